@@ -4,6 +4,8 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
@@ -19,6 +21,18 @@ namespace {
 // Host kinds the plug-in core detects.
 constexpr int32_t kBrowserToolbarPresetMenusLiveHost = 1;
 constexpr int32_t kBrowserToolbarPresetMenusProToolsHost = 7;
+
+// The current preset holding the parameters' present values, the edits since
+// it was loaded included; the current record when no wrapper builds it.
+PresetData BrowserToolbarPresetMenusSound(const IPresetManager& manager)
+{
+    PresetData built;
+    if (IPresetParamWrapper* wrapper = manager.GetPresetParamWrapper())
+        if (wrapper->BuildPresetFromParameters(built, 0))
+            return built;
+    return manager.GetCurrentPresetData();
+}
+
 } // namespace
 
 void BrowserToolbarPreset::AddAction(juce::PopupMenu& menu, const std::string& text, bool enabled, bool ticked,
@@ -308,7 +322,7 @@ bool BrowserToolbarPreset::WriteOpeningPreset()
 {
     if (presetManager == nullptr)
         return false;
-    const PresetData preset = presetManager->GetCurrentPresetData();
+    const PresetData preset = BrowserToolbarPresetMenusSound(*presetManager);
     const bool written = PresetData::WritePresetFile(GetDefaultPresetPath({}), preset);
     if (!written)
         CLog::Log("preset", 4, "[BrowserToolbarPreset] the opening preset could not be written");

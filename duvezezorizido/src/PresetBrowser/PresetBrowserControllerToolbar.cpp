@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
@@ -41,6 +42,17 @@ bool PresetBrowserControllerToolbarStepPlaylist(IPlaylistController* playlists, 
     else
         playlists->LoadPreviousPreset();
     return true;
+}
+
+// The current preset holding the parameters' present values, the edits since
+// it was loaded included; the current record when no wrapper builds it.
+PresetData PresetBrowserControllerToolbarSound(const IPresetManager& manager)
+{
+    PresetData built;
+    if (IPresetParamWrapper* wrapper = manager.GetPresetParamWrapper())
+        if (wrapper->BuildPresetFromParameters(built, 0))
+            return built;
+    return manager.GetCurrentPresetData();
 }
 
 } // namespace
@@ -191,7 +203,7 @@ bool PresetBrowserController::SavePreset(const PresetDataId& identity, int32_t p
         CLog::Log("preset", 4, "[PresetBrowserController::SavePreset] ", error, " ", saved.instrumentId);
         return false;
     }
-    PresetData preset = mPresetManager.GetCurrentPresetData();
+    PresetData preset = PresetBrowserControllerToolbarSound(mPresetManager);
     const bool asPart = (part == 1 || part == 2) && static_cast<size_t>(part) <= preset.parts.size();
     if (asPart)
         preset.parts[static_cast<size_t>(part) - 1] = saved;

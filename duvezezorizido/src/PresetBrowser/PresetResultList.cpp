@@ -247,7 +247,19 @@ void PresetsResultList::SetLiked(const std::vector<int>& indices, bool liked)
     repaint();
 }
 
-const std::vector<int>& PresetsResultList::SourceRows() const { return dragging ? draggedRows : selection; }
+const std::vector<int>& PresetsResultList::SourceRows() const
+{
+    if (dragging)
+        return draggedRows;
+    // The release ends the list's drag before the drop target asks for the
+    // dragged rows: they stay the source while the container's drag lasts.
+    auto* self = const_cast<PresetsResultList*>(this);
+    const juce::DragAndDropContainer* container = juce::DragAndDropContainer::findParentDragContainerFor(self);
+    if (!draggedRows.empty() && container != nullptr && container->isDragAndDropActive()
+        && container->getCurrentDragDescription().toString().toStdString() == GetDragDescription())
+        return draggedRows;
+    return selection;
+}
 
 std::string PresetsResultList::GetFirstPresetPath()
 {

@@ -72,6 +72,8 @@ void PlaylistLiveComponent::SetSong(const std::string& name, int32_t songIdx,
         if (entry.name.empty() || entry.filePath.empty())
             continue;
         auto button = std::make_unique<PresetLiveComponent>(entry.name, songIdx, entry.presetIdx);
+        // Clicked over its whole row: only the current entry has a background.
+        button->noAlphaHitTest = true;
         button->setBounds(0, y, getWidth(), h);
         button->SetTextColour(GetTextColour());
         button->SetText(entry.name);

@@ -150,6 +150,8 @@ void PlaylistLivePanel::Refresh()
     if (model != nullptr)
         for (const Playlists::Song& song : model->GetCurrentSongs()) {
             auto item = std::make_unique<PlaylistLiveItem>(song.name);
+            // Clicked over its whole row: only the shown song has a background.
+            item->noAlphaHitTest = true;
             item->setBounds(0, y, getWidth(), h);
             item->SetTextColour(GetTextColour());
             item->GetTextDrawable().SetBounds({0.0f, 0.0f, float(getWidth()), float(h)});

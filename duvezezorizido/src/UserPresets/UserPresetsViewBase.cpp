@@ -110,6 +110,9 @@ void UserPresetsViewBase::AddItem(std::unique_ptr<Button> item)
     if (!item)
         return;
     item->SetParent(this);
+    // A row takes clicks over its whole area: its background is often
+    // transparent, which would let them through to the list.
+    item->noAlphaHitTest = true;
     ApplyItemStyle(*item);
     addAndMakeVisible(*item);
     SmartComponent::AddListener(item.get(), this);

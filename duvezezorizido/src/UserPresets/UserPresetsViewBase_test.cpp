@@ -54,6 +54,18 @@ TEST_F(UserPresetsViewBaseTest, IsEmptyFollowsEveryAddAndClear)
     EXPECT_EQ(list.GetItems()[0]->getParentComponent(), &list);
 }
 
+// A row whose background is transparent (the rows' usual look) still takes
+// a click anywhere over it, not the list under it.
+TEST_F(UserPresetsViewBaseTest, ARowWithATransparentBackgroundTakesClicksOverItsWholeArea)
+{
+    list.Add(2);
+    for (const juce::Point<int> at : {juce::Point<int>(5, 5), juce::Point<int>(95, 15)})
+        for (const auto& item : list.GetItems()) {
+            SCOPED_TRACE(item->GetComponentName() + " " + at.toString().toStdString());
+            EXPECT_TRUE(item->hitTest(at.x, at.y));
+        }
+}
+
 TEST_F(UserPresetsViewBaseTest, APressedItemOutlivesTheClearThatRemovedIt)
 {
     list.Add(3);

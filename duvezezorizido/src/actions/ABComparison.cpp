@@ -184,6 +184,19 @@ void ABComparison::Switch()
     for (const auto& [id, value] : otherValues)
         if (value != currentValues[id])
             SetParamValueById(id, value, false);
+    // A parameter's behaviours may move others it drives (a type resets its
+    // mix, a mode its times): the values they moved are written again, until
+    // the whole state stands.
+    for (int pass = 0; pass < kSwitchPasses; ++pass) {
+        bool settled = true;
+        for (const auto& [id, value] : otherValues)
+            if (GetParameterController(id).GetValue() != value) {
+                SetParamValueById(id, value, false);
+                settled = false;
+            }
+        if (settled)
+            break;
+    }
     currentValues = otherValues;
     otherValues = previous;
     for (auto& [id, other] : otherData) {

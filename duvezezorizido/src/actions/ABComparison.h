@@ -35,6 +35,8 @@ class ABComparison : public IViewControlled, public ISmartComponentListener, pub
 {
 public:
     static constexpr int32_t kFirstInternalId = static_cast<int32_t>(0x80000000u);
+    // Passes over the written state that rewrite what other parameters' behaviours moved.
+    static constexpr int kSwitchPasses = 3;
 
     // The compared ids, then the A/B view id last.
     ABComparison(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,

@@ -141,6 +141,34 @@ TEST(ABComparison, UndoingADuplicateRestoresTheOtherState)
     EXPECT_FLOAT_EQ(build.generator.model.Value(1), 0.0f);
 }
 
+// Writing parameter 1 resets parameter 0, as a type resets its mix: each
+// switch still leaves every value of the state it brings.
+TEST(ABComparison, ASwitchRestoresTheValuesAnotherParametersBehaviourMoved)
+{
+    ABComparisonBuild build;
+    widgettest::FakeModel& model = build.generator.model;
+    model.params[0].value = 0.1f;
+    model.params[1].value = 0.2f;
+    build.Load();
+    model.Set(0, 0.3f);
+    model.Set(1, 0.8f);
+    model.afterWrite = [&model](int32_t id) {
+        if (id == 1)
+            model.params[0].value = 1.0f;
+    };
+    const struct
+    {
+        float first;
+        float second;
+    } states[] = {{0.1f, 0.2f}, {0.3f, 0.8f}, {0.1f, 0.2f}};
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.first);
+        build.comparison->SwitchStates();
+        EXPECT_FLOAT_EQ(model.Value(0), state.first);
+        EXPECT_FLOAT_EQ(model.Value(1), state.second);
+    }
+}
+
 TEST(ABComparison, AChangeRecordedByAClosedEditorDoesNothing)
 {
     ABComparisonBuild build;

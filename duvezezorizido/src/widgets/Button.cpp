@@ -946,7 +946,9 @@ void Button::mouseUp(const juce::MouseEvent& e)
         return;
     if (!toggle)
         SetState(false);
-    if (!IsHovered() && !e.source.isTouch())
+    // A release over the button counts, judged by where it happened: the
+    // pointer may have left by the time the event is handled.
+    if (!IsHovered() && !e.source.isTouch() && !getLocalBounds().contains(e.getEventRelativeTo(this).getPosition()))
         return;
     if (toggle && !clickOnMouseDown && ClickCounts(e)) {
         const bool builderGuard = e.mods.isAltDown() && clickModifierFlags[0];

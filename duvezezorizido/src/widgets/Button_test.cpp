@@ -157,9 +157,18 @@ TEST(Button, ToggleFlipsOnReleaseOverTheButtonOnly)
     const juce::MouseEvent click = EventOn(b);
     // Released away from the button with a mouse: nothing.
     b.mouseDown(click);
-    b.mouseUp(click);
+    b.mouseUp(EventOn(b, {150.0f, 5.0f}));
     EXPECT_FALSE(b.GetState());
     EXPECT_TRUE(button.Take().empty());
+    // Released over it while the pointer has gone by the time the release is
+    // handled: the release's own place counts.
+    b.mouseDown(click);
+    b.mouseUp(click);
+    EXPECT_TRUE(b.GetState());
+    EXPECT_EQ(button.Take(), kTurnedOn);
+    b.mouseDown(click);
+    b.mouseUp(click);
+    EXPECT_EQ(button.Take(), kTurnedOff);
     b.forcedHover = true;
     b.mouseDown(click);
     b.mouseUp(click);

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,12 +41,18 @@ struct FakeModel
         std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
         return text;
     }
+    // A behaviour of the parameters (a type resetting its mix): runs after
+    // each write a view makes, with the written id.
+    std::function<void(int32_t)> afterWrite;
+
     void Write(int32_t id, float value, bool notify)
     {
         params[id].value = value;
         journal.push_back(std::to_string(id) + (notify ? "=" : "~") + Number(value));
         if (notify)
             Notify(id);
+        if (afterWrite)
+            afterWrite(id);
     }
     // The host changes the parameter: every bound view is refreshed.
     void Set(int32_t id, float value)

@@ -14,7 +14,6 @@
 #include <cmath>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,89 +22,10 @@ namespace {
 using namespace KestrolynHostTests;
 using namespace std::chrono_literals;
 
-// Places on the page at "100%" (the generator's browser recipes): the search
-// bar, the first chip of the search dialog's type row, the result list's
-// first row. The page starts below the header's two rows.
-constexpr int kEditorBrowserPageTop = 68;
-constexpr int kEditorBrowserSearchX = 252 + 60;
-constexpr int kEditorBrowserSearchY = kEditorBrowserPageTop + 8 + 14;
-constexpr int kEditorBrowserTypeChipX = 252 + 76 + 12;
-constexpr int kEditorBrowserTypeChipY = kEditorBrowserPageTop + 8 + 28 + 4 + 10;
-constexpr int kEditorBrowserRowX = 252 + 8 + 80;
-constexpr int kEditorBrowserRowY = kEditorBrowserPageTop + 8 + 28 + 8 + 38 + 11;
-// Below the search bar: where the dialog opens over the result list.
-constexpr int kEditorBrowserDialogX = 252;
-constexpr int kEditorBrowserDialogY = kEditorBrowserPageTop + 8 + 28;
-// The end of the save popup's name field from its SAVE button.
-constexpr int kEditorBrowserSaveNameDx = 70;
-constexpr int kEditorBrowserSaveNameDy = -385;
-constexpr int kEditorBrowserDialogW = 480;
-constexpr int kEditorBrowserDialogH = 64;
-
-// A factory preset of the bundle: its name (its file's), type and values.
-struct EditorBrowserPreset
-{
-    std::string name;
-    std::string type;
-    std::map<std::string, double> values;
-};
-
-// The length-prefixed text after "<length of key> <key> " in the archive.
-std::string EditorBrowserArchiveText(const std::string& text, const std::string& key)
-{
-    const std::string marker = " " + std::to_string(key.size()) + " " + key + " ";
-    const size_t at = text.find(marker);
-    if (at == std::string::npos)
-        return {};
-    size_t start = at + marker.size();
-    const size_t space = text.find(' ', start);
-    if (space == std::string::npos)
-        return {};
-    const int length = juce::String(text.substr(start, space - start)).getIntValue();
-    return text.substr(space + 1, static_cast<size_t>(std::max(length, 0)));
-}
-
-std::vector<EditorBrowserPreset> EditorBrowserFactoryPresets()
-{
-    std::vector<EditorBrowserPreset> presets;
-    const juce::File folder = juce::File(juce::String(BundleResources())).getChildFile("presets");
-    for (const juce::File& file : folder.findChildFiles(juce::File::findFiles, true)) {
-        if (file.hasFileExtension("xml"))
-            continue;
-        const std::string text = file.loadFileAsString().toStdString();
-        EditorBrowserPreset preset{file.getFileName().toStdString(), EditorBrowserArchiveText(text, "Type"), {}};
-        std::istringstream in(text);
-        std::vector<std::string> tokens;
-        for (std::string token; in >> token;)
-            tokens.push_back(token);
-        // The run of "<length> <name> <value>" triples.
-        for (size_t i = 0; i + 2 < tokens.size(); ++i)
-            if (juce::String(tokens[i]).containsOnly("0123456789") && tokens[i + 1].size() == std::stoul(tokens[i])
-                && tokens[i + 2].find('e') != std::string::npos
-                && juce::String(tokens[i + 2]).containsOnly("0123456789.e+-"))
-                preset.values[tokens[i + 1]] = juce::String(tokens[i + 2]).getDoubleValue();
-        presets.push_back(std::move(preset));
-    }
-    return presets;
-}
-
-const EditorMapView* EditorBrowserShownView(const EditorMap& map, const std::string& name)
-{
-    for (const EditorMapView& view : map.views)
-        if (view.showing && view.name == name)
-            return &view;
-    return nullptr;
-}
-
 // Opens the editor and steps it to its smallest (100) or largest size.
 void EditorBrowserOpenAt(PlainEditorSession& session, int percent, ViewRect& size)
 {
-    ASSERT_EQ(session.Open(), "");
-    const int16 key = percent == 100 ? PlainEditorSession::kVirtualSubtract : PlainEditorSession::kVirtualAdd;
-    size = session.Zoom(key, 3);
-    ASSERT_TRUE(session.WaitForMap([&](const EditorMap& map) {
-        return map.width == size.getWidth() && map.height == size.getHeight() && !map.views.empty();
-    }));
+    ASSERT_EQ(OpenEditorAt(session, percent, size), "");
 }
 
 class PlainHostEditorBrowser : public ::testing::TestWithParam<int>
@@ -125,8 +45,8 @@ TEST_P(PlainHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetLoadsI
 {
     const int percent = GetParam();
     const int s = percent / 100;
-    std::vector<EditorBrowserPreset> basses;
-    for (EditorBrowserPreset& preset : EditorBrowserFactoryPresets())
+    std::vector<FactoryPreset> basses;
+    for (FactoryPreset& preset : FactoryPresets())
         if (preset.type == "Bass")
             basses.push_back(std::move(preset));
     ASSERT_FALSE(basses.empty()) << "the factory bank has no preset of the type Bass";
@@ -141,43 +61,41 @@ TEST_P(PlainHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetLoadsI
     const Window window = session.Host().window;
 
     // The BROWSER tab shows the page: the liked entry and the result header's switches.
-    const EditorMapView* tab = EditorBrowserShownView(session.Map(), "TabBrowser");
-    ASSERT_NE(tab, nullptr);
-    EXPECT_EQ(EditorBrowserShownView(session.Map(), "Liked"), nullptr) << "the browser shows before its tab is clicked";
-    Click(display, window, tab->x + tab->w / 2, tab->y + tab->h / 2);
+    EXPECT_EQ(ShownView(session.Map(), "Liked"), nullptr) << "the browser shows before its tab is clicked";
+    ASSERT_TRUE(ShowPage(session, "TabBrowser", "Liked")) << "the browser page did not show";
     ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
-        return EditorBrowserShownView(map, "Liked") != nullptr && EditorBrowserShownView(map, "PRL Header Favorites Button") != nullptr;
-    })) << "the browser page did not show";
-    const EditorMapView* name = EditorBrowserShownView(session.Map(), "Toolbar_Preset_Preset");
+        return ShownView(map, "PRL Header Favorites Button") != nullptr;
+    })) << "the result header did not show";
+    const EditorMapView* name = ShownView(session.Map(), "Toolbar_Preset_Preset");
     ASSERT_NE(name, nullptr);
     const EditorMapView nameButton = *name;
     const Snapshot page = Picture(session, size, "page");
 
     // "bass" typed into the search bar opens the dialog under it.
-    Click(display, window, kEditorBrowserSearchX * s, kEditorBrowserSearchY * s);
+    Click(display, window, BrowserPlaces::kSearchX * s, BrowserPlaces::kSearchY * s);
     session.Run(200ms);
-    TypeText(display, window, kEditorBrowserSearchX * s, kEditorBrowserSearchY * s, "bass");
+    TypeText(display, window, BrowserPlaces::kSearchX * s, BrowserPlaces::kSearchY * s, "bass");
     session.Run(600ms);
     const Snapshot searched = Picture(session, size, "search");
-    EXPECT_GT(searched.Differing(page, kEditorBrowserDialogX * s, kEditorBrowserDialogY * s, kEditorBrowserDialogW * s, kEditorBrowserDialogH * s, 8),
-              kEditorBrowserDialogW * s * kEditorBrowserDialogH * s / 4)
+    EXPECT_GT(searched.Differing(page, BrowserPlaces::kDialogX * s, BrowserPlaces::kDialogY * s, BrowserPlaces::kDialogW * s, BrowserPlaces::kDialogH * s, 8),
+              BrowserPlaces::kDialogW * s * BrowserPlaces::kDialogH * s / 4)
         << "no search results under the search bar";
 
     // The type found first ("Bass") becomes the type filter: the list holds the bank's basses.
-    Click(display, window, kEditorBrowserTypeChipX * s, kEditorBrowserTypeChipY * s);
+    Click(display, window, BrowserPlaces::kTypeChipX * s, BrowserPlaces::kTypeChipY * s);
     session.Run(400ms);
     const Snapshot filtered = Picture(session, size, "filtered");
     const std::string stateBefore = session.Instance().GetState();
 
-    Click(display, window, kEditorBrowserRowX * s, kEditorBrowserRowY * s);
-    const EditorBrowserPreset* loaded = nullptr;
+    Click(display, window, BrowserPlaces::kRowX * s, BrowserPlaces::kRowY * s);
+    const FactoryPreset* loaded = nullptr;
     for (int wait = 0; wait < 40 && loaded == nullptr; ++wait) {
         session.Run(100ms);
         const std::string state = session.Instance().GetState();
         if (state == stateBefore)
             continue;
-        for (const EditorBrowserPreset& preset : basses)
-            if (state.find(" " + std::to_string(preset.name.size()) + " " + preset.name + " ") != std::string::npos)
+        for (const FactoryPreset& preset : basses)
+            if (StateNamesPreset(state, preset.name))
                 loaded = &preset;
     }
     ASSERT_NE(loaded, nullptr) << "the clicked row loaded no preset of the type Bass";
@@ -216,17 +134,14 @@ TEST_P(PlainHostEditorBrowser, SaveAsOpensTheSavePopupAndCancelClosesIt)
     ASSERT_NO_FATAL_FAILURE(EditorBrowserOpenAt(session, percent, size));
     Display* display = session.Host().display;
     const Window window = session.Host().window;
-    const EditorMapView* tab = EditorBrowserShownView(session.Map(), "TabBrowser");
-    ASSERT_NE(tab, nullptr);
-    Click(display, window, tab->x + tab->w / 2, tab->y + tab->h / 2);
-    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return EditorBrowserShownView(map, "Browser Save As") != nullptr; }));
-    const EditorMapView saveAs = *EditorBrowserShownView(session.Map(), "Browser Save As");
+    ASSERT_TRUE(ShowPage(session, "TabBrowser", "Browser Save As"));
+    const EditorMapView saveAs = *ShownView(session.Map(), "Browser Save As");
     Click(display, window, saveAs.x + saveAs.w / 2, saveAs.y + saveAs.h / 2);
     ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
-        return EditorBrowserShownView(map, "PresetSavePopup Save Buttons Ok") != nullptr;
+        return ShownView(map, "PresetSavePopup Save Buttons Ok") != nullptr;
     })) << "save-as opened no popup";
-    const EditorMapView ok = *EditorBrowserShownView(session.Map(), "PresetSavePopup Save Buttons Ok");
-    const EditorMapView* cancel = EditorBrowserShownView(session.Map(), "PresetSavePopup Save Buttons Cancel");
+    const EditorMapView ok = *ShownView(session.Map(), "PresetSavePopup Save Buttons Ok");
+    const EditorMapView* cancel = ShownView(session.Map(), "PresetSavePopup Save Buttons Cancel");
     ASSERT_NE(cancel, nullptr);
     // Apart, inside the editor, the popup centred on it.
     EXPECT_TRUE(ok.x >= cancel->x + cancel->w || cancel->x >= ok.x + ok.w);
@@ -239,7 +154,7 @@ TEST_P(PlainHostEditorBrowser, SaveAsOpensTheSavePopupAndCancelClosesIt)
 
     Click(display, window, cancel->x + cancel->w / 2, cancel->y + cancel->h / 2);
     EXPECT_TRUE(session.WaitForMap([](const EditorMap& map) {
-        return EditorBrowserShownView(map, "PresetSavePopup Save Buttons Ok") == nullptr;
+        return ShownView(map, "PresetSavePopup Save Buttons Ok") == nullptr;
     })) << "cancel left the popup open";
     session.Close();
 }
@@ -270,33 +185,29 @@ TEST_P(PlainHostEditorBrowser, SavingAsMyBassWritesTheUserPresetAndMakesItCurren
     ASSERT_NO_FATAL_FAILURE(EditorBrowserOpenAt(session, percent, size));
     Display* display = session.Host().display;
     const Window window = session.Host().window;
-    const EditorMapView* tab = EditorBrowserShownView(session.Map(), "TabBrowser");
-    ASSERT_NE(tab, nullptr);
-    Click(display, window, tab->x + tab->w / 2, tab->y + tab->h / 2);
-    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return EditorBrowserShownView(map, "Browser Save As") != nullptr; }));
-    const EditorMapView saveAs = *EditorBrowserShownView(session.Map(), "Browser Save As");
+    ASSERT_TRUE(ShowPage(session, "TabBrowser", "Browser Save As"));
+    const EditorMapView saveAs = *ShownView(session.Map(), "Browser Save As");
     Click(display, window, saveAs.x + saveAs.w / 2, saveAs.y + saveAs.h / 2);
     ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
-        return EditorBrowserShownView(map, "PresetSavePopup Save Buttons Ok") != nullptr;
+        return ShownView(map, "PresetSavePopup Save Buttons Ok") != nullptr;
     })) << "save-as opened no popup";
-    const EditorMapView ok = *EditorBrowserShownView(session.Map(), "PresetSavePopup Save Buttons Ok");
+    const EditorMapView ok = *ShownView(session.Map(), "PresetSavePopup Save Buttons Ok");
     session.Run(300ms);
-    const int nameX = ok.x + kEditorBrowserSaveNameDx * s;
-    const int nameY = ok.y + kEditorBrowserSaveNameDy * s;
+    const int nameX = ok.x + BrowserPlaces::kSaveNameDx * s;
+    const int nameY = ok.y + BrowserPlaces::kSaveNameDy * s;
     Click(display, window, nameX, nameY);
     session.Run(200ms);
     TypeText(display, window, nameX, nameY, "my bass");
     session.Run(200ms);
     Click(display, window, ok.x + ok.w / 2, ok.y + ok.h / 2);
     ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
-        return EditorBrowserShownView(map, "PresetSavePopup Save Buttons Ok") == nullptr;
+        return ShownView(map, "PresetSavePopup Save Buttons Ok") == nullptr;
     })) << "the save popup stayed open";
     session.Run(500ms);
     const std::vector<juce::File> saved = EditorBrowserUserPresets(dataRoot.Path(), "my bass");
     ASSERT_EQ(saved.size(), 1u) << "no user preset named my bass was written";
     const std::string savedName = saved[0].getFileNameWithoutExtension().toStdString();
-    const std::string marker = " " + std::to_string(savedName.size()) + " " + savedName + " ";
-    EXPECT_NE(session.Instance().GetState().find(marker), std::string::npos)
+    EXPECT_TRUE(StateNamesPreset(session.Instance().GetState(), savedName))
         << savedName << " is not the host's current preset";
     EXPECT_TRUE(WriteScreenshot(session.Screen(size.getWidth(), size.getHeight()),
                                 "browser-saved-" + std::to_string(percent) + ".png"));
@@ -307,8 +218,8 @@ TEST_P(PlainHostEditorBrowser, SavingAsMyBassWritesTheUserPresetAndMakesItCurren
 // parameters take the values of the bass preset the click loaded.
 TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHostsParameters)
 {
-    std::vector<EditorBrowserPreset> basses;
-    for (EditorBrowserPreset& preset : EditorBrowserFactoryPresets())
+    std::vector<FactoryPreset> basses;
+    for (FactoryPreset& preset : FactoryPresets())
         if (preset.type == "Bass")
             basses.push_back(std::move(preset));
     ASSERT_FALSE(basses.empty());
@@ -350,8 +261,8 @@ TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHo
             if (const auto found = byIdentifier.find(std::to_string(view.paramIds[i])); found != byIdentifier.end())
                 byTitle.emplace(view.params[i], found->second);
     // The bass whose values the host's parameters hold; null when none.
-    const auto loadedBass = [&]() -> const EditorBrowserPreset* {
-        for (const EditorBrowserPreset& preset : basses) {
+    const auto loadedBass = [&]() -> const FactoryPreset* {
+        for (const FactoryPreset& preset : basses) {
             int matched = 0;
             bool all = true;
             for (const auto& [title, value] : preset.values)
@@ -370,14 +281,14 @@ TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHo
     // 104 by 22, in the header's lower row at 42).
     Click(display, window, 16 + 3 * 110 + 52, 42 + 11);
     run(500);
-    Click(display, window, kEditorBrowserSearchX, kEditorBrowserSearchY);
+    Click(display, window, BrowserPlaces::kSearchX, BrowserPlaces::kSearchY);
     run(200);
-    TypeText(display, window, kEditorBrowserSearchX, kEditorBrowserSearchY, "bass");
+    TypeText(display, window, BrowserPlaces::kSearchX, BrowserPlaces::kSearchY, "bass");
     run(700);
-    Click(display, window, kEditorBrowserTypeChipX, kEditorBrowserTypeChipY);
+    Click(display, window, BrowserPlaces::kTypeChipX, BrowserPlaces::kTypeChipY);
     run(500);
-    Click(display, window, kEditorBrowserRowX, kEditorBrowserRowY);
-    const EditorBrowserPreset* loaded = nullptr;
+    Click(display, window, BrowserPlaces::kRowX, BrowserPlaces::kRowY);
+    const FactoryPreset* loaded = nullptr;
     for (int wait = 0; wait < 40 && loaded == nullptr; ++wait) {
         run(100);
         loaded = loadedBass();

@@ -21,35 +21,6 @@ namespace {
 using namespace KestrolynHostTests;
 using namespace std::chrono_literals;
 
-const EditorMapView* EditorPlaylistsShown(const EditorMap& map, const std::string& name)
-{
-    for (const EditorMapView& view : map.views)
-        if (view.showing && view.name == name)
-            return &view;
-    return nullptr;
-}
-
-// A key pressed and released in the window that has the input focus.
-void EditorPlaylistsKey(Display* display, Window host, KeySym symbol)
-{
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    const Window target = focus != None && focus != PointerRoot ? focus : host;
-    XEvent event{};
-    event.xkey.display = display;
-    event.xkey.window = target;
-    event.xkey.root = DefaultRootWindow(display);
-    event.xkey.keycode = XKeysymToKeycode(display, symbol);
-    event.xkey.same_screen = True;
-    for (const int type : {KeyPress, KeyRelease}) {
-        event.xkey.type = type;
-        event.xkey.time = CurrentTime;
-        XSendEvent(display, target, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-    }
-    XSync(display, False);
-}
-
 // The playlists the data root holds: the folders in its "Playlists" folders.
 std::set<std::string> EditorPlaylistsOnDisk(const std::string& root)
 {
@@ -67,12 +38,7 @@ protected:
     {
         ASSERT_FALSE(dataRoot.Path().empty());
         session = std::make_unique<PlainEditorSession>(module, dataRoot.Path() + "/editor-map.xml");
-        ASSERT_EQ(session->Open(), "");
-        const int16 key = GetParam() == 100 ? PlainEditorSession::kVirtualSubtract : PlainEditorSession::kVirtualAdd;
-        size = session->Zoom(key, 3);
-        ASSERT_TRUE(session->WaitForMap([&](const EditorMap& map) {
-            return map.width == size.getWidth() && map.height == size.getHeight() && !map.views.empty();
-        }));
+        ASSERT_EQ(OpenEditorAt(*session, GetParam(), size), "");
         display = session->Host().display;
         window = session->Host().window;
     }
@@ -84,23 +50,11 @@ protected:
     }
 
     // Clicks the centre of the shown view; false when it does not show.
-    bool ClickView(const std::string& name)
-    {
-        const EditorMapView* view = EditorPlaylistsShown(session->Map(), name);
-        if (view == nullptr)
-            return false;
-        const int x = view->x + view->w / 2;
-        const int y = view->y + view->h / 2;
-        // The pointer enters first, as a musician's does.
-        Hover(display, window, x, y);
-        session->Run(100ms);
-        Click(display, window, x, y);
-        return true;
-    }
+    bool ClickView(const std::string& name) { return ClickShownView(*session, name); }
     bool WaitShown(const std::string& name, bool shown = true)
     {
         return session->WaitForMap(
-            [&](const EditorMap& map) { return (EditorPlaylistsShown(map, name) != nullptr) == shown; }, 8s);
+            [&](const EditorMap& map) { return (ShownView(map, name) != nullptr) == shown; }, 8s);
     }
     void Picture(const std::string& step)
     {
@@ -112,16 +66,16 @@ protected:
     // Types the name into the shown name popup over its former text, then OK.
     void EnterName(const char* name)
     {
-        const EditorMapView* ok = EditorPlaylistsShown(session->Map(), "TextInputPopup Buttons 1");
+        const EditorMapView* ok = ShownView(session->Map(), "TextInputPopup Buttons 1");
         ASSERT_NE(ok, nullptr) << "no name popup";
         const int s = GetParam() / 100;
         // The entry lies above the buttons, across the popup.
         const EditorMapView button = *ok;
         Click(display, window, button.x - 84 * s, button.y - 40 * s);
         session->Run(200ms);
-        EditorPlaylistsKey(display, window, XK_End);
+        PressKey(display, window, XK_End);
         for (int i = 0; i < 40; ++i)
-            EditorPlaylistsKey(display, window, XK_BackSpace);
+            PressKey(display, window, XK_BackSpace);
         TypeText(display, window, button.x - 84 * s, button.y - 40 * s, name);
         session->Run(200ms);
         ASSERT_TRUE(ClickView("TextInputPopup Buttons 1"));
@@ -141,26 +95,25 @@ protected:
 // one is listed and written into the data root.
 TEST_P(PlainHostEditorPlaylists, TheNewPlaylistButtonMakesAPlaylistUnderTheTypedNameAndTheMenuListsIt)
 {
-    ASSERT_TRUE(ClickView("TabBrowser"));
-    ASSERT_TRUE(WaitShown("Liked")) << "the browser page did not show";
-    EXPECT_EQ(EditorPlaylistsShown(session->Map(), "New Playlist"), nullptr) << "the playlists show with the tags";
+    ASSERT_TRUE(ShowPage(*session, "TabBrowser", "Liked")) << "the browser page did not show";
+    EXPECT_EQ(ShownView(session->Map(), "New Playlist"), nullptr) << "the playlists show with the tags";
 
     ASSERT_TRUE(ClickView("Browser Side Live Tab"));
     ASSERT_TRUE(WaitShown("Live Next Preset")) << "the live view did not show";
-    EXPECT_EQ(EditorPlaylistsShown(session->Map(), "Liked"), nullptr) << "the tags show with the live view";
+    EXPECT_EQ(ShownView(session->Map(), "Liked"), nullptr) << "the tags show with the live view";
     Picture("live");
 
     ASSERT_TRUE(ClickView("Browser Side Playlists Tab"));
     ASSERT_TRUE(WaitShown("New Playlist")) << "the playlists view did not show";
-    EXPECT_EQ(EditorPlaylistsShown(session->Map(), "Live Next Preset"), nullptr);
-    EXPECT_EQ(EditorPlaylistsShown(session->Map(), "Playlists Menu_Item_0"), nullptr);
+    EXPECT_EQ(ShownView(session->Map(), "Live Next Preset"), nullptr);
+    EXPECT_EQ(ShownView(session->Map(), "Playlists Menu_Item_0"), nullptr);
     Picture("view");
     ASSERT_TRUE(ClickView("New Playlist"));
     ASSERT_TRUE(WaitShown("TextInputPopup Buttons 1")) << "the new playlist button asked for no name";
     Picture("name");
     ASSERT_NO_FATAL_FAILURE(EnterName("gig"));
     ASSERT_TRUE(WaitShown("Playlists Menu_Item_0")) << "the menu lists no playlist";
-    EXPECT_EQ(EditorPlaylistsShown(session->Map(), "Playlists Menu_Item_1"), nullptr);
+    EXPECT_EQ(ShownView(session->Map(), "Playlists Menu_Item_1"), nullptr);
     EXPECT_EQ(EditorPlaylistsOnDisk(dataRoot.Path()), std::set<std::string>{"gig"});
     Picture("created");
 }

@@ -199,12 +199,7 @@ TEST(EditorRegionChecks, ABlankControlAndTwoOverlappingControlsAreReportedACompo
 // Opens the editor and steps it to its smallest (100) or largest size.
 void OpenAtPercent(PlainEditorSession& session, int percent, ViewRect& size)
 {
-    ASSERT_EQ(session.Open(), "");
-    const int16 key = percent == 100 ? PlainEditorSession::kVirtualSubtract : PlainEditorSession::kVirtualAdd;
-    size = session.Zoom(key, 3);
-    ASSERT_TRUE(session.WaitForMap([&](const EditorMap& map) {
-        return map.width == size.getWidth() && map.height == size.getHeight() && !map.views.empty();
-    })) << "the editor's map did not follow the size " << size.getWidth() << "x" << size.getHeight();
+    ASSERT_EQ(OpenEditorAt(session, percent, size), "");
 }
 
 class PlainHostEditorRegions : public ::testing::TestWithParam<int>
@@ -226,14 +221,11 @@ TEST_P(PlainHostEditorRegions, EveryPageDrawsEachShownControlApartFromTheOthers)
         SCOPED_TRACE(page + row.view);
         const EditorMapView* tab = PageTab(session.Map(), page);
         ASSERT_NE(tab, nullptr) << "no tab for the page";
-        Click(session.Host().display, session.Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);
         if (!row.view.empty()) {
-            ASSERT_TRUE(session.WaitForMap([&](const EditorMap& map) {
-                const EditorMapView* view = map.Button(row.view);
-                return view != nullptr && view->showing;
-            })) << row.view;
-            const EditorMapView view = *session.Map().Button(row.view);
-            Click(session.Host().display, session.Host().window, view.x + view.w / 2, view.y + view.h / 2);
+            ASSERT_TRUE(ShowPage(session, tab->name, row.view)) << row.view;
+            ASSERT_TRUE(ClickShownView(session, row.view));
+        } else {
+            Click(session.Host().display, session.Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);
         }
         // Other controls show once the page does; the page shown first does not change.
         const EditorMap before = session.Map();

@@ -179,6 +179,8 @@ void TypeText(Display* display, Window host, int x, int y, const char* text)
         const char name[2] = {*c, '\0'};
         const KeySym symbol = *c == ' ' ? XK_space : XStringToKeysym(name);
         XEvent event{};
+        // A capital is its letter's key with shift held.
+        event.xkey.state = *c >= 'A' && *c <= 'Z' ? ShiftMask : 0;
         event.xkey.display = display;
         event.xkey.window = target;
         event.xkey.root = DefaultRootWindow(display);
@@ -193,6 +195,26 @@ void TypeText(Display* display, Window host, int x, int y, const char* text)
         }
         XSync(display, False);
     }
+}
+
+void PressKey(Display* display, Window host, KeySym symbol)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const Window target = focus != None && focus != PointerRoot ? focus : host;
+    XEvent event{};
+    event.xkey.display = display;
+    event.xkey.window = target;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.keycode = XKeysymToKeycode(display, symbol);
+    event.xkey.same_screen = True;
+    for (const int type : {KeyPress, KeyRelease}) {
+        event.xkey.type = type;
+        event.xkey.time = NextEventTime();
+        XSendEvent(display, target, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XSync(display, False);
 }
 
 void Hover(Display* display, Window host, int x, int y)

@@ -56,10 +56,13 @@ private:
     int dx = 0;
     int dy = 0;
 };
-// Each character of the text (letters, digits, space) pressed and released
-// as its key, sent to the window that has the X input focus, else to the
-// innermost window under the point.
+// Each character of the text (letters, capitals with shift, digits, space)
+// pressed and released as its key, sent to the window that has the X input
+// focus, else to the innermost window under the point.
 void TypeText(Display* display, Window host, int x, int y, const char* text);
+// The key pressed and released in the window that has the X input focus,
+// else in the host window.
+void PressKey(Display* display, Window host, KeySym symbol);
 // The mouse moved to the point with no button held: a mouse state left by an
 // earlier editor of the process (a button still held, a hovered knob) ends.
 void Hover(Display* display, Window host, int x, int y);

@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <sstream>
 #include "TestPaths.h"
 
@@ -69,6 +70,98 @@ std::set<std::string> PresetParameterNames()
         AddPresetNames(file.loadFileAsString().toStdString(), names);
     }
     return names;
+}
+
+namespace {
+
+// The length-prefixed text after "<length of key> <key> " in the archive.
+std::string ArchiveText(const std::string& text, const std::string& key)
+{
+    const std::string marker = " " + std::to_string(key.size()) + " " + key + " ";
+    const size_t at = text.find(marker);
+    if (at == std::string::npos)
+        return {};
+    const size_t start = at + marker.size();
+    const size_t space = text.find(' ', start);
+    if (space == std::string::npos)
+        return {};
+    const int length = juce::String(text.substr(start, space - start)).getIntValue();
+    return text.substr(space + 1, static_cast<size_t>(std::max(length, 0)));
+}
+
+} // namespace
+
+std::vector<FactoryPreset> FactoryPresets()
+{
+    std::vector<FactoryPreset> presets;
+    const juce::File folder = juce::File(juce::String(BundleResources())).getChildFile("presets");
+    for (const juce::File& file : folder.findChildFiles(juce::File::findFiles, true)) {
+        if (file.hasFileExtension("xml"))
+            continue;
+        const std::string text = file.loadFileAsString().toStdString();
+        FactoryPreset preset{file.getFileName().toStdString(), ArchiveText(text, "Type"), {}};
+        std::istringstream in(text);
+        std::vector<std::string> tokens;
+        for (std::string token; in >> token;)
+            tokens.push_back(token);
+        // The run of "<length> <name> <value>" triples.
+        for (size_t i = 0; i + 2 < tokens.size(); ++i)
+            if (IsInteger(tokens[i]) && IsParameterName(tokens[i + 1]) && tokens[i + 1].size() == std::stoul(tokens[i])
+                && IsScientific(tokens[i + 2]))
+                preset.values[tokens[i + 1]] = juce::String(tokens[i + 2]).getDoubleValue();
+        presets.push_back(std::move(preset));
+    }
+    return presets;
+}
+
+bool StateNamesPreset(const std::string& state, const std::string& name)
+{
+    return state.find(" " + std::to_string(name.size()) + " " + name + " ") != std::string::npos;
+}
+
+std::string OpenEditorAt(PlainEditorSession& session, int percent, ViewRect& size, bool activate)
+{
+    const std::string error = session.Open(activate);
+    if (!error.empty())
+        return error;
+    const int16 key = percent == 100 ? PlainEditorSession::kVirtualSubtract : PlainEditorSession::kVirtualAdd;
+    size = session.Zoom(key, 3);
+    if (!session.WaitForMap([&](const EditorMap& map) {
+            return map.width == size.getWidth() && map.height == size.getHeight() && !map.views.empty();
+        }))
+        return "the editor's map did not follow the size " + std::to_string(size.getWidth()) + "x"
+               + std::to_string(size.getHeight());
+    return {};
+}
+
+const EditorMapView* ShownView(const EditorMap& map, const std::string& name)
+{
+    for (const EditorMapView& view : map.views)
+        if (view.showing && view.name == name)
+            return &view;
+    return nullptr;
+}
+
+bool ClickShownView(PlainEditorSession& session, const std::string& name)
+{
+    const EditorMapView* view = ShownView(session.Map(), name);
+    if (view == nullptr)
+        return false;
+    const int x = view->x + view->w / 2;
+    const int y = view->y + view->h / 2;
+    Hover(session.Host().display, session.Host().window, x, y);
+    session.Run(std::chrono::milliseconds(100));
+    Click(session.Host().display, session.Host().window, x, y);
+    return true;
+}
+
+bool ShowPage(PlainEditorSession& session, const std::string& tab, const std::string& pageView,
+              std::chrono::milliseconds bound)
+{
+    if (!session.WaitForMap([&](const EditorMap& map) { return ShownView(map, tab) != nullptr; }, bound)
+        || !ClickShownView(session, tab))
+        return false;
+    return session.WaitForMap([&](const EditorMap& map) { return ShownView(map, pageView) != nullptr; }, bound);
 }
 
 std::vector<DescribedParameter> DescribedParameters()

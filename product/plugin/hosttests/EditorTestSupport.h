@@ -3,7 +3,9 @@
 #pragma once
 
 #include "product/plugin/hosttests/EditorScreen.h"
+#include "product/plugin/hosttests/EditorSession.h"
 
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -13,6 +15,19 @@ namespace KestrolynHostTests {
 
 // The bundle's resources folder.
 std::string BundleResources();
+
+// A factory preset of the bundle: its name (its file's), its "Type" and the
+// values of its text archive by parameter name.
+struct FactoryPreset
+{
+    std::string name;
+    std::string type;
+    std::map<std::string, double> values;
+};
+std::vector<FactoryPreset> FactoryPresets();
+// Whether a host state (or a preset archive) names the preset as its current
+// one: its name stored length-prefixed.
+bool StateNamesPreset(const std::string& state, const std::string& name);
 
 // The parameter names every factory preset of the bundle sets (the name and
 // value pairs of the presets' text archives), united.
@@ -31,6 +46,42 @@ std::vector<DescribedParameter> DescribedParameters();
 // "<group>: <count> missing (first, second, ...)" a line per group, the first
 // few names of each.
 std::string ListByGroup(const std::map<std::string, std::vector<std::string>>& groups, size_t shown = 6);
+
+// Places on the BROWSER page at "100%" (the generator's browser recipes),
+// in the editor's coordinates: the search bar, the first chip of the search
+// dialog's type row, the result list's first row, the dialog under the bar.
+// The page starts below the header's two rows.
+namespace BrowserPlaces {
+constexpr int kPageTop = 68;
+constexpr int kSearchX = 252 + 60;
+constexpr int kSearchY = kPageTop + 8 + 14;
+constexpr int kTypeChipX = 252 + 76 + 12;
+constexpr int kTypeChipY = kPageTop + 8 + 28 + 4 + 10;
+constexpr int kRowX = 252 + 8 + 80;
+constexpr int kRowY = kPageTop + 8 + 28 + 8 + 38 + 11;
+constexpr int kDialogX = 252;
+constexpr int kDialogY = kPageTop + 8 + 28;
+constexpr int kDialogW = 480;
+constexpr int kDialogH = 64;
+// The end of the save popup's name field from its SAVE button.
+constexpr int kSaveNameDx = 70;
+constexpr int kSaveNameDy = -385;
+} // namespace BrowserPlaces
+
+// Opens the session's editor (the instance activated for audio when asked)
+// and steps it to its smallest size ("100%", percent 100) or its largest
+// (200), until the map follows; empty when it did, else what failed.
+std::string OpenEditorAt(PlainEditorSession& session, int percent, ViewRect& size, bool activate = false);
+// The view of that name when the map shows it; null when it does not.
+const EditorMapView* ShownView(const EditorMap& map, const std::string& name);
+// Clicks the centre of the view of that name the map shows, the pointer
+// entering it first as a musician's does (a button takes a release only
+// while hovered); false when it does not show.
+bool ClickShownView(PlainEditorSession& session, const std::string& name);
+// Clicks the tab (a view's name) and runs the host's loop until the map shows
+// the view of the page; false when the tab did not show or the page never did.
+bool ShowPage(PlainEditorSession& session, const std::string& tab, const std::string& pageView,
+              std::chrono::milliseconds bound = std::chrono::seconds(8));
 
 // Writes the snapshot as a PNG into the build tree's "screenshots" folder;
 // false when it could not.

@@ -58,7 +58,9 @@ void ResultList::mouseMove(const juce::MouseEvent& e)
 {
     SmartComponent::mouseMove(e);
     const int count = rows->GetRowCount();
-    const int r = RowAt(e.y);
+    // The row pressed, not the one under the pointer: a quick drag has left it
+    // by its first event.
+    const int r = RowAt(e.getMouseDownY());
     const int a = std::clamp(r, 0, count);
     if (a == hoverRow)
         return;
@@ -143,7 +145,9 @@ void ResultList::mouseDrag(const juce::MouseEvent& e)
     if (container == nullptr)
         return;
     const int count = rows->GetRowCount();
-    const int r = RowAt(e.y);
+    // The row pressed, not the one under the pointer: a quick drag has left it
+    // by its first event.
+    const int r = RowAt(e.getMouseDownY());
     if (r < 0 || r >= count)
         return;
     dragging = true;

@@ -313,6 +313,30 @@ TEST(ResultList, ADragOfAnUnselectedRowCarriesOnlyThatRow)
     host.removeChildComponent(&list);
 }
 
+// A quick drag has left the pressed row (or the rows) by its first event:
+// the pressed row is the one dragged.
+TEST(ResultList, AQuickDragCarriesThePressedRow)
+{
+    const struct
+    {
+        int downY;
+        int dragY;
+        int row;
+    } cases[] = {{10, 55, 0}, {50, 95, 2}, {90, 400, 4}, {30, -60, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dragY);
+        ResultListFixture f;
+        ResultListProbe& list = f.list;
+        ResultListDragHost host;
+        host.addAndMakeVisible(list);
+        list.dragEnabled = true;
+        list.mouseDrag(EventAt(list, 10, c.dragY, 1000, {}, {10, c.downY}));
+        ASSERT_EQ(list.drags.size(), 1u);
+        EXPECT_EQ(list.drags[0].rows, std::vector<int>{c.row});
+        host.removeChildComponent(&list);
+    }
+}
+
 TEST(ResultList, TheMarqueeScrollsEachOverflowingColumnToItsOwnEnd)
 {
     ResultListFixture f;

@@ -1,0 +1,678 @@
+// A musician's whole session through the built bundle, with synthetic mouse
+// and keys only, values read as the host reads them: a bass found by a
+// search and loaded, its cutoff turned, undone, redone and compared with B,
+// saved as "My Bass" with a tag, found again by the tag, put into a new
+// playlist and stepped to live, CC 74 learnt on the resonance; then the
+// host's state restored into a fresh instance holds the preset, the
+// playlist, the assignment and the sound. The same steps run through a host
+// on the SDK's interfaces and through JUCE's VST3 hosting. Pictures of the
+// steps go into the build tree (screenshots/musician-*).
+#include "product/plugin/hosttests/EditorSession.h"
+#include "product/plugin/hosttests/EditorTestSupport.h"
+#include "product/plugin/hosttests/HostTestSupport.h"
+
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace KestrolynHostTests;
+using namespace std::chrono_literals;
+
+constexpr double kMusicianSessionRate = 48000.0;
+constexpr int kMusicianSessionBlock = 256;
+constexpr int kMusicianSessionController = 74;
+constexpr const char* kMusicianSessionPreset = "My Bass";
+constexpr const char* kMusicianSessionPlaylist = "Gig";
+// The first of the built-in colour tags, the first chip of the save popup's
+// tags and the first row of the tags list.
+constexpr const char* kMusicianSessionTagRow = "Tags List_Item_0";
+constexpr const char* kMusicianSessionTagChip = "PresetSavePopup Save Viewer Tags filters button 0";
+
+// The host's side of the steps, whichever host runs the editor: the map,
+// the run loop, X events to the editor's window, values read from the
+// plug-in's controller, controllers and automation sent as a host sends them.
+class MusicianSessionHost
+{
+public:
+    virtual ~MusicianSessionHost() = default;
+
+    virtual bool WaitForMap(const std::function<bool(const EditorMap&)>& condition,
+                            std::chrono::milliseconds bound = 8s) = 0;
+    virtual const EditorMap& Map() const = 0;
+    virtual void Run(std::chrono::milliseconds duration) = 0;
+    virtual Display* XDisplay() = 0;
+    // The window the editor's views are placed in.
+    virtual Window EditorWindow() = 0;
+    virtual Snapshot Screen() = 0;
+    // The value the controller holds once the module's message thread ran
+    // the work queued before (a state save runs after it).
+    virtual double Stored(Vst::ParamID id) = 0;
+    // A controller move on channel 1 as the host delivers it.
+    virtual void SendController(int controller, int value) = 0;
+    // A value the host sets, as automation does.
+    virtual void HostSets(Vst::ParamID id, double value) = 0;
+    // The host's state of the instance, and its restore.
+    virtual std::string State() = 0;
+    virtual bool Restore(const std::string& state) = 0;
+    // Whether the instance's own state names the preset as its current one.
+    virtual bool CurrentPresetIs(const std::string& name) = 0;
+
+    // Clicks the tab and waits until the page shows the view.
+    virtual bool ShowPage(const std::string& tab, const std::string& pageView)
+    {
+        return ClickWhenShown(tab) && WaitShown(pageView);
+    }
+    bool WaitShown(const std::string& name, bool shown = true)
+    {
+        return WaitForMap([&](const EditorMap& map) { return (ShownView(map, name) != nullptr) == shown; });
+    }
+    // Clicks the centre of the shown view, the pointer entering first.
+    bool ClickWhenShown(const std::string& name)
+    {
+        if (!WaitShown(name))
+            return false;
+        const EditorMapView view = *ShownView(Map(), name);
+        ClickAt(view.x + view.w / 2, view.y + view.h / 2);
+        return true;
+    }
+    void ClickAt(int x, int y)
+    {
+        Hover(XDisplay(), EditorWindow(), x, y);
+        Run(100ms);
+        Click(XDisplay(), EditorWindow(), x, y);
+    }
+    bool Becomes(Vst::ParamID id, const std::function<bool(double)>& condition)
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (condition(Stored(id)))
+                return true;
+            Run(30ms);
+        }
+        return condition(Stored(id));
+    }
+    bool Reports(Vst::ParamID id, double wanted)
+    {
+        return Becomes(id, [&](double value) { return std::abs(value - wanted) < 1e-4; });
+    }
+    // The knob of the parameter dragged up by the pixels; the value then. The
+    // pause after it ends the undo system's grouping of quick changes.
+    double TurnUp(const std::string& param, Vst::ParamID id, int pixels)
+    {
+        const EditorMapView* knob = Map().Control(param);
+        EXPECT_NE(knob, nullptr) << param << " is not shown";
+        if (knob == nullptr)
+            return -1.0;
+        const double before = Stored(id);
+        const int x = knob->x + knob->w / 2;
+        const int y = knob->y + knob->h / 2;
+        Hover(XDisplay(), EditorWindow(), x, y);
+        Run(100ms);
+        Drag(XDisplay(), EditorWindow(), x, y, -pixels);
+        EXPECT_TRUE(Becomes(id, [&](double value) { return value > before + 0.01; })) << "the drag raised no " << param;
+        Run(400ms);
+        return Stored(id);
+    }
+    // Sends the controller's value until the parameter settles near the wanted one.
+    bool Follows(Vst::ParamID id, int controller, int value, double wanted)
+    {
+        for (int i = 0; i < 20; ++i) {
+            SendController(controller, value);
+            if (std::abs(Stored(id) - wanted) < 0.02)
+                return true;
+        }
+        return false;
+    }
+    // The controller's values of the parameters the factory presets set and
+    // the editor binds (the sound), by name.
+    std::map<std::string, double> Sound()
+    {
+        static const std::set<std::string> names = PresetParameterNames();
+        std::map<std::string, double> values;
+        for (const EditorMapView& view : Map().views)
+            for (size_t i = 0; i < view.params.size() && i < view.paramIds.size(); ++i)
+                if (names.count(view.params[i]) != 0 && values.count(view.params[i]) == 0)
+                    values.emplace(view.params[i], Stored(view.paramIds[i]));
+        return values;
+    }
+    void Picture(const std::string& step)
+    {
+        Run(300ms);
+        EXPECT_TRUE(WriteScreenshot(Screen(), picturePrefix + step + ".png"));
+    }
+    // Types the text into the text field at the point over its former text.
+    void ReplaceText(int x, int y, const char* text)
+    {
+        ClickAt(x, y);
+        Run(200ms);
+        PressKey(XDisplay(), EditorWindow(), XK_End);
+        for (int i = 0; i < 48; ++i)
+            PressKey(XDisplay(), EditorWindow(), XK_BackSpace);
+        TypeText(XDisplay(), EditorWindow(), x, y, text);
+        Run(200ms);
+    }
+
+    // The pictures' file names start with it.
+    std::string picturePrefix = "musician-";
+};
+
+// The editor on an activated instance at "100%" in a host on the SDK's interfaces.
+class PlainMusicianSession : public MusicianSessionHost
+{
+public:
+    PlainMusicianSession(const PlainModule& module, const std::string& mapPath) : session(module, mapPath) {}
+
+    std::string Open() { return OpenEditorAt(session, 100, size, true); }
+    void Close() { session.Close(); }
+    PlainInstance& Instance() { return session.Instance(); }
+
+    bool WaitForMap(const std::function<bool(const EditorMap&)>& condition, std::chrono::milliseconds bound) override
+    {
+        return session.WaitForMap(condition, bound);
+    }
+    const EditorMap& Map() const override { return session.Map(); }
+    void Run(std::chrono::milliseconds duration) override { session.Run(duration); }
+    Display* XDisplay() override { return session.Host().display; }
+    Window EditorWindow() override { return session.Host().window; }
+    Snapshot Screen() override { return session.Screen(size.getWidth(), size.getHeight()); }
+    double Stored(Vst::ParamID id) override
+    {
+        Instance().GetState();
+        return Instance().Controller()->getParamNormalized(id);
+    }
+    // The helper parameter the host's MIDI mapping names, changed in a block
+    // of the processor and in the controller.
+    void SendController(int controller, int value) override
+    {
+        FUnknownPtr<Vst::IMidiMapping> mapping(Instance().Controller());
+        Vst::ParamID helper = Vst::kNoParamId;
+        ASSERT_TRUE(mapping);
+        ASSERT_EQ(mapping->getMidiControllerAssignment(0, 0, static_cast<Vst::CtrlNumber>(controller), helper),
+                  kResultTrue);
+        const double normalized = value / 127.0;
+        EXPECT_TRUE(Instance().Play(20ms, {{helper, normalized}}));
+        EXPECT_EQ(Instance().Controller()->setParamNormalized(helper, normalized), kResultOk);
+        Run(50ms);
+    }
+    void HostSets(Vst::ParamID id, double value) override
+    {
+        EXPECT_TRUE(Instance().Play(20ms, {{id, value}}));
+        EXPECT_EQ(Instance().Controller()->setParamNormalized(id, value), kResultOk);
+        Run(100ms);
+    }
+    std::string State() override { return Instance().GetState(); }
+    bool Restore(const std::string& state) override { return Instance().SetState(state) == kResultOk; }
+    bool CurrentPresetIs(const std::string& name) override { return StateNamesPreset(Instance().GetState(), name); }
+    bool ShowPage(const std::string& tab, const std::string& pageView) override
+    {
+        return KestrolynHostTests::ShowPage(session, tab, pageView);
+    }
+
+private:
+    PlainEditorSession session;
+    ViewRect size;
+};
+
+// The editor through JUCE's VST3 hosting, on the desktop at its "100%"; the
+// values are the plug-in's controller's, the controllers played in MIDI
+// blocks on an audio thread of the test's.
+class JuceMusicianSession : public MusicianSessionHost
+{
+public:
+    JuceMusicianSession(juce::VST3PluginFormat& format, std::string mapPath) : format(format), mapPath(std::move(mapPath))
+    {
+        picturePrefix = "musician-juce-";
+    }
+    ~JuceMusicianSession() override { Close(); }
+
+    std::string Open()
+    {
+        instance = CreateInstance(format, ScanInstrument(format), kMusicianSessionRate, kMusicianSessionBlock);
+        if (instance == nullptr)
+            return "JUCE's host made no instance";
+        instance->prepareToPlay(kMusicianSessionRate, kMusicianSessionBlock);
+        setenv("KESTROLYN_EDITOR_MAP", mapPath.c_str(), 1);
+        editor.reset(instance->createEditorIfNeeded());
+        unsetenv("KESTROLYN_EDITOR_MAP");
+        if (editor == nullptr)
+            return "no editor";
+        editor->setOpaque(true);
+        editor->addToDesktop(0);
+        editor->setTopLeftPosition(0, 0);
+        editor->setVisible(true);
+        Run(500ms);
+        if (editor->getPeer() == nullptr)
+            return "the editor has no window";
+        window = static_cast<Window>(reinterpret_cast<uintptr_t>(editor->getPeer()->getNativeHandle()));
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return "no X display";
+        return WaitForMap([](const EditorMap& m) { return !m.views.empty(); }, 20s) ? "" : "the editor wrote no map";
+    }
+    void Close()
+    {
+        editor.reset();
+        if (instance != nullptr)
+            instance->releaseResources();
+        instance.reset();
+        if (display != nullptr)
+            XCloseDisplay(display);
+        display = nullptr;
+    }
+
+    bool WaitForMap(const std::function<bool(const EditorMap&)>& condition, std::chrono::milliseconds bound) override
+    {
+        const auto end = std::chrono::steady_clock::now() + bound;
+        do {
+            Run(50ms);
+            EditorMap read;
+            if (ReadEditorMap(mapPath, read)) {
+                map = std::move(read);
+                if (condition(map))
+                    return true;
+            }
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+    const EditorMap& Map() const override { return map; }
+    void Run(std::chrono::milliseconds duration) override
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(static_cast<int>(duration.count()));
+    }
+    Display* XDisplay() override { return display; }
+    Window EditorWindow() override { return window; }
+    Snapshot Screen() override { return Capture(display, window, editor->getWidth(), editor->getHeight()); }
+    double Stored(Vst::ParamID id) override
+    {
+        juce::MemoryBlock barrier;
+        instance->getStateInformation(barrier);
+        FUnknownPtr<Vst::IEditController> controller(GetComponent(*instance));
+        return controller ? controller->getParamNormalized(id) : -2.0;
+    }
+    // One block with the controller change at its start, played on a thread
+    // of its own while this (the message) thread runs the plug-in's messages.
+    void SendController(int controller, int value) override
+    {
+        std::atomic<bool> done{false};
+        std::thread audio([&] {
+            juce::AudioBuffer<float> buffer(2, kMusicianSessionBlock);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, controller, value), 0);
+            instance->processBlock(buffer, midi);
+            done.store(true);
+        });
+        while (!done.load())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        audio.join();
+        Run(50ms);
+    }
+    void HostSets(Vst::ParamID id, double value) override
+    {
+        for (juce::AudioProcessorParameter* parameter : instance->getParameters())
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter))
+                if (hosted->getParameterID() == juce::String(id))
+                    parameter->setValue(static_cast<float>(value));
+        Run(100ms);
+    }
+    std::string State() override
+    {
+        juce::MemoryBlock block;
+        instance->getStateInformation(block);
+        return std::string(static_cast<const char*>(block.getData()), block.getSize());
+    }
+    bool Restore(const std::string& state) override
+    {
+        instance->setStateInformation(state.data(), static_cast<int>(state.size()));
+        return true;
+    }
+    bool CurrentPresetIs(const std::string& name) override
+    {
+        PlainStream stream;
+        Vst::IComponent* component = GetComponent(*instance);
+        return component != nullptr && component->getState(&stream) == kResultOk
+               && StateNamesPreset(stream.Bytes(), name);
+    }
+
+private:
+    juce::VST3PluginFormat& format;
+    std::string mapPath;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    Display* display = nullptr;
+    Window window = 0;
+    EditorMap map;
+};
+
+// What the steps find and keep for the later ones.
+struct MusicianSessionStory
+{
+    std::string dataRoot;
+    std::vector<FactoryPreset> basses;
+    const FactoryPreset* loaded = nullptr;
+    Vst::ParamID cutoff = Vst::kNoParamId;
+    Vst::ParamID resonance = Vst::kNoParamId;
+    double turned = 0.0;
+};
+
+// The files below the folder whose text holds the text.
+int MusicianSessionFilesHolding(const juce::File& folder, const std::string& text)
+{
+    int count = 0;
+    for (const juce::File& file : folder.findChildFiles(juce::File::findFiles, true))
+        count += file.loadFileAsString().contains(juce::String(text)) ? 1 : 0;
+    return count;
+}
+
+// The playlist folders below the data root ("Playlists/<name>").
+std::set<std::string> MusicianSessionPlaylists(const std::string& root)
+{
+    std::set<std::string> names;
+    for (const juce::File& folder : juce::File(juce::String(root)).findChildFiles(juce::File::findDirectories, true))
+        if (folder.getParentDirectory().getFileName() == "Playlists")
+            names.insert(folder.getFileName().toStdString());
+    return names;
+}
+
+juce::File MusicianSessionPlaylistFolder(const std::string& root, const std::string& name)
+{
+    for (const juce::File& folder : juce::File(juce::String(root)).findChildFiles(juce::File::findDirectories, true))
+        if (folder.getParentDirectory().getFileName() == "Playlists" && folder.getFileName().toStdString() == name)
+            return folder;
+    return {};
+}
+
+// The user presets below the data root whose file name is the name.
+std::vector<juce::File> MusicianSessionUserPresets(const std::string& root, const std::string& name)
+{
+    std::vector<juce::File> found;
+    for (const juce::File& file : juce::File(juce::String(root)).findChildFiles(juce::File::findFiles, true))
+        if (file.getFullPathName().contains("/User/") && !file.hasFileExtension("json")
+            && file.getFileNameWithoutExtension().toStdString() == name)
+            found.push_back(file);
+    return found;
+}
+
+void MusicianSessionFindAndLoadABass(MusicianSessionHost& editor, MusicianSessionStory& story)
+{
+    ASSERT_TRUE(editor.ShowPage("TabBrowser", "Liked")) << "the browser page did not show";
+    editor.ClickAt(BrowserPlaces::kSearchX, BrowserPlaces::kSearchY);
+    editor.Run(200ms);
+    TypeText(editor.XDisplay(), editor.EditorWindow(), BrowserPlaces::kSearchX, BrowserPlaces::kSearchY, "bass");
+    editor.Run(700ms);
+    editor.Picture("search");
+    // The type the search found first ("Bass") filters the list.
+    editor.ClickAt(BrowserPlaces::kTypeChipX, BrowserPlaces::kTypeChipY);
+    editor.Run(500ms);
+    editor.ClickAt(BrowserPlaces::kRowX, BrowserPlaces::kRowY);
+    for (int wait = 0; wait < 40 && story.loaded == nullptr; ++wait) {
+        editor.Run(100ms);
+        for (const FactoryPreset& preset : story.basses)
+            if (editor.CurrentPresetIs(preset.name))
+                story.loaded = &preset;
+    }
+    ASSERT_NE(story.loaded, nullptr) << "the first result loaded no preset of the type Bass";
+    editor.Picture("loaded");
+}
+
+void MusicianSessionTurnUndoRedoAndCompare(MusicianSessionHost& editor, MusicianSessionStory& story)
+{
+    ASSERT_TRUE(editor.ClickWhenShown("TabMain"));
+    ASSERT_TRUE(editor.WaitForMap([](const EditorMap& map) { return map.Control("Cutoff") != nullptr; }));
+    const double opened = editor.Stored(story.cutoff);
+    ASSERT_NEAR(opened, story.loaded->values.at("Cutoff"), 1e-4) << "the host's cutoff is not the loaded bass's";
+    story.turned = editor.TurnUp("Cutoff", story.cutoff, 40);
+
+    ASSERT_TRUE(editor.ClickWhenShown("Undo"));
+    EXPECT_TRUE(editor.Reports(story.cutoff, opened)) << "undo did not bring the bass's cutoff back";
+    editor.Run(200ms);
+    ASSERT_TRUE(editor.ClickWhenShown("Redo"));
+    EXPECT_TRUE(editor.Reports(story.cutoff, story.turned)) << "redo did not bring the turned cutoff back";
+    editor.Run(300ms);
+
+    // B holds another sound; switching back plays the turned one, every value of it.
+    const std::map<std::string, double> soundA = editor.Sound();
+    ASSERT_TRUE(editor.ClickWhenShown("ABSwitch"));
+    EXPECT_TRUE(editor.Becomes(story.cutoff, [&](double value) { return std::abs(value - story.turned) > 0.01; }))
+        << "B plays the same cutoff as A";
+    editor.Run(300ms);
+    editor.Picture("b");
+    ASSERT_TRUE(editor.ClickWhenShown("ABSwitch"));
+    EXPECT_TRUE(editor.Reports(story.cutoff, story.turned)) << "switching back did not bring A back";
+    editor.Run(300ms);
+    EXPECT_EQ(editor.Sound(), soundA) << "A came back changed";
+}
+
+void MusicianSessionSaveWithATag(MusicianSessionHost& editor, MusicianSessionStory& story)
+{
+    ASSERT_TRUE(editor.ShowPage("TabBrowser", "Browser Save As"));
+    ASSERT_TRUE(editor.ClickWhenShown("Browser Save As"));
+    ASSERT_TRUE(editor.WaitShown("PresetSavePopup Save Buttons Ok")) << "save-as opened no popup";
+    editor.Run(300ms);
+    const EditorMapView ok = *ShownView(editor.Map(), "PresetSavePopup Save Buttons Ok");
+    editor.ReplaceText(ok.x + BrowserPlaces::kSaveNameDx, ok.y + BrowserPlaces::kSaveNameDy, kMusicianSessionPreset);
+    ASSERT_TRUE(editor.ClickWhenShown(kMusicianSessionTagChip)) << "the save popup offers no tag";
+    editor.Run(300ms);
+    editor.Picture("save");
+    ASSERT_TRUE(editor.ClickWhenShown("PresetSavePopup Save Buttons Ok"));
+    ASSERT_TRUE(editor.WaitShown("PresetSavePopup Save Buttons Ok", false)) << "the save popup stayed open";
+    editor.Run(500ms);
+    ASSERT_EQ(MusicianSessionUserPresets(story.dataRoot, kMusicianSessionPreset).size(), 1u)
+        << "no user preset named " << kMusicianSessionPreset << " was written";
+    EXPECT_TRUE(editor.CurrentPresetIs(kMusicianSessionPreset))
+        << "the saved preset is not the host's current one";
+}
+
+void MusicianSessionFindByTagIntoANewPlaylist(MusicianSessionHost& editor, MusicianSessionStory& story)
+{
+    // The tag's row filters the list: the saved preset alone is listed.
+    ASSERT_TRUE(editor.ClickWhenShown(kMusicianSessionTagRow)) << "the tags list shows no tag";
+    editor.Run(600ms);
+    editor.Picture("tag");
+
+    ASSERT_TRUE(editor.ClickWhenShown("Browser Side Playlists Tab"));
+    ASSERT_TRUE(editor.ClickWhenShown("New Playlist")) << "the playlists view did not show";
+    ASSERT_TRUE(editor.WaitShown("TextInputPopup Buttons 1")) << "the new playlist button asked for no name";
+    const EditorMapView nameOk = *ShownView(editor.Map(), "TextInputPopup Buttons 1");
+    editor.ReplaceText(nameOk.x - 84, nameOk.y - 40, kMusicianSessionPlaylist);
+    ASSERT_TRUE(editor.ClickWhenShown("TextInputPopup Buttons 1"));
+    ASSERT_TRUE(editor.WaitShown("TextInputPopup Buttons 1", false)) << "the name popup stayed open";
+    ASSERT_TRUE(editor.WaitShown("Playlists Menu_Item_0")) << "the menu lists no playlist";
+    EXPECT_EQ(MusicianSessionPlaylists(story.dataRoot), std::set<std::string>{kMusicianSessionPlaylist});
+    ASSERT_TRUE(editor.ClickWhenShown("Playlists Menu_Item_0"));
+    editor.Run(300ms);
+
+    // The listed preset dragged onto the open playlist's first song, the row
+    // under the playlist's caption (its panel starts below the rename button).
+    const EditorMapView rename = *ShownView(editor.Map(), "Playlist Rename");
+    const int dropX = rename.x + 60;
+    const int dropY = rename.y + 66;
+    Hover(editor.XDisplay(), editor.EditorWindow(), BrowserPlaces::kRowX, BrowserPlaces::kRowY);
+    editor.Run(100ms);
+    {
+        HeldPointer pointer(editor.XDisplay(), editor.EditorWindow(), BrowserPlaces::kRowX, BrowserPlaces::kRowY);
+        editor.Run(100ms);
+        constexpr int kSteps = 16;
+        for (int step = 1; step <= kSteps; ++step) {
+            pointer.Move((dropX - BrowserPlaces::kRowX) * step / kSteps, (dropY - BrowserPlaces::kRowY) * step / kSteps);
+            editor.Run(40ms);
+        }
+        editor.Run(200ms);
+    }
+    editor.Run(800ms);
+    editor.Picture("playlist");
+    const juce::File folder = MusicianSessionPlaylistFolder(story.dataRoot, kMusicianSessionPlaylist);
+    ASSERT_TRUE(folder.isDirectory());
+    EXPECT_GT(MusicianSessionFilesHolding(folder, kMusicianSessionPreset), 0)
+        << "the playlist does not hold " << kMusicianSessionPreset;
+    for (const FactoryPreset& preset : story.basses)
+        EXPECT_EQ(MusicianSessionFilesHolding(folder, preset.name), 0)
+            << "the tag listed the factory preset " << preset.name;
+}
+
+void MusicianSessionStepLiveToIt(MusicianSessionHost& editor, MusicianSessionStory& story)
+{
+    // The stage view of the open playlist lists the song's entry; stepped to,
+    // it is the current preset with its sound (the restored instance below
+    // steps to it from another sound).
+    ASSERT_TRUE(editor.ClickWhenShown("Browser Side Live Tab"));
+    ASSERT_TRUE(editor.WaitShown("Live Next Preset")) << "the live view did not show";
+    ASSERT_TRUE(editor.ClickWhenShown(kMusicianSessionPreset)) << "the live view lists no " << kMusicianSessionPreset;
+    editor.Run(500ms);
+    EXPECT_TRUE(editor.CurrentPresetIs(kMusicianSessionPreset));
+    // The entry holds the turned sound, as saved.
+    EXPECT_TRUE(editor.Reports(story.cutoff, story.turned)) << "the entry plays " << editor.Stored(story.cutoff);
+    editor.Picture("live");
+}
+
+void MusicianSessionLearnTheController(MusicianSessionHost& editor, MusicianSessionStory& story)
+{
+    ASSERT_TRUE(editor.ClickWhenShown("TabMain"));
+    ASSERT_TRUE(editor.WaitForMap([](const EditorMap& map) { return map.Control("KestrolynVCF_Resonance") != nullptr; }));
+    const EditorMapView knob = *editor.Map().Control("KestrolynVCF_Resonance");
+    ASSERT_FALSE(knob.paramIds.empty());
+    story.resonance = knob.paramIds.front();
+    ASSERT_TRUE(editor.ClickWhenShown("MidiLearn"));
+    editor.Run(300ms);
+    editor.ClickAt(knob.x + knob.w / 2, knob.y + knob.h / 2);
+    editor.Run(300ms);
+    // The controller moved once is learnt; learn off, it drives the resonance.
+    ASSERT_NO_FATAL_FAILURE(editor.SendController(kMusicianSessionController, 64));
+    editor.Run(300ms);
+    ASSERT_TRUE(editor.ClickWhenShown("MidiLearn"));
+    editor.Run(300ms);
+    EXPECT_TRUE(editor.Follows(story.resonance, kMusicianSessionController, 127, 1.0))
+        << "CC 74 did not reach the resonance: " << editor.Stored(story.resonance);
+    EXPECT_TRUE(editor.Follows(story.resonance, kMusicianSessionController, 0, 0.0)) << editor.Stored(story.resonance);
+    EXPECT_TRUE(editor.Follows(story.resonance, kMusicianSessionController, 100, 100.0 / 127.0)) << editor.Stored(story.resonance);
+    // The MIDI page lists the assignments.
+    ASSERT_TRUE(editor.ShowPage("TabMidi", "MidiAssignmentList"));
+    editor.Picture("midi");
+}
+
+// The whole session on a first instance; its host state restored into a
+// fresh one, whose editor finds the playlist and steps live to the user
+// preset from another sound.
+void MusicianSessionRun(MusicianSessionStory& story, const std::function<std::unique_ptr<MusicianSessionHost>(const std::string&)>& open)
+{
+    std::string saved;
+    std::map<std::string, double> sound;
+    {
+        const std::unique_ptr<MusicianSessionHost> editor = open(story.dataRoot + "/editor-map.xml");
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MusicianSessionFindAndLoadABass(*editor, story));
+        ASSERT_NO_FATAL_FAILURE(MusicianSessionTurnUndoRedoAndCompare(*editor, story));
+        ASSERT_NO_FATAL_FAILURE(MusicianSessionSaveWithATag(*editor, story));
+        ASSERT_NO_FATAL_FAILURE(MusicianSessionFindByTagIntoANewPlaylist(*editor, story));
+        ASSERT_NO_FATAL_FAILURE(MusicianSessionStepLiveToIt(*editor, story));
+        ASSERT_NO_FATAL_FAILURE(MusicianSessionLearnTheController(*editor, story));
+        sound = editor->Sound();
+        saved = editor->State();
+        ASSERT_FALSE(saved.empty());
+    }
+
+    const std::unique_ptr<MusicianSessionHost> fresh = open(story.dataRoot + "/fresh-map.xml");
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_TRUE(fresh->Restore(saved));
+    fresh->Run(500ms);
+    // The sound, every value of it, and the current preset.
+    EXPECT_EQ(fresh->Sound(), sound) << "the restored sound differs";
+    EXPECT_TRUE(fresh->CurrentPresetIs(kMusicianSessionPreset));
+    // The assignment.
+    EXPECT_TRUE(fresh->Follows(story.resonance, kMusicianSessionController, 0, 0.0))
+        << "CC 74 does not drive the restored resonance: " << fresh->Stored(story.resonance);
+    // The playlist, opened from the menu, steps live to the user preset.
+    ASSERT_TRUE(fresh->ShowPage("TabBrowser", "Browser Side Playlists Tab"));
+    ASSERT_TRUE(fresh->ClickWhenShown("Browser Side Playlists Tab"));
+    ASSERT_TRUE(fresh->ClickWhenShown("Playlists Menu_Item_0")) << "the restored editor lists no playlist";
+    fresh->Run(300ms);
+    fresh->HostSets(story.cutoff, 0.05);
+    ASSERT_TRUE(fresh->Reports(story.cutoff, 0.05));
+    ASSERT_TRUE(fresh->ClickWhenShown("Browser Side Live Tab"));
+    ASSERT_TRUE(fresh->ClickWhenShown(kMusicianSessionPreset)) << "the live view lists no " << kMusicianSessionPreset;
+    EXPECT_TRUE(fresh->Reports(story.cutoff, sound.at("Cutoff"))) << "the playlist did not load " << kMusicianSessionPreset;
+    fresh->Picture("restored");
+}
+
+class MusicianSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(dataRoot.Path().empty());
+        story.dataRoot = dataRoot.Path();
+        // Menus and hover follow the real pointer: away from the editor.
+        if (Display* display = XOpenDisplay(nullptr)) {
+            ParkPointer(display);
+            XCloseDisplay(display);
+        }
+        for (FactoryPreset& preset : FactoryPresets())
+            if (preset.type == "Bass")
+                story.basses.push_back(std::move(preset));
+        ASSERT_FALSE(story.basses.empty()) << "the factory bank has no preset of the type Bass";
+    }
+
+    ScopedDataRoot dataRoot;
+    MusicianSessionStory story;
+};
+
+class PlainHostEditorMusicianSession : public MusicianSessionTest
+{
+protected:
+    PlainModule module;
+};
+
+TEST_F(PlainHostEditorMusicianSession, TheSessionsPresetPlaylistAssignmentAndSoundSurviveTheHostsStateInAFreshInstance)
+{
+    MusicianSessionRun(story, [&](const std::string& mapPath) -> std::unique_ptr<MusicianSessionHost> {
+        auto editor = std::make_unique<PlainMusicianSession>(module, mapPath);
+        const std::string error = editor->Open();
+        EXPECT_EQ(error, "");
+        if (!error.empty())
+            return nullptr;
+        story.cutoff = editor->Instance().FindParameter(u"Cutoff");
+        EXPECT_NE(story.cutoff, Vst::kNoParamId);
+        return editor;
+    });
+}
+
+class JuceHostEditorMusicianSession : public MusicianSessionTest
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::VST3PluginFormat format;
+};
+
+TEST_F(JuceHostEditorMusicianSession, TheSessionsPresetPlaylistAssignmentAndSoundSurviveTheHostsStateInAFreshInstance)
+{
+    MusicianSessionRun(story, [&](const std::string& mapPath) -> std::unique_ptr<MusicianSessionHost> {
+        auto editor = std::make_unique<JuceMusicianSession>(format, mapPath);
+        const std::string error = editor->Open();
+        EXPECT_EQ(error, "");
+        if (!error.empty())
+            return nullptr;
+        // The cutoff's identifier, as the editor binds it.
+        if (const EditorMapView* knob = editor->Map().Control("Cutoff"); knob != nullptr && !knob->paramIds.empty())
+            story.cutoff = knob->paramIds.front();
+        EXPECT_NE(story.cutoff, Vst::kNoParamId);
+        return editor;
+    });
+}
+
+} // namespace
