@@ -671,8 +671,6 @@ tresult BaseController::TerminateOnMessageThread()
         manager.reset();
         // 9: the hardware output's closing messages, and its listeners go.
         ReleaseOutputMidiListeners();
-        // The mapping manager once nothing renders through it.
-        ReleaseMappingManager();
         // 11: the per-slot parameter tables lose their listeners.
         if (mParameterNotifier)
             mParameterNotifier->Close();
@@ -684,6 +682,9 @@ tresult BaseController::TerminateOnMessageThread()
         // The editor's objects before the slots' objects they show.
         ClosePartGuis();
         ReleaseEditor();
+        // The mapping manager once nothing renders through it and the editor's
+        // macro widgets, which unregister from it, are gone.
+        ReleaseMappingManager();
         // 15-17: the slots' objects and the preset manager.
         for (SlotRecord& record : mSlotRecords)
         {
