@@ -99,7 +99,7 @@ def build_config_column(gui, page, page_h):
             hover_bg_color="KNOB_HOVER", rounded_corners_size=gui.px(4), **gui.text_attributes(11, "TEXT"))
     gui.sub(learn, "label", title="MidiLearnHint", x=gui.px(gui.PANEL_PAD), y=gui.px(gui.PANEL_TITLE_H + 60),
             w=gui.px(inner_w), h=gui.px(60), text_multiline="1",
-            text="Switch learn on, click a control on any page, then move a knob of your controller.",
+            text="Pick a parameter, then move a knob of your controller. On any page, MIDI LEARN in the header learns the control you click.",
             **gui.text_attributes(10, "TEXT_DIM", "l"))
 
 
@@ -110,8 +110,11 @@ def build_assignment_list(gui, page, width, page_h):
     panel = gui.panel(page, "MidiAssignmentsPanel", "ASSIGNMENTS", x, gui.MARGIN, w, h)
     inner_w = w - 2 * gui.PANEL_PAD
     look = midi_list_look(gui)
+    # Nothing sorts this list: the header's first column, which it draws as
+    # the sort column in its text colour, takes the colour of the others.
     gui.sub(panel, "midiassignmentresultlistheader", title="MidiAssignmentHeader", x=gui.px(gui.PANEL_PAD),
-            y=gui.px(gui.PANEL_TITLE_H), w=gui.px(inner_w), h=gui.px(LIST_HEADER_H), bg_color="PANEL", **look)
+            y=gui.px(gui.PANEL_TITLE_H), w=gui.px(inner_w), h=gui.px(LIST_HEADER_H), bg_color="PANEL",
+            text_color="TEXT_DIM", **look)
     body_top = gui.PANEL_TITLE_H + LIST_HEADER_H + 4
     body_h = h - body_top - gui.PANEL_PAD
     # The list grows with its rows; the viewport around it scrolls them.

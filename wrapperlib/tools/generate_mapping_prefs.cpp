@@ -1,6 +1,9 @@
-// Writes the product's mapping preference file ("mapping.pref.xml": the
-// default macros) from the readable recipes, checking every parameter name
-// against the content description.
+// Writes the product's mapping preference file ("mapping.pref.xml") from the
+// readable recipes and the content description: the default macros, and the
+// destinations every macro's parameter selectors offer (each parameter a
+// musician can modulate: automatable, sent to the processor, stored in
+// presets, shown by a display name; no mapping parameter, no macro, no data,
+// none the recipes withhold), in description order.
 //
 //   generate_mapping_prefs <recipes> <content description> <output>           writes the file
 //   generate_mapping_prefs <recipes> <content description> --check <committed>  fails when it differs
@@ -37,6 +40,26 @@ struct Macro
     std::vector<Dest> dests;
 };
 
+struct Parameter
+{
+    std::string name;
+    int items = 0;
+    bool modulatable = false;
+};
+
+struct Description
+{
+    std::vector<Parameter> parameters; // in description order
+    std::map<std::string, size_t> byName;
+    int macroCount = 0; // the "__Macro<n>" sources
+};
+
+struct Recipes
+{
+    std::vector<Macro> macros;
+    std::set<std::string> withheld; // never offered by a selector
+};
+
 std::string ReadText(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -47,28 +70,63 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-// Parameter name -> item count, from the description's <param name="..."> elements.
-std::map<std::string, int> ReadParameters(const std::string& description)
+// The value of attribute key in one element's line, or none.
+bool FindAttribute(const std::string& line, const std::string& key, std::string& value)
 {
-    std::map<std::string, int> parameters;
-    std::istringstream lines(description);
+    const std::string opening = " " + key + "=\"";
+    const size_t at = line.find(opening);
+    if (at == std::string::npos)
+        return false;
+    const size_t begin = at + opening.size();
+    value = line.substr(begin, line.find('"', begin) - begin);
+    return true;
+}
+
+bool IsModulatable(const std::string& line)
+{
+    std::string value;
+    if (!FindAttribute(line, "display_name", value) || value.empty())
+        return false;
+    for (const char* off : {"automatable", "transmittedtoprocessor", "savedinpreset"})
+        if (FindAttribute(line, off, value) && value == "0")
+            return false;
+    for (const char* set : {"mappable", "datasize", "variablesize", "vstnoflag", "is_macro_name_param",
+                            "is_mapping_param", "is_mapping_amount_param", "is_mapping_amount_env_param",
+                            "is_mapping_basevalue_param", "is_mapping_totalvalue_param", "is_mapping_minvalue_param",
+                            "is_mapping_maxvalue_param"})
+        if (FindAttribute(line, set, value))
+            return false;
+    return true;
+}
+
+// The description's <param name="..."> elements, one a line, with their items.
+Description ReadDescription(const std::string& text)
+{
+    Description description;
+    std::istringstream lines(text);
     std::string line;
-    std::string current;
+    Parameter* current = nullptr;
     while (std::getline(lines, line)) {
         const size_t param = line.find("<param name=\"");
         if (param != std::string::npos) {
             const size_t begin = param + 13;
-            current = line.substr(begin, line.find('"', begin) - begin);
-            parameters[current] = 0;
-            if (line.find("/>") != std::string::npos)
-                current.clear();
-        } else if (!current.empty() && line.find("<item ") != std::string::npos) {
-            ++parameters[current];
+            Parameter parameter;
+            parameter.name = line.substr(begin, line.find('"', begin) - begin);
+            parameter.modulatable = IsModulatable(line);
+            std::string mappable;
+            if (parameter.name.rfind("__Macro", 0) == 0 && FindAttribute(line, "mappable", mappable) && mappable == "1")
+                ++description.macroCount;
+            description.byName[parameter.name] = description.parameters.size();
+            description.parameters.push_back(parameter);
+            current = line.find("/>") != std::string::npos ? nullptr : &description.parameters.back();
+        } else if (current && line.find("<item ") != std::string::npos) {
+            std::string count;
+            current->items += FindAttribute(line, "nb", count) ? std::stoi(count) : 1;
         } else if (line.find("</param>") != std::string::npos) {
-            current.clear();
+            current = nullptr;
         }
     }
-    return parameters;
+    return description;
 }
 
 std::vector<std::string> Split(const std::string& text, char separator)
@@ -81,9 +139,10 @@ std::vector<std::string> Split(const std::string& text, char separator)
     return parts;
 }
 
-std::vector<Macro> ReadRecipes(const std::string& text, const std::map<std::string, int>& parameters)
+Recipes ReadRecipes(const std::string& text, const Description& description)
 {
-    std::vector<Macro> macros;
+    Recipes recipes;
+    std::vector<Macro>& macros = recipes.macros;
     std::set<std::string> used;
     std::istringstream lines(text);
     std::string line;
@@ -92,8 +151,11 @@ std::vector<Macro> ReadRecipes(const std::string& text, const std::map<std::stri
         throw std::runtime_error("recipes line " + std::to_string(number) + ": " + message);
     };
     auto known = [&](const std::string& name) {
-        if (!parameters.count(name))
+        if (!description.byName.count(name))
             fail("no parameter named " + name + " in the content description");
+    };
+    auto itemsOf = [&](const std::string& name) {
+        return description.parameters[description.byName.at(name)].items;
     };
     while (std::getline(lines, line)) {
         ++number;
@@ -153,22 +215,30 @@ std::vector<Macro> ReadRecipes(const std::string& text, const std::map<std::stri
                     fail("unknown field " + field);
             }
             known(condition.param);
-            if (condition.item < 0 || condition.item >= parameters.at(condition.selector))
+            if (condition.item < 0 || condition.item >= itemsOf(condition.selector))
                 fail("item " + std::to_string(condition.item) + " beyond the items of " + condition.selector);
             if (!used.insert(condition.param).second)
                 fail(condition.param + " belongs to two macros");
             macros.back().dests.back().conditions.push_back(condition);
+        } else if (keyword == "withhold") {
+            std::string name;
+            words >> name;
+            known(name);
+            recipes.withheld.insert(name);
         } else {
             fail("unknown keyword " + keyword);
         }
     }
     if (macros.size() < 8)
         throw std::runtime_error("the recipes define fewer than eight macros");
-    return macros;
+    if (static_cast<int>(macros.size()) > description.macroCount)
+        throw std::runtime_error("the recipes define more macros than the content description has");
+    return recipes;
 }
 
-std::string Write(const std::vector<Macro>& macros)
+std::string Write(const Recipes& recipes, const Description& description)
 {
+    const std::vector<Macro>& macros = recipes.macros;
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
         << "<!-- Generated by wrapperlib/tools/generate_mapping_prefs.cpp from wrapperlib/tools/MappingPrefs.recipes. -->\n"
@@ -194,7 +264,16 @@ std::string Write(const std::vector<Macro>& macros)
         }
         xml << "    </macro>\n";
     }
-    xml << "  </defaultmappingmacro>\n"
+    xml << "  </defaultmappingmacro>\n";
+    // One family per macro ("Macro<n>_Mapped"); default_mapping off, so that a
+    // reset leaves the macros' rows empty rather than filled from this list.
+    xml << "  <block name=\"Macro\" nbblock=\"" << description.macroCount << "\">\n"
+        << "    <param name=\"Mapped\" dest_slot=\"current\" default_mapping=\"0\">\n";
+    for (const Parameter& parameter : description.parameters)
+        if (parameter.modulatable && !recipes.withheld.count(parameter.name))
+            xml << "      <dest name=\"" << parameter.name << "\"/>\n";
+    xml << "    </param>\n"
+        << "  </block>\n"
         << "</rootnode>\n";
     return xml.str();
 }
@@ -208,8 +287,8 @@ int main(int argc, char** argv)
             std::cerr << "usage: generate_mapping_prefs <recipes> <content description> (<output> | --check <committed>)\n";
             return 2;
         }
-        const auto parameters = ReadParameters(ReadText(argv[2]));
-        const std::string generated = Write(ReadRecipes(ReadText(argv[1]), parameters));
+        const Description description = ReadDescription(ReadText(argv[2]));
+        const std::string generated = Write(ReadRecipes(ReadText(argv[1]), description), description);
         if (argc == 5) {
             if (ReadText(argv[4]) != generated) {
                 std::cerr << argv[4] << " differs from what the recipes give: run generate_mapping_prefs\n";

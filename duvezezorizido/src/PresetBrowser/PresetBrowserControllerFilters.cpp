@@ -181,7 +181,10 @@ void PresetBrowserController::UpdatePresetList(bool keepSelection, bool notify)
     const size_t styles = mStylesController.GetSelection().size();
     if (styles > 0 && mStylesController.matchingEnabled && !state.limitToOne)
         grouping = " GROUP BY pi.key_id HAVING COUNT(DISTINCT c0.key_id) = " + std::to_string(styles) + " ";
-    mLastPresetStatement = own.prefix + BuildSearchSelectHead(search) + BuildSearchJoins() + joins +
+    // Every join of the head meets one row per preset; only the filters'
+    // characteristic joins can repeat a preset (grouping already folds them).
+    const bool distinct = !joins.empty() && grouping.empty();
+    mLastPresetStatement = own.prefix + BuildResultSelectHead(search, distinct) + BuildSearchJoins() + joins +
                            PresetBrowserFiltersWhere(conditions) + grouping +
                            BuildOrderByClause(state.favouritesFirst, state.featuredFirst, state.primarySortKind,
                                               state.primaryDescending, state.secondarySortKind,

@@ -51,6 +51,18 @@ public:
     // The copy made of an older, misshapen or damaged file; empty when none.
     const std::string& GetBackupPath() const { return backupPath; }
 
+    // Where the database's rows stand: the rows the calling thread's
+    // connection changed, and the version that commits of other connections
+    // (the background population's) move. Two stamps read on one thread are
+    // equal when no row changed in between; -1 each when unreadable.
+    struct ChangeStamp
+    {
+        int64_t ownChanges = -1;
+        int64_t dataVersion = -1;
+        bool operator==(const ChangeStamp& other) const = default;
+    };
+    ChangeStamp GetChangeStamp();
+
     // Schema and instruments.
     void CreateTables();
     void AddInstruments(const std::vector<std::string>& instrumentNames);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <list>
+#include <set>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -44,12 +45,17 @@ bool PresetBrowserModel::LoadFeaturedPresets(uint32_t instrument, const std::str
     // The whole file is read before anything changes. An item without "path"
     // or with an unreadable "ignore-not-existing" is skipped with a log line:
     // one bad item never costs the others, nor the start that reads them.
+    // A path listed again keeps its first place: a preset is featured once,
+    // else the browser's results would show it once per entry.
     std::list<std::pair<std::string, bool>> items;
+    std::set<std::string> listed;
     for (const xml_tools::Node* item = root->first_node("item"); item != nullptr; item = item->next_sibling("item")) {
         try {
             const xml_tools::Attribute* ignore = xml_tools::FindAttribute(item, "ignore-not-existing");
             const bool ignoreMissing = ignore != nullptr && xml_tools::GetBoolAttribute(ignore, "item");
-            items.emplace_front(folder + xml_tools::GetRequiredAttribute(item, "path"), ignoreMissing);
+            std::string path = folder + xml_tools::GetRequiredAttribute(item, "path");
+            if (listed.insert(path).second)
+                items.emplace_front(std::move(path), ignoreMissing);
         } catch (const CException& failure) {
             CLog::Log("database", 4, "Featured item skipped in ", filePath, " : ", failure.what());
         }

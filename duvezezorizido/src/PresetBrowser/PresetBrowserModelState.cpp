@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/PresetBrowser/DatabaseCallbacks.h"
 
 #include <chrono>
+#include <cstdlib>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -199,6 +200,25 @@ int PresetBrowserModel::GetStatusValue(const std::string& name, std::string& val
     } catch (const DatabaseError& error) {
         return error.code;
     }
+}
+
+PresetBrowserModel::ChangeStamp PresetBrowserModel::GetChangeStamp()
+{
+    ChangeStamp stamp;
+    auto read = [](void* argument, int count, char** values, char**) {
+        auto* target = static_cast<ChangeStamp*>(argument);
+        if (count >= 2 && values[0] != nullptr && values[1] != nullptr) {
+            target->ownChanges = std::strtoll(values[0], nullptr, 10);
+            target->dataVersion = std::strtoll(values[1], nullptr, 10);
+        }
+        return 0;
+    };
+    try {
+        database->Execute("SELECT total_changes(), data_version FROM pragma_data_version", read, &stamp);
+    } catch (const DatabaseError&) {
+        return {};
+    }
+    return stamp;
 }
 
 int PresetBrowserModel::ExchangeDatabaseUpdateStatus(std::string& value, uint64_t& timestamp)

@@ -372,6 +372,22 @@ TEST_F(PresetBrowserModelTest, FeaturedPresetsFollowTheFileSkipBadItemsAndABadFi
     EXPECT_EQ(Count(database, "Featured"), 2);
 }
 
+// A preset listed twice is featured once, at its first place: the browser's
+// featured join then meets one row per preset.
+TEST_F(PresetBrowserModelTest, APresetListedTwiceAsFeaturedIsFeaturedOnceAtItsFirstPlace)
+{
+    auto model = Open();
+    for (const char* name : {"A", "B"})
+        model->AddOrUpdatePreset(MakeIdentity(name, "Bank"), PresetFile("Kestrolyn One/Bank/" + std::string(name)), 1);
+    folder.MakeFile(kOwnName + "/presets.featured.xml",
+                    "<root><item path=\"/Kestrolyn One/Bank/A\"/><item path=\"/Kestrolyn One/Bank/B\"/>"
+                    "<item path=\"/Kestrolyn One/Bank/A\"/></root>");
+    ASSERT_TRUE(model->LoadFeaturedPresets(kOwnInstrumentId));
+    EXPECT_EQ(Column(model->GetDatabase(), "SELECT p.name || ':' || f.featured_idx FROM Featured f INNER JOIN "
+                                           "Preset_Id p ON p.key_id = f.preset_key ORDER BY f.featured_idx DESC"),
+              (std::vector<std::string>{"A:2", "B:1"}));
+}
+
 TEST_F(PresetBrowserModelTest, PlaylistsBelongToTheirInstrument)
 {
     auto model = Open({kOwnName, GetInstrumentName(5, true)});

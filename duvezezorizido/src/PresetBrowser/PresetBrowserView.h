@@ -2,12 +2,14 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/PresetResultList.h"
 #include "duvezezorizido/src/PresetBrowser/PresetResultListHeader.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,9 +106,11 @@ public:
     // Sort kinds of the browsing state for a header column and choice.
     static int32_t SortKindOfColumn(int column, int thirdColumnChoice);
 
-    // Coming into sight (its page shown), the view reads the catalogue again:
-    // the filter lists' items and the results, which the background
-    // population may have changed since the editor was built.
+    // Coming into sight (its page shown), the view reads the catalogue again
+    // (the filter lists' items and the results) when its rows changed since
+    // the view last read it (a population or an edit while it was hidden) or
+    // the controller was asked for a refresh (GetRefreshCount moved). The
+    // first showing always reads it.
     void visibilityChanged() override;
 
     // The delete key on the result list: after a confirmation the selected
@@ -139,6 +143,10 @@ private:
     bool attached = false;
     int thirdColumnChoice = 0; // 0 designer, 1 bank
     std::vector<int64_t> rowKeys;
+    // The database's stamp and the controller's refresh count when the view
+    // last read the catalogue on showing.
+    std::optional<PresetBrowserModel::ChangeStamp> shownStamp;
+    int32_t shownRefreshCount = 0;
 
     Signal<void(int)> filterPopupMode; // 1 the popup stays open, 0 it closed
 };

@@ -2,7 +2,7 @@
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
-#include "duvezezorizido/src/dialogs/MessagePopup.h"
+#include "duvezezorizido/src/dialogs/IMessagePopup.h"
 
 #include <algorithm>
 
@@ -12,27 +12,27 @@ bool PresetBrowser::EnsureConfirmation()
 {
     if (askConfirmation)
         return true;
-    // The editor's message popup lies under its root component.
-    SmartComponent* root = this;
-    while (auto* parent = dynamic_cast<SmartComponent*>(root->getParentComponent()))
-        root = parent;
-    if (auto* popup = dynamic_cast<MessagePopup*>(root->FindChildByName("MessagePopup", true))) {
-        juce::Component::SafePointer<MessagePopup> shown(popup);
-        askConfirmation = [shown](const std::string& question, std::function<void()> confirmed) {
-            if (shown == nullptr)
-                return;
-            shown->Reset(6);
-            shown->SetTitle("Delete");
-            shown->SetMessage(question);
-            shown->SetButton(0, "Delete", true, [confirmed] {
-                confirmed();
-                return true;
-            });
-            shown->SetButton(1, "Cancel", true, [] { return true; });
-            shown->Open();
-        };
-    }
-    return static_cast<bool>(askConfirmation);
+    if (controller == nullptr || controller->GetMessagePopup() == nullptr)
+        return false;
+    // The browser's message popup is resolved at each question: the view
+    // keeps no pointer that could outlive it.
+    juce::Component::SafePointer<PresetBrowser> self(this);
+    askConfirmation = [self](const std::string& question, std::function<void()> confirmed) {
+        IMessagePopup* popup =
+            self != nullptr && self->controller != nullptr ? self->controller->GetMessagePopup() : nullptr;
+        if (popup == nullptr)
+            return;
+        popup->Reset(6);
+        popup->SetTitle("Delete");
+        popup->SetMessage(question);
+        popup->SetButton(0, "Delete", true, [confirmed] {
+            confirmed();
+            return true;
+        });
+        popup->SetButton(1, "Cancel", true, [] { return true; });
+        popup->Open();
+    };
+    return true;
 }
 
 void PresetBrowser::DeleteCurrentPreset()

@@ -14,6 +14,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
 #include "duvezezorizido/src/PresetBrowser/SmartSearchBarPresetBrowser.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
@@ -29,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -607,6 +609,91 @@ TEST_F(PresetBrowserViewTest, TheDeletePresetSlotDeletesTheCurrentUserPresetAfte
         const std::vector<std::string> after = Names(view);
         EXPECT_EQ(after.size(), 2u);
         EXPECT_EQ(std::find(after.begin(), after.end(), "Bravo"), after.end());
+    }
+}
+
+// Coming into sight again, the view reads the catalogue only when its rows
+// changed since it last did (by this thread's connection or by a commit of
+// another, as the background population's) or a refresh was asked. The
+// search text set quietly shows whether it queried again.
+TEST_F(PresetBrowserViewTest, ComingIntoSightQueriesAgainOnlyAfterAChangeThreaded)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    tree.Show();
+    Database& database = model.GetDatabase();
+    const std::string like = "UPDATE Preset_Id SET favorite = 1 - favorite WHERE key_id = ?";
+    const struct
+    {
+        const char* change;
+        std::function<void()> make;
+        bool queried;
+    } rows[] = {
+        {"none", [] {}, false},
+        {"this connection", [&] { database.Execute(like, {keys[0]}); }, true},
+        {"another connection",
+         [&] {
+             std::thread other([&] {
+                 database.Execute(like, {keys[2]});
+                 database.CloseThreadConnection();
+             });
+             other.join();
+         },
+         true},
+        {"a refresh asked (a restored category)",
+         [&] { browser->SetCurrentFilterCategory(PresetBrowserController::kAllPresetsCategory, true); }, true},
+        {"none again", [] {}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        model.browsing.searchText.clear();
+        browser->UpdatePresetList(true, true);
+        view.setVisible(false);
+        view.setVisible(true);
+        ASSERT_EQ(Names(view).size(), 3u);
+        model.browsing.searchText = "rav";
+        row.make();
+        view.setVisible(false);
+        view.setVisible(true);
+        EXPECT_EQ(Names(view).size(), row.queried ? 1u : 3u);
+    }
+}
+
+// Without a confirmation of its own the view asks through the browser's
+// message popup: without one nothing is asked nor deleted; "Cancel" keeps the
+// preset, "Delete" removes its file and row.
+TEST_F(PresetBrowserViewTest, DeletingAsksThroughTheBrowsersMessagePopup)
+{
+    const struct
+    {
+        const char* label;
+        bool popup;
+        int button;
+        bool deleted;
+    } rows[] = {{"no popup", false, -1, false}, {"cancelled", true, 1, false}, {"confirmed", true, 0, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        guitest::Tree tree(PresetBrowserViewXml(), &manager);
+        PresetBrowser& view = Built(tree);
+        MessagePopup popup;
+        browser->messagePopup = row.popup ? &popup : nullptr;
+        ASSERT_EQ(browser->GetMessagePopup() != nullptr, row.popup);
+        const std::vector<std::string> before = Names(view);
+        const auto bravo = std::find(before.begin(), before.end(), "Bravo");
+        ASSERT_NE(bravo, before.end());
+        view.OnDeleteRequested({static_cast<int>(bravo - before.begin())});
+        EXPECT_EQ(popup.IsOpen(), row.popup);
+        if (row.popup) {
+            EXPECT_EQ(popup.GetTitle(), "Delete");
+            EXPECT_EQ(popup.GetMessage(), "Delete the preset \"Bravo\"?");
+            EXPECT_EQ(popup.GetButton(0).text, "Delete");
+            EXPECT_EQ(popup.GetButton(1).text, "Cancel");
+            popup.OnButtonClicked(row.button);
+            EXPECT_FALSE(popup.IsOpen());
+        }
+        EXPECT_EQ(std::filesystem::exists(paths[1]), !row.deleted);
+        EXPECT_EQ(Names(view).size(), row.deleted ? 2u : 3u);
+        browser->messagePopup = nullptr;
     }
 }
 

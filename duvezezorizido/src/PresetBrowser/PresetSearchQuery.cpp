@@ -197,6 +197,18 @@ std::string BuildSearchSelectHead(const std::string& searchText)
     return head + BuildSearchFoundColumn(searchText) + " FROM Preset_Id pi ";
 }
 
+std::string BuildResultSelectHead(const std::string& searchText, bool distinct)
+{
+    std::string head = distinct ? "SELECT DISTINCT pi.key_id" : "SELECT pi.key_id";
+    for (const char* column : kResultColumns)
+        head += std::string(", ") + column;
+    if (!searchText.empty()) {
+        const std::string like = std::string(" LIKE ") + kSearchParameter + " ESCAPE '\\'";
+        head += ", CASE WHEN pi.name" + like + " THEN 1 WHEN pi.comment" + like + " THEN 2 END search_found ";
+    }
+    return head + " FROM Preset_Id pi ";
+}
+
 std::string BuildSearchJoins()
 {
     return std::string("INNER JOIN Types_V2 t ON t.key_id = pi.type_v2 "

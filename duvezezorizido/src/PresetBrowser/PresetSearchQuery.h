@@ -49,6 +49,12 @@ std::string BuildSearchCondition(const std::string& searchText);
 SqlParameters BuildSearchParameters(const std::string& searchText);
 // "SELECT DISTINCT(pi.key_id), <25 columns>[, relevance] FROM Preset_Id pi ".
 std::string BuildSearchSelectHead(const std::string& searchText);
+// The select head of the browser's result statement: the same columns as
+// BuildSearchSelectHead (ReadSearchResultRow reads them), DISTINCT only when
+// asked (joins that can repeat a preset, as the characteristics' do), and the
+// relevance column without lower-cased copies (LIKE ignores the case of ASCII
+// letters, the only ones LOWER changes: the values are the same).
+std::string BuildResultSelectHead(const std::string& searchText, bool distinct);
 // The joins that give the head's aliases; the featured rows are those of the
 // instrument bound to kFeaturedInstrumentParameter.
 std::string BuildSearchJoins();

@@ -12,9 +12,10 @@
 namespace Vellmar::DuveZezorizIdo {
 
 // A multi-point envelope editor bound to 2 x points + 1 parameters: entry 2j
-// the x and entry 2j + 1 the y of point j, then a final one. This form holds
-// the binding only; the points' drawing and editing are not built here.
-// Message thread.
+// the x and entry 2j + 1 the y of point j, then the final one, whose item
+// index is the number of segments in use (0: the response is unshaped). It
+// draws the response curve in its foreground colour over its background;
+// editing the points is not built here. Message thread.
 class BasicMultiPointEnvelopEditor : public SmartComponent, public IViewControlled
 {
 public:
@@ -32,7 +33,16 @@ public:
     // shows the parameters again.
     void RecreateParameterControllers();
 
+    // The curve's points, x and y normalized (0..1, y upwards): the points of
+    // the segments in use, or the diagonal when none is (or none is bound).
+    std::vector<juce::Point<float>> GetCurvePoints() const;
+
     void UpdateViewFromModel(int32_t paramId) override;
+
+    // ---- SmartComponent
+    // Background and border, then the curve stroked in the foreground colour
+    // (which a plain component would fill its outline with).
+    void PaintDrawables(juce::Graphics& g) override;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

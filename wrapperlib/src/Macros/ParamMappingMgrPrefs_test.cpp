@@ -121,5 +121,32 @@ TEST(ProductMappingPrefs, EffectsMixIsTheSlotsMixWhateverTheEffect)
     }
 }
 
+TEST(ProductMappingPrefs, EveryMacroOffersTheInstrumentsParametersByDisplayName)
+{
+    std::vector<DestSpec> destinations = ProductDestinations();
+    // An action and an effect slot's placeholder are parameters the selectors withhold.
+    destinations.push_back({"Panic", 0.0f, 2});
+    destinations.push_back({"FX1_BypassUselessParam", 0.0f});
+    MappingRig rig(destinations, 8, 4, std::string(KESTROLYN_SOURCE_DIR) + "/resources");
+    ASSERT_TRUE(rig.initResult);
+    // The rig's parameters in the description's order, macros and the withheld left out.
+    const std::vector<std::string> expected{"FilterEnvs_Attack", "FilterEnvs_Decay", "FilterEnvs_Release",
+                                            "AmpEnvs_Attack", "AmpEnvs_Release", "KestrolynVCF_Resonance",
+                                            "KestrolynVCF_AmtEnvCutoff", "Glider_Time",
+                                            "KestrolynVibrato_RateUnSynced", "FX1_ModuleType", "FX1_Dry_Wet",
+                                            "FX2_ModuleType", "FX2_Dry_Wet", "Cutoff", "VibratoAmount"};
+    for (int m = 1; m <= 8; ++m) {
+        SCOPED_TRACE(m);
+        const auto dests = rig.manager.GetSelectableDestinations("__Macro" + std::to_string(m), false);
+        std::vector<std::string> names;
+        for (const ParamMappingMgr::SelectableDest& dest : dests) {
+            names.push_back(dest.name);
+            EXPECT_EQ(dest.label, dest.name + " shown");
+            EXPECT_EQ(dest.id0, 0);
+        }
+        EXPECT_EQ(names, expected);
+    }
+}
+
 } // namespace
 } // namespace Vellmar::WrapperLib

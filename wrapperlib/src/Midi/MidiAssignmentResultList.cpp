@@ -55,6 +55,14 @@ std::unique_ptr<SmartComponent> MidiAssignmentListCreateByProduct(DuveZezorizIdo
     return builder.CreateProductWidget(node, name);
 }
 
+// What a musician reads for a parameter: the description's display name, the
+// internal name only when the description gives none.
+std::string MidiAssignmentListShownName(const IParameterController& controller)
+{
+    std::string shown = controller.GetDisplayName();
+    return shown.empty() ? controller.GetName() : shown;
+}
+
 } // namespace
 
 void RegisterMidiAssignmentListWidgets()
@@ -91,7 +99,7 @@ std::string MidiAssignmentRow::GetCellText(int column) const
     case 1:
         return controller == -1 ? "-" : "";
     case 2:
-        return paramController ? paramController->GetName() : "";
+        return paramController ? MidiAssignmentListShownName(*paramController) : "";
     case 3:
     case 4:
         return "";
@@ -251,7 +259,10 @@ void MidiAssignmentResultList::LayoutSelectorCells(MidiAssignementChannel& chann
     controllerCell.SetInputRestrictions(3, "0123456789");
     controllerCell.UpdateAfterChildrenLoading();
     controllerCell.SetEditable(editable);
-    controllerCell.SetTextDisplay(true);
+    // The editor alone shows the number, centred as the column is; the box's
+    // own text drawn under it would show it a second time.
+    controllerCell.SetTextDisplay(false);
+    controllerCell.GetEditor().setJustification(juce::Justification::centred);
     controllerCell.GetEditor().setColour(juce::TextEditor::backgroundColourId,
                                          juce::Colour(kMidiAssignmentListHoverColour));
     if (editable)
@@ -493,7 +504,7 @@ std::pair<bool, int32_t> MidiAssignmentResultList::ChooseParameter()
         std::string text = controller->GetMidiPrefixName();
         if (!text.empty())
             text += " ";
-        text += controller->GetName();
+        text += MidiAssignmentListShownName(*controller);
         byItem.push_back(static_cast<int32_t>(id));
         menu.addItem(static_cast<int>(byItem.size()), juce::String::fromUTF8(text.c_str()));
     }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,31 @@ namespace {
 using namespace Vellmar::WrapperLib;
 namespace Dz = Vellmar::DuveZezorizIdo;
 using Dz::resultlisttest::EventAt;
+
+// Fake parameters whose description may give a display name besides the name.
+struct MidiListShownController : Dz::widgettest::FakeController
+{
+    MidiListShownController(int32_t id, Dz::widgettest::FakeModel& model, Dz::IViewControlled* view,
+                            std::string shown)
+        : FakeController(id, model, view), shown(std::move(shown))
+    {
+    }
+    std::string GetDisplayName() const override { return shown; }
+    std::string shown;
+};
+
+struct MidiListShownGenerator : Dz::widgettest::FakeGenerator
+{
+    std::unique_ptr<Dz::DeclarativeUI::IParameterController> CreateParameterController(int32_t id,
+                                                                                        Dz::SmartComponent*,
+                                                                                        Dz::IViewControlled* view) override
+    {
+        const auto found = displayNames.find(id);
+        return std::make_unique<MidiListShownController>(id, model, view,
+                                                         found == displayNames.end() ? "" : found->second);
+    }
+    std::map<int32_t, std::string> displayNames;
+};
 
 // A list of the main (or controller) side over a test manager and fake
 // parameters; the menus answer from a queue and record their items.
@@ -78,7 +104,7 @@ struct MidiListFixture
     void Tick() { list->timerCallback(MidiAssignmentResultList::kReplacementTimer); }
 
     MidiTesting::TestManager manager;
-    Dz::widgettest::FakeGenerator generator;
+    MidiListShownGenerator generator;
     std::unique_ptr<MidiAssignmentResultList> list;
     std::vector<std::vector<std::string>> menus;
     std::vector<int> answers;
@@ -112,8 +138,25 @@ TEST(MidiAssignmentResultList, RowsAreOrderedByChannelThenController)
     EXPECT_EQ(first.channelCell->getName(), "Channel_Selector_7");
     EXPECT_EQ(first.controllerCell->getName(), "CC_Selector_7");
     EXPECT_EQ(first.controllerCell->GetText(), "90");
+    // The number shows once: in the cell's editor, not also as the cell's own text.
+    EXPECT_EQ(first.controllerCell->GetEditorText(), "90");
+    EXPECT_TRUE(first.controllerCell->GetEditor().isVisible());
+    EXPECT_FALSE(first.controllerCell->GetTextDisplay());
     EXPECT_EQ(f.list->GetRows()[1].minSlider->getY(), 20);
     EXPECT_THROW(first.GetCellText(5), Vellmar::CException);
+}
+
+TEST(MidiAssignmentResultList, TheControlColumnShowsTheDisplayNameOfTheDescription)
+{
+    MidiListFixture f;
+    f.generator.displayNames = {{7, "Glide Time"}, {6, "Amp Attack"}};
+    f.generator.model.params[7].name = "Glider_Time";
+    f.generator.model.params[6].name = "AmpEnvs_Attack";
+    f.Learn(7, 5, 0);
+    f.Learn(6, 73, 0);
+    // Without a display name the internal name stands.
+    f.Learn(9, 74, 0);
+    EXPECT_EQ(f.Column(2), (std::vector<std::string>{"Glide Time", "Amp Attack", "P9"}));
 }
 
 TEST(MidiAssignmentResultList, TheControllerSideListsEditableSlotsWithFixedCells)
@@ -174,6 +217,7 @@ TEST(MidiAssignmentResultList, AnUnlearnKeepsTheRowWithoutCellsUntilHidden)
     f.manager.SetParamSelectedForLearn(9, false);
     ASSERT_EQ(f.list->GetRowCount(), 3);
     EXPECT_EQ(f.list->GetSelection(), std::vector<int>{2});
+    // Hidden (its page left), it ends learn and drops the parameter picked from it.
     f.manager.learnActive = true;
     f.list->setVisible(true);
     f.list->setVisible(false);

@@ -660,6 +660,10 @@ tresult BaseController::TerminateOnMessageThread()
         if (mPresetManager)
             mPresetManager->Stop();
         StopPresetCataloguePopulation();
+        // The editor's objects before anything they show or hold: a widget
+        // leaves the mapping manager's and the notifier's registers as it goes.
+        ClosePartGuis();
+        ReleaseEditor();
 
         // 6-8: the engine and its slots before what they use.
         // The mixer (and its worker "Slot B") goes first: it renders through the process data manager.
@@ -671,6 +675,8 @@ tresult BaseController::TerminateOnMessageThread()
         manager.reset();
         // 9: the hardware output's closing messages, and its listeners go.
         ReleaseOutputMidiListeners();
+        // The mapping manager once nothing renders through it.
+        ReleaseMappingManager();
         // 11: the per-slot parameter tables lose their listeners.
         if (mParameterNotifier)
             mParameterNotifier->Close();
@@ -679,12 +685,6 @@ tresult BaseController::TerminateOnMessageThread()
         for (int slot = 0; slot < kSlotCount; ++slot)
             SavePrefFileParams(slot);
 
-        // The editor's objects before the slots' objects they show.
-        ClosePartGuis();
-        ReleaseEditor();
-        // The mapping manager once nothing renders through it and the editor's
-        // macro widgets, which unregister from it, are gone.
-        ReleaseMappingManager();
         // 15-17: the slots' objects and the preset manager.
         for (SlotRecord& record : mSlotRecords)
         {
