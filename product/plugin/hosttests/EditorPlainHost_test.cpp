@@ -145,6 +145,24 @@ TEST_F(PlainHostEditorThreaded, AViewReleasedWithoutAttachingAndAnotherAfterItLe
     EXPECT_EQ(host.ChildCount(), 0u);
 }
 
+// The editor's macro widgets unregister from the mapping manager as they go:
+// terminate releases them before the manager (a use after free, seen as a hang
+// in terminate, otherwise).
+TEST_F(PlainHostEditorThreaded, AnInstanceWhoseEditorWasOpenedTerminatesAndStartsAgain)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        IPlugView* view = instance->Controller()->createView(Vst::ViewType::kEditor);
+        ASSERT_NE(view, nullptr);
+        view->release();
+        instance->Shut();
+        ASSERT_TRUE(instance->Initialize());
+    }
+    IPlugView* view = instance->Controller()->createView(Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    view->release();
+}
+
 TEST(PlainHostEditorSessionThreaded, AValueTheHostSetWhileTheEditorWasClosedShowsWhenItOpensAgain)
 {
     ScopedDataRoot dataRoot;

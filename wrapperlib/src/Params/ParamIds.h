@@ -40,6 +40,23 @@ constexpr uint32_t GetLocalParamIndex(uint32_t fullId)
 // Full identifier of a local identifier in a slot; bit 31 kept.
 constexpr uint32_t MakeFullParamId(uint32_t slot, uint32_t localId) { return localId + slot * kSlotIdStride; }
 
+// Hash of parameter identifiers for open-addressing tables. An identity hash
+// lands a public id and its internal twin (same low bits, bit 31 apart) in one
+// bucket, so runs of consecutive ids of both kinds form one long probe chain;
+// the finaliser spreads every bit over the low ones.
+struct ParamIdHash
+{
+    size_t operator()(uint32_t id) const noexcept
+    {
+        id ^= id >> 16;
+        id *= 0x85EBCA6Bu;
+        id ^= id >> 13;
+        id *= 0xC2B2AE35u;
+        id ^= id >> 16;
+        return id;
+    }
+};
+
 // "_Slot<slot>_<name>" for slot > 0, the name itself for slot 0. Allocates.
 std::string GetSlotParamName(uint32_t slot, const std::string& name);
 

@@ -7,6 +7,32 @@
 
 namespace Vellmar::WrapperLib {
 
+namespace {
+
+// The listener's position, searched from both ends at once: a reserved id holds
+// one listener per bound widget, and the ones removed are mostly the newest (a
+// controller made and dropped at once) or the oldest (a closed editor's widgets,
+// destroyed in creation order).
+std::vector<IParamListener*>::iterator ParameterNotifierFindListener(std::vector<IParamListener*>& listeners,
+                                                                      const IParamListener* listener)
+{
+    auto front = listeners.begin();
+    auto back = listeners.end();
+    while (front != back) {
+        if (*front == listener)
+            return front;
+        --back;
+        if (*back == listener)
+            return back;
+        if (front == back)
+            break;
+        ++front;
+    }
+    return listeners.end();
+}
+
+} // namespace
+
 ParameterNotifier::~ParameterNotifier()
 {
     mDestroying = true;
@@ -49,7 +75,7 @@ void ParameterNotifier::RemoveListener(uint32_t id, IParamListener* listener)
         if (found == table->end())
             continue;
         auto& listeners = found.value();
-        const auto position = std::find(listeners.begin(), listeners.end(), listener);
+        const auto position = ParameterNotifierFindListener(listeners, listener);
         if (position == listeners.end())
             continue;
         listeners.erase(position);

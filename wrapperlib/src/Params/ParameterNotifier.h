@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/ParamValue.h"
+#include "wrapperlib/src/Params/ParamIds.h"
 
 #include <tsl/robin_map.h>
 
@@ -40,7 +41,7 @@ public:
     void NotifyParamChanged(uint32_t id, const ::ParamValue& value, int32_t origin);
 
 private:
-    using Table = tsl::robin_map<uint32_t, std::vector<IParamListener*>>;
+    using Table = tsl::robin_map<uint32_t, std::vector<IParamListener*>, ParamIdHash>;
     Table* TableOf(uint32_t id, bool alternate);
 
     std::array<Table, 3> mCurrent;
@@ -73,7 +74,7 @@ public:
 
 private:
     friend class ParameterNotifier;
-    tsl::robin_map<uint32_t, ParameterNotifier*> mRegistrations;
+    tsl::robin_map<uint32_t, ParameterNotifier*, ParamIdHash> mRegistrations;
     bool mDestroying = false;
 };
 

@@ -131,8 +131,10 @@ IPlugView* BaseController::CreateViewOnMessageThread()
             mPlugView = view;
             root->StartSizeUpdater(view);
             ApplyStartupGuiSize();
-            // The widgets kept from an earlier view show what changed meanwhile.
-            NotifySlotParams(0, ToInt(NotificationType::NewEditor), {});
+            // The widgets kept from an earlier view show what changed meanwhile
+            // (a fresh build was told once it was connected).
+            if (!build)
+                NotifySlotParams(0, ToInt(NotificationType::NewEditor), {});
             root->FitBaseViewToRoot();
         }
         RunDeferredTasks();

@@ -70,17 +70,22 @@ SmartComponent* SimpleFilledTop(SmartComponent& component)
     return top;
 }
 
-template <typename Popup>
-Popup* SimpleFilledFind(juce::Component& root, const std::string& name)
+// The first "MessagePopup" and the first "TextInputPopup" under root, in one
+// walk of the tree (every filled component looks them up once loaded).
+void SimpleFilledFindPopups(juce::Component& root, MessagePopup*& message, TextInputPopup*& textInput)
 {
     for (juce::Component* child : root.getChildren()) {
-        if (auto* smart = dynamic_cast<SmartComponent*>(child); smart != nullptr && smart->GetComponentName() == name)
-            if (auto* popup = dynamic_cast<Popup*>(smart))
-                return popup;
-        if (Popup* found = SimpleFilledFind<Popup>(*child, name))
-            return found;
+        if (message != nullptr && textInput != nullptr)
+            return;
+        if (auto* smart = dynamic_cast<SmartComponent*>(child)) {
+            const std::string& name = smart->GetComponentName();
+            if (message == nullptr && name == "MessagePopup")
+                message = dynamic_cast<MessagePopup*>(smart);
+            else if (textInput == nullptr && name == "TextInputPopup")
+                textInput = dynamic_cast<TextInputPopup*>(smart);
+        }
+        SimpleFilledFindPopups(*child, message, textInput);
     }
-    return nullptr;
 }
 
 } // namespace
@@ -852,8 +857,10 @@ void SimpleFilledComponent::UpdateAfterChildrenLoading()
 void SimpleFilledComponent::InitAfterAllGUILoaded()
 {
     SmartComponent* top = SimpleFilledTop(*this);
-    SetPopups(SimpleFilledFind<MessagePopup>(*top, "MessagePopup"),
-              SimpleFilledFind<TextInputPopup>(*top, "TextInputPopup"));
+    MessagePopup* message = nullptr;
+    TextInputPopup* textInput = nullptr;
+    SimpleFilledFindPopups(*top, message, textInput);
+    SetPopups(message, textInput);
     ScrollByRow(false);
     ready = true;
     for (juce::Component* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
