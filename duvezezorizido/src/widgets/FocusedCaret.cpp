@@ -1,0 +1,40 @@
+#include "duvezezorizido/src/widgets/FocusedCaret.h"
+
+namespace Vellmar::DuveZezorizIdo {
+
+FocusedCaret::FocusedCaret(juce::Component* keyFocusOwner) : juce::CaretComponent(keyFocusOwner), owner(keyFocusOwner)
+{
+}
+
+FocusedCaret::~FocusedCaret() { blink.stopTimer(); }
+
+// The base class's own blink timer is never started: this replaces its
+// placement, which would run it for every editor, focused or not.
+void FocusedCaret::setCaretPosition(const juce::Rectangle<int>& characterArea)
+{
+    setBounds(characterArea.withWidth(2));
+    const bool shown = ShouldBeShown();
+    setVisible(shown);
+    if (shown)
+        blink.startTimer(kBlinkPeriodMs);
+    else
+        blink.stopTimer();
+}
+
+void FocusedCaret::Blink()
+{
+    if (!ShouldBeShown()) {
+        setVisible(false);
+        blink.stopTimer();
+        return;
+    }
+    setVisible(!isVisible());
+}
+
+bool FocusedCaret::ShouldBeShown() const
+{
+    return owner == nullptr
+           || (owner->hasKeyboardFocus(false) && !owner->isCurrentlyBlockedByAnotherModalComponent());
+}
+
+} // namespace Vellmar::DuveZezorizIdo
