@@ -154,7 +154,6 @@ MidiAssignmentResultList::MidiAssignmentResultList(
     deleteKeyEnabled = !style.controllerEditMode;
     extraRows = 0;
     marqueeEnabled = true;
-    startTimer(kReplacementTimer, kReplacementPeriodMs);
 }
 
 MidiAssignmentResultList::~MidiAssignmentResultList()
@@ -564,6 +563,7 @@ void MidiAssignmentResultList::timerCallback(int timerId)
         ResultList::timerCallback(timerId);
         return;
     }
+    stopTimer(kReplacementTimer);
     if (!pending.active)
         return;
     int index = -1;
@@ -679,6 +679,9 @@ void MidiAssignmentResultList::OnAssignmentChanged(int32_t paramId, int controll
             pending.controller = controller;
             pending.y = GetRowHeight() * index;
             pending.index = index;
+            // Later changes within the period replace this one; the timer runs only while one waits.
+            if (!isTimerRunning(kReplacementTimer))
+                startTimer(kReplacementTimer, kReplacementPeriodMs);
         }
     }
     LayOut();
