@@ -19,6 +19,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -372,18 +373,29 @@ void BM_EditorOpenFirstAndAgain(benchmark::State& state)
 }
 BENCHMARK(BM_EditorOpenFirstAndAgain)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The pages of the idle benchmark: the header's tab to show, and whether the
-// undo history is opened over it.
+// The pages of the idle benchmark: the header's tab to show, then the view
+// clicked on it (none when null) and the view it shows, or the undo history
+// opened over it.
 struct IdleEditorPage
 {
     const char* label;
     const char* tab;
-    bool history;
+    const char* click = nullptr;
+    const char* shows = nullptr;
+    bool history = false;
 };
 const IdleEditorPage kIdleEditorPages[] = {
-    {"MAIN", "MAIN", false},       {"EFFECTS", "EFFECTS", false}, {"MATRIX", "MATRIX", false},
-    {"BROWSER", "BROWSER", false}, {"MAIN+history", "MAIN", true},
+    {"MAIN", "MAIN"},
+    {"EFFECTS", "EFFECTS"},
+    {"MATRIX", "MATRIX"},
+    {"BROWSER", "BROWSER"},
+    {"BROWSER+playlists", "BROWSER", "Browser Side Playlists Tab", "New Playlist"},
+    {"BROWSER+live", "BROWSER", "Browser Side Live Tab", "Live Next Preset"},
+    {"MIDI", "MIDI"},
+    {"MAIN+macros", "MAIN", "MacrosEdit", "Macro 8 Tab"},
+    {"MAIN+history", "MAIN", nullptr, nullptr, true},
 };
+constexpr int kIdleEditorPageCount = static_cast<int>(std::size(kIdleEditorPages));
 
 // The shown button (no parameter) whose upper-cased name holds the tab's title.
 const EditorMapView* IdleEditorTab(const EditorMap& map, const std::string& tab)
@@ -449,6 +461,26 @@ void BM_IdleEditorPage(benchmark::State& state)
         const EditorMapView tab = *IdleEditorTab(session.Map(), page.tab);
         Click(session.Host().display, session.Host().window, tab.x + tab.w / 2, tab.y + tab.h / 2);
         session.Run(800ms);
+        if (page.click != nullptr) {
+            if (!session.WaitForMap([&](const EditorMap& m) {
+                    const EditorMapView* view = m.Button(page.click);
+                    return view != nullptr && view->showing;
+                })) {
+                state.SkipWithError("the view to click is not shown");
+                return;
+            }
+            const EditorMapView view = *session.Map().Button(page.click);
+            Hover(session.Host().display, session.Host().window, view.x + view.w / 2, view.y + view.h / 2);
+            session.Run(100ms);
+            Click(session.Host().display, session.Host().window, view.x + view.w / 2, view.y + view.h / 2);
+            if (!session.WaitForMap([&](const EditorMap& m) {
+                    const EditorMapView* shown = m.Button(page.shows);
+                    return shown != nullptr && shown->showing;
+                })) {
+                state.SkipWithError("the click did not show its view");
+                return;
+            }
+        }
         if (page.history) {
             if (!session.WaitForMap([](const EditorMap& m) {
                     const EditorMapView* button = m.Button("ShowHistory");
@@ -506,7 +538,7 @@ void BM_IdleEditorPage(benchmark::State& state)
     state.counters["idle_frames"] = frames;
     session.Close();
 }
-BENCHMARK(BM_IdleEditorPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IdleEditorPage)->DenseRange(0, kIdleEditorPageCount - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // From the host's setParamNormalized of "Cutoff" to the knob's new picture
 // on the screen, the host's loop running meanwhile; each iteration's time is
