@@ -23,18 +23,23 @@ void FocusedCaret::setCaretPosition(const juce::Rectangle<int>& characterArea)
 
 void FocusedCaret::Blink()
 {
-    if (!ShouldBeShown()) {
+    // Under a modal component the focused editor's caret stays hidden but
+    // keeps blinking, to show again once the modal component is gone.
+    if (!OwnerHasFocus()) {
         setVisible(false);
         blink.stopTimer();
         return;
     }
-    setVisible(!isVisible());
+    setVisible(ShouldBeShown() && !isVisible());
 }
 
-bool FocusedCaret::ShouldBeShown() const
+bool FocusedCaret::OwnerHasFocus() const { return owner == nullptr || owner->hasKeyboardFocus(false); }
+
+bool FocusedCaret::OwnerIsBlocked() const
 {
-    return owner == nullptr
-           || (owner->hasKeyboardFocus(false) && !owner->isCurrentlyBlockedByAnotherModalComponent());
+    return owner != nullptr && owner->isCurrentlyBlockedByAnotherModalComponent();
 }
+
+bool FocusedCaret::ShouldBeShown() const { return OwnerHasFocus() && !OwnerIsBlocked(); }
 
 } // namespace Vellmar::DuveZezorizIdo

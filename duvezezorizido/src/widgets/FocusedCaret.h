@@ -5,9 +5,9 @@
 namespace Vellmar::DuveZezorizIdo {
 
 // A text editor's caret that blinks only while its editor has the keyboard
-// focus: an unfocused editor's caret keeps no timer, so a page of text boxes
-// costs nothing while idle. The editor moves it on every focus change.
-// Message thread.
+// focus (hidden while a modal component blocks it): an unfocused editor's
+// caret keeps no timer, so a page of text boxes costs nothing while idle.
+// The editor places it on every focus change. Message thread.
 class FocusedCaret : public juce::CaretComponent
 {
 public:
@@ -24,6 +24,11 @@ public:
     bool IsBlinking() const { return blink.isTimerRunning(); }
     // One blink step, as the timer takes it.
     void Blink();
+
+protected:
+    // The owner's state (none: always focused, never blocked).
+    virtual bool OwnerHasFocus() const;
+    virtual bool OwnerIsBlocked() const;
 
 private:
     class BlinkTimer : public juce::Timer

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using Vellmar::DuveZezorizIdo::BaseLookAndFeel;
@@ -20,101 +22,75 @@ FocusedCaret* FocusedCaretOf(juce::Component& component)
     return nullptr;
 }
 
-// Two editors in a window on the desktop, drawn by the library's look-and-feel.
-struct FocusedCaretWindow
+// The owner's focus and modal state as the test sets them.
+class FocusedCaretOverState : public FocusedCaret
 {
-    FocusedCaretWindow()
-    {
-        juce::MessageManager::getInstance();
-        window.setLookAndFeel(&lookAndFeel);
-        window.setBounds(100, 100, 300, 100);
-        for (juce::TextEditor* editor : {&first, &second}) {
-            editor->setWantsKeyboardFocus(true);
-            window.addAndMakeVisible(*editor);
-        }
-        first.setBounds(10, 10, 280, 30);
-        second.setBounds(10, 50, 280, 30);
-        first.setText("first");
-        second.setText("second");
-        window.addToDesktop(0);
-        window.setVisible(true);
-        Pump();
-    }
-    ~FocusedCaretWindow()
-    {
-        window.removeFromDesktop();
-        window.setLookAndFeel(nullptr);
-    }
-    void Pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil(50); }
+public:
+    FocusedCaretOverState() : FocusedCaret(nullptr) {}
+    bool focused = false;
+    bool blocked = false;
 
-    BaseLookAndFeel lookAndFeel{"FocusedCaretTest"};
-    juce::Component window;
-    juce::TextEditor first{"first"};
-    juce::TextEditor second{"second"};
+protected:
+    bool OwnerHasFocus() const override { return focused; }
+    bool OwnerIsBlocked() const override { return blocked; }
 };
 
-TEST(FocusedCaret, OnlyTheFocusedEditorsCaretIsShownAndBlinks)
+TEST(FocusedCaret, TheCaretShowsAndBlinksOnlyWhileItsEditorHasTheFocus)
 {
-    FocusedCaretWindow ui;
-    FocusedCaret* firstCaret = FocusedCaretOf(ui.first);
-    FocusedCaret* secondCaret = FocusedCaretOf(ui.second);
-    ASSERT_NE(firstCaret, nullptr);
-    ASSERT_NE(secondCaret, nullptr);
-
+    juce::MessageManager::getInstance();
+    FocusedCaretOverState caret;
+    const juce::Rectangle<int> character(10, 4, 8, 14);
     struct Row
     {
-        juce::TextEditor* focus; // null: nothing focused
-        bool firstShown;
-        bool secondShown;
+        const char* step;
+        std::function<void()> act;
+        bool visible;
+        bool blinking;
     };
-    const Row rows[] = {{nullptr, false, false}, {&ui.first, true, false}, {&ui.second, false, true},
-                        {nullptr, false, false}};
+    const Row rows[] = {
+        {"placed unfocused", [&] { caret.setCaretPosition(character); }, false, false},
+        {"focus gained", [&] { caret.focused = true; caret.setCaretPosition(character); }, true, true},
+        {"a blink", [&] { caret.Blink(); }, false, true},
+        {"another", [&] { caret.Blink(); }, true, true},
+        {"blocked by a modal component", [&] { caret.blocked = true; caret.Blink(); }, false, true},
+        {"still blocked", [&] { caret.Blink(); }, false, true},
+        {"unblocked", [&] { caret.blocked = false; caret.Blink(); }, true, true},
+        {"focus gone, unplaced", [&] { caret.focused = false; caret.Blink(); }, false, false},
+        {"focus again", [&] { caret.focused = true; caret.setCaretPosition(character); }, true, true},
+        {"focus lost", [&] { caret.focused = false; caret.setCaretPosition(character); }, false, false},
+    };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.focus == nullptr ? "none" : row.focus->getName().toStdString());
-        if (row.focus != nullptr)
-            row.focus->grabKeyboardFocus();
-        else if (juce::Component* focused = juce::Component::getCurrentlyFocusedComponent())
-            focused->giveAwayKeyboardFocus();
-        ui.Pump();
-        if (row.focus != nullptr && !row.focus->hasKeyboardFocus(false))
-            GTEST_SKIP() << "the display gives no keyboard focus";
-        EXPECT_EQ(firstCaret->IsBlinking(), row.firstShown);
-        EXPECT_EQ(firstCaret->isVisible(), row.firstShown);
-        EXPECT_EQ(secondCaret->IsBlinking(), row.secondShown);
-        EXPECT_EQ(secondCaret->isVisible(), row.secondShown);
+        SCOPED_TRACE(row.step);
+        row.act();
+        EXPECT_EQ(caret.isVisible(), row.visible);
+        EXPECT_EQ(caret.IsBlinking(), row.blinking);
+        EXPECT_EQ(caret.getBounds(), character.withWidth(2));
     }
 }
 
-TEST(FocusedCaret, AFocusedCaretBlinksAndAnUnfocusedOneStaysHidden)
+// The library's look-and-feel gives editors this caret: none of an unfocused
+// editor's runs, and a read-only editor has none.
+TEST(FocusedCaret, TheLookAndFeelsEditorsHaveAnIdleCaretUnlessReadOnly)
 {
-    FocusedCaretWindow ui;
-    FocusedCaret* caret = FocusedCaretOf(ui.first);
+    juce::MessageManager::getInstance();
+    BaseLookAndFeel lookAndFeel("FocusedCaretTest");
+    juce::Component window;
+    window.setLookAndFeel(&lookAndFeel);
+    window.setBounds(0, 0, 300, 80);
+    juce::TextEditor editable("editable");
+    juce::TextEditor readOnly("read only");
+    readOnly.setReadOnly(true);
+    for (juce::TextEditor* editor : {&editable, &readOnly})
+        window.addAndMakeVisible(*editor);
+    editable.setBounds(10, 10, 280, 30);
+    readOnly.setBounds(10, 45, 280, 30);
+    editable.setText("text");
+    FocusedCaret* caret = FocusedCaretOf(editable);
     ASSERT_NE(caret, nullptr);
-    ui.first.grabKeyboardFocus();
-    ui.Pump();
-    if (!ui.first.hasKeyboardFocus(false))
-        GTEST_SKIP() << "the display gives no keyboard focus";
-    ASSERT_TRUE(caret->isVisible());
-    caret->Blink();
-    EXPECT_FALSE(caret->isVisible());
-    caret->Blink();
-    EXPECT_TRUE(caret->isVisible());
-    EXPECT_TRUE(caret->IsBlinking());
-
-    // Unfocused, a step keeps it hidden and ends the blinking.
-    juce::Component::unfocusAllComponents();
-    ui.Pump();
-    caret->Blink();
-    EXPECT_FALSE(caret->isVisible());
     EXPECT_FALSE(caret->IsBlinking());
-}
-
-TEST(FocusedCaret, AReadOnlyEditorHasNoCaret)
-{
-    FocusedCaretWindow ui;
-    ui.first.setReadOnly(true);
-    ui.Pump();
-    EXPECT_EQ(FocusedCaretOf(ui.first), nullptr);
+    EXPECT_FALSE(caret->isVisible());
+    EXPECT_EQ(FocusedCaretOf(readOnly), nullptr);
+    window.setLookAndFeel(nullptr);
 }
 
 } // namespace
