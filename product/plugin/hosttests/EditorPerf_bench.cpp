@@ -125,6 +125,23 @@ std::vector<double> RealTimeBlocks(Vst::IAudioProcessor& processor, Vst::ParamID
     return blockMs;
 }
 
+// The voluntary context switches so far of all the process's threads: each
+// is a thread waking from a wait, which a busy machine does not inflate as
+// it does processor time.
+double ProcessWakeups()
+{
+    double wakeups = 0.0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                wakeups += std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+    }
+    return wakeups;
+}
+
 // The processor time so far, in milliseconds, of the process's threads
 // whose name starts with "llvmpipe": the software rasteriser's, one per core
 // once an OpenGL context of it was made (they stay, idle, after it).
@@ -427,7 +444,9 @@ std::vector<std::string> IdleEditorShown(const EditorMap& map)
 // "idle_frames" over three idle seconds (goal: 0). "idle_cpu_percent" is
 // the process's processor time over three seconds of the host's loop after
 // one to settle, in percent of one core (goal: under 2); "closed_cpu_percent"
-// the same before the editor was opened, "editor_cpu_percent" the difference.
+// the same before the editor was opened, "editor_cpu_percent" the difference;
+// "idle_wakeups_per_s" and "closed_wakeups_per_s" the threads' wakings per
+// second over the same spans, steadier than the time on a loaded machine.
 void BM_IdleEditorPage(benchmark::State& state)
 {
     const IdleEditorPage& page = kIdleEditorPages[static_cast<size_t>(state.range(0))];
@@ -439,17 +458,21 @@ void BM_IdleEditorPage(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
+    double wakeupsPerSecond = 0.0;
     const auto cpuPercent = [&] {
         session.Run(1000ms);
         const double cpuBefore = ProcessSeconds();
+        const double wakeupsBefore = ProcessWakeups();
         const auto wallBefore = std::chrono::steady_clock::now();
         session.Run(3000ms);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        wakeupsPerSecond = (ProcessWakeups() - wakeupsBefore) / wall;
         return 100.0 * (ProcessSeconds() - cpuBefore) / wall;
     };
-    double closed = 0.0, open = 0.0, frames = 0.0;
+    double closed = 0.0, open = 0.0, frames = 0.0, closedWakeups = 0.0, openWakeups = 0.0;
     for (auto _ : state) {
         closed = cpuPercent();
+        closedWakeups = wakeupsPerSecond;
         if (const std::string error = session.OpenView(); !error.empty()) {
             state.SkipWithError(error.c_str());
             return;
@@ -511,6 +534,7 @@ void BM_IdleEditorPage(benchmark::State& state)
             return;
         }
         open = cpuPercent();
+        openWakeups = wakeupsPerSecond;
         session.CloseView();
 
         std::filesystem::remove(mapPath);
@@ -536,6 +560,8 @@ void BM_IdleEditorPage(benchmark::State& state)
     state.counters["idle_cpu_percent"] = open;
     state.counters["editor_cpu_percent"] = open - closed;
     state.counters["idle_frames"] = frames;
+    state.counters["closed_wakeups_per_s"] = closedWakeups;
+    state.counters["idle_wakeups_per_s"] = openWakeups;
     session.Close();
 }
 BENCHMARK(BM_IdleEditorPage)->DenseRange(0, kIdleEditorPageCount - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
