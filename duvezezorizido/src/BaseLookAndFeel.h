@@ -91,6 +91,8 @@ public:
 
     // juce::TextEditor::LookAndFeelMethods
     void drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+    // A FocusedCaret: it blinks only while its editor has the focus.
+    juce::CaretComponent* createCaretComponent(juce::Component* keyFocusOwner) override;
 
     // juce::TreeView::LookAndFeelMethods
     void drawTreeviewPlusMinusBox(juce::Graphics& g, const juce::Rectangle<float>& area,

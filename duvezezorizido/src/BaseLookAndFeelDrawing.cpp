@@ -2,6 +2,7 @@
 #include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/BaseLookAndFeel.h"
 #include "duvezezorizido/src/AColour.h"
+#include "duvezezorizido/src/widgets/FocusedCaret.h"
 
 #include "basictools/log/CLog.h"
 
@@ -147,6 +148,11 @@ void BaseLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, int he
     if (focused)
         shadow = ScaledAlpha(shadow, 0.75f);
     juce::LookAndFeel_V2::drawBevel(g, 0, 0, width, height + 2, 3, shadow, shadow);
+}
+
+juce::CaretComponent* BaseLookAndFeel::createCaretComponent(juce::Component* keyFocusOwner)
+{
+    return new FocusedCaret(keyFocusOwner);
 }
 
 void BaseLookAndFeel::drawTreeviewPlusMinusBox(juce::Graphics& g, const juce::Rectangle<float>& area,

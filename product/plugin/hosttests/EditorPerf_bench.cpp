@@ -19,6 +19,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -122,6 +123,23 @@ std::vector<double> RealTimeBlocks(Vst::IAudioProcessor& processor, Vst::ParamID
     }
     projectTime = context.projectTimeSamples;
     return blockMs;
+}
+
+// The voluntary context switches so far of all the process's threads: each
+// is a thread waking from a wait, which a busy machine does not inflate as
+// it does processor time.
+double ProcessWakeups()
+{
+    double wakeups = 0.0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                wakeups += std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+    }
+    return wakeups;
 }
 
 // The processor time so far, in milliseconds, of the process's threads
@@ -372,18 +390,29 @@ void BM_EditorOpenFirstAndAgain(benchmark::State& state)
 }
 BENCHMARK(BM_EditorOpenFirstAndAgain)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The pages of the idle benchmark: the header's tab to show, and whether the
-// undo history is opened over it.
+// The pages of the idle benchmark: the header's tab to show, then the view
+// clicked on it (none when null) and the view it shows, or the undo history
+// opened over it.
 struct IdleEditorPage
 {
     const char* label;
     const char* tab;
-    bool history;
+    const char* click = nullptr;
+    const char* shows = nullptr;
+    bool history = false;
 };
 const IdleEditorPage kIdleEditorPages[] = {
-    {"MAIN", "MAIN", false},       {"EFFECTS", "EFFECTS", false}, {"MATRIX", "MATRIX", false},
-    {"BROWSER", "BROWSER", false}, {"MAIN+history", "MAIN", true},
+    {"MAIN", "MAIN"},
+    {"EFFECTS", "EFFECTS"},
+    {"MATRIX", "MATRIX"},
+    {"BROWSER", "BROWSER"},
+    {"BROWSER+playlists", "BROWSER", "Browser Side Playlists Tab", "New Playlist"},
+    {"BROWSER+live", "BROWSER", "Browser Side Live Tab", "Live Next Preset"},
+    {"MIDI", "MIDI"},
+    {"MAIN+macros", "MAIN", "MacrosEdit", "Macro 8 Tab"},
+    {"MAIN+history", "MAIN", nullptr, nullptr, true},
 };
+constexpr int kIdleEditorPageCount = static_cast<int>(std::size(kIdleEditorPages));
 
 // The shown button (no parameter) whose upper-cased name holds the tab's title.
 const EditorMapView* IdleEditorTab(const EditorMap& map, const std::string& tab)
@@ -415,7 +444,9 @@ std::vector<std::string> IdleEditorShown(const EditorMap& map)
 // "idle_frames" over three idle seconds (goal: 0). "idle_cpu_percent" is
 // the process's processor time over three seconds of the host's loop after
 // one to settle, in percent of one core (goal: under 2); "closed_cpu_percent"
-// the same before the editor was opened, "editor_cpu_percent" the difference.
+// the same before the editor was opened, "editor_cpu_percent" the difference;
+// "idle_wakeups_per_s" and "closed_wakeups_per_s" the threads' wakings per
+// second over the same spans, steadier than the time on a loaded machine.
 void BM_IdleEditorPage(benchmark::State& state)
 {
     const IdleEditorPage& page = kIdleEditorPages[static_cast<size_t>(state.range(0))];
@@ -427,17 +458,21 @@ void BM_IdleEditorPage(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
+    double wakeupsPerSecond = 0.0;
     const auto cpuPercent = [&] {
         session.Run(1000ms);
         const double cpuBefore = ProcessSeconds();
+        const double wakeupsBefore = ProcessWakeups();
         const auto wallBefore = std::chrono::steady_clock::now();
         session.Run(3000ms);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        wakeupsPerSecond = (ProcessWakeups() - wakeupsBefore) / wall;
         return 100.0 * (ProcessSeconds() - cpuBefore) / wall;
     };
-    double closed = 0.0, open = 0.0, frames = 0.0;
+    double closed = 0.0, open = 0.0, frames = 0.0, closedWakeups = 0.0, openWakeups = 0.0;
     for (auto _ : state) {
         closed = cpuPercent();
+        closedWakeups = wakeupsPerSecond;
         if (const std::string error = session.OpenView(); !error.empty()) {
             state.SkipWithError(error.c_str());
             return;
@@ -449,6 +484,26 @@ void BM_IdleEditorPage(benchmark::State& state)
         const EditorMapView tab = *IdleEditorTab(session.Map(), page.tab);
         Click(session.Host().display, session.Host().window, tab.x + tab.w / 2, tab.y + tab.h / 2);
         session.Run(800ms);
+        if (page.click != nullptr) {
+            if (!session.WaitForMap([&](const EditorMap& m) {
+                    const EditorMapView* view = m.Button(page.click);
+                    return view != nullptr && view->showing;
+                })) {
+                state.SkipWithError("the view to click is not shown");
+                return;
+            }
+            const EditorMapView view = *session.Map().Button(page.click);
+            Hover(session.Host().display, session.Host().window, view.x + view.w / 2, view.y + view.h / 2);
+            session.Run(100ms);
+            Click(session.Host().display, session.Host().window, view.x + view.w / 2, view.y + view.h / 2);
+            if (!session.WaitForMap([&](const EditorMap& m) {
+                    const EditorMapView* shown = m.Button(page.shows);
+                    return shown != nullptr && shown->showing;
+                })) {
+                state.SkipWithError("the click did not show its view");
+                return;
+            }
+        }
         if (page.history) {
             if (!session.WaitForMap([](const EditorMap& m) {
                     const EditorMapView* button = m.Button("ShowHistory");
@@ -479,6 +534,7 @@ void BM_IdleEditorPage(benchmark::State& state)
             return;
         }
         open = cpuPercent();
+        openWakeups = wakeupsPerSecond;
         session.CloseView();
 
         std::filesystem::remove(mapPath);
@@ -504,9 +560,11 @@ void BM_IdleEditorPage(benchmark::State& state)
     state.counters["idle_cpu_percent"] = open;
     state.counters["editor_cpu_percent"] = open - closed;
     state.counters["idle_frames"] = frames;
+    state.counters["closed_wakeups_per_s"] = closedWakeups;
+    state.counters["idle_wakeups_per_s"] = openWakeups;
     session.Close();
 }
-BENCHMARK(BM_IdleEditorPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IdleEditorPage)->DenseRange(0, kIdleEditorPageCount - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // From the host's setParamNormalized of "Cutoff" to the knob's new picture
 // on the screen, the host's loop running meanwhile; each iteration's time is

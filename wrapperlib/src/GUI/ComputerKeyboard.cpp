@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include <algorithm>
 #include <string_view>
 #include <typeinfo>
 
@@ -79,10 +80,8 @@ ComputerKeyboard::ComputerKeyboard(Environment environment) : mEnvironment(std::
 {
     for (size_t i = 0; i < mKeys.size(); ++i)
         mKeys[i] = Key{kKeyTable[i][0], kKeyTable[i][1]};
-    if (mEnvironment.watchDesktop) {
+    if (mEnvironment.watchDesktop)
         mFocusHandler = std::make_unique<GlobalMouseHandler>(*this);
-        startTimer(kModalCheckMilliseconds);
-    }
 }
 
 ComputerKeyboard::~ComputerKeyboard()
@@ -135,6 +134,7 @@ bool ComputerKeyboard::PressKey(int scanCode, int keyCode)
             return true;
         key.pressed = true;
         key.keyCode = keyCode;
+        CountHeld(+1);
         if (mEnvironment.sendNote)
             mEnvironment.sendNote(key.baseNote + 12 * mOctave, true, false);
         return true;
@@ -167,8 +167,20 @@ void ComputerKeyboard::Release(Key& key)
 {
     key.pressed = false;
     key.keyCode = -1;
+    CountHeld(-1);
     if (mEnvironment.sendNote)
         mEnvironment.sendNote(key.baseNote + 12 * mOctave, false, true);
+}
+
+void ComputerKeyboard::CountHeld(int change)
+{
+    mHeldCount = std::max(0, mHeldCount + change);
+    if (!mEnvironment.watchDesktop)
+        return;
+    if (mHeldCount == 0)
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer(kModalCheckMilliseconds);
 }
 
 void ComputerKeyboard::ReleaseHeld()

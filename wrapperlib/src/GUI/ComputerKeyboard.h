@@ -23,7 +23,8 @@ public:
     static constexpr int kHighestOctave = 2;
     static constexpr int kOctaveDownScanCode = 44; // Z
     static constexpr int kOctaveUpScanCode = 45;   // X
-    // Period of the check for releases a modal component keeps from the editor.
+    // Period of the check for releases a modal component keeps from the
+    // editor; it runs only while a key is held.
     static constexpr int kModalCheckMilliseconds = 50;
 
     // What the keyboard asks of its surroundings; the controller's form is
@@ -41,7 +42,8 @@ public:
         bool standalone = false; // the host is the maker's standalone application
         bool instrument = false; // the product is an instrument (not an effect)
         // Registers the popup-focus handler with the desktop and runs the
-        // modal check timer (needs JUCE's GUI to be initialised).
+        // modal check timer while a key is held (needs JUCE's GUI to be
+        // initialised).
         bool watchDesktop = false;
     };
     // The controller's host and product kind, JUCE's key and modifier state.
@@ -60,6 +62,8 @@ public:
     bool IsActive() const;
     int GetOctave() const { return mOctave; }
     bool IsHeld(int scanCode) const;
+    // Whether the modal check runs: with the desktop watched, while a key is held.
+    bool IsCheckingReleases() const { return isTimerRunning(); }
 
     // A key press with its scan code (-1: none) and JUCE key code, when the
     // keyboard is active. True when the keyboard consumed it: an octave key
@@ -88,10 +92,13 @@ private:
     void timerCallback() override { CheckReleasesUnderModal(); }
     void Release(Key& key);
     void ReleaseHeld();
+    // Counts a key pressed (+1) or released (-1); the modal check runs while any is held.
+    void CountHeld(int change);
 
     Environment mEnvironment;
     std::array<Key, kKeyCount> mKeys;
     int mOctave = 0;
+    int mHeldCount = 0;
     std::unique_ptr<GlobalMouseHandler> mFocusHandler;
 };
 

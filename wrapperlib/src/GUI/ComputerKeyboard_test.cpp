@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -165,6 +166,41 @@ TEST(ComputerKeyboardTest, OctaveChangeFocusLossAndModalChecksEndHeldNotes)
     keyboard.CheckReleasesUnderModal();
     EXPECT_FALSE(keyboard.IsHeld(30));
     EXPECT_EQ(fixture.notes.size(), 6u);
+}
+
+// An idle keyboard wakes nobody: the modal check runs only while a note is held.
+TEST(ComputerKeyboardTest, TheModalCheckRunsOnlyWhileAKeyIsHeld)
+{
+    juce::MessageManager::getInstance();
+    KeyboardFixture fixture;
+    ComputerKeyboard::Environment environment = fixture.Make();
+    environment.watchDesktop = true;
+    ComputerKeyboard keyboard(environment);
+    EXPECT_FALSE(keyboard.IsCheckingReleases());
+
+    struct Row
+    {
+        const char* step;
+        std::function<void()> act;
+        bool checking;
+    };
+    const Row rows[] = {
+        {"A pressed", [&] { fixture.down = {'A'}; keyboard.PressKey(30, 'A'); }, true},
+        {"S pressed", [&] { fixture.down.insert('S'); keyboard.PressKey(31, 'S'); }, true},
+        {"A released", [&] { fixture.down.erase('A'); keyboard.ReleaseReleasedKeys(); }, true},
+        {"S released", [&] { fixture.down.clear(); keyboard.ReleaseReleasedKeys(); }, false},
+        {"a key of no note", [&] { keyboard.PressKey(2, '1'); }, false},
+        {"A again", [&] { fixture.down = {'A'}; keyboard.PressKey(30, 'A'); }, true},
+        {"octave up", [&] { keyboard.PressKey(kX, 'X'); }, false},
+        {"A under a modal", [&] { keyboard.PressKey(30, 'A'); fixture.modal = 1; fixture.down.clear(); }, true},
+        {"the check's pass", [&] { keyboard.CheckReleasesUnderModal(); }, false},
+        {"D then focus lost", [&] { keyboard.PressKey(32, 'D'); keyboard.ReleaseAll(); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.step);
+        row.act();
+        EXPECT_EQ(keyboard.IsCheckingReleases(), row.checking);
+    }
 }
 
 TEST(ComputerKeyboardTest, DestructionEndsHeldNotes)

@@ -162,7 +162,6 @@ MidiAssignmentResultList::MidiAssignmentResultList(
     deleteKeyEnabled = !style.controllerEditMode;
     extraRows = 0;
     marqueeEnabled = true;
-    startTimer(kReplacementTimer, kReplacementPeriodMs);
 }
 
 MidiAssignmentResultList::~MidiAssignmentResultList()
@@ -575,6 +574,7 @@ void MidiAssignmentResultList::timerCallback(int timerId)
         ResultList::timerCallback(timerId);
         return;
     }
+    stopTimer(kReplacementTimer);
     if (!pending.active)
         return;
     int index = -1;
@@ -690,6 +690,9 @@ void MidiAssignmentResultList::OnAssignmentChanged(int32_t paramId, int controll
             pending.controller = controller;
             pending.y = GetRowHeight() * index;
             pending.index = index;
+            // Later changes within the period replace this one; the timer runs only while one waits.
+            if (!isTimerRunning(kReplacementTimer))
+                startTimer(kReplacementTimer, kReplacementPeriodMs);
         }
     }
     LayOut();

@@ -97,6 +97,7 @@ public:
     // Replaceable for tests.
     using MenuRunner = std::function<int(const juce::PopupMenu& menu, juce::Component* target)>;
 
+    // Applies the change of a shown row; runs only while one waits.
     static constexpr int kReplacementTimer = 2;
     static constexpr int kReplacementPeriodMs = 50;
     static constexpr const char* kLearnButtonName = "Midi Assign From List";

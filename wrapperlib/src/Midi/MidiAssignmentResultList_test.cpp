@@ -188,12 +188,16 @@ TEST(MidiAssignmentResultList, ALearnAddsARowAndAChangeOfAShownRowWaitsForTheTim
     f.Learn(5, 11, 0);
     f.Learn(6, 12, 0);
     ASSERT_EQ(f.list->GetRowCount(), 3);
-    // Two changes of shown rows within one period: only the later one applies.
+    // Two changes of shown rows within one period: only the later one
+    // applies. The timer runs only while a change waits.
+    EXPECT_FALSE(f.list->isTimerRunning(MidiAssignmentResultList::kReplacementTimer));
     f.list->OnAssignmentChanged(8, 10, 0, 0.0f, 1.0f, false);
     f.list->OnAssignmentChanged(9, 11, 0, 0.0f, 1.0f, false);
     EXPECT_TRUE(f.list->HasPendingReplacement());
+    EXPECT_TRUE(f.list->isTimerRunning(MidiAssignmentResultList::kReplacementTimer));
     f.Tick();
     EXPECT_FALSE(f.list->HasPendingReplacement());
+    EXPECT_FALSE(f.list->isTimerRunning(MidiAssignmentResultList::kReplacementTimer));
     EXPECT_EQ(f.Column(2), (std::vector<std::string>{"P4", "P9", "P6"}));
     // The other side's notifications are not the list's.
     f.list->OnAssignmentChanged(7, 30, 0, 0.0f, 1.0f, true);
