@@ -162,13 +162,13 @@ TEST_F(PlainHostEditorCoverage, TheBrowserHoldsEachPlaylistToolOnceHiddenUntilIt
 // panel until the macro row's EDIT opens it.
 TEST_F(PlainHostEditorCoverage, TheMidiPageAndTheMacroPanelHoldEachOfTheirPartsOnce)
 {
-    struct Part
+    struct Element
     {
         std::string name;
         std::string param; // "" for none
         bool showing;      // on the main page as the editor opens
     };
-    std::vector<Part> parts = {{"MidiPageLearn", "MIDI Assign", false},
+    std::vector<Element> elements = {{"MidiPageLearn", "MIDI Assign", false},
                                {"Midi Assign From List", "", false},
                                {"Toolbar_MidiConfig_MidiMenu", "", false},
                                {"MidiConfig Save Buttons Ok", "", false},
@@ -178,22 +178,22 @@ TEST_F(PlainHostEditorCoverage, TheMidiPageAndTheMacroPanelHoldEachOfTheirPartsO
                                {"Panel Macro Add Destination", "", false}};
     for (int m = 1; m <= 8; ++m) {
         const std::string n = std::to_string(m);
-        parts.push_back({"Macro " + n + " Tab", "", false});
-        parts.push_back({"Macro " + n + " Knob", "__Macro" + n, false});
-        parts.push_back({"Macro " + n + " Name", "Macro" + n + "_Name", false});
+        elements.push_back({"Macro " + n + " Tab", "", false});
+        elements.push_back({"Macro " + n + " Knob", "__Macro" + n, false});
+        elements.push_back({"Macro " + n + " Name", "Macro" + n + "_Name", false});
     }
     for (int r = 1; r <= 16; ++r)
-        parts.push_back({"Macro Container " + std::to_string(r), "", false});
+        elements.push_back({"Macro Container " + std::to_string(r), "", false});
     const EditorMap& map = session->Map();
-    for (const Part& part : parts) {
-        SCOPED_TRACE(part.name);
+    for (const Element& element : elements) {
+        SCOPED_TRACE(element.name);
         int found = 0;
         for (const EditorMapView& view : map.views)
-            if (view.name == part.name) {
+            if (view.name == element.name) {
                 ++found;
-                EXPECT_EQ(view.showing, part.showing);
-                EXPECT_EQ(view.params, part.param.empty() ? std::vector<std::string>{}
-                                                          : std::vector<std::string>{part.param});
+                EXPECT_EQ(view.showing, element.showing);
+                EXPECT_EQ(view.params, element.param.empty() ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{element.param});
             }
         EXPECT_EQ(found, 1);
     }

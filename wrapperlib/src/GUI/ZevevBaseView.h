@@ -150,7 +150,9 @@ private:
     Steinberg::Linux::IRunLoop* hostRunLoop = nullptr; // referenced while attached
     bool resizing = false;
     int32_t lastHeight = 0;
-    bool windowVisible = true;
+    // As last told to the controller, which starts with the editor unseen: the
+    // first poll that finds the window showing tells it.
+    bool windowVisible = false;
     bool windowFocused = true;
     bool keyHookInstalled = false;
     bool standaloneAttached = false;
