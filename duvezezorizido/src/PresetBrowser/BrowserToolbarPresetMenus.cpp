@@ -1,11 +1,11 @@
 // The preset toolbar's settings menu and preset menu. Entries carry their
 // action; RunMenu runs the picked one after the menu closed.
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "duvezezorizido/src/PresetBrowser/CurrentSound.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
-#include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
@@ -21,18 +21,6 @@ namespace {
 // Host kinds the plug-in core detects.
 constexpr int32_t kBrowserToolbarPresetMenusLiveHost = 1;
 constexpr int32_t kBrowserToolbarPresetMenusProToolsHost = 7;
-
-// The current preset holding the parameters' present values, the edits since
-// it was loaded included; the current record when no wrapper builds it.
-PresetData BrowserToolbarPresetMenusSound(const IPresetManager& manager)
-{
-    PresetData built;
-    if (IPresetParamWrapper* wrapper = manager.GetPresetParamWrapper())
-        if (wrapper->BuildPresetFromParameters(built, 0))
-            return built;
-    return manager.GetCurrentPresetData();
-}
-
 } // namespace
 
 void BrowserToolbarPreset::AddAction(juce::PopupMenu& menu, const std::string& text, bool enabled, bool ticked,
@@ -322,7 +310,7 @@ bool BrowserToolbarPreset::WriteOpeningPreset()
 {
     if (presetManager == nullptr)
         return false;
-    const PresetData preset = BrowserToolbarPresetMenusSound(*presetManager);
+    const PresetData preset = CurrentSoundPreset(*presetManager);
     const bool written = PresetData::WritePresetFile(GetDefaultPresetPath({}), preset);
     if (!written)
         CLog::Log("preset", 4, "[BrowserToolbarPreset] the opening preset could not be written");

@@ -3,10 +3,10 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
-#include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "duvezezorizido/src/PresetBrowser/CurrentSound.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
@@ -43,18 +43,6 @@ bool PresetBrowserControllerToolbarStepPlaylist(IPlaylistController* playlists, 
         playlists->LoadPreviousPreset();
     return true;
 }
-
-// The current preset holding the parameters' present values, the edits since
-// it was loaded included; the current record when no wrapper builds it.
-PresetData PresetBrowserControllerToolbarSound(const IPresetManager& manager)
-{
-    PresetData built;
-    if (IPresetParamWrapper* wrapper = manager.GetPresetParamWrapper())
-        if (wrapper->BuildPresetFromParameters(built, 0))
-            return built;
-    return manager.GetCurrentPresetData();
-}
-
 } // namespace
 
 int32_t PresetBrowserController::SelectNextPreset(bool wrap)
@@ -203,7 +191,7 @@ bool PresetBrowserController::SavePreset(const PresetDataId& identity, int32_t p
         CLog::Log("preset", 4, "[PresetBrowserController::SavePreset] ", error, " ", saved.instrumentId);
         return false;
     }
-    PresetData preset = PresetBrowserControllerToolbarSound(mPresetManager);
+    PresetData preset = CurrentSoundPreset(mPresetManager);
     const bool asPart = (part == 1 || part == 2) && static_cast<size_t>(part) <= preset.parts.size();
     if (asPart)
         preset.parts[static_cast<size_t>(part) - 1] = saved;

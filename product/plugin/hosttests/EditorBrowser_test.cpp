@@ -22,12 +22,6 @@ namespace {
 using namespace KestrolynHostTests;
 using namespace std::chrono_literals;
 
-// Opens the editor and steps it to its smallest (100) or largest size.
-void EditorBrowserOpenAt(PlainEditorSession& session, int percent, ViewRect& size)
-{
-    ASSERT_EQ(OpenEditorAt(session, percent, size), "");
-}
-
 class PlainHostEditorBrowser : public ::testing::TestWithParam<int>
 {
 protected:
@@ -51,12 +45,10 @@ TEST_P(PlainHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetLoadsI
             basses.push_back(std::move(preset));
     ASSERT_FALSE(basses.empty()) << "the factory bank has no preset of the type Bass";
 
-    ScopedDataRoot dataRoot;
-    ASSERT_FALSE(dataRoot.Path().empty());
-    PlainModule module;
-    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
-    ViewRect size;
-    ASSERT_NO_FATAL_FAILURE(EditorBrowserOpenAt(session, percent, size));
+    FreshPlainEditor editor;
+    ASSERT_EQ(editor.Open(percent), "");
+    PlainEditorSession& session = editor.session;
+    const ViewRect& size = editor.size;
     Display* display = session.Host().display;
     const Window window = session.Host().window;
 
@@ -126,12 +118,10 @@ TEST_P(PlainHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetLoadsI
 TEST_P(PlainHostEditorBrowser, SaveAsOpensTheSavePopupAndCancelClosesIt)
 {
     const int percent = GetParam();
-    ScopedDataRoot dataRoot;
-    ASSERT_FALSE(dataRoot.Path().empty());
-    PlainModule module;
-    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
-    ViewRect size;
-    ASSERT_NO_FATAL_FAILURE(EditorBrowserOpenAt(session, percent, size));
+    FreshPlainEditor editor;
+    ASSERT_EQ(editor.Open(percent), "");
+    PlainEditorSession& session = editor.session;
+    const ViewRect& size = editor.size;
     Display* display = session.Host().display;
     const Window window = session.Host().window;
     ASSERT_TRUE(ShowPage(session, "TabBrowser", "Browser Save As"));
@@ -177,12 +167,10 @@ TEST_P(PlainHostEditorBrowser, SavingAsMyBassWritesTheUserPresetAndMakesItCurren
 {
     const int percent = GetParam();
     const int s = percent / 100;
-    ScopedDataRoot dataRoot;
-    ASSERT_FALSE(dataRoot.Path().empty());
-    PlainModule module;
-    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
-    ViewRect size;
-    ASSERT_NO_FATAL_FAILURE(EditorBrowserOpenAt(session, percent, size));
+    FreshPlainEditor editor;
+    ASSERT_EQ(editor.Open(percent), "");
+    PlainEditorSession& session = editor.session;
+    const ViewRect& size = editor.size;
     Display* display = session.Host().display;
     const Window window = session.Host().window;
     ASSERT_TRUE(ShowPage(session, "TabBrowser", "Browser Save As"));
@@ -204,7 +192,7 @@ TEST_P(PlainHostEditorBrowser, SavingAsMyBassWritesTheUserPresetAndMakesItCurren
         return ShownView(map, "PresetSavePopup Save Buttons Ok") == nullptr;
     })) << "the save popup stayed open";
     session.Run(500ms);
-    const std::vector<juce::File> saved = EditorBrowserUserPresets(dataRoot.Path(), "my bass");
+    const std::vector<juce::File> saved = EditorBrowserUserPresets(editor.DataRoot(), "my bass");
     ASSERT_EQ(saved.size(), 1u) << "no user preset named my bass was written";
     const std::string savedName = saved[0].getFileNameWithoutExtension().toStdString();
     EXPECT_TRUE(StateNamesPreset(session.Instance().GetState(), savedName))
@@ -227,39 +215,22 @@ TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHo
     ASSERT_FALSE(dataRoot.Path().empty());
     juce::ScopedJuceInitialiser_GUI gui;
     juce::VST3PluginFormat format;
-    const juce::PluginDescription description = ScanInstrument(format);
-    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(format, description, 48000.0, 256);
-    ASSERT_NE(instance, nullptr);
     // The view writes its map (names and identifiers of the bound parameters) while it is open.
-    const std::string mapPath = dataRoot.Path() + "/editor-map.xml";
-    setenv("KESTROLYN_EDITOR_MAP", mapPath.c_str(), 1);
-    std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
-    unsetenv("KESTROLYN_EDITOR_MAP");
-    ASSERT_NE(editor, nullptr);
-    editor->setOpaque(true);
-    editor->addToDesktop(0);
-    editor->setTopLeftPosition(0, 0);
-    editor->setVisible(true);
-    const auto run = [](int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); };
+    JuceEditorDriver driver(dataRoot.Path() + "/editor-map.xml");
+    ASSERT_EQ(driver.Open(format, 48000.0, 256, false), "");
+    const auto run = [&](int milliseconds) { driver.Pause(std::chrono::milliseconds(milliseconds)); };
     run(800);
-    ASSERT_EQ(editor->getWidth(), 1000) << "JUCE's host opens the editor at \"100%\"";
-    ASSERT_NE(editor->getPeer(), nullptr);
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    const auto window = reinterpret_cast<Window>(editor->getPeer()->getNativeHandle());
+    ASSERT_EQ(driver.Editor().getWidth(), 1000) << "JUCE's host opens the editor at \"100%\"";
+    Display* display = driver.XDisplay();
+    const Window window = driver.EditorWindow();
 
-    EditorMap map;
-    ASSERT_TRUE(ReadEditorMap(mapPath, map)) << "the editor wrote no map";
-    std::map<std::string, juce::AudioProcessorParameter*> byIdentifier;
-    for (juce::AudioProcessorParameter* parameter : instance->getParameters())
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter))
-            byIdentifier.emplace(hosted->getParameterID().toStdString(), parameter);
+    ASSERT_TRUE(driver.MapHolds([](const EditorMap&) { return true; })) << "the editor wrote no map";
     // The host's parameters by the names the presets use.
     std::map<std::string, juce::AudioProcessorParameter*> byTitle;
-    for (const EditorMapView& view : map.views)
+    for (const EditorMapView& view : driver.Map().views)
         for (size_t i = 0; i < view.params.size() && i < view.paramIds.size(); ++i)
-            if (const auto found = byIdentifier.find(std::to_string(view.paramIds[i])); found != byIdentifier.end())
-                byTitle.emplace(view.params[i], found->second);
+            if (juce::AudioProcessorParameter* parameter = driver.HostParameter(view.paramIds[i]))
+                byTitle.emplace(view.params[i], parameter);
     // The bass whose values the host's parameters hold; null when none.
     const auto loadedBass = [&]() -> const FactoryPreset* {
         for (const FactoryPreset& preset : basses) {
@@ -293,11 +264,10 @@ TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHo
         run(100);
         loaded = loadedBass();
     }
-    const Snapshot picture = Capture(display, window, editor->getWidth(), editor->getHeight());
-    XCloseDisplay(display);
+    const Snapshot picture = Capture(display, window, driver.Editor().getWidth(), driver.Editor().getHeight());
     EXPECT_TRUE(WriteScreenshot(picture, "browser-juce-host.png"));
     EXPECT_NE(loaded, nullptr) << "the host's parameters hold no bass preset's values";
-    editor.reset();
+    driver.Close();
     run(50);
 }
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -276,94 +277,48 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(dataRoot.Path().empty());
-        mapPath = dataRoot.Path() + "/editor-map.xml";
-        setenv("KESTROLYN_EDITOR_MAP", mapPath.c_str(), 1);
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
+        driver = std::make_unique<JuceEditorDriver>(dataRoot.Path() + "/editor-map.xml");
     }
-    void TearDown() override
-    {
-        editor.reset();
-        instance.reset();
-        unsetenv("KESTROLYN_EDITOR_MAP");
-        if (display != nullptr)
-            XCloseDisplay(display);
-    }
+    void TearDown() override { driver.reset(); }
 
-    // Runs the messages until the condition holds, at most for the bound.
-    bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = 5s)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + bound;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        }
-        return true;
-    }
-    bool MapHolds(const std::function<bool(const EditorMap&)>& condition)
-    {
-        return RunUntil([&] { return ReadEditorMap(mapPath, map) && condition(map); }, 20s);
-    }
-    void ClickButton(const std::string& name)
-    {
-        ASSERT_TRUE(MapHolds([&](const EditorMap& m) { return m.Button(name) != nullptr && m.Button(name)->showing; }))
-            << name;
-        const EditorMapView button = *map.Button(name);
-        Hover(display, window, button.x + button.w / 2, button.y + button.h / 2);
-        RunUntil([] { return false; }, 100ms);
-        Click(display, window, button.x + button.w / 2, button.y + button.h / 2);
-    }
+    void ClickButton(const std::string& name) { ASSERT_TRUE(driver->ClickButton(name)) << name; }
     bool CutoffNear(double wanted)
     {
-        return RunUntil([&] { return std::abs(cutoff->getValue() - wanted) < 1e-4; });
+        return driver->RunUntil([&] { return std::abs(cutoff->getValue() - wanted) < 1e-4; });
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
     juce::VST3PluginFormat format;
     ScopedDataRoot dataRoot;
-    std::string mapPath;
-    Display* display = nullptr;
-    Window window = 0;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<JuceEditorDriver> driver;
     juce::AudioProcessorParameter* cutoff = nullptr;
-    EditorMap map;
 };
 
 TEST_F(JuceHostEditorHeader, UndoRedoAndTheABSwitchMoveTheHostsCutoffThroughTheMouse)
 {
-    instance = CreateInstance(format, ScanInstrument(format), 48000.0, 256);
-    ASSERT_NE(instance, nullptr);
-    for (juce::AudioProcessorParameter* parameter : instance->getParameters())
+    ASSERT_EQ(driver->Open(format, 48000.0, 256, false), "");
+    for (juce::AudioProcessorParameter* parameter : driver->Instance().getParameters())
         if (parameter->getName(64) == "Cutoff")
             cutoff = parameter;
     ASSERT_NE(cutoff, nullptr);
-    editor.reset(instance->createEditorIfNeeded());
-    ASSERT_NE(editor, nullptr);
-    editor->setOpaque(true);
-    editor->addToDesktop(0);
-    editor->setTopLeftPosition(0, 0);
-    editor->setVisible(true);
-    ASSERT_TRUE(MapHolds([](const EditorMap& m) { return m.Control("Cutoff") != nullptr; }));
-    window = static_cast<Window>(reinterpret_cast<uintptr_t>(editor->getPeer()->getNativeHandle()));
-    const EditorMapView knob = *map.Control("Cutoff");
+    ASSERT_TRUE(driver->MapHolds([](const EditorMap& m) { return m.Control("Cutoff") != nullptr; }));
+    const EditorMapView knob = *driver->Map().Control("Cutoff");
 
     const double opened = cutoff->getValue();
-    Drag(display, window, knob.x + knob.w / 2, knob.y + knob.h / 2, -40);
-    ASSERT_TRUE(RunUntil([&] { return cutoff->getValue() > opened + 0.01; })) << "the drag moved no cutoff";
-    RunUntil([] { return false; }, 300ms);
+    Drag(driver->XDisplay(), driver->EditorWindow(), knob.x + knob.w / 2, knob.y + knob.h / 2, -40);
+    ASSERT_TRUE(driver->RunUntil([&] { return cutoff->getValue() > opened + 0.01; })) << "the drag moved no cutoff";
+    driver->Pause(300ms);
     const double turned = cutoff->getValue();
 
     ClickButton("Undo");
     EXPECT_TRUE(CutoffNear(opened)) << "undo";
-    RunUntil([] { return false; }, 200ms);
+    driver->Pause(200ms);
     ClickButton("Redo");
     EXPECT_TRUE(CutoffNear(turned)) << "redo";
-    RunUntil([] { return false; }, 200ms);
+    driver->Pause(200ms);
     ClickButton("ABSwitch");
     EXPECT_TRUE(CutoffNear(opened)) << "switch to B";
-    RunUntil([] { return false; }, 200ms);
+    driver->Pause(200ms);
     ClickButton("ABSwitch");
     EXPECT_TRUE(CutoffNear(turned)) << "switch back to A";
 }

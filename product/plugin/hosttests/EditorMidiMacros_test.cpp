@@ -7,20 +7,15 @@
 #include "product/plugin/hosttests/EditorTestSupport.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
 
-#include "pluginterfaces/vst/ivstcomponent.h"
-#include "pluginterfaces/vst/ivsteditcontroller.h"
-
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -69,112 +64,29 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(dataRoot.Path().empty());
-        mapPath = dataRoot.Path() + "/editor-map.xml";
-        setenv("KESTROLYN_EDITOR_MAP", mapPath.c_str(), 1);
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
-        ParkPointer(display);
-        instance = CreateInstance(format, ScanInstrument(format), kMidiMacrosRate, kMidiMacrosBlock);
-        ASSERT_NE(instance, nullptr);
-        instance->prepareToPlay(kMidiMacrosRate, kMidiMacrosBlock);
-        editor.reset(instance->createEditorIfNeeded());
-        ASSERT_NE(editor, nullptr);
-        editor->setOpaque(true);
-        editor->addToDesktop(0);
-        editor->setTopLeftPosition(0, 0);
-        editor->setVisible(true);
+        driver = std::make_unique<JuceEditorDriver>(dataRoot.Path() + "/editor-map.xml");
+        ASSERT_EQ(driver->Open(format, kMidiMacrosRate, kMidiMacrosBlock), "");
         ASSERT_TRUE(MapHolds([](const EditorMap& m) { return m.Control("KestrolynVCF_Resonance") != nullptr; }));
-        window = static_cast<Window>(reinterpret_cast<uintptr_t>(editor->getPeer()->getNativeHandle()));
-        resonanceView = *map.Control("KestrolynVCF_Resonance");
+        resonanceView = *Map().Control("KestrolynVCF_Resonance");
         ASSERT_FALSE(resonanceView.paramIds.empty());
-        resonance = HostParameter(resonanceView.paramIds.front());
-        ASSERT_NE(resonance, nullptr);
+        ASSERT_NE(driver->HostParameter(resonanceView.paramIds.front()), nullptr);
     }
-    void TearDown() override
-    {
-        editor.reset();
-        if (instance)
-            instance->releaseResources();
-        instance.reset();
-        unsetenv("KESTROLYN_EDITOR_MAP");
-        if (display != nullptr)
-            XCloseDisplay(display);
-    }
+    void TearDown() override { driver.reset(); }
 
-    juce::AudioProcessorParameter* HostParameter(uint32_t id)
-    {
-        for (juce::AudioProcessorParameter* parameter : instance->getParameters())
-            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter))
-                if (hosted->getParameterID() == juce::String(id))
-                    return parameter;
-        return nullptr;
-    }
-
+    const EditorMap& Map() const { return driver->Map(); }
+    Display* XDisplay() const { return driver->XDisplay(); }
+    Window EditorWindow() const { return driver->EditorWindow(); }
     bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = 5s)
     {
-        const auto deadline = std::chrono::steady_clock::now() + bound;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        }
-        return true;
+        return driver->RunUntil(condition, bound);
     }
-    void Pause(std::chrono::milliseconds time)
-    {
-        RunUntil([] { return false; }, time);
-    }
-    bool MapHolds(const std::function<bool(const EditorMap&)>& condition, std::chrono::milliseconds bound = 20s)
-    {
-        return RunUntil([&] { return ReadEditorMap(mapPath, map) && condition(map); }, bound);
-    }
-    bool Shown(const std::string& name)
-    {
-        return MapHolds([&](const EditorMap& m) { return m.Button(name) != nullptr && m.Button(name)->showing; },
-                        5s);
-    }
-    // Hovers, then clicks the point: a button takes a release only while hovered.
-    void ClickAt(int x, int y)
-    {
-        Hover(display, window, x, y);
-        Pause(100ms);
-        Click(display, window, x, y);
-    }
-    void ClickButton(const std::string& name)
-    {
-        ASSERT_TRUE(Shown(name)) << name << " is not shown";
-        const EditorMapView button = *map.Button(name);
-        ClickAt(button.x + button.w / 2, button.y + button.h / 2);
-    }
-    // One block with the controller change (channel 1) at its start, played
-    // on a thread of its own as a host's audio thread plays it, while this
-    // (the message) thread runs the messages the plug-in posts.
-    void SendController(int controller, int value)
-    {
-        std::atomic<bool> done{false};
-        std::thread audio([&] {
-            juce::AudioBuffer<float> buffer(2, kMidiMacrosBlock);
-            buffer.clear();
-            juce::MidiBuffer midi;
-            midi.addEvent(juce::MidiMessage::controllerEvent(1, controller, value), 0);
-            instance->processBlock(buffer, midi);
-            done.store(true);
-        });
-        while (!done.load())
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        audio.join();
-    }
-    // The parameter's value as the plug-in's controller holds it once the
-    // edits a controller caused have run (they run on the module's message
-    // thread, where a state save runs after them).
-    double Stored(uint32_t id)
-    {
-        juce::MemoryBlock barrier;
-        instance->getStateInformation(barrier);
-        Steinberg::FUnknownPtr<Steinberg::Vst::IEditController> controller(GetComponent(*instance));
-        return controller ? controller->getParamNormalized(id) : -2.0;
-    }
-    double Resonance() { return Stored(resonanceView.paramIds.front()); }
+    void Pause(std::chrono::milliseconds time) { driver->Pause(time); }
+    bool MapHolds(const std::function<bool(const EditorMap&)>& condition) { return driver->MapHolds(condition); }
+    bool Shown(const std::string& name) { return driver->Shown(name); }
+    void ClickAt(int x, int y) { driver->ClickAt(x, y); }
+    void ClickButton(const std::string& name) { ASSERT_TRUE(driver->ClickButton(name)) << name << " is not shown"; }
+    void SendController(int controller, int value) { driver->SendController(controller, value); }
+    double Resonance() { return driver->Stored(resonanceView.paramIds.front()); }
     // Sends the controller until the resonance settles near the value.
     bool ResonanceFollows(int controller, int value, double wanted, double tolerance = 0.02)
     {
@@ -184,28 +96,22 @@ protected:
         });
     }
     // The editor's scale: its width over the width at "100%".
-    double Scale() const { return editor->getWidth() / 1000.0; }
+    double Scale() { return driver->Editor().getWidth() / 1000.0; }
     // A switch shows on in the accent colour; read at its left edge, clear of its text.
     bool SwitchShowsOn(const std::string& name)
     {
         if (!Shown(name))
             return false;
-        const EditorMapView view = *map.Button(name);
-        const Snapshot picture = Capture(display, window, view.w, view.h, view.x, view.y);
+        const EditorMapView view = *ShownView(Map(), name);
+        const Snapshot picture = Capture(XDisplay(), EditorWindow(), view.w, view.h, view.x, view.y);
         return picture.IsValid() && Near(picture.At(3, view.h / 2), kMidiMacrosAccent, 24);
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
     juce::VST3PluginFormat format;
     ScopedDataRoot dataRoot;
-    std::string mapPath;
-    Display* display = nullptr;
-    Window window = 0;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    EditorMap map;
+    std::unique_ptr<JuceEditorDriver> driver;
     EditorMapView resonanceView;
-    juce::AudioProcessorParameter* resonance = nullptr;
 };
 
 TEST_F(JuceHostEditorMidi, ControllerSeventyFourLearntOnTheResonanceKnobDrivesItWithinTheRangeOfItsRowOnTheMidiPage)
@@ -230,16 +136,16 @@ TEST_F(JuceHostEditorMidi, ControllerSeventyFourLearntOnTheResonanceKnobDrivesIt
     // The learnt row is the list's; its maximum dragged down bounds the controller.
     ClickButton("TabMidi");
     ASSERT_TRUE(Shown("MidiAssignmentList"));
-    const EditorMapView list = *map.Button("MidiAssignmentList");
+    const EditorMapView list = *ShownView(Map(), "MidiAssignmentList");
     const int rowH = static_cast<int>(std::lround(24 * Scale()));
     // Columns: channel, controller, control, minimum, maximum (tenths 1, 1.5, 3.5, 2, 2).
     // The learnt controller took the resonance's row of the factory
     // configuration, the fourth (after 5, 7 and 65).
     const int maxX = list.x + list.w * 9 / 10;
     const int rowY = list.y + 3 * rowH + rowH / 2;
-    Hover(display, window, maxX, rowY);
+    Hover(XDisplay(), EditorWindow(), maxX, rowY);
     Pause(100ms);
-    Drag(display, window, maxX, rowY, static_cast<int>(60 * Scale()));
+    Drag(XDisplay(), EditorWindow(), maxX, rowY, static_cast<int>(60 * Scale()));
     Pause(300ms);
     const bool bounded = RunUntil(
         [&] {
@@ -259,9 +165,9 @@ TEST_F(JuceHostEditorMidi, TheListShowsEachControllerNumberOnceUnderTitledColumn
     ClickButton("TabMidi");
     ASSERT_TRUE(Shown("MidiAssignmentList"));
     Pause(300ms);
-    const Snapshot picture = Capture(display, window, editor->getWidth(), editor->getHeight());
+    const Snapshot picture = Capture(XDisplay(), EditorWindow(), driver->Editor().getWidth(), driver->Editor().getHeight());
     ASSERT_TRUE(picture.IsValid());
-    const EditorMapView list = *map.Button("MidiAssignmentList");
+    const EditorMapView list = *ShownView(Map(), "MidiAssignmentList");
     // The header (28 high at 100 %) lies 4 above the list's top, as wide.
     EditorMapView header = list;
     header.h = static_cast<int>(std::lround(28 * Scale()));

@@ -19,7 +19,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -27,7 +26,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -235,129 +233,73 @@ private:
 class JuceMusicianSession : public MusicianSessionHost
 {
 public:
-    JuceMusicianSession(juce::VST3PluginFormat& format, std::string mapPath) : format(format), mapPath(std::move(mapPath))
+    JuceMusicianSession(juce::VST3PluginFormat& format, const std::string& mapPath) : format(format), driver(mapPath)
     {
         picturePrefix = "musician-juce-";
     }
-    ~JuceMusicianSession() override { Close(); }
 
+    // Opens the editor on its main page; empty when it showed, else what failed.
     std::string Open()
     {
-        instance = CreateInstance(format, ScanInstrument(format), kMusicianSessionRate, kMusicianSessionBlock);
-        if (instance == nullptr)
-            return "JUCE's host made no instance";
-        instance->prepareToPlay(kMusicianSessionRate, kMusicianSessionBlock);
-        setenv("KESTROLYN_EDITOR_MAP", mapPath.c_str(), 1);
-        editor.reset(instance->createEditorIfNeeded());
-        unsetenv("KESTROLYN_EDITOR_MAP");
-        if (editor == nullptr)
-            return "no editor";
-        editor->setOpaque(true);
-        editor->addToDesktop(0);
-        editor->setTopLeftPosition(0, 0);
-        editor->setVisible(true);
-        Run(500ms);
-        if (editor->getPeer() == nullptr)
-            return "the editor has no window";
-        window = static_cast<Window>(reinterpret_cast<uintptr_t>(editor->getPeer()->getNativeHandle()));
-        display = XOpenDisplay(nullptr);
-        if (display == nullptr)
-            return "no X display";
-        return WaitForMap([](const EditorMap& m) { return !m.views.empty(); }, 20s) ? "" : "the editor wrote no map";
+        const std::string error = driver.Open(format, kMusicianSessionRate, kMusicianSessionBlock);
+        if (!error.empty())
+            return error;
+        return driver.MapHolds([](const EditorMap& m) { return m.Control("Cutoff") != nullptr; })
+                   ? ""
+                   : "the editor shows no cutoff";
     }
-    void Close()
-    {
-        editor.reset();
-        if (instance != nullptr)
-            instance->releaseResources();
-        instance.reset();
-        if (display != nullptr)
-            XCloseDisplay(display);
-        display = nullptr;
-    }
+    void Close() { driver.Close(); }
 
     bool WaitForMap(const std::function<bool(const EditorMap&)>& condition, std::chrono::milliseconds bound) override
     {
-        const auto end = std::chrono::steady_clock::now() + bound;
-        do {
-            Run(50ms);
-            EditorMap read;
-            if (ReadEditorMap(mapPath, read)) {
-                map = std::move(read);
-                if (condition(map))
-                    return true;
-            }
-        } while (std::chrono::steady_clock::now() < end);
-        return false;
+        return driver.MapHolds(condition, bound);
     }
-    const EditorMap& Map() const override { return map; }
+    const EditorMap& Map() const override { return driver.Map(); }
     void Run(std::chrono::milliseconds duration) override
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(static_cast<int>(duration.count()));
     }
-    Display* XDisplay() override { return display; }
-    Window EditorWindow() override { return window; }
-    Snapshot Screen() override { return Capture(display, window, editor->getWidth(), editor->getHeight()); }
-    double Stored(Vst::ParamID id) override
+    Display* XDisplay() override { return driver.XDisplay(); }
+    Window EditorWindow() override { return driver.EditorWindow(); }
+    Snapshot Screen() override
     {
-        juce::MemoryBlock barrier;
-        instance->getStateInformation(barrier);
-        FUnknownPtr<Vst::IEditController> controller(GetComponent(*instance));
-        return controller ? controller->getParamNormalized(id) : -2.0;
+        return Capture(driver.XDisplay(), driver.EditorWindow(), driver.Editor().getWidth(),
+                       driver.Editor().getHeight());
     }
-    // One block with the controller change at its start, played on a thread
-    // of its own while this (the message) thread runs the plug-in's messages.
+    double Stored(Vst::ParamID id) override { return driver.Stored(id); }
     void SendController(int controller, int value) override
     {
-        std::atomic<bool> done{false};
-        std::thread audio([&] {
-            juce::AudioBuffer<float> buffer(2, kMusicianSessionBlock);
-            buffer.clear();
-            juce::MidiBuffer midi;
-            midi.addEvent(juce::MidiMessage::controllerEvent(1, controller, value), 0);
-            instance->processBlock(buffer, midi);
-            done.store(true);
-        });
-        while (!done.load())
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        audio.join();
+        driver.SendController(controller, value);
         Run(50ms);
     }
     void HostSets(Vst::ParamID id, double value) override
     {
-        for (juce::AudioProcessorParameter* parameter : instance->getParameters())
-            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter))
-                if (hosted->getParameterID() == juce::String(id))
-                    parameter->setValue(static_cast<float>(value));
+        if (juce::AudioProcessorParameter* parameter = driver.HostParameter(id))
+            parameter->setValue(static_cast<float>(value));
         Run(100ms);
     }
     std::string State() override
     {
         juce::MemoryBlock block;
-        instance->getStateInformation(block);
+        driver.Instance().getStateInformation(block);
         return std::string(static_cast<const char*>(block.getData()), block.getSize());
     }
     bool Restore(const std::string& state) override
     {
-        instance->setStateInformation(state.data(), static_cast<int>(state.size()));
+        driver.Instance().setStateInformation(state.data(), static_cast<int>(state.size()));
         return true;
     }
     bool CurrentPresetIs(const std::string& name) override
     {
         PlainStream stream;
-        Vst::IComponent* component = GetComponent(*instance);
+        Vst::IComponent* component = GetComponent(driver.Instance());
         return component != nullptr && component->getState(&stream) == kResultOk
                && StateNamesPreset(stream.Bytes(), name);
     }
 
 private:
     juce::VST3PluginFormat& format;
-    std::string mapPath;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    Display* display = nullptr;
-    Window window = 0;
-    EditorMap map;
+    JuceEditorDriver driver;
 };
 
 // What the steps find and keep for the later ones.

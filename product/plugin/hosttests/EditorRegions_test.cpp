@@ -196,12 +196,6 @@ TEST(EditorRegionChecks, ABlankControlAndTwoOverlappingControlsAreReportedACompo
     ExpectControlsDrawnApart(MadeUpPage::map, MadeUpPage::picture);
 }
 
-// Opens the editor and steps it to its smallest (100) or largest size.
-void OpenAtPercent(PlainEditorSession& session, int percent, ViewRect& size)
-{
-    ASSERT_EQ(OpenEditorAt(session, percent, size), "");
-}
-
 class PlainHostEditorRegions : public ::testing::TestWithParam<int>
 {
 };
@@ -209,12 +203,10 @@ class PlainHostEditorRegions : public ::testing::TestWithParam<int>
 TEST_P(PlainHostEditorRegions, EveryPageDrawsEachShownControlApartFromTheOthers)
 {
     const int percent = GetParam();
-    ScopedDataRoot dataRoot;
-    ASSERT_FALSE(dataRoot.Path().empty());
-    PlainModule module;
-    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
-    ViewRect size;
-    ASSERT_NO_FATAL_FAILURE(OpenAtPercent(session, percent, size));
+    FreshPlainEditor editor;
+    ASSERT_EQ(editor.Open(percent), "");
+    PlainEditorSession& session = editor.session;
+    const ViewRect& size = editor.size;
 
     for (const RegionsPage& row : kPages) {
         const char* page = row.tab;
@@ -262,12 +254,10 @@ TEST_P(PlainHostEditorRegions, EveryPageDrawsEachShownControlApartFromTheOthers)
 TEST_P(PlainHostEditorRegions, EveryEffectTypePageDrawsEachShownControlApartFromTheOthers)
 {
     const int percent = GetParam();
-    ScopedDataRoot dataRoot;
-    ASSERT_FALSE(dataRoot.Path().empty());
-    PlainModule module;
-    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
-    ViewRect size;
-    ASSERT_NO_FATAL_FAILURE(OpenAtPercent(session, percent, size));
+    FreshPlainEditor editor;
+    ASSERT_EQ(editor.Open(percent), "");
+    PlainEditorSession& session = editor.session;
+    const ViewRect& size = editor.size;
     const EditorMapView* tab = PageTab(session.Map(), "EFFECTS");
     ASSERT_NE(tab, nullptr) << "no tab for the effects page";
     Click(session.Host().display, session.Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);
@@ -314,12 +304,10 @@ TEST_P(PlainHostEditorRegions, EveryEffectTypePageDrawsEachShownControlApartFrom
 TEST_P(PlainHostEditorRegions, TheHeaderDrawsItsToolsAndTabsInItsRowsAndTheHistoryOpensOverThePage)
 {
     const int percent = GetParam();
-    ScopedDataRoot dataRoot;
-    ASSERT_FALSE(dataRoot.Path().empty());
-    PlainModule module;
-    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
-    ViewRect size;
-    ASSERT_NO_FATAL_FAILURE(OpenAtPercent(session, percent, size));
+    FreshPlainEditor editor;
+    ASSERT_EQ(editor.Open(percent), "");
+    PlainEditorSession& session = editor.session;
+    const ViewRect& size = editor.size;
     session.Run(300ms);
     ASSERT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
     const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
@@ -401,12 +389,10 @@ EditorMap RegionsViewsNamed(const EditorMap& map, const std::vector<std::string>
 TEST_P(PlainHostEditorRegions, TheMacroPanelOpensOverTheMainPageItsMacrosDrawnApart)
 {
     const int percent = GetParam();
-    ScopedDataRoot dataRoot;
-    ASSERT_FALSE(dataRoot.Path().empty());
-    PlainModule module;
-    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
-    ViewRect size;
-    ASSERT_NO_FATAL_FAILURE(OpenAtPercent(session, percent, size));
+    FreshPlainEditor editor;
+    ASSERT_EQ(editor.Open(percent), "");
+    PlainEditorSession& session = editor.session;
+    const ViewRect& size = editor.size;
     const EditorMapView* open = session.Map().Button("MacrosEdit");
     ASSERT_NE(open, nullptr);
     ASSERT_TRUE(open->showing);

@@ -122,6 +122,27 @@ void Send(Display* display, Window target, int type, int x, int y, unsigned int 
     XSync(display, False);
 }
 
+// The key pressed and released on the target with the modifiers held, the
+// pointer at the point inside it.
+void SendKey(Display* display, Window target, KeySym symbol, unsigned int state, int x, int y)
+{
+    XEvent event{};
+    event.xkey.state = state;
+    event.xkey.display = display;
+    event.xkey.window = target;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.x = x;
+    event.xkey.y = y;
+    event.xkey.keycode = XKeysymToKeycode(display, symbol);
+    event.xkey.same_screen = True;
+    for (const int type : {KeyPress, KeyRelease}) {
+        event.xkey.type = type;
+        event.xkey.time = NextEventTime();
+        XSendEvent(display, target, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XSync(display, False);
+}
+
 } // namespace
 
 void Drag(Display* display, Window host, int x, int y, int dy)
@@ -178,22 +199,8 @@ void TypeText(Display* display, Window host, int x, int y, const char* text)
     for (const char* c = text; *c != '\0'; ++c) {
         const char name[2] = {*c, '\0'};
         const KeySym symbol = *c == ' ' ? XK_space : XStringToKeysym(name);
-        XEvent event{};
         // A capital is its letter's key with shift held.
-        event.xkey.state = *c >= 'A' && *c <= 'Z' ? ShiftMask : 0;
-        event.xkey.display = display;
-        event.xkey.window = target;
-        event.xkey.root = DefaultRootWindow(display);
-        event.xkey.x = innerX;
-        event.xkey.y = innerY;
-        event.xkey.keycode = XKeysymToKeycode(display, symbol);
-        event.xkey.same_screen = True;
-        for (const int type : {KeyPress, KeyRelease}) {
-            event.xkey.type = type;
-            event.xkey.time = NextEventTime();
-            XSendEvent(display, target, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-        }
-        XSync(display, False);
+        SendKey(display, target, symbol, *c >= 'A' && *c <= 'Z' ? ShiftMask : 0, innerX, innerY);
     }
 }
 
@@ -202,19 +209,7 @@ void PressKey(Display* display, Window host, KeySym symbol)
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
-    const Window target = focus != None && focus != PointerRoot ? focus : host;
-    XEvent event{};
-    event.xkey.display = display;
-    event.xkey.window = target;
-    event.xkey.root = DefaultRootWindow(display);
-    event.xkey.keycode = XKeysymToKeycode(display, symbol);
-    event.xkey.same_screen = True;
-    for (const int type : {KeyPress, KeyRelease}) {
-        event.xkey.type = type;
-        event.xkey.time = NextEventTime();
-        XSendEvent(display, target, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-    }
-    XSync(display, False);
+    SendKey(display, focus != None && focus != PointerRoot ? focus : host, symbol, 0, 0, 0);
 }
 
 void Hover(Display* display, Window host, int x, int y)

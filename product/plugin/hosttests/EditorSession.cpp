@@ -83,20 +83,27 @@ void PlainEditorSession::CloseView()
     }
 }
 
-bool PlainEditorSession::WaitForMap(const std::function<bool(const EditorMap&)>& condition,
-                                    std::chrono::milliseconds bound)
+bool WaitForEditorMap(const std::string& path, EditorMap& map, const std::function<void()>& step,
+                      const std::function<bool(const EditorMap&)>& condition, std::chrono::milliseconds bound)
 {
     const auto end = std::chrono::steady_clock::now() + bound;
     do {
-        frame.Run(std::chrono::milliseconds(50));
+        step();
         EditorMap read;
-        if (ReadEditorMap(mapPath, read)) {
+        if (ReadEditorMap(path, read)) {
             map = std::move(read);
             if (condition(map))
                 return true;
         }
     } while (std::chrono::steady_clock::now() < end);
     return false;
+}
+
+bool PlainEditorSession::WaitForMap(const std::function<bool(const EditorMap&)>& condition,
+                                    std::chrono::milliseconds bound)
+{
+    return WaitForEditorMap(
+        mapPath, map, [this] { frame.Run(std::chrono::milliseconds(50)); }, condition, bound);
 }
 
 ViewRect PlainEditorSession::Zoom(int16 key, int times)

@@ -16,6 +16,12 @@
 
 namespace KestrolynHostTests {
 
+// Runs the step until the map read from the file satisfies the condition, at
+// most for the bound; false when it never did. The map keeps the last one
+// read whole.
+bool WaitForEditorMap(const std::string& path, EditorMap& map, const std::function<void()>& step,
+                      const std::function<bool(const EditorMap&)>& condition, std::chrono::milliseconds bound);
+
 class PlainEditorSession
 {
 public:

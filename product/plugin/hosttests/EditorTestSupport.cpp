@@ -4,8 +4,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <sstream>
+#include <thread>
 #include "TestPaths.h"
 
 namespace KestrolynHostTests {
@@ -134,6 +139,21 @@ std::string OpenEditorAt(PlainEditorSession& session, int percent, ViewRect& siz
     return {};
 }
 
+FreshPlainEditor::FreshPlainEditor()
+    : dataRoot(std::make_unique<ScopedDataRoot>()), dataRootPath(dataRoot->Path()), module(),
+      session(module, dataRootPath + "/editor-map.xml")
+{
+}
+
+FreshPlainEditor::~FreshPlainEditor() = default;
+
+std::string FreshPlainEditor::Open(int percent, bool activate)
+{
+    if (dataRootPath.empty())
+        return "no data root";
+    return OpenEditorAt(session, percent, size, activate);
+}
+
 const EditorMapView* ShownView(const EditorMap& map, const std::string& name)
 {
     for (const EditorMapView& view : map.views)
@@ -210,6 +230,134 @@ bool WriteScreenshot(const Snapshot& snapshot, const std::string& fileName)
     juce::FileOutputStream stream(file);
     juce::PNGImageFormat png;
     return stream.openedOk() && png.writeImageToStream(image, stream);
+}
+
+JuceEditorDriver::JuceEditorDriver(std::string mapPath) : mapPath(std::move(mapPath)) {}
+
+JuceEditorDriver::~JuceEditorDriver()
+{
+    Close();
+}
+
+std::string JuceEditorDriver::Open(juce::VST3PluginFormat& format, double rate, int blockSize, bool prepare)
+{
+    display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return "no X display";
+    ParkPointer(display);
+    block = blockSize;
+    instance = CreateInstance(format, ScanInstrument(format), rate, block);
+    if (instance == nullptr)
+        return "JUCE's host made no instance";
+    if (prepare)
+        instance->prepareToPlay(rate, block);
+    prepared = prepare;
+    // The editor takes its map's path as it is made.
+    setenv("KESTROLYN_EDITOR_MAP", mapPath.c_str(), 1);
+    editor.reset(instance->createEditorIfNeeded());
+    unsetenv("KESTROLYN_EDITOR_MAP");
+    if (editor == nullptr)
+        return "no editor";
+    editor->setOpaque(true);
+    editor->addToDesktop(0);
+    editor->setTopLeftPosition(0, 0);
+    editor->setVisible(true);
+    if (!MapHolds([](const EditorMap& m) { return !m.views.empty(); }))
+        return "the editor wrote no map";
+    if (editor->getPeer() == nullptr)
+        return "the editor has no window";
+    window = static_cast<Window>(reinterpret_cast<uintptr_t>(editor->getPeer()->getNativeHandle()));
+    return "";
+}
+
+void JuceEditorDriver::Close()
+{
+    editor.reset();
+    if (instance != nullptr && prepared)
+        instance->releaseResources();
+    instance.reset();
+    prepared = false;
+    if (display != nullptr)
+        XCloseDisplay(display);
+    display = nullptr;
+    window = 0;
+}
+
+bool JuceEditorDriver::RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    }
+    return true;
+}
+
+void JuceEditorDriver::Pause(std::chrono::milliseconds time)
+{
+    RunUntil([] { return false; }, time);
+}
+
+bool JuceEditorDriver::MapHolds(const std::function<bool(const EditorMap&)>& condition,
+                                std::chrono::milliseconds bound)
+{
+    return WaitForEditorMap(
+        mapPath, map, [] { juce::MessageManager::getInstance()->runDispatchLoopUntil(20); }, condition, bound);
+}
+
+bool JuceEditorDriver::Shown(const std::string& name, std::chrono::milliseconds bound)
+{
+    return MapHolds([&](const EditorMap& m) { return ShownView(m, name) != nullptr; }, bound);
+}
+
+void JuceEditorDriver::ClickAt(int x, int y)
+{
+    Hover(display, window, x, y);
+    Pause(std::chrono::milliseconds(100));
+    Click(display, window, x, y);
+}
+
+bool JuceEditorDriver::ClickButton(const std::string& name)
+{
+    if (!Shown(name))
+        return false;
+    const EditorMapView button = *ShownView(map, name);
+    ClickAt(button.x + button.w / 2, button.y + button.h / 2);
+    return true;
+}
+
+juce::AudioProcessorParameter* JuceEditorDriver::HostParameter(uint32_t id)
+{
+    for (juce::AudioProcessorParameter* parameter : instance->getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter))
+            if (hosted->getParameterID() == juce::String(id))
+                return parameter;
+    return nullptr;
+}
+
+void JuceEditorDriver::SendController(int controller, int value)
+{
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, block);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, controller, value), 0);
+        instance->processBlock(buffer, midi);
+        done.store(true);
+    });
+    while (!done.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    audio.join();
+}
+
+double JuceEditorDriver::Stored(uint32_t id)
+{
+    juce::MemoryBlock barrier;
+    instance->getStateInformation(barrier);
+    Steinberg::FUnknownPtr<Steinberg::Vst::IEditController> controller(GetComponent(*instance));
+    return controller ? controller->getParamNormalized(id) : -2.0;
 }
 
 } // namespace KestrolynHostTests

@@ -6,12 +6,24 @@
 #include "product/plugin/hosttests/EditorSession.h"
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+namespace juce {
+class AudioPluginInstance;
+class AudioProcessorEditor;
+class AudioProcessorParameter;
+class VST3PluginFormat;
+} // namespace juce
+
 namespace KestrolynHostTests {
+
+class ScopedDataRoot;
 
 // The bundle's resources folder.
 std::string BundleResources();
@@ -72,6 +84,30 @@ constexpr int kSaveNameDy = -385;
 // and steps it to its smallest size ("100%", percent 100) or its largest
 // (200), until the map follows; empty when it did, else what failed.
 std::string OpenEditorAt(PlainEditorSession& session, int percent, ViewRect& size, bool activate = false);
+// A fresh data root, the module and a session on them whose editor writes
+// its map into the data root.
+class FreshPlainEditor
+{
+public:
+    FreshPlainEditor();
+    ~FreshPlainEditor();
+    FreshPlainEditor(const FreshPlainEditor&) = delete;
+    FreshPlainEditor& operator=(const FreshPlainEditor&) = delete;
+
+    // OpenEditorAt on the session; empty when it opened, else what failed.
+    std::string Open(int percent, bool activate = false);
+    const std::string& DataRoot() const { return dataRootPath; }
+
+private:
+    std::unique_ptr<ScopedDataRoot> dataRoot;
+    std::string dataRootPath;
+    PlainModule module;
+
+public:
+    PlainEditorSession session;
+    ViewRect size;
+};
+
 // The view of that name when the map shows it; null when it does not.
 const EditorMapView* ShownView(const EditorMap& map, const std::string& name);
 // Clicks the centre of the view of that name the map shows, the pointer
@@ -82,6 +118,65 @@ bool ClickShownView(PlainEditorSession& session, const std::string& name);
 // the view of the page; false when the tab did not show or the page never did.
 bool ShowPage(PlainEditorSession& session, const std::string& tab, const std::string& pageView,
               std::chrono::milliseconds bound = std::chrono::seconds(8));
+
+// An instance through JUCE's VST3 hosting with its editor on the desktop at
+// 0,0, writing its map to a file; the steps of a host and a musician on it,
+// all on the message thread.
+class JuceEditorDriver
+{
+public:
+    explicit JuceEditorDriver(std::string mapPath);
+    ~JuceEditorDriver();
+    JuceEditorDriver(const JuceEditorDriver&) = delete;
+    JuceEditorDriver& operator=(const JuceEditorDriver&) = delete;
+
+    // Parks the X pointer, makes the instance (prepared to play when asked),
+    // opens its editor and waits until the map names views; empty when all
+    // did, else what failed.
+    std::string Open(juce::VST3PluginFormat& format, double rate, int block, bool prepare = true);
+    // Closes the editor, then releases the instance.
+    void Close();
+
+    juce::AudioPluginInstance& Instance() { return *instance; }
+    juce::AudioProcessorEditor& Editor() { return *editor; }
+    Display* XDisplay() const { return display; }
+    Window EditorWindow() const { return window; }
+    const EditorMap& Map() const { return map; }
+
+    // Runs the messages until the condition holds, at most for the bound.
+    bool RunUntil(const std::function<bool()>& condition,
+                  std::chrono::milliseconds bound = std::chrono::seconds(5));
+    void Pause(std::chrono::milliseconds time);
+    // Runs the messages until the map read satisfies the condition (Map()).
+    bool MapHolds(const std::function<bool(const EditorMap&)>& condition,
+                  std::chrono::milliseconds bound = std::chrono::seconds(20));
+    // Whether the map comes to show the view of that name, within the bound.
+    bool Shown(const std::string& name, std::chrono::milliseconds bound = std::chrono::seconds(5));
+    // Hovers, then clicks the point: a button takes a release only while hovered.
+    void ClickAt(int x, int y);
+    // Clicks the centre of the view of that name once shown; false when it never showed.
+    bool ClickButton(const std::string& name);
+    // The host's parameter object of the plug-in's parameter id; null when none.
+    juce::AudioProcessorParameter* HostParameter(uint32_t id);
+    // One block with the controller change (channel 1) at its start, played
+    // on a thread of its own as a host's audio thread plays it, while this
+    // (the message) thread runs the messages the plug-in posts.
+    void SendController(int controller, int value);
+    // The parameter's value as the plug-in's controller holds it once the
+    // work queued on the module's message thread ran (a state save runs
+    // after it); -2 without a controller.
+    double Stored(uint32_t id);
+
+private:
+    std::string mapPath;
+    int block = 0;
+    bool prepared = false;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    Display* display = nullptr;
+    Window window = 0;
+    EditorMap map;
+};
 
 // Writes the snapshot as a PNG into the build tree's "screenshots" folder;
 // false when it could not.
