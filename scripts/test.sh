@@ -52,13 +52,13 @@ test_and_host_programs() {
 export KESTROLYN_PROGRAM_TIMEOUT=${KESTROLYN_PROGRAM_TIMEOUT:-1500}
 run_with_deadline() {
   "$@" &
-  local pid=$! rc=0 second
-  for ((second = 0; second < KESTROLYN_PROGRAM_TIMEOUT; ++second)); do
+  local pid=$! rc=0 second limit=${KESTROLYN_PROGRAM_TIMEOUT:-1500}
+  for ((second = 0; second < limit; ++second)); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 1
   done
   if kill -0 "$pid" 2>/dev/null; then
-    echo "==== still running after ${KESTROLYN_PROGRAM_TIMEOUT}s; its threads:"
+    echo "==== still running after ${limit}s; its threads:"
     if command -v gdb >/dev/null; then
       timeout 120 gdb -p "$pid" -batch -nx -ex 'set pagination off' -ex 'thread apply all bt 40' 2>&1 \
         | grep -v -e '^\[New LWP' -e '^warning:' || true
