@@ -5,6 +5,7 @@
 // none), and the time from a host's parameter change to the knob's new
 // picture on the screen (goal: under 50 ms).
 
+#include "basictools/text/CNumberText.h"
 #include "product/plugin/hosttests/EditorBenchDisplay.h"
 #include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/EditorSession.h"
@@ -137,7 +138,7 @@ double ProcessWakeups()
         std::string line;
         while (std::getline(status, line))
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                wakeups += std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+                wakeups += Vellmar::ParseDoubleC(line.c_str() + line.find(':') + 1);
     }
     return wakeups;
 }
@@ -164,9 +165,9 @@ double RasteriserMilliseconds()
         double system = 0.0;
         for (int index = 3; index <= 15 && fields >> field; ++index) {
             if (index == 14)
-                user = std::strtod(field.c_str(), nullptr);
+                user = Vellmar::ParseDoubleC(field.c_str());
             if (index == 15)
-                system = std::strtod(field.c_str(), nullptr);
+                system = Vellmar::ParseDoubleC(field.c_str());
         }
         ticks += user + system;
     }
