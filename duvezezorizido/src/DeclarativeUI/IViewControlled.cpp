@@ -267,6 +267,7 @@ void IViewControlled::InitParameterControllers(const std::vector<int32_t>& param
     if (paramIds.empty())
         THROW_CEXCEPTION("Init failed, no param id defined for component" + ComponentName());
     bool firstValid = true;
+    entryIndexStale = true;
     for (const int32_t id : paramIds) {
         entries.emplace_back();
         if (id == -1)
@@ -302,14 +303,37 @@ int32_t IViewControlled::GetParamIdxFromId(int32_t paramId) const
     return -1;
 }
 
+IViewControlled::ParamEntry* IViewControlled::FindEntry(int32_t paramId)
+{
+    const auto search = [&]() -> ParamEntry* {
+        const auto found = std::find_if(entries.begin(), entries.end(),
+                                        [paramId](const ParamEntry& e) { return e.paramId == paramId; });
+        return found == entries.end() ? nullptr : &*found;
+    };
+    if (entries.size() < kIndexedEntries)
+        return search();
+    if (!entryIndexStale) {
+        const auto found = entryOfId.find(paramId);
+        if (found != entryOfId.end() && found->second < entries.size() && entries[found->second].paramId == paramId)
+            return &entries[found->second];
+    }
+    ParamEntry* entry = search();
+    if (entry != nullptr || entryIndexStale) {
+        // A bound id the index missed: the entries changed since it was built.
+        entryOfId.clear();
+        for (size_t index = 0; index < entries.size(); ++index)
+            entryOfId.emplace(entries[index].paramId, index);
+        entryIndexStale = false;
+    }
+    return entry;
+}
+
 IParameterController& IViewControlled::GetParameterController(int32_t paramId)
 {
     if (currentIndex != -1)
         paramId = GetParamIdFromIdx(currentIndex);
-    const auto found = paramId == -1 ? entries.begin()
-                                     : std::find_if(entries.begin(), entries.end(),
-                                                    [paramId](const ParamEntry& e) { return e.paramId == paramId; });
-    if (found == entries.end() || !found->controller)
+    ParamEntry* found = paramId == -1 ? (entries.empty() ? nullptr : &entries.front()) : FindEntry(paramId);
+    if (found == nullptr || !found->controller)
         THROW_CEXCEPTION("An IViewControlled does not have its IParameterController param_id " + std::to_string(paramId));
     return *found->controller;
 }
@@ -378,6 +402,7 @@ void IViewControlled::SetParamIdForIndex(size_t index, int32_t paramId)
         return;
     ParamEntry& entry = entries[index];
     entry.paramId = paramId;
+    entryIndexStale = true;
     if (paramId == -1) {
         entry.controller.reset();
         return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace juce {
@@ -223,9 +224,18 @@ public:
 protected:
     std::string ComponentName() const;
     void UpdateHasController();
+    // The first entry bound to the id, null when none; views binding many
+    // entries find it through entryOfId.
+    ParamEntry* FindEntry(int32_t paramId);
 
     int32_t currentIndex = -1;
     std::vector<ParamEntry> entries;
+    // Id to its first entry, for views of at least kIndexedEntries entries
+    // (the A/B comparison binds every parameter): checked against the entry
+    // at each use, built again when the entries changed.
+    static constexpr size_t kIndexedEntries = 32;
+    std::unordered_map<int32_t, size_t> entryOfId;
+    bool entryIndexStale = true;
     bool hasController = false;
     DeclarativeUI::IParameterControllerGenerator* generator; // not owned
     SmartComponent* component;                              // not owned, may be null

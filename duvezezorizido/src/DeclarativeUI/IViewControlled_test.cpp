@@ -219,6 +219,27 @@ TEST(IViewControlled, LookupsThrowOrLogAsTheyAreMeantTo)
     EXPECT_EQ(view.GetParamIdxFromId(4), 1);
 }
 
+// A view binding many ids finds each entry as one binding a few does: the
+// first entry of an id, and an entry rebound to another id under its new one.
+TEST(IViewControlled, AViewOfManyEntriesFindsTheFirstEntryOfAnIdAndFollowsARebinding)
+{
+    Generator generator;
+    std::vector<int32_t> ids;
+    for (int32_t id = 100; id < 140; ++id)
+        ids.push_back(id);
+    ids.push_back(105);
+    View view(&generator, ids);
+    const auto controllerAt = [&](size_t index) { return view.GetEntries()[index].controller.get(); };
+    for (const auto& [id, index] : std::vector<std::pair<int32_t, size_t>>{{100, 0}, {105, 5}, {139, 39}}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(&view.GetParameterController(id), controllerAt(index));
+    }
+    view.SetParamIdForIndex(3, 500);
+    EXPECT_EQ(&view.GetParameterController(500), controllerAt(3));
+    EXPECT_THROW(view.GetParameterController(103), CException);
+    EXPECT_EQ(&view.GetParameterController(104), controllerAt(4));
+}
+
 TEST(IViewControlled, RolesAreFilledFromTitlesInRoleOrder)
 {
     EXPECT_EQ(IViewControlledWithParamList::BuildParamList(nullptr, 2, {"attack", "decay"}, {11, 10},

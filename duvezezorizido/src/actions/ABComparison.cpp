@@ -29,15 +29,10 @@ ABComparison::ABComparison(const std::string& name, DeclarativeUI::IParameterCon
       ISmartComponentListener(name),
       abViewParamId(abViewId)
 {
-    const std::vector<ParamEntry>& bound = GetEntries();
-    entryOfId.reserve(bound.size());
-    for (size_t index = 0; index < bound.size(); ++index)
-        if (bound[index].controller)
-            entryOfId.emplace(bound[index].paramId, index);
     for (int32_t id : comparedIds) {
         if (id == abViewId)
             continue;
-        DeclarativeUI::IParameterController& controller = ControllerOf(id);
+        DeclarativeUI::IParameterController& controller = GetParameterController(id);
         if (controller.IsDataParameter()) {
             // Sized to the parameter, whatever its size.
             size_t present = 0;
@@ -123,19 +118,6 @@ std::unique_ptr<ABComparison> ABComparison::Create(const xml_tools::Node* node, 
                                           ComparedIds(parameters.generator, lastVst, lastInternal, abView), abView);
 }
 
-DeclarativeUI::IParameterController& ABComparison::ControllerOf(int32_t paramId)
-{
-    // A switched view reads its current entry, as GetParameterController does.
-    if (GetCurrentIndex() == -1) {
-        const auto found = entryOfId.find(paramId);
-        const std::vector<ParamEntry>& bound = GetEntries();
-        if (found != entryOfId.end() && found->second < bound.size() && bound[found->second].paramId == paramId
-            && bound[found->second].controller)
-            return *bound[found->second].controller;
-    }
-    return GetParameterController(paramId);
-}
-
 IUndoSystem* ABComparison::UndoSystem() const
 {
     IPresetManager* manager = generator ? generator->GetPresetManager() : nullptr;
@@ -145,7 +127,7 @@ IUndoSystem* ABComparison::UndoSystem() const
 std::vector<char> ABComparison::PresentData(int32_t paramId)
 {
     size_t size = 0;
-    const char* data = ControllerOf(paramId).GetData(size);
+    const char* data = GetParameterController(paramId).GetData(size);
     return data ? std::vector<char>(data, data + size) : std::vector<char>();
 }
 
@@ -166,7 +148,7 @@ void ABComparison::ReadCurrent(int32_t paramId)
         CopyInto(data->second, present, present.size());
         CopyInto(currentDataCopy[paramId], present, present.size());
     } else if (const auto value = currentValues.find(paramId); value != currentValues.end()) {
-        value->second = ControllerOf(paramId).GetValue();
+        value->second = GetParameterController(paramId).GetValue();
     }
 }
 

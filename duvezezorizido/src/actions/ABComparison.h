@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -74,12 +73,6 @@ private:
     static void CopyInto(std::vector<char>& to, const std::vector<char>& from, size_t n);
     void ReadCurrent(int32_t paramId);
     void Switch();
-    // GetParameterController through entryOfId: every notified parameter is
-    // read, and a search over the entries made that quadratic.
-    DeclarativeUI::IParameterController& ControllerOf(int32_t paramId);
-
-    // Parameter id to the first entry bound to it, built once (the compared set is fixed).
-    std::unordered_map<int32_t, size_t> entryOfId;
 
     std::map<int32_t, float> currentValues;
     std::map<int32_t, float> otherValues;
