@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -122,6 +123,7 @@ PresetMultiLoaderComponent::PresetMultiLoaderComponent(const std::string& name, 
     RegisterSlot<void()>("EditNextGroup", [this] { SelectGroup(1); });
     RegisterSlot<void(const std::string&, int)>(
         "SetSingleName", [this](const std::string& newName, int single) { RenameSingle(newName, single); });
+    RegisterSlot<void(int)>("RequestResetSingle", [this](int single) { RequestResetSingle(single); });
     RegisterSignal("Children_State_Changed", &childrenStateChanged);
     RegisterSignal("CurrentGroupChanged_PresetName", &currentGroupPresetName);
     RegisterSignal("CurrentGroupChanged_Id", &currentGroupId);
@@ -244,6 +246,8 @@ void PresetMultiLoaderComponent::RefreshPartName(int single)
 
 void PresetMultiLoaderComponent::PresetModified(int single)
 {
+    if (single < 0 || single >= GetSingleCount())
+        return;
     if (presetManager != nullptr)
         presetManager->MarkPartModified(single);
     RefreshPartName(single);
@@ -274,8 +278,15 @@ void PresetMultiLoaderComponent::ApplyRename(const std::string& name, int single
     const std::string old = singles[static_cast<size_t>(single)].name;
     if (old == name)
         return;
+    const int group = groupOf[static_cast<size_t>(single)];
     IUndoSystem* undo = presetManager->GetUndoSystem();
     if (undo != nullptr && !undo->IsBusy() && undo->IsEnabled()) {
+        // The members of a group may carry different names (one was reset):
+        // the undo puts back each one's own.
+        std::vector<std::pair<int, std::string>> former;
+        for (int member = 0; member < GetSingleCount(); ++member)
+            if (groupOf[static_cast<size_t>(member)] == group)
+                former.emplace_back(member, singles[static_cast<size_t>(member)].name);
         // The history may outlive the editor: a step of a gone component is not applied.
         juce::Component::SafePointer<PresetMultiLoaderComponent> self(this);
         undo->AddLambdaChange(
@@ -285,17 +296,28 @@ void PresetMultiLoaderComponent::ApplyRename(const std::string& name, int single
                 self->ApplyRename(name, single);
                 return true;
             },
-            [self, old, single] {
+            [self, former, single] {
                 if (self == nullptr)
                     return false;
-                self->ApplyRename(old, single);
+                self->RestoreNames(former, single);
                 return true;
             },
             "Single " + std::to_string(single + 1) + " rename : " + old + " --> " + name);
     }
-    const int group = groupOf[static_cast<size_t>(single)];
     for (int member = 0; member < GetSingleCount(); ++member)
         if (groupOf[static_cast<size_t>(member)] == group)
+            singles[static_cast<size_t>(member)].name = name;
+    presetManager->SetCurrentPartIds(std::move(singles));
+    RefreshPartName(single);
+}
+
+void PresetMultiLoaderComponent::RestoreNames(const std::vector<std::pair<int, std::string>>& names, int single)
+{
+    if (presetManager == nullptr)
+        return;
+    std::vector<PresetDataId> singles = CurrentSingles();
+    for (const auto& [member, name] : names)
+        if (member >= 0 && member < GetSingleCount())
             singles[static_cast<size_t>(member)].name = name;
     presetManager->SetCurrentPartIds(std::move(singles));
     RefreshPartName(single);
@@ -309,33 +331,40 @@ void PresetMultiLoaderComponent::AssignSingleToGroup(int single, int group)
     if (old == group)
         return;
     IUndoSystem* undo = presetManager != nullptr ? presetManager->GetUndoSystem() : nullptr;
-    if (undo != nullptr && !undo->IsBusy() && undo->IsEnabled()) {
+    const bool recording = undo != nullptr && !undo->IsBusy() && undo->IsEnabled();
+    // A single that leaves a group of its own for an occupied one takes that
+    // group's sound; moving it back would not return its own, so the undo
+    // puts back the whole sound of before the move. Otherwise moving back
+    // copies the old group's sound again, and the single's own identity is
+    // put back after it.
+    std::shared_ptr<const PresetData> before;
+    if (recording && FirstSingleOf(old, single) < 0 && FirstSingleOf(group, single) >= 0)
+        before = presetManager->GetCurrentPresetShared();
+    const PresetDataId formerIdentity = CurrentSingles()[static_cast<size_t>(single)];
+    if (!MoveSingle(single, group))
+        return;
+    if (recording) {
         juce::Component::SafePointer<PresetMultiLoaderComponent> self(this);
         auto move = [self, single](int to) {
             if (self == nullptr)
                 return false;
             self->AssignSingleToGroup(single, to);
-            return true;
+            return self->GetGroupOf(single) == to;
         };
-        // A single that leaves a group of its own for an occupied one takes
-        // that group's sound; moving it back would not return its own, so the
-        // undo puts back the whole sound of before the move.
-        std::shared_ptr<const PresetData> before;
-        if (FirstSingleOf(old, single) < 0 && FirstSingleOf(group, single) >= 0)
-            before = presetManager->GetCurrentPresetShared();
         undo->AddLambdaChange(
             [move, group] { return move(group); },
-            [self, move, old, before] {
+            [self, move, old, before, single, formerIdentity] {
                 if (!move(old))
                     return false;
                 if (before != nullptr)
                     self->RestoreSound(*before);
+                else
+                    self->RestoreIdentity(single, formerIdentity);
                 return true;
             },
             "Assign Voice " + std::to_string(single + 1) + " to Group : " + std::to_string(old + 1) + " --> " +
                 std::to_string(group + 1));
     }
-    MoveSingle(single, group);
     const int formerFirst = FirstSingleOf(old);
     if (formerFirst >= 0)
         RefreshPartName(formerFirst);
@@ -355,22 +384,48 @@ void PresetMultiLoaderComponent::RestoreSound(const PresetData& sound)
         RefreshPartName(single);
 }
 
-void PresetMultiLoaderComponent::MoveSingle(int single, int group)
+void PresetMultiLoaderComponent::RestoreIdentity(int single, const PresetDataId& identity)
 {
-    groupOf[static_cast<size_t>(single)] = group;
+    std::vector<PresetDataId> singles = CurrentSingles();
+    if (singles[static_cast<size_t>(single)] == identity)
+        return;
+    singles[static_cast<size_t>(single)] = identity;
+    presetManager->SetCurrentPartIds(std::move(singles));
+    RefreshPartName(single);
+}
+
+bool PresetMultiLoaderComponent::CopySingle(int source, int destination)
+{
+    CLog::Log("gui", 2, "Copy voice ", source + 1, " to ", destination + 1);
+    bool copied = false;
+    try {
+        copied = presetManager->CopyChildParameters(source, destination);
+    } catch (const CException& error) {
+        CLog::Log("gui", 4, "PresetMultiLoaderComponent : ", error.what());
+    }
+    if (!copied)
+        CLog::Log("gui", 4, "PresetMultiLoaderComponent : voice ", source + 1, " could not be copied to voice ",
+                  destination + 1);
+    return copied;
+}
+
+bool PresetMultiLoaderComponent::MoveSingle(int single, int group)
+{
     const int first = FirstSingleOf(group, single);
     if (first < 0) {
+        groupOf[static_cast<size_t>(single)] = group;
         CLog::Log("gui", 2, "Assign Voice to group ", group + 1, " not yet assigned");
-        return;
+        return true;
     }
-    if (presetManager == nullptr)
-        return;
-    CLog::Log("gui", 2, "Copy voice ", first + 1, " to ", single + 1);
-    presetManager->CopyChildParameters(first, single);
+    // Joining an occupied group means taking its sound: without it the single stays.
+    if (presetManager == nullptr || !CopySingle(first, single))
+        return false;
+    groupOf[static_cast<size_t>(single)] = group;
     std::vector<PresetDataId> singles = CurrentSingles();
     singles[static_cast<size_t>(single)] = singles[static_cast<size_t>(first)];
     CLog::Log("gui", 2, "Update Preset Name on voice ", single + 1, " to ", singles[static_cast<size_t>(single)].name);
     presetManager->SetCurrentPartIds(std::move(singles));
+    return true;
 }
 
 void PresetMultiLoaderComponent::OnPresetChanged(const std::string& loaderName)
@@ -389,6 +444,7 @@ void PresetMultiLoaderComponent::OnPresetChanged(const std::string& loaderName)
     }
     const int group = groupOf[static_cast<size_t>(source)];
     bool undoRecorded = false;
+    bool anyCopied = false;
     for (int member = 0; member < GetSingleCount(); ++member) {
         if (member == source || groupOf[static_cast<size_t>(member)] != group)
             continue;
@@ -396,11 +452,13 @@ void PresetMultiLoaderComponent::OnPresetChanged(const std::string& loaderName)
             presetManager->SaveUndoStateBeforeLoad(static_cast<uint32_t>(std::max(slotIndex, 0)));
             undoRecorded = true;
         }
-        CLog::Log("gui", 2, "Copy voice ", source + 1, " to ", member + 1);
-        presetManager->CopyChildParameters(source, member);
+        // A member whose sound could not be copied keeps its own name too.
+        if (!CopySingle(source, member))
+            continue;
         singles[static_cast<size_t>(member)] = loaded;
+        anyCopied = true;
     }
-    if (undoRecorded)
+    if (anyCopied)
         presetManager->SetCurrentPartIds(std::move(singles));
     RefreshPartName(source);
 }

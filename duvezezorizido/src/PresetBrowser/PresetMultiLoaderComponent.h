@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -45,7 +46,7 @@ struct PresetMultiLoaderAttributes
 //
 // Slots: "presetchanged" (text: a child loader's name), "presetmodified"
 // (single index), "EditPreviousGroup", "EditNextGroup", "SetSingleName" (name,
-// single index). Signals: "Children_State_Changed" (loader name, 1 on / 0 off),
+// single index), "RequestResetSingle" (single index). Signals: "Children_State_Changed" (loader name, 1 on / 0 off),
 // "CurrentGroupChanged_PresetName" (name with the modified mark),
 // "CurrentGroupChanged_Id" (one-based group number as text), "SingleWasReset"
 // (single index). Message thread.
@@ -73,19 +74,22 @@ public:
     void AnnounceCurrentGroup();
     // Moves the single into the group (undoable "Assign Voice <s> to Group :
     // <old> --> <new>"); a single joining an occupied group takes the values and
-    // identity of that group's first single, and undoing that move puts the
-    // former sound back. Out-of-range values are ignored.
+    // identity of that group's first single, and stays where it is (logged)
+    // when the preset manager cannot copy them. Undoing puts the former sound
+    // and identity back. Out-of-range values are ignored.
     void AssignSingleToGroup(int single, int group);
     // After the named child loader loaded a preset into its single: copies it
-    // to the other singles of its group (one "Load Preset" undo step). A multi
-    // preset is refused. An unknown name does nothing.
+    // to the other singles of its group (one "Load Preset" undo step); a member
+    // whose copy fails keeps its own sound and name. A multi preset is
+    // refused. An unknown name does nothing.
     void OnPresetChanged(const std::string& loaderName);
     // Refreshes the shown names of the single's group; emits the group's name
     // when it is the current group. Out-of-range indices are ignored.
     void RefreshPartName(int single);
     // A name typed by the user for the single's group: refused (logged) when
     // it is not a valid file name or longer than kMaxNameLength; otherwise
-    // applied with the undo step "Single <n> rename : <old> --> <new>".
+    // applied to the single's group with the undo step "Single <n> rename :
+    // <old> --> <new>", whose undo gives each member its own former name.
     void RenameSingle(const std::string& name, int single);
     // Empties the single's identity and shown name, hands that to the preset
     // manager and emits "SingleWasReset".
@@ -94,6 +98,7 @@ public:
     // previous qualifying group, a positive one to the next, wrapping around.
     void SelectGroup(int offset);
     // Asks through confirm; its "Reset" runs ResetSingle for the single.
+    // Out-of-range indices are ignored.
     void RequestResetSingle(int single);
 
     // ---- State
@@ -130,9 +135,17 @@ private:
     // The rename itself, recording its undo step unless an undo or redo is
     // being applied.
     void ApplyRename(const std::string& name, int single);
-    void MoveSingle(int single, int group);
+    // False (nothing changed) when the single would join an occupied group
+    // whose sound cannot be copied to it.
+    bool MoveSingle(int single, int group);
+    // CopyChildParameters, its refusal or exception logged as false.
+    bool CopySingle(int source, int destination);
     // Applies a whole sound again (an undone move); message thread.
     void RestoreSound(const PresetData& sound);
+    void RestoreIdentity(int single, const PresetDataId& identity);
+    // The names of an undone rename, (single, name) each; then refreshes single's group.
+    void RestoreNames(const std::vector<std::pair<int, std::string>>& names, int single);
+    // Out-of-range indices are ignored.
     void PresetModified(int single);
 
     IPresetManager* presetManager;

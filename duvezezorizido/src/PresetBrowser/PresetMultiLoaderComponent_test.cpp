@@ -4,7 +4,12 @@
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/UndoSystemFakes_test.h"
+#include "duvezezorizido/src/PresetBrowser/PresetLoaderComponent.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+
+#include "basictools/CException.h"
+#include "basictools/xml/xml_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +77,11 @@ public:
     IUndoSystem* GetUndoSystem() const override { return &history; }
     bool CopyChildParameters(int32_t source, int32_t destination) override
     {
+        if (destination == refusedDestination) {
+            if (refusalThrows)
+                THROW_CEXCEPTION("no parameter wrapper");
+            return false;
+        }
         copies.emplace_back(source, destination);
         return true;
     }
@@ -118,19 +128,32 @@ public:
     const PresetData& ModifiedData() const { return mModifiedPresetData; }
 
     mutable PresetMultiLoaderHistory history;
+    int32_t refusedDestination = -1; // a copy to this single fails
+    bool refusalThrows = false;      // ... by throwing, as a manager without parameters does
     std::vector<std::pair<int32_t, int32_t>> copies;
     std::vector<uint32_t> loadSteps;
     std::vector<std::string> applied; // names of the sounds applied whole
     std::vector<std::pair<int32_t, int32_t>> identityEvents;
 };
 
-// Four singles: group 1 holds singles 1 and 2, group 2 single 3, group 3
-// none, group 4 single 4 (zero-based in the XML).
+// Four singles, each with its preset loader: group 1 holds singles 1 and 2,
+// group 2 single 3, group 3 none, group 4 single 4 (zero-based in the XML).
+// The editor's message popup beside it.
 constexpr const char* kPresetMultiLoaderXml =
     R"(<presetmultiloadercomponent title="Multi" singles="4" groups="0, 0,1,3">)"
-    R"(<smartcomponent title="Multi_Loader_0"/><smartcomponent title="Multi_Loader_1"/>)"
-    R"(<smartcomponent title="Multi_Loader_2"/><smartcomponent title="Multi_Loader_3"/>)"
-    R"(</presetmultiloadercomponent>)";
+    R"(<presetloader title="Multi_Loader_0" part="0"/><presetloader title="Multi_Loader_1" part="1"/>)"
+    R"(<presetloader title="Multi_Loader_2" part="2"/><presetloader title="Multi_Loader_3" part="3"/>)"
+    R"(</presetmultiloadercomponent>)"
+    R"(<message-popup title="MessagePopup" hide="1"><label title="MessagePopup Title"/>)"
+    R"(<label title="MessagePopup Message"/><label title="MessagePopup Buttons 1"/>)"
+    R"(<label title="MessagePopup Buttons 2"/></message-popup>)";
+
+// Each loader tells the component it loaded, as the editor's XML connects them.
+constexpr const char* kPresetMultiLoaderConnections =
+    R"(<actions><connect src="Multi_Loader_0" signal="presetchanged" dest="Multi" slot="presetchanged"/>)"
+    R"(<connect src="Multi_Loader_1" signal="presetchanged" dest="Multi" slot="presetchanged"/>)"
+    R"(<connect src="Multi_Loader_2" signal="presetchanged" dest="Multi" slot="presetchanged"/>)"
+    R"(<connect src="Multi_Loader_3" signal="presetchanged" dest="Multi" slot="presetchanged"/></actions>)";
 
 // Fires the component's slot through a signal of its own, as an XML connection does.
 template <typename Signature, typename... Args>
@@ -152,6 +175,10 @@ struct PresetMultiLoader : testing::Test
     PresetMultiLoaderComponent& Built()
     {
         EXPECT_EQ(tree.Build(), "");
+        if (tree.builder.shared.components.count("Multi_Loader_0") != 0) {
+            const auto connections = xml_tools::CreateDocumentFromString(kPresetMultiLoaderConnections, false);
+            EXPECT_TRUE(tree.builder.BuildActionsNode(connections->root));
+        }
         auto& multi = tree.As<PresetMultiLoaderComponent>("Multi");
         multi.GetSignalAs<void(const std::string&, int)>("Children_State_Changed")
             ->connect([this](const std::string& loader, int on) { states.push_back(loader + "=" + std::to_string(on)); });
@@ -408,7 +435,8 @@ TEST_F(PresetMultiLoader, ALoadedSingleIsCopiedToItsGroupButACompleteMultiIsRefu
     PresetDataId pluck;
     pluck.name = "Pluck";
     manager.SetSingle(0, pluck);
-    PresetMultiLoaderFire<void(const std::string&)>(multi, "presetchanged", std::string("Multi_Loader_0"));
+    // The loader's own signal, through the XML connection.
+    (*tree.Widget("Multi_Loader_0").GetSignalAs<void(const std::string&)>("presetchanged"))("Multi_Loader_0");
     EXPECT_EQ(manager.copies, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
     EXPECT_EQ(manager.loadSteps, std::vector<uint32_t>{0});
     EXPECT_EQ(manager.SingleNames(), (Strings{"Pluck", "Pluck", "Lead", "Pad"}));
@@ -434,25 +462,143 @@ TEST_F(PresetMultiLoader, ALoadedSingleIsCopiedToItsGroupButACompleteMultiIsRefu
 TEST_F(PresetMultiLoader, ResetRunsOnlyFromTheConfirmationsResetButton)
 {
     PresetMultiLoaderComponent& multi = Built();
-    std::string title, message, button;
-    std::function<void()> onReset;
-    multi.confirm = [&](const std::string& t, const std::string& m, const std::string& b, std::function<void()> run) {
-        title = t;
-        message = m;
-        button = b;
-        onReset = std::move(run);
+    auto& popup = tree.As<MessagePopup>("MessagePopup");
+    ASSERT_EQ(multi.GetMessagePopup(), &popup);
+    struct Row
+    {
+        int button; // 0 "Reset", 1 "Cancel"
+        Strings expected;
     };
-    multi.RequestResetSingle(2);
-    EXPECT_EQ(title, "Reset");
-    EXPECT_EQ(message, "Are you sure you want to reset this voice 3?");
-    EXPECT_EQ(button, "Reset");
-    EXPECT_EQ(manager.SingleNames()[2], "Lead");
-    EXPECT_TRUE(resets.empty());
-    ASSERT_TRUE(onReset);
-    onReset();
-    EXPECT_EQ(manager.SingleNames(), (Strings{"Bass", "Bass", "", "Pad"}));
-    EXPECT_EQ(Shown(multi), (Strings{"Bass", "Bass", "", "Pad"}));
+    const Row rows[] = {{1, {"Bass", "Bass", "Lead", "Pad"}}, {0, {"Bass", "Bass", "", "Pad"}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        PresetMultiLoaderFire<void(int)>(multi, "RequestResetSingle", 2);
+        ASSERT_TRUE(popup.IsOpen());
+        EXPECT_EQ(popup.GetTitle(), "Reset");
+        EXPECT_EQ(popup.GetMessage(), "Are you sure you want to reset this voice 3?");
+        EXPECT_EQ(popup.GetButton(0).text, "Reset");
+        EXPECT_EQ(popup.GetButton(1).text, "Cancel");
+        EXPECT_EQ(manager.SingleNames()[2], "Lead") << "nothing before the answer";
+        popup.OnButtonClicked(row.button);
+        EXPECT_FALSE(popup.IsOpen());
+        EXPECT_EQ(manager.SingleNames(), row.expected);
+        EXPECT_EQ(Shown(multi), row.expected);
+    }
     EXPECT_EQ(resets, std::vector<int>{2});
+}
+
+// Every operation that takes a single ignores one that does not exist.
+TEST_F(PresetMultiLoader, OperationsOnSinglesOutOfRangeChangeNothing)
+{
+    PresetMultiLoaderComponent& multi = Built();
+    manager.identityEvents.clear();
+    bool confirmAsked = false;
+    multi.confirm = [&](const std::string&, const std::string&, const std::string&, std::function<void()>) {
+        confirmAsked = true;
+    };
+    const std::pair<const char*, std::function<void(int)>> operations[] = {
+        {"presetmodified", [&](int single) { PresetMultiLoaderFire<void(int)>(multi, "presetmodified", single); }},
+        {"SetSingleName",
+         [&](int single) {
+             PresetMultiLoaderFire<void(const std::string&, int)>(multi, "SetSingleName", std::string("Keys"), single);
+         }},
+        {"RequestResetSingle",
+         [&](int single) { PresetMultiLoaderFire<void(int)>(multi, "RequestResetSingle", single); }},
+        {"ResetSingle", [&](int single) { multi.ResetSingle(single); }},
+        {"RefreshPartName", [&](int single) { multi.RefreshPartName(single); }},
+        {"AssignSingleToGroup", [&](int single) { multi.AssignSingleToGroup(single, 3); }},
+    };
+    for (const auto& [label, operation] : operations)
+        for (const int single : {-1, 4, 100}) {
+            SCOPED_TRACE(std::string(label) + " " + std::to_string(single));
+            Forget();
+            operation(single);
+            EXPECT_FALSE(manager.IsCurrentPresetModified());
+            EXPECT_TRUE(manager.identityEvents.empty());
+            EXPECT_EQ(manager.SingleNames(), (Strings{"Bass", "Bass", "Lead", "Pad"}));
+            EXPECT_EQ(Shown(multi), (Strings{"Bass", "Bass", "Lead", "Pad"}));
+            EXPECT_TRUE(names.empty() && states.empty() && ids.empty());
+        }
+    EXPECT_TRUE(manager.history.steps.empty());
+    EXPECT_TRUE(resets.empty());
+    EXPECT_FALSE(confirmAsked);
+}
+
+// Undoing a rename used to give every member of the group the renamed
+// single's former name; each member now gets its own back.
+TEST_F(PresetMultiLoader, UndoingARenamePutsBackEachMembersOwnName)
+{
+    PresetMultiLoaderComponent& multi = Built();
+    multi.ResetSingle(0);
+    multi.RenameSingle("Keys", 1);
+    EXPECT_EQ(manager.SingleNames(), (Strings{"Keys", "Keys", "Lead", "Pad"}));
+    EXPECT_EQ(manager.history.Names(), Strings{"Single 2 rename : Bass --> Keys"});
+    manager.history.Undo();
+    EXPECT_EQ(manager.SingleNames(), (Strings{"", "Bass", "Lead", "Pad"}));
+    EXPECT_EQ(Shown(multi), (Strings{"", "Bass", "Lead", "Pad"}));
+    manager.history.Redo();
+    EXPECT_EQ(manager.SingleNames(), (Strings{"Keys", "Keys", "Lead", "Pad"}));
+}
+
+// Undoing a move out of a shared group copies that group's sound back and
+// then the single's own identity.
+TEST_F(PresetMultiLoader, UndoingAMoveOutOfASharedGroupPutsBackTheSinglesIdentity)
+{
+    PresetMultiLoaderComponent& multi = Built();
+    PresetDataId own;
+    own.name = "Keys";
+    manager.SetSingle(1, own);
+    multi.AssignSingleToGroup(1, 1);
+    EXPECT_EQ(manager.SingleNames(), (Strings{"Bass", "Lead", "Lead", "Pad"}));
+    EXPECT_EQ(manager.history.Names(), Strings{"Assign Voice 2 to Group : 1 --> 2"});
+    manager.history.Undo();
+    EXPECT_EQ(multi.GetGroupOf(1), 0);
+    EXPECT_EQ(manager.copies, (std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {0, 1}}));
+    EXPECT_EQ(manager.SingleNames(), (Strings{"Bass", "Keys", "Lead", "Pad"}));
+    EXPECT_EQ(Shown(multi), (Strings{"Bass", "Keys", "Lead", "Pad"}));
+    EXPECT_TRUE(manager.applied.empty());
+    manager.history.Redo();
+    EXPECT_EQ(multi.GetGroupOf(1), 1);
+    EXPECT_EQ(manager.SingleNames(), (Strings{"Bass", "Lead", "Lead", "Pad"}));
+}
+
+// A copy the preset manager cannot make (an instrument without children, no
+// parameters yet) used to leave the copied name on a single that kept its
+// own sound, and a throwing one escaped the slot; the single now keeps both.
+TEST_F(PresetMultiLoader, ASoundThatCannotBeCopiedLeavesTheSingleAsItWas)
+{
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "throws" : "refuses");
+        manager.MakeCurrent("Stack", {"Bass", "Bass", "Lead", "Pad"});
+        manager.history.steps.clear();
+        manager.history.position = 0;
+        manager.refusalThrows = throws;
+        manager.refusedDestination = 1;
+        PresetMultiLoaderComponent& multi =
+            throws ? tree.As<PresetMultiLoaderComponent>("Multi") : Built();
+
+        PresetDataId pluck;
+        pluck.name = "Pluck";
+        manager.SetSingle(0, pluck);
+        PresetMultiLoaderFire<void(const std::string&)>(multi, "presetchanged", std::string("Multi_Loader_0"));
+        EXPECT_EQ(manager.SingleNames(), (Strings{"Pluck", "Bass", "Lead", "Pad"}));
+        EXPECT_EQ(Shown(multi), (Strings{"Pluck", "Bass", "Lead", "Pad"}));
+
+        // Into an occupied group the single cannot follow; into an empty one it can.
+        manager.refusedDestination = 3;
+        multi.AssignSingleToGroup(3, 1);
+        EXPECT_EQ(multi.GetGroupOf(3), 3);
+        EXPECT_EQ(manager.SingleNames()[3], "Pad");
+        EXPECT_TRUE(manager.history.steps.empty());
+        multi.AssignSingleToGroup(3, 2);
+        EXPECT_EQ(multi.GetGroupOf(3), 2);
+        EXPECT_EQ(manager.history.Names(), Strings{"Assign Voice 4 to Group : 4 --> 3"});
+        multi.AssignSingleToGroup(3, 3);
+    }
+    EXPECT_EQ(log.Matching(4, "PresetMultiLoaderComponent : voice 1 could not be copied to voice 2").size(), 2u);
+    EXPECT_EQ(log.Matching(4, "PresetMultiLoaderComponent : voice 3 could not be copied to voice 4").size(), 2u);
+    EXPECT_EQ(log.Matching(4, "PresetMultiLoaderComponent : no parameter wrapper").size(), 2u);
+    EXPECT_TRUE(manager.copies.empty());
 }
 
 // The confirmation and the undo steps may outlive the component: they then act on nothing.
