@@ -5,7 +5,8 @@ controller finds its parts by name, so the names below are the code's:
 
   left     filter lists of types, subtypes, characteristics, banks and
            sound designers ("List ... Filter"), each paged by the arrows of
-           its caption
+           its caption; a right-click on a bank opens the bank menu (delete,
+           rename, export, the bank's picture)
   centre   the search bar ("searchbar") with the active filter chips
            ("Active Filters"), then the result list ("PRL Body") under its
            header ("PRL Header": sorting by column, liked-only, featured-only)
@@ -46,7 +47,7 @@ FILTER_PANELS = [
     ("SUBTYPES", [("List Subtypes Filter", "smartfilledcomponent", 96)]),
     ("CHARACTERISTICS", [("List Characteristics Styles Filter", "smartfilledcomponent", 60),
                          ("List Characteristics Characteristics Filter", "smartfilledcomponent", 60)]),
-    ("BANKS", [("List Packs Filter", "smartfilledcomponent", 50)]),
+    ("BANKS", [("List Packs Filter", "smartfilledbanklist", 50)]),
     ("SOUND DESIGNERS", [("List Designers Filter", "smartfilledcomponent", 50)]),
 ]
 

@@ -26,6 +26,7 @@ constexpr const char* kActiveFilterListViews =
     R"(<smartfilledcomponent title="List Packs Filter" x="0" y="0" w="300" h="20" item-h="20"/>
        <smartfilledcomponent title="List Types Filter" x="0" y="30" w="300" h="20" item-h="20"/>
        <smartfilledcomponent title="List Designers Filter" x="0" y="60" w="300" h="20" item-h="20"/>
+       <smartfilledcomponent title="List Subtypes Filter" x="0" y="120" w="300" h="20" item-h="20"/>
        <activefilterscomponent title="Active Filters" x="0" y="90" w="300" h="20" item-h="20" cross="1"
                                last-element="1" last-element-name="Clear all"/>)";
 
@@ -44,8 +45,11 @@ protected:
             const char* name;
             const char* bank;
             const char* type;
+            const char* subtype;
             const char* designer;
-        } presets[] = {{"P1", "Mine", "Bass", "Zed"}, {"P2", "Mine", "Pad", "Amy"}, {"P3", "Other", "Keys", "Zed"}};
+        } presets[] = {{"P1", "Mine", "Bass", "Acid Bass", "Zed"},
+                       {"P2", "Mine", "Pad", "Warm Pad", "Amy"},
+                       {"P3", "Other", "Keys", "Bell", "Zed"}};
         int index = 0;
         for (const auto& preset : presets) {
             PresetDataId identity;
@@ -53,6 +57,7 @@ protected:
             identity.bankName = preset.bank;
             identity.instrumentId = kOwnInstrumentId;
             identity.type = preset.type;
+            identity.subtype = preset.subtype;
             identity.soundDesigner = preset.designer;
             const std::string file =
                 folder.MakeFile("Kestrolyn One/" + std::string(preset.bank) + "/" + std::to_string(++index), "p");
@@ -68,6 +73,20 @@ protected:
     ~ActiveFilterListTest() override { browser.setBrowserComponent(nullptr); }
 
     ActiveFilterList& List() { return browser.GetActiveFilterList(); }
+    // The current browse node from the top, "Kind:name" joined by "/".
+    std::string NodePath() const
+    {
+        static const char* const kKinds[] = {"Instrument", "Type", "Subtype", "Characteristic", "Bank", "Artist"};
+        std::string path;
+        for (const auto* node = browser.currentBrowseNode.get(); node != nullptr; node = node->parent.get())
+            path = kKinds[static_cast<int>(node->kind)] + (":" + node->name) + (path.empty() ? "" : "/" + path);
+        return path;
+    }
+    void ClickChip(size_t index)
+    {
+        EditableButton& chip = *Chips().GetItemButtons().at(index);
+        Chips().onSmartComponentClicked(&chip, widgettest::EventOn(chip));
+    }
     ActiveFiltersComponent& Chips() { return tree.As<ActiveFiltersComponent>("Active Filters"); }
     // The texts of the chips in use, the last-element entry included.
     ActiveFilterNames ChipTexts()
@@ -225,6 +244,93 @@ TEST_F(ActiveFilterListTest, WithoutTheInstrumentsFilterItsItemsStayAsTheyAre)
     List().Rebuild();
     EXPECT_TRUE(List().GetEntries().empty());
     browser.GetInstrumentsController().RemoveView(&instruments);
+}
+
+TEST_F(ActiveFilterListTest, SelectingFilterValuesWalksTheBrowsingTree)
+{
+    const struct
+    {
+        SmartFilledController& controller;
+        const char* value;
+        const char* path;
+    } steps[] = {
+        {browser.GetTypesController(), "Bass", "Type:Bass"},
+        {browser.GetSubtypesController(), "Acid Bass", "Type:Bass/Subtype:Acid Bass"},
+        {browser.GetBanksController(), "Mine", "Type:Bass/Subtype:Acid Bass/Bank:Mine"},
+        {browser.GetTypesController(), "Keys", "Type:Keys"},
+        // A subtype hangs under its own type, whatever type was browsed last.
+        {browser.GetSubtypesController(), "Warm Pad", "Type:Pad/Subtype:Warm Pad"},
+        // Designers are no level of the tree; deselecting moves nothing either.
+        {browser.GetDesignersController(), "Zed", "Type:Pad/Subtype:Warm Pad"},
+        {browser.GetSubtypesController(), "Warm Pad", "Type:Pad/Subtype:Warm Pad"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.value);
+        step.controller.ToggleItem(step.value, true, true);
+        EXPECT_EQ(NodePath(), step.path);
+    }
+    browser.currentBrowseNode = nullptr;
+    browser.GetTypesController().SetSelectedItems({}, true);
+    browser.GetSubtypesController().SetSelectedItems({}, true);
+    browser.GetTypesController().ToggleItem("Bass", true, true);
+    const auto type = browser.currentBrowseNode;
+    browser.GetSubtypesController().ToggleItem("Acid Bass", true, true);
+    EXPECT_EQ(browser.currentBrowseNode->parent, type) << "the browsed type node is the subtype's parent";
+}
+
+TEST_F(ActiveFilterListTest, TheLastFilterGoneTakesOnlyASubtypeNodeToItsParent)
+{
+    enum class Removal
+    {
+        ClickChip,
+        DeselectInView,
+    };
+    struct Toggle
+    {
+        SmartFilledController& controller;
+        const char* value;
+    };
+    SmartFilledController& types = browser.GetTypesController();
+    SmartFilledController& subtypes = browser.GetSubtypesController();
+    SmartFilledController& banks = browser.GetBanksController();
+    const struct
+    {
+        const char* name;
+        std::vector<Toggle> selections;
+        Removal removal;
+        Toggle removed; // for DeselectInView; the first chip is clicked otherwise
+        const char* before;
+        const char* after;
+        size_t chipsLeft;
+    } rows[] = {
+        {"last chip, subtype node", {{subtypes, "Acid Bass"}}, Removal::ClickChip, {subtypes, ""},
+         "Type:Bass/Subtype:Acid Bass", "Type:Bass", 0},
+        {"last value deselected, subtype node", {{subtypes, "Acid Bass"}}, Removal::DeselectInView,
+         {subtypes, "Acid Bass"}, "Type:Bass/Subtype:Acid Bass", "Type:Bass", 0},
+        {"last chip, type node", {{types, "Keys"}}, Removal::ClickChip, {types, ""}, "Type:Keys", "Type:Keys", 0},
+        {"last value deselected, bank node", {{banks, "Other"}}, Removal::DeselectInView, {banks, "Other"},
+         "Bank:Other", "Bank:Other", 0},
+        {"two chips, subtype node", {{banks, "Mine"}, {subtypes, "Acid Bass"}}, Removal::ClickChip, {banks, ""},
+         "Type:Bass/Subtype:Acid Bass", "Type:Bass/Subtype:Acid Bass", 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (SmartFilledController* filter : {&types, &subtypes, &banks})
+            filter->SetSelectedItems({}, true);
+        List().Clear();
+        List().Rebuild();
+        browser.currentBrowseNode = nullptr;
+        for (const Toggle& selection : row.selections)
+            selection.controller.ToggleItem(selection.value, true, true);
+        ASSERT_EQ(List().GetFilters().size(), row.selections.size());
+        EXPECT_EQ(NodePath(), row.before);
+        if (row.removal == Removal::ClickChip)
+            ClickChip(0);
+        else
+            row.removed.controller.ToggleItem(row.removed.value, true, true);
+        EXPECT_EQ(List().GetFilters().size(), row.chipsLeft);
+        EXPECT_EQ(NodePath(), row.after);
+    }
 }
 
 TEST(ActiveFilterListDetached, RebuildDoesNothingWithoutAController)

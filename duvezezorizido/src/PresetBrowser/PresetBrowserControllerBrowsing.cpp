@@ -2,8 +2,10 @@
 // the filter menu, and the preset list's keys.
 
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/BrowseNodes.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
@@ -66,6 +68,53 @@ bool PresetBrowserController::LeaveSubtypeBrowseNode()
         return false;
     currentBrowseNode = currentBrowseNode->parent;
     return true;
+}
+
+void BrowseIntoFilterValue(PresetBrowserController& browser, const SmartFilledController& filter,
+                           const std::string& value)
+{
+    using Kind = PresetBrowserController::BrowseNode::Kind;
+    using Node = std::shared_ptr<const PresetBrowserController::BrowseNode>;
+    if (value.empty() || value == SmartFilledController::kAllItem)
+        return;
+    FilterSubtypesController& subtypes = browser.GetSubtypesController();
+    const std::pair<const SmartFilledController*, Kind> levels[] = {
+        {&browser.GetInstrumentsController(), Kind::Instrument}, {&browser.GetTypesController(), Kind::Type},
+        {&subtypes, Kind::Subtype},
+        {&browser.GetStylesController(), Kind::Characteristic},
+        {&browser.GetBanksController(), Kind::Bank},
+        {&browser.GetSoundBanksController(), Kind::Bank},
+        {&browser.GetArtistsController(), Kind::Artist},
+    };
+    const auto level = std::find_if(std::begin(levels), std::end(levels),
+                                    [&filter](const auto& entry) { return entry.first == &filter; });
+    if (level == std::end(levels))
+        return;
+    const Kind kind = level->second;
+    // The kinds are declared from the top level down.
+    const auto nearestAbove = [&browser](Kind below) {
+        Node node = browser.currentBrowseNode;
+        while (node && node->kind >= below)
+            node = node->parent;
+        return node;
+    };
+    Node parent = nearestAbove(kind);
+    if (kind == Kind::Subtype) {
+        const auto holds = [&subtypes, &value](const std::string& type) {
+            const std::vector<std::string> listed = subtypes.GetSubtypesOf(type);
+            return std::find(listed.begin(), listed.end(), value) != listed.end();
+        };
+        const bool underType = parent && parent->kind == Kind::Type;
+        std::string type = underType && holds(parent->name) ? parent->name : std::string();
+        for (const auto& entry : subtypes.GetSubtypesByType())
+            if (type.empty() && holds(entry.first))
+                type = entry.first;
+        if (type.empty())
+            type = FindTypeOfSubtype(kOwnInstrumentId, value);
+        if (!type.empty() && !(underType && parent->name == type))
+            parent = PresetBrowserController::MakeBrowseNode(Kind::Type, type, nearestAbove(Kind::Type));
+    }
+    browser.currentBrowseNode = PresetBrowserController::MakeBrowseNode(kind, value, std::move(parent));
 }
 
 // ---- Sections of the filter menu

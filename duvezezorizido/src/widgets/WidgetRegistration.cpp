@@ -279,7 +279,7 @@ void RegisterCommonWidgets()
     registry.Register({"highlight_overlay"}, CreateWidgetFromNode<HighlightOverlay>);
     registry.Register({"highlightcontainer"}, CreateWidgetFromNode<HighlightContainer>);
     registry.Register({"highlightmenu"}, CreateWidgetFromNode<HighlightMenu>);
-    registry.Register({"smartfilledbanklist"}, CreateWidgetFromName<SmartFilledBankList>);
+    registry.Register({"smartfilledbanklist"}, CreateWidgetFromNode<SmartFilledBankList>);
     registry.Register({"smartfilledbankimage"}, CreateWidgetFromNode<SmartFilledBankImage>);
     registry.Register({"simplefilledcomponent"}, CreateWidgetFromNode<SimpleFilledComponent>);
     registry.Register({"smartfilledcomponent"}, CreateWidgetFromNode<SmartFilledComponent>);

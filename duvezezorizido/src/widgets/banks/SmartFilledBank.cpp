@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/BaseLookAndFeel.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
@@ -19,6 +20,9 @@
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
+
+// The kind word of the name refusals.
+constexpr const char* kSmartFilledBankNameKind = "Bank";
 
 void SmartFilledBankSetIcon(juce::DrawableText& icon, juce::juce_wchar glyph)
 {
@@ -190,7 +194,10 @@ void ISmartFilledBank<Base>::SetBankImage(const std::string& bankName, const std
     // A name that is not a plain file name has no picture path.
     if (path.empty())
         return;
-    StoreBankImage(path, image);
+    if (!StoreBankImage(path, image)) {
+        CLog::Log("gui", 3, "[SmartFilledBank] could not store the picture of bank ", bankName, " at ", path);
+        ShowOperationError(kRefusalTitle, "The picture of bank " + bankName + " could not be saved.");
+    }
     this->GetItemImageCache().erase(bankName);
     if (image.isValid())
         OnBankImageChanged(path);
@@ -245,10 +252,22 @@ bool ISmartFilledBank<Base>::ApplyRename(const std::string& oldName, const std::
     edit.texts[PresetInfoEdit::kInstrumentText] = instrument;
     previous.texts[PresetInfoEdit::kBankText] = oldName;
     previous.texts[PresetInfoEdit::kInstrumentText] = instrument;
-    if (browser->CheckPresetInfoChange(edit, previous, refusal))
-        browser->RenameBank(oldName, newName);
-    else
+    // The name becomes the bank's folder: it is checked as every typed file name is.
+    if (const int32_t code = ValidateFileName(newName); code != NameAllowed) {
+        ShowOperationError(kRefusalTitle, GetNameErrorMessage(code, kSmartFilledBankNameKind));
+        return true;
+    }
+    if (!browser->CheckPresetInfoChange(edit, previous, refusal)) {
         ShowOperationError(kRefusalTitle, refusal);
+        return true;
+    }
+    const std::vector<std::string> banks = browser->GetBankNames(PresetBrowserController::kAllBanks);
+    if (newName != oldName && std::find(banks.begin(), banks.end(), newName) != banks.end()) {
+        // Two banks would share one name and one folder.
+        ShowOperationError(kRefusalTitle, GetNameErrorMessage(NameExists, kSmartFilledBankNameKind));
+        return true;
+    }
+    browser->RenameBank(oldName, newName);
     return true;
 }
 
@@ -290,7 +309,7 @@ std::unique_ptr<juce::AccessibilityHandler> SmartFilledBankImage::createAccessib
 
 void SmartFilledBankImage::ConfigureItem(EditableButton& button)
 {
-    (void)button;
+    ISmartFilledBank::ConfigureItem(button);
     SetNavigationHint(kBankNavigationHint);
 }
 

@@ -54,7 +54,8 @@ public:
     // The message popup as an information box with the title, the text and "Ok".
     void ShowOperationError(const std::string& title, const std::string& text);
 
-    // Removes, then writes (when valid) the bank's picture, and refreshes.
+    // Removes, then writes (when valid) the bank's picture, and refreshes; a
+    // picture that could not be stored is reported in the message popup.
     void SetBankImage(const std::string& bankName, const std::string& path, const juce::Image& image);
     virtual void OnBankImageChanged(const std::string& path) = 0;
 
@@ -86,7 +87,18 @@ extern template class ISmartFilledBank<SmartFilledWithImage>;
 class SmartFilledBankList : public ISmartFilledBank<SmartFilledComponent>
 {
 public:
+    // The filled attributes, as every filter list reads them.
+    static std::unique_ptr<SmartComponent> Create(const xml_tools::Node* node, const std::string& name,
+                                                  DeclarativeUI::SShared& shared)
+    {
+        return CreateFilled<SmartFilledBankList>(node, name, shared);
+    }
+
     explicit SmartFilledBankList(const std::string& name) : ISmartFilledBank(name) {}
+    SmartFilledBankList(const std::string& name, const FilledComponentAttributes& attributes)
+        : ISmartFilledBank(name, attributes)
+    {
+    }
     // Refreshes the controller's views.
     void OnBankImageChanged(const std::string& path) override;
 };

@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/banks/SmartFilledBank.h"
 
+#include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
@@ -7,6 +8,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/banks/BankMenu.h"
@@ -35,7 +37,7 @@ const std::string kSmartFilledBankXml =
     R"(<ibutton title="TextInputPopup Buttons 1" x="160" y="120" w="60" h="24"/>)"
     R"(<ibutton title="TextInputPopup Buttons 2" x="230" y="120" w="60" h="24"/>)"
     "</textinputpopup>"
-    R"(<smartfilledbanklist title="Banks" x="0" y="0" w="200" h="100"/>)"
+    R"(<smartfilledbanklist title="Banks" x="0" y="0" w="200" h="100" item-h="22"/>)"
     R"(<smartfilledbankimage title="BankPics" x="0" y="100" w="200" h="100" item-h="20"/>)";
 
 juce::MouseEvent SmartFilledBankClick(juce::Component& widget, bool right)
@@ -125,6 +127,9 @@ TEST_F(SmartFilledBankTest, BothKindsAreBuiltFromXmlWithABankButtonEach)
         EXPECT_EQ(bank->GetMessagePopup(), &Popup());
         EXPECT_EQ(bank->GetTextInputPopup(), &Input());
     }
+    // Both read the filled attributes.
+    EXPECT_EQ(List().GetAttributes().itemH, 22);
+    EXPECT_EQ(Pictures().GetAttributes().itemH, 20);
     EXPECT_EQ(List().createAccessibilityHandler()->getRole(), juce::AccessibilityRole::button);
     EXPECT_EQ(Pictures().createAccessibilityHandler()->getRole(), juce::AccessibilityRole::ignored);
     EditableButton& picture = *Pictures().FindItemButton("Mine");
@@ -223,6 +228,27 @@ TEST_F(SmartFilledBankTest, RenameThroughTheTextInputPopup)
     EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
     EXPECT_EQ(Popup().GetMessage(), "This bank name is not allowed.");
     Popup().Close();
+    // A name that cannot be a folder, or that another bank has, is refused.
+    const struct
+    {
+        const char* typed;
+        const char* refusal;
+    } refused[] = {
+        {"", "Bank name cannot be empty."},
+        {"..", "Bank name cannot start or end with a dot."},
+        {"a..b", "This Bank name is not allowed."},
+        {" Mine", "Bank name cannot start or end with a space."},
+        {"Other", "Bank already exists."},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.typed);
+        EXPECT_TRUE(Input().confirmCallback(row.typed));
+        EXPECT_TRUE(Popup().IsOpen());
+        EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
+        EXPECT_EQ(Popup().GetMessage(), row.refusal);
+        Popup().Close();
+        EXPECT_EQ(Banks(), std::vector<std::string>({"Factory", "Extra", "Mine", "Other"}));
+    }
     // Its own name goes to the controller like any other.
     EXPECT_TRUE(Input().confirmCallback("Mine"));
     EXPECT_TRUE(Input().confirmCallback("Yours"));
@@ -257,11 +283,55 @@ TEST_F(SmartFilledBankTest, AnImportedPictureIsStoredAsItsCentredSquare)
     EXPECT_EQ(stored.getWidth(), 200);
     EXPECT_EQ(stored.getHeight(), 200);
     EXPECT_EQ(stored.getPixelAt(100, 100), juce::Colours::red);
+    // A picture that cannot be written is reported, not passed over.
+    EXPECT_FALSE(Popup().IsOpen());
+    controller.SetImagesFolder(folder.MakeFile("NotAFolder", "txt"));
+    RightClick("Mine", static_cast<int>(BankMenuItem::ImportImage));
+    EXPECT_TRUE(Popup().IsOpen());
+    EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
+    EXPECT_EQ(Popup().GetMessage(), "The picture of bank Mine could not be saved.");
+    Popup().Close();
+    controller.SetImagesFolder(packs);
     // A cancelled dialog writes nothing.
     std::filesystem::remove(packs + "/Mine.png");
     List().SetImageFileChooser([] { return juce::File(); });
     RightClick("Mine", static_cast<int>(BankMenuItem::ImportImage));
     EXPECT_FALSE(std::filesystem::exists(packs + "/Mine.png"));
+}
+
+TEST_F(SmartFilledBankTest, AReplacedPictureIsReadAgainAndTheViewsRefilled)
+{
+    const std::string path = packs + "/Mine.png";
+    const auto square = [](int side, juce::Colour colour) {
+        juce::Image image(juce::Image::ARGB, side, side, true);
+        image.clear(image.getBounds(), colour);
+        return image;
+    };
+    // Pictures are read from inside the image roots, as the shared folder is in the product.
+    Resources& resources = Resources::GetInstance();
+    const std::string previousResources = resources.GetResourcesFolder();
+    resources.SetResourcesFolder(folder.path);
+    VellmarImageManager& images = VellmarImageManager::GetInstance();
+    const struct
+    {
+        int side;
+        juce::Colour colour;
+    } pictures[] = {{8, juce::Colours::red}, {4, juce::Colours::blue}};
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.side);
+        const int updates = controller.GetUpdateCount();
+        Pictures().SetBankImage("Mine", path, square(picture.side, picture.colour));
+        EXPECT_GT(controller.GetUpdateCount(), updates);
+        const juce::Image shown = images.GetImage(path);
+        EXPECT_EQ(shown.getWidth(), picture.side);
+        EXPECT_EQ(shown.getPixelAt(1, 1), picture.colour);
+    }
+    // The plain list reads no picture; it refreshes the views.
+    const int updates = controller.GetUpdateCount();
+    List().OnBankImageChanged(path);
+    EXPECT_GT(controller.GetUpdateCount(), updates);
+    images.ForgetImage(path);
+    resources.SetResourcesFolder(previousResources);
 }
 
 TEST(SmartFilledBankImageAttributes, ThePictureLayoutAndTheFilledAttributesAreRead)
@@ -280,16 +350,36 @@ TEST(SmartFilledBankImageAttributes, ThePictureLayoutAndTheFilledAttributesAreRe
         {R"(image-horizontal-padding="2" image-top-padding="3" image-corner="9")", 2, 3, 9},
     };
     juce::MessageManager::getInstance();
+    testsupport::TempFolder folder;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.attributes);
         widgettest::Tree tree(std::string(R"(<smartfilledbankimage title="Pics" x="0" y="0" w="200" h="100" )") +
                               R"(item-h="40" )" + row.attributes + "/>");
         ASSERT_EQ(tree.Build(), "");
-        const SmartFilledBankImage& pictures = tree.As<SmartFilledBankImage>("Pics");
+        SmartFilledBankImage& pictures = tree.As<SmartFilledBankImage>("Pics");
         EXPECT_EQ(pictures.GetImageLayout().horizontalPadding, row.horizontalPadding);
         EXPECT_EQ(pictures.GetImageLayout().topPadding, row.topPadding);
         EXPECT_EQ(pictures.GetImageLayout().corner, row.corner);
         EXPECT_EQ(pictures.GetAttributes().itemH, 40);
+
+        // The bank's picture: a square inset by the horizontal padding, below the top padding.
+        SmartFilledController controller;
+        controller.SetImagesFolder(folder / "packs");
+        controller.AddUserItem("Mine");
+        pictures.SetFilterController(&controller);
+        pictures.RebuildItems();
+        EditableButton* item = pictures.FindItemButton("Mine");
+        ASSERT_NE(item, nullptr);
+        ASSERT_GT(item->getWidth(), 2 * row.horizontalPadding);
+        const SmartComponent* picture = item->FindChildByName("Pics image Mine", false);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->getX() - item->getX(), row.horizontalPadding);
+        EXPECT_EQ(picture->getY() - item->getY(), row.topPadding);
+        EXPECT_EQ(picture->getWidth(), item->getWidth() - 2 * row.horizontalPadding);
+        EXPECT_EQ(picture->getHeight(), picture->getWidth());
+        EXPECT_FLOAT_EQ(picture->GetRoundedCornersSize(), static_cast<float>(row.corner));
+        EXPECT_EQ(item->getTitle().toStdString(), std::string("Mine") + SmartFilledBankImage::kBankNavigationHint);
+        pictures.SetFilterController(nullptr);
     }
 }
 

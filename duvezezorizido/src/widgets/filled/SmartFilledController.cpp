@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/filled/SmartFilledController.h"
 
+#include "duvezezorizido/src/PresetBrowser/BrowseNodes.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/widgets/banks/BankImages.h"
 #include "duvezezorizido/src/widgets/filled/FilledComponents.h"
@@ -349,6 +350,8 @@ void SmartFilledController::ToggleItem(const std::string& name, bool additive, b
             OnExclusiveSelection();
         }
         selected.insert(name);
+        if (owner != nullptr)
+            BrowseIntoFilterValue(*owner, *this, name);
     } else {
         selected.erase(name);
     }
