@@ -9,6 +9,7 @@
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/PresetBrowser/ActiveFilterList.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetSearchQuery.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
@@ -19,12 +20,16 @@
 
 #include <juce_events/juce_events.h>
 
+#include <dlfcn.h>
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -183,12 +188,70 @@ TEST_F(PresetBrowserBrowsingTest, EachModeListsItsPresetsAndAChangeRunsTheQueryA
     }
 }
 
-TEST_F(PresetBrowserBrowsingTest, TheSameModeAgainDoesNotQuery)
+// Counts the preset queries the browser's connection starts, through the SQLite library the
+// database bound.
+class BrowsingQueryCounter
 {
-    browser->SetBrowserMode(PresetBrowserController::kLikedPresetsCategory, true);
-    model.ClearResults();
-    browser->SetBrowserMode(PresetBrowserController::kLikedPresetsCategory, true);
-    EXPECT_TRUE(Listed().empty());
+public:
+    explicit BrowsingQueryCounter(Database& database) : connection(database.GetConnection())
+    {
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void*>(database.GetApi().step), &info) == 0 || info.dli_fname == nullptr)
+            return;
+        library = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+        if (library != nullptr)
+            trace = reinterpret_cast<decltype(&sqlite3_trace_v2)>(dlsym(library, "sqlite3_trace_v2"));
+        if (trace != nullptr && connection != nullptr)
+            trace(connection, SQLITE_TRACE_STMT, &BrowsingQueryCounter::OnStatement, this);
+    }
+    ~BrowsingQueryCounter()
+    {
+        if (trace != nullptr && connection != nullptr)
+            trace(connection, 0, nullptr, nullptr);
+        if (library != nullptr)
+            dlclose(library);
+    }
+    bool IsTracing() const { return trace != nullptr && connection != nullptr; }
+    // The preset queries since the last call.
+    int Take() { return std::exchange(queries, 0); }
+
+private:
+    static int OnStatement(unsigned, void* context, void*, void* text)
+    {
+        static const std::string head = BuildResultSelectHead({}, false);
+        if (text != nullptr && std::string(static_cast<const char*>(text)).find(head) != std::string::npos)
+            ++static_cast<BrowsingQueryCounter*>(context)->queries;
+        return 0;
+    }
+
+    sqlite3* connection = nullptr;
+    void* library = nullptr;
+    decltype(&sqlite3_trace_v2) trace = nullptr;
+    int queries = 0;
+};
+
+TEST_F(PresetBrowserBrowsingTest, EachChangeOfModeRunsThePresetQueryOnceAndTheSameModeNone)
+{
+    BrowsingQueryCounter counter(model.GetDatabase());
+    ASSERT_TRUE(counter.IsTracing());
+    Tags().selectedTag = "Red";
+    using C = PresetBrowserController;
+    const struct
+    {
+        int32_t mode;
+        int queries;
+    } steps[] = {
+        {C::kLikedPresetsCategory, 1}, {C::kLikedPresetsCategory, 0}, {TagsListModel::kTagBrowseMode, 1},
+        {TagsListModel::kTagBrowseMode, 0}, {C::kAllPresetsCategory, 1}, {C::kAllPresetsCategory, 0},
+        {TagsListModel::kTagBrowseMode, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.mode);
+        model.ClearResults();
+        browser->SetBrowserMode(step.mode, true);
+        EXPECT_EQ(counter.Take(), step.queries);
+        EXPECT_EQ(Listed().empty(), step.queries == 0) << "an unchanged mode keeps what was listed";
+    }
 }
 
 TEST_F(PresetBrowserBrowsingTest, ATagChosenInTheTagsListIsShownEvenInTagMode_ReplacesQueryBeforeTheTagIsSet)

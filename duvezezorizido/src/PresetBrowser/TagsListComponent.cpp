@@ -221,6 +221,8 @@ void TagsListComponent::SelectItem(int index)
         return;
     if (index == -1) {
         model.selectedTag = TagsListModel::kLikedSelection;
+        // The liked presets are listed as the favourites menu's "Liked Sounds" lists them.
+        model.GetController().SetBrowserMode(PresetBrowserController::kLikedPresetsCategory, true);
         PostSelectionRefresh();
         currentIndex = -1;
         return;

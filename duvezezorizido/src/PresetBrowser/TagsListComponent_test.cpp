@@ -224,6 +224,10 @@ TEST_F(TagsListTest, SelectingATagFiltersTheBrowserAndPublishesIt)
     list.SelectItem(-1);
     TagsListTestPump();
     EXPECT_EQ(emitted, (std::vector<std::string>{"OpenFavoritesView", "SelectTag Liked"}));
+    // The Liked entry lists the liked presets (it once left the last tag's presets listed).
+    EXPECT_EQ(browser->GetBrowserMode(), PresetBrowserController::kLikedPresetsCategory);
+    EXPECT_NE(browser->GetLastPresetStatement().find("(pi.favorite = 1)"), std::string::npos);
+    EXPECT_EQ(browser->GetLastPresetStatement().find("btg.name"), std::string::npos);
     list.SelectItem(3);
     list.SelectItem(-2);
     EXPECT_EQ(Tags().selectedTag, "Liked") << "out of range changes nothing";

@@ -10,6 +10,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 
 namespace Vellmar::WrapperLib {
@@ -50,8 +51,12 @@ OutputMidiManager::OutputMidiManager(std::unique_ptr<IOutputMidiCore> coreLink,
             // Only a library that is there but unusable means missing files: an
             // installation without it (every one on this platform) is complete.
             if (core && SingleMidiOutputPortFactory::IsLibraryInstalled()) {
+                // The task may run after this manager (and the link it owns) went.
                 IOutputMidiCore* link = core.get();
-                core->PostDeferredTask([link] { link->ShowMissingFilesNotice(); });
+                core->PostDeferredTask([link, alive = std::weak_ptr<int>(lifetime)] {
+                    if (alive.lock())
+                        link->ShowMissingFilesNotice();
+                });
             }
         }
     }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include <juce_events/juce_events.h>
 
 using namespace Vellmar::WrapperLib;
@@ -148,5 +152,43 @@ TEST(OutputMidiManager, OnlyAPortSharingLibraryThatIsThereButUnusableShowsTheMis
         OutputMidiManagerNoticeCore* link = core.get();
         OutputMidiManager manager(std::move(core), nullptr);
         EXPECT_EQ(link->notices, present ? 1 : 0);
+    }
+}
+
+// A core that keeps its deferred tasks for the test to run; what they do is counted outside it.
+class OutputMidiManagerQueueingCore : public TestCore
+{
+public:
+    OutputMidiManagerQueueingCore(TestCoreState& state, std::vector<std::function<void()>>& tasks, int& notices)
+        : TestCore(state), tasks(tasks), notices(notices)
+    {
+    }
+    void PostDeferredTask(std::function<void()> task) override { tasks.push_back(std::move(task)); }
+    void ShowMissingFilesNotice() override { ++notices; }
+
+private:
+    std::vector<std::function<void()>>& tasks;
+    int& notices;
+};
+
+TEST(OutputMidiManager, TheMissingFilesNoticeTaskDoesNothingOnceItsManagerWent)
+{
+    testsupport::TempFolder folder;
+    folder.MakeFile("singlemidiout.so", "not a library");
+    testsupport::ScopedWorkingDirectory inFolder(folder.path);
+    for (const bool runWhileAlive : {true, false}) {
+        SCOPED_TRACE(runWhileAlive ? "run while the manager lives" : "run after it went");
+        TestCoreState state;
+        std::vector<std::function<void()>> tasks;
+        int notices = 0;
+        {
+            OutputMidiManager manager(std::make_unique<OutputMidiManagerQueueingCore>(state, tasks, notices), nullptr);
+            ASSERT_EQ(tasks.size(), 1u);
+            if (runWhileAlive)
+                tasks.front()();
+        }
+        if (!runWhileAlive)
+            tasks.front()();
+        EXPECT_EQ(notices, runWhileAlive ? 1 : 0);
     }
 }
