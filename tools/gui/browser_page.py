@@ -4,9 +4,11 @@ The page is one "presetbrowser" view over the page's area; the browser
 controller finds its parts by name, so the names below are the code's:
 
   left     filter lists of types, subtypes, characteristics, banks and
-           sound designers ("List ... Filter"), each paged by the arrows of
-           its caption; a right-click on a bank opens the bank menu (delete,
-           rename, export, the bank's picture)
+           sound designers ("List ... Filter"), then "My Playlists" ("List
+           Playlists Filter": a click opens the playlist in the right
+           column's playlist view), each paged by the arrows of its caption;
+           a right-click on a bank opens the bank menu (delete, rename,
+           export, the bank's picture)
   centre   the search bar ("searchbar") with the active filter chips
            ("Active Filters"), then the result list ("PRL Body") under its
            header ("PRL Header": sorting by column, liked-only, featured-only)
@@ -43,12 +45,13 @@ CAPTION_ARROW = 18   # the paging arrows in a filter panel's caption
 # Filter panels of the left column: (caption, [(list title, tag, height)]),
 # the panel's height following its lists.
 FILTER_PANELS = [
-    ("TYPES", [("List Types Filter", "smartfilledcomponent", 96)]),
-    ("SUBTYPES", [("List Subtypes Filter", "smartfilledcomponent", 96)]),
-    ("CHARACTERISTICS", [("List Characteristics Styles Filter", "smartfilledcomponent", 60),
-                         ("List Characteristics Characteristics Filter", "smartfilledcomponent", 60)]),
+    ("TYPES", [("List Types Filter", "smartfilledcomponent", 72)]),
+    ("SUBTYPES", [("List Subtypes Filter", "smartfilledcomponent", 72)]),
+    ("CHARACTERISTICS", [("List Characteristics Styles Filter", "smartfilledcomponent", 48),
+                         ("List Characteristics Characteristics Filter", "smartfilledcomponent", 48)]),
     ("BANKS", [("List Packs Filter", "smartfilledbanklist", 50)]),
     ("SOUND DESIGNERS", [("List Designers Filter", "smartfilledcomponent", 50)]),
+    ("MY PLAYLISTS", [("List Playlists Filter", "smartfilledcomponent", 50)]),
 ]
 
 # The result dialog's categories, top to bottom: the four it fills first (so

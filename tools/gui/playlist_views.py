@@ -29,6 +29,7 @@ VIEWS = [("Browser Side Preset", "Browser Side Preset Tab", "PRESET"),
          ("Browser Side Playlists", "Browser Side Playlists Tab", "PLAYLISTS"),
          ("Browser Side Live", "Browser Side Live Tab", "LIVE")]
 OVERLAPPING = {title for title, _, _ in VIEWS}
+PLAYLISTS_VIEW = 1  # the index of "Browser Side Playlists" in VIEWS
 
 MENU = "Playlists Menu"
 NEW_BUTTON = "New Playlist"
@@ -105,6 +106,9 @@ def build_playlists_view(gui, view, actions, w, h):
         small_button(gui, menu, title, gui.PANEL_PAD + index * (button_w + 6), MENU_H - gui.PANEL_PAD - row_h,
                      button_w, text, h=row_h)
         gui.sub(actions, "connect", src=title, signal="MouseUpVoid", dest=MENU, slot=slot)
+    # A playlist opened from elsewhere (the browser's "My Playlists" list) shows this view.
+    gui.sub(actions, "connect", src=MENU, signal="OpenPlaylistsView", dest=VIEWS_GROUP,
+            slot="SetActive(%d)" % PLAYLISTS_VIEW)
 
     editor_y = MENU_H + gui.MARGIN
     editor_h = h - editor_y

@@ -15,6 +15,8 @@
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistsMenu.h"
 #include "duvezezorizido/src/UserPresets/PlaylistController.h"
+#include "duvezezorizido/src/UserPresets/PlaylistDetailComponent.h"
+#include "duvezezorizido/src/UserPresets/PlaylistsMenu.h"
 #include "duvezezorizido/src/widgets/filled/FilledComponents.h"
 #include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
 
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -68,7 +71,7 @@ const BrowsingFixturePreset kBrowsingPresets[] = {
 };
 
 // The views of a browser with both sections, and the tags list.
-constexpr const char* kBrowsingViews =
+const std::string kBrowsingViews =
     R"(<smartfilledcomponent title="List Packs Filter" x="0" y="0" w="300" h="20" item-h="20"/>
        <smartfilledcomponent title="List Types Filter" x="0" y="30" w="300" h="20" item-h="20"/>
        <smartfilledcomponent title="List Favorites Filter" x="0" y="60" w="300" h="20" item-h="20"/>
@@ -137,9 +140,9 @@ protected:
         ASSERT_TRUE(playlists->NewPlaylist(used, error, false, presetPaths)) << error;
     }
     // The browser view and the tags list, attached as the editor attaches them.
-    void Attach()
+    void Attach(const std::string& moreViews = {})
     {
-        tree = std::make_unique<guitest::Tree>(kBrowsingViews, &presets);
+        tree = std::make_unique<guitest::Tree>(kBrowsingViews + moreViews, &presets);
         ASSERT_EQ(tree->Build(), "");
         browser->setBrowserComponent(&tree->root);
     }
@@ -364,6 +367,107 @@ TEST_F(PresetBrowserBrowsingTest, ChoosingEachKindOfEntry)
     BrowsingPump();
     EXPECT_EQ(menu.updates, (std::vector<bool>{false}));
     EXPECT_EQ(TagsList().GetHighlight(), std::nullopt);
+}
+
+// The browser's playlists menu beside the filter sections.
+const std::string kBrowsingPlaylistsMenu =
+    R"(<playlistsmenu title="Playlists Menu" x="0" y="140" w="200" h="10" item-h="20" item-spacing="2"/>)";
+
+// The import runs on the playlist controller's worker.
+using PresetBrowserBrowsingThreaded = PresetBrowserBrowsingTest;
+
+TEST_F(PresetBrowserBrowsingThreaded, MyPlaylistsListsThePlaylistsAfterEveryKindOfEdit)
+{
+    Attach(kBrowsingPlaylistsMenu);
+    auto& playlistsMenu = tree->As<PlaylistsMenu>("Playlists Menu");
+    BrowsingPump();
+    const std::string archive = (root / "Tour.vplst").string();
+    const auto create = [this](const char* name) { return [this, name] { AddPlaylist(name); }; };
+    const struct
+    {
+        const char* edit;
+        std::function<void()> run;
+        BrowsingNames expected;
+    } rows[] = {
+        {"none yet", [] {}, {}},
+        {"create", create("Gig"), {"Gig"}},
+        {"create another", create("Tour"), {"Gig", "Tour"}},
+        {"rename", [this] { std::string error; ASSERT_TRUE(playlists->RenamePlaylist("Gig", "Live", error)) << error; },
+         {"Live", "Tour"}},
+        {"duplicate",
+         [this] { std::string error; ASSERT_TRUE(playlists->DuplicatePlaylist("Tour", "Tour B", error)) << error; },
+         {"Live", "Tour", "Tour B"}},
+        {"delete", [this] { ASSERT_TRUE(playlists->DeletePlaylist("Live")); }, {"Tour", "Tour B"}},
+        {"export, then delete",
+         [this, &archive] {
+             ASSERT_TRUE(playlists->Export("Tour", archive, "Tour"));
+             ASSERT_TRUE(playlists->DeletePlaylist("Tour"));
+         },
+         {"Tour B"}},
+        {"import", [this, &archive] { ASSERT_TRUE(playlists->Import(archive)); }, {"Tour B", "Tour"}},
+        {"delete every one",
+         [this] {
+             ASSERT_TRUE(playlists->DeletePlaylist("Tour"));
+             ASSERT_TRUE(playlists->DeletePlaylist("Tour B"));
+         },
+         {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.edit);
+        row.run();
+        EXPECT_EQ(PlaylistEntries().GetItems(), row.expected) << "at once, before the menu's posted rebuild";
+        BrowsingPump();
+        EXPECT_EQ(View("List Playlists Filter").GetAllNames(), row.expected);
+        ASSERT_EQ(playlistsMenu.GetItems().size(), row.expected.size());
+        for (size_t i = 0; i < row.expected.size(); ++i)
+            EXPECT_EQ(playlistsMenu.GetEntry(static_cast<int>(i))->playlistName, row.expected[i]);
+    }
+}
+
+TEST_F(PresetBrowserBrowsingTest, AMyPlaylistsEntryOpensItsPlaylistAndTheMenuHighlightsItsRow)
+{
+    for (const char* name : {"Gig", "Tour", "Band"})
+        AddPlaylist(name);
+    Attach(kBrowsingPlaylistsMenu);
+    auto& playlistsMenu = tree->As<PlaylistsMenu>("Playlists Menu");
+    std::vector<std::string> emitted;
+    playlistsMenu.GetSignalAs<void()>("OpenPlaylistsView")->connect([&] { emitted.push_back("OpenPlaylistsView"); });
+    BrowsingPump();
+    const auto selectedRows = [&] {
+        std::vector<bool> states;
+        for (const auto& item : playlistsMenu.GetItems())
+            states.push_back(item->GetState());
+        return states;
+    };
+    ASSERT_EQ(playlistsMenu.GetHighlightedIndex(), -1);
+
+    // A view's click toggles the entry in its controller.
+    PlaylistEntries().ToggleItem("Tour", false, true);
+    EXPECT_EQ(playlists->GetCurrentPlaylistName(), "Tour");
+    EXPECT_EQ(playlistsMenu.GetHighlightedIndex(), 1);
+    BrowsingPump();
+    EXPECT_TRUE(playlists->IsAnnounced());
+    EXPECT_EQ(emitted, (std::vector<std::string>{"OpenPlaylistsView"})) << "the playlist view opens";
+    EXPECT_EQ(playlistsMenu.GetHighlightedIndex(), 1);
+    EXPECT_EQ(selectedRows(), (std::vector<bool>{false, true, false}));
+
+    std::string error;
+    ASSERT_TRUE(playlists->RenamePlaylist("Tour", "Trip", error)) << error;
+    BrowsingPump();
+    EXPECT_EQ(PlaylistEntries().GetCurrentEntry(), "Trip");
+    EXPECT_EQ(playlistsMenu.GetHighlightedIndex(), 1) << "the menu's rebuild keeps the row highlighted";
+    EXPECT_EQ(selectedRows(), (std::vector<bool>{false, true, false}));
+
+    PlaylistEntries().ToggleItem("Band", false, true);
+    BrowsingPump();
+    EXPECT_EQ(playlists->GetCurrentPlaylistName(), "Band");
+    EXPECT_EQ(playlistsMenu.GetHighlightedIndex(), 2);
+
+    Favorites().ToggleItem("Liked Sounds", false, true);
+    BrowsingPump();
+    EXPECT_EQ(playlistsMenu.GetHighlightedIndex(), -1) << "no playlist entry is current";
+    EXPECT_EQ(PlaylistEntries().GetCurrentEntry(), "");
+    EXPECT_EQ(selectedRows(), (std::vector<bool>{false, false, false}));
 }
 
 TEST_F(PresetBrowserBrowsingTest, EntriesOfTagsOrPlaylistsThatWentAwayChangeNothing)

@@ -409,9 +409,11 @@ bool IPlaylistController::RenamePlaylist(const std::string& oldName, const std::
     }
     const bool saved = PlaylistModelSave(file);
     model->TouchPlaylist(newName, InstrumentKeyText());
-    RefreshPlaylists();
+    // The current playlist moves to its new name before the list is refreshed, so that whatever
+    // follows the list (the browser's "My Playlists") finds it current under that name.
     if (oldName == currentPlaylist)
         OpenPlaylistByName(newName);
+    RefreshPlaylists();
     if (!saved) {
         error = "The playlist could not be written";
         return false;

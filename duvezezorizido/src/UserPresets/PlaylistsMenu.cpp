@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDragSource.h"
+#include "duvezezorizido/src/PresetBrowser/PresetResultList.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/UserPresets/PlaylistComponent.h"
 #include "duvezezorizido/src/UserPresets/PlaylistDetailComponent.h"
@@ -52,6 +53,26 @@ std::vector<std::string> PlaylistsMenuPaths(const std::vector<DraggedPreset>& pr
     for (const DraggedPreset& preset : presets)
         paths.push_back(preset.path);
     return paths;
+}
+
+// What a drag from outside the menu brings: presets from a result list, rows of the playlist editor,
+// or nothing the menu takes. Both the source's class and the description must match, so a widget
+// that only borrows a description is refused.
+enum class PlaylistsMenuDropKind
+{
+    None,
+    ResultListPresets,
+    EditorRows,
+};
+
+PlaylistsMenuDropKind PlaylistsMenuKindOf(const juce::Component* source, const juce::var& description)
+{
+    const std::string text = description.toString().toStdString();
+    if (text == PlaylistsMenu::kPresetDragDescription && dynamic_cast<const PresetsResultList*>(source) != nullptr)
+        return PlaylistsMenuDropKind::ResultListPresets;
+    if (text == PlaylistsMenu::kEditorDragDescription && dynamic_cast<const PlaylistComponent*>(source) != nullptr)
+        return PlaylistsMenuDropKind::EditorRows;
+    return PlaylistsMenuDropKind::None;
 }
 
 } // namespace
@@ -163,6 +184,10 @@ void PlaylistsMenu::UpdatePlaylists(bool rebuild)
             }
     }
     UpdateChildrenBounds();
+    // The rebuild cleared the highlight; the browser sets it again for its current "My Playlists" entry.
+    if (rebuild && model != nullptr && model->GetMenu() == this)
+        if (PresetBrowserController* browser = model->GetBrowserController())
+            browser->UpdateBrowseHighlights();
 }
 
 void PlaylistsMenu::SetHighlightedIndex(int index)
@@ -474,7 +499,8 @@ bool PlaylistsMenu::isInterestedInDragSource(const SourceDetails& details)
     if (details.sourceComponent.get() == this)
         return true;
     auto* source = dynamic_cast<IPresetDragSource*>(details.sourceComponent.get());
-    if (source == nullptr)
+    if (source == nullptr
+        || PlaylistsMenuKindOf(details.sourceComponent.get(), details.description) == PlaylistsMenuDropKind::None)
         return false;
     const int count = source->HasPreparedPresets() ? static_cast<int>(source->GetPreparedPresets().size())
                                                    : source->GetDraggedPresetCount();
@@ -501,6 +527,8 @@ void PlaylistsMenu::itemDragMove(const SourceDetails& details)
             ShowDraggingLine(GetItems()[static_cast<size_t>(drop)]->getBottom());
         return;
     }
+    if (PlaylistsMenuKindOf(sourceComponent, details.description) == PlaylistsMenuDropKind::None)
+        return;
     int found = -1;
     const auto& items = GetItems();
     for (size_t i = 0; i < items.size() && found < 0; ++i)
@@ -562,10 +590,9 @@ void PlaylistsMenu::itemDropped(const SourceDetails& details)
     if (dropHover && source != nullptr && model != nullptr) {
         const std::string name = model->GetPlaylist(dropHoverIndex).name;
         PlaylistDetailComponent* entry = GetEntry(dropHoverIndex);
-        const std::string description = details.description.toString().toStdString();
-        // Rows of the playlist editor come as its copied rows; the description alone is not enough.
-        const bool fromEditor = dynamic_cast<PlaylistComponent*>(dragSource.getComponent()) != nullptr;
-        if (fromEditor && description == kEditorDragDescription && !model->IsFixedLayout()) {
+        const PlaylistsMenuDropKind kind = PlaylistsMenuKindOf(dragSource.getComponent(), details.description);
+        // Rows of the playlist editor come as its copied rows.
+        if (kind == PlaylistsMenuDropKind::EditorRows && !model->IsFixedLayout()) {
             std::vector<Playlists::Song> songs;
             model->GetSongs(name, songs);
             std::string error;
@@ -576,7 +603,7 @@ void PlaylistsMenu::itemDropped(const SourceDetails& details)
                 if (name == model->GetCurrentPlaylistName())
                     model->OnPlaylistModified(name);
             }
-        } else if (description == kPresetDragDescription && entry != nullptr) {
+        } else if (kind == PlaylistsMenuDropKind::ResultListPresets && entry != nullptr) {
             const std::vector<DraggedPreset> presets = PlaylistsMenuTakePresets(*source);
             if (presetManager != nullptr)
                 for (const DraggedPreset& preset : presets)

@@ -1,8 +1,10 @@
 #include "duvezezorizido/src/UserPresets/PlaylistsMenu.h"
 
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
 #include "duvezezorizido/src/UserPresets/PlaylistComponent.h"
 #include "duvezezorizido/src/UserPresets/PlaylistDetailComponent.h"
 #include "duvezezorizido/src/UserPresets/PlaylistWidgetFixture_test.h"
+#include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,9 @@ using namespace playlistwidgettest;
 
 const std::string kPlaylistsMenuXml =
     R"(<playlistsmenu title="Playlists" x="0" y="0" w="200" h="10" item-h="20" item-spacing="2"/>)";
+// The browser's result list, the source of the presets dragged in from the browser.
+const std::string kPlaylistsMenuResultListXml =
+    std::string(R"(<presetbrowserresultlist title="PRL" x="0" y="0" w="300" h="200" )") + resultlisttest::kStyle + "/>";
 
 // Three playlists and the menu built over them.
 class PlaylistsMenuTest : public PlaylistWidgetTest
@@ -354,7 +359,9 @@ TEST_F(PlaylistsMenuTest, ADragOfFewerThanSevenPixelsStartsNoReorder)
 
 TEST_F(PlaylistsMenuTest, HoveringPresetsOpensThePlaylistAndADropAddsThem)
 {
-    FakePresetDragSource source;
+    guitest::Tree lists(kPlaylistsMenuResultListXml, &recording);
+    ASSERT_EQ(lists.Build(), "");
+    auto& source = lists.As<PresetBrowserResultList>("PRL");
     using Details = juce::DragAndDropTarget::SourceDetails;
     EXPECT_FALSE(Menu().isInterestedInDragSource(Details(PlaylistsMenu::kPresetDragDescription, &source, {})))
         << "nothing dragged";
@@ -389,12 +396,58 @@ TEST_F(PlaylistsMenuTest, HoveringPresetsOpensThePlaylistAndADropAddsThem)
     Pump();
     EXPECT_EQ(Contents("Studio"), (std::vector<std::string>{"Song 1: Alpha Beta"}));
     EXPECT_FALSE(source.HasPreparedPresets()) << "the prepared list was taken over";
-    EXPECT_EQ(source.reads, 0);
     EXPECT_EQ(recording.events, (std::vector<std::string>{"Preset DropInPlaylist 1", "Preset DropInPlaylist 1"}));
     EXPECT_NE(recording.contents.front().find("Alpha"), std::string::npos);
     EXPECT_FALSE(Menu().GetDropHover());
     EXPECT_FALSE(Menu().GetOpened());
     ExpectInStep("Studio");
+}
+
+// Each description is taken only from the class that drags it: presets from a result list, rows
+// from the playlist editor. Another widget that sends the same description is refused, hovering
+// opens nothing and its drop adds nothing.
+TEST_F(PlaylistsMenuTest, ADropIsTakenOnlyFromTheClassThatSendsItsDescription)
+{
+    guitest::Tree lists(kPlaylistsMenuResultListXml, &recording);
+    ASSERT_EQ(lists.Build(), "");
+    auto& resultList = lists.As<PresetBrowserResultList>("PRL");
+    PlaylistComponent editor("Editor", *playlists);
+    FakePresetDragSource foreign;
+    const struct
+    {
+        const char* source;
+        IPresetDragSource* dragSource;
+        juce::Component* component;
+        const char* description;
+        bool taken;
+    } rows[] = {
+        {"another preset source with the result list's description", &foreign, &foreign,
+         PlaylistsMenu::kPresetDragDescription, false},
+        {"the playlist editor with the result list's description", &editor, &editor,
+         PlaylistsMenu::kPresetDragDescription, false},
+        {"the result list with the playlist editor's description", &resultList, &resultList,
+         PlaylistsMenu::kEditorDragDescription, false},
+        {"another preset source with the playlist editor's description", &foreign, &foreign,
+         PlaylistsMenu::kEditorDragDescription, false},
+        {"the result list with its own description", &resultList, &resultList, PlaylistsMenu::kPresetDragDescription,
+         true},
+    };
+    using Details = juce::DragAndDropTarget::SourceDetails;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.source);
+        row.dragSource->SetPreparedPresets({Dragged("Alpha")});
+        const Details at(row.description, row.component, {5, 50});
+        EXPECT_EQ(Menu().isInterestedInDragSource(at), row.taken);
+        Menu().itemDragMove(at);
+        EXPECT_EQ(Menu().GetDropHover().has_value(), row.taken);
+        Menu().itemDropped(at);
+        Pump();
+        EXPECT_EQ(Contents("Gig"), row.taken ? std::vector<std::string>{"Song 1: Alpha"} : std::vector<std::string>{});
+        EXPECT_EQ(row.dragSource->HasPreparedPresets(), !row.taken) << "a refused source keeps its presets";
+        row.dragSource->TakePreparedPresets();
+    }
+    EXPECT_EQ(playlists->GetCurrentPlaylistName(), "") << "no refused hover opened a playlist";
+    EXPECT_EQ(foreign.reads, 0);
 }
 
 TEST_F(PlaylistsMenuTest, OnlyThePlaylistEditorsRowsDroppedOnAPlaylistWithoutSongsGetASong)
