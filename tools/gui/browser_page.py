@@ -14,7 +14,9 @@ controller finds its parts by name, so the names below are the code's:
            header ("PRL Header": sorting by column, liked-only, featured-only)
   right    three switches choosing the view below them: the "Liked" entry
            over the tags list ("Tags List") and the preset information panel
-           ("preset-viewer"), or the playlists, or the live view
+           ("preset-viewer": name, sound designer, bank, type, subtype,
+           characteristics, genres and comment of the current or selected
+           presets), or the playlists, or the live view
            (playlist_views.py); under the views the save, save-as and preset
            menu buttons (the toolbar's slots; the menu holds rename, delete,
            import and export) and the file drop zone, which loads a dropped
@@ -184,6 +186,31 @@ def info_field(gui, parent, owner, suffix, label, y, h=24, multiline=False):
                    **gui.text_attributes(11, "TEXT", "l"), **extra)
 
 
+INFO_COMBO_ARROW = 14  # the drop-down arrow's room at a combobox's right
+
+
+def info_combo(gui, parent, owner, suffix, label, x, y, w, item_type="Other", text_box=True):
+    """A labelled browser combobox of the information panel: a text box for
+    a typed value, or for a picked one the combobox's own text, with the
+    drop-down arrow at its right. A click on the arrow (on the whole field
+    without a text box) opens the menu."""
+    gui.sub(parent, "label", title=owner + suffix + " Label", x=gui.px(x), y=gui.px(y), w=gui.px(w), h=gui.px(14),
+            text=label, **gui.text_attributes(9, "TEXT_DIM", "l"))
+    look = {} if text_box else gui.text_attributes(11, "TEXT", "l")
+    combo = gui.sub(parent, "browsercombobox", title=owner + suffix, x=gui.px(x), y=gui.px(y + 14), w=gui.px(w),
+                    h=gui.px(24), item_type=item_type, bg_color="RECESS", rounded_corners_size=gui.px(3),
+                    text_ellipsize="1", display_drop_down="1", drop_down_color="TEXT_DIM",
+                    drop_down_font=gui.ICON_FONT, custom_dropdown_icon="\uf0d7", drop_down_size=gui.px(10),
+                    dropdown_icon_offset_x=gui.px(4), **look)
+    if text_box:
+        gui.sub(combo, "textbox", title=owner + suffix + " text", x="0", y="0", w=gui.px(w - INFO_COMBO_ARROW),
+                h=gui.px(24), editable="1", bg_color="RECESS", rounded_corners_size=gui.px(3),
+                **gui.text_attributes(11, "TEXT", "l"))
+    else:
+        combo.set("text-x", gui.px(5))
+    return combo
+
+
 def build_preset_view(gui, view, w):
     """The tags over the preset information, in the right column's first view."""
     inner_w = RIGHT_W - 2 * gui.PANEL_PAD
@@ -204,15 +231,23 @@ def build_preset_view(gui, view, w):
     owner = "Preset Info"
     viewer = gui.sub(info, "preset-viewer", title=owner, x=gui.px(gui.PANEL_PAD), y=gui.px(gui.PANEL_TITLE_H),
                      w=gui.px(inner_w), h=gui.px(info_h - gui.PANEL_TITLE_H - gui.PANEL_PAD))
+    # Name over three rows of two fields, then the comment; the type's and
+    # characteristics' choices are the database's, picked from their menus.
+    half = (inner_w - 8) // 2
+    right = inner_w - half - 8
     info_field(gui, viewer, owner, " Name", "NAME", 0)
-    info_field(gui, viewer, owner, " Sound Designer", "SOUND DESIGNER", 42)
-    gui.sub(viewer, "label", title=owner + " Pack Label", x="0", y=gui.px(84), w=gui.px(inner_w), h=gui.px(14),
-            text="BANK", **gui.text_attributes(9, "TEXT_DIM", "l"))
-    pack = gui.sub(viewer, "browsercombobox", title=owner + " Pack", x="0", y=gui.px(98), w=gui.px(inner_w),
-                   h=gui.px(24), item_type="Packs", bg_color="RECESS", rounded_corners_size=gui.px(3))
-    gui.sub(pack, "textbox", title=owner + " Pack text", x="0", y="0", w=gui.px(inner_w), h=gui.px(24),
-            editable="1", bg_color="RECESS", **gui.text_attributes(11, "TEXT", "l"))
-    info_field(gui, viewer, owner, " Comment", "COMMENT", 126, h=84, multiline=True)
+    rows = [((" Sound Designer", "SOUND DESIGNER", "Other", True), (" Pack", "BANK", "Packs", True)),
+            ((" Type", "TYPE", "Other", False), (" Subtype", "SUBTYPE", "Other", False)),
+            ((" Characteristics Characteristics", "CHARACTERISTICS", "Other", False),
+             (" Characteristics Genres", "GENRES", "Other", False))]
+    y = 42
+    for row in rows:
+        for column, (suffix, label, item_type, text_box) in enumerate(row):
+            info_combo(gui, viewer, owner, suffix, label, column * (half + 8), y, half if column == 0 else right,
+                       item_type, text_box)
+        y += 42
+    viewer_h = info_h - gui.PANEL_TITLE_H - gui.PANEL_PAD
+    info_field(gui, viewer, owner, " Comment", "COMMENT", y, h=viewer_h - y - 14, multiline=True)
 
 
 def build_right_column(gui, browser, actions, right_x, page_h):

@@ -196,6 +196,32 @@ bool PresetInfoLookup::LoadCharacteristics(Characteristics& characteristics, int
     return database->Execute(sql, values, PresetInfoCharacteristicRow, &characteristics) == 0;
 }
 
+PresetInfoLookup::Characteristics PresetInfoLookup::ApplyEdited(const Characteristics& current,
+                                                                const EditedCharacteristics& edited)
+{
+    Characteristics kept;
+    for (const auto& [type, names] : current) {
+        const auto listed = edited.find(type);
+        for (const std::string& name : names) {
+            const bool unticked =
+                listed != edited.end() &&
+                std::any_of(listed->second.begin(), listed->second.end(),
+                            [&name](const auto& entry) { return entry.first == name && !entry.second; });
+            if (!unticked)
+                kept[type].push_back(name);
+        }
+    }
+    for (const auto& [type, entries] : edited)
+        for (const auto& [name, ticked] : entries)
+            if (ticked && !PresetInfoContains(kept[type], name))
+                kept[type].push_back(name);
+    for (auto it = kept.begin(); it != kept.end();)
+        it = it->second.empty() ? kept.erase(it) : std::next(it);
+    for (auto& [type, names] : kept)
+        std::sort(names.begin(), names.end());
+    return kept;
+}
+
 bool PresetInfoLookup::SaveCharacteristics(const Characteristics& chosen, const EditedCharacteristics& edited)
 {
     PresetBrowserModel* model = controller.GetModel();
@@ -226,23 +252,7 @@ bool PresetInfoLookup::SaveCharacteristics(const Characteristics& chosen, const 
             succeeded = false;
             continue;
         }
-        Characteristics kept;
-        for (const auto& [type, names] : current) {
-            const auto listed = edited.find(type);
-            for (const std::string& name : names) {
-                const bool unticked =
-                    listed != edited.end() &&
-                    std::any_of(listed->second.begin(), listed->second.end(),
-                                [&name](const auto& entry) { return entry.first == name && !entry.second; });
-                if (!unticked)
-                    kept[type].push_back(name);
-            }
-        }
-        for (const auto& [type, entries] : edited)
-            for (const auto& [name, ticked] : entries)
-                if (ticked && !PresetInfoContains(kept[type], name))
-                    kept[type].push_back(name);
-        link(info.keys[i], kept);
+        link(info.keys[i], ApplyEdited(current, edited));
     }
     return succeeded;
 }

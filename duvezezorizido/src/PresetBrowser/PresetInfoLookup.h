@@ -106,6 +106,10 @@ public:
     // controller populates the database). False when a read, a missing
     // database or a commit failed; with no key nothing is linked.
     bool SaveCharacteristics(const Characteristics& chosen, const EditedCharacteristics& edited);
+    // What one of several presets carries after an edit of them all: current
+    // without the listed unticked names, with the listed ticked ones added;
+    // ascending names, no empty kind.
+    static Characteristics ApplyEdited(const Characteristics& current, const EditedCharacteristics& edited);
 
     PresetInfoRecord info;
 

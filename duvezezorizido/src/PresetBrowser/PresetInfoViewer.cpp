@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -44,6 +46,43 @@ void PresetInfoViewerSetText(TextBox* box, const std::string& text)
 {
     if (box != nullptr)
         box->SetTextBoxText(text);
+}
+
+// Writes each preset to a file beside its target, then renames them all over
+// their targets. False with the first path that could not be written (then
+// every target is as before) or replaced; the staged files left are removed.
+bool PresetInfoViewerWriteAll(const std::vector<std::pair<std::filesystem::path, const PresetData*>>& files,
+                              std::string& failed)
+{
+    std::vector<std::filesystem::path> staged;
+    const auto discard = [&staged] {
+        std::error_code error;
+        for (const std::filesystem::path& path : staged)
+            std::filesystem::remove(path, error);
+    };
+    for (const auto& [target, preset] : files) {
+        std::filesystem::path path = target;
+        path += ".staged";
+        if (!PresetData::WritePresetFile(path, *preset)) {
+            discard();
+            failed = target.string();
+            return false;
+        }
+        staged.push_back(path);
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::error_code error;
+        std::filesystem::rename(staged[i], files[i].first, error);
+        if (error) {
+            CLog::Log("preset", 4, "[PresetInfoViewer] Cannot replace ", files[i].first.string(), " : ",
+                      error.message());
+            staged.erase(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(i));
+            discard();
+            failed = files[i].first.string();
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -111,6 +150,7 @@ void PresetInfoViewer::Refresh()
     lookup.info.characteristics.clear();
     if (!lookup.info.keys.empty())
         lookup.LoadCharacteristics(lookup.info.characteristics, -1);
+    FindMixedKinds();
     ShowTexts();
 }
 
@@ -136,6 +176,11 @@ void PresetInfoViewer::onTextBoxEditingFinished(SmartComponent* sender, bool val
 {
     if (!validated || showing || sender == nullptr)
         return;
+    for (const auto& [kind, box] : characteristicBoxes)
+        if (sender == box) {
+            OnCharacteristicsPicked(kind, *box);
+            return;
+        }
     const auto entry = [](SmartComponent* part) {
         auto* combobox = dynamic_cast<BrowserCombobox*>(part);
         return combobox != nullptr ? combobox->GetEntryText() : part->GetText();
@@ -230,24 +275,34 @@ bool PresetInfoViewer::EditPresets(const std::function<void(PresetData&, std::fi
         if (!CanChange(read[i]))
             return Refuse("A factory preset cannot be changed");
     }
+    // Every file is written beside its target first; only when all of them
+    // were written do they replace the files and reach the database.
+    std::vector<std::filesystem::path> targets;
+    for (size_t i = 0; i < presets.size(); ++i) {
+        std::filesystem::path target = presets[i].path;
+        change(read[i], target);
+        std::error_code error;
+        const bool moved = target != std::filesystem::path(presets[i].path);
+        if (moved && (std::filesystem::exists(target, error) ||
+                      std::find(targets.begin(), targets.end(), target) != targets.end()))
+            return Refuse(GetNameErrorMessage(NameExists, "preset"));
+        targets.push_back(target);
+    }
+    std::vector<std::pair<std::filesystem::path, const PresetData*>> files;
+    for (size_t i = 0; i < presets.size(); ++i)
+        files.emplace_back(targets[i], &read[i]);
+    std::string failed;
+    if (!PresetInfoViewerWriteAll(files, failed))
+        return Refuse("The preset " + failed + " could not be written");
     for (size_t i = 0; i < presets.size(); ++i) {
         const std::filesystem::path oldPath = presets[i].path;
-        std::filesystem::path newPath = oldPath;
-        PresetData& preset = read[i];
-        change(preset, newPath);
-        std::error_code error;
-        const bool moved = newPath != oldPath;
-        if (moved && std::filesystem::exists(newPath, error))
-            return Refuse(GetNameErrorMessage(NameExists, "preset"));
-        if (moved)
-            std::filesystem::create_directories(newPath.parent_path(), error);
-        if (!PresetData::WritePresetFile(newPath, preset))
-            return Refuse("The preset " + newPath.string() + " could not be written");
-        if (moved) {
+        const std::filesystem::path& newPath = targets[i];
+        if (newPath != oldPath) {
             // The row keeps its key (and so its tags and playlists' links).
             const std::string stored = NormalizePath(newPath.string(), false);
             model->GetDatabase().Execute("UPDATE Preset_Id SET file_path = ? WHERE key_id = ?",
                                          {SqlParameter(stored), SqlParameter(presets[i].key)});
+            std::error_code error;
             std::filesystem::remove(oldPath, error);
             if (error)
                 CLog::Log("preset", 4, "[PresetInfoViewer] Cannot remove ", oldPath.string(), " : ", error.message());
@@ -258,7 +313,7 @@ bool PresetInfoViewer::EditPresets(const std::function<void(PresetData&, std::fi
                 tags.ReplacePresetPath(presets[i].path, stored, row);
             }
         }
-        controller.AddPresetToDatabase(preset.id, NormalizePath(newPath.string(), false), 0, true);
+        controller.AddPresetToDatabase(read[i].id, NormalizePath(newPath.string(), false), 0, true);
     }
     lastError.clear();
     // The filter lists and the result rows show the new values.
@@ -267,6 +322,7 @@ bool PresetInfoViewer::EditPresets(const std::function<void(PresetData&, std::fi
     lookup.info.Load(PresetInfoViewerKeys(lookup.info.keys), controller);
     lookup.info.characteristics.clear();
     lookup.LoadCharacteristics(lookup.info.characteristics, -1);
+    FindMixedKinds();
     ShowTexts();
     return true;
 }
@@ -344,23 +400,37 @@ bool PresetInfoViewer::SaveCharacteristics()
         }
     for (auto it = chosen.begin(); it != chosen.end();)
         it = it->second.empty() ? chosen.erase(it) : std::next(it);
-    const bool saved = lookup.SaveCharacteristics(chosen, edited);
+    for (auto& [type, names] : chosen)
+        std::sort(names.begin(), names.end()); // as the database lists them
     // The user presets' files carry their characteristics too, so that a
-    // rescan of the files keeps them.
+    // rescan of the files keeps them; they are written before the database
+    // changes, and a file that cannot be written changes nothing.
     const std::vector<DescribedPreset> presets = DescribedPresets();
+    std::vector<PresetData> read(presets.size());
+    std::vector<std::pair<std::filesystem::path, const PresetData*>> files;
     for (size_t i = 0; i < presets.size(); ++i) {
-        PresetData preset;
-        if (!PresetData::ReadPresetFile(presets[i].path, preset, PresetData::kReadCheckFileSystem) ||
-            preset.id.factory)
+        if (!PresetData::ReadPresetFile(presets[i].path, read[i], PresetData::kReadCheckFileSystem) ||
+            read[i].id.factory)
             continue;
-        PresetInfoLookup::Characteristics own;
-        lookup.LoadCharacteristics(own, presets[i].index);
-        preset.id.characteristics = own;
-        if (!PresetData::WritePresetFile(presets[i].path, preset))
-            return Refuse("The preset " + presets[i].path + " could not be written");
+        if (presets.size() == 1) {
+            read[i].id.characteristics = chosen;
+        } else {
+            PresetInfoLookup::Characteristics own;
+            lookup.LoadCharacteristics(own, presets[i].index);
+            read[i].id.characteristics = PresetInfoLookup::ApplyEdited(own, edited);
+        }
+        files.emplace_back(presets[i].path, &read[i]);
     }
+    std::string failed;
+    if (!PresetInfoViewerWriteAll(files, failed)) {
+        edited.clear();
+        return Refuse("The preset " + failed + " could not be written");
+    }
+    const bool saved = lookup.SaveCharacteristics(chosen, edited);
     Refresh();
-    return saved;
+    if (!saved)
+        return Refuse("The characteristics could not be saved");
+    return true;
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,10 +38,12 @@ class UIBuilder;
 //   " Pack"                       a browser combobox of the banks offered;
 //   " Type", " Subtype"           browser comboboxes of the preset types and
 //                                 of the current type's subtypes;
-//   " Characteristics " + kind    a filter list (simplefilledcomponent) of
-//                                 one characteristic kind ("Mood", say),
-//                                 enabled only with editable characteristics;
-//                                 a click ticks or unticks and saves at once.
+//   " Characteristics " + kind    a filter list (simplefilledcomponent) or a
+//                                 browser combobox of one characteristic
+//                                 kind ("Mood", say), enabled only with
+//                                 editable characteristics; a click on an
+//                                 item or a pick from the combobox's menu
+//                                 ticks or unticks and saves at once.
 // A validated text box or a pick from a combobox applies its text. When the
 // described presets disagree on a field, it shows the placeholder
 // kMultipleValues instead of a value, and an edit sets the value for all.
@@ -79,6 +82,9 @@ public:
     const PresetInfoRecord& GetInfo() const { return lookup.info; }
     // The characteristics the described presets carry (several: the union).
     const PresetInfoLookup::Characteristics& GetCharacteristics() const { return lookup.info.characteristics; }
+    // Whether the described presets carry different characteristics of the
+    // kind (their combobox then shows kMultipleValues).
+    bool CharacteristicsDiffer(const std::string& kind) const { return mixedKinds.count(kind) != 0; }
 
     // Edits of the described presets. Each answers false with the message
     // shown in the "Error" popup when refused: a name or pack that is not a
@@ -134,7 +140,8 @@ private:
     bool Refuse(const std::string& message);
     bool CanChange(const PresetData& preset) const;
     // Reads each described preset, lets change edit it and its target path,
-    // writes it and stores it in the database under its kept key.
+    // writes them all and stores them in the database under their kept keys.
+    // Nothing changes unless every file could be written.
     bool EditPresets(const std::function<void(PresetData&, std::filesystem::path&)>& change);
     bool CheckName(const std::string& text, const std::string& kind);
     void ShowTexts();
@@ -146,6 +153,9 @@ private:
     // kMultipleValues for a mixed field, else the box's own empty text.
     void ShowPlaceholder(TextBox* box, bool mixed);
     void OnCharacteristicToggled(const std::string& kind, const std::string& name, bool ticked);
+    void OnCharacteristicsPicked(const std::string& kind, const BrowserCombobox& combobox);
+    // The kinds whose characteristics differ between the described presets.
+    void FindMixedKinds();
 
     IPresetManager* presetManager;        // not owned
     PresetBrowserController& controller;  // not owned
@@ -164,6 +174,8 @@ private:
     BrowserCombobox* subtypeBox = nullptr;
     // Kind -> its list part, not owned.
     std::vector<std::pair<std::string, SimpleFilledComponent*>> characteristicLists;
+    std::vector<std::pair<std::string, BrowserCombobox*>> characteristicBoxes;
+    std::set<std::string> mixedKinds;
     std::vector<boost::signals2::scoped_connection> listConnections;
     std::map<const TextBox*, std::string> ownEmptyTexts; // as built, per text part
     bool showing = false; // texts being shown: validations are not edits

@@ -18,6 +18,9 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+// Shown by a characteristic combobox when the presets carry none of its kind.
+constexpr const char* kPresetInfoViewerControlsNone = "None";
+
 bool PresetInfoViewerControlsContains(const std::vector<std::string>& names, const std::string& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -30,17 +33,20 @@ void PresetInfoViewerControlsSort(std::vector<std::string>& names)
     });
 }
 
-void PresetInfoViewerControlsFindLists(const juce::Component& parent, const std::string& prefix,
-                                       std::vector<std::pair<std::string, SimpleFilledComponent*>>& found)
+// The parts of type Part whose names start with prefix, with the rest of
+// their names, in tree order.
+template <typename Part>
+void PresetInfoViewerControlsFind(const juce::Component& parent, const std::string& prefix,
+                                  std::vector<std::pair<std::string, Part*>>& found)
 {
     for (juce::Component* child : parent.getChildren()) {
-        if (auto* list = dynamic_cast<SimpleFilledComponent*>(child)) {
-            const std::string& name = list->GetComponentName();
+        if (auto* part = dynamic_cast<Part*>(child)) {
+            const std::string& name = part->GetComponentName();
             if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
-                found.emplace_back(name.substr(prefix.size()), list);
-            continue; // a list's children are its items
+                found.emplace_back(name.substr(prefix.size()), part);
+            continue; // a list's children are its items, a combobox's its text
         }
-        PresetInfoViewerControlsFindLists(*child, prefix, found);
+        PresetInfoViewerControlsFind(*child, prefix, found);
     }
 }
 
@@ -69,7 +75,15 @@ void PresetInfoViewer::BindControls()
     ownEmptyTexts.clear();
     listConnections.clear();
     characteristicLists.clear();
-    PresetInfoViewerControlsFindLists(*this, GetComponentName() + kCharacteristicsPrefix, characteristicLists);
+    characteristicBoxes.clear();
+    PresetInfoViewerControlsFind(*this, GetComponentName() + kCharacteristicsPrefix, characteristicLists);
+    PresetInfoViewerControlsFind(*this, GetComponentName() + kCharacteristicsPrefix, characteristicBoxes);
+    for (const auto& [kind, box] : characteristicBoxes) {
+        box->SetPresetManager(presetManager);
+        box->SetItemType(BrowserCombobox::kOtherItems);
+        box->SetMultipleChoice(true);
+        SmartComponent::AddListener(box, this);
+    }
     for (const auto& [kind, list] : characteristicLists) {
         auto* toggled = list->GetSignalAs<void(const std::string&, int)>("AddOrRemoveNames");
         if (toggled == nullptr)
@@ -134,6 +148,8 @@ void PresetInfoViewer::ShowField(BrowserCombobox* combobox, const std::vector<st
         combobox->SelectItem(static_cast<int>(found - shown.begin()));
     else if (TextBox* box = combobox->GetTextBox())
         box->SetTextBoxText(value);
+    else // a combobox without a text box shows the placeholder itself
+        combobox->SetDisplayedText(mixed ? kMultipleValues : value);
     ShowPlaceholder(combobox->GetTextBox(), mixed);
 }
 
@@ -161,7 +177,7 @@ void PresetInfoViewer::ShowControls()
     if (subtypeBox != nullptr)
         subtypeBox->setEnabled(described && !subtypes.empty());
 
-    if (characteristicLists.empty())
+    if (characteristicLists.empty() && characteristicBoxes.empty())
         return;
     // Every stored characteristic, so that an unticked one can be ticked again.
     std::map<std::string, std::vector<std::string>> offered;
@@ -170,21 +186,77 @@ void PresetInfoViewer::ShowControls()
             (void)characteristic;
             offered[key.second].push_back(key.first);
         }
-    for (const auto& [kind, list] : characteristicLists) {
+    // The kind's stored characteristics and those the presets carry, sorted.
+    const auto listed = [&offered, &info](const std::string& kind, std::vector<std::string>& carried) {
         std::vector<std::string> names;
         if (const auto it = offered.find(kind); it != offered.end())
             names = it->second;
-        std::vector<std::string> carried;
         if (const auto it = info.characteristics.find(kind); it != info.characteristics.end())
             carried = it->second;
         for (const std::string& name : carried)
             if (!PresetInfoViewerControlsContains(names, name))
                 names.push_back(name);
         PresetInfoViewerControlsSort(names);
-        list->Fill(names, false, true);
+        return names;
+    };
+    for (const auto& [kind, list] : characteristicLists) {
+        std::vector<std::string> carried;
+        list->Fill(listed(kind, carried), false, true);
         list->SetSelectedNames(carried, false);
         list->setEnabled(editableCharacteristics && described);
     }
+    for (const auto& [kind, box] : characteristicBoxes) {
+        std::vector<std::string> carried;
+        box->SetItems(listed(kind, carried));
+        box->FillItems();
+        const char* shown = CharacteristicsDiffer(kind) ? kMultipleValues : carried.empty() ? kPresetInfoViewerControlsNone : "";
+        box->SetTickedItems(carried, shown);
+        box->setEnabled(editableCharacteristics && described);
+    }
+}
+
+void PresetInfoViewer::FindMixedKinds()
+{
+    mixedKinds.clear();
+    const size_t count = lookup.info.keys.size();
+    if (count < 2)
+        return;
+    std::vector<PresetInfoLookup::Characteristics> own(count);
+    for (size_t i = 0; i < count; ++i)
+        lookup.LoadCharacteristics(own[i], static_cast<int>(i));
+    static const std::vector<std::string> none;
+    const auto of = [](const PresetInfoLookup::Characteristics& carried, const std::string& kind)
+        -> const std::vector<std::string>& {
+        const auto it = carried.find(kind);
+        return it != carried.end() ? it->second : none;
+    };
+    for (const auto& [kind, names] : lookup.info.characteristics) {
+        (void)names;
+        for (size_t i = 1; i < count; ++i)
+            if (of(own[i], kind) != of(own[0], kind))
+                mixedKinds.insert(kind);
+    }
+}
+
+void PresetInfoViewer::OnCharacteristicsPicked(const std::string& kind, const BrowserCombobox& combobox)
+{
+    if (lookup.info.keys.empty())
+        return;
+    std::vector<std::string> carried;
+    if (const auto it = lookup.info.characteristics.find(kind); it != lookup.info.characteristics.end())
+        carried = it->second;
+    const std::vector<std::string>& ticked = combobox.GetTickedItems();
+    bool touched = false;
+    for (const std::string& name : ticked)
+        if (!PresetInfoViewerControlsContains(carried, name))
+            touched = SetCharacteristicTicked(kind, name, true) || touched;
+    for (const std::string& name : carried)
+        if (!PresetInfoViewerControlsContains(ticked, name))
+            touched = SetCharacteristicTicked(kind, name, false) || touched;
+    if (touched)
+        SaveCharacteristics();
+    else
+        ShowControls();
 }
 
 void PresetInfoViewer::OnCharacteristicToggled(const std::string& kind, const std::string& name, bool ticked)

@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -65,16 +67,18 @@ constexpr PresetInfoViewerFixturePreset kPresetInfoViewerPresets[] = {
     {"Bravo", "warm pad", "Bob", "Bright Pad", "Bright"},
 };
 
-std::string PresetInfoViewerCombobox(const std::string& title, int y)
+std::string PresetInfoViewerCombobox(const std::string& title, int y, bool textBox = true)
 {
-    return R"(<browsercombobox title=")" + title + R"(" x="0" y=")" + std::to_string(y) +
-           R"(" w="200" h="20"><textbox title=")" + title + R"( text" x="0" y="0" w="180" h="20" editable="1"/>)" +
+    return R"(<browsercombobox title=")" + title + R"(" x="0" y=")" + std::to_string(y) + R"(" w="200" h="20">)" +
+           (textBox ? R"(<textbox title=")" + title + R"( text" x="0" y="0" w="180" h="20" editable="1"/>)" : "") +
            "</browsercombobox>";
 }
 
 // The panel's parts; with controls, the sound designer is a combobox and the
-// type, subtype and "Mood" characteristic parts are there too.
-std::string PresetInfoViewerXml(const std::string& extra = {}, bool controls = false)
+// type and subtype comboboxes (with text boxes, or showing their own text as
+// the editor's do), the "Mood" characteristic list and the "Genre"
+// characteristic combobox (no text box) are there too.
+std::string PresetInfoViewerXml(const std::string& extra = {}, bool controls = false, bool typeTextBoxes = true)
 {
     return R"(<preset-viewer title="Info" x="0" y="0" w="300" h="200" )" + extra + ">" +
            R"(<textbox title="Info Name" x="0" y="0" w="200" h="20" editable="1"/>)"
@@ -83,9 +87,11 @@ std::string PresetInfoViewerXml(const std::string& extra = {}, bool controls = f
                      : R"(<textbox title="Info Sound Designer" x="0" y="40" w="200" h="20" editable="1"/>)") +
            R"(<browsercombobox title="Info Pack" x="0" y="60" w="200" h="20" item-type="Packs">)"
            R"(<textbox title="Info Pack text" x="0" y="0" w="180" h="20" editable="1"/></browsercombobox>)" +
-           (controls ? PresetInfoViewerCombobox("Info Type", 80) + PresetInfoViewerCombobox("Info Subtype", 100) +
+           (controls ? PresetInfoViewerCombobox("Info Type", 80, typeTextBoxes) +
+                           PresetInfoViewerCombobox("Info Subtype", 100, typeTextBoxes) +
                            R"(<simplefilledcomponent title="Info Characteristics Mood" x="0" y="120" w="300" h="40")"
                            R"( item-h="20"/>)"
+                           R"(<browsercombobox title="Info Characteristics Genre" x="0" y="160" w="200" h="20"/>)"
                      : std::string()) +
            "</preset-viewer>";
 }
@@ -164,6 +170,52 @@ struct PresetInfoViewerTest : testing::Test
             return found == items.end() ? 0 : static_cast<int>(found - items.begin()) + 1;
         };
         combobox.OpenDropDown();
+    }
+    // Toggles the item in a multiple-choice combobox's menu as a click on it
+    // would; answers the items the menu showed ticked.
+    static std::vector<std::string> Toggle(BrowserCombobox& combobox, const std::string& item)
+    {
+        std::vector<std::string> ticked;
+        combobox.runMenu = [&](juce::PopupMenu& menu, const juce::PopupMenu::Options&) {
+            int chosen = 0;
+            for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) {
+                const juce::PopupMenu::Item& entry = it.getItem();
+                if (entry.isTicked)
+                    ticked.push_back(entry.text.toStdString());
+                if (entry.text.toStdString() == item)
+                    chosen = entry.itemID;
+            }
+            return chosen;
+        };
+        combobox.OpenDropDown();
+        return ticked;
+    }
+    // Names of the files in the bank's folder.
+    std::vector<std::string> BankFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(root / "Kestrolyn One/User/Mine"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string Bytes(const std::string& name) const
+    {
+        return testsupport::ReadFile((root / "Kestrolyn One/User/Mine" / name).string());
+    }
+    // The names of the result rows after a search by type and characteristic.
+    std::vector<std::string> Found(const std::string& type, const std::string& characteristic)
+    {
+        browser->GetTypesController().SetSelectedItems({type}, false);
+        browser->GetStylesController().SetSelectedItems({characteristic}, false);
+        browser->UpdatePresetList(false, false);
+        std::vector<std::string> names;
+        for (const auto& row : model.resultRows)
+            names.push_back(row.identity.name);
+        browser->GetTypesController().ClearSelection(false);
+        browser->GetStylesController().ClearSelection(false);
+        browser->UpdatePresetList(false, false);
+        return names;
     }
     static std::string Placeholder(TextBox& box) { return box.GetEditor().getTextToShowWhenEmpty().toStdString(); }
     PresetData File(const std::string& name) const
@@ -512,6 +564,7 @@ TEST_F(PresetInfoViewerTest, CharacteristicTogglesTickAndSaveOnlyWhenEditable)
         LoadAndShow(viewer, "Alpha");
         auto& mood = tree.As<SimpleFilledComponent>("Info Characteristics Mood");
         EXPECT_EQ(mood.isEnabled(), editable);
+        EXPECT_EQ(tree.As<BrowserCombobox>("Info Characteristics Genre").isEnabled(), editable);
         // A click sets the item's state, then tells the list.
         const auto click = [&mood](const std::string& name) {
             EditableButton& item = *mood.FindItemButton(name);
@@ -535,6 +588,162 @@ TEST_F(PresetInfoViewerTest, CharacteristicTogglesTickAndSaveOnlyWhenEditable)
         EXPECT_EQ(ReadBack("Alpha").info.characteristics, (PresetInfoLookup::Characteristics{{"Mood", {"Dark"}}}));
         EXPECT_EQ(ReadBack("Bravo").info.characteristics, (PresetInfoLookup::Characteristics{{"Mood", {"Bright"}}}));
     }
+}
+
+TEST_F(PresetInfoViewerTest, ACharacteristicComboboxTicksWhatThePresetCarriesAndAPickTogglesAndSaves)
+{
+    model.AddCharacteristics({{"Genre", {"Ambient", "Cinematic"}}});
+    guitest::Tree tree(PresetInfoViewerXml({}, true), &manager);
+    PresetInfoViewer& viewer = Built(tree);
+    LoadAndShow(viewer, "Alpha");
+    auto& genre = tree.As<BrowserCombobox>("Info Characteristics Genre");
+    EXPECT_TRUE(genre.IsMultipleChoice());
+    EXPECT_TRUE(genre.isEnabled());
+    EXPECT_EQ(genre.GetItems(), (std::vector<std::string>{"Ambient", "Cinematic"}));
+    EXPECT_EQ(genre.GetText(), "None");
+    const struct
+    {
+        const char* pick;
+        std::vector<std::string> tickedBefore;
+        std::vector<std::string> genres; // stored after the pick
+        const char* shown;
+    } rows[] = {
+        {"Cinematic", {}, {"Cinematic"}, "Cinematic"},
+        {"Ambient", {"Cinematic"}, {"Ambient", "Cinematic"}, "Ambient, Cinematic"},
+        {"Cinematic", {"Ambient", "Cinematic"}, {"Ambient"}, "Ambient"},
+        {"Ambient", {"Ambient"}, {}, "None"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pick);
+        EXPECT_EQ(Toggle(genre, row.pick), row.tickedBefore);
+        EXPECT_TRUE(errors.empty());
+        PresetInfoLookup::Characteristics expected{{"Mood", {"Dark"}}};
+        if (!row.genres.empty())
+            expected["Genre"] = row.genres;
+        EXPECT_EQ(ReadBack("Alpha").info.characteristics, expected);
+        EXPECT_EQ(File("Alpha").id.characteristics, expected);
+        EXPECT_EQ(genre.GetText(), row.shown);
+        EXPECT_EQ(genre.GetTickedItems(), row.genres);
+    }
+    EXPECT_EQ(ReadBack("Bravo").info.characteristics, (PresetInfoLookup::Characteristics{{"Mood", {"Bright"}}}));
+}
+
+TEST_F(PresetInfoViewerTest, ATypeSubtypeAndCharacteristicEditIsFoundAgainByAFilterSearch)
+{
+    model.AddCharacteristics({{"Genre", {"Cinematic"}}});
+    guitest::Tree tree(PresetInfoViewerXml({}, true, false), &manager);
+    PresetInfoViewer& viewer = Built(tree);
+    LoadAndShow(viewer, "Bravo");
+    EXPECT_EQ(Text(tree, "Info Type"), "Pad");
+    EXPECT_EQ(Text(tree, "Info Subtype"), "Bright Pad");
+    const std::string key = viewer.GetInfo().keys.at(0);
+    EXPECT_EQ(Found("Bass", "Cinematic"), std::vector<std::string>{});
+    Pick(tree.As<BrowserCombobox>("Info Type"), "Bass");
+    Pick(tree.As<BrowserCombobox>("Info Subtype"), "Sub Bass");
+    Toggle(tree.As<BrowserCombobox>("Info Characteristics Genre"), "Cinematic");
+    EXPECT_TRUE(errors.empty());
+    const PresetData file = File("Bravo");
+    EXPECT_EQ(file.id.type, "Bass");
+    EXPECT_EQ(file.id.subtype, "Sub Bass");
+    EXPECT_EQ(file.id.characteristics,
+              (PresetInfoLookup::Characteristics{{"Genre", {"Cinematic"}}, {"Mood", {"Bright"}}}));
+    const PresetInfoLookup stored = ReadBack("Bravo");
+    ASSERT_EQ(stored.info.keys, std::vector<std::string>{key}) << "the row keeps its key";
+    EXPECT_EQ(stored.info.typeName, "Bass");
+    EXPECT_EQ(stored.info.subtypeName, "Sub Bass");
+    EXPECT_EQ(Text(tree, "Info Type"), "Bass");
+    EXPECT_EQ(Text(tree, "Info Subtype"), "Sub Bass");
+    // Two presets of different subtypes: the text-less subtype shows the placeholder.
+    browser->selectedRows = {RowOf("Alpha"), RowOf("Bravo")};
+    viewer.Refresh();
+    EXPECT_EQ(Text(tree, "Info Subtype"), PresetInfoViewer::kMultipleValues);
+    browser->selectedRows.clear();
+    EXPECT_EQ(Found("Bass", "Cinematic"), std::vector<std::string>{"Bravo"});
+    EXPECT_EQ(Found("Pad", "Bright"), std::vector<std::string>{});
+    EXPECT_EQ(Found("Pad", "Dark"), std::vector<std::string>{"Alpha"});
+}
+
+TEST_F(PresetInfoViewerTest, DifferingCharacteristicsShowThePlaceholderAndAPickTicksThemForAll)
+{
+    model.AddCharacteristics({{"Genre", {"Ambient", "Jazz"}}});
+    guitest::Tree tree(PresetInfoViewerXml({}, true), &manager);
+    PresetInfoViewer& viewer = Built(tree);
+    auto& genre = tree.As<BrowserCombobox>("Info Characteristics Genre");
+    LoadAndShow(viewer, "Alpha");
+    Toggle(genre, "Ambient");
+    browser->selectedRows = {RowOf("Alpha"), RowOf("Bravo")};
+    viewer.Refresh();
+    EXPECT_TRUE(viewer.CharacteristicsDiffer("Genre"));
+    EXPECT_TRUE(viewer.CharacteristicsDiffer("Mood"));
+    EXPECT_EQ(genre.GetText(), PresetInfoViewer::kMultipleValues);
+
+    EXPECT_EQ(Toggle(genre, "Jazz"), std::vector<std::string>{"Ambient"}) << "the union is ticked";
+    EXPECT_TRUE(errors.empty());
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> genres;
+    } rows[] = {{"Alpha", {"Ambient", "Jazz"}}, {"Bravo", {"Jazz"}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ReadBack(row.name).info.characteristics.at("Genre"), row.genres);
+        EXPECT_EQ(File(row.name).id.characteristics.at("Genre"), row.genres);
+    }
+    EXPECT_EQ(genre.GetText(), PresetInfoViewer::kMultipleValues) << "Bravo still lacks Ambient";
+    // Unticking the name only one carries removes it there.
+    Toggle(genre, "Ambient");
+    EXPECT_FALSE(viewer.CharacteristicsDiffer("Genre"));
+    EXPECT_EQ(genre.GetText(), "Jazz");
+    EXPECT_EQ(ReadBack("Alpha").info.characteristics.at("Genre"), std::vector<std::string>{"Jazz"});
+}
+
+// One of two presets too large to be written: the edit of both is refused
+// and neither file nor row changes (the other is not written alone).
+TEST_F(PresetInfoViewerTest, AnEditOfSeveralPresetsThatCannotWriteOneChangesNone)
+{
+    model.AddCharacteristics({{"Genre", {"Jazz"}}});
+    {
+        PresetData large = File("Bravo");
+        large.id.comment = std::string(4000, 'c');
+        ASSERT_TRUE(PresetData::WritePresetFile(root / "Kestrolyn One/User/Mine/Bravo", large));
+    }
+    guitest::Tree tree(PresetInfoViewerXml({}, true), &manager);
+    PresetInfoViewer& viewer = Built(tree);
+    browser->selectedRows = {RowOf("Alpha"), RowOf("Bravo")};
+    viewer.Refresh();
+    ASSERT_EQ(viewer.GetInfo().keys.size(), 2u);
+    const std::vector<std::string> files = BankFiles();
+    const std::string alpha = Bytes("Alpha");
+    const std::string bravo = Bytes("Bravo");
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"type", [&] { viewer.ApplyType("Bass"); }},
+        {"subtype", [&] { viewer.ApplySubtype("Evolving Pad"); }},
+        {"sound designer", [&] { Pick(tree.As<BrowserCombobox>("Info Sound Designer"), "Bob"); }},
+        {"characteristic", [&] { Toggle(tree.As<BrowserCombobox>("Info Characteristics Genre"), "Jazz"); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        SCOPED_TRACE(what);
+        errors.clear();
+        {
+            testsupport::ScopedFileSizeLimit limit(alpha.size() + 256);
+            edit();
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(" could not be written"), std::string::npos) << errors[0];
+        EXPECT_EQ(Bytes("Alpha"), alpha);
+        EXPECT_EQ(Bytes("Bravo"), bravo);
+        EXPECT_EQ(BankFiles(), files) << "nothing staged is left";
+        for (const char* name : {"Alpha", "Bravo"}) {
+            SCOPED_TRACE(name);
+            const PresetInfoLookup stored = ReadBack(name);
+            EXPECT_EQ(stored.info.typeName, "Pad");
+            EXPECT_EQ(stored.info.subtypeName, File(name).id.subtype);
+            EXPECT_EQ(stored.info.soundDesigner, File(name).id.soundDesigner);
+            EXPECT_EQ(stored.info.characteristics.count("Genre"), 0u);
+        }
+    }
+    EXPECT_EQ(viewer.GetInfo().keys.size(), 2u);
+    EXPECT_EQ(tree.As<BrowserCombobox>("Info Characteristics Genre").GetTickedItems(), std::vector<std::string>{});
 }
 
 } // namespace

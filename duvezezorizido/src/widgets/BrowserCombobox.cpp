@@ -12,6 +12,7 @@
 
 #include "basictools/xml/XMLUtils.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -106,6 +107,18 @@ void BrowserCombobox::OpenTypesMenu()
     }
 }
 
+void BrowserCombobox::SetTickedItems(std::vector<std::string> ticked, const std::string& shownInstead)
+{
+    mTicked = std::move(ticked);
+    std::string shown = shownInstead;
+    if (shown.empty())
+        for (const std::string& item : mTicked)
+            shown += (shown.empty() ? "" : ", ") + item;
+    SetDisplayedText(shown);
+    if (mTextBox != nullptr)
+        mTextBox->SetTextBoxText(shown);
+}
+
 void BrowserCombobox::OnTextBoxValidated(bool validated)
 {
     // An abandoned new entry gives the type back.
@@ -162,7 +175,11 @@ void BrowserCombobox::SelectItem(int index)
 
 std::string BrowserCombobox::GetEntryText() const
 {
-    return mTextBox != nullptr ? mTextBox->GetText() : std::string();
+    if (mTextBox != nullptr)
+        return mTextBox->GetText();
+    if (mSelectedIndex >= 0 && static_cast<size_t>(mSelectedIndex) < mItems.size())
+        return mItems[static_cast<size_t>(mSelectedIndex)];
+    return {};
 }
 
 void BrowserCombobox::OpenDropDown()
@@ -174,15 +191,33 @@ void BrowserCombobox::OpenDropDown()
     }
     if (mItems.empty())
         return;
+    const auto ticked = [this](size_t i) {
+        if (multipleChoice)
+            return std::find(mTicked.begin(), mTicked.end(), mItems[i]) != mTicked.end();
+        return static_cast<int>(i) == mSelectedIndex;
+    };
     juce::PopupMenu menu;
     for (size_t i = 0; i < mItems.size(); ++i)
-        menu.addItem(static_cast<int>(i) + 1, mItems[i], true, static_cast<int>(i) == mSelectedIndex);
-    const juce::PopupMenu::Options options = juce::PopupMenu::Options().withTargetComponent(this);
+        menu.addItem(static_cast<int>(i) + 1, mItems[i], true, ticked(i));
+    const juce::PopupMenu::Options options =
+        juce::PopupMenu::Options().withTargetComponent(this).withMinimumWidth(getWidth()).withMaximumNumColumns(1);
     const int result = runMenu ? runMenu(menu, options) : menu.showMenu(options);
-    if (result > 0 && static_cast<size_t>(result) <= mItems.size()) {
-        SelectItem(result - 1);
+    if (result <= 0 || static_cast<size_t>(result) > mItems.size())
+        return;
+    if (multipleChoice) {
+        const std::string& item = mItems[static_cast<size_t>(result - 1)];
+        std::vector<std::string> toggled = mTicked;
+        const auto found = std::find(toggled.begin(), toggled.end(), item);
+        if (found != toggled.end())
+            toggled.erase(found);
+        else
+            toggled.push_back(item);
+        SetTickedItems(std::move(toggled));
         OnTextBoxValidated(true);
+        return;
     }
+    SelectItem(result - 1);
+    OnTextBoxValidated(true);
 }
 
 const AttributesDescription& BrowserCombobox::DescribeAttributes() const

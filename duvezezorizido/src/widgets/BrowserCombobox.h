@@ -52,7 +52,7 @@ public:
     // Shows the item and hands it to the text box; out of range: nothing.
     void SelectItem(int index);
     int GetSelectedIndex() const { return mSelectedIndex; }
-    // The text box's text; empty without a text box.
+    // The text box's text; without one the selected item, else empty.
     std::string GetEntryText() const;
     TextBox* GetTextBox() const { return mTextBox; }
     void OpenDropDown();
@@ -67,6 +67,15 @@ public:
     void FillItems();
     // For types: every subtype of the last menu, in menu order.
     const std::vector<std::string>& GetSubItems() const { return mSubItems; }
+
+    // Several choices at once (a preset's characteristics of one kind): the
+    // menu ticks every ticked item, a pick toggles it and is told to the
+    // listeners like a pick of one; the view shows the ticked items joined by
+    // ", ", or shownInstead when that is given.
+    void SetMultipleChoice(bool multiple) { multipleChoice = multiple; }
+    bool IsMultipleChoice() const { return multipleChoice; }
+    void SetTickedItems(std::vector<std::string> ticked, const std::string& shownInstead = {});
+    const std::vector<std::string>& GetTickedItems() const { return mTicked; }
 
     // For subtypes: the type of the current subtype, the type before the
     // last new entry, and whether a new subtype is being typed. The save
@@ -97,6 +106,8 @@ private:
 
     std::vector<std::string> mItems;
     std::vector<std::string> mSubItems;
+    std::vector<std::string> mTicked; // multiple choice, in tick order
+    bool multipleChoice = false;
     int itemType = kOtherItems;
     IPresetManager* presetManager = nullptr;         // not owned, may be null
     PresetBrowserController* browserController = nullptr; // not owned, may be null

@@ -94,6 +94,19 @@ TEST_P(PlainHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetLoadsI
     const Snapshot after = Picture(session, size, "loaded");
     EXPECT_GT(after.Differing(filtered, nameButton.x, nameButton.y, nameButton.w, nameButton.h, 8), 10)
         << "the header still shows the former name";
+    // The information panel's choice fields each show a text over their fill.
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 2; ++column) {
+            SCOPED_TRACE("info field " + std::to_string(row) + "," + std::to_string(column));
+            const int x = (BrowserPlaces::kInfoX + column * BrowserPlaces::kInfoColumnDx) * s;
+            const int y = (BrowserPlaces::kInfoY + BrowserPlaces::kInfoFirstRowDy + row * BrowserPlaces::kInfoRowDy) * s;
+            const uint32_t fill = after.At(x + 2 * s, y + BrowserPlaces::kInfoFieldH * s / 2);
+            int text = 0;
+            for (int py = y + 3 * s; py < y + (BrowserPlaces::kInfoFieldH - 3) * s; ++py)
+                for (int px = x + 3 * s; px < x + (BrowserPlaces::kInfoFieldW - 3) * s; ++px)
+                    text += Near(after.At(px, py), fill, 24) ? 0 : 1;
+            EXPECT_GT(text, 8 * s * s) << "the field shows no text";
+        }
 
     // The host's parameters hold the preset's values (those the editor binds, by name).
     std::map<std::string, uint32_t> ids;

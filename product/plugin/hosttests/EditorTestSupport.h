@@ -75,6 +75,15 @@ constexpr int kDialogX = 252;
 constexpr int kDialogY = kPageTop + 8 + 28;
 constexpr int kDialogW = 480;
 constexpr int kDialogH = 64;
+// The information panel's choice fields, two a row under the name: sound
+// designer and bank, type and subtype, characteristics and genres.
+constexpr int kInfoX = 748 + 8;
+constexpr int kInfoY = kPageTop + 40 + 152 + 22;
+constexpr int kInfoFieldW = 110;
+constexpr int kInfoFieldH = 24;
+constexpr int kInfoColumnDx = 118;
+constexpr int kInfoFirstRowDy = 56;
+constexpr int kInfoRowDy = 42;
 // The end of the save popup's name field from its SAVE button.
 constexpr int kSaveNameDx = 70;
 constexpr int kSaveNameDy = -385;
