@@ -65,7 +65,9 @@ public:
         return kResultOk;
     }
 
-    // Runs ready descriptors and due timers for the given time.
+    // Runs ready descriptors and due timers for the given time, sleeping in
+    // between until a descriptor is ready or the next timer is due, as a
+    // host's loop does: its own wakings are not the plug-in's.
     void Run(std::chrono::milliseconds duration)
     {
         const auto end = std::chrono::steady_clock::now() + duration;
@@ -73,7 +75,11 @@ public:
             std::vector<pollfd> fds;
             for (const auto& [handler, fd] : handlers)
                 fds.push_back(pollfd{fd, POLLIN, 0});
-            poll(fds.data(), fds.size(), 5);
+            auto wake = end;
+            for (const auto& [handler, timer] : timers)
+                wake = std::min(wake, timer.last + timer.interval);
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - std::chrono::steady_clock::now());
+            poll(fds.data(), fds.size(), static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)));
             const auto ready = handlers;
             for (size_t index = 0; index < fds.size() && index < ready.size(); ++index)
                 if ((fds[index].revents & POLLIN) != 0)

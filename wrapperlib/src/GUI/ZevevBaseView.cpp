@@ -33,6 +33,11 @@ bool IsWavelabType(HostType type)
     return value >= 32 && value <= 36;
 }
 
+// The window's state is also polled at attach and removal, so the slow poll
+// only catches what the host does to its window meanwhile; a view that
+// writes its map polls at kPollIntervalMs.
+constexpr int kZevevBaseViewSettledPollMs = 500;
+
 } // namespace
 
 ZevevBaseView::ZevevBaseView(BaseController* controllerIn, const ViewRect& rect, DuveZezorizIdo::UIBuilder* builderIn,
@@ -43,7 +48,7 @@ ZevevBaseView::ZevevBaseView(BaseController* controllerIn, const ViewRect& rect,
     CreateKeyHandling();
     if (const char* mapPath = std::getenv("KESTROLYN_EDITOR_MAP"))
         editorMapPath = mapPath;
-    startTimer(kPollIntervalMs);
+    startTimer(editorMapPath.empty() ? kZevevBaseViewSettledPollMs : kPollIntervalMs);
 }
 
 ZevevBaseView::~ZevevBaseView()
@@ -184,6 +189,7 @@ void ZevevBaseView::AttachOnMessageThread(void* parent)
         addKeyListener(this);
         keyHookInstalled = true;
     }
+    PollWindowState();
 }
 
 tresult PLUGIN_API ZevevBaseView::removed()
@@ -212,6 +218,7 @@ void ZevevBaseView::RemoveOnMessageThread()
     parentWindow = nullptr;
     systemWindow = nullptr;
     removedFromParent();
+    PollWindowState();
 }
 
 

@@ -88,7 +88,9 @@ public:
     bool ReloadGui();
     // Tells the host the root's size (while resizing, or when forced).
     void ResizeHostWindow(bool force);
-    // The 100 ms poll of the parent window's visibility and the editor's focus.
+    // The parent window's visibility and the editor's focus, told when they
+    // change: at attach and removal, then polled (every 500 ms, or every
+    // kPollIntervalMs while the view writes its map).
     void PollWindowState();
     // With KESTROLYN_EDITOR_MAP naming a file when the view was made, writes
     // the bound views and buttons of the editor there (ZevevBaseViewMap.cpp),

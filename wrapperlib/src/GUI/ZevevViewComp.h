@@ -48,7 +48,8 @@ public:
     // Attaches the root to the view and (for an editor view) starts the
     // periodic size update; emits "BaseViewLoaded" for a non-null view.
     void StartSizeUpdater(DuveZezorizIdo::BaseView* view);
-    // The size update (timer 0 every 100 ms, and the "OptimizeSize" slot).
+    // The size update (timer 0 every 100 ms until the attached editor took
+    // its first size, then every 500 ms; and the "OptimizeSize" slot).
     void UpdateSize();
     // "CurrentGuiVariation" with the instrument's splash picture path, or ""
     // for an empty name.

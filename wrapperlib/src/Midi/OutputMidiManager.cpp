@@ -9,17 +9,12 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-#include <chrono>
 #include <memory>
 #include <stdexcept>
 
 namespace Vellmar::WrapperLib {
 
 namespace {
-// The sender re-checks the rings this often even without a signal: the audio
-// thread signals without the mutex, so a signal can fall between the sender's
-// check and its wait.
-constexpr std::chrono::milliseconds kSenderBackstop{20};
 const ParamDescriptor kNoDescriptor{};
 } // namespace
 
@@ -67,12 +62,9 @@ OutputMidiManager::OutputMidiManager(std::unique_ptr<IOutputMidiCore> coreLink,
 OutputMidiManager::~OutputMidiManager()
 {
     stopTimer();
-    stopRequested.exchange(true);
-    {
-        std::lock_guard<std::mutex> lock(queueMutex);
-        dataPending.store(true);
-        wakeCondition.notify_one();
-    }
+    stopRequested.store(true);
+    wakeCount.fetch_add(1);
+    wakeCount.notify_one();
     if (senderThread.joinable())
         senderThread.join();
     ReplacePort(nullptr);
@@ -121,8 +113,8 @@ bool OutputMidiManager::SendAllNotesOffOnAudioMidiOutputQueue(int channel)
 
 void OutputMidiManager::WakeSender()
 {
-    dataPending.exchange(true);
-    wakeCondition.notify_one();
+    wakeCount.fetch_add(1);
+    wakeCount.notify_one();
 }
 
 // ---- Sender thread ----
@@ -130,15 +122,16 @@ void OutputMidiManager::WakeSender()
 void OutputMidiManager::WaitAndSendQueueDataToOutput()
 {
     juce::Thread::setCurrentThreadName("OutputMidiMgr");
-    std::unique_lock<std::mutex> lock(queueMutex);
     uint32_t loggedParameterDrops = 0;
     uint32_t loggedNoteDrops = 0;
+    // Each wake follows its pushes, so a pass that starts after reading a
+    // count sees every entry queued before it; a wake after that read moves
+    // the count and the wait returns at once: none is lost, not even one
+    // before this thread first ran (the count starts at 0).
+    uint32_t seen = 0;
     while (!stopRequested.load()) {
-        while (!dataPending.load()) {
-            if (wakeCondition.wait_for(lock, kSenderBackstop) == std::cv_status::timeout && HasQueuedData())
-                break;
-        }
-        dataPending.exchange(false);
+        wakeCount.wait(seen);
+        seen = wakeCount.load();
         // Full rings seen by the audio thread since the last pass.
         const uint32_t parameterDrops = droppedParameterRing.load(std::memory_order_relaxed);
         if (parameterDrops != loggedParameterDrops) {

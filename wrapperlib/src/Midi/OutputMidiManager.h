@@ -13,7 +13,6 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -134,8 +133,8 @@ public:
     bool AddParameterPacketOnAudioMidiOutputQueue(const ParameterPacket& packet);
     bool AddMidiNoteOnAudioMidiOutputQueue(int note, int velocity, bool isNoteOn, int part, int channel);
     bool SendAllNotesOffOnAudioMidiOutputQueue(int channel);
-    // After a process call that left either ring non-empty: sets dataPending
-    // and signals the sender thread (no mutex taken).
+    // After a process call that left either ring non-empty: counts a wake and
+    // wakes the sender thread when it waits (no lock, no allocation).
     void WakeSender();
     bool HasQueuedData() const { return parameterRing.Available() > 0 || noteRing.Available() > 0; }
 
@@ -228,12 +227,12 @@ private:
     int32_t patchIdGlobal = 0;
     SpscRing<ParameterPacket> parameterRing{kRingCapacity}; // audio -> sender
     SpscRing<uint32_t> noteRing{kRingCapacity};             // audio -> sender
-    std::condition_variable wakeCondition;
     std::thread senderThread;
-    std::mutex queueMutex;
     std::atomic<int32_t> portSpinLock{0};
     std::atomic<bool> stopRequested{false};
-    std::atomic<bool> dataPending{false};
+    // Counts the wakes; the sender sleeps on it until it moves past the value
+    // it read before its last pass over the rings.
+    std::atomic<uint32_t> wakeCount{0};
     std::atomic<bool> portOpen{false}; // connection.port is not null
     // Drops counted by the audio thread, logged by the sender thread.
     std::atomic<uint64_t> droppedEntries{0};

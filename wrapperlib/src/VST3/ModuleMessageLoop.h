@@ -74,8 +74,10 @@ public:
     static void AttachHostRunLoop(Steinberg::Linux::IRunLoop* runLoop);
     static void DetachHostRunLoop(Steinberg::Linux::IRunLoop* runLoop);
 
-    // The period of the dispatch timer registered with a host run loop.
-    static constexpr Steinberg::uint64 kHostTimerPeriodMs = 10;
+    // The period of the dispatch timer registered with a host run loop: a
+    // back-stop only, since JUCE's messages and X events wake the loop through
+    // their descriptors.
+    static constexpr Steinberg::uint64 kHostTimerPeriodMs = 50;
 };
 
 } // namespace Vellmar::WrapperLib

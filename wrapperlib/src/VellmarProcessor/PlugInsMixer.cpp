@@ -269,6 +269,7 @@ bool PlugInsMixer::RetireLateWorkerBlock(HostProcessData& host, SlotTransitionSt
 
 bool PlugInsMixer::Process(HostProcessData& host, SlotTransitionState& state)
 {
+    mProcessDataManager.NoteProcessCall();
     const uint32_t numSamples = static_cast<uint32_t>(std::max(host.numSamples, 0));
     if (numSamples != mLastFrames)
     {

@@ -17,6 +17,7 @@
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -78,7 +79,29 @@ ProcessDataManager::ProcessDataManager() : mQueues(std::make_unique<ProcessQueue
     // ComputeMappedValues works from the published mapping snapshot and takes only the cache's drop
     // count; it asks for no list, so none is stored (256 lists of 36 entries would be 3 MB per instance).
     mMappingCache = std::make_unique<MappingComputeCache>(0, 0);
-    startTimer(20);
+    mTimerClock = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    mLastProcessCallMs = mTimerClock();
+    startTimer(kActiveTimerMs);
+}
+
+void ProcessDataManager::PaceTimer()
+{
+    const int64_t now = mTimerClock();
+    const uint32_t calls = mProcessCalls.load(std::memory_order_relaxed);
+    if (calls != mSeenProcessCalls)
+    {
+        mSeenProcessCalls = calls;
+        mLastProcessCallMs = now;
+        if (getTimerInterval() != kActiveTimerMs)
+            startTimer(kActiveTimerMs);
+    }
+    else if (now - mLastProcessCallMs >= kIdleAfterMs && getTimerInterval() != kIdleTimerMs)
+    {
+        startTimer(kIdleTimerMs);
+    }
 }
 
 ProcessDataManager::~ProcessDataManager()
@@ -1039,6 +1062,7 @@ void ProcessDataManager::timerCallback()
     if (!mIsSetUp.load())
         CLog::Log("message", 4, "you need to call setup first");
     CLog::Log("message", 0, "run ProcessDataManager::timerCallback");
+    PaceTimer();
     if (mController == nullptr)
         return;
     ProcessQueues& q = *mQueues;

@@ -6,7 +6,8 @@
 // audio thread converts host process data into each slot's engine process
 // data and hands engine output to the queues; a 20 ms timer on the message
 // thread drains them, frees released memory and writes the audio path's log
-// lines.
+// lines; a second after the last process call it slows to 250 ms, and the
+// first tick that sees a process call again makes it 20 ms again.
 //
 // Threads: construction, SetUp, SetFeedbackStreamCount, ClearSlotQueues,
 // PushParamDataToProcessorFromUIThread and timerCallback on the message
@@ -34,6 +35,7 @@
 #include <atomic>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -147,6 +149,21 @@ public:
     bool PushParamDataToProcessorFromUIThread(uint32_t paramId, const void* data, uint64_t size);
     void timerCallback() override;
 
+    // The timer's period while audio runs, and once no process call came for
+    // kIdleAfterMs.
+    static constexpr int kActiveTimerMs = 20;
+    static constexpr int kIdleTimerMs = 250;
+    static constexpr int64_t kIdleAfterMs = 1000;
+    // The host's audio thread, at each process call: counts it (no lock).
+    void NoteProcessCall() { mProcessCalls.fetch_add(1, std::memory_order_relaxed); }
+    // The timer's clock in milliseconds (message thread; tests), the steady
+    // clock unless replaced; the idle second counts from the call.
+    void SetTimerClock(std::function<int64_t()> clock)
+    {
+        mTimerClock = std::move(clock);
+        mLastProcessCallMs = mTimerClock();
+    }
+
     // The on-screen keyboard's image of one block: parameter id (-1: note not played), value 0..1, channel.
     struct KeyboardDisplayEntry
     {
@@ -236,8 +253,15 @@ private:
                             PlugInHandler& handler, float value, int32_t offset);
     // Audio thread: the editor's and the loaded values of the slot, oldest first.
     void TakeQueuedValues(ProcessDataWithBuffers& engine, uint32_t slot, PlugInHandler& handler);
+    // The timer's pace from the process calls counted since its last tick.
+    void PaceTimer();
 
     std::atomic<bool> mIsSetUp{false};
+    std::atomic<uint32_t> mProcessCalls{0};
+    // The timer's: the count it saw last, and when it last saw it move.
+    uint32_t mSeenProcessCalls = 0;
+    int64_t mLastProcessCallMs = 0;
+    std::function<int64_t()> mTimerClock;
     IProcessDataController* mController = nullptr;
     PlugInsManager* mPlugInsManager = nullptr;
     std::atomic<IValueCacheMappings*> mMappings{nullptr};

@@ -155,6 +155,38 @@ TEST(MessageQueue, SpareBlocksAreLentUntilReleased)
     EXPECT_EQ(queue.TakeSpare(9216), taken[0]);
 }
 
+// The timer carries engine output every 20 ms while process calls come, every
+// 250 ms from a second after the last one, and fast again at the first tick
+// after a process call; a second without audio counts from the start too.
+TEST(ProcessDataManager, TimerSlowsASecondAfterTheLastProcessCallAndSpeedsUpAtTheNext)
+{
+    HostPath path(testengines::OneProcessor());
+    int64_t now = 7000;
+    path.data.SetTimerClock([&] { return now; });
+    struct Step
+    {
+        int64_t atMs;  // since the clock was set
+        bool render;   // a process call before the tick
+        int intervalMs;
+    };
+    const Step steps[] = {
+        {999, false, 20},   {1000, false, 250}, {1250, false, 250}, {1300, true, 20},  {1320, true, 20},
+        {2319, false, 20},  {2320, false, 250}, {2570, true, 20},   {3569, false, 20}, {3570, false, 250},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.atMs);
+        now = 7000 + step.atMs;
+        if (step.render)
+        {
+            ASSERT_TRUE(path.Render(128));
+        }
+        path.data.timerCallback();
+        EXPECT_EQ(path.data.getTimerInterval(), step.intervalMs);
+    }
+    AudioThreadLog::GetInstance().Drain();
+}
+
 // Engine data messages too large for the data ring travel in the reserved
 // blocks: nothing is allocated on the audio thread, a message without a free
 // block is dropped, and the blocks come back once the timer has handed the
