@@ -1,7 +1,8 @@
 // The BROWSER page's playlist views in the built bundle, through a host on
 // the SDK's interfaces at "100%" and "200%": the switches above the right
 // column, and a playlist made with the new-playlist button and its name
-// popup. A picture of each step into the build tree (screenshots/playlists-*).
+// popup, then opened from the filter column's "My Playlists". A picture of
+// each step into the build tree (screenshots/playlists-*).
 // Synthetic mouse and keys only.
 #include "product/plugin/hosttests/EditorSession.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
@@ -116,6 +117,19 @@ TEST_P(PlainHostEditorPlaylists, TheNewPlaylistButtonMakesAPlaylistUnderTheTyped
     EXPECT_EQ(ShownView(session->Map(), "Playlists Menu_Item_1"), nullptr);
     EXPECT_EQ(EditorPlaylistsOnDisk(dataRoot.Path()), std::set<std::string>{"gig"});
     Picture("created");
+
+    // The filter column's "My Playlists" lists it too: its first entry, clicked while the tags
+    // show, opens the playlist in the playlists view.
+    ASSERT_TRUE(ClickView("Browser Side Preset Tab"));
+    ASSERT_TRUE(WaitShown("New Playlist", false)) << "the tags did not show";
+    const EditorMapView* arrow = ShownView(session->Map(), "Browser MyPlaylists Panel Previous");
+    ASSERT_NE(arrow, nullptr) << "no My Playlists list";
+    const EditorMapView previous = *arrow;
+    const int s = GetParam() / 100;
+    // The list's first entry lies below the caption, at the column's left.
+    Click(display, window, previous.x - 126 * s, previous.y + 32 * s);
+    ASSERT_TRUE(WaitShown("New Playlist")) << "the My Playlists entry opened no playlist";
+    Picture("my-playlists");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PlainHostEditorPlaylists, ::testing::Values(100, 200),
