@@ -2,13 +2,17 @@
 
 #include "basictools/log/CLog.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/PresetBrowser/DatabaseCallbacks.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/widgets/banks/BankImages.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -150,11 +154,162 @@ bool PresetBrowserController::CheckPresetInfoChange(const PresetInfoEdit& edit, 
     return true;
 }
 
-void PresetBrowserController::RenameBank(const std::string& oldName, const std::string& newName)
+bool PresetBrowserController::WritePresetFiles(
+    const std::vector<std::pair<std::filesystem::path, const PresetData*>>& files, std::string& failed)
 {
-    if (mModel != nullptr)
-        mModel->RenamePack(oldName, newName);
+    std::vector<std::filesystem::path> staged;
+    const auto discard = [&staged] {
+        std::error_code error;
+        for (const std::filesystem::path& path : staged)
+            std::filesystem::remove(path, error);
+    };
+    for (const auto& [target, preset] : files) {
+        std::filesystem::path path = target;
+        path += ".staged";
+        if (!PresetData::WritePresetFile(path, *preset)) {
+            discard();
+            failed = target.string();
+            return false;
+        }
+        staged.push_back(path);
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::error_code error;
+        std::filesystem::rename(staged[i], files[i].first, error);
+        if (error) {
+            CLog::Log("preset", 4, "[PresetBrowserController] Cannot replace ", files[i].first.string(), " : ",
+                      error.message());
+            staged.erase(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(i));
+            discard();
+            failed = files[i].first.string();
+            return false;
+        }
+    }
+    return true;
+}
+
+
+bool PresetBrowserController::RewritePresets(const std::vector<PresetFileRef>& presets,
+                                             const std::function<bool(const PresetData&)>& canChange,
+                                             const std::function<void(PresetData&, std::filesystem::path&)>& change,
+                                             std::string& error)
+{
+    if (mModel == nullptr) {
+        error = "The preset database is not available";
+        return false;
+    }
+    // Every preset is read and checked before the first one changes.
+    std::vector<PresetData> read(presets.size());
+    for (size_t i = 0; i < presets.size(); ++i) {
+        if (!PresetData::ReadPresetFile(presets[i].path, read[i], PresetData::kReadCheckFileSystem)) {
+            error = "The preset " + presets[i].path + " could not be read";
+            return false;
+        }
+        if (!canChange(read[i])) {
+            error = "A factory preset cannot be changed";
+            return false;
+        }
+    }
+    std::vector<std::filesystem::path> targets;
+    for (size_t i = 0; i < presets.size(); ++i) {
+        std::filesystem::path target = presets[i].path;
+        change(read[i], target);
+        std::error_code ignored;
+        const bool moved = target != std::filesystem::path(presets[i].path);
+        if (moved && (std::filesystem::exists(target, ignored) ||
+                      std::find(targets.begin(), targets.end(), target) != targets.end())) {
+            error = GetNameErrorMessage(NameExists, "preset");
+            return false;
+        }
+        targets.push_back(target);
+    }
+    std::vector<std::pair<std::filesystem::path, const PresetData*>> files;
+    for (size_t i = 0; i < presets.size(); ++i)
+        files.emplace_back(targets[i], &read[i]);
+    std::string failed;
+    if (!WritePresetFiles(files, failed)) {
+        error = "The preset " + failed + " could not be written";
+        return false;
+    }
+    for (size_t i = 0; i < presets.size(); ++i) {
+        const std::filesystem::path oldPath = presets[i].path;
+        const std::filesystem::path& newPath = targets[i];
+        if (newPath != oldPath) {
+            // The row keeps its key (and so its tags and playlists' links).
+            const std::string stored = NormalizePath(newPath.string(), false);
+            mModel->GetDatabase().Execute("UPDATE Preset_Id SET file_path = ? WHERE key_id = ?",
+                                          {SqlParameter(stored), SqlParameter(presets[i].key)});
+            std::error_code ignored;
+            std::filesystem::remove(oldPath, ignored);
+            if (ignored)
+                CLog::Log("preset", 4, "[PresetBrowserController] Cannot remove ", oldPath.string(), " : ",
+                          ignored.message());
+            TagsListModel& tags = GetTagsListModel();
+            for (const std::string& tag : mModel->GetTagsOfPreset(stored)) {
+                TagRow row;
+                row.name = tag;
+                tags.ReplacePresetPath(presets[i].path, stored, row);
+            }
+        }
+        AddPresetToDatabase(read[i].id, NormalizePath(newPath.string(), false), 0, true);
+    }
+    error.clear();
+    // The filter lists and the result rows show the new values.
+    UpdateSmartFilledControllers(false);
+    UpdatePresetList(true, true);
+    return true;
+}
+
+bool PresetBrowserController::RenameBank(const std::string& oldName, const std::string& newName, std::string& error)
+{
+    if (mModel == nullptr) {
+        error = "The preset database is not available";
+        return false;
+    }
+    std::vector<std::pair<std::string, std::string>> rows;
+    mModel->GetDatabase().Execute("SELECT pi.key_id, pi.file_path FROM Preset_Id pi JOIN Packs p ON pi.pack = "
+                                  "p.key_id WHERE p.name = ?",
+                                  {oldName}, PresetBrowserControllerKeyPathRow, &rows);
+    std::vector<PresetFileRef> presets;
+    for (const auto& [key, path] : rows) {
+        PresetFileRef preset;
+        preset.key = static_cast<int32_t>(std::stol(key));
+        preset.path = path;
+        presets.push_back(preset);
+    }
+    // The row is renamed first, so the presets rewritten below join it and the
+    // bank keeps its key.
+    mModel->RenamePack(oldName, newName);
+    // A preset's bank follows its folder: the files in the bank's folder move
+    // into the new name's, beside it.
+    const auto moveIntoBank = [&oldName, &newName](PresetData& preset, std::filesystem::path& path) {
+        preset.id.bankName = newName;
+        if (path.parent_path().filename() == oldName)
+            path = path.parent_path().parent_path() / newName / path.filename();
+    };
+    if (!presets.empty() && !RewritePresets(presets, [](const PresetData&) { return true; }, moveIntoBank, error)) {
+        mModel->RenamePack(newName, oldName);
+        return false;
+    }
+    // The bank's picture follows its name.
+    const std::string imagesFolder = mPackImagesFolder.empty() ? BankPacksFolder() : mPackImagesFolder;
+    const std::string oldImage = BankImagePath(imagesFolder, oldName);
+    const std::string newImage = BankImagePath(imagesFolder, newName);
+    std::error_code imageError;
+    if (!oldImage.empty() && !newImage.empty() && std::filesystem::exists(oldImage, imageError)) {
+        std::filesystem::rename(oldImage, newImage, imageError);
+        if (imageError)
+            CLog::Log("preset", 4, "RenameBank: the picture ", oldImage, " was not renamed : ", imageError.message());
+    }
+    // The old folder goes once empty (remove leaves a folder that is not).
+    for (const PresetFileRef& preset : presets) {
+        const std::filesystem::path folder = std::filesystem::path(preset.path).parent_path();
+        std::error_code ignored;
+        if (folder.filename() == oldName)
+            std::filesystem::remove(folder, ignored);
+    }
     ++mRefreshCount;
+    return true;
 }
 
 PresetDataId PresetBrowserController::GetCurrentPresetId() const { return mPresetManager.GetCurrentPresetId(); }

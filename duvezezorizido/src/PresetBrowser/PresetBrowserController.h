@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -26,6 +27,7 @@ class PopupsHelper;
 class PresetBrowser;
 class PresetBrowserModel;
 class PresetCataloguePopulation;
+class PresetData;
 class SmartComponent;
 class TagsListModel;
 
@@ -145,8 +147,30 @@ public:
     // Checks a change of preset information; false with the reason in error.
     // A bank may not be renamed to a built-in bank name.
     bool CheckPresetInfoChange(const PresetInfoEdit& edit, const PresetInfoEdit& previous, std::string& error);
-    // Gives the bank its new name and refreshes the lists.
-    void RenameBank(const std::string& oldName, const std::string& newName);
+    // One preset of the database: its key and file.
+    struct PresetFileRef
+    {
+        int32_t key = 0;
+        std::string path;
+    };
+    // Reads each preset (refused where `canChange` says no), lets `change` edit
+    // it and its path, writes every one beside its target before any replaces
+    // its file, then updates the rows (each keeps its key; tags follow a moved
+    // file) and refreshes the lists. On a refusal nothing changed and `error`
+    // says why.
+    // Writes each preset to a file beside its target, then renames them all
+    // over their targets. False with the first path that could not be written
+    // (then every target is as before) or replaced.
+    static bool WritePresetFiles(const std::vector<std::pair<std::filesystem::path, const PresetData*>>& files,
+                                 std::string& failed);
+    bool RewritePresets(const std::vector<PresetFileRef>& presets,
+                        const std::function<bool(const PresetData&)>& canChange,
+                        const std::function<void(PresetData&, std::filesystem::path&)>& change, std::string& error);
+    // Gives the bank its new name in the database and in its presets, which
+    // move from the bank's folder into the new name's; refreshes the lists.
+    // False with the reason when a preset could not be rewritten: then nothing
+    // changed.
+    bool RenameBank(const std::string& oldName, const std::string& newName, std::string& error);
     PresetDataId GetCurrentPresetId() const;
 
     // The folder of the bank pictures; empty takes the shared data folder's.

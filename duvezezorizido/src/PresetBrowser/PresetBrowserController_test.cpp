@@ -3,6 +3,7 @@
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 
 #include <juce_events/juce_events.h>
@@ -81,11 +82,12 @@ struct PresetBrowserControllerBanks : testing::Test
         browser.SetModel(&model);
         browser.SetPackImagesFolder(folder / "packs");
         model.GetOrAddPackKey("Factory", true);
-        presetFile = folder.MakeFile("Kestrolyn One/User/Mine/Lead", "preset");
+        presetFile = folder / "Kestrolyn One/User/Mine/Lead";
         PresetDataId identity;
         identity.name = "Lead";
         identity.bankName = "Mine";
         identity.instrumentId = kOwnInstrumentId;
+        PresetData::WritePresetFile(presetFile, PresetData(identity));
         model.AddOrUpdatePreset(identity, presetFile, 1);
         model.GetOrAddPackKey("Empty", false);
         picture = folder.MakeFile("packs/Mine.png", "png");
@@ -152,8 +154,40 @@ TEST_F(PresetBrowserControllerBanks, ARenameToABuiltInNameIsRefusedOthersApply)
         EXPECT_TRUE(browser.CheckPresetInfoChange(edit, previous, error)) << name;
         EXPECT_EQ(error, "");
     }
-    browser.RenameBank("Mine", "Yours");
+    EXPECT_TRUE(browser.RenameBank("Mine", "Yours", error)) << error;
     EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kUserBanks), std::vector<std::string>({"Yours", "Empty"}));
+}
+
+TEST_F(PresetBrowserControllerBanks, ARenamedBanksPresetsAndPictureMoveUnderItsNewName)
+{
+    const int64_t key = model.GetDatabase().ExecuteInt("SELECT key_id FROM Preset_Id");
+    std::string error;
+    ASSERT_TRUE(browser.RenameBank("Mine", "Yours", error)) << error;
+    const std::filesystem::path moved = folder / "Kestrolyn One/User/Yours/Lead";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(presetFile).parent_path()));
+    PresetData read;
+    ASSERT_TRUE(PresetData::ReadPresetFile(moved, read, 0));
+    EXPECT_EQ(read.id.bankName, "Yours");
+    // The row keeps its key and follows the file, under the renamed bank.
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id pi JOIN Packs p ON pi.pack = p.key_id "
+                                             "WHERE p.name = 'Yours' AND pi.key_id = " + std::to_string(key)),
+              1);
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE '%/Yours/Lead'"), 1);
+    EXPECT_FALSE(std::filesystem::exists(picture));
+    EXPECT_TRUE(std::filesystem::exists(folder / "packs/Yours.png"));
+    EXPECT_EQ(browser.GetRefreshCount(), 1);
+}
+
+TEST_F(PresetBrowserControllerBanks, ABankWhosePresetCannotBeRewrittenKeepsItsNameAndFiles)
+{
+    folder.MakeFile("Kestrolyn One/User/Mine/Lead", "not a preset");
+    std::string error;
+    EXPECT_FALSE(browser.RenameBank("Mine", "Yours", error));
+    EXPECT_EQ(error, "The preset " + presetFile + " could not be read");
+    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kUserBanks), std::vector<std::string>({"Mine", "Empty"}));
+    EXPECT_TRUE(std::filesystem::exists(presetFile));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Kestrolyn One/User/Yours"));
+    EXPECT_TRUE(std::filesystem::exists(picture));
 }
 
 } // namespace

@@ -48,43 +48,6 @@ void PresetInfoViewerSetText(TextBox* box, const std::string& text)
         box->SetTextBoxText(text);
 }
 
-// Writes each preset to a file beside its target, then renames them all over
-// their targets. False with the first path that could not be written (then
-// every target is as before) or replaced; the staged files left are removed.
-bool PresetInfoViewerWriteAll(const std::vector<std::pair<std::filesystem::path, const PresetData*>>& files,
-                              std::string& failed)
-{
-    std::vector<std::filesystem::path> staged;
-    const auto discard = [&staged] {
-        std::error_code error;
-        for (const std::filesystem::path& path : staged)
-            std::filesystem::remove(path, error);
-    };
-    for (const auto& [target, preset] : files) {
-        std::filesystem::path path = target;
-        path += ".staged";
-        if (!PresetData::WritePresetFile(path, *preset)) {
-            discard();
-            failed = target.string();
-            return false;
-        }
-        staged.push_back(path);
-    }
-    for (size_t i = 0; i < files.size(); ++i) {
-        std::error_code error;
-        std::filesystem::rename(staged[i], files[i].first, error);
-        if (error) {
-            CLog::Log("preset", 4, "[PresetInfoViewer] Cannot replace ", files[i].first.string(), " : ",
-                      error.message());
-            staged.erase(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(i));
-            discard();
-            failed = files[i].first.string();
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 PresetInfoViewer::PresetInfoViewer(const std::string& name, IPresetManager* manager)
@@ -263,62 +226,17 @@ bool PresetInfoViewer::CanChange(const PresetData& preset) const
 
 bool PresetInfoViewer::EditPresets(const std::function<void(PresetData&, std::filesystem::path&)>& change)
 {
-    PresetBrowserModel* model = controller.GetModel();
-    const std::vector<DescribedPreset> presets = DescribedPresets();
-    if (model == nullptr || presets.empty())
+    const std::vector<DescribedPreset> described = DescribedPresets();
+    if (controller.GetModel() == nullptr || described.empty())
         return Refuse("No preset to change");
-    // Every preset is read and checked before the first one changes.
-    std::vector<PresetData> read(presets.size());
-    for (size_t i = 0; i < presets.size(); ++i) {
-        if (!PresetData::ReadPresetFile(presets[i].path, read[i], PresetData::kReadCheckFileSystem))
-            return Refuse("The preset " + presets[i].path + " could not be read");
-        if (!CanChange(read[i]))
-            return Refuse("A factory preset cannot be changed");
-    }
-    // Every file is written beside its target first; only when all of them
-    // were written do they replace the files and reach the database.
-    std::vector<std::filesystem::path> targets;
-    for (size_t i = 0; i < presets.size(); ++i) {
-        std::filesystem::path target = presets[i].path;
-        change(read[i], target);
-        std::error_code error;
-        const bool moved = target != std::filesystem::path(presets[i].path);
-        if (moved && (std::filesystem::exists(target, error) ||
-                      std::find(targets.begin(), targets.end(), target) != targets.end()))
-            return Refuse(GetNameErrorMessage(NameExists, "preset"));
-        targets.push_back(target);
-    }
-    std::vector<std::pair<std::filesystem::path, const PresetData*>> files;
-    for (size_t i = 0; i < presets.size(); ++i)
-        files.emplace_back(targets[i], &read[i]);
-    std::string failed;
-    if (!PresetInfoViewerWriteAll(files, failed))
-        return Refuse("The preset " + failed + " could not be written");
-    for (size_t i = 0; i < presets.size(); ++i) {
-        const std::filesystem::path oldPath = presets[i].path;
-        const std::filesystem::path& newPath = targets[i];
-        if (newPath != oldPath) {
-            // The row keeps its key (and so its tags and playlists' links).
-            const std::string stored = NormalizePath(newPath.string(), false);
-            model->GetDatabase().Execute("UPDATE Preset_Id SET file_path = ? WHERE key_id = ?",
-                                         {SqlParameter(stored), SqlParameter(presets[i].key)});
-            std::error_code error;
-            std::filesystem::remove(oldPath, error);
-            if (error)
-                CLog::Log("preset", 4, "[PresetInfoViewer] Cannot remove ", oldPath.string(), " : ", error.message());
-            TagsListModel& tags = controller.GetTagsListModel();
-            for (const std::string& tag : model->GetTagsOfPreset(stored)) {
-                TagRow row;
-                row.name = tag;
-                tags.ReplacePresetPath(presets[i].path, stored, row);
-            }
-        }
-        controller.AddPresetToDatabase(read[i].id, NormalizePath(newPath.string(), false), 0, true);
-    }
+    std::vector<PresetBrowserController::PresetFileRef> presets;
+    for (const DescribedPreset& preset : described)
+        presets.push_back({preset.key, preset.path});
+    std::string refusal;
+    if (!controller.RewritePresets(
+            presets, [this](const PresetData& preset) { return CanChange(preset); }, change, refusal))
+        return Refuse(refusal);
     lastError.clear();
-    // The filter lists and the result rows show the new values.
-    controller.UpdateSmartFilledControllers(false);
-    controller.UpdatePresetList(true, true);
     lookup.info.Load(PresetInfoViewerKeys(lookup.info.keys), controller);
     lookup.info.characteristics.clear();
     lookup.LoadCharacteristics(lookup.info.characteristics, -1);
@@ -422,7 +340,7 @@ bool PresetInfoViewer::SaveCharacteristics()
         files.emplace_back(presets[i].path, &read[i]);
     }
     std::string failed;
-    if (!PresetInfoViewerWriteAll(files, failed)) {
+    if (!PresetBrowserController::WritePresetFiles(files, failed)) {
         edited.clear();
         return Refuse("The preset " + failed + " could not be written");
     }

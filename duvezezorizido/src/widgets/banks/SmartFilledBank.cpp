@@ -267,7 +267,8 @@ bool ISmartFilledBank<Base>::ApplyRename(const std::string& oldName, const std::
         ShowOperationError(kRefusalTitle, GetNameErrorMessage(NameExists, kSmartFilledBankNameKind));
         return true;
     }
-    browser->RenameBank(oldName, newName);
+    if (!browser->RenameBank(oldName, newName, refusal))
+        ShowOperationError(kRefusalTitle, refusal);
     return true;
 }
 

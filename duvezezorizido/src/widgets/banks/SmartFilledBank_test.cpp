@@ -4,6 +4,7 @@
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
@@ -65,7 +66,9 @@ struct SmartFilledBankTest : testing::Test
         identity.name = "Lead";
         identity.bankName = "Mine";
         identity.instrumentId = kOwnInstrumentId;
-        model.AddOrUpdatePreset(identity, folder.MakeFile("Kestrolyn One/User/Mine/Lead", "preset"), 1);
+        const std::filesystem::path lead = folder / "Kestrolyn One/User/Mine/Lead";
+        PresetData::WritePresetFile(lead, PresetData(identity));
+        model.AddOrUpdatePreset(identity, lead.string(), 1);
         model.GetOrAddPackKey("Other", false);
         std::filesystem::create_directories(packs);
         controller.SetImagesFolder(packs);
