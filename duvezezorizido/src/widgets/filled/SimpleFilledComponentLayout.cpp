@@ -35,9 +35,14 @@ void SimpleFilledComponent::Reorganize()
                                : static_cast<int>(zoom);
         setBounds(getX(), getY(), getWidth(), height);
     }
-    if (auto* parent = dynamic_cast<SmartComponent*>(getParentComponent()))
-        parent->SetScaledRelativeBounds(this, static_cast<float>(getX()), static_cast<float>(getY()),
-                                        static_cast<float>(getWidth()), static_cast<float>(getHeight()));
+    // Only the lengths the layout chose are recorded: a refill while the scale
+    // changes (before the parent placed the list at the new scale) would
+    // record the old place and width at the new scale, and shrink the list.
+    if (auto* parent = dynamic_cast<SmartComponent*>(getParentComponent())) {
+        if (attributes.adaptToChildrenWidth)
+            parent->SetScaledRelativeLength(this, static_cast<float>(getWidth()), false);
+        parent->SetScaledRelativeLength(this, static_cast<float>(getHeight()), true);
+    }
     if (reorganized)
         (*reorganized)();
 }

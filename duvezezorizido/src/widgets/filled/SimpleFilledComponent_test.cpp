@@ -307,6 +307,23 @@ TEST(SimpleFilledComponentLayout, GridSpreadsSparePixelsOverTheGaps)
     EXPECT_EQ(gui.List().getHeight(), 72);
 }
 
+TEST(SimpleFilledComponentLayout, ARefillBeforeTheParentsLayoutKeepsThePlaceTheParentGives)
+{
+    SimpleFilledComponentGui gui(R"(item-h="20" elem-by-row="2" padding="4")");
+    ASSERT_EQ(gui.Build(), "");
+    gui.List().Fill({"a", "b"}, false, true);
+    // A refill that comes while the list still has its place of an earlier
+    // size (as during a change of the editor's scale) records only the rows'
+    // height: the next layout gives the list its width in the new parent.
+    gui.tree.root.setBounds(0, 0, 800, 600);
+    gui.List().setBounds(0, 0, 300, gui.List().getHeight());
+    gui.List().Fill({"a", "b", "c"}, false, true);
+    gui.tree.root.UpdateChildrenBounds();
+    EXPECT_EQ(gui.List().getWidth(), 600);
+    EXPECT_EQ(gui.Item(0).getWidth(), 298);
+    EXPECT_EQ(gui.List().GetRowCount(), 2);
+}
+
 TEST(SimpleFilledComponentLayout, HeightsOfBottomPaddingAndOfNoRows)
 {
     SimpleFilledComponentGui gui(R"(item-h="20" elem-by-row="2" padding="4" bottom-padding="1")");
