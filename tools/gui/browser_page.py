@@ -49,8 +49,8 @@ CAPTION_ARROW = 18   # the paging arrows in a filter panel's caption
 FILTER_PANELS = [
     ("TYPES", [("List Types Filter", "smartfilledcomponent", 72)]),
     ("SUBTYPES", [("List Subtypes Filter", "smartfilledcomponent", 72)]),
-    ("CHARACTERISTICS", [("List Characteristics Styles Filter", "smartfilledcomponent", 48),
-                         ("List Characteristics Characteristics Filter", "smartfilledcomponent", 48)]),
+    ("CHARACTERISTICS", [("List Characteristics Styles Filter", "smartfilledcomponent", 60),
+                         ("List Characteristics Characteristics Filter", "smartfilledcomponent", 60)]),
     ("BANKS", [("List Packs Filter", "smartfilledbanklist", 50)]),
     ("SOUND DESIGNERS", [("List Designers Filter", "smartfilledcomponent", 50)]),
     ("MY PLAYLISTS", [("List Playlists Filter", "smartfilledcomponent", 50)]),
