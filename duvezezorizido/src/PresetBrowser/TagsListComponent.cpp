@@ -118,7 +118,7 @@ TagsListComponent::TagsListComponent(const std::string& name, TagsListModel& tag
 TagsListComponent::~TagsListComponent()
 {
     if (likedEntry != nullptr)
-        SmartComponent::RemoveListener(likedEntry, this);
+        SmartComponent::RemoveListener(likedEntry.getComponent(), this);
     if (model.GetList() == this)
         model.SetList(nullptr);
 }
@@ -267,7 +267,7 @@ void TagsListComponent::onSmartComponentClicked(SmartComponent* component, const
 
 void TagsListComponent::onSmartComponentFocusGained(SmartComponent* component)
 {
-    if (component != nullptr && component == likedEntry)
+    if (component != nullptr && component == likedEntry.getComponent())
         currentIndex = -1;
 }
 
@@ -358,7 +358,7 @@ bool TagsListComponent::keyPressed(const juce::KeyPress& key)
 
 bool TagsListComponent::onSmartComponentArrowPressed(SmartComponent* component, bool up)
 {
-    if (component == nullptr || component != likedEntry)
+    if (component == nullptr || component != likedEntry.getComponent())
         return false;
     if (!GetItems().empty())
         FocusItem(up ? static_cast<int>(GetItems().size()) - 1 : 0);
@@ -381,10 +381,10 @@ void TagsListComponent::itemDropped(const SourceDetails&) {}
 void TagsListComponent::SetLikedEntry(Button* entry)
 {
     if (likedEntry != nullptr)
-        SmartComponent::RemoveListener(likedEntry, this);
+        SmartComponent::RemoveListener(likedEntry.getComponent(), this);
     likedEntry = entry;
     if (likedEntry != nullptr) {
-        SmartComponent::AddListener(likedEntry, this);
+        SmartComponent::AddListener(likedEntry.getComponent(), this);
         likedEntry->setWantsKeyboardFocus(true);
     }
 }

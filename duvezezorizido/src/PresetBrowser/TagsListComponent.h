@@ -62,7 +62,7 @@ public:
     // -1 is the Liked entry; false when there is no such item.
     bool FocusItem(int index);
     void SetLikedEntry(Button* entry);
-    Button* GetLikedEntry() const { return likedEntry; }
+    Button* GetLikedEntry() const { return likedEntry.getComponent(); }
 
     // The row's rename, as the rename popup confirms it: true and "SelectTag"
     // with the new name, else the error in the "Error" popup.
@@ -100,7 +100,8 @@ private:
     void PostSelectionRefresh();
 
     TagsListModel& model;
-    Button* likedEntry = nullptr; // not owned
+    // Not owned; a sibling, which may go first when the view is destroyed.
+    juce::Component::SafePointer<Button> likedEntry;
     std::optional<size_t> highlight;
 
     Signal<void(const std::string&)> selectTag;

@@ -9,6 +9,7 @@
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/widgets/Button.h"
 
 #include <juce_events/juce_events.h>
 
@@ -190,6 +191,20 @@ TEST_F(TagsListTest, TheListBuiltFromXmlShowsOneRowPerShownTag)
     }
     EXPECT_EQ(list.getHeight(), 64);
     EXPECT_EQ(Tags().GetList(), &list);
+}
+
+TEST_F(TagsListTest, ALikedEntryDestroyedFirstIsForgottenAndNotTouchedAgain)
+{
+    guitest::Tree tree(R"(<tagslistcomponent title="Tags" x="0" y="0" w="200" h="10" item-h="20"/>)", &presets);
+    ASSERT_EQ(tree.Build(), "");
+    auto& list = tree.As<TagsListComponent>("Tags");
+    // As when the browser view goes: its Liked button, an earlier sibling, is destroyed first.
+    auto liked = std::make_unique<Button>("Liked", false);
+    list.SetLikedEntry(liked.get());
+    EXPECT_EQ(list.GetLikedEntry(), liked.get());
+    liked.reset();
+    EXPECT_EQ(list.GetLikedEntry(), nullptr);
+    EXPECT_FALSE(list.FocusItem(-1));
 }
 
 TEST_F(TagsListTest, AListWithoutBrowserControllerIsRefused)
