@@ -178,10 +178,13 @@ bool ClickShownView(PlainEditorSession& session, const std::string& name)
 bool ShowPage(PlainEditorSession& session, const std::string& tab, const std::string& pageView,
               std::chrono::milliseconds bound)
 {
-    if (!session.WaitForMap([&](const EditorMap& map) { return ShownView(map, tab) != nullptr; }, bound)
-        || !ClickShownView(session, tab))
+    // Copies: a caller may pass names held by the session's map, which each wait reads again.
+    const std::string tabName = tab;
+    const std::string viewName = pageView;
+    if (!session.WaitForMap([&](const EditorMap& map) { return ShownView(map, tabName) != nullptr; }, bound)
+        || !ClickShownView(session, tabName))
         return false;
-    return session.WaitForMap([&](const EditorMap& map) { return ShownView(map, pageView) != nullptr; }, bound);
+    return session.WaitForMap([&](const EditorMap& map) { return ShownView(map, viewName) != nullptr; }, bound);
 }
 
 std::vector<DescribedParameter> DescribedParameters()
