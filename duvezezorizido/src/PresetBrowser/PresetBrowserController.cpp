@@ -188,7 +188,6 @@ bool PresetBrowserController::WritePresetFiles(
     return true;
 }
 
-
 bool PresetBrowserController::RewritePresets(const std::vector<PresetFileRef>& presets,
                                              const std::function<bool(const PresetData&)>& canChange,
                                              const std::function<void(PresetData&, std::filesystem::path&)>& change,
@@ -239,11 +238,11 @@ bool PresetBrowserController::RewritePresets(const std::vector<PresetFileRef>& p
             const std::string stored = NormalizePath(newPath.string(), false);
             mModel->GetDatabase().Execute("UPDATE Preset_Id SET file_path = ? WHERE key_id = ?",
                                           {SqlParameter(stored), SqlParameter(presets[i].key)});
-            std::error_code ignored;
-            std::filesystem::remove(oldPath, ignored);
-            if (ignored)
+            std::error_code removeError;
+            std::filesystem::remove(oldPath, removeError);
+            if (removeError)
                 CLog::Log("preset", 4, "[PresetBrowserController] Cannot remove ", oldPath.string(), " : ",
-                          ignored.message());
+                          removeError.message());
             TagsListModel& tags = GetTagsListModel();
             for (const std::string& tag : mModel->GetTagsOfPreset(stored)) {
                 TagRow row;

@@ -153,16 +153,16 @@ public:
         int32_t key = 0;
         std::string path;
     };
-    // Reads each preset (refused where `canChange` says no), lets `change` edit
-    // it and its path, writes every one beside its target before any replaces
-    // its file, then updates the rows (each keeps its key; tags follow a moved
-    // file) and refreshes the lists. On a refusal nothing changed and `error`
-    // says why.
     // Writes each preset to a file beside its target, then renames them all
     // over their targets. False with the first path that could not be written
     // (then every target is as before) or replaced.
     static bool WritePresetFiles(const std::vector<std::pair<std::filesystem::path, const PresetData*>>& files,
                                  std::string& failed);
+    // Reads each preset (refused where `canChange` says no), lets `change` edit
+    // it and its path, writes every one beside its target before any replaces
+    // its file, then updates the rows (each keeps its key; tags follow a moved
+    // file) and refreshes the lists. On a refusal nothing changed and `error`
+    // says why.
     bool RewritePresets(const std::vector<PresetFileRef>& presets,
                         const std::function<bool(const PresetData&)>& canChange,
                         const std::function<void(PresetData&, std::filesystem::path&)>& change, std::string& error);
@@ -447,6 +447,12 @@ public:
     std::shared_ptr<const BrowseNode> currentBrowseNode;
     // A subtype node gives way to its parent; other nodes stay. True when it moved.
     bool LeaveSubtypeBrowseNode();
+    // A value just selected in one of the filter views becomes the current
+    // node. Its parent is the nearest node of a higher level on the current
+    // path (instrument, type, subtype, characteristic, bank, artist from the
+    // top); a subtype's parent is the node of its type. Designers and the
+    // "All" entry are no level: the node stays. Message thread.
+    void BrowseIntoFilterValue(const SmartFilledController& filter, const std::string& value);
 
     // One section of the filter menu: its entries are set by the controller, the one
     // selected entry is the section's current entry, and a choice goes to the owner's

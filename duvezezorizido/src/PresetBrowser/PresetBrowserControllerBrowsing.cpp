@@ -2,7 +2,6 @@
 // the filter menu, and the preset list's keys.
 
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
-#include "duvezezorizido/src/PresetBrowser/BrowseNodes.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
@@ -70,21 +69,20 @@ bool PresetBrowserController::LeaveSubtypeBrowseNode()
     return true;
 }
 
-void BrowseIntoFilterValue(PresetBrowserController& browser, const SmartFilledController& filter,
-                           const std::string& value)
+void PresetBrowserController::BrowseIntoFilterValue(const SmartFilledController& filter, const std::string& value)
 {
-    using Kind = PresetBrowserController::BrowseNode::Kind;
-    using Node = std::shared_ptr<const PresetBrowserController::BrowseNode>;
+    using Kind = BrowseNode::Kind;
+    using Node = std::shared_ptr<const BrowseNode>;
     if (value.empty() || value == SmartFilledController::kAllItem)
         return;
-    FilterSubtypesController& subtypes = browser.GetSubtypesController();
+    FilterSubtypesController& subtypes = GetSubtypesController();
     const std::pair<const SmartFilledController*, Kind> levels[] = {
-        {&browser.GetInstrumentsController(), Kind::Instrument}, {&browser.GetTypesController(), Kind::Type},
+        {&GetInstrumentsController(), Kind::Instrument}, {&GetTypesController(), Kind::Type},
         {&subtypes, Kind::Subtype},
-        {&browser.GetStylesController(), Kind::Characteristic},
-        {&browser.GetBanksController(), Kind::Bank},
-        {&browser.GetSoundBanksController(), Kind::Bank},
-        {&browser.GetArtistsController(), Kind::Artist},
+        {&GetStylesController(), Kind::Characteristic},
+        {&GetBanksController(), Kind::Bank},
+        {&GetSoundBanksController(), Kind::Bank},
+        {&GetArtistsController(), Kind::Artist},
     };
     const auto level = std::find_if(std::begin(levels), std::end(levels),
                                     [&filter](const auto& entry) { return entry.first == &filter; });
@@ -92,8 +90,8 @@ void BrowseIntoFilterValue(PresetBrowserController& browser, const SmartFilledCo
         return;
     const Kind kind = level->second;
     // The kinds are declared from the top level down.
-    const auto nearestAbove = [&browser](Kind below) {
-        Node node = browser.currentBrowseNode;
+    const auto nearestAbove = [this](Kind below) {
+        Node node = currentBrowseNode;
         while (node && node->kind >= below)
             node = node->parent;
         return node;
@@ -112,9 +110,9 @@ void BrowseIntoFilterValue(PresetBrowserController& browser, const SmartFilledCo
         if (type.empty())
             type = FindTypeOfSubtype(kOwnInstrumentId, value);
         if (!type.empty() && !(underType && parent->name == type))
-            parent = PresetBrowserController::MakeBrowseNode(Kind::Type, type, nearestAbove(Kind::Type));
+            parent = MakeBrowseNode(Kind::Type, type, nearestAbove(Kind::Type));
     }
-    browser.currentBrowseNode = PresetBrowserController::MakeBrowseNode(kind, value, std::move(parent));
+    currentBrowseNode = MakeBrowseNode(kind, value, std::move(parent));
 }
 
 // ---- Sections of the filter menu

@@ -5,7 +5,6 @@
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
-#include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/widgets/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/TextBox.h"
 
@@ -13,9 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstddef>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 namespace Vellmar::DuveZezorizIdo {

@@ -46,7 +46,8 @@ struct PresetMultiLoaderAttributes
 //
 // Slots: "presetchanged" (text: a child loader's name), "presetmodified"
 // (single index), "EditPreviousGroup", "EditNextGroup", "SetSingleName" (name,
-// single index), "RequestResetSingle" (single index). Signals: "Children_State_Changed" (loader name, 1 on / 0 off),
+// single index), "RequestResetSingle" (single index). Signals:
+// "Children_State_Changed" (loader name, 1 on / 0 off),
 // "CurrentGroupChanged_PresetName" (name with the modified mark),
 // "CurrentGroupChanged_Id" (one-based group number as text), "SingleWasReset"
 // (single index). Message thread.

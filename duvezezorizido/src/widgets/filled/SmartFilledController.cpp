@@ -1,6 +1,5 @@
 #include "duvezezorizido/src/widgets/filled/SmartFilledController.h"
 
-#include "duvezezorizido/src/PresetBrowser/BrowseNodes.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/widgets/banks/BankImages.h"
 #include "duvezezorizido/src/widgets/filled/FilledComponents.h"
@@ -351,7 +350,7 @@ void SmartFilledController::ToggleItem(const std::string& name, bool additive, b
         }
         selected.insert(name);
         if (owner != nullptr)
-            BrowseIntoFilterValue(*owner, *this, name);
+            owner->BrowseIntoFilterValue(*this, name);
     } else {
         selected.erase(name);
     }
