@@ -17,6 +17,7 @@
 #include <cstring>
 #include <iomanip>
 #include <sstream>
+#include <tuple>
 
 namespace Vellmar::WrapperLib {
 
@@ -345,23 +346,34 @@ void ZevevGuiParamController::OnParamChangedFromOrigin6(const ::ParamValue& valu
         mView->OnParamValueNotified(static_cast<int32_t>(mParamId), value.GetFloat());
 }
 
-std::vector<int32_t> ZevevGuiParamController::PayloadInts(const ::ParamValue& value)
+std::optional<int32_t> ZevevGuiParamController::PayloadInt(const ::ParamValue& value, size_t index)
 {
-    std::vector<int32_t> ints;
-    if (!value.IsData())
-        return ints;
-    const size_t size = value.GetSize();
-    for (size_t offset = 0; offset + sizeof(int32_t) <= size; offset += sizeof(int32_t)) {
-        int32_t number = 0;
-        std::memcpy(&number, value.GetData() + offset, sizeof number);
-        ints.push_back(number);
-    }
-    return ints;
+    const size_t offset = index * sizeof(int32_t);
+    if (!value.IsData() || value.GetSize() < offset + sizeof(int32_t))
+        return std::nullopt;
+    int32_t number = 0;
+    std::memcpy(&number, value.GetData() + offset, sizeof number);
+    return number;
 }
+
+namespace {
+
+// What the learn overlay of a record draws from.
+auto LearnState(const DuveZezorizIdo::MidiAssignable& record)
+{
+    return std::make_tuple(record.midiLearnOn, record.selectedForLearn, record.controller, record.channel,
+                           record.macroAssigned, record.macroSelected, record.mappingLearnOn, record.macroLearnOn,
+                           record.secondMappingLearnOn, record.secondMappingSelected);
+}
+
+} // namespace
 
 void ZevevGuiParamController::UpdateLearnRecord(uint32_t id, const ::ParamValue& value)
 {
     DuveZezorizIdo::MidiAssignable& record = *mRecord;
+    // Every learn broadcast reaches every controller: only a record it
+    // changed repaints its view.
+    const auto before = LearnState(record);
     const float number = value.IsFloat() ? value.GetFloat() : 0.0f;
     const int32_t self = static_cast<int32_t>(mParamId);
     const int32_t mainParam = mView ? mView->GetMainParamId() : -1;
@@ -370,53 +382,50 @@ void ZevevGuiParamController::UpdateLearnRecord(uint32_t id, const ::ParamValue&
     if (id == mReserved.midiAssign) {
         if (record.assignable)
             record.midiLearnOn = number > 0.0f;
-        RepaintLearnView();
     } else if (id == mReserved.selectedForLearn) {
         const int32_t selected = static_cast<int32_t>(number);
         if (record.assignable || record.mappingAssignable)
             record.selectedForLearn = IsMapAssignModeOn() ? false : selected == self;
-        RepaintLearnView();
     } else if (id == mReserved.assignmentChanged) {
         if (value.GetSize() != kAssignmentPayloadSize || value.IsFloat())
             CLog::Log("gui", 4, "ParamIdMidiAssignmentChanged data value size is wrong for param :", id, ", is ",
                       value.GetSize(), " should be :", kAssignmentPayloadSize);
-        const std::vector<int32_t> ints = PayloadInts(value);
-        if (!ints.empty() && (ints[0] == -1 || ints[0] == self || (mainParam != -1 && ints[0] == mainParam))) {
-            record.controller = ints.size() > 1 ? ints[1] : -1;
-            record.channel = ints.size() > 2 ? ints[2] : -1;
+        const std::optional<int32_t> target = PayloadInt(value, 0);
+        if (target && (*target == -1 || *target == self || (mainParam != -1 && *target == mainParam))) {
+            record.controller = PayloadInt(value, 1).value_or(-1);
+            record.channel = PayloadInt(value, 2).value_or(-1);
             RepaintLearnView();
             if (mView)
                 mView->OnParamValueNotified(self, -1.0f);
+            return;
         }
     } else if (id == mReserved.macroAssigned) {
         if (value.GetSize() != kMacroPayloadSize || value.IsFloat())
             CLog::Log("gui", 4, "MacroAssignedParamIdChanged data value size is wrong for param :", id, ", is ",
                       value.GetSize(), " should be :", kMacroPayloadSize);
-        const std::vector<int32_t> ints = PayloadInts(value);
-        if (!ints.empty() && record.macroAssignable) {
-            if (ints[0] == self)
-                record.macroAssigned = ints.size() > 1 && ints[1] != 0;
-            else if (ints[0] == -1)
+        const std::optional<int32_t> target = PayloadInt(value, 0);
+        if (target && record.macroAssignable) {
+            if (*target == self)
+                record.macroAssigned = PayloadInt(value, 1).value_or(0) != 0;
+            else if (*target == -1)
                 record.macroAssigned = false;
         }
-        RepaintLearnView();
     } else if (id == mReserved.currentMapTarget) {
         if (record.macroAssignable)
             record.macroSelected = static_cast<int32_t>(number) == self;
-        RepaintLearnView();
     } else if (id == mReserved.mapAssignModeOn) {
         if (record.mappingAssignable || record.macroAssignable)
             record.mappingLearnOn = number > 0.0f;
         if (record.macroAssignable)
             record.macroLearnOn = number > 0.0f;
-        RepaintLearnView();
     } else if (id == mReserved.transferModeOn) {
         if (record.secondMappingAssignable) {
             record.secondMappingLearnOn = number > 0.0f;
             record.secondMappingSelected = false;
         }
-        RepaintLearnView();
     }
+    if (LearnState(record) != before)
+        RepaintLearnView();
 }
 
 void ZevevGuiParamController::RepaintLearnView() const

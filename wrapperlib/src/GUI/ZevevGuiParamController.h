@@ -122,11 +122,12 @@ private:
     void Subscribe();
     void Listen(const std::optional<uint32_t>& id);
     bool IsMapAssignModeOn() const;
-    // Keeps the learn record current from a learn parameter's change.
+    // Keeps the learn record current from a learn parameter's change and
+    // repaints the view when the record changed.
     void UpdateLearnRecord(uint32_t id, const ::ParamValue& value);
     void RepaintLearnView() const;
-    // The ints of a data payload, never read past its size.
-    static std::vector<int32_t> PayloadInts(const ::ParamValue& value);
+    // The index-th int of a data payload; nothing past its size.
+    static std::optional<int32_t> PayloadInt(const ::ParamValue& value, size_t index);
 
     BaseController& mController;
     DuveZezorizIdo::IViewControlled* mView;   // not owned, may be null
