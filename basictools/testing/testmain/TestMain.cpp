@@ -89,7 +89,11 @@ public:
     TemporaryDataRoot(const TemporaryDataRoot&) = delete;
     TemporaryDataRoot& operator=(const TemporaryDataRoot&) = delete;
 
-    bool Failed() const { return folder.empty() && std::getenv("KESTROLYN_DATA_ROOT") == nullptr; }
+    bool Failed() const
+    {
+        const char* given = std::getenv("KESTROLYN_DATA_ROOT");
+        return folder.empty() && (given == nullptr || *given == '\0');
+    }
 
 private:
     std::string folder;

@@ -4,6 +4,7 @@
 #include "product/plugin/hosttests/EditorMap.h"
 #include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
+#include "product/plugin/hosttests/PlainHost.h"
 
 #include <gtest/gtest.h>
 
@@ -132,9 +133,9 @@ TEST_F(JuceHostEditorAudioThreaded, AKnobDragChangesTheSoundAndHostAutomationMov
     cutoff->setValue(0.8f);
     instance->prepareToPlay(kSampleRate, kBlockSize);
 
-    setenv("KESTROLYN_EDITOR_MAP", mapPath.c_str(), 1);
+    SetModuleVariable("KESTROLYN_EDITOR_MAP", mapPath);
     std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
-    unsetenv("KESTROLYN_EDITOR_MAP");
+    SetModuleVariable("KESTROLYN_EDITOR_MAP", "");
     ASSERT_NE(editor, nullptr);
     editor->setOpaque(true);
     editor->addToDesktop(0);

@@ -40,10 +40,10 @@ std::string PlainEditorSession::OpenView()
         return "no instance";
     // The view reads the variable when it is made.
     if (!mapPath.empty())
-        setenv("KESTROLYN_EDITOR_MAP", mapPath.c_str(), 1);
+        SetModuleVariable("KESTROLYN_EDITOR_MAP", mapPath);
     const auto start = std::chrono::steady_clock::now();
     view = instance->Controller()->createView(Vst::ViewType::kEditor);
-    unsetenv("KESTROLYN_EDITOR_MAP");
+    SetModuleVariable("KESTROLYN_EDITOR_MAP", "");
     if (view == nullptr)
         return "no editor view";
     if (view->setFrame(&frame) != kResultOk)

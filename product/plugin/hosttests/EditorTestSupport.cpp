@@ -1,6 +1,7 @@
 #include "product/plugin/hosttests/EditorTestSupport.h"
 
 #include "product/plugin/hosttests/HostTestSupport.h"
+#include "product/plugin/hosttests/PlainHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -256,9 +257,9 @@ std::string JuceEditorDriver::Open(juce::VST3PluginFormat& format, double rate, 
         instance->prepareToPlay(rate, block);
     prepared = prepare;
     // The editor takes its map's path as it is made.
-    setenv("KESTROLYN_EDITOR_MAP", mapPath.c_str(), 1);
+    SetModuleVariable("KESTROLYN_EDITOR_MAP", mapPath);
     editor.reset(instance->createEditorIfNeeded());
-    unsetenv("KESTROLYN_EDITOR_MAP");
+    SetModuleVariable("KESTROLYN_EDITOR_MAP", "");
     if (editor == nullptr)
         return "no editor";
     editor->setOpaque(true);

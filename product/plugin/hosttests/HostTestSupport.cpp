@@ -1,4 +1,5 @@
 #include "product/plugin/hosttests/HostTestSupport.h"
+#include "product/plugin/hosttests/PlainHost.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,12 @@ namespace KestrolynHostTests {
 
 FixedEngineSeeds::FixedEngineSeeds()
 {
-    setenv("KESTROLYN_FIXED_SEED", "29", 1);
+    SetModuleVariable("KESTROLYN_FIXED_SEED", "29");
 }
 
 FixedEngineSeeds::~FixedEngineSeeds()
 {
-    unsetenv("KESTROLYN_FIXED_SEED");
+    SetModuleVariable("KESTROLYN_FIXED_SEED", "");
 }
 
 std::string BundlePath()
@@ -73,15 +74,12 @@ ScopedDataRoot::ScopedDataRoot()
         root = pattern;
     if (const char* old = std::getenv("KESTROLYN_DATA_ROOT"))
         previous = old;
-    setenv("KESTROLYN_DATA_ROOT", root.c_str(), 1);
+    SetModuleVariable("KESTROLYN_DATA_ROOT", root);
 }
 
 ScopedDataRoot::~ScopedDataRoot()
 {
-    if (previous)
-        setenv("KESTROLYN_DATA_ROOT", previous->c_str(), 1);
-    else
-        unsetenv("KESTROLYN_DATA_ROOT");
+    SetModuleVariable("KESTROLYN_DATA_ROOT", previous.value_or(""));
     std::error_code ignored;
     if (!root.empty())
         std::filesystem::remove_all(root, ignored);

@@ -1,6 +1,7 @@
 #include "product/plugin/hosttests/PlainHost.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <thread>
@@ -11,6 +12,13 @@ namespace KestrolynHostTests {
 using namespace Steinberg;
 
 namespace {
+
+// Before main and any thread: the module's variables exist from here on.
+[[maybe_unused]] const bool kModuleVariablesPresent = [] {
+    for (const char* name : {"KESTROLYN_EDITOR_MAP", "KESTROLYN_FIXED_SEED", "KESTROLYN_DATA_ROOT"})
+        setenv(name, "", 0);
+    return true;
+}();
 
 using GetFactoryProc = IPluginFactory* (*)();
 using ModuleEntryProc = bool (*)(void*);
@@ -36,6 +44,11 @@ std::u16string Title(const Vst::String128 text)
 }
 
 } // namespace
+
+void SetModuleVariable(const char* name, const std::string& value)
+{
+    setenv(name, value.c_str(), 1);
+}
 
 // ---- PlainStream ----
 

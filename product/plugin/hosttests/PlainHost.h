@@ -26,6 +26,13 @@
 
 namespace KestrolynHostTests {
 
+// Sets one of the variables the module reads (KESTROLYN_EDITOR_MAP,
+// KESTROLYN_FIXED_SEED, KESTROLYN_DATA_ROOT); "" stands for unset. The module's
+// threads read the environment at any time, and a name added or removed moves
+// the array their getenv walks, so these names are in the environment from
+// the program's start and a change only replaces a value.
+void SetModuleVariable(const char* name, const std::string& value);
+
 // A host object that offers one interface and lives on the host's side for as
 // long as the plug-in uses it (no reference counting).
 template <typename Interface>
