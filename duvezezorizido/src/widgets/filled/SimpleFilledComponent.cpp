@@ -77,12 +77,17 @@ void SimpleFilledFindPopups(juce::Component& root, MessagePopup*& message, TextI
     for (juce::Component* child : root.getChildren()) {
         if (message != nullptr && textInput != nullptr)
             return;
-        if (auto* smart = dynamic_cast<SmartComponent*>(child)) {
-            const std::string& name = smart->GetComponentName();
-            if (message == nullptr && name == "MessagePopup")
-                message = dynamic_cast<MessagePopup*>(smart);
-            else if (textInput == nullptr && name == "TextInputPopup")
-                textInput = dynamic_cast<TextInputPopup*>(smart);
+        // A widget's component carries its name too: only a component of
+        // one of the two names is cast (the walk meets every widget).
+        const juce::String& componentName = child->getName();
+        if (componentName == "MessagePopup" || componentName == "TextInputPopup") {
+            if (auto* smart = dynamic_cast<SmartComponent*>(child)) {
+                const std::string& name = smart->GetComponentName();
+                if (message == nullptr && name == "MessagePopup")
+                    message = dynamic_cast<MessagePopup*>(smart);
+                else if (textInput == nullptr && name == "TextInputPopup")
+                    textInput = dynamic_cast<TextInputPopup*>(smart);
+            }
         }
         SimpleFilledFindPopups(*child, message, textInput);
     }
