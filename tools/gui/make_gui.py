@@ -743,8 +743,10 @@ def build_slot(slot_page, cells, parameters, bound, width, height, actions):
         text="FX %s is off: choose an effect type to use this slot" % n, **text_attributes(13, "TEXT_DIM"))
     pages.append(off.get("title"))
     for type_name_part, _ in FX_TYPES:
+        # One type page of a slot shows at a time: each is built the first time it shows.
         page = sub(types, "xmlfile_component", title="FX%s_%sPage" % (n, type_name_part),
                    filename="%s/%s.xml" % (FX_PAGES, type_name_part))
+        page.set("build-when-shown", "1")
         pages.append(page.get("title"))
     group = sub(loop(actions, SLOT, FX_SLOTS), "tabbed_group", title="FX%sTypePages" % n)
     for name in pages:

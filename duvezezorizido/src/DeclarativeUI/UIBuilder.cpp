@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "duvezezorizido/src/DeclarativeUI/DeferredFileContainer.h"
+
 #include "basictools/CException.h"
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
@@ -29,7 +31,11 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentLookup* midiA
     VellmarImageManager::GetInstance().InitSharedFolder();
 }
 
-UIBuilder::~UIBuilder() = default;
+UIBuilder::~UIBuilder()
+{
+    for (const auto& build : mDeferredFiles)
+        build->container->ForgetBuilder();
+}
 
 void UIBuilder::AddNamedComponent(std::shared_ptr<SmartComponent> component)
 {

@@ -10,8 +10,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,6 +35,7 @@ class BrowserToolbarPreset;
 class Button;
 class SmartSearchBarPresetBrowser;
 class TagsListComponent;
+class DeferredFileContainer;
 
 // The builder of one slot's editor: turns a GUI XML document into a tree of
 // widgets under the root component, creating each widget by its element tag.
@@ -259,10 +262,27 @@ public:
     // The components of the GUI file "filename" built into parent, under a
     // widget named "title" when that file's "components" has attributes. The
     // styles that file defines are local to it.
+    // "build-when-shown" true (default false) registers the container and
+    // leaves its content for the first time it shows.
     virtual void BuildXMLFileComponentNode(const xml_tools::Node* element, SmartComponent& parent, int32_t depth);
-    // The sections of the loaded file (root) of an XML-file component.
+    // The sections of the loaded file (root) of an XML-file component. With
+    // whenShown and a "components" element with attributes: the file's
+    // constants and the registered container only, its content pending
+    // until the container first shows (BuildDeferredFileContent).
     void BuildXMLFileContent(const xml_tools::Node* root, const std::string& title, const std::string& fileName,
-                             SmartComponent& parent, int32_t depth);
+                             SmartComponent& parent, int32_t depth, bool whenShown = false);
+    // The pending content of a "build-when-shown" container, built as the
+    // element would have built it in place: with the constants in force at
+    // the element, the styles and templates of its document build, the same
+    // depth and XML path, at the container's unscaled size. Then the new
+    // widgets' and actions' init passes, the current scale, and
+    // OnDeferredFileContentBuilt. A failure ends it with lastError set and
+    // logged; nothing throws. Nothing when the container has nothing pending.
+    void BuildDeferredFileContent(DeferredFileContainer& container);
+    // Drops the container's pending content.
+    void ForgetDeferredFileContent(const DeferredFileContainer& container);
+    // Contents still waiting for their container to show.
+    size_t PendingDeferredFileCount() const { return mDeferredFiles.size(); }
 
     // ---- Actions and connections ----
     // The children of an "actions" element: nested "actions", "connect",
@@ -410,6 +430,13 @@ protected:
     // The main GUI's "lookandfeel" section (or none) applied to the process
     // look-and-feel.
     virtual bool InitLookAndFeelFromXML(const xml_tools::Node* element);
+    // After a deferred content's init passes, with the widgets it registered
+    // in tree order; the base does nothing. The product gives them what the
+    // editor's first notifications gave the widgets of the document build.
+    virtual void OnDeferredFileContentBuilt(SmartComponent& /*container*/,
+                                            const std::vector<SmartComponent*>& /*widgets*/)
+    {
+    }
 
 private:
     // The components node (the argument, else the document's) built into the root.
@@ -441,6 +468,59 @@ private:
     // While an XML-file component reads its own style section: the names its
     // definitions register (not those of the style files it includes).
     std::vector<std::string>* mLocalStyleNames = nullptr;
+    // What the pending contents of one document build keep of it: the
+    // documents its styles, templates and file roots point into.
+    struct DeferredBuildContext
+    {
+        std::vector<std::unique_ptr<xml_tools::XmlDocument>> documents;
+        std::map<std::string, const xml_tools::Node*> styles;
+        std::unordered_map<std::string, DeclarativeUI::ComponentTemplateDefinition> templates;
+        // The context of the deferred build that loaded these documents.
+        std::shared_ptr<const DeferredBuildContext> outer;
+    };
+    // The constants in force at a deferred element; shared by the elements
+    // that saw the same ones.
+    struct DeferredConstants
+    {
+        stlutils::ConstantTable text;
+        ArithmeticExpression::HashedConstants numeric;
+        std::map<std::string, uint32_t> colours;
+    };
+    struct DeferredFileBuild
+    {
+        DeferredFileContainer* container = nullptr;
+        const xml_tools::Node* root = nullptr; // of the file's document
+        std::string title;
+        std::string fileName;
+        std::string xmlPath;
+        int32_t depth = 0;
+        // The container's bounds as the element gave them, before any scale.
+        juce::Rectangle<int> baseBounds;
+        std::shared_ptr<const DeferredConstants> constants;
+        // Null until the document build that registered it ends.
+        std::shared_ptr<const DeferredBuildContext> context;
+    };
+    // The file's own styles, their registered names returned.
+    std::vector<std::string> BuildXMLFileStyles(const xml_tools::Node* root);
+    // After an XML-file component's widgets: its local styles removed, its
+    // actions (or the other slots' placeholder), its local templates removed.
+    void FinishXMLFileContent(const xml_tools::Node* root, const std::string& title, const std::string& fileName,
+                              SmartComponent& parent, const std::vector<std::string>& localStyles,
+                              const std::set<std::string>& earlierTemplates);
+    // The container of a "build-when-shown" element registered with its
+    // pending content; built at once when it already shows.
+    void RegisterDeferredFile(const xml_tools::Node* root, const xml_tools::Node* components, const std::string& title,
+                              const std::string& fileName, SmartComponent& parent, int32_t depth);
+    // At the end of a document build: the contents it left pending keep its
+    // documents, styles and templates; after a failed build they are dropped.
+    void AdoptDeferredFiles(std::unique_ptr<xml_tools::XmlDocument> document,
+                            std::unordered_map<std::string, DeclarativeUI::ComponentTemplateDefinition> templates,
+                            bool completed);
+
+    std::vector<std::unique_ptr<DeferredFileBuild>> mDeferredFiles;
+    std::shared_ptr<const DeferredConstants> mLastDeferredConstants;
+    // The context of the deferred build running; null otherwise.
+    std::shared_ptr<const DeferredBuildContext> mRunningDeferredContext;
     // The actions registered in shared.actions; declared last so that they go
     // before the context they refer to.
     std::vector<std::unique_ptr<ISmartComponentListener>> mActions;

@@ -11,6 +11,8 @@
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
 #include <fstream>
+#include <unordered_map>
+#include <utility>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -90,9 +92,12 @@ bool UIBuilder::BuildUIFromXML(const std::string& path, const xml_tools::Node* c
 {
     currentXmlPath = path;
     bool result = true;
+    // Kept with the contents left to build when shown, which point into them.
+    std::unique_ptr<xml_tools::XmlDocument> document;
+    std::unordered_map<std::string, DeclarativeUI::ComponentTemplateDefinition> templates;
+    bool completed = false;
     try {
         std::string text = ReadFileToString(path);
-        std::unique_ptr<xml_tools::XmlDocument> document;
         if (!text.empty())
             document = std::make_unique<xml_tools::XmlDocument>(std::move(text), false, path);
         if (!document || !document->root) {
@@ -114,11 +119,13 @@ bool UIBuilder::BuildUIFromXML(const std::string& path, const xml_tools::Node* c
         result = BuildComponentsSection(root, componentsNode) && result;
         if (!componentsNode)
             result = BuildActionsNode(FirstChild(root, "actions")) && result;
+        templates = std::move(shared.componentTemplates);
         shared.componentTemplates.clear();
         if (!componentsNode)
             PlaceMessageManager();
         RunInitialisationPasses();
         LogBuildTimes();
+        completed = true;
     } catch (const std::exception& error) {
         lastError = "[XML] Error on parse file " + RelativeToResources(path) + " : " + error.what();
         CLOG_TRACE("gui", 4, lastError);
@@ -128,6 +135,7 @@ bool UIBuilder::BuildUIFromXML(const std::string& path, const xml_tools::Node* c
         CLOG_TRACE("gui", 4, lastError);
         result = false;
     }
+    AdoptDeferredFiles(std::move(document), std::move(templates), completed);
     // The styles point into this document and the included ones, which go now.
     shared.predefinedStyles.clear();
     currentXmlPath.clear();

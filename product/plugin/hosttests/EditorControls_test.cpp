@@ -259,6 +259,54 @@ TEST_F(PlainHostEditorControls, ThreadedTheLastItemPickedFromEachKindOfComboBoxI
     }
 }
 
+// An effect type's page is built the first time it shows: its knobs show the
+// values their parameters took before, and, with MIDI learn on, the learn
+// state the slot's knobs built with the editor show.
+TEST_F(PlainHostEditorControls, AnEffectTypePageFirstShownShowsItsParametersValuesAndTheLearnState)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Vst::IEditController& controller = *session->Instance().Controller();
+    const Vst::ParamID type = Parameter(u"FX 1 Module Type");
+    const Vst::ParamID decay = Parameter(u"FX 1 Reverb Decay");
+    ASSERT_NE(type, Vst::kNoParamId);
+    ASSERT_NE(decay, Vst::kNoParamId);
+    const int32 steps = StepCount(type);
+    ASSERT_GT(steps, 1);
+    ShowPage("TabEffects");
+    ASSERT_NE(Named("FX1_SendLevel"), nullptr);
+    EXPECT_EQ(session->Map().Button("FX1_Reverb_Decay"), nullptr) << "the reverb page was built before it showed";
+
+    controller.setParamNormalized(decay, 0.75);
+    ASSERT_TRUE(ClickShownView(*session, "MidiLearn"));
+    ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) {
+        const EditorMapView* send = ShownView(map, "FX1_SendLevel");
+        return send != nullptr && send->learn.find('L') != std::string::npos;
+    })) << "learn did not reach the slot's knobs";
+    const std::string eagerLearn = ShownView(session->Map(), "FX1_SendLevel")->learn;
+
+    // "Reverb" is the first type.
+    controller.setParamNormalized(type, 1.0 / steps);
+    ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) {
+        const EditorMapView* knob = ShownView(map, "FX1_Reverb_Decay");
+        return knob != nullptr && knob->value >= 0.0;
+    })) << "the reverb page did not show";
+    const EditorMapView knob = *ShownView(session->Map(), "FX1_Reverb_Decay");
+    EXPECT_NEAR(knob.value, 0.75, 1e-4);
+    EXPECT_EQ(knob.learn, eagerLearn);
+    EXPECT_EQ(knob.controller, -1);
+    // The page's other knobs are there too, at their own values.
+    const EditorMapView* damping = ShownView(session->Map(), "FX1_Reverb_Damping");
+    ASSERT_NE(damping, nullptr);
+    EXPECT_EQ(damping->learn, eagerLearn);
+    EXPECT_NEAR(damping->value, controller.getParamNormalized(Parameter(u"FX 1 Reverb Damping")), 1e-4);
+
+    ASSERT_TRUE(ClickShownView(*session, "MidiLearn"));
+    EXPECT_TRUE(session->WaitForMap([](const EditorMap& map) {
+        const EditorMapView* shown = ShownView(map, "FX1_Reverb_Decay");
+        return shown != nullptr && shown->learn.empty();
+    })) << "learn off did not reach the page built when shown";
+}
+
 TEST_F(PlainHostEditorControls, AnEnvelopesDrawnShapeFollowsEachOfItsParameters)
 {
     ASSERT_NO_FATAL_FAILURE(Open());

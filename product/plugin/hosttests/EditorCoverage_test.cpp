@@ -42,6 +42,38 @@ protected:
         bound = BoundParameters(session->Map());
     }
     void TearDown() override { session.reset(); }
+    // A type's page is built the first time it shows: each slot shows each of
+    // its types once, and the bound parameters are read again.
+    void ShowEveryEffectTypePage()
+    {
+        Vst::IEditController& controller = *session->Instance().Controller();
+        ASSERT_TRUE(ShowPage(*session, "TabEffects", "FXSlotTab1"));
+        for (int fx = 1; fx <= 4; ++fx) {
+            SCOPED_TRACE("FX " + std::to_string(fx));
+            const std::string tab = "FXSlotTab" + std::to_string(fx);
+            ASSERT_TRUE(ClickShownView(*session, tab));
+            const std::string typeName = "FX" + std::to_string(fx) + "_ModuleType";
+            ASSERT_TRUE(
+                session->WaitForMap([&](const EditorMap& map) { return map.Control(typeName) != nullptr; }));
+            const Vst::ParamID type = session->Instance().FindParameter(
+                u"FX " + std::u16string(1, static_cast<char16_t>(u'0' + fx)) + u" Module Type");
+            ASSERT_NE(type, Vst::kNoParamId);
+            int32 steps = 0;
+            for (int32 index = 0; index < controller.getParameterCount(); ++index) {
+                Vst::ParameterInfo info{};
+                if (controller.getParameterInfo(index, info) == kResultOk && info.id == type)
+                    steps = info.stepCount;
+            }
+            ASSERT_GT(steps, 1);
+            for (int32 item = 1; item <= steps; ++item) {
+                const size_t before = session->Map().views.size();
+                controller.setParamNormalized(type, static_cast<double>(item) / steps);
+                EXPECT_TRUE(session->WaitForMap([&](const EditorMap& map) { return map.views.size() > before; }))
+                    << "type " << item << " built no page";
+            }
+        }
+        bound = BoundParameters(session->Map());
+    }
 
     ScopedDataRoot dataRoot;
     PlainModule module;
@@ -51,6 +83,7 @@ protected:
 
 TEST_F(PlainHostEditorCoverage, EveryParameterAFactoryPresetSetsHasABoundControl)
 {
+    ASSERT_NO_FATAL_FAILURE(ShowEveryEffectTypePage());
     const std::set<std::string> presetNames = PresetParameterNames();
     // The factory bank sets the filter, envelopes and master at least.
     ASSERT_GT(presetNames.size(), 20u);
@@ -66,6 +99,7 @@ TEST_F(PlainHostEditorCoverage, EveryParameterAFactoryPresetSetsHasABoundControl
 
 TEST_F(PlainHostEditorCoverage, EveryParameterOfTheFourEffectSlotsHasABoundControl)
 {
+    ASSERT_NO_FATAL_FAILURE(ShowEveryEffectTypePage());
     const std::regex slot("FX ([1-4])");
     std::map<std::string, std::vector<std::string>> missing;
     std::set<std::string> slots;

@@ -1,9 +1,11 @@
 #include "product/plugin/hosttests/EditorMap.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 namespace KestrolynHostTests {
 
@@ -110,6 +112,7 @@ bool ReadEditorMap(const std::string& path, EditorMap& map)
     const auto editorAttributes = Attributes(text, editor + 8, editorEnd);
     map.width = Number(editorAttributes, "width");
     map.height = Number(editorAttributes, "height");
+    std::map<std::string, std::vector<size_t>> viewsByName;
     for (size_t tag = text.find('<', editorEnd); tag != std::string::npos; tag = text.find('<', tag + 1)) {
         const size_t end = text.find('>', tag);
         if (end == std::string::npos)
@@ -150,6 +153,25 @@ bool ReadEditorMap(const std::string& path, EditorMap& map)
             row.h = Number(attributes, "h");
             row.selected = Number(attributes, "selected") != 0;
             map.historyRows.push_back(std::move(row));
+        } else if (text.compare(tag, 7, "<state ") == 0) {
+            const auto attributes = Attributes(text, tag + 7, end);
+            const auto name = attributes.find("name");
+            const auto value = attributes.find("value");
+            // The states follow the views: their index is made once.
+            if (viewsByName.empty())
+                for (size_t i = 0; i < map.views.size(); ++i)
+                    viewsByName[map.views[i].name].push_back(i);
+            const auto named = name == attributes.end() ? viewsByName.end() : viewsByName.find(name->second);
+            if (named == viewsByName.end())
+                continue;
+            for (const size_t index : named->second) {
+                EditorMapView& view = map.views[index];
+                if (value != attributes.end())
+                    std::from_chars(value->second.data(), value->second.data() + value->second.size(), view.value);
+                view.learn = attributes.count("learn") != 0 ? attributes.at("learn") : std::string();
+                view.controller = attributes.count("cc") != 0 ? Number(attributes, "cc") : -1;
+                view.channel = attributes.count("channel") != 0 ? Number(attributes, "channel") : -1;
+            }
         } else if (text.compare(tag, 7, "<param ") == 0 && !map.views.empty()) {
             const auto attributes = Attributes(text, tag + 7, end);
             if (attributes.count("name") != 0) {

@@ -22,6 +22,13 @@ struct EditorMapView
     std::vector<std::string> params;
     // The parameters' identifiers, in the order of params.
     std::vector<uint32_t> paramIds;
+    // While it shows: its first parameter's normalised value (-1: not
+    // listed), its learn state ("L" MIDI learn on, "S" selected for learn)
+    // and the controller and channel learnt for it (-1: none).
+    double value = -1.0;
+    std::string learn{};
+    int controller = -1;
+    int channel = -1;
 };
 
 // What the editor shows beside its controls: the value bubble, a status

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/GUI/ZevevBaseView.h"
 
+#include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/widgets/AutoScrollLabel.h"
 #include "duvezezorizido/src/widgets/BoundViews.h"
 #include "duvezezorizido/src/widgets/TooltipComponent.h"
@@ -9,6 +10,7 @@
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -71,6 +73,31 @@ void ZevevBaseViewMapOverlays(const juce::Component& root, const juce::Component
         ZevevBaseViewMapOverlays(root, *child, out);
 }
 
+// The state of each showing bound view, for an inspector: its first bound
+// parameter's normalised value and its learn record: "L" MIDI learn on, "S"
+// selected for learn, the assigned controller and channel (-1: none).
+void ZevevBaseViewMapStates(const juce::Component& component, std::string& out)
+{
+    using namespace DuveZezorizIdo;
+    const auto* smart = dynamic_cast<const SmartComponent*>(&component);
+    if (smart != nullptr && smart->viewController != nullptr && component.isShowing()) {
+        for (const IViewControlled::ParamEntry& entry : smart->viewController->GetEntries()) {
+            if (entry.controller == nullptr)
+                continue;
+            char number[32];
+            const auto written = std::to_chars(number, number + sizeof number, entry.controller->GetValue());
+            const MidiAssignable& record = entry.midiAssignable;
+            const std::string learn = std::string(record.midiLearnOn ? "L" : "") + (record.selectedForLearn ? "S" : "");
+            out += "<state name=\"" + ZevevBaseViewMapEscape(smart->GetComponentName()) + "\" value=\""
+                   + std::string(number, written.ptr) + "\" learn=\"" + learn + "\" cc=\""
+                   + std::to_string(record.controller) + "\" channel=\"" + std::to_string(record.channel) + "\"/>\n";
+            break;
+        }
+    }
+    for (const juce::Component* child : component.getChildren())
+        ZevevBaseViewMapStates(*child, out);
+}
+
 } // namespace
 
 void ZevevBaseView::WriteEditorMapIfChanged()
@@ -95,6 +122,7 @@ void ZevevBaseView::WriteEditorMap()
         if (root != nullptr)
             map += "\n<!-- frames " + std::to_string(root->openGLFrames.load()) + " -->\n";
         ZevevBaseViewMapOverlays(*this, *this, map);
+        ZevevBaseViewMapStates(*this, map);
         if (map == lastEditorMap)
             return;
         // Written aside and renamed, so that a reader never sees half a map.

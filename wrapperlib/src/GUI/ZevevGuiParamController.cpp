@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParamIds.h"
@@ -332,6 +333,24 @@ void ZevevGuiParamController::ParamChangedNotification(uint32_t id, const ::Para
                 mController.PerformEdit(kOriginController, static_cast<uint32_t>(entry.paramId), value);
     }
     GuiParamController::ParamChangedNotification(id, value, origin);
+}
+
+void ZevevGuiParamController::ShowCurrentState()
+{
+    if (mRecord)
+        for (const uint32_t id : mListened) {
+            if (id == mReserved.assignmentChanged)
+                continue;
+            const BaseParameter* parameter = mController.GetParamObject(id);
+            if (!parameter)
+                continue;
+            const ::ParamValue& value = parameter->GetValue();
+            // The macro highlight is a payload; before the first one there is none to show.
+            if (value.IsFloat() || (id == mReserved.macroAssigned && value.IsData()))
+                UpdateLearnRecord(id, value);
+        }
+    if (const BaseParameter* own = mController.GetParamObject(mParamId))
+        OnParamChanged(own->GetValue(), ToInt(NotificationType::NewEditor));
 }
 
 void ZevevGuiParamController::OnParamChanged(const ::ParamValue& /*value*/, int32_t /*origin*/)

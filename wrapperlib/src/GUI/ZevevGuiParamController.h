@@ -107,6 +107,13 @@ public:
 
     DuveZezorizIdo::IViewControlled* GetView() const { return mView; }
 
+    // For a bridge made after the editor's full notification (a page built
+    // when first shown): what that notification would have given it alone.
+    // The view shows the parameter's current value and the learn record the
+    // reserved parameters' current state; the record read its controller
+    // assignment from the assignment lookup when it was made.
+    void ShowCurrentState();
+
 private:
     // The reserved parameters this bridge listens to, by their role.
     struct ReservedIds

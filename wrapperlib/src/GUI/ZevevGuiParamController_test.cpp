@@ -1,6 +1,7 @@
 #include "wrapperlib/src/GUI/ZevevGuiParamController.h"
 
 #include "wrapperlib/src/GUI/GuiBindingFixture_test.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace GuiBindingTesting;
 using LearnRecord = Vellmar::DuveZezorizIdo::MidiAssignable;
@@ -149,6 +151,37 @@ TEST(ZevevGuiParamController, AssignmentPayloadsAreReadWithinTheirSize)
             EXPECT_EQ(log.Matching(4, text).size(), row.logged ? 1u : 0u);
         }
     }
+}
+
+// A bridge made after the editor's full notification (a page built when first
+// shown) shows what that notification would have given it: its parameter's
+// value and the learn mode and selection in force.
+TEST(ZevevGuiParamController, ABridgeMadeLaterShowsTheCurrentValueAndLearnState)
+{
+    GuiControllerPtr controller = MakeGuiController();
+    ParameterRegistry& registry = *controller->GetParameterRegistry();
+    const uint32_t learn = *registry.GetReservedInternalParamId(2, 0);
+    const uint32_t selected = *registry.GetReservedInternalParamId(3, 0);
+    controller->PerformEdit(2, learn, ::ParamValue(1.0f));
+    controller->PerformEdit(2, selected, ::ParamValue(static_cast<float>(kLevel)));
+    RecordingView view;
+    ZevevGuiParamController bridge(*controller, kLevel, nullptr, &view, nullptr);
+    ASSERT_TRUE(bridge.IsMidiAssignable());
+    LearnRecord record;
+    record.assignable = true;
+    bridge.SetMidiAssignable(&record);
+
+    bridge.ShowCurrentState();
+    EXPECT_TRUE(record.midiLearnOn);
+    EXPECT_TRUE(record.selectedForLearn);
+    EXPECT_EQ(view.updated, std::vector<int32_t>{static_cast<int32_t>(kLevel)});
+
+    // Learn off and another parameter selected: shown as they are now.
+    controller->PerformEdit(2, learn, ::ParamValue(0.0f));
+    controller->PerformEdit(2, selected, ::ParamValue(static_cast<float>(kCutoff)));
+    bridge.ShowCurrentState();
+    EXPECT_FALSE(record.midiLearnOn);
+    EXPECT_FALSE(record.selectedForLearn);
 }
 
 TEST(ZevevGuiParamController, TheDescriptorIsReadAsIs)

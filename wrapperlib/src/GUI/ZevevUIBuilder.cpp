@@ -13,6 +13,7 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/LibraryWidgets.h"
 
 #include "basictools/CException.h"
@@ -133,6 +134,28 @@ std::unique_ptr<DuveZezorizIdo::SmartComponent> ZevevUIBuilder::CreateProductWid
     if (node == nullptr)
         return nullptr;
     return MakeWrapperWidget(*this, mParamMappingMgr, node, name, shared);
+}
+
+namespace {
+
+void ZevevUIBuilderShowCurrentState(const DuveZezorizIdo::SmartComponent& component)
+{
+    for (const DuveZezorizIdo::SmartComponent::ChildEntry& entry : component.GetSmartChildren()) {
+        if (DuveZezorizIdo::IViewControlled* view = entry.child->viewController)
+            for (DuveZezorizIdo::IViewControlled::ParamEntry& param : view->GetEntries())
+                if (auto* bridge = dynamic_cast<ZevevGuiParamController*>(param.controller.get()))
+                    bridge->ShowCurrentState();
+        ZevevUIBuilderShowCurrentState(*entry.child);
+    }
+}
+
+} // namespace
+
+void ZevevUIBuilder::OnDeferredFileContentBuilt(DuveZezorizIdo::SmartComponent& container,
+                                                const std::vector<DuveZezorizIdo::SmartComponent*>& /*widgets*/)
+{
+    // Every bound control below the page, named or not.
+    ZevevUIBuilderShowCurrentState(container);
 }
 
 std::string ZevevUIBuilder::DumpFolder()

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Vellmar::WrapperLib {
 
@@ -65,6 +66,12 @@ public:
     static std::string DumpFolder();
 
 protected:
+    // The bound controls of a page built when first shown take their
+    // parameters' current values and learn state, each from its own bridge
+    // (no notification to every listener of the editor).
+    void OnDeferredFileContentBuilt(DuveZezorizIdo::SmartComponent& container,
+                                    const std::vector<DuveZezorizIdo::SmartComponent*>& widgets) override;
+
     BaseController& mController;
     ParamMappingMgr* mParamMappingMgr; // the controller's; may be null
     int mSlotIndex;
