@@ -86,7 +86,7 @@ void ZevevBaseViewMapStates(const juce::Component& component, std::string& out)
                 continue;
             char number[32];
             const auto written = std::to_chars(number, number + sizeof number, entry.controller->GetValue());
-            const MidiAssignable& record = entry.midiAssignable;
+            const DuveZezorizIdo::MidiAssignable& record = entry.midiAssignable;
             const std::string learn = std::string(record.midiLearnOn ? "L" : "") + (record.selectedForLearn ? "S" : "");
             out += "<state name=\"" + ZevevBaseViewMapEscape(smart->GetComponentName()) + "\" value=\""
                    + std::string(number, written.ptr) + "\" learn=\"" + learn + "\" cc=\""
