@@ -42,16 +42,7 @@ protected:
     void TearDown() override { session.reset(); }
 
     Vst::ParamID Parameter(const std::u16string& title) { return session->Instance().FindParameter(title); }
-    int32 StepCount(Vst::ParamID id)
-    {
-        Vst::IEditController& controller = *session->Instance().Controller();
-        for (int32 index = 0; index < controller.getParameterCount(); ++index) {
-            Vst::ParameterInfo info{};
-            if (controller.getParameterInfo(index, info) == kResultOk && info.id == id)
-                return info.stepCount;
-        }
-        return 0;
-    }
+    int32 StepCount(Vst::ParamID id) { return KestrolynHostTests::StepCount(*session->Instance().Controller(), id); }
     void ShowPage(const std::string& tab)
     {
         for (const EditorMapView& view : session->Map().views)

@@ -58,12 +58,7 @@ protected:
             const Vst::ParamID type = session->Instance().FindParameter(
                 u"FX " + std::u16string(1, static_cast<char16_t>(u'0' + fx)) + u" Module Type");
             ASSERT_NE(type, Vst::kNoParamId);
-            int32 steps = 0;
-            for (int32 index = 0; index < controller.getParameterCount(); ++index) {
-                Vst::ParameterInfo info{};
-                if (controller.getParameterInfo(index, info) == kResultOk && info.id == type)
-                    steps = info.stepCount;
-            }
+            const int32 steps = StepCount(controller, type);
             ASSERT_GT(steps, 1);
             for (int32 item = 1; item <= steps; ++item) {
                 const size_t before = session->Map().views.size();

@@ -268,12 +268,7 @@ TEST_P(PlainHostEditorRegions, EveryEffectTypePageDrawsEachShownControlApartFrom
     if (type == Vst::kNoParamId)
         type = session.Instance().FindParameter(u"FX1_ModuleType");
     ASSERT_NE(type, Vst::kNoParamId);
-    int32 steps = 0;
-    for (int32 index = 0; index < controller.getParameterCount(); ++index) {
-        Vst::ParameterInfo info{};
-        if (controller.getParameterInfo(index, info) == kResultOk && info.id == type)
-            steps = info.stepCount;
-    }
+    const int32 steps = StepCount(controller, type);
     ASSERT_GT(steps, 1);
     for (int32 item = 1; item <= steps; ++item) {
         SCOPED_TRACE("type " + std::to_string(item));

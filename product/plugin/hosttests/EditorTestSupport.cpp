@@ -155,6 +155,16 @@ std::string FreshPlainEditor::Open(int percent, bool activate)
     return OpenEditorAt(session, percent, size, activate);
 }
 
+int32 StepCount(Vst::IEditController& controller, Vst::ParamID id)
+{
+    for (int32 index = 0; index < controller.getParameterCount(); ++index) {
+        Vst::ParameterInfo info{};
+        if (controller.getParameterInfo(index, info) == kResultOk && info.id == id)
+            return info.stepCount;
+    }
+    return 0;
+}
+
 const EditorMapView* ShownView(const EditorMap& map, const std::string& name)
 {
     for (const EditorMapView& view : map.views)

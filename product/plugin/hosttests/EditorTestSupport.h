@@ -117,6 +117,9 @@ public:
     ViewRect size;
 };
 
+// The steps the controller lists for the parameter (0: continuous, or not listed).
+int32 StepCount(Vst::IEditController& controller, Vst::ParamID id);
+
 // The view of that name when the map shows it; null when it does not.
 const EditorMapView* ShownView(const EditorMap& map, const std::string& name);
 // Clicks the centre of the view of that name the map shows, the pointer
