@@ -430,13 +430,10 @@ protected:
     // The main GUI's "lookandfeel" section (or none) applied to the process
     // look-and-feel.
     virtual bool InitLookAndFeelFromXML(const xml_tools::Node* element);
-    // After a deferred content's init passes, with the widgets it registered
-    // in tree order; the base does nothing. The product gives them what the
-    // editor's first notifications gave the widgets of the document build.
-    virtual void OnDeferredFileContentBuilt(SmartComponent& /*container*/,
-                                            const std::vector<SmartComponent*>& /*widgets*/)
-    {
-    }
+    // After a deferred content's init passes, with its container; the base
+    // does nothing. The product gives the new widgets what the editor's first
+    // notifications gave the widgets of the document build.
+    virtual void OnDeferredFileContentBuilt(SmartComponent& /*container*/) {}
 
 private:
     // The components node (the argument, else the document's) built into the root.

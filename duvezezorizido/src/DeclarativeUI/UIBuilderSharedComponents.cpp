@@ -359,7 +359,7 @@ void UIBuilder::BuildDeferredFileContent(DeferredFileContainer& container)
             for (SmartComponent* widget : widgets)
                 widget->InitAsynchronouslyAtTheEnd();
             container.OnScaleChanged();
-            OnDeferredFileContentBuilt(container, widgets);
+            OnDeferredFileContentBuilt(container);
         } catch (const std::exception& error) {
             lastError = "[XML] Error on initialising " + build->title + " : " + error.what();
             CLOG_TRACE("gui", 4, lastError);

@@ -78,10 +78,9 @@ void ZevevBaseViewMapOverlays(const juce::Component& root, const juce::Component
 // selected for learn, the assigned controller and channel (-1: none).
 void ZevevBaseViewMapStates(const juce::Component& component, std::string& out)
 {
-    using namespace DuveZezorizIdo;
-    const auto* smart = dynamic_cast<const SmartComponent*>(&component);
+    const auto* smart = dynamic_cast<const DuveZezorizIdo::SmartComponent*>(&component);
     if (smart != nullptr && smart->viewController != nullptr && component.isShowing()) {
-        for (const IViewControlled::ParamEntry& entry : smart->viewController->GetEntries()) {
+        for (const DuveZezorizIdo::IViewControlled::ParamEntry& entry : smart->viewController->GetEntries()) {
             if (entry.controller == nullptr)
                 continue;
             char number[32];

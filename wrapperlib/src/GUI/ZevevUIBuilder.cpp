@@ -151,8 +151,7 @@ void ZevevUIBuilderShowCurrentState(const DuveZezorizIdo::SmartComponent& compon
 
 } // namespace
 
-void ZevevUIBuilder::OnDeferredFileContentBuilt(DuveZezorizIdo::SmartComponent& container,
-                                                const std::vector<DuveZezorizIdo::SmartComponent*>& /*widgets*/)
+void ZevevUIBuilder::OnDeferredFileContentBuilt(DuveZezorizIdo::SmartComponent& container)
 {
     // Every bound control below the page, named or not.
     ZevevUIBuilderShowCurrentState(container);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace Vellmar::WrapperLib {
 
@@ -69,8 +68,7 @@ protected:
     // The bound controls of a page built when first shown take their
     // parameters' current values and learn state, each from its own bridge
     // (no notification to every listener of the editor).
-    void OnDeferredFileContentBuilt(DuveZezorizIdo::SmartComponent& container,
-                                    const std::vector<DuveZezorizIdo::SmartComponent*>& widgets) override;
+    void OnDeferredFileContentBuilt(DuveZezorizIdo::SmartComponent& container) override;
 
     BaseController& mController;
     ParamMappingMgr* mParamMappingMgr; // the controller's; may be null
