@@ -151,8 +151,11 @@ def build_results(gui, browser, actions, centre_w, page_h):
     results = gui.panel(browser, "Browser Results Panel", None, CENTRE_X, top, centre_w, panel_h)
     inner_w = centre_w - 2 * gui.PANEL_PAD
     look = result_list_look(gui)
+    # The header draws its sort column's title in its text colour, the
+    # others in the header colour.
     header = gui.sub(results, "presetbrowserresultlistheader", title="PRL Header", x=gui.px(gui.PANEL_PAD),
-                     y=gui.px(6), w=gui.px(inner_w), h=gui.px(HEADER_H), bg_color="PANEL", **look)
+                     y=gui.px(6), w=gui.px(inner_w), h=gui.px(HEADER_H), bg_color="PANEL", text_color="TEXT",
+                     **look)
     # The header centres the liked-only switch in the name column's inset
     # and the featured-only switch near the column's end.
     for title, icon in (("PRL Header Favorites Button", ICON_HEART), ("PRL Header Featured Button", ICON_STAR)):

@@ -62,6 +62,18 @@ TEST_P(PlainHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetLoadsI
     ASSERT_NE(name, nullptr);
     const EditorMapView nameButton = *name;
     const Snapshot page = Picture(session, size, "page");
+    // The name column's title, the sort column, shows between the header's two switches.
+    {
+        const EditorMapView liked = *ShownView(session.Map(), "PRL Header Favorites Button");
+        const EditorMapView* featured = ShownView(session.Map(), "PRL Header Featured Button");
+        ASSERT_NE(featured, nullptr);
+        const uint32_t fill = page.At(liked.x + liked.w + 2 * s, liked.y + 2 * s);
+        int text = 0;
+        for (int py = liked.y; py < liked.y + liked.h; ++py)
+            for (int px = liked.x + liked.w; px < featured->x; ++px)
+                text += Near(page.At(px, py), fill, 24) ? 0 : 1;
+        EXPECT_GT(text, 20 * s * s) << "the result header shows no title over the names";
+    }
 
     // "bass" typed into the search bar opens the dialog under it.
     Click(display, window, BrowserPlaces::kSearchX * s, BrowserPlaces::kSearchY * s);
