@@ -113,19 +113,23 @@ def build_playlists_view(gui, view, actions, w, h):
     editor_y = MENU_H + gui.MARGIN
     editor_h = h - editor_y
     panel = gui.panel(view, "Browser Playlist Editor Panel", None, 0, editor_y, w, editor_h)
-    # The open playlist's name as the caption, its size beside it.
+    # The open playlist's name as the caption; under it, its size and when
+    # it last changed ("2 Songs - Last updated on 31/12/2026 - 18:40").
     gui.sub(panel, "label", title=EDITOR + " Current Playlist Name", x=gui.px(gui.PANEL_PAD), y="0",
-            w=gui.px(inner_w - 72), h=gui.px(gui.PANEL_TITLE_H), text="NO PLAYLIST OPEN",
+            w=gui.px(inner_w), h=gui.px(gui.PANEL_TITLE_H - 4), text="NO PLAYLIST OPEN",
             **gui.text_attributes(12, "TEXT", "l"))
-    gui.sub(panel, "label", title=EDITOR + " Current Playlist Info", x=gui.px(w - gui.PANEL_PAD - 68), y="0",
-            w=gui.px(68), h=gui.px(gui.PANEL_TITLE_H), text="", **gui.text_attributes(9, "TEXT_DIM", "r"))
+    info_h = 12
+    gui.sub(panel, "label", title=EDITOR + " Current Playlist Info", x=gui.px(gui.PANEL_PAD),
+            y=gui.px(gui.PANEL_TITLE_H - 4), w=gui.px(inner_w), h=gui.px(info_h), text="",
+            **gui.text_attributes(9, "TEXT_DIM", "l"))
+    body_top = gui.PANEL_TITLE_H - 4 + info_h + 2
     hint_h = 14
-    body_h = editor_h - gui.PANEL_TITLE_H - hint_h - 2 - gui.PANEL_PAD
-    body = viewport(gui, panel, EDITOR + " Zoomable", EDITOR, gui.PANEL_PAD, gui.PANEL_TITLE_H, inner_w, body_h)
+    body_h = editor_h - body_top - hint_h - 2 - gui.PANEL_PAD
+    body = viewport(gui, panel, EDITOR + " Zoomable", EDITOR, gui.PANEL_PAD, body_top, inner_w, body_h)
     gui.sub(body, "playlistcomponent", title=EDITOR, x="0", y="0", w=gui.px(inner_w), h=gui.px(body_h),
             **item_look(gui))
     gui.sub(panel, "label", title=EDITOR + " Hint", x=gui.px(gui.PANEL_PAD),
-            y=gui.px(gui.PANEL_TITLE_H + body_h + 2), w=gui.px(inner_w), h=gui.px(hint_h),
+            y=gui.px(body_top + body_h + 2), w=gui.px(inner_w), h=gui.px(hint_h),
             text="DRAG PRESETS HERE FROM THE LIST", **gui.text_attributes(9, "TEXT_DIM", "l"))
 
 

@@ -441,10 +441,11 @@ void MusicianSessionFindByTagIntoANewPlaylist(MusicianSessionHost& editor, Music
     editor.Run(300ms);
 
     // The listed preset dragged onto the open playlist's first song, the row
-    // under the playlist's caption (its panel starts below the rename button).
+    // under the playlist's caption and information line (its panel starts
+    // below the rename button).
     const EditorMapView rename = *ShownView(editor.Map(), "Playlist Rename");
     const int dropX = rename.x + 60;
-    const int dropY = rename.y + 66;
+    const int dropY = rename.y + 76;
     Hover(editor.XDisplay(), editor.EditorWindow(), BrowserPlaces::kRowX, BrowserPlaces::kRowY);
     editor.Run(100ms);
     {
