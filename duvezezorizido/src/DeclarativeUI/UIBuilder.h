@@ -499,6 +499,8 @@ private:
     };
     // The file's own styles, their registered names returned.
     std::vector<std::string> BuildXMLFileStyles(const xml_tools::Node* root);
+    // The file's own templates built, the names registered before returned.
+    std::set<std::string> BuildXMLFileTemplates(const xml_tools::Node* root);
     // After an XML-file component's widgets: its local styles removed, its
     // actions (or the other slots' placeholder), its local templates removed.
     void FinishXMLFileContent(const xml_tools::Node* root, const std::string& title, const std::string& fileName,
@@ -513,6 +515,8 @@ private:
     void AdoptDeferredFiles(std::unique_ptr<xml_tools::XmlDocument> document,
                             std::unordered_map<std::string, DeclarativeUI::ComponentTemplateDefinition> templates,
                             bool completed);
+    // The container's pending content; end() when none.
+    std::vector<std::unique_ptr<DeferredFileBuild>>::iterator FindDeferredFile(const DeferredFileContainer& container);
 
     std::vector<std::unique_ptr<DeferredFileBuild>> mDeferredFiles;
     std::shared_ptr<const DeferredConstants> mLastDeferredConstants;

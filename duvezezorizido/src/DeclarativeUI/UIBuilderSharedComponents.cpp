@@ -172,10 +172,7 @@ void UIBuilder::BuildXMLFileContent(const xml_tools::Node* root, const std::stri
     }
 
     const std::vector<std::string> localStyles = BuildXMLFileStyles(root);
-    std::set<std::string> earlierTemplates;
-    for (const auto& entry : shared.componentTemplates)
-        earlierTemplates.insert(entry.first);
-    BuildTemplatesNode(root->first_node("templates"));
+    const std::set<std::string> earlierTemplates = BuildXMLFileTemplates(root);
 
     if (components) {
         if (components->first_attribute()) {
@@ -208,6 +205,15 @@ std::vector<std::string> UIBuilder::BuildXMLFileStyles(const xml_tools::Node* ro
     }
     mLocalStyleNames = outer;
     return localStyles;
+}
+
+std::set<std::string> UIBuilder::BuildXMLFileTemplates(const xml_tools::Node* root)
+{
+    std::set<std::string> earlierTemplates;
+    for (const auto& entry : shared.componentTemplates)
+        earlierTemplates.insert(entry.first);
+    BuildTemplatesNode(root->first_node("templates"));
+    return earlierTemplates;
 }
 
 void UIBuilder::FinishXMLFileContent(const xml_tools::Node* root, const std::string& title, const std::string& fileName,
@@ -261,10 +267,16 @@ void UIBuilder::RegisterDeferredFile(const xml_tools::Node* root, const xml_tool
         BuildDeferredFileContent(container);
 }
 
+std::vector<std::unique_ptr<UIBuilder::DeferredFileBuild>>::iterator
+UIBuilder::FindDeferredFile(const DeferredFileContainer& container)
+{
+    return std::find_if(mDeferredFiles.begin(), mDeferredFiles.end(),
+                        [&container](const auto& build) { return build->container == &container; });
+}
+
 void UIBuilder::ForgetDeferredFileContent(const DeferredFileContainer& container)
 {
-    const auto found = std::find_if(mDeferredFiles.begin(), mDeferredFiles.end(),
-                                    [&container](const auto& build) { return build->container == &container; });
+    const auto found = FindDeferredFile(container);
     if (found != mDeferredFiles.end())
         mDeferredFiles.erase(found);
 }
@@ -288,8 +300,7 @@ void CollectRegisteredWidgets(const SmartComponent& component, const Declarative
 
 void UIBuilder::BuildDeferredFileContent(DeferredFileContainer& container)
 {
-    const auto found = std::find_if(mDeferredFiles.begin(), mDeferredFiles.end(),
-                                    [&container](const auto& build) { return build->container == &container; });
+    const auto found = FindDeferredFile(container);
     if (found == mDeferredFiles.end())
         return;
     const std::unique_ptr<DeferredFileBuild> build = std::move(*found);
@@ -326,10 +337,7 @@ void UIBuilder::BuildDeferredFileContent(DeferredFileContainer& container)
             THROW_CEXCEPTION("XML File component " + build->title + " has no parent to build in");
         container.setBounds(build->baseBounds);
         const std::vector<std::string> localStyles = BuildXMLFileStyles(build->root);
-        std::set<std::string> earlierTemplates;
-        for (const auto& entry : shared.componentTemplates)
-            earlierTemplates.insert(entry.first);
-        BuildTemplatesNode(build->root->first_node("templates"));
+        const std::set<std::string> earlierTemplates = BuildXMLFileTemplates(build->root);
         BuildChildComponents(build->root->first_node("components"), container, build->depth);
         container.UpdateAfterChildrenLoading();
         FinishXMLFileContent(build->root, build->title, build->fileName, *parent, localStyles, earlierTemplates);
