@@ -2,7 +2,7 @@
 #include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/BaseLookAndFeel.h"
 #include "duvezezorizido/src/AColour.h"
-#include "duvezezorizido/src/widgets/FocusedCaret.h"
+#include "duvezezorizido/src/widgets/text/FocusedCaret.h"
 
 #include "basictools/log/CLog.h"
 

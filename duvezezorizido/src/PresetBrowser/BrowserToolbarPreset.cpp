@@ -10,7 +10,7 @@
 #include "duvezezorizido/src/BaseLookAndFeel.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
-#include "duvezezorizido/src/widgets/PopupMenuShow.h"
+#include "duvezezorizido/src/widgets/popups/PopupMenuShow.h"
 
 #include "basictools/resources/Resources.h"
 

@@ -8,7 +8,17 @@
 #include "duvezezorizido/src/PresetBrowser/PresetInfoViewer.h"
 #include "duvezezorizido/src/PresetBrowser/PresetMultiLoaderComponent.h"
 #include "duvezezorizido/src/PresetBrowser/PresetLoaderComponent.h"
+#include "duvezezorizido/src/PresetBrowser/PresetSavePopup.h"
+#include "duvezezorizido/src/PresetBrowser/SearchResultDialog.h"
 #include "duvezezorizido/src/PresetBrowser/SimpleBrowserToolbarPreset.h"
+#include "duvezezorizido/src/PresetBrowser/SmartSearchBarPresetBrowser.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
+#include "duvezezorizido/src/UserPresets/NewPlaylistButton.h"
+#include "duvezezorizido/src/UserPresets/PlaylistComponent.h"
+#include "duvezezorizido/src/UserPresets/PlaylistLiveComponent.h"
+#include "duvezezorizido/src/UserPresets/PlaylistLivePanel.h"
+#include "duvezezorizido/src/UserPresets/PlaylistsMenu.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include "basictools/xml/XMLUtils.h"
 
@@ -92,6 +102,18 @@ std::unique_ptr<SmartComponent> CreatePresetInfoViewer(UIBuilder& builder, const
     return viewer;
 }
 
+// Keeps the registered widget of that exact name when the reference is still
+// empty and the widget has the reference's type.
+template <typename T>
+void FindPresetBrowserWidget(const DeclarativeUI::SShared& shared, const char* name, T*& reference)
+{
+    if (reference != nullptr)
+        return;
+    const auto found = shared.components.find(name);
+    if (found != shared.components.end())
+        reference = dynamic_cast<T*>(found->second);
+}
+
 } // namespace
 
 void RegisterPresetBrowserWidgets()
@@ -106,6 +128,25 @@ void RegisterPresetBrowserWidgets()
     registry.Register({"presetmultiloadercomponent"}, PresetMultiLoaderComponent::Create);
     registry.Register({"presetloader"}, PresetLoaderComponent::Create);
     registry.Register({"simple_browser_toolbar_preset", "simplebrowsertoolbarpreset"}, CreateSimpleBrowserToolbarPreset);
+    registry.Register({"smartsearchbarpresetbrowser"}, SmartSearchBarPresetBrowser::Create);
+    registry.Register({"searchresultdialog", "search-result-dialog"}, SearchResultDialog::Create);
+    registry.Register({"presetsavepopup", "preset-save-popup"}, PresetSavePopup::Create);
+    registry.Register({"tagslistcomponent"}, TagsListComponent::CreateWidget);
+    registry.Register({"playlistsmenu"}, PlaylistsMenu::CreateWidget);
+    registry.Register({"newplaylistbutton"}, NewPlaylistButton::CreateWidget);
+    registry.Register({"playlistcomponent"}, PlaylistComponent::CreateWidget);
+    registry.Register({"liveplaylistpanel"}, PlaylistLivePanel::Create);
+    registry.Register({"playlistlivecomponent"}, PlaylistLiveComponent::Create);
+}
+
+// The browser views reach these widgets through the builder once the GUI is built.
+void UIBuilder::FindPresetBrowserWidgets()
+{
+    FindPresetBrowserWidget(shared, "ToolbarPreset", toolbarPreset);
+    FindPresetBrowserWidget(shared, "searchbar", searchBar);
+    FindPresetBrowserWidget(shared, "All Sounds Button", allSoundsButton);
+    FindPresetBrowserWidget(shared, "Toolbar_Preset_Lib", presetLibraryButton);
+    FindPresetBrowserWidget(shared, "Tags List", tagsList);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -14,8 +14,8 @@
 #include "duvezezorizido/src/UserPresets/PlaylistWidgetFixture_test.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
 
 #include "basictools/testing/TestSupport.h"

@@ -5,7 +5,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
 #include "duvezezorizido/src/PresetBrowser/SmartSearchBarPresetBrowser.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 

@@ -15,9 +15,9 @@
 #include "duvezezorizido/src/PresetBrowser/SmartSearchBarPresetBrowser.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
-#include "duvezezorizido/src/widgets/Button.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include "basictools/testing/TestSupport.h"
 

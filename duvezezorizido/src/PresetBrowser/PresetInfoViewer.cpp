@@ -5,8 +5,8 @@
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
-#include "duvezezorizido/src/widgets/BrowserCombobox.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/comboboxes/BrowserCombobox.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include "basictools/log/CLog.h"
 

@@ -6,9 +6,9 @@
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
-#include "duvezezorizido/src/widgets/BrowserCombobox.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/comboboxes/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,7 +4,7 @@
 #include "duvezezorizido/src/PresetBrowser/Database.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
-#include "duvezezorizido/src/widgets/PopupMenuShow.h"
+#include "duvezezorizido/src/widgets/popups/PopupMenuShow.h"
 
 #include <algorithm>
 #include <map>

@@ -5,7 +5,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
-#include "duvezezorizido/src/widgets/PopupMenuShow.h"
+#include "duvezezorizido/src/widgets/popups/PopupMenuShow.h"
 
 #include "basictools/log/CLog.h"
 

@@ -1,6 +1,6 @@
 #include "duvezezorizido/src/PresetBrowser/PresetResultListHeader.h"
 
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
 #include "basictools/CException.h"

@@ -12,10 +12,10 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
-#include "duvezezorizido/src/widgets/BrowserCombobox.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
+#include "duvezezorizido/src/widgets/comboboxes/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,7 @@
 #include "duvezezorizido/src/Preset/PresetDataId.h"
 #include "duvezezorizido/src/PresetBrowser/SavePopupListener.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
-#include "duvezezorizido/src/widgets/ATopLevelComponent.h"
+#include "duvezezorizido/src/widgets/panels/ATopLevelComponent.h"
 
 #include <juce_events/juce_events.h>
 

@@ -9,8 +9,8 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
-#include "duvezezorizido/src/widgets/BrowserCombobox.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/comboboxes/BrowserCombobox.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
 #include <juce_events/juce_events.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "duvezezorizido/src/widgets/SmartSearchBar.h"
+#include "duvezezorizido/src/widgets/text/SmartSearchBar.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/UserPresets/UserPresetsViewBase.h"
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include <cstdint>
 #include <functional>

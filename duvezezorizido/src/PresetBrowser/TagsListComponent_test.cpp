@@ -9,7 +9,7 @@
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include <juce_events/juce_events.h>
 

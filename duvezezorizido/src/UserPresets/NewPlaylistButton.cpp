@@ -9,7 +9,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include <stdexcept>
 

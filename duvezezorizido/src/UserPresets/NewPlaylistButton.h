@@ -3,7 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDragSource.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

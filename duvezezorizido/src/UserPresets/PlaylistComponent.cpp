@@ -7,9 +7,9 @@
 #include "duvezezorizido/src/UserPresets/PresetsDetailComponent.h"
 #include "duvezezorizido/src/UserPresets/SongDetailComponent.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
-#include "duvezezorizido/src/widgets/PopupMenuShow.h"
+#include "duvezezorizido/src/widgets/popups/PopupMenuShow.h"
 
 #include <juce_events/juce_events.h>
 

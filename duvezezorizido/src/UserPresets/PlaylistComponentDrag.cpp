@@ -2,7 +2,7 @@
 
 #include "basictools/log/CLog.h"
 #include "duvezezorizido/src/UserPresets/SongDetailComponent.h"
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "duvezezorizido/src/UserPresets/PresetsDetailComponent.h"
 #include "duvezezorizido/src/UserPresets/SongDetailComponent.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
 #include <juce_events/juce_events.h>

@@ -6,7 +6,7 @@
 #include "duvezezorizido/src/UserPresets/PlaylistFixture_test.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

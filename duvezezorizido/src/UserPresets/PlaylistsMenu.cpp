@@ -10,8 +10,8 @@
 #include "duvezezorizido/src/UserPresets/PlaylistComponent.h"
 #include "duvezezorizido/src/UserPresets/PlaylistDetailComponent.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
-#include "duvezezorizido/src/widgets/PopupMenuShow.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
+#include "duvezezorizido/src/widgets/popups/PopupMenuShow.h"
 
 #include <juce_events/juce_events.h>
 

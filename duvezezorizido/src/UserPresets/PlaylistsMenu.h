@@ -2,7 +2,7 @@
 
 #include "duvezezorizido/src/UserPresets/IPlaylistsMenu.h"
 #include "duvezezorizido/src/UserPresets/UserPresetsViewBase.h"
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/UserPresets/PlaylistRecords.h"
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include <string>
 

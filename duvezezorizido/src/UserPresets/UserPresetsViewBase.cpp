@@ -4,7 +4,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,6 +1,6 @@
 #include "duvezezorizido/src/UserPresets/UserPresetsViewBase.h"
 
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include <juce_events/juce_events.h>
 

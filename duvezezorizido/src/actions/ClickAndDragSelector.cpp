@@ -4,9 +4,9 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/actions/ActionNames.h"
-#include "duvezezorizido/src/widgets/Button.h"
-#include "duvezezorizido/src/widgets/Slider.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
+#include "duvezezorizido/src/widgets/sliders/legacy/Slider.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"

@@ -1,9 +1,9 @@
 #include "duvezezorizido/src/actions/ClickAndDragSelector.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
-#include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
-#include "duvezezorizido/src/widgets/Slider.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
+#include "duvezezorizido/src/widgets/sliders/legacy/Slider.h"
 
 #include <gtest/gtest.h>
 

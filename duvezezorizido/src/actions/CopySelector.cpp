@@ -6,7 +6,7 @@
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/IUndoSystem.h"
 #include "duvezezorizido/src/actions/ActionNames.h"
-#include "duvezezorizido/src/widgets/CopyIcon.h"
+#include "duvezezorizido/src/widgets/buttons/CopyIcon.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"

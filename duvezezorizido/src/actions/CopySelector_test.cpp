@@ -1,8 +1,8 @@
 #include "duvezezorizido/src/actions/CopySelector.h"
 
 #include "duvezezorizido/src/actions/BlockActionFakes_test.h"
-#include "duvezezorizido/src/widgets/CopyIcon.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+#include "duvezezorizido/src/widgets/buttons/CopyIcon.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/actions/ActionNames.h"
-#include "duvezezorizido/src/widgets/Combobox.h"
+#include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
 
 #include "basictools/CException.h"
 

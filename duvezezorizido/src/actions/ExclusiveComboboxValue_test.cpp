@@ -2,7 +2,7 @@
 
 #include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
 #include "duvezezorizido/src/actions/BlockActionFakes_test.h"
-#include "duvezezorizido/src/widgets/Combobox.h"
+#include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
 
 #include <gtest/gtest.h>
 

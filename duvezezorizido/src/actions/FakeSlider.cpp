@@ -1,6 +1,6 @@
 #include "duvezezorizido/src/actions/FakeSlider.h"
 
-#include "duvezezorizido/src/widgets/Slider.h"
+#include "duvezezorizido/src/widgets/sliders/legacy/Slider.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/actions/ActionNames.h"
-#include "duvezezorizido/src/widgets/Button.h"
-#include "duvezezorizido/src/widgets/Combobox.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
+#include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"

@@ -2,9 +2,9 @@
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
-#include "duvezezorizido/src/widgets/Button.h"
-#include "duvezezorizido/src/widgets/Combobox.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
+#include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/actions/ActionNames.h"
-#include "duvezezorizido/src/widgets/Slider.h"
+#include "duvezezorizido/src/widgets/sliders/legacy/Slider.h"
 
 #include "basictools/CException.h"
 

@@ -1,7 +1,7 @@
 #include "duvezezorizido/src/actions/KnobMover.h"
 
-#include "duvezezorizido/src/widgets/Slider.h"
-#include "duvezezorizido/src/widgets/SliderTestSupport_test.h"
+#include "duvezezorizido/src/widgets/sliders/legacy/Slider.h"
+#include "duvezezorizido/src/widgets/sliders/legacy/SliderTestSupport_test.h"
 
 #include <gtest/gtest.h>
 

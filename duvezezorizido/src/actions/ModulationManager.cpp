@@ -1,7 +1,7 @@
 #include "duvezezorizido/src/actions/ModulationManager.h"
 
 #include "duvezezorizido/src/actions/SignalDispatcher.h"
-#include "duvezezorizido/src/widgets/ModulationManagerDest.h"
+#include "duvezezorizido/src/widgets/modulation/ModulationManagerDest.h"
 
 #include "basictools/log/CLog.h"
 

@@ -2,8 +2,8 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/actions/SignalDispatcher.h"
-#include "duvezezorizido/src/widgets/ModulationManagerDest.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
+#include "duvezezorizido/src/widgets/modulation/ModulationManagerDest.h"
 
 #include <gtest/gtest.h>
 

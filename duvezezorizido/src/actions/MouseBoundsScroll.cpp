@@ -4,8 +4,8 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/actions/ActionNames.h"
 #include "duvezezorizido/src/actions/IMouseBoundsScrollComp.h"
-#include "duvezezorizido/src/widgets/DraggablePoint.h"
-#include "duvezezorizido/src/widgets/TimeRuler.h"
+#include "duvezezorizido/src/widgets/envelopes/DraggablePoint.h"
+#include "duvezezorizido/src/widgets/rolls/TimeRuler.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"

@@ -3,8 +3,8 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/actions/ActionFactoryTestSupport_test.h"
 #include "duvezezorizido/src/actions/IMouseBoundsScrollComp.h"
-#include "duvezezorizido/src/widgets/DraggablePoint.h"
-#include "duvezezorizido/src/widgets/TimeRuler.h"
+#include "duvezezorizido/src/widgets/envelopes/DraggablePoint.h"
+#include "duvezezorizido/src/widgets/rolls/TimeRuler.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/Signals.h"
-#include "duvezezorizido/src/widgets/DraggablePoint.h"
+#include "duvezezorizido/src/widgets/envelopes/DraggablePoint.h"
 
 #include "basictools/xml/xml_tools.h"
 

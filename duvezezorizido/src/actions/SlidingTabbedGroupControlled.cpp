@@ -3,8 +3,8 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/actions/ActionNames.h"
-#include "duvezezorizido/src/widgets/BlurableComponent.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
+#include "duvezezorizido/src/widgets/panels/BlurableComponent.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"

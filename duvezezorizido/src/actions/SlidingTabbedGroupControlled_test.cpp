@@ -1,7 +1,7 @@
 #include "duvezezorizido/src/actions/SlidingTabbedGroupControlled.h"
 
 #include "duvezezorizido/src/actions/ActionTestGui_test.h"
-#include "duvezezorizido/src/widgets/BlurableComponent.h"
+#include "duvezezorizido/src/widgets/panels/BlurableComponent.h"
 
 #include <gtest/gtest.h>
 

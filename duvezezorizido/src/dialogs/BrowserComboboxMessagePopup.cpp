@@ -1,9 +1,9 @@
 #include "duvezezorizido/src/dialogs/BrowserComboboxMessagePopup.h"
 
 #include "duvezezorizido/src/dialogs/PopupCreation.h"
-#include "duvezezorizido/src/widgets/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/comboboxes/BrowserCombobox.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include "basictools/CException.h"
 

@@ -1,8 +1,8 @@
 #include "duvezezorizido/src/dialogs/BrowserComboboxMessagePopup.h"
 
-#include "duvezezorizido/src/widgets/BrowserCombobox.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+#include "duvezezorizido/src/widgets/comboboxes/BrowserCombobox.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/dialogs/IMessagePopup.h"
-#include "duvezezorizido/src/widgets/ATopLevelComponent.h"
+#include "duvezezorizido/src/widgets/panels/ATopLevelComponent.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "duvezezorizido/src/dialogs/PopupCreation.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
-#include "duvezezorizido/src/widgets/IStatusBar.h"
+#include "duvezezorizido/src/widgets/status/IStatusBar.h"
 
 #include "basictools/CException.h"
 

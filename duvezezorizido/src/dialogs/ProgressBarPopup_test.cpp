@@ -1,7 +1,7 @@
 #include "duvezezorizido/src/dialogs/ProgressBarPopup.h"
 
-#include "duvezezorizido/src/widgets/ProgressBar.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+#include "duvezezorizido/src/widgets/status/ProgressBar.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "duvezezorizido/src/DeclarativeUI/XmlAttributeReader.h"
 #include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "duvezezorizido/src/widgets/ATopLevelComponent.h"
+#include "duvezezorizido/src/widgets/panels/ATopLevelComponent.h"
 
 #include "wrapperlib/src/Params/ISamplesManager.h"
 

@@ -1,8 +1,8 @@
 #include "duvezezorizido/src/dialogs/SampleMissingPopup.h"
 
-#include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include "basictools/testing/TestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include "duvezezorizido/src/dialogs/PopupCreation.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include "basictools/CException.h"
 

@@ -1,7 +1,7 @@
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
 
-#include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "duvezezorizido/src/graphics/OpenGLSlider.h"
 
 #include "duvezezorizido/src/graphics/DrawableTestSupport_test.h"
-#include "duvezezorizido/src/widgets/OscilloscopeTestSupport_test.h"
-#include "duvezezorizido/src/widgets/SliderTestSupport_test.h"
+#include "duvezezorizido/src/widgets/meters/OscilloscopeTestSupport_test.h"
+#include "duvezezorizido/src/widgets/sliders/legacy/SliderTestSupport_test.h"
 
 #include <gtest/gtest.h>
 

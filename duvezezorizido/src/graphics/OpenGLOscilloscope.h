@@ -1,7 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/graphics/OpenGLHelpers.h"
-#include "duvezezorizido/src/widgets/Oscilloscope.h"
+#include "duvezezorizido/src/widgets/meters/Oscilloscope.h"
 
 #include "basictools/xml/xml_tools.h"
 

@@ -8,9 +8,9 @@
 #include "duvezezorizido/src/graphics/OpenGLOscilloscope.h"
 #include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
 #include "duvezezorizido/src/graphics/OpenGLSlider.h"
-#include "duvezezorizido/src/widgets/OscilloscopeTestSupport_test.h"
-#include "duvezezorizido/src/widgets/SliderTestSupport_test.h"
-#include "duvezezorizido/src/widgets/BlurableComponent.h"
+#include "duvezezorizido/src/widgets/meters/OscilloscopeTestSupport_test.h"
+#include "duvezezorizido/src/widgets/sliders/legacy/SliderTestSupport_test.h"
+#include "duvezezorizido/src/widgets/panels/BlurableComponent.h"
 
 #include "basictools/testing/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/graphics/OpenGLHelpers.h"
-#include "duvezezorizido/src/widgets/Slider.h"
+#include "duvezezorizido/src/widgets/sliders/legacy/Slider.h"
 
 #include "basictools/xml/xml_tools.h"
 

@@ -1,6 +1,6 @@
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
-#include "duvezezorizido/src/widgets/TooltipManager.h"
+#include "duvezezorizido/src/widgets/popups/TooltipManager.h"
 
 namespace Vellmar::DuveZezorizIdo {
 

@@ -10,8 +10,8 @@
 #include "wrapperlib/src/Params/SamplesManager.h"
 
 #include "duvezezorizido/src/dialogs/SampleMissingPopup.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"

@@ -4,8 +4,8 @@
 #include "wrapperlib/src/GUI/GuiBindingFixture_test.h"
 #include "wrapperlib/src/GUI/ZevevUIBuilder.h"
 
-#include "duvezezorizido/src/widgets/AutoScrollLabel.h"
-#include "duvezezorizido/src/widgets/TooltipManager.h"
+#include "duvezezorizido/src/widgets/popups/TooltipManager.h"
+#include "duvezezorizido/src/widgets/text/AutoScrollLabel.h"
 
 #include "basictools/xml/xml_tools.h"
 

@@ -6,8 +6,8 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/LibraryWidgets.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
-#include "duvezezorizido/src/widgets/Button.h"
-#include "duvezezorizido/src/widgets/UndoSystemDisplay.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
+#include "duvezezorizido/src/widgets/status/UndoSystemDisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
-#include "duvezezorizido/src/widgets/TooltipManager.h"
+#include "duvezezorizido/src/widgets/popups/TooltipManager.h"
 
 #include "basictools/log/CLog.h"
 

@@ -7,7 +7,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
-#include "duvezezorizido/src/widgets/MessageManager.h"
+#include "duvezezorizido/src/widgets/popups/MessageManager.h"
 
 #include "basictools/log/CLog.h"
 

@@ -1,10 +1,10 @@
 #include "wrapperlib/src/GUI/ZevevBaseView.h"
 
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
-#include "duvezezorizido/src/widgets/AutoScrollLabel.h"
 #include "duvezezorizido/src/widgets/BoundViews.h"
-#include "duvezezorizido/src/widgets/TooltipComponent.h"
-#include "duvezezorizido/src/widgets/UndoSystemDisplay.h"
+#include "duvezezorizido/src/widgets/popups/TooltipComponent.h"
+#include "duvezezorizido/src/widgets/status/UndoSystemDisplay.h"
+#include "duvezezorizido/src/widgets/text/AutoScrollLabel.h"
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 
 #include "basictools/log/CLog.h"

@@ -5,10 +5,10 @@
 #include "wrapperlib/src/Params/ParamIds.h"
 
 #include "duvezezorizido/src/ALookAndFeel.h"
-#include "duvezezorizido/src/widgets/BasicMultiPointEnvelopEditor.h"
-#include "duvezezorizido/src/widgets/Button.h"
-#include "duvezezorizido/src/widgets/TextBoxControlled.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
+#include "duvezezorizido/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
+#include "duvezezorizido/src/widgets/text/TextBoxControlled.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"

@@ -13,9 +13,9 @@
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/LibraryWidgets.h"
-#include "duvezezorizido/src/widgets/BasicMultiPointEnvelopEditor.h"
+#include "duvezezorizido/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
 
 #include "basictools/testing/TestSupport.h"

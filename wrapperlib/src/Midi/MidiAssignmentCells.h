@@ -3,8 +3,8 @@
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 
 #include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/sliders/IUncontrolledSlider.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

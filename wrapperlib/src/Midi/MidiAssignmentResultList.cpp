@@ -5,7 +5,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/DeclarativeUI/WidgetRegistry.h"
 #include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"

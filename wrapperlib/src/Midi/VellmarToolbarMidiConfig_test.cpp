@@ -6,9 +6,9 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
-#include "duvezezorizido/src/widgets/Combobox.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include "basictools/CException.h"
 #include "basictools/resources/Resources.h"

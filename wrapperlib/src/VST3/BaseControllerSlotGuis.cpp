@@ -14,8 +14,8 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
-#include "duvezezorizido/src/widgets/BaseViewOpenGLAdapter.h"
-#include "duvezezorizido/src/widgets/MessageManager.h"
+#include "duvezezorizido/src/widgets/panels/BaseViewOpenGLAdapter.h"
+#include "duvezezorizido/src/widgets/popups/MessageManager.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"

@@ -12,7 +12,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
-#include "duvezezorizido/src/widgets/BaseViewOpenGLAdapter.h"
+#include "duvezezorizido/src/widgets/panels/BaseViewOpenGLAdapter.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"

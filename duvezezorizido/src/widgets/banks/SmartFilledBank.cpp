@@ -8,10 +8,10 @@
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/banks/BankImages.h"
 #include "duvezezorizido/src/widgets/banks/BankMenu.h"
 #include "duvezezorizido/src/widgets/filled/SmartFilledController.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include "basictools/log/CLog.h"
 

@@ -1,6 +1,6 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
-#include "duvezezorizido/src/widgets/AboutPanel.h"
+#include "duvezezorizido/src/widgets/status/AboutPanel.h"
 
 #include "basictools/log/CLog.h"
 

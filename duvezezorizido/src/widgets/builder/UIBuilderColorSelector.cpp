@@ -1,6 +1,6 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
-#include "duvezezorizido/src/widgets/ColorSelector.h"
+#include "duvezezorizido/src/widgets/panels/ColorSelector.h"
 
 namespace Vellmar::DuveZezorizIdo {
 

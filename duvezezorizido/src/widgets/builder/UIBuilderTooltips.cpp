@@ -1,8 +1,8 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
-#include "duvezezorizido/src/widgets/MessageManager.h"
-#include "duvezezorizido/src/widgets/Tooltip.h"
-#include "duvezezorizido/src/widgets/TooltipManager.h"
+#include "duvezezorizido/src/widgets/popups/MessageManager.h"
+#include "duvezezorizido/src/widgets/popups/Tooltip.h"
+#include "duvezezorizido/src/widgets/popups/TooltipManager.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"

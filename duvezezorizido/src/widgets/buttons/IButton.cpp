@@ -45,12 +45,12 @@ namespace {
 // The steps a bound button runs from its "bound-values" step.
 constexpr int32_t kButtonBoundSteps = kWidgetOwnSteps + 1;
 
-IButton& Button(AttributesHolder& holder)
+IButton& ButtonOf(AttributesHolder& holder)
 {
     return static_cast<IButton&>(static_cast<SmartComponent&>(holder));
 }
 
-const IButton& Button(const AttributesHolder& holder)
+const IButton& ButtonOf(const AttributesHolder& holder)
 {
     return static_cast<const IButton&>(static_cast<const SmartComponent&>(holder));
 }
@@ -60,9 +60,9 @@ AttributeEntry ButtonFlagEntry(bool IButton::*field, bool repaint)
 {
     return MakeAttributeEntry(
         kAttributeBool, false,
-        [field](const AttributesHolder& holder) { return AttributeValue(Button(holder).*field); },
+        [field](const AttributesHolder& holder) { return AttributeValue(ButtonOf(holder).*field); },
         [field, repaint](AttributesHolder& holder, const AttributeValue& v) {
-            IButton& button = Button(holder);
+            IButton& button = ButtonOf(holder);
             const bool value = static_cast<bool>(v);
             if (button.*field == value)
                 return;
@@ -105,7 +105,7 @@ void IButton::DescribeOwnAttributes(AttributesDescription& d)
 
     DeclareWidgetAttribute(d, "monostable", ButtonFlagEntry(&IButton::monostable, true), XmlForm::kConstantBool,
                            std::nullopt, [](Holder& holder, Reader& read) {
-                               IButton& button = Button(holder);
+                               IButton& button = ButtonOf(holder);
                                button.monostable = GetNodeAttributeAsBool("monostable", read.node, read.style,
                                                                           button.monostable,
                                                                           read.shared.numericConstants);
@@ -113,20 +113,20 @@ void IButton::DescribeOwnAttributes(AttributesDescription& d)
     // False also when absent on a later read.
     DeclareWidgetAttribute(d, "trig-on-mouse-down", ButtonFlagEntry(&SmartComponent::clickOnMouseDown, false),
                            XmlForm::kConstantBool, AttributeValue(false), [](Holder& holder, Reader& read) {
-                               Button(holder).clickOnMouseDown = GetNodeAttributeAsBool(
+                               ButtonOf(holder).clickOnMouseDown = GetNodeAttributeAsBool(
                                    "trig-on-mouse-down", read.node, read.style, false, read.shared.numericConstants);
                            });
 
     d.AddXmlStep(WidgetNamedStep("bound-values",
-                                 [](Holder& holder, Reader& read) { Button(holder).ReadValueAttributes(read); }));
+                                 [](Holder& holder, Reader& read) { ButtonOf(holder).ReadValueAttributes(read); }));
     d.AddXmlStep(BoundValueStep("invert", XmlForm::kConstantBool, std::nullopt, [](Holder& holder, Reader& read) {
-        IButton& button = Button(holder);
+        IButton& button = ButtonOf(holder);
         button.invert =
             GetNodeAttributeAsBool("invert", read.node, read.style, button.invert, read.shared.numericConstants);
     }));
     // Discrete parameter: item indexes, the last item and 0 when absent.
     d.AddXmlStep(BoundValueStep("active-discrete-value", XmlForm::kInteger, std::nullopt, [](Holder& holder, Reader& read) {
-        IButton& button = Button(holder);
+        IButton& button = ButtonOf(holder);
         DeclarativeUI::IParameterController& controller = button.GetParameterController(-1);
         if (!controller.IsDiscrete())
             return;
@@ -136,7 +136,7 @@ void IButton::DescribeOwnAttributes(AttributesDescription& d)
     }));
     d.AddXmlStep(BoundValueStep("inactive-discrete-value", XmlForm::kInteger, AttributeValue(0),
                                 [](Holder& holder, Reader& read) {
-        IButton& button = Button(holder);
+        IButton& button = ButtonOf(holder);
         DeclarativeUI::IParameterController& controller = button.GetParameterController(-1);
         if (!controller.IsDiscrete())
             return;
@@ -146,7 +146,7 @@ void IButton::DescribeOwnAttributes(AttributesDescription& d)
     }));
     // Continuous parameter: normalized values, as they are when absent.
     d.AddXmlStep(BoundValueStep("active-value", XmlForm::kDecimal, std::nullopt, [](Holder& holder, Reader& read) {
-        IButton& button = Button(holder);
+        IButton& button = ButtonOf(holder);
         if (button.GetParameterController(-1).IsDiscrete())
             return;
         button.activeValue = XMLUtils::GetAttributeWithMax<float>("active-value", read.node, read.style,
@@ -154,7 +154,7 @@ void IButton::DescribeOwnAttributes(AttributesDescription& d)
                                                                   FLT_MAX);
     }));
     d.AddXmlStep(BoundValueStep("inactive-value", XmlForm::kDecimal, std::nullopt, [](Holder& holder, Reader& read) {
-        IButton& button = Button(holder);
+        IButton& button = ButtonOf(holder);
         if (button.GetParameterController(-1).IsDiscrete())
             return;
         button.inactiveValue = XMLUtils::GetAttributeWithMax<float>("inactive-value", read.node, read.style,
@@ -167,10 +167,10 @@ void IButton::DescribeOwnAttributes(AttributesDescription& d)
         for (const auto& [name, source] : ADrawable(std::string()).DescribeAttributes().attributes) {
             AttributeEntry entry = source;
             entry.getter = [set, get = source.getter](const Holder& h) {
-                return get((const_cast<IButton&>(Button(h)).*set)());
+                return get((const_cast<IButton&>(ButtonOf(h)).*set)());
             };
             entry.setter = [set, put = source.setter](Holder& h, const AttributeValue& v) {
-                put((Button(h).*set)(), v);
+                put((ButtonOf(h).*set)(), v);
             };
             d.Add(prefix + name, std::move(entry));
         }
@@ -179,17 +179,17 @@ void IButton::DescribeOwnAttributes(AttributesDescription& d)
     addSet("hover-active-", &IButton::GetHoverActiveSet);
     addSet("disable-active-", &IButton::GetDisableActiveSet);
     d.AddXmlStep(WidgetNamedStep("active-drawables",
-                                 [](Holder& holder, Reader& read) { Button(holder).ReadActiveDrawables(read); }));
+                                 [](Holder& holder, Reader& read) { ButtonOf(holder).ReadActiveDrawables(read); }));
 
     // Image names, resolved when set.
     d.AddImageAttribute("active-bg-image");
     d.AddImageAttribute("hover-active-bg-image");
     d.AddImageAttribute("disable-active-bg-image");
     d.AddXmlStep(WidgetNamedStep("active-bg-images",
-                                 [](Holder& holder, Reader& read) { Button(holder).ReadActiveImages(read); }));
+                                 [](Holder& holder, Reader& read) { ButtonOf(holder).ReadActiveImages(read); }));
 
     d.AddXmlStep(WidgetNamedStep("active-effect-states",
-                                 [](Holder& holder, Reader& read) { Button(holder).ReadEffectStates(read); }));
+                                 [](Holder& holder, Reader& read) { ButtonOf(holder).ReadEffectStates(read); }));
 }
 
 void IButton::SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,

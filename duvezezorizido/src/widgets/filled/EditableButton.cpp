@@ -1,7 +1,7 @@
 #include "duvezezorizido/src/widgets/filled/EditableButton.h"
 
 #include "duvezezorizido/src/AFont.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include <algorithm>
 

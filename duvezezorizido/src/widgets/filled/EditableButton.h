@@ -1,7 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponentOver.h"
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

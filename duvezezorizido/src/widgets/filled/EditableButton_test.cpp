@@ -1,8 +1,8 @@
 #include "duvezezorizido/src/widgets/filled/EditableButton.h"
 
 #include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
-#include "duvezezorizido/src/widgets/TextBox.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include <gtest/gtest.h>
 

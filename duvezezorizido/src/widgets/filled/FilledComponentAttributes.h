@@ -1,6 +1,6 @@
 #pragma once
 
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/filled/FilledComponents.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 

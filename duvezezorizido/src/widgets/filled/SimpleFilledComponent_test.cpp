@@ -1,7 +1,7 @@
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 
-#include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/filled/FilledComponents.h"
 #include "duvezezorizido/src/widgets/filled/SmartFilledController.h"
 

@@ -3,11 +3,11 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
-#include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
-#include "duvezezorizido/src/widgets/Highlightable.h"
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/highlight/HighlightOverlay.h"
+#include "duvezezorizido/src/widgets/highlight/Highlightable.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
 #include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
 

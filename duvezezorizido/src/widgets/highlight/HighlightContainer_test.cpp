@@ -1,9 +1,9 @@
 #include "duvezezorizido/src/widgets/highlight/HighlightContainer.h"
 
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
-#include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/highlight/HighlightMenu.h"
 #include "duvezezorizido/src/widgets/highlight/HighlightOverlay.h"
 

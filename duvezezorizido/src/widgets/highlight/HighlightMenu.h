@@ -3,7 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "duvezezorizido/src/widgets/results/ResultListHeader.h"
 
 #include "duvezezorizido/src/graphics/ADrawable.h"
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include <algorithm>
 

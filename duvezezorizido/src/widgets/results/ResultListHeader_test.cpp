@@ -1,6 +1,6 @@
 #include "duvezezorizido/src/widgets/results/ResultListHeader.h"
 
-#include "duvezezorizido/src/widgets/Button.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
 
 #include <gtest/gtest.h>

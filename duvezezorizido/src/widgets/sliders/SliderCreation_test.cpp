@@ -1,7 +1,7 @@
 #include "duvezezorizido/src/widgets/sliders/Sliders.h"
 
-#include "duvezezorizido/src/widgets/TooltipManager.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+#include "duvezezorizido/src/widgets/popups/TooltipManager.h"
 #include "duvezezorizido/src/widgets/sliders/SliderFeatureSets.h"
 #include "duvezezorizido/src/widgets/sliders/features/FeatureTestSupport_test.h"
 #include "duvezezorizido/src/widgets/sliders/views/CurveSlopeSlider.h"

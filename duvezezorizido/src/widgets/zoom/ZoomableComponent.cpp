@@ -2,8 +2,8 @@
 
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/OpenGLRenderState.h"
-#include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableHeader.h"
 
 #include "basictools/CException.h"

@@ -1,7 +1,7 @@
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
-#include "duvezezorizido/src/widgets/Button.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableHeader.h"
 
 #include <gtest/gtest.h>

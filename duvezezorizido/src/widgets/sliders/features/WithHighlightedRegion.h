@@ -1,6 +1,6 @@
 #pragma once
 
-#include "duvezezorizido/src/widgets/Highlightable.h"
+#include "duvezezorizido/src/widgets/highlight/Highlightable.h"
 #include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
 #include "duvezezorizido/src/widgets/sliders/SliderAttributeDescriptors.h"
 

@@ -2,7 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/Signals.h"
-#include "duvezezorizido/src/widgets/ModulationManagerDest.h"
+#include "duvezezorizido/src/widgets/modulation/ModulationManagerDest.h"
 #include "duvezezorizido/src/widgets/sliders/features/WithFeedback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,0 +1,105 @@
+#include "duvezezorizido/src/widgets/panels/DynaList.h"
+
+#include "duvezezorizido/src/DeclarativeUI/SmartComponentOver.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
+
+#include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+using widgettest::Tree;
+
+std::string DynaListXml(const std::string& attributes, const std::string& signals = "")
+{
+    return R"(<dynalist title="List" x="0" y="0" w="100" h="100" template-comp="Row" )" + attributes + ">" + signals
+           + R"(<label title="Row" x="0" y="0" w="40" h="20"><label title="Label" x="0" y="0" w="40" h="10"/>)"
+             R"(<label title="Value" x="0" y="10" w="40" h="10"/></label></dynalist>)";
+}
+
+} // namespace
+
+TEST(DynaList, ElementsAreNamedByTheirIndexAndWiredInside)
+{
+    Tree tree(DynaListXml(R"(initial-nb-elem="3" padding="5")",
+                          R"(<signals><connect src="Label" signal="TextChanged" dest="Value" slot="SetText"/></signals>)"));
+    ASSERT_EQ(tree.Build(), "");
+    auto& list = tree.As<DynaList>("List");
+    EXPECT_FALSE(list.GetTemplate()->isVisible());
+    ASSERT_EQ(list.GetElements().size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        SmartComponent& element = *list.GetElements()[static_cast<size_t>(i)];
+        const std::string prefix = std::to_string(i);
+        EXPECT_EQ(element.GetComponentName(), prefix + "Row");
+        ASSERT_NE(element.FindChildByName(prefix + "Label", false), nullptr);
+        EXPECT_EQ(element.getHeight(), 20);
+    }
+    // 5 + 3 × (20 + 5).
+    EXPECT_EQ(list.getHeight(), 80);
+
+    // Each element's label drives its own value only.
+    list.GetElements()[1]->FindChildByName("1Label", false)->SetText("one");
+    EXPECT_EQ(list.GetElements()[1]->FindChildByName("1Value", false)->GetText(), "one");
+    EXPECT_EQ(list.GetElements()[0]->FindChildByName("0Value", false)->GetText(), "");
+
+    list.DeleteBack();
+    EXPECT_EQ(list.GetElements().size(), 2u);
+    list.Resize(0);
+    EXPECT_TRUE(list.GetElements().empty());
+    EXPECT_EQ(list.getHeight(), 5);
+}
+
+TEST(DynaList, GridWrapsAtTheListsWidth)
+{
+    Tree tree(DynaListXml(R"(initial-nb-elem="3" display="grid")"));
+    ASSERT_EQ(tree.Build(), "");
+    auto& list = tree.As<DynaList>("List");
+    ASSERT_EQ(list.GetElements().size(), 3u);
+    // Two 40-pixel elements fit in a row of 100.
+    EXPECT_EQ(list.GetElements()[1]->getPosition(), juce::Point<int>(40, 0));
+    EXPECT_EQ(list.GetElements()[2]->getPosition(), juce::Point<int>(0, 20));
+    EXPECT_EQ(list.getHeight(), 40);
+}
+
+TEST(DynaList, BuildErrors)
+{
+    Tree noTemplate(R"(<dynalist title="List" x="0" y="0" w="100" h="10"/>)");
+    EXPECT_NE(noTemplate.Build().find("Attribute (template-comp) required not defined"), std::string::npos);
+    Tree missing(R"(<dynalist title="List" x="0" y="0" w="100" h="10" template-comp="Row"/>)");
+    EXPECT_EQ(missing.Build(), "List: can't find template_comp 'Row'. Must be a direct child of List.");
+    Tree badSignal(DynaListXml(R"(initial-nb-elem="1")",
+                               R"(<signals><connect src="Nothing" signal="TextChanged" dest="Value" slot="SetText"/></signals>)"));
+    EXPECT_EQ(badSignal.Build(), "List: can't find signal src 0Nothing");
+}
+
+TEST(DynaList, ButtonsAndMouseGroupsAreClonedAsTheirKinds)
+{
+    Tree tree(R"(<dynalist title="List" x="0" y="0" w="100" h="100" template-comp="Row" initial-nb-elem="2">)"
+              R"(<signals><connect src="Row" signal="MouseIsOverGroup" dest="Toggle" slot="ChangeToggleState"/></signals>)"
+              R"(<smartcomponentmousegroup title="Row" x="0" y="0" w="60" h="20">)"
+              R"(<button title="Toggle" x="0" y="0" w="20" h="20"/>)"
+              R"(<button title="Push" monostable="1" x="20" y="0" w="20" h="20"/>)"
+              "</smartcomponentmousegroup></dynalist>");
+    ASSERT_EQ(tree.Build(), "");
+    auto& list = tree.As<DynaList>("List");
+    ASSERT_EQ(list.GetElements().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const std::string prefix = std::to_string(i);
+        SCOPED_TRACE(prefix);
+        auto* group = dynamic_cast<SmartComponentMouseGroup*>(list.GetElements()[i]);
+        ASSERT_NE(group, nullptr);
+        auto* toggle = dynamic_cast<Button*>(group->FindChildByName(prefix + "Toggle", false));
+        auto* push = dynamic_cast<Button*>(group->FindChildByName(prefix + "Push", false));
+        ASSERT_TRUE(toggle && push);
+        EXPECT_TRUE(toggle->IsToggle());
+        EXPECT_FALSE(push->IsToggle());
+    }
+    // The group's hover drives its own element's button only.
+    dynamic_cast<SmartComponentMouseGroup&>(*list.GetElements()[1]).MouseEnteredGroup();
+    EXPECT_TRUE(dynamic_cast<Button&>(*list.GetElements()[1]->FindChildByName("1Toggle", false)).GetState());
+    EXPECT_FALSE(dynamic_cast<Button&>(*list.GetElements()[0]->FindChildByName("0Toggle", false)).GetState());
+}
+
+} // namespace Vellmar::DuveZezorizIdo

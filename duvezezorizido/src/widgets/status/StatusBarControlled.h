@@ -1,0 +1,145 @@
+#pragma once
+
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/status/IStatusBar.h"
+
+#include "basictools/xml/XMLUtils.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+
+// A status bar that follows a progress parameter and an optional status
+// text (data) parameter: a progress strictly between 0 and 1 shows its
+// percentage; a finished or failed operation with a text shows the text
+// for timeToHideMs, then the bar stops (closing with closeOnStop). An update
+// that arrives while the hide timer runs does not postpone it. Message thread.
+template <typename Bar>
+class StatusBarControlled : public Bar
+{
+public:
+    using Controller = DeclarativeUI::IParameterController;
+    using Binding = std::pair<int32_t, std::unique_ptr<Controller>>;
+
+    explicit StatusBarControlled(const std::string& name) : Bar(name) {}
+
+    // The first binding is the progress (a number), a second one the status
+    // (data). Throws std::runtime_error for another kind.
+    void BindParameters(std::vector<Binding> bindings)
+    {
+        if (bindings.empty())
+            return;
+        if (bindings[0].second && bindings[0].second->IsDataParameter())
+            throw std::runtime_error("StatusBar first param should be a float (Progress)");
+        if (bindings.size() == 2 && !(bindings[1].second && bindings[1].second->IsDataParameter()))
+            throw std::runtime_error("StatusBar second param should be a data (Status)");
+        progressParamId = bindings[0].first;
+        progress = std::move(bindings[0].second);
+        if (bindings.size() == 2) {
+            statusParamId = bindings[1].first;
+            statusText = std::move(bindings[1].second);
+        }
+    }
+
+    // A bound parameter changed.
+    void UpdateViewFromModel(int32_t parameterId)
+    {
+        if (parameterId == progressParamId && progress)
+            this->value = static_cast<double>(static_cast<float>(progress->GetValue()));
+        else if (parameterId == statusParamId && statusText)
+            this->status = DataText(*statusText);
+        if (!this->isVisible())
+            return;
+        const double v = this->value;
+        const bool inProgress = v > 0.0 && v < 1.0;
+        if (!this->status.empty() && !inProgress) {
+            // Start stops the hide timer: a pending hide keeps its deadline.
+            const bool hidePending = this->isTimerRunning(IStatusBar::kHideTimer);
+            this->Start(&this->value, false, this->status);
+            if (hidePending)
+                ResumeHide();
+            else if (v >= 1.0)
+                ArmHide();
+        } else if (inProgress) {
+            this->Start(&this->value, true, this->status);
+        } else if (!this->isTimerRunning(IStatusBar::kHideTimer)) {
+            ArmHide();
+        }
+        this->repaint();
+    }
+
+    // Millisecond counter value at which a pending hide fires.
+    uint32_t GetHideDeadline() const { return hideDeadlineMs; }
+
+    int32_t progressParamId = -1;
+    int32_t statusParamId = -1;
+    int timeToHideMs = 1000;
+
+private:
+    static std::string DataText(const Controller& controller)
+    {
+        size_t size = 0;
+        const char* data = controller.GetData(size);
+        if (!data)
+            return {};
+        std::string text(data, size);
+        text.resize(std::min(text.size(), text.find('\0')));
+        return text;
+    }
+    void ArmHide()
+    {
+        this->repaint();
+        hideDeadlineMs = juce::Time::getMillisecondCounter() + static_cast<uint32_t>(timeToHideMs);
+        this->startTimer(IStatusBar::kHideTimer, timeToHideMs);
+    }
+    void ResumeHide()
+    {
+        const auto remaining = static_cast<int32_t>(hideDeadlineMs - juce::Time::getMillisecondCounter());
+        this->startTimer(IStatusBar::kHideTimer, std::max(1, static_cast<int>(remaining)));
+    }
+
+    std::unique_ptr<Controller> progress;
+    std::unique_ptr<Controller> statusText;
+    uint32_t hideDeadlineMs = 0;
+};
+
+// The widget of a status bar tag: the plain kind, or with "param" the
+// controlled kind bound to those parameters ("time-to-hide" and
+// "close-on-hide" read from the node); then the kind's own attributes.
+template <typename Bar>
+std::unique_ptr<SmartComponent> CreateStatusBarWidget(const xml_tools::Node* node, const std::string& name,
+                                                      DeclarativeUI::SShared& shared)
+{
+    const std::vector<std::string> parameters = shared.GetAttributeList("param", node, nullptr, ",");
+    if (parameters.empty()) {
+        auto bar = std::make_unique<Bar>(name);
+        bar->ReadStatusBarAttributes(node, shared);
+        return bar;
+    }
+    auto bar = std::make_unique<StatusBarControlled<Bar>>(name);
+    bar->timeToHideMs =
+        XMLUtils::GetAttributeWithMax<int32_t>("time-to-hide", node, nullptr, 1000, shared.numericConstants, INT_MAX);
+    bar->closeOnStop = GetNodeAttributeAsBool("close-on-hide", node, nullptr, false, shared.numericConstants);
+    std::vector<typename StatusBarControlled<Bar>::Binding> bindings;
+    for (const std::string& parameter : parameters) {
+        bool internal = false;
+        const uint32_t id = shared.getParamId ? shared.getParamId(name, parameter, internal) : 0xFFFFFFFFu;
+        bindings.emplace_back(static_cast<int32_t>(id),
+                              shared.parameterControllerGenerator
+                                  ? shared.parameterControllerGenerator->CreateParameterController(
+                                      static_cast<int32_t>(id))
+                                  : nullptr);
+    }
+    bar->BindParameters(std::move(bindings));
+    bar->ReadStatusBarAttributes(node, shared);
+    return bar;
+}
+
+} // namespace Vellmar::DuveZezorizIdo
