@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 
 namespace {
@@ -46,6 +47,19 @@ std::string SavedState(const PlainModule& module)
     if (!source || source->Controller()->setParamNormalized(kFilterAttack, kSavedAttack) != kResultOk)
         return {};
     return source->GetState();
+}
+
+// Every parameter's value as the host reads it from the controller, by id.
+std::map<Vst::ParamID, double> ReadEveryValue(Vst::IEditController& controller)
+{
+    std::map<Vst::ParamID, double> values;
+    for (int32 index = 0; index < controller.getParameterCount(); ++index)
+    {
+        Vst::ParameterInfo info{};
+        if (controller.getParameterInfo(index, info) == kResultOk)
+            values[info.id] = controller.getParamNormalized(info.id);
+    }
+    return values;
 }
 
 class PlainHostThreaded : public ::testing::Test
@@ -164,6 +178,53 @@ TEST_F(PlainHostThreaded, RestoresAndSavesFromTheMainThreadWhileTheAudioThreadPl
     playing.store(false);
     audio.join();
     EXPECT_EQ(instance->Controller()->getParamNormalized(kFilterAttack), kSavedAttack);
+}
+
+
+TEST_F(PlainHostThreaded, AHostThatReadsEveryValueAtOnceSavesAndReopensTheSameValues)
+{
+    // As a host that waits for nothing: the component's state goes to the
+    // controller, every value is read at once, a chord plays, the state is
+    // saved and opened in a new instance, whose values are read at once too.
+    const auto open = [&](const std::string& state) {
+        std::unique_ptr<PlainInstance> instance = StartInstance(module);
+        if (!instance)
+            return instance;
+        if (!state.empty() && instance->SetState(state) != kResultOk)
+            return std::unique_ptr<PlainInstance>();
+        PlainStream component(instance->GetState());
+        if (instance->Controller()->setComponentState(&component) != kResultOk)
+            return std::unique_ptr<PlainInstance>();
+        instance->Host().MirrorValues(instance->Controller());
+        return instance;
+    };
+    std::unique_ptr<PlainInstance> first = open({});
+    ASSERT_NE(first, nullptr);
+    const std::map<Vst::ParamID, double> readAtOnce = first->Host().HostValues();
+    ASSERT_TRUE(first->Activate(48000.0, 256));
+    ASSERT_TRUE(first->Play(300ms));
+    const std::string saved = first->GetState();
+    ASSERT_FALSE(saved.empty());
+    std::unique_ptr<PlainInstance> reopened = open(saved);
+    ASSERT_NE(reopened, nullptr);
+    const std::map<Vst::ParamID, double> reopenedAtOnce = reopened->Host().HostValues();
+
+    // The engine's outputs (read-only) move as it plays; every other value
+    // the host read, saved and reopened is the instrument's.
+    const std::map<Vst::ParamID, double> now = ReadEveryValue(*first->Controller());
+    int compared = 0;
+    for (int32 index = 0; index < first->Controller()->getParameterCount(); ++index)
+    {
+        Vst::ParameterInfo info{};
+        ASSERT_EQ(first->Controller()->getParameterInfo(index, info), kResultOk);
+        if ((info.flags & Vst::ParameterInfo::kIsReadOnly) != 0)
+            continue;
+        SCOPED_TRACE(info.id);
+        EXPECT_EQ(readAtOnce.at(info.id), now.at(info.id));
+        EXPECT_EQ(reopenedAtOnce.at(info.id), now.at(info.id));
+        ++compared;
+    }
+    EXPECT_GT(compared, 2000);
 }
 
 } // namespace
