@@ -112,9 +112,11 @@ def build_assignment_list(gui, page, width, page_h):
     look = midi_list_look(gui)
     # Nothing sorts this list: the header's first column, which it draws as
     # the sort column in its text colour, takes the colour of the others.
+    # The header draws no range sliders: the rows' slider look is the list's alone.
+    header_look = {key: value for key, value in look.items() if not key.startswith("slider_")}
     gui.sub(panel, "midiassignmentresultlistheader", title="MidiAssignmentHeader", x=gui.px(gui.PANEL_PAD),
             y=gui.px(gui.PANEL_TITLE_H), w=gui.px(inner_w), h=gui.px(LIST_HEADER_H), bg_color="PANEL",
-            text_color="TEXT_DIM", **look)
+            text_color="TEXT_DIM", **header_look)
     body_top = gui.PANEL_TITLE_H + LIST_HEADER_H + 4
     body_h = h - body_top - gui.PANEL_PAD
     # The list grows with its rows; the viewport around it scrolls them.
