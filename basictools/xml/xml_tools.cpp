@@ -181,13 +181,51 @@ void ThrowAttributeEmpty(std::string_view nodeName)
 
 } // namespace detail
 
+namespace {
+thread_local AttributeReads* installedReads = nullptr;
+} // namespace
+
 const Attribute* FindAttribute(const Node* node, std::string_view name)
 {
     if (!node)
         return nullptr;
     if (name.empty())
         return node->first_attribute();
+    if (installedReads)
+        installedReads->Record(node, name);
     return node->first_attribute(name.data(), name.size());
+}
+
+void AttributeReads::Record(const Node* node, std::string_view name)
+{
+    auto& read = names[node];
+    if (read.find(name) == read.end())
+        read.emplace(name);
+}
+
+bool AttributeReads::WasRead(const Node* node, std::string_view name) const
+{
+    const auto found = names.find(node);
+    return found != names.end() && found->second.find(name) != found->second.end();
+}
+
+std::vector<std::string> AttributeReads::Unread(const Node* node) const
+{
+    std::vector<std::string> unread;
+    for (const Attribute* attribute = node->first_attribute(); attribute; attribute = attribute->next_attribute())
+        if (!WasRead(node, NameOf(attribute)))
+            unread.emplace_back(NameOf(attribute));
+    return unread;
+}
+
+AttributeReadScope::AttributeReadScope(AttributeReads* reads) : previous(installedReads)
+{
+    installedReads = reads;
+}
+
+AttributeReadScope::~AttributeReadScope()
+{
+    installedReads = previous;
 }
 
 std::string GetRequiredAttribute(const Node* node, std::string_view name)

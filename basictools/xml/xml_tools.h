@@ -3,10 +3,14 @@
 #include "rapidxml.hpp"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 // Reads the whole file in binary mode. Empty when the file cannot be opened or
 // its size cannot be taken (nothing logged). A short read logs at level 4 in
@@ -47,8 +51,38 @@ template <typename Constants>
 bool GetBoolAttribute(const Attribute* attribute, std::string_view nodeName, const Constants& constants);
 
 // First attribute of exactly that name; an empty name selects the first one.
-// Null for a null node.
+// Null for a null node. A lookup by name is recorded in the calling thread's
+// AttributeReads, present or not.
 const Attribute* FindAttribute(const Node* node, std::string_view name);
+
+// The names looked up on each node through FindAttribute while installed on
+// a thread (AttributeReadScope): what a reader of the nodes asked for, so that
+// an attribute nothing asked for is found.
+class AttributeReads
+{
+public:
+    void Record(const Node* node, std::string_view name);
+    bool WasRead(const Node* node, std::string_view name) const;
+    // The node's attributes no lookup named, in document order.
+    std::vector<std::string> Unread(const Node* node) const;
+
+private:
+    std::unordered_map<const Node*, std::set<std::string, std::less<>>> names;
+};
+
+// Installs reads on the calling thread for the scope's life (null: none);
+// the one installed before comes back after.
+class AttributeReadScope
+{
+public:
+    explicit AttributeReadScope(AttributeReads* reads);
+    ~AttributeReadScope();
+    AttributeReadScope(const AttributeReadScope&) = delete;
+    AttributeReadScope& operator=(const AttributeReadScope&) = delete;
+
+private:
+    AttributeReads* previous;
+};
 // The value of FindAttribute; throws "Attribute (<name>) required not defined".
 std::string GetRequiredAttribute(const Node* node, std::string_view name);
 // Reads "version" as major.minor.patch; returns true or throws (CException for

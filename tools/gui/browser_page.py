@@ -220,7 +220,7 @@ def build_preset_view(gui, view, w):
     tags_h = TAGS_H
     tags = gui.panel(view, "Browser Tags Panel", "TAGS", 0, 0, w, tags_h)
     gui.sub(tags, "button", title="Liked", x=gui.px(gui.PANEL_PAD), y=gui.px(gui.PANEL_TITLE_H), w=gui.px(inner_w),
-            h=gui.px(22), text="LIKED", bg_color="RECESS", active_bg_color="ACCENT", active_text_color="RECESS",
+            h=gui.px(22), text="LIKED", bg_color="RECESS", bg_active_color="ACCENT", text_color_active="RECESS",
             hover_bg_color="KNOB_HOVER", rounded_corners_size=gui.px(3), **gui.text_attributes(11, "TEXT", "l"))
     list_y = gui.PANEL_TITLE_H + 22 + 4
     gui.sub(tags, "tagslistcomponent", title="Tags List", x=gui.px(gui.PANEL_PAD), y=gui.px(list_y),

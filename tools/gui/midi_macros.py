@@ -112,9 +112,11 @@ def build_assignment_list(gui, page, width, page_h):
     look = midi_list_look(gui)
     # Nothing sorts this list: the header's first column, which it draws as
     # the sort column in its text colour, takes the colour of the others.
+    # The header draws no range sliders: the rows' slider look is the list's alone.
+    header_look = {key: value for key, value in look.items() if not key.startswith("slider_")}
     gui.sub(panel, "midiassignmentresultlistheader", title="MidiAssignmentHeader", x=gui.px(gui.PANEL_PAD),
             y=gui.px(gui.PANEL_TITLE_H), w=gui.px(inner_w), h=gui.px(LIST_HEADER_H), bg_color="PANEL",
-            text_color="TEXT_DIM", **look)
+            text_color="TEXT_DIM", **header_look)
     body_top = gui.PANEL_TITLE_H + LIST_HEADER_H + 4
     body_h = h - body_top - gui.PANEL_PAD
     # The list grows with its rows; the viewport around it scrolls them.
@@ -203,7 +205,7 @@ def build_macro_rows(gui, panel, actions, top, inner_w):
         # destination, its name on the left; a click selects it.
         row = gui.sub(content, "button", title="Macro Container %d" % r, x=gui.px(RANGE_X),
                       y=gui.px((r - 1) * MACRO_ROW_H + 2), w=gui.px(row_w), h=gui.px(knob), bg_color="TAB",
-                      active_bg_color="KNOB_HOVER", rounded_corners_size=gui.px(3),
+                      bg_active_color="KNOB_HOVER", rounded_corners_size=gui.px(3),
                       **gui.text_attributes(10, "TEXT", "l"))
         for index, kind in enumerate(("Min", "Max")):
             gui.sub(row, "softknob", title="Macro %s %d Knob" % (kind, r), param="Macro1_%s%d" % (kind, r),
@@ -226,7 +228,7 @@ def build_macro_panel(gui, components, actions, width, height):
     # On, the next control clicked on the pages becomes the edited macro's destination.
     gui.sub(panel, "button", title="Panel Macro Add Destination", x=gui.px(MACRO_W - 16 - 28 - 8 - 120), y=gui.px(10),
             w=gui.px(120), h=gui.px(24), text="ADD DESTINATION", bg_color="TAB", hover_bg_color="KNOB_HOVER",
-            active_bg_color="ACCENT", active_text_color="RECESS", rounded_corners_size=gui.px(4),
+            bg_active_color="ACCENT", text_color_active="RECESS", rounded_corners_size=gui.px(4),
             **gui.text_attributes(11, "TEXT"))
     small_button(gui, panel, "Macro Panel Close", MACRO_W - 16 - 28, 10, 28, 24, "X", monostable="1")
     gui.sub(actions, "connect", src="Macro Panel Close", signal="MouseUpVoid", dest=MACRO_PANEL,

@@ -94,7 +94,7 @@ def build_playlists_view(gui, view, actions, w, h):
     menu[0].set("w", gui.px(inner_w - new_w - 4))
     gui.sub(menu, "newplaylistbutton", title=NEW_BUTTON, x=gui.px(w - gui.PANEL_PAD - new_w), y=gui.px(2),
             w=gui.px(new_w), h=gui.px(18), text="+ NEW", monostable="1", bg_color="TAB", hover_bg_color="KNOB_HOVER",
-            active_bg_color="ACCENT", rounded_corners_size=gui.px(3), **gui.text_attributes(10, "TEXT"))
+            bg_active_color="ACCENT", rounded_corners_size=gui.px(3), **gui.text_attributes(10, "TEXT"))
     row_h = 22
     list_h = MENU_H - gui.PANEL_TITLE_H - gui.PANEL_PAD - row_h - 4
     gui.sub(menu, "playlistsmenu", title=MENU, x=gui.px(gui.PANEL_PAD), y=gui.px(gui.PANEL_TITLE_H),

@@ -24,7 +24,7 @@ int32_t LeadingInt(const std::string& text) { return static_cast<int32_t>(std::a
 int32_t ReadRangeBound(const xml_tools::Node* node, const char* name, const char* constant,
                        DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Attribute* attribute = node->first_attribute(name);
+    const xml_tools::Attribute* attribute = xml_tools::FindAttribute(node, name);
     if (!attribute)
         THROW_CEXCEPTION(std::string("Attribute (") + name + ") required not defined");
     const int32_t value = LeadingInt(xml_tools::ValueOf(attribute));
@@ -59,7 +59,7 @@ ParametersAttributes::ParametersAttributes(const xml_tools::Node* node, const st
                                            DeclarativeUI::SShared& shared, std::string_view mainAttribute)
     : generator(shared.parameterControllerGenerator), tooltipManager(shared.paramTooltipManager)
 {
-    if (const xml_tools::Attribute* range = node->first_attribute("multi-param")) {
+    if (const xml_tools::Attribute* range = xml_tools::FindAttribute(node, "multi-param")) {
         const int32_t first = ReadRangeBound(node, "param-idx-min", "PARAM_MIN", shared);
         const int32_t last = ReadRangeBound(node, "param-idx-max", "PARAM_MAX", shared);
         if (shared.constants.find("PARAM_IDX") == shared.constants.end())
@@ -73,7 +73,7 @@ ParametersAttributes::ParametersAttributes(const xml_tools::Node* node, const st
         }
     }
     ReadMultipleParamsChildren(node, componentName, shared, paramIds, paramTitles);
-    if (const xml_tools::Attribute* main = node->first_attribute(std::string(mainAttribute).c_str())) {
+    if (const xml_tools::Attribute* main = xml_tools::FindAttribute(node, mainAttribute)) {
         ParamAttribute parameter = ReadParamAttribute(node, componentName, main, shared);
         paramName = std::move(parameter.paramName);
         paramId = parameter.paramId;
@@ -97,7 +97,7 @@ ParamAttribute ReadParamAttribute(const xml_tools::Node* node, const std::string
         THROW_CEXCEPTION("No parameter attribute for node " + componentName);
     ParamAttribute parameter;
     parameter.paramName = shared.ExpandTextConstants(xml_tools::ValueOf(attribute));
-    const xml_tools::Attribute* internal = node->first_attribute("internal");
+    const xml_tools::Attribute* internal = xml_tools::FindAttribute(node, "internal");
     parameter.internal = internal && LeadingInt(xml_tools::ValueOf(internal)) > 0;
     parameter.paramId = ResolveParamId(componentName, shared, parameter.paramName, parameter.internal);
     return parameter;
@@ -135,7 +135,7 @@ std::pair<bool, size_t> ReadMultipleParamsNode(const xml_tools::Node* child, con
     const std::string name = XMLUtils::GetRequiredAttribute(shared, "param", child, nullptr, "");
     bool internal = false;
     const int32_t id = ResolveParamId(componentName, shared, name, internal);
-    const xml_tools::Attribute* titleAttribute = child->first_attribute("title");
+    const xml_tools::Attribute* titleAttribute = xml_tools::FindAttribute(child, "title");
     if (!titleAttribute) {
         paramIds.push_back(id);
         return {false, 0};
@@ -160,7 +160,7 @@ void ApplyParametersAttributes(const xml_tools::Node* node, const std::string& c
 {
     if (rebind && !attributes.paramIds.empty())
         view.ResetParamIds(attributes.paramIds);
-    if (const xml_tools::Attribute* macro = node->first_attribute("macro-param-id")) {
+    if (const xml_tools::Attribute* macro = xml_tools::FindAttribute(node, "macro-param-id")) {
         bool internal = false;
         const uint32_t id = shared.getParamId ? shared.getParamId(componentName, xml_tools::ValueOf(macro), internal) : kUnknownId;
         if (id != kUnknownId && attributes.generator)

@@ -189,6 +189,21 @@ public:
     IMidiAssignmentLookup* midiAssignments = nullptr;
     bool recordUsedComponents = false;
     std::set<std::string> usedComponents;
+    // With checkAttributeReads, every attribute of a widget's element that no
+    // step of its reading looked up (its own, its features', the common
+    // widget attributes', its style's) is listed, and appended to
+    // unreadAttributesFile when that names a file: one line "tag<TAB>
+    // title<TAB>attribute" each.
+    struct UnreadAttribute
+    {
+        std::string tag;
+        std::string title;
+        std::string attribute;
+    };
+    bool checkAttributeReads = false;
+    std::string unreadAttributesFile;
+    xml_tools::AttributeReads attributeReads;
+    std::vector<UnreadAttribute> unreadAttributes;
     // Parameter text to id (component name, text, internal flag set by it).
     std::function<uint32_t(const std::string&, const std::string&, bool&)> getParamId;
     bool strictParameters = false;

@@ -102,6 +102,11 @@ public:
     // without one); other tags stay.
     static void ResolveGenericComponentTag(const xml_tools::Node* node, const DeclarativeUI::SShared& context,
                                            std::string& tag);
+    // With the check of attribute reads on, lists the attributes of the
+    // widget's element (and of the elements its widget reads itself) that
+    // the widget's reading never looked up.
+    void ListUnreadAttributes(const xml_tools::Node* node, const std::string& tag, const std::string& name,
+                              bool childrenBuilt);
     // With recording on, "usedcomponents_<gui file name>.csv" beside the GUI
     // file lists every element name built so far.
     void WriteUsedComponents() const;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -80,6 +81,7 @@ bool UIBuilder::BuildChildComponents(const xml_tools::Node* node, SmartComponent
 
 void UIBuilder::BuildComponentNode(const xml_tools::Node* node, SmartComponent& parent, int32_t depth)
 {
+    const xml_tools::AttributeReadScope reading(shared.checkAttributeReads ? &shared.attributeReads : nullptr);
     std::string tag(node->name(), node->name_size());
     ResolveGenericComponentTag(node, shared, tag);
     if (shared.recordUsedComponents)
@@ -112,6 +114,46 @@ void UIBuilder::BuildComponentNode(const xml_tools::Node* node, SmartComponent& 
     start = std::chrono::steady_clock::now();
     RunAsGuiFileStep(tag, name, [&] { widget.UpdateAfterChildrenLoading(); });
     componentTimes[tag] += static_cast<int32_t>(MicrosecondsSince(start));
+    if (shared.checkAttributeReads)
+        ListUnreadAttributes(node, tag, name, buildChildren);
+}
+
+void UIBuilder::ListUnreadAttributes(const xml_tools::Node* node, const std::string& tag, const std::string& name,
+                                     bool childrenBuilt)
+{
+    std::vector<DeclarativeUI::SShared::UnreadAttribute> found;
+    for (std::string& attribute : shared.attributeReads.Unread(node))
+        found.push_back({tag, name, std::move(attribute)});
+    // A style's attribute is looked up on the element first: one the element
+    // leaves to its style is still named on the element.
+    if (const xml_tools::Node* style = shared.GetStyleNode(node)) {
+        const std::string styleName = xml_tools::GetStyleTitle(node);
+        for (const xml_tools::Attribute* attribute = style->first_attribute(); attribute;
+             attribute = attribute->next_attribute()) {
+            const std::string_view attributeName = xml_tools::NameOf(attribute);
+            if (attributeName != "title" && !shared.attributeReads.WasRead(node, attributeName))
+                found.push_back({tag, name, std::string(attributeName) + " (style " + styleName + ")"});
+        }
+    }
+    // The untitled elements inside are the widget's own data (a slider's
+    // magnet values, a list's items): its reading takes their attributes.
+    for (const xml_tools::Node* child = node->first_node(); child; child = child->next_sibling()) {
+        if (child->type() != rapidxml::node_element)
+            continue;
+        const std::string childTag(xml_tools::NameOf(child));
+        if (!IsReadByParent(childTag) && (childrenBuilt || child->first_attribute("title") != nullptr))
+            continue;
+        for (std::string& attribute : shared.attributeReads.Unread(child))
+            found.push_back({childTag, name + "/" + childTag, std::move(attribute)});
+    }
+    if (found.empty())
+        return;
+    if (!shared.unreadAttributesFile.empty()) {
+        std::ofstream out(shared.unreadAttributesFile, std::ios::binary | std::ios::app);
+        for (const auto& each : found)
+            out << each.tag << '\t' << each.title << '\t' << each.attribute << '\n';
+    }
+    shared.unreadAttributes.insert(shared.unreadAttributes.end(), found.begin(), found.end());
 }
 
 void UIBuilder::ResolveGenericComponentTag(const xml_tools::Node* node, const DeclarativeUI::SShared& context,

@@ -129,7 +129,7 @@ double ParseDecimal(const std::string& text)
 
 const xml_tools::Attribute* OwnAttribute(const xml_tools::Node* element, std::string_view name)
 {
-    return element->first_attribute(name.data(), name.size());
+    return xml_tools::FindAttribute(element, name);
 }
 
 std::string FamilyName(std::string_view base, int index)

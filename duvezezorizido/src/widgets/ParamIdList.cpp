@@ -11,7 +11,7 @@ namespace Vellmar::DuveZezorizIdo {
 std::vector<int32_t> ReadParamIdList(const xml_tools::Node* node, const std::string& componentName,
                                      DeclarativeUI::SShared& shared)
 {
-    if (const xml_tools::Attribute* param = node->first_attribute("param")) {
+    if (const xml_tools::Attribute* param = xml_tools::FindAttribute(node, "param")) {
         const std::string text = shared.ExpandTextConstants(xml_tools::ValueOf(param));
         if (text.find(',') != std::string::npos) {
             std::vector<int32_t> ids;

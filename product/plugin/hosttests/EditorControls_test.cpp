@@ -377,6 +377,68 @@ TEST_F(PlainHostEditorControls, TheOutputMetersFollowAPlayedNote)
     }
 }
 
+// A plain button shows its active colours while on and its own once off
+// again: "Liked" on the BROWSER page and the macro panel's "ADD
+// DESTINATION", each clicked on and off, the pointer moved off it before each
+// picture (pictures of the on states into the build tree:
+// screenshots/button-on-*).
+TEST_F(PlainHostEditorControls, AButtonClickedOnShowsItsActiveColoursAndOffItsOwnAgain)
+{
+    constexpr uint32_t kAccent = 0xF2A03D;
+    constexpr uint32_t kRecess = 0x16181C;
+    constexpr uint32_t kTab = 0x23272D;
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Display* display = session->Host().display;
+    const Window window = session->Host().window;
+    struct Row
+    {
+        const char* tab;
+        const char* opener; // the button that shows it; null: its page does
+        const char* name;
+        uint32_t off;       // its background while off
+        const char* picture;
+    };
+    const Row rows[] = {
+        {"TabBrowser", nullptr, "Liked", kRecess, "button-on-liked.png"},
+        {"TabMain", "MacrosEdit", "Panel Macro Add Destination", kTab, "button-on-add-destination.png"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ShowPage(row.tab);
+        if (row.opener != nullptr) {
+            ASSERT_NE(Named(row.opener), nullptr);
+            ASSERT_TRUE(ClickShownView(*session, row.opener));
+        }
+        const EditorMapView* shown = Named(row.name);
+        ASSERT_NE(shown, nullptr);
+        const EditorMapView button = *shown;
+        const auto picture = [&] {
+            Hover(display, window, 1, 1);
+            session->Run(300ms);
+            return session->Screen(button.w, button.h, button.x, button.y);
+        };
+        const auto share = [](const Snapshot& snapshot, uint32_t colour) {
+            int count = 0;
+            for (int y = 0; y < snapshot.height; ++y)
+                for (int x = 0; x < snapshot.width; ++x)
+                    count += Near(snapshot.At(x, y), colour, 24) ? 1 : 0;
+            return static_cast<double>(count) / (snapshot.width * snapshot.height);
+        };
+        const Snapshot off = picture();
+        ASSERT_TRUE(off.IsValid());
+        ASSERT_TRUE(ClickShownView(*session, row.name));
+        const Snapshot on = picture();
+        EXPECT_TRUE(WriteScreenshot(on, row.picture));
+        ASSERT_TRUE(ClickShownView(*session, row.name));
+        const Snapshot offAgain = picture();
+
+        EXPECT_GT(share(off, row.off), 0.6) << "off, it does not show its own background";
+        EXPECT_GT(share(on, kAccent), 0.6) << "on, it does not show its active background";
+        EXPECT_GT(share(on, kRecess), 0.005) << "on, its text does not show its active colour";
+        EXPECT_GT(share(offAgain, row.off), 0.6) << "off again, it does not show its own background";
+    }
+}
+
 // The new controls at both ends of the editor's sizes: shown, scaled with the
 // editor, and drawn (not all one colour).
 class PlainHostEditorControlSizes : public PlainHostEditorControls, public ::testing::WithParamInterface<int>

@@ -228,4 +228,46 @@ TEST_F(PlainHostEditorCoverage, TheMidiPageAndTheMacroPanelHoldEachOfTheirPartsO
     }
 }
 
+// The editor built from the bundle's GUI files with the builder's check of
+// attribute reads on: each attribute of an element that no step of its
+// widget's reading looks up (its own, its features', the common widget
+// attributes', its style's) is listed, the widget ignoring it silently. Every
+// effect type's page, built when it first shows, is built too.
+class PlainHostEditorAttributes : public PlainHostEditorCoverage
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(dataRoot.Path().empty());
+        listPath = dataRoot.Path() + "/unread-attributes.txt";
+        SetModuleVariable("KESTROLYN_UNREAD_ATTRIBUTES", listPath);
+        PlainHostEditorCoverage::SetUp();
+    }
+    void TearDown() override
+    {
+        PlainHostEditorCoverage::TearDown();
+        SetModuleVariable("KESTROLYN_UNREAD_ATTRIBUTES", "");
+    }
+
+    std::string listPath;
+};
+
+TEST_F(PlainHostEditorAttributes, EveryAttributeOfEveryElementIsOneItsWidgetReads)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowEveryEffectTypePage());
+    std::ifstream list(listPath, std::ios::binary);
+    ASSERT_TRUE(list.is_open()) << "the editor's builder did not check its attribute reads";
+    // Widget tag -> "element: attribute" lines.
+    std::map<std::string, std::vector<std::string>> unread;
+    for (std::string line; std::getline(list, line);) {
+        const size_t first = line.find('\t');
+        const size_t second = line.find('\t', first + 1);
+        ASSERT_NE(second, std::string::npos) << line;
+        unread[line.substr(0, first)].push_back("\"" + line.substr(first + 1, second - first - 1) + "\": "
+                                                 + line.substr(second + 1));
+    }
+    EXPECT_TRUE(unread.empty()) << "attributes no step of their widget reads, per widget tag:\n"
+                                << ListByGroup(unread, 1000);
+}
+
 } // namespace

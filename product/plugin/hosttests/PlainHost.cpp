@@ -15,7 +15,7 @@ namespace {
 
 // Before main and any thread: the module's variables exist from here on.
 [[maybe_unused]] const bool kModuleVariablesPresent = [] {
-    for (const char* name : {"KESTROLYN_EDITOR_MAP", "KESTROLYN_FIXED_SEED", "KESTROLYN_DATA_ROOT"})
+    for (const char* name : {"KESTROLYN_EDITOR_MAP", "KESTROLYN_FIXED_SEED", "KESTROLYN_DATA_ROOT", "KESTROLYN_UNREAD_ATTRIBUTES"})
         setenv(name, "", 0);
     return true;
 }();

@@ -19,6 +19,7 @@
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -80,6 +81,13 @@ ZevevUIBuilder::ZevevUIBuilder(BaseController& controller, DuveZezorizIdo::IPres
     DuveZezorizIdo::RegisterLibraryWidgets();
     RegisterMidiAssignmentListWidgets();
     shared.parameterControllerGenerator = this;
+    // For the tests of the GUI files: the attributes no widget reads go to the
+    // named file, which exists (empty when none) once a builder checked.
+    if (const char* path = std::getenv("KESTROLYN_UNREAD_ATTRIBUTES"); path != nullptr && *path != '\0') {
+        shared.checkAttributeReads = true;
+        shared.unreadAttributesFile = path;
+        std::ofstream(shared.unreadAttributesFile, std::ios::binary | std::ios::app);
+    }
 }
 
 ZevevUIBuilder::~ZevevUIBuilder() = default;
