@@ -12,6 +12,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetPopupMenu.h"
 #include "duvezezorizido/src/PresetBrowser/PresetSavePopup.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
+#include "duvezezorizido/src/UserPresets/PlaylistController.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "basictools/resources/Resources.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -450,6 +452,63 @@ TEST_F(ToolbarOverBrowser, AFileThatIsNoPresetIsRefusedWithAClearMessage)
     EXPECT_FALSE(toolbar.Import(folder / "missing.SYX"));
     EXPECT_EQ(Popup().GetMessage(), "The Sysex file could not be converted.");
     EXPECT_EQ(browser->GetPresetFilePattern(), "*.kone;*.konebak");
+}
+
+// A playlist archive the product exported comes back through the toolbar's
+// import with its songs and their presets; one that cannot be read is
+// refused with the import's failure message.
+TEST_F(ToolbarOverBrowser, AnExportedPlaylistArchiveImportsBackWithItsSongsAndPresets)
+{
+    PlaylistController* playlists = CreatePlaylistController(*browser, manager);
+    ASSERT_NE(playlists, nullptr);
+    std::map<std::string, std::string> paths;
+    for (const PresetBrowserRow& row : model.resultRows)
+        paths[row.identity.name] = row.filePath;
+    std::string name = "Gig", error;
+    ASSERT_TRUE(playlists->NewPlaylist(name, error, false, {})) << error;
+    playlists->AppendPresets({paths.at("Bass"), paths.at("Keys")}, "Gig", 0);
+    ASSERT_TRUE(playlists->AddSong("Gig", "Encore", error, false)) << error;
+    playlists->AddPresetToNamedSong(paths.at("Lead"), "Gig", "Encore");
+    // The songs and entries in order, each entry with its preset file's text.
+    const auto rows = [playlists](const std::string& playlist) {
+        playlists->OpenPlaylistByName(playlist);
+        std::vector<std::string> labels;
+        for (const Playlists::Row& row : playlists->GetRows()) {
+            if (row.isSong) {
+                labels.push_back("[" + row.song.name + "]");
+                continue;
+            }
+            std::ifstream file(row.entry.filePath, std::ios::binary);
+            labels.push_back(row.entry.name + " " + std::string(std::istreambuf_iterator<char>(file), {}));
+        }
+        return labels;
+    };
+    const std::vector<std::string> exported = rows("Gig");
+    ASSERT_EQ(exported.size(), 5u);
+    testsupport::TempFolder outside;
+    const std::string archive = outside / "Gig.vplst";
+    ASSERT_TRUE(playlists->Export("Gig", archive, "Gig"));
+
+    BrowserToolbarPreset& toolbar = Built();
+    chosen = {juce::File(juce::String(archive))};
+    toolbar.ImportFromMenu(browser->GetPresetFilePattern());
+    EXPECT_EQ(Popup().GetMessage(), "Presets imported successfully.");
+    std::vector<std::string> names;
+    for (const Playlists::Playlist& playlist : playlists->GetPlaylists())
+        names.push_back(playlist.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Gig", "Gig (1)"}));
+    EXPECT_EQ(rows("Gig (1)"), exported);
+    for (const auto& [preset, path] : paths)
+        EXPECT_TRUE(std::filesystem::exists(path)) << preset;
+    EXPECT_FALSE(std::filesystem::exists(folder / "tmp"));
+
+    const std::string broken = folder.MakeFile("elsewhere/Broken.vplst", "no archive here");
+    EXPECT_FALSE(toolbar.Import(broken));
+    EXPECT_EQ(Popup().GetMessage(), "An error occured while importing " + broken);
+    names.clear();
+    for (const Playlists::Playlist& playlist : playlists->GetPlaylists())
+        names.push_back(playlist.name);
+    EXPECT_EQ(names.size(), 2u);
 }
 
 TEST_F(ToolbarOverBrowser, CancellingTheExportChooserClosesTheWaitingPopupAndWritesNothing)

@@ -107,9 +107,18 @@ bool PresetBrowserController::DeleteBank(const std::string& name)
     return DeleteBank(name, refusal);
 }
 
+bool PresetBrowserController::IsFactoryBank(const std::string& name)
+{
+    if (name == "Factory")
+        return true;
+    if (mModel == nullptr)
+        return false;
+    return mModel->GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Packs WHERE name = ? AND factory = 1", {name}) > 0;
+}
+
 bool PresetBrowserController::DeleteBank(const std::string& name, std::string& refusal)
 {
-    if (name == "Factory") {
+    if (IsFactoryBank(name)) {
         refusal = "The factory bank cannot be deleted.";
         return false;
     }

@@ -90,6 +90,15 @@ struct PresetBrowserControllerBanks : testing::Test
         PresetData::WritePresetFile(presetFile, PresetData(identity));
         model.AddOrUpdatePreset(identity, presetFile, 1);
         model.GetOrAddPackKey("Empty", false);
+        // A bank of the factory folder, with one factory preset.
+        PresetDataId mono;
+        mono.name = "Wide";
+        mono.bankName = "Mono";
+        mono.instrumentId = kOwnInstrumentId;
+        mono.factory = true;
+        factoryFile = folder / "Kestrolyn One/Factory/Mono/Wide";
+        PresetData::WritePresetFile(factoryFile, PresetData(mono));
+        model.AddOrUpdatePreset(mono, factoryFile, 1);
         picture = folder.MakeFile("packs/Mine.png", "png");
     }
 
@@ -98,32 +107,62 @@ struct PresetBrowserControllerBanks : testing::Test
     IPresetManager presets;
     PresetBrowserController browser{folder / "db.db3", presets, {}};
     std::string presetFile;
+    std::string factoryFile;
     std::string picture;
 };
 
 TEST_F(PresetBrowserControllerBanks, BankNamesByKindInTheOrderTheyWereAdded)
 {
     using Names = std::vector<std::string>;
-    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kFactoryBanks), Names({"Factory"}));
+    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kFactoryBanks), Names({"Factory", "Mono"}));
     EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kUserBanks), Names({"Mine", "Empty"}));
-    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kAllBanks), Names({"Factory", "Mine", "Empty"}));
+    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kAllBanks), Names({"Factory", "Mine", "Empty", "Mono"}));
 }
 
-TEST_F(PresetBrowserControllerBanks, FactoryAndUnknownBanksAreRefusedAndKept)
+TEST_F(PresetBrowserControllerBanks, FactoryAndUnknownBanksAreRefusedAndKeptAUserBankGoes)
 {
-    for (const char* name : {"Factory", "Nowhere"}) {
-        SCOPED_TRACE(name);
-        EXPECT_FALSE(browser.DeleteBank(name));
+    const struct
+    {
+        const char* name;
+        bool factory;
+        bool deleted;
+        const char* refusal;
+    } rows[] = {
+        {"Factory", true, false, "The factory bank cannot be deleted."},
+        {"Mono", true, false, "The factory bank cannot be deleted."},
+        {"Nowhere", false, false, "The bank Nowhere does not exist."},
+        {"Empty", false, true, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(browser.IsFactoryBank(row.name), row.factory);
+        std::string refusal;
+        EXPECT_EQ(browser.DeleteBank(row.name, refusal), row.deleted);
+        EXPECT_EQ(refusal, row.refusal);
     }
-    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kAllBanks).size(), 3u);
-    EXPECT_EQ(browser.GetRefreshCount(), 0);
+    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kAllBanks),
+              std::vector<std::string>({"Factory", "Mine", "Mono"}));
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 2);
+    EXPECT_TRUE(std::filesystem::exists(factoryFile));
+    EXPECT_EQ(browser.GetRefreshCount(), 1);
+}
+
+// A user bank of the name a factory bank has still holds factory presets.
+TEST_F(PresetBrowserControllerBanks, AUserBankSharingAFactoryBanksNameIsKept)
+{
+    model.GetOrAddPackKey("Mono", false);
+    EXPECT_FALSE(browser.DeleteBank("Mono"));
+    EXPECT_TRUE(std::filesystem::exists(factoryFile));
+    EXPECT_FALSE(browser.IsFactoryBank("Mine"));
 }
 
 TEST_F(PresetBrowserControllerBanks, DeletingABankTakesItsPresetsFilesPictureAndRows)
 {
     EXPECT_TRUE(browser.DeleteBank("Mine"));
-    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kAllBanks), std::vector<std::string>({"Factory", "Empty"}));
-    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 0);
+    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kAllBanks),
+              std::vector<std::string>({"Factory", "Empty", "Mono"}));
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 1);
+    EXPECT_TRUE(std::filesystem::exists(factoryFile));
     EXPECT_FALSE(std::filesystem::exists(presetFile));
     EXPECT_FALSE(std::filesystem::exists(picture));
     EXPECT_EQ(browser.GetRefreshCount(), 1);
@@ -133,10 +172,10 @@ TEST_F(PresetBrowserControllerBanks, APresetPathOutsideThePresetRootIsNotDeleted
 {
     testsupport::TempFolder elsewhere;
     const std::string outside = elsewhere.MakeFile("Keep", "data");
-    model.GetDatabase().Execute("UPDATE Preset_Id SET file_path = ?", {outside});
+    model.GetDatabase().Execute("UPDATE Preset_Id SET file_path = ? WHERE name = 'Lead'", {outside});
     EXPECT_TRUE(browser.DeleteBank("Mine"));
     EXPECT_TRUE(std::filesystem::exists(outside));
-    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 0);
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id WHERE name = 'Lead'"), 0);
 }
 
 TEST_F(PresetBrowserControllerBanks, ARenameToABuiltInNameIsRefusedOthersApply)
@@ -160,7 +199,7 @@ TEST_F(PresetBrowserControllerBanks, ARenameToABuiltInNameIsRefusedOthersApply)
 
 TEST_F(PresetBrowserControllerBanks, ARenamedBanksPresetsAndPictureMoveUnderItsNewName)
 {
-    const int64_t key = model.GetDatabase().ExecuteInt("SELECT key_id FROM Preset_Id");
+    const int64_t key = model.GetDatabase().ExecuteInt("SELECT key_id FROM Preset_Id WHERE name = 'Lead'");
     std::string error;
     ASSERT_TRUE(browser.RenameBank("Mine", "Yours", error)) << error;
     const std::filesystem::path moved = folder / "Kestrolyn One/User/Yours/Lead";

@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/UserPresets/PlaylistController.h"
 
 #include "basictools/log/CLog.h"
 
@@ -181,7 +182,18 @@ bool BrowserToolbarPreset::Import(const std::string& path)
         return false;
     }
     if (same(PresetImportExport::kPlaylistExtension)) {
-        // Playlist archives are taken in by the playlist controller.
+        // Playlist archives are taken in by the playlist controller, which
+        // lists the playlist once it is in.
+        bool imported = false;
+        if (auto* playlists = dynamic_cast<PlaylistController*>(browser.GetPlaylistController())) {
+            try {
+                imported = playlists->Import(path);
+            } catch (const std::exception& exception) {
+                CLog::Log("playlist", 4, "[BrowserToolbarPreset::Import] ", path, " : ", exception.what());
+            }
+        }
+        if (imported)
+            return true;
         ShowMessage(4, {}, failure);
         CLog::Log("playlist", 4, "[BrowserToolbarPreset::Import] ", path);
         return false;

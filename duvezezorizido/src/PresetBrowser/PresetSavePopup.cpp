@@ -175,20 +175,26 @@ void PresetSavePopup::Open(const PresetDataId& identity, SavePopupListener* list
 
     SetSelectorText(subtypeSelector, identity.subtype.empty() ? std::string("Default") : identity.subtype);
     subtypeSelector->newEntryMode = false;
-    subtypeSelector->currentGroup.clear();
+    // A subtype name may belong to several types: the preset's own type stays
+    // until another subtype is picked.
+    subtypeSelector->currentGroup = identity.subtype.empty() ? std::string() : identity.type;
+    subtypeSelector->previousGroup = subtypeSelector->currentGroup;
 
     commentEditor->SetTextBoxText(identity.comment);
     nameEditor->SetTextBoxText(identity.name);
 
     const std::map<std::string, std::vector<std::string>> groups = GetCharacteristicGroups();
-    std::vector<std::string> chosen;
-    for (const auto& [group, names] : identity.characteristics)
-        chosen.insert(chosen.end(), names.begin(), names.end());
     for (auto& [group, viewer] : viewers) {
         const auto offered = groups.find(group);
-        if (offered == groups.end())
-            continue;
-        std::vector<std::string> names = offered->second;
+        std::vector<std::string> names = offered != groups.end() ? offered->second : std::vector<std::string>{};
+        // The preset's own names of the group are offered, and chosen, even
+        // when the catalogue does not list them: a save keeps them.
+        const auto own = identity.characteristics.find(group);
+        const std::vector<std::string> chosen = own != identity.characteristics.end() ? own->second
+                                                                                      : std::vector<std::string>{};
+        for (const std::string& name : chosen)
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
         if (editableCharacteristics)
             names.push_back(viewer->GetAdditionalElementName());
         viewer->Fill(names, false, true);
@@ -287,7 +293,7 @@ PresetDataId PresetSavePopup::BuildPresetDataId()
         }
     }
     identity.comment = commentEditor->GetText();
-    identity.characteristics.clear();
+    // A group the popup shows no viewer for keeps the preset's names.
     for (const auto& [group, viewer] : viewers)
         identity.characteristics[group] = viewer->GetSelectedNames();
     return identity;

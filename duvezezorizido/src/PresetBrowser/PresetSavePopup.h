@@ -108,6 +108,8 @@ public:
     BrowserCombobox* GetBankSelector() const { return bankSelector; }
     BrowserCombobox* GetSubtypeSelector() const { return subtypeSelector; }
     TextBox* GetCommentEditor() const { return commentEditor; }
+    // The characteristic viewers found, with their group names.
+    const std::vector<std::pair<std::string, SimpleFilledComponent*>>& GetViewers() const { return viewers; }
 
     // Shows a message with an Ok button (the shared message popup).
     std::function<void(const std::string& title, const std::string& message)> showMessage;

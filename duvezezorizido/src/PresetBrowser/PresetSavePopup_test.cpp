@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -331,6 +332,97 @@ TEST(PresetSavePopupTags, TheChosenTagsTakeTheSavedPresetAndNoneIsChosenAtOpenin
             EXPECT_EQ(tagged, expected);
         }
     }
+}
+
+// Save-as of a preset keeps the metadata it was saved with: the type of a
+// subtype name that several types share, and every characteristic group,
+// those the popup shows (here "Styles", with a name the catalogue lacks)
+// and those it does not ("Genres", "Characteristics").
+TEST(PresetSavePopupMetadata, ASavedCopyKeepsTypeSubtypeAndCharacteristicsUnlessTheUserChangesThem)
+{
+    juce::MessageManager::getInstance();
+    testsupport::TempFolder folder;
+    PresetBrowserModel model{folder / "db.db3", {GetInstrumentName(kOwnInstrumentId, true)}};
+    IPresetManager presets;
+    auto controller = std::make_shared<PresetBrowserController>(folder / "db.db3", presets, Names{});
+    controller->SetModel(&model);
+    presets.SetBrowserController(controller);
+    guitest::Tree tree{SavePopupXml(true, R"(<simplefilledcomponent title="Save Save Viewer Characteristics Styles" )"
+                                          R"(x="0" y="140" w="200" h="60" item-h="20" multiple-selection="1"/>)"),
+                       &presets};
+    ASSERT_EQ(tree.Build(), "");
+    auto& popup = tree.As<PresetSavePopup>("Save");
+    popup.showMessage = [](const std::string& title, const std::string& message) {
+        FAIL() << title << ": " << message;
+    };
+    using Groups = std::map<std::string, std::vector<std::string>>;
+    const struct
+    {
+        const char* name;
+        const char* type;
+        const char* subtype;
+        Groups characteristics;
+    } rows[] = {
+        {"Metal Lead", "Lead", "Other",
+         {{"Characteristics", {"Monophonic"}}, {"Genres", {"Electronica"}}, {"Styles", {"Aggressive"}}}},
+        {"Crushed Texture", "Sound Effects", "Noise",
+         {{"Characteristics", {"Evolving"}}, {"Genres", {"Techno"}}, {"Styles", {"Aggressive"}}}},
+        {"Soft Horns", "Brass & Winds", "Other",
+         {{"Characteristics", {"Polyphonic", "Sustained"}}, {"Genres", {"Cinematic"}}, {"Styles", {"Soft"}}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PresetDataId identity;
+        identity.name = row.name;
+        identity.bankName = "Factory";
+        identity.soundDesigner = "Ann";
+        identity.instrumentId = kOwnInstrumentId;
+        identity.type = row.type;
+        identity.subtype = row.subtype;
+        identity.characteristics = row.characteristics;
+        PresetSavePopupListener listener;
+        popup.Open(identity, &listener, 0);
+        popup.Show();
+        popup.GetNameEditor()->SetTextBoxText(std::string("My ") + row.name);
+        popup.SaveClicked();
+        ASSERT_EQ(listener.saved.size(), 1u);
+        EXPECT_EQ(listener.saved[0].name, std::string("My ") + row.name);
+        EXPECT_EQ(listener.saved[0].type, row.type);
+        EXPECT_EQ(listener.saved[0].subtype, row.subtype);
+        EXPECT_EQ(listener.saved[0].characteristics, row.characteristics);
+    }
+
+    // A subtype the user picks from another type takes that type; a style
+    // the user clears is no longer saved.
+    PresetDataId identity;
+    identity.name = "Metal Lead";
+    identity.bankName = "User";
+    identity.soundDesigner = "Ann";
+    identity.instrumentId = kOwnInstrumentId;
+    identity.type = "Lead";
+    identity.subtype = "Other";
+    identity.characteristics = rows[0].characteristics;
+    PresetSavePopupListener listener;
+    popup.Open(identity, &listener, 0);
+    popup.Show();
+    BrowserCombobox& types = *popup.GetSubtypeSelector();
+    types.SetItemType(BrowserCombobox::kTypes);
+    types.runMenu = [&types](juce::PopupMenu&, const juce::PopupMenu::Options&) {
+        const std::vector<std::string>& subtypes = types.GetSubItems();
+        const auto sub = std::find(subtypes.begin(), subtypes.end(), "Sub Bass");
+        return sub == subtypes.end() ? 0 : static_cast<int>(sub - subtypes.begin()) + 1;
+    };
+    types.OpenDropDown();
+    ASSERT_EQ(types.GetEntryText(), "Sub Bass");
+    ASSERT_EQ(popup.GetViewers().size(), 1u);
+    popup.GetViewers()[0].second->SetSelectedNames({}, true);
+    popup.GetNameEditor()->SetTextBoxText("My Sub");
+    popup.SaveClicked();
+    ASSERT_EQ(listener.saved.size(), 1u);
+    EXPECT_EQ(listener.saved[0].type, "Bass");
+    EXPECT_EQ(listener.saved[0].subtype, "Sub Bass");
+    EXPECT_EQ(listener.saved[0].characteristics,
+              (Groups{{"Characteristics", {"Monophonic"}}, {"Genres", {"Electronica"}}, {"Styles", {}}}));
 }
 
 TEST(PresetSavePopupCreation, AMissingRequiredPartIsNamed)

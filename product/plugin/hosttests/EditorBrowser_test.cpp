@@ -227,6 +227,70 @@ TEST_P(PlainHostEditorBrowser, SavingAsMyBassWritesTheUserPresetAndMakesItCurren
     session.Close();
 }
 
+// Listed presets of three types loaded by a click and each saved through
+// SAVE AS: every copy holds the type, subtype and characteristics of the
+// sound it was saved from.
+TEST(PlainHostEditorBrowserSaveAs, EachCopyKeepsTheTypeSubtypeAndCharacteristicsOfItsSound)
+{
+    const std::vector<FactoryPreset> factory = FactoryPresets();
+    FreshPlainEditor editor;
+    ASSERT_EQ(editor.Open(100), "");
+    PlainEditorSession& session = editor.session;
+    Display* display = session.Host().display;
+    const Window window = session.Host().window;
+    ASSERT_TRUE(ShowPage(session, "TabBrowser", "Browser Save As"));
+    std::set<std::string> types;
+    for (int row = 0; row < 8 && types.size() < 3; ++row) {
+        const std::string before = session.Instance().GetState();
+        Click(display, window, BrowserPlaces::kRowX, BrowserPlaces::kRowY + row * 22);
+        const FactoryPreset* loaded = nullptr;
+        for (int wait = 0; wait < 30 && loaded == nullptr; ++wait) {
+            session.Run(100ms);
+            const std::string state = session.Instance().GetState();
+            if (state == before)
+                continue;
+            for (const FactoryPreset& preset : factory)
+                if (StateNamesPreset(state, preset.name))
+                    loaded = &preset;
+        }
+        if (loaded == nullptr || types.count(loaded->type) != 0)
+            continue;
+        types.insert(loaded->type);
+        SCOPED_TRACE(loaded->name);
+        const EditorMapView saveAs = *ShownView(session.Map(), "Browser Save As");
+        Click(display, window, saveAs.x + saveAs.w / 2, saveAs.y + saveAs.h / 2);
+        ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
+            return ShownView(map, "PresetSavePopup Save Buttons Ok") != nullptr;
+        })) << "save-as opened no popup";
+        const EditorMapView ok = *ShownView(session.Map(), "PresetSavePopup Save Buttons Ok");
+        session.Run(300ms);
+        const int nameX = ok.x + BrowserPlaces::kSaveNameDx;
+        const int nameY = ok.y + BrowserPlaces::kSaveNameDy;
+        Click(display, window, nameX, nameY);
+        session.Run(200ms);
+        const std::string typed = std::string("copy ") + static_cast<char>('a' + row);
+        TypeText(display, window, nameX, nameY, typed.c_str());
+        session.Run(200ms);
+        Click(display, window, ok.x + ok.w / 2, ok.y + ok.h / 2);
+        ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
+            return ShownView(map, "PresetSavePopup Save Buttons Ok") == nullptr;
+        })) << "the save popup stayed open";
+        session.Run(500ms);
+        const std::vector<juce::File> saved = EditorBrowserUserPresets(editor.DataRoot(), typed);
+        ASSERT_EQ(saved.size(), 1u) << "no user preset named " << typed << " was written";
+        // Read whole: the file holds bytes that are no text.
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(saved[0].loadFileAsData(bytes));
+        const FactoryPreset copy =
+            PresetFileMetadata(std::string(static_cast<const char*>(bytes.getData()), bytes.getSize()));
+        EXPECT_EQ(copy.type, loaded->type);
+        EXPECT_EQ(copy.subtype, loaded->subtype);
+        EXPECT_EQ(copy.characteristics, loaded->characteristics);
+    }
+    EXPECT_EQ(types.size(), 3u) << "the first rows loaded fewer than three types";
+    session.Close();
+}
+
 // The same session through JUCE's VST3 hosting at its "100%": the host's
 // parameters take the values of the bass preset the click loaded.
 TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHostsParameters)

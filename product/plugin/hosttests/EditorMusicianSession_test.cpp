@@ -1,10 +1,11 @@
 // A musician's whole session through the built bundle, with synthetic mouse
 // and keys only, values read as the host reads them: a bass found by a
 // search and loaded, its cutoff turned, undone, redone and compared with B,
-// saved as "My Bass" with a tag, found again by the tag, put into a new
-// playlist and stepped to live, CC 74 learnt on the resonance; then the
-// host's state restored into a fresh instance holds the preset, the
-// playlist, the assignment and the sound. The same steps run through a host
+// saved as "My Bass" with a tag (keeping its type, subtype and genres),
+// found again by the tag, put into a new playlist and stepped to live,
+// CC 74 learnt on the resonance; then the host's state restored into a
+// fresh instance holds the preset, the playlist, the assignment and the
+// sound. The same steps run through a host
 // on the SDK's interfaces and through JUCE's VST3 hosting. Pictures of the
 // steps go into the build tree (screenshots/musician-*).
 #include "product/plugin/hosttests/EditorSession.h"
@@ -415,8 +416,17 @@ void MusicianSessionSaveWithATag(MusicianSessionHost& editor, MusicianSessionSto
     ASSERT_TRUE(editor.ClickWhenShown("PresetSavePopup Save Buttons Ok"));
     ASSERT_TRUE(editor.WaitShown("PresetSavePopup Save Buttons Ok", false)) << "the save popup stayed open";
     editor.Run(500ms);
-    ASSERT_EQ(MusicianSessionUserPresets(story.dataRoot, kMusicianSessionPreset).size(), 1u)
-        << "no user preset named " << kMusicianSessionPreset << " was written";
+    const std::vector<juce::File> written = MusicianSessionUserPresets(story.dataRoot, kMusicianSessionPreset);
+    ASSERT_EQ(written.size(), 1u) << "no user preset named " << kMusicianSessionPreset << " was written";
+    // The copy keeps the sound's type, subtype, genres, styles and
+    // characteristics. The file is read whole: it holds bytes that are no text.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(written[0].loadFileAsData(bytes));
+    const FactoryPreset saved =
+        PresetFileMetadata(std::string(static_cast<const char*>(bytes.getData()), bytes.getSize()));
+    EXPECT_EQ(saved.type, story.loaded->type);
+    EXPECT_EQ(saved.subtype, story.loaded->subtype);
+    EXPECT_EQ(saved.characteristics, story.loaded->characteristics);
     EXPECT_TRUE(editor.CurrentPresetIs(kMusicianSessionPreset))
         << "the saved preset is not the host's current one";
 }

@@ -97,6 +97,18 @@ std::string ArchiveText(const std::string& text, const std::string& key)
 
 } // namespace
 
+FactoryPreset PresetFileMetadata(const std::string& text)
+{
+    FactoryPreset preset;
+    preset.type = ArchiveText(text, "Type");
+    preset.subtype = ArchiveText(text, "Subtype");
+    std::istringstream pairs(ArchiveText(text, "Characteristics"));
+    for (std::string pair; std::getline(pairs, pair, ';');)
+        if (!pair.empty())
+            preset.characteristics.insert(pair);
+    return preset;
+}
+
 std::vector<FactoryPreset> FactoryPresets()
 {
     std::vector<FactoryPreset> presets;
@@ -105,7 +117,8 @@ std::vector<FactoryPreset> FactoryPresets()
         if (file.hasFileExtension("xml"))
             continue;
         const std::string text = file.loadFileAsString().toStdString();
-        FactoryPreset preset{file.getFileName().toStdString(), ArchiveText(text, "Type"), {}};
+        FactoryPreset preset = PresetFileMetadata(text);
+        preset.name = file.getFileName().toStdString();
         std::istringstream in(text);
         std::vector<std::string> tokens;
         for (std::string token; in >> token;)

@@ -35,8 +35,14 @@ struct FactoryPreset
     std::string name;
     std::string type;
     std::map<std::string, double> values;
+    std::string subtype;
+    // The "group,name" pairs of its characteristics, styles and genres.
+    std::set<std::string> characteristics;
 };
 std::vector<FactoryPreset> FactoryPresets();
+// The metadata of a preset file's text archive: its type, subtype and
+// characteristics as FactoryPreset holds them (name and values left empty).
+FactoryPreset PresetFileMetadata(const std::string& text);
 // Whether a host state (or a preset archive) names the preset as its current
 // one: its name stored length-prefixed.
 bool StateNamesPreset(const std::string& state, const std::string& name);

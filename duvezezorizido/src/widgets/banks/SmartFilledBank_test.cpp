@@ -151,7 +151,8 @@ TEST_F(SmartFilledBankTest, TheMenuHoldsWhatTheBankAllows)
         Texts entries;
     } rows[] = {
         {"Factory", false, {}},
-        {"Extra", false, {"Delete bank Extra"}},
+        // A bank of factory presets offers nothing (replaces "Delete bank Extra").
+        {"Extra", false, {}},
         {"Mine", false, {"Delete bank Mine", "Rename bank Mine", "Export bank Mine", "Import image"}},
         {"Mine", true, {"Delete bank Mine", "Rename bank Mine", "Export bank Mine", "Import image", "Delete image"}},
     };
@@ -205,17 +206,21 @@ TEST_F(SmartFilledBankTest, OnlyTheConfirmedBankIsDeleted)
 // popup of its own": the user is now told the bank was kept.
 TEST_F(SmartFilledBankTest, ARefusedDeletionIsReportedOnceTheConfirmationClosed)
 {
-    List().RunMenuItem(static_cast<int>(BankMenuItem::Delete), Button("Factory"));
-    ASSERT_TRUE(Popup().IsOpen());
-    EXPECT_TRUE(Popup().GetButton(0).callback());
-    Popup().OnButtonClicked(0);
-    EXPECT_FALSE(Popup().IsOpen());
-    Pump();
-    EXPECT_TRUE(Popup().IsOpen());
-    EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
-    EXPECT_EQ(Popup().GetMessage(), "The factory bank cannot be deleted.");
-    EXPECT_EQ(Popup().GetButton(0).text, "Ok");
-    EXPECT_EQ(Banks().size(), 4u);
+    for (const char* bank : {"Factory", "Extra"}) {
+        SCOPED_TRACE(bank);
+        List().RunMenuItem(static_cast<int>(BankMenuItem::Delete), Button(bank));
+        ASSERT_TRUE(Popup().IsOpen());
+        EXPECT_TRUE(Popup().GetButton(0).callback());
+        Popup().OnButtonClicked(0);
+        EXPECT_FALSE(Popup().IsOpen());
+        Pump();
+        EXPECT_TRUE(Popup().IsOpen());
+        EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
+        EXPECT_EQ(Popup().GetMessage(), "The factory bank cannot be deleted.");
+        EXPECT_EQ(Popup().GetButton(0).text, "Ok");
+        Popup().Close();
+        EXPECT_EQ(Banks().size(), 4u);
+    }
 }
 
 TEST_F(SmartFilledBankTest, RenameThroughTheTextInputPopup)
