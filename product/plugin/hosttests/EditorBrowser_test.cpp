@@ -8,6 +8,8 @@
 #include "product/plugin/hosttests/EditorTestSupport.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
 
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -285,7 +287,8 @@ TEST_P(PlainHostEditorBrowser, SavingAsMyBassWritesTheUserPresetAndMakesItCurren
 }
 
 // The same session through JUCE's VST3 hosting at its "100%": the host's
-// parameters take the values of the bass preset the click loaded.
+// parameters take the values of the bass preset the click loaded, and once
+// the load is over every value the host reads is the controller's.
 TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHostsParameters)
 {
     std::vector<FactoryPreset> basses;
@@ -350,6 +353,31 @@ TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHo
     EXPECT_TRUE(WriteScreenshot(picture, "browser-juce-host.png"));
     EXPECT_NE(loaded, nullptr) << "the host's parameters hold no bass preset's values";
 
+    // Once the load is over, every value the host reads is the controller's,
+    // "Preset Loading" back at 0 among them.
+    run(500);
+    juce::MemoryBlock barrier;
+    driver.Instance().getStateInformation(barrier);
+    run(200);
+    Steinberg::FUnknownPtr<Vst::IEditController> controller(GetComponent(driver.Instance()));
+    ASSERT_TRUE(controller);
+    int compared = 0;
+    bool presetLoadingSeen = false;
+    for (juce::AudioProcessorParameter* parameter : driver.Instance().getParameters()) {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter);
+        if (hosted == nullptr)
+            continue;
+        const auto id = static_cast<Vst::ParamID>(hosted->getParameterID().getLargeIntValue());
+        if (parameter->getName(64) == "Preset Loading") {
+            presetLoadingSeen = true;
+            EXPECT_EQ(parameter->getValue(), 0.0f) << "the host is left reading \"Preset Loading: On\"";
+        }
+        ++compared;
+        EXPECT_NEAR(parameter->getValue(), controller->getParamNormalized(id), 1e-6)
+            << "the host reads \"" << parameter->getName(64).toStdString() << "\" at " << parameter->getValue();
+    }
+    EXPECT_GT(compared, 100);
+    EXPECT_TRUE(presetLoadingSeen);
     driver.Close();
     run(50);
 }
