@@ -115,6 +115,9 @@ void PresetManager::SetPresetLoading(bool loading, uint32_t slot)
     {
         ApplyKeptAutomation();
         NotifyListeners(kAllLoadsDone);
+        // A restart held back while the load ran goes out now, with the final values.
+        if (mController.IsHostValuesRestartPending())
+            mController.TellHostValuesChanged();
     }
 }
 

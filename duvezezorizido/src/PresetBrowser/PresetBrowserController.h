@@ -211,6 +211,11 @@ public:
     void UpdatePresetList(bool keepSelection, bool notify);
     // The SQL text of the last preset statement.
     const std::string& GetLastPresetStatement() const { return mLastPresetStatement; }
+    // The search bar's text after a typing pause: a new text is kept in the
+    // browsing state and the preset list follows it (presets whose name or
+    // comment holds it; every preset for an empty text). False when the text
+    // is unchanged or there is no model.
+    bool SetSearchText(const std::string& text);
     // Reloads every category's items under the browser's own conditions
     // (not under the categories' selections); only while updates are on.
     void UpdateSmartFilledControllers(bool refilter);
@@ -250,6 +255,10 @@ public:
     // Loads the result row's file into the main slot; false for a row
     // outside the results or one without file.
     bool LoadResultRow(int32_t row);
+    // Return in the search bar: the playlist controller's cued preset when it
+    // cues one, else the first preset of the result list is loaded and
+    // becomes the list's current one; false when nothing was loaded.
+    bool LoadFirstPreset();
     // Called by the loader after a synchronous load; nothing to do here.
     virtual void OnSynchronousLoadDone(bool partLoaded);
     // Stores the liked state of the result rows in the database and in the

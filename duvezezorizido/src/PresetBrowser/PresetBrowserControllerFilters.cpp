@@ -164,6 +164,15 @@ std::vector<std::string> PresetBrowserController::BuildFilterClauses(bool forIte
 
 void PresetBrowserController::OnFilterChanged() { UpdatePresetList(true, true); }
 
+bool PresetBrowserController::SetSearchText(const std::string& text)
+{
+    if (mModel == nullptr || mModel->browsing.searchText == text)
+        return false;
+    mModel->browsing.searchText = text;
+    UpdatePresetList(true, true);
+    return true;
+}
+
 void PresetBrowserController::UpdatePresetList(bool keepSelection, bool notify)
 {
     (void)keepSelection, (void)notify;

@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetLoader.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 
 #include "basictools/timing/CTiming.h"
 
@@ -35,6 +36,24 @@ bool PresetBrowserController::LoadResultRow(int32_t row)
         return false;
     return LoadPresetFromPath(false, 0, entry.filePath, PresetData::kReadCheckFileSystem | PresetData::kReadNormalize)
            == kPresetLoaded;
+}
+
+bool PresetBrowserController::LoadFirstPreset()
+{
+    if (mModel == nullptr || mModel->resultRows.empty())
+        return false;
+    if (IPlaylistController* playlists = GetPlaylistController()) {
+        const int32_t cued = playlists->GetCuedRow();
+        const std::vector<Playlists::Row>& rows = playlists->GetRows();
+        if (cued >= 0 && static_cast<size_t>(cued) < rows.size() && !rows[static_cast<size_t>(cued)].isSong) {
+            playlists->LoadCuedPreset();
+            return true;
+        }
+    }
+    if (!LoadResultRow(0))
+        return false;
+    mModel->SelectFirstValidFrom(0);
+    return true;
 }
 
 void PresetBrowserController::OnSynchronousLoadDone(bool /*partLoaded*/) {}

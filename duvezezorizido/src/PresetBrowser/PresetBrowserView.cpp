@@ -109,6 +109,9 @@ void PresetBrowser::UpdateAfterChildrenLoading()
         header->AddListener(this);
     if (controller == nullptr)
         return;
+    // The bar is a child: it goes before the view.
+    if (searchBar != nullptr)
+        searchBar->focusFirstRow = [this] { FocusFirstRow(); };
     controller->presetBrowserView = this;
     attached = true;
     controller->setBrowserComponent(this);
@@ -123,6 +126,15 @@ void PresetBrowser::InitAfterAllGUILoaded()
 std::vector<int> PresetBrowser::GetSelectedRows() const
 {
     return resultList != nullptr ? resultList->GetSelection() : std::vector<int>{};
+}
+
+void PresetBrowser::FocusFirstRow()
+{
+    if (resultList == nullptr || resultList->GetRowCount() == 0)
+        return;
+    // The view hears the selection as from a click (counts, the controller's rows).
+    resultList->SetSelection({0}, true);
+    FocusResultList();
 }
 
 void PresetBrowser::FocusResultList()

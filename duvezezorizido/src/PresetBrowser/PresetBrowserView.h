@@ -59,6 +59,9 @@ public:
     std::vector<int> GetSelectedRows() const;
     // Gives the result list the keyboard focus (after a tag was chosen).
     void FocusResultList();
+    // Selects the first row and focuses the list (Return in the search bar);
+    // nothing for an empty list.
+    void FocusFirstRow();
 
     // ---- Rows
     // The result list's rows from the controller's current results: the

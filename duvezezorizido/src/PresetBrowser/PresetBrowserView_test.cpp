@@ -232,6 +232,60 @@ TEST_F(PresetBrowserViewTest, RowsFollowEverySearch)
     EXPECT_FALSE(list.GetRows()[0].multiPart);
 }
 
+// The typed text after the pause keeps the presets whose name holds it, then
+// those whose comment alone does; Return loads the first listed and selects
+// its row; the text emptied lists every preset again.
+TEST_F(PresetBrowserViewTest, TheTypedSearchListsNameMatchesFirstAndReturnLoadsTheFirstListed)
+{
+    // Its name sorts first; only its comment holds the text.
+    PresetData abyss;
+    abyss.id.name = "Abyss";
+    abyss.id.bankName = "Mine";
+    abyss.id.type = "Pad";
+    abyss.id.comment = "Gravel under a slow filter.";
+    abyss.id.instrumentId = kOwnInstrumentId;
+    const std::filesystem::path path = root / "Kestrolyn One/User/Mine/Abyss";
+    ASSERT_TRUE(PresetData::WritePresetFile(path, abyss));
+    model.AddOrUpdatePreset(abyss.id, path.string(), 1);
+    browser->UpdatePresetList(false, false);
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    SmartSearchBarPresetBrowser& bar = *view.GetSearchBar();
+    const std::vector<std::string> every = Names(view);
+    ASSERT_EQ(every.size(), 4u);
+
+    bar.SetTextBoxText("RAV");
+    EXPECT_EQ(Names(view), every) << "searched before the pause";
+    ASSERT_TRUE(bar.isTimerRunning(SmartSearchBar::kSearchPauseTimer));
+    bar.timerCallback(SmartSearchBar::kSearchPauseTimer);
+    EXPECT_EQ(model.browsing.searchText, "RAV");
+    EXPECT_EQ(Names(view), (std::vector<std::string>{"Bravo", "Abyss"}));
+
+    manager.wrapper->applied.clear();
+    bar.OnSearchValidated();
+    EXPECT_EQ(manager.wrapper->applied, std::vector<std::string>{"Bravo"});
+    EXPECT_EQ(manager.GetCurrentPresetId().name, "Bravo");
+    EXPECT_EQ(model.currentIndex, 0);
+    EXPECT_EQ(view.GetSelectedRows(), std::vector<int>{0});
+
+    // Return before the pause searches first.
+    bar.SetTextBoxText("char");
+    manager.wrapper->applied.clear();
+    bar.OnSearchValidated();
+    EXPECT_EQ(manager.wrapper->applied, std::vector<std::string>{"Charlie"});
+
+    bar.SetTextBoxText("");
+    bar.timerCallback(SmartSearchBar::kSearchPauseTimer);
+    EXPECT_EQ(Names(view), every);
+
+    // Nothing found: Return loads nothing.
+    bar.SetTextBoxText("zzz");
+    manager.wrapper->applied.clear();
+    bar.OnSearchValidated();
+    EXPECT_TRUE(Names(view).empty());
+    EXPECT_TRUE(manager.wrapper->applied.empty());
+}
+
 TEST_F(PresetBrowserViewTest, AClickOrRightClickLoadsTheRowAndADoubleClickDoesNot)
 {
     guitest::Tree tree(PresetBrowserViewXml(), &manager);

@@ -57,6 +57,7 @@ SmartSearchBarPresetBrowser::SmartSearchBarPresetBrowser(const std::string& name
     RegisterSignal("DeleteKeyPressed", &deleteKeyPressed);
     mStartEditingWhenShown = false;
     announce = SearchBarDefaultAnnounce;
+    loadFirstPreset = [this] { controller->LoadFirstPreset(); };
 }
 
 SmartSearchBarPresetBrowser::~SmartSearchBarPresetBrowser()
@@ -90,6 +91,8 @@ SimpleFilledComponent* SmartSearchBarPresetBrowser::GetActiveFilters() const
                            : nullptr;
 }
 
+void SmartSearchBarPresetBrowser::ApplySearchText() { controller->SetSearchText(GetText()); }
+
 void SmartSearchBarPresetBrowser::OnSearchChanged()
 {
     if (dialog == nullptr)
@@ -121,6 +124,7 @@ void SmartSearchBarPresetBrowser::OnSearchValidated()
         }
         dialog->Hide();
     }
+    ApplySearchText();
     EmitValidated();
     if (loadFirstPreset)
         loadFirstPreset();

@@ -39,10 +39,13 @@ public:
     // missing or of another type.
     void InitAfterAllGUILoaded() override;
 
-    // After a typing pause: the dialog for a non-empty text, else hidden.
+    // The text becomes the browser's search: the preset list keeps the
+    // presets whose name or comment holds it (all for an empty text).
+    void ApplySearchText();
+    // The dialog for a non-empty text, else hidden.
     void OnSearchChanged();
-    // After Return: applies the highlighted result, else validates the
-    // search and loads the first preset.
+    // After Return: applies the highlighted result, else searches the text
+    // (when the pause has not yet), validates and loads the first preset.
     void OnSearchValidated();
     // Applies the result at the index; false when there is none.
     bool SelectResult(int index);
@@ -56,7 +59,8 @@ public:
     // The browser's active-filter view, or null.
     SimpleFilledComponent* GetActiveFilters() const;
 
-    // Loads the first preset of the browser's list; empty: nothing.
+    // Loads the first preset of the browser's list (the controller's
+    // LoadFirstPreset unless replaced); empty: nothing.
     std::function<void()> loadFirstPreset;
     // Selects the first row of the browser's preset list and focuses it.
     std::function<void()> focusFirstRow;
@@ -64,7 +68,12 @@ public:
     std::function<void(const std::string&)> announce;
 
     // SmartSearchBar
-    void OnSearchPause() override { OnSearchChanged(); }
+    // After a typing pause: the search, then the dialog.
+    void OnSearchPause() override
+    {
+        ApplySearchText();
+        OnSearchChanged();
+    }
     void OnReturnPause() override { OnSearchValidated(); }
     bool keyPressed(const juce::KeyPress& key) override;
     bool keyPressed(const juce::KeyPress& key, juce::Component* originatingComponent) override;

@@ -8,6 +8,9 @@
 #include "product/plugin/hosttests/EditorTestSupport.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
 
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,6 +138,62 @@ TEST_P(PlainHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetLoadsI
         EXPECT_NEAR(controller.getParamNormalized(id->second), value, 1e-4) << loaded->name << " " << param;
     }
     EXPECT_GT(compared, 5) << "too few of the preset's parameters bound in the editor";
+    session.Close();
+}
+
+// The list the search shows once the map holds a list of another count.
+std::vector<std::string> EditorBrowserListAfter(PlainEditorSession& session, int otherThan)
+{
+    session.WaitForMap(
+        [&](const EditorMap& map) {
+            const EditorMapPresetList* list = map.PresetList("PRL Body");
+            return list != nullptr && list->rows != otherThan;
+        },
+        3s);
+    const EditorMapPresetList* list = session.Map().PresetList("PRL Body");
+    return list != nullptr ? list->names : std::vector<std::string>{};
+}
+
+// "chime" typed keeps the preset named so, then the one whose comment alone
+// holds it (though its name sorts first); Return loads the first of them;
+// the text deleted lists every preset again.
+TEST_P(PlainHostEditorBrowser, TheTypedTextListsNameMatchesBeforeCommentMatchesAndReturnLoadsTheFirst)
+{
+    const int percent = GetParam();
+    const int s = percent / 100;
+    FreshPlainEditor editor;
+    ASSERT_EQ(editor.Open(percent), "");
+    PlainEditorSession& session = editor.session;
+    Display* display = session.Host().display;
+    const Window window = session.Host().window;
+    ASSERT_TRUE(ShowPage(session, "TabBrowser", "Liked")) << "the browser page did not show";
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return map.PresetList("PRL Body") != nullptr; }))
+        << "the browser shows no preset list";
+    const EditorMapPresetList every = *session.Map().PresetList("PRL Body");
+    ASSERT_GT(every.rows, 2);
+
+    Click(display, window, BrowserPlaces::kSearchX * s, BrowserPlaces::kSearchY * s);
+    session.Run(200ms);
+    TypeText(display, window, BrowserPlaces::kSearchX * s, BrowserPlaces::kSearchY * s, "chime");
+    EXPECT_EQ(EditorBrowserListAfter(session, every.rows), (std::vector<std::string>{"Hollow Chime Keys", "Bell Keys"}))
+        << "the search did not list its matches, names first";
+
+    const std::string stateBefore = session.Instance().GetState();
+    ASSERT_FALSE(StateNamesPreset(stateBefore, "Hollow Chime Keys"));
+    PressKey(display, window, XK_Return);
+    bool loaded = false;
+    for (int wait = 0; wait < 40 && !loaded; ++wait) {
+        session.Run(100ms);
+        loaded = StateNamesPreset(session.Instance().GetState(), "Hollow Chime Keys");
+    }
+    EXPECT_TRUE(loaded) << "Return did not load the first listed preset";
+
+    Click(display, window, BrowserPlaces::kSearchX * s, BrowserPlaces::kSearchY * s);
+    session.Run(200ms);
+    PressKey(display, window, XK_End);
+    for (int i = 0; i < 8; ++i)
+        PressKey(display, window, XK_BackSpace);
+    EXPECT_EQ(EditorBrowserListAfter(session, 2), every.names) << "the emptied search did not list every preset";
     session.Close();
 }
 
@@ -292,7 +351,8 @@ TEST(PlainHostEditorBrowserSaveAs, EachCopyKeepsTheTypeSubtypeAndCharacteristics
 }
 
 // The same session through JUCE's VST3 hosting at its "100%": the host's
-// parameters take the values of the bass preset the click loaded.
+// parameters take the values of the bass preset the click loaded, and once
+// the load is over every value the host reads is the controller's.
 TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHostsParameters)
 {
     std::vector<FactoryPreset> basses;
@@ -356,6 +416,32 @@ TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHo
     const Snapshot picture = Capture(display, window, driver.Editor().getWidth(), driver.Editor().getHeight());
     EXPECT_TRUE(WriteScreenshot(picture, "browser-juce-host.png"));
     EXPECT_NE(loaded, nullptr) << "the host's parameters hold no bass preset's values";
+
+    // Once the load is over, every value the host reads is the controller's,
+    // "Preset Loading" back at 0 among them.
+    run(500);
+    juce::MemoryBlock barrier;
+    driver.Instance().getStateInformation(barrier);
+    run(200);
+    Steinberg::FUnknownPtr<Vst::IEditController> controller(GetComponent(driver.Instance()));
+    ASSERT_TRUE(controller);
+    int compared = 0;
+    bool presetLoadingSeen = false;
+    for (juce::AudioProcessorParameter* parameter : driver.Instance().getParameters()) {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter);
+        if (hosted == nullptr)
+            continue;
+        const auto id = static_cast<Vst::ParamID>(hosted->getParameterID().getLargeIntValue());
+        if (parameter->getName(64) == "Preset Loading") {
+            presetLoadingSeen = true;
+            EXPECT_EQ(parameter->getValue(), 0.0f) << "the host is left reading \"Preset Loading: On\"";
+        }
+        ++compared;
+        EXPECT_NEAR(parameter->getValue(), controller->getParamNormalized(id), 1e-6)
+            << "the host reads \"" << parameter->getName(64).toStdString() << "\" at " << parameter->getValue();
+    }
+    EXPECT_GT(compared, 100);
+    EXPECT_TRUE(presetLoadingSeen);
     driver.Close();
     run(50);
 }

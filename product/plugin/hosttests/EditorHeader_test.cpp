@@ -162,6 +162,27 @@ TEST_F(PlainHostEditorHeader, TheHistoryOpensOnTheInitialStateAloneAndAClickOnIt
     })) << "the state clicked is not selected";
 }
 
+// Notes from the host pulse the MIDI activity display, which no preset keeps:
+// playing is no edit of the musician's, and the history keeps its one state.
+TEST_F(PlainHostEditorHeader, PlayedNotesMakeNoUndoStep)
+{
+    ASSERT_TRUE(session->Instance().Activate(48000.0, 256));
+    for (int note = 0; note < 4; ++note) {
+        ASSERT_TRUE(session->Instance().Play(100ms));
+        // Past the undo system's grouping of quick changes.
+        session->Run(300ms);
+    }
+    ClickButton("ShowHistory");
+    ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) {
+        return map.history.showing && !map.historyRows.empty() && map.historyRows.back().selected;
+    })) << "the history did not open on its newest state";
+    std::string rows;
+    for (const EditorMapHistoryRow& row : session->Map().historyRows)
+        rows += "\"" + row.name + "\" ";
+    EXPECT_EQ(session->Map().historyRows.size(), 1u) << rows;
+    EXPECT_EQ(session->Map().historyRows.front().name, "Initial State");
+}
+
 TEST_F(PlainHostEditorHeader, TheABSwitchPlaysTheKeptSoundAndUndoOrCopyAnswerAsAMusicianExpects)
 {
     // The sound as it opened is kept as B; A is then edited.

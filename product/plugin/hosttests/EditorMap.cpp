@@ -96,6 +96,14 @@ const EditorMapOverlay* EditorMap::Label(const std::string& name) const
     return nullptr;
 }
 
+const EditorMapPresetList* EditorMap::PresetList(const std::string& name) const
+{
+    for (const EditorMapPresetList& list : presetLists)
+        if (list.name == name)
+            return &list;
+    return nullptr;
+}
+
 bool ReadEditorMap(const std::string& path, EditorMap& map)
 {
     std::ifstream in(path, std::ios::binary);
@@ -153,6 +161,16 @@ bool ReadEditorMap(const std::string& path, EditorMap& map)
             row.h = Number(attributes, "h");
             row.selected = Number(attributes, "selected") != 0;
             map.historyRows.push_back(std::move(row));
+        } else if (text.compare(tag, 9, "<presets ") == 0) {
+            const auto attributes = Attributes(text, tag + 9, end);
+            EditorMapPresetList list;
+            list.name = attributes.count("name") != 0 ? attributes.at("name") : std::string();
+            list.rows = Number(attributes, "rows");
+            map.presetLists.push_back(std::move(list));
+        } else if (text.compare(tag, 8, "<preset ") == 0 && !map.presetLists.empty()) {
+            const auto attributes = Attributes(text, tag + 8, end);
+            map.presetLists.back().names.push_back(attributes.count("name") != 0 ? attributes.at("name") : "");
+            map.presetLists.back().types.push_back(attributes.count("type") != 0 ? attributes.at("type") : "");
         } else if (text.compare(tag, 7, "<state ") == 0) {
             const auto attributes = Attributes(text, tag + 7, end);
             const auto name = attributes.find("name");

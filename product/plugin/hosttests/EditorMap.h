@@ -53,6 +53,16 @@ struct EditorMapHistoryRow
     bool selected = false;
 };
 
+// A showing preset list: its rows' preset names and type texts, in order
+// (the first rows of a long list; rows counts them all).
+struct EditorMapPresetList
+{
+    std::string name;
+    int rows = 0;
+    std::vector<std::string> names;
+    std::vector<std::string> types;
+};
+
 struct EditorMap
 {
     int width = 0;
@@ -64,6 +74,7 @@ struct EditorMap
     std::vector<EditorMapOverlay> labels;
     EditorMapOverlay history;
     std::vector<EditorMapHistoryRow> historyRows;
+    std::vector<EditorMapPresetList> presetLists;
 
     // Whether view a lies inside view b in the widget tree.
     bool IsInside(size_t a, size_t b) const;
@@ -73,6 +84,8 @@ struct EditorMap
     const EditorMapView* Button(const std::string& name) const;
     // The status label of that name; null when none.
     const EditorMapOverlay* Label(const std::string& name) const;
+    // The showing preset list of that name; null when none shows.
+    const EditorMapPresetList* PresetList(const std::string& name) const;
 };
 
 // False when the file is missing or holds no editor element.

@@ -1,11 +1,11 @@
 // A musician's whole session through the built bundle, with synthetic mouse
-// and keys only, values read as the host reads them: a bass found by a
-// search and loaded, its cutoff turned, undone, redone and compared with B,
-// saved as "My Bass" with a tag (keeping its type, subtype and genres),
-// found again by the tag, put into a new playlist and stepped to live,
-// CC 74 learnt on the resonance; then the host's state restored into a
-// fresh instance holds the preset, the playlist, the assignment and the
-// sound. The same steps run through a host
+// and keys only, values read as the host reads them: "bass" typed lists the
+// presets named so, a bass found by the search's type and loaded, its cutoff
+// turned, undone, redone and compared with B, saved as "My Bass" with a tag
+// (keeping its type, subtype and genres), found again by the tag, put into a
+// new playlist and stepped to live, CC 74 learnt on the resonance; then the
+// host's state restored into a fresh instance holds the preset, the
+// playlist, the assignment and the sound. The same steps run through a host
 // on the SDK's interfaces and through JUCE's VST3 hosting. Pictures of the
 // steps go into the build tree (screenshots/musician-*).
 #include "product/plugin/hosttests/EditorSession.h"
@@ -20,6 +20,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -352,13 +353,58 @@ std::vector<juce::File> MusicianSessionUserPresets(const std::string& root, cons
     return found;
 }
 
+// Whether the text holds the word, without regard to the case of ASCII letters.
+bool MusicianSessionHolds(const std::string& text, const std::string& word)
+{
+    return juce::String(text).containsIgnoreCase(juce::String(word));
+}
+
+// The search lists the presets whose name holds the word, by name, then
+// those whose comment alone does (their files hold the word), and no other.
+void MusicianSessionExpectSearchResults(const EditorMapPresetList& list, const std::string& word)
+{
+    std::vector<std::string> named;
+    for (const FactoryPreset& preset : FactoryPresets())
+        if (MusicianSessionHolds(preset.name, word))
+            named.push_back(preset.name);
+    std::sort(named.begin(), named.end(), [](const std::string& a, const std::string& b) {
+        return juce::String(a).compareIgnoreCase(juce::String(b)) < 0;
+    });
+    ASSERT_FALSE(named.empty()) << "no factory preset is named with " << word;
+    ASSERT_EQ(list.rows, static_cast<int>(list.names.size()));
+    ASSERT_GE(list.names.size(), named.size()) << "the search lists fewer presets than are named with " << word;
+    EXPECT_EQ(std::vector<std::string>(list.names.begin(), list.names.begin() + static_cast<long>(named.size())), named)
+        << "the presets named with " << word << " do not come first, by name";
+    const juce::File presets = juce::File(juce::String(BundleResources())).getChildFile("presets");
+    for (size_t row = named.size(); row < list.names.size(); ++row) {
+        EXPECT_FALSE(MusicianSessionHolds(list.names[row], word)) << list.names[row] << " is listed after the names";
+        bool holds = false;
+        for (const juce::File& file : presets.findChildFiles(juce::File::findFiles, true, juce::String(list.names[row])))
+            holds = holds || MusicianSessionHolds(file.loadFileAsString().toStdString(), word);
+        EXPECT_TRUE(holds) << list.names[row] << " does not hold " << word;
+    }
+}
+
 void MusicianSessionFindAndLoadABass(MusicianSessionHost& editor, MusicianSessionStory& story)
 {
     ASSERT_TRUE(editor.ShowPage("TabBrowser", "Liked")) << "the browser page did not show";
+    ASSERT_TRUE(editor.WaitForMap([](const EditorMap& map) { return map.PresetList("PRL Body") != nullptr; }))
+        << "the browser shows no preset list";
+    const int everyPreset = editor.Map().PresetList("PRL Body")->rows;
     editor.ClickAt(BrowserPlaces::kSearchX, BrowserPlaces::kSearchY);
     editor.Run(200ms);
     TypeText(editor.XDisplay(), editor.EditorWindow(), BrowserPlaces::kSearchX, BrowserPlaces::kSearchY, "bass");
+    // Past the search bar's pause the list holds what the text finds.
     editor.Run(700ms);
+    editor.WaitForMap(
+        [&](const EditorMap& map) {
+            const EditorMapPresetList* list = map.PresetList("PRL Body");
+            return list != nullptr && list->rows != everyPreset;
+        },
+        2s);
+    const EditorMapPresetList* found = editor.Map().PresetList("PRL Body");
+    ASSERT_NE(found, nullptr) << "the browser shows no preset list";
+    ASSERT_NO_FATAL_FAILURE(MusicianSessionExpectSearchResults(*found, "bass"));
     editor.Picture("search");
     // The type the search found first ("Bass") filters the list.
     editor.ClickAt(BrowserPlaces::kTypeChipX, BrowserPlaces::kTypeChipY);

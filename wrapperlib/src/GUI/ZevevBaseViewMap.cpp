@@ -1,6 +1,7 @@
 #include "wrapperlib/src/GUI/ZevevBaseView.h"
 
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
+#include "duvezezorizido/src/PresetBrowser/PresetResultList.h"
 #include "duvezezorizido/src/widgets/BoundViews.h"
 #include "duvezezorizido/src/widgets/popups/TooltipComponent.h"
 #include "duvezezorizido/src/widgets/status/UndoSystemDisplay.h"
@@ -42,8 +43,12 @@ std::string ZevevBaseViewMapPlace(const juce::Component& root, const juce::Compo
            + (component.isShowing() ? "1" : "0") + "\"";
 }
 
+// A showing preset list's rows beyond these are counted, not listed.
+constexpr size_t kMapPresetRows = 256;
+
 // What the editor shows beside its controls, for an inspector: the value
-// bubble with its text, the status line's text and the undo history's rows.
+// bubble with its text, the status line's text, the undo history's rows and
+// the rows of a showing preset list.
 void ZevevBaseViewMapOverlays(const juce::Component& root, const juce::Component& component, std::string& out)
 {
     using namespace DuveZezorizIdo;
@@ -68,6 +73,16 @@ void ZevevBaseViewMapOverlays(const juce::Component& root, const juce::Component
                    + (std::find(selection.begin(), selection.end(), row) != selection.end() ? "1" : "0")
                    + "\" name=\"" + ZevevBaseViewMapEscape(history->GetCellText(row, 0)) + "\"/>\n";
         out += "</history>\n";
+    } else if (const auto* presets = dynamic_cast<const PresetsResultList*>(&component); presets != nullptr
+               && presets->isShowing()) {
+        // The rows of a showing preset list, in their order: the name and type columns.
+        const std::vector<SBrowserRow>& rows = presets->GetRows();
+        out += "<presets name=\"" + ZevevBaseViewMapEscape(presets->GetComponentName()) + "\""
+               + ZevevBaseViewMapPlace(root, component) + " rows=\"" + std::to_string(rows.size()) + "\">\n";
+        for (size_t row = 0; row < rows.size() && row < kMapPresetRows; ++row)
+            out += "<preset name=\"" + ZevevBaseViewMapEscape(rows[row].columns[0]) + "\" type=\""
+                   + ZevevBaseViewMapEscape(rows[row].columns[1]) + "\"/>\n";
+        out += "</presets>\n";
     }
     for (const juce::Component* child : component.getChildren())
         ZevevBaseViewMapOverlays(root, *child, out);

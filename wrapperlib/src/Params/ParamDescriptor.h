@@ -23,6 +23,7 @@ enum ParamFlag : uint32_t
     SavedInPrefFile = 2,
     NotSetModified = 3,
     IgnoreOnLoad = 4,
+    ExcludedFromUndo = 5,
     IsAudioSampleObject = 6,
     IsAudioSamplePath = 7,
     ResetOnLoad = 8,

@@ -663,9 +663,11 @@ bool BaseController::IsUndoableEdit(int32_t source, uint32_t id)
     if (!mInitialized || mRefreshingMappings || mGuiLoadingDepth > 0 || source == ToInt(EditSource::Engine))
         return false;
     const ParamDescriptor& descriptor = GetDescriptorForParam(id);
-    // Kept neither in a preset nor as a change of it: the instance's runtime
-    // state ("GUI Visible", the voice limiter, derived displays), not the sound.
-    if (!descriptor.HasFlag(SavedInPreset) && descriptor.HasFlag(NotSetModified))
+    // Only the sound is recorded: what a preset keeps, or a sample's path.
+    // The rest is the instance's runtime state ("GUI Visible", the MIDI
+    // activity pulse, the voice limiter, derived displays).
+    if (descriptor.HasFlag(ExcludedFromUndo) ||
+        !(descriptor.HasFlag(SavedInPreset) || descriptor.HasFlag(IsAudioSamplePath)))
         return false;
     if (source >= ToInt(EditSource::FirstRegistered) && descriptor.HasFlag(HistoryIgnoreFromUI))
         return false;

@@ -361,6 +361,67 @@ TEST(BaseControllerEdits, OnlyEditsOfTheSoundMadeFromOutsideMakeUndoSteps)
     runtime->mFlags = flags;
 }
 
+// A step records the sound alone: a value a preset keeps, or a sample's
+// path, unless its description excludes it (the MIDI activity pulse, kept in
+// no preset, makes none).
+TEST(BaseControllerEdits, OnlyValuesOfTheSoundMakeUndoSteps)
+{
+    struct FlagsController : TestController
+    {
+        FlagsController()
+        {
+            Vellmar::WrapperLib::UndoSystem::Environment environment;
+            environment.now = [] { return int64_t(10'000'000'000); };
+            environment.post = [](std::function<void()> task) {
+                task();
+                return true;
+            };
+            environment.isMessageThread = [] { return true; };
+            mUndoSystem = std::make_shared<Vellmar::WrapperLib::UndoSystem>(environment);
+        }
+        void RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced) override
+        {
+            BaseController::RecordParameterEdit(source, id, value, forced);
+        }
+    };
+    FillInstrument();
+    ParamDescriptor* descriptor =
+        InstrumentParamDescArray::GetInstance().Create(kInstrument).GetMutableDescriptor(kNotInPreset);
+    ASSERT_NE(descriptor, nullptr);
+    const uint32_t flags = descriptor->mFlags;
+    struct Row
+    {
+        const char* name;
+        std::vector<ParamFlag> set;
+        bool step;
+    };
+    const Row rows[] = {
+        {"kept in presets", {SavedInPreset}, true},
+        {"kept in presets and the state", {SavedInState, SavedInPreset}, true},
+        {"a sample's path", {IsAudioSamplePath}, true},
+        {"kept in the state alone", {SavedInState}, false},
+        {"kept nowhere (the MIDI activity pulse)", {}, false},
+        {"kept in presets, excluded from undo", {SavedInPreset, ExcludedFromUndo}, false},
+        {"a sample's path, excluded from undo", {IsAudioSamplePath, ExcludedFromUndo}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        descriptor->mFlags = 0;
+        for (const ParamFlag flag : row.set)
+            descriptor->SetFlag(flag, true);
+        for (const EditSource source : {EditSource::Controller, EditSource::FirstRegistered}) {
+            std::unique_ptr<FlagsController, void (*)(FlagsController*)> controller(
+                new FlagsController, [](FlagsController* c) { c->release(); });
+            controller->BeginEdit(ToInt(source), kNotInPreset);
+            EXPECT_TRUE(controller->PerformEdit(ToInt(source), kNotInPreset, ParamValue(1.0f)));
+            controller->EndEdit(ToInt(source), kNotInPreset);
+            EXPECT_FLOAT_EQ(controller->Value(kNotInPreset), 1.0f) << "the edit itself is stored";
+            EXPECT_EQ(controller->GetUndoSystem().GetTransactionCount(), row.step ? 1 : 0) << ToInt(source);
+        }
+    }
+    descriptor->mFlags = flags;
+}
+
 TEST(BaseControllerEditsThreaded, WorkerRenotificationAndChangedEditsArePosted)
 {
     TestControllerPtr controller = MakeTestController();

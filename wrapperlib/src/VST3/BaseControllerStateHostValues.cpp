@@ -6,6 +6,7 @@
 
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
+#include "wrapperlib/src/PresetManager.h"
 
 namespace Vellmar::WrapperLib {
 
@@ -29,6 +30,10 @@ void BaseController::SendPendingHostValues()
     // Lowered first: a restart owed from now on queues the message again.
     mHostValuesPosted.store(false);
     if (!mHostValuesPending.load() || !mInitialized || mTerminating.load())
+        return;
+    // Inside a load's "PresetLoading" 1 ... 0 the host would read the 1 and
+    // half-loaded values: the load's end sends it (PresetManager).
+    if (mPresetManager && mPresetManager->mPresetLoading.load())
         return;
     // The host's thread waits for the message thread: the HostWait that
     // ends the wait queues the message again.

@@ -28,6 +28,8 @@ SmartSearchBar::SmartSearchBar(const std::string& name, const TextBoxAttributes&
     RegisterSignal("IsEmpty", &isEmpty);
     RegisterSlot<void()>("ClearSearchBar", [this] { ClearSearchBar(); });
     SetInputRestrictions(kMaxSearchLength, kSearchCharacters);
+    // Return reaches the editor (the search's Return pause), not a click of the bar.
+    SetReturnKeyClicks(false);
     mEditor.addKeyListener(this);
 }
 
