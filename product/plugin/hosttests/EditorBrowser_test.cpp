@@ -25,6 +25,25 @@ namespace {
 using namespace KestrolynHostTests;
 using namespace std::chrono_literals;
 
+// Clicks a result row and waits, at most that many 100 ms steps, for the
+// state to change to one of the presets; the preset loaded, or null.
+const FactoryPreset* ClickRowAndWaitForLoad(PlainEditorSession& session, int x, int y,
+                                            const std::vector<FactoryPreset>& presets, int steps)
+{
+    const std::string before = session.Instance().GetState();
+    Click(session.Host().display, session.Host().window, x, y);
+    for (int step = 0; step < steps; ++step) {
+        session.Run(100ms);
+        const std::string state = session.Instance().GetState();
+        if (state == before)
+            continue;
+        for (const FactoryPreset& preset : presets)
+            if (StateNamesPreset(state, preset.name))
+                return &preset;
+    }
+    return nullptr;
+}
+
 class PlainHostEditorBrowser : public ::testing::TestWithParam<int>
 {
 protected:
@@ -92,19 +111,9 @@ TEST_P(PlainHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetLoadsI
     Click(display, window, BrowserPlaces::kTypeChipX * s, BrowserPlaces::kTypeChipY * s);
     session.Run(400ms);
     const Snapshot filtered = Picture(session, size, "filtered");
-    const std::string stateBefore = session.Instance().GetState();
 
-    Click(display, window, BrowserPlaces::kRowX * s, BrowserPlaces::kRowY * s);
-    const FactoryPreset* loaded = nullptr;
-    for (int wait = 0; wait < 40 && loaded == nullptr; ++wait) {
-        session.Run(100ms);
-        const std::string state = session.Instance().GetState();
-        if (state == stateBefore)
-            continue;
-        for (const FactoryPreset& preset : basses)
-            if (StateNamesPreset(state, preset.name))
-                loaded = &preset;
-    }
+    const FactoryPreset* loaded =
+        ClickRowAndWaitForLoad(session, BrowserPlaces::kRowX * s, BrowserPlaces::kRowY * s, basses, 40);
     ASSERT_NE(loaded, nullptr) << "the clicked row loaded no preset of the type Bass";
     const Snapshot after = Picture(session, size, "loaded");
     EXPECT_GT(after.Differing(filtered, nameButton.x, nameButton.y, nameButton.w, nameButton.h, 8), 10)
@@ -300,18 +309,8 @@ TEST(PlainHostEditorBrowserSaveAs, EachCopyKeepsTheTypeSubtypeAndCharacteristics
     ASSERT_TRUE(ShowPage(session, "TabBrowser", "Browser Save As"));
     std::set<std::string> types;
     for (int row = 0; row < 8 && types.size() < 3; ++row) {
-        const std::string before = session.Instance().GetState();
-        Click(display, window, BrowserPlaces::kRowX, BrowserPlaces::kRowY + row * 22);
-        const FactoryPreset* loaded = nullptr;
-        for (int wait = 0; wait < 30 && loaded == nullptr; ++wait) {
-            session.Run(100ms);
-            const std::string state = session.Instance().GetState();
-            if (state == before)
-                continue;
-            for (const FactoryPreset& preset : factory)
-                if (StateNamesPreset(state, preset.name))
-                    loaded = &preset;
-        }
+        const FactoryPreset* loaded =
+            ClickRowAndWaitForLoad(session, BrowserPlaces::kRowX, BrowserPlaces::kRowY + row * 22, factory, 30);
         if (loaded == nullptr || types.count(loaded->type) != 0)
             continue;
         types.insert(loaded->type);

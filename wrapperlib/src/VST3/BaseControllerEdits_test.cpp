@@ -241,28 +241,34 @@ TEST(BaseControllerEditsThreaded, WorkerEditIsAnsweredAfterValidationAndStoredOn
     EXPECT_EQ(listener.heard[0].origin, 13);
 }
 
+namespace {
+
+// A controller over the real undo system, on a clock the test moves.
+struct UndoController : TestController
+{
+    UndoController()
+    {
+        Vellmar::WrapperLib::UndoSystem::Environment environment;
+        environment.now = [this] { return nowNs; };
+        environment.post = [](std::function<void()> task) {
+            task();
+            return true;
+        };
+        environment.isMessageThread = [] { return true; };
+        mUndoSystem = std::make_shared<Vellmar::WrapperLib::UndoSystem>(environment);
+    }
+    void RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced) override
+    {
+        BaseController::RecordParameterEdit(source, id, value, forced);
+    }
+    int64_t nowNs = 10'000'000'000;
+};
+
+} // namespace
+
 // The real undo system behind the controller, on a clock of the test's own.
 TEST(BaseControllerEdits, OnlyAcceptedEditsOfTheInstrumentReachTheUndoHistory)
 {
-    struct UndoController : TestController
-    {
-        UndoController()
-        {
-            Vellmar::WrapperLib::UndoSystem::Environment environment;
-            environment.now = [this] { return nowNs; };
-            environment.post = [](std::function<void()> task) {
-                task();
-                return true;
-            };
-            environment.isMessageThread = [] { return true; };
-            mUndoSystem = std::make_shared<Vellmar::WrapperLib::UndoSystem>(environment);
-        }
-        void RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced) override
-        {
-            BaseController::RecordParameterEdit(source, id, value, forced);
-        }
-        int64_t nowNs = 10'000'000'000;
-    };
     std::unique_ptr<UndoController, void (*)(UndoController*)> controller(new UndoController,
                                                                            [](UndoController* c) { c->release(); });
     Vellmar::WrapperLib::UndoSystem& undo = controller->GetUndoSystem();
@@ -293,25 +299,9 @@ TEST(BaseControllerEdits, OnlyAcceptedEditsOfTheInstrumentReachTheUndoHistory)
 // edits of the sound do. Replaces recording every engine-reported value.
 TEST(BaseControllerEdits, OnlyEditsOfTheSoundMadeFromOutsideMakeUndoSteps)
 {
-    struct OwnEditsController : TestController
+    struct OwnEditsController : UndoController
     {
-        OwnEditsController()
-        {
-            Vellmar::WrapperLib::UndoSystem::Environment environment;
-            environment.now = [this] { return nowNs; };
-            environment.post = [](std::function<void()> task) {
-                task();
-                return true;
-            };
-            environment.isMessageThread = [] { return true; };
-            mUndoSystem = std::make_shared<Vellmar::WrapperLib::UndoSystem>(environment);
-        }
-        void RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced) override
-        {
-            BaseController::RecordParameterEdit(source, id, value, forced);
-        }
         using BaseController::mRefreshingMappings;
-        int64_t nowNs = 10'000'000'000;
     };
     // A value the instance keeps for itself: in no preset, marks none modified.
     FillInstrument();
@@ -366,24 +356,6 @@ TEST(BaseControllerEdits, OnlyEditsOfTheSoundMadeFromOutsideMakeUndoSteps)
 // no preset, makes none).
 TEST(BaseControllerEdits, OnlyValuesOfTheSoundMakeUndoSteps)
 {
-    struct FlagsController : TestController
-    {
-        FlagsController()
-        {
-            Vellmar::WrapperLib::UndoSystem::Environment environment;
-            environment.now = [] { return int64_t(10'000'000'000); };
-            environment.post = [](std::function<void()> task) {
-                task();
-                return true;
-            };
-            environment.isMessageThread = [] { return true; };
-            mUndoSystem = std::make_shared<Vellmar::WrapperLib::UndoSystem>(environment);
-        }
-        void RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced) override
-        {
-            BaseController::RecordParameterEdit(source, id, value, forced);
-        }
-    };
     FillInstrument();
     ParamDescriptor* descriptor =
         InstrumentParamDescArray::GetInstance().Create(kInstrument).GetMutableDescriptor(kNotInPreset);
@@ -410,8 +382,8 @@ TEST(BaseControllerEdits, OnlyValuesOfTheSoundMakeUndoSteps)
         for (const ParamFlag flag : row.set)
             descriptor->SetFlag(flag, true);
         for (const EditSource source : {EditSource::Controller, EditSource::FirstRegistered}) {
-            std::unique_ptr<FlagsController, void (*)(FlagsController*)> controller(
-                new FlagsController, [](FlagsController* c) { c->release(); });
+            std::unique_ptr<UndoController, void (*)(UndoController*)> controller(
+                new UndoController, [](UndoController* c) { c->release(); });
             controller->BeginEdit(ToInt(source), kNotInPreset);
             EXPECT_TRUE(controller->PerformEdit(ToInt(source), kNotInPreset, ParamValue(1.0f)));
             controller->EndEdit(ToInt(source), kNotInPreset);
