@@ -1381,13 +1381,17 @@ std::string HostParamLine(const EngineParameter& p, const std::map<std::string, 
     std::string line = ParamLine(p, shape == shapes.end() ? nullptr : &shape->second, access);
     if (IsMatrixDrivenAmount(p.name, shapes))
         line.insert(line.size() - 3, " savedinpreset=\"0\" notsetmodified=\"1\"");
+    // What the engine writes is no part of the sound: presets and the state
+    // leave it out (and the read-back takes it while an editor shows).
+    const std::string readOnly = " automatable=\"0\"";
+    const size_t readOnlyAt = line.find(readOnly);
+    if (access == HostAccess::ReadOnly && !IsPluginSignal(p.name) && readOnlyAt != std::string::npos)
+        line.insert(readOnlyAt + readOnly.size(), " notsetmodified=\"1\"");
     // A value the engine's tables declare as written by the engine is read
     // back from it for the controller (and so for hosts and the editor's displays).
-    if (access == HostAccess::ReadOnly && shape != shapes.end() && shape->second.writtenByEngine) {
-        const std::string readOnly = " automatable=\"0\"";
-        if (const size_t at = line.find(readOnly); at != std::string::npos)
-            line.insert(at + readOnly.size(), " enginelistener=\"1\"");
-    }
+    if (access == HostAccess::ReadOnly && shape != shapes.end() && shape->second.writtenByEngine &&
+        readOnlyAt != std::string::npos)
+        line.insert(readOnlyAt + readOnly.size(), " enginelistener=\"1\"");
     return line;
 }
 

@@ -525,6 +525,19 @@ void PlaylistFile::Rename(const std::string& newName)
         fs::rename(oldFolder, newFolder);
         moved = true;
     }
+    // A row that keeps the old name would lose the moved folder: the folder
+    // goes back and the rename fails as a refused move does.
+    const int renamed = model->GetDatabase().Execute("UPDATE Playlists_V2 SET name = ? WHERE key_id = ?",
+                                                     {newName, PlaylistFileNumber(playlistKey)});
+    if (renamed != SQLITE_OK) {
+        std::error_code back;
+        if (moved)
+            fs::rename(newFolder, oldFolder, back);
+        CLog::Log(kPlaylistFileLogCategory, 4, "[PlaylistFile::Rename] Couldn't rename the playlist's row, code ",
+                  renamed, back ? " ; the folder stays at " + newFolder.string() : std::string());
+        throw fs::filesystem_error("The playlist's row could not be renamed", oldFolder, newFolder,
+                                   std::make_error_code(std::errc::io_error));
+    }
     // The old file came along with its folder; the next save writes the new one.
     std::error_code error;
     const fs::path oldJson = moved ? newFolder / (data.name + ".json") : fs::path(path);
@@ -533,8 +546,6 @@ void PlaylistFile::Rename(const std::string& newName)
         CLog::Log(kPlaylistFileLogCategory, 4, "[PlaylistFile::Rename] Couldn't remove ", oldJson.string(), " : ",
                   error.message());
 
-    model->GetDatabase().Execute("UPDATE Playlists_V2 SET name = ? WHERE key_id = ?",
-                                 {newName, PlaylistFileNumber(playlistKey)});
     const std::string oldName = data.name;
     path = JsonPathFor(newName);
     name = newName;

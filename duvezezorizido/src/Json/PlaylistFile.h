@@ -119,8 +119,9 @@ public:
     // A copy under the new name, registered at the end of the list, with a
     // fresh copy of every readable entry; unsaved.
     PlaylistFile Duplicate(const std::string& newName);
-    // Moves the folder first; on a failure (the target exists, the move is
-    // refused) nothing has changed and the error is thrown.
+    // Moves the folder first; on a failure (the target exists, the move or the
+    // row's update is refused) nothing has changed and a
+    // std::filesystem::filesystem_error is thrown.
     void Rename(const std::string& newName);
     void SetIndex(int32_t idx);
     void RenameSong(const std::string& oldName, const std::string& newName);

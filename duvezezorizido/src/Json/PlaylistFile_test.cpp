@@ -277,6 +277,29 @@ TEST_F(PlaylistFileTest, AFailedRenameLeavesFileFoldersAndRowsUnchanged)
     ExpectInStep("Live");
 }
 
+TEST_F(PlaylistFileTest, ARenameWhoseRowIsNotUpdatedMovesTheFolderBackAndFails)
+{
+    {
+        PlaylistFile file = Open("Live");
+        file.AddPresetToSong(MakePreset("A"), file.AddSong("One", -1), -1);
+        file.Save(true);
+    }
+    const std::set<std::string> tree = PlaylistTree();
+    const std::vector<std::string> rows = PlaylistRows();
+    const std::string json = JsonText("Live");
+    ASSERT_EQ(model.GetDatabase().Execute("CREATE TRIGGER refuse_rename BEFORE UPDATE OF name ON Playlists_V2 "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              SQLITE_OK);
+
+    PlaylistFile file = Open("Live");
+    EXPECT_THROW(file.Rename("Gig"), fs::filesystem_error);
+    EXPECT_EQ(file.EditData().name, "Live");
+    EXPECT_EQ(PlaylistTree(), tree);
+    EXPECT_EQ(PlaylistRows(), rows);
+    EXPECT_EQ(JsonText("Live"), json);
+    EXPECT_FALSE(fs::exists(PlaylistFolder("Gig")));
+}
+
 // Replaces the unchecked use of names and paths read from a file or given by a caller.
 TEST_F(PlaylistFileTest, NamesAndPathsThatWouldLeaveThePlaylistTreeAreRefused)
 {

@@ -122,13 +122,27 @@ bool ReadPresets(const std::filesystem::path& source, std::vector<PresetData>& p
         const juce::ZipFile::ZipEntry* entry = zip.getEntry(i);
         if (entry == nullptr || entry->isSymbolicLink || entry->filename.endsWithChar('/'))
             continue;
+        const std::string name = entry->filename.toStdString();
+        // The header's size may understate what the entry inflates to: the
+        // read itself stops one byte past the bound.
+        const auto refuseTooLarge = [&] {
+            CLog::Log("preset", 4, "[PresetImportExport::ReadPresets] ", source.string(), " : the entry ", name,
+                      " holds more than ", kMaxArchiveEntryBytes, " bytes, which no preset does: refused");
+            failedNames.push_back(name);
+        };
+        if (entry->uncompressedSize > kMaxArchiveEntryBytes) {
+            refuseTooLarge();
+            continue;
+        }
         std::unique_ptr<juce::InputStream> stream(zip.createStreamForEntry(i));
         PresetData preset;
         juce::MemoryBlock bytes;
         if (stream != nullptr)
-            stream->readIntoMemoryBlock(bytes);
-        if (stream == nullptr || !preset.ReadFromArchiveText(bytes.toString().toStdString()))
-            failedNames.push_back(entry->filename.toStdString());
+            stream->readIntoMemoryBlock(bytes, kMaxArchiveEntryBytes + 1);
+        if (static_cast<int64_t>(bytes.getSize()) > kMaxArchiveEntryBytes)
+            refuseTooLarge();
+        else if (stream == nullptr || !preset.ReadFromArchiveText(bytes.toString().toStdString()))
+            failedNames.push_back(name);
         else
             presets.push_back(std::move(preset));
     }

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,9 +38,14 @@ std::string BuildExportPattern(const std::string& presetPattern);
 bool ExportPresets(const std::filesystem::path& target, const std::vector<PresetData>& presets,
                    const std::string& extension, std::string& error);
 
+// The most an archive entry may hold: a preset's text is a few hundred
+// kilobytes; a larger entry is refused unread.
+inline constexpr int64_t kMaxArchiveEntryBytes = 16 * 1024 * 1024;
+
 // The presets of a preset file or an archive of them. False (nothing read)
 // with the reason in error when the file is neither, or an archive entry is
-// not a preset; entries in error are named in failedNames.
+// not a preset; entries in error (no preset, or larger than
+// kMaxArchiveEntryBytes) are named in failedNames.
 bool ReadPresets(const std::filesystem::path& source, std::vector<PresetData>& presets,
                  std::vector<std::string>& failedNames, std::string& error);
 

@@ -86,5 +86,39 @@ TEST(PresetImportExportFiles, AnArchiveEntryThatIsNoPresetIsNamedTheOthersAreRea
     EXPECT_EQ(failed, std::vector<std::string>({"Mine/Junk"}));
 }
 
+// Replaces reading every entry whole, whatever it inflates to.
+TEST(PresetImportExportFiles, AnArchiveEntryBeyondTheBoundIsRefusedUnreadTheOthersAreRead)
+{
+    testsupport::TempFolder folder;
+    PresetData preset;
+    preset.id.name = "A";
+    const std::string text = preset.ToArchiveText();
+    // A preset padded with blanks, which compress to almost nothing: a small
+    // file whose entries inflate to the bound and one byte past it.
+    const auto padded = [&text](int64_t size) {
+        return text + std::string(static_cast<size_t>(size) - text.size(), ' ');
+    };
+    const std::string atBound = padded(PresetImportExport::kMaxArchiveEntryBytes);
+    const std::string huge = padded(PresetImportExport::kMaxArchiveEntryBytes + 1);
+    juce::ZipFile::Builder builder;
+    builder.addEntry(new juce::MemoryInputStream(huge.data(), huge.size(), false), 9, "Mine/Huge", juce::Time());
+    builder.addEntry(new juce::MemoryInputStream(atBound.data(), atBound.size(), false), 9, "Mine/AtBound",
+                     juce::Time());
+    builder.addEntry(new juce::MemoryInputStream(text.data(), text.size(), false), 9, "Mine/A", juce::Time());
+    const std::string archive = folder / "huge.bank";
+    {
+        juce::FileOutputStream stream{juce::File(juce::String(archive))};
+        ASSERT_TRUE(builder.writeToStream(stream, nullptr));
+    }
+    std::vector<PresetData> read;
+    std::vector<std::string> failed;
+    std::string error;
+    ASSERT_TRUE(PresetImportExport::ReadPresets(archive, read, failed, error)) << error;
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].id.name, "A");
+    EXPECT_EQ(read[1].id.name, "A");
+    EXPECT_EQ(failed, std::vector<std::string>({"Mine/Huge"}));
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo

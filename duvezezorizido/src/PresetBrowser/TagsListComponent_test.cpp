@@ -138,6 +138,21 @@ TEST_F(TagsListTest, AHiddenTagThatGetsItsFirstPresetIsListed)
     EXPECT_TRUE(TagFile("Green", *browser).data.presets.empty());
 }
 
+// Replaces a warning written on every paint of a malformed tag colour.
+TEST_F(TagsListTest, AMalformedColourIsLoggedOnce)
+{
+    testsupport::LogCapture log("gui warning\n");
+    if (!testsupport::LogCapture::Active("gui", 3))
+        GTEST_SKIP() << "this logger cannot be switched on";
+    for (int paint = 0; paint < 5; ++paint) {
+        TagsListModel::ParseTagColour("#0x-once");
+        TagsListModel::CreateTagColourImage("#0x-once", true);
+    }
+    TagsListModel::ParseTagColour("#0x-other");
+    EXPECT_EQ(log.Matching(3, "Tag colour malformed #0x-once").size(), 1u);
+    EXPECT_EQ(log.Matching(3, "Tag colour malformed #0x-other").size(), 1u);
+}
+
 TEST_F(TagsListTest, AMalformedColourDrawsTheFallbackAndNeverThrows)
 {
     // Replaces the case where a malformed colour text threw out of painting

@@ -11,6 +11,8 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <set>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -170,7 +172,16 @@ juce::Colour TagsListModel::ParseTagColour(const std::string& colourText)
 {
     if (const auto parsed = AColour::ParseHexColour(colourText))
         return *parsed;
-    CLog::Log("gui", 3, "Tag colour malformed ", colourText);
+    // Painting asks again on every frame: each malformed text is told once.
+    static std::mutex loggedMutex;
+    static std::set<std::string> logged;
+    bool first = false;
+    {
+        const std::lock_guard<std::mutex> lock(loggedMutex);
+        first = logged.insert(colourText).second;
+    }
+    if (first)
+        CLog::Log("gui", 3, "Tag colour malformed ", colourText);
     return juce::Colour(kFallbackColourArgb);
 }
 

@@ -21,11 +21,12 @@ namespace {
 
 namespace Names = ActionNames;
 
-template <typename T>
-void ClickAndDragSelectorAppendOnce(std::vector<T*>& list, T* item)
+template <typename T, typename Item>
+void ClickAndDragSelectorAppendOnce(std::vector<juce::Component::SafePointer<T>>& list, Item* item)
 {
-    if (std::find(list.begin(), list.end(), item) == list.end())
-        list.push_back(item);
+    if (std::find_if(list.begin(), list.end(), [item](const auto& kept) { return kept.getComponent() == item; }) ==
+        list.end())
+        list.emplace_back(item);
 }
 
 int ClickAndDragSelectorRound(float value) { return static_cast<int>(std::lround(value)); }
@@ -106,7 +107,7 @@ void ClickAndDragSelector::onSmartComponentClicked(SmartComponent* component, co
 
 SmartComponent* ClickAndDragSelector::HitAt(juce::Point<int> point) const
 {
-    return dynamic_cast<SmartComponent*>(parent->getComponentAt(point));
+    return parent != nullptr ? dynamic_cast<SmartComponent*>(parent->getComponentAt(point)) : nullptr;
 }
 
 juce::Point<int> ClickAndDragSelector::ProbePoint(const SmartComponent& source, const juce::MouseEvent& e,
@@ -187,17 +188,18 @@ void ClickAndDragSelector::DragLegacySliders(Slider& source, SmartComponent* hit
 void ClickAndDragSelector::DragSliders(ISlider& source, SmartComponent* hit, const juce::MouseEvent& e)
 {
     auto* target = dynamic_cast<ISlider*>(hit);
+    auto* current = dynamic_cast<ISlider*>(currentSlider.getComponent());
     if (e.mods.isShiftDown()) {
-        if (currentSlider)
-            target = currentSlider;
+        if (current)
+            target = current;
     } else if (!target) {
         target = dynamic_cast<ISlider*>(HitAt(ProbePoint(source, e, !source.IsHorizontal())));
         if (!target)
-            target = currentSlider;
+            target = current;
     }
     if (!target)
         return;
-    if (target != &source) {
+    if (static_cast<SmartComponent*>(target) != static_cast<SmartComponent*>(&source)) {
         leftSource = true;
         source.externallyDriven = true;
         HoldTooltip(source);
@@ -209,9 +211,9 @@ void ClickAndDragSelector::DragSliders(ISlider& source, SmartComponent* hit, con
         target->mouseDown(e);
         HoldTooltip(*target);
     }
-    if (target != &source && target != currentSlider)
-        ClickAndDragSelectorAppendOnce(drivenSliders, target);
-    currentSlider = target;
+    if (target != &source && target != current)
+        ClickAndDragSelectorAppendOnce(drivenSliders, static_cast<SmartComponent*>(target));
+    currentSlider = static_cast<SmartComponent*>(target);
 }
 
 void ClickAndDragSelector::HoldTooltip(IViewControlled& view)
@@ -236,18 +238,21 @@ void ClickAndDragSelector::onSmartComponentMouseUp(SmartComponent* source, const
     if (releasing)
         return;
     releasing = true;
-    const std::vector<Slider*> legacySliders = std::move(drivenLegacySliders);
+    // A driven slider gone meanwhile gets no release.
+    const std::vector<juce::Component::SafePointer<Slider>> legacySliders = std::move(drivenLegacySliders);
     drivenLegacySliders.clear();
-    for (Slider* slider : legacySliders) {
-        slider->mouseUp(e);
-        ReleaseTooltip(*slider);
-    }
-    const std::vector<ISlider*> sliders = std::move(drivenSliders);
+    for (const auto& kept : legacySliders)
+        if (Slider* slider = kept.getComponent()) {
+            slider->mouseUp(e);
+            ReleaseTooltip(*slider);
+        }
+    const std::vector<juce::Component::SafePointer<SmartComponent>> sliders = std::move(drivenSliders);
     drivenSliders.clear();
-    for (ISlider* slider : sliders) {
-        slider->mouseUp(e);
-        ReleaseTooltip(*slider);
-    }
+    for (const auto& kept : sliders)
+        if (auto* slider = dynamic_cast<ISlider*>(kept.getComponent())) {
+            slider->mouseUp(e);
+            ReleaseTooltip(*slider);
+        }
     currentLegacySlider = nullptr;
     currentSlider = nullptr;
     releasing = false;

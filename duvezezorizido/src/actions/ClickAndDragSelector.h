@@ -51,7 +51,7 @@ public:
     // Any child going empties the children and forgets the parent.
     void onSmartComponentDestroyed(SmartComponent* component) override;
 
-    SmartComponent* GetParent() const { return parent; }
+    SmartComponent* GetParent() const { return parent.getComponent(); }
     const std::vector<SmartComponent*>& GetChildren() const { return children; }
     // -1 at rest.
     float GetDragValue() const { return dragValue; }
@@ -70,15 +70,17 @@ private:
     void HoldTooltip(IViewControlled& view);
     void ReleaseTooltip(IViewControlled& view);
 
-    SmartComponent* parent; // not owned; null once a child is destroyed
-    std::vector<SmartComponent*> children; // not owned
+    // Not owned. The parent and the sliders a sweep meets are no children and
+    // send no notice when they go: each is watched and read as null once gone.
+    juce::Component::SafePointer<SmartComponent> parent; // also null once a child is destroyed
+    std::vector<SmartComponent*> children;
     bool leftSource = false;
     float dragValue = -1.0f;
     bool releasing = false;
-    Slider* currentLegacySlider = nullptr;
-    std::vector<Slider*> drivenLegacySliders;
-    ISlider* currentSlider = nullptr;
-    std::vector<ISlider*> drivenSliders;
+    juce::Component::SafePointer<Slider> currentLegacySlider;
+    std::vector<juce::Component::SafePointer<Slider>> drivenLegacySliders;
+    juce::Component::SafePointer<SmartComponent> currentSlider; // an ISlider
+    std::vector<juce::Component::SafePointer<SmartComponent>> drivenSliders; // ISliders
     std::map<IViewControlled*, bool> heldTooltips;
 };
 

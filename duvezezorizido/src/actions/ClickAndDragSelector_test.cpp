@@ -29,7 +29,8 @@ struct ClickAndDragSelectorRecorder : ISmartComponentListener
 
 // In "Panel": the buttons "B0".."B4" in a row at y 0 (B0..B2 declared
 // children), the vertical bar sliders "K0".."K2" at y 100 over the
-// parameters 5..7 (all children) and, outside the panel, "Far".
+// parameters 5..7 (all children), the slider "K3" (no child) at x 250 and,
+// outside the panel, "Far".
 struct ClickAndDragSelectorBuild
 {
     ClickAndDragSelectorBuild()
@@ -42,6 +43,7 @@ struct ClickAndDragSelectorBuild
                R"(<knob title="K0" istrigonmousedown="1" param="5" style="kVerticalBar" unbounded-drag="0" x="0" y="100" w="30" h="50"/>)"
                R"(<knob title="K1" istrigonmousedown="1" param="6" style="kVerticalBar" unbounded-drag="0" x="40" y="100" w="30" h="50"/>)"
                R"(<knob title="K2" istrigonmousedown="1" param="7" style="kVerticalBar" unbounded-drag="0" x="80" y="100" w="30" h="50"/>)"
+               R"(<knob title="K3" param="8" style="kVerticalBar" unbounded-drag="0" x="250" y="100" w="30" h="50"/>)"
                R"(</components></component><button title="Far" istrigonmousedown="1"/>)")
     {
         tree.builder.shared.parameterControllerGenerator = &generator;
@@ -204,6 +206,30 @@ TEST(ClickAndDragSelector, AfterADeletionSweepsDoNothing)
     EXPECT_TRUE(build.selector->GetChildren().empty());
     build.Sweep("B0", {"B1"});
     EXPECT_FALSE(build.ButtonNamed("B1").GetState());
+}
+
+// Replaces keeping plain pointers to the sliders a sweep meets, which are no
+// children and send the selector no notice when they go.
+TEST(ClickAndDragSelector, ASliderMetByTheSweepThatGoesGetsNoRelease)
+{
+    ClickAndDragSelectorBuild build;
+    ASSERT_EQ(build.CreateDefault(), "");
+    ClickAndDragSelectorRecorder recorder;
+    for (const char* name : {"K0", "K1", "K3"})
+        SmartComponent::AddListener(&build.tree.Widget(name), &recorder);
+    SmartComponent& k0 = build.tree.Widget("K0");
+    k0.mouseDown(build.Over(k0, "K0"));
+    k0.mouseDrag(build.Over(k0, "K3"));
+    EXPECT_EQ(recorder.downs["K3"], 1);
+    build.tree.builder.shared.components.erase("K3");
+    build.tree.Widget("Panel").RemoveSmartChildByName("K3", false).reset();
+    // With shift the sweep keeps to the slider last driven: it is gone.
+    k0.mouseDrag(build.Over(k0, "K0", juce::ModifierKeys::shiftModifier));
+    k0.mouseDrag(build.Over(k0, "K1"));
+    k0.mouseUp(build.Over(k0, "K1"));
+    EXPECT_EQ(recorder.ups, (std::map<std::string, int>{{"K0", 1}, {"K1", 1}}));
+    for (const char* name : {"K0", "K1"})
+        SmartComponent::RemoveListener(&build.tree.Widget(name), &recorder);
 }
 
 TEST(ClickAndDragSelector, RefusesABadDeclarationWithItsText)

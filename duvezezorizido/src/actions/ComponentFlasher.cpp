@@ -9,6 +9,7 @@
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -55,14 +56,14 @@ ComponentFlasherConfig ComponentFlasher::MakeConfig(int refreshRateHz, int fadeI
 {
     ComponentFlasherConfig made;
     made.refreshRateHz = refreshRateHz;
+    // A negative duration is none: a fade-out below one tick would never
+    // count down to its end.
     const auto ticks = [refreshRateHz](int ms) {
-        return static_cast<int>(static_cast<int64_t>(refreshRateHz) * ms / 1000);
+        return std::max(0, static_cast<int>(static_cast<int64_t>(refreshRateHz) * ms / 1000));
     };
     made.fadeInTicks = ticks(fadeInMs);
     made.holdTicks = ticks(holdMs);
-    made.fadeOutTicks = ticks(fadeOutMs);
-    if (made.fadeOutTicks == 0)
-        made.fadeOutTicks = 1;
+    made.fadeOutTicks = std::max(1, ticks(fadeOutMs));
     return made;
 }
 

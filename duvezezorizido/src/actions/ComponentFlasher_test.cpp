@@ -99,6 +99,7 @@ TEST(ComponentFlasher, TickCountsComeFromTheRateAndTheDurations)
         {R"(fade-in="100" hold="200" fade-out="1000")", 20, 2, 4, 20},
         {R"(refresh-rate="30" fade-in="50" fade-out="0")", 30, 1, 0, 1},
         {R"(refresh-rate="12.9" hold="500.7")", 12, 0, 6, 12},
+        {R"(fade-in="-100" hold="-50" fade-out="-1000")", 20, 0, 0, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.attributes);
@@ -110,6 +111,24 @@ TEST(ComponentFlasher, TickCountsComeFromTheRateAndTheDurations)
         EXPECT_EQ(config.holdTicks, row.hold);
         EXPECT_EQ(config.fadeOutTicks, row.fadeOut);
     }
+}
+
+// Replaces a negative fade-out, which counted down past its end and kept the timer running.
+TEST(ComponentFlasher, NegativeDurationsGiveAFlashThatEnds)
+{
+    const ComponentFlasherConfig made = ComponentFlasher::MakeConfig(20, -100, -50, -1000);
+    EXPECT_EQ(made.fadeInTicks, 0);
+    EXPECT_EQ(made.holdTicks, 0);
+    EXPECT_EQ(made.fadeOutTicks, 1);
+    ComponentFlasherBuild build;
+    ASSERT_EQ(build.Make(R"(<component-flasher title="Flasher" fade-in="-100" fade-out="-1000">)"
+                         R"(<smartcomponent title="A" flash-type="bg-color"/></component-flasher>)"),
+              "");
+    build.flasher->FlashComponents();
+    for (int tick = 0; tick < 3; ++tick)
+        build.flasher->timerCallback();
+    EXPECT_FALSE(build.flasher->isTimerRunning());
+    EXPECT_EQ(build.Colour("A"), 0xFF000000u);
 }
 
 TEST(ComponentFlasher, FadeInHoldAndFadeOutFollowEachOtherAtTheFlashAlpha)

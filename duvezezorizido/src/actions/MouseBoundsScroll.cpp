@@ -109,8 +109,11 @@ void MouseBoundsScroll::onSmartComponentDestroyed(SmartComponent* component)
 
 void MouseBoundsScroll::timerCallback()
 {
-    if (ruler == nullptr || dragSource == nullptr)
+    if (ruler == nullptr || dragSource == nullptr) {
+        // Nothing left to scroll: the ticks end.
+        stopTimer();
         return;
+    }
     mInTimerCallback = true;
     if (mScrollStep != 0 && dragSource->draggedPointIndex != -1 && dragSource->lastDragEvent != nullptr)
         if (DraggablePoint* point = dragSource->GetPoint(dragSource->draggedPointIndex)) {
@@ -121,7 +124,7 @@ void MouseBoundsScroll::timerCallback()
             point->mouseDrag(replay);
         }
     // The replay may have ended the drag source (a deletion notice).
-    if (dragSource != nullptr) {
+    if (dragSource != nullptr && ruler != nullptr) {
         mScrollStep = ComputeScrollStep();
         if (mScrollStep != 0)
             ruler->ScrollBy(mScrollStep);

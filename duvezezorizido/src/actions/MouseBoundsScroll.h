@@ -55,7 +55,8 @@ public:
     SmartComponent* GetDraggedComponent() const { return draggedComponent; }
 
 private:
-    TimeRuler* ruler;                    // not owned
+    // Not owned; no listened component: watched, null once it goes.
+    juce::Component::SafePointer<TimeRuler> ruler;
     IMouseBoundsScrollComp* dragSource;  // not owned; the dragged component
     SmartComponent* draggedComponent;    // not owned
     int mScrollStep = 0;

@@ -157,6 +157,25 @@ TEST(MouseBoundsScroll, ADeletedDraggedComponentStopsTheTimer)
     EXPECT_EQ(build.ruler.getX(), -325);
 }
 
+// Replaces keeping a plain pointer to the ruler, which it does not listen to.
+TEST(MouseBoundsScroll, ARulerThatGoesEndsTheScrolling)
+{
+    MouseBoundsScrollBuild build;
+    auto ruler = std::make_unique<TimeRuler>("Own Ruler");
+    ruler->setBounds(-300, 0, 1200, 20);
+    ruler->SetVisibleWidth(400);
+    MouseBoundsScroll scroll("Scroll", ruler.get(), build.editor.get());
+    build.Drag(720, 0.0f);
+    scroll.onSmartComponentMouseDrag(build.editor.get(), *build.editor->lastDragEvent);
+    ASSERT_TRUE(scroll.isTimerRunning());
+    ruler.reset();
+    scroll.timerCallback();
+    EXPECT_FALSE(scroll.isTimerRunning());
+    scroll.onSmartComponentMouseDrag(build.editor.get(), *build.editor->lastDragEvent);
+    EXPECT_FALSE(scroll.isTimerRunning());
+    EXPECT_EQ(scroll.ComputeScrollStep(), 0);
+}
+
 TEST(MouseBoundsScroll, BuildErrorsNameTheirCause)
 {
     const struct

@@ -95,16 +95,21 @@ void MouseDispatcher::onSmartComponentDestroyed(SmartComponent* component)
 
 void MouseDispatcher::Dispatch(const juce::MouseEvent& e, Forward forward)
 {
-    // Copied: a target's handling may not change the list under the loop.
-    const std::vector<MouseDispatchTarget> current = targets;
+    // Copied: a target's handling may not change the list under the loop; and
+    // watched, since it may delete a later target before its turn.
+    std::vector<std::pair<juce::Component::SafePointer<SmartComponent>, int32_t>> current;
+    current.reserve(targets.size());
+    for (const MouseDispatchTarget& target : targets)
+        current.emplace_back(target.component, target.eventType);
+    const auto pass = [&](int32_t eventType) {
+        for (const auto& [component, type] : current)
+            if (type == eventType && component != nullptr)
+                ForwardTo(*component, e, forward);
+    };
     if (e.mods.isRightButtonDown())
-        for (const MouseDispatchTarget& target : current)
-            if (target.eventType == kRightClickTarget)
-                ForwardTo(*target.component, e, forward);
+        pass(kRightClickTarget);
     if (e.mods.isLeftButtonDown())
-        for (const MouseDispatchTarget& target : current)
-            if (target.eventType == kLeftClickTarget)
-                ForwardTo(*target.component, e, forward);
+        pass(kLeftClickTarget);
 }
 
 void MouseDispatcher::ForwardTo(SmartComponent& target, const juce::MouseEvent& e, Forward forward)

@@ -144,6 +144,28 @@ TEST(MouseDispatcher, ADestroyedMaskEmptiesTheTargetsAndADestroyedTargetLeavesTh
     EXPECT_TRUE(dispatcher.GetTargets().empty());
 }
 
+// Replaces passing a press on to a target that an earlier target's handling deleted.
+TEST(MouseDispatcher, ATargetDeletedByAnEarlierOneGetsNothing)
+{
+    MouseDispatcherBuild build(kMouseDispatcherElement);
+    ASSERT_NE(build.action, nullptr) << build.failure;
+    struct Remover : ISmartComponentListener
+    {
+        explicit Remover(guitest::Tree& owner) : tree(owner) {}
+        void onSmartComponentMouseDown(SmartComponent*, const juce::MouseEvent&) override
+        {
+            if (tree.builder.shared.components.erase("R2") != 0)
+                tree.root.RemoveSmartChildByName("R2", false).reset();
+        }
+        guitest::Tree& tree;
+    } remover(build.tree);
+    SmartComponent::AddListener(&build.tree.Widget("R1"), &remover);
+    SmartComponent& mask = build.tree.Widget("Mask");
+    mask.mouseUp(MouseDispatcherEvent(mask, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ(build.recorder.journal, (MouseDispatcherJournal{"down R1", "up R1"}));
+    SmartComponent::RemoveListener(&build.tree.Widget("R1"), &remover);
+}
+
 TEST(MouseDispatcher, RefusesABadDeclarationWithItsText)
 {
     struct Row

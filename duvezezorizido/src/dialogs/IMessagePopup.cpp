@@ -251,12 +251,11 @@ void IMessagePopup::OnButtonClicked(int index)
     // The callback may reset or reopen this popup: keep what decides the close.
     const bool closes = button.closesPopup;
     const std::function<bool()> callback = button.callback;
+    const std::function<bool()> action = mCheckboxAction;
     const bool close = callback() && closes;
     if (mCheckboxEnabled && mCheckbox != nullptr && mCheckboxOn &&
-        std::find(mCheckboxButtons.begin(), mCheckboxButtons.end(), index) != mCheckboxButtons.end()) {
-        const std::function<bool()> action = mCheckboxAction;
+        std::find(mCheckboxButtons.begin(), mCheckboxButtons.end(), index) != mCheckboxButtons.end() && action)
         action();
-    }
     if (close)
         Close();
 }
@@ -282,6 +281,14 @@ void IMessagePopup::Open()
 }
 
 void IMessagePopup::Close() { ShowPopupComponent(false); }
+
+void IMessagePopup::DropCallbacks()
+{
+    for (ButtonSlot& button : mButtons)
+        button.callback = AnswerTrue;
+    mCancelAction = nullptr;
+    mCheckboxAction = AnswerTrue;
+}
 
 bool IMessagePopup::IsOpen() const { return const_cast<IMessagePopup*>(this)->GetPopupComponent().IsShown(); }
 

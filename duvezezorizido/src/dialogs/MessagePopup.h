@@ -58,7 +58,8 @@ public:
 
 protected:
     ISmartComponentListener* GetButtonListener() override { return this; }
-    // Opens or closes the top-level panel once it is placed under a parent.
+    // Opens or closes the top-level panel once it is placed under a parent;
+    // closing drops the callbacks and actions.
     void ShowPopupComponent(bool shown) override;
 
 private:

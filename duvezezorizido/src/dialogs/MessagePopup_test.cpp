@@ -168,6 +168,42 @@ TEST(MessagePopupParts, ClicksRunCallbacksAndTheCheckboxAction)
     }
 }
 
+// Replaces keeping the callbacks after closing, which held their owners
+// alive (or pointed at them after they went) until the next question.
+TEST(MessagePopupParts, ClosingLetsGoOfTheCallbacksAndActions)
+{
+    const struct
+    {
+        const char* what;
+        bool byButton;
+    } rows[] = {{"closed by its button", true}, {"closed by its owner", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Editor editor;
+        std::unique_ptr<MessagePopup> popup = MakePopup(editor, "MessagePopup", kParts);
+        popup->UpdateAfterChildrenLoading();
+        const auto owner = std::make_shared<int>(0);
+        popup->Open();
+        popup->SetButton(0, "Ok", true, [owner] { return ++*owner > 0; });
+        popup->SetButton(2, "Other", true, [owner] { return *owner == 0; });
+        popup->SetCheckbox(true, [owner] { return ++*owner > 0; }, {0});
+        popup->SetCheckboxOn(true);
+        EXPECT_EQ(owner.use_count(), 4);
+        if (row.byButton)
+            popup->OnButtonClicked(popup->GetButton(0).component);
+        else
+            popup->Close();
+        EXPECT_FALSE(popup->IsOpen());
+        EXPECT_EQ(owner.use_count(), 1);
+        EXPECT_EQ(*owner, row.byButton ? 2 : 0) << "the button and the checkbox action ran once";
+        // Opened again without new callbacks, a button only closes it.
+        popup->Open();
+        popup->OnButtonClicked(popup->GetButton(0).component);
+        EXPECT_FALSE(popup->IsOpen());
+        EXPECT_EQ(*owner, row.byButton ? 2 : 0);
+    }
+}
+
 TEST(MessagePopupParts, ShowMessageFitsThePopupToTheText)
 {
     Editor editor;

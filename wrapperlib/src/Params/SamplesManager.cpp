@@ -9,6 +9,7 @@
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/system/KnownFolders.h"
 #include "basictools/system/ModuleLocation.h"
 #include "basictools/system/Paths.h"
 
@@ -572,7 +573,13 @@ bool SamplesManager::FindContainingFolder(const std::string& path, int32_t& inde
 std::string SamplesManager::GetSamplesFolderForInstrument(const std::string& instrumentName)
 {
     std::error_code error;
-    std::string folder = Resources::GetInstance().GetProgramDataFolder() + "/Vellmar/Samples/" + instrumentName;
+    // The data root as it is now, not the one the process's resources saw first.
+    std::string dataRoot;
+    if (!GetKnownFolderPath(KnownFolder::ProgramData, dataRoot))
+        dataRoot = Resources::GetInstance().GetProgramDataFolder();
+    while (dataRoot.size() > 1 && dataRoot.back() == '/')
+        dataRoot.pop_back();
+    std::string folder = dataRoot + "/Vellmar/Samples/" + instrumentName;
 
     const std::string moduleBase = GetFolderFromPath(GetFolderFromPath(GetFolderFromPath(GetDyLibFullPath())));
     const bool defaultUnusable = !fs::exists(folder, error) || fs::is_empty(folder, error)

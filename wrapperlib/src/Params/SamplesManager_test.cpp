@@ -168,6 +168,19 @@ protected:
     std::unique_ptr<SamplesManager> manager;
 };
 
+// Replaces the first data root the process saw: a later one's samples folder
+// was made under a test's removed folder.
+TEST(SamplesManagerFolders, AnInstrumentsSamplesFolderLiesUnderTheCurrentDataRoot)
+{
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const testsupport::TempFolder folder;
+        const testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", folder.path);
+        EXPECT_EQ(SamplesManager::GetSamplesFolderForInstrument("No Such Instrument"),
+                  folder.path + "/Vellmar/Samples/No Such Instrument");
+    }
+}
+
 } // namespace
 
 TEST(SamplePaths, NormalizePathFollowsTheLexicalRules)
@@ -664,8 +677,7 @@ TEST_F(SamplesManagerTest, CreateReadsTheElement)
     EXPECT_EQ(created->GetSampleParameterIds(), (std::vector<uint32_t>{100, 102}));
     EXPECT_EQ(created->GetProcessorParameterIds(), (std::vector<uint32_t>{101, 103}));
     EXPECT_EQ(created->GetExtensions(), (std::vector<std::string>{".wav", ".flac"}));
-    const std::string expectedFolder =
-        Vellmar::Resources::GetInstance().GetProgramDataFolder() + "/Vellmar/Samples/Kestrolyn One";
+    const std::string expectedFolder = std::string(std::getenv("KESTROLYN_DATA_ROOT")) + "/Vellmar/Samples/Kestrolyn One";
     EXPECT_EQ(created->GetSamplesFolder(), expectedFolder);
     EXPECT_TRUE(fs::is_directory(expectedFolder));
 

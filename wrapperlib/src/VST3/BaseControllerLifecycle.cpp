@@ -29,6 +29,7 @@
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/system/KnownFolders.h"
 #include "basictools/system/ModuleLocation.h"
 #include "basictools/system/Paths.h"
 #include "basictools/timing/CTiming.h"
@@ -222,8 +223,14 @@ BaseController::BaseController()
     // Without a content description nothing set the resources folder.
     InitSlotPreferences(mParamXML.empty() ? std::string() : Vellmar::Resources::GetInstance().GetResourcesFolder());
 
-    mAccessibilityStateFile =
-        Vellmar::Resources::GetInstance().GetProgramDataFolder() + "/Vellmar/AccessibilityState.txt";
+    // The data root as the preset paths and preferences read it now, not the
+    // one the process's resources saw first.
+    std::string dataRoot;
+    if (!GetKnownFolderPath(KnownFolder::ProgramData, dataRoot))
+        dataRoot = Vellmar::Resources::GetInstance().GetProgramDataFolder();
+    while (dataRoot.size() > 1 && dataRoot.back() == '/')
+        dataRoot.pop_back();
+    mAccessibilityStateFile = dataRoot + "/Vellmar/AccessibilityState.txt";
 }
 
 BaseController::~BaseController()

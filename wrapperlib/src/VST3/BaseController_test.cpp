@@ -10,6 +10,8 @@
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstunits.h"
 
+#include "basictools/testing/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -182,6 +184,19 @@ TEST(BaseController, PathsComeFromTheModuleName)
     const std::string& accessibility = controller->GetAccessibilityStateFile();
     EXPECT_EQ(accessibility.substr(accessibility.size() - std::strlen("/Vellmar/AccessibilityState.txt")),
               "/Vellmar/AccessibilityState.txt");
+}
+
+// Replaces the first data root the process saw: a controller made under a
+// later one (a test's own folder, gone afterwards) wrote into the removed folder.
+TEST(BaseController, TheAccessibilityStateLiesUnderTheDataRootOfItsConstruction)
+{
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const testsupport::TempFolder folder;
+        const testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", folder.path);
+        ControllerPtr controller = MakeController();
+        EXPECT_EQ(controller->GetAccessibilityStateFile(), folder.path + "/Vellmar/AccessibilityState.txt");
+    }
 }
 
 } // namespace

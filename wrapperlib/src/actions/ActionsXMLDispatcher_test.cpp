@@ -26,8 +26,7 @@ class ActionsFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::path(::testing::TempDir()) / ("actions_" + std::to_string(::getpid()) + "_"
-                                                                 + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = temp.path;
         std::filesystem::create_directories(folder / "sub");
         controller.Add(1, "Cutoff", 0.5f);
         controller.Add(2, "Mode", 0.0f, {"A", "B", "C"});
@@ -50,6 +49,7 @@ protected:
         return {};
     }
 
+    testsupport::TempFolder temp; // removed with the fixture
     std::filesystem::path folder;
     TestController controller;
     std::array<SlotActionSet, 3> slots;

@@ -6,6 +6,8 @@
 
 #include "wrapperlib/src/actions/ActionsTestController_test.h"
 
+#include "basictools/testing/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -134,7 +136,8 @@ TEST(LocalPresetReseter, WritesTheFileValuesByPosition)
     controller.Add(1, "A", 0.0f);
     controller.Add(2, "B", 0.0f);
     controller.Add(3, "Enable", 1.0f);
-    const std::filesystem::path base = std::filesystem::path(::testing::TempDir()) / "local_preset";
+    const testsupport::TempFolder temp;
+    const std::filesystem::path base = temp.path;
     std::filesystem::create_directories(base / "resources" / "local");
     std::ofstream(base / "resources" / "local" / "section.xml")
         << "<rootnode><param name=\"x\" value=\"0.25\"/><other/><param value=\"0.75\"/></rootnode>";

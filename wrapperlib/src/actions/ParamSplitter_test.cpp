@@ -5,6 +5,8 @@
 
 #include "wrapperlib/src/actions/ActionsTestController_test.h"
 
+#include "basictools/testing/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include "basictools/resources/Resources.h"
@@ -105,8 +107,8 @@ TEST(PresetParametersLock, RestoresLockedValuesAfterALoad)
 
 TEST(XMLDataLoader, MatrixOfTheSelectedAlgorithm)
 {
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "xml_data_loader";
-    std::filesystem::create_directories(folder);
+    const testsupport::TempFolder temp;
+    const std::filesystem::path folder = temp.path;
     auto write = [&](const char* name, const char* text) {
         std::ofstream(folder / name) << text;
         return (folder / name).generic_string();

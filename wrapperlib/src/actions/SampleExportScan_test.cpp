@@ -4,6 +4,8 @@
 
 #include "basictools/resources/Resources.h"
 
+#include "basictools/testing/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,8 +16,8 @@ namespace {
 
 TEST(SampleExportScan, FollowsIncludedFilesUntilADeclaration)
 {
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "sample_export_scan";
-    std::filesystem::create_directories(folder);
+    const testsupport::TempFolder temp;
+    const std::filesystem::path folder = temp.path;
     Resources::GetInstance().SetResourcesFolder(folder.generic_string());
     std::ofstream(folder / "samples_part.xml")
         << "<rootnode><constants><string name=\"Sub\" value=\"Drums\"/></constants>"

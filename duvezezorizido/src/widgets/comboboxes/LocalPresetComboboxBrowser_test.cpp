@@ -207,8 +207,14 @@ TEST_F(LocalPresetComboFixture, ListsLoadsSavesAndRemovesThroughTheMenu)
     EXPECT_EQ(Message().GetMessage(), "Are you sure you want to remove this preset ?");
     Message().OnButtonClicked(1);
     EXPECT_TRUE(fs::exists(Folder() + "/User/Mine.lpr"));
-    // Ok removes it; the next menu no longer lists it.
-    Message().Open();
+    // Asked again (a closed question keeps no answer), Ok removes it; the
+    // next menu no longer lists it.
+    Pick([](LocalPresetComboShownMenu& menu) {
+        LocalPresetPopupItem& row = *menu.rows[2].second;
+        row.PressAt(0.9f * static_cast<float>(row.getWidth()));
+        return menu.rows[2].first;
+    });
+    EXPECT_EQ(browser->GetPendingRemoval(), 2);
     Message().OnButtonClicked(0);
     EXPECT_FALSE(fs::exists(Folder() + "/User/Mine.lpr"));
     Pick([](LocalPresetComboShownMenu&) { return 0; });

@@ -80,17 +80,21 @@ void ReadImage(const uint8_t* bytes, size_t size, NoteList& list)
     std::memcpy(&stored, bytes, sizeof stored);
     // Host or preset data: never more records than the buffers hold or the bytes carry.
     const uint32_t present = static_cast<uint32_t>(std::min<size_t>((size - 4) / kRecordBytes, kMaxNotes));
-    list.count = std::min(stored, present);
-    for (uint32_t i = 0; i < list.count; ++i) {
+    const uint32_t records = std::min(stored, present);
+    for (uint32_t i = 0; i < records; ++i) {
         const uint8_t* record = bytes + 4 + i * kRecordBytes;
-        Note& note = list.notes[i];
+        Note& note = list.notes[list.count];
         std::memcpy(&note.start, record, 4);
         std::memcpy(&note.length, record + 4, 4);
+        // A note with no place in time cannot be drawn, played or edited.
+        if (!std::isfinite(note.start) || !std::isfinite(note.length))
+            continue;
         note.pitch = std::min<uint8_t>(record[8], 127);
-        note.velocity = record[9];
+        note.velocity = std::clamp<uint8_t>(record[9], 1, 127);
         note.channel = record[10];
         note.flags = static_cast<uint8_t>(record[11] & ~kSelected);
         note.enteredPitch = note.pitch;
+        ++list.count;
     }
 }
 

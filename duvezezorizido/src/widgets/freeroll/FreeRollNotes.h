@@ -73,8 +73,10 @@ using Image = std::array<uint8_t, kImageBytes>;
 // are left as they are.
 void WriteImage(const NoteList& list, Image& image);
 // Reads a stored image of any size into the list: a count above 1024 or
-// beyond the records present is cut to what is there, pitches above 127 are
-// clamped; each entered pitch = its pitch; bit 0 of the flags is cleared.
+// beyond the records present is cut to what is there, a record whose start or
+// length is not finite is left out, pitches above 127 are clamped and
+// velocities kept within 1..127; each entered pitch = its pitch; bit 0 of the
+// flags is cleared.
 void ReadImage(const uint8_t* bytes, size_t size, NoteList& list);
 
 // The pitch-class mask of a scale index; an index outside 0..17 (host or

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <limits>
+#include <vector>
 #include <fstream>
 
 namespace Vellmar::DuveZezorizIdo::freeroll {
@@ -77,6 +80,47 @@ TEST(FreeRollNotes, ReadingClampsTheCountToWhatTheBytesAndBuffersHold)
             EXPECT_EQ(list[0].pitch, 127);
         }
     }
+}
+
+// Stored notes without a finite place are left out; velocities stay in 1..127.
+TEST(FreeRollNotes, ReadingDropsNotesWithoutAFinitePlaceAndKeepsVelocitiesInRange)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row
+    {
+        float start, length;
+        uint8_t velocity;
+        bool kept;
+        uint8_t expectedVelocity;
+    };
+    const Row rows[] = {{1.0f, 2.0f, 100, true, 100}, {nan, 2.0f, 100, false, 0},  {1.0f, nan, 100, false, 0},
+                        {inf, 2.0f, 100, false, 0},   {1.0f, -inf, 100, false, 0}, {3.0f, 1.0f, 0, true, 1},
+                        {4.0f, 1.0f, 128, true, 127}, {5.0f, 1.0f, 255, true, 127}};
+    std::vector<uint8_t> bytes(kImageBytes, 0);
+    const auto count = static_cast<uint32_t>(std::size(rows));
+    std::memcpy(bytes.data(), &count, 4);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        uint8_t* record = bytes.data() + 4 + i * kRecordBytes;
+        std::memcpy(record, &rows[i].start, 4);
+        std::memcpy(record + 4, &rows[i].length, 4);
+        record[8] = static_cast<uint8_t>(60 + i);
+        record[9] = rows[i].velocity;
+    }
+    NoteList list;
+    ReadImage(bytes.data(), bytes.size(), list);
+    uint32_t next = 0;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        if (!rows[i].kept)
+            continue;
+        ASSERT_LT(next, list.count);
+        EXPECT_EQ(list[next].pitch, 60 + i);
+        EXPECT_EQ(list[next].start, rows[i].start);
+        EXPECT_EQ(list[next].velocity, rows[i].expectedVelocity);
+        ++next;
+    }
+    EXPECT_EQ(list.count, next);
 }
 
 TEST(FreeRollNotes, ScalesSnapEnteredPitchesByTheirMode)

@@ -61,7 +61,9 @@ std::unique_ptr<Glower> Glower::Create(const xml_tools::Node* node, const std::s
 
 void Glower::UpdateAfterChildrenLoading()
 {
-    glowThickness /= static_cast<float>(getHeight());
+    // A widget without height has nothing to scale against: no glow.
+    const auto height = static_cast<float>(getHeight());
+    glowThickness = height > 0.0f ? glowThickness / height : 0.0f;
     if (GetSmartChildren().size() != 1)
         throw CException("Glower component " + GetComponentName() + " must have only one child.", kGlowerSource, 34);
 }

@@ -86,10 +86,11 @@ std::unique_ptr<Shadower> Shadower::Create(const xml_tools::Node* node, const st
 
 void Shadower::UpdateAfterChildrenLoading()
 {
+    // A widget without height has nothing to scale against: no radius or offset.
     const auto height = static_cast<float>(getHeight());
-    radius /= height;
-    offsetX /= height;
-    offsetY /= height;
+    radius = height > 0.0f ? radius / height : 0.0f;
+    offsetX = height > 0.0f ? offsetX / height : 0.0f;
+    offsetY = height > 0.0f ? offsetY / height : 0.0f;
     if (GetSmartChildren().size() != 1)
         throw CException("Shadower component " + GetComponentName() + " must have only one child.", kShadowerSource,
                          50);

@@ -51,6 +51,35 @@ TEST(Shadower, ReadsItsSettingsAsFractionsOfItsHeight)
     EXPECT_EQ(plain.toggleMode, 1);
 }
 
+// Built below one pixel high (its child unchecked), the settings stay finite: once sized, the shadow
+// paints as a radius of one pixel without offset, the glow as its outline.
+TEST(Shadower, AShadowerOrGlowerBuiltWithoutHeightKeepsFiniteSettings)
+{
+    widgettest::Tree tree(R"(<shadower title="Shade" x="0" y="0" w="100" h="0.4" radius="10" off-x="5" off-y="5" alpha="1">)"
+                          R"(<label title="Inner" x="30" y="30" w="40" h="40" check-bounds="0"/></shadower>)");
+    ASSERT_EQ(tree.Build(), "");
+    Shadower& shadower = tree.As<Shadower>("Shade");
+    EXPECT_EQ(shadower.radius, 0.0f);
+    EXPECT_EQ(shadower.offsetX, 0.0f);
+    EXPECT_EQ(shadower.offsetY, 0.0f);
+    shadower.setSize(100, 100);
+    const juce::Image shade = ShadowerPaint(shadower);
+    EXPECT_EQ(shade.getPixelAt(5, 5).getAlpha(), 0);
+
+    widgettest::Tree glow(R"(<glower title="Glow" x="0" y="0" w="100" h="0.4" glow-thickness="10" glow-color="FFFF0000">)"
+                          R"(<label title="Inner" x="30" y="30" w="40" h="40" check-bounds="0"/></glower>)");
+    ASSERT_EQ(glow.Build(), "");
+    auto& glower = glow.As<Glower>("Glow");
+    EXPECT_EQ(glower.glowThickness, 0.0f);
+    glower.setSize(100, 100);
+    BaseLookAndFeel lookAndFeel("test");
+    glower.setLookAndFeel(&lookAndFeel);
+    const juce::Image image = ShadowerPaint(glower);
+    glower.setLookAndFeel(nullptr);
+    EXPECT_EQ(image.getPixelAt(2, 2).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(50, 50).getAlpha(), 0);
+}
+
 TEST(Shadower, OneChildOnly)
 {
     widgettest::Tree none(R"(<shadower title="Shade" x="0" y="0" w="100" h="100"/>)");

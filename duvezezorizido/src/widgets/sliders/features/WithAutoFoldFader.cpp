@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -27,6 +28,14 @@ uint64_t WithAutoFoldFader::DurationFromFloat(float durationMs)
         return 0;
     return durationMs >= static_cast<float>(kMaxAnimationDurationMs) ? kMaxAnimationDurationMs
                                                                       : static_cast<uint64_t>(durationMs);
+}
+
+int WithAutoFoldFader::PaddingFromFloat(float padding)
+{
+    if (std::isnan(padding))
+        return 0;
+    const float bound = static_cast<float>(kMaxPadding);
+    return static_cast<int>(std::clamp(padding, -bound, bound));
 }
 
 float WithAutoFoldFader::Ease(float t)
@@ -78,8 +87,8 @@ void WithAutoFoldFader::SetAttributes(const xml_tools::Node* node, DeclarativeUI
 
 void WithAutoFoldFader::StartFolded()
 {
-    paddingHeight = static_cast<int>(foldHeight);
-    paddingWidth = static_cast<int>(foldWidth);
+    paddingHeight = PaddingFromFloat(foldHeight);
+    paddingWidth = PaddingFromFloat(foldWidth);
     mouseListener.onEnter = [this](const juce::MouseEvent&) { StartAnimation(true, AutoFadeTimer::NowNs()); };
     mouseListener.onExit = [this](const juce::MouseEvent&) { StartAnimation(false, AutoFadeTimer::NowNs()); };
     animationTimer.SetCallback([this] { Animate(AutoFadeTimer::NowNs()); });
@@ -103,15 +112,15 @@ void WithAutoFoldFader::Animate(int64_t nowNs)
 {
     const int64_t durationNs = static_cast<int64_t>(std::min(animationDurationMs, kMaxAnimationDurationMs)) * 1000000;
     if (nowNs > animationStartNs + durationNs || durationNs == 0) {
-        paddingHeight = static_cast<int>(targetHeight);
-        paddingWidth = static_cast<int>(targetWidth);
+        paddingHeight = PaddingFromFloat(targetHeight);
+        paddingWidth = PaddingFromFloat(targetWidth);
         animationTimer.stopTimer();
     } else {
         const float t = static_cast<float>(static_cast<double>(nowNs - animationStartNs) * 1e-6
                                            / static_cast<double>(animationDurationMs));
         const float e = Ease(t);
-        paddingHeight = static_cast<int>((targetHeight - startHeight) * e + startHeight);
-        paddingWidth = static_cast<int>((targetWidth - startWidth) * e + startWidth);
+        paddingHeight = PaddingFromFloat((targetHeight - startHeight) * e + startHeight);
+        paddingWidth = PaddingFromFloat((targetWidth - startWidth) * e + startWidth);
     }
     GetSlider().repaint();
 }

@@ -32,6 +32,10 @@ public:
     void StartAnimation(bool unfold, int64_t nowNs);
     // One animation step at the time given.
     void Animate(int64_t nowNs);
+    // The attributes' paddings are any float: a shown padding is truncated
+    // toward zero within +-kMaxPadding pixels, 0 for NaN.
+    static constexpr int kMaxPadding = 1 << 20;
+    static int PaddingFromFloat(float padding);
     // 2t^2 below one half, (4 - 2t)t - 1 above.
     static float Ease(float t);
     // A duration read as a float: truncated, at least 0, at most

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <limits>
+#include <utility>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -63,6 +67,39 @@ TEST(WithAutoFoldFader, TheFaderStartsFoldedAndFollowsTheClock)
     fold.Animate(2201 * kFoldMs);
     EXPECT_EQ(fold.paddingWidth, 8);
     EXPECT_EQ(fold.paddingHeight, 4);
+}
+
+// Replaces casting unbounded fold paddings to int, undefined beyond its range.
+TEST(WithAutoFoldFader, HugeFoldPaddingsStayWithinTheBound)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<float, int> cases[] = {{2.7f, 2},
+                                           {-2.7f, -2},
+                                           {nan, 0},
+                                           {FLT_MAX, WithAutoFoldFader::kMaxPadding},
+                                           {-FLT_MAX, -WithAutoFoldFader::kMaxPadding},
+                                           {std::numeric_limits<float>::infinity(), WithAutoFoldFader::kMaxPadding}};
+    for (const auto& [padding, pixels] : cases) {
+        SCOPED_TRACE(padding);
+        EXPECT_EQ(WithAutoFoldFader::PaddingFromFloat(padding), pixels);
+    }
+
+    ComposedSlider<WithAutoFoldFader> slider;
+    ASSERT_EQ(slider.Build(R"(<slider param="1" fader-size="10" fader-padding-width="8" fader-padding-height="4")"
+                           R"( fader-padding-fold-width="30000000000" fader-padding-fold-height="10000000000"/>)"),
+              "");
+    WithAutoFoldFader& fold = slider.Get<WithAutoFoldFader>();
+    EXPECT_EQ(fold.paddingWidth, WithAutoFoldFader::kMaxPadding);
+    EXPECT_EQ(fold.paddingHeight, WithAutoFoldFader::kMaxPadding);
+    fold.StartAnimation(true, 0);
+    fold.Animate(250 * kFoldMs);
+    EXPECT_GE(fold.paddingWidth, 8);
+    EXPECT_LE(fold.paddingWidth, WithAutoFoldFader::kMaxPadding);
+    fold.Animate(600 * kFoldMs);
+    EXPECT_EQ(fold.paddingWidth, 8);
+    fold.StartAnimation(false, 1000 * kFoldMs);
+    fold.Animate(2000 * kFoldMs);
+    EXPECT_EQ(fold.paddingWidth, WithAutoFoldFader::kMaxPadding);
 }
 
 // Replaces reading the duration as an unsigned number, which turned a
