@@ -264,27 +264,8 @@ TEST_P(PlainHostEditorBrowser, SavingAsMyBassWritesTheUserPresetAndMakesItCurren
     ASSERT_EQ(editor.Open(percent), "");
     PlainEditorSession& session = editor.session;
     const ViewRect& size = editor.size;
-    Display* display = session.Host().display;
-    const Window window = session.Host().window;
     ASSERT_TRUE(ShowPage(session, "TabBrowser", "Browser Save As"));
-    const EditorMapView saveAs = *ShownView(session.Map(), "Browser Save As");
-    Click(display, window, saveAs.x + saveAs.w / 2, saveAs.y + saveAs.h / 2);
-    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
-        return ShownView(map, "PresetSavePopup Save Buttons Ok") != nullptr;
-    })) << "save-as opened no popup";
-    const EditorMapView ok = *ShownView(session.Map(), "PresetSavePopup Save Buttons Ok");
-    session.Run(300ms);
-    const int nameX = ok.x + BrowserPlaces::kSaveNameDx * s;
-    const int nameY = ok.y + BrowserPlaces::kSaveNameDy * s;
-    Click(display, window, nameX, nameY);
-    session.Run(200ms);
-    TypeText(display, window, nameX, nameY, "my bass");
-    session.Run(200ms);
-    Click(display, window, ok.x + ok.w / 2, ok.y + ok.h / 2);
-    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
-        return ShownView(map, "PresetSavePopup Save Buttons Ok") == nullptr;
-    })) << "the save popup stayed open";
-    session.Run(500ms);
+    ASSERT_EQ(SaveAsThroughThePopup(session, s, "my bass"), "");
     const std::vector<juce::File> saved = EditorBrowserUserPresets(editor.DataRoot(), "my bass");
     ASSERT_EQ(saved.size(), 1u) << "no user preset named my bass was written";
     const std::string savedName = saved[0].getFileNameWithoutExtension().toStdString();
@@ -304,8 +285,6 @@ TEST(PlainHostEditorBrowserSaveAs, EachCopyKeepsTheTypeSubtypeAndCharacteristics
     FreshPlainEditor editor;
     ASSERT_EQ(editor.Open(100), "");
     PlainEditorSession& session = editor.session;
-    Display* display = session.Host().display;
-    const Window window = session.Host().window;
     ASSERT_TRUE(ShowPage(session, "TabBrowser", "Browser Save As"));
     std::set<std::string> types;
     for (int row = 0; row < 8 && types.size() < 3; ++row) {
@@ -315,25 +294,8 @@ TEST(PlainHostEditorBrowserSaveAs, EachCopyKeepsTheTypeSubtypeAndCharacteristics
             continue;
         types.insert(loaded->type);
         SCOPED_TRACE(loaded->name);
-        const EditorMapView saveAs = *ShownView(session.Map(), "Browser Save As");
-        Click(display, window, saveAs.x + saveAs.w / 2, saveAs.y + saveAs.h / 2);
-        ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
-            return ShownView(map, "PresetSavePopup Save Buttons Ok") != nullptr;
-        })) << "save-as opened no popup";
-        const EditorMapView ok = *ShownView(session.Map(), "PresetSavePopup Save Buttons Ok");
-        session.Run(300ms);
-        const int nameX = ok.x + BrowserPlaces::kSaveNameDx;
-        const int nameY = ok.y + BrowserPlaces::kSaveNameDy;
-        Click(display, window, nameX, nameY);
-        session.Run(200ms);
         const std::string typed = std::string("copy ") + static_cast<char>('a' + row);
-        TypeText(display, window, nameX, nameY, typed.c_str());
-        session.Run(200ms);
-        Click(display, window, ok.x + ok.w / 2, ok.y + ok.h / 2);
-        ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
-            return ShownView(map, "PresetSavePopup Save Buttons Ok") == nullptr;
-        })) << "the save popup stayed open";
-        session.Run(500ms);
+        ASSERT_EQ(SaveAsThroughThePopup(session, 1, typed), "");
         const std::vector<juce::File> saved = EditorBrowserUserPresets(editor.DataRoot(), typed);
         ASSERT_EQ(saved.size(), 1u) << "no user preset named " << typed << " was written";
         // Read whole: the file holds bytes that are no text.

@@ -104,27 +104,8 @@ TEST(PlainHostEditorPresetContent, ASavedUserPresetAndTheHostsStateHoldTheSoundW
     // The host has saved its state once, as hosts do: from then on a save
     // holds what the state holds (before it, every parameter).
     ASSERT_FALSE(session.Instance().GetState().empty());
-    Display* display = session.Host().display;
-    const Window window = session.Host().window;
     ASSERT_TRUE(ShowPage(session, "TabBrowser", "Browser Save As"));
-    const EditorMapView saveAs = *ShownView(session.Map(), "Browser Save As");
-    Click(display, window, saveAs.x + saveAs.w / 2, saveAs.y + saveAs.h / 2);
-    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
-        return ShownView(map, "PresetSavePopup Save Buttons Ok") != nullptr;
-    })) << "save-as opened no popup";
-    const EditorMapView ok = *ShownView(session.Map(), "PresetSavePopup Save Buttons Ok");
-    session.Run(300ms);
-    const int nameX = ok.x + BrowserPlaces::kSaveNameDx;
-    const int nameY = ok.y + BrowserPlaces::kSaveNameDy;
-    Click(display, window, nameX, nameY);
-    session.Run(200ms);
-    TypeText(display, window, nameX, nameY, "lean");
-    session.Run(200ms);
-    Click(display, window, ok.x + ok.w / 2, ok.y + ok.h / 2);
-    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
-        return ShownView(map, "PresetSavePopup Save Buttons Ok") == nullptr;
-    })) << "the save popup stayed open";
-    session.Run(500ms);
+    ASSERT_EQ(SaveAsThroughThePopup(session, 1, "lean"), "");
 
     std::vector<juce::File> saved;
     for (const juce::File& file : juce::File(juce::String(editor.DataRoot()))

@@ -211,6 +211,33 @@ bool ShowPage(PlainEditorSession& session, const std::string& tab, const std::st
     return session.WaitForMap([&](const EditorMap& map) { return ShownView(map, viewName) != nullptr; }, bound);
 }
 
+std::string SaveAsThroughThePopup(PlainEditorSession& session, int scale, const std::string& typed)
+{
+    using namespace std::chrono_literals;
+    const char* const okName = "PresetSavePopup Save Buttons Ok";
+    const EditorMapView* saveAs = ShownView(session.Map(), "Browser Save As");
+    if (saveAs == nullptr)
+        return "save-as does not show";
+    Display* display = session.Host().display;
+    const Window window = session.Host().window;
+    Click(display, window, saveAs->x + saveAs->w / 2, saveAs->y + saveAs->h / 2);
+    if (!session.WaitForMap([&](const EditorMap& map) { return ShownView(map, okName) != nullptr; }))
+        return "save-as opened no popup";
+    const EditorMapView ok = *ShownView(session.Map(), okName);
+    session.Run(300ms);
+    const int nameX = ok.x + BrowserPlaces::kSaveNameDx * scale;
+    const int nameY = ok.y + BrowserPlaces::kSaveNameDy * scale;
+    Click(display, window, nameX, nameY);
+    session.Run(200ms);
+    TypeText(display, window, nameX, nameY, typed.c_str());
+    session.Run(200ms);
+    Click(display, window, ok.x + ok.w / 2, ok.y + ok.h / 2);
+    if (!session.WaitForMap([&](const EditorMap& map) { return ShownView(map, okName) == nullptr; }))
+        return "the save popup stayed open";
+    session.Run(500ms);
+    return "";
+}
+
 std::vector<DescribedParameter> DescribedParameters()
 {
     std::vector<DescribedParameter> parameters;

@@ -137,6 +137,11 @@ bool ClickShownView(PlainEditorSession& session, const std::string& name);
 bool ShowPage(PlainEditorSession& session, const std::string& tab, const std::string& pageView,
               std::chrono::milliseconds bound = std::chrono::seconds(8));
 
+// On the shown BROWSER page: "Browser Save As" opens the save popup, the text
+// is typed after the name it opens with, and OK closes it (scale: 1 at
+// "100%", 2 at "200%"). Empty when the popup opened and closed, else what failed.
+std::string SaveAsThroughThePopup(PlainEditorSession& session, int scale, const std::string& typed);
+
 // An instance through JUCE's VST3 hosting with its editor on the desktop at
 // 0,0, writing its map to a file; the steps of a host and a musician on it,
 // all on the message thread.
