@@ -42,13 +42,10 @@ bool PresetBrowserController::LoadFirstPreset()
 {
     if (mModel == nullptr || mModel->resultRows.empty())
         return false;
-    if (IPlaylistController* playlists = GetPlaylistController()) {
-        const int32_t cued = playlists->GetCuedRow();
-        const std::vector<Playlists::Row>& rows = playlists->GetRows();
-        if (cued >= 0 && static_cast<size_t>(cued) < rows.size() && !rows[static_cast<size_t>(cued)].isSong) {
-            playlists->LoadCuedPreset();
-            return true;
-        }
+    IPlaylistController* playlists = GetPlaylistController();
+    if (playlists != nullptr && playlists->IsPresetRow(playlists->GetCuedRow())) {
+        playlists->LoadCuedPreset();
+        return true;
     }
     if (!LoadResultRow(0))
         return false;

@@ -191,6 +191,9 @@ public:
     const std::string& GetCopiedFrom() const { return copiedFrom; }
     int32_t GetCurrentRow() const { return currentRow; }
     int32_t GetCuedRow() const { return cuedRow; }
+    // Whether the row is within the rows and a preset's (a song's).
+    bool IsPresetRow(int32_t row) const;
+    bool IsSongRow(int32_t row) const;
     bool IsAnnounced() const { return announced; }
     // The playlists menu's exit clears it.
     void ClearAnnounced() { announced = false; }
@@ -218,8 +221,6 @@ protected:
     void QueryEntries(std::vector<Playlists::Entry>& entries, const std::string& sql, const std::vector<std::string>& values);
     // Posts UpdatePlaylists(refresh) to the menu set when it runs.
     void NotifyMenu(bool refresh);
-    bool IsPresetRow(int32_t row) const;
-    bool IsSongRow(int32_t row) const;
     void NotifyCuedRow();
 
     PresetBrowserModel* model = nullptr;

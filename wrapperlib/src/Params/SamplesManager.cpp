@@ -1,5 +1,6 @@
 #include "wrapperlib/src/Params/SamplesManager.h"
 
+#include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "wrapperlib/src/IParamManager.h"
 #include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
@@ -8,8 +9,6 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
-#include "basictools/resources/Resources.h"
-#include "basictools/system/KnownFolders.h"
 #include "basictools/system/ModuleLocation.h"
 #include "basictools/system/Paths.h"
 
@@ -573,13 +572,8 @@ bool SamplesManager::FindContainingFolder(const std::string& path, int32_t& inde
 std::string SamplesManager::GetSamplesFolderForInstrument(const std::string& instrumentName)
 {
     std::error_code error;
-    // The data root as it is now, not the one the process's resources saw first.
-    std::string dataRoot;
-    if (!GetKnownFolderPath(KnownFolder::ProgramData, dataRoot))
-        dataRoot = Resources::GetInstance().GetProgramDataFolder();
-    while (dataRoot.size() > 1 && dataRoot.back() == '/')
-        dataRoot.pop_back();
-    std::string folder = dataRoot + "/Vellmar/Samples/" + instrumentName;
+    // Under the data root as it is now, not the one the process's resources saw first.
+    std::string folder = DuveZezorizIdo::GetMakerDataFolder() + "/Samples/" + instrumentName;
 
     const std::string moduleBase = GetFolderFromPath(GetFolderFromPath(GetFolderFromPath(GetDyLibFullPath())));
     const bool defaultUnusable = !fs::exists(folder, error) || fs::is_empty(folder, error)

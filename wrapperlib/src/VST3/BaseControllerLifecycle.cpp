@@ -2,6 +2,7 @@
 // the process-wide work tied to the first and last instance.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
 
 #include "wrapperlib/src/PresetManager.h"
@@ -29,7 +30,6 @@
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
-#include "basictools/system/KnownFolders.h"
 #include "basictools/system/ModuleLocation.h"
 #include "basictools/system/Paths.h"
 #include "basictools/timing/CTiming.h"
@@ -223,14 +223,9 @@ BaseController::BaseController()
     // Without a content description nothing set the resources folder.
     InitSlotPreferences(mParamXML.empty() ? std::string() : Vellmar::Resources::GetInstance().GetResourcesFolder());
 
-    // The data root as the preset paths and preferences read it now, not the
-    // one the process's resources saw first.
-    std::string dataRoot;
-    if (!GetKnownFolderPath(KnownFolder::ProgramData, dataRoot))
-        dataRoot = Vellmar::Resources::GetInstance().GetProgramDataFolder();
-    while (dataRoot.size() > 1 && dataRoot.back() == '/')
-        dataRoot.pop_back();
-    mAccessibilityStateFile = dataRoot + "/Vellmar/AccessibilityState.txt";
+    // Under the data root as the preset paths and preferences read it now, not
+    // the one the process's resources saw first.
+    mAccessibilityStateFile = DuveZezorizIdo::GetMakerDataFolder() + "/AccessibilityState.txt";
 }
 
 BaseController::~BaseController()
