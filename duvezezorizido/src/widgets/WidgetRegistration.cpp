@@ -32,6 +32,7 @@
 #include "duvezezorizido/src/widgets/highlight/HighlightContainer.h"
 #include "duvezezorizido/src/widgets/highlight/HighlightMenu.h"
 #include "duvezezorizido/src/widgets/highlight/HighlightOverlay.h"
+#include "duvezezorizido/src/widgets/keyboards/PianoRuler.h"
 #include "duvezezorizido/src/widgets/meters/CpuMeter.h"
 #include "duvezezorizido/src/widgets/meters/DistortionScreen.h"
 #include "duvezezorizido/src/widgets/meters/FeedbackTracer.h"
@@ -284,6 +285,7 @@ void RegisterCommonWidgets()
     registry.Register({"cableoutput"}, CreateWidgetFromNode<CableOutput>);
     registry.Register({"modulation_drag_dest"}, CreateWidgetFromNode<ModulationDragDestComponent>);
     registry.Register({"modulation_drag_source_display"}, CreateWidgetFromNode<ModulationDragSourceDisplay>);
+    registry.Register({"pianoruler"}, DeclarativeUI::CreateWidgetFromName<PianoRuler>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
