@@ -33,6 +33,7 @@
 #include "duvezezorizido/src/widgets/highlight/HighlightMenu.h"
 #include "duvezezorizido/src/widgets/highlight/HighlightOverlay.h"
 #include "duvezezorizido/src/widgets/keyboards/PianoRuler.h"
+#include "duvezezorizido/src/widgets/keyboards/SoftKeyboard.h"
 #include "duvezezorizido/src/widgets/meters/CpuMeter.h"
 #include "duvezezorizido/src/widgets/meters/DistortionScreen.h"
 #include "duvezezorizido/src/widgets/meters/FeedbackTracer.h"
@@ -286,6 +287,7 @@ void RegisterCommonWidgets()
     registry.Register({"modulation_drag_dest"}, CreateWidgetFromNode<ModulationDragDestComponent>);
     registry.Register({"modulation_drag_source_display"}, CreateWidgetFromNode<ModulationDragSourceDisplay>);
     registry.Register({"pianoruler"}, DeclarativeUI::CreateWidgetFromName<PianoRuler>);
+    registry.Register({"soft-keyboard"}, CreateWidgetFromNode<SoftKeyboard>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
