@@ -32,6 +32,7 @@
 #include "duvezezorizido/src/widgets/highlight/HighlightContainer.h"
 #include "duvezezorizido/src/widgets/highlight/HighlightMenu.h"
 #include "duvezezorizido/src/widgets/highlight/HighlightOverlay.h"
+#include "duvezezorizido/src/widgets/keyboards/EightPositionsKeyboard.h"
 #include "duvezezorizido/src/widgets/keyboards/PianoRuler.h"
 #include "duvezezorizido/src/widgets/keyboards/SoftKeyboard.h"
 #include "duvezezorizido/src/widgets/meters/CpuMeter.h"
@@ -288,6 +289,7 @@ void RegisterCommonWidgets()
     registry.Register({"modulation_drag_source_display"}, CreateWidgetFromNode<ModulationDragSourceDisplay>);
     registry.Register({"pianoruler"}, DeclarativeUI::CreateWidgetFromName<PianoRuler>);
     registry.Register({"soft-keyboard"}, CreateWidgetFromNode<SoftKeyboard>);
+    registry.Register({"eight-positions-keyboard"}, CreateWidgetFromNode<EightPositionsKeyboard>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
