@@ -174,6 +174,9 @@ std::unique_ptr<EightPositionsKeyboard> EightPositionsKeyboard::Create(const xml
     const std::optional<int32_t> blackKeyHeight = XMLUtils::GetOptionalAttributeWithMax<int32_t>(
         "black-key-height", node, style, shared.numericConstants, INT32_MAX);
     const ParametersAttributes parameters(node, name, shared, "param");
+    // Without it the keys would play the parameters -1, 0, 1 ... of the instrument.
+    if (parameters.paramId < 0)
+        FailEightPositions("Attribute (param) required not defined", __LINE__);
     auto keyboard =
         std::make_unique<EightPositionsKeyboard>(name, imagePath, parameters.paramId, first, count,
                                                  shared.parameterControllerGenerator, keyXScale, transparency);

@@ -69,8 +69,8 @@ private:
 class EightPositionsKeyboard : public SmartComponent, public ISmartComponentListener
 {
 public:
-    // Throws CException for a missing "img-path", "midi-first" or "nb-keys",
-    // and as the constructor does.
+    // Throws CException for a missing "img-path", "midi-first", "nb-keys" or
+    // "param", and as the constructor does.
     static std::unique_ptr<EightPositionsKeyboard> Create(const xml_tools::Node* node, const std::string& name,
                                                           DeclarativeUI::SShared& shared);
 

@@ -67,8 +67,8 @@ struct KeyFolder : imagetest::ImageResourcesFolder
 // The keyboard "kb" of 60 x 100 over the fake parameters 100 onwards.
 struct KeyboardTree
 {
-    explicit KeyboardTree(const std::string& attributes)
-        : tree(R"(<eight-positions-keyboard title="kb" x="0" y="0" w="60" h="100" param="100" )" + attributes
+    explicit KeyboardTree(const std::string& attributes, const std::string& param = R"(param="100")")
+        : tree(R"(<eight-positions-keyboard title="kb" x="0" y="0" w="60" h="100" )" + param + " " + attributes
                + "/>")
     {
         tree.builder.shared.parameterControllerGenerator = &generator;
@@ -140,6 +140,7 @@ TEST(EightPositionsKeyboard, TheFolderMustHoldTheKeysOfTheRange)
         const char* attributes;
         const char* extraFolder;
         std::string error;
+        std::string param = R"(param="100")";
     };
     const Case cases[] = {
         // "effects" lists before the keys and stops the scan.
@@ -154,6 +155,7 @@ TEST(EightPositionsKeyboard, TheFolderMustHoldTheKeysOfTheRange)
         {R"(img-path="kb" midi-first="60")", nullptr, "Attribute (nb-keys) required not defined"},
         {R"(img-path="other" midi-first="60" nb-keys="5")", nullptr,
          "EightPositionsKeyboard key folder not found (no info.txt): other"},
+        {kFiveKeys, nullptr, "Attribute (param) required not defined", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
@@ -161,7 +163,7 @@ TEST(EightPositionsKeyboard, TheFolderMustHoldTheKeysOfTheRange)
         files.FiveKeys();
         if (c.extraFolder != nullptr)
             files.File(std::string(c.extraFolder) + "/image.png");
-        KeyboardTree built(c.attributes);
+        KeyboardTree built(c.attributes, c.param);
         EXPECT_EQ(built.error, c.error);
     }
 }

@@ -135,6 +135,15 @@ TEST(PianoRuler, TheHoveredNoteHidesTheCLabelItOverlaps)
     EXPECT_FALSE(IsStroke(cleared, 2, 192));
 }
 
+TEST(PianoRuler, NoRowsDrawNothing)
+{
+    RulerTree built(R"(nb-notes="0")");
+    ASSERT_EQ(built.error, "");
+    const juce::Image image = built.Snapshot();
+    for (int y = 0; y < 240; y += 7)
+        EXPECT_EQ(image.getPixelAt(30, y).getAlpha(), 0) << y;
+}
+
 TEST(PianoRuler, NotesAreLabelledFromCMinusTwo)
 {
     struct Case
