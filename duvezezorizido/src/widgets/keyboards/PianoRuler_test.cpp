@@ -200,6 +200,32 @@ TEST(PianoRuler, VerticalAndDiagonalDragsScrollTheContent)
     }
 }
 
+TEST(PianoRuler, RealMouseDragsScrollOrZoomOnlyThroughTheRuler)
+{
+    RulerTree built("");
+    ASSERT_EQ(built.error, "");
+    built.tree.Show();
+    juce::ComponentPeer* peer = built.tree.root.getPeer();
+    ASSERT_NE(peer, nullptr);
+    juce::int64 time = juce::Time::currentTimeMillis();
+    const auto send = [&](float x, float y, bool held) {
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {x, y},
+                               held ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               time += 50);
+    };
+    send(20, 50, false);
+    send(20, 50, true);
+    send(20, 20, true); // up by 30: the content follows
+    EXPECT_EQ(built.content->getY(), -30);
+    EXPECT_EQ(built.content->getHeight(), 240);
+    send(30, 20, true); // right by 10: zoom in by 10 % around the pointer
+    EXPECT_EQ(built.content->getHeight(), 264);
+    // The pointer, 50 pixels into the ruler, is 20 pixels into the view: -30 - (20 + 30) x 0.1.
+    EXPECT_EQ(built.content->getY(), -35);
+    send(30, 20, false);
+}
+
 TEST(PianoRuler, TheZoomableMustBeAZoomableComponent)
 {
     widgettest::Tree tree(
