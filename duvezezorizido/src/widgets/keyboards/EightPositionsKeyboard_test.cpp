@@ -206,6 +206,28 @@ TEST(EightPositionsKeyboard, PressedNeighboursToTheLeftSetAKeysPosition)
     }
 }
 
+TEST(EightPositionsKeyboard, TheKeyLayerIsScaledToTheWidthTimesTheKeyScale)
+{
+    struct Case
+    {
+        const char* keyScale;
+        int width;
+        float scale;
+    };
+    for (const Case& c : {Case{"1", 60, 1.0f}, Case{"1", 120, 2.0f}, Case{"0.5", 120, 1.0f}}) {
+        SCOPED_TRACE(std::string(c.keyScale) + " " + std::to_string(c.width));
+        KeyFolder files;
+        files.FiveKeys();
+        KeyboardTree built(std::string(kFiveKeys) + R"( scale-keys-pos-x=")" + c.keyScale + R"(")");
+        ASSERT_EQ(built.error, "");
+        built.keyboard->setSize(c.width, 100);
+        built.keyboard->UpdateChildrenBounds();
+        EXPECT_EQ(built.keyboard->GetKeyLayer().getTransform(), juce::AffineTransform::scale(c.scale));
+        EXPECT_EQ(built.keyboard->GetUpperKey(62)->getBounds(), juce::Rectangle<int>(20, 0, 20, 100));
+        EXPECT_EQ(built.keyboard->GetUpperKey(63)->getBounds(), juce::Rectangle<int>(34, 0, 12, 60));
+    }
+}
+
 TEST(EightPositionsKeyboard, TheVelocityFollowsThePressHeightAndTheBlackKeyLength)
 {
     KeyFolder files;

@@ -102,6 +102,19 @@ TEST(SoftKeyboard, WhiteKeysShareTheWidthInWholePixelsWithOrWithoutStretch)
     }
 }
 
+TEST(SoftKeyboard, TheKeysAreScaledWithTheKeyboard)
+{
+    KeyboardTree built(kTwelveKeys, 700);
+    ASSERT_EQ(built.error, "");
+    const juce::Rectangle<int> key = built.Key(4).getBounds();
+    built.keyboard->setSize(1400, 50);
+    built.keyboard->UpdateChildrenBounds();
+    EXPECT_EQ(built.Key(4).getBounds(), key) << "the layout is kept";
+    EXPECT_EQ(built.keyboard->GetKeysContainer()->getBounds(), juce::Rectangle<int>(0, 0, 700, 100));
+    EXPECT_EQ(built.keyboard->getLocalArea(&built.Key(4), built.Key(4).getLocalBounds()),
+              juce::Rectangle<int>(key.getX() * 2, 0, key.getWidth() * 2, 50));
+}
+
 TEST(SoftKeyboard, TheLayoutCountsWhiteKeysFromTheFirstNoteWithoutTheOffset)
 {
     // Notes 59 and 60 give two white keys and a gap of 100; with the offset 1
