@@ -43,13 +43,13 @@ std::string EightPositionsSizeFolder()
 }
 
 // The path with the image size folder put back in place of "__SIZE__".
-std::string ExpandSizeFolder(const std::string& path)
+std::string EightPositionsExpandSize(const std::string& path)
 {
     return stlutils::ExpandWithMap(path, {{"__SIZE__", EightPositionsSizeFolder()}});
 }
 
 // The entries of the folder sorted by name: folders or files.
-std::vector<std::filesystem::path> ListSorted(const std::filesystem::path& folder, bool folders)
+std::vector<std::filesystem::path> EightPositionsListSorted(const std::filesystem::path& folder, bool folders)
 {
     std::vector<std::filesystem::path> entries;
     std::error_code error;
@@ -128,7 +128,7 @@ std::string EightPositionsKeyboardKey::GetKeyPositionImagePath(int at) const
     const std::string& stored = mPositionPaths[static_cast<size_t>(at)];
     if (stored.empty())
         CLog::Log("internal", 4, "[EightPositionsKeyboard] Position path is an empty string");
-    return ExpandSizeFolder(stored);
+    return EightPositionsExpandSize(stored);
 }
 
 bool EightPositionsKeyboardKey::hitTest(int x, int y)
@@ -195,7 +195,7 @@ EightPositionsKeyboard::EightPositionsKeyboard(const std::string& name, const st
 {
     keyLayer->resizeMode = 0;
     resizeMode = 2;
-    const std::string expanded = ExpandSizeFolder(imagePath);
+    const std::string expanded = EightPositionsExpandSize(imagePath);
     std::string found;
     Resources::GetInstance().EnsureInitialised();
     if (!Resources::GetInstance().FindFile(expanded + "/info.txt", found, true))
@@ -223,7 +223,7 @@ void EightPositionsKeyboard::SetBlackKeyHeight(int pixels)
 void EightPositionsKeyboard::FillMapKeysInfos(const std::string& keyFolder, int count, int first)
 {
     keyMap.clear();
-    for (const std::filesystem::path& entry : ListSorted(keyFolder, true)) {
+    for (const std::filesystem::path& entry : EightPositionsListSorted(keyFolder, true)) {
         const std::string name = entry.filename().string();
         const std::vector<std::string> pieces = stlutils::Split(name, "_");
         if (pieces.empty() || pieces[0] != "key") {
@@ -236,7 +236,7 @@ void EightPositionsKeyboard::FillMapKeysInfos(const std::string& keyFolder, int 
                                __LINE__);
         if (note < first || note >= first + count)
             continue;
-        for (const std::filesystem::path& file : ListSorted(entry, false))
+        for (const std::filesystem::path& file : EightPositionsListSorted(entry, false))
             ReadKeyImage(keyFolder + "/" + name + "/" + file.filename().string(), note);
     }
 }
