@@ -125,7 +125,18 @@ constexpr std::chrono::milliseconds kPlayedAudio{2000};
 class HeldNotesPlayer
 {
 public:
-    HeldNotesPlayer() : thread([this] { Run(); }) {}
+    HeldNotesPlayer() : thread([this] { Run(); })
+    {
+        for (int16 pitch : kHeldPitches)
+        {
+            Vst::Event note{};
+            note.type = Vst::Event::kNoteOnEvent;
+            note.noteOn.pitch = pitch;
+            note.noteOn.velocity = 0.8f;
+            note.noteOn.noteId = -1;
+            chord.events.push_back(note);
+        }
+    }
     ~HeldNotesPlayer()
     {
         {
@@ -138,10 +149,18 @@ public:
 
     // Renders the audio time on every instance (the first block of an
     // instance not played before carries its note-ons); waits until done.
-    // False when a process call failed.
+    // False when a process call failed. The caller's thread sizes what the
+    // audio thread uses, as a host prepares its graph.
     bool Play(const std::vector<std::unique_ptr<PlainInstance>>& instances, std::chrono::milliseconds audioTime)
     {
         std::unique_lock<std::mutex> lock(mutex);
+        while (channels.size() < instances.size())
+        {
+            channels.emplace_back();
+            channels.back().context.state = Vst::ProcessContext::kTempoValid;
+            channels.back().context.tempo = 120.0;
+            channels.back().context.sampleRate = kSampleRate;
+        }
         playing = &instances;
         played = audioTime;
         ok = true;
@@ -178,25 +197,6 @@ private:
 
     bool Render(const std::vector<std::unique_ptr<PlainInstance>>& instances, std::chrono::milliseconds audioTime)
     {
-        PlainEventList chord;
-        for (int16 pitch : kHeldPitches)
-        {
-            Vst::Event note{};
-            note.type = Vst::Event::kNoteOnEvent;
-            note.noteOn.pitch = pitch;
-            note.noteOn.velocity = 0.8f;
-            note.noteOn.noteId = -1;
-            chord.events.push_back(note);
-        }
-        PlainEventList none;
-        PlainParameterChanges noChanges;
-        while (channels.size() < instances.size())
-        {
-            channels.emplace_back();
-            channels.back().context.state = Vst::ProcessContext::kTempoValid;
-            channels.back().context.tempo = 120.0;
-            channels.back().context.sampleRate = kSampleRate;
-        }
         const auto blockLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(kBlockFrames / kSampleRate));
         const int64 blocks = static_cast<int64>(kSampleRate * static_cast<double>(audioTime.count()) / 1000.0) / kBlockFrames;
@@ -230,7 +230,10 @@ private:
         return allOk;
     }
 
-    std::vector<Channels> channels;  // the audio thread's, one per instance played
+    PlainEventList chord;  // the held notes
+    PlainEventList none;
+    PlainParameterChanges noChanges;
+    std::vector<Channels> channels;  // one per instance played; the audio thread's while it renders
     std::mutex mutex;
     std::condition_variable wake;
     const std::vector<std::unique_ptr<PlainInstance>>* playing = nullptr;
