@@ -11,8 +11,9 @@ namespace Vellmar::WrapperLib {
 // The destination lists of a mapping family's pages, read-only once read.
 // Lists equal to ones another family or manager of the process already holds
 // share that copy: a block's repetitions read the same lists, and so does
-// every instance, and the product's macro lists run to megabytes each.
-// Copying a value copies a reference. Any thread; the lists never change.
+// every instance (the product's eight macro families each read the same 1845
+// destinations, most of a megabyte). Copying a value copies a reference. Any
+// thread; the lists never change.
 class MappingPages
 {
 public:
