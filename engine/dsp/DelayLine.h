@@ -13,9 +13,10 @@
 
 namespace Vellmar::dsp {
 
-// count zeros of a trivially copyable type, 16-byte aligned. Arrays of 64 KiB and more
+// count zeros of a trivially copyable type, 16-byte aligned. Arrays of a page and more
 // are fresh pages of the system's, which stay out of the resident memory until written:
-// the rings of an effect that never runs cost an instance no memory. Assign and copies
+// the rings of an effect that never runs, most of them a few kilobytes, cost an instance
+// no memory (the system merges neighbouring mappings, so their count stays small). Assign and copies
 // allocate (Prepare only, std::bad_alloc on failure).
 template <typename T>
 class ZeroPagedArray
@@ -74,7 +75,7 @@ public:
     const T& operator[](std::size_t i) const { return values[i]; }
 
 private:
-    static constexpr std::size_t kMappedBytes = 64 * 1024;
+    static constexpr std::size_t kMappedBytes = 4096;
 
     void Swap(ZeroPagedArray& other) noexcept
     {

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace Vellmar::dsp {
 namespace {
 
@@ -124,12 +127,12 @@ TEST(DelayLineBase, CopiesOwnTheirSamples)
     EXPECT_NE(copy.GetData(), line.GetData());
 }
 
-// Small rings come from the heap, long ones (4 s at 48 kHz and more) from fresh system
-// pages: both hold zeros in every sample after Resize, also a second Resize over used
-// samples, and copies and moves keep their samples.
+// Rings below a page come from the heap, longer ones from fresh system pages: both hold
+// zeros in every sample after Resize, also a second Resize over used samples, and copies
+// and moves keep their samples.
 TEST(DelayLineBase, RingsOfEverySizeStartAsZerosAndCopyTheirSamples)
 {
-    for (const std::int32_t length : {1, 5, 16383, 16384, 192005, 1 << 20}) {
+    for (const std::int32_t length : {1, 5, 1023, 1024, 16383, 16384, 192005, 1 << 20}) {
         SCOPED_TRACE(length);
         DelayLineBase<float> line;
         line.Resize(length);
@@ -153,6 +156,42 @@ TEST(DelayLineBase, RingsOfEverySizeStartAsZerosAndCopyTheirSamples)
         EXPECT_EQ(assigned.Read(1), 3.0f);
         EXPECT_EQ(assigned.GetData()[0], 3.0f);
         EXPECT_NE(assigned.GetData(), moved.GetData());
+    }
+}
+
+// Pages of the ring that the system holds in memory.
+std::size_t ResidentPages(const void* data, std::size_t bytes)
+{
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(data) / page * page;
+    const std::size_t span = reinterpret_cast<std::uintptr_t>(data) + bytes - first;
+    std::vector<unsigned char> states((span + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(first), span, states.data()) != 0)
+        return states.size();
+    std::size_t resident = 0;
+    for (unsigned char state : states)
+        resident += state & 1u;
+    return resident;
+}
+
+// An effect that never runs keeps its rings (a slot's reverb, chorus and delays, most of
+// them a few kilobytes) out of the instance's resident memory: a ring of a page or more
+// is fresh pages, untouched by Resize and Clear, and a write brings in its own page only.
+TEST(DelayLineBase, RingsOfAPageOrMoreStayOutOfMemoryUntilWritten)
+{
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (const std::int32_t length : {1024, 1500, 4099, 12000, 16383, 100000}) {
+        SCOPED_TRACE(length);
+        const std::size_t bytes = static_cast<std::size_t>(length) * sizeof(float);
+        DelayLineBase<float> line;
+        line.Resize(length);
+        line.Clear(0.25f);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(line.GetData()) % page, 0u);
+        EXPECT_EQ(ResidentPages(line.GetData(), bytes), 0u);
+        EXPECT_EQ(line.Read(length / 2), 0.25f);
+        line.Write(1.0f);
+        EXPECT_EQ(ResidentPages(line.GetData(), bytes), 1u);
+        EXPECT_EQ(line.Read(1), 1.0f);
     }
 }
 

@@ -1,7 +1,7 @@
 // What an instance of the built bundle costs a host that opens it with the
 // SDK's interfaces alone: the resident memory, threads and initialize times of
-// sixteen instances in a fresh process, and the audio blocks of one instance
-// under heavy automation.
+// sixteen instances in a fresh process, idle and playing, and the audio blocks
+// of one instance under heavy automation.
 
 #include "product/plugin/hosttests/PlainHost.h"
 
@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -91,7 +93,8 @@ std::unique_ptr<PlainInstance> StartInstance()
 }
 
 // The figures of one fresh process that opens the module and starts sixteen
-// instances one after the other (created, initialised, activated).
+// instances one after the other (created, initialised, activated; when
+// playing, each then holds its notes while blocks are processed).
 struct FreshProcessFigures
 {
     double moduleMegabytes = 0.0;    // resident growth of opening the module
@@ -111,9 +114,142 @@ double Milliseconds(std::chrono::steady_clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// The notes every playing instance holds from its first block: one per voice.
+constexpr int16 kHeldPitches[] = {36, 43, 48, 55, 60, 64, 67, 72};
+// The audio each round of playing renders.
+constexpr std::chrono::milliseconds kPlayedAudio{2000};
+
+// A host's audio thread over instances that hold their notes: each round
+// processes one block of every instance, at the pace of real time when it
+// keeps up, from one thread that lives as long as the host.
+class HeldNotesPlayer
+{
+public:
+    HeldNotesPlayer() : thread([this] { Run(); })
+    {
+        for (int16 pitch : kHeldPitches)
+        {
+            Vst::Event note{};
+            note.type = Vst::Event::kNoteOnEvent;
+            note.noteOn.pitch = pitch;
+            note.noteOn.velocity = 0.8f;
+            note.noteOn.noteId = -1;
+            chord.events.push_back(note);
+        }
+    }
+    ~HeldNotesPlayer()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quit = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    // Renders the audio time on every instance (the first block of an
+    // instance not played before carries its note-ons); waits until done.
+    // False when a process call failed. The caller's thread sizes what the
+    // audio thread uses, as a host prepares its graph.
+    bool Play(const std::vector<std::unique_ptr<PlainInstance>>& instances, std::chrono::milliseconds audioTime)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (channels.size() < instances.size())
+        {
+            channels.emplace_back();
+            channels.back().context.state = Vst::ProcessContext::kTempoValid;
+            channels.back().context.tempo = 120.0;
+            channels.back().context.sampleRate = kSampleRate;
+        }
+        playing = &instances;
+        played = audioTime;
+        ok = true;
+        ++requested;
+        wake.notify_all();
+        wake.wait(lock, [this] { return finished == requested; });
+        return ok;
+    }
+
+private:
+    struct Channels
+    {
+        std::vector<float> left = std::vector<float>(kBlockFrames);
+        std::vector<float> right = std::vector<float>(kBlockFrames);
+        Vst::ProcessContext context{};
+    };
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (true)
+        {
+            wake.wait(lock, [this] { return quit || finished != requested; });
+            if (quit)
+                return;
+            lock.unlock();
+            const bool rendered = Render(*playing, played);
+            lock.lock();
+            ok = rendered;
+            finished = requested;
+            wake.notify_all();
+        }
+    }
+
+    bool Render(const std::vector<std::unique_ptr<PlainInstance>>& instances, std::chrono::milliseconds audioTime)
+    {
+        const auto blockLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(kBlockFrames / kSampleRate));
+        const int64 blocks = static_cast<int64>(kSampleRate * static_cast<double>(audioTime.count()) / 1000.0) / kBlockFrames;
+        bool allOk = true;
+        auto due = std::chrono::steady_clock::now();
+        for (int64 block = 0; block < blocks; ++block)
+        {
+            std::this_thread::sleep_until(due);
+            for (size_t index = 0; index < instances.size(); ++index)
+            {
+                Channels& own = channels[index];
+                float* buffers[2] = {own.left.data(), own.right.data()};
+                Vst::AudioBusBuffers output{};
+                output.numChannels = 2;
+                output.channelBuffers32 = buffers;
+                Vst::ProcessData data{};
+                data.processMode = Vst::kRealtime;
+                data.symbolicSampleSize = Vst::kSample32;
+                data.numSamples = kBlockFrames;
+                data.numOutputs = 1;
+                data.outputs = &output;
+                data.inputEvents = own.context.projectTimeSamples == 0 ? &chord : &none;
+                data.inputParameterChanges = &noChanges;
+                data.processContext = &own.context;
+                allOk = instances[index]->Processor()->process(data) == kResultOk && allOk;
+                benchmark::DoNotOptimize(own.left.data());
+                own.context.projectTimeSamples += kBlockFrames;
+            }
+            due += blockLength;
+        }
+        return allOk;
+    }
+
+    PlainEventList chord;  // the held notes
+    PlainEventList none;
+    PlainParameterChanges noChanges;
+    std::vector<Channels> channels;  // one per instance played; the audio thread's while it renders
+    std::mutex mutex;
+    std::condition_variable wake;
+    const std::vector<std::unique_ptr<PlainInstance>>* playing = nullptr;
+    std::chrono::milliseconds played{0};
+    bool ok = true;
+    bool quit = false;
+    int requested = 0;
+    int finished = 0;
+    std::thread thread;  // last: starts once the members above exist
+};
+
 // The child's run: figures written as "name value" lines to the result file;
-// false with a reason on the first line when an instance did not start.
-bool RunFreshProcess(const std::string& resultPath)
+// false with a reason on the first line when an instance did not start. When
+// playing, the first instance plays alone before its figures are taken, and
+// the sixteen play together before theirs.
+bool RunFreshProcess(const std::string& resultPath, bool playing)
 {
     std::ofstream result(resultPath);
     UseBenchDataRoot();
@@ -123,6 +259,10 @@ bool RunFreshProcess(const std::string& resultPath)
         result << "error " << Module().Error() << "\n";
         return false;
     }
+    // The host's audio thread is the host's, not the instances'.
+    std::unique_ptr<HeldNotesPlayer> player;
+    if (playing)
+        player = std::make_unique<HeldNotesPlayer>();
     const double residentModule = ResidentBytes();
     const int threadsModule = ThreadCount();
     std::vector<std::unique_ptr<PlainInstance>> instances;
@@ -148,11 +288,21 @@ bool RunFreshProcess(const std::string& resultPath)
         instances.push_back(std::move(instance));
         if (i == 0)
         {
+            if (player && !player->Play(instances, kPlayedAudio))
+            {
+                result << "error a process call failed\n";
+                return false;
+            }
             // The module's message thread finishes what the start posted.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             residentFirst = ResidentBytes();
             threadsFirst = ThreadCount();
         }
+    }
+    if (player && !player->Play(instances, kPlayedAudio))
+    {
+        result << "error a process call failed\n";
+        return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const double residentAll = ResidentBytes();
@@ -167,27 +317,33 @@ bool RunFreshProcess(const std::string& resultPath)
            << "later_threads " << static_cast<double>(threadsAll - threadsFirst) / (kInstances - 1) << "\n"
            << "first_initialize_ms " << initializeMs.front() << "\n"
            << "later_initialize_ms " << later[later.size() / 2] << "\n";
+    player.reset();
     instances.clear();
     return static_cast<bool>(result);
 }
 
-// A child started with the result variable has one benchmark more, the one
-// its command line selects: the fresh process's run, which then leaves.
+// A child started with the result variable has two benchmarks more, of which
+// its command line selects one: the fresh process's run, idle or playing,
+// which then leaves.
 [[maybe_unused]] const bool childRegistered = [] {
     const char* resultPath = std::getenv(kChildVariable);
     if (resultPath == nullptr || *resultPath == 0)
         return false;
-    benchmark::RegisterBenchmark("FreshProcessChild", [](benchmark::State& state) {
-        for (auto _ : state)
-        {
-        }
-        std::exit(RunFreshProcess(std::getenv(kChildVariable)) ? 0 : 1);
-    })->Iterations(1);
+    for (const bool playing : {false, true})
+        benchmark::RegisterBenchmark(playing ? "FreshProcessPlayingChild" : "FreshProcessChild",
+                                     [playing](benchmark::State& state) {
+                                         for (auto _ : state)
+                                         {
+                                         }
+                                         std::exit(RunFreshProcess(std::getenv(kChildVariable), playing) ? 0 : 1);
+                                     })
+            ->Iterations(1);
     return true;
 }();
 
-// Runs this program again as a fresh process; its figures, or a reason.
-bool MeasureFreshProcess(FreshProcessFigures& figures, std::string& error)
+// Runs this program again as a fresh process, idle or playing; its figures,
+// or a reason.
+bool MeasureFreshProcess(bool playing, FreshProcessFigures& figures, std::string& error)
 {
     const std::filesystem::path resultPath =
         std::filesystem::temp_directory_path() / ("kestrolyn-instance-cost-" + std::to_string(getpid()) + ".txt");
@@ -199,8 +355,8 @@ bool MeasureFreshProcess(FreshProcessFigures& figures, std::string& error)
     environment.push_back(const_cast<char*>(variable.c_str()));
     environment.push_back(nullptr);
     char program[] = "/proc/self/exe";
-    char filter[] = "--benchmark_filter=^FreshProcessChild/";
-    char* arguments[] = {program, filter, nullptr};
+    std::string filter = playing ? "--benchmark_filter=^FreshProcessPlayingChild/" : "--benchmark_filter=^FreshProcessChild/";
+    char* arguments[] = {program, filter.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -263,7 +419,11 @@ FreshProcessFigures Median(std::vector<FreshProcessFigures> runs)
 }
 
 // Sixteen instances in a fresh process, on a warm data root (a first fresh
-// process fills it); each figure is the median of three such processes.
+// process fills it); each figure is the median of three such processes. The
+// argument chooses idle instances (0) or playing ones (1): each holds eight
+// notes, one per voice, from its first block, and the host's one audio thread
+// renders two seconds of every instance (the first instance alone, then all
+// sixteen) before the figures are taken.
 // Counters: "mb_one_instance" and "mb_sixteen_instances", the resident growth
 // of the first and of all sixteen instances (the opened module excluded);
 // "mb_per_instance" the growth of each instance beyond the first;
@@ -274,9 +434,10 @@ FreshProcessFigures Median(std::vector<FreshProcessFigures> runs)
 void BM_SixteenInstancesResident(benchmark::State& state)
 {
     constexpr int kRuns = 3;
+    const bool playing = state.range(0) != 0;
     FreshProcessFigures figures;
     std::string error;
-    if (!MeasureFreshProcess(figures, error))
+    if (!MeasureFreshProcess(playing, figures, error))
     {
         state.SkipWithError(error.c_str());
         return;
@@ -286,7 +447,7 @@ void BM_SixteenInstancesResident(benchmark::State& state)
     {
         for (int run = 0; run < kRuns; ++run)
         {
-            if (!MeasureFreshProcess(figures, error))
+            if (!MeasureFreshProcess(playing, figures, error))
             {
                 state.SkipWithError(error.c_str());
                 return;
@@ -303,7 +464,7 @@ void BM_SixteenInstancesResident(benchmark::State& state)
     state.counters["first_initialize_ms"] = figures.firstInitializeMs;
     state.counters["later_initialize_ms"] = figures.laterInitializeMs;
 }
-BENCHMARK(BM_SixteenInstancesResident)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SixteenInstancesResident)->ArgName("playing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The host parameters a host's automation lane can write.
 std::vector<Vst::ParamID> AutomatableParameters(Vst::IEditController& controller)

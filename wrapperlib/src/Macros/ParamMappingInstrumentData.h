@@ -23,6 +23,8 @@ struct ParamMappingRange
     std::string envYMid;
     std::string envYMax;
     std::vector<std::string> envSteps; // at most 31
+
+    bool operator==(const ParamMappingRange&) const = default;
 };
 
 // One condition of a destination; -1.0 marks a number that is not set.
@@ -52,6 +54,8 @@ struct ParamMappingCondition
     std::string elseParam;
     std::string elseDisplayName;
     ParamMappingRange range;
+
+    bool operator==(const ParamMappingCondition&) const = default;
 };
 
 struct ParamMappingDest
@@ -63,6 +67,8 @@ struct ParamMappingDest
     ParamMappingRange range;
     std::vector<ParamMappingCondition> conditions;
     std::vector<std::pair<std::string, std::string>> layouts; // (controller name, param)
+
+    bool operator==(const ParamMappingDest&) const = default;
 };
 
 struct ParamMappingLink

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wrapperlib/src/Macros/MappingInterfaces.h"
+#include "wrapperlib/src/Macros/MappingPages.h"
 #include "wrapperlib/src/Macros/MappingSnapshot.h"
 #include "wrapperlib/src/Macros/MappingTypes.h"
 #include "wrapperlib/src/Macros/ParamMappingInstrumentData.h"
@@ -31,7 +32,7 @@ struct MappingFamilyDesc
 {
     std::string name;
     int32_t kind = 0; // 0 dest page or macro, 1 per instrument, 2 per slot
-    std::vector<ParamMappingDestList> pages;
+    MappingPages pages;
     bool defaultMapping = true;
     std::array<std::string, 3> slotPrefixes;
     int32_t blockIndex = 0;

@@ -24,6 +24,7 @@ protected:
     }
     ParamMappingMgr& Manager() { return rig->manager; }
     testing::FakeMappingHost& Host() { return rig->host; }
+    testing::FakePresetView presetView;
     int32_t Destination(int macro, int k)
     {
         int32_t out = -1;
@@ -192,7 +193,7 @@ TEST_F(AssignFixture, LegacyIdentifiersOfOldMultiPresetsAreConverted)
         {"5.2.0", 1 * 60000 + 17, 60017},         // current scheme: unchanged
         {"5.1.9", 180000, 180000},                // beyond the old range: unchanged
     };
-    testing::FakePresetView preset;
+    testing::FakePresetView& preset = presetView; // lives as long as the rig
     preset.multi = true;
     preset.part1 = preset.part2 = 5;
     rig->presetSide.preset = &preset;

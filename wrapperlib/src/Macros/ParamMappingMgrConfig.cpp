@@ -94,7 +94,9 @@ bool ParamMappingMgr::LoadMappedParams(const Node* node, const std::string& pref
                 desc.kind = 1;
                 desc.blockIndex = -1;
                 desc.destSlot = destSlotValue;
-                read = ParamMappingInstrumentData::LoadInstruments(child, desc.pages, *defaultMacros, *instrumentData);
+                std::vector<ParamMappingDestList> pages;
+                read = ParamMappingInstrumentData::LoadInstruments(child, pages, *defaultMacros, *instrumentData);
+                desc.pages = MappingPages(std::move(pages));
             } else if (HasChild(child, "slot")) {
                 desc.kind = 2;
                 desc.blockIndex = -1;
@@ -104,8 +106,9 @@ bool ParamMappingMgr::LoadMappedParams(const Node* node, const std::string& pref
                 desc.kind = 0;
                 desc.blockIndex = blockIndex;
                 desc.destSlot = -1;
-                desc.pages.resize(1);
-                ParamMappingInstrumentData::LoadDefaultParams(child, desc.pages[0], (*instrumentData)[0]);
+                std::vector<ParamMappingDestList> pages(1);
+                ParamMappingInstrumentData::LoadDefaultParams(child, pages[0], (*instrumentData)[0]);
+                desc.pages = MappingPages(std::move(pages));
                 read = true;
             }
             if (!read)
@@ -123,15 +126,16 @@ bool ParamMappingMgr::LoadMappedParams(const Node* node, const std::string& pref
 
 bool ParamMappingMgr::LoadSlotMappings(const Node* paramNode, MappingFamilyDesc& family)
 {
-    size_t pages = 0;
+    size_t count = 0;
     for (const Node* slot = paramNode->first_node("slot"); slot; slot = slot->next_sibling("slot"))
-        pages = std::max<size_t>(pages, ToUnsigned(xml_tools::GetRequiredAttribute(slot, "id")) + 1);
-    family.pages.resize(pages);
+        count = std::max<size_t>(count, ToUnsigned(xml_tools::GetRequiredAttribute(slot, "id")) + 1);
+    std::vector<ParamMappingDestList> pages(count);
     for (const Node* slot = paramNode->first_node("slot"); slot; slot = slot->next_sibling("slot")) {
         const size_t id = ToUnsigned(xml_tools::GetRequiredAttribute(slot, "id"));
-        if (!ParamMappingInstrumentData::LoadDefaultParams(slot, family.pages[id], (*instrumentData)[0]))
+        if (!ParamMappingInstrumentData::LoadDefaultParams(slot, pages[id], (*instrumentData)[0]))
             return false;
     }
+    family.pages = MappingPages(std::move(pages));
     return true;
 }
 
@@ -175,7 +179,7 @@ bool ParamMappingMgr::LoadConfig()
                 MappingFamilyDesc desc;
                 desc.name = MacroFamilyName(static_cast<int>(i));
                 desc.kind = 0;
-                desc.pages.resize(1);
+                desc.pages = MappingPages(std::vector<ParamMappingDestList>(1));
                 desc.defaultMapping = false;
                 desc.blockIndex = static_cast<int32_t>(i);
                 desc.destSlot = -2;

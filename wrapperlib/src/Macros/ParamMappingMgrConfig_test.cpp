@@ -80,6 +80,34 @@ TEST(MappingPrefsFile, BlocksNameAndNumberTheirFamilies)
     EXPECT_EQ(descs[5].slotPrefixes[1], "P1 ");
 }
 
+// The repetitions of a block, and every manager that reads the same file, hold
+// one copy of a family's lists; a family with other lists holds its own.
+TEST(MappingPrefsFile, EqualDestinationListsAreHeldOnce)
+{
+    const char* text = R"(<rootnode>
+      <block name="Macro" nbblock="3"><param name="Mapped" dest_slot="current">
+        <dest name="Cutoff" display_name="Cut"/><dest name="Reso"/></param></block>
+      <param name="Other" dest_slot="1"><dest name="Cutoff"/></param>
+    </rootnode>)";
+    ConfigRig first(text);
+    ConfigRig second(text);
+    ASSERT_TRUE(first.result);
+    ASSERT_TRUE(second.result);
+    const auto& descs = first.manager.GetFamilyDescs();
+    ASSERT_GE(descs.size(), 4u);
+    ASSERT_EQ(descs[0].pages.size(), 1u);
+    ASSERT_EQ(descs[0].pages[0].size(), 2u);
+    EXPECT_EQ(descs[0].pages[0][0].displayName, "Cut");
+    EXPECT_TRUE(descs[1].pages.SharesListsWith(descs[0].pages));
+    EXPECT_TRUE(descs[2].pages.SharesListsWith(descs[0].pages));
+    EXPECT_FALSE(descs[3].pages.SharesListsWith(descs[0].pages));
+    EXPECT_EQ(descs[3].pages[0].size(), 1u);
+    const auto& others = second.manager.GetFamilyDescs();
+    ASSERT_EQ(others.size(), descs.size());
+    for (size_t k = 0; k < descs.size(); ++k)
+        EXPECT_TRUE(others[k].pages.SharesListsWith(descs[k].pages)) << k;
+}
+
 TEST(MappingPrefsFile, MalformedFilesFailAndKeepOnlyWholeFamilies)
 {
     const char* cases[] = {
