@@ -13,6 +13,8 @@
 #include "duvezezorizido/src/widgets/cables/CableInput.h"
 #include "duvezezorizido/src/widgets/cables/CableManager.h"
 #include "duvezezorizido/src/widgets/cables/CableOutput.h"
+#include "duvezezorizido/src/widgets/cables/StackableCableInput.h"
+#include "duvezezorizido/src/widgets/cables/StackableCableOutput.h"
 #include "duvezezorizido/src/widgets/comboboxes/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
 #include "duvezezorizido/src/widgets/comboboxes/ComboboxCustom.h"
@@ -282,6 +284,8 @@ void RegisterCommonWidgets()
     // Keyboards, modulation and patching widgets
     registry.Register({"cableinput"}, CreateWidgetFromNode<CableInput>);
     registry.Register({"cableoutput"}, CreateWidgetFromNode<CableOutput>);
+    registry.Register({"stackable_cableinput"}, CreateWidgetFromNode<StackableCableInput>);
+    registry.Register({"stackable_cableoutput"}, CreateWidgetFromNode<StackableCableOutput>);
     registry.Register({"modulation_drag_dest"}, CreateWidgetFromNode<ModulationDragDestComponent>);
     registry.Register({"modulation_drag_source_display"}, CreateWidgetFromNode<ModulationDragSourceDisplay>);
 }
