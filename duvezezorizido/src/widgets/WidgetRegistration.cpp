@@ -74,6 +74,8 @@
 #include "duvezezorizido/src/widgets/sliders/legacy/HoverableSlider.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/Slider.h"
 #include "duvezezorizido/src/widgets/status/AboutPanel.h"
+#include "duvezezorizido/src/widgets/stomps/EffectPedals.h"
+#include "duvezezorizido/src/widgets/stomps/Stomps.h"
 #include "duvezezorizido/src/widgets/status/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/status/ProgressBar.h"
 #include "duvezezorizido/src/widgets/status/StatusBar.h"
@@ -286,6 +288,9 @@ void RegisterCommonWidgets()
     registry.Register({"cableoutput"}, CreateWidgetFromNode<CableOutput>);
     registry.Register({"stackable_cableinput"}, CreateWidgetFromNode<StackableCableInput>);
     registry.Register({"stackable_cableoutput"}, CreateWidgetFromNode<StackableCableOutput>);
+    registry.Register({"effect-pedals"}, CreateWidgetFromNode<EffectPedals>);
+    registry.Register({"stomps"}, CreateWidgetFromNode<Stomps>);
+    registry.Register({"stomp-cable"}, CreateWidgetFromNode<StompCable>);
     registry.Register({"modulation_drag_dest"}, CreateWidgetFromNode<ModulationDragDestComponent>);
     registry.Register({"modulation_drag_source_display"}, CreateWidgetFromNode<ModulationDragSourceDisplay>);
 }
