@@ -69,6 +69,8 @@
 #include "duvezezorizido/src/widgets/rolls/Scales.h"
 #include "duvezezorizido/src/widgets/rolls/TimeRuler.h"
 #include "duvezezorizido/src/widgets/rolls/VelocityRollWithFloatParams.h"
+#include "duvezezorizido/src/widgets/selectors/KeyboardSelector.h"
+#include "duvezezorizido/src/widgets/selectors/RangeSelector.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/DoubleSlider.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/GraduationComponent.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/HoverableSlider.h"
@@ -291,6 +293,8 @@ void RegisterCommonWidgets()
     registry.Register({"effect-pedals"}, CreateWidgetFromNode<EffectPedals>);
     registry.Register({"stomps"}, CreateWidgetFromNode<Stomps>);
     registry.Register({"stomp-cable"}, CreateWidgetFromNode<StompCable>);
+    registry.Register({"rangeselector"}, CreateWidgetFromNode<RangeSelector>);
+    registry.Register({"keyboardselector"}, CreateWidgetFromNode<KeyboardSelector>);
     registry.Register({"modulation_drag_dest"}, CreateWidgetFromNode<ModulationDragDestComponent>);
     registry.Register({"modulation_drag_source_display"}, CreateWidgetFromNode<ModulationDragSourceDisplay>);
 }
