@@ -77,6 +77,7 @@
 #include "duvezezorizido/src/widgets/sliders/legacy/Slider.h"
 #include "duvezezorizido/src/widgets/status/AboutPanel.h"
 #include "duvezezorizido/src/widgets/stomps/EffectPedals.h"
+#include "duvezezorizido/src/widgets/stomps/ModuleManager.h"
 #include "duvezezorizido/src/widgets/stomps/Stomps.h"
 #include "duvezezorizido/src/widgets/status/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/status/ProgressBar.h"
@@ -293,6 +294,7 @@ void RegisterCommonWidgets()
     registry.Register({"effect-pedals"}, CreateWidgetFromNode<EffectPedals>);
     registry.Register({"stomps"}, CreateWidgetFromNode<Stomps>);
     registry.Register({"stomp-cable"}, CreateWidgetFromNode<StompCable>);
+    registry.Register({"modulemanager"}, CreateWidgetFromNode<ModuleManager>);
     registry.Register({"rangeselector"}, CreateWidgetFromNode<RangeSelector>);
     registry.Register({"keyboardselector"}, CreateWidgetFromNode<KeyboardSelector>);
     registry.Register({"modulation_drag_dest"}, CreateWidgetFromNode<ModulationDragDestComponent>);
