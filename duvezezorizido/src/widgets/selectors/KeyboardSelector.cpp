@@ -77,7 +77,8 @@ KeyboardSelectorAttributes KeyboardSelector::ReadAttributes(const xml_tools::Nod
     KeyboardSelectorAttributes a;
     a.keyCount = static_cast<uint8_t>(
         XMLUtils::GetRequiredAttributeWithMax<uint32_t>("nb-keys", node, style, constants, name, 128u));
-    a.firstKey = static_cast<uint8_t>(XMLUtils::GetAttributeWithMax<uint32_t>("first-key", node, style, 0u, constants, 127u));
+    a.firstKey = static_cast<uint8_t>(
+        XMLUtils::GetAttributeWithMax<uint32_t>("first-key", node, style, 0u, constants, 127u));
     a.blackHeight = static_cast<float>(
         XMLUtils::GetAttributeWithMax<double>("black-height", node, style, 0.5, constants, 1.0));
     a.blackWidth = static_cast<float>(
@@ -351,7 +352,8 @@ void KeyboardSelector::ComputeKeyRects()
         if (next > LastKey())
             break;
         keyRects[static_cast<size_t>(next)] =
-            juce::Rectangle<float>(centre - blackW / 2.0f, 0.0f, blackW, area * blackHeight).getSmallestIntegerContainer();
+            juce::Rectangle<float>(centre - blackW / 2.0f, 0.0f, blackW, area * blackHeight)
+                .getSmallestIntegerContainer();
         from = next;
     }
 }
@@ -676,7 +678,8 @@ void KeyboardSelector::PaintWhiteKeys(juce::Graphics& g)
             const auto x = static_cast<int>(iF * whiteKeyWidth);
             const auto w = static_cast<int>((iL - iF + 1) * whiteKeyWidth);
             g.setColour(blackActive);
-            for (const juce::Rectangle<int> line : {juce::Rectangle<int>(x, 0, w, 1), juce::Rectangle<int>(x, area - 1, w, 1)}) {
+            for (const juce::Rectangle<int> line :
+                 {juce::Rectangle<int>(x, 0, w, 1), juce::Rectangle<int>(x, area - 1, w, 1)}) {
                 g.fillRect(line);
                 g.excludeClipRegion(line);
             }
@@ -694,7 +697,8 @@ void KeyboardSelector::PaintWhiteKeys(juce::Graphics& g)
         juce::Colour colour = down ? (active ? whitePressedActive : whitePressedInactive)
                                    : (active ? whiteActive : whiteInactive);
         if (black)
-            colour = down ? (active ? blackPressedActive : blackPressedInactive) : (active ? blackActive : blackInactive);
+            colour = down ? (active ? blackPressedActive : blackPressedInactive)
+                          : (active ? blackActive : blackInactive);
         g.setColour(colour);
         g.fillRect(key.getX() + 1, key.getY(), std::max(key.getWidth() - 1, 0), key.getHeight());
         const bool previousActive = previousWhite == -1 ? active : IsActive(previousWhite);
@@ -719,7 +723,9 @@ void KeyboardSelector::PaintFades(juce::Graphics& g)
         return;
     const int strip = static_cast<int>(fadeStripRatio * static_cast<float>(getHeight()));
     const auto height = static_cast<float>(getHeight());
-    const auto rect = [this](int note) -> const juce::Rectangle<int>& { return keyRects[static_cast<size_t>(note & 127)]; };
+    const auto rect = [this](int note) -> const juce::Rectangle<int>& {
+        return keyRects[static_cast<size_t>(note & 127)];
+    };
     g.setColour(fading);
     int left = rect(firstNote).getX();
     if (IsBlack(firstNote))

@@ -61,7 +61,10 @@ struct Selector : SelectorGeneratorHolder, widgettest::Tree
         return {key.getCentreX() + 0.0f, Keys().GetFadeStripRatio() * 50.0f + key.getCentreY()};
     }
     void Press(int note) { Keys().mouseDown(EventAt(Keys(), At(note).x, At(note).y)); }
-    void DragTo(int note, int from) { Keys().mouseDrag(DragEventAt(Keys(), At(from).x, At(from).y, At(note).x, At(note).y)); }
+    void DragTo(int note, int from)
+    {
+        Keys().mouseDrag(DragEventAt(Keys(), At(from).x, At(from).y, At(note).x, At(note).y));
+    }
     void Release(float x) { Keys().mouseUp(EventAt(Keys(), x, 30.0f)); }
 
     std::vector<std::string> signals;
@@ -172,6 +175,47 @@ TEST(KeyboardSelector, APressGrabsTheNearEndOrTheWholeZone)
         EXPECT_EQ(selector.Keys().GetFirstNote(), row.first);
         EXPECT_EQ(selector.Keys().GetLastNote(), row.last);
         selector.Release(selector.At(row.dragTo).x);
+        EXPECT_EQ(selector.signals, row.signals);
+    }
+}
+
+TEST(KeyboardSelector, TheRootMarkerAndTheFadeStripHaveTheirOwnTargets)
+{
+    const struct
+    {
+        const char* name;
+        float pressX, pressY;
+        int target;
+        float dragX;
+        int root, lowFade, highFade;
+        std::vector<std::string> signals;
+    } rows[] = {
+        // The marker: (95 - 35/6, 27, 35/3, 6) as whole pixels, grabbed 5 pixels around.
+        {"root", 95.0f, 30.0f, KeyboardSelector::kTargetRoot, 125.0f, 48, 40, 50, {"root 45", "root 48", "root 255"}},
+        {"root reach", 103.0f, 24.0f, KeyboardSelector::kTargetRoot, 103.0f, 46, 40, 50, {"root 46", "root 255"}},
+        // The fade strip above the keys: the nearer fade point.
+        {"low fade", 45.0f, 5.0f, KeyboardSelector::kTargetLowFade, 75.0f, 45, 43, 50, {}},
+        {"high fade", 148.0f, 5.0f, KeyboardSelector::kTargetHighFade, 115.0f, 45, 40, 47, {}},
+        // Below the strip the zone's ends are edited as usual.
+        {"keys", 45.0f, 30.0f, KeyboardSelector::kTargetFirst, 45.0f, 45, 40, 50, {"zone 40 50", "zone 127 0"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Selector selector(std::string(R"(first-key="36" nb-keys="25" constant-spaced-notes="1" )") + kColours,
+                          std::string(kZoneParams) + R"(<multiple_params title="RootNote" param="703"/>)" + kFadeParams,
+                          {{701, NoteValue(40)}, {702, NoteValue(50)}, {703, NoteValue(45)}});
+        ASSERT_EQ(selector.BuildAndListen(), "");
+        KeyboardSelector& keys = selector.Keys();
+        ASSERT_FLOAT_EQ(keys.GetFadeStripRatio(), 0.2f);
+        EXPECT_EQ(keys.GetRootMarkerRect(), juce::Rectangle<int>(89, 27, 12, 6));
+        selector.signals.clear();
+        keys.mouseDown(EventAt(keys, row.pressX, row.pressY));
+        EXPECT_EQ(keys.GetTarget(), row.target);
+        keys.mouseDrag(DragEventAt(keys, row.pressX, row.pressY, row.dragX, row.pressY));
+        keys.mouseUp(EventAt(keys, row.dragX, row.pressY));
+        EXPECT_EQ(keys.GetRootNote(), row.root);
+        EXPECT_EQ(keys.GetLowFadeNote(), row.lowFade);
+        EXPECT_EQ(keys.GetHighFadeNote(), row.highFade);
         EXPECT_EQ(selector.signals, row.signals);
     }
 }

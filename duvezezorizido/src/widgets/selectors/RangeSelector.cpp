@@ -200,7 +200,8 @@ void RangeSelector::PaintHighlightOverlay(juce::Graphics& g)
     const int width = getWidth(), height = getHeight();
     const int startX = PositionOf(ValueAt(0));
     const int stopX = PositionOf(ValueAt(1));
-    g.setColour(juce::Colour(static_cast<juce::uint8>(0x55), static_cast<juce::uint8>(0x55), static_cast<juce::uint8>(0x55), static_cast<juce::uint8>(128)));
+    const auto grey = static_cast<juce::uint8>(0x55);
+    g.setColour(juce::Colour(grey, grey, grey, static_cast<juce::uint8>(128)));
     g.fillRect(0, 0, startX, height);
     g.fillRect(stopX, 0, width - stopX, height);
     for (int i = 0; i < 2; ++i) {

@@ -168,8 +168,9 @@ void EffectPedals::MakeNoStompCables(double fraction, int slotPixels)
     int w = 0, h = 0;
     const std::string image = images.noStomp + ".png";
     if (std::unique_ptr<SmartComponent> cable = MakeCable("No Stomp Cable", image, w, h))
-        noStompCable = PlaceCable(std::move(cable), static_cast<int>(2.0 * fraction * boardWidth + slotPixels / 3) + 128,
-                                  2 * slotPixels / 5 + 8, w + 20, h + 10, true);
+        noStompCable =
+            PlaceCable(std::move(cable), static_cast<int>(2.0 * fraction * boardWidth + slotPixels / 3) + 128,
+                       2 * slotPixels / 5 + 8, w + 20, h + 10, true);
     else
         LogMissingCableImage("There is no background image for the no stomp cable ", image, __LINE__);
     const std::string directImage = images.noStompDirect + ".png";

@@ -103,7 +103,8 @@ void ModuleManager::UpdateViewFromModel(int32_t paramId)
     if (index != emptyIndex && index != old) {
         // The module leaves the position it held, which becomes empty.
         for (size_t other = 0; other < IViewControlled::entries.size(); ++other)
-            if (static_cast<int>(other) != position && IViewControlled::entries[other].controller && IndexAt(other) == index)
+            if (static_cast<int>(other) != position && IViewControlled::entries[other].controller
+                && IndexAt(other) == index)
                 SetParamDiscreteIndexById(IViewControlled::entries[other].paramId, emptyIndex, true);
     }
     if (old != emptyIndex && old != index && old >= 0 && old <= lastModule) {

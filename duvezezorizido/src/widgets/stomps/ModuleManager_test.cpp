@@ -57,7 +57,10 @@ struct Modules : ModulesGeneratorHolder, widgettest::Tree
                 placed.push_back(module->GetComponentName() + "@" + std::to_string(module->getX()));
         return placed;
     }
-    int IndexOf(int32_t id) { return DeclarativeUI::IParameterController::ItemIndexOf(generator.model.Value(id), items); }
+    int IndexOf(int32_t id)
+    {
+        return DeclarativeUI::IParameterController::ItemIndexOf(generator.model.Value(id), items);
+    }
 
     int items;
     std::vector<std::string> journal;

@@ -85,7 +85,7 @@ void Stomps::UpdateAfterChildrenLoading()
         child->setAlwaysOnTop(true);
     }
     for (int slot = 0; slot < slotCount; ++slot)
-        if (SlotParamId(slot) != -1 && IViewControlled::FindEntry(SlotParamId(slot)) && IViewControlled::FindEntry(SlotParamId(slot))->controller)
+        if (IsBound(SlotParamId(slot)))
             lastValues[SlotParamId(slot)] = GetParameterController(SlotParamId(slot)).GetValue();
     ready = true;
     // The panels show the values the row was built with.
@@ -102,16 +102,23 @@ int Stomps::SlotOf(int32_t paramId) const
     return -1;
 }
 
-int Stomps::ItemCountOf(int32_t paramId)
+bool Stomps::IsBound(int32_t paramId)
 {
+    if (paramId == -1)
+        return false;
     const ParamEntry* entry = IViewControlled::FindEntry(paramId);
-    return entry && entry->controller ? entry->controller->GetNbValues() : 0;
+    return entry && entry->controller;
 }
 
+int Stomps::ItemCountOf(int32_t paramId)
+{
+    return IsBound(paramId) ? IViewControlled::FindEntry(paramId)->controller->GetNbValues() : 0;
+}
+
+// A slot without its parameter shows effect 0.
 int Stomps::IndexOf(int32_t paramId)
 {
-    const ParamEntry* entry = IViewControlled::FindEntry(paramId);
-    return entry && entry->controller ? entry->controller->GetItemIndex() : 0;
+    return IsBound(paramId) ? IViewControlled::FindEntry(paramId)->controller->GetItemIndex() : 0;
 }
 
 int Stomps::IndexOfValue(int32_t paramId, float value)
@@ -153,7 +160,7 @@ void Stomps::EndLoading()
         return;
     for (int slot = 0; slot < slotCount; ++slot) {
         const int32_t id = SlotParamId(slot);
-        if (!IViewControlled::FindEntry(id) || !IViewControlled::FindEntry(id)->controller || IndexOf(id) != emptyIndex)
+        if (!IsBound(id) || IndexOf(id) != emptyIndex)
             continue;
         const int count = ItemCountOf(id);
         for (int effect = 0; effect < count; ++effect) {
@@ -191,8 +198,7 @@ void Stomps::OnSlotChanged(int slot)
         const float previous = lastValues.count(id) != 0 ? lastValues[id] : value;
         for (int other = 0; other < slotCount; ++other) {
             const int32_t otherId = SlotParamId(other);
-            if (other == slot || otherId == id || !IViewControlled::FindEntry(otherId) || !IViewControlled::FindEntry(otherId)->controller
-                || IndexOf(otherId) != effect)
+            if (other == slot || otherId == id || !IsBound(otherId) || IndexOf(otherId) != effect)
                 continue;
             lastValues[otherId] = previous;
             SetParamValueById(otherId, previous, false);

@@ -55,6 +55,8 @@ public:
 private:
     int32_t SlotParamId(int slot) const { return IViewControlled::entries[static_cast<size_t>(slot)].paramId; }
     int SlotOf(int32_t paramId) const;
+    // Bound with a parameter controller.
+    bool IsBound(int32_t paramId);
     int ItemCountOf(int32_t paramId);
     int IndexOf(int32_t paramId);
     int IndexOfValue(int32_t paramId, float value);

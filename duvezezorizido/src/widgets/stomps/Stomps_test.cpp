@@ -168,7 +168,8 @@ TEST(Stomps, PanelsBelongToTheSlotOfTheirLastDigit)
     } rows[] = {
         {"", {4, 4, 4}, ""},
         {R"(<smartcomponent title="EffectD5"/><smartcomponent title="EffectD0"/>)", {4, 4, 4}, ""},
-        {R"(<smartcomponent title="Effect Extra"/>)", {}, "Row: effect panel Effect Extra does not end with a slot digit"},
+        {R"(<smartcomponent title="Effect Extra"/>)", {},
+         "Row: effect panel Effect Extra does not end with a slot digit"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.extra);
@@ -193,7 +194,8 @@ TEST(Stomps, RequiredAttributes)
         const char* xml;
         const char* error;
     } rows[] = {
-        {R"(<stomps title="Row"><multiple_params param="201"/></stomps>)", "Attribute (nb-effects) required not defined"},
+        {R"(<stomps title="Row"><multiple_params param="201"/></stomps>)",
+         "Attribute (nb-effects) required not defined"},
         {R"(<stomps title="Row" nb-effects="2"><multiple_params param="201"/></stomps>)",
          "Row: 2 slot parameters required, 1 bound"},
         {R"(<stomp-cable title="Cable" to-slot="2"/>)", "Attribute (from-slot) required not defined"},
