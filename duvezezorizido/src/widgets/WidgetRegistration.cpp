@@ -78,6 +78,7 @@
 #include "duvezezorizido/src/widgets/status/AboutPanel.h"
 #include "duvezezorizido/src/widgets/stomps/EffectPedals.h"
 #include "duvezezorizido/src/widgets/stomps/ModuleManager.h"
+#include "duvezezorizido/src/widgets/stomps/StompCable.h"
 #include "duvezezorizido/src/widgets/stomps/Stomps.h"
 #include "duvezezorizido/src/widgets/status/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/status/ProgressBar.h"

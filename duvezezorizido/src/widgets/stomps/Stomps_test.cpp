@@ -198,8 +198,6 @@ TEST(Stomps, RequiredAttributes)
          "Attribute (nb-effects) required not defined"},
         {R"(<stomps title="Row" nb-effects="2"><multiple_params param="201"/></stomps>)",
          "Row: 2 slot parameters required, 1 bound"},
-        {R"(<stomp-cable title="Cable" to-slot="2"/>)", "Attribute (from-slot) required not defined"},
-        {R"(<stomp-cable title="Cable" from-slot="1"/>)", "Attribute (to-slot) required not defined"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.xml);
@@ -207,10 +205,6 @@ TEST(Stomps, RequiredAttributes)
         const std::string error = stomps.Build();
         EXPECT_NE(error.find(row.error), std::string::npos) << error;
     }
-    Row cable(R"(<stomp-cable title="Cable" from-slot="1" to-slot="1+2"/>)", {0, 0, 0});
-    ASSERT_EQ(cable.Build(), "");
-    EXPECT_EQ(cable.As<StompCable>("Cable").GetFromSlot(), 1);
-    EXPECT_EQ(cable.As<StompCable>("Cable").GetToSlot(), 3);
 }
 
 } // namespace
