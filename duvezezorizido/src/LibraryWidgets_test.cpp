@@ -32,7 +32,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 156);
+    EXPECT_EQ(created, 164);
 }
 
 } // namespace

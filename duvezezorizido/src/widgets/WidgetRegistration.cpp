@@ -13,6 +13,8 @@
 #include "duvezezorizido/src/widgets/cables/CableInput.h"
 #include "duvezezorizido/src/widgets/cables/CableManager.h"
 #include "duvezezorizido/src/widgets/cables/CableOutput.h"
+#include "duvezezorizido/src/widgets/cables/StackableCableInput.h"
+#include "duvezezorizido/src/widgets/cables/StackableCableOutput.h"
 #include "duvezezorizido/src/widgets/comboboxes/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
 #include "duvezezorizido/src/widgets/comboboxes/ComboboxCustom.h"
@@ -70,11 +72,17 @@
 #include "duvezezorizido/src/widgets/rolls/Scales.h"
 #include "duvezezorizido/src/widgets/rolls/TimeRuler.h"
 #include "duvezezorizido/src/widgets/rolls/VelocityRollWithFloatParams.h"
+#include "duvezezorizido/src/widgets/selectors/KeyboardSelector.h"
+#include "duvezezorizido/src/widgets/selectors/RangeSelector.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/DoubleSlider.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/GraduationComponent.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/HoverableSlider.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/Slider.h"
 #include "duvezezorizido/src/widgets/status/AboutPanel.h"
+#include "duvezezorizido/src/widgets/stomps/EffectPedals.h"
+#include "duvezezorizido/src/widgets/stomps/ModuleManager.h"
+#include "duvezezorizido/src/widgets/stomps/StompCable.h"
+#include "duvezezorizido/src/widgets/stomps/Stomps.h"
 #include "duvezezorizido/src/widgets/status/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/status/ProgressBar.h"
 #include "duvezezorizido/src/widgets/status/StatusBar.h"
@@ -285,6 +293,14 @@ void RegisterCommonWidgets()
     // Keyboards, modulation and patching widgets
     registry.Register({"cableinput"}, CreateWidgetFromNode<CableInput>);
     registry.Register({"cableoutput"}, CreateWidgetFromNode<CableOutput>);
+    registry.Register({"stackable_cableinput"}, CreateWidgetFromNode<StackableCableInput>);
+    registry.Register({"stackable_cableoutput"}, CreateWidgetFromNode<StackableCableOutput>);
+    registry.Register({"effect-pedals"}, CreateWidgetFromNode<EffectPedals>);
+    registry.Register({"stomps"}, CreateWidgetFromNode<Stomps>);
+    registry.Register({"stomp-cable"}, CreateWidgetFromNode<StompCable>);
+    registry.Register({"modulemanager"}, CreateWidgetFromNode<ModuleManager>);
+    registry.Register({"rangeselector"}, CreateWidgetFromNode<RangeSelector>);
+    registry.Register({"keyboardselector"}, CreateWidgetFromNode<KeyboardSelector>);
     registry.Register({"modulation_drag_dest"}, CreateWidgetFromNode<ModulationDragDestComponent>);
     registry.Register({"modulation_drag_source_display"}, CreateWidgetFromNode<ModulationDragSourceDisplay>);
     registry.Register({"pianoruler"}, DeclarativeUI::CreateWidgetFromName<PianoRuler>);

@@ -2,25 +2,12 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 
+#include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
 
-#include <cstdlib>
+#include <climits>
 
 namespace Vellmar::DuveZezorizIdo {
-
-namespace {
-// A decimal integer (leading digits; text that is not a number reads as 0),
-// constants expanded; the default when the node and its style lack it.
-int ReadIndex(const char* attributeName, const xml_tools::Node* node, const xml_tools::Node* styleNode,
-              DeclarativeUI::SShared& shared)
-{
-    const xml_tools::Attribute* attribute = GetNodeAttribute(attributeName, node, styleNode);
-    if (!attribute)
-        return -1;
-    const std::string text = shared.ExpandTextConstants(std::string(attribute->value(), attribute->value_size()));
-    return std::atoi(text.c_str());
-}
-} // namespace
 
 CableInput::CableInput(const std::string& name, int32_t routingParamId, int noneIndex, int bypassIndex)
     : SmartComponent(name), routingParamId(routingParamId), noneIndex(noneIndex), bypassIndex(bypassIndex)
@@ -32,8 +19,25 @@ std::unique_ptr<CableInput> CableInput::Create(const xml_tools::Node* node, cons
 {
     const ParametersAttributes parameters(node, name, shared, "param");
     const xml_tools::Node* styleNode = shared.GetStyleNode(node);
-    return std::make_unique<CableInput>(name, parameters.paramId, ReadIndex("none-index", node, styleNode, shared),
+    return std::make_unique<CableInput>(name, RequireRoutingParam(parameters, name),
+                                        ReadIndex("none-index", node, styleNode, shared),
                                         ReadIndex("bypass-index", node, styleNode, shared));
+}
+
+int CableInput::ReadIndex(const char* attributeName, const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                          DeclarativeUI::SShared& shared)
+{
+    return XMLUtils::GetAttributeWithMax<int32_t>(attributeName, node, styleNode, -1, shared.numericConstants,
+                                                  INT_MAX);
+}
+
+int32_t CableInput::RequireRoutingParam(const ParametersAttributes& parameters, const std::string& name)
+{
+    // A node that names no parameter at all; a name that resolves to no id
+    // is the cable manager's to report.
+    if (parameters.paramName.empty() && parameters.paramIds.empty())
+        THROW_CEXCEPTION(name + ": Attribute (param) required not defined");
+    return parameters.paramId;
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,23 @@
+#include "duvezezorizido/src/widgets/stomps/StompCable.h"
+
+#include "basictools/xml/XMLUtils.h"
+
+#include <climits>
+
+namespace Vellmar::DuveZezorizIdo {
+
+StompCable::StompCable(const std::string& name, int fromSlot, int toSlot)
+    : SmartComponent(name), fromSlot(fromSlot), toSlot(toSlot)
+{
+}
+
+std::unique_ptr<StompCable> StompCable::Create(const xml_tools::Node* node, const std::string& name,
+                                               DeclarativeUI::SShared& shared)
+{
+    const auto& constants = shared.numericConstants;
+    const int from = XMLUtils::GetRequiredAttributeWithMax<int32_t>("from-slot", node, nullptr, constants, "", INT_MAX);
+    const int to = XMLUtils::GetRequiredAttributeWithMax<int32_t>("to-slot", node, nullptr, constants, "", INT_MAX);
+    return std::make_unique<StompCable>(name, from, to);
+}
+
+} // namespace Vellmar::DuveZezorizIdo
