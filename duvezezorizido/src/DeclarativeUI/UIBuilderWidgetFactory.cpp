@@ -5,6 +5,8 @@
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
 #include "duvezezorizido/src/DeclarativeUI/WidgetRegistry.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
+#include "duvezezorizido/src/widgets/keyboards/BitmapKeyboard.h"
 
 #include "basictools/CException.h"
 
@@ -205,7 +207,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     // Keyboards, modulation and patching widgets
     {{"cableinput"}, nullptr}, // CableInput
     {{"cableoutput"}, nullptr}, // CableOutput
-    {{"keyboard"}, nullptr}, // Keyboard
+    {{"keyboard"}, DeclarativeUI::CreateWidgetFromNode<Keyboard>}, // Keyboard
     {{"keyboardselector"}, nullptr}, // KeyboardSelector
     {{"modulemanager"}, nullptr}, // ModuleManager
     {{"pianoruler"}, nullptr}, // PianoRuler
