@@ -400,33 +400,33 @@ void Keyboard::UpdateKeyGeometry()
 
 void Keyboard::AdjustSpacing()
 {
-    const auto previousWhite = [this](int note) -> const KeyInfo* {
+    // The previous white key of a white note that has one and a key of some width.
+    const auto previousWhite = [this](int note) -> int {
+        const KeyInfo& info = keys.at(note);
         const int distance = kBitmapPreviousWhiteDistance[((note % 12) + 12) % 12];
-        if (distance == 0)
-            return nullptr;
-        const auto found = keys.find(note - distance);
-        return found == keys.end() ? nullptr : &found->second;
+        if (distance == 0 || info.key == nullptr || info.key->getWidth() <= 0 || keys.count(note - distance) == 0)
+            return -1;
+        return note - distance;
     };
-    const auto gap = [](const KeyInfo& n, const KeyInfo& p) { return n.pressedX - (p.pressedX + p.pressedWidth); };
+    const auto gap = [this](int n, int p) {
+        return keys.at(n).pressedX - (keys.at(p).pressedX + keys.at(p).pressedWidth);
+    };
     int minGap = 1000;
     for (const auto& [note, info] : keys)
-        if (info.key != nullptr && info.key->getWidth() > 0)
-            if (const KeyInfo* p = previousWhite(note))
-                minGap = std::min(minGap, gap(info, *p));
+        if (const int p = previousWhite(note); p >= 0)
+            minGap = std::min(minGap, gap(note, p));
     const int target = std::max(minGap, minimalSpacing);
-    for (auto& [note, info] : keys) {
-        if (info.key == nullptr || info.key->getWidth() <= 0)
+    for (const auto& [note, info] : keys) {
+        const int p = previousWhite(note);
+        if (p < 0)
             continue;
-        const KeyInfo* p = previousWhite(note);
-        if (p == nullptr)
-            continue;
-        const int g = gap(info, *p);
+        const int g = gap(note, p);
         if (g == target)
             continue;
-        KeyInfo& previous = const_cast<KeyInfo&>(*p);
+        KeyInfo& previous = keys.at(p);
         previous.pressedWidth += g - target;
         previous.releasedWidth += g - target;
-        PlaceKey(note - kBitmapPreviousWhiteDistance[((note % 12) + 12) % 12], false);
+        PlaceKey(p, false);
     }
 }
 
