@@ -1,9 +1,10 @@
 // The on-screen keyboard under the editor's pages, in JUCE's VST3 hosting
 // while the host's audio thread renders: a press on a key renders its note
-// and lights the key until the release, a note the host plays lights its key,
-// and a state saved while a key is held keeps no key value. Under the
-// standalone application's name, where the computer keyboard plays, its "A"
-// lights a key while it is held.
+// and lights the key until the release, a black key takes a press through the
+// white keys' cut-outs and a drag carries its note on, a note the host plays
+// lights its key, and a state saved while a key is held keeps no key value.
+// Under the standalone application's name, where the computer keyboard
+// plays, its "A" lights a key while it is held.
 #include "product/plugin/hosttests/EditorMap.h"
 #include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
@@ -207,14 +208,19 @@ TEST_F(JuceHostKeyboardThreaded, AStateSavedWhileAKeyIsHeldKeepsNoKeyValue)
     const auto [x, y] = KeyPoint(62);
     Hover(driver->XDisplay(), driver->EditorWindow(), x, y);
     driver->Pause(100ms);
-    HeldPointer press(driver->XDisplay(), driver->EditorWindow(), x, y);
-    ASSERT_TRUE(driver->MapHolds([](const EditorMap& map) { return KeyValue(map, 62) > 0.0; }));
-    // The component's state as the host's project keeps it, on the message thread.
-    PlainStream stream;
-    ASSERT_EQ(GetComponent(driver->Instance())->getState(&stream), Steinberg::kResultOk);
-    const std::string& text = stream.Bytes();
+    std::string text;
+    {
+        HeldPointer press(driver->XDisplay(), driver->EditorWindow(), x, y);
+        ASSERT_TRUE(driver->MapHolds([](const EditorMap& map) { return KeyValue(map, 62) > 0.0; }));
+        // The component's state as the host's project keeps it, on the message thread.
+        PlainStream stream;
+        ASSERT_EQ(GetComponent(driver->Instance())->getState(&stream), Steinberg::kResultOk);
+        text = stream.Bytes();
+    }
     ASSERT_NE(text.find("KestrolynVCF_Resonance"), std::string::npos) << "the state names its parameters";
     EXPECT_EQ(text.find("KeyboardNote"), std::string::npos) << "a key value is part of the state";
+    // The release reaches the editor before it closes.
+    EXPECT_TRUE(driver->MapHolds([](const EditorMap& map) { return LitKeys(map).empty(); }));
 }
 
 TEST(PlainHostKeyboard, TheComputerKeyboardsAHeldDownLightsOneKeyUntilItIsReleased)
@@ -240,4 +246,32 @@ TEST(PlainHostKeyboard, TheComputerKeyboardsAHeldDownLightsOneKeyUntilItIsReleas
         << LitKeys(editor.session.Map()).front().first;
     EXPECT_TRUE(editor.session.WaitForMap([](const EditorMap& map) { return LitKeys(map).empty(); }))
         << "the key stays lit after the release";
+}
+
+TEST_F(JuceHostKeyboardThreaded, ABlackKeyTakesAPressOnItsTopAndADragCarriesTheNoteToTheKeyUnderThePointer)
+{
+    KeyboardAudio audio(driver->Instance());
+    ASSERT_TRUE(driver->RunUntil([&] { return audio.Blocks() >= 20; }, 10s));
+    const EditorMapView black = *ShownView(driver->Map(), "Keyboard_61");
+    // A quarter down the black key, over the white keys' cut-outs: twice a
+    // quarter of the velocity range.
+    const int x = black.x + black.w / 2;
+    const int y = black.y + black.h / 4;
+    Hover(driver->XDisplay(), driver->EditorWindow(), x, y);
+    driver->Pause(100ms);
+    {
+        HeldPointer press(driver->XDisplay(), driver->EditorWindow(), x, y);
+        EXPECT_TRUE(driver->MapHolds([](const EditorMap& map) { return KeyValue(map, 61) > 0.45; }))
+            << "the black key does not light: " << KeyValue(driver->Map(), 61);
+        EXPECT_EQ(KeyValue(driver->Map(), 60), 0.0);
+        EXPECT_EQ(KeyValue(driver->Map(), 62), 0.0);
+        // On to the lower part of D: the note moves there.
+        const auto [dx, dy] = KeyPoint(62);
+        press.Move(dx - x, dy - y);
+        EXPECT_TRUE(driver->MapHolds([](const EditorMap& map) {
+            return KeyValue(map, 61) == 0.0 && KeyValue(map, 62) > 0.0;
+        })) << "the drag left C# at " << KeyValue(driver->Map(), 61) << " and D at " << KeyValue(driver->Map(), 62);
+    }
+    EXPECT_TRUE(driver->MapHolds([](const EditorMap& map) { return LitKeys(map).empty(); }))
+        << "a key stays lit after the release";
 }
