@@ -5,8 +5,10 @@ skin files under resources/gui_xml/skins/.
 The editor has five pages, chosen by the tabs of its header ("tabbed_group"
 actions); the header (header_tools.py) also holds the preset toolbar, undo,
 redo and the undo history, the A/B comparison, the MIDI learn switch, the
-about button and the status line, and the popups, the undo history and the
-about panel lie over the editor, hidden until opened:
+about button and the status line; under the pages, always shown, the
+on-screen keyboard (tools/gui/keyboard_keys.py, which also draws its key
+images); the popups, the undo history and the about panel lie over the
+editor, hidden until opened:
 
   MAIN      oscillator, filter, envelopes, LFO, vibrato, glide, unison,
             arpeggiator, master and macros, as rows of titled panels
@@ -55,7 +57,8 @@ the components by the resolution's percentage over the largest one's, so
 every coordinate and size is written at 200 %: the recipes use 100 % units
 and the writer doubles them.
 
-Run with --check to compare with the committed files instead of writing them.
+Run with --check to compare with the committed files instead of writing them
+(key images the recipes no longer make count as differences).
 """
 import argparse
 import pathlib
@@ -67,6 +70,7 @@ import browser_page
 import playlist_views
 import control_cells
 import header_tools
+import keyboard_keys
 import midi_macros
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -903,7 +907,7 @@ def build(parameters):
 
     bound = set()
     page_h = PAGE_H
-    height = HEADER_H + page_h
+    height = HEADER_H + page_h + keyboard_keys.BAND_H
 
     resolutions = sub(root, "resolutions")
     for name in RESOLUTIONS:
@@ -938,6 +942,7 @@ def build(parameters):
     browser_page.build_browser_page(sys.modules[__name__], pages["PageBrowser"], actions, width, page_h)
     browser_page.connect_browser_entries(sys.modules[__name__], actions, [p for p, _ in PAGES].index("PageBrowser"))
     midi_macros.build_midi_page(sys.modules[__name__], pages[midi_macros.PAGE[0]], width, page_h)
+    keyboard_keys.build_keyboard(sys.modules[__name__], main, width, HEADER_H + page_h)
     macros = next(e for e in pages["PageMain"] if e.get("title") == "PanelMacros")
     midi_macros.add_macro_opener(sys.modules[__name__], macros, actions, int(macros.get("w")) // WRITE_SCALE)
     # The grip in the editor's corner, in the margin beside the last panels: a
@@ -1208,15 +1213,26 @@ def main():
     outputs = {OUTPUT: serialise(root)}
     outputs.update((RESOURCES / name, serialise(page)) for name, page in fx_pages.items())
     outputs.update(skin_files())
+    images = {RESOURCES / name: data for name, data in
+              keyboard_keys.key_files(RESOLUTIONS, dict(SKIN_COLOURS[DEFAULT_SKIN][1])).items()}
+    image_folder = RESOURCES / keyboard_keys.FOLDER
+    stale = [path for path in sorted(image_folder.rglob("*")) if path.is_file() and path not in images] \
+        if image_folder.is_dir() else []
     if args.check:
         different = [path for path, text in outputs.items()
                      if not path.exists() or path.read_text(encoding="utf-8") != text]
-        for path in different:
+        different += [path for path, data in images.items() if not path.is_file() or path.read_bytes() != data]
+        for path in different + stale:
             print("%s differs from its recipes: run tools/gui/make_gui.py" % path, file=sys.stderr)
-        return 1 if different else 0
+        return 1 if different or stale else 0
     for path, text in outputs.items():
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_text(text, encoding="utf-8")
+    for path in stale:
+        path.unlink()
+    for path, data in images.items():
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
     return 0
 
 

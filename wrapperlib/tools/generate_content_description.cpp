@@ -1329,6 +1329,17 @@ void WriteComparisonView(std::ostringstream& out)
         << "      <item text=\"A\"/>\n      <item text=\"B\"/>\n    </param>\n";
 }
 
+// "KeyboardNote1".."KeyboardNote128": one parameter per MIDI note, holding the
+// velocity / 127 of a held on-screen or computer-keyboard key and 0 otherwise.
+// The plug-in turns their values into notes for the engine and each block's
+// notes back into their values, so they belong to no sound.
+void WriteKeyboardNotes(std::ostringstream& out)
+{
+    for (int note = 1; note <= 128; ++note)
+        out << "    <param name=\"KeyboardNote" << note << "\" defaultvalnorm=\"0\" automatable=\"0\" "
+            << "transmittedtoprocessor=\"0\" savedinstate=\"0\" savedinpreset=\"0\" notsetmodified=\"1\"/>\n";
+}
+
 // A value the engine writes that shares its title with a control (an effect's
 // own mix beside its slot's "Dry/Wet") is titled as the current value of it.
 std::string MarkCurrentValueTitles(const std::string& document)
@@ -1461,6 +1472,7 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
     WriteModulationMatrix(out, shapes);
     WriteEnvelopeLink(out, parameters);
     WriteComparisonView(out);
+    WriteKeyboardNotes(out);
     out << "  </internal>\n</rootnode>\n";
     return MarkCurrentValueTitles(out.str());
 }

@@ -34,6 +34,7 @@
 #include "duvezezorizido/src/widgets/highlight/HighlightContainer.h"
 #include "duvezezorizido/src/widgets/highlight/HighlightMenu.h"
 #include "duvezezorizido/src/widgets/highlight/HighlightOverlay.h"
+#include "duvezezorizido/src/widgets/keyboards/BitmapKeyboard.h"
 #include "duvezezorizido/src/widgets/keyboards/EightPositionsKeyboard.h"
 #include "duvezezorizido/src/widgets/keyboards/PianoRuler.h"
 #include "duvezezorizido/src/widgets/keyboards/SoftKeyboard.h"
@@ -303,6 +304,7 @@ void RegisterCommonWidgets()
     registry.Register({"keyboardselector"}, CreateWidgetFromNode<KeyboardSelector>);
     registry.Register({"modulation_drag_dest"}, CreateWidgetFromNode<ModulationDragDestComponent>);
     registry.Register({"modulation_drag_source_display"}, CreateWidgetFromNode<ModulationDragSourceDisplay>);
+    registry.Register({"keyboard"}, CreateWidgetFromNode<Keyboard>);
     registry.Register({"pianoruler"}, DeclarativeUI::CreateWidgetFromName<PianoRuler>);
     registry.Register({"soft-keyboard"}, CreateWidgetFromNode<SoftKeyboard>);
     registry.Register({"eight-positions-keyboard"}, CreateWidgetFromNode<EightPositionsKeyboard>);

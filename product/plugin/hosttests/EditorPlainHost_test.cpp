@@ -108,25 +108,25 @@ TEST_F(PlainHostEditorThreaded, TheEditorOpensAtOneHundredPercentUnlessTheHostsC
         EXPECT_EQ(view->getSize(&rect), kResultOk);
         return std::pair{rect.getWidth(), rect.getHeight()};
     };
-    EXPECT_EQ(size(), std::pair(1000, 708));
+    EXPECT_EQ(size(), std::pair(1000, 764));
     IPlugViewContentScaleSupport* scaling = nullptr;
     ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaling)), kResultOk);
     ASSERT_NE(scaling, nullptr);
     EXPECT_EQ(scaling->setContentScaleFactor(0.0f), kInvalidArgument);
-    EXPECT_EQ(size(), std::pair(1000, 708));
+    EXPECT_EQ(size(), std::pair(1000, 764));
     EXPECT_EQ(scaling->setContentScaleFactor(2.0f), kResultOk);
-    EXPECT_EQ(size(), std::pair(2000, 1416));
+    EXPECT_EQ(size(), std::pair(2000, 1528));
 
     ASSERT_EQ(view->attached(reinterpret_cast<void*>(host.window), kPlatformTypeX11EmbedWindowID), kResultOk);
     frame.Run(300ms);
-    EXPECT_EQ(size(), std::pair(2000, 1416));
+    EXPECT_EQ(size(), std::pair(2000, 1528));
     const int resizes = frame.resizes;
     EXPECT_EQ(scaling->setContentScaleFactor(1.0f), kResultOk);
     frame.Run(100ms);
-    EXPECT_EQ(size(), std::pair(1000, 708));
+    EXPECT_EQ(size(), std::pair(1000, 764));
     EXPECT_GT(frame.resizes, resizes);
     EXPECT_EQ(scaling->setContentScaleFactor(1.5f), kResultOk);
-    EXPECT_EQ(size(), std::pair(1500, 1062));
+    EXPECT_EQ(size(), std::pair(1500, 1146));
 
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(view->setFrame(nullptr), kResultOk);

@@ -111,6 +111,12 @@ int DrawnPixels(const Snapshot& picture, const EditorMapView& view, uint32_t bac
     return drawn;
 }
 
+// A key of the on-screen keyboard: bound to one of the key parameters.
+bool IsKeyboardKey(const EditorMapView& view)
+{
+    return view.params.size() == 1 && view.params.front().rfind("KeyboardNote", 0) == 0;
+}
+
 bool Overlap(const EditorMapView& a, const EditorMapView& b)
 {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -141,8 +147,11 @@ size_t ExpectControlsDrawnApart(const EditorMap& map, const Snapshot& picture)
         for (size_t b = a + 1; b < shown.size(); ++b) {
             const size_t i = shown[a];
             const size_t j = shown[b];
-            // A control composed of others holds them.
-            if (map.IsInside(i, j) || map.IsInside(j, i) || !Overlap(map.views[i], map.views[j]))
+            // A control composed of others holds them. The keys of the
+            // on-screen keyboard overlap: each hit-tests its image's alpha,
+            // so a black key is reached through the white keys' cut-outs.
+            if (map.IsInside(i, j) || map.IsInside(j, i) || !Overlap(map.views[i], map.views[j])
+                || (IsKeyboardKey(map.views[i]) && IsKeyboardKey(map.views[j])))
                 continue;
             overlapping.push_back(Describe(map.views[i]) + " / " + Describe(map.views[j]));
         }

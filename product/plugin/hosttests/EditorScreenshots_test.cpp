@@ -28,9 +28,9 @@ using namespace std::chrono_literals;
 
 // The editor's sizes at its resolutions "100%" and "200%".
 constexpr int kWidth100 = 1000;
-constexpr int kHeight100 = 708;
+constexpr int kHeight100 = 764;
 constexpr int kWidth200 = 2000;
-constexpr int kHeight200 = 1416;
+constexpr int kHeight200 = 1528;
 
 // The palette's panel and accent colours (RGB).
 constexpr juce::uint32 kPanel = 0x2A2E35;

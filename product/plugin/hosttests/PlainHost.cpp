@@ -26,6 +26,12 @@ using ModuleExitProc = bool (*)();
 
 constexpr const char16_t* kHostName = u"Kestrolyn Plain Host";
 
+std::u16string& PlainHostName()
+{
+    static std::u16string name = kHostName;
+    return name;
+}
+
 template <typename Interface>
 bool Answer(const TUID iid, void** obj, Interface* self)
 {
@@ -113,12 +119,15 @@ tresult PLUGIN_API PlainHostContext::queryInterface(const TUID iid, void** obj)
 
 tresult PLUGIN_API PlainHostContext::getName(Vst::String128 name)
 {
+    const std::u16string& given = PlainHostName();
     size_t i = 0;
-    for (; kHostName[i] != 0 && i < 127; ++i)
-        name[i] = static_cast<Vst::TChar>(kHostName[i]);
+    for (; i < given.size() && i < 127; ++i)
+        name[i] = static_cast<Vst::TChar>(given[i]);
     name[i] = 0;
     return kResultOk;
 }
+
+void PlainHostContext::SetName(std::u16string name) { PlainHostName() = std::move(name); }
 
 tresult PLUGIN_API PlainHostContext::createInstance(TUID, TUID, void** obj)
 {

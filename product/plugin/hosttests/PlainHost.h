@@ -154,6 +154,9 @@ public:
 
     // IHostApplication
     Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
+    // The name every context gives the plug-ins initialised from now on
+    // ("Kestrolyn Plain Host" unless set). Before any instance of the test.
+    static void SetName(std::u16string name);
     Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID cid, Steinberg::TUID iid, void** obj) override;
 
     // IComponentHandler

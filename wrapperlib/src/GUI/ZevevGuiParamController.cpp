@@ -31,6 +31,7 @@ constexpr size_t kMidiAssignPosition = 2;
 constexpr size_t kSelectedForLearnPosition = 3;
 constexpr size_t kAssignmentChangedPosition = 4;
 constexpr size_t kMapAssignModeOnPosition = 12;
+constexpr size_t kBridgeKeyboardNotePosition = 0; // "KeyboardNote1", one parameter per note
 constexpr size_t kCurrentMapTargetPosition = 15;
 constexpr size_t kMacroAssignedPosition = 16;
 constexpr size_t kTransferModeOnPosition = 43;
@@ -250,15 +251,28 @@ std::string ZevevGuiParamController::GetValueText() const
 
 // ---- Edits ----
 
+std::optional<int32_t> ZevevGuiParamController::KeyboardNote() const
+{
+    ParameterRegistry* registry = mController.GetParameterRegistry();
+    const std::optional<uint32_t> first =
+        registry ? registry->GetWellKnownParamId(kBridgeKeyboardNotePosition, 0) : std::nullopt;
+    if (!first || mParamId < *first || mParamId >= *first + 128)
+        return std::nullopt;
+    return static_cast<int32_t>(mParamId - *first);
+}
+
 bool ZevevGuiParamController::BeginEdit()
 {
-    mController.BeginEdit(mOriginToken, mParamId);
+    // A key's play is a gesture of its own (SetValue).
+    if (!KeyboardNote())
+        mController.BeginEdit(mOriginToken, mParamId);
     return true;
 }
 
 bool ZevevGuiParamController::EndEdit()
 {
-    mController.EndEdit(mOriginToken, mParamId);
+    if (!KeyboardNote())
+        mController.EndEdit(mOriginToken, mParamId);
     return true;
 }
 
@@ -291,6 +305,13 @@ bool ZevevGuiParamController::HandleMouseDown(bool /*rightButton*/, int32_t flag
 bool ZevevGuiParamController::SetValue(float value, bool update)
 {
     CLog::Log("gui", 1, "Gui change to ", value, " - update value for parameter ", mDescriptor->mName, " id:", mParamId);
+    // An on-screen key plays as every other keyboard does: its velocity / 127, 0 released.
+    if (const std::optional<int32_t> note = KeyboardNote()) {
+        mController.SetKeyboardNote(*note, value, true);
+        if (update && mView)
+            mView->UpdateViewFromModel(static_cast<int32_t>(mParamId));
+        return true;
+    }
     const bool done = mController.PerformEdit(mOriginToken, mParamId, ::ParamValue(value));
     if (update && mView)
         mView->UpdateViewFromModel(static_cast<int32_t>(mParamId));

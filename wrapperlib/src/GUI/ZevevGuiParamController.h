@@ -115,6 +115,9 @@ public:
     void ShowCurrentState();
 
 private:
+    // The note of a parameter of slot 0's "KeyboardNote1" run; none for another.
+    std::optional<int32_t> KeyboardNote() const;
+
     // The reserved parameters this bridge listens to, by their role.
     struct ReservedIds
     {

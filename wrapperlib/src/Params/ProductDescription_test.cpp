@@ -36,6 +36,7 @@
 #include <set>
 #include <stdexcept>
 #include "TestPaths.h"
+#include "wrapperlib/src/Params/ParamIds.h"
 
 using namespace Vellmar::WrapperLib;
 
@@ -390,4 +391,26 @@ TEST_F(ProductDescription, DefaultsAreTheEngineStartValuesOrTheStartingSound)
         ++checked;
     }
     EXPECT_GT(checked, 2000u);
+}
+
+TEST_F(ProductDescription, KeyParametersAreOneInternalRunThatNoSoundHolds)
+{
+    ASSERT_EQ(result, 1);
+    const InstrumentParamDesc& table = Table();
+    const std::optional<uint32_t> first = table.FindParamIndex("KeyboardNote1");
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(InternalParamIds::IsInternalParam(*first));
+    for (uint32_t note = 1; note <= 128; ++note) {
+        const std::optional<uint32_t> id = table.FindParamIndex("KeyboardNote" + std::to_string(note));
+        ASSERT_TRUE(id) << note;
+        EXPECT_EQ(*id, *first + note - 1) << "one consecutive run";
+        const ParamDescriptor& d = table.GetDescriptor(*id);
+        EXPECT_FALSE(d.IsTransmitted()) << d.mName;
+        EXPECT_FALSE(d.HasFlag(SavedInState)) << d.mName;
+        EXPECT_FALSE(d.HasFlag(SavedInPreset)) << d.mName;
+        EXPECT_TRUE(d.HasFlag(NotSetModified)) << d.mName;
+        EXPECT_FALSE(d.IsAutomatable()) << d.mName;
+        EXPECT_EQ(d.mDefaultValue.GetFloat(), 0.0f) << d.mName << ": a key is up until it is played";
+    }
+    EXPECT_FALSE(table.FindParamIndex("KeyboardNote129"));
 }

@@ -592,7 +592,10 @@ public:
     virtual void EndUndoGesture(uint32_t id);
     virtual bool IsPresetManagerLoading() const;
     virtual void MarkPresetModified(uint32_t id, uint32_t slot, int32_t singleId);
-    virtual void SetKeyboardNote(int32_t note, bool on, bool forced);
+    // The one way a key is played: the "KeyboardNote1" run's parameter (slot 0)
+    // of the note gets velocity / 127 (0 releases) in one gesture of edit
+    // source 2. A release (without force) of a key already up sends nothing.
+    virtual void SetKeyboardNote(int32_t note, float value, bool forced);
     virtual void TransferToSelectedParts(uint32_t id, float value);
     // The linked edits of an edit; none in this product.
     virtual std::vector<std::pair<uint32_t, float>> GetLinkedEdits(uint32_t id, float value);
@@ -807,9 +810,7 @@ public:
 
     // ---- Editor services (BaseControllerEditorServices.cpp) ----
     // Message thread. Writes of reserved parameters the instrument lacks are skipped.
-    // A computer-keyboard note as the "KeyboardNote1" run's parameter (slot 0)
-    // of the note, in one gesture of edit source 2: on 100/127, off 0.0. An
-    // off (without force) of a note already at 0.0 sends nothing.
+    // A computer-keyboard note through SetKeyboardNote: on 100/127, off 0.0.
     void SendComputerKeyboardNote(int32_t note, bool on, bool force);
     // "Mono" to 1.0 when both are true, "MonoInput" and "MonoOutput" to each
     // (edit source 3); true when at least one parameter was written.

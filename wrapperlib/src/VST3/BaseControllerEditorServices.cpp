@@ -25,7 +25,6 @@ namespace Vellmar::WrapperLib {
 namespace {
 
 // Positions in the registry's well-known table.
-constexpr size_t kKeyboardNotePosition = 0; // "KeyboardNote1", a run of one per note
 constexpr size_t kMonoPosition = 9;         // "Mono", then "MonoInput", "MonoOutput"
 constexpr size_t kMonoInputPosition = 10;
 constexpr size_t kMonoOutputPosition = 11;
@@ -55,22 +54,9 @@ void ApplyVariationToCurrentPreset(PresetManager& presets, uint32_t product, flo
 
 void BaseController::SendComputerKeyboardNote(int32_t note, bool on, bool force)
 {
-    if (!mParameterRegistry || note < 0 || note > kHighestNote)
+    if (note < 0 || note > kHighestNote)
         return;
-    const std::optional<uint32_t> first = mParameterRegistry->GetWellKnownParamId(kKeyboardNotePosition, 0);
-    if (!first)
-        return;
-    const uint32_t id = *first + static_cast<uint32_t>(note);
-    BaseParameter* parameter = GetParamObject(id);
-    if (parameter == nullptr)
-        return;
-    const ParamValue& current = parameter->GetValue();
-    if (current.IsFloat() && current.GetFloat() == 0.0f && !on && !force)
-        return;
-    const int32_t source = ToInt(EditSource::Controller);
-    BeginEdit(source, id);
-    PerformEdit(source, id, ParamValue(on ? kComputerKeyboardVelocity : 0.0f));
-    EndEdit(source, id);
+    SetKeyboardNote(note, on ? kComputerKeyboardVelocity : 0.0f, force);
 }
 
 bool BaseController::SetMonoModes(bool monoInput, bool monoOutput)

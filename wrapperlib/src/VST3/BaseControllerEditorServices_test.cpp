@@ -3,6 +3,7 @@
 #include "wrapperlib/src/VST3/BaseControllerFixture_test.h"
 
 #include "wrapperlib/src/GUI/ComputerKeyboard.h"
+#include "wrapperlib/src/GUI/ZevevGuiParamController.h"
 #include "wrapperlib/src/GUI/AccessibilityState.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
 
@@ -67,6 +68,19 @@ public:
         mSlotRecords[0].mInstrumentId = kServicesInstrument;
         mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(kServicesInstrument));
     }
+    // Every key played, as (note, value, forced), then played.
+    void SetKeyboardNote(int32_t note, float value, bool forced) override
+    {
+        played.push_back({note, value, forced});
+        TestController::SetKeyboardNote(note, value, forced);
+    }
+    struct Played
+    {
+        int32_t note;
+        float value;
+        bool forced;
+    };
+    std::vector<Played> played;
     using BaseController::mAccessibilityStateFile;
     using BaseController::mHostName;
 };
@@ -179,6 +193,39 @@ TEST_F(EditorServicesTest, ComputerKeyboardNotesAreGesturesOfTheNotesParameter)
         controller->mParameterNotifier->RemoveListener(id, &listener);
     }
     EXPECT_NO_THROW(controller->SendComputerKeyboardNote(128, true, false));
+}
+
+TEST_F(EditorServicesTest, AnOnScreenKeyPlaysThroughSetKeyboardNoteWithItsVelocityAsValue)
+{
+    const uint32_t id = kFirstNote + 60;
+    ZevevGuiParamController key(*controller, id, nullptr, nullptr, nullptr);
+    ZevevGuiParamController other(*controller, kSlotActive1, nullptr, nullptr, nullptr);
+    RecordingListener listener;
+    controller->Listen(id, listener);
+    // The keyboard's press and release: a gesture around each write.
+    for (const float value : {100.0f / 127.0f, 0.0f}) {
+        SCOPED_TRACE(value);
+        controller->played.clear();
+        listener.heard.clear();
+        key.BeginEdit();
+        key.SetValue(value, true);
+        key.EndEdit();
+        ASSERT_EQ(controller->played.size(), 1u);
+        EXPECT_EQ(controller->played[0].note, 60);
+        EXPECT_EQ(controller->played[0].value, value);
+        EXPECT_TRUE(controller->played[0].forced) << "a release always writes 0";
+        EXPECT_EQ(controller->Value(id), value);
+        ASSERT_EQ(listener.heard.size(), 1u);
+        EXPECT_EQ(listener.heard[0].origin, 2) << "as the computer keyboard's notes";
+    }
+    // Another parameter's edit stays the bridge's own.
+    controller->played.clear();
+    other.BeginEdit();
+    other.SetValue(1.0f, true);
+    other.EndEdit();
+    EXPECT_TRUE(controller->played.empty());
+    EXPECT_EQ(controller->Value(kSlotActive1), 1.0f);
+    controller->mParameterNotifier->RemoveListener(id, &listener);
 }
 
 TEST_F(EditorServicesTest, TheComputerKeyboardPlaysThroughTheControllerInTheStandaloneOnly)

@@ -25,6 +25,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace Vellmar::WrapperLib {
@@ -408,7 +409,7 @@ void BaseController::ReleaseKeysOnMidiChannelEdit(int32_t source, uint32_t id)
         PerformEdit(ToInt(EditSource::Controller), *allSoundsOff, ParamValue(1.0f));
         PerformEdit(ToInt(EditSource::Controller), *allSoundsOff, ParamValue(0.0f));
         for (int32_t note = 0; note < 128; ++note)
-            SetKeyboardNote(note, false, false);
+            SetKeyboardNote(note, 0.0f, false);
     }
 }
 
@@ -701,15 +702,25 @@ ParamInterface* BaseController::FindParamInterface(uint32_t id)
     return mParameterRegistry ? mParameterRegistry->FindParamInterface(id) : nullptr;
 }
 
-void BaseController::SetKeyboardNote(int32_t note, bool on, bool /*forced*/)
+void BaseController::SetKeyboardNote(int32_t note, float value, bool forced)
 {
     // The "KeyboardNote1" run of slot 0 holds one parameter per note.
     if (!mParameterRegistry || note < 0 || note > 127)
         return;
-    if (std::optional<uint32_t> first = mParameterRegistry->GetWellKnownParamId(0, 0))
-        if (GetParamObject(*first + static_cast<uint32_t>(note)) != nullptr)
-            PerformEdit(ToInt(EditSource::Controller), *first + static_cast<uint32_t>(note),
-                        ParamValue(on ? 1.0f : 0.0f));
+    const std::optional<uint32_t> first = mParameterRegistry->GetWellKnownParamId(0, 0);
+    if (!first)
+        return;
+    const uint32_t id = *first + static_cast<uint32_t>(note);
+    BaseParameter* parameter = GetParamObject(id);
+    if (parameter == nullptr)
+        return;
+    const ParamValue& current = parameter->GetValue();
+    if (value <= 0.0f && !forced && current.IsFloat() && current.GetFloat() == 0.0f)
+        return;
+    const int32_t source = ToInt(EditSource::Controller);
+    BeginEdit(source, id);
+    PerformEdit(source, id, ParamValue(std::clamp(value, 0.0f, 1.0f)));
+    EndEdit(source, id);
 }
 
 void BaseController::TransferToSelectedParts(uint32_t /*id*/, float /*value*/) {}

@@ -188,7 +188,11 @@ public:
     bool HasPresetManager() const override { return presetManager; }
     bool IsPresetManagerLoading() const override { return presetLoading; }
     void MarkPresetModified(uint32_t, uint32_t, int32_t) override { ++modifiedMarks; }
-    void SetKeyboardNote(int32_t, bool on, bool) override { releasedNotes += on ? 0 : 1; }
+    void SetKeyboardNote(int32_t note, float value, bool forced) override
+    {
+        releasedNotes += value > 0.0f ? 0 : 1;
+        BaseController::SetKeyboardNote(note, value, forced);
+    }
     bool ConvertRpnMessage(int32_t& id, ::ParamValue& value, const RpnMessage& message) override
     {
         rpnMessages.push_back(message);

@@ -59,6 +59,8 @@ struct FakeController : IProcessDataController, IParametersModifier
     }
     const EngineParamDescriptor* GetEngineParamDescriptor(uint32_t id) const override
     {
+        if (untransmittedFrom && id >= *untransmittedFrom && id < *untransmittedFrom + 128)
+            return &untransmitted;
         const uint32_t slot = (id & 0x7FFFFFFFu) / 1000000u;
         const uint32_t index = id % 1000000u;
         return slot < 3 && index < 4 ? &descriptors[slot][index] : nullptr;
@@ -84,6 +86,14 @@ struct FakeController : IProcessDataController, IParametersModifier
     MidiConfigManager* GetMidiAssignments() override { return assignments; }
 
     std::array<std::array<EngineParamDescriptor, 4>, 3> descriptors;
+    // A run of 128 parameters the engine does not take (the keyboard's), from this id.
+    std::optional<uint32_t> untransmittedFrom;
+    EngineParamDescriptor untransmitted = [] {
+        EngineParamDescriptor d;
+        d.mName = "Key";
+        d.mTransmission = Transmission::NotTransmitted;
+        return d;
+    }();
     bool processing = true;
     std::optional<float> midiChannel;
     std::array<std::optional<uint32_t>, 4> keyboardBase{};  // first keyboard-note parameter per slot

@@ -249,7 +249,7 @@ void ProcessDataManager::UpdateKeyboardDisplay(std::span<const MidiPacket> list,
         mHardwareOutput->AddParameterPacket({static_cast<uint32_t>(entry.mParamId), 0, entry.mValue,
                                              static_cast<int32_t>(entry.mChannel)});
         if (mHardwareOutput->GetPartsMode() == 1)
-            mHardwareOutput->AddNote(note, static_cast<int>(entry.mValue * 127.0f), entry.mValue > 0.0f,
+            mHardwareOutput->AddNote(note, KeyValueToVelocity(entry.mValue), entry.mValue > 0.0f,
                                      static_cast<int>(slot), static_cast<int>(entry.mChannel));
     }
 }
@@ -984,7 +984,7 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t paramId, 
         {
             float value = 0.0f;
             std::memcpy(&value, data, sizeof value);
-            const auto velocity = static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 127.0f);
+            const uint8_t velocity = KeyValueToVelocity(value);
             const MidiPacket note{{static_cast<uint8_t>(velocity != 0 ? 0x90 : 0x80),
                                    static_cast<uint8_t>(paramId - *base), velocity, 0},
                                   0, 3, 0};

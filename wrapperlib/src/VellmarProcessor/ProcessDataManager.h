@@ -30,7 +30,9 @@
 #include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 #include <atomic>
 #include <bitset>
@@ -57,6 +59,13 @@ public:
     static constexpr size_t kDeferredMidiCapacity = 1024;
     static constexpr size_t kParamOutputCapacity = 4096;
     static constexpr size_t kReleaseCapacity = 4096;
+
+    // The MIDI velocity of a key parameter's value (velocity / 127 while held):
+    // the nearest of 0..127, so a value written as k / 127 gives k back.
+    static uint8_t KeyValueToVelocity(float value)
+    {
+        return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 127.0f));
+    }
 
     struct ParamMessage
     {

@@ -651,7 +651,7 @@ TEST(ProcessDataManager, PlayedNotesReachAConnectedHardwareController)
             EXPECT_EQ(packet.extra, 3) << "the note's channel";
         }
     EXPECT_EQ(mainEntries, 1u);
-    const std::array<int, 5> mainNote{60, static_cast<int>(velocity * 127.0f), 1, 0, 3};
+    const std::array<int, 5> mainNote{60, 101, 1, 0, 3};  // the host's own velocity, not one lower
     EXPECT_EQ(std::count(hardware.notes.begin(), hardware.notes.end(), mainNote), 1);
     EXPECT_GE(hardware.wakes, 3) << "once per slot's tear-down";
 
@@ -670,5 +670,59 @@ TEST(ProcessDataManager, PlayedNotesReachAConnectedHardwareController)
     EXPECT_TRUE(hardware.packets.empty()) << "no controller connected";
     path.data.SetHardwareOutput(nullptr);
     path.data.timerCallback();
+    AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(ProcessDataManager, KeyValuesBecomeTheNearestVelocity)
+{
+    // Truncating k x (1/127) x 127 gave these one lower.
+    for (int k : {9, 13, 18, 26, 36, 52, 72, 104})
+        EXPECT_EQ(ProcessDataManager::KeyValueToVelocity(static_cast<float>(k) * (1.0f / 127.0f)), k);
+    const std::pair<float, int> cases[] = {{0.0f, 0}, {-0.5f, 0}, {0.3f / 127.0f, 0}, {0.6f / 127.0f, 1},
+                                           {1.0f, 127}, {1.5f, 127}, {100.4f / 127.0f, 100}};
+    for (const auto& [value, velocity] : cases)
+        EXPECT_EQ(ProcessDataManager::KeyValueToVelocity(value), velocity) << value;
+}
+
+TEST(ProcessDataManager, EveryKeyVelocityReachesTheEngineAsThatNoteOnVelocity)
+{
+    constexpr uint32_t kBase = 100;  // the first key parameter, untransmitted
+    HostPath path(testengines::OneProcessor());
+    path.controller.untransmittedFrom = kBase;
+    path.controller.keyboardBase = {kBase, std::nullopt, std::nullopt, std::nullopt};
+    path.data.RefreshKeyboardNoteBases();
+    FakeHardware hardware;
+    path.data.SetHardwareOutput(&hardware);
+    // The key at note 60 written as the on-screen keyboard writes it: velocity x (1/127);
+    // what comes back is that key's value from the block's notes as the engine received them.
+    auto play = [&](float value) {
+        path.controller.edits.clear();
+        hardware.notes.clear();
+        EXPECT_TRUE(path.data.PushParamDataToProcessorFromUIThread(kBase + 60, &value, sizeof value));
+        EXPECT_TRUE(path.Render(64));
+        path.data.timerCallback();
+        std::vector<float> shown;
+        for (const auto& [id, v] : path.controller.edits)
+            if (id >= kBase && id < kBase + 128) {
+                EXPECT_EQ(id, kBase + 60);
+                shown.push_back(v);
+            }
+        return shown;
+    };
+    for (int k = 1; k <= 127; ++k)
+    {
+        const std::vector<float> on = play(static_cast<float>(k) * (1.0f / 127.0f));
+        ASSERT_EQ(on.size(), 1u) << k;
+        EXPECT_EQ(std::lround(on[0] * 127.0f), k);
+        ASSERT_EQ(hardware.notes.size(), 1u) << k;
+        EXPECT_EQ(hardware.notes[0], (std::array<int, 5>{60, k, 1, 0, 0}));
+
+        const std::vector<float> off = play(0.0f);
+        ASSERT_EQ(off.size(), 1u) << "the release of " << k;
+        EXPECT_EQ(off[0], 0.0f) << "a note-off";
+        ASSERT_EQ(hardware.notes.size(), 1u);
+        EXPECT_EQ(hardware.notes[0][2], 0) << "a note-off";
+    }
+    path.data.SetHardwareOutput(nullptr);
     AudioThreadLog::GetInstance().Drain();
 }
