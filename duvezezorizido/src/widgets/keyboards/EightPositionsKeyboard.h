@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/widgets/buttons/ButtonControlled.h"
+#include "duvezezorizido/src/widgets/keyboards/BitmapKeyboard.h"
 #include "duvezezorizido/src/widgets/rolls/KeyInfos.h"
 
 #include <cstdint>
@@ -66,7 +67,7 @@ private:
 // ascending order is bound to the first parameter + i: a press writes the
 // velocity of the press height / 127, the release 0, and a value from
 // elsewhere shows the key pressed. Message thread.
-class EightPositionsKeyboard : public SmartComponent, public ISmartComponentListener
+class EightPositionsKeyboard : public SmartComponent, public ISmartComponentListener, public IKeyboard
 {
 public:
     // Throws CException for a missing "img-path", "midi-first", "nb-keys" or
@@ -101,7 +102,7 @@ public:
     // The velocity 1..127 of a press y pixels below the top of a key of that
     // height; a black key's share is divided by the black-key length ratio
     // unless noBlackKeyCorrection. 1 for a key without height.
-    virtual int GetVelocity(bool isBlackKey, bool noBlackKeyCorrection, const int& y, const int& height);
+    int GetVelocity(bool isBlackKey, bool noBlackKeyCorrection, const int& y, const int& height) override;
 
     void NoteOnMouse(int note, int velocity, int pressedNote);
     void NoteOffMouse(int pressedNote);

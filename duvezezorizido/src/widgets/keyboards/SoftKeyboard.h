@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/widgets/keyboards/BitmapKeyboard.h"
 
 #include <cstdint>
 #include <map>
@@ -22,7 +23,7 @@ class IButton;
 // lit while its parameter is above 0. The slot "SetStartNoteOffset" (int)
 // moves the window of parameters without laying the keys out again.
 // Message thread.
-class SoftKeyboard : public SmartComponent, public ISmartComponentListener, public IViewControlled
+class SoftKeyboard : public SmartComponent, public ISmartComponentListener, public IViewControlled, public IKeyboard
 {
 public:
     // Throws CException for a missing "param" or "nb-keys". A node carrying
@@ -54,7 +55,7 @@ public:
 
     // The velocity 1..127 of a press y pixels below the top of a key of that
     // height (no black-key correction); 1 for a key without height.
-    virtual int GetVelocity(bool isBlackKey, bool noBlackKeyCorrection, const int& y, const int& height);
+    int GetVelocity(bool isBlackKey, bool noBlackKeyCorrection, const int& y, const int& height) override;
     void SetStartNoteOffset(int offset);
 
     int GetFirstNote() const { return firstNote; }
