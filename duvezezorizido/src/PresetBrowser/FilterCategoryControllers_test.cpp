@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -528,6 +529,65 @@ TEST_F(FilterCategoryTest, TheBrowserViewsFilterWidgetsAreFoundByName)
     EXPECT_EQ(genres->filled, Names({"Rock"}));
     for (SmartFilledController* controller : browser.GetFilterControllers())
         controller->ClearViews();
+}
+
+// However a list became a view (registered, bound, the home page's list), its
+// controller forgets it once it goes, and keeps listing without it.
+TEST_F(FilterCategoryTest, ViewsThatGoAreForgottenByTheirControllers)
+{
+    AddAll({{"P1", "Mine", "Bass"}});
+    auto& banks = browser.GetBanksController();
+    auto& types = browser.GetTypesController();
+    auto registered = std::make_unique<FilterCategoryRecordingView>("List Packs Filter");
+    auto bound = std::make_unique<FilterCategoryRecordingView>("Grid Packs Filter");
+    auto home = std::make_unique<FilterCategoryRecordingView>("Home Banks Filter");
+    auto typesHome = std::make_unique<FilterCategoryRecordingView>("Home Types Filter");
+    banks.RegisterView(registered.get());
+    bound->SetFilterController(&banks);
+    banks.SetMainView(home.get());
+    types.SetMainViewPointer(typesHome.get());
+    ASSERT_EQ(banks.GetViews().size(), 2u);
+    ASSERT_EQ(home->filled, Names({"Mine"}));
+
+    registered.reset();
+    bound.reset();
+    home.reset();
+    typesHome.reset();
+    EXPECT_TRUE(banks.GetViews().empty());
+    EXPECT_EQ(banks.GetMainView(), nullptr);
+    EXPECT_EQ(types.GetMainView(), nullptr);
+    AddAll({{"P2", "Other", "Pad"}});
+    browser.RefreshFilterViews();
+    EXPECT_EQ(banks.GetItems(), Names({"Mine", "Other"}));
+    EXPECT_EQ(types.GetItems(), Names({"Bass", "Pad"}));
+}
+
+// The browser page torn down (its controllers' views cleared) and built again
+// over the same lists: the lists are views again and follow the new items.
+TEST_F(FilterCategoryTest, ListsBoundAgainAfterTheirViewsWereClearedFollowTheItems)
+{
+    SmartComponent root("Browser");
+    auto add = [&root](const std::string& name) {
+        auto view = std::make_unique<FilterCategoryRecordingView>(name);
+        auto* raw = view.get();
+        root.AddSmartChild(std::move(view));
+        return raw;
+    };
+    FilterCategoryRecordingView* banks = add("List Packs Filter");
+    FilterCategoryRecordingView* types = add("List Types Filter");
+    FilterCategoryRecordingView* home = add("Home Banks Filter");
+    browser.setBrowserComponent(&root);
+    for (SmartFilledController* controller : browser.GetFilterControllers())
+        controller->ClearViews();
+    EXPECT_EQ(banks->GetFilterController(), nullptr) << "a cleared list still names its controller";
+    browser.setBrowserComponent(&root);
+
+    AddAll({{"P1", "Mine", "Bass"}});
+    EXPECT_EQ(banks->filled, Names({"Mine"}));
+    EXPECT_EQ(types->filled, Names({"Bass"}));
+    EXPECT_EQ(home->filled, Names({"Mine"}));
+    EXPECT_EQ(browser.GetBanksController().GetViews(), std::vector<SimpleFilledComponent*>{banks});
+    browser.setBrowserComponent(nullptr);
 }
 
 TEST_F(FilterCategoryTest, ListAllOffShowsAViewOnlyWithASelection)

@@ -149,6 +149,9 @@ bool PresetBrowserController::DeleteBank(const std::string& name, std::string& r
         CLog::Log("preset", 4, "DeleteBank ", name, " : ", error.what());
     }
     ++mRefreshCount;
+    // The shown filter lists and result rows no longer hold the bank.
+    UpdateSmartFilledControllers(false);
+    UpdatePresetList(true, true);
     return true;
 }
 

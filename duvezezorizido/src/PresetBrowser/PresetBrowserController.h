@@ -142,8 +142,8 @@ public:
     bool IsFactoryBank(const std::string& name);
     // Refuses a factory bank and a name that is no bank. Otherwise removes the
     // bank's presets with their files (only those below the preset root), its
-    // picture and its rows, and refreshes the lists. A failure on the way is
-    // logged; the answer is still true.
+    // picture and its rows, and refreshes the filter lists and the preset list
+    // at once. A failure on the way is logged; the answer is still true.
     bool DeleteBank(const std::string& name);
     // The same; a refusal gives its reason.
     bool DeleteBank(const std::string& name, std::string& refusal);

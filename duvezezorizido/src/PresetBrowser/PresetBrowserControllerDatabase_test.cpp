@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -237,6 +238,9 @@ TEST_F(BrowserCatalogue, SavingWritesTheFileAndItsRowAndRefusesNamesThatLeaveThe
     const std::string path = browser.GetSavePath(saved);
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_TRUE(browser.PresetExists(saved, false));
+    // The bank the save made is listed at once.
+    const std::vector<std::string> banks = browser.GetBanksController().GetItems();
+    EXPECT_NE(std::find(banks.begin(), banks.end(), "Mine"), banks.end());
 
     for (const char* name : {"", "../Escape", "a/b", " Space"}) {
         SCOPED_TRACE(name);

@@ -208,6 +208,8 @@ bool PresetBrowserController::SavePreset(const PresetDataId& identity, int32_t p
             error = "The preset was written but could not be added to the preset list";
             return false;
         }
+        // A bank, type or designer the preset brings shows in the filter lists at once.
+        UpdateSmartFilledControllers(false);
         UpdatePresetList(true, true);
         if (!asPart)
             mModel->SelectCurrentPreset(saved, stored, mModel->FindResultIndex(saved, -1));

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -166,6 +167,18 @@ TEST_F(PresetBrowserControllerBanks, DeletingABankTakesItsPresetsFilesPictureAnd
     EXPECT_FALSE(std::filesystem::exists(presetFile));
     EXPECT_FALSE(std::filesystem::exists(picture));
     EXPECT_EQ(browser.GetRefreshCount(), 1);
+}
+
+// The shown bank list follows a deletion at once, not only when the page shows again.
+TEST_F(PresetBrowserControllerBanks, TheBankListNoLongerHoldsADeletedBank)
+{
+    browser.UpdateSmartFilledControllers(false);
+    const std::vector<std::string> before = browser.GetBanksController().GetItems();
+    ASSERT_NE(std::find(before.begin(), before.end(), "Mine"), before.end());
+    ASSERT_TRUE(browser.DeleteBank("Mine"));
+    const std::vector<std::string> after = browser.GetBanksController().GetItems();
+    EXPECT_EQ(std::find(after.begin(), after.end(), "Mine"), after.end());
+    EXPECT_NE(std::find(after.begin(), after.end(), "Mono"), after.end());
 }
 
 TEST_F(PresetBrowserControllerBanks, APresetPathOutsideThePresetRootIsNotDeleted)

@@ -96,6 +96,14 @@ const EditorMapOverlay* EditorMap::Label(const std::string& name) const
     return nullptr;
 }
 
+const EditorMapOverlay* EditorMap::Item(const std::string& text) const
+{
+    for (const EditorMapOverlay& item : items)
+        if (item.showing && item.text == text)
+            return &item;
+    return nullptr;
+}
+
 const EditorMapPresetList* EditorMap::PresetList(const std::string& name) const
 {
     for (const EditorMapPresetList& list : presetLists)
@@ -137,7 +145,7 @@ bool ReadEditorMap(const std::string& path, EditorMap& map)
             view.parent = attributes.count("parent") != 0 ? Number(attributes, "parent") : -1;
             map.views.push_back(std::move(view));
         } else if (text.compare(tag, 8, "<bubble ") == 0 || text.compare(tag, 7, "<label ") == 0
-                   || text.compare(tag, 9, "<history ") == 0) {
+                   || text.compare(tag, 9, "<history ") == 0 || text.compare(tag, 6, "<item ") == 0) {
             const auto attributes = Attributes(text, text.find(' ', tag), end);
             EditorMapOverlay overlay;
             overlay.name = attributes.count("name") != 0 ? attributes.at("name") : std::string();
@@ -149,6 +157,8 @@ bool ReadEditorMap(const std::string& path, EditorMap& map)
             overlay.showing = Number(attributes, "showing") != 0;
             if (text[tag + 1] == 'b')
                 map.bubble = overlay;
+            else if (text[tag + 1] == 'i')
+                map.items.push_back(overlay);
             else if (text[tag + 1] == 'l')
                 map.labels.push_back(overlay);
             else

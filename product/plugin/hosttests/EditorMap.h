@@ -75,6 +75,9 @@ struct EditorMap
     EditorMapOverlay history;
     std::vector<EditorMapHistoryRow> historyRows;
     std::vector<EditorMapPresetList> presetLists;
+    // The shown items of the filter lists (banks, types, playlists): their
+    // views' names and the texts they show.
+    std::vector<EditorMapOverlay> items;
 
     // Whether view a lies inside view b in the widget tree.
     bool IsInside(size_t a, size_t b) const;
@@ -84,6 +87,8 @@ struct EditorMap
     const EditorMapView* Button(const std::string& name) const;
     // The status label of that name; null when none.
     const EditorMapOverlay* Label(const std::string& name) const;
+    // The shown filter list item showing that text; null when none does.
+    const EditorMapOverlay* Item(const std::string& text) const;
     // The showing preset list of that name; null when none shows.
     const EditorMapPresetList* PresetList(const std::string& name) const;
 };

@@ -90,7 +90,8 @@ Time NextEventTime()
     return last;
 }
 
-void Send(Display* display, Window target, int type, int x, int y, unsigned int state)
+void Send(Display* display, Window target, int type, int x, int y, unsigned int state,
+          unsigned int button = Button1)
 {
     XEvent event{};
     const Time clock = NextEventTime();
@@ -111,7 +112,7 @@ void Send(Display* display, Window target, int type, int x, int y, unsigned int 
         event.xbutton.root = DefaultRootWindow(display);
         event.xbutton.x = x;
         event.xbutton.y = y;
-        event.xbutton.button = Button1;
+        event.xbutton.button = button;
         event.xbutton.state = state;
         event.xbutton.time = clock;
         event.xbutton.same_screen = True;
@@ -167,6 +168,16 @@ void Click(Display* display, Window host, int x, int y)
     Send(display, target, ButtonRelease, innerX, innerY, Button1Mask);
 }
 
+void RightClick(Display* display, Window host, int x, int y)
+{
+    int innerX = 0;
+    int innerY = 0;
+    const Window target = WindowAt(display, host, x, y, innerX, innerY);
+    Send(display, target, MotionNotify, innerX, innerY, 0);
+    Send(display, target, ButtonPress, innerX, innerY, 0, Button3);
+    Send(display, target, ButtonRelease, innerX, innerY, Button3Mask, Button3);
+}
+
 HeldPointer::HeldPointer(Display* display, Window host, int x, int y) : display(display)
 {
     target = WindowAt(display, host, x, y, this->x, this->y);
@@ -196,11 +207,28 @@ void TypeText(Display* display, Window host, int x, int y, const char* text)
     XGetInputFocus(display, &focus, &revert);
     if (focus != None && focus != PointerRoot)
         target = focus;
+    // The punctuation of file paths, by its key and whether shift is held.
+    struct Punctuation
+    {
+        char character;
+        KeySym symbol;
+        bool shift;
+    };
+    static constexpr Punctuation kPunctuation[] = {
+        {' ', XK_space, false}, {'/', XK_slash, false},     {'.', XK_period, false},
+        {'-', XK_minus, false}, {'_', XK_minus, true},      {':', XK_semicolon, true},
+    };
     for (const char* c = text; *c != '\0'; ++c) {
         const char name[2] = {*c, '\0'};
-        const KeySym symbol = *c == ' ' ? XK_space : XStringToKeysym(name);
+        KeySym symbol = XStringToKeysym(name);
         // A capital is its letter's key with shift held.
-        SendKey(display, target, symbol, *c >= 'A' && *c <= 'Z' ? ShiftMask : 0, innerX, innerY);
+        bool shift = *c >= 'A' && *c <= 'Z';
+        for (const Punctuation& mark : kPunctuation)
+            if (mark.character == *c) {
+                symbol = mark.symbol;
+                shift = mark.shift;
+            }
+        SendKey(display, target, symbol, shift ? ShiftMask : 0, innerX, innerY);
     }
 }
 

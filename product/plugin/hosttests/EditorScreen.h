@@ -36,6 +36,8 @@ Snapshot Capture(Display* display, Window window, int width, int height, int lef
 void Drag(Display* display, Window host, int x, int y, int dy);
 // The mouse moved to the point, a press and a release.
 void Click(Display* display, Window host, int x, int y);
+// The same with the right button: what opens a context menu.
+void RightClick(Display* display, Window host, int x, int y);
 // A press at the point held while the caller moves the pointer (Move: to the
 // press point plus dx, dy), released when it ends; sent to the innermost
 // window under the press point.
@@ -56,7 +58,8 @@ private:
     int dx = 0;
     int dy = 0;
 };
-// Each character of the text (letters, capitals with shift, digits, space)
+// Each character of the text (letters, capitals with shift, digits, space and
+// the punctuation of file paths: / . - _ :)
 // pressed and released as its key, sent to the window that has the X input
 // focus, else to the innermost window under the point.
 void TypeText(Display* display, Window host, int x, int y, const char* text);

@@ -14,6 +14,10 @@
 #include <thread>
 #include "TestPaths.h"
 
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+#include <unistd.h>
+
 namespace KestrolynHostTests {
 
 std::string BundleResources()
@@ -284,6 +288,245 @@ bool WriteScreenshot(const Snapshot& snapshot, const std::string& fileName)
     juce::FileOutputStream stream(file);
     juce::PNGImageFormat png;
     return stream.openedOk() && png.writeImageToStream(image, stream);
+}
+
+std::set<Window> ProcessWindows(Display* display, bool overrideRedirect)
+{
+    std::set<Window> found;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return found;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0
+            || (attributes.override_redirect != 0) != overrideRedirect || attributes.map_state != IsViewable)
+            continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &after, &data)
+                == Success
+            && data != nullptr) {
+            if (format == 32 && items == 1
+                && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(getpid()))
+                found.insert(children[i]);
+            XFree(data);
+        }
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+MenuPicker::MenuPicker(Window editor, std::vector<Step> steps, std::string picture)
+    : editor(editor), steps(std::move(steps)), picture(std::move(picture))
+{
+    display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        done.store(true);
+        return;
+    }
+    before = ProcessWindows(display, true);
+    known = before;
+    thread = std::thread([this] { Pick(); });
+}
+
+MenuPicker::~MenuPicker()
+{
+    if (thread.joinable())
+        thread.join();
+    if (display != nullptr)
+        XCloseDisplay(display);
+}
+
+bool MenuPicker::Shown(Window menu)
+{
+    return ProcessWindows(display, true).count(menu) != 0;
+}
+
+bool MenuPicker::WaitClosed(Window menu, std::chrono::milliseconds bound)
+{
+    using namespace std::chrono_literals;
+    for (auto waited = 0ms; waited < bound; waited += 25ms) {
+        if (!Shown(menu))
+            return true;
+        std::this_thread::sleep_for(25ms);
+    }
+    return !Shown(menu);
+}
+
+Window MenuPicker::WaitForNewMenu(std::chrono::milliseconds bound)
+{
+    using namespace std::chrono_literals;
+    for (auto waited = 0ms; waited < bound; waited += 25ms) {
+        for (Window window : ProcessWindows(display, true))
+            if (known.count(window) == 0) {
+                known.insert(window);
+                return window;
+            }
+        std::this_thread::sleep_for(25ms);
+    }
+    return 0;
+}
+
+void MenuPicker::Pick()
+{
+    using namespace std::chrono_literals;
+    // Slow beside other programs: a menu may take seconds; none shows within eight.
+    Window menu = WaitForNewMenu(8s);
+    for (size_t level = 0; menu != 0 && level < steps.size(); ++level) {
+        const Step& step = steps[level];
+        const bool last = level + 1 == steps.size();
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, menu, &attributes);
+        if (level == 0)
+            menuHeight.store(attributes.height);
+        if (!picture.empty()) {
+            std::this_thread::sleep_for(300ms);
+            WriteScreenshot(Capture(display, menu, attributes.width, attributes.height),
+                            picture + "-" + std::to_string(level) + ".png");
+        }
+        const int innerX = attributes.width / 2;
+        const int innerY = step.row >= 0 ? step.row : attributes.height * (2 * step.item + 1) / (2 * step.items);
+        Window next = 0;
+        for (int attempt = 0; attempt < 5 && Shown(menu) && next == 0; ++attempt) {
+            int x = 0;
+            int y = 0;
+            Window child = 0;
+            XTranslateCoordinates(display, menu, DefaultRootWindow(display), innerX, innerY, &x, &y, &child);
+            XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+            XSync(display, False);
+            std::this_thread::sleep_for(400ms);
+            Hover(display, menu, innerX, innerY);
+            std::this_thread::sleep_for(100ms);
+            Window rootReturn = 0;
+            int pointerX = -1;
+            int pointerY = -1;
+            int windowX = 0;
+            int windowY = 0;
+            unsigned int mask = 0;
+            XQueryPointer(display, DefaultRootWindow(display), &rootReturn, &child, &pointerX, &pointerY, &windowX,
+                          &windowY, &mask);
+            if (pointerX != x || pointerY != y)
+                continue;
+            if (!last) {
+                next = WaitForNewMenu(3s);
+                continue;
+            }
+            Click(display, menu, innerX, innerY);
+            if (WaitClosed(menu, 3s)) {
+                done.store(true);
+                return;
+            }
+        }
+        menu = next;
+    }
+    Dismiss();
+    done.store(true);
+}
+
+void MenuPicker::Dismiss()
+{
+    using namespace std::chrono_literals;
+    const auto anyOpen = [this] {
+        for (Window window : ProcessWindows(display, true))
+            if (before.count(window) == 0)
+                return true;
+        return false;
+    };
+    // The menu follows the screen's pointer: it goes onto the editor first.
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, editor, DefaultRootWindow(display), 4, 4, &x, &y, &child);
+    for (int attempt = 0; attempt < 20 && anyOpen(); ++attempt) {
+        for (Window window : ProcessWindows(display, true))
+            if (before.count(window) == 0)
+                PressKey(display, window, XK_Escape);
+        std::this_thread::sleep_for(200ms);
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+        XSync(display, False);
+        std::this_thread::sleep_for(200ms);
+        Click(display, editor, 4, 4);
+        std::this_thread::sleep_for(300ms);
+    }
+}
+
+FileDialogDriver::FileDialogDriver(std::string path, std::string picture)
+    : path(std::move(path)), picture(std::move(picture))
+{
+    display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        done.store(true);
+        return;
+    }
+    before = ProcessWindows(display, false);
+    thread = std::thread([this] { Drive(); });
+}
+
+FileDialogDriver::~FileDialogDriver()
+{
+    if (thread.joinable())
+        thread.join();
+    if (display != nullptr)
+        XCloseDisplay(display);
+}
+
+void FileDialogDriver::Drive()
+{
+    using namespace std::chrono_literals;
+    const auto opened = [this] {
+        for (Window window : ProcessWindows(display, false))
+            if (before.count(window) == 0)
+                return window;
+        return Window{0};
+    };
+    Window dialog = 0;
+    for (int look = 0; look < 400 && dialog == 0; ++look) {
+        dialog = opened();
+        if (dialog == 0)
+            std::this_thread::sleep_for(25ms);
+    }
+    if (dialog == 0) {
+        done.store(true);
+        return;
+    }
+    saw.store(true);
+    // The dialog lists its folder first.
+    std::this_thread::sleep_for(1000ms);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, dialog, &attributes);
+    if (!picture.empty())
+        WriteScreenshot(Capture(display, dialog, attributes.width, attributes.height), picture + ".png");
+    // The "file:" box runs along the dialog's foot, above its buttons.
+    const int boxX = attributes.width / 2;
+    const int boxY = attributes.height - 62;
+    Click(display, dialog, boxX, boxY);
+    std::this_thread::sleep_for(200ms);
+    PressKey(display, dialog, XK_End);
+    for (int i = 0; i < 80; ++i)
+        PressKey(display, dialog, XK_BackSpace);
+    TypeText(display, dialog, boxX, boxY, path.c_str());
+    std::this_thread::sleep_for(200ms);
+    for (int press = 0; press < 2 && opened() == dialog; ++press) {
+        PressKey(display, dialog, XK_Return);
+        std::this_thread::sleep_for(700ms);
+    }
+    for (int wait = 0; wait < 40 && opened() == dialog; ++wait)
+        std::this_thread::sleep_for(50ms);
+    accepted.store(opened() != dialog);
+    for (int attempt = 0; attempt < 10 && opened() == dialog; ++attempt) {
+        PressKey(display, dialog, XK_Escape);
+        std::this_thread::sleep_for(300ms);
+    }
+    done.store(true);
 }
 
 JuceEditorDriver::JuceEditorDriver(std::string mapPath) : mapPath(std::move(mapPath)) {}

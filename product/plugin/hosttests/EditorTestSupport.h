@@ -5,6 +5,7 @@
 #include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/EditorSession.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace juce {
@@ -201,8 +203,94 @@ private:
     EditorMap map;
 };
 
+// While a modal file dialog of the plug-in (JUCE's own: this system has no
+// desktop's dialog) holds the host's thread, a second X connection waits for
+// the dialog's window, types the path into its "file:" box over what it holds
+// and presses Return twice (the first goes to the path's folder, the second
+// opens or saves); a dialog still open after that is cancelled with Escape. A
+// picture of the dialog goes into the build tree when a name is given.
+class FileDialogDriver
+{
+public:
+    explicit FileDialogDriver(std::string path, std::string picture = {});
+    ~FileDialogDriver();
+    FileDialogDriver(const FileDialogDriver&) = delete;
+    FileDialogDriver& operator=(const FileDialogDriver&) = delete;
+
+    bool Done() const { return done.load(); }
+    // Once done: whether a dialog showed, and whether it closed on the path.
+    bool SawDialog() const { return saw.load(); }
+    bool Accepted() const { return accepted.load(); }
+
+private:
+    void Drive();
+
+    std::string path;
+    std::string picture;
+    Display* display = nullptr;
+    std::set<Window> before;
+    std::atomic<bool> done{false};
+    std::atomic<bool> saw{false};
+    std::atomic<bool> accepted{false};
+    std::thread thread;
+};
+
 // Writes the snapshot as a PNG into the build tree's "screenshots" folder;
 // false when it could not.
 bool WriteScreenshot(const Snapshot& snapshot, const std::string& fileName);
+
+// The mapped top-level windows of this process, override-redirect ones (its
+// menus) or the others (its dialogs): other test programs may share the
+// display.
+std::set<Window> ProcessWindows(Display* display, bool overrideRedirect);
+
+// While a modal loop of the plug-in (a JUCE pop-up menu) holds the host's
+// thread, a second X connection waits for a menu of this process to show and
+// works it as a musician does, one step per menu level: the pointer (the real
+// one: the menu highlights the item under the screen's pointer) moves onto the
+// step's item, of the count the menu is expected to hold with items of equal
+// height, or onto the given row (pixels from the menu's top); a submenu's
+// item is only hovered until its submenu shows, the last step's is clicked.
+// The menu takes a release only a quarter second after it opened. Menus still
+// open after the steps are dismissed by clicks on the editor, so that the
+// plug-in's loop always ends; a picture of each menu goes into the build
+// tree when a name is given.
+class MenuPicker
+{
+public:
+    struct Step
+    {
+        int item = 0;
+        int items = 1;
+        int row = -1; // pixels from the menu's top; -1: from item and items
+    };
+
+    MenuPicker(Window editor, std::vector<Step> steps, std::string picture = {});
+    ~MenuPicker();
+    MenuPicker(const MenuPicker&) = delete;
+    MenuPicker& operator=(const MenuPicker&) = delete;
+
+    bool Done() const { return done.load(); }
+    // Once done: whether a menu showed, and the first one's height.
+    bool SawMenu() const { return menuHeight.load() > 0; }
+    int MenuHeight() const { return menuHeight.load(); }
+
+private:
+    bool Shown(Window menu);
+    bool WaitClosed(Window menu, std::chrono::milliseconds bound);
+    Window WaitForNewMenu(std::chrono::milliseconds bound);
+    void Pick();
+    void Dismiss();
+
+    Window editor;
+    std::vector<Step> steps;
+    std::string picture;
+    Display* display = nullptr;
+    std::set<Window> before; // shown before the picker started
+    std::set<Window> known;  // those and the menus it met
+    std::atomic<bool> done{false};
+    std::atomic<int> menuHeight{0};
+    std::thread thread;
+};
 
 } // namespace KestrolynHostTests

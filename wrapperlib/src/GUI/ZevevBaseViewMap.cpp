@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/PresetBrowser/PresetResultList.h"
 #include "duvezezorizido/src/widgets/BoundViews.h"
+#include "duvezezorizido/src/widgets/filled/EditableButton.h"
 #include "duvezezorizido/src/widgets/popups/TooltipComponent.h"
 #include "duvezezorizido/src/widgets/status/UndoSystemDisplay.h"
 #include "duvezezorizido/src/widgets/text/AutoScrollLabel.h"
@@ -43,12 +44,22 @@ std::string ZevevBaseViewMapPlace(const juce::Component& root, const juce::Compo
            + (component.isShowing() ? "1" : "0") + "\"";
 }
 
+// Whether the component and its parents up to the root are visible, as the
+// bound views' records count showing.
+bool ZevevBaseViewMapVisibleUnder(const juce::Component& root, const juce::Component& component)
+{
+    for (const juce::Component* c = &component; c != nullptr && c != &root; c = c->getParentComponent())
+        if (!c->isVisible())
+            return false;
+    return root.isVisible();
+}
+
 // A showing preset list's rows beyond these are counted, not listed.
 constexpr size_t kMapPresetRows = 256;
 
 // What the editor shows beside its controls, for an inspector: the value
-// bubble with its text, the status line's text, the undo history's rows and
-// the rows of a showing preset list.
+// bubble with its text, the status line's text, the undo history's rows, the
+// shown items of the filter lists and the rows of a showing preset list.
 void ZevevBaseViewMapOverlays(const juce::Component& root, const juce::Component& component, std::string& out)
 {
     using namespace DuveZezorizIdo;
@@ -73,6 +84,14 @@ void ZevevBaseViewMapOverlays(const juce::Component& root, const juce::Component
                    + (std::find(selection.begin(), selection.end(), row) != selection.end() ? "1" : "0")
                    + "\" name=\"" + ZevevBaseViewMapEscape(history->GetCellText(row, 0)) + "\"/>\n";
         out += "</history>\n";
+    } else if (const auto* item = dynamic_cast<const EditableButton*>(&component); item != nullptr
+               && ZevevBaseViewMapVisibleUnder(root, component) && !item->GetText().empty()) {
+        // A shown item of a filter list (a bank, a type, a playlist) with the text it shows.
+        const juce::Rectangle<int> r = root.getLocalArea(&component, component.getLocalBounds());
+        out += "<item name=\"" + ZevevBaseViewMapEscape(item->GetComponentName()) + "\" x=\""
+               + std::to_string(r.getX()) + "\" y=\"" + std::to_string(r.getY()) + "\" w=\""
+               + std::to_string(r.getWidth()) + "\" h=\"" + std::to_string(r.getHeight()) + "\" showing=\"1\" text=\""
+               + ZevevBaseViewMapEscape(item->GetText()) + "\"/>\n";
     } else if (const auto* presets = dynamic_cast<const PresetsResultList*>(&component); presets != nullptr
                && presets->isShowing()) {
         // The rows of a showing preset list, in their order: the name and type columns.

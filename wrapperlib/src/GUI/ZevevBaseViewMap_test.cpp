@@ -3,6 +3,7 @@
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
+#include "duvezezorizido/src/widgets/filled/EditableButton.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -83,6 +84,33 @@ TEST(EditorMapFile, WrittenWhenTheVariableNamesAFileAndAgainOnlyAfterAChange)
     auto plain = MakeView(otherRoot, "");
     plain->WriteEditorMapIfChanged();
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A shown filter list item is listed with the text it shows; a hidden one is not.
+TEST(EditorMapFile, ShownListItemsCarryTheirTexts)
+{
+    juce::MessageManager::getInstance();
+    testsupport::TempFolder folder;
+    const std::string path = folder / "map.xml";
+    ZevevViewComp root;
+    Vellmar::DuveZezorizIdo::EditableButton shown("Banks filters button 0", "Mono & Stereo", false);
+    Vellmar::DuveZezorizIdo::EditableButton hidden("Banks filters button 1", "Factory", false);
+    shown.setBounds(2, 3, 30, 12);
+    shown.setVisible(true);
+    auto view = MakeView(root, path);
+    view->setVisible(true);
+    view->addChildComponent(shown);
+    view->addChildComponent(hidden);
+
+    view->WriteEditorMapIfChanged();
+    const std::string map = Read(path);
+    EXPECT_NE(map.find("<item name=\"Banks filters button 0\" x=\"2\" y=\"3\" w=\"30\" h=\"12\" showing=\"1\" "
+                       "text=\"Mono &amp; Stereo\"/>"),
+              std::string::npos)
+        << map;
+    EXPECT_EQ(map.find("Factory"), std::string::npos) << map;
+    view->removeChildComponent(&shown);
+    view->removeChildComponent(&hidden);
 }
 
 } // namespace

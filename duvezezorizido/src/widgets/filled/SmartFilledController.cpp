@@ -116,8 +116,30 @@ void SmartFilledController::Init(const FilterCategoryDescriptor& descriptor, Pre
 
 void SmartFilledController::ClearViews()
 {
+    for (SimpleFilledComponent* view : views)
+        ReleaseView(view);
+    ReleaseView(mainView);
     views.clear();
     mainView = nullptr;
+}
+
+SimpleFilledComponent* SmartFilledController::GetMainView() const
+{
+    return mainView.getComponent();
+}
+
+void SmartFilledController::SetMainViewPointer(SimpleFilledComponent* view)
+{
+    mainView = view;
+}
+
+std::vector<SimpleFilledComponent*> SmartFilledController::GetViews() const
+{
+    std::vector<SimpleFilledComponent*> live;
+    for (SimpleFilledComponent* view : views)
+        if (view != nullptr)
+            live.push_back(view);
+    return live;
 }
 
 std::string SmartFilledController::BuildItemsQuery(const std::string& joins, const std::string& where,
@@ -306,14 +328,17 @@ void SmartFilledController::RegisterView(SimpleFilledComponent* view)
 {
     if (view == nullptr || std::find(views.begin(), views.end(), view) != views.end())
         return;
-    views.push_back(view);
+    // Entries of lists that went are dropped on the way.
+    views.erase(std::remove_if(views.begin(), views.end(), [](const auto& held) { return held == nullptr; }),
+                views.end());
+    views.emplace_back(view);
     FillView(view, items);
 }
 
 void SmartFilledController::SetListAll(bool all)
 {
     listAll = all;
-    std::vector<SimpleFilledComponent*> targets = views;
+    std::vector<SimpleFilledComponent*> targets = GetViews();
     targets.push_back(mainView);
     for (SimpleFilledComponent* view : targets) {
         if (view == nullptr || !SmartFilledControllerShown(*view))

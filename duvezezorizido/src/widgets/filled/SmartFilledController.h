@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -33,7 +35,8 @@ struct FilterCategoryDescriptor
 // filters and the item descriptions. Builds the category's items query and
 // its WHERE fragment, keeps its filter views in step and tells the browser
 // controller when the selection changed. Message thread; SQL runs through the
-// owner's database on the calling thread. Views are not owned.
+// owner's database on the calling thread. Views are not owned: one that goes
+// is forgotten, whoever registered it.
 class SmartFilledController
 {
 public:
@@ -48,7 +51,8 @@ public:
     // category's item descriptions (the first row of a name wins).
     virtual void Init(const FilterCategoryDescriptor& descriptor, PresetBrowserController* owner);
     virtual void DetachGroupView(SimpleFilledComponent* view) { (void)view; }
-    // Forgets the views and the main view.
+    // Forgets the views and the main view; a list that viewed this controller
+    // forgets it too, so that binding it again makes it a view again.
     virtual void ClearViews();
     // The SQL that lists the category's items: prefix, the select list, the
     // joins and the where (which starts with " WHERE " or is empty).
@@ -91,9 +95,11 @@ public:
     // Views. A null view and a view held already are ignored; a new view is
     // filled with the items at once.
     void RegisterView(SimpleFilledComponent* view);
-    SimpleFilledComponent* GetMainView() const { return mainView; }
-    void SetMainViewPointer(SimpleFilledComponent* view) { mainView = view; }
-    const std::vector<SimpleFilledComponent*>& GetViews() const { return views; }
+    // The home page's list; null once it went.
+    SimpleFilledComponent* GetMainView() const;
+    void SetMainViewPointer(SimpleFilledComponent* view);
+    // The views still there, in the order they were registered.
+    std::vector<SimpleFilledComponent*> GetViews() const;
     // Shows or hides the views (selection only when listAll is off).
     void SetListAll(bool listAll);
     bool GetListAll() const { return listAll; }
@@ -170,8 +176,9 @@ protected:
     bool HasAllItem() const { return allItemMode && !allItemUnlisted; }
 
     PresetBrowserController* owner = nullptr;
-    std::vector<SimpleFilledComponent*> views;
-    SimpleFilledComponent* mainView = nullptr;
+    // Watched: an entry turns null when its list goes.
+    std::vector<juce::Component::SafePointer<SimpleFilledComponent>> views;
+    juce::Component::SafePointer<SimpleFilledComponent> mainView;
     std::string table;
     std::string column;
     std::string category;

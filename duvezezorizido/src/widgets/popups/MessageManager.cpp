@@ -142,7 +142,7 @@ void MessageManager::ShowTooltip(const std::vector<TooltipLine>& lines, SmartCom
     popup.SetLines(lines);
 }
 
-void MessageManager::SetTooltipTarget(SmartComponent* component)
+void MessageManager::PreparePopup(SmartComponent* component)
 {
     popup.target = component;
     // The offsets are design units of the hovered widget's GUI: its scale

@@ -61,7 +61,14 @@ public:
     virtual void ShowNotification(const std::string& text);
     void SetDescription(const std::string& text);
     void HideTooltip();
-    void SetTooltipTarget(SmartComponent* component);
+    // Readies the pop-up for the hovered widget (null: none): it anchors to
+    // it with its tooltip text, its tooltip offsets in pixels of its GUI's
+    // scale and its side. The tooltip managers call it as the pointer enters
+    // a widget whose tooltip uses the pop-up, before they start the pop-up's
+    // delay.
+    void PreparePopup(SmartComponent* component);
+    // PreparePopup under its other name.
+    void SetTooltipTarget(SmartComponent* component) { PreparePopup(component); }
 
     // juce::MultiTimer: timer 1 ends the transient message here and at the redirect.
     void timerCallback(int timerId) override;

@@ -163,7 +163,7 @@ TEST(MessageManager, TooltipShowsOnlyWhenArmedAndActive)
     }
 }
 
-TEST(MessageManager, TooltipTargetGivesTextOffsetsAndSide)
+TEST(MessageManager, PreparingThePopupGivesItTheWidgetsTextOffsetsAndSide)
 {
     Gui<MessageManager> gui;
     SmartComponent knob("Knob");
@@ -172,7 +172,7 @@ TEST(MessageManager, TooltipTargetGivesTextOffsetsAndSide)
     knob.tooltipOffsetX = 6;
     knob.tooltipOffsetY = -3;
     knob.tooltipOnLeft = true;
-    gui.manager.SetTooltipTarget(&knob);
+    gui.manager.PreparePopup(&knob);
     const TooltipComponent& popup = gui.manager.GetPopup();
     EXPECT_EQ(popup.target, &knob);
     EXPECT_EQ(popup.tooltipText, "Filter cutoff");
@@ -180,7 +180,7 @@ TEST(MessageManager, TooltipTargetGivesTextOffsetsAndSide)
     EXPECT_EQ(popup.rightOffset, 6);
     EXPECT_EQ(popup.verticalOffset, -3);
     EXPECT_TRUE(popup.onLeft);
-    gui.manager.SetTooltipTarget(nullptr);
+    gui.manager.PreparePopup(nullptr);
     EXPECT_EQ(popup.target, nullptr);
     EXPECT_EQ(popup.tooltipText, "");
     EXPECT_FALSE(popup.onLeft);
@@ -192,7 +192,7 @@ TEST(MessageManager, TooltipTargetGivesTextOffsetsAndSide)
          {std::tuple{1.5f, 6, 9, -4}, std::tuple{2.0f, 8, 12, -6}}) {
         SCOPED_TRACE(scale);
         context.scale = scale;
-        gui.manager.SetTooltipTarget(&knob);
+        gui.manager.PreparePopup(&knob);
         EXPECT_EQ(popup.leftOffset, left);
         EXPECT_EQ(popup.rightOffset, right);
         EXPECT_EQ(popup.verticalOffset, vertical);

@@ -143,7 +143,7 @@ void ParamTooltipManager::onSmartComponentMouseEnter(SmartComponent* widget, con
             const auto found = registered.find(widget);
             if (found != registered.end() && found->second != nullptr && found->second->tooltipPopup) {
                 manager->tooltipArmed = true;
-                manager->SetTooltipTarget(widget);
+                manager->PreparePopup(widget);
                 TooltipComponent& popup = manager->GetPopup();
                 if (popup.isTimerRunning())
                     popup.stopTimer();

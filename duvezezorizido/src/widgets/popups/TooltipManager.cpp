@@ -150,7 +150,7 @@ void TextTooltipManager::onSmartComponentMouseEnter(SmartComponent* widget, cons
             return;
         }
         manager->tooltipArmed = true;
-        manager->SetTooltipTarget(widget);
+        manager->PreparePopup(widget);
         TooltipComponent& popup = manager->GetPopup();
         if (popup.isTimerRunning())
             popup.stopTimer();

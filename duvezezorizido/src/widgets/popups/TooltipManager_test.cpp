@@ -290,6 +290,56 @@ TEST(TextTooltipManager, AWidgetsTooltipTextShowsInTheStatusLine)
     EXPECT_EQ(editor.Status(), "");
 }
 
+// The pointer entering a widget whose tooltip uses the message manager's
+// pop-up readies the pop-up for it (anchor, text, offsets) and starts
+// its delay; a widget whose tooltip does not use the pop-up leaves it alone.
+TEST(TooltipManagers, EnteringAWidgetWithAPopupTooltipPreparesThePopupForIt)
+{
+    const char* const offsets = R"( tooltip-offset-x-left="3" tooltip-offset-x="7" tooltip-offset-y="-2")"
+                                R"( tooltip-on-left="true" tooltip-delay-ms="600")";
+    const struct
+    {
+        const char* manager;
+        std::string widget;
+        bool prepared;
+    } rows[] = {
+        {R"(<messagemanager text-popup-active="1"/>)",
+         std::string(R"(<label title="W" tooltip="Opens the browser" x="0" y="0" w="50" h="20")") + offsets + "/>",
+         true},
+        {R"(<messagemanager/>)",
+         std::string(R"(<label title="W" tooltip="Opens the browser" x="0" y="0" w="50" h="20")") + offsets + "/>",
+         false},
+        {R"(<messagemanager/>)",
+         std::string(R"(<softknob title="W" param="1" param-tooltip-popup="1" tooltip="Opens the browser")"
+                     R"( x="10" y="10" w="40" h="40")") + offsets + "/>",
+         true},
+        {R"(<messagemanager popup-active="0"/>)",
+         std::string(R"(<softknob title="W" param="1" param-tooltip-popup="1" tooltip="Opens the browser")"
+                     R"( x="10" y="10" w="40" h="40")") + offsets + "/>",
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.manager) + " " + row.widget);
+        Editor editor(row.manager, Components(row.widget));
+        ASSERT_EQ(editor.Build(), "");
+        auto* manager = dynamic_cast<MessageManager*>(editor.TextManager().GetTarget());
+        ASSERT_NE(manager, nullptr);
+        TooltipComponent& popup = manager->GetPopup();
+        editor.Enter("W");
+        EXPECT_EQ(manager->tooltipArmed, row.prepared);
+        EXPECT_EQ(popup.target, row.prepared ? &editor.Widget("W") : nullptr);
+        EXPECT_EQ(popup.tooltipText, row.prepared ? "Opens the browser" : "");
+        EXPECT_EQ(popup.leftOffset, row.prepared ? 3 : 0);
+        EXPECT_EQ(popup.rightOffset, row.prepared ? 7 : 0);
+        EXPECT_EQ(popup.verticalOffset, row.prepared ? -2 : 0);
+        EXPECT_EQ(popup.isTimerRunning(), row.prepared);
+        if (row.prepared) {
+            EXPECT_EQ(popup.getTimerInterval(), 600);
+        }
+        editor.Exit("W");
+    }
+}
+
 TEST(TextTooltipManager, TheBubbleShowsAtOnceAndFadesAfterTheScheduledHide)
 {
     Editor editor(R"(<text_tooltip/>)",
