@@ -172,3 +172,26 @@ TEST(SoftVuMeter, RepaintsOnlyWhenTheBarEndMovesAPixel)
 }
 
 } // namespace Vellmar::DuveZezorizIdo
+
+namespace Vellmar::DuveZezorizIdo {
+
+TEST(SoftVuMeter, ItsDrawingAttributesAreDescribed)
+{
+    SoftVuMeterTree built(R"(backlight="0.5" glow="0.1")");
+    ASSERT_EQ(built.error, "");
+    SoftVuMeter& meter = built.Meter();
+    EXPECT_EQ(meter.backlight, 0.5f);
+    EXPECT_EQ(meter.glow, 0.1f);
+    EXPECT_EQ(meter.glowAlpha, 0.2f);
+    const AttributesDescription& description = meter.DescribeAttributes();
+    EXPECT_EQ(description.className, "softvumeter");
+    for (const char* name : {"backlight", "glow", "glow-alpha", "separation-thickness"}) {
+        SCOPED_TRACE(name);
+        const AttributeEntry& entry = description.GetAttribute(name);
+        entry.setter(meter, AttributeValue(0.25));
+        EXPECT_DOUBLE_EQ(static_cast<double>(entry.getter(meter)), 0.25);
+    }
+    EXPECT_EQ(meter.separationThickness, 0.25f);
+}
+
+} // namespace Vellmar::DuveZezorizIdo

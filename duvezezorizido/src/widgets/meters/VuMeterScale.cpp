@@ -38,6 +38,16 @@ std::string MeterExtensionOf(const std::string& name)
 
 } // namespace
 
+std::string DefaultPeakImageName(const std::string& fgName, int frames, bool numberedPeakOnly)
+{
+    const std::string extension = MeterExtensionOf(fgName);
+    if (frames <= 1)
+        return fgName;
+    if (!numberedPeakOnly && extension == ".astr")
+        return fgName + "[" + std::to_string(frames) + "]";
+    return fgName.substr(0, fgName.size() - extension.size()) + std::to_string(frames) + extension;
+}
+
 void LoadMeterImages(SmartComponent& meter, const std::string& label, const std::string& fgName, int frames,
                      std::string peakName, int overlap, bool numberedPeakOnly, bool vertical,
                      std::vector<PeakSegment>& segments)
@@ -50,15 +60,8 @@ void LoadMeterImages(SmartComponent& meter, const std::string& label, const std:
             THROW_CEXCEPTION("Can't find image " + fgName + " for vumeter " + label);
         }
     }
-    if (peakName.empty()) {
-        const std::string extension = MeterExtensionOf(fgName);
-        if (frames <= 1)
-            peakName = fgName;
-        else if (!numberedPeakOnly && extension == ".astr")
-            peakName = fgName + "[" + std::to_string(frames) + "]";
-        else
-            peakName = fgName.substr(0, fgName.size() - extension.size()) + std::to_string(frames) + extension;
-    }
+    if (peakName.empty())
+        peakName = DefaultPeakImageName(fgName, frames, numberedPeakOnly);
     if (peakName.empty())
         return;
     if (meter.SetImageAttribute("peak-image", peakName, true)) {

@@ -30,6 +30,11 @@ inline int LevelFrameOf(float level, int frames)
     return std::max(0, std::min(static_cast<int>(static_cast<float>(frames) * level), frames - 1)) + 1;
 }
 
+// The peak image a meter takes without "peak-image": the fg image itself for
+// frames <= 1, else frame n of an ".astr" strip ("<name>[n]", unless
+// numberedPeakOnly) or the n-th numbered file ("meter.png" -> "meter10.png").
+std::string DefaultPeakImageName(const std::string& fgName, int frames, bool numberedPeakOnly);
+
 // The images of a meter: "fg-image" (a strip of frames > 1 frames, else one
 // image) and "peak-image", whose default name follows the fg name; a peak
 // strip becomes the segments. numberedPeakOnly leaves out the ".astr" frame

@@ -34,4 +34,27 @@ TEST(PpmScale, RisesWithoutStepsAcrossItsSegments)
     }
 }
 
+TEST(VuMeterImages, TheDefaultPeakImageFollowsTheForeground)
+{
+    const struct
+    {
+        const char* fg;
+        int frames;
+        bool numberedOnly;
+        const char* peak;
+    } rows[] = {
+        {"meter.astr", 10, false, "meter.astr[10]"}, // a vumeter's strip: its last frame
+        {"meter.png", 10, false, "meter10.png"},
+        {"meter.astr", 10, true, "meter10.astr"}, // an image meter: always the numbered file
+        {"meter.png", 1, false, "meter.png"},
+        {"meter.png", 0, true, "meter.png"},
+        {"dir.v2/meter", 3, false, "dir.v2/meter3"},
+        {"", 1, false, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fg);
+        EXPECT_EQ(DefaultPeakImageName(row.fg, row.frames, row.numberedOnly), row.peak);
+    }
+}
+
 } // namespace Vellmar::DuveZezorizIdo

@@ -132,3 +132,35 @@ TEST(VuMeter, AnImageThatCannotBeFoundFailsTheBuild)
 }
 
 } // namespace Vellmar::DuveZezorizIdo
+
+namespace Vellmar::DuveZezorizIdo {
+
+TEST(VuMeter, APeakIsHeldThenFallsToTheLevel)
+{
+    // Two ticks of fall, a peak held two ticks beyond it.
+    VuMeterTree built(R"(use-param-mapping="true" show-peak="true" time-to-zero="80" time-show-peak="80")");
+    ASSERT_EQ(built.error, "");
+    VuMeter& meter = built.Meter();
+    EXPECT_EQ(meter.peakShowTicks, 2);
+    built.generator.model.Set(3, 0.8f);
+    EXPECT_NEAR(meter.peak, 0.8f, 1e-6f);
+    EXPECT_EQ(meter.peakCounter, 4);
+    // The drop: with a peak shown the level closes in on the value by a
+    // fifth per update.
+    built.generator.model.Set(3, 0.0f);
+    EXPECT_NEAR(meter.level, 0.56f, 1e-6f);
+    std::vector<float> peaks;
+    for (int i = 0; i < 40; ++i) {
+        meter.Tick(true);
+        peaks.push_back(meter.peak);
+        EXPECT_GE(meter.peak, meter.level) << i;
+    }
+    // Held while its counter is above the fall length, then falling.
+    EXPECT_NEAR(peaks[0], 0.8f, 1e-6f);
+    EXPECT_NEAR(peaks[1], 0.5792f, 1e-5f);
+    for (size_t i = 1; i < peaks.size(); ++i)
+        EXPECT_LT(peaks[i], peaks[i - 1]) << i;
+    EXPECT_LT(peaks.back(), 0.001f);
+}
+
+} // namespace Vellmar::DuveZezorizIdo
