@@ -11,7 +11,10 @@
                 release parameters ("adsrenvelope", display only), beside
                 its knobs; it follows the parameters as they move
   output meter  the left and right output levels the engine writes, two
-                meters under one label
+                "softvumeter" bars under one label on the PPM scale: the
+                level in the display colour, above -6 dB in the accent
+                colour, a held peak cursor, the whole bar in the clip colour
+                at full scale
 
 Every colour is a skin colour constant; sizes are 100 % units, written by
 the caller's px().
@@ -29,6 +32,8 @@ METER_W = 10         # one meter bar's width
 ICON_FONT = "fontawesome-webfont.ttf"
 DROP_DOWN_GLYPH = "\uf0d7"  # caret down
 OUTPUT_METERS = ("VU_LevelLeft", "VU_LevelRight")
+OUTPUT_METER_HOT_DB = "-6"      # the accent band's threshold
+OUTPUT_METER_PEAK_HOLD = "1500"  # milliseconds the peak cursor stays
 ENVELOPE_ROLES = (("attack", "Attack"), ("decay", "Decay"), ("sustain", "Sustain"), ("release", "Release"))
 ENVELOPE_SPAN = 2    # cells an envelope display takes
 
@@ -124,6 +129,18 @@ def make_envelope_template(sub, px, text_attributes, templates, cell_w, cell_h, 
     return element
 
 
+def output_meter(sub, px, parent, x, y, w, h, bound):
+    """A vertical output meter on the PPM scale with its peak cursor."""
+    control = sub(parent, "softvumeter", x=x, y=y, w=px(w), h=px(h), bg_color="RECESS", fg_color="DISPLAY",
+                  rounded_corners_size=px(2), vu_mapping="ppm", release_time="400",
+                  peak_hold_time=OUTPUT_METER_PEAK_HOLD, peak_release_time="800", peak_cursor_size=px(2),
+                  peak_color="TEXT", **bound)
+    control.set("intercept-mouse", "0")
+    sub(control, "optionalcolor", threshold=OUTPUT_METER_HOT_DB, color="ACCENT")
+    sub(control, "optionalclippingcolor", threshold="0", color="CLIP")
+    return control
+
+
 def make_output_meter_template(sub, px, text_attributes, templates, cell_w, label_h, knob):
     """The template "main-outmeter": a label over the left and right output meters."""
     element = sub(templates, "template", id="main-outmeter")
@@ -135,6 +152,6 @@ def make_output_meter_template(sub, px, text_attributes, templates, cell_w, labe
     gap = 4
     left = (cell_w - 2 * METER_W - gap) / 2
     for index, name in enumerate(OUTPUT_METERS):
-        meter(sub, px, element, "cx+%s" % px(left + index * (METER_W + gap)), "cy+%s" % px(label_h + 2), METER_W,
-              knob, {"title": name, "param": name})
+        output_meter(sub, px, element, "cx+%s" % px(left + index * (METER_W + gap)), "cy+%s" % px(label_h + 2),
+                     METER_W, knob, {"title": name, "param": name})
     return element

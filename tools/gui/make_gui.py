@@ -102,6 +102,7 @@ SKIN_COLOURS = {
         ("TAB", "FF23272D"),          # inactive tab
         ("SHADOW", "8C000000"),       # panels' drop shadows
         ("PANEL_LOW", "FF24282E"),    # the header's lower edge
+        ("CLIP", "FFE5484D"),         # a level meter at full scale
     ]),
 }
 DEFAULT_SKIN = "default"

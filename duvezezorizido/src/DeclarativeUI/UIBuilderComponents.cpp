@@ -15,7 +15,7 @@ bool IsReadByParent(const std::string& tag)
 {
     static const char* const kTags[] = {"graphics", "multiple_params", "input-submenu", "output-submenu", "submenu",
                                         "signals", "point", "content", "lookandfeel", "project-save-popup",
-                                        "index-names"};
+                                        "index-names", "optionalcolor", "optionalclippingcolor"};
     for (const char* skipped : kTags)
         if (tag == skipped)
             return true;

@@ -41,8 +41,11 @@
 #include "duvezezorizido/src/widgets/meters/CpuMeter.h"
 #include "duvezezorizido/src/widgets/meters/DistortionScreen.h"
 #include "duvezezorizido/src/widgets/meters/FeedbackTracer.h"
+#include "duvezezorizido/src/widgets/meters/ImageVuMeter.h"
 #include "duvezezorizido/src/widgets/meters/Led.h"
 #include "duvezezorizido/src/widgets/meters/LiveClock.h"
+#include "duvezezorizido/src/widgets/meters/SoftVuMeter.h"
+#include "duvezezorizido/src/widgets/meters/VuMeter.h"
 #include "duvezezorizido/src/widgets/meters/VuMeterClip.h"
 #include "duvezezorizido/src/widgets/meters/VuMeterPeakDisplay.h"
 #include "duvezezorizido/src/widgets/modulation/MatrixLine.h"
@@ -243,6 +246,9 @@ void RegisterCommonWidgets()
     registry.Register({"feedbacktracer"}, CreateWidgetFromNode<FeedbackTracer>);
     registry.Register({"vumeterclip"}, CreateWidgetFromNode<VuMeterClip>);
     registry.Register({"vumeterpeak"}, CreateWidgetFromNode<VuMeterPeakDisplay>);
+    registry.Register({"vumeter"}, CreateWidgetFromNode<VuMeter>);
+    registry.Register({"softvumeter"}, CreateWidgetFromNode<SoftVuMeter>);
+    registry.Register({"imagevumeter"}, CreateWidgetFromNode<ImageVuMeter>);
     registry.Register({"blurable-component"}, CreateBlurable);
     registry.Register({"sclist"}, CreateWidgetFromNode<SCList>);
     registry.Register({"dynalist"}, CreateWidgetFromNode<DynaList>);

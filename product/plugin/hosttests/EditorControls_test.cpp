@@ -15,9 +15,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,6 +29,27 @@ using namespace std::chrono_literals;
 
 // The display colour of engine-written values and the recess of empty meters.
 constexpr uint32_t kDisplayColour = 0x6FB3D2;
+
+// The bar position of a linear level on the output meters' scale: linear in
+// dB between 0 dB -> 1, -20 -> 0.5, -30 -> 0.3, -40 -> 0.15, -50 -> 0.075,
+// -60 -> 0.05 and -70 -> 0.
+double PpmPosition(double level)
+{
+    if (level <= 0.0)
+        return 0.0;
+    const double db = 20.0 * std::log10(level);
+    const std::pair<double, double> points[] = {{-70.0, 0.0}, {-60.0, 0.05}, {-50.0, 0.075}, {-40.0, 0.15},
+                                                {-30.0, 0.3}, {-20.0, 0.5},  {0.0, 1.0}};
+    if (db <= points[0].first)
+        return 0.0;
+    for (size_t i = 1; i < std::size(points); ++i)
+        if (db <= points[i].first) {
+            const auto [x0, y0] = points[i - 1];
+            const auto [x1, y1] = points[i];
+            return y0 + (db - x0) * (y1 - y0) / (x1 - x0);
+        }
+    return 1.0 + db / 40.0;
+}
 
 class PlainHostEditorControls : public ::testing::Test
 {
@@ -370,10 +393,12 @@ TEST_F(PlainHostEditorControls, TheOutputMetersFollowAPlayedNote)
     session->Run(200ms);
     for (const auto& [meter, id] : {std::pair{left, leftLevel}, std::pair{right, rightLevel}}) {
         SCOPED_TRACE(meter.name);
-        // The bar lights about the share of its height the level says.
+        // The bar lights about the share of its height the level takes on
+        // the meters' PPM scale.
         const double level = controller.getParamNormalized(id);
-        EXPECT_GT(lit(meter), std::min(0.04, level / 2.0)) << "level " << level;
-        EXPECT_LT(lit(meter), level + 0.2) << "level " << level;
+        const double position = PpmPosition(level);
+        EXPECT_GT(lit(meter), std::min(0.04, position / 2.0)) << "level " << level;
+        EXPECT_LT(lit(meter), position + 0.2) << "level " << level;
     }
 }
 

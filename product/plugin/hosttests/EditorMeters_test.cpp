@@ -1,0 +1,195 @@
+// The authored editor open in JUCE's VST3 hosting while the host's audio
+// thread renders a held chord: the main page's left and right output meters
+// light up with the sound, hold their peaks while the released chord fades
+// and go dark again once the instrument falls silent.
+#include "product/plugin/hosttests/EditorMap.h"
+#include "product/plugin/hosttests/EditorScreen.h"
+#include "product/plugin/hosttests/HostTestSupport.h"
+#include "product/plugin/hosttests/PlainHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using namespace KestrolynHostTests;
+
+constexpr int kMeterBlockSize = 256;
+constexpr double kMeterSampleRate = 48000.0;
+// The skin's engine-written value colour and the accent band above -6 dB.
+constexpr uint32_t kMeterDisplay = 0x6FB3D2;
+constexpr uint32_t kMeterAccent = 0xF2A03D;
+// The peak cursor's colour.
+constexpr uint32_t kMeterPeak = 0xE6E6E6;
+
+// A host's audio thread rendering blocks in real time: a C major chord from
+// the start, released when the test says so; the loudest sample of the
+// blocks since the release is published.
+class ChordRenderer
+{
+public:
+    explicit ChordRenderer(juce::AudioPluginInstance& instance) : instance(instance)
+    {
+        thread = std::thread([this] { Render(); });
+    }
+    ~ChordRenderer()
+    {
+        playing.store(false);
+        thread.join();
+    }
+    void Release() { releaseWanted.store(true); }
+    int Blocks() const { return blocks.load(); }
+    // The loudest sample of the last 40 blocks (about 0.2 s).
+    float RecentPeak() const { return recentPeak.load(); }
+
+private:
+    void Render()
+    {
+        juce::AudioBuffer<float> buffer(2, kMeterBlockSize);
+        juce::MidiBuffer midi;
+        for (const int note : {60, 64, 67})
+            midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(110)), 0);
+        bool released = false;
+        float windowPeak = 0.0f;
+        int inWindow = 0;
+        while (playing.load()) {
+            if (!released && releaseWanted.load()) {
+                for (const int note : {60, 64, 67})
+                    midi.addEvent(juce::MidiMessage::noteOff(1, note), 0);
+                released = true;
+            }
+            buffer.clear();
+            instance.processBlock(buffer, midi);
+            midi.clear();
+            windowPeak = std::max({windowPeak, buffer.getMagnitude(0, 0, kMeterBlockSize),
+                                   buffer.getMagnitude(1, 0, kMeterBlockSize)});
+            if (++inWindow == 40) {
+                recentPeak.store(windowPeak);
+                windowPeak = 0.0f;
+                inWindow = 0;
+            }
+            blocks.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+    std::atomic<bool> playing{true};
+    std::atomic<bool> releaseWanted{false};
+    std::atomic<int> blocks{0};
+    std::atomic<float> recentPeak{1.0f};
+    std::thread thread;
+};
+
+bool RunMetersUntil(const std::function<bool()>& condition, int boundMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    }
+    return true;
+}
+
+// Pixels of a meter lit in its level colours.
+int LitPixels(const Snapshot& picture)
+{
+    int lit = 0;
+    for (const uint32_t rgb : picture.rgb)
+        lit += Near(rgb, kMeterDisplay, 24) || Near(rgb, kMeterAccent, 24) ? 1 : 0;
+    return lit;
+}
+
+int PeakCursorPixels(const Snapshot& picture)
+{
+    int cursor = 0;
+    for (const uint32_t rgb : picture.rgb)
+        cursor += Near(rgb, kMeterPeak, 24) ? 1 : 0;
+    return cursor;
+}
+
+class JuceHostEditorMetersThreaded : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::VST3PluginFormat format;
+    ScopedDataRoot dataRoot;
+    FixedEngineSeeds seeds;
+};
+
+TEST_F(JuceHostEditorMetersThreaded, AHeldChordMovesBothOutputMetersAndSilenceDropsThem)
+{
+    ASSERT_FALSE(dataRoot.Path().empty());
+    const std::string mapPath = dataRoot.Path() + "/editor-map.xml";
+    const juce::PluginDescription description = ScanInstrument(format);
+    std::unique_ptr<juce::AudioPluginInstance> instance =
+        CreateInstance(format, description, kMeterSampleRate, kMeterBlockSize);
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(kMeterSampleRate, kMeterBlockSize);
+
+    SetModuleVariable("KESTROLYN_EDITOR_MAP", mapPath);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+    SetModuleVariable("KESTROLYN_EDITOR_MAP", "");
+    ASSERT_NE(editor, nullptr);
+    editor->setOpaque(true);
+    editor->addToDesktop(0);
+    editor->setTopLeftPosition(0, 0);
+    editor->setVisible(true);
+    EditorMap map;
+    ASSERT_TRUE(RunMetersUntil(
+        [&] {
+            return ReadEditorMap(mapPath, map) && map.width == editor->getWidth()
+                   && map.Control("VU_LevelLeft") != nullptr && map.Control("VU_LevelRight") != nullptr;
+        },
+        20000))
+        << "no shown output meters in the editor's map";
+    const EditorMapView meters[] = {*map.Control("VU_LevelLeft"), *map.Control("VU_LevelRight")};
+    ASSERT_NE(editor->getPeer(), nullptr);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const auto window = reinterpret_cast<Window>(editor->getPeer()->getNativeHandle());
+    const auto litOf = [&](const EditorMapView& meter) {
+        return LitPixels(Capture(display, window, meter.w, meter.h, meter.x, meter.y));
+    };
+    const auto cursorOf = [&](const EditorMapView& meter) {
+        return PeakCursorPixels(Capture(display, window, meter.w, meter.h, meter.x, meter.y));
+    };
+    for (const EditorMapView& meter : meters) {
+        SCOPED_TRACE(meter.name);
+        EXPECT_EQ(litOf(meter), 0) << "a meter lit before any sound";
+    }
+    {
+        ChordRenderer audio(*instance);
+        // A chord at velocity 110 lights a good part of each bar.
+        for (const EditorMapView& meter : meters) {
+            SCOPED_TRACE(meter.name);
+            const int area = meter.w * meter.h;
+            EXPECT_TRUE(RunMetersUntil([&] { return litOf(meter) > area / 5; }, 10000))
+                << "the chord lit " << litOf(meter) << " of " << area << " pixels";
+        }
+        audio.Release();
+        // The peak stays held above the falling level.
+        EXPECT_TRUE(RunMetersUntil([&] { return cursorOf(meters[0]) > 0 && cursorOf(meters[1]) > 0; }, 10000))
+            << "no held peak cursor over the falling meters";
+        // Once the instrument is silent the meters fall to nothing.
+        ASSERT_TRUE(RunMetersUntil([&] { return audio.RecentPeak() < 1e-5f; }, 30000))
+            << "still sounding at " << audio.RecentPeak();
+        for (const EditorMapView& meter : meters) {
+            SCOPED_TRACE(meter.name);
+            EXPECT_TRUE(RunMetersUntil([&] { return litOf(meter) == 0; }, 10000))
+                << litOf(meter) << " pixels still lit in silence";
+        }
+    }
+    XCloseDisplay(display);
+    editor.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    instance->releaseResources();
+}
+
+} // namespace
