@@ -5,7 +5,7 @@
                 scale and root): a "combobox" showing the item, a click opens
                 the menu of the items
   meter         a level the engine writes (a meter, a gain reduction, an
-                input or output level): a "softbar" filled from the bottom
+                input or output level): a "softvumeter" filled from the bottom
                 in the display colour, no mouse
   envelope      an envelope's shape drawn from its attack, decay, sustain and
                 release parameters ("adsrenvelope", display only), beside
@@ -78,9 +78,10 @@ def combo(sub, px, text_attributes, parent, x, y, w, h, size, bound):
 
 
 def meter(sub, px, parent, x, y, w, h, bound):
-    """A vertical meter bar: empty in the recess colour, the level in the display colour."""
-    control = sub(parent, "softbar", x=x, y=y, w=px(w), h=px(h), bg_color="RECESS", fg_color="DISPLAY",
-                  rounded_corners_size=px(2), **bound)
+    """A vertical level meter of an engine-written value on its parameter's own scale:
+    empty in the recess colour, the level in the display colour, falling back smoothly."""
+    control = sub(parent, "softvumeter", x=x, y=y, w=px(w), h=px(h), bg_color="RECESS", fg_color="DISPLAY",
+                  rounded_corners_size=px(2), vu_mapping="param", release_time="400", **bound)
     control.set("intercept-mouse", "0")
     return control
 
