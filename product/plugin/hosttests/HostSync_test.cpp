@@ -149,13 +149,17 @@ protected:
     }
 
     // Created and initialised as a host does it: the host reads every value
-    // once the instance is initialised, and again on each restart.
+    // once the instance is initialised, and again on each restart, then
+    // gives the component's state to the controller.
     std::unique_ptr<PlainInstance> Start()
     {
         std::unique_ptr<PlainInstance> instance = PlainInstance::Create(module);
         if (!instance || !instance->Initialize())
             return nullptr;
         instance->Host().MirrorValues(instance->Controller());
+        PlainStream component(instance->GetState());
+        if (instance->Controller()->setComponentState(&component) != kResultOk)
+            return nullptr;
         return instance;
     }
 

@@ -337,6 +337,20 @@ bool PlainInstance::Activate(double rate, int32 block)
 
 bool PlainInstance::Play(std::chrono::milliseconds audioTime, const std::vector<std::pair<Vst::ParamID, double>>& changes)
 {
+    return Process(audioTime, {60}, changes, nullptr);
+}
+
+std::vector<float> PlainInstance::Render(std::chrono::milliseconds audioTime, const std::vector<int16>& pitches)
+{
+    std::vector<float> rendered;
+    if (!Process(audioTime, pitches, {}, &rendered))
+        rendered.clear();
+    return rendered;
+}
+
+bool PlainInstance::Process(std::chrono::milliseconds audioTime, const std::vector<int16>& pitches,
+                            const std::vector<std::pair<Vst::ParamID, double>>& changes, std::vector<float>* rendered)
+{
     std::vector<float> left(static_cast<size_t>(blockSize)), right(static_cast<size_t>(blockSize));
     float* channels[2] = {left.data(), right.data()};
     Vst::AudioBusBuffers output{};
@@ -354,14 +368,15 @@ bool PlainInstance::Play(std::chrono::milliseconds audioTime, const std::vector<
         PlainEventList events;
         PlainParameterChanges inputs;
         if (done == 0)
-        {
-            Vst::Event note{};
-            note.type = Vst::Event::kNoteOnEvent;
-            note.noteOn.pitch = 60;
-            note.noteOn.velocity = 0.8f;
-            note.noteOn.noteId = -1;
-            events.events.push_back(note);
-        }
+            for (const int16 pitch : pitches)
+            {
+                Vst::Event note{};
+                note.type = Vst::Event::kNoteOnEvent;
+                note.noteOn.pitch = pitch;
+                note.noteOn.velocity = 0.8f;
+                note.noteOn.noteId = -1;
+                events.events.push_back(note);
+            }
         // The controller's edits since the last block, as a host passes them
         // on, then the test's own: one queue per parameter, its last value.
         const auto add = [&inputs](Vst::ParamID id, double value) {
@@ -388,6 +403,11 @@ bool PlainInstance::Play(std::chrono::milliseconds audioTime, const std::vector<
         data.inputParameterChanges = &inputs;
         data.processContext = &context;
         allOk = processor->process(data) == kResultOk && allOk;
+        if (rendered != nullptr)
+        {
+            rendered->insert(rendered->end(), left.begin(), left.end());
+            rendered->insert(rendered->end(), right.begin(), right.end());
+        }
         context.projectTimeSamples += blockSize;
     }
     return allOk;

@@ -243,6 +243,11 @@ public:
     // block. True when every process call answered kResultOk.
     bool Play(std::chrono::milliseconds audioTime,
               const std::vector<std::pair<Steinberg::Vst::ParamID, double>>& changes = {});
+    // Renders blocks worth at least the given audio time with the notes on
+    // from the first block (velocity 0.8) and returns the left channel's
+    // samples, then the right's, block after block; empty when a process
+    // call failed.
+    std::vector<float> Render(std::chrono::milliseconds audioTime, const std::vector<Steinberg::int16>& pitches);
     // setProcessing and setActive off, then terminate.
     void Shut();
 
@@ -263,6 +268,10 @@ public:
 
 private:
     PlainInstance() = default;
+    // The blocks of Play and Render; each rendered block is appended to the
+    // output when one is given.
+    bool Process(std::chrono::milliseconds audioTime, const std::vector<Steinberg::int16>& pitches,
+                 const std::vector<std::pair<Steinberg::Vst::ParamID, double>>& changes, std::vector<float>* rendered);
 
     PlainHostContext host;
     Steinberg::Vst::IComponent* component = nullptr;

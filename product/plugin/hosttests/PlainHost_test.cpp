@@ -1,12 +1,15 @@
 // The module's own message thread, as a host without JUCE meets it: timers
 // that run while the host plays, restores from other threads, instances
 // whichever thread created the first.
+#include "product/plugin/hosttests/HostTestSupport.h"
 #include "product/plugin/hosttests/PlainHost.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <thread>
 
@@ -225,6 +228,152 @@ TEST_F(PlainHostThreaded, AHostThatReadsEveryValueAtOnceSavesAndReopensTheSameVa
         ++compared;
     }
     EXPECT_GT(compared, 2000);
+}
+
+} // namespace
+
+namespace {
+
+// The samples of the two renders that differ, and the first of them.
+struct RenderDifference
+{
+    size_t count = 0;
+    size_t first = 0;
+};
+
+RenderDifference CompareRenders(const std::vector<float>& a, const std::vector<float>& b)
+{
+    RenderDifference difference;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i] && difference.count++ == 0)
+            difference.first = i;
+    return difference;
+}
+
+TEST_F(PlainHostThreaded, TwoFreshInstancesGivenTheSameStateAtOnceRenderTheSameChord)
+{
+    // Every engine draws the same random sources, so that two instances that
+    // hold the same sound render the same samples.
+    FixedEngineSeeds seeds;
+    const std::string saved = SavedState(module);
+    ASSERT_FALSE(saved.empty());
+    // The initial preset's state (none given) and a saved one, twice each.
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        const std::string state = round % 2 == 0 ? std::string() : saved;
+        // Each instance on a thread of its own, as a host that loads a
+        // project opens its tracks: created, given the state and played
+        // at once, while the other one loads.
+        std::vector<float> renders[2];
+        std::thread hosts[2];
+        for (int index = 0; index < 2; ++index)
+            hosts[index] = std::thread([&, index] {
+                std::unique_ptr<PlainInstance> instance = StartInstance(module);
+                if (!instance || (!state.empty() && instance->SetState(state) != kResultOk)
+                    || !instance->Activate(48000.0, 256))
+                    return;
+                renders[index] = instance->Render(400ms, {60, 64, 67});
+            });
+        for (std::thread& host : hosts)
+            host.join();
+        ASSERT_FALSE(renders[0].empty());
+        ASSERT_EQ(renders[0].size(), renders[1].size());
+        EXPECT_GT(*std::max_element(renders[0].begin(), renders[0].end()), 0.01f);
+        const RenderDifference difference = CompareRenders(renders[0], renders[1]);
+        EXPECT_EQ(difference.count, 0u) << "first at sample " << difference.first << " of " << renders[0].size();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A host splits its cycles (automation, loop points, the end of an export):
+// each block writes only its own samples of the host's buffers.
+TEST_F(PlainHostThreaded, ABlockShorterThanTheMaximumWritesOnlyItsOwnSamples)
+{
+    std::unique_ptr<PlainInstance> instance = StartInstance(module);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(instance->Activate(48000.0, 256));
+    constexpr float kGuard = 12345.0f;
+    const int32 sizes[] = {256, 100, 37, 1, 255, 256, 17, 200, 256, 3};
+    int damaged = 0;
+    for (int pass = 0; pass < 30; ++pass)
+        for (const int32 size : sizes)
+        {
+            std::vector<float> left(1024, kGuard), right(1024, kGuard);
+            float* channels[2] = {left.data(), right.data()};
+            Vst::AudioBusBuffers output{};
+            output.numChannels = 2;
+            output.channelBuffers32 = channels;
+            PlainEventList events;
+            if (pass == 0 && size == 256)
+            {
+                Vst::Event note{};
+                note.type = Vst::Event::kNoteOnEvent;
+                note.noteOn.pitch = 60;
+                note.noteOn.velocity = 0.8f;
+                note.noteOn.noteId = -1;
+                events.events.push_back(note);
+            }
+            PlainParameterChanges inputs;
+            Vst::ProcessData data{};
+            data.processMode = Vst::kRealtime;
+            data.symbolicSampleSize = Vst::kSample32;
+            data.numSamples = size;
+            data.numOutputs = 1;
+            data.outputs = &output;
+            data.inputEvents = &events;
+            data.inputParameterChanges = &inputs;
+            ASSERT_EQ(instance->Processor()->process(data), kResultOk);
+            for (size_t i = static_cast<size_t>(size); i < left.size(); ++i)
+                if (left[i] != kGuard || right[i] != kGuard)
+                {
+                    if (damaged++ == 0)
+                        ADD_FAILURE() << "pass " << pass << ", block of " << size << ": sample " << i << " written";
+                    break;
+                }
+        }
+    EXPECT_EQ(damaged, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A host lists the parameters (their titles, flags and defaults) after
+// setComponentHandler and then gives the component's state to the controller;
+// it takes its values from the defaults and from the restarts (the initial
+// preset's among them). Nothing calls its handler from another thread while
+// it lists, and the restart it is owed comes before setComponentState returns.
+TEST_F(PlainHostThreaded, TheInitialPresetsRestartComesWithinTheHostsSynchronisationNotWhileItLists)
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::unique_ptr<PlainInstance> instance = StartInstance(module);
+        ASSERT_NE(instance, nullptr);
+        std::map<Vst::ParamID, double> defaults;
+        for (int32 index = 0; index < instance->Controller()->getParameterCount(); ++index)
+        {
+            Vst::ParameterInfo info{};
+            ASSERT_EQ(instance->Controller()->getParameterInfo(index, info), kResultOk);
+            defaults[info.id] = info.defaultNormalizedValue;
+        }
+        // A host that lists slowly: the module's thread has long run its work.
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(instance->Host().RestartCount(Vst::kParamValuesChanged), 0);
+        PlainStream component(instance->GetState());
+        ASSERT_EQ(instance->Controller()->setComponentState(&component), kResultOk);
+        EXPECT_EQ(instance->Host().RestartCount(Vst::kParamValuesChanged), 1);
+        // The initial preset moves values away from their defaults (the macros).
+        const std::map<Vst::ParamID, double> values = ReadEveryValue(*instance->Controller());
+        int moved = 0;
+        for (const auto& [id, value] : values)
+            moved += std::abs(value - defaults.at(id)) > 1e-3 ? 1 : 0;
+        EXPECT_GT(moved, 0);
+    }
 }
 
 } // namespace

@@ -308,6 +308,21 @@ public:
     void TellHostValuesChanged();
     // Message thread: the handler of the posted message and of the timer.
     void SendPendingHostValues();
+    // The host's thread, at the end of getState, setState and
+    // setComponentState: a host lists its parameters between
+    // setComponentHandler and its next call, and a restart from the message
+    // thread meanwhile would race that listing (the values it owes would be
+    // lost, the host's tables written from two threads). So the first of
+    // these calls sends the restart owed (the initial preset's) before it
+    // returns, on the host's thread; from then on the message thread sends
+    // them again. A restore (setState) always tells the host of its values
+    // so, before it returns: a host reads them back on its own thread right
+    // after, and a restart from the message thread would race that reading.
+    void SendHostValuesOnHostSync(bool restore);
+    // The host's thread, in setupProcessing and setActive: a host that set up
+    // the instance has its parameters; a restart owed goes out from the
+    // message thread.
+    void EndHostParamListing();
     // Whether a restart of the values waits to be sent. Any thread.
     bool IsHostValuesRestartPending() const { return mHostValuesPending.load(); }
     static constexpr std::chrono::milliseconds kHostValuesInterval{50};
@@ -1294,6 +1309,10 @@ protected:
     std::atomic<int32_t> mHostWaits{0};
     std::atomic<bool> mHostValuesPending{false}; // a restart of the values is owed
     std::atomic<bool> mHostValuesPosted{false};  // its message is queued
+    // From a new component handler until the host's next state call,
+    // setupProcessing or setActive: the host lists its parameters, and the
+    // message thread does not call its handler.
+    std::atomic<bool> mHostListingParams{false};
     std::chrono::steady_clock::time_point mHostValuesSentAt{}; // message thread
     // Queues the message of the owed restart unless it is queued already.
     void PostHostValuesMessage();

@@ -125,6 +125,7 @@ SlotTransitionState* BaseController::GetBlockContext()
 
 tresult PLUGIN_API BaseController::setActive(TBool state)
 {
+    EndHostParamListing();
     if (mPlugInsMixer)
     {
         mPlugInsMixer->SetWorkerThreadEnabled(state != 0);
@@ -166,6 +167,7 @@ uint32 PLUGIN_API BaseController::getLatencySamples()
 tresult PLUGIN_API BaseController::setupProcessing(ProcessSetup& setup)
 {
     CLog::Log("init", 2, "BaseControllerProcessing.cpp:", __LINE__, " [setupProcessing]");
+    EndHostParamListing();
     tresult result = kResultOk;
     if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue)
     {

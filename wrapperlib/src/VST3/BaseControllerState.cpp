@@ -110,17 +110,14 @@ std::string ParameterText(const ::ParamValue& value)
 } // namespace
 
 // The host's thread waits in one of its calls for the message thread: the
-// message thread holds what it would tell the host meanwhile, and the end of
-// the wait queues it.
+// message thread holds what it would tell the host meanwhile, and the call
+// tells the host before it returns.
 class BaseController::HostWait
 {
 public:
     explicit HostWait(BaseController& controller) : controller(controller) { ++controller.mHostWaits; }
-    ~HostWait()
-    {
-        if (--controller.mHostWaits == 0 && controller.mHostValuesPending.load())
-            controller.PostHostValuesMessage();
-    }
+    // The call that waited tells the host itself (SendHostValuesOnHostSync).
+    ~HostWait() { --controller.mHostWaits; }
     HostWait(const HostWait&) = delete;
     HostWait& operator=(const HostWait&) = delete;
 
@@ -183,6 +180,7 @@ tresult PLUGIN_API BaseController::getState(IBStream* stream)
     // restores queued before it: the host reads back the state it gave.
     tresult result = kResultFalse;
     ModuleMessageLoop::RunHostCall("getState", [&] { result = GetStateOnMessageThread(stream); });
+    SendHostValuesOnHostSync(false);
     return result;
 }
 
@@ -352,6 +350,7 @@ tresult PLUGIN_API BaseController::setState(IBStream* stream)
             const std::lock_guard<std::mutex> lock(mHostStateMutex);
             mHostState.swap(kept);
         }
+        SendHostValuesOnHostSync(true);
         // The former record is released outside the lock (kept holds it).
         return applied ? kResultOk : kResultFalse;
     }
@@ -370,6 +369,12 @@ tresult PLUGIN_API BaseController::setComponentState(IBStream* stream)
 {
     try
     {
+        // The host's copy of the values follows the controller's before the call returns.
+        struct HostSync
+        {
+            BaseController& controller;
+            ~HostSync() { controller.SendHostValuesOnHostSync(false); }
+        } sync{*this};
         if (GetDetectedHostType() == HostType::FruityLoops && IsVST3AUWrapper())
         {
             auto state = std::make_shared<Dz::PresetData>();

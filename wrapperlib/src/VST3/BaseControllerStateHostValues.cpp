@@ -35,12 +35,13 @@ void BaseController::SendPendingHostValues()
     // half-loaded values: the load's end sends it (PresetManager).
     if (mPresetManager && mPresetManager->mPresetLoading.load())
         return;
-    // The host's thread waits for the message thread: the HostWait that
-    // ends the wait queues the message again.
+    // The host's thread waits for the message thread: the waiting call
+    // tells the host before it returns (SendHostValuesOnHostSync).
     if (mHostWaits.load() > 0)
         return;
-    // Sent when the host gives its handler (setComponentHandler).
-    if (componentHandler == nullptr)
+    // Sent once the host has given its handler and listed its parameters
+    // (SendHostValuesOnHostSync).
+    if (componentHandler == nullptr || mHostListingParams.load())
         return;
     const auto now = std::chrono::steady_clock::now();
     const auto since = now - mHostValuesSentAt;
@@ -61,14 +62,38 @@ void BaseController::SendPendingHostValues()
 
 tresult PLUGIN_API BaseController::setComponentHandler(Vst::IComponentHandler* handler)
 {
-    // The message thread reads the handler when it tells the host.
+    // The message thread reads the handler when it tells the host. What
+    // changed before the host could hear it (the initial preset) waits for
+    // the host to list its parameters.
     tresult result = kResultFalse;
-    ModuleMessageLoop::RunHostCall("setComponentHandler",
-                                   [&] { result = SingleComponentEffect::setComponentHandler(handler); });
-    // What changed before the host could hear it (the initial preset).
-    if (handler != nullptr && mHostValuesPending.load())
-        PostHostValuesMessage();
+    ModuleMessageLoop::RunHostCall("setComponentHandler", [&] {
+        result = SingleComponentEffect::setComponentHandler(handler);
+        mHostListingParams.store(handler != nullptr);
+    });
     return result;
+}
+
+void BaseController::SendHostValuesOnHostSync(bool restore)
+{
+    if (!mHostListingParams.exchange(false) && !restore)
+        return;
+    // A load in progress sends the restart at its end; a host waiting in
+    // another call hears it when that call ends (HostWait).
+    const bool loading = mPresetManager && mPresetManager->mPresetLoading.load();
+    if (loading || mHostWaits.load() > 0 || !mInitialized || mTerminating.load())
+    {
+        if (mHostValuesPending.load())
+            PostHostValuesMessage();
+        return;
+    }
+    if (componentHandler != nullptr && mHostValuesPending.exchange(false))
+        componentHandler->restartComponent(Vst::kParamValuesChanged);
+}
+
+void BaseController::EndHostParamListing()
+{
+    if (mHostListingParams.exchange(false) && mHostValuesPending.load())
+        PostHostValuesMessage();
 }
 
 } // namespace Vellmar::WrapperLib
