@@ -8,8 +8,9 @@
                 input or output level): a "softbar" filled from the bottom
                 in the display colour, no mouse
   envelope      an envelope's shape drawn from its attack, decay, sustain and
-                release parameters ("adsrenvelope", display only), beside
-                its knobs; it follows the parameters as they move
+                release parameters ("adsrenvelope"), beside its knobs: its
+                points are dragged to set them, and a dot shows where the
+                running envelope is
   output meter  the left and right output levels the engine writes, two
                 meters under one label
 
@@ -88,8 +89,13 @@ class EnvelopeCell:
     def __init__(self, prefix, label):
         self.prefix, self.label = prefix, label
 
+    def feedback(self):
+        """The level the engine writes for the envelope ("FeedbackAmpEnvelope")."""
+        return "Feedback%sEnvelope" % self.prefix[:-len("Envs")]
+
     def names(self):
-        return ["%s_%s" % (self.prefix, suffix) for _, suffix in ENVELOPE_ROLES]
+        return ["%s_%s" % (self.prefix, suffix) for _, suffix in ENVELOPE_ROLES] + \
+            ["%s_OutState" % self.prefix, self.feedback()]
 
 
 class OutputMeterCell:
@@ -104,10 +110,11 @@ class OutputMeterCell:
 
 
 def make_envelope_template(sub, px, text_attributes, templates, cell_w, cell_h, label_h, knob):
-    """The template "main-envelope": a label over the drawn shape of the
-    envelope "${e}" (its four parameters), ENVELOPE_SPAN cells wide."""
+    """The template "main-envelope": a label over the editable shape of the
+    envelope "${e}" (its four parameters, its running stage and level "${f}"),
+    ENVELOPE_SPAN cells wide."""
     element = sub(templates, "template", id="main-envelope")
-    for attribute in ("e", "t"):
+    for attribute in ("e", "f", "t"):
         sub(element, "attribute", type="string", name=attribute)
     for attribute in ("cx", "cy"):
         sub(element, "attribute", type="double", name=attribute)
@@ -118,9 +125,10 @@ def make_envelope_template(sub, px, text_attributes, templates, cell_w, cell_h, 
                 w=px(w - 8), h=px(knob), bg_color="RECESS", rounded_corners_size=px(4), hl_color="ACCENT",
                 linear_time="0", sustain_style="line", sustain_size="1", point_size=px(6),
                 line_thickness=px(2), fill_below="1", pretty_alpha="1", pretty_alpha_amount="0.35")
-    shape.set("intercept-mouse", "0")
     for role, suffix in ENVELOPE_ROLES:
         sub(shape, "multiple_params", title=role, param="${e}_%s" % suffix)
+    sub(shape, "multiple_params", title="feedback_current_phase", param="${e}_OutState")
+    sub(shape, "multiple_params", title="feedback_value", param="${f}")
     return element
 
 

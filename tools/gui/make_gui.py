@@ -504,7 +504,7 @@ def add_wide_cell(parent, cells, parameters, bound, control, x, y):
             raise SystemExit("parameter %s is not in the description" % name)
         bound.add(name)
     if isinstance(control, control_cells.EnvelopeCell):
-        template, arguments = cells.special("main-envelope"), {"e": control.prefix}
+        template, arguments = cells.special("main-envelope"), {"e": control.prefix, "f": control.feedback()}
     else:
         template, arguments = cells.special("main-outmeter"), {}
     sub(parent, "template:" + template, **arguments, t=control.label, cx=px(x), cy=px(y))
