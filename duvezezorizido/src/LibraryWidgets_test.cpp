@@ -22,7 +22,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "highlightmenu", "vumeterclip", "smartcomponentmousegroup", "cpumeter", "copyblockcomp",
                             "confirmationbutton", "modbutton", "custom-shaped-component", "modulation_drag_dest",
                             "modulation_drag_source_display", "combobox-popup", "browsercombobox", "multisegment",
-                            "timeruler", "pianoruler", "soft-keyboard", "eight-positions-keyboard"}) {
+                            "timeruler", "pianoruler", "soft-keyboard", "eight-positions-keyboard", "voicemodulator"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -32,7 +32,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 156);
+    EXPECT_EQ(created, 157);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
                 running envelope is
   output meter  the left and right output levels the engine writes, two
                 meters under one label
+  voice lights  eight lights ("voicemodulator"), one per voice, lit while
+                the engine says its voice plays
 
 Every colour is a skin colour constant; sizes are 100 % units, written by
 the caller's px().
@@ -32,6 +34,8 @@ DROP_DOWN_GLYPH = "\uf0d7"  # caret down
 OUTPUT_METERS = ("VU_LevelLeft", "VU_LevelRight")
 ENVELOPE_ROLES = (("attack", "Attack"), ("decay", "Decay"), ("sustain", "Sustain"), ("release", "Release"))
 ENVELOPE_SPAN = 2    # cells an envelope display takes
+VOICE_LIGHTS = tuple("DispersionLed%d" % n for n in range(1, 9))
+VOICE_LIGHT_W = 10   # one voice light's side
 
 
 def span_of(controls):
@@ -107,6 +111,43 @@ class OutputMeterCell:
 
     def names(self):
         return list(OUTPUT_METERS)
+
+
+class VoiceLightsCell:
+    """The eight voice lights under one label, in one cell."""
+    span = 1
+
+    def __init__(self, label):
+        self.label = label
+
+    def names(self):
+        return list(VOICE_LIGHTS)
+
+
+def make_voice_lights_template(sub, px, text_attributes, templates, cell_w, label_h, knob):
+    """The template "main-voices": a label over two rows of four voice lights,
+    voice n lit in the accent colour while its parameter VOICE_LIGHTS[n] is 1."""
+    element = sub(templates, "template", id="main-voices")
+    sub(element, "attribute", type="string", name="t")
+    for attribute in ("cx", "cy"):
+        sub(element, "attribute", type="double", name=attribute)
+    sub(element, "label", title="L_VoiceLights", x="cx", y="cy", w=px(cell_w), h=px(label_h), text="${t}",
+        text_auto_reduce_fontsize="1", **text_attributes(11, "TEXT_DIM"))
+    gap = 4
+    columns = len(VOICE_LIGHTS) // 2
+    w = columns * VOICE_LIGHT_W + (columns - 1) * gap
+    h = 2 * VOICE_LIGHT_W + gap
+    lights = sub(element, "voicemodulator", title="VoiceLights", x="cx+%s" % px((cell_w - w) / 2),
+                 y="cy+%s" % px(label_h + 2 + (knob - h) / 2), w=px(w), h=px(h), active_color="ACCENT")
+    lights.set("intercept-mouse", "0")
+    for name in VOICE_LIGHTS:
+        sub(lights, "multiple_params", param=name)
+    for index in range(len(VOICE_LIGHTS)):
+        row, column = divmod(index, columns)
+        sub(lights, "label", title="VoiceLight%d" % (index + 1), x=px(column * (VOICE_LIGHT_W + gap)),
+            y=px(row * (VOICE_LIGHT_W + gap)), w=px(VOICE_LIGHT_W), h=px(VOICE_LIGHT_W), fg_color="RECESS",
+            rounded_corners_size=px(2))
+    return element
 
 
 def make_envelope_template(sub, px, text_attributes, templates, cell_w, cell_h, label_h, knob):

@@ -1,6 +1,7 @@
-// The MAIN page's envelope shapes as a host on the SDK's interfaces meets
-// them: a point dragged on a shape is an edit of its parameter the host
-// receives, and the value stays over the host's save and restore.
+// The MAIN page's envelope shapes and voice lights as a host on the SDK's
+// interfaces meets them: a point dragged on a shape is an edit of its
+// parameter the host receives, and the value stays over the host's save and
+// restore; a chord the host plays lights one light per voice it takes.
 
 #include "product/plugin/hosttests/EditorSession.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
@@ -95,6 +96,57 @@ TEST_F(PlainHostEditorEnvelopes, TheAmpReleaseDraggedOnMainIsTheHostsValueOverSa
     ASSERT_EQ(session->Instance().SetState(state), kResultOk);
     session->Run(200ms);
     EXPECT_NEAR(controller.getParamNormalized(release), dragged, 1e-6);
+}
+
+// The voice lights' pixels near the accent colour.
+int VoiceLightsLitPixels(const Snapshot& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            count += Near(picture.At(x, y), 0xF2A03D, 40) ? 1 : 0;
+    return count;
+}
+
+TEST_F(PlainHostEditorEnvelopes, AChordLightsItsVoices)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(true));
+    Vst::IEditController& controller = *session->Instance().Controller();
+    std::vector<Vst::ParamID> lights;
+    for (int n = 1; n <= 8; ++n) {
+        const std::string title = "Dispersion Light " + std::to_string(n);
+        lights.push_back(Parameter(std::u16string(title.begin(), title.end())));
+        ASSERT_NE(lights.back(), Vst::kNoParamId) << title;
+    }
+    const std::optional<EditorMapView> panel = Named("VoiceLights");
+    ASSERT_TRUE(panel.has_value());
+    session->Run(300ms);
+    EXPECT_EQ(VoiceLightsLitPixels(session->Screen(panel->w, panel->h, panel->x, panel->y)), 0);
+
+    const auto voices = [&] {
+        int lit = 0;
+        for (const Vst::ParamID id : lights)
+            lit += controller.getParamNormalized(id) == 1.0 ? 1 : 0;
+        return lit;
+    };
+    ASSERT_TRUE(session->Instance().Play(40ms, {}, {60, 64, 67}));
+    // The lights stay on for a moment after each voice starts: the picture
+    // is taken as soon as the editor has them.
+    int lit = 0;
+    int pixels = 0;
+    for (int i = 0; i < 20 && pixels == 0; ++i) {
+        session->Run(10ms);
+        lit = voices();
+        if (lit > 0)
+            pixels = VoiceLightsLitPixels(session->Screen(panel->w, panel->h, panel->x, panel->y));
+    }
+    ASSERT_GE(lit, 3) << "the host reads fewer voices than notes";
+    // Each lit light covers most of its square (rounded corners), no more:
+    // two rows of four squares of 10 with gaps of 4 (in 100 % units).
+    const int side = panel->w * 10 / 52;
+    const int area = side * side;
+    EXPECT_GT(pixels, lit * area / 2) << lit << " voices";
+    EXPECT_LE(pixels, lit * area) << lit << " voices";
 }
 
 } // namespace

@@ -326,7 +326,8 @@ bool PlainInstance::Activate(double rate, int32 block)
     return true;
 }
 
-bool PlainInstance::Play(std::chrono::milliseconds audioTime, const std::vector<std::pair<Vst::ParamID, double>>& changes)
+bool PlainInstance::Play(std::chrono::milliseconds audioTime, const std::vector<std::pair<Vst::ParamID, double>>& changes,
+                         const std::vector<int16>& pitches)
 {
     std::vector<float> left(static_cast<size_t>(blockSize)), right(static_cast<size_t>(blockSize));
     float* channels[2] = {left.data(), right.data()};
@@ -345,14 +346,15 @@ bool PlainInstance::Play(std::chrono::milliseconds audioTime, const std::vector<
         PlainEventList events;
         PlainParameterChanges inputs;
         if (done == 0)
-        {
-            Vst::Event note{};
-            note.type = Vst::Event::kNoteOnEvent;
-            note.noteOn.pitch = 60;
-            note.noteOn.velocity = 0.8f;
-            note.noteOn.noteId = -1;
-            events.events.push_back(note);
-        }
+            for (const int16 pitch : pitches)
+            {
+                Vst::Event note{};
+                note.type = Vst::Event::kNoteOnEvent;
+                note.noteOn.pitch = pitch;
+                note.noteOn.velocity = 0.8f;
+                note.noteOn.noteId = -1;
+                events.events.push_back(note);
+            }
         // The controller's edits since the last block, as a host passes them
         // on, then the test's own: one queue per parameter, its last value.
         const auto add = [&inputs](Vst::ParamID id, double value) {
