@@ -124,7 +124,80 @@ bool ADSREnvelope::hitTest(int x, int y)
     for (const auto& point : points)
         if (point->getBounds().contains(x, y))
             return true;
+    for (const BendableSegment* segment : segments)
+        if (segment != nullptr && segment->getBounds().contains(x, y))
+            return true;
     return false;
+}
+
+BendableSegment* ADSREnvelope::Segment(int n) const
+{
+    return n >= 0 && n < 3 ? segments[static_cast<size_t>(n)] : nullptr;
+}
+
+int ADSREnvelope::GetPointY(int n)
+{
+    return n >= 0 && n <= 2 ? Point(n + 1).GetCentre().y : getHeight();
+}
+
+float ADSREnvelope::GetMaxTension()
+{
+    for (size_t role : {kAttackCurve, kDecayCurve, kReleaseCurve})
+        if (paramList[role] != -1 && GetEntries().size() > role && GetEntries()[role].controller)
+            if (const MappingTools::RangedPotardMapping* mapping = GetEntries()[role].controller->GetMapping())
+                return mapping->NormalizedToValue(1.0f);
+    return 0.95f;
+}
+
+void ADSREnvelope::NotifyTensionChanged(int n)
+{
+    BendableSegment* segment = Segment(n);
+    if (segment == nullptr)
+        return;
+    const size_t role = kAttackCurve + static_cast<size_t>(n);
+    const DeclarativeUI::IParameterController* controller = GetEntries()[role].controller.get();
+    const MappingTools::RangedPotardMapping* mapping = controller ? controller->GetMapping() : nullptr;
+    const float value = mapping != nullptr ? mapping->ValueToNormalized(segment->tension) : segment->tension;
+    WriteRole(role, std::clamp(value, 0.0f, 1.0f), true);
+}
+
+void ADSREnvelope::UpdateSegmentPosition(int n)
+{
+    BendableSegment* segment = Segment(n);
+    if (segment == nullptr)
+        return;
+    const size_t role = kAttackCurve + static_cast<size_t>(n);
+    const float c = CurveOf(role);
+    segment->SetTension(c);
+    // The release bends from the end of the plateau, where its drawn curve starts.
+    juce::Point<float> from = corners[static_cast<size_t>(n) + 1];
+    if (n == 2)
+        from.x += static_cast<float>(getWidth()) * settings.sustainSize / (paramList[kDelay] != -1 ? 4.0f : 3.0f);
+    const juce::Point<float> to = corners[static_cast<size_t>(n) + 2];
+    const float y = CurveY(from.y, to.y, c, 0.5f);
+    segment->setCentrePosition(juce::roundToInt((from.x + to.x) / 2.0f), juce::roundToInt(y));
+    segment->repaint();
+}
+
+void ADSREnvelope::SegmentPressed(BendableSegment&, int n, juce::Point<int>, const juce::MouseEvent&)
+{
+    const size_t role = kAttackCurve + static_cast<size_t>(n);
+    if (Segment(n) != nullptr && paramList[role] != -1)
+        GetParameterController(paramList[role]).BeginEdit();
+}
+
+void ADSREnvelope::SegmentDragged(BendableSegment& segment, int n, juce::Point<int>, const juce::MouseEvent& e)
+{
+    segment.DragTension(static_cast<float>(juce::roundToInt(e.position.y - e.mouseDownPosition.y)),
+                        e.mods.isCtrlDown() || e.mods.isRightButtonDown());
+    NotifyTensionChanged(n);
+}
+
+void ADSREnvelope::SegmentReleased(BendableSegment&, int n, juce::Point<int>, const juce::MouseEvent&)
+{
+    const size_t role = kAttackCurve + static_cast<size_t>(n);
+    if (Segment(n) != nullptr && paramList[role] != -1)
+        GetParameterController(paramList[role]).EndEdit();
 }
 
 std::vector<size_t> ADSREnvelope::RolesOfPoint(int i) const
@@ -272,6 +345,8 @@ std::unique_ptr<ADSREnvelope> ADSREnvelope::Create(const xml_tools::Node* node, 
     s.gridColour = AColour::ReadColourAttributeOrDefault("grid-color", node, style, s.gridColour, shared);
     s.defaultColour = AColour::ReadColourAttributeOrDefault("default-color", node, style, s.defaultColour, shared);
     s.feedbackPointSize = number("feedback-point-size", 25.6f * widgetsScale);
+    s.allowCurveEdition = flag("allow-curve-edition", false);
+    s.segmentColour = AColour::ReadColourAttributeOrDefault("seg-pt-color", node, style, s.segmentColour, shared);
     envelope->ReadPointStyle(node, shared);
     const std::string feedback = shared.GetAttributeWithConstants("feedback-type", node, style, {});
     // The animated styles draw the same dot here: no shader path is built.
@@ -381,6 +456,8 @@ void ADSREnvelope::PlacePoints()
         points[i]->setSize(size, size);
         points[i]->SetPosition(std::trunc(corners[i].x), std::trunc(corners[i].y));
     }
+    for (int n = 0; n < 3; ++n)
+        UpdateSegmentPosition(n);
 }
 
 void ADSREnvelope::UpdateViewFromModel(int32_t /*paramId*/)
@@ -393,6 +470,23 @@ void ADSREnvelope::UpdateAfterChildrenLoading()
 {
     for (const auto& point : points)
         point->ApplyStyle(pointStyle);
+    if (settings.allowCurveEdition) {
+        const juce::Colour colour =
+            settings.segmentColour == juce::Colour(0x00FFFFFFu) ? pointStyle.colour : settings.segmentColour;
+        for (int n = 0; n < 3; ++n) {
+            const size_t k = static_cast<size_t>(n);
+            if (segments[k] == nullptr && paramList[kAttackCurve + k] != -1) {
+                auto segment =
+                    std::make_unique<BendableSegment>(GetComponentName() + " Segments " + std::to_string(n), this, n);
+                segment->setSize(50, 50);
+                segment->colour = colour;
+                segment->arrowsOnHoverOnly = true;
+                segments[static_cast<size_t>(n)] = segment.get();
+                AddSmartChild(std::move(segment));
+                addAndMakeVisible(*segments[k]);
+            }
+        }
+    }
     status = 3;
     toFront(false);
     ShowPointsForStatus();
@@ -446,9 +540,8 @@ void ADSREnvelope::PaintDrawables(juce::Graphics& g)
                                              juce::PathStrokeType::butt));
     if (const std::optional<juce::Point<float>> dot = FeedbackDot()) {
         const juce::Colour base = status == 2 ? settings.lineColour.withAlpha(static_cast<juce::uint8>(255)) : front;
-        const juce::Colour colour =
-            status == 3 ? base
-                        : base.withAlpha(static_cast<juce::uint8>(std::min(255, juce::roundToInt(base.getAlpha() * 0.4f))));
+        const int dimmed = std::min(255, juce::roundToInt(static_cast<float>(base.getAlpha()) * 0.4f));
+        const juce::Colour colour = status == 3 ? base : base.withAlpha(static_cast<juce::uint8>(dimmed));
         const float size = settings.feedbackPointSize * GetScale();
         g.setColour(colour);
         g.fillEllipse(dot->x - size / 2.0f, dot->y - size / 2.0f, size, size);

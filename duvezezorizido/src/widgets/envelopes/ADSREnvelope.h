@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/actions/IMouseBoundsScrollComp.h"
+#include "duvezezorizido/src/widgets/envelopes/BendableSegment.h"
 #include "duvezezorizido/src/widgets/envelopes/DraggablePoint.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,6 +32,7 @@ namespace Vellmar::DuveZezorizIdo {
 class ADSREnvelope : public SmartComponent,
                      public IViewControlledWithParamList,
                      public DraggablePoint::Owner,
+                     public BendableSegment::Owner,
                      public IMouseBoundsScrollComp
 {
 public:
@@ -85,6 +87,8 @@ public:
         juce::Colour defaultColour{0x4C6551D0u}; // the curve in status 0
         int index = -1;                          // 1 + the status slot's editor number
         float feedbackPointSize = 25.6f;
+        bool allowCurveEdition = false; // handles bend the bound curves
+        juce::Colour segmentColour{0x00FFFFFFu}; // "seg-pt-color"; 0x00FFFFFF: the point colour
     };
     Settings settings;
 
@@ -102,6 +106,22 @@ public:
     // The right edge of point 4 over the parent's width; 0 unless the status
     // is 2 or 3, the editor shows and the parent has a width.
     double GetLastPointPosition() const override;
+
+    // ---- BendableSegment::Owner: handle n bends curve role 5 + n.
+    int GetPointY(int n) override;
+    void NotifyTensionChanged(int n) override;
+    void ApplyTension(int n) override { NotifyTensionChanged(n); }
+    void UpdateSegmentPosition(int n) override;
+    void TensionReset(int, bool) override {}
+    float GetMaxTension() override;
+    void SegmentDragged(BendableSegment& segment, int n, juce::Point<int> position,
+                        const juce::MouseEvent& e) override;
+    void SegmentPressed(BendableSegment& segment, int n, juce::Point<int> position,
+                        const juce::MouseEvent& e) override;
+    void SegmentReleased(BendableSegment& segment, int n, juce::Point<int> position,
+                         const juce::MouseEvent& e) override;
+    // Null unless curve edition made handle n.
+    BendableSegment* Segment(int n) const;
 
     // ---- IMouseBoundsScrollComp: points 1 to 4.
     DraggablePoint* GetPoint(int index) override;
@@ -144,6 +164,7 @@ private:
     std::array<juce::Point<float>, 5> corners{};
     juce::Path shape;
     std::array<std::unique_ptr<DraggablePoint>, 5> points;
+    std::array<BendableSegment*, 3> segments{}; // smart children, owned by the component
     int status = 3;
     float pressX = 0.0f;
     bool lineSustain = false;

@@ -360,5 +360,33 @@ TEST(ADSREnvelope, TheAutoZoomFitsTheWidestEditableEditor)
     EXPECT_NEAR(sent[0], 0.75, 1e-9);
 }
 
+TEST(ADSREnvelope, ACurveHandleBendsItsStageInOneGestureAndADoubleClickStraightensIt)
+{
+    // Curves -10 .. 10; the attack rises from (0, 100) to (30, 10).
+    ADSREnvelopeEditor editor(R"(<multiple_params title="att_curve" param="5"/>)", R"(allow-curve-edition="1")");
+    ASSERT_EQ(editor.error, "");
+    editor.param(5).mapping = MappingTools::RangedPotardMapping(-10.0f, 10.0f, 1, 1.0f);
+    editor.param(5).value = 0.5f;
+    editor.view().UpdateViewFromModel(5);
+    BendableSegment* segment = editor.view().Segment(0);
+    ASSERT_NE(segment, nullptr);
+    EXPECT_EQ(editor.view().Segment(1), nullptr) << "no decay curve bound";
+    EXPECT_EQ(segment->getBounds().getCentre(), juce::Point<int>(15, 55));
+    EXPECT_FLOAT_EQ(editor.view().GetMaxTension(), 10.0f);
+
+    // 50 pixels up on a rising stage: tension expm1(-1).
+    segment->mouseDown(widgettest::DragEventAt(*segment, 25.0f, 25.0f, 25.0f, 25.0f));
+    segment->mouseDrag(widgettest::DragEventAt(*segment, 25.0f, 25.0f, 25.0f, -25.0f));
+    segment->mouseUp(widgettest::DragEventAt(*segment, 25.0f, 25.0f, 25.0f, -25.0f));
+    ASSERT_EQ(editor.param(5).writes.size(), 1u);
+    EXPECT_NEAR(editor.param(5).writes[0], (std::expm1(-1.0f) + 10.0f) / 20.0f, 1e-5f);
+    EXPECT_EQ(editor.param(5).begins, 1);
+    EXPECT_EQ(editor.param(5).ends, 1);
+
+    segment->mouseDoubleClick(widgettest::EventOn(*segment));
+    ASSERT_EQ(editor.param(5).writes.size(), 2u);
+    EXPECT_FLOAT_EQ(editor.param(5).writes[1], 0.5f);
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
