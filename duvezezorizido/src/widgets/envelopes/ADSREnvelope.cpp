@@ -343,6 +343,13 @@ std::unique_ptr<ADSREnvelope> ADSREnvelope::Create(const xml_tools::Node* node, 
     s.fakeReleaseCurve = number("fake-release-curve", 0.0f);
     s.lineColour = AColour::ReadColourAttributeOrDefault("hl-color", node, style, s.lineColour, shared);
     s.gridColour = AColour::ReadColourAttributeOrDefault("grid-color", node, style, s.gridColour, shared);
+    // A count of 0 keeps one division.
+    const auto divisions = [&](const char* attribute) {
+        return std::max(1, static_cast<int>(XMLUtils::GetAttributeWithMax<float>(attribute, node, style, 1.0f,
+                                                                                 constants, 4096.0f)));
+    };
+    s.horizontalGrid = divisions("horizontal-grid");
+    s.verticalGrid = divisions("vertical-grid");
     s.defaultColour = AColour::ReadColourAttributeOrDefault("default-color", node, style, s.defaultColour, shared);
     s.feedbackPointSize = number("feedback-point-size", 25.6f * widgetsScale);
     s.allowCurveEdition = flag("allow-curve-edition", false);
@@ -401,6 +408,19 @@ float ADSREnvelope::CurveOf(size_t role) const
         c = settings.fakeReleaseCurve != 0.0f ? settings.fakeReleaseCurve : settings.fakeDecayReleaseCurve;
     }
     return std::abs(c) < kStraightCurve ? 0.0f : c;
+}
+
+float ADSREnvelope::GridLineAlpha(int i, int n)
+{
+    if (n < 12)
+        return 1.0f;
+    if (n == 12)
+        return i % 3 == 0 ? 1.0f : 0.35f;
+    if (n == 16)
+        return i % 4 == 0 ? 1.0f : 0.35f;
+    if (n == 32)
+        return i % 8 == 0 ? 1.0f : i % 4 == 0 ? 0.675f : 0.35f;
+    return i % 8 == 0 ? 1.0f : 0.35f;
 }
 
 float ADSREnvelope::CurveY(float y0, float y1, float c, float t)
@@ -516,8 +536,23 @@ void ADSREnvelope::PaintDrawables(juce::Graphics& g)
                               : status == 2 ? highlight
                                             : front;
     if (settings.gridColour.getAlpha() > 0) {
-        g.setColour(settings.gridColour);
-        g.drawHorizontalLine(static_cast<int>(h / 2.0f), 0.0f, w);
+        const auto scaled = [this](float factor) {
+            const int alpha = std::min(255, juce::roundToInt(settings.gridColour.getAlpha() * factor));
+            return settings.gridColour.withAlpha(static_cast<juce::uint8>(alpha));
+        };
+        const int n = settings.horizontalGrid;
+        for (int i = 0; i <= n; ++i) {
+            g.setColour(scaled(GridLineAlpha(i, n)));
+            g.drawRect(juce::Rectangle<float>(1.0f + static_cast<float>(i) * (w - 2.0f) / static_cast<float>(n), 1.0f,
+                                              2.0f, h - 2.0f),
+                       1.0f);
+        }
+        const int m = settings.verticalGrid;
+        g.setColour(scaled(0.35f));
+        for (int j = 1; j < m; ++j)
+            g.drawRect(juce::Rectangle<float>(1.0f, 1.0f + static_cast<float>(j) * (h - 2.0f) / static_cast<float>(m),
+                                              w - 2.0f, 2.0f),
+                       1.0f);
     }
     if (settings.fillBelow && status != 0) {
         const juce::Colour fill = status == 2 ? settings.lineColour : front;

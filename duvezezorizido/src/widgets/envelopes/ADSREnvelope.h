@@ -83,7 +83,9 @@ public:
         float fakeDecayReleaseCurve = 0.0f;
         float fakeReleaseCurve = 0.0f;
         juce::Colour lineColour{0x0000A8FFu}; // "hl-color", drawn opaque
-        juce::Colour gridColour{0x00FFFFFFu}; // a line at half height unless transparent
+        juce::Colour gridColour{0x00FFFFFFu};
+        int horizontalGrid = 1; // vertical grid divisions
+        int verticalGrid = 1;   // horizontal grid divisions
         juce::Colour defaultColour{0x4C6551D0u}; // the curve in status 0
         int index = -1;                          // 1 + the status slot's editor number
         float feedbackPointSize = 25.6f;
@@ -142,6 +144,9 @@ public:
     const juce::Path& GetShape() const { return shape; }
     // Pixels of a stage's curve between two corners: y0 + (y1 - y0) (e^(c t) - 1) / (e^c - 1).
     static float CurveY(float y0, float y1, float c, float t);
+    // The alpha factor of vertical grid line i of n: every third, fourth or
+    // eighth line (by n) is drawn full, the others fainter.
+    static float GridLineAlpha(int i, int n);
     // The running envelope's place on the curve; none outside stages 1 to 5.
     std::optional<juce::Point<float>> FeedbackDot() const;
 

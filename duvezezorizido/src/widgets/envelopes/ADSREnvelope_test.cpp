@@ -347,9 +347,9 @@ TEST(ADSREnvelope, TheAutoZoomFitsTheWidestEditableEditor)
     EXPECT_NEAR(tree.As<ADSREnvelope>("Env2").GetLastPointPosition(), 0.75, 1e-9);
     EXPECT_EQ(tree.As<ADSREnvelope>("Env3").GetLastPointPosition(), 0.0);
 
-    const auto document = xml_tools::CreateDocumentFromString(
-        R"(<multienvautozoom title="Zoom"><comp name="Env1"/><comp name="Env2"/><comp name="Env3"/></multienvautozoom>)",
-        false);
+    const std::string zoomXml = R"(<multienvautozoom title="Zoom"><comp name="Env1"/><comp name="Env2"/>)"
+                                R"(<comp name="Env3"/></multienvautozoom>)";
+    const auto document = xml_tools::CreateDocumentFromString(zoomXml, false);
     std::unique_ptr<ISmartComponentListener> action = tree.builder.CreateAction(document->root, "multienvautozoom",
                                                                                  "Zoom");
     auto& zoom = dynamic_cast<Signals&>(*action);
@@ -386,6 +386,33 @@ TEST(ADSREnvelope, ACurveHandleBendsItsStageInOneGestureAndADoubleClickStraighte
     segment->mouseDoubleClick(widgettest::EventOn(*segment));
     ASSERT_EQ(editor.param(5).writes.size(), 2u);
     EXPECT_FLOAT_EQ(editor.param(5).writes[1], 0.5f);
+}
+
+TEST(ADSREnvelope, EveryFewGridLinesAreDrawnAtFullAlpha)
+{
+    struct Case
+    {
+        int n;
+        std::vector<float> alphas; // lines 0 to 8
+    };
+    const Case cases[] = {
+        {8, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {12, {1, 0.35f, 0.35f, 1, 0.35f, 0.35f, 1, 0.35f, 0.35f}},
+        {16, {1, 0.35f, 0.35f, 0.35f, 1, 0.35f, 0.35f, 0.35f, 1}},
+        {32, {1, 0.35f, 0.35f, 0.35f, 0.675f, 0.35f, 0.35f, 0.35f, 1}},
+        {24, {1, 0.35f, 0.35f, 0.35f, 0.35f, 0.35f, 0.35f, 0.35f, 1}},
+    };
+    for (const Case& c : cases)
+        for (int i = 0; i <= 8; ++i)
+            EXPECT_FLOAT_EQ(ADSREnvelope::GridLineAlpha(i, c.n), c.alphas[static_cast<size_t>(i)]) << c.n << " " << i;
+
+    ADSREnvelopeEditor editor("", R"(grid-color="#FFFFFF" horizontal-grid="4" vertical-grid="0" fill-below="0")");
+    ASSERT_EQ(editor.error, "");
+    EXPECT_EQ(editor.view().settings.horizontalGrid, 4);
+    EXPECT_EQ(editor.view().settings.verticalGrid, 1) << "0 keeps one division";
+    const juce::Image image = widgettest::PaintedImage(editor.view());
+    EXPECT_GT(image.getPixelAt(76, 95).getAlpha(), 0) << "the line of i = 1 at x = 75.5";
+    EXPECT_EQ(image.getPixelAt(60, 95).getAlpha(), 0);
 }
 
 } // namespace
