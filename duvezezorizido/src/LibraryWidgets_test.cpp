@@ -23,7 +23,8 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "confirmationbutton", "modbutton", "custom-shaped-component", "modulation_drag_dest",
                             "modulation_drag_source_display", "combobox-popup", "browsercombobox", "multisegment",
                             "timeruler", "keyboard", "pianoruler", "soft-keyboard", "eight-positions-keyboard", "vumeter",
-                            "softvumeter", "imagevumeter"}) {
+                            "softvumeter", "imagevumeter",
+                            "voicemodulator"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -33,7 +34,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 168);
+    EXPECT_EQ(created, 169);
 }
 
 } // namespace

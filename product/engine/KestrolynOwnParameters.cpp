@@ -119,7 +119,7 @@ constexpr std::array kProcessorOwnRows{
     Raw("Dispersion_FilterConfDispAttack"),
     Raw("Dispersion_FilterConfDispDecay"),
     Raw("Dispersion_FilterConfDispRelease"),
-    OwnParameterRow{.name = "DispersionLed", .count = 8, .firstNumber = 1},
+    OwnParameterRow{.name = "DispersionLed", .writtenByEngine = true, .count = 8, .firstNumber = 1},
 };
 
 constexpr uint32_t Count(std::span<const OwnParameterRow> rows)

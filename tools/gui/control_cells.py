@@ -8,13 +8,16 @@
                 input or output level): a "softvumeter" filled from the bottom
                 in the display colour, no mouse
   envelope      an envelope's shape drawn from its attack, decay, sustain and
-                release parameters ("adsrenvelope", display only), beside
-                its knobs; it follows the parameters as they move
+                release parameters ("adsrenvelope"), beside its knobs: its
+                points are dragged to set them, and a dot shows where the
+                running envelope is
   output meter  the left and right output levels the engine writes, two
                 "softvumeter" bars under one label on the PPM scale: the
                 level in the display colour, above -6 dB in the accent
                 colour, a held peak cursor, the whole bar in the clip colour
                 at full scale
+  voice lights  eight lights ("voicemodulator"), one per voice, lit while
+                the engine says its voice plays
 
 Every colour is a skin colour constant; sizes are 100 % units, written by
 the caller's px().
@@ -36,6 +39,8 @@ OUTPUT_METER_HOT_DB = "-6"      # the accent band's threshold
 OUTPUT_METER_PEAK_HOLD = "1500"  # milliseconds the peak cursor stays
 ENVELOPE_ROLES = (("attack", "Attack"), ("decay", "Decay"), ("sustain", "Sustain"), ("release", "Release"))
 ENVELOPE_SPAN = 2    # cells an envelope display takes
+VOICE_LIGHTS = tuple("DispersionLed%d" % n for n in range(1, 9))
+VOICE_LIGHT_W = 10   # one voice light's side
 
 
 def span_of(controls):
@@ -94,8 +99,13 @@ class EnvelopeCell:
     def __init__(self, prefix, label):
         self.prefix, self.label = prefix, label
 
+    def feedback(self):
+        """The level the engine writes for the envelope ("FeedbackAmpEnvelope")."""
+        return "Feedback%sEnvelope" % self.prefix[:-len("Envs")]
+
     def names(self):
-        return ["%s_%s" % (self.prefix, suffix) for _, suffix in ENVELOPE_ROLES]
+        return ["%s_%s" % (self.prefix, suffix) for _, suffix in ENVELOPE_ROLES] + \
+            ["%s_OutState" % self.prefix, self.feedback()]
 
 
 class OutputMeterCell:
@@ -109,11 +119,49 @@ class OutputMeterCell:
         return list(OUTPUT_METERS)
 
 
+class VoiceLightsCell:
+    """The eight voice lights under one label, in one cell."""
+    span = 1
+
+    def __init__(self, label):
+        self.label = label
+
+    def names(self):
+        return list(VOICE_LIGHTS)
+
+
+def make_voice_lights_template(sub, px, text_attributes, templates, cell_w, label_h, knob):
+    """The template "main-voices": a label over two rows of four voice lights,
+    voice n lit in the accent colour while its parameter VOICE_LIGHTS[n] is 1."""
+    element = sub(templates, "template", id="main-voices")
+    sub(element, "attribute", type="string", name="t")
+    for attribute in ("cx", "cy"):
+        sub(element, "attribute", type="double", name=attribute)
+    sub(element, "label", title="L_VoiceLights", x="cx", y="cy", w=px(cell_w), h=px(label_h), text="${t}",
+        text_auto_reduce_fontsize="1", **text_attributes(11, "TEXT_DIM"))
+    gap = 4
+    columns = len(VOICE_LIGHTS) // 2
+    w = columns * VOICE_LIGHT_W + (columns - 1) * gap
+    h = 2 * VOICE_LIGHT_W + gap
+    lights = sub(element, "voicemodulator", title="VoiceLights", x="cx+%s" % px((cell_w - w) / 2),
+                 y="cy+%s" % px(label_h + 2 + (knob - h) / 2), w=px(w), h=px(h), active_color="ACCENT")
+    lights.set("intercept-mouse", "0")
+    for name in VOICE_LIGHTS:
+        sub(lights, "multiple_params", param=name)
+    for index in range(len(VOICE_LIGHTS)):
+        row, column = divmod(index, columns)
+        sub(lights, "label", title="VoiceLight%d" % (index + 1), x=px(column * (VOICE_LIGHT_W + gap)),
+            y=px(row * (VOICE_LIGHT_W + gap)), w=px(VOICE_LIGHT_W), h=px(VOICE_LIGHT_W), fg_color="RECESS",
+            rounded_corners_size=px(2))
+    return element
+
+
 def make_envelope_template(sub, px, text_attributes, templates, cell_w, cell_h, label_h, knob):
-    """The template "main-envelope": a label over the drawn shape of the
-    envelope "${e}" (its four parameters), ENVELOPE_SPAN cells wide."""
+    """The template "main-envelope": a label over the editable shape of the
+    envelope "${e}" (its four parameters, its running stage and level "${f}"),
+    ENVELOPE_SPAN cells wide."""
     element = sub(templates, "template", id="main-envelope")
-    for attribute in ("e", "t"):
+    for attribute in ("e", "f", "t"):
         sub(element, "attribute", type="string", name=attribute)
     for attribute in ("cx", "cy"):
         sub(element, "attribute", type="double", name=attribute)
@@ -124,9 +172,10 @@ def make_envelope_template(sub, px, text_attributes, templates, cell_w, cell_h, 
                 w=px(w - 8), h=px(knob), bg_color="RECESS", rounded_corners_size=px(4), hl_color="ACCENT",
                 linear_time="0", sustain_style="line", sustain_size="1", point_size=px(6),
                 line_thickness=px(2), fill_below="1", pretty_alpha="1", pretty_alpha_amount="0.35")
-    shape.set("intercept-mouse", "0")
     for role, suffix in ENVELOPE_ROLES:
         sub(shape, "multiple_params", title=role, param="${e}_%s" % suffix)
+    sub(shape, "multiple_params", title="feedback_current_phase", param="${e}_OutState")
+    sub(shape, "multiple_params", title="feedback_value", param="${f}")
     return element
 
 

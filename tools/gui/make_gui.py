@@ -39,7 +39,8 @@ A parameter the engine writes (its display name tells: a current value, a
 meter, a light, a gain reduction or a level) is shown by the same widget
 with the mouse switched off ("intercept-mouse" 0): it shows, it never writes;
 a meter or level is a bar meter. The envelope panels draw their envelope's
-shape, the master panel holds the output meters (control_cells.py).
+shape, the master panel holds the output meters and the voice lights
+(control_cells.py).
 
 The cells are component templates of the GUI file, so each control is one
 line; the look of panels, captions, labels, knobs, fields, buttons and
@@ -195,7 +196,7 @@ MAIN_LAYOUT = [
         ]),
         ("MASTER", [
             [("Synth_Master_Volume", "Volume"), ("FineTune", "Tune"), control_cells.OutputMeterCell("Output")],
-            [("BendRange", "Bend"), ("VintageAmount", "Vintage")],
+            [("BendRange", "Bend"), ("VintageAmount", "Vintage"), control_cells.VoiceLightsCell("Voices")],
         ]),
     ],
     [
@@ -406,6 +407,9 @@ class CellTemplates:
             if name == "main-envelope":
                 control_cells.make_envelope_template(sub, px, text_attributes, self.templates, CELL_W, CELL_H,
                                                      LABEL_H, KNOB)
+            elif name == "main-voices":
+                control_cells.make_voice_lights_template(sub, px, text_attributes, self.templates, CELL_W, LABEL_H,
+                                                         KNOB)
             else:
                 control_cells.make_output_meter_template(sub, px, text_attributes, self.templates, CELL_W, LABEL_H,
                                                          KNOB)
@@ -509,7 +513,9 @@ def add_wide_cell(parent, cells, parameters, bound, control, x, y):
             raise SystemExit("parameter %s is not in the description" % name)
         bound.add(name)
     if isinstance(control, control_cells.EnvelopeCell):
-        template, arguments = cells.special("main-envelope"), {"e": control.prefix}
+        template, arguments = cells.special("main-envelope"), {"e": control.prefix, "f": control.feedback()}
+    elif isinstance(control, control_cells.VoiceLightsCell):
+        template, arguments = cells.special("main-voices"), {}
     else:
         template, arguments = cells.special("main-outmeter"), {}
     sub(parent, "template:" + template, **arguments, t=control.label, cx=px(x), cy=px(y))

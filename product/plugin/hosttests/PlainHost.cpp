@@ -335,9 +335,10 @@ bool PlainInstance::Activate(double rate, int32 block)
     return true;
 }
 
-bool PlainInstance::Play(std::chrono::milliseconds audioTime, const std::vector<std::pair<Vst::ParamID, double>>& changes)
+bool PlainInstance::Play(std::chrono::milliseconds audioTime, const std::vector<std::pair<Vst::ParamID, double>>& changes,
+                         const std::vector<int16>& pitches)
 {
-    return Process(audioTime, {60}, changes, nullptr);
+    return Process(audioTime, pitches, changes, nullptr);
 }
 
 std::vector<float> PlainInstance::Render(std::chrono::milliseconds audioTime, const std::vector<int16>& pitches)

@@ -238,11 +238,13 @@ public:
     bool Initialize();
     // Stereo output, setupProcessing, setActive and setProcessing.
     bool Activate(double sampleRate, Steinberg::int32 blockSize);
-    // Renders blocks worth at least the given audio time, with the note on
-    // from the first block; each parameter change is sent once, in the first
-    // block. True when every process call answered kResultOk.
+    // Renders blocks worth at least the given audio time, with the notes on
+    // (middle C unless given) from the first block; each parameter change is
+    // sent once, in the first block. True when every process call answered
+    // kResultOk.
     bool Play(std::chrono::milliseconds audioTime,
-              const std::vector<std::pair<Steinberg::Vst::ParamID, double>>& changes = {});
+              const std::vector<std::pair<Steinberg::Vst::ParamID, double>>& changes = {},
+              const std::vector<Steinberg::int16>& pitches = {60});
     // Renders blocks worth at least the given audio time with the notes on
     // from the first block (velocity 0.8) and returns the left channel's
     // samples, then the right's, block after block; empty when a process

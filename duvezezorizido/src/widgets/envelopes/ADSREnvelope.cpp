@@ -42,9 +42,274 @@ ADSREnvelope::ADSREnvelope(const std::string& name, DeclarativeUI::IParameterCon
     : SmartComponent(name), IViewControlledWithParamList(generator, this, RoleNames(), paramIds, titles)
 {
     CheckRoles(paramList, name);
+    RegisterSlot<void(int, int)>("adsrenvelope_status", [this](int editor, int value) {
+        if (editor == settings.index - 1)
+            SetStatus(value);
+    });
+    RegisterSlot<void()>("LastPtPositionAsked", [this] { SendLastPointPosition(); });
+    RegisterSignal("SendLastPtPosition", &lastPointPositionSignal);
+    for (int i = 0; i < 5; ++i) {
+        points[static_cast<size_t>(i)] =
+            std::make_unique<DraggablePoint>("Point " + std::to_string(i), this, i, juce::Point<float>());
+        addChildComponent(*points[static_cast<size_t>(i)]);
+    }
+    ShowPointsForStatus();
+    if (paramList[kFeedbackCurrentPhase] != -1 && !IsParamDiscrete(paramList[kFeedbackCurrentPhase]))
+        THROW_CEXCEPTION("[ADSR] Feedback Current Phase must be discrete");
 }
 
 ADSREnvelope::~ADSREnvelope() = default;
+
+bool ADSREnvelope::PointInUse(int i) const
+{
+    if (i == 0)
+        return paramList[kDelay] != -1 && paramList[kAmplitudeStart] != -1;
+    if (i == 1)
+        return paramList[kDelay] != -1 || paramList[kInitialPeak] != -1;
+    return i >= 2 && i <= 4;
+}
+
+void ADSREnvelope::ShowPointsForStatus()
+{
+    for (int i = 0; i < 5; ++i) {
+        const bool shown = status == 3 && PointInUse(i);
+        Point(i).setVisible(shown);
+        Point(i).setEnabled(shown);
+    }
+}
+
+void ADSREnvelope::SetStatus(int value)
+{
+    status = value;
+    if (status == 0)
+        toBack();
+    else
+        toFront(false);
+    if (status == 3)
+        SendLastPointPosition();
+    ShowPointsForStatus();
+    repaint();
+}
+
+double ADSREnvelope::GetLastPointPosition() const
+{
+    const juce::Component* parent = getParentComponent();
+    if ((status != 2 && status != 3) || !isVisible() || parent == nullptr || parent->getWidth() <= 0)
+        return 0.0;
+    const DraggablePoint& last = *points[4];
+    return static_cast<double>(last.getX() + last.getWidth()) / static_cast<double>(parent->getWidth());
+}
+
+void ADSREnvelope::SendLastPointPosition()
+{
+    const juce::Component* parent = getParentComponent();
+    if ((status != 2 && status != 3) || !isVisible())
+        return;
+    // Without a parent width there is no extent to announce: 0, never a NaN.
+    const double extent = parent == nullptr || parent->getWidth() <= 0 ? 0.0
+                          : Point(4).getX() > 0                         ? GetLastPointPosition()
+                                                                        : 0.3;
+    lastPointPositionSignal(extent);
+}
+
+DraggablePoint* ADSREnvelope::GetPoint(int index)
+{
+    return index >= 1 && index <= 4 ? points[static_cast<size_t>(index)].get() : nullptr;
+}
+
+bool ADSREnvelope::hitTest(int x, int y)
+{
+    if (status != 3)
+        return false;
+    for (const auto& point : points)
+        if (point->getBounds().contains(x, y))
+            return true;
+    for (const BendableSegment* segment : segments)
+        if (segment != nullptr && segment->getBounds().contains(x, y))
+            return true;
+    return false;
+}
+
+BendableSegment* ADSREnvelope::Segment(int n) const
+{
+    return n >= 0 && n < 3 ? segments[static_cast<size_t>(n)] : nullptr;
+}
+
+int ADSREnvelope::GetPointY(int n)
+{
+    return n >= 0 && n <= 2 ? Point(n + 1).GetCentre().y : getHeight();
+}
+
+float ADSREnvelope::GetMaxTension()
+{
+    for (size_t role : {kAttackCurve, kDecayCurve, kReleaseCurve})
+        if (paramList[role] != -1 && GetEntries().size() > role && GetEntries()[role].controller)
+            if (const MappingTools::RangedPotardMapping* mapping = GetEntries()[role].controller->GetMapping())
+                return mapping->NormalizedToValue(1.0f);
+    return 0.95f;
+}
+
+void ADSREnvelope::NotifyTensionChanged(int n)
+{
+    BendableSegment* segment = Segment(n);
+    if (segment == nullptr)
+        return;
+    const size_t role = kAttackCurve + static_cast<size_t>(n);
+    const DeclarativeUI::IParameterController* controller = GetEntries()[role].controller.get();
+    const MappingTools::RangedPotardMapping* mapping = controller ? controller->GetMapping() : nullptr;
+    const float value = mapping != nullptr ? mapping->ValueToNormalized(segment->tension) : segment->tension;
+    WriteRole(role, std::clamp(value, 0.0f, 1.0f), true);
+}
+
+void ADSREnvelope::UpdateSegmentPosition(int n)
+{
+    BendableSegment* segment = Segment(n);
+    if (segment == nullptr)
+        return;
+    const size_t role = kAttackCurve + static_cast<size_t>(n);
+    const float c = CurveOf(role);
+    segment->SetTension(c);
+    // The release bends from the end of the plateau, where its drawn curve starts.
+    juce::Point<float> from = corners[static_cast<size_t>(n) + 1];
+    if (n == 2)
+        from.x += static_cast<float>(getWidth()) * settings.sustainSize / (paramList[kDelay] != -1 ? 4.0f : 3.0f);
+    const juce::Point<float> to = corners[static_cast<size_t>(n) + 2];
+    const float y = CurveY(from.y, to.y, c, 0.5f);
+    segment->setCentrePosition(juce::roundToInt((from.x + to.x) / 2.0f), juce::roundToInt(y));
+    segment->repaint();
+}
+
+void ADSREnvelope::SegmentPressed(BendableSegment&, int n, juce::Point<int>, const juce::MouseEvent&)
+{
+    const size_t role = kAttackCurve + static_cast<size_t>(n);
+    if (Segment(n) != nullptr && paramList[role] != -1)
+        GetParameterController(paramList[role]).BeginEdit();
+}
+
+void ADSREnvelope::SegmentDragged(BendableSegment& segment, int n, juce::Point<int>, const juce::MouseEvent& e)
+{
+    segment.DragTension(static_cast<float>(juce::roundToInt(e.position.y - e.mouseDownPosition.y)),
+                        e.mods.isCtrlDown() || e.mods.isRightButtonDown());
+    NotifyTensionChanged(n);
+}
+
+void ADSREnvelope::SegmentReleased(BendableSegment&, int n, juce::Point<int>, const juce::MouseEvent&)
+{
+    const size_t role = kAttackCurve + static_cast<size_t>(n);
+    if (Segment(n) != nullptr && paramList[role] != -1)
+        GetParameterController(paramList[role]).EndEdit();
+}
+
+std::vector<size_t> ADSREnvelope::RolesOfPoint(int i) const
+{
+    switch (i) {
+    case 0: return {kAmplitudeStart};
+    case 1: return {kDelay, kInitialPeak};
+    case 2: return {kAttack, kPeak};
+    case 3: return {kDecay, kSustain};
+    case 4: return {kRelease, kReleaseLevel};
+    default: return {};
+    }
+}
+
+void ADSREnvelope::OnPointMouseDown(DraggablePoint&, int i, juce::Point<int>, const juce::MouseEvent&)
+{
+    if (i == 0 && !PointInUse(0))
+        return;
+    if (paramList[kEditedPoint] != -1) {
+        const int k = PointInUse(0) ? i : i - 1;
+        const float step = paramList[kDelay] != -1 ? 0.25f : 1.0f / 3.0f;
+        SetParamValueById(paramList[kEditedPoint], static_cast<float>(k) * step, false);
+    }
+    if (i > 0)
+        pressX = static_cast<float>(Point(i - 1).GetCentre().x);
+    for (const size_t role : gestureRoles)
+        GetParameterController(paramList[role]).EndEdit();
+    gestureRoles.clear();
+    for (const size_t role : RolesOfPoint(i))
+        if (paramList[role] != -1) {
+            GetParameterController(paramList[role]).BeginEdit();
+            gestureRoles.push_back(role);
+        }
+}
+
+float ADSREnvelope::TimeValue(size_t role, float l) const
+{
+    if (!settings.linearTime)
+        return l;
+    const DeclarativeUI::IParameterController* controller = GetEntries()[role].controller.get();
+    const MappingTools::RangedPotardMapping* mapping = controller ? controller->GetMapping() : nullptr;
+    if (mapping == nullptr)
+        return l;
+    const float normalized = mapping->ValueToNormalized(l * mapping->NormalizedToValue(1.0f));
+    return std::isfinite(normalized) ? std::clamp(normalized, 0.0f, 1.0f) : l;
+}
+
+void ADSREnvelope::WriteRole(size_t role, float value, bool update)
+{
+    if (paramList[role] != -1 && std::isfinite(value))
+        SetParamValueById(paramList[role], value, update);
+}
+
+void ADSREnvelope::OnPointDragged(DraggablePoint&, int i, juce::Point<int> position, const juce::MouseEvent& e)
+{
+    if (i < 0 || i > 4 || (i == 0 && !PointInUse(0)))
+        return;
+    const juce::Component* parent = getParentComponent();
+    const float w = static_cast<float>(getWidth());
+    const float h = static_cast<float>(getHeight());
+    const float slots = paramList[kDelay] != -1 ? 4.0f : 3.0f;
+    const float sustainWidth = w * settings.sustainSize / slots;
+    const float ph = std::trunc(GetScale() * settings.pointSize);
+    const float t = settings.bipolar ? ph : ph / 2.0f;
+    const float u = settings.bipolar ? ph / 2.0f : 0.0f;
+    // A stage without width, a level without height or no parent to scroll
+    // in gives no value to write.
+    if (w - sustainWidth <= 0.0f || h - t <= 0.0f || parent == nullptr || parent->getWidth() <= 0)
+        return;
+    const float slot = (w - sustainWidth) / slots;
+    const float previous = i > 0 ? static_cast<float>(Point(i - 1).GetCentre().x) : 0.0f;
+    const float x = std::clamp(static_cast<float>(position.x), previous, std::max(previous, w));
+    const float d = i == 4 && lineSustain ? sustainWidth : 0.0f;
+    float l = std::clamp((x - pressX - d) / slot, 0.0f, 1.0f);
+    SetDragInfo(static_cast<int>(w / 4.0f * l + previous), i, e);
+    if (settings.usingRates)
+        l = 1.0f - l;
+    const float b = std::clamp((h - static_cast<float>(position.y) - u) / (h - t), 0.0f, 1.0f);
+    switch (i) {
+    case 0: WriteRole(kAmplitudeStart, b, true); break;
+    case 1:
+        WriteRole(kDelay, TimeValue(kDelay, l), true);
+        WriteRole(kInitialPeak, b, true);
+        break;
+    case 2:
+        WriteRole(kAttack, TimeValue(kAttack, l), true);
+        WriteRole(kPeak, b, true);
+        break;
+    case 3:
+        WriteRole(kDecay, TimeValue(kDecay, l), true);
+        WriteRole(kSustain, b, true);
+        break;
+    case 4:
+        WriteRole(kRelease, TimeValue(kRelease, l), true);
+        WriteRole(kReleaseLevel, b, true);
+        break;
+    default: break;
+    }
+    for (ISmartComponentListener* listener : GetListeners())
+        listener->onSmartComponentMouseDrag(this, e);
+}
+
+void ADSREnvelope::OnPointMouseUp(DraggablePoint&, int i, juce::Point<int>, const juce::MouseEvent& e)
+{
+    for (const size_t role : gestureRoles)
+        GetParameterController(paramList[role]).EndEdit();
+    gestureRoles.clear();
+    draggedPointIndex = -1;
+    if (i > 0)
+        for (ISmartComponentListener* listener : GetListeners())
+            listener->onSmartComponentMouseUp(this, e);
+}
 
 std::unique_ptr<ADSREnvelope> ADSREnvelope::Create(const xml_tools::Node* node, const std::string& name,
                                                    DeclarativeUI::SShared& shared)
@@ -61,7 +326,9 @@ std::unique_ptr<ADSREnvelope> ADSREnvelope::Create(const xml_tools::Node* node, 
         return XMLUtils::GetAttributeWithMax<float>(attribute, node, style, fallback, constants, FLT_MAX);
     };
     Settings& s = envelope->settings;
+    envelope->settings.index = static_cast<int>(number("index", -1.0f));
     const bool line = shared.GetAttributeWithConstants("sustain-style", node, style, "none") == "line";
+    envelope->lineSustain = line;
     s.sustainSize = line ? number("sustain-size", 1.0f) : 0.0f;
     s.usingRates = flag("using-rates", false);
     s.linearTime = flag("linear-time", true);
@@ -76,6 +343,22 @@ std::unique_ptr<ADSREnvelope> ADSREnvelope::Create(const xml_tools::Node* node, 
     s.fakeReleaseCurve = number("fake-release-curve", 0.0f);
     s.lineColour = AColour::ReadColourAttributeOrDefault("hl-color", node, style, s.lineColour, shared);
     s.gridColour = AColour::ReadColourAttributeOrDefault("grid-color", node, style, s.gridColour, shared);
+    // A count of 0 keeps one division.
+    const auto divisions = [&](const char* attribute) {
+        return std::max(1, static_cast<int>(XMLUtils::GetAttributeWithMax<float>(attribute, node, style, 1.0f,
+                                                                                 constants, 4096.0f)));
+    };
+    s.horizontalGrid = divisions("horizontal-grid");
+    s.verticalGrid = divisions("vertical-grid");
+    s.defaultColour = AColour::ReadColourAttributeOrDefault("default-color", node, style, s.defaultColour, shared);
+    s.feedbackPointSize = number("feedback-point-size", 25.6f * widgetsScale);
+    s.allowCurveEdition = flag("allow-curve-edition", false);
+    s.segmentColour = AColour::ReadColourAttributeOrDefault("seg-pt-color", node, style, s.segmentColour, shared);
+    envelope->ReadPointStyle(node, shared);
+    const std::string feedback = shared.GetAttributeWithConstants("feedback-type", node, style, {});
+    // The animated styles draw the same dot here: no shader path is built.
+    if (!feedback.empty() && feedback != "smooth-scanner" && feedback != "hard-scanner" && feedback != "vertical-bar")
+        THROW_CEXCEPTION("[ADSR] Unknown feedback type " + feedback);
     return envelope;
 }
 
@@ -127,6 +410,19 @@ float ADSREnvelope::CurveOf(size_t role) const
     return std::abs(c) < kStraightCurve ? 0.0f : c;
 }
 
+float ADSREnvelope::GridLineAlpha(int i, int n)
+{
+    if (n < 12)
+        return 1.0f;
+    if (n == 12)
+        return i % 3 == 0 ? 1.0f : 0.35f;
+    if (n == 16)
+        return i % 4 == 0 ? 1.0f : 0.35f;
+    if (n == 32)
+        return i % 8 == 0 ? 1.0f : i % 4 == 0 ? 0.675f : 0.35f;
+    return i % 8 == 0 ? 1.0f : 0.35f;
+}
+
 float ADSREnvelope::CurveY(float y0, float y1, float c, float t)
 {
     if (std::abs(c) < kStraightCurve)
@@ -170,6 +466,18 @@ void ADSREnvelope::Layout()
     const juce::Point<float> plateauEnd{corners[3].x + sustainWidth, corners[3].y};
     shape.lineTo(plateauEnd);
     stage(plateauEnd, corners[4], CurveOf(kReleaseCurve));
+    PlacePoints();
+}
+
+void ADSREnvelope::PlacePoints()
+{
+    const int size = static_cast<int>(std::trunc(GetScale() * settings.pointSize));
+    for (size_t i = 0; i < points.size(); ++i) {
+        points[i]->setSize(size, size);
+        points[i]->SetPosition(std::trunc(corners[i].x), std::trunc(corners[i].y));
+    }
+    for (int n = 0; n < 3; ++n)
+        UpdateSegmentPosition(n);
 }
 
 void ADSREnvelope::UpdateViewFromModel(int32_t /*paramId*/)
@@ -180,7 +488,31 @@ void ADSREnvelope::UpdateViewFromModel(int32_t /*paramId*/)
 
 void ADSREnvelope::UpdateAfterChildrenLoading()
 {
+    for (const auto& point : points)
+        point->ApplyStyle(pointStyle);
+    if (settings.allowCurveEdition) {
+        const juce::Colour colour =
+            settings.segmentColour == juce::Colour(0x00FFFFFFu) ? pointStyle.colour : settings.segmentColour;
+        for (int n = 0; n < 3; ++n) {
+            const size_t k = static_cast<size_t>(n);
+            if (segments[k] == nullptr && paramList[kAttackCurve + k] != -1) {
+                auto segment =
+                    std::make_unique<BendableSegment>(GetComponentName() + " Segments " + std::to_string(n), this, n);
+                segment->setSize(50, 50);
+                segment->colour = colour;
+                segment->arrowsOnHoverOnly = true;
+                segments[static_cast<size_t>(n)] = segment.get();
+                AddSmartChild(std::move(segment));
+                addAndMakeVisible(*segments[k]);
+            }
+        }
+    }
+    status = 3;
+    toFront(false);
+    ShowPointsForStatus();
     Layout();
+    SendLastPointPosition();
+    repaint();
 }
 
 void ADSREnvelope::resized()
@@ -194,28 +526,101 @@ void ADSREnvelope::PaintDrawables(juce::Graphics& g)
     SmartComponent::PaintDrawables(g);
     const float w = static_cast<float>(getWidth());
     const float h = static_cast<float>(getHeight());
-    // The editable editor's colour is drawn opaque whatever the alpha it was given.
-    const juce::Colour line = settings.lineColour.withAlpha(static_cast<juce::uint8>(255));
+    const juce::Colour foreground(GetCurrentDrawables().GetForeground().GetColour());
+    // Without a foreground colour the editable curve takes "hl-color", opaque.
+    const juce::Colour front =
+        foreground.getAlpha() != 0 ? foreground : settings.lineColour.withAlpha(static_cast<juce::uint8>(255));
+    const juce::Colour highlight = settings.lineColour.withAlpha(static_cast<juce::uint8>(153));
+    const juce::Colour line = status == 0   ? settings.defaultColour
+                              : status == 1 ? front.withAlpha(static_cast<juce::uint8>(76))
+                              : status == 2 ? highlight
+                                            : front;
     if (settings.gridColour.getAlpha() > 0) {
-        g.setColour(settings.gridColour);
-        g.drawHorizontalLine(static_cast<int>(h / 2.0f), 0.0f, w);
+        const auto scaled = [this](float factor) {
+            const int alpha = std::min(255, juce::roundToInt(settings.gridColour.getAlpha() * factor));
+            return settings.gridColour.withAlpha(static_cast<juce::uint8>(alpha));
+        };
+        const int n = settings.horizontalGrid;
+        for (int i = 0; i <= n; ++i) {
+            g.setColour(scaled(GridLineAlpha(i, n)));
+            g.drawRect(juce::Rectangle<float>(1.0f + static_cast<float>(i) * (w - 2.0f) / static_cast<float>(n), 1.0f,
+                                              2.0f, h - 2.0f),
+                       1.0f);
+        }
+        const int m = settings.verticalGrid;
+        g.setColour(scaled(0.35f));
+        for (int j = 1; j < m; ++j)
+            g.drawRect(juce::Rectangle<float>(1.0f, 1.0f + static_cast<float>(j) * (h - 2.0f) / static_cast<float>(m),
+                                              w - 2.0f, 2.0f),
+                       1.0f);
     }
-    if (settings.fillBelow) {
+    if (settings.fillBelow && status != 0) {
+        const juce::Colour fill = status == 2 ? settings.lineColour : front;
         juce::Path area(shape);
         area.lineTo(corners[4].x, h);
         area.lineTo(0.0f, h);
         area.closeSubPath();
-        const float alpha = std::clamp(settings.prettyAlphaAmount, 0.0f, 1.0f);
+        const float alpha = settings.prettyAlpha ? std::clamp(settings.prettyAlphaAmount, 0.0f, 1.0f)
+                            : status == 3        ? 0.1f
+                                                 : 0.2f;
         if (settings.prettyAlpha)
-            g.setGradientFill(juce::ColourGradient(line.withAlpha(alpha), 0.0f, 0.0f, line.withAlpha(0.0f), 0.0f, h,
-                                                   false));
+            g.setGradientFill(juce::ColourGradient(fill.withAlpha(alpha), 0.0f, 0.0f, fill.withAlpha(0.0f), 0.0f,
+                                                   0.9f * h, false));
         else
-            g.setColour(line.withAlpha(alpha));
+            g.setColour(fill.withAlpha(alpha));
         g.fillPath(area);
     }
     g.setColour(line);
-    g.strokePath(shape, juce::PathStrokeType(settings.lineThickness * GetScale(), juce::PathStrokeType::curved,
-                                             juce::PathStrokeType::rounded));
+    g.strokePath(shape, juce::PathStrokeType(settings.lineThickness * GetScale(), juce::PathStrokeType::mitered,
+                                             juce::PathStrokeType::butt));
+    if (const std::optional<juce::Point<float>> dot = FeedbackDot()) {
+        const juce::Colour base = status == 2 ? settings.lineColour.withAlpha(static_cast<juce::uint8>(255)) : front;
+        const int dimmed = std::min(255, juce::roundToInt(static_cast<float>(base.getAlpha()) * 0.4f));
+        const juce::Colour colour = status == 3 ? base : base.withAlpha(static_cast<juce::uint8>(dimmed));
+        const float size = settings.feedbackPointSize * GetScale();
+        g.setColour(colour);
+        g.fillEllipse(dot->x - size / 2.0f, dot->y - size / 2.0f, size, size);
+    }
+}
+
+std::optional<juce::Point<float>> ADSREnvelope::FeedbackDot() const
+{
+    if (paramList[kFeedbackCurrentPhase] == -1 || GetEntries().size() <= kFeedbackCurrentPhase
+        || !GetEntries()[kFeedbackCurrentPhase].controller)
+        return std::nullopt;
+    const DeclarativeUI::IParameterController& phase = *GetEntries()[kFeedbackCurrentPhase].controller;
+    int stage = static_cast<int>(std::lround(phase.GetPlainValue()));
+    if (phase.IsDiscrete())
+        stage = phase.GetItemIndex();
+    if (stage != 0 && paramList[kDelay] == -1)
+        ++stage;
+    if (stage < 1 || stage > 5)
+        return std::nullopt;
+    if (stage == 4)
+        return corners[3];
+    const int from = stage == 5 ? 3 : stage - 1;
+    const int to = stage == 5 ? 4 : stage;
+    const juce::Point<float> p0 = corners[static_cast<size_t>(from)];
+    const juce::Point<float> p1 = corners[static_cast<size_t>(to)];
+    const float w = static_cast<float>(getWidth());
+    const float d = stage == 5 && lineSustain ? w * settings.sustainSize / (paramList[kDelay] != -1 ? 4.0f : 3.0f)
+                                              : 0.0f;
+    const float c = stage == 2 ? CurveOf(kAttackCurve)
+                    : stage == 3 ? CurveOf(kDecayCurve)
+                    : stage == 5 ? CurveOf(kReleaseCurve)
+                                 : 0.0f;
+    if (paramList[kFeedbackValue] != -1) {
+        const float y = static_cast<float>(getHeight()) - LevelHeight(kFeedbackValue, 0.0f);
+        const float x0 = p0.x + d;
+        if (p1.y == p0.y || p1.x <= x0)
+            return juce::Point<float>(x0, y);
+        // Where the stage's curve crosses the running level.
+        const float target = std::clamp((y - p0.y) / (p1.y - p0.y), 0.0f, 1.0f);
+        const float q = std::abs(c) < kStraightCurve ? target : std::log1p(target * std::expm1(c)) / c;
+        return juce::Point<float>(x0 + std::clamp(q, 0.0f, 1.0f) * (p1.x - x0), y);
+    }
+    const float q = Normalized(kFeedbackPhasePosition);
+    return juce::Point<float>(p0.x + d + q * (p1.x - p0.x - d), CurveY(p0.y, p1.y, c, q));
 }
 
 } // namespace Vellmar::DuveZezorizIdo

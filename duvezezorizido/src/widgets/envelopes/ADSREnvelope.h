@@ -3,12 +3,16 @@
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/actions/IMouseBoundsScrollComp.h"
+#include "duvezezorizido/src/widgets/envelopes/BendableSegment.h"
+#include "duvezezorizido/src/widgets/envelopes/DraggablePoint.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +22,18 @@ namespace Vellmar::DuveZezorizIdo {
 // attack, decay, a sustain plateau and release, each time stage bent by its
 // exponential curve, drawn from the envelope's parameters and redrawn as they
 // change. Parameters are bound by role title ("attack", "decay", "sustain",
-// "release" required). This form draws the shape only: the draggable points,
-// the curve handles, the running-envelope feedback and the status slot are
-// not built here, so it never writes a parameter. Message thread.
-class ADSREnvelope : public SmartComponent, public IViewControlledWithParamList
+// "release" required). Its points ("Point 0" to "Point 4": start, end of the
+// delay, peak, end of the decay, end of the release) are dragged to write the
+// stages' times and levels, one gesture per drag; the running envelope
+// ("feedback_current_phase" with "feedback_phase_position" or
+// "feedback_value") is drawn as a dot on the curve. The status slot
+// "adsrenvelope_status" puts stacked editors in front; only status 3 edits.
+// Message thread.
+class ADSREnvelope : public SmartComponent,
+                     public IViewControlledWithParamList,
+                     public DraggablePoint::Owner,
+                     public BendableSegment::Owner,
+                     public IMouseBoundsScrollComp
 {
 public:
     enum Role : size_t
@@ -71,7 +83,14 @@ public:
         float fakeDecayReleaseCurve = 0.0f;
         float fakeReleaseCurve = 0.0f;
         juce::Colour lineColour{0x0000A8FFu}; // "hl-color", drawn opaque
-        juce::Colour gridColour{0x00FFFFFFu}; // a line at half height unless transparent
+        juce::Colour gridColour{0x00FFFFFFu};
+        int horizontalGrid = 1; // vertical grid divisions
+        int verticalGrid = 1;   // horizontal grid divisions
+        juce::Colour defaultColour{0x4C6551D0u}; // the curve in status 0
+        int index = -1;                          // 1 + the status slot's editor number
+        float feedbackPointSize = 25.6f;
+        bool allowCurveEdition = false; // handles bend the bound curves
+        juce::Colour segmentColour{0x00FFFFFFu}; // "seg-pt-color"; 0x00FFFFFF: the point colour
     };
     Settings settings;
 
@@ -79,6 +98,44 @@ public:
     void UpdateAfterChildrenLoading() override;
     void resized() override;
     void PaintDrawables(juce::Graphics& g) override;
+    bool hitTest(int x, int y) override;
+
+    // ---- DraggablePoint::Owner
+    void OnPointMouseDown(DraggablePoint& point, int index, juce::Point<int> centre,
+                          const juce::MouseEvent& e) override;
+    void OnPointDragged(DraggablePoint& point, int index, juce::Point<int> centre, const juce::MouseEvent& e) override;
+    void OnPointMouseUp(DraggablePoint& point, int index, juce::Point<int> centre, const juce::MouseEvent& e) override;
+    // The right edge of point 4 over the parent's width; 0 unless the status
+    // is 2 or 3, the editor shows and the parent has a width.
+    double GetLastPointPosition() const override;
+
+    // ---- BendableSegment::Owner: handle n bends curve role 5 + n.
+    int GetPointY(int n) override;
+    void NotifyTensionChanged(int n) override;
+    void ApplyTension(int n) override { NotifyTensionChanged(n); }
+    void UpdateSegmentPosition(int n) override;
+    void TensionReset(int, bool) override {}
+    float GetMaxTension() override;
+    void SegmentDragged(BendableSegment& segment, int n, juce::Point<int> position,
+                        const juce::MouseEvent& e) override;
+    void SegmentPressed(BendableSegment& segment, int n, juce::Point<int> position,
+                        const juce::MouseEvent& e) override;
+    void SegmentReleased(BendableSegment& segment, int n, juce::Point<int> position,
+                         const juce::MouseEvent& e) override;
+    // Null unless curve edition made handle n.
+    BendableSegment* Segment(int n) const;
+
+    // ---- IMouseBoundsScrollComp: points 1 to 4.
+    DraggablePoint* GetPoint(int index) override;
+
+    // Status 0 sends the editor back, 1 and 2 bring it to the front without
+    // editing, 3 makes it editable (and announces its extent).
+    void SetStatus(int status);
+    int GetStatus() const { return status; }
+    // Emits "SendLastPtPosition": the extent, 0.3 when point 4 is not right
+    // of 0, nothing unless the status is 2 or 3 and the editor shows.
+    void SendLastPointPosition();
+    DraggablePoint& Point(int i) { return *points[static_cast<size_t>(i)]; }
 
     // The five corners of the shape in pixels, y downwards: start, end of
     // the delay, peak, end of the decay (sustain level), end of the release.
@@ -87,8 +144,21 @@ public:
     const juce::Path& GetShape() const { return shape; }
     // Pixels of a stage's curve between two corners: y0 + (y1 - y0) (e^(c t) - 1) / (e^c - 1).
     static float CurveY(float y0, float y1, float c, float t);
+    // The alpha factor of vertical grid line i of n: every third, fourth or
+    // eighth line (by n) is drawn full, the others fainter.
+    static float GridLineAlpha(int i, int n);
+    // The running envelope's place on the curve; none outside stages 1 to 5.
+    std::optional<juce::Point<float>> FeedbackDot() const;
 
 private:
+    bool PointInUse(int i) const;
+    void PlacePoints();
+    void ShowPointsForStatus();
+    // The normalized value of a time role spanning a fraction l of a stage.
+    float TimeValue(size_t role, float l) const;
+    void WriteRole(size_t role, float value, bool update);
+    // The roles a point's drag writes; their gestures span the drag.
+    std::vector<size_t> RolesOfPoint(int i) const;
     // Corners and outline from the parameters' current values and the size.
     void Layout();
     float Normalized(size_t role) const;
@@ -98,6 +168,13 @@ private:
 
     std::array<juce::Point<float>, 5> corners{};
     juce::Path shape;
+    std::array<std::unique_ptr<DraggablePoint>, 5> points;
+    std::array<BendableSegment*, 3> segments{}; // smart children, owned by the component
+    int status = 3;
+    float pressX = 0.0f;
+    bool lineSustain = false;
+    std::vector<size_t> gestureRoles; // open gestures of the running drag
+    DeclarativeUI::Signal<void(double)> lastPointPositionSignal;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -115,6 +117,302 @@ TEST(ADSREnvelope, AMissingRequiredStageOrBothFeedbackKindsAreRefused)
                            R"(<multiple_params title="feedback_value" param="6"/>)");
     EXPECT_NE(both.Build().find("(Env) can't use both feedback_value and feedback_phase_position"),
               std::string::npos);
+}
+
+
+// A 300 x 100 editor at (50, 50) of the 400 x 300 root, three time slots of
+// 100 pixels, no plateau, 20-pixel points: attack 0.3, decay 0.6, sustain
+// 0.5, release 0.9 put points 2, 3 and 4 at (30, 10), (90, 55) and (180, 100).
+struct ADSREnvelopeEditor
+{
+    explicit ADSREnvelopeEditor(const std::string& extra = "", const std::string& settings = "")
+        : tree(R"(<adsrenvelope title="Env" x="50" y="50" w="300" h="100" )" + settings
+               + R"( point-size="20" linear-time="0" index="1">)"
+               + R"(<multiple_params title="attack" param="1"/><multiple_params title="decay" param="2"/>)"
+                 R"(<multiple_params title="sustain" param="3"/><multiple_params title="release" param="4"/>)"
+               + extra + "</adsrenvelope>")
+    {
+        const float values[] = {0.3f, 0.6f, 0.5f, 0.9f};
+        for (int id = 1; id <= 4; ++id)
+            tree.parameters.params[id].value = values[id - 1];
+        error = tree.Build();
+    }
+    ADSREnvelope& view() { return tree.As<ADSREnvelope>("Env"); }
+    widgettest::FakeParameter& param(int id) { return tree.parameters.params[id]; }
+    // A press at (x, y) of the root, dragged by (dx, dy) and released,
+    // through the window.
+    void DragInWindow(int x, int y, int dx, int dy)
+    {
+        juce::ComponentPeer* peer = tree.root.getPeer();
+        ASSERT_NE(peer, nullptr);
+        const auto send = [&](float px, float py, bool held) {
+            peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {px, py},
+                                   held ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier)
+                                        : juce::ModifierKeys(),
+                                   juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                   time += 50);
+        };
+        const float fx = static_cast<float>(x);
+        const float fy = static_cast<float>(y);
+        send(fx, fy, false);
+        send(fx, fy, true);
+        send(fx + static_cast<float>(dx) / 2.0f, fy + static_cast<float>(dy) / 2.0f, true);
+        send(fx + static_cast<float>(dx), fy + static_cast<float>(dy), true);
+        send(fx + static_cast<float>(dx), fy + static_cast<float>(dy), false);
+        send(390.0f, 290.0f, false);
+    }
+    void Status(int value)
+    {
+        auto slot = view().GetSlotAs<void(int, int)>("adsrenvelope_status");
+        ASSERT_TRUE(slot.has_value());
+        (*slot)(0, value);
+    }
+
+    BoundTree tree;
+    std::string error;
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
+
+TEST(ADSREnvelope, EachDraggedPointWritesItsStageInOneGesture)
+{
+    struct Case
+    {
+        const char* name;
+        int x, y, dx, dy; // root pixels
+        int timeId;
+        float time;
+        float sustain; // -1: not written
+    };
+    const Case cases[] = {
+        {"attack from point 1", 80, 60, 20, 20, 1, 0.5f, -1.0f},
+        {"decay from point 2 and the sustain level", 140, 105, 30, -35, 2, 0.9f, 80.0f / 90.0f},
+        {"release past a whole slot", 230, 145, 50, -20, 4, 1.0f, -1.0f},
+        {"release shortened", 230, 145, -40, 0, 4, 0.5f, -1.0f},
+        {"attack held at its start", 80, 60, -60, 0, 1, 0.0f, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ADSREnvelopeEditor editor;
+        ASSERT_EQ(editor.error, "");
+        editor.tree.Show();
+        editor.DragInWindow(c.x, c.y, c.dx, c.dy);
+        widgettest::FakeParameter& time = editor.param(c.timeId);
+        ASSERT_FALSE(time.writes.empty());
+        EXPECT_NEAR(time.writes.back(), c.time, 1e-5f);
+        EXPECT_EQ(time.begins, 1);
+        EXPECT_EQ(time.ends, 1);
+        for (int other = 1; other <= 4; ++other)
+            if (other != c.timeId && !(other == 3 && c.sustain >= 0.0f)) {
+                EXPECT_TRUE(editor.param(other).writes.empty()) << other;
+                EXPECT_EQ(editor.param(other).begins, 0) << other;
+            }
+        if (c.sustain >= 0.0f) {
+            ASSERT_FALSE(editor.param(3).writes.empty());
+            EXPECT_NEAR(editor.param(3).writes.back(), c.sustain, 1e-5f);
+            EXPECT_EQ(editor.param(3).begins, 1);
+            EXPECT_EQ(editor.param(3).ends, 1);
+        }
+    }
+}
+
+TEST(ADSREnvelope, OnlyStatusThreeTakesClicks)
+{
+    ADSREnvelopeEditor editor;
+    ASSERT_EQ(editor.error, "");
+    editor.tree.Show();
+    for (int status : {0, 1, 2}) {
+        SCOPED_TRACE(status);
+        editor.Status(status);
+        EXPECT_FALSE(editor.view().Point(3).isVisible());
+        editor.DragInWindow(140, 105, 30, -35);
+        EXPECT_TRUE(editor.param(2).writes.empty());
+        EXPECT_TRUE(editor.param(3).writes.empty());
+    }
+    editor.Status(3);
+    EXPECT_TRUE(editor.view().Point(3).isVisible());
+    EXPECT_FALSE(editor.view().Point(1).isVisible()) << "no delay";
+    editor.DragInWindow(140, 105, 30, -35);
+    EXPECT_EQ(editor.param(2).writes.size(), 2u);
+}
+
+TEST(ADSREnvelope, APressedPointIsReportedAsTheEditedPoint)
+{
+    ADSREnvelopeEditor editor(R"(<multiple_params title="edited_point" param="7"/>)");
+    ASSERT_EQ(editor.error, "");
+    for (int i = 1; i <= 4; ++i) {
+        DraggablePoint& point = editor.view().Point(i);
+        point.mouseDown(widgettest::EventOn(point));
+        point.mouseUp(widgettest::EventOn(point));
+    }
+    const std::vector<float> expected = {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
+    ASSERT_EQ(editor.param(7).writes.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k)
+        EXPECT_FLOAT_EQ(editor.param(7).writes[k], expected[k]) << k;
+}
+
+TEST(ADSREnvelope, FaultyFeedbackSettingsAreRefused)
+{
+    struct Case
+    {
+        std::string extra;
+        std::string settings;
+        bool discretePhase;
+        const char* error; // empty: built
+    };
+    const Case cases[] = {
+        {"", R"(feedback-type="spinning")", false, "[ADSR] Unknown feedback type spinning"},
+        {"", R"(feedback-type="vertical-bar")", false, ""},
+        {R"(<multiple_params title="feedback_current_phase" param="8"/>)", "", false,
+         "[ADSR] Feedback Current Phase must be discrete"},
+        {R"(<multiple_params title="feedback_current_phase" param="8"/>)", "", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        BoundTree tree(R"(<adsrenvelope title="Env" x="0" y="0" w="300" h="100" )" + c.settings + ">"
+                       + R"(<multiple_params title="attack" param="1"/><multiple_params title="decay" param="2"/>)"
+                         R"(<multiple_params title="sustain" param="3"/><multiple_params title="release" param="4"/>)"
+                       + c.extra + "</adsrenvelope>");
+        if (c.discretePhase)
+            tree.parameters.params[8].items = {"Off", "Delay", "Attack", "Decay", "Sustain", "Release"};
+        const std::string error = tree.Build();
+        if (std::string(c.error).empty())
+            EXPECT_EQ(error, "");
+        else
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST(ADSREnvelope, AnEditorWithoutRoomWritesNothingAndAnnouncesNoExtent)
+{
+    struct Case
+    {
+        const char* name;
+        std::string settings;
+        bool parentWithoutWidth;
+    };
+    const Case cases[] = {
+        {"the plateau takes the whole width", R"(sustain-style="line" sustain-size="3")", false},
+        {"points as high as the editor", R"(point-size="200")", false},
+        {"a parent without width", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ADSREnvelopeEditor editor("", c.settings);
+        ASSERT_EQ(editor.error, "");
+        if (c.parentWithoutWidth)
+            editor.tree.root.setSize(0, 300);
+        std::vector<double> sent;
+        editor.view().GetSignalAs<void(double)>("SendLastPtPosition")->connect([&](double e) { sent.push_back(e); });
+        for (int i = 2; i <= 4; ++i) {
+            DraggablePoint& point = editor.view().Point(i);
+            point.mouseDown(widgettest::EventOn(point, {0.0f, 0.0f}));
+            point.mouseDrag(widgettest::DragEventAt(point, 0.0f, 0.0f, 30.0f, -20.0f));
+            point.mouseUp(widgettest::EventOn(point, {30.0f, -20.0f}));
+        }
+        for (int id = 1; id <= 4; ++id) {
+            EXPECT_TRUE(editor.param(id).writes.empty()) << id;
+            EXPECT_EQ(editor.param(id).begins, editor.param(id).ends) << id;
+        }
+        (*editor.view().GetSlotAs<void()>("LastPtPositionAsked"))();
+        if (c.parentWithoutWidth) {
+            EXPECT_EQ(editor.view().GetLastPointPosition(), 0.0);
+            EXPECT_EQ(sent, std::vector<double>{0.0});
+        }
+        for (double e : sent)
+            EXPECT_TRUE(std::isfinite(e));
+    }
+}
+
+TEST(ADSREnvelope, TheAutoZoomFitsTheWidestEditableEditor)
+{
+    // Extents (x of point 4 + 10) / 400: 150 -> 0.4 and 290 -> 0.75; the
+    // third editor is sent back (status 0) and has none.
+    const auto editor = [](const char* title, int index, int firstId) {
+        std::string xml = std::string(R"(<adsrenvelope title=")") + title + R"(" x="0" y="0" w="300" h="100" )"
+                          + R"(point-size="20" linear-time="0" index=")" + std::to_string(index) + R"(">)";
+        const char* roles[] = {"attack", "decay", "sustain", "release"};
+        for (int k = 0; k < 4; ++k)
+            xml += std::string(R"(<multiple_params title=")") + roles[k] + R"(" param=")"
+                   + std::to_string(firstId + k) + R"("/>)";
+        return xml + "</adsrenvelope>";
+    };
+    BoundTree tree(editor("Env1", 1, 1) + editor("Env2", 2, 11) + editor("Env3", 3, 21));
+    const float values[3][4] = {{0.5f, 0.5f, 0.5f, 0.5f}, {1.0f, 1.0f, 0.5f, 0.9f}, {1.0f, 1.0f, 0.5f, 1.0f}};
+    for (int e = 0; e < 3; ++e)
+        for (int k = 0; k < 4; ++k)
+            tree.parameters.params[10 * e + 1 + k].value = values[e][k];
+    ASSERT_EQ(tree.Build(), "");
+    (*tree.As<ADSREnvelope>("Env3").GetSlotAs<void(int, int)>("adsrenvelope_status"))(2, 0);
+    EXPECT_NEAR(tree.As<ADSREnvelope>("Env1").GetLastPointPosition(), 0.4, 1e-9);
+    EXPECT_NEAR(tree.As<ADSREnvelope>("Env2").GetLastPointPosition(), 0.75, 1e-9);
+    EXPECT_EQ(tree.As<ADSREnvelope>("Env3").GetLastPointPosition(), 0.0);
+
+    const std::string zoomXml = R"(<multienvautozoom title="Zoom"><comp name="Env1"/><comp name="Env2"/>)"
+                                R"(<comp name="Env3"/></multienvautozoom>)";
+    const auto document = xml_tools::CreateDocumentFromString(zoomXml, false);
+    std::unique_ptr<ISmartComponentListener> action = tree.builder.CreateAction(document->root, "multienvautozoom",
+                                                                                 "Zoom");
+    auto& zoom = dynamic_cast<Signals&>(*action);
+    std::vector<double> sent;
+    zoom.GetSignalAs<void(double)>("SendLastPtPosition")->connect([&](double e) { sent.push_back(e); });
+    (*dynamic_cast<Slots&>(*action).GetSlotAs<void()>("LastPtPositionAsked"))();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NEAR(sent[0], 0.75, 1e-9);
+}
+
+TEST(ADSREnvelope, ACurveHandleBendsItsStageInOneGestureAndADoubleClickStraightensIt)
+{
+    // Curves -10 .. 10; the attack rises from (0, 100) to (30, 10).
+    ADSREnvelopeEditor editor(R"(<multiple_params title="att_curve" param="5"/>)", R"(allow-curve-edition="1")");
+    ASSERT_EQ(editor.error, "");
+    editor.param(5).mapping = MappingTools::RangedPotardMapping(-10.0f, 10.0f, 1, 1.0f);
+    editor.param(5).value = 0.5f;
+    editor.view().UpdateViewFromModel(5);
+    BendableSegment* segment = editor.view().Segment(0);
+    ASSERT_NE(segment, nullptr);
+    EXPECT_EQ(editor.view().Segment(1), nullptr) << "no decay curve bound";
+    EXPECT_EQ(segment->getBounds().getCentre(), juce::Point<int>(15, 55));
+    EXPECT_FLOAT_EQ(editor.view().GetMaxTension(), 10.0f);
+
+    // 50 pixels up on a rising stage: tension expm1(-1).
+    segment->mouseDown(widgettest::DragEventAt(*segment, 25.0f, 25.0f, 25.0f, 25.0f));
+    segment->mouseDrag(widgettest::DragEventAt(*segment, 25.0f, 25.0f, 25.0f, -25.0f));
+    segment->mouseUp(widgettest::DragEventAt(*segment, 25.0f, 25.0f, 25.0f, -25.0f));
+    ASSERT_EQ(editor.param(5).writes.size(), 1u);
+    EXPECT_NEAR(editor.param(5).writes[0], (std::expm1(-1.0f) + 10.0f) / 20.0f, 1e-5f);
+    EXPECT_EQ(editor.param(5).begins, 1);
+    EXPECT_EQ(editor.param(5).ends, 1);
+
+    segment->mouseDoubleClick(widgettest::EventOn(*segment));
+    ASSERT_EQ(editor.param(5).writes.size(), 2u);
+    EXPECT_FLOAT_EQ(editor.param(5).writes[1], 0.5f);
+}
+
+TEST(ADSREnvelope, EveryFewGridLinesAreDrawnAtFullAlpha)
+{
+    struct Case
+    {
+        int n;
+        std::vector<float> alphas; // lines 0 to 8
+    };
+    const Case cases[] = {
+        {8, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {12, {1, 0.35f, 0.35f, 1, 0.35f, 0.35f, 1, 0.35f, 0.35f}},
+        {16, {1, 0.35f, 0.35f, 0.35f, 1, 0.35f, 0.35f, 0.35f, 1}},
+        {32, {1, 0.35f, 0.35f, 0.35f, 0.675f, 0.35f, 0.35f, 0.35f, 1}},
+        {24, {1, 0.35f, 0.35f, 0.35f, 0.35f, 0.35f, 0.35f, 0.35f, 1}},
+    };
+    for (const Case& c : cases)
+        for (int i = 0; i <= 8; ++i)
+            EXPECT_FLOAT_EQ(ADSREnvelope::GridLineAlpha(i, c.n), c.alphas[static_cast<size_t>(i)]) << c.n << " " << i;
+
+    ADSREnvelopeEditor editor("", R"(grid-color="#FFFFFF" horizontal-grid="4" vertical-grid="0" fill-below="0")");
+    ASSERT_EQ(editor.error, "");
+    EXPECT_EQ(editor.view().settings.horizontalGrid, 4);
+    EXPECT_EQ(editor.view().settings.verticalGrid, 1) << "0 keeps one division";
+    const juce::Image image = widgettest::PaintedImage(editor.view());
+    EXPECT_GT(image.getPixelAt(76, 95).getAlpha(), 0) << "the line of i = 1 at x = 75.5";
+    EXPECT_EQ(image.getPixelAt(60, 95).getAlpha(), 0);
 }
 
 } // namespace

@@ -119,9 +119,17 @@ std::unique_ptr<SmartComponent> JoystickPath::Create(const xml_tools::Node* node
                 named.emplace_back(generator->CreateParameterController(id)->GetName(), id);
     const std::vector<int32_t> table = BuildParameterTable(n, named);
     auto path = std::make_unique<JoystickPath>(n, name, shared.parameterControllerGenerator, table);
-    path->ReadPointAttributes(node, shared);
-    for (auto& point : path->points)
-        point->circled = path->circledPoints;
+    path->ReadPointStyle(node, shared);
+    PointStyle look = path->pointStyle;
+    look.image.clear(); // only the point of "pt-img-index" shows it
+    for (auto& point : path->points) {
+        // The points keep their own grey and the edited point its fill.
+        const juce::Colour own = point->colour;
+        const bool edited = point->filled;
+        point->ApplyStyle(look);
+        point->colour = own;
+        point->filled = edited || path->pointStyle.filled;
+    }
     if (const xml_tools::Attribute* minimum = GetNodeAttribute("min-points", node, style))
         path->minimumPoints = std::atoi(std::string(minimum->value(), minimum->value_size()).c_str());
     if (const xml_tools::Attribute* imageIndex = GetNodeAttribute("pt-img-index", node, style)) {
@@ -132,8 +140,8 @@ std::unique_ptr<SmartComponent> JoystickPath::Create(const xml_tools::Node* node
                              + std::to_string(n - 1) + ")");
         DraggablePoint& point = path->GetPoint(k);
         point.circled = true;
-        if (!path->pointImage.empty() && !point.SetImageAttribute("bg-image", path->pointImage, true))
-            THROW_CEXCEPTION("Can't find image " + path->pointImage + " for component " + name);
+        if (!path->pointStyle.image.empty() && !point.SetImageAttribute("bg-image", path->pointStyle.image, true))
+            THROW_CEXCEPTION("Can't find image " + path->pointStyle.image + " for component " + name);
     }
     const std::string colour = shared.GetAttributeWithConstants("segment-color", node, style, {});
     if (!colour.empty())
@@ -152,13 +160,12 @@ JoystickPath::JoystickPath(int pointCount, const std::string& name,
     for (int j = 0; j < n; ++j) {
         auto point = std::make_unique<DraggablePoint>(std::to_string(j), *this, j, juce::Point<float>());
         point->setSize(kPointSize, kPointSize);
-        point->colour = kLightGrey;
-        point->lineWidthFactor = 1.0f;
+        point->colour = juce::Colour(kLightGrey);
         addAndMakeVisible(*point);
         points.push_back(std::move(point));
     }
     if (n > 0)
-        points.front()->selected = true;
+        points.front()->filled = true;
     const auto guarded = [this](const char* slot, void (JoystickPath::*body)()) {
         return std::function<void()>([this, slot, body] {
             try {
@@ -268,10 +275,10 @@ void JoystickPath::FollowModel(int32_t paramId)
                 return;
             }
             if (e != editedPoint && e >= 0 && e < n) {
-                GetPoint(editedPoint).selected = false;
+                GetPoint(editedPoint).filled = pointStyle.filled;
                 GetPoint(editedPoint).repaint();
                 editedPoint = e;
-                GetPoint(e).selected = true;
+                GetPoint(e).filled = true;
                 GetPoint(e).repaint();
             }
             const std::pair<Single, Group> mirrors[] = {

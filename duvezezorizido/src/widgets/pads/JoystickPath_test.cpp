@@ -279,7 +279,7 @@ TEST(JoystickPath, TheEditedPointStaysAmongTheActivePoints)
         p.generator.model.Set(PathParams::kEdited, Path::Index(c.requested));
         EXPECT_EQ(p.path->GetEditedPoint(), c.edited);
         EXPECT_FLOAT_EQ(p.Value(PathParams::kEdited), Path::Index(c.edited));
-        EXPECT_TRUE(p.path->GetPoint(c.edited).selected);
+        EXPECT_TRUE(p.path->GetPoint(c.edited).filled);
     }
 }
 
