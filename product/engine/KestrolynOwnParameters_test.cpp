@@ -277,8 +277,11 @@ TEST(KestrolynOwnParametersTest, ReadingsAtChosenPositions)
 
 TEST(KestrolynOwnParametersTest, EngineWrittenRowsAreTheFeedbackValues)
 {
-    const std::set<std::string> expected = {"MTS_HasMaster", "VU_LevelLeft", "VU_LevelRight",
-                                            "FeedbackLFO", "FeedbackFilterEnvelope", "FeedbackAmpEnvelope"};
+    std::set<std::string> expected = {"MTS_HasMaster", "VU_LevelLeft", "VU_LevelRight",
+                                      "FeedbackLFO", "FeedbackFilterEnvelope", "FeedbackAmpEnvelope"};
+    // The voices' lights, written straight by the voices as they start and stop.
+    for (int light = 1; light <= 8; ++light)
+        expected.insert("DispersionLed" + std::to_string(light));
     std::set<std::string> written;
     for (uint32_t index = 0; index < kOwnParameterCount; ++index)
     {
