@@ -120,9 +120,15 @@ public:
         static const AttributesDescription description = [this] {
             AttributesDescription list = View::DescribeAttributes();
             list.className = this->GetViewName();
-            // Built before the table, so destroyed after it.
-            static const std::string typeText = typeName;
-            list.SetAttribute("type", AttributeValue::Referencing(typeText));
+            // Read-only, and each instance's own: the table is shared by the class.
+            static const std::string noType;
+            list.Add("type", MakeAttributeEntry(
+                                 kAttributeString, AttributeValue::Referencing(noType),
+                                 [](const AttributesHolder& holder) {
+                                     auto* composed = dynamic_cast<const SliderComposer*>(&holder);
+                                     return AttributeValue::Referencing(composed ? composed->typeName : noType);
+                                 },
+                                 [](AttributesHolder&, const AttributeValue&) {}, kAttributeConstant));
             (Features::DescribeAttributes(
                  list,
                  FeatureAccess<Features>([](AttributesHolder& holder) -> Features* {
