@@ -138,6 +138,7 @@ tresult PLUGIN_API PlainHostContext::createInstance(TUID, TUID, void** obj)
 tresult PLUGIN_API PlainHostContext::performEdit(Vst::ParamID id, Vst::ParamValue value)
 {
     std::lock_guard<std::mutex> lock(mutex);
+    handlerThreads.insert(std::this_thread::get_id());
     edits[id] = value;
     pending.emplace_back(id, value);
     if (mirrored != nullptr)
@@ -154,6 +155,12 @@ std::vector<std::pair<Vst::ParamID, double>> PlainHostContext::TakePendingEdits(
     return taken;
 }
 
+std::set<std::thread::id> PlainHostContext::HandlerThreads()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return handlerThreads;
+}
+
 tresult PLUGIN_API PlainHostContext::restartComponent(int32 flags)
 {
     // The values are read before the restart is counted: a test that saw
@@ -161,6 +168,7 @@ tresult PLUGIN_API PlainHostContext::restartComponent(int32 flags)
     if ((flags & Vst::kParamValuesChanged) != 0)
         ReadAllValues();
     std::lock_guard<std::mutex> lock(mutex);
+    handlerThreads.insert(std::this_thread::get_id());
     restarts.push_back(flags);
     changed.notify_all();
     return kResultOk;

@@ -21,7 +21,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace KestrolynHostTests {
@@ -188,6 +190,9 @@ public:
     // Waits until more than that many calls carried the flag, at most for the bound.
     bool WaitForRestart(Steinberg::int32 flag, int countBefore, std::chrono::milliseconds bound);
 
+    // The threads that called performEdit or restartComponent so far.
+    std::set<std::thread::id> HandlerThreads();
+
 private:
     int CountLocked(Steinberg::int32 flag) const;
     void ReadAllValues();
@@ -197,6 +202,7 @@ private:
     std::map<Steinberg::Vst::ParamID, double> edits; // last value of each parameter
     std::vector<std::pair<Steinberg::Vst::ParamID, double>> pending; // not yet handed to the processor
     std::vector<Steinberg::int32> restarts;          // the flags of each restartComponent
+    std::set<std::thread::id> handlerThreads;
     Steinberg::Vst::IEditController* mirrored = nullptr;
     std::vector<Steinberg::Vst::ParamID> mirroredIds;
     std::map<Steinberg::Vst::ParamID, double> hostValues; // the host's copy

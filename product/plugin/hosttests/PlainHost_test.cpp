@@ -184,6 +184,54 @@ TEST_F(PlainHostThreaded, RestoresAndSavesFromTheMainThreadWhileTheAudioThreadPl
 }
 
 
+// As a host that flushes its plug-ins when an offline render starts: the
+// process thread stops, deactivates, sets up and restarts the instance between
+// blocks while the main thread keeps the module's message thread busy.
+TEST_F(PlainHostThreaded, ReactivationsOnTheProcessThreadBetweenBlocksKeepTheInstancePlaying)
+{
+    std::unique_ptr<PlainInstance> instance = StartInstance(module);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(instance->Activate(48000.0, 256));
+    constexpr int kCycles = 12;
+    std::atomic<bool> done{false};
+    std::thread::id audioThread;
+    std::vector<float> peaks;
+    bool everyCallAnswered = true;
+    bool finite = true;
+    std::thread audio([&] {
+        audioThread = std::this_thread::get_id();
+        Vst::ProcessSetup setup{Vst::kOffline, Vst::kSample32, 256, 48000.0};
+        for (int cycle = 0; cycle < kCycles; ++cycle)
+        {
+            const std::vector<float> rendered = instance->Render(300ms, {60, 64, 67});
+            float peak = 0.0f;
+            for (float sample : rendered)
+            {
+                finite = finite && std::isfinite(sample);
+                peak = std::max(peak, std::fabs(sample));
+            }
+            peaks.push_back(rendered.empty() ? -1.0f : peak);
+            everyCallAnswered = everyCallAnswered && instance->Processor()->setProcessing(false) == kResultOk &&
+                                instance->Component()->setActive(false) == kResultOk &&
+                                instance->Processor()->setupProcessing(setup) == kResultOk &&
+                                instance->Component()->setActive(true) == kResultOk &&
+                                instance->Processor()->setProcessing(true) == kResultOk;
+        }
+        done.store(true);
+    });
+    // Each save is built on the module's message thread.
+    while (!done.load())
+        EXPECT_FALSE(instance->GetState().empty());
+    audio.join();
+    EXPECT_TRUE(everyCallAnswered);
+    EXPECT_TRUE(finite);
+    ASSERT_EQ(peaks.size(), static_cast<size_t>(kCycles));
+    for (int cycle = 0; cycle < kCycles; ++cycle)
+        EXPECT_GT(peaks[static_cast<size_t>(cycle)], 1e-4f) << "cycle " << cycle;
+    // The handler is the host's UI side: never called from its process thread.
+    EXPECT_EQ(instance->Host().HandlerThreads().count(audioThread), 0u);
+}
+
 TEST_F(PlainHostThreaded, AHostThatReadsEveryValueAtOnceSavesAndReopensTheSameValues)
 {
     // As a host that waits for nothing: the component's state goes to the
