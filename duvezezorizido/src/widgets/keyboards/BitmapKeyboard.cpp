@@ -293,6 +293,22 @@ void Keyboard::CreateKeys()
         key.SetImageAttribute("img-off", off, true);
         key.SetImageAttribute("img-hover-off", off, true);
     };
+    // A key that fails to build leaves no pointer to a key this function still owns.
+    struct ForgetUnadopted
+    {
+        std::map<int, KeyInfo>& keys;
+        std::map<int, std::pair<std::unique_ptr<KeyboardKey>, std::unique_ptr<KeyboardKey>>>& made;
+        ~ForgetUnadopted()
+        {
+            for (auto& [note, info] : keys)
+                if (const auto owned = made.find(note); owned != made.end()) {
+                    if (owned->second.first)
+                        info.key = nullptr;
+                    if (owned->second.second)
+                        info.bottomKey = nullptr;
+                }
+        }
+    } forget{keys, made};
     for (auto& [note, info] : keys) {
         const int32_t id = firstParamId + index++;
         auto& [top, bottom] = made[note];
