@@ -248,32 +248,16 @@ void VuMeter::PaintDrawables(juce::Graphics& g)
         if (k < 0 || static_cast<size_t>(k) >= peakSegments.size() || currentFrame >= k + 2)
             return;
         const PeakSegment& segment = peakSegments[static_cast<size_t>(k)];
-        const juce::Rectangle<int> into =
-            vertical ? juce::Rectangle<int>(0, static_cast<int>(static_cast<float>(h) * segment.offset), w,
-                                            static_cast<int>(std::ceil(static_cast<float>(h) * segment.size)))
-                     : juce::Rectangle<int>(static_cast<int>(static_cast<float>(w) * segment.offset), 0,
-                                            static_cast<int>(std::ceil(static_cast<float>(w) * segment.size)), h);
+        const juce::Rectangle<int> into = PeakSegmentArea(segment, w, h, vertical);
         if (segment.image.isValid())
             g.drawImage(segment.image, into.toFloat());
         return;
     }
-    juce::Rectangle<int> cursor;
-    if (n > 1) {
-        if (currentFrame >= peakFrame + 2 || peakFrame < 0)
-            return;
-        const float s = 1.0f / static_cast<float>(n - 1);
-        const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
-        cursor = vertical ? juce::Rectangle<int>(0, static_cast<int>(std::ceil(fh * (1.0f - (peakFrame + 1) * s))), w,
-                                                 static_cast<int>(std::ceil(fh * s)))
-                          : juce::Rectangle<int>(static_cast<int>(std::ceil(fw * (peakFrame + 1) * s)), 0,
-                                                 static_cast<int>(std::ceil(fw * s)), h);
-    } else if (vertical) {
-        cursor = {0, static_cast<int>((1.0f - pv) * static_cast<float>(h)), w,
-                  static_cast<int>(static_cast<float>(h) * peakCursorRatio)};
-    } else {
-        const float q = static_cast<float>(w) * peakCursorRatio;
-        cursor = {static_cast<int>(static_cast<float>(w) * pv - q), 0, static_cast<int>(q), h};
-    }
+    const std::optional<juce::Rectangle<int>> shown =
+        PeakCursorArea(w, h, vertical, n, currentFrame, peakFrame, pv, peakCursorRatio);
+    if (!shown)
+        return;
+    const juce::Rectangle<int> cursor = *shown;
     if (peakImage.isValid()) {
         DrawMeterImagePart(g, peakImage, cursor, w, h);
     } else {

@@ -90,6 +90,34 @@ void LoadMeterImages(SmartComponent& meter, const std::string& label, const std:
     THROW_CEXCEPTION("Can't find image " + peakName + " for vumeter " + label);
 }
 
+juce::Rectangle<int> PeakSegmentArea(const PeakSegment& segment, int w, int h, bool vertical)
+{
+    return vertical ? juce::Rectangle<int>(0, static_cast<int>(static_cast<float>(h) * segment.offset), w,
+                                           static_cast<int>(std::ceil(static_cast<float>(h) * segment.size)))
+                    : juce::Rectangle<int>(static_cast<int>(static_cast<float>(w) * segment.offset), 0,
+                                           static_cast<int>(std::ceil(static_cast<float>(w) * segment.size)), h);
+}
+
+std::optional<juce::Rectangle<int>> PeakCursorArea(int w, int h, bool vertical, int frames, int currentFrame,
+                                                   int peakFrame, float peakValue, float cursorRatio)
+{
+    if (frames > 1) {
+        if (currentFrame >= peakFrame + 2 || peakFrame < 0)
+            return std::nullopt;
+        const float s = 1.0f / static_cast<float>(frames - 1);
+        const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
+        return vertical ? juce::Rectangle<int>(0, static_cast<int>(std::ceil(fh * (1.0f - (peakFrame + 1) * s))), w,
+                                               static_cast<int>(std::ceil(fh * s)))
+                        : juce::Rectangle<int>(static_cast<int>(std::ceil(fw * (peakFrame + 1) * s)), 0,
+                                               static_cast<int>(std::ceil(fw * s)), h);
+    }
+    if (vertical)
+        return juce::Rectangle<int>(0, static_cast<int>((1.0f - peakValue) * static_cast<float>(h)), w,
+                                    static_cast<int>(static_cast<float>(h) * cursorRatio));
+    const float q = static_cast<float>(w) * cursorRatio;
+    return juce::Rectangle<int>(static_cast<int>(static_cast<float>(w) * peakValue - q), 0, static_cast<int>(q), h);
+}
+
 void DrawMeterImagePart(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area, int width,
                         int height)
 {

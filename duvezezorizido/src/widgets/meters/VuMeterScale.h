@@ -4,6 +4,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,15 @@ std::string DefaultPeakImageName(const std::string& fgName, int frames, bool num
 void LoadMeterImages(SmartComponent& meter, const std::string& label, const std::string& fgName, int frames,
                      std::string peakName, int overlap, bool numberedPeakOnly, bool vertical,
                      std::vector<PeakSegment>& segments);
+
+// Where a peak strip's segment lies in a w x h bar.
+juce::Rectangle<int> PeakSegmentArea(const PeakSegment& segment, int w, int h, bool vertical);
+
+// The peak cursor of a w x h bar: on an n-frame strip (frames > 1) the frame
+// above the peak's, none while the level's frame reaches it or without a peak
+// frame; else a cursor of cursorRatio of the bar at the peak value.
+std::optional<juce::Rectangle<int>> PeakCursorArea(int w, int h, bool vertical, int frames, int currentFrame,
+                                                   int peakFrame, float peakValue, float cursorRatio);
 
 // Draws the part of the image that matches the rectangle of a w x h widget.
 void DrawMeterImagePart(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area, int width,
