@@ -9,16 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <iterator>
-#include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -104,127 +98,6 @@ protected:
     std::unique_ptr<PlainEditorSession> session;
 };
 
-// The top-level override-redirect windows mapped on the screen that this
-// process made (its menus): other test programs may share the display.
-std::set<Window> EditorControlsMenus(Display* display)
-{
-    std::set<Window> menus;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-        return menus;
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    for (unsigned int i = 0; i < count; ++i) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) == 0 || !attributes.override_redirect
-            || attributes.map_state != IsViewable)
-            continue;
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                               &after, &data)
-                == Success
-            && data != nullptr) {
-            if (format == 32 && items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(getpid()))
-                menus.insert(children[i]);
-            XFree(data);
-        }
-    }
-    XFree(children);
-    return menus;
-}
-
-// While the plug-in's menu loop holds the test's thread, a second X
-// connection waits for the menu to show, points at its last item and clicks
-// it. The menu highlights the item under the screen's pointer, which another
-// program on the display may move: the pick is tried again then. A menu that
-// stays open is dismissed by clicks on the editor, so that the loop always
-// ends. The menu takes a release only a quarter second after it opened: the
-// picker waits that long.
-class EditorControlsMenuPicker
-{
-public:
-    EditorControlsMenuPicker(Window editor) : editor(editor)
-    {
-        display = XOpenDisplay(nullptr);
-        before = EditorControlsMenus(display);
-        thread = std::thread([this] { Pick(); });
-    }
-    ~EditorControlsMenuPicker()
-    {
-        thread.join();
-        XCloseDisplay(display);
-    }
-
-private:
-    bool Shown(Window menu) { return EditorControlsMenus(display).count(menu) != 0; }
-    bool WaitClosed(Window menu, std::chrono::milliseconds bound)
-    {
-        for (auto waited = 0ms; waited < bound; waited += 25ms) {
-            if (!Shown(menu))
-                return true;
-            std::this_thread::sleep_for(25ms);
-        }
-        return !Shown(menu);
-    }
-    void Pick()
-    {
-        // Slow under ThreadSanitizer beside other programs: the menu may take seconds.
-        Window menu = 0;
-        for (int look = 0; look < 1200 && menu == 0; ++look) {
-            for (Window window : EditorControlsMenus(display))
-                if (before.count(window) == 0)
-                    menu = window;
-            if (menu == 0)
-                std::this_thread::sleep_for(25ms);
-        }
-        if (menu == 0)
-            return;
-        for (int attempt = 0; attempt < 5 && Shown(menu); ++attempt) {
-            XWindowAttributes attributes{};
-            XGetWindowAttributes(display, menu, &attributes);
-            const int innerX = attributes.width / 2;
-            const int innerY = attributes.height - 8;
-            int x = 0;
-            int y = 0;
-            Window child = 0;
-            XTranslateCoordinates(display, menu, DefaultRootWindow(display), innerX, innerY, &x, &y, &child);
-            XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
-            XSync(display, False);
-            std::this_thread::sleep_for(400ms);
-            Hover(display, menu, innerX, innerY);
-            std::this_thread::sleep_for(100ms);
-            Window rootReturn = 0;
-            int pointerX = -1;
-            int pointerY = -1;
-            int windowX = 0;
-            int windowY = 0;
-            unsigned int mask = 0;
-            XQueryPointer(display, DefaultRootWindow(display), &rootReturn, &child, &pointerX, &pointerY, &windowX,
-                          &windowY, &mask);
-            if (pointerX != x || pointerY != y)
-                continue;
-            Click(display, menu, innerX, innerY);
-            if (WaitClosed(menu, 3s))
-                return;
-        }
-        for (int attempt = 0; attempt < 20 && Shown(menu); ++attempt) {
-            Click(display, editor, 4, 4);
-            WaitClosed(menu, 500ms);
-        }
-    }
-
-    Window editor;
-    Display* display = nullptr;
-    std::set<Window> before;
-    std::thread thread;
-};
-
 TEST_F(PlainHostEditorControls, ThreadedTheLastItemPickedFromEachKindOfComboBoxIsTheValueThePlugInReports)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
@@ -260,7 +133,8 @@ TEST_F(PlainHostEditorControls, ThreadedTheLastItemPickedFromEachKindOfComboBoxI
         const EditorMapView* combo = Named(row.param);
         ASSERT_NE(combo, nullptr);
         {
-            EditorControlsMenuPicker picker(host.window);
+            // The last item; slow under ThreadSanitizer beside other programs, the menu may take seconds.
+            MenuPicker picker(host.window, {{.fromBottom = 8}}, {}, 30s);
             Click(host.display, host.window, combo->x + combo->w / 2, combo->y + combo->h / 2);
             session->Run(300ms);
             // The picker's thread ends once the menu is closed.

@@ -4,6 +4,7 @@
 // and go dark again once the instrument falls silent.
 #include "product/plugin/hosttests/EditorMap.h"
 #include "product/plugin/hosttests/EditorScreen.h"
+#include "product/plugin/hosttests/EditorTestSupport.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
 #include "product/plugin/hosttests/PlainHost.h"
 
@@ -86,17 +87,6 @@ private:
     std::thread thread;
 };
 
-bool RunMetersUntil(const std::function<bool()>& condition, int boundMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    }
-    return true;
-}
-
 // Pixels of a meter lit in its level colours.
 int LitPixels(const Snapshot& picture)
 {
@@ -125,71 +115,49 @@ protected:
 
 TEST_F(JuceHostEditorMetersThreaded, AHeldChordMovesBothOutputMetersAndSilenceDropsThem)
 {
+    using namespace std::chrono_literals;
     ASSERT_FALSE(dataRoot.Path().empty());
-    const std::string mapPath = dataRoot.Path() + "/editor-map.xml";
-    const juce::PluginDescription description = ScanInstrument(format);
-    std::unique_ptr<juce::AudioPluginInstance> instance =
-        CreateInstance(format, description, kMeterSampleRate, kMeterBlockSize);
-    ASSERT_NE(instance, nullptr);
-    instance->prepareToPlay(kMeterSampleRate, kMeterBlockSize);
-
-    SetModuleVariable("KESTROLYN_EDITOR_MAP", mapPath);
-    std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
-    SetModuleVariable("KESTROLYN_EDITOR_MAP", "");
-    ASSERT_NE(editor, nullptr);
-    editor->setOpaque(true);
-    editor->addToDesktop(0);
-    editor->setTopLeftPosition(0, 0);
-    editor->setVisible(true);
-    EditorMap map;
-    ASSERT_TRUE(RunMetersUntil(
-        [&] {
-            return ReadEditorMap(mapPath, map) && map.width == editor->getWidth()
-                   && map.Control("VU_LevelLeft") != nullptr && map.Control("VU_LevelRight") != nullptr;
-        },
-        20000))
-        << "no shown output meters in the editor's map";
-    const EditorMapView meters[] = {*map.Control("VU_LevelLeft"), *map.Control("VU_LevelRight")};
-    ASSERT_NE(editor->getPeer(), nullptr);
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    const auto window = reinterpret_cast<Window>(editor->getPeer()->getNativeHandle());
+    JuceEditorDriver driver(dataRoot.Path() + "/editor-map.xml");
+    const std::string failure = driver.Open(format, kMeterSampleRate, kMeterBlockSize);
+    ASSERT_EQ(failure, "");
+    ASSERT_TRUE(driver.MapHolds([&](const EditorMap& map) {
+        return map.width == driver.Editor().getWidth() && map.Control("VU_LevelLeft") != nullptr
+               && map.Control("VU_LevelRight") != nullptr;
+    })) << "no shown output meters in the editor's map";
+    const EditorMapView meters[] = {*driver.Map().Control("VU_LevelLeft"), *driver.Map().Control("VU_LevelRight")};
     const auto litOf = [&](const EditorMapView& meter) {
-        return LitPixels(Capture(display, window, meter.w, meter.h, meter.x, meter.y));
+        return LitPixels(Capture(driver.XDisplay(), driver.EditorWindow(), meter.w, meter.h, meter.x, meter.y));
     };
     const auto cursorOf = [&](const EditorMapView& meter) {
-        return PeakCursorPixels(Capture(display, window, meter.w, meter.h, meter.x, meter.y));
+        return PeakCursorPixels(
+            Capture(driver.XDisplay(), driver.EditorWindow(), meter.w, meter.h, meter.x, meter.y));
     };
     for (const EditorMapView& meter : meters) {
         SCOPED_TRACE(meter.name);
         EXPECT_EQ(litOf(meter), 0) << "a meter lit before any sound";
     }
     {
-        ChordRenderer audio(*instance);
+        ChordRenderer audio(driver.Instance());
         // A chord at velocity 110 lights a good part of each bar.
         for (const EditorMapView& meter : meters) {
             SCOPED_TRACE(meter.name);
             const int area = meter.w * meter.h;
-            EXPECT_TRUE(RunMetersUntil([&] { return litOf(meter) > area / 5; }, 10000))
+            EXPECT_TRUE(driver.RunUntil([&] { return litOf(meter) > area / 5; }, 10s))
                 << "the chord lit " << litOf(meter) << " of " << area << " pixels";
         }
         audio.Release();
         // The peak stays held above the falling level.
-        EXPECT_TRUE(RunMetersUntil([&] { return cursorOf(meters[0]) > 0 && cursorOf(meters[1]) > 0; }, 10000))
+        EXPECT_TRUE(driver.RunUntil([&] { return cursorOf(meters[0]) > 0 && cursorOf(meters[1]) > 0; }, 10s))
             << "no held peak cursor over the falling meters";
         // Once the instrument is silent the meters fall to nothing.
-        ASSERT_TRUE(RunMetersUntil([&] { return audio.RecentPeak() < 1e-5f; }, 30000))
+        ASSERT_TRUE(driver.RunUntil([&] { return audio.RecentPeak() < 1e-5f; }, 30s))
             << "still sounding at " << audio.RecentPeak();
         for (const EditorMapView& meter : meters) {
             SCOPED_TRACE(meter.name);
-            EXPECT_TRUE(RunMetersUntil([&] { return litOf(meter) == 0; }, 10000))
+            EXPECT_TRUE(driver.RunUntil([&] { return litOf(meter) == 0; }, 10s))
                 << litOf(meter) << " pixels still lit in silence";
         }
     }
-    XCloseDisplay(display);
-    editor.reset();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-    instance->releaseResources();
+    driver.Close();
 }
-
 } // namespace

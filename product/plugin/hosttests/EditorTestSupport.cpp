@@ -325,8 +325,9 @@ std::set<Window> ProcessWindows(Display* display, bool overrideRedirect)
     return found;
 }
 
-MenuPicker::MenuPicker(Window editor, std::vector<Step> steps, std::string picture)
-    : editor(editor), steps(std::move(steps)), picture(std::move(picture))
+MenuPicker::MenuPicker(Window editor, std::vector<Step> steps, std::string picture,
+                       std::chrono::milliseconds firstMenu)
+    : editor(editor), steps(std::move(steps)), picture(std::move(picture)), firstMenu(firstMenu)
 {
     display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -379,8 +380,8 @@ Window MenuPicker::WaitForNewMenu(std::chrono::milliseconds bound)
 void MenuPicker::Pick()
 {
     using namespace std::chrono_literals;
-    // Slow beside other programs: a menu may take seconds; none shows within eight.
-    Window menu = WaitForNewMenu(8s);
+    // Slow beside other programs: a menu may take seconds.
+    Window menu = WaitForNewMenu(firstMenu);
     for (size_t level = 0; menu != 0 && level < steps.size(); ++level) {
         const Step& step = steps[level];
         const bool last = level + 1 == steps.size();
@@ -394,7 +395,9 @@ void MenuPicker::Pick()
                             picture + "-" + std::to_string(level) + ".png");
         }
         const int innerX = attributes.width / 2;
-        const int innerY = step.row >= 0 ? step.row : attributes.height * (2 * step.item + 1) / (2 * step.items);
+        const int innerY = step.fromBottom > 0 ? attributes.height - step.fromBottom
+                           : step.row >= 0     ? step.row
+                                               : attributes.height * (2 * step.item + 1) / (2 * step.items);
         Window next = 0;
         for (int attempt = 0; attempt < 5 && Shown(menu) && next == 0; ++attempt) {
             int x = 0;

@@ -262,10 +262,13 @@ public:
     {
         int item = 0;
         int items = 1;
-        int row = -1; // pixels from the menu's top; -1: from item and items
+        int row = -1;       // pixels from the menu's top; -1: from item and items
+        int fromBottom = 0; // above 0: pixels from the menu's bottom, over the others
     };
 
-    MenuPicker(Window editor, std::vector<Step> steps, std::string picture = {});
+    // firstMenu bounds the wait for the first menu, after which none counts as shown.
+    MenuPicker(Window editor, std::vector<Step> steps, std::string picture = {},
+               std::chrono::milliseconds firstMenu = std::chrono::seconds(8));
     ~MenuPicker();
     MenuPicker(const MenuPicker&) = delete;
     MenuPicker& operator=(const MenuPicker&) = delete;
@@ -285,6 +288,7 @@ private:
     Window editor;
     std::vector<Step> steps;
     std::string picture;
+    std::chrono::milliseconds firstMenu;
     Display* display = nullptr;
     std::set<Window> before; // shown before the picker started
     std::set<Window> known;  // those and the menus it met
