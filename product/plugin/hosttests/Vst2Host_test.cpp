@@ -377,6 +377,8 @@ TEST(Vst2Host, ProgramsAreTheFactoryBank)
         files.insert(entry.path().filename().string());
     ASSERT_GT(files.size(), 1u);
 
+    // A first run: the catalogue is still being filled when the host asks.
+    KestrolynHostTests::ScopedDataRoot dataRoot;
     Vst2TestHost host;
     ASSERT_TRUE(host.Load(KestrolynHostTests::ModulePath()));
     host.Start(kRate, kBlock);

@@ -7,6 +7,7 @@
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/PresetManager.h"
 
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 
 #include "pluginterfaces/base/ustring.h"
@@ -158,6 +159,9 @@ std::vector<std::string> BaseController::GetFactoryProgramNames() const
 {
     if (!mPresetBrowserModel || !mPresetManager)
         return {};
+    // On a first run the catalogue is still being filled: the names wait for it.
+    if (DuveZezorizIdo::PresetBrowserController* browser = mPresetManager->FindBrowserController())
+        browser->StopPopulation();
     const DuveZezorizIdo::PresetDataId current = mPresetManager->GetCurrentPresetId();
     return mPresetBrowserModel->GetFactoryBankPresetNames(current.instrumentId,
                                                           current.factory ? current.bankName : "Factory");
