@@ -320,6 +320,9 @@ public:
     bool IsPopulating() const { return mPopulating.load(std::memory_order_acquire); }
     // Set by the population worker; a test stands in for one with it.
     void SetPopulating(bool populating) { mPopulating.store(populating, std::memory_order_release); }
+    // Brings the tags, filter lists and results up to a finished background
+    // population (message thread; the worker posts it).
+    void CataloguePopulated();
     // One population run on the calling thread's connection: the preset
     // files, then the playlist folders (PlaylistFolderHook). Never throws.
     void populateDatabase();
@@ -621,6 +624,8 @@ private:
     std::string mBankRoot;
     std::atomic<bool> mPopulating{false};
     std::unique_ptr<PresetCataloguePopulation> mPopulation; // message thread
+    // Expires with the controller: a posted CataloguePopulated checks it.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
     int32_t mControllerInputCount = 0;
     int32_t mMidiControllerLock = 0;
     std::string mMidiControllerName;

@@ -13,6 +13,9 @@
 #include "duvezezorizido/src/PresetBrowser/PresetCatalogueFill.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
 #include "duvezezorizido/src/PresetBrowser/PresetSearchQuery.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
+
+#include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <cctype>
@@ -97,11 +100,29 @@ void PresetBrowserController::Start(bool /*unused*/, bool backgroundPopulation, 
     // The worker opens and closes its own connection around the run.
     mPopulation = std::make_unique<PresetCataloguePopulation>(
         mOwnedModel, FindInstrumentIndices(mInstrumentNames), GetBankRoot(), ReadPresetIdentity,
-        [this](PresetBrowserModel&) {
+        [this, alive = std::weak_ptr<bool>(mAlive)](PresetBrowserModel&) {
             RunPlaylistFolderHook();
             InitTags();
             mPopulating.store(false, std::memory_order_release);
+            // Views built meanwhile (a first run's editor) listed a partial catalogue.
+            juce::MessageManager::callAsync([this, alive] {
+                if (alive.lock())
+                    CataloguePopulated();
+            });
         });
+}
+
+void PresetBrowserController::CataloguePopulated()
+{
+    if (!IsDatabaseAvailable())
+        return;
+    if (mTagsListModel) {
+        mTagsListModel->Refresh();
+        mTagsListModel->PostListRefresh(true);
+    }
+    ++mRefreshCount;
+    UpdateSmartFilledControllers(false);
+    UpdatePresetList(true, true);
 }
 
 void PresetBrowserController::StopPopulation()

@@ -292,6 +292,27 @@ TEST_F(BrowserCatalogue, AStartInTheBackgroundThreadedFillsOnTheWorker)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 1);
 }
 
+TEST_F(BrowserCatalogue, AFinishedBackgroundStartThreadedBringsTheTagsAndListsUpToIt)
+{
+    WritePreset("Bright", "Mine", false);
+    EXPECT_TRUE(browser.GetTagsListModel().GetRows().empty());
+    const int32_t refreshes = browser.GetRefreshCount();
+    browser.Start(false, true, 0);
+    browser.StopPopulation();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_FALSE(browser.GetTagsListModel().GetRows().empty()) << "the tags a first run's views read stayed empty";
+    EXPECT_GT(browser.GetRefreshCount(), refreshes);
+
+    // A controller gone before the posted refresh runs is not touched.
+    auto gone = std::make_unique<PresetBrowserController>(
+        root + "/db.db3", presets, std::vector<std::string>{GetInstrumentName(kOwnInstrumentId, true)});
+    gone->SetModel(model);
+    gone->SetBankRoot(root);
+    gone->Start(false, true, 0);
+    gone.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+}
+
 struct BrowserCataloguePlaylists : IPlaylistController
 {
     std::string GetCurrentPlaylistName() const override { return opened; }
