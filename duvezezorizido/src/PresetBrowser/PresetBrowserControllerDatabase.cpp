@@ -122,7 +122,10 @@ void PresetBrowserController::CataloguePopulated()
     }
     ++mRefreshCount;
     UpdateSmartFilledControllers(false);
-    UpdatePresetList(true, true);
+    // Results are filled only for a shown view: without one, program changes
+    // follow the current bank's order.
+    if (presetBrowserView != nullptr)
+        UpdatePresetList(true, true);
 }
 
 void PresetBrowserController::StopPopulation()
