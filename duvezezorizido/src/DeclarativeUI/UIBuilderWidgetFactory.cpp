@@ -262,7 +262,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"circularbandsviewer"}, nullptr}, // CircularBandsViewer
     {{"envfollowervisualizer"}, nullptr}, // EnvFollowerVisualizer
     {{"loopablemultipointenvelopeditor"}, nullptr}, // LoopableMultipointEnvelopEditor
-    {{"paramlabel"}, nullptr}, // ParamLabel
+    {{"param-label"}, nullptr}, // ParamLabel
     // Sample and file browsers
     {{"MCBBrowsertextitem"}, nullptr}, // MCBBrowserItem
     {{"MCBDispatcher"}, nullptr}, // MCBDispatcher
