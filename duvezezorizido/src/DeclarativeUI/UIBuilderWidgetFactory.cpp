@@ -259,7 +259,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"vumeter"}, nullptr}, // VuMeter
     {{"waveformdisplay"}, nullptr}, // WaveformDisplay
     {{"zoomruler"}, nullptr}, // ZoomRuler
-    {{"circularbandsviewer"}, nullptr}, // CircularBandsViewer
+    {{"circular-bands-view"}, nullptr}, // CircularBandsViewer
     {{"envfollowervisualizer"}, nullptr}, // EnvFollowerVisualizer
     {{"loopablemultipointenvelopeditor"}, nullptr}, // LoopableMultipointEnvelopEditor
     {{"param-label"}, nullptr}, // ParamLabel

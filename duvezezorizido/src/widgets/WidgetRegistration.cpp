@@ -39,6 +39,7 @@
 #include "duvezezorizido/src/widgets/keyboards/EightPositionsKeyboard.h"
 #include "duvezezorizido/src/widgets/keyboards/PianoRuler.h"
 #include "duvezezorizido/src/widgets/keyboards/SoftKeyboard.h"
+#include "duvezezorizido/src/widgets/meters/CircularBandsViewer.h"
 #include "duvezezorizido/src/widgets/meters/CpuMeter.h"
 #include "duvezezorizido/src/widgets/meters/DistortionScreen.h"
 #include "duvezezorizido/src/widgets/meters/FeedbackTracer.h"
@@ -259,6 +260,7 @@ void RegisterCommonWidgets()
     registry.Register({"waveformdisplay"}, CreateWidgetFromNode<WaveformDisplay>);
     registry.Register({"param-label"}, CreateWidgetFromNode<ParamLabel>);
     registry.Register({"spinner"}, CreateWidgetFromNode<Spinner>);
+    registry.Register({"circular-bands-view"}, CreateWidgetFromNode<CircularBandsViewer>);
     registry.Register({"blurable-component"}, CreateBlurable);
     registry.Register({"sclist"}, CreateWidgetFromNode<SCList>);
     registry.Register({"dynalist"}, CreateWidgetFromNode<DynaList>);
