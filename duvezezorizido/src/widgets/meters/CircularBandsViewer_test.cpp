@@ -4,8 +4,13 @@
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
 #include <gtest/gtest.h>
+#include <juce_opengl/juce_opengl.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <string>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -34,6 +39,87 @@ struct BandsTree
     widgettest::FakeGenerator generator;
     widgettest::Tree tree;
     std::string error;
+};
+
+// A 64 x 64 window with a stencil buffer whose OpenGL thread runs test code;
+// pixels are read back from its back buffer, y up.
+class BandsGLWindow : public juce::OpenGLRenderer
+{
+public:
+    static constexpr int kSize = 64;
+
+    BandsGLWindow()
+    {
+        juce::OpenGLPixelFormat format;
+        format.stencilBufferBits = 8;
+        context.setPixelFormat(format);
+        context.setRenderer(this);
+        context.setComponentPaintingEnabled(false);
+        context.setContinuousRepainting(false);
+        window.setSize(kSize, kSize);
+        window.addToDesktop(0);
+        window.setVisible(true);
+        context.attachTo(window);
+        WaitFor([this] { return created.load(); });
+    }
+    ~BandsGLWindow() override
+    {
+        context.detach();
+        window.removeFromDesktop();
+    }
+    // False when the code did not run.
+    bool Run(const std::function<void()>& code)
+    {
+        std::atomic<bool> done{false};
+        context.executeOnGLThread(
+            [&](juce::OpenGLContext&) {
+                code();
+                done = true;
+            },
+            false);
+        context.triggerRepaint();
+        return WaitFor([&] { return done.load(); });
+    }
+    static void Clear()
+    {
+        using namespace juce::gl;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDrawBuffer(GL_BACK);
+        glReadBuffer(GL_BACK);
+        glUseProgram(0);
+        glViewport(0, 0, kSize, kSize);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    static juce::Colour Pixel(int x, int y)
+    {
+        using namespace juce::gl;
+        juce::uint8 rgba[4] = {};
+        glFinish();
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return juce::Colour(rgba[0], rgba[1], rgba[2], rgba[3]);
+    }
+
+    std::atomic<bool> created{false};
+
+private:
+    bool WaitFor(const std::function<bool()>& condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition() && std::chrono::steady_clock::now() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        return condition();
+    }
+    void newOpenGLContextCreated() override { created = true; }
+    void renderOpenGL() override {}
+    void openGLContextClosing() override {}
+
+    juce::OpenGLContext context;
+    juce::Component window;
 };
 
 float DistanceFromCentre(juce::Point<float> point)
@@ -185,6 +271,48 @@ TEST(CircularBandsViewer, TheFillFollowsTheEasedLevel)
     }
     EXPECT_TRUE(viewer.dirty) << "a resize marks the geometry";
     EXPECT_TRUE(built.generator.model.journal.empty());
+}
+
+TEST(CircularBandsViewer, TheOpenGLPassFillsInsideTheCurveOnly)
+{
+    BandsGLWindow window;
+    ASSERT_TRUE(window.created) << "no OpenGL context on the test display";
+    widgettest::FakeGenerator generator;
+    CircularBandsViewer viewer("Ring", &generator, {1, 2, 3, 4}, {"Band0", "Band1", "Band2", "Band3"}, 4,
+                               0xFFFF0000u);
+    viewer.setSize(BandsGLWindow::kSize, BandsGLWindow::kSize);
+    for (int32_t id = 1; id <= 4; ++id)
+        generator.model.Set(id, 1.0f);
+    std::map<std::string, juce::Colour> seen;
+    const auto draw = [&] {
+        BandsGLWindow::Clear();
+        viewer.RenderOwnOpenGL();
+        seen["centre"] = BandsGLWindow::Pixel(32, 32);
+        seen["inside"] = BandsGLWindow::Pixel(52, 32);
+        seen["curve"] = BandsGLWindow::Pixel(32, 32 + 29);
+        seen["outside"] = BandsGLWindow::Pixel(1, 1);
+    };
+    ASSERT_TRUE(window.Run(draw));
+    for (const auto& [place, colour] : seen)
+        EXPECT_EQ(colour.getARGB() & 0x00FFFFFFu, 0u) << place << ": nothing without a scale context";
+
+    RenderContext context;
+    viewer.SetRenderContext(&context);
+    ASSERT_TRUE(window.Run(draw));
+    EXPECT_FALSE(viewer.dirty);
+    // Level 1: the disc runs from alpha 26 at the centre to 204 at radius 32,
+    // blended over black; the outline is opaque.
+    EXPECT_NEAR(seen["centre"].getRed(), 26, 6); // the pixel centre lies 0.7 from the disc centre
+    EXPECT_NEAR(seen["inside"].getRed(), 26 + (204 - 26) * 20 / 32, 8);
+    EXPECT_EQ(seen["inside"].getGreen(), 0);
+    EXPECT_GT(seen["curve"].getRed(), 200);
+    EXPECT_EQ(seen["outside"].getRed(), 0);
+
+    for (int32_t id = 1; id <= 4; ++id)
+        generator.model.Set(id, 0.0f);
+    ASSERT_TRUE(window.Run(draw));
+    for (const auto& [place, colour] : seen)
+        EXPECT_EQ(colour.getRed(), 0) << place << ": level 0 is transparent";
 }
 
 } // namespace Vellmar::DuveZezorizIdo
