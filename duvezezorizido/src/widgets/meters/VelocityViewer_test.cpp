@@ -203,6 +203,33 @@ TEST(VelocityViewer, NotesHeightFromTheNodeOrItsStyle)
     EXPECT_EQ(MarkerRows(built.Paint(), 98), std::vector<int>{195});
 }
 
+TEST(VelocityViewer, TheGuiScaleWidensTheNoteRowsButNotTheLabelRule)
+{
+    VelocityViewerTree built;
+    ASSERT_EQ(built.error, "");
+    VelocityViewer& viewer = built.Viewer();
+    RenderContext context;
+    context.scale = 2.0f;
+    viewer.SetRenderContext(&context);
+    const struct
+    {
+        int velocity;
+        int markerRow;
+    } rows[] = {{1, 180}, {127, 21}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.velocity);
+        viewer.SetSelectedVelocityRange(row.velocity, row.velocity);
+        const juce::Image image = built.Paint();
+        EXPECT_EQ(MarkerRows(image, 98), std::vector<int>{row.markerRow});
+        const auto [top, bottom] = TextRows(image);
+        if (row.velocity == 1)
+            EXPECT_GT(bottom, 190) << "the label still sits on the bottom edge";
+        else
+            EXPECT_LT(top, 12) << "and near the top";
+    }
+    viewer.SetRenderContext(nullptr);
+}
+
 TEST(VelocityViewer, AZeroWidthDrawsNoMarker)
 {
     VelocityViewerTree built;
