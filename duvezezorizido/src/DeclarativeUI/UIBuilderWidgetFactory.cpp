@@ -259,10 +259,10 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"vumeter"}, nullptr}, // VuMeter
     {{"waveformdisplay"}, nullptr}, // WaveformDisplay
     {{"zoomruler"}, nullptr}, // ZoomRuler
-    {{"circularbandsviewer"}, nullptr}, // CircularBandsViewer
+    {{"circular-bands-view"}, nullptr}, // CircularBandsViewer
     {{"envfollowervisualizer"}, nullptr}, // EnvFollowerVisualizer
     {{"loopablemultipointenvelopeditor"}, nullptr}, // LoopableMultipointEnvelopEditor
-    {{"paramlabel"}, nullptr}, // ParamLabel
+    {{"param-label"}, nullptr}, // ParamLabel
     // Sample and file browsers
     {{"MCBBrowsertextitem"}, nullptr}, // MCBBrowserItem
     {{"MCBDispatcher"}, nullptr}, // MCBDispatcher

@@ -39,6 +39,7 @@
 #include "duvezezorizido/src/widgets/keyboards/EightPositionsKeyboard.h"
 #include "duvezezorizido/src/widgets/keyboards/PianoRuler.h"
 #include "duvezezorizido/src/widgets/keyboards/SoftKeyboard.h"
+#include "duvezezorizido/src/widgets/meters/CircularBandsViewer.h"
 #include "duvezezorizido/src/widgets/meters/CpuMeter.h"
 #include "duvezezorizido/src/widgets/meters/DistortionScreen.h"
 #include "duvezezorizido/src/widgets/meters/FeedbackTracer.h"
@@ -46,6 +47,8 @@
 #include "duvezezorizido/src/widgets/meters/Led.h"
 #include "duvezezorizido/src/widgets/meters/LiveClock.h"
 #include "duvezezorizido/src/widgets/meters/SoftVuMeter.h"
+#include "duvezezorizido/src/widgets/meters/VelocityViewer.h"
+#include "duvezezorizido/src/widgets/meters/WaveformDisplay.h"
 #include "duvezezorizido/src/widgets/meters/VuMeter.h"
 #include "duvezezorizido/src/widgets/meters/VuMeterClip.h"
 #include "duvezezorizido/src/widgets/meters/VuMeterPeakDisplay.h"
@@ -90,11 +93,13 @@
 #include "duvezezorizido/src/widgets/stomps/Stomps.h"
 #include "duvezezorizido/src/widgets/status/CircularStatusBar.h"
 #include "duvezezorizido/src/widgets/status/ProgressBar.h"
+#include "duvezezorizido/src/widgets/status/Spinner.h"
 #include "duvezezorizido/src/widgets/status/StatusBar.h"
 #include "duvezezorizido/src/widgets/status/StatusBarControlled.h"
 #include "duvezezorizido/src/widgets/status/UndoSystemDisplay.h"
 #include "duvezezorizido/src/widgets/status/WebBrowser.h"
 #include "duvezezorizido/src/widgets/text/AutoScrollLabel.h"
+#include "duvezezorizido/src/widgets/text/ParamLabel.h"
 #include "duvezezorizido/src/widgets/text/LoggerOutputView.h"
 #include "duvezezorizido/src/widgets/text/ParamTextDisplay.h"
 #include "duvezezorizido/src/widgets/text/SmartSearchBar.h"
@@ -251,6 +256,11 @@ void RegisterCommonWidgets()
     registry.Register({"vumeter"}, CreateWidgetFromNode<VuMeter>);
     registry.Register({"softvumeter"}, CreateWidgetFromNode<SoftVuMeter>);
     registry.Register({"imagevumeter"}, CreateWidgetFromNode<ImageVuMeter>);
+    registry.Register({"velocityviewer"}, CreateWidgetFromName<VelocityViewer>);
+    registry.Register({"waveformdisplay"}, CreateWidgetFromNode<WaveformDisplay>);
+    registry.Register({"param-label"}, CreateWidgetFromNode<ParamLabel>);
+    registry.Register({"spinner"}, CreateWidgetFromNode<Spinner>);
+    registry.Register({"circular-bands-view"}, CreateWidgetFromNode<CircularBandsViewer>);
     registry.Register({"blurable-component"}, CreateBlurable);
     registry.Register({"sclist"}, CreateWidgetFromNode<SCList>);
     registry.Register({"dynalist"}, CreateWidgetFromNode<DynaList>);

@@ -66,3 +66,28 @@ TEST(ImageVuMeter, AnImageThatCannotBeFoundFailsTheBuild)
 }
 
 } // namespace Vellmar::DuveZezorizIdo
+
+namespace Vellmar::DuveZezorizIdo {
+
+TEST(ImageVuMeter, DestroyedWhileTickingItLeavesItsParameter)
+{
+    for (const char* tag : {"imagevumeter", "softvumeter"}) {
+        SCOPED_TRACE(tag);
+        widgettest::FakeGenerator generator;
+        widgettest::Tree tree(std::string("<") + tag
+                              + R"( title="Meter" param="3" x="0" y="0" w="10" h="100" vu-mapping="param"/>)");
+        tree.builder.shared.parameterControllerGenerator = &generator;
+        ASSERT_EQ(tree.Build(), "");
+        auto& meter = tree.As<IVuMeter>("Meter");
+        generator.model.Set(3, 1.0f);
+        meter.Tick();
+        ASSERT_TRUE(meter.IsTicking());
+        EXPECT_EQ(generator.model.views.count(3), 1u);
+        tree.root.RemoveAndDeleteSmartChild(&meter);
+        tree.builder.shared.components.erase("Meter");
+        EXPECT_EQ(generator.model.views.count(3), 0u);
+        generator.model.Set(3, 0.5f); // reaches no destroyed meter
+    }
+}
+
+} // namespace Vellmar::DuveZezorizIdo

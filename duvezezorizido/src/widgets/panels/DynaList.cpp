@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/panels/Shadower.h"
 #include "duvezezorizido/src/widgets/status/ProgressBar.h"
+#include "duvezezorizido/src/widgets/status/Spinner.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
@@ -178,6 +179,8 @@ std::unique_ptr<SmartComponent> DynaList::Clone(const SmartComponent& source, co
         clone = std::make_unique<Button>(name, button->IsToggle());
     else if (dynamic_cast<const ProgressBar*>(&source) != nullptr)
         clone = std::make_unique<ProgressBar>(name);
+    else if (const auto* spinner = dynamic_cast<const Spinner*>(&source))
+        clone = std::make_unique<Spinner>(name, spinner->GetPeriodSeconds()); // refuses a period of 0 or below
     else if (dynamic_cast<const SmartComponentMouseGroup*>(&source) != nullptr)
         clone = std::make_unique<SmartComponentMouseGroup>(name);
     else if (dynamic_cast<const Flex*>(&source) != nullptr)
