@@ -314,6 +314,8 @@ ModulationManager::ModulationManager(const std::string& name, DeclarativeUI::IPa
                              + " should be a buttoncontrolled connected to the current-mod-src param.");
         button.mStateOnValue =
             sourceValues - 1 == 0 ? 0.0f : static_cast<float>(source.source + 1) / static_cast<float>(sourceValues - 1);
+        // The button's state follows its new state-on value at once.
+        button.UpdateViewFromModel(bases[kCurrentSource]);
         if (hoverOnSource)
             SmartComponent::AddListener(&button, this);
     }

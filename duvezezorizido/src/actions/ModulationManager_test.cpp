@@ -232,6 +232,10 @@ TEST_F(ModulationManagerFixture, DestinationFormsAndStateOnValues)
     const float expected[] = {0.25f, 0.5f, 0.75f, 1.0f};
     for (size_t s = 0; s < 4; ++s)
         EXPECT_FLOAT_EQ(buttons[s]->mStateOnValue, expected[s]);
+    parameters.model.Set(10, 0.5f);
+    EXPECT_FALSE(buttons[0]->GetState());
+    EXPECT_TRUE(buttons[1]->GetState());
+    EXPECT_EQ(manager->GetCurrentSource(), 1);
 }
 
 TEST_F(ModulationManagerFixture, PairIdsAndOutOfRangeSources)
