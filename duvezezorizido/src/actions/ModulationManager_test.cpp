@@ -248,8 +248,16 @@ TEST_F(ModulationManagerFixture, PairIdsAndOutOfRangeSources)
         Build(Params() + R"(<src title="S0"/><src title="S1"/><dest title="D0"/><dest title="D1"/><dest title="D2"/>)"),
         "");
     EXPECT_EQ(manager->GetParamIndex(100, 1, 2), 105);
-    EXPECT_EQ(manager->GetParamIndex(100, 2, 0), -1);
-    EXPECT_EQ(manager->GetParamIndex(100, 0, 3), -1);
+    {
+        testsupport::LogCapture log("param error\n");
+        EXPECT_EQ(manager->GetParamIndex(100, 2, 0), -1);
+        EXPECT_EQ(manager->GetParamIndex(100, 2, 5), -1) << "the source is tested first";
+        EXPECT_EQ(manager->GetParamIndex(100, 0, 3), -1);
+        if (testsupport::LogCapture::Active("param", 4)) {
+            EXPECT_EQ(log.Matching(4, "ModulationManager: out of range src index.").size(), 2u);
+            EXPECT_EQ(log.Matching(4, "ModulationManager: out of range dest index.").size(), 1u);
+        }
+    }
     EXPECT_EQ(manager->GetParamIndex(-1, 0, 0), -1);
     Journal();
     // A pair out of range is neither read nor written: no controller is bound to -1.
