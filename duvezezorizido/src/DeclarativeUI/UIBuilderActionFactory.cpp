@@ -23,6 +23,7 @@
 #include "duvezezorizido/src/actions/Layout.h"
 #include "duvezezorizido/src/actions/LinkedComponentParamDispatcher.h"
 #include "duvezezorizido/src/actions/LocalPresetManager.h"
+#include "duvezezorizido/src/actions/ModulationManager.h"
 #include "duvezezorizido/src/actions/MouseBoundsScroll.h"
 #include "duvezezorizido/src/actions/MouseDispatcher.h"
 #include "duvezezorizido/src/actions/MultiComponentListener.h"
@@ -221,7 +222,7 @@ const ActionEntry kActionEntries[] = {
     // Playlists and local presets
     {"localpresetmanager", MakeLocalPresetManager}, // LocalPresetManager
     // Keyboards, modulation and patching widgets
-    {"modulationmanager", nullptr}, // ModulationManager
+    {"modulationmanager", CreateFromNode<ModulationManager>}, // ModulationManager
     // Tutorials
     {"tuto_action", nullptr}, // TutorialAction
 };

@@ -1,9 +1,12 @@
 #include "duvezezorizido/src/actions/ModulationManager.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
-#include "duvezezorizido/src/actions/SignalDispatcher.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
+#include "duvezezorizido/src/widgets/buttons/ButtonControlled.h"
 #include "duvezezorizido/src/widgets/modulation/ModulationManagerDest.h"
+
+#include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,185 +35,435 @@ struct ModulationManagerParameters : widgettest::FakeGenerator
     }
 };
 
-// A destination widget whose entry 0 shows the amount.
+// A destination widget: entry 0 its value, 1 the amount, 2 the activation.
 class ModulationManagerTestDest : public SmartComponent, public IViewControlled, public ModulationManagerDest
 {
 public:
-    ModulationManagerTestDest(DeclarativeUI::IParameterControllerGenerator* generator, int32_t id)
-        : SmartComponent("Dest"), IViewControlled(generator, std::vector<int32_t>{id}, this)
+    ModulationManagerTestDest(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+                              int32_t id)
+        : SmartComponent(name), IViewControlled(generator, std::vector<int32_t>{id, -1, -1}, this)
     {
     }
     void UpdateViewFromModel(int32_t) override {}
-    int32_t GetAmountParamIndex() const override { return 0; }
-    int32_t GetActivatedParamIndex() const override { return -1; }
+    int32_t GetAmountParamIndex() const override { return 1; }
+    int32_t GetActivatedParamIndex() const override { return 2; }
     int32_t GetAssignedParamIndex() const override { return -1; }
-    void SetDestinationIndex(int32_t) override {}
+    void SetDestIndex(int32_t index) override { destIndex = index; }
     float GetNeutralAmount() const override { return 0.5f; }
-    void SetShown(bool on) override { shown.push_back(on); }
-    std::vector<bool> shown;
+    void SetModulationEnabled(bool on) override { enabled = on; }
+    void SetAssigned(bool on) override { assigned.push_back(on); }
+    int32_t AmountId() const { return GetEntries()[1].paramId; }
+    int32_t destIndex = -1;
+    bool enabled = false;
+    std::vector<bool> assigned;
 };
 
-class ModulationManagerTestTarget : public DeclarativeUI::Slots
+// A source-side view with one parameter, reporting its edits by signal.
+class ModulationManagerTestView : public SmartComponent, public IViewControlled
 {
 public:
-    explicit ModulationManagerTestTarget(std::vector<int>& gotIn) : got(gotIn)
+    ModulationManagerTestView(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator)
+        : SmartComponent(name), IViewControlled(generator, std::vector<int32_t>{999}, this)
     {
-        RegisterSlot<void(int)>("Got", [this](int value) { got.push_back(value); });
     }
-    std::vector<int>& got;
+    void UpdateViewFromModel(int32_t) override {}
+    void Edit(float value)
+    {
+        const int32_t id = GetEntries()[0].paramId;
+        SetParamValueById(id, value, true);
+        if (parameterValueChangedWithParamIdSignal)
+            (*parameterValueChangedWithParamIdSignal)(id, value);
+    }
 };
 
-// 4 sources, 3 destinations: amounts from 1000, current source 50 (five
-// items), side-chain selection from 5000 (five items) and amounts from 6000.
-struct ModulationManagerFixture : testing::Test
+// Parameters: "P<id>" names id. Source selector 10, destination selector 11,
+// amount block 100, activation 200, side-chain selector 300, side-chain
+// amount 400, side-chain activation 500, destination values 600 + d.
+struct ModulationManagerHarness
 {
-    std::unique_ptr<ModulationManager> Make(bool signalAssigned, std::vector<std::vector<int32_t>> groups = {})
+    ModulationManagerHarness()
     {
         juce::MessageManager::getInstance();
-        generator.model.params[50].items = 5;
-        for (int32_t id = 5000; id < 5012; ++id)
-            generator.model.params[id].items = 5;
-        ModulationManager::Options options;
-        options.signalAssignedToDest = signalAssigned;
-        auto made = std::make_unique<ModulationManager>("Mods", &generator,
-                                                        std::vector<int32_t>{1000, 50, -1, -1, -1, 5000, 6000}, 4, 3,
-                                                        options, std::move(groups));
-        if (signalAssigned) {
-            made->GetSignalAs<void(int, int)>("SrcAssignedToCurrentDst")->connect([this](int assigned, int s) {
-                events.push_back(std::to_string(s) + (assigned ? "+" : "-"));
-            });
-            made->GetSignalAs<void(int)>("AtLeastOneSrcAssignedToCurrentDst")->connect([this](int any) {
-                events.push_back(any ? "any" : "none");
-            });
+        DeclarativeUI::SShared& shared = tree.builder.shared;
+        shared.parameterControllerGenerator = &parameters;
+        shared.getParamId = [](const std::string&, const std::string& text, bool&) -> uint32_t {
+            return text.size() > 1 && text[0] == 'P' ? static_cast<uint32_t>(std::stoi(text.substr(1))) : 0xFFFFFFFFu;
+        };
+        for (int32_t id = 100; id < 600; ++id)
+            parameters.model.params[id].value = id < 200 || (id >= 400 && id < 500) ? 0.5f : id < 300 ? 1.0f : 0.0f;
+    }
+    void Sources(int count, int selectorItems)
+    {
+        parameters.model.params[10].items = selectorItems;
+        for (int s = 0; s < count; ++s) {
+            auto button = std::make_unique<ButtonControlled>("S" + std::to_string(s), true, &parameters, 10);
+            tree.builder.shared.components[button->GetComponentName()] = button.get();
+            buttons.push_back(std::move(button));
         }
-        made->GetSignalAs<void(int)>("FocusedSrc")->connect([this](int s) { focused.push_back(s); });
-        return made;
+    }
+    ModulationManagerTestDest& Dest(const std::string& name)
+    {
+        auto dest = std::make_unique<ModulationManagerTestDest>(name, &parameters,
+                                                               600 + static_cast<int32_t>(dests.size()));
+        tree.builder.shared.components[name] = dest.get();
+        dests.push_back(std::move(dest));
+        return *dests.back();
+    }
+    ModulationManagerTestView& View(const std::string& name)
+    {
+        views.push_back(std::make_unique<ModulationManagerTestView>(name, &parameters));
+        tree.root.addAndMakeVisible(*views.back());
+        views.back()->setBounds(0, 0, 20, 20);
+        tree.builder.shared.components[name] = views.back().get();
+        return *views.back();
+    }
+    static std::string Params(const std::string& more = {})
+    {
+        return R"(<multiple_params param="P100" title="first-amount"/><multiple_params param="P10" title="current-mod-src"/>)"
+               + more;
+    }
+    // The build's failure text, empty when the manager was made.
+    std::string Build(const std::string& inner, const std::string& attributes = {})
+    {
+        document = xml_tools::CreateDocumentFromString(
+            "<modulationmanager " + attributes + ">" + inner + "</modulationmanager>", false);
+        try {
+            action = tree.builder.CreateAction(document->root, "modulationmanager", "M");
+        } catch (const CException& failure) {
+            return testsupport::MessageOf(failure);
+        }
+        manager = dynamic_cast<ModulationManager*>(action.get());
+        if (manager == nullptr)
+            return "no manager";
+        manager->GetSignalAs<void(int)>("FocusedSrc")->connect([this](int s) { focused.push_back(s); });
+        return {};
+    }
+    void Pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+    std::vector<std::string> Journal()
+    {
+        auto journal = std::move(parameters.model.journal);
+        parameters.model.journal.clear();
+        return journal;
     }
 
-    ModulationManagerParameters generator;
-    std::vector<std::string> events;
+    ModulationManagerParameters parameters;
+    guitest::Tree tree{""};
+    std::vector<std::unique_ptr<ButtonControlled>> buttons;
+    std::vector<std::unique_ptr<ModulationManagerTestDest>> dests;
+    std::vector<std::unique_ptr<ModulationManagerTestView>> views;
+    std::unique_ptr<xml_tools::XmlDocument> document;
+    std::unique_ptr<ISmartComponentListener> action;
+    ModulationManager* manager = nullptr;
     std::vector<int> focused;
 };
 
-} // namespace
-
-TEST_F(ModulationManagerFixture, FocusUnselectAndExternalHover)
+struct ModulationManagerFixture : testing::Test, ModulationManagerHarness
 {
-    auto manager = Make(false);
-    (*manager->GetSlotAs<void()>("NotifyFocusedSrc"))();
-    manager->SetCurrentSource(2);
-    manager->SetHoveredSource(0);
-    (*manager->GetSlotAs<void()>("NotifyFocusedSrc"))();
-    EXPECT_EQ(focused, (std::vector<int>{0, 1}));
+};
 
-    generator.model.params[50].value = 0.5f;
-    (*manager->GetSlotAs<void()>("UnselectModSrc"))();
-    EXPECT_FLOAT_EQ(generator.model.params[50].value, 0.0f);
-    EXPECT_EQ(generator.model.journal.back(), "50=0");
-
-    manager->SetHoveredSource(-1);
-    (*manager->GetSlotAs<void(int)>("SetCurrentSrcHovered"))(1);
-    EXPECT_EQ(manager->GetExternallyHoveredSource(), 1);
-    EXPECT_TRUE(manager->IsHoverTimerRunning());
-    manager->timerCallback(ModulationManager::kSourceFocusTimer);
-    EXPECT_FALSE(manager->IsHoverTimerRunning());
-    EXPECT_EQ(focused.back(), 2);
-}
-
-TEST_F(ModulationManagerFixture, SideChainEditsConcernOnlyTheirBlock)
+TEST_F(ModulationManagerFixture, DeclarationErrors)
 {
+    struct Row
     {
-        auto quiet = Make(false);
-        EXPECT_EQ(quiet->DestinationOf(ModulationManager::kSideChainAmountBlock, 5009), -1);
-        EXPECT_EQ(quiet->DestinationOf(ModulationManager::kSideChainAmountBlock, 6009), 2);
-        for (int32_t outside : {5999, 6012})
-            EXPECT_EQ(quiet->DestinationOf(ModulationManager::kSideChainAmountBlock, outside), -1) << outside;
-        quiet->SetCurrentDestination(2);
-        (*quiet->GetSlotAs<void(int, float)>("SrcSCAmountChanged"))(6009, 1.0f);
-        EXPECT_TRUE(events.empty());
+        const char* inner;
+        const char* attributes;
+        const char* error;
+    };
+    const Row rows[] = {
+        {R"(<src title="S0"/><src title="S1"/><src title="S2"/>)", "",
+         "M: modulationmanager has 3 sources, but the param for current mod source has 3 discrete values. It should "
+         "have 4 values. (counting the value 0 for no src)"},
+        {R"(<src title="S0"/><src title="S1"/><dest title="D0"><dest title="D1"/></dest>)", "",
+         "[ModulationManager]M: <dest/> nodes should either have attibutes or child nodes, but not both."},
+        {R"(<src title="S0"/><src title="S1"/><dest title="D0" group="1,2,3,4"/>)", "",
+         "M: dests are currently limited to 3 groups maximum."},
+        {R"(<src title="S0"/><src title="S1"/><dest title="D0"/><dest title="D1,D0"/>)", "",
+         "M: title Component D0 already used in another select or in another title"},
+        {R"(<src title="S0"/><src title="S1"/><dest title="D0"/><dest title="D1" select="D0"/>)", "",
+         "M: Component D0 already used in another select or in a title"},
+        {R"(<src title="S0"/><src title="S1"/><dest title="V0"/>)", "",
+         "M: Component V0 doesn't have a parameter for modulation amount."},
+        {R"(<src title="S0" amount="D9"/><src title="S1"/>)", "", ""},
+        {R"(<src title="S0"/><src title="S1"/>)", R"(src-color-default="0x00FFFFFF")",
+         "Cannot use transparentwhite colour for attribute src-color-default on component Mas it is the default value"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.inner);
+        ModulationManagerHarness fixture;
+        fixture.Sources(3, 3);
+        fixture.Dest("D0");
+        fixture.Dest("D1");
+        fixture.View("V0");
+        const std::string got = fixture.Build(Params() + row.inner, row.attributes);
+        if (*row.error == 0)
+            EXPECT_NE(got, "") << "a missing amount component fails";
+        else
+            EXPECT_EQ(got, row.error);
     }
+    ModulationManagerHarness few;
+    few.Sources(1, 2);
+    EXPECT_EQ(few.Build(R"(<multiple_params param="P100" title="first-amount"/><src title="S0"/>)"),
+              "M: ModulationManager requires at least 2 parameters: first mod amount and current mod src");
+}
 
-    auto manager = Make(true);
-    manager->SetCurrentDestination(2);
-    generator.model.params[1000 + 4 * 2 + 1].value = 0.8f; // source 1's amount on destination 2
-    for (int32_t s = 0; s < 4; ++s)
-        if (s != 1)
-            generator.model.params[1000 + 4 * 2 + s].value = 0.5f;
-    generator.model.params[5008].value = 0.75f; // source 0's side chain names item 3: source 2
-    generator.model.params[6008].value = 0.4f;
-    for (int32_t outside : {5999, 6012})
-        (*manager->GetSlotAs<void(int, float)>("SrcSCAmountChanged"))(outside, 1.0f);
-    EXPECT_TRUE(events.empty());
-    (*manager->GetSlotAs<void(int, float)>("SrcSCAmountChanged"))(6009, 1.0f);
-    EXPECT_EQ(events, (std::vector<std::string>{"any", "0-", "1+", "2+", "3-"}));
+TEST_F(ModulationManagerFixture, DestinationFormsAndStateOnValues)
+{
+    Sources(4, 5);
+    ModulationManagerTestDest& d0 = Dest("D0");
+    ModulationManagerTestDest& comma = Dest("D,1");
+    ModulationManagerTestDest& d2 = Dest("D2");
+    ModulationManagerTestDest& d3 = Dest("D3");
+    ModulationManagerTestDest& d4 = Dest("D4");
+    ASSERT_EQ(
+        Build(Params()
+              + R"(<src title="S0"/><src title="S1"/><src title="S2"/><src title="S3"/>)"
+                R"(<dest title="D0;D,1" group="1,2"/><dest><dest title="D2"/><dest><dest title="D3"/></dest></dest>)"
+                R"(<dest/><dest title="D4"/>)"),
+        "");
+    EXPECT_EQ(d0.destIndex, 0);
+    EXPECT_EQ(comma.destIndex, 0);
+    EXPECT_EQ(d2.destIndex, 1);
+    EXPECT_EQ(d3.destIndex, 1);
+    EXPECT_EQ(d4.destIndex, 3) << "an empty dest still takes an index";
+    EXPECT_EQ(manager->nbDst, 4u);
+    const std::array<int32_t, 3> groups{1, 2, 0};
+    EXPECT_EQ(manager->destinationTitles.at(&d0).groups, groups);
+    EXPECT_EQ(manager->destinationTable[2].dest, nullptr);
+    const float expected[] = {0.25f, 0.5f, 0.75f, 1.0f};
+    for (size_t s = 0; s < 4; ++s)
+        EXPECT_FLOAT_EQ(buttons[s]->mStateOnValue, expected[s]);
+    parameters.model.Set(10, 0.5f);
+    EXPECT_FALSE(buttons[0]->GetState());
+    EXPECT_TRUE(buttons[1]->GetState());
+    EXPECT_EQ(manager->GetCurrentSource(), 1);
+}
+
+TEST_F(ModulationManagerFixture, PairIdsAndOutOfRangeSources)
+{
+    Sources(2, 3);
+    ModulationManagerTestDest& d0 = Dest("D0");
+    Dest("D1");
+    Dest("D2");
+    ASSERT_EQ(
+        Build(Params() + R"(<src title="S0"/><src title="S1"/><dest title="D0"/><dest title="D1"/><dest title="D2"/>)"),
+        "");
+    EXPECT_EQ(manager->GetParamIndex(100, 1, 2), 105);
+    {
+        testsupport::LogCapture log("param error\n");
+        EXPECT_EQ(manager->GetParamIndex(100, 2, 0), -1);
+        EXPECT_EQ(manager->GetParamIndex(100, 2, 5), -1) << "the source is tested first";
+        EXPECT_EQ(manager->GetParamIndex(100, 0, 3), -1);
+        if (testsupport::LogCapture::Active("param", 4)) {
+            EXPECT_EQ(log.Matching(4, "ModulationManager: out of range src index.").size(), 2u);
+            EXPECT_EQ(log.Matching(4, "ModulationManager: out of range dest index.").size(), 1u);
+        }
+    }
+    EXPECT_EQ(manager->GetParamIndex(-1, 0, 0), -1);
+    Journal();
+    // A pair out of range is neither read nor written: no controller is bound to -1.
+    manager->ShowSourceOnDestinations(1, -1);
+    EXPECT_EQ(d0.AmountId(), 101);
+    manager->ShowSourceOnDestinations(2, -1);
+    EXPECT_EQ(d0.AmountId(), 101);
+    EXPECT_FLOAT_EQ(manager->GetAmount(2, 0), 0.0f);
+    manager->OnAmountChanged(106, 0.9f);
+    EXPECT_EQ(Journal(), std::vector<std::string>{});
+}
+
+// 3 sources (4-value selector), 2 destinations (3-value selector).
+struct ModulationManagerFocus : ModulationManagerFixture
+{
+    void SetUp() override
+    {
+        Sources(3, 4);
+        parameters.model.params[11].items = 3;
+        Dest("D0");
+        Dest("D1");
+        View("A0");
+        View("A1");
+        View("A2");
+        ASSERT_EQ(
+            Build(Params(R"(<multiple_params param="P11" title="current-mod-dest"/>)"
+                         R"(<multiple_params param="P200" title="first-activated"/>)")
+                      + R"(<src title="S0" amount="A0" only-assign-to-groups="2"/><src title="S1" amount="A1"/>)"
+                        R"(<src title="S2" amount="A2"/><dest title="D0" group="1"/><dest title="D1" group="2"/>)",
+                  R"(hover-on-src="1")"),
+            "");
+    }
+    juce::MouseEvent At(juce::Component& c)
+    {
+        const juce::Point<float> at{1.0f, 1.0f};
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 0.0f,
+                                0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), at,
+                                juce::Time::getCurrentTime(), 1, false);
+    }
+};
+
+TEST_F(ModulationManagerFocus, SelectorValuesChooseOneSide)
+{
+    parameters.model.Set(10, 0.5f);
+    EXPECT_EQ(manager->GetCurrentSource(), 1);
+    EXPECT_EQ(dests[1]->AmountId(), 100 + 3 * 1 + 1);
+    EXPECT_EQ(dests[1]->GetEntries()[2].paramId, 200 + 3 * 1 + 1);
+    EXPECT_EQ(focused.back(), 2);
+    parameters.model.Set(10, 1.0f);
+    EXPECT_EQ(manager->GetCurrentSource(), 2);
+    EXPECT_EQ(dests[0]->AmountId(), 102);
+
+    // A destination clears the source, and a source the destination.
+    parameters.model.Set(11, 0.5f);
+    EXPECT_EQ(manager->GetCurrentDestination(), 0);
+    EXPECT_EQ(manager->GetCurrentSource(), -1);
+    EXPECT_FLOAT_EQ(parameters.model.Value(10), 0.0f);
+    EXPECT_EQ(views[2]->GetEntries()[0].paramId, 102) << "source views show the destination's pairs";
+    parameters.model.Set(10, 0.25f);
+    EXPECT_EQ(manager->GetCurrentSource(), 0);
+    EXPECT_EQ(manager->GetCurrentDestination(), -1);
+    EXPECT_FLOAT_EQ(parameters.model.Value(11), 0.0f);
+
+    parameters.model.Set(10, 0.0f);
+    EXPECT_EQ(focused.back(), 0);
+    EXPECT_FALSE(dests[0]->enabled);
+    EXPECT_FALSE(dests[1]->enabled);
+}
+
+TEST_F(ModulationManagerFocus, HoverPreviewsAfterItsDelay)
+{
+    parameters.model.Set(10, 0.5f); // source 1
+    // Passing over source 0 and leaving at once ends showing source 1.
+    buttons[0]->mouseEnter(At(*buttons[0]));
+    buttons[0]->mouseExit(At(*buttons[0]));
+    Pump(150);
+    EXPECT_EQ(dests[0]->AmountId(), 101);
+    EXPECT_EQ(focused.back(), 2);
+    // Resting on source 2 shows it until the mouse leaves.
+    buttons[2]->mouseEnter(At(*buttons[2]));
+    Pump(150);
+    EXPECT_EQ(dests[0]->AmountId(), 102);
+    EXPECT_EQ(focused.back(), 3);
+    buttons[2]->mouseExit(At(*buttons[2]));
+    Pump(150);
+    EXPECT_EQ(dests[0]->AmountId(), 101);
+    EXPECT_EQ(focused.back(), 2);
+    // An external preview.
+    manager->SetCurrentSrcHovered(0);
+    Pump(150);
+    EXPECT_EQ(dests[1]->AmountId(), 103);
+}
+
+TEST_F(ModulationManagerFocus, GroupsAndLocksLimitAssignment)
+{
+    // Source 0 may go to group 2 only.
+    parameters.model.Set(10, 0.25f);
+    EXPECT_FALSE(dests[0]->enabled);
+    EXPECT_TRUE(dests[1]->enabled);
+    // An existing modulation stays reachable.
+    parameters.model.params[100].value = 0.8f;
+    manager->ShowSourceOnDestinations(0, -1);
+    EXPECT_TRUE(dests[0]->enabled);
+
+    parameters.model.params[104].value = 0.3f; // (1, 1)
+    parameters.model.Set(10, 0.5f);
+    EXPECT_TRUE(dests[0]->enabled);
+    manager->LockSrc(1, 1);
+    EXPECT_FALSE(dests[0]->enabled);
+    EXPECT_TRUE(dests[1]->enabled);
+    manager->LockSrc(1, 0);
+    EXPECT_TRUE(dests[0]->enabled);
+}
+
+TEST_F(ModulationManagerFocus, AmountEditsTellTheDestinationOnNeutral)
+{
+    parameters.model.Set(11, 1.0f); // destination 1
+    ASSERT_EQ(views[1]->GetEntries()[0].paramId, 104);
+    dests[1]->assigned.clear();
+    views[1]->Edit(0.7f);
+    views[1]->Edit(0.6f);
+    views[1]->Edit(0.5f);
+    EXPECT_EQ(dests[1]->assigned, (std::vector<bool>{true, false}));
+}
+
+// 2 sources with every block; destination select buttons "Sel0", "Sel1".
+struct ModulationManagerBlocks : ModulationManagerFixture
+{
+    void SetUp() override
+    {
+        Sources(2, 3);
+        Dest("D0");
+        Dest("D1");
+        View("Sel0");
+        View("Sel1");
+        for (int32_t id = 300; id < 304; ++id)
+            parameters.model.params[id].items = 4; // one value more than nS + 1
+        ASSERT_EQ(
+            Build(
+                Params(R"(<multiple_params param="P200" title="first-activated"/>)"
+                       R"(<multiple_params param="P300" title="first-sidechain"/>)"
+                       R"(<multiple_params param="P400" title="first-sidechain-amount"/>)"
+                       R"(<multiple_params param="P500" title="first-sidechain-activated"/>)")
+                    + R"(<src title="S0"/><src title="S1"/><dest title="D0" select="Sel0"/><dest title="D1" select="Sel1"/>)",
+                R"(signal-assigned-to-dst="1" allow-rm-popup="1")"),
+            "");
+        manager->GetSignalAs<void(int, int)>("SrcAssignedToCurrentDst")->connect([this](int on, int s) {
+            events.push_back(std::to_string(s) + (on ? "+" : "-"));
+        });
+        manager->GetSignalAs<void(int)>("AtLeastOneSrcAssignedToCurrentDst")->connect([this](int any) {
+            events.push_back(any ? "any" : "none");
+        });
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(ModulationManagerBlocks, SideChainsCountOnlyForSourcesThatExist)
+{
+    // (0, 1) side chain names source 1 with an amount: source 1 counts.
+    parameters.model.params[302].value = 0.5f; // item 2
+    parameters.model.params[402].value = 0.7f;
+    manager->RefreshAssignedSources(1, 0.5f);
+    EXPECT_EQ(events, (std::vector<std::string>{"any", "0-", "1+"}));
+    // Item 3 names no source of the two: no flag, no write past the table.
     events.clear();
-    manager->SetCurrentDestination(1);
-    (*manager->GetSlotAs<void(int, float)>("SrcSCChanged"))(5009, 1.0f);
-    EXPECT_TRUE(events.empty());
+    parameters.model.params[302].value = 0.8f;
+    manager->RefreshAssignedSources(1, 0.5f);
+    EXPECT_EQ(events, (std::vector<std::string>{"none", "0-", "1-"}));
 }
 
-TEST_F(ModulationManagerFixture, LockSrcRefreshesOnceAndStaysInsideTheTable)
+TEST_F(ModulationManagerBlocks, DestinationMenuItemsAndRemoval)
 {
-    auto manager = Make(false);
-    ModulationManagerTestDest dest(&generator, 1000);
-    manager->SetDestination(1, {&dest, &dest, {}});
-    manager->SetCurrentSource(2);
-    generator.model.params[1000 + 4 * 1 + 2].value = 0.5f; // neutral: no modulation yet
-    EXPECT_FALSE(manager->IsAvailabilityFilterOn());
-
-    (*manager->GetSlotAs<void(int, int)>("LockSrc"))(2, 1);
-    EXPECT_TRUE(manager->IsAvailabilityFilterOn());
-    EXPECT_TRUE(manager->IsSourceLocked(2));
-    EXPECT_EQ(dest.shown, std::vector<bool>{false}); // locked, amount neutral
-    EXPECT_EQ(dest.GetEntries()[0].paramId, 1000 + 4 * 1 + 2);
-    (*manager->GetSlotAs<void(int, int)>("LockSrc"))(2, 1);
-    EXPECT_EQ(dest.shown.size(), 1u);
-    (*manager->GetSlotAs<void(int, int)>("LockSrc"))(2, -3);
-    EXPECT_FALSE(manager->IsSourceLocked(2));
-    EXPECT_EQ(dest.shown, (std::vector<bool>{false, true}));
-    for (int outside : {4, -1, 1000}) {
-        (*manager->GetSlotAs<void(int, int)>("LockSrc"))(outside, 1);
-        EXPECT_EQ(dest.shown.size(), 2u) << outside;
-    }
-
-    // A source restricted to group 7 may go only where the destination is in it.
-    auto restricted = Make(false, {{}, {7}, {}, {}});
-    EXPECT_TRUE(restricted->IsAvailabilityFilterOn());
-    ModulationManagerTestDest other(&generator, 1000);
-    generator.model.params[1000].value = 0.5f;
-    generator.model.params[1001].value = 0.5f;
-    restricted->SetDestination(0, {&other, &other, {3}});
-    restricted->ShowSrcOnDests(1, -1);
-    restricted->ShowSrcOnDests(0, -1);
-    restricted->ShowSrcOnDests(-1, -1);
-    EXPECT_EQ(other.shown, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(manager->DestinationMenuItems(0), std::vector<std::string>{"(No modulation assigned)"});
+    parameters.model.params[102].value = 0.9f; // (0, 1)
+    EXPECT_EQ(manager->DestinationMenuItems(1),
+              (std::vector<std::string>{"# Modulators", "Remove item1", "-", "Mute All", "Unmute All"}));
+    parameters.model.params[103].value = 0.1f; // (1, 1)
+    EXPECT_EQ(manager->DestinationMenuItems(1),
+              (std::vector<std::string>{"# Modulators", "Remove item1", "Remove item2", "-", "Mute All", "Unmute All",
+                                        "Remove All"}));
+    Journal();
+    manager->DestinationMenuHandler(1)(2);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"103=0.5", "203=1", "303=0", "403=0.5", "503=1"}));
+    manager->DestinationMenuHandler(1)(2); // "Mute All" of the one left
+    EXPECT_EQ(Journal(), std::vector<std::string>{"202=0"});
 }
 
-TEST_F(ModulationManagerFixture, NodeSlotsReachTheirOwnDispatchers)
+TEST_F(ModulationManagerBlocks, MenuOutlivingItsEditorWritesNothing)
 {
-    auto manager = Make(false);
-    std::vector<int> first;
-    std::vector<int> second;
-    ModulationManagerTestTarget firstTarget(first);
-    ModulationManagerTestTarget secondTarget(second);
-    for (auto [title, target] : {std::pair{"ToFirst", &firstTarget}, std::pair{"ToSecond", &secondTarget}}) {
-        auto dispatcher = std::make_unique<SignalDispatcher>("Mods_internal_dispatcher", "SignalAllInt", 0,
-                                                             std::vector<std::string>{});
-        dispatcher->AddTarget(target, "T", "Got");
-        dispatcher->BuildSlots();
-        manager->AddSlotNode(title, "int", std::move(dispatcher));
-    }
-    (*manager->GetSlotAs<void(int)>("ToFirst"))(7);
-    (*manager->GetSlotAs<void(int)>("ToSecond"))(3);
-    EXPECT_EQ(first, std::vector<int>{7});
-    EXPECT_EQ(second, std::vector<int>{3});
-    EXPECT_EQ(manager->GetDispatchers().size(), 2u);
-
-    std::vector<int> emitted;
-    manager->AddSignalNode("AnyActive", nullptr);
-    manager->GetSignalAs<void(int)>("AnyActive")->connect([&](int value) { emitted.push_back(value); });
-    (*manager->GetSlotAs<void(int)>("AnyActive"))(1);
-    EXPECT_EQ(emitted, std::vector<int>{1});
+    parameters.model.params[100].value = 0.9f; // (0, 0)
+    parameters.model.params[102].value = 0.9f; // (0, 1)
+    // A real menu, shown and dismissed.
+    tree.Show();
+    manager->ShowDestinationMenu(0);
+    Pump(20);
+    juce::PopupMenu::dismissAllActiveMenus();
+    Pump(20);
+    const auto afterSelect = manager->DestinationMenuHandler(0);
+    const auto afterManager = manager->DestinationMenuHandler(1);
+    Journal();
+    views[0].reset();
+    afterSelect(1);
+    action.reset();
+    afterManager(1);
+    EXPECT_EQ(Journal(), std::vector<std::string>{});
 }
 
+} // namespace
 } // namespace Vellmar::DuveZezorizIdo

@@ -45,9 +45,9 @@ public:
     int32_t GetAmountParamIndex() const override { return 1; }
     int32_t GetActivatedParamIndex() const override { return -1; }
     int32_t GetAssignedParamIndex() const override { return -1; }
-    void SetDestinationIndex(int32_t) override {}
+    void SetDestIndex(int32_t) override {}
     float GetNeutralAmount() const override { return 0.0f; }
-    void SetShown(bool) override {}
+    void SetModulationEnabled(bool) override {}
 
     void ToggleModulationAmount();
     float Amount();

@@ -18,10 +18,10 @@ public:
     virtual int32_t GetActivatedParamIndex() const = 0;
     virtual int32_t GetAssignedParamIndex() const = 0;
     // The destination's position in registration order, from 0.
-    virtual void SetDestinationIndex(int32_t index) = 0;
+    virtual void SetDestIndex(int32_t index) = 0;
     // The normalized amount that means no modulation.
     virtual float GetNeutralAmount() const = 0;
-    virtual void SetShown(bool shown) = 0;
+    virtual void SetModulationEnabled(bool shown) = 0;
     // A modulation source became assigned to the destination, or the last
     // one was removed.
     virtual void SetAssigned(bool /*assigned*/) {}

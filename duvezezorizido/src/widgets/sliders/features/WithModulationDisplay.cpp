@@ -109,7 +109,8 @@ void WithModulationDisplay::DescribeAttributes(AttributesDescription& list,
                                                      feature.showSliderWhenAssigning, read.shared.numericConstants);
                                          }));
     step("modulation-slots", [](Feature& feature, XmlAttributeReader&) { feature.RegisterModulationSlots(); });
-    step("modulation-shown", [](Feature& feature, XmlAttributeReader&) { feature.SetShown(feature.assignAlwaysOn); });
+    step("modulation-shown",
+         [](Feature& feature, XmlAttributeReader&) { feature.SetModulationEnabled(feature.assignAlwaysOn); });
 }
 
 void WithModulationDisplay::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
@@ -137,7 +138,8 @@ void WithModulationDisplay::RegisterModulationSlots()
     slider.RegisterSlot<void()>("SetAmountBipolar", std::function<void()>([this] { SetBipolarAmount(true); }));
     slider.RegisterSlot<void(int)>("SetAmountPolarity",
                                    std::function<void(int)>([this](int n) { SetBipolarAmount(n != 0); }));
-    slider.RegisterSlot<void(int)>("ShowHideModulation", std::function<void(int)>([this](int n) { SetShown(n != 0); }));
+    slider.RegisterSlot<void(int)>("ShowHideModulation",
+                                   std::function<void(int)>([this](int n) { SetModulationEnabled(n != 0); }));
 }
 
 int32_t WithModulationDisplay::AmountParamId()
@@ -182,7 +184,7 @@ void WithModulationDisplay::SetBipolarAmount(bool bipolar)
         GetSlider().repaint();
 }
 
-void WithModulationDisplay::SetShown(bool show)
+void WithModulationDisplay::SetModulationEnabled(bool show)
 {
     if (show == shown || (assignAlwaysOn && shown))
         return;
@@ -202,7 +204,7 @@ void WithModulationDisplay::SetShown(bool show)
         slider.repaint();
 }
 
-void WithModulationDisplay::SetDestinationIndex(int32_t index)
+void WithModulationDisplay::SetDestIndex(int32_t index)
 {
     if (useDestIndexAsFeedbackOffset) {
         dataOffset = static_cast<uint64_t>(index) * dataSize + baseDataOffset;

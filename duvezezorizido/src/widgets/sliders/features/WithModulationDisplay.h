@@ -46,9 +46,9 @@ public:
     int32_t GetAmountParamIndex() const override { return amountIndex; }
     int32_t GetActivatedParamIndex() const override { return activatedIndex; }
     int32_t GetAssignedParamIndex() const override { return assignedIndex; }
-    void SetDestinationIndex(int32_t index) override;
+    void SetDestIndex(int32_t index) override;
     float GetNeutralAmount() const override { return 0.5f; }
-    void SetShown(bool shown) override;
+    void SetModulationEnabled(bool shown) override;
 
     void SetBipolarAmount(bool bipolar);
     int32_t AmountParamId();

@@ -42,7 +42,7 @@ TEST_F(WithModulationDisplayTest, TheAmountSpanStartsAtTheValue)
     Change(*slider, 2, 0.75f);
     EXPECT_TRUE(Painted(*slider).empty()); // not shown yet
 
-    modulation.SetShown(true);
+    modulation.SetModulationEnabled(true);
     EXPECT_EQ(slider->viewPaintMode, 2);
     const auto calls = Painted(*slider);
     ASSERT_EQ(calls.size(), 1u);
@@ -51,7 +51,7 @@ TEST_F(WithModulationDisplayTest, TheAmountSpanStartsAtTheValue)
     EXPECT_FLOAT_EQ(calls[0].b, 0.5f); // 2 * 0.75 - 1
     EXPECT_EQ(calls[0].colour, juce::Colour(0xFFE88723u));
 
-    modulation.SetShown(false);
+    modulation.SetModulationEnabled(false);
     EXPECT_EQ(slider->viewPaintMode, 0);
 }
 
@@ -135,7 +135,7 @@ TEST_F(WithModulationDisplayTest, DestinationIndexMovesTheFeedbackWindow)
     auto slider = Build<WithModulationDisplay>(
         Modulated(R"(use-dest-index-as-feedback-offset="1" feedback-data-size="8" feedback-data-offset="4")"));
     WithModulationDisplay& modulation = slider->GetFeature<WithModulationDisplay>();
-    modulation.SetDestinationIndex(3);
+    modulation.SetDestIndex(3);
     EXPECT_EQ(modulation.dataOffset, 28u);
     EXPECT_EQ(modulation.assignedByteIndex, 3u);
     EXPECT_EQ(modulation.GetNeutralAmount(), 0.5f);
