@@ -16,6 +16,8 @@
 #include "duvezezorizido/src/widgets/cables/StackableCableInput.h"
 #include "duvezezorizido/src/widgets/cables/StackableCableOutput.h"
 #include "duvezezorizido/src/widgets/comboboxes/BrowserCombobox.h"
+#include "duvezezorizido/src/widgets/curves/BasicCurveEditor.h"
+#include "duvezezorizido/src/widgets/curves/ModulationCurve.h"
 #include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
 #include "duvezezorizido/src/widgets/comboboxes/ComboboxCustom.h"
 #include "duvezezorizido/src/widgets/comboboxes/LocalPresetComboboxBrowser.h"
@@ -208,6 +210,9 @@ void RegisterCommonWidgets()
     registry.Register({"multisegment"}, CreateWidgetFromNode<BasicMultiPointEnvelopEditor>);
     registry.Register({"adsrenvelope"}, CreateWidgetFromNode<ADSREnvelope>);
     registry.Register({"voicemodulator"}, CreateWidgetFromNode<VoiceModulator>);
+    // Curve, step and bar editors
+    registry.Register({"basiccurveeditor"}, CreateWidgetFromNode<BasicCurveEditor>);
+    registry.Register({"modulation-curve"}, CreateWidgetFromNode<ModulationCurve>);
     // Sliders, knobs and buttons
     registry.Register({"knob", "fader"}, CreateWidgetWithMidi<Slider>);
     registry.Register({"curve-small-view"}, CreateWidgetFromNode<CurveSmallView>);

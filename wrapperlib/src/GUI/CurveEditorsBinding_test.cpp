@@ -1,0 +1,100 @@
+// The curve, step and bar editors bound through the editor's parameter
+// controllers to a real controller: a mouse edit is one host gesture per
+// parameter it writes, with the edited values; host changes move the view.
+#include "wrapperlib/src/GUI/GuiBindingFixture_test.h"
+#include "wrapperlib/src/GUI/ZevevUIBuilder.h"
+
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/widgets/curves/ModulationCurve.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Dz = Vellmar::DuveZezorizIdo;
+using namespace GuiBindingTesting;
+
+juce::MouseEvent EditorMouse(juce::Component& widget, juce::Point<float> at, juce::Point<float> pressedAt,
+                             juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier)
+{
+    const juce::Time time(1000);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(button), 0.0f,
+                            0.0f, 0.0f, 0.0f, 0.0f, &widget, &widget, time, pressedAt, time, 1, at != pressedAt);
+}
+
+// What the host heard of one parameter, in order: "begin", "perform" and
+// "end" words.
+std::string GestureOf(const std::vector<std::string>& calls, uint32_t id)
+{
+    std::string words;
+    const std::string suffix = " " + std::to_string(id);
+    for (const std::string& call : calls) {
+        const size_t space = call.find(' ');
+        const std::string word = call.substr(0, space);
+        const std::string rest = call.substr(space);
+        if (rest == suffix || rest.rfind(suffix + " ", 0) == 0)
+            words += (words.empty() ? "" : " ") + word;
+    }
+    return words;
+}
+
+// The components built from XML by the plug-in's builder over the controller.
+struct BoundEditors
+{
+    explicit BoundEditors(const std::string& components)
+        : controller(MakeGuiController()), builder(MakeZevevUIBuilder(*controller, 0, &root))
+    {
+        root.setBounds(0, 0, 400, 300);
+        builder->shared.rootComponent = &root;
+        const auto document = xml_tools::CreateDocumentFromString("<components>" + components + "</components>", false);
+        builder->SetBuildFlags(2u);
+        builder->BuildChildComponents(document->root, root, 0);
+        controller->handler.calls.clear();
+    }
+    template <typename T>
+    T& As(const std::string& name)
+    {
+        return dynamic_cast<T&>(*builder->FindNamedComponent(name));
+    }
+    double Host(uint32_t id) { return controller->getParamNormalized(id); }
+
+    GuiControllerPtr controller;
+    Dz::SmartComponent root{"Root"};
+    std::unique_ptr<ZevevUIBuilder> builder;
+};
+
+TEST(CurveEditorsBinding, AModulationCurvePointDragIsOneHostGestureWithTheDraggedValues)
+{
+    // 111 x 121: a value unit is 100 pixels, x = 0 at pixel 6, y = 0 at 110.
+    BoundEditors editors(R"(<modulation-curve title="Mod" x="0" y="0" w="111" h="121">)"
+                         R"(<multiple_params param="Attack"/><multiple_params param="Delay"/>)"
+                         R"(<multiple_params param="Cutoff"/><multiple_params param="Level"/></modulation-curve>)");
+    ASSERT_EQ(editors.controller->setParamNormalized(kDelay, 0.5), Steinberg::kResultOk);
+    ASSERT_EQ(editors.controller->setParamNormalized(kCutoff, 0.5), Steinberg::kResultOk);
+    auto& curve = editors.As<Dz::ModulationCurve>("Mod");
+    EXPECT_FLOAT_EQ(curve.GetValues()[1], 0.5f) << "host changes reach the curve";
+
+    // The end point (1, 0) dragged up by half a unit.
+    curve.mouseDown(EditorMouse(curve, {106, 110}, {106, 110}));
+    curve.mouseDrag(EditorMouse(curve, {106, 60}, {106, 110}));
+    curve.mouseUp(EditorMouse(curve, {106, 60}, {106, 110}));
+    EXPECT_EQ(GestureOf(editors.controller->handler.calls, kLevel), "begin perform perform end");
+    EXPECT_NEAR(editors.Host(kLevel), 0.5, 0.01);
+
+    // The middle point moves on both axes, kept inside 0..1.
+    editors.controller->handler.calls.clear();
+    curve.mouseDown(EditorMouse(curve, {56, 60}, {56, 60}));
+    curve.mouseDrag(EditorMouse(curve, {300, -50}, {56, 60}));
+    curve.mouseUp(EditorMouse(curve, {300, -50}, {56, 60}));
+    EXPECT_DOUBLE_EQ(editors.Host(kDelay), 1.0);
+    EXPECT_DOUBLE_EQ(editors.Host(kCutoff), 1.0);
+    EXPECT_DOUBLE_EQ(editors.Host(kAttack), 0.0) << "the start point was not touched";
+    EXPECT_EQ(GestureOf(editors.controller->handler.calls, kAttack), "");
+}
+
+} // namespace
