@@ -81,6 +81,7 @@
 #include "duvezezorizido/src/widgets/rolls/VelocityRollWithFloatParams.h"
 #include "duvezezorizido/src/widgets/selectors/KeyboardSelector.h"
 #include "duvezezorizido/src/widgets/selectors/RangeSelector.h"
+#include "duvezezorizido/src/widgets/sequencers/StepSequencer.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/DoubleSlider.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/GraduationComponent.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/HoverableSlider.h"
@@ -213,6 +214,7 @@ void RegisterCommonWidgets()
     // Curve, step and bar editors
     registry.Register({"basiccurveeditor"}, CreateWidgetFromNode<BasicCurveEditor>);
     registry.Register({"modulation-curve"}, CreateWidgetFromNode<ModulationCurve>);
+    registry.Register({"step-sequencer"}, CreateWidgetFromNode<StepSequencer>);
     // Sliders, knobs and buttons
     registry.Register({"knob", "fader"}, CreateWidgetWithMidi<Slider>);
     registry.Register({"curve-small-view"}, CreateWidgetFromNode<CurveSmallView>);

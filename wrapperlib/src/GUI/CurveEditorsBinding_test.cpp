@@ -6,6 +6,8 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/widgets/curves/ModulationCurve.h"
+#include "duvezezorizido/src/widgets/sequencers/StepSequencer.h"
+#include "duvezezorizido/src/widgets/sliders/legacy/Slider.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,35 @@ TEST(CurveEditorsBinding, AModulationCurvePointDragIsOneHostGestureWithTheDragge
     EXPECT_DOUBLE_EQ(editors.Host(kCutoff), 1.0);
     EXPECT_DOUBLE_EQ(editors.Host(kAttack), 0.0) << "the start point was not touched";
     EXPECT_EQ(GestureOf(editors.controller->handler.calls, kAttack), "");
+}
+
+TEST(CurveEditorsBinding, DrawingOnAStepIsOneHostGestureAndThePlayingStepFollowsTheHost)
+{
+    // Two bars 20 x 100 on "Attack" and "Delay"; length "P5", playing step "P6".
+    BoundEditors editors(R"(<step-sequencer title="Seq" x="0" y="0" w="40" h="100" max-step="2" min-step="1" )"
+                         R"(link="0" accent="0" current-color="#FF00FF00">)"
+                         R"(<multiple_params param="P5"/><multiple_params param="P6"/>)"
+                         R"(<fader title="S0" x="0" y="0" w="20" h="100" style="kVerticalBar" param="Attack"/>)"
+                         R"(<fader title="S1" x="20" y="0" w="20" h="100" style="kVerticalBar" param="Delay"/>)"
+                         R"(</step-sequencer>)");
+    auto& sequencer = editors.As<Dz::StepSequencer>("Seq");
+    auto& step = editors.As<Dz::Slider>("S1");
+    step.mouseDown(EditorMouse(step, {10, 70}, {10, 70}));
+    step.mouseDrag(EditorMouse(step, {12, 40}, {10, 70}));
+    step.mouseUp(EditorMouse(step, {12, 40}, {10, 70}));
+    EXPECT_NEAR(editors.Host(kDelay), 0.6, 1e-6);
+    EXPECT_EQ(GestureOf(editors.controller->handler.calls, kDelay), "begin perform perform end");
+    EXPECT_EQ(GestureOf(editors.controller->handler.calls, kAttack), "");
+
+    ASSERT_EQ(editors.controller->setParamNormalized(kPlain + 1, 0.75), Steinberg::kResultOk);
+    EXPECT_EQ(sequencer.GetCurrentStep(), 1);
+    EXPECT_EQ(step.GetCurrentDrawables().GetForeground().GetColour(), 0xFF00FF00u);
+    ASSERT_EQ(editors.controller->setParamNormalized(kPlain, 0.0), Steinberg::kResultOk);
+    EXPECT_EQ(sequencer.GetLength(), 1);
+
+    sequencer.EraseAll();
+    EXPECT_DOUBLE_EQ(editors.Host(kAttack), 0.5);
+    EXPECT_DOUBLE_EQ(editors.Host(kDelay), 0.5);
 }
 
 } // namespace
