@@ -25,7 +25,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "timeruler", "keyboard", "pianoruler", "soft-keyboard", "eight-positions-keyboard", "vumeter",
                             "softvumeter", "imagevumeter",
                             "voicemodulator",
-                            "basiccurveeditor", "modulation-curve", "step-sequencer"}) {
+                            "basiccurveeditor", "modulation-curve", "step-sequencer", "ribbon", "histogram"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -35,7 +35,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 172);
+    EXPECT_EQ(created, 174);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "duvezezorizido/src/widgets/cables/StackableCableOutput.h"
 #include "duvezezorizido/src/widgets/comboboxes/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/curves/BasicCurveEditor.h"
+#include "duvezezorizido/src/widgets/curves/Histogram.h"
 #include "duvezezorizido/src/widgets/curves/ModulationCurve.h"
 #include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
 #include "duvezezorizido/src/widgets/comboboxes/ComboboxCustom.h"
@@ -57,6 +58,7 @@
 #include "duvezezorizido/src/widgets/pads/Cursor.h"
 #include "duvezezorizido/src/widgets/pads/Joystick.h"
 #include "duvezezorizido/src/widgets/pads/JoystickPath.h"
+#include "duvezezorizido/src/widgets/pads/Ribbon.h"
 #include "duvezezorizido/src/widgets/pads/VocalFilterComponentXY.h"
 #include "duvezezorizido/src/widgets/pads/XYPad.h"
 #include "duvezezorizido/src/widgets/pads/XYParameterPin.h"
@@ -215,6 +217,8 @@ void RegisterCommonWidgets()
     registry.Register({"basiccurveeditor"}, CreateWidgetFromNode<BasicCurveEditor>);
     registry.Register({"modulation-curve"}, CreateWidgetFromNode<ModulationCurve>);
     registry.Register({"step-sequencer"}, CreateWidgetFromNode<StepSequencer>);
+    registry.Register({"ribbon"}, CreateWidgetFromNode<Ribbon>);
+    registry.Register({"histogram"}, CreateWidgetFromNode<Histogram>);
     // Sliders, knobs and buttons
     registry.Register({"knob", "fader"}, CreateWidgetWithMidi<Slider>);
     registry.Register({"curve-small-view"}, CreateWidgetFromNode<CurveSmallView>);

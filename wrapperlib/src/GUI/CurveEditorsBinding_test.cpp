@@ -5,7 +5,10 @@
 #include "wrapperlib/src/GUI/ZevevUIBuilder.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/graphics/ImageResourcesTestSupport_test.h"
+#include "duvezezorizido/src/widgets/curves/Histogram.h"
 #include "duvezezorizido/src/widgets/curves/ModulationCurve.h"
+#include "duvezezorizido/src/widgets/pads/Ribbon.h"
 #include "duvezezorizido/src/widgets/sequencers/StepSequencer.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/Slider.h"
 
@@ -126,6 +129,50 @@ TEST(CurveEditorsBinding, DrawingOnAStepIsOneHostGestureAndThePlayingStepFollows
     sequencer.EraseAll();
     EXPECT_DOUBLE_EQ(editors.Host(kAttack), 0.5);
     EXPECT_DOUBLE_EQ(editors.Host(kDelay), 0.5);
+}
+
+TEST(CurveEditorsBinding, ARibbonDragIsOneHostGestureEndingAtTheCentre)
+{
+    Dz::imagetest::ImageResourcesFolder images("ribbon_binding");
+    {
+        juce::Image image(juce::Image::ARGB, 10, 20, true);
+        juce::FileOutputStream out(images.folder.getChildFile("cursor.png"));
+        juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+    ASSERT_TRUE(images.folder.getChildFile("cursor.png").existsAsFile());
+    BoundEditors editors(R"(<ribbon title="R" x="0" y="0" w="201" h="20" param="Resonance" image="cursor.png"/>)");
+    ASSERT_EQ(editors.controller->setParamNormalized(kResonance, 0.5), Steinberg::kResultOk);
+    editors.controller->handler.calls.clear();
+    auto& ribbon = editors.As<Dz::Ribbon>("R");
+    ribbon.mouseDown(EditorMouse(ribbon, {50, 10}, {50, 10}));
+    ribbon.mouseDrag(EditorMouse(ribbon, {150, 10}, {50, 10}));
+    EXPECT_NEAR(editors.Host(kResonance), 0.75, 1e-6);
+    ribbon.mouseUp(EditorMouse(ribbon, {150, 10}, {50, 10}));
+    EXPECT_EQ(GestureOf(editors.controller->handler.calls, kResonance), "begin perform perform end");
+    EXPECT_DOUBLE_EQ(editors.Host(kResonance), 0.5);
+}
+
+TEST(CurveEditorsBinding, HistogramBarsFollowTheHostAndADrawnBarIsOneGesture)
+{
+    // Four bars of 10 pixels on "Attack" to "Level".
+    BoundEditors editors(R"(<histogram title="H" x="0" y="0" w="40" h="100" bars-count="4">)"
+                         R"(<multiple_params param="Attack"/><multiple_params param="Delay"/>)"
+                         R"(<multiple_params param="Cutoff"/><multiple_params param="Level"/></histogram>)");
+    auto& histogram = editors.As<Dz::Histogram>("H");
+    ASSERT_EQ(editors.controller->setParamNormalized(kCutoff, 0.25), Steinberg::kResultOk);
+    EXPECT_FLOAT_EQ(histogram.GetBarValues()[2], 0.25f);
+
+    editors.controller->handler.calls.clear();
+    histogram.mouseDown(EditorMouse(histogram, {15, 40}, {15, 40}));
+    histogram.mouseDrag(EditorMouse(histogram, {15, 20}, {15, 40}));
+    histogram.mouseUp(EditorMouse(histogram, {15, 20}, {15, 40}));
+    EXPECT_NEAR(editors.Host(kDelay), 0.8, 1e-6);
+    EXPECT_EQ(GestureOf(editors.controller->handler.calls, kDelay), "begin perform perform end");
+
+    histogram.SawtoothHarmonics();
+    EXPECT_DOUBLE_EQ(editors.Host(kAttack), 1.0);
+    EXPECT_NEAR(editors.Host(kLevel), 0.25, 1e-6);
+    EXPECT_FLOAT_EQ(histogram.GetBarValues()[3], 0.25f) << "the written values come back to the bars";
 }
 
 } // namespace
