@@ -177,7 +177,7 @@ TEST(BasicCurveEditor, GapsAroundPointsAreAtMostHalfTheirSpacing)
     // over and running backwards; the gaps now meet in the middle.
     const Case cases[] = {
         {"far apart", 100, {{105, 0}, {195, 0}}},
-        {"4 pixels apart, gap 5", 196, {{198, 0}, {198, 0}}},
+        {"4 pixels apart, gap 5: no longer crossed over", 196, {{198, 0}, {198, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

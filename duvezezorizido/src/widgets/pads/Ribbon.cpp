@@ -34,7 +34,10 @@ std::unique_ptr<Ribbon> Ribbon::Create(const xml_tools::Node* node, const std::s
     if (GetNodeAttribute("image", node, nullptr) == nullptr)
         throw CException("Attribute (image) required not defined", "duvezezorizido/src/widgets/Ribbon", __LINE__);
     const ParametersAttributes parameters(node, name, shared, "param");
-    auto ribbon = std::make_unique<Ribbon>(name, parameters.generator, parameters.paramId);
+    // The first parameter the node names, alone or in a list.
+    const int32_t id =
+        parameters.paramId < 0 && !parameters.paramIds.empty() ? parameters.paramIds.front() : parameters.paramId;
+    auto ribbon = std::make_unique<Ribbon>(name, parameters.generator, id);
     if (!ribbon->SetImageAttribute("image", image, true))
         throw CException("Can't find image " + image + " for ribbon " + name, "Vellmar::DuveZezorizIdo::Ribbon::Create",
                          __LINE__);

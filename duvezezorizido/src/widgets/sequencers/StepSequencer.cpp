@@ -318,6 +318,16 @@ void StepSequencer::onSmartComponentMouseUp(SmartComponent*, const juce::MouseEv
     pressedStep = nullptr;
 }
 
+void StepSequencer::onSmartComponentDestroyed(SmartComponent* child)
+{
+    if (std::find(steps.begin(), steps.end(), child) == steps.end())
+        return;
+    steps.clear();
+    touched.clear();
+    opened.clear();
+    pressedStep = nullptr;
+}
+
 void StepSequencer::ApplyTool(juce::Point<float> at)
 {
     if (at.x < 0.0f)

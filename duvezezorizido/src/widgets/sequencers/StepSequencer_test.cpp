@@ -308,5 +308,19 @@ TEST(StepSequencer, AutoLayoutSpreadsTheStepsWithTheirMargins)
     }
 }
 
+TEST(StepSequencer, StepsDeletedUnderTheEditorAreNoLongerDriven)
+{
+    Sequence sequence;
+    ASSERT_EQ(sequence.error, "");
+    sequence.view().DeleteAllSmartChildren();
+    EXPECT_EQ(sequence.view().GetStep(0), nullptr);
+    sequence.view().EraseAll();
+    sequence.view().ShiftLeft();
+    juce::Image image(juce::Image::ARGB, 80, 100, true);
+    juce::Graphics g(image);
+    sequence.view().PaintDrawables(g);
+    sequence.view().PaintHighlightOverlay(g);
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
