@@ -26,7 +26,8 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "softvumeter", "imagevumeter",
                             "velocityviewer", "waveformdisplay", "param-label", "spinner",
                             "circular-bands-view",
-                            "voicemodulator"}) {
+                            "voicemodulator",
+                            "basiccurveeditor", "modulation-curve", "step-sequencer", "ribbon", "histogram"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -36,7 +37,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 174);
+    EXPECT_EQ(created, 179);
 }
 
 } // namespace

@@ -16,6 +16,9 @@
 #include "duvezezorizido/src/widgets/cables/StackableCableInput.h"
 #include "duvezezorizido/src/widgets/cables/StackableCableOutput.h"
 #include "duvezezorizido/src/widgets/comboboxes/BrowserCombobox.h"
+#include "duvezezorizido/src/widgets/curves/BasicCurveEditor.h"
+#include "duvezezorizido/src/widgets/curves/Histogram.h"
+#include "duvezezorizido/src/widgets/curves/ModulationCurve.h"
 #include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
 #include "duvezezorizido/src/widgets/comboboxes/ComboboxCustom.h"
 #include "duvezezorizido/src/widgets/comboboxes/LocalPresetComboboxBrowser.h"
@@ -58,6 +61,7 @@
 #include "duvezezorizido/src/widgets/pads/Cursor.h"
 #include "duvezezorizido/src/widgets/pads/Joystick.h"
 #include "duvezezorizido/src/widgets/pads/JoystickPath.h"
+#include "duvezezorizido/src/widgets/pads/Ribbon.h"
 #include "duvezezorizido/src/widgets/pads/VocalFilterComponentXY.h"
 #include "duvezezorizido/src/widgets/pads/XYPad.h"
 #include "duvezezorizido/src/widgets/pads/XYParameterPin.h"
@@ -82,6 +86,7 @@
 #include "duvezezorizido/src/widgets/rolls/VelocityRollWithFloatParams.h"
 #include "duvezezorizido/src/widgets/selectors/KeyboardSelector.h"
 #include "duvezezorizido/src/widgets/selectors/RangeSelector.h"
+#include "duvezezorizido/src/widgets/sequencers/StepSequencer.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/DoubleSlider.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/GraduationComponent.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/HoverableSlider.h"
@@ -213,6 +218,12 @@ void RegisterCommonWidgets()
     registry.Register({"multisegment"}, CreateWidgetFromNode<BasicMultiPointEnvelopEditor>);
     registry.Register({"adsrenvelope"}, CreateWidgetFromNode<ADSREnvelope>);
     registry.Register({"voicemodulator"}, CreateWidgetFromNode<VoiceModulator>);
+    // Curve, step and bar editors
+    registry.Register({"basiccurveeditor"}, CreateWidgetFromNode<BasicCurveEditor>);
+    registry.Register({"modulation-curve"}, CreateWidgetFromNode<ModulationCurve>);
+    registry.Register({"step-sequencer"}, CreateWidgetFromNode<StepSequencer>);
+    registry.Register({"ribbon"}, CreateWidgetFromNode<Ribbon>);
+    registry.Register({"histogram"}, CreateWidgetFromNode<Histogram>);
     // Sliders, knobs and buttons
     registry.Register({"knob", "fader"}, CreateWidgetWithMidi<Slider>);
     registry.Register({"curve-small-view"}, CreateWidgetFromNode<CurveSmallView>);
