@@ -1335,6 +1335,9 @@ protected:
     int32_t mParamIdBeingSent = -1;
     int32_t mParamIdAutomation = -1;
     int32_t mParamIdUnderGesture = -1;
+    // Every host gesture begun and not yet ended, oldest first; the newest is
+    // the one under gesture.
+    std::vector<uint32_t> mOpenHostGestures;
     Steinberg::IPlugView* mPlugView = nullptr;
     int32_t mNextRegistrationNumber = 13;
     std::array<SlotRecord, kSlotCount> mSlotRecords;

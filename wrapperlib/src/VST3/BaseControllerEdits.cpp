@@ -569,8 +569,16 @@ void BaseController::BeginEdit(int32_t source, uint32_t id)
             CLog::Log("parameters", 4, "[BeginEdit] Currently editing param ", mParamIdUnderGesture,
                       " while receiving another param ", hostId);
         mParamIdUnderGesture = static_cast<int32_t>(hostId);
-        CLog::Log("parameters", 2, "[BeginEdit] ", hostId);
-        beginEdit(hostId);
+        // A widget that moves several parameters holds a gesture on each: the
+        // earlier ones stay open until their own end.
+        const auto open = std::find(mOpenHostGestures.begin(), mOpenHostGestures.end(), hostId);
+        if (open != mOpenHostGestures.end()) {
+            mOpenHostGestures.erase(open);
+        } else {
+            CLog::Log("parameters", 2, "[BeginEdit] ", hostId);
+            beginEdit(hostId);
+        }
+        mOpenHostGestures.push_back(hostId);
     }
     if (IsUndoableEdit(source, id))
         BeginUndoGesture(id);
@@ -580,14 +588,20 @@ void BaseController::EndEdit(int32_t source, uint32_t id)
 {
     const uint32_t hostId = GetHostGestureId(GetDescriptorForParam(id), id);
     if (IsHostFacing(hostId) && mParamIdUnderGesture != kNoId) {
-        if (static_cast<int32_t>(hostId) != mParamIdUnderGesture)
+        auto open = std::find(mOpenHostGestures.begin(), mOpenHostGestures.end(), hostId);
+        if (open == mOpenHostGestures.end()) {
             CLog::Log("parameters", 4, "[EndEdit] Trying to end parameter ", hostId, " while the edited parameter is ",
                       mParamIdUnderGesture);
-        // The host hears the end of the gesture it saw begin.
-        const auto open = static_cast<uint32_t>(mParamIdUnderGesture);
+            // The host hears the end of a gesture it saw begin.
+            open = std::find(mOpenHostGestures.begin(), mOpenHostGestures.end(),
+                             static_cast<uint32_t>(mParamIdUnderGesture));
+        }
         CLog::Log("parameters", 2, "[EndEdit] ", hostId);
-        endEdit(open);
-        mParamIdUnderGesture = kNoId;
+        if (open != mOpenHostGestures.end()) {
+            endEdit(*open);
+            mOpenHostGestures.erase(open);
+        }
+        mParamIdUnderGesture = mOpenHostGestures.empty() ? kNoId : static_cast<int32_t>(mOpenHostGestures.back());
     }
     if (IsUndoableEdit(source, id))
         EndUndoGesture(id);

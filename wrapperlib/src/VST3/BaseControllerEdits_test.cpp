@@ -184,12 +184,38 @@ TEST(BaseControllerEdits, GesturesReplaceAndEndOnTheHostFacingId)
     EXPECT_EQ(controller->GetParamIdUnderGesture(), 2u);
     controller->EndEdit(ToInt(EditSource::FirstRegistered), 3);
     EXPECT_EQ(log.Matching(4, "[EndEdit] Trying to end parameter 3 while the edited parameter is 2").size(), 1u);
-    EXPECT_EQ(controller->GetParamIdUnderGesture(), kNoParamId);
-    // The host hears the end of the gesture it saw begin.
-    const std::vector<std::string> expected = {"begin 1", "begin 2", "end 2"};
+    // The host hears the end of the gesture it saw begin; the earlier one is
+    // still open, so it is under gesture again.
+    std::vector<std::string> expected = {"begin 1", "begin 2", "end 2"};
     EXPECT_EQ(controller->handler.calls, expected);
+    EXPECT_EQ(controller->GetParamIdUnderGesture(), 1u);
+    controller->EndEdit(ToInt(EditSource::FirstRegistered), 1);
+    EXPECT_EQ(controller->GetParamIdUnderGesture(), kNoParamId);
     controller->EndEdit(ToInt(EditSource::FirstRegistered), 2);
-    EXPECT_EQ(controller->handler.calls.size(), 3u);
+    expected.push_back("end 1");
+    EXPECT_EQ(controller->handler.calls, expected);
+}
+
+TEST(BaseControllerEdits, EveryHostGestureOfAMultiParameterDragEnds)
+{
+    // Two parameters moved by one drag, ended in either order: no gesture the
+    // host saw begin is left open.
+    for (const bool firstEndsFirst : {true, false}) {
+        SCOPED_TRACE(firstEndsFirst ? "first ends first" : "last ends first");
+        TestControllerPtr controller = MakeTestController({1, 2});
+        controller->BeginEdit(ToInt(EditSource::FirstRegistered), 1);
+        controller->BeginEdit(ToInt(EditSource::FirstRegistered), 2);
+        controller->BeginEdit(ToInt(EditSource::FirstRegistered), 1);
+        EXPECT_EQ(controller->GetParamIdUnderGesture(), 1u);
+        controller->EndEdit(ToInt(EditSource::FirstRegistered), firstEndsFirst ? 1 : 2);
+        EXPECT_EQ(controller->GetParamIdUnderGesture(), firstEndsFirst ? 2u : 1u);
+        controller->EndEdit(ToInt(EditSource::FirstRegistered), firstEndsFirst ? 2 : 1);
+        EXPECT_EQ(controller->GetParamIdUnderGesture(), kNoParamId);
+        const std::vector<std::string> expected = firstEndsFirst
+                                                      ? std::vector<std::string>{"begin 1", "begin 2", "end 1", "end 2"}
+                                                      : std::vector<std::string>{"begin 1", "begin 2", "end 2", "end 1"};
+        EXPECT_EQ(controller->handler.calls, expected);
+    }
 }
 
 TEST(BaseControllerEdits, PerformEditIfChangedSkipsEqualValues)
