@@ -31,6 +31,7 @@
 #include "duvezezorizido/src/widgets/filled/SmartFilledTypes.h"
 #include "duvezezorizido/src/widgets/freeroll/FreePianoRoll.h"
 #include "duvezezorizido/src/widgets/functions/ParamDataFunctionEditor.h"
+#include "duvezezorizido/src/widgets/functions/RhythmicPatternEditor.h"
 #include "duvezezorizido/src/widgets/freeroll/FreePianoRollRangeDisplay.h"
 #include "duvezezorizido/src/widgets/freeroll/FreeVelocityRoll.h"
 #include "duvezezorizido/src/widgets/highlight/HighlightContainer.h"
@@ -210,6 +211,7 @@ void RegisterCommonWidgets()
     registry.Register({"adsrenvelope"}, CreateWidgetFromNode<ADSREnvelope>);
     registry.Register({"voicemodulator"}, CreateWidgetFromNode<VoiceModulator>);
     registry.Register({"paramdata-functioneditor"}, CreateWidgetFromNode<ParamDataFunctionEditor>);
+    registry.Register({"rhythmic-pattern-editor"}, CreateWidgetFromNode<RhythmicPatternEditor>);
     // Sliders, knobs and buttons
     registry.Register({"knob", "fader"}, CreateWidgetWithMidi<Slider>);
     registry.Register({"curve-small-view"}, CreateWidgetFromNode<CurveSmallView>);
