@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/functions/FunctionEditor.h"
 
+#include "duvezezorizido/src/graphics/ADrawable.h"
 #include "duvezezorizido/src/widgets/functions/FunctionEditorTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -396,6 +397,44 @@ TEST(FunctionEditor, APointMenuOffersTheLoopEntriesByPosition)
     rightClick(4);
     EXPECT_EQ(offered, (std::vector<std::string>{"Delete point", "Set loop end"}));
     EXPECT_EQ(editor.GetLoopEnd(), 4);
+}
+
+TEST(FunctionEditor, SlotsRecolourClearAndMirror)
+{
+    EditorFixture f(R"(edge-continuity="1")", "", Flat({0.25f, 0.5f, 0.75f}, 0.2f));
+    ASSERT_EQ(f.Build(), "");
+    ParamDataFunctionEditor& editor = f.editor();
+    const auto text = [&](const std::string& name) { return editor.GetSlotAs<void(const std::string&)>(name); };
+    const auto plain = [&](const std::string& name) { return editor.GetSlotAs<void()>(name); };
+    ASSERT_TRUE(text("SetCurveColor"));
+    (*text("SetCurveColor"))("FF00FF00");
+    for (const FunctionPoint& bp : f.points())
+        EXPECT_EQ(bp.segment->colour.getARGB(), 0xFF00FF00u) << "the wrap segment too";
+    (*text("SetPinColor"))("not a colour");
+    EXPECT_EQ(editor.pinColour.getARGB(), ParseHexColour("not a colour"));
+    (*text("SetPointColor"))("FF123456");
+    EXPECT_EQ(f.points()[1].point->colour.getARGB(), 0xFF123456u);
+
+    ASSERT_TRUE(plain("MirrorVertical"));
+    (*plain("MirrorVertical"))();
+    EXPECT_NEAR(f.Stored()[0].y, 0.8f, 1e-5f);
+    (*plain("MirrorHorizontal"))();
+    EXPECT_NEAR(f.Stored()[0].x, 0.25f, 1e-5f);
+    EXPECT_NEAR(f.Stored()[2].x, 0.75f, 1e-5f);
+
+    int resets = 0;
+    DeclarativeUI::Signal<void()>* reset = editor.GetSignalAs<void()>("FunctionReset");
+    ASSERT_NE(reset, nullptr);
+    reset->connect([&resets] { ++resets; });
+    editor.runMenu = [](juce::PopupMenu&) { return 1; }; // "Reset"
+    editor.mouseDown(MouseAt(editor, 100.0f, 100.0f, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)));
+    EXPECT_EQ(f.Stored().size(), 1u);
+    EXPECT_EQ(resets, 1);
+    ASSERT_TRUE(plain("Clear"));
+    (*plain("DoubleCurve"))();
+    EXPECT_EQ(f.Stored().size(), 2u);
+    (*plain("Clear"))();
+    EXPECT_EQ(f.Stored().size(), 1u);
 }
 
 } // namespace

@@ -127,16 +127,14 @@ void FunctionPoints::PlaceAllHandles()
 FunctionPoint FunctionPoints::MakeBreakpoint(int index, DraggablePoint::Owner* pointOwner,
                                              BendableSegment::Owner* segmentOwner)
 {
-    FunctionPoint bp;
-    bp.owner = this;
-    bp.index = index;
-    bp.point = std::make_unique<DraggablePoint>("Point", pointOwner, index, juce::Point<float>());
+    auto point = std::make_unique<DraggablePoint>("Point", pointOwner, index, juce::Point<float>());
     const int pointSide = static_cast<int>(static_cast<float>(pointSize) * scale);
-    bp.point->setSize(pointSide, pointSide);
-    bp.segment = std::make_unique<BendableSegment>("Segment", segmentOwner, index);
+    point->setSize(pointSide, pointSide);
+    auto segment = std::make_unique<BendableSegment>("Segment", segmentOwner, index);
     const int handleSide = static_cast<int>(static_cast<float>(segmentHandleSize) * scale);
-    bp.segment->setSize(handleSide, handleSide);
-    bp.segment->arrowsOnHoverOnly = true;
+    segment->setSize(handleSide, handleSide);
+    segment->arrowsOnHoverOnly = true;
+    FunctionPoint bp(std::move(point), std::move(segment), index, this);
     return bp;
 }
 

@@ -28,6 +28,16 @@ class FunctionPoints;
 // One breakpoint and the handles of the segment that starts at it.
 struct FunctionPoint
 {
+    // Takes over both widgets; the segment is straight and ends at the own point.
+    FunctionPoint(std::unique_ptr<DraggablePoint> newPoint, std::unique_ptr<BendableSegment> newSegment, int newIndex,
+                  FunctionPoints* list)
+        : point(std::move(newPoint)), segment(std::move(newSegment)), index(newIndex), nextPoint(point.get()),
+          owner(list)
+    {
+    }
+    FunctionPoint(FunctionPoint&&) = default;
+    FunctionPoint& operator=(FunctionPoint&&) = default;
+
     // Centres the point widget on the rounded pixel values.
     void SetNormalizedPosition(float newX, float newY);
     // Centres the point widget on (px, py) unrounded.

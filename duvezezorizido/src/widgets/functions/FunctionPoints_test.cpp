@@ -45,6 +45,18 @@ struct PointsFixture : ::testing::Test
     FunctionPoints points;
 };
 
+TEST(FunctionPoint, ANewBreakpointIsStraightAndEndsAtItself)
+{
+    FunctionPoints list;
+    FunctionPoint bp(std::make_unique<DraggablePoint>("Point", nullptr, 3, juce::Point<float>()),
+                     std::make_unique<BendableSegment>("Segment", nullptr, 3), 3, &list);
+    EXPECT_EQ(bp.nextPoint, bp.point.get());
+    EXPECT_FLOAT_EQ(bp.curvature, 0.5f);
+    EXPECT_FLOAT_EQ(bp.tensionScale, 1000.0f);
+    EXPECT_EQ(bp.owner, &list);
+    EXPECT_EQ(bp.index, 3);
+}
+
 TEST_F(PointsFixture, DoublingCompressesTheCurveAndRepeatsIt)
 {
     Load({{0.0f, 0.0f, 0.5f}, {1.0f, 1.0f, 0.75f}});

@@ -76,6 +76,16 @@ TEST(RhythmicPatternEditor, CollectsItsButtonsDepthFirst)
         EXPECT_EQ(buttons[i]->GetComponentName(), "Step" + std::to_string(i));
     EXPECT_EQ(f.editor().GetAllowedLengths(), (std::vector<uint8_t>{4, 8, 16}));
 
+    // Only children count for the first of a type: the panel's buttons are grandchildren.
+    EXPECT_EQ(FindFirstChildOfType<Button>(f.editor()), buttons[0]);
+    SmartComponent& panel = *f.editor().FindChildByName("Panel", false);
+    EXPECT_EQ(FindFirstChildOfType<Button>(panel), buttons[8]);
+    SmartComponent outer("Outer");
+    auto inner = std::make_unique<SmartComponent>("Inner");
+    inner->AddSmartChild(std::make_unique<Button>("Deep", true));
+    outer.AddSmartChild(std::move(inner));
+    EXPECT_EQ(FindFirstChildOfType<Button>(outer), nullptr);
+
     // A component without buttons collects none.
     SmartComponent empty("Empty");
     std::vector<Button*> none;
