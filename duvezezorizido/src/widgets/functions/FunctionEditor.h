@@ -239,7 +239,6 @@ protected:
     bool curveDirty = true;
 
 private:
-    friend class FunctionEditorTestAccess;
     void ReadChoiceList(size_t role, std::vector<uint32_t>& list);
     float ValueOf(size_t role);
     int IntegerOf(size_t role);

@@ -231,6 +231,9 @@ void FunctionEditor::DeleteSelectedPoints()
 {
     const std::vector<DraggablePoint*> chosen = selectedPoints;
     for (DraggablePoint* point : chosen) {
+        // Deleting the last breakpoint resets the curve and empties the selection.
+        if (!Contains(selectedPoints, point))
+            continue;
         const int index = points.IndexOf(*point);
         if (index >= 0)
             DeletePoint(index);

@@ -344,6 +344,31 @@ TEST(FunctionEditor, ARubberBandSelectsAndDeleteKeepsTheEnds)
     EXPECT_FALSE(editor.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey))) << "nothing selected";
 }
 
+TEST(FunctionEditor, DeletingTheOnlyBreakpointRestoresTheDefaultCurve)
+{
+    EditorFixture f(R"(reset-value="0.25")", "", Flat({0.1f}, 0.9f));
+    ASSERT_EQ(f.Build(), "");
+    f.tree.Show();
+    ParamDataFunctionEditor& editor = f.editor();
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::commandModifier | juce::ModifierKeys::leftButtonModifier);
+    editor.mouseDown(MouseAt(editor, 0.0f, 0.0f, ctrl));
+    editor.mouseDrag(MouseAt(editor, 532.0f, 220.0f, ctrl, juce::Point<float>(0.0f, 0.0f)));
+    ASSERT_EQ(editor.GetSelectedPoints().size(), 1u);
+    EXPECT_TRUE(editor.keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey)));
+    ASSERT_EQ(f.points().size(), 1u);
+    EXPECT_NEAR(f.points()[0].x, 0.5f, 0.002f);
+    EXPECT_NEAR(f.points()[0].y, 0.25f, 0.005f);
+    EXPECT_TRUE(editor.GetSelectedPoints().empty());
+    // The ends of a plain function survive a double click.
+    EditorFixture plain(R"(edge-continuity="0")", "", Flat({0.0f, 0.5f, 1.0f}));
+    ASSERT_EQ(plain.Build(), "");
+    DraggablePoint& first = *plain.points()[0].point;
+    first.mouseDoubleClick(MouseAt(first, 5.0f, 5.0f));
+    DraggablePoint& middle = *plain.points()[1].point;
+    middle.mouseDoubleClick(MouseAt(middle, 5.0f, 5.0f));
+    EXPECT_EQ(Xs(plain.points()), (std::vector<float>{0.0f, 1.0f}));
+}
+
 TEST(FunctionEditor, DraggingOneOfThreeSelectedPointsMovesThemAll)
 {
     EditorFixture f("", "", Flat({0.1f, 0.3f, 0.5f, 0.7f, 0.9f}));
