@@ -111,14 +111,12 @@ FunctionEditor::FunctionEditor(const xml_tools::Node* node, const std::string& n
       startPin(name + "StartPin", 0, this),
       endPin(name + "EndPin", 1, this)
 {
-    // Step 1: the settings.
     ReadFunctionEditorAttributes(node, shared);
     if (isSamplePath && shared.samplesManager != nullptr)
         rootFolder = juce::String(static_cast<ISamplesManager*>(shared.samplesManager)->GetSamplesFolder())
                          .toWideCharPointer();
     else if (!isSamplePath)
         rootFolder = juce::String(shared.resourcesFolder).toWideCharPointer();
-    // Step 2: the model.
     points.pointSize = pointSize;
     points.segmentHandleSize = segmentHandleSize;
     points.scale = 1.0f;
@@ -131,18 +129,16 @@ FunctionEditor::FunctionEditor(const xml_tools::Node* node, const std::string& n
     bipolarDisplay = resetValue == 0.5f;
     horizontalChoices = DefaultChoices(1, 12, {16, 24, 32});
     verticalChoices = DefaultChoices(1, 24, {});
-    // Step 3: the points' look.
     ReadPointStyle(node, shared);
-    // Step 4: drawn through OpenGL, points in their own container.
+    // Drawn through OpenGL; the handles live in their own container.
     openGLRendered = true;
     pointContainer = std::make_unique<OpenGLRenderedSmartComponent>(name + "PtsContainer");
     pointContainer->setInterceptsMouseClicks(false, true);
     addAndMakeVisible(*pointContainer);
     setWantsKeyboardFocus(true);
-    // Step 5: the grid choices.
     ReadChoiceList(kHorizontalGrid, horizontalChoices);
     ReadChoiceList(kVerticalGrid, verticalChoices);
-    // Step 6.
+    // A second playhead needs both of its roles.
     if (stereoFeedback)
         for (size_t role : {kFeedbackPhaseAdditional, kFeedbackNextSegmentIndexAdditional})
             if (!Bound(role))

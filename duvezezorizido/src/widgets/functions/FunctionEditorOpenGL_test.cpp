@@ -64,7 +64,8 @@ TEST(FunctionEditorOpenGL, APointPlayheadIsADiscInTheCurveColour)
     window.view.probe = {15, 60 - 30};
     ASSERT_TRUE(window.Frames(2)) << "no OpenGL frame under this display";
     EXPECT_EQ(window.view.pixel.load(), 0xFF00FF00u);
-    window.view.probe = {45, 60 - 30};
+    // Above the curve, far from the disc of radius 10.
+    window.view.probe = {45, 60 - 8};
     ASSERT_TRUE(window.Frames(2));
     EXPECT_NE(window.view.pixel.load(), 0xFF00FF00u) << "no disc away from the playhead";
     window.view.removeChildComponent(&editor);
