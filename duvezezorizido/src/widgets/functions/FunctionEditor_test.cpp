@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/functions/FunctionEditor.h"
 
 #include "duvezezorizido/src/graphics/ADrawable.h"
+#include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
 #include "duvezezorizido/src/widgets/functions/FunctionEditorTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,27 @@ TEST(FunctionEditor, LoopIndicesKeepTheirOrder)
     pin.mouseUp(MouseAt(pin, 1.0f, 1.0f));
     EXPECT_EQ(editor.GetLoopStart(), 3);
     EXPECT_EQ(editor.GetLoopEnd(), 4);
+}
+
+TEST(FunctionEditor, AResizeKeepsTheNormalizedPlaces)
+{
+    LoopFixture f("", Flat({0.25f, 0.5f, 0.75f}, 0.4f));
+    ASSERT_EQ(f.Build(), "");
+    ParamDataFunctionEditor& editor = f.editor();
+    editor.SetFunctionMode(FunctionEditor::kLoopableEnvelope);
+    editor.SetLoopEnd(2);
+    editor.SetLoopStart(1);
+    editor.setSize(276, 120); // a 256 x 100 drawing
+    const FunctionPoint& middle = f.points()[1];
+    EXPECT_FLOAT_EQ(middle.x, 0.5f);
+    EXPECT_FLOAT_EQ(middle.pixelX, 10.0f + 128.0f);
+    EXPECT_FLOAT_EQ(middle.pixelY, 10.0f + 60.0f);
+    EXPECT_EQ(middle.point->GetCentre(), juce::Point<int>(138, 70));
+    EXPECT_EQ(editor.GetPointContainer().getBounds(), juce::Rectangle<int>(0, 0, 276, 120));
+    EXPECT_EQ(editor.GetPin(0).getX(), 138) << "the start pin's left edge on the loop start";
+    EXPECT_EQ(editor.GetPin(1).getRight(), 10 + 192) << "the end pin's right edge on the loop end";
+    EXPECT_EQ(editor.GetPin(0).getWidth(), 7) << "0.07 of the drawing height";
+    EXPECT_TRUE(editor.GetPin(0).isVisible());
 }
 
 TEST(FunctionEditor, ModesNeedTheirLoopRoles)
