@@ -154,6 +154,46 @@ TEST(FunctionEditor, AResizeKeepsTheNormalizedPlaces)
     EXPECT_TRUE(editor.GetPin(0).isVisible());
 }
 
+TEST(FunctionEditor, ShiftHeldDragsWithoutTheGridItsParameterSnapsTo)
+{
+    LoopFixture f(R"(edge-continuity="0")", Flat({0.0f, 0.5f, 1.0f}));
+    f.tree.parameters.params[5].value = 1.0f; // snap on
+    ASSERT_EQ(f.Build(), "");
+    f.tree.Show();
+    DraggablePoint& point = *f.points()[1].point;
+    const auto drag = [&](float dx, juce::ModifierKeys mods) {
+        const juce::Point<float> down(5.0f, 5.0f);
+        point.mouseDown(MouseAt(point, down.x, down.y, mods));
+        point.mouseDrag(MouseAt(point, down.x + dx, down.y, mods, down));
+        const float x = f.points()[1].pixelX;
+        point.mouseUp(MouseAt(point, down.x + dx, down.y, mods));
+        return x;
+    };
+    // One column is 32 pixels; the snap tolerance is 8.
+    const float start = f.points()[1].pixelX;
+    EXPECT_FLOAT_EQ(drag(5.0f, juce::ModifierKeys(juce::ModifierKeys::shiftModifier)), start + 5.0f);
+    EXPECT_TRUE(f.points().snap) << "the parameter again after the release";
+    EXPECT_FLOAT_EQ(drag(-3.0f, {}), start) << "back onto the grid line";
+}
+
+TEST(FunctionEditor, DraggingASegmentHandleBendsAndStoresIt)
+{
+    EditorFixture f(R"(edge-continuity="0")", "", Flat({0.0f, 1.0f}, 0.2f));
+    ASSERT_EQ(f.Build(), "");
+    f.tree.Show();
+    // A rising segment: drag its handle up.
+    f.Store(Blob(2, {{0.0f, 0.0f, 0.5f}, {1.0f, 1.0f, 0.5f}}, 388));
+    BendableSegment& handle = *f.points()[0].segment;
+    const juce::Point<float> down(5.0f, 5.0f);
+    handle.mouseDown(MouseAt(handle, down.x, down.y));
+    handle.mouseDrag(MouseAt(handle, down.x, down.y - 30.0f, {}, down));
+    handle.mouseUp(MouseAt(handle, down.x, down.y - 30.0f));
+    const float tension = f.points()[0].Tension();
+    EXPECT_NE(tension, 0.0f);
+    EXPECT_FLOAT_EQ(f.points()[0].curvature, (1000.0f + tension) * 0.0005f);
+    EXPECT_FLOAT_EQ(f.Stored()[0].curvature, f.points()[0].curvature);
+}
+
 TEST(FunctionEditor, ModesNeedTheirLoopRoles)
 {
     EditorFixture f;
