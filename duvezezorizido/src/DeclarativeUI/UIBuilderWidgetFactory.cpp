@@ -201,7 +201,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"rhythmic-pattern-editor"}, nullptr}, // RhythmicPatternEditor
     {{"step-sequencer"}, nullptr}, // StepSequencer
     {{"trance-gate-sequencer-editor"}, nullptr}, // TranceGateSequencerEditor
-    {{"paramdatafunctioneditor"}, nullptr}, // ParamDataFunctionEditor
+    {{"paramdata-functioneditor"}, nullptr}, // ParamDataFunctionEditor
     // Keyboards, modulation and patching widgets
     {{"cableinput"}, nullptr}, // CableInput
     {{"cableoutput"}, nullptr}, // CableOutput

@@ -33,6 +33,8 @@
 #include "duvezezorizido/src/widgets/filled/EditableSmartFilledComponent.h"
 #include "duvezezorizido/src/widgets/filled/SmartFilledTypes.h"
 #include "duvezezorizido/src/widgets/freeroll/FreePianoRoll.h"
+#include "duvezezorizido/src/widgets/functions/ParamDataFunctionEditor.h"
+#include "duvezezorizido/src/widgets/functions/RhythmicPatternEditor.h"
 #include "duvezezorizido/src/widgets/freeroll/FreePianoRollRangeDisplay.h"
 #include "duvezezorizido/src/widgets/freeroll/FreeVelocityRoll.h"
 #include "duvezezorizido/src/widgets/highlight/HighlightContainer.h"
@@ -224,6 +226,8 @@ void RegisterCommonWidgets()
     registry.Register({"step-sequencer"}, CreateWidgetFromNode<StepSequencer>);
     registry.Register({"ribbon"}, CreateWidgetFromNode<Ribbon>);
     registry.Register({"histogram"}, CreateWidgetFromNode<Histogram>);
+    registry.Register({"paramdata-functioneditor"}, CreateWidgetFromNode<ParamDataFunctionEditor>);
+    registry.Register({"rhythmic-pattern-editor"}, CreateWidgetFromNode<RhythmicPatternEditor>);
     // Sliders, knobs and buttons
     registry.Register({"knob", "fader"}, CreateWidgetWithMidi<Slider>);
     registry.Register({"curve-small-view"}, CreateWidgetFromNode<CurveSmallView>);
