@@ -101,6 +101,7 @@
 #include "duvezezorizido/src/widgets/text/TextBox.h"
 #include "duvezezorizido/src/widgets/text/TextBoxControlled.h"
 #include "duvezezorizido/src/widgets/text/TextLayout.h"
+#include "duvezezorizido/src/widgets/velocity/DeprecatedVelocityCurveEditor.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableHeader.h"
 
@@ -188,6 +189,16 @@ std::unique_ptr<SmartComponent> CreateWindowResizer(UIBuilder& builder, const xm
     return widget;
 }
 
+// The older velocity-curve editor belongs to the part slots of the "Ivoryne"
+// instrument; elsewhere the tag names the current editor, not built yet.
+std::unique_ptr<SmartComponent> CreateVelocityCurveEditor(UIBuilder& builder, const xml_tools::Node* node,
+                                                          const std::string& name, bool&)
+{
+    if (builder.GetSlot() != 0 && builder.instrumentResourcesPath == "Ivoryne")
+        return DeprecatedVelocityCurveEditor::Create(node, name, builder.shared);
+    return nullptr;
+}
+
 } // namespace
 
 void RegisterCommonWidgets()
@@ -208,6 +219,8 @@ void RegisterCommonWidgets()
     registry.Register({"multisegment"}, CreateWidgetFromNode<BasicMultiPointEnvelopEditor>);
     registry.Register({"adsrenvelope"}, CreateWidgetFromNode<ADSREnvelope>);
     registry.Register({"voicemodulator"}, CreateWidgetFromNode<VoiceModulator>);
+    // Older velocity-curve editors
+    registry.Register({"velocitycurveeditor"}, CreateVelocityCurveEditor);
     // Sliders, knobs and buttons
     registry.Register({"knob", "fader"}, CreateWidgetWithMidi<Slider>);
     registry.Register({"curve-small-view"}, CreateWidgetFromNode<CurveSmallView>);
