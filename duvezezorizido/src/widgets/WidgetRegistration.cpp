@@ -101,6 +101,7 @@
 #include "duvezezorizido/src/widgets/text/TextBox.h"
 #include "duvezezorizido/src/widgets/text/TextBoxControlled.h"
 #include "duvezezorizido/src/widgets/text/TextLayout.h"
+#include "duvezezorizido/src/widgets/velocity/BrowsableVelocityEditor.h"
 #include "duvezezorizido/src/widgets/velocity/DeprecatedVelocityCurveEditor.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableHeader.h"
@@ -220,6 +221,7 @@ void RegisterCommonWidgets()
     registry.Register({"adsrenvelope"}, CreateWidgetFromNode<ADSREnvelope>);
     registry.Register({"voicemodulator"}, CreateWidgetFromNode<VoiceModulator>);
     // Older velocity-curve editors
+    registry.Register({"browsablevelocityeditor"}, CreateWidgetFromNode<BrowsableVelocityEditor>);
     registry.Register({"velocitycurveeditor"}, CreateVelocityCurveEditor);
     // Sliders, knobs and buttons
     registry.Register({"knob", "fader"}, CreateWidgetWithMidi<Slider>);
