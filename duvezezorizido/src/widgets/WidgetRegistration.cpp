@@ -26,6 +26,7 @@
 #include "duvezezorizido/src/widgets/envelopes/CurveSmallView.h"
 #include "duvezezorizido/src/widgets/envelopes/MsegPresetBrowser.h"
 #include "duvezezorizido/src/widgets/envelopes/VoiceModulator.h"
+#include "duvezezorizido/src/widgets/equalisers/DeprecatedParamEQ.h"
 #include "duvezezorizido/src/widgets/filled/ActiveFiltersComponent.h"
 #include "duvezezorizido/src/widgets/filled/EditableSmartFilledComponent.h"
 #include "duvezezorizido/src/widgets/filled/SmartFilledTypes.h"
@@ -200,6 +201,15 @@ std::unique_ptr<SmartComponent> CreateVelocityCurveEditor(UIBuilder& builder, co
     return nullptr;
 }
 
+// The same choice for the EQ; the current EQ screen is not built yet.
+std::unique_ptr<SmartComponent> CreateParamEQ(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
+                                              bool&)
+{
+    if (builder.GetSlot() != 0 && builder.instrumentResourcesPath == "Ivoryne")
+        return DeprecatedParamEQ::Create(node, name, builder.shared);
+    return nullptr;
+}
+
 } // namespace
 
 void RegisterCommonWidgets()
@@ -220,9 +230,10 @@ void RegisterCommonWidgets()
     registry.Register({"multisegment"}, CreateWidgetFromNode<BasicMultiPointEnvelopEditor>);
     registry.Register({"adsrenvelope"}, CreateWidgetFromNode<ADSREnvelope>);
     registry.Register({"voicemodulator"}, CreateWidgetFromNode<VoiceModulator>);
-    // Older velocity-curve editors
+    // Older velocity-curve and EQ editors
     registry.Register({"browsablevelocityeditor"}, CreateWidgetFromNode<BrowsableVelocityEditor>);
     registry.Register({"velocitycurveeditor"}, CreateVelocityCurveEditor);
+    registry.Register({"param-eq"}, CreateParamEQ);
     // Sliders, knobs and buttons
     registry.Register({"knob", "fader"}, CreateWidgetWithMidi<Slider>);
     registry.Register({"curve-small-view"}, CreateWidgetFromNode<CurveSmallView>);
