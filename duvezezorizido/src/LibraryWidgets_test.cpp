@@ -28,7 +28,8 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "circular-bands-view",
                             "voicemodulator",
                             "basiccurveeditor", "modulation-curve", "step-sequencer", "ribbon", "histogram",
-                            "paramdata-functioneditor", "rhythmic-pattern-editor"}) {
+                            "paramdata-functioneditor", "rhythmic-pattern-editor",
+                            "browsablevelocityeditor", "velocitycurveeditor", "param-eq"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -38,7 +39,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 181);
+    EXPECT_EQ(created, 184);
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "duvezezorizido/src/widgets/envelopes/CurveSmallView.h"
 #include "duvezezorizido/src/widgets/envelopes/MsegPresetBrowser.h"
 #include "duvezezorizido/src/widgets/envelopes/VoiceModulator.h"
+#include "duvezezorizido/src/widgets/equalisers/DeprecatedParamEQ.h"
 #include "duvezezorizido/src/widgets/filled/ActiveFiltersComponent.h"
 #include "duvezezorizido/src/widgets/filled/EditableSmartFilledComponent.h"
 #include "duvezezorizido/src/widgets/filled/SmartFilledTypes.h"
@@ -113,6 +114,8 @@
 #include "duvezezorizido/src/widgets/text/TextBox.h"
 #include "duvezezorizido/src/widgets/text/TextBoxControlled.h"
 #include "duvezezorizido/src/widgets/text/TextLayout.h"
+#include "duvezezorizido/src/widgets/velocity/BrowsableVelocityEditor.h"
+#include "duvezezorizido/src/widgets/velocity/DeprecatedVelocityCurveEditor.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableHeader.h"
 
@@ -200,6 +203,25 @@ std::unique_ptr<SmartComponent> CreateWindowResizer(UIBuilder& builder, const xm
     return widget;
 }
 
+// The older velocity-curve editor belongs to the part slots of the "Ivoryne"
+// instrument; elsewhere the tag names the current editor, not built yet.
+std::unique_ptr<SmartComponent> CreateVelocityCurveEditor(UIBuilder& builder, const xml_tools::Node* node,
+                                                          const std::string& name, bool&)
+{
+    if (builder.GetSlot() != 0 && builder.instrumentResourcesPath == "Ivoryne")
+        return DeprecatedVelocityCurveEditor::Create(node, name, builder.shared);
+    return nullptr;
+}
+
+// The same choice for the EQ; the current EQ screen is not built yet.
+std::unique_ptr<SmartComponent> CreateParamEQ(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
+                                              bool&)
+{
+    if (builder.GetSlot() != 0 && builder.instrumentResourcesPath == "Ivoryne")
+        return DeprecatedParamEQ::Create(node, name, builder.shared);
+    return nullptr;
+}
+
 } // namespace
 
 void RegisterCommonWidgets()
@@ -228,6 +250,10 @@ void RegisterCommonWidgets()
     registry.Register({"histogram"}, CreateWidgetFromNode<Histogram>);
     registry.Register({"paramdata-functioneditor"}, CreateWidgetFromNode<ParamDataFunctionEditor>);
     registry.Register({"rhythmic-pattern-editor"}, CreateWidgetFromNode<RhythmicPatternEditor>);
+    // Older velocity-curve and EQ editors
+    registry.Register({"browsablevelocityeditor"}, CreateWidgetFromNode<BrowsableVelocityEditor>);
+    registry.Register({"velocitycurveeditor"}, CreateVelocityCurveEditor);
+    registry.Register({"param-eq"}, CreateParamEQ);
     // Sliders, knobs and buttons
     registry.Register({"knob", "fader"}, CreateWidgetWithMidi<Slider>);
     registry.Register({"curve-small-view"}, CreateWidgetFromNode<CurveSmallView>);
