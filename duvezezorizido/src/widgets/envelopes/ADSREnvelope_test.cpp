@@ -1,17 +1,24 @@
 #include "duvezezorizido/src/widgets/envelopes/ADSREnvelope.h"
 
+#include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
+#include "duvezezorizido/src/DeclarativeUI/ViewCompOpenGLTestSupport_test.h"
 #include "duvezezorizido/src/actions/MouseBoundsScroll.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 #include "duvezezorizido/src/widgets/rolls/TimeRuler.h"
 
+#include "basictools/resources/Resources.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "TestPaths.h"
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -613,6 +620,8 @@ TEST(ADSREnvelope, TheAnimatedFeedbackStylesHandTheOutlineAndUniformsToOpenGL)
         EXPECT_EQ(uniforms["color"].value, (std::array<float, 4>{0.0f, 0xA8 / 255.0f, 1.0f, 1.0f}));
         EXPECT_EQ(uniforms["feedback_color"].value, (std::array<float, 4>{0.0f, 1.0f, 0.0f, 1.0f}));
         EXPECT_EQ(uniforms.size(), 17u);
+        // Without an OpenGL pass the editor paints the same curve itself.
+        EXPECT_GT(widgettest::PaintedImage(editor.view()).getPixelAt(30, 10).getAlpha(), 0);
     }
 }
 
@@ -667,6 +676,77 @@ TEST(ADSREnvelope, APointDraggedPastTheVisibleEdgeScrollsTheRulerAndFollowsTheMo
     EXPECT_FALSE(scroll->isTimerRunning());
     EXPECT_EQ(attack.begins, 1);
     EXPECT_EQ(attack.ends, 1);
+}
+
+
+// A root view whose frames are cleared black first and read back after drawing.
+class ADSREnvelopeProbeView : public ViewComp
+{
+public:
+    ADSREnvelopeProbeView() : ViewComp("Root") {}
+    void renderOpenGL() override
+    {
+        using namespace juce::gl;
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ViewComp::renderOpenGL();
+        if (!juce::MessageManager::existsAndIsLockedByCurrentThread())
+            return;
+        for (size_t i = 0; i < probes.size(); ++i) {
+            uint8_t rgba[4] = {};
+            glReadPixels(probes[i].x, probes[i].y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            read[i].store(juce::Colour(rgba[0], rgba[1], rgba[2], rgba[3]).getARGB());
+        }
+        frames.fetch_add(1);
+    }
+    std::vector<juce::Point<int>> probes; // GL pixels, bottom-left origin
+    std::array<std::atomic<uint32_t>, 2> read{};
+    std::atomic<int> frames{0};
+};
+
+// The render thread draws the envelope while the message thread moves its
+// stages (run under ThreadSanitizer).
+TEST(ADSREnvelope, TheAnimatedFeedbackIsDrawnThroughOpenGLThreaded)
+{
+    // The installed shader programs, while the test runs.
+    struct ShaderResources
+    {
+        ShaderResources() { Resources::GetInstance().SetResourcesFolder(std::string(KESTROLYN_SHADER_FOLDER) + "/.."); }
+        ~ShaderResources() { Resources::GetInstance().SetResourcesFolder(previous); }
+        const std::string previous = Resources::GetInstance().GetResourcesFolder();
+    } shaders;
+    {
+        viewcomptest::OpenGLWindow<ADSREnvelopeProbeView> window;
+        widgettest::FakeParameters parameters;
+        // 60 x 60, slots of 20 pixels: the decay ends at (12, 30), the release at (32, 60).
+        const float values[] = {0.3f, 0.3f, 0.5f, 1.0f};
+        for (int id = 1; id <= 4; ++id)
+            parameters.params[id].value = values[id - 1];
+        ADSREnvelope envelope("Env", &parameters, {1, 2, 3, 4}, {"attack", "decay", "sustain", "release"});
+        envelope.settings.pointSize = 0.0f;
+        envelope.settings.feedbackType = 1;
+        envelope.setBounds(0, 0, 60, 60);
+        window.view.addAndMakeVisible(envelope);
+        envelope.AttachToParentRenderContext();
+        envelope.UpdateAfterChildrenLoading();
+        ASSERT_TRUE(envelope.IsOpenGLRendered());
+        // Half way down the release (22, 45), 2 pixels right for the line's half; empty space.
+        window.view.probes = {{24, 60 - 45}, {50, 60 - 10}};
+        ASSERT_TRUE(window.Frames(2)) << "no OpenGL frame under this display";
+        const juce::Colour line(window.view.read[0].load());
+        EXPECT_GT(line.getBlue(), 200) << line.toDisplayString(true);
+        EXPECT_LT(line.getRed(), 60) << line.toDisplayString(true);
+        EXPECT_EQ(window.view.read[1].load(), 0xFF000000u);
+        for (int i = 0; i < 40; ++i) {
+            parameters.params[4].value = static_cast<float>(i % 10) / 10.0f;
+            envelope.UpdateViewFromModel(4);
+            SmartComponent::TriggerOpenGLRepaint(&envelope);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+        }
+        EXPECT_TRUE(window.Frames(1));
+        window.view.removeChildComponent(&envelope);
+    }
 }
 
 } // namespace
