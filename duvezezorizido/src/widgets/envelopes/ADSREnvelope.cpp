@@ -601,9 +601,8 @@ void ADSREnvelope::Layout()
 
 juce::Colour ADSREnvelope::CurveColour() const
 {
-    const juce::Colour disabled(GetDisabledSet().GetForeground().GetColour());
-    if (!isEnabled() && disabled.getAlpha() != 0)
-        return disabled;
+    if (!isEnabled() && disabledOverlayColour != kTransparentWhite)
+        return juce::Colour(disabledOverlayColour);
     const juce::Colour foreground(const_cast<ADSREnvelope*>(this)->GetCurrentDrawables().GetForeground().GetColour());
     // Without a foreground colour the editable curve takes "hl-color", opaque.
     const juce::Colour front =
@@ -664,11 +663,10 @@ void ADSREnvelope::PublishTracerFrame()
     frame.glowSize = settings.drawGlow ? scale * 6.0f : 0.0f;
     frame.feedbackWidth =
         settings.feedbackWidth < 0.0f ? static_cast<float>(getWidth()) / 4.0f : scale * settings.feedbackWidth;
-    const juce::Colour disabled(GetDisabledSet().GetForeground().GetColour());
     const juce::Colour foreground(GetCurrentDrawables().GetForeground().GetColour());
-    frame.colour = !isEnabled() && disabled.getAlpha() != 0 ? disabled
-                   : foreground.getAlpha() != 0            ? foreground
-                                                           : settings.lineColour.withAlpha(static_cast<juce::uint8>(255));
+    frame.colour = !isEnabled() && disabledOverlayColour != kTransparentWhite ? juce::Colour(disabledOverlayColour)
+                   : foreground.getAlpha() != 0 ? foreground
+                                                : settings.lineColour.withAlpha(static_cast<juce::uint8>(255));
     frame.feedbackColour = settings.feedbackColour;
     frame.background = juce::Colour(GetCurrentDrawables().GetBackground().GetColour());
     frame.feedbackType = settings.feedbackType;

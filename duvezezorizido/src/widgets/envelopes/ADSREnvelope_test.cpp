@@ -679,6 +679,43 @@ TEST(ADSREnvelope, APointDraggedPastTheVisibleEdgeScrollsTheRulerAndFollowsTheMo
 }
 
 
+TEST(ADSREnvelope, TheCurveIsColouredByStatusAndByTheDisabledColour)
+{
+    struct Case
+    {
+        const char* name;
+        int status;
+        bool disabled;
+        juce::Colour curve;
+    };
+    const Case cases[] = {
+        {"sent back", 0, false, juce::Colour(0x4C6551D0u)},
+        {"in front, highlighted", 2, false, juce::Colour(0x99FF0000u)},
+        {"editable: without a foreground colour, hl-color opaque", 3, false, juce::Colour(0xFFFF0000u)},
+        {"disabled", 3, true, juce::Colour(0xFF0000FFu)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ADSREnvelopeShape shape("", R"(hl-color="FFFF0000" fill-below="0" draw-glow="0" line-thickness="2")");
+        shape.Set(1, 0.1f);
+        shape.Set(2, 0.2f);
+        shape.Set(3, 0.5f);
+        shape.Set(4, 0.2f);
+        ASSERT_EQ(shape.Build(), "");
+        ADSREnvelope& view = shape.view();
+        view.disabledOverlayColour = 0xFF0000FFu;
+        view.setEnabled(!c.disabled);
+        (*view.GetSlotAs<void(int, int)>("adsrenvelope_status"))(-2, c.status);
+        view.UpdateViewFromModel(-1);
+        // On the plateau, at y 50.
+        const juce::Colour pixel = widgettest::PaintedImage(view).getPixelAt(70, 50);
+        EXPECT_NEAR(pixel.getAlpha(), c.curve.getAlpha(), 2) << pixel.toDisplayString(true);
+        EXPECT_NEAR(pixel.getRed(), c.curve.getRed(), 2) << pixel.toDisplayString(true);
+        EXPECT_NEAR(pixel.getGreen(), c.curve.getGreen(), 2) << pixel.toDisplayString(true);
+        EXPECT_NEAR(pixel.getBlue(), c.curve.getBlue(), 2) << pixel.toDisplayString(true);
+    }
+}
+
 // A root view whose frames are cleared black first and read back after drawing.
 class ADSREnvelopeProbeView : public ViewComp
 {
