@@ -23,6 +23,7 @@ namespace {
 
 // Curve values this small draw a straight stage.
 constexpr float kStraightCurve = 0.00001f;
+constexpr float kPixelSlack = 0.001f;
 
 void CheckRoles(const std::vector<int32_t>& list, const std::string& name)
 {
@@ -777,7 +778,10 @@ void ADSREnvelope::PlacePoints()
     const int size = static_cast<int>(std::trunc(GetScale() * settings.pointSize));
     for (size_t i = 0; i < points.size(); ++i) {
         points[i]->setSize(size, size);
-        points[i]->SetPosition(std::trunc(corners[i].x), std::trunc(corners[i].y));
+        // A corner a rounding error short of a whole pixel stays on it: a
+        // Shift-drag, which reads the next point's pixel back, would
+        // otherwise pull that point left by a pixel at every step.
+        points[i]->SetPosition(std::trunc(corners[i].x + kPixelSlack), std::trunc(corners[i].y + kPixelSlack));
     }
     for (int n = 0; n < 3; ++n)
         UpdateSegmentPosition(n);

@@ -463,8 +463,7 @@ TEST(ADSREnvelope, ShiftDragMovesTheBoundaryBetweenTwoStages)
         editor.DragInWindow(c.x, c.y, c.dx, 0, juce::ModifierKeys::shiftModifier);
         widgettest::FakeParameter& stage = editor.param(c.stageId);
         ASSERT_FALSE(stage.writes.empty());
-        // Points sit on whole pixels: within one pixel of a 100-pixel slot.
-        EXPECT_NEAR(stage.writes.back(), c.stage, 0.0101f);
+        EXPECT_NEAR(stage.writes.back(), c.stage, 1e-4f);
         EXPECT_EQ(stage.begins, 1);
         EXPECT_EQ(stage.ends, 1);
         widgettest::FakeParameter& next = editor.param(c.nextId);
@@ -474,9 +473,12 @@ TEST(ADSREnvelope, ShiftDragMovesTheBoundaryBetweenTwoStages)
             continue;
         }
         ASSERT_FALSE(next.writes.empty());
-        EXPECT_NEAR(next.writes.back(), c.next, 0.0101f);
+        EXPECT_NEAR(next.writes.back(), c.next, 1e-4f);
         EXPECT_EQ(next.begins, 1);
         EXPECT_EQ(next.ends, 1);
+        // The point after the dragged one stays where it was.
+        const bool attack = c.stageId == 1;
+        EXPECT_NEAR(editor.view().Point(attack ? 3 : 4).GetCentre().x, attack ? 90 : 180, 1);
     }
 }
 
