@@ -529,6 +529,19 @@ TEST(ADSREnvelope, TheEditableCurveGlowsUnlessDrawGlowIsOff)
     }
 }
 
+TEST(ADSREnvelope, TheSustainStyleImageShowsOnTheSustainPointOnly)
+{
+    const std::pair<const char*, int> styles[] = {{"none", 0}, {"img", 1}, {"line", 2}, {"dots", 0}};
+    for (const auto& [style, number] : styles) {
+        SCOPED_TRACE(style);
+        ADSREnvelopeEditor editor("", std::string(R"(sustain-style=")") + style + R"(")");
+        ASSERT_EQ(editor.error, "");
+        EXPECT_EQ(editor.view().settings.sustainStyle, number);
+        EXPECT_EQ(editor.view().Point(3).displayImage, number == 1);
+        EXPECT_FALSE(editor.view().Point(2).displayImage);
+    }
+}
+
 TEST(ADSREnvelope, TheWidgetEditorEditsTheDescribedSettings)
 {
     ADSREnvelopeEditor editor;
