@@ -74,6 +74,18 @@ std::string ReadShaderSource(const std::string& path)
     return lines.joinIntoString("\n").toStdString();
 }
 
+// A source that names its GLSL version is compiled as written: the
+// translation to the version 3 language would put a second version line in
+// front of it, and the program would never build.
+juce::String ShaderStageSource(const std::string& path, bool vertex)
+{
+    const juce::String source = juce::String::fromUTF8(ReadShaderSource(path).c_str());
+    if (source.trimStart().startsWith("#version"))
+        return source;
+    return vertex ? juce::OpenGLHelpers::translateVertexShaderToV3(source)
+                  : juce::OpenGLHelpers::translateFragmentShaderToV3(source);
+}
+
 } // namespace
 
 juce::OpenGLShaderProgram* OpenGLRenderState::GetCurrentShaderProgram()
@@ -102,10 +114,8 @@ void OpenGLRenderState::SelectShaderProgram(const std::string& name)
         if (current == nullptr)
             return;
         auto program = std::make_unique<juce::OpenGLShaderProgram>(*current);
-        const auto vertex = juce::OpenGLHelpers::translateVertexShaderToV3(
-            juce::String::fromUTF8(ReadShaderSource(GetShaderPath(name, "vertex.glsl")).c_str()));
-        const auto fragment = juce::OpenGLHelpers::translateFragmentShaderToV3(
-            juce::String::fromUTF8(ReadShaderSource(GetShaderPath(name, "fragment.glsl")).c_str()));
+        const juce::String vertex = ShaderStageSource(GetShaderPath(name, "vertex.glsl"), true);
+        const juce::String fragment = ShaderStageSource(GetShaderPath(name, "fragment.glsl"), false);
         const bool built = program->addVertexShader(vertex) && program->addFragmentShader(fragment) && program->link();
         if (!built) {
             // A program that failed to build would draw nothing: the tree

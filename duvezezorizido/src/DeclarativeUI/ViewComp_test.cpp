@@ -455,5 +455,31 @@ TEST(ViewComp, ShaderProgramsBuildOnceOrFallBackToTheDefault)
     EXPECT_EQ(sink.Count("Shader program broken failed to build"), 1);
 }
 
+// A program whose sources name their language version (as the installed
+// ones do) builds as written, without a second version line put before it.
+TEST(ViewComp, ShaderProgramsThatNameTheirVersionBuildAsWritten)
+{
+    ResourcesFolder folder;
+    std::filesystem::create_directories(folder.root / "shaders" / "versioned");
+    folder.Write(folder.root / "shaders/versioned/vertex.glsl",
+                 "#version 120\nvarying vec2 uv;\nvoid main() { uv = gl_MultiTexCoord0.xy; "
+                 "gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; }\n");
+    folder.Write(folder.root / "shaders/versioned/fragment.glsl",
+                 "#version 120\nvarying vec2 uv;\nvoid main() { gl_FragColor = vec4(uv, 1.0, 1.0); }\n");
+    std::string shown;
+    {
+        GLWindow window;
+        window.view.onFrame = [&](OpenGLRenderState& state) {
+            if (!shown.empty())
+                return;
+            state.SelectShaderProgram("versioned");
+            shown = state.currentShader;
+            state.SelectShaderProgram("common/Default");
+        };
+        ASSERT_TRUE(window.Frames(2)) << "no OpenGL frame under this display";
+    }
+    EXPECT_EQ(shown, "versioned");
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo

@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/graphics/OpenGLOscilloscope.h"
 #include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
 #include "duvezezorizido/src/graphics/OpenGLSlider.h"
+#include "duvezezorizido/src/widgets/envelopes/ADSREnvelope.h"
 #include "duvezezorizido/src/widgets/meters/OscilloscopeTestSupport_test.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/SliderTestSupport_test.h"
 #include "duvezezorizido/src/widgets/panels/BlurableComponent.h"
@@ -194,6 +195,71 @@ protected:
 };
 std::unique_ptr<GLWindow> OpenGLRendering::window;
 
+TEST_F(OpenGLRendering, TheFunctionTracerDrawsTheCurveItsFillAndThePlayhead)
+{
+    // A flat red curve at y 20; the playhead at x 40 in green.
+    struct Case
+    {
+        const char* name;
+        int type;
+        juce::Point<int> lit;   // tinted by the playhead
+        juce::Point<int> plain; // untouched by it
+    };
+    const Case cases[] = {
+        {"hard scanner: 20 pixels behind the head", 1, {30, 20}, {50, 20}},
+        {"vertical bar: over the whole height", 2, {40, 50}, {30, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunGL([&c] {
+            TestRenderer renderer(window->context);
+            BeginDrawing();
+            ADSREnvelope::TracerFrame frame;
+            for (int x = 0; x <= kSize; x += 4)
+                frame.vertices.insert(frame.vertices.end(), {static_cast<float>(x), 20.0f});
+            frame.pointCount = static_cast<int>(frame.vertices.size() / 2);
+            frame.vertices.insert(frame.vertices.end(), 128, 0.0f);
+            frame.thickness = 3.0f;
+            frame.feedbackWidth = 20.0f;
+            frame.feedback = {40.0f, 20.0f};
+            frame.colour = juce::Colour(0xFFFF0000u);
+            frame.feedbackColour = juce::Colour(0xFF00FF00u);
+            frame.feedbackType = c.type;
+            juce::OpenGLShaderProgram* program = renderer.Program("common/FunctionTracer");
+            ASSERT_NE(program, nullptr) << renderer.errors["common/FunctionTracer"];
+            program->use();
+            const std::vector<ADSREnvelope::TracerUniform> uniforms = ADSREnvelope::TracerUniforms(frame, 0.0f);
+            GLLineRenderer::SetSegmentUniforms(
+                frame.vertices, frame.pointCount, ADSREnvelope::TracerLineWidth(frame), {0, 0, kSize, kSize},
+                [&](juce::OpenGLShaderProgram& p) {
+                    for (const ADSREnvelope::TracerUniform& u : uniforms)
+                        if (u.integer)
+                            p.setUniform(u.name.c_str(), static_cast<GLint>(u.value[0]));
+                        else if (u.size == 4)
+                            p.setUniform(u.name.c_str(), u.value[0], u.value[1], u.value[2], u.value[3]);
+                        else
+                            p.setUniform(u.name.c_str(), u.value[0]);
+                },
+                *program);
+            glUseProgram(0);
+            const juce::Colour line(ReadPixel(10, 20));
+            EXPECT_GT(line.getAlpha(), 200);
+            EXPECT_GT(line.getRed(), 200);
+            EXPECT_LT(line.getGreen(), 60);
+            // Filled below, translucent; nothing above.
+            const juce::Colour fill(ReadPixel(10, 10));
+            EXPECT_GT(fill.getAlpha(), 0);
+            EXPECT_LT(fill.getAlpha(), 200);
+            EXPECT_EQ(juce::Colour(ReadPixel(10, 50)).getAlpha(), 0);
+            const juce::Colour lit(ReadPixel(c.lit.x, c.lit.y));
+            EXPECT_GT(lit.getGreen(), 150);
+            EXPECT_LT(lit.getRed(), 100);
+            EXPECT_LT(juce::Colour(ReadPixel(c.plain.x, c.plain.y)).getGreen(), 60);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        });
+    }
+}
+
 TEST_F(OpenGLRendering, FillsAndSectors)
 {
     RunGL([] {
@@ -279,7 +345,8 @@ TEST_F(OpenGLRendering, ShaderProgramsBuildAndDraw)
 {
     RunGL([] {
         TestRenderer renderer(window->context);
-        for (const char* name : {"common/Texture", "common/ConvoBlurX", "common/ConvoBlurY", "common/Polyline"}) {
+        for (const char* name : {"common/Texture", "common/ConvoBlurX", "common/ConvoBlurY", "common/Polyline",
+                                 "common/FunctionTracer"}) {
             SCOPED_TRACE(name);
             EXPECT_NE(renderer.Program(name), nullptr) << renderer.errors[name];
         }

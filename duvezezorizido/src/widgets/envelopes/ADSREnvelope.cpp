@@ -1,9 +1,15 @@
 #include "duvezezorizido/src/widgets/envelopes/ADSREnvelope.h"
 
 #include "duvezezorizido/src/AColour.h"
+#include "duvezezorizido/src/BaseLookAndFeel.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 
+#include "duvezezorizido/src/DeclarativeUI/OpenGLRenderState.h"
+#include "duvezezorizido/src/graphics/OpenGLHelpers.h"
+
 #include "basictools/CException.h"
+#include "basictools/log/CLog.h"
 #include "basictools/math/mapping/RangedPotardMapping.h"
 #include "basictools/xml/XMLUtils.h"
 
@@ -17,6 +23,7 @@ namespace {
 
 // Curve values this small draw a straight stage.
 constexpr float kStraightCurve = 0.00001f;
+constexpr float kPixelSlack = 0.001f;
 
 void CheckRoles(const std::vector<int32_t>& list, const std::string& name)
 {
@@ -26,7 +33,57 @@ void CheckRoles(const std::vector<int32_t>& list, const std::string& name)
         THROW_CEXCEPTION("(" + name + ") can't use both feedback_value and feedback_phase_position");
 }
 
+// An entry over a settings field; the setter repaints when the value changed.
+template <typename T>
+AttributeEntry ADSRSettingEntry(int32_t kind, AttributeValue defaultValue, T ADSREnvelope::Settings::*field)
+{
+    return WidgetAttributeEntry<ADSREnvelope>(
+        kind, std::move(defaultValue),
+        [field](const ADSREnvelope& envelope) { return AttributeValue(envelope.settings.*field); },
+        [field](ADSREnvelope& envelope, const AttributeValue& value) {
+            const T next = static_cast<T>(value);
+            if (envelope.settings.*field == next)
+                return;
+            envelope.settings.*field = next;
+            envelope.repaint();
+        });
+}
+
+AttributesDescription BuildADSREnvelopeDescription(const ADSREnvelope& any)
+{
+    AttributesDescription description = WidgetDescription(any, "adsrenvelope");
+    // The editor's own reading stays in Create: these entries edit the built widget.
+    const auto declare = [&](const char* name, AttributeEntry entry, XmlForm form) {
+        DeclareWidgetAttribute(description, name, std::move(entry), form, std::nullopt,
+                               [](AttributesHolder&, XmlAttributeReader&) {});
+    };
+    using S = ADSREnvelope::Settings;
+    declare("index", ADSRSettingEntry(kAttributeInt, AttributeValue(-1), &S::index), XmlForm::kNumber);
+    declare("sustain-style", ADSRSettingEntry(kAttributeInt, AttributeValue(0), &S::sustainStyle), XmlForm::kText);
+    declare("sustain-size", ADSRSettingEntry(kAttributeDouble, AttributeValue(1.0), &S::sustainSize),
+            XmlForm::kDecimal);
+    declare("using-rates", ADSRSettingEntry(kAttributeBool, AttributeValue(false), &S::usingRates),
+            XmlForm::kConstantBool);
+    declare("linear-time", ADSRSettingEntry(kAttributeBool, AttributeValue(true), &S::linearTime),
+            XmlForm::kConstantBool);
+    declare("default-color",
+            ADSRSettingEntry(kAttributeColour, AttributeValue(juce::Colour(0x4C6551D0u)), &S::defaultColour),
+            XmlForm::kText);
+    declare("hl-color", ADSRSettingEntry(kAttributeColour, AttributeValue(juce::Colour(0x0000A8FFu)), &S::lineColour),
+            XmlForm::kText);
+    declare("draw-glow", ADSRSettingEntry(kAttributeBool, AttributeValue(true), &S::drawGlow), XmlForm::kConstantBool);
+    declare("shift-drag-enable", ADSRSettingEntry(kAttributeBool, AttributeValue(false), &S::shiftDragEnable),
+            XmlForm::kConstantBool);
+    return description;
+}
+
 } // namespace
+
+const AttributesDescription& ADSREnvelope::DescribeAttributes() const
+{
+    static const AttributesDescription description = BuildADSREnvelopeDescription(*this);
+    return description;
+}
 
 const std::vector<std::string>& ADSREnvelope::RoleNames()
 {
@@ -48,6 +105,14 @@ ADSREnvelope::ADSREnvelope(const std::string& name, DeclarativeUI::IParameterCon
     });
     RegisterSlot<void()>("LastPtPositionAsked", [this] { SendLastPointPosition(); });
     RegisterSignal("SendLastPtPosition", &lastPointPositionSignal);
+    RegisterSlot<void(const std::string&)>("SetPointInnerDotColor", [this](const std::string& text) {
+        const juce::Colour colour(ParseHexColour(text));
+        for (const auto& point : points) {
+            point->dotColour = colour;
+            point->dotSize = pointStyle.dotSize;
+            point->repaint();
+        }
+    });
     for (int i = 0; i < 5; ++i) {
         points[static_cast<size_t>(i)] =
             std::make_unique<DraggablePoint>("Point " + std::to_string(i), this, i, juce::Point<float>());
@@ -59,6 +124,21 @@ ADSREnvelope::ADSREnvelope(const std::string& name, DeclarativeUI::IParameterCon
 }
 
 ADSREnvelope::~ADSREnvelope() = default;
+
+bool ADSREnvelope::CreateSlot(const std::string& name)
+{
+    if (name == "SetSegmentPointColor") {
+        RegisterSlot<void(const std::string&)>(name, [this](const std::string& text) {
+            const juce::Colour colour(ParseHexColour(text));
+            for (BendableSegment* segment : segments)
+                if (segment != nullptr)
+                    segment->colour = colour;
+            repaint();
+        });
+        return true;
+    }
+    return SmartComponent::CreateSlot(name);
+}
 
 bool ADSREnvelope::PointInUse(int i) const
 {
@@ -88,6 +168,7 @@ void ADSREnvelope::SetStatus(int value)
     if (status == 3)
         SendLastPointPosition();
     ShowPointsForStatus();
+    PublishTracerFrame();
     repaint();
 }
 
@@ -227,10 +308,15 @@ void ADSREnvelope::OnPointMouseDown(DraggablePoint&, int i, juce::Point<int>, co
         GetParameterController(paramList[role]).EndEdit();
     gestureRoles.clear();
     for (const size_t role : RolesOfPoint(i))
-        if (paramList[role] != -1) {
-            GetParameterController(paramList[role]).BeginEdit();
-            gestureRoles.push_back(role);
-        }
+        BeginGesture(role);
+}
+
+void ADSREnvelope::BeginGesture(size_t role)
+{
+    if (paramList[role] == -1 || std::find(gestureRoles.begin(), gestureRoles.end(), role) != gestureRoles.end())
+        return;
+    GetParameterController(paramList[role]).BeginEdit();
+    gestureRoles.push_back(role);
 }
 
 float ADSREnvelope::TimeValue(size_t role, float l) const
@@ -267,27 +353,56 @@ void ADSREnvelope::OnPointDragged(DraggablePoint&, int i, juce::Point<int> posit
     // in gives no value to write.
     if (w - sustainWidth <= 0.0f || h - t <= 0.0f || parent == nullptr || parent->getWidth() <= 0)
         return;
+    const bool shift = settings.shiftDragEnable && e.mods.isShiftDown();
     const float slot = (w - sustainWidth) / slots;
     const float previous = i > 0 ? static_cast<float>(Point(i - 1).GetCentre().x) : 0.0f;
-    const float x = std::clamp(static_cast<float>(position.x), previous, std::max(previous, w));
-    const float d = i == 4 && lineSustain ? sustainWidth : 0.0f;
+    const float next = i < 4 ? static_cast<float>(Point(i + 1).GetCentre().x) : w;
+    float x = std::clamp(static_cast<float>(position.x), previous, std::max(previous, shift ? next : w));
+    if (shift) {
+        // Each of the two stages keeps within one slot.
+        if (i == 0)
+            x = 0.0f;
+        else if (i == 4)
+            x = std::clamp(x, previous, previous + slot);
+        else
+            x = std::clamp(x, next - slot, std::max(next - slot, previous + slot));
+        x = std::clamp(x, 0.0f, w);
+    }
+    const float d = i == 4 && settings.sustainStyle == 2 ? sustainWidth : 0.0f;
     float l = std::clamp((x - pressX - d) / slot, 0.0f, 1.0f);
+    float r = std::clamp((next - x - d) / slot, 0.0f, 1.0f);
     SetDragInfo(static_cast<int>(w / 4.0f * l + previous), i, e);
-    if (settings.usingRates)
+    if (settings.usingRates) {
         l = 1.0f - l;
+        r = 1.0f - r;
+    }
     const float b = std::clamp((h - static_cast<float>(position.y) - u) / (h - t), 0.0f, 1.0f);
+    // With Shift a time point moves the boundary: its stage takes what the
+    // next one gives up, and the editor redraws at once.
+    const auto moveBoundary = [&](size_t stage, size_t nextStage) {
+        if (shift) {
+            BeginGesture(nextStage);
+            WriteRole(nextStage, TimeValue(nextStage, r), false);
+            WriteRole(stage, TimeValue(stage, l), false);
+            Layout();
+            repaint();
+        } else {
+            WriteRole(stage, TimeValue(stage, l), true);
+        }
+    };
     switch (i) {
     case 0: WriteRole(kAmplitudeStart, b, true); break;
     case 1:
-        WriteRole(kDelay, TimeValue(kDelay, l), true);
+        if (paramList[kDelay] != -1)
+            moveBoundary(kDelay, kAttack);
         WriteRole(kInitialPeak, b, true);
         break;
     case 2:
-        WriteRole(kAttack, TimeValue(kAttack, l), true);
+        moveBoundary(kAttack, kDecay);
         WriteRole(kPeak, b, true);
         break;
     case 3:
-        WriteRole(kDecay, TimeValue(kDecay, l), true);
+        moveBoundary(kDecay, kRelease);
         WriteRole(kSustain, b, true);
         break;
     case 4:
@@ -327,11 +442,13 @@ std::unique_ptr<ADSREnvelope> ADSREnvelope::Create(const xml_tools::Node* node, 
     };
     Settings& s = envelope->settings;
     envelope->settings.index = static_cast<int>(number("index", -1.0f));
-    const bool line = shared.GetAttributeWithConstants("sustain-style", node, style, "none") == "line";
-    envelope->lineSustain = line;
-    s.sustainSize = line ? number("sustain-size", 1.0f) : 0.0f;
+    const std::string sustainStyle = shared.GetAttributeWithConstants("sustain-style", node, style, "none");
+    s.sustainStyle = sustainStyle == "img" ? 1 : sustainStyle == "line" ? 2 : 0;
+    s.sustainSize = s.sustainStyle == 2 ? number("sustain-size", 1.0f) : 0.0f;
     s.usingRates = flag("using-rates", false);
     s.linearTime = flag("linear-time", true);
+    s.shiftDragEnable = flag("shift-drag-enable", false);
+    s.drawGlow = flag("draw-glow", true);
     s.fillBelow = flag("fill-below", true);
     s.prettyAlpha = flag("pretty-alpha", false);
     s.bipolar = flag("bipolar", false);
@@ -355,9 +472,17 @@ std::unique_ptr<ADSREnvelope> ADSREnvelope::Create(const xml_tools::Node* node, 
     s.allowCurveEdition = flag("allow-curve-edition", false);
     s.segmentColour = AColour::ReadColourAttributeOrDefault("seg-pt-color", node, style, s.segmentColour, shared);
     envelope->ReadPointStyle(node, shared);
+    s.feedbackColour =
+        AColour::ReadColourAttributeOrDefault("feedback-color", node, style, s.feedbackColour, shared);
+    s.feedbackWidth = XMLUtils::GetAttributeWithMax<float>("feedback-width", node, style, -1.0f, constants, FLT_MAX);
     const std::string feedback = shared.GetAttributeWithConstants("feedback-type", node, style, {});
-    // The animated styles draw the same dot here: no shader path is built.
-    if (!feedback.empty() && feedback != "smooth-scanner" && feedback != "hard-scanner" && feedback != "vertical-bar")
+    if (feedback == "smooth-scanner")
+        s.feedbackType = 0;
+    else if (feedback == "hard-scanner")
+        s.feedbackType = 1;
+    else if (feedback == "vertical-bar")
+        s.feedbackType = 2;
+    else if (!feedback.empty())
         THROW_CEXCEPTION("[ADSR] Unknown feedback type " + feedback);
     return envelope;
 }
@@ -450,23 +575,202 @@ void ADSREnvelope::Layout()
     corners[3] = {corners[2].x + TimeWidth(kDecay, slots, available), h - LevelHeight(kSustain, rest)};
     corners[4] = {corners[3].x + sustainWidth + TimeWidth(kRelease, slots, available), h - release};
 
-    shape.clear();
-    shape.startNewSubPath(corners[0]);
-    shape.lineTo(corners[1]);
+    // One sampled outline serves the software stroke and the OpenGL polyline.
+    outline.clear();
+    outline.push_back(corners[0]);
+    outline.push_back(corners[1]);
     const auto stage = [this](juce::Point<float> from, juce::Point<float> to, float c) {
         const int pixels = static_cast<int>(std::trunc(to.x - from.x));
         for (int x = 1; x <= pixels; ++x)
-            shape.lineTo(from.x + static_cast<float>(x),
-                         CurveY(from.y, to.y, c, static_cast<float>(x) / (to.x - from.x)));
-        shape.lineTo(to);
+            outline.emplace_back(from.x + static_cast<float>(x),
+                                 CurveY(from.y, to.y, c, static_cast<float>(x) / (to.x - from.x)));
+        outline.push_back(to);
     };
     stage(corners[1], corners[2], CurveOf(kAttackCurve));
     stage(corners[2], corners[3], CurveOf(kDecayCurve));
     // The sustain plateau, then the release from the sustain level.
     const juce::Point<float> plateauEnd{corners[3].x + sustainWidth, corners[3].y};
-    shape.lineTo(plateauEnd);
+    outline.push_back(plateauEnd);
     stage(plateauEnd, corners[4], CurveOf(kReleaseCurve));
+    shape.clear();
+    shape.startNewSubPath(outline.front());
+    for (size_t i = 1; i < outline.size(); ++i)
+        shape.lineTo(outline[i]);
     PlacePoints();
+    PublishTracerFrame();
+}
+
+juce::Colour ADSREnvelope::CurveColour() const
+{
+    if (!isEnabled() && disabledOverlayColour != kTransparentWhite)
+        return juce::Colour(disabledOverlayColour);
+    const juce::Colour foreground(const_cast<ADSREnvelope*>(this)->GetCurrentDrawables().GetForeground().GetColour());
+    // Without a foreground colour the editable curve takes "hl-color", opaque.
+    const juce::Colour front =
+        foreground.getAlpha() != 0 ? foreground : settings.lineColour.withAlpha(static_cast<juce::uint8>(255));
+    switch (status) {
+    case 0: return settings.defaultColour;
+    case 1: return front.withAlpha(static_cast<juce::uint8>(76));
+    case 2: return settings.lineColour.withAlpha(static_cast<juce::uint8>(153));
+    default: return front;
+    }
+}
+
+std::vector<std::pair<juce::Rectangle<float>, juce::Colour>> ADSREnvelope::GridLines() const
+{
+    std::vector<std::pair<juce::Rectangle<float>, juce::Colour>> lines;
+    if (settings.gridColour.getAlpha() == 0)
+        return lines;
+    const float w = static_cast<float>(getWidth());
+    const float h = static_cast<float>(getHeight());
+    const auto scaled = [this](float factor) {
+        const int alpha = std::min(255, juce::roundToInt(settings.gridColour.getAlpha() * factor));
+        return settings.gridColour.withAlpha(static_cast<juce::uint8>(alpha));
+    };
+    const int n = settings.horizontalGrid;
+    for (int i = 0; i <= n; ++i)
+        lines.emplace_back(
+            juce::Rectangle<float>(1.0f + static_cast<float>(i) * (w - 2.0f) / static_cast<float>(n), 1.0f, 2.0f,
+                                   h - 2.0f),
+            scaled(GridLineAlpha(i, n)));
+    const int m = settings.verticalGrid;
+    for (int j = 1; j < m; ++j)
+        lines.emplace_back(juce::Rectangle<float>(1.0f, 1.0f + static_cast<float>(j) * (h - 2.0f) / static_cast<float>(m),
+                                                  w - 2.0f, 2.0f),
+                           scaled(0.35f));
+    return lines;
+}
+
+void ADSREnvelope::PublishTracerFrame()
+{
+    if (settings.feedbackType == 3)
+        return;
+    TracerFrame frame;
+    const float scale = GetScale();
+    const float h = static_cast<float>(getHeight());
+    const float half = scale * settings.lineThickness / 2.0f;
+    frame.vertices.reserve(outline.size() * 2 + 128);
+    for (const juce::Point<float> p : outline) {
+        frame.vertices.push_back(p.x + half);
+        frame.vertices.push_back(h - p.y);
+    }
+    frame.pointCount = static_cast<int>(outline.size());
+    frame.vertices.insert(frame.vertices.end(), 128, 0.0f);
+    if (const std::optional<juce::Point<float>> dot = FeedbackDot())
+        frame.feedback = {dot->x, h - dot->y};
+    frame.width = getWidth();
+    frame.height = getHeight();
+    frame.thickness = scale * settings.lineThickness;
+    frame.glowSize = settings.drawGlow ? scale * 6.0f : 0.0f;
+    frame.feedbackWidth =
+        settings.feedbackWidth < 0.0f ? static_cast<float>(getWidth()) / 4.0f : scale * settings.feedbackWidth;
+    const juce::Colour foreground(GetCurrentDrawables().GetForeground().GetColour());
+    frame.colour = !isEnabled() && disabledOverlayColour != kTransparentWhite ? juce::Colour(disabledOverlayColour)
+                   : foreground.getAlpha() != 0 ? foreground
+                                                : settings.lineColour.withAlpha(static_cast<juce::uint8>(255));
+    frame.feedbackColour = settings.feedbackColour;
+    frame.background = juce::Colour(GetCurrentDrawables().GetBackground().GetColour());
+    frame.feedbackType = settings.feedbackType;
+    frame.grid = GridLines();
+    {
+        const std::lock_guard<std::mutex> lock(tracerLock);
+        tracerFrame = std::move(frame);
+    }
+    TriggerOpenGLRepaint(this);
+}
+
+ADSREnvelope::TracerFrame ADSREnvelope::TakeTracerFrame() const
+{
+    const std::lock_guard<std::mutex> lock(tracerLock);
+    return tracerFrame;
+}
+
+int ADSREnvelope::TracerLineWidth(const TracerFrame& frame)
+{
+    return static_cast<int>(std::ceil(std::max(frame.thickness, frame.glowSize)));
+}
+
+std::vector<ADSREnvelope::TracerUniform> ADSREnvelope::TracerUniforms(const TracerFrame& frame, float time)
+{
+    const auto number = [](const char* name, float value) { return TracerUniform{name, false, 1, {value, 0, 0, 0}}; };
+    const auto integer = [](const char* name, int value) {
+        return TracerUniform{name, true, 1, {static_cast<float>(value), 0, 0, 0}};
+    };
+    const auto colour = [](const char* name, juce::Colour c) {
+        return TracerUniform{name, false, 4, {c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha()}};
+    };
+    return {number("time", time),
+            integer("looped", 0),
+            number("thickness", frame.thickness),
+            number("glow_size", frame.glowSize),
+            integer("fill_under_curve", 1),
+            integer("alpha_fill", 1),
+            integer("bipolar", 0),
+            colour("color", frame.colour),
+            integer("curve_feedback", 1),
+            integer("fill_feedback", 1),
+            number("feedback_width", frame.feedbackWidth),
+            number("feedback_x0", frame.feedback.x),
+            number("feedback_x1", frame.feedback.x),
+            colour("feedback_color", frame.feedbackColour),
+            integer("feedback_type", frame.feedbackType),
+            integer("stereo", 0),
+            number("margin_bottom", 1.0f)};
+}
+
+void ADSREnvelope::RenderOwnOpenGL()
+{
+    using namespace juce::gl;
+    const TracerFrame frame = TakeTracerFrame();
+    const auto now = std::chrono::steady_clock::now();
+    if (lastTracerTime != std::chrono::steady_clock::time_point())
+        tracerTime += std::chrono::duration<float>(now - lastTracerTime).count();
+    lastTracerTime = now;
+    const RenderContext* context = GetRenderContext();
+    IOpenGLRenderer* gl = context != nullptr ? context->openGL : nullptr;
+    if (gl == nullptr || frame.pointCount < 1)
+        return;
+    try {
+        const float w = static_cast<float>(frame.width);
+        const float h = static_cast<float>(frame.height);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, w, 0.0, h, -10.0, 10.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gl->SelectShaderProgram("common/Default");
+        // Filled rather than cleared: a transparent background keeps what lies below.
+        if (frame.background.getAlpha() != 0)
+            OpenGLHelpers::FillRectangle({0.0f, 0.0f, w, h}, frame.background);
+        for (const auto& [r, c] : frame.grid) {
+            // The 1-pixel outline of the rectangle, y up.
+            const float y = h - r.getBottom();
+            OpenGLHelpers::FillRectangle({r.getX() - 0.5f, y - 0.5f, r.getWidth() + 1.0f, 1.0f}, c);
+            OpenGLHelpers::FillRectangle({r.getX() - 0.5f, y + r.getHeight() - 0.5f, r.getWidth() + 1.0f, 1.0f}, c);
+            OpenGLHelpers::FillRectangle({r.getX() - 0.5f, y + 0.5f, 1.0f, r.getHeight() - 1.0f}, c);
+            OpenGLHelpers::FillRectangle({r.getRight() - 0.5f, y + 0.5f, 1.0f, r.getHeight() - 1.0f}, c);
+        }
+        gl->SelectShaderProgram("common/FunctionTracer");
+        if (juce::OpenGLShaderProgram* program = gl->GetCurrentShaderProgram()) {
+            const std::vector<TracerUniform> uniforms = TracerUniforms(frame, tracerTime);
+            GLLineRenderer::SetSegmentUniforms(
+                frame.vertices, frame.pointCount, TracerLineWidth(frame), {0.0f, 0.0f, w, h},
+                [&uniforms](juce::OpenGLShaderProgram& p) {
+                    for (const TracerUniform& u : uniforms) {
+                        if (u.integer)
+                            p.setUniform(u.name.c_str(), static_cast<GLint>(u.value[0]));
+                        else if (u.size == 4)
+                            p.setUniform(u.name.c_str(), u.value[0], u.value[1], u.value[2], u.value[3]);
+                        else
+                            p.setUniform(u.name.c_str(), u.value[0]);
+                    }
+                },
+                *program);
+        }
+        gl->SelectShaderProgram("common/Default");
+    } catch (const std::exception& error) {
+        CLog::Log("gui", 4, "ADSREnvelope ", GetComponentName(), ": ", error.what());
+    }
 }
 
 void ADSREnvelope::PlacePoints()
@@ -474,7 +778,10 @@ void ADSREnvelope::PlacePoints()
     const int size = static_cast<int>(std::trunc(GetScale() * settings.pointSize));
     for (size_t i = 0; i < points.size(); ++i) {
         points[i]->setSize(size, size);
-        points[i]->SetPosition(std::trunc(corners[i].x), std::trunc(corners[i].y));
+        // A corner a rounding error short of a whole pixel stays on it: a
+        // Shift-drag, which reads the next point's pixel back, would
+        // otherwise pull that point left by a pixel at every step.
+        points[i]->SetPosition(std::trunc(corners[i].x + kPixelSlack), std::trunc(corners[i].y + kPixelSlack));
     }
     for (int n = 0; n < 3; ++n)
         UpdateSegmentPosition(n);
@@ -507,6 +814,11 @@ void ADSREnvelope::UpdateAfterChildrenLoading()
             }
         }
     }
+    if (settings.sustainStyle == 1)
+        Point(3).displayImage = true;
+    referenceHeight = static_cast<float>(getHeight());
+    openGLRendered = settings.feedbackType != 3;
+    MarkRenderContextUsesOpenGL();
     status = 3;
     toFront(false);
     ShowPointsForStatus();
@@ -524,35 +836,20 @@ void ADSREnvelope::resized()
 void ADSREnvelope::PaintDrawables(juce::Graphics& g)
 {
     SmartComponent::PaintDrawables(g);
-    const float w = static_cast<float>(getWidth());
+    // The animated styles are drawn by the OpenGL pass while it runs; the
+    // software painting stands in for it without one.
+    const RenderContext* context = GetRenderContext();
+    if (settings.feedbackType != 3 && context != nullptr && context->openGL != nullptr
+        && context->openGL->context != nullptr)
+        return;
     const float h = static_cast<float>(getHeight());
     const juce::Colour foreground(GetCurrentDrawables().GetForeground().GetColour());
-    // Without a foreground colour the editable curve takes "hl-color", opaque.
     const juce::Colour front =
         foreground.getAlpha() != 0 ? foreground : settings.lineColour.withAlpha(static_cast<juce::uint8>(255));
-    const juce::Colour highlight = settings.lineColour.withAlpha(static_cast<juce::uint8>(153));
-    const juce::Colour line = status == 0   ? settings.defaultColour
-                              : status == 1 ? front.withAlpha(static_cast<juce::uint8>(76))
-                              : status == 2 ? highlight
-                                            : front;
-    if (settings.gridColour.getAlpha() > 0) {
-        const auto scaled = [this](float factor) {
-            const int alpha = std::min(255, juce::roundToInt(settings.gridColour.getAlpha() * factor));
-            return settings.gridColour.withAlpha(static_cast<juce::uint8>(alpha));
-        };
-        const int n = settings.horizontalGrid;
-        for (int i = 0; i <= n; ++i) {
-            g.setColour(scaled(GridLineAlpha(i, n)));
-            g.drawRect(juce::Rectangle<float>(1.0f + static_cast<float>(i) * (w - 2.0f) / static_cast<float>(n), 1.0f,
-                                              2.0f, h - 2.0f),
-                       1.0f);
-        }
-        const int m = settings.verticalGrid;
-        g.setColour(scaled(0.35f));
-        for (int j = 1; j < m; ++j)
-            g.drawRect(juce::Rectangle<float>(1.0f, 1.0f + static_cast<float>(j) * (h - 2.0f) / static_cast<float>(m),
-                                              w - 2.0f, 2.0f),
-                       1.0f);
+    const juce::Colour line = CurveColour();
+    for (const auto& [area, colour] : GridLines()) {
+        g.setColour(colour);
+        g.drawRect(area, 1.0f);
     }
     if (settings.fillBelow && status != 0) {
         const juce::Colour fill = status == 2 ? settings.lineColour : front;
@@ -570,14 +867,24 @@ void ADSREnvelope::PaintDrawables(juce::Graphics& g)
             g.setColour(fill.withAlpha(alpha));
         g.fillPath(area);
     }
-    g.setColour(line);
-    g.strokePath(shape, juce::PathStrokeType(settings.lineThickness * GetScale(), juce::PathStrokeType::mitered,
-                                             juce::PathStrokeType::butt));
+    const float k = referenceHeight > 0.0f ? h / referenceHeight : 1.0f;
+    if (status == 3 && settings.drawGlow) {
+        if (auto* lookAndFeel = dynamic_cast<BaseLookAndFeel*>(&getLookAndFeel())) {
+            lookAndFeel->StrokeWithGlow(g, shape, k * settings.lineThickness, k * 32.0f, line);
+        } else {
+            BaseLookAndFeel fallback("adsrenvelope");
+            fallback.StrokeWithGlow(g, shape, k * settings.lineThickness, k * 32.0f, line);
+        }
+    } else {
+        g.setColour(line);
+        g.strokePath(shape, juce::PathStrokeType(k * settings.lineThickness, juce::PathStrokeType::mitered,
+                                                 juce::PathStrokeType::butt));
+    }
     if (const std::optional<juce::Point<float>> dot = FeedbackDot()) {
         const juce::Colour base = status == 2 ? settings.lineColour.withAlpha(static_cast<juce::uint8>(255)) : front;
         const int dimmed = std::min(255, juce::roundToInt(static_cast<float>(base.getAlpha()) * 0.4f));
         const juce::Colour colour = status == 3 ? base : base.withAlpha(static_cast<juce::uint8>(dimmed));
-        const float size = settings.feedbackPointSize * GetScale();
+        const float size = settings.feedbackPointSize * k;
         g.setColour(colour);
         g.fillEllipse(dot->x - size / 2.0f, dot->y - size / 2.0f, size, size);
     }
@@ -603,7 +910,7 @@ std::optional<juce::Point<float>> ADSREnvelope::FeedbackDot() const
     const juce::Point<float> p0 = corners[static_cast<size_t>(from)];
     const juce::Point<float> p1 = corners[static_cast<size_t>(to)];
     const float w = static_cast<float>(getWidth());
-    const float d = stage == 5 && lineSustain ? w * settings.sustainSize / (paramList[kDelay] != -1 ? 4.0f : 3.0f)
+    const float d = stage == 5 && settings.sustainStyle == 2 ? w * settings.sustainSize / (paramList[kDelay] != -1 ? 4.0f : 3.0f)
                                               : 0.0f;
     const float c = stage == 2 ? CurveOf(kAttackCurve)
                     : stage == 3 ? CurveOf(kDecayCurve)

@@ -10,8 +10,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,6 +93,12 @@ public:
         float feedbackPointSize = 25.6f;
         bool allowCurveEdition = false; // handles bend the bound curves
         juce::Colour segmentColour{0x00FFFFFFu}; // "seg-pt-color"; 0x00FFFFFF: the point colour
+        int sustainStyle = 0;        // 0 none, 1 the sustain point shows its image, 2 a plateau line
+        bool shiftDragEnable = false; // Shift-drag moves the boundary between two stages
+        bool drawGlow = true;         // the editable curve glows
+        juce::Colour feedbackColour{0xFFFFFFFFu};
+        float feedbackWidth = -1.0f; // negative: a quarter of the width
+        int feedbackType = 3;        // 0 to 2: the animated styles drawn by OpenGL; 3: a dot on the curve
     };
     Settings settings;
 
@@ -99,6 +107,8 @@ public:
     void resized() override;
     void PaintDrawables(juce::Graphics& g) override;
     bool hitTest(int x, int y) override;
+    bool CreateSlot(const std::string& name) override;
+    const AttributesDescription& DescribeAttributes() const override;
 
     // ---- DraggablePoint::Owner
     void OnPointMouseDown(DraggablePoint& point, int index, juce::Point<int> centre,
@@ -150,10 +160,52 @@ public:
     // The running envelope's place on the curve; none outside stages 1 to 5.
     std::optional<juce::Point<float>> FeedbackDot() const;
 
+    // ---- The animated feedback styles, drawn by OpenGL.
+    // What the OpenGL pass draws, as the message thread last laid it out.
+    struct TracerFrame
+    {
+        // The outline as x, y pairs, y up, x shifted right by half the line,
+        // then 128 spare floats for the strips' read-ahead.
+        std::vector<float> vertices;
+        int pointCount = 0;
+        juce::Point<float> feedback; // y up; (0, 0) outside the running stages
+        int width = 0;
+        int height = 0;
+        float thickness = 0.0f;
+        float glowSize = 0.0f;
+        float feedbackWidth = 0.0f;
+        juce::Colour colour;
+        juce::Colour feedbackColour;
+        juce::Colour background;
+        int feedbackType = 0;
+        // The grid lines' rectangles (y down, outlined 1 pixel wide) and colours.
+        std::vector<std::pair<juce::Rectangle<float>, juce::Colour>> grid;
+    };
+    TracerFrame TakeTracerFrame() const;
+    struct TracerUniform
+    {
+        std::string name;
+        bool integer = false;
+        int size = 1; // 1, or 4 for a colour
+        std::array<float, 4> value{};
+    };
+    // The uniforms of "common/FunctionTracer" for the frame at an animation time.
+    static std::vector<TracerUniform> TracerUniforms(const TracerFrame& frame, float time);
+    // The polyline's width: the larger of the line and its glow, rounded up.
+    static int TracerLineWidth(const TracerFrame& frame);
+    // Render thread.
+    void RenderOwnOpenGL() override;
+
+    // The curve's colour: the disabled colour while disabled, else by status.
+    juce::Colour CurveColour() const;
+    std::vector<std::pair<juce::Rectangle<float>, juce::Colour>> GridLines() const;
+
 private:
+    void PublishTracerFrame();
     bool PointInUse(int i) const;
     void PlacePoints();
     void ShowPointsForStatus();
+    void BeginGesture(size_t role);
     // The normalized value of a time role spanning a fraction l of a stage.
     float TimeValue(size_t role, float l) const;
     void WriteRole(size_t role, float value, bool update);
@@ -168,11 +220,18 @@ private:
 
     std::array<juce::Point<float>, 5> corners{};
     juce::Path shape;
+    std::vector<juce::Point<float>> outline; // the shape's points, y down
+    std::optional<juce::Point<float>> feedbackDot; // where the outline was last laid out
+    mutable std::mutex tracerLock; // hands the frame to the render thread
+    TracerFrame tracerFrame;
+    // Render thread only.
+    std::chrono::steady_clock::time_point lastTracerTime;
+    float tracerTime = 0.0f;
     std::array<std::unique_ptr<DraggablePoint>, 5> points;
     std::array<BendableSegment*, 3> segments{}; // smart children, owned by the component
     int status = 3;
     float pressX = 0.0f;
-    bool lineSustain = false;
+    float referenceHeight = 0.0f; // the height when the children were loaded
     std::vector<size_t> gestureRoles; // open gestures of the running drag
     DeclarativeUI::Signal<void(double)> lastPointPositionSignal;
 };

@@ -1,12 +1,24 @@
 #include "duvezezorizido/src/widgets/envelopes/ADSREnvelope.h"
 
+#include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
+#include "duvezezorizido/src/DeclarativeUI/ViewCompOpenGLTestSupport_test.h"
+#include "duvezezorizido/src/actions/MouseBoundsScroll.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
+#include "duvezezorizido/src/widgets/rolls/TimeRuler.h"
+
+#include "basictools/resources/Resources.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "TestPaths.h"
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -125,7 +137,8 @@ TEST(ADSREnvelope, AMissingRequiredStageOrBothFeedbackKindsAreRefused)
 // 0.5, release 0.9 put points 2, 3 and 4 at (30, 10), (90, 55) and (180, 100).
 struct ADSREnvelopeEditor
 {
-    explicit ADSREnvelopeEditor(const std::string& extra = "", const std::string& settings = "")
+    explicit ADSREnvelopeEditor(const std::string& extra = "", const std::string& settings = "",
+                                const std::function<void(BoundTree&)>& beforeBuild = {})
         : tree(R"(<adsrenvelope title="Env" x="50" y="50" w="300" h="100" )" + settings
                + R"( point-size="20" linear-time="0" index="1">)"
                + R"(<multiple_params title="attack" param="1"/><multiple_params title="decay" param="2"/>)"
@@ -135,23 +148,28 @@ struct ADSREnvelopeEditor
         const float values[] = {0.3f, 0.6f, 0.5f, 0.9f};
         for (int id = 1; id <= 4; ++id)
             tree.parameters.params[id].value = values[id - 1];
+        if (beforeBuild)
+            beforeBuild(tree);
         error = tree.Build();
     }
     ADSREnvelope& view() { return tree.As<ADSREnvelope>("Env"); }
     widgettest::FakeParameter& param(int id) { return tree.parameters.params[id]; }
     // A press at (x, y) of the root, dragged by (dx, dy) and released,
     // through the window.
-    void DragInWindow(int x, int y, int dx, int dy)
+    void DragInWindow(int x, int y, int dx, int dy, int keys = 0)
     {
         juce::ComponentPeer* peer = tree.root.getPeer();
         ASSERT_NE(peer, nullptr);
         const auto send = [&](float px, float py, bool held) {
             peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {px, py},
-                                   held ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier)
-                                        : juce::ModifierKeys(),
+                                   held ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | keys)
+                                        : juce::ModifierKeys(keys),
                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                    time += 50);
         };
+        // Mouse events take their keys from the keyboard's current state.
+        const juce::ModifierKeys keyboard = juce::ModifierKeys::currentModifiers;
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys(keys);
         const float fx = static_cast<float>(x);
         const float fy = static_cast<float>(y);
         send(fx, fy, false);
@@ -160,6 +178,7 @@ struct ADSREnvelopeEditor
         send(fx + static_cast<float>(dx), fy + static_cast<float>(dy), true);
         send(fx + static_cast<float>(dx), fy + static_cast<float>(dy), false);
         send(390.0f, 290.0f, false);
+        juce::ModifierKeys::currentModifiers = keyboard;
     }
     void Status(int value)
     {
@@ -413,6 +432,373 @@ TEST(ADSREnvelope, EveryFewGridLinesAreDrawnAtFullAlpha)
     const juce::Image image = widgettest::PaintedImage(editor.view());
     EXPECT_GT(image.getPixelAt(76, 95).getAlpha(), 0) << "the line of i = 1 at x = 75.5";
     EXPECT_EQ(image.getPixelAt(60, 95).getAlpha(), 0);
+}
+
+TEST(ADSREnvelope, ShiftDragMovesTheBoundaryBetweenTwoStages)
+{
+    struct Case
+    {
+        const char* name;
+        const char* settings;
+        int x, y, dx; // root pixels
+        int stageId;
+        float stage;
+        int nextId;
+        float next; // -1: not written
+    };
+    // Point 2 at (30, 10) ends the attack, point 3 at (90, 55) the decay,
+    // point 4 at (180, 100) the release; a slot is 100 pixels.
+    const Case cases[] = {
+        {"attack lengthened, decay shortened", R"(shift-drag-enable="1")", 80, 60, 20, 1, 0.5f, 2, 0.4f},
+        {"the attack stops at the end of the decay", R"(shift-drag-enable="1")", 80, 60, 200, 1, 0.9f, 2, 0.0f},
+        {"the attack cannot start before the editor", R"(shift-drag-enable="1")", 80, 60, -100, 1, 0.0f, 2, 0.9f},
+        {"decay lengthened, release shortened", R"(shift-drag-enable="1")", 140, 105, 30, 2, 0.9f, 4, 0.6f},
+        {"Shift without shift-drag-enable", "", 80, 60, 20, 1, 0.5f, 2, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ADSREnvelopeEditor editor("", c.settings);
+        ASSERT_EQ(editor.error, "");
+        editor.tree.Show();
+        editor.DragInWindow(c.x, c.y, c.dx, 0, juce::ModifierKeys::shiftModifier);
+        widgettest::FakeParameter& stage = editor.param(c.stageId);
+        ASSERT_FALSE(stage.writes.empty());
+        EXPECT_NEAR(stage.writes.back(), c.stage, 1e-4f);
+        EXPECT_EQ(stage.begins, 1);
+        EXPECT_EQ(stage.ends, 1);
+        widgettest::FakeParameter& next = editor.param(c.nextId);
+        if (c.next < 0.0f) {
+            EXPECT_TRUE(next.writes.empty());
+            EXPECT_EQ(next.begins, 0);
+            continue;
+        }
+        ASSERT_FALSE(next.writes.empty());
+        EXPECT_NEAR(next.writes.back(), c.next, 1e-4f);
+        EXPECT_EQ(next.begins, 1);
+        EXPECT_EQ(next.ends, 1);
+        // The point after the dragged one stays where it was.
+        const bool attack = c.stageId == 1;
+        EXPECT_NEAR(editor.view().Point(attack ? 3 : 4).GetCentre().x, attack ? 90 : 180, 1);
+    }
+}
+
+TEST(ADSREnvelope, TheColourSlotsRecolourEveryPointAndHandle)
+{
+    ADSREnvelopeEditor editor(R"(<multiple_params title="att_curve" param="5"/>)"
+                              R"(<multiple_params title="dec_curve" param="6"/>)",
+                              R"(allow-curve-edition="1" pt-dot-size="0.3")");
+    ASSERT_EQ(editor.error, "");
+    auto dots = editor.view().GetSlotAs<void(const std::string&)>("SetPointInnerDotColor");
+    ASSERT_TRUE(dots.has_value());
+    (*dots)("FF00FF00");
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(editor.view().Point(i).dotColour, juce::Colour(0xFF00FF00u)) << i;
+        EXPECT_FLOAT_EQ(editor.view().Point(i).dotSize, 0.3f) << i;
+    }
+    // Made when first asked for.
+    EXPECT_FALSE(editor.view().HasRegisteredSlot("SetSegmentPointColor"));
+    auto handles = editor.view().GetSlotAs<void(const std::string&)>("SetSegmentPointColor");
+    ASSERT_TRUE(handles.has_value());
+    (*handles)("FF0000FF");
+    ASSERT_NE(editor.view().Segment(0), nullptr);
+    ASSERT_NE(editor.view().Segment(1), nullptr);
+    EXPECT_EQ(editor.view().Segment(0)->colour, juce::Colour(0xFF0000FFu));
+    EXPECT_EQ(editor.view().Segment(1)->colour, juce::Colour(0xFF0000FFu));
+    EXPECT_EQ(editor.view().Segment(2), nullptr) << "no release curve";
+}
+
+TEST(ADSREnvelope, TheEditableCurveGlowsUnlessDrawGlowIsOff)
+{
+    for (const bool glow : {true, false}) {
+        SCOPED_TRACE(glow);
+        ADSREnvelopeShape shape("", std::string(R"(hl-color="FFFF0000" fill-below="0" line-thickness="2" )")
+                                        + (glow ? "" : R"(draw-glow="0")"));
+        shape.Set(1, 0.1f);
+        shape.Set(2, 0.2f);
+        shape.Set(3, 0.5f);
+        shape.Set(4, 0.2f);
+        ASSERT_EQ(shape.Build(), "");
+        shape.view().UpdateViewFromModel(-1);
+        const juce::Image image = widgettest::PaintedImage(shape.view());
+        // The plateau runs at y 50; 8 pixels above it only the glow reaches.
+        EXPECT_GT(image.getPixelAt(70, 50).getAlpha(), 0);
+        EXPECT_EQ(image.getPixelAt(70, 42).getAlpha() > 0, glow);
+        // Sent back, the curve is plain.
+        (*shape.view().GetSlotAs<void(int, int)>("adsrenvelope_status"))(-2, 0);
+        EXPECT_EQ(widgettest::PaintedImage(shape.view()).getPixelAt(70, 42).getAlpha(), 0);
+    }
+}
+
+TEST(ADSREnvelope, TheSustainStyleImageShowsOnTheSustainPointOnly)
+{
+    const std::pair<const char*, int> styles[] = {{"none", 0}, {"img", 1}, {"line", 2}, {"dots", 0}};
+    for (const auto& [style, number] : styles) {
+        SCOPED_TRACE(style);
+        ADSREnvelopeEditor editor("", std::string(R"(sustain-style=")") + style + R"(")");
+        ASSERT_EQ(editor.error, "");
+        EXPECT_EQ(editor.view().settings.sustainStyle, number);
+        EXPECT_EQ(editor.view().Point(3).displayImage, number == 1);
+        EXPECT_FALSE(editor.view().Point(2).displayImage);
+    }
+}
+
+TEST(ADSREnvelope, TheWidgetEditorEditsTheDescribedSettings)
+{
+    ADSREnvelopeEditor editor;
+    ASSERT_EQ(editor.error, "");
+    const AttributesDescription& description = editor.view().DescribeAttributes();
+    EXPECT_EQ(description.className, "adsrenvelope");
+    AttributesHolder& holder = editor.view();
+    for (const char* name : {"index", "sustain-style", "sustain-size", "using-rates", "linear-time", "default-color",
+                             "hl-color", "draw-glow", "shift-drag-enable"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(description.FindAttribute(name), nullptr);
+    }
+    EXPECT_EQ(static_cast<int>(description.GetAttribute("index").getter(holder)), 1);
+    EXPECT_FALSE(static_cast<bool>(description.GetAttribute("linear-time").getter(holder)));
+    EXPECT_EQ(static_cast<juce::Colour>(description.GetAttribute("hl-color").value), juce::Colour(0x0000A8FFu));
+    EXPECT_TRUE(static_cast<bool>(description.GetAttribute("draw-glow").value));
+    description.GetAttribute("draw-glow").setter(holder, AttributeValue(false));
+    EXPECT_FALSE(editor.view().settings.drawGlow);
+    description.GetAttribute("shift-drag-enable").setter(holder, AttributeValue(true));
+    EXPECT_TRUE(editor.view().settings.shiftDragEnable);
+    description.GetAttribute("default-color").setter(holder, AttributeValue(juce::Colour(0xFF123456u)));
+    EXPECT_EQ(editor.view().settings.defaultColour, juce::Colour(0xFF123456u));
+}
+
+TEST(ADSREnvelope, TheAnimatedFeedbackStylesHandTheOutlineAndUniformsToOpenGL)
+{
+    struct Case
+    {
+        const char* settings;
+        int type;
+        float feedbackWidth;
+        float glow;
+    };
+    const Case cases[] = {
+        {R"(feedback-type="smooth-scanner")", 0, 75.0f, 6.0f},
+        {R"(feedback-type="hard-scanner" feedback-width="10")", 1, 10.0f, 6.0f},
+        {R"(feedback-type="vertical-bar" draw-glow="0")", 2, 75.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        // In the attack (stage 2), half way: (15, 55) on the straight rise from (0, 100) to (30, 10).
+        ADSREnvelopeEditor editor(R"(<multiple_params title="feedback_current_phase" param="8"/>)"
+                                  R"(<multiple_params title="feedback_phase_position" param="9"/>)",
+                                  std::string(c.settings) + R"( line-thickness="4" feedback-color="FF00FF00")",
+                                  [](BoundTree& tree) {
+                                      tree.parameters.params[8].items = {"Off",     "Attack",  "Decay",
+                                                                         "Sustain", "Release", "Done"};
+                                      tree.parameters.params[8].value = 0.2f;
+                                      tree.parameters.params[9].value = 0.5f;
+                                  });
+        ASSERT_EQ(editor.error, "");
+        editor.view().UpdateViewFromModel(-1);
+        const ADSREnvelope::TracerFrame frame = editor.view().TakeTracerFrame();
+        ASSERT_GT(frame.pointCount, 5);
+        ASSERT_EQ(frame.vertices.size(), static_cast<size_t>(2 * frame.pointCount + 128));
+        for (size_t k = static_cast<size_t>(2 * frame.pointCount); k < frame.vertices.size(); ++k)
+            ASSERT_EQ(frame.vertices[k], 0.0f);
+        // y up, x half the line (2 pixels) to the right: the start, the peak, the end of the release.
+        EXPECT_FLOAT_EQ(frame.vertices[0], 2.0f);
+        EXPECT_FLOAT_EQ(frame.vertices[1], 0.0f);
+        bool peak = false;
+        for (int k = 0; k < frame.pointCount; ++k)
+            peak = peak || (frame.vertices[2 * k] == 32.0f && frame.vertices[2 * k + 1] == 90.0f);
+        EXPECT_TRUE(peak);
+        EXPECT_FLOAT_EQ(frame.vertices[2 * frame.pointCount - 2], 182.0f);
+        EXPECT_FLOAT_EQ(frame.vertices[2 * frame.pointCount - 1], 0.0f);
+        EXPECT_NEAR(frame.feedback.x, 15.0f, 1e-4f);
+        EXPECT_NEAR(frame.feedback.y, 45.0f, 1e-4f);
+        EXPECT_EQ(ADSREnvelope::TracerLineWidth(frame), c.glow > 4.0f ? 6 : 4);
+
+        std::map<std::string, ADSREnvelope::TracerUniform> uniforms;
+        for (const ADSREnvelope::TracerUniform& u : ADSREnvelope::TracerUniforms(frame, 1.5f))
+            uniforms[u.name] = u;
+        const std::pair<const char*, float> numbers[] = {
+            {"time", 1.5f},           {"looped", 0.0f},         {"thickness", 4.0f},
+            {"glow_size", c.glow},    {"fill_under_curve", 1.0f}, {"alpha_fill", 1.0f},
+            {"bipolar", 0.0f},        {"curve_feedback", 1.0f}, {"fill_feedback", 1.0f},
+            {"feedback_width", c.feedbackWidth}, {"feedback_x0", 15.0f}, {"feedback_x1", 15.0f},
+            {"feedback_type", static_cast<float>(c.type)}, {"stereo", 0.0f}, {"margin_bottom", 1.0f},
+        };
+        for (const auto& [name, value] : numbers) {
+            SCOPED_TRACE(name);
+            ASSERT_EQ(uniforms.count(name), 1u);
+            EXPECT_EQ(uniforms[name].size, 1);
+            EXPECT_NEAR(uniforms[name].value[0], value, 1e-4f);
+        }
+        EXPECT_TRUE(uniforms["feedback_type"].integer);
+        EXPECT_FALSE(uniforms["feedback_width"].integer);
+        // No foreground colour: the editable curve is "hl-color", opaque.
+        EXPECT_EQ(uniforms["color"].size, 4);
+        EXPECT_EQ(uniforms["color"].value, (std::array<float, 4>{0.0f, 0xA8 / 255.0f, 1.0f, 1.0f}));
+        EXPECT_EQ(uniforms["feedback_color"].value, (std::array<float, 4>{0.0f, 1.0f, 0.0f, 1.0f}));
+        EXPECT_EQ(uniforms.size(), 17u);
+        // Without an OpenGL pass the editor paints the same curve itself.
+        EXPECT_GT(widgettest::PaintedImage(editor.view()).getPixelAt(30, 10).getAlpha(), 0);
+    }
+}
+
+TEST(ADSREnvelope, APointDraggedPastTheVisibleEdgeScrollsTheRulerAndFollowsTheMouse)
+{
+    // The attack's end (point 2 at x 30) dragged right; a 1200-pixel ruler
+    // seen through 40 pixels. The editor's drag x is 75 pixels per slot.
+    ADSREnvelopeEditor editor;
+    ASSERT_EQ(editor.error, "");
+    TimeRuler ruler("Ruler");
+    ruler.setBounds(0, 0, 1200, 20);
+    ruler.SetVisibleWidth(40);
+    editor.tree.builder.shared.components["Ruler"] = &ruler;
+    const auto document = xml_tools::CreateDocumentFromString(
+        R"(<mouseboundsscroll title="Scroll" dragged-comp="Env" time-ruler="Ruler"/>)", false);
+    std::unique_ptr<ISmartComponentListener> action =
+        editor.tree.builder.CreateAction(document->root, "mouseboundsscroll", "Scroll");
+    auto* scroll = dynamic_cast<MouseBoundsScroll*>(action.get());
+    ASSERT_NE(scroll, nullptr);
+    DraggablePoint& point = editor.view().Point(2);
+    widgettest::FakeParameter& attack = editor.param(1);
+    point.mouseDown(widgettest::EventOn(point, {10.0f, 10.0f}));
+    // 20 pixels: attack 0.5, drag x 37, 7 past the visible 30.
+    point.mouseDrag(widgettest::DragEventAt(point, 10.0f, 10.0f, 30.0f, 10.0f));
+    EXPECT_NEAR(attack.writes.back(), 0.5f, 1e-5f);
+    EXPECT_EQ(ruler.getX(), -7);
+    EXPECT_TRUE(scroll->isTimerRunning());
+    // 40 pixels: attack 0.7, drag x 52, 15 past: the ruler moves on.
+    point.mouseDrag(widgettest::DragEventAt(point, 10.0f, 10.0f, 50.0f, 10.0f));
+    EXPECT_NEAR(attack.writes.back(), 0.7f, 1e-5f);
+    EXPECT_EQ(ruler.getX(), -22);
+    // The mouse holds still past the edge: each tick the point goes on with the content.
+    scroll->timerCallback();
+    EXPECT_NEAR(attack.writes.back(), 0.85f, 1e-5f);
+    EXPECT_EQ(editor.view().dragX, 63);
+    EXPECT_LT(ruler.getX(), -22);
+    for (int tick = 0; tick < 2; ++tick) {
+        const float before = attack.writes.back();
+        const int rulerBefore = ruler.getX();
+        scroll->timerCallback();
+        EXPECT_GT(attack.writes.back(), before) << tick;
+        EXPECT_LT(ruler.getX(), rulerBefore) << tick;
+    }
+    // A whole attack: the point stays in view and the scrolling stops.
+    EXPECT_FLOAT_EQ(attack.writes.back(), 1.0f);
+    scroll->timerCallback();
+    const int settled = ruler.getX();
+    scroll->timerCallback();
+    EXPECT_EQ(ruler.getX(), settled);
+    EXPECT_EQ(scroll->GetScrollStep(), 0);
+    point.mouseUp(widgettest::EventOn(point, {50.0f, 10.0f}));
+    EXPECT_FALSE(scroll->isTimerRunning());
+    EXPECT_EQ(attack.begins, 1);
+    EXPECT_EQ(attack.ends, 1);
+}
+
+
+TEST(ADSREnvelope, TheCurveIsColouredByStatusAndByTheDisabledColour)
+{
+    struct Case
+    {
+        const char* name;
+        int status;
+        bool disabled;
+        juce::Colour curve;
+    };
+    const Case cases[] = {
+        {"sent back", 0, false, juce::Colour(0x4C6551D0u)},
+        {"in front, highlighted", 2, false, juce::Colour(0x99FF0000u)},
+        {"editable: without a foreground colour, hl-color opaque", 3, false, juce::Colour(0xFFFF0000u)},
+        {"disabled", 3, true, juce::Colour(0xFF0000FFu)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ADSREnvelopeShape shape("", R"(hl-color="FFFF0000" fill-below="0" draw-glow="0" line-thickness="2")");
+        shape.Set(1, 0.1f);
+        shape.Set(2, 0.2f);
+        shape.Set(3, 0.5f);
+        shape.Set(4, 0.2f);
+        ASSERT_EQ(shape.Build(), "");
+        ADSREnvelope& view = shape.view();
+        view.disabledOverlayColour = 0xFF0000FFu;
+        view.setEnabled(!c.disabled);
+        (*view.GetSlotAs<void(int, int)>("adsrenvelope_status"))(-2, c.status);
+        view.UpdateViewFromModel(-1);
+        // On the plateau, at y 50.
+        const juce::Colour pixel = widgettest::PaintedImage(view).getPixelAt(70, 50);
+        EXPECT_NEAR(pixel.getAlpha(), c.curve.getAlpha(), 2) << pixel.toDisplayString(true);
+        EXPECT_NEAR(pixel.getRed(), c.curve.getRed(), 2) << pixel.toDisplayString(true);
+        EXPECT_NEAR(pixel.getGreen(), c.curve.getGreen(), 2) << pixel.toDisplayString(true);
+        EXPECT_NEAR(pixel.getBlue(), c.curve.getBlue(), 2) << pixel.toDisplayString(true);
+    }
+}
+
+// A root view whose frames are cleared black first and read back after drawing.
+class ADSREnvelopeProbeView : public ViewComp
+{
+public:
+    ADSREnvelopeProbeView() : ViewComp("Root") {}
+    void renderOpenGL() override
+    {
+        using namespace juce::gl;
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ViewComp::renderOpenGL();
+        if (!juce::MessageManager::existsAndIsLockedByCurrentThread())
+            return;
+        for (size_t i = 0; i < probes.size(); ++i) {
+            uint8_t rgba[4] = {};
+            glReadPixels(probes[i].x, probes[i].y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            read[i].store(juce::Colour(rgba[0], rgba[1], rgba[2], rgba[3]).getARGB());
+        }
+        frames.fetch_add(1);
+    }
+    std::vector<juce::Point<int>> probes; // GL pixels, bottom-left origin
+    std::array<std::atomic<uint32_t>, 2> read{};
+    std::atomic<int> frames{0};
+};
+
+// The render thread draws the envelope while the message thread moves its
+// stages (run under ThreadSanitizer).
+TEST(ADSREnvelope, TheAnimatedFeedbackIsDrawnThroughOpenGLThreaded)
+{
+    // The installed shader programs, while the test runs.
+    struct ShaderResources
+    {
+        ShaderResources() { Resources::GetInstance().SetResourcesFolder(std::string(KESTROLYN_SHADER_FOLDER) + "/.."); }
+        ~ShaderResources() { Resources::GetInstance().SetResourcesFolder(previous); }
+        const std::string previous = Resources::GetInstance().GetResourcesFolder();
+    } shaders;
+    {
+        viewcomptest::OpenGLWindow<ADSREnvelopeProbeView> window;
+        widgettest::FakeParameters parameters;
+        // 60 x 60, slots of 20 pixels: the decay ends at (12, 30), the release at (32, 60).
+        const float values[] = {0.3f, 0.3f, 0.5f, 1.0f};
+        for (int id = 1; id <= 4; ++id)
+            parameters.params[id].value = values[id - 1];
+        ADSREnvelope envelope("Env", &parameters, {1, 2, 3, 4}, {"attack", "decay", "sustain", "release"});
+        envelope.settings.pointSize = 0.0f;
+        envelope.settings.feedbackType = 1;
+        envelope.setBounds(0, 0, 60, 60);
+        window.view.addAndMakeVisible(envelope);
+        envelope.AttachToParentRenderContext();
+        envelope.UpdateAfterChildrenLoading();
+        ASSERT_TRUE(envelope.IsOpenGLRendered());
+        // Half way down the release (22, 45), 2 pixels right for the line's half; empty space.
+        window.view.probes = {{24, 60 - 45}, {50, 60 - 10}};
+        ASSERT_TRUE(window.Frames(2)) << "no OpenGL frame under this display";
+        const juce::Colour line(window.view.read[0].load());
+        EXPECT_GT(line.getBlue(), 200) << line.toDisplayString(true);
+        EXPECT_LT(line.getRed(), 60) << line.toDisplayString(true);
+        EXPECT_EQ(window.view.read[1].load(), 0xFF000000u);
+        for (int i = 0; i < 40; ++i) {
+            parameters.params[4].value = static_cast<float>(i % 10) / 10.0f;
+            envelope.UpdateViewFromModel(4);
+            SmartComponent::TriggerOpenGLRepaint(&envelope);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+        }
+        EXPECT_TRUE(window.Frames(1));
+        window.view.removeChildComponent(&envelope);
+    }
 }
 
 } // namespace

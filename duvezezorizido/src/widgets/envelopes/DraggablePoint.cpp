@@ -74,6 +74,8 @@ DraggablePoint::DraggablePoint(const std::string& name, Owner* pointOwner, int p
     setSize(kReferenceSize, kReferenceSize);
     SetPosition(initialPosition.x, initialPosition.y);
     SetRepaintsOnMouseActivity(true);
+    // A point shows its text only when its owner asks for it.
+    SetTextDisplay(false);
     if (owner != nullptr)
         ApplyStyle(owner->pointStyle);
 }
@@ -262,6 +264,19 @@ void DraggablePoint::timerCallback()
 }
 
 void DraggablePoint::PaintDrawables(juce::Graphics& g)
+{
+    PaintShape(g);
+    if (!GetTextDisplay())
+        return;
+    const std::string& text = GetTextDrawable().GetText();
+    if (text.empty() || (displayOnHover && !isMouseOverOrDragging()))
+        return;
+    g.setFont(g.getCurrentFont().withHeight(diameter * 0.8f));
+    g.setColour(colour);
+    g.drawFittedText(juce::String::fromUTF8(text.c_str()), getLocalBounds(), juce::Justification::centred, 1);
+}
+
+void DraggablePoint::PaintShape(juce::Graphics& g)
 {
     const bool hovered = isMouseOverOrDragging();
     if (displayOnHover && !hovered)

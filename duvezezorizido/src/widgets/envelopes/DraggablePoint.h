@@ -107,6 +107,8 @@ public:
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     bool hitTest(int x, int y) override;
     void resized() override;
+    // The shape, then the drawable's text in the point colour when the
+    // point's "text-display" is on (the constructor turns it off).
     void PaintDrawables(juce::Graphics& g) override;
 
     int index;
@@ -133,6 +135,7 @@ public:
     void timerCallback() override;
 
 private:
+    void PaintShape(juce::Graphics& g);
     juce::Point<int> Clamped(juce::Point<int> centre) const;
     juce::Component* OwnerComponent() const;
     float Scale() const { return static_cast<float>(getHeight()) / static_cast<float>(kReferenceSize); }

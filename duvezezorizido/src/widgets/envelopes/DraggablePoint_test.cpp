@@ -152,6 +152,33 @@ TEST(DraggablePoint, AnUnfilledPointIsFilledTranslucentlyWithItsColour)
     EXPECT_EQ(widgettest::PaintedImage(*owner.point).getPixelAt(13, 13), juce::Colour(0xFF0000FFu));
 }
 
+TEST(DraggablePoint, ThePointShowsItsTextOnlyWhenItsOwnerTurnsTheTextOn)
+{
+    // A 60-pixel square point (diameter 24, outline 4.6) filled opaque blue
+    // and drawn green: its text shows green on the blue.
+    DraggablePointOwner owner;
+    owner.point->setSize(60, 60);
+    PointStyle style;
+    style.shape = 1;
+    style.filled = true;
+    style.colour = juce::Colour(0xFF00FF00u);
+    style.fillColour = juce::Colour(0xFF0000FFu);
+    owner.point->ApplyStyle(style);
+    owner.point->GetTextDrawable().SetText("W");
+    const auto greenInside = [&owner] {
+        const juce::Image image = widgettest::PaintedImage(*owner.point);
+        int green = 0;
+        for (int y = 25; y < 35; ++y)
+            for (int x = 25; x < 35; ++x)
+                green += image.getPixelAt(x, y).getGreen() > 128 ? 1 : 0;
+        return green;
+    };
+    EXPECT_FALSE(owner.point->GetTextDisplay());
+    EXPECT_EQ(greenInside(), 0);
+    owner.point->SetTextDisplay(true);
+    EXPECT_GT(greenInside(), 0);
+}
+
 TEST(DraggablePoint, HoveringGrowsThePointByOnePixelATickToHalfAgainItsSize)
 {
     DraggablePointOwner owner;
