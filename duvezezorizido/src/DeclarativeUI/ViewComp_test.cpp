@@ -145,34 +145,6 @@ TEST(ViewComp, ErrorOverlayWhenTheGuiFailedToLoad)
     EXPECT_EQ(image.getPixelAt(20, 40).getARGB(), 0xFFFFFFFFu); // box outline
 }
 
-// A view whose frames are cleared first and read back after drawing.
-class ProbeView : public ViewComp
-{
-public:
-    ProbeView() : ViewComp("Root") {}
-    void renderOpenGL() override
-    {
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ViewComp::renderOpenGL();
-        if (!juce::MessageManager::existsAndIsLockedByCurrentThread())
-            return;
-        if (onFrame)
-            onFrame(GetOpenGLState());
-        for (size_t i = 0; i < probes.size(); ++i) {
-            uint8_t rgba[4] = {};
-            glReadPixels(probes[i].x, probes[i].y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-            read[i].store((uint32_t(rgba[3]) << 24) | (uint32_t(rgba[0]) << 16) | (uint32_t(rgba[1]) << 8) | rgba[2]);
-        }
-        frames.fetch_add(1);
-    }
-    std::function<void(OpenGLRenderState&)> onFrame; // render thread, message thread locked
-    std::vector<juce::Point<int>> probes; // GL pixels, bottom-left origin
-    std::array<std::atomic<uint32_t>, 4> read{};
-    std::atomic<int> frames{0};
-};
-
 // Draws its whole viewport in blue through OpenGL.
 class GLChild : public SmartComponent
 {
@@ -187,6 +159,7 @@ public:
 
 // A desktop window holding a base view and its root view, drawn through
 // OpenGL (forced on).
+using viewcomptest::ProbeView;
 using GLWindow = viewcomptest::OpenGLWindow<ProbeView>;
 
 TEST(ViewComp, TreeIsDrawnThroughOpenGLWithClipsAndOverlay)

@@ -4,6 +4,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/OpenGLRenderState.h"
 #include "duvezezorizido/src/graphics/GLAnimatedImage.h"
+#include "duvezezorizido/src/graphics/GLTestWindow_test.h"
 #include "duvezezorizido/src/graphics/OpenGLHelpers.h"
 #include "duvezezorizido/src/graphics/OpenGLOscilloscope.h"
 #include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
@@ -30,7 +31,7 @@ namespace {
 using namespace juce::gl;
 using namespace OpenGLHelpers;
 
-constexpr int kSize = 64;
+constexpr int kSize = gltest::GLWindow::kSize;
 
 std::string ReadText(const std::string& path)
 {
@@ -40,85 +41,18 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-// Runs code on the render thread of a window's OpenGL context.
-class GLWindow : public juce::OpenGLRenderer
-{
-public:
-    GLWindow()
-    {
-        juce::OpenGLPixelFormat format;
-        format.stencilBufferBits = 8;
-        format.depthBufferBits = 16;
-        context.setPixelFormat(format);
-        context.setRenderer(this);
-        context.setComponentPaintingEnabled(false);
-        context.setContinuousRepainting(false);
-        window.setSize(kSize, kSize);
-        window.addToDesktop(0);
-        window.setVisible(true);
-        context.attachTo(window);
-        WaitFor([this] { return created.load(); });
-    }
-    ~GLWindow() override
-    {
-        context.detach();
-        window.removeFromDesktop();
-    }
-
-    bool Ready() const { return created; }
-
-    // Runs the code with the context current; false when it did not run.
-    bool Run(const std::function<void()>& code)
-    {
-        std::atomic<bool> done{false};
-        context.executeOnGLThread(
-            [&](juce::OpenGLContext&) {
-                code();
-                done = true;
-            },
-            false);
-        context.triggerRepaint();
-        return WaitFor([&] { return done.load(); });
-    }
-
-    juce::OpenGLContext context;
-
-private:
-    bool WaitFor(const std::function<bool()>& condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition() && std::chrono::steady_clock::now() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        return condition();
-    }
-    void newOpenGLContextCreated() override { created = true; }
-    void renderOpenGL() override {}
-    void openGLContextClosing() override {}
-
-    juce::Component window;
-    std::atomic<bool> created{false};
-};
+using gltest::GLWindow;
 
 // Resets the window for a drawing: viewport, projection of its size (y up),
 // cleared colour and stencil, blending over.
 void BeginDrawing()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDrawBuffer(GL_BACK);
-    glReadBuffer(GL_BACK);
-    glUseProgram(0);
-    glViewport(0, 0, kSize, kSize);
-    glDisable(GL_SCISSOR_TEST);
+    GLWindow::Clear();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, kSize, 0, kSize, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glClearColor(0, 0, 0, 0);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     while (glGetError() != GL_NO_ERROR) {
     }
 }
@@ -126,10 +60,7 @@ void BeginDrawing()
 // Pixel (x, y) with y up, as ARGB.
 uint32_t ReadPixel(int x, int y)
 {
-    juce::uint8 rgba[4] = {};
-    glFinish();
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return juce::Colour(rgba[0], rgba[1], rgba[2], rgba[3]).getARGB();
+    return GLWindow::Pixel(x, y).getARGB();
 }
 
 // The programs of the shader folder, built on first selection.

@@ -731,32 +731,6 @@ TEST(ADSREnvelope, TheCurveIsColouredByStatusAndByTheDisabledColour)
     }
 }
 
-// A root view whose frames are cleared black first and read back after drawing.
-class ADSREnvelopeProbeView : public ViewComp
-{
-public:
-    ADSREnvelopeProbeView() : ViewComp("Root") {}
-    void renderOpenGL() override
-    {
-        using namespace juce::gl;
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ViewComp::renderOpenGL();
-        if (!juce::MessageManager::existsAndIsLockedByCurrentThread())
-            return;
-        for (size_t i = 0; i < probes.size(); ++i) {
-            uint8_t rgba[4] = {};
-            glReadPixels(probes[i].x, probes[i].y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-            read[i].store(juce::Colour(rgba[0], rgba[1], rgba[2], rgba[3]).getARGB());
-        }
-        frames.fetch_add(1);
-    }
-    std::vector<juce::Point<int>> probes; // GL pixels, bottom-left origin
-    std::array<std::atomic<uint32_t>, 2> read{};
-    std::atomic<int> frames{0};
-};
-
 // The render thread draws the envelope while the message thread moves its
 // stages (run under ThreadSanitizer).
 TEST(ADSREnvelope, TheAnimatedFeedbackIsDrawnThroughOpenGLThreaded)
@@ -769,7 +743,7 @@ TEST(ADSREnvelope, TheAnimatedFeedbackIsDrawnThroughOpenGLThreaded)
         const std::string previous = Resources::GetInstance().GetResourcesFolder();
     } shaders;
     {
-        viewcomptest::OpenGLWindow<ADSREnvelopeProbeView> window;
+        viewcomptest::OpenGLWindow<viewcomptest::ProbeView> window;
         widgettest::FakeParameters parameters;
         // 60 x 60, slots of 20 pixels: the decay ends at (12, 30), the release at (32, 60).
         const float values[] = {0.3f, 0.3f, 0.5f, 1.0f};

@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/widgets/meters/CircularBandsViewer.h"
 
+#include "duvezezorizido/src/graphics/GLTestWindow_test.h"
+
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
@@ -41,86 +43,7 @@ struct BandsTree
     std::string error;
 };
 
-// A 64 x 64 window with a stencil buffer whose OpenGL thread runs test code;
-// pixels are read back from its back buffer, y up.
-class BandsGLWindow : public juce::OpenGLRenderer
-{
-public:
-    static constexpr int kSize = 64;
-
-    BandsGLWindow()
-    {
-        juce::OpenGLPixelFormat format;
-        format.stencilBufferBits = 8;
-        context.setPixelFormat(format);
-        context.setRenderer(this);
-        context.setComponentPaintingEnabled(false);
-        context.setContinuousRepainting(false);
-        window.setSize(kSize, kSize);
-        window.addToDesktop(0);
-        window.setVisible(true);
-        context.attachTo(window);
-        WaitFor([this] { return created.load(); });
-    }
-    ~BandsGLWindow() override
-    {
-        context.detach();
-        window.removeFromDesktop();
-    }
-    // False when the code did not run.
-    bool Run(const std::function<void()>& code)
-    {
-        std::atomic<bool> done{false};
-        context.executeOnGLThread(
-            [&](juce::OpenGLContext&) {
-                code();
-                done = true;
-            },
-            false);
-        context.triggerRepaint();
-        return WaitFor([&] { return done.load(); });
-    }
-    static void Clear()
-    {
-        using namespace juce::gl;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDrawBuffer(GL_BACK);
-        glReadBuffer(GL_BACK);
-        glUseProgram(0);
-        glViewport(0, 0, kSize, kSize);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 0);
-        glClearStencil(0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    static juce::Colour Pixel(int x, int y)
-    {
-        using namespace juce::gl;
-        juce::uint8 rgba[4] = {};
-        glFinish();
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return juce::Colour(rgba[0], rgba[1], rgba[2], rgba[3]);
-    }
-
-    std::atomic<bool> created{false};
-
-private:
-    bool WaitFor(const std::function<bool()>& condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition() && std::chrono::steady_clock::now() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        return condition();
-    }
-    void newOpenGLContextCreated() override { created = true; }
-    void renderOpenGL() override {}
-    void openGLContextClosing() override {}
-
-    juce::OpenGLContext context;
-    juce::Component window;
-};
+using BandsGLWindow = gltest::GLWindow;
 
 float DistanceFromCentre(juce::Point<float> point)
 {
@@ -276,7 +199,7 @@ TEST(CircularBandsViewer, TheFillFollowsTheEasedLevel)
 TEST(CircularBandsViewer, TheOpenGLPassFillsInsideTheCurveOnly)
 {
     BandsGLWindow window;
-    ASSERT_TRUE(window.created) << "no OpenGL context on the test display";
+    ASSERT_TRUE(window.Ready()) << "no OpenGL context on the test display";
     widgettest::FakeGenerator generator;
     CircularBandsViewer viewer("Ring", &generator, {1, 2, 3, 4}, {"Band0", "Band1", "Band2", "Band3"}, 4,
                                0xFFFF0000u);
