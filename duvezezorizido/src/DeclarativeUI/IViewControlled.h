@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/DeclarativeUI/Signals.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -215,6 +216,11 @@ public:
     std::unique_ptr<DeclarativeUI::Signal<void(int, float)>> parameterValueChangedWithParamIdSignal;
     std::unique_ptr<DeclarativeUI::Signal<void(int)>> discreteParameterValueChangedSignal;
     std::unique_ptr<DeclarativeUI::IParameterController> macroController;
+    // Optional edit notifiers that editors call while the user edits: a
+    // parameter's new value (id, normalized value), and an edited index (the
+    // pressed point of a curve, say).
+    std::function<void(int32_t, float)> onEditedValue;
+    std::function<void(int32_t)> onEditedIndex;
     std::string tooltipName;
     bool tooltipEnabled = true;
     bool tooltipPopup = false;

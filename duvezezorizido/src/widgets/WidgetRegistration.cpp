@@ -19,6 +19,7 @@
 #include "duvezezorizido/src/widgets/curves/BasicCurveEditor.h"
 #include "duvezezorizido/src/widgets/curves/Histogram.h"
 #include "duvezezorizido/src/widgets/curves/ModulationCurve.h"
+#include "duvezezorizido/src/widgets/curves/VelocityCurveEditor.h"
 #include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
 #include "duvezezorizido/src/widgets/comboboxes/ComboboxCustom.h"
 #include "duvezezorizido/src/widgets/comboboxes/LocalPresetComboboxBrowser.h"
@@ -204,13 +205,13 @@ std::unique_ptr<SmartComponent> CreateWindowResizer(UIBuilder& builder, const xm
 }
 
 // The older velocity-curve editor belongs to the part slots of the "Ivoryne"
-// instrument; elsewhere the tag names the current editor, not built yet.
+// instrument; elsewhere the tag makes the current editor.
 std::unique_ptr<SmartComponent> CreateVelocityCurveEditor(UIBuilder& builder, const xml_tools::Node* node,
                                                           const std::string& name, bool&)
 {
     if (builder.GetSlot() != 0 && builder.instrumentResourcesPath == "Ivoryne")
         return DeprecatedVelocityCurveEditor::Create(node, name, builder.shared);
-    return nullptr;
+    return VelocityCurveEditor::Create(node, name, builder.shared);
 }
 
 // The same choice for the EQ; the current EQ screen is not built yet.

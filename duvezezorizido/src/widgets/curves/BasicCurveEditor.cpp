@@ -40,10 +40,15 @@ std::unique_ptr<BasicCurveEditor> BasicCurveEditor::Create(const xml_tools::Node
                                                            DeclarativeUI::SShared& shared)
 {
     auto editor = std::make_unique<BasicCurveEditor>(name);
-    editor->firstXFixed = CurveFlagAttribute("firstxaxisfixed", node);
-    editor->lastXFixed = CurveFlagAttribute("lastxaxisfixed", node);
-    editor->gapSize = XMLUtils::GetAttributeWithMax<int>("gap-size", node, nullptr, 0, shared.numericConstants, INT_MAX);
+    editor->ReadCurveAttributes(node, shared);
     return editor;
+}
+
+void BasicCurveEditor::ReadCurveAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
+{
+    firstXFixed = CurveFlagAttribute("firstxaxisfixed", node);
+    lastXFixed = CurveFlagAttribute("lastxaxisfixed", node);
+    gapSize = XMLUtils::GetAttributeWithMax<int>("gap-size", node, nullptr, 0, shared.numericConstants, INT_MAX);
 }
 
 void BasicCurveEditor::SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,

@@ -66,6 +66,8 @@ public:
     int maxPoints = kDefaultMaxPoints;
 
 protected:
+    // The attributes Create reads, for derived editors' own creation.
+    void ReadCurveAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
     // Moves point i to the wanted centre, kept between its neighbours and
     // inside the editor.
     void ConstrainPoint(int index, juce::Point<int> wanted);

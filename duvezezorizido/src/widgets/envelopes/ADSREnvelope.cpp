@@ -301,6 +301,8 @@ void ADSREnvelope::OnPointMouseDown(DraggablePoint&, int i, juce::Point<int>, co
         const int k = PointInUse(0) ? i : i - 1;
         const float step = paramList[kDelay] != -1 ? 0.25f : 1.0f / 3.0f;
         SetParamValueById(paramList[kEditedPoint], static_cast<float>(k) * step, false);
+        if (onEditedIndex)
+            onEditedIndex(k);
     }
     if (i > 0)
         pressX = static_cast<float>(Point(i - 1).GetCentre().x);

@@ -258,6 +258,8 @@ TEST(ADSREnvelope, APressedPointIsReportedAsTheEditedPoint)
 {
     ADSREnvelopeEditor editor(R"(<multiple_params title="edited_point" param="7"/>)");
     ASSERT_EQ(editor.error, "");
+    std::vector<int32_t> notified;
+    editor.view().onEditedIndex = [&notified](int32_t index) { notified.push_back(index); };
     for (int i = 1; i <= 4; ++i) {
         DraggablePoint& point = editor.view().Point(i);
         point.mouseDown(widgettest::EventOn(point));
@@ -267,6 +269,7 @@ TEST(ADSREnvelope, APressedPointIsReportedAsTheEditedPoint)
     ASSERT_EQ(editor.param(7).writes.size(), expected.size());
     for (size_t k = 0; k < expected.size(); ++k)
         EXPECT_FLOAT_EQ(editor.param(7).writes[k], expected[k]) << k;
+    EXPECT_EQ(notified, (std::vector<int32_t>{0, 1, 2, 3})) << "the edited-index notification";
 }
 
 TEST(ADSREnvelope, FaultyFeedbackSettingsAreRefused)

@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/widgets/velocity/DeprecatedVelocityCurveEditor.h"
+#include "duvezezorizido/src/widgets/curves/VelocityCurveEditor.h"
 
 #include "duvezezorizido/src/widgets/velocity/VelocityTestSupport_test.h"
 
@@ -74,6 +75,8 @@ TEST(DeprecatedVelocityCurveEditor, TheTagMakesTheOlderEditorOnlyInAPartSlotOfIv
         const std::unique_ptr<SmartComponent> widget =
             tree.builder.CreateWidget(tree.document->root->first_node(), "velocitycurveeditor", "V", buildChildren);
         EXPECT_EQ(dynamic_cast<DeprecatedVelocityCurveEditor*>(widget.get()) != nullptr, row.older);
+        // Elsewhere the current editor.
+        EXPECT_EQ(dynamic_cast<VelocityCurveEditor*>(widget.get()) != nullptr, !row.older);
     }
 }
 
