@@ -633,9 +633,9 @@ TEST_F(OpenGLRendering, KnobUnderMidiLearnIsMixedAndOutlined)
 TEST_F(OpenGLRendering, SilentOscilloscopeShowsTheCentreLine)
 {
     scopetest::DataGenerator generator;
-    OpenGLOscilloscope scope("S", &generator, 5);
+    OpenGLOscilloscope scope("S", &generator, {4, 5});
     scope.setBounds(0, 0, kSize, kSize);
-    scope.RefreshSamples(); // no data: 64 silent columns
+    // No frame yet: 64 silent columns.
     RunGL([&] {
         BeginDrawing();
         scope.RenderOwnOpenGL();

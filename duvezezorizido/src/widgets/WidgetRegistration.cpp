@@ -45,6 +45,7 @@
 #include "duvezezorizido/src/widgets/meters/ImageVuMeter.h"
 #include "duvezezorizido/src/widgets/meters/Led.h"
 #include "duvezezorizido/src/widgets/meters/LiveClock.h"
+#include "duvezezorizido/src/widgets/meters/Oscilloscope.h"
 #include "duvezezorizido/src/widgets/meters/SoftVuMeter.h"
 #include "duvezezorizido/src/widgets/meters/VuMeter.h"
 #include "duvezezorizido/src/widgets/meters/VuMeterClip.h"
@@ -251,6 +252,7 @@ void RegisterCommonWidgets()
     registry.Register({"vumeter"}, CreateWidgetFromNode<VuMeter>);
     registry.Register({"softvumeter"}, CreateWidgetFromNode<SoftVuMeter>);
     registry.Register({"imagevumeter"}, CreateWidgetFromNode<ImageVuMeter>);
+    registry.Register({"oscilloscope"}, CreateWidgetFromNode<Oscilloscope>);
     registry.Register({"blurable-component"}, CreateBlurable);
     registry.Register({"sclist"}, CreateWidgetFromNode<SCList>);
     registry.Register({"dynalist"}, CreateWidgetFromNode<DynaList>);

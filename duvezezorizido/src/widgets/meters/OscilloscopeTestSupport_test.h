@@ -3,17 +3,21 @@
 #include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo::scopetest {
 
-// A parameter whose data is a float array (or a plain value when not data).
+// A parameter whose data is a float array, or the 8-byte address of a
+// stream block (stream data), or a plain value when not data.
 struct DataParam
 {
     bool isData = true;
+    bool isStream = false;
     std::vector<float> values;
+    const void* block = nullptr; // with isStream: the address the value holds
 };
 
 struct DataController : DeclarativeUI::IParameterController
@@ -23,13 +27,22 @@ struct DataController : DeclarativeUI::IParameterController
     const std::vector<std::string>& GetTextArray() const override { return items; }
     bool SetValue(float, bool) override { return false; }
     bool IsDataParameter() const override { return param.isData; }
+    bool IsStreamData() const override { return param.isData && param.isStream; }
+    const std::string& GetName() const override { return name; }
     const char* GetData(size_t& size) const override
     {
+        if (param.isStream) {
+            std::memcpy(address, &param.block, sizeof address);
+            size = sizeof address;
+            return address;
+        }
         size = param.values.size() * sizeof(float);
         return param.values.empty() ? nullptr : reinterpret_cast<const char*>(param.values.data());
     }
     DataParam& param;
     std::vector<std::string> items;
+    std::string name = "Stream";
+    mutable char address[8] = {};
 };
 
 struct DataGenerator : DeclarativeUI::IParameterControllerGenerator
