@@ -89,7 +89,7 @@ std::unique_ptr<OpenGLOscilloscope> OpenGLOscilloscope::Create(const xml_tools::
 {
     const ParametersAttributes parameters(node, name, shared, "param");
     auto scope = std::make_unique<OpenGLOscilloscope>(name, parameters.generator, parameters.paramIds);
-    if (const xml_tools::Attribute* zoom = node->first_attribute("zoom"))
+    if (const xml_tools::Attribute* zoom = xml_tools::FindAttribute(node, "zoom"))
         scope->SetZoom(ParseFloatC(std::string(zoom->value(), zoom->value_size()).c_str(), nullptr));
     return scope;
 }

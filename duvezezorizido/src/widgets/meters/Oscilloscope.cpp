@@ -43,7 +43,7 @@ std::unique_ptr<Oscilloscope> Oscilloscope::Create(const xml_tools::Node* node, 
 {
     const ParametersAttributes parameters(node, name, shared, "param");
     auto scope = std::make_unique<Oscilloscope>(name, parameters.generator, parameters.paramIds);
-    if (const xml_tools::Attribute* zoom = node->first_attribute("zoom"))
+    if (const xml_tools::Attribute* zoom = xml_tools::FindAttribute(node, "zoom"))
         scope->SetZoom(ParseFloatC(std::string(zoom->value(), zoom->value_size()).c_str(), nullptr));
     return scope;
 }
