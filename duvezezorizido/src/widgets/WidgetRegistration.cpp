@@ -47,6 +47,7 @@
 #include "duvezezorizido/src/widgets/meters/LiveClock.h"
 #include "duvezezorizido/src/widgets/meters/Oscilloscope.h"
 #include "duvezezorizido/src/widgets/meters/SoftVuMeter.h"
+#include "duvezezorizido/src/widgets/meters/StreamFeedbackTracer.h"
 #include "duvezezorizido/src/widgets/meters/VuMeter.h"
 #include "duvezezorizido/src/widgets/meters/VuMeterClip.h"
 #include "duvezezorizido/src/widgets/meters/VuMeterPeakDisplay.h"
@@ -253,6 +254,7 @@ void RegisterCommonWidgets()
     registry.Register({"softvumeter"}, CreateWidgetFromNode<SoftVuMeter>);
     registry.Register({"imagevumeter"}, CreateWidgetFromNode<ImageVuMeter>);
     registry.Register({"oscilloscope"}, CreateWidgetFromNode<Oscilloscope>);
+    registry.Register({"streamfeedbacktracer"}, CreateWidgetFromNode<StreamFeedbackTracer>);
     registry.Register({"blurable-component"}, CreateBlurable);
     registry.Register({"sclist"}, CreateWidgetFromNode<SCList>);
     registry.Register({"dynalist"}, CreateWidgetFromNode<DynaList>);

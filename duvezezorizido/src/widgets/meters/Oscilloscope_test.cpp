@@ -1,6 +1,6 @@
 #include "duvezezorizido/src/widgets/meters/Oscilloscope.h"
 
-#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/meters/OscilloscopeTestSupport_test.h"
 
 #include "basictools/CException.h"
