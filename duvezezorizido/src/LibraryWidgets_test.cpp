@@ -23,7 +23,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "confirmationbutton", "modbutton", "custom-shaped-component", "modulation_drag_dest",
                             "modulation_drag_source_display", "combobox-popup", "browsercombobox", "multisegment",
                             "timeruler", "keyboard", "pianoruler", "soft-keyboard", "eight-positions-keyboard", "vumeter",
-                            "softvumeter", "imagevumeter", "oscilloscope", "streamfeedbacktracer",
+                            "softvumeter", "imagevumeter", "oscilloscope", "streamfeedbacktracer", "env-follower-visualizer",
                             "voicemodulator"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
@@ -34,7 +34,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 171);
+    EXPECT_EQ(created, 172);
 }
 
 } // namespace

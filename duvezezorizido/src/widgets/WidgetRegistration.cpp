@@ -255,6 +255,7 @@ void RegisterCommonWidgets()
     registry.Register({"imagevumeter"}, CreateWidgetFromNode<ImageVuMeter>);
     registry.Register({"oscilloscope"}, CreateWidgetFromNode<Oscilloscope>);
     registry.Register({"streamfeedbacktracer"}, CreateWidgetFromNode<StreamFeedbackTracer>);
+    registry.Register({"env-follower-visualizer"}, CreateWidgetFromNode<EnvFollowerVisualizer>);
     registry.Register({"blurable-component"}, CreateBlurable);
     registry.Register({"sclist"}, CreateWidgetFromNode<SCList>);
     registry.Register({"dynalist"}, CreateWidgetFromNode<DynaList>);

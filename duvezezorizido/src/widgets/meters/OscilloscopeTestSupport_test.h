@@ -3,7 +3,10 @@
 #include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 
+#include "basictools/math/mapping/RangedPotardMapping.h"
+
 #include <cstring>
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,12 +21,18 @@ struct DataParam
     bool isStream = false;
     std::vector<float> values;
     const void* block = nullptr; // with isStream: the address the value holds
+    float value = 0.0f;          // a plain parameter's normalized value
+    std::optional<MappingTools::RangedPotardMapping> mapping;
 };
 
 struct DataController : DeclarativeUI::IParameterController
 {
     explicit DataController(DataParam& param) : param(param) {}
-    float GetValue() const override { return 0.0f; }
+    float GetValue() const override { return param.value; }
+    const MappingTools::RangedPotardMapping* GetMapping() const override
+    {
+        return param.mapping ? &*param.mapping : nullptr;
+    }
     const std::vector<std::string>& GetTextArray() const override { return items; }
     bool SetValue(float, bool) override { return false; }
     bool IsDataParameter() const override { return param.isData; }

@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/mapping/RangedPotardMapping.h"
 #include "basictools/log/CLog.h"
 #include "basictools/stream/StreamDataBlock.h"
 #include "basictools/text/CNumberText.h"
@@ -540,6 +541,81 @@ void StreamFeedbackTracer::PaintDrawables(juce::Graphics& g)
     const float e = bipolar ? 0.5f : 1.0f, o = bipolar ? -1.0f : 0.0f;
     for (const float v : yGridLines)
         g.fillRect(0, static_cast<int>(std::floor(paddingPixels + usableHeight - (v - o) * usableHeight * e)), W, T);
+}
+
+const std::vector<std::string>& EnvFollowerVisualizer::RoleNames()
+{
+    static const std::vector<std::string> names = {"audio-in", "env-follower-out", "threshold"};
+    return names;
+}
+
+std::unique_ptr<EnvFollowerVisualizer> EnvFollowerVisualizer::Create(const xml_tools::Node* node,
+                                                                     const std::string& name,
+                                                                     DeclarativeUI::SShared& shared)
+{
+    const ParametersAttributes parameters(node, name, shared, "param");
+    auto visualizer = std::make_unique<EnvFollowerVisualizer>(name, parameters.generator, parameters.paramIds,
+                                                              parameters.paramTitles);
+    visualizer->ReadStreamAttributes(node, shared);
+    return visualizer;
+}
+
+EnvFollowerVisualizer::EnvFollowerVisualizer(const std::string& name,
+                                             DeclarativeUI::IParameterControllerGenerator* generator,
+                                             const std::vector<int32_t>& paramIds,
+                                             const std::vector<std::string>& titles)
+    : StreamFeedbackTracer(name, generator, paramIds, titles, RoleNames(), kSecondsShown, 1, 1)
+{
+    RegisterSlot<void(int)>("DisplayEnvFollowerThreshold", [this](int value) {
+        thresholdShown = value > 0;
+        TriggerOpenGLRepaint(this);
+    });
+}
+
+void EnvFollowerVisualizer::ReadStreamAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
+{
+    StreamFeedbackTracer::ReadStreamAttributes(node, shared);
+    const xml_tools::Node* style = shared.GetStyleNode(node);
+    thresholdColour =
+        AColour::ReadColourAttributeOrDefault("threshold-color", node, style, juce::Colour(thresholdColour), shared)
+            .getARGB();
+    thresholdShown = GetNodeAttributeAsBool("DisplayEnvFollowerThreshold", node, style, thresholdShown,
+                                            shared.numericConstants);
+}
+
+void EnvFollowerVisualizer::UpdateViewFromModel(int32_t paramId)
+{
+    if (paramList.size() < 3 || paramId != paramList[2] || paramId == -1) {
+        StreamFeedbackTracer::UpdateViewFromModel(paramId);
+        return;
+    }
+    DeclarativeUI::IParameterController& controller = GetParameterController(paramId);
+    const float normalized = controller.GetValue();
+    const MappingTools::RangedPotardMapping* mapping = controller.GetMapping();
+    const float dB = mapping != nullptr ? static_cast<float>(mapping->NormalizedToValue(normalized)) : normalized;
+    const float level = std::pow(10.0f, 0.05f * dB);
+    if (level != thresholdLevel && thresholdShown)
+        TriggerOpenGLRepaint(this);
+    thresholdLevel = level;
+}
+
+juce::Rectangle<float> EnvFollowerVisualizer::ThresholdBand() const
+{
+    const float s = GetScale();
+    const float y = (static_cast<float>(getHeight()) - 2.0f * s) * thresholdLevel;
+    return {0.0f, y, static_cast<float>(getWidth()), 2.0f * s};
+}
+
+void EnvFollowerVisualizer::RenderOwnOpenGL()
+{
+    StreamFeedbackTracer::RenderOwnOpenGL();
+    if (!thresholdShown || !isShowing())
+        return;
+    try {
+        OpenGLHelpers::FillRectangle(ThresholdBand(), juce::Colour(thresholdColour));
+    } catch (const std::exception& error) {
+        CLog::Log("gui", 4, "EnvFollowerVisualizer ", GetComponentName(), ": ", error.what());
+    }
 }
 
 } // namespace Vellmar::DuveZezorizIdo

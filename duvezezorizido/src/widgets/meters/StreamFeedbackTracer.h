@@ -162,4 +162,41 @@ private:
     std::vector<float> pulled;
 };
 
+// The tracer of an envelope follower ("env-follower-visualizer"): 4 s of its
+// audio input ("audio-in", an audio stream) and its envelope
+// ("env-follower-out", a value stream), with the threshold ("threshold", a
+// level in dB through its parameter's mapping) as a band across the width.
+class EnvFollowerVisualizer : public StreamFeedbackTracer
+{
+public:
+    static constexpr float kSecondsShown = 4.0f;
+
+    static std::unique_ptr<EnvFollowerVisualizer> Create(const xml_tools::Node* node, const std::string& name,
+                                                         DeclarativeUI::SShared& shared);
+    // Throws as the tracer does for "audio-in" and "env-follower-out".
+    EnvFollowerVisualizer(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+                          const std::vector<int32_t>& paramIds, const std::vector<std::string>& titles);
+
+    static const std::vector<std::string>& RoleNames();
+    // The base's, then "threshold-color" and "DisplayEnvFollowerThreshold".
+    void ReadStreamAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared) override;
+
+    float GetThresholdLevel() const { return thresholdLevel; }
+    bool IsThresholdShown() const { return thresholdShown; }
+    uint32_t GetThresholdColour() const { return thresholdColour; }
+    // The band from (0, y) to (W, y + 2 s), y = (H - 2 s) x level, upwards from the bottom.
+    juce::Rectangle<float> ThresholdBand() const;
+
+    // ---- IViewControlled
+    // The threshold: level = 10 ^ (0.05 x dB); the streams as the base.
+    void UpdateViewFromModel(int32_t paramId) override;
+    // ---- SmartComponent
+    void RenderOwnOpenGL() override;
+
+private:
+    float thresholdLevel = 0.0f;
+    bool thresholdShown = true;
+    uint32_t thresholdColour = 0xFFFFFFFFu;
+};
+
 } // namespace Vellmar::DuveZezorizIdo

@@ -228,5 +228,44 @@ TEST(StreamFeedbackTracer, InvertedStreamsShowOneMinusTheValue)
     EXPECT_EQ(tracer.GetStream(1).history->At(2999), -0.5f);
 }
 
+TEST(EnvFollowerVisualizer, ItsThresholdBandSitsAtTheLevelOfTheThresholdInDecibels)
+{
+    TracerTree t(R"(<env-follower-visualizer title="T" threshold-color="FF00FF00" nb-seconds-shown="1">)"
+                 R"(<multiple_params title="audio-in" param="1"/><multiple_params title="env-follower-out" param="2"/>)"
+                 R"(<multiple_params title="threshold" param="4"/></env-follower-visualizer>)");
+    ASSERT_EQ(t.error, "");
+    auto& visualizer = t.tree.As<EnvFollowerVisualizer>("T");
+    EXPECT_EQ(visualizer.GetSecondsShown(), 4.0f) << "its own span, the attribute unread";
+    EXPECT_EQ(visualizer.GetStreamCount(), 2u);
+    EXPECT_EQ(visualizer.GetAudioStreamCount(), 1u);
+    EXPECT_EQ(visualizer.GetThresholdColour(), 0xFF00FF00u);
+    EXPECT_TRUE(visualizer.IsThresholdShown());
+    // -60 .. 0 dB, at -6 dB: a level of 0.501.
+    t.generator.params[4].mapping.emplace(-60.0f, 0.0f, 1, 1.0f);
+    t.generator.params[4].value = 0.9f;
+    visualizer.UpdateViewFromModel(4);
+    EXPECT_NEAR(visualizer.GetThresholdLevel(), 0.501f, 1e-3f);
+    visualizer.setBounds(0, 0, 100, 100);
+    const juce::Rectangle<float> band = visualizer.ThresholdBand();
+    const float s = visualizer.GetScale();
+    EXPECT_NEAR(band.getY(), (100.0f - 2.0f * s) * 0.50119f, 1e-2f);
+    EXPECT_EQ(band.getHeight(), 2.0f * s);
+    EXPECT_EQ(band.getWidth(), 100.0f);
+    const auto display = visualizer.GetSlotAs<void(int)>("DisplayEnvFollowerThreshold");
+    ASSERT_TRUE(display.has_value());
+    for (const auto& [argument, shown] : {std::pair{0, false}, {1, true}, {-3, false}, {7, true}}) {
+        (*display)(argument);
+        EXPECT_EQ(visualizer.IsThresholdShown(), shown) << argument;
+    }
+}
+
+TEST(EnvFollowerVisualizer, ItsStreamsMustBeStreamData)
+{
+    TracerTree t(R"(<env-follower-visualizer title="T">)"
+                 R"(<multiple_params title="audio-in" param="3"/><multiple_params title="env-follower-out" param="2"/>)"
+                 R"(<multiple_params title="threshold" param="4"/></env-follower-visualizer>)");
+    EXPECT_EQ(t.error, "StreamFeedbackTracer : Stream param must be a stream data.");
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
