@@ -23,7 +23,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "confirmationbutton", "modbutton", "custom-shaped-component", "modulation_drag_dest",
                             "modulation_drag_source_display", "combobox-popup", "browsercombobox", "multisegment",
                             "timeruler", "keyboard", "pianoruler", "soft-keyboard", "eight-positions-keyboard", "vumeter",
-                            "softvumeter", "imagevumeter",
+                            "softvumeter", "imagevumeter", "oscilloscope", "streamfeedbacktracer", "env-follower-visualizer",
                             "velocityviewer", "waveformdisplay", "param-label", "spinner",
                             "circular-bands-view",
                             "voicemodulator",
@@ -39,7 +39,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 184);
+    EXPECT_EQ(created, 187);
 }
 
 } // namespace

@@ -66,6 +66,8 @@ public:
           midiBusOutput(mInfo->mMidiOutputBusNumber),
           synthParameterCount(synth.GetParameterCount())
     {
+        if constexpr (requires { Synth::kFeedbackStreams; })
+            mInfo->mFeedbackNumber = Synth::kFeedbackStreams;
     }
     ~DsplibProcessor() override = default;
 

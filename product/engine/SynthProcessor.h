@@ -221,6 +221,10 @@ public:
     using Meter = dsp::DigitalPPMN<2>;
 
     static constexpr double kMasterGainSeconds = 0.005;
+    // Feedback channels the processor declares: 0 carries the output after the
+    // master gain, (left + right) / 2, for the editor's oscilloscope.
+    static constexpr uint32_t kFeedbackStreams = 1;
+    static constexpr uint32_t kOutputFeedbackStream = 0;
 
     template <typename... ArgumentTuples>
     SynthProcessor(std::vector<dsp::ModuleParam> productParameters, ArgumentTuples&&... childArguments)
@@ -312,9 +316,9 @@ public:
             WriteEngineValue(kMtsHasMaster, client->HasMaster() ? 1.0f : 0.0f);
         return ApplySynthParameterChanges(context);
     }
-    // Voices and effects into outputs 0 and 1, master gain, then the meter
-    // (online, not loading a preset, armed by a finished load, editor shown).
-    // Returns ProcessVoices's result.
+    // Voices and effects into outputs 0 and 1, master gain, the output's copy
+    // into its feedback channel, then the meter (online, not loading a preset,
+    // armed by a finished load, editor shown). Returns ProcessVoices's result.
     bool Process(const dsp::ProcessContext& context) override
     {
         const bool result = ProcessVoices(context);
@@ -329,6 +333,10 @@ public:
             request.steady = current == masterGain.GetTarget();
             request.value = static_cast<float>(current);
             dsp::ApplyStereoGain(n, context.outputs[0], context.outputs[1], request);
+            if (context.auxOutputs != nullptr && context.auxOutputCount > kOutputFeedbackStream)
+                if (float* copy = context.auxOutputs[kOutputFeedbackStream]; copy != nullptr)
+                    for (uint32_t i = 0; i < n; ++i)
+                        copy[i] = 0.5f * (context.outputs[0][i] + context.outputs[1][i]);
         }
         if (context.offline != 1 && !presetLoading && meteringArmed && guiVisible)
         {

@@ -18,6 +18,9 @@
                 at full scale
   voice lights  eight lights ("voicemodulator"), one per voice, lit while
                 the engine says its voice plays
+  scope         the instrument's output as a steady waveform ("oscilloscope")
+                over the engine's output stream and the notes' frequencies,
+                SCOPE_SPAN cells wide, no mouse
 
 Every colour is a skin colour constant; sizes are 100 % units, written by
 the caller's px().
@@ -41,6 +44,8 @@ ENVELOPE_ROLES = (("attack", "Attack"), ("decay", "Decay"), ("sustain", "Sustain
 ENVELOPE_SPAN = 2    # cells an envelope display takes
 VOICE_LIGHTS = tuple("DispersionLed%d" % n for n in range(1, 9))
 VOICE_LIGHT_W = 10   # one voice light's side
+SCOPE_PARAMS = ("OutputScope", "OutputScopeFrequencies")  # internal: the stream, the frequencies
+SCOPE_SPAN = 2
 
 
 def span_of(controls):
@@ -128,6 +133,35 @@ class VoiceLightsCell:
 
     def names(self):
         return list(VOICE_LIGHTS)
+
+
+class ScopeCell:
+    """The output oscilloscope under one label, SCOPE_SPAN cells wide."""
+    span = SCOPE_SPAN
+
+    def __init__(self, label):
+        self.label = label
+
+    def names(self):
+        return list(SCOPE_PARAMS)
+
+
+def make_scope_template(sub, px, text_attributes, templates, cell_w, label_h, knob):
+    """The template "main-scope": a label over the oscilloscope of the output
+    stream, its curve twice as tall as full scale would draw it."""
+    element = sub(templates, "template", id="main-scope")
+    sub(element, "attribute", type="string", name="t")
+    for attribute in ("cx", "cy"):
+        sub(element, "attribute", type="double", name=attribute)
+    w = SCOPE_SPAN * cell_w
+    sub(element, "label", title="L_OutputScope", x="cx", y="cy", w=px(w), h=px(label_h), text="${t}",
+        text_auto_reduce_fontsize="1", **text_attributes(11, "TEXT_DIM"))
+    scope = sub(element, "oscilloscope", title="OutputScope", x="cx+%s" % px(4), y="cy+%s" % px(label_h + 2),
+                w=px(w - 8), h=px(knob), bg_color="RECESS", rounded_corners_size=px(4), zoom="2")
+    scope.set("intercept-mouse", "0")
+    for name in SCOPE_PARAMS:
+        sub(scope, "multiple_params", param=name)
+    return element
 
 
 def make_voice_lights_template(sub, px, text_attributes, templates, cell_w, label_h, knob):

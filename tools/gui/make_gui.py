@@ -195,7 +195,8 @@ MAIN_LAYOUT = [
              ("Arp_Transpose", "Transpose"), ("Arp_RepeatNote", "Repeat"), ("Arp_ScaleRootNote", "Root")],
         ]),
         ("MASTER", [
-            [("Synth_Master_Volume", "Volume"), ("FineTune", "Tune"), control_cells.OutputMeterCell("Output")],
+            [("Synth_Master_Volume", "Volume"), ("FineTune", "Tune"), control_cells.OutputMeterCell("Output"),
+             control_cells.ScopeCell("Scope")],
             [("BendRange", "Bend"), ("VintageAmount", "Vintage"), control_cells.VoiceLightsCell("Voices")],
         ]),
     ],
@@ -410,6 +411,8 @@ class CellTemplates:
             elif name == "main-voices":
                 control_cells.make_voice_lights_template(sub, px, text_attributes, self.templates, CELL_W, LABEL_H,
                                                          KNOB)
+            elif name == "main-scope":
+                control_cells.make_scope_template(sub, px, text_attributes, self.templates, CELL_W, LABEL_H, KNOB)
             else:
                 control_cells.make_output_meter_template(sub, px, text_attributes, self.templates, CELL_W, LABEL_H,
                                                          KNOB)
@@ -516,6 +519,8 @@ def add_wide_cell(parent, cells, parameters, bound, control, x, y):
         template, arguments = cells.special("main-envelope"), {"e": control.prefix, "f": control.feedback()}
     elif isinstance(control, control_cells.VoiceLightsCell):
         template, arguments = cells.special("main-voices"), {}
+    elif isinstance(control, control_cells.ScopeCell):
+        template, arguments = cells.special("main-scope"), {}
     else:
         template, arguments = cells.special("main-outmeter"), {}
     sub(parent, "template:" + template, **arguments, t=control.label, cx=px(x), cy=px(y))

@@ -114,6 +114,9 @@ bool PresetParamWrapper::ApplyPresetToParameters(const PresetData& preset, uint3
             const ParamDescriptor& descriptor = PresetNameOrder::Descriptor(*table, combined);
             if (descriptor.HasFlag(IgnoreOnLoad))
                 continue;
+            // A stored address would name no block of this instance.
+            if (descriptor.IsStreamData())
+                continue;
             const uint32_t id = PresetNameOrder::ParamId(*table, slot, combined);
             BaseParameter* parameter = InternalParamIds::IsInternalParam(id)
                                            ? static_cast<BaseParameter*>(registry->GetInternalParam(id))

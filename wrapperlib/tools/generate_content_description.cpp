@@ -1340,6 +1340,17 @@ void WriteKeyboardNotes(std::ostringstream& out)
             << "transmittedtoprocessor=\"0\" savedinstate=\"0\" savedinpreset=\"0\" notsetmodified=\"1\"/>\n";
 }
 
+// "OutputScope": the stream-data parameter of the engine's output (feedback
+// stream 0), whose value the plug-in sets to its block's address; and
+// "OutputScopeFrequencies", the oscilloscope's 16 note frequencies in Hz
+// (zeros: the scope's own period). Neither is sent, saved or restored.
+void WriteOutputScope(std::ostringstream& out)
+{
+    const char* views = " transmittedtoprocessor=\"0\" savedinstate=\"0\" savedinpreset=\"0\" notsetmodified=\"1\"";
+    out << "    <param name=\"OutputScope\" datasize=\"8\" stream=\"0\"" << views << "/>\n"
+        << "    <param name=\"OutputScopeFrequencies\" datasize=\"64\"" << views << "/>\n";
+}
+
 // A value the engine writes that shares its title with a control (an effect's
 // own mix beside its slot's "Dry/Wet") is titled as the current value of it.
 std::string MarkCurrentValueTitles(const std::string& document)
@@ -1473,6 +1484,7 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
     WriteEnvelopeLink(out, parameters);
     WriteComparisonView(out);
     WriteKeyboardNotes(out);
+    WriteOutputScope(out);
     out << "  </internal>\n</rootnode>\n";
     return MarkCurrentValueTitles(out.str());
 }

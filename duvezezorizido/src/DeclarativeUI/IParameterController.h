@@ -93,6 +93,9 @@ public:
     virtual bool IsBypass() const { return false; }
     // Whether the parameter holds data bytes rather than a number.
     virtual bool IsDataParameter() const { return false; }
+    // Whether it is a stream-data parameter: its data value's first 8 bytes
+    // hold the address of the engine side's StreamDataBlock.
+    virtual bool IsStreamData() const { return false; }
     // Whether a data parameter's bytes are a text (up to the first zero byte).
     virtual bool IsTextData() const { return false; }
     // The byte size of a data parameter's value.

@@ -260,7 +260,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"waveformdisplay"}, nullptr}, // WaveformDisplay
     {{"zoomruler"}, nullptr}, // ZoomRuler
     {{"circular-bands-view"}, nullptr}, // CircularBandsViewer
-    {{"envfollowervisualizer"}, nullptr}, // EnvFollowerVisualizer
+    {{"env-follower-visualizer"}, nullptr}, // EnvFollowerVisualizer
     {{"loopablemultipointenvelopeditor"}, nullptr}, // LoopableMultipointEnvelopEditor
     {{"param-label"}, nullptr}, // ParamLabel
     // Sample and file browsers

@@ -240,9 +240,9 @@ TEST(OpenGLSlider, ParameterChangesRepaintTheWholeKnob)
 TEST(OpenGLOscilloscope, MadeByTheFactoryWithItsZoom)
 {
     const struct { const char* xml; float zoom; const char* error; } rows[] = {
-        {R"(<opengl_oscilloscope title="S" param="5" zoom="2.5"/>)", 2.5f, ""},
-        {R"(<opengloscilloscope title="S" param="5"/>)", 1.0f, ""},
-        {R"(<opengl_oscilloscope title="S" param="6"/>)", 0.0f,
+        {R"(<opengl_oscilloscope title="S" zoom="2.5"><multiple_params param="4"/><multiple_params param="5"/></opengl_oscilloscope>)", 2.5f, ""},
+        {R"(<opengloscilloscope title="S"><multiple_params param="4"/><multiple_params param="5"/></opengloscilloscope>)", 1.0f, ""},
+        {R"(<opengl_oscilloscope title="S"><multiple_params param="4"/><multiple_params param="6"/></opengl_oscilloscope>)", 0.0f,
          "[Oscilloscope] Paremeter used for frequencies data is not a data."},
     };
     for (const auto& row : rows) {
@@ -257,6 +257,29 @@ TEST(OpenGLOscilloscope, MadeByTheFactoryWithItsZoom)
         OpenGLOscilloscope& scope = tree.As<OpenGLOscilloscope>("S");
         EXPECT_TRUE(scope.IsOpenGLRendered());
         EXPECT_EQ(scope.GetZoom(), row.zoom);
+    }
+}
+
+TEST(OpenGLOscilloscope, TheSoftwarePaintFillsTheWaveformsStrips)
+{
+    // A flat frame at the centre of a 64-pixel-high area: the line is bright
+    // on the centre row, the glow faint beyond the line's half-width, and
+    // nothing is painted past the envelope.
+    const std::vector<float> flat(64, 0.0f);
+    juce::Image image(juce::Image::ARGB, 64, 64, true);
+    {
+        juce::Graphics g(image);
+        OpenGLOscilloscope::PaintWaveform(g, OpenGLScope::BuildWaveform(flat, 64, 1.0f, 1.0f), 64);
+    }
+    for (int x : {4, 32, 60}) {
+        SCOPED_TRACE(x);
+        const juce::Colour line = image.getPixelAt(x, 32);
+        EXPECT_GT(line.getGreen(), 180);
+        EXPECT_EQ(line.getAlpha(), 255);
+        EXPECT_GT(image.getPixelAt(x, 38).getAlpha(), 0);
+        EXPECT_LT(image.getPixelAt(x, 38).getAlpha(), 100);
+        EXPECT_EQ(image.getPixelAt(x, 45).getAlpha(), 0);
+        EXPECT_EQ(image.getPixelAt(x, 18).getAlpha(), 0);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/text/CNumberText.h"
@@ -87,25 +88,61 @@ std::unique_ptr<OpenGLOscilloscope> OpenGLOscilloscope::Create(const xml_tools::
                                                                DeclarativeUI::SShared& shared)
 {
     const ParametersAttributes parameters(node, name, shared, "param");
-    auto scope = std::make_unique<OpenGLOscilloscope>(name, parameters.generator, parameters.paramId);
-    if (const xml_tools::Attribute* zoom = node->first_attribute("zoom"))
+    auto scope = std::make_unique<OpenGLOscilloscope>(name, parameters.generator, parameters.paramIds);
+    if (const xml_tools::Attribute* zoom = xml_tools::FindAttribute(node, "zoom"))
         scope->SetZoom(ParseFloatC(std::string(zoom->value(), zoom->value_size()).c_str(), nullptr));
     return scope;
 }
 
 OpenGLOscilloscope::OpenGLOscilloscope(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
-                                       int32_t paramId)
-    : Oscilloscope(name, generator, paramId)
+                                       const std::vector<int32_t>& paramIds)
+    : Oscilloscope(name, generator, paramIds)
 {
     openGLRendered = true;
 }
 
-void OpenGLOscilloscope::PaintDrawables(juce::Graphics& g) { SmartComponent::PaintDrawables(g); }
+void OpenGLOscilloscope::PaintWaveform(juce::Graphics& g, const OpenGLScope::Waveform& w, int height)
+{
+    const auto flipped = [height](const juce::Point<float>& p) {
+        return juce::Point<float>(p.x, static_cast<float>(height) - p.y);
+    };
+    // The band between two point lists, closed back along the second.
+    const auto band = [&flipped](const OpenGLHelpers::PointList& a, const OpenGLHelpers::PointList& b) {
+        juce::Path path;
+        if (a.empty() || b.empty())
+            return path;
+        path.startNewSubPath(flipped(a.front()));
+        for (const auto& p : a)
+            path.lineTo(flipped(p));
+        for (auto p = b.rbegin(); p != b.rend(); ++p)
+            path.lineTo(flipped(*p));
+        path.closeSubPath();
+        return path;
+    };
+    const juce::Colour t(0xFF46FFC6u);
+    g.setColour(t.withAlpha(static_cast<juce::uint8>(20)));
+    g.fillPath(band(w.envelopeUp, w.envelopeDown));
+    g.setColour(t.withAlpha(static_cast<juce::uint8>(51)));
+    g.fillPath(band(w.glowUp, w.glowDown));
+    g.setColour(t);
+    g.fillPath(band(w.edgeUp, w.edgeDown));
+}
+
+void OpenGLOscilloscope::PaintDrawables(juce::Graphics& g)
+{
+    SmartComponent::PaintDrawables(g);
+    if (!ViewComp::SoftwareRasteriserFound())
+        return;
+    PaintTextsAndCurve(g, false);
+    if (displayBuffer.empty())
+        return;
+    PaintWaveform(g, OpenGLScope::BuildWaveform(displayBuffer, getHeight(), zoom, GetScale()), getHeight());
+}
 
 void OpenGLOscilloscope::RenderOwnOpenGL()
 {
     try {
-        OpenGLScope::Draw(samples, getWidth(), getHeight(), zoom, GetScale());
+        OpenGLScope::Draw(displayBuffer, getWidth(), getHeight(), zoom, GetScale());
     } catch (const std::exception& error) {
         CLog::Log("gui", 4, "OpenGLOscilloscope ", GetComponentName(), ": ", error.what());
     }

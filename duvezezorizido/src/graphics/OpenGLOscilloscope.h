@@ -36,8 +36,10 @@ class SShared;
 }
 
 // The oscilloscope with its waveform drawn by the OpenGL pass instead of
-// software; the samples, zoom and refresh are the base's. RenderOwnOpenGL
-// runs on the render thread with the message manager locked.
+// software; the stream, period, display buffer and zoom are the base's.
+// RenderOwnOpenGL runs on the render thread with the message manager locked.
+// Where the editor found a software rasteriser (no OpenGL pass) the same
+// geometry is painted in PaintDrawables.
 class OpenGLOscilloscope : public Oscilloscope
 {
 public:
@@ -47,10 +49,14 @@ public:
                                                       DeclarativeUI::SShared& shared);
 
     OpenGLOscilloscope(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
-                       int32_t paramId);
+                       const std::vector<int32_t>& paramIds);
+
+    // Paints one frame's waveform in software: the strips as polygons in
+    // their strongest colour, y flipped to the component's downward axis.
+    static void PaintWaveform(juce::Graphics& g, const OpenGLScope::Waveform& waveform, int height);
 
     // ---- SmartComponent
-    // Only the drawable set: the waveform is drawn by RenderOwnOpenGL.
+    // The drawable set; with a software rasteriser the texts and the waveform too.
     void PaintDrawables(juce::Graphics& g) override;
     void RenderOwnOpenGL() override;
 };

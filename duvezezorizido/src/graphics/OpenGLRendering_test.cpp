@@ -3,6 +3,7 @@
 // read back from its back buffer.
 
 #include "duvezezorizido/src/DeclarativeUI/OpenGLRenderState.h"
+#include "duvezezorizido/src/graphics/DrawableTestSupport_test.h"
 #include "duvezezorizido/src/graphics/GLAnimatedImage.h"
 #include "duvezezorizido/src/graphics/GLTestWindow_test.h"
 #include "duvezezorizido/src/graphics/OpenGLHelpers.h"
@@ -11,9 +12,11 @@
 #include "duvezezorizido/src/graphics/OpenGLSlider.h"
 #include "duvezezorizido/src/widgets/envelopes/ADSREnvelope.h"
 #include "duvezezorizido/src/widgets/meters/OscilloscopeTestSupport_test.h"
+#include "duvezezorizido/src/widgets/meters/StreamFeedbackTracer.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/SliderTestSupport_test.h"
 #include "duvezezorizido/src/widgets/panels/BlurableComponent.h"
 
+#include "basictools/stream/StreamDataBlock.h"
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -628,12 +631,46 @@ TEST_F(OpenGLRendering, KnobUnderMidiLearnIsMixedAndOutlined)
     });
 }
 
+TEST_F(OpenGLRendering, AStreamTracersValueCurveLiesAtItsLevelAndAHiddenStreamIsNotDrawn)
+{
+    // One value stream, 1 s at 640 values a second over 64 columns, held at 0.5:
+    // the curve lies at U x 0.5 = (64 - 2 x 3.2) x 0.5 = 28.8 above the bottom.
+    StreamFifo fifo(4096);
+    StreamDataBlock block(fifo, 640.0f);
+    scopetest::DataGenerator generator;
+    generator.params[1].isStream = true;
+    generator.params[1].block = &block;
+    StreamFeedbackTracer tracer("T", &generator, {1}, {"ValStream0"}, StreamFeedbackTracer::StreamNames(0, 1), 1.0f,
+                                0, 1);
+    drawabletest::Element element(R"(<streamfeedbacktracer ValStream0-color="FFFF0000"/>)");
+    tracer.ReadStreamAttributes(element.Node(), element.shared);
+    tracer.setBounds(0, 0, kSize, kSize);
+    tracer.addToDesktop(0);
+    tracer.setVisible(true);
+    tracer.UpdateAfterChildrenLoading();
+    const std::vector<float> level(640, 0.5f);
+    fifo.Write(level.data(), level.size());
+    tracer.PullStreamData();
+    RunGL([&] {
+        BeginDrawing();
+        tracer.RenderOwnOpenGL();
+        EXPECT_EQ(juce::Colour(ReadPixel(32, 28)).getRed(), 255);
+        EXPECT_EQ(juce::Colour(ReadPixel(32, 28)).getGreen(), 0);
+        EXPECT_EQ(ReadPixel(32, 40), 0u);
+        tracer.ShowStream(0, 0);
+        BeginDrawing();
+        tracer.RenderOwnOpenGL();
+        EXPECT_EQ(ReadPixel(32, 28), 0u) << "hidden";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    });
+}
+
 TEST_F(OpenGLRendering, SilentOscilloscopeShowsTheCentreLine)
 {
     scopetest::DataGenerator generator;
-    OpenGLOscilloscope scope("S", &generator, 5);
+    OpenGLOscilloscope scope("S", &generator, {4, 5});
     scope.setBounds(0, 0, kSize, kSize);
-    scope.RefreshSamples(); // no data: 64 silent columns
+    // No frame yet: 64 silent columns.
     RunGL([&] {
         BeginDrawing();
         scope.RenderOwnOpenGL();

@@ -53,9 +53,11 @@
 #include "duvezezorizido/src/widgets/meters/ImageVuMeter.h"
 #include "duvezezorizido/src/widgets/meters/Led.h"
 #include "duvezezorizido/src/widgets/meters/LiveClock.h"
+#include "duvezezorizido/src/widgets/meters/Oscilloscope.h"
 #include "duvezezorizido/src/widgets/meters/SoftVuMeter.h"
 #include "duvezezorizido/src/widgets/meters/VelocityViewer.h"
 #include "duvezezorizido/src/widgets/meters/WaveformDisplay.h"
+#include "duvezezorizido/src/widgets/meters/StreamFeedbackTracer.h"
 #include "duvezezorizido/src/widgets/meters/VuMeter.h"
 #include "duvezezorizido/src/widgets/meters/VuMeterClip.h"
 #include "duvezezorizido/src/widgets/meters/VuMeterPeakDisplay.h"
@@ -303,6 +305,9 @@ void RegisterCommonWidgets()
     registry.Register({"param-label"}, CreateWidgetFromNode<ParamLabel>);
     registry.Register({"spinner"}, CreateWidgetFromNode<Spinner>);
     registry.Register({"circular-bands-view"}, CreateWidgetFromNode<CircularBandsViewer>);
+    registry.Register({"oscilloscope"}, CreateWidgetFromNode<Oscilloscope>);
+    registry.Register({"streamfeedbacktracer"}, CreateWidgetFromNode<StreamFeedbackTracer>);
+    registry.Register({"env-follower-visualizer"}, CreateWidgetFromNode<EnvFollowerVisualizer>);
     registry.Register({"blurable-component"}, CreateBlurable);
     registry.Register({"sclist"}, CreateWidgetFromNode<SCList>);
     registry.Register({"dynalist"}, CreateWidgetFromNode<DynaList>);

@@ -1,7 +1,9 @@
 // The authored editor open in JUCE's VST3 hosting while the host's audio
 // thread renders a held chord: the main page's left and right output meters
 // light up with the sound, hold their peaks while the released chord fades
-// and go dark again once the instrument falls silent.
+// and go dark again once the instrument falls silent; beside them the
+// oscilloscope draws the chord as a wave that swings around its centre line
+// and lies flat on it in silence.
 #include "product/plugin/hosttests/EditorMap.h"
 #include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
@@ -13,8 +15,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -27,6 +31,8 @@ constexpr uint32_t kMeterDisplay = 0x6FB3D2;
 constexpr uint32_t kMeterAccent = 0xF2A03D;
 // The peak cursor's colour.
 constexpr uint32_t kMeterPeak = 0xE6E6E6;
+// The oscilloscope's curve.
+constexpr uint32_t kScopeCurve = 0x21DD98;
 
 // A host's audio thread rendering blocks in real time: a C major chord from
 // the start, released when the test says so; the loudest sample of the
@@ -104,6 +110,53 @@ int PeakCursorPixels(const Snapshot& picture)
     return cursor;
 }
 
+// The oscilloscope's curve as one row per column (its pixels' mean row; -1
+// where the column has none).
+std::vector<double> ScopeTrace(const Snapshot& picture)
+{
+    std::vector<double> trace(static_cast<size_t>(picture.width), -1.0);
+    for (int x = 0; x < picture.width; ++x) {
+        double sum = 0.0;
+        int count = 0;
+        for (int y = 0; y < picture.height; ++y)
+            if (Near(picture.At(x, y), kScopeCurve, 40)) {
+                sum += y;
+                ++count;
+            }
+        if (count > 0)
+            trace[static_cast<size_t>(x)] = sum / count;
+    }
+    return trace;
+}
+
+// How often the curve passes from one side of the centre row to the other,
+// counting only excursions of more than 2 rows.
+int CentreCrossings(const std::vector<double>& trace, int height)
+{
+    const double centre = height / 2;
+    int crossings = 0, side = 0;
+    for (const double y : trace) {
+        if (y < 0.0)
+            continue;
+        const int now = y < centre - 2.0 ? -1 : (y > centre + 2.0 ? 1 : 0);
+        if (now != 0 && side != 0 && now != side)
+            ++crossings;
+        if (now != 0)
+            side = now;
+    }
+    return crossings;
+}
+
+// The largest distance of the curve from the centre row.
+double LargestExcursion(const std::vector<double>& trace, int height)
+{
+    double largest = 0.0;
+    for (const double y : trace)
+        if (y >= 0.0)
+            largest = std::max(largest, std::abs(y - height / 2));
+    return largest;
+}
+
 class JuceHostEditorMetersThreaded : public ::testing::Test
 {
 protected:
@@ -125,6 +178,11 @@ TEST_F(JuceHostEditorMetersThreaded, AHeldChordMovesBothOutputMetersAndSilenceDr
                && map.Control("VU_LevelRight") != nullptr;
     })) << "no shown output meters in the editor's map";
     const EditorMapView meters[] = {*driver.Map().Control("VU_LevelLeft"), *driver.Map().Control("VU_LevelRight")};
+    ASSERT_NE(driver.Map().Control("OutputScope"), nullptr) << "no oscilloscope in the editor's map";
+    const EditorMapView scope = *driver.Map().Control("OutputScope");
+    const auto traceOf = [&] {
+        return ScopeTrace(Capture(driver.XDisplay(), driver.EditorWindow(), scope.w, scope.h, scope.x, scope.y));
+    };
     const auto litOf = [&](const EditorMapView& meter) {
         return LitPixels(Capture(driver.XDisplay(), driver.EditorWindow(), meter.w, meter.h, meter.x, meter.y));
     };
@@ -145,6 +203,12 @@ TEST_F(JuceHostEditorMetersThreaded, AHeldChordMovesBothOutputMetersAndSilenceDr
             EXPECT_TRUE(driver.RunUntil([&] { return litOf(meter) > area / 5; }, 10s))
                 << "the chord lit " << litOf(meter) << " of " << area << " pixels";
         }
+        // The chord's wave: several swings across the centre line, well away from it.
+        EXPECT_TRUE(driver.RunUntil([&] {
+            const std::vector<double> trace = traceOf();
+            return CentreCrossings(trace, scope.h) >= 4 && LargestExcursion(trace, scope.h) > scope.h / 8.0;
+        }, 10s)) << "no periodic trace: " << CentreCrossings(traceOf(), scope.h) << " crossings, excursion "
+                 << LargestExcursion(traceOf(), scope.h);
         audio.Release();
         // The peak stays held above the falling level.
         EXPECT_TRUE(driver.RunUntil([&] { return cursorOf(meters[0]) > 0 && cursorOf(meters[1]) > 0; }, 10s))
@@ -157,6 +221,13 @@ TEST_F(JuceHostEditorMetersThreaded, AHeldChordMovesBothOutputMetersAndSilenceDr
             EXPECT_TRUE(driver.RunUntil([&] { return litOf(meter) == 0; }, 10s))
                 << litOf(meter) << " pixels still lit in silence";
         }
+        const auto flat = [&] {
+            const std::vector<double> trace = traceOf();
+            const auto drawn = std::count_if(trace.begin(), trace.end(), [](double y) { return y >= 0.0; });
+            return drawn > scope.w / 2 && LargestExcursion(trace, scope.h) <= 2.0;
+        };
+        EXPECT_TRUE(driver.RunUntil(flat, 10s))
+            << "no flat trace in silence: " << LargestExcursion(traceOf(), scope.h) << " rows off the centre line";
     }
     driver.Close();
 }

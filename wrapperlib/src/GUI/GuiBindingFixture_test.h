@@ -27,6 +27,7 @@ inline constexpr uint32_t kAssignmentChanged = kInternalParamBit | 3;
 inline constexpr uint32_t kSamplePath = kInternalParamBit | 8; // a sample path, 260 bytes
 inline constexpr uint32_t kMeter = kInternalParamBit | 9;       // "notsetmodified", saved nowhere
 inline constexpr uint32_t kSavedView = kInternalParamBit | 10;  // "notsetmodified", saved in presets
+inline constexpr uint32_t kStream = kInternalParamBit | 11;     // stream data: a block's address
 
 inline void FillGuiInstrument()
 {
@@ -73,6 +74,11 @@ inline void FillGuiInstrument()
     add(false, "Meter", "", [](ParamDescriptor& d) { d.mFlags = 1u << ParamFlag::NotSetModified; });
     add(false, "SavedView", "", [](ParamDescriptor& d) {
         d.mFlags = (1u << ParamFlag::NotSetModified) | (1u << ParamFlag::SavedInPreset);
+    });
+    add(false, "Stream", "", [](ParamDescriptor& d) {
+        d.mDefaultValue.SetData(nullptr, 8);
+        d.mHasStream = true;
+        d.mStream = 0;
     });
 }
 

@@ -226,6 +226,7 @@ bool ZevevGuiParamController::IsPartOfState() const
 
 bool ZevevGuiParamController::IsBypass() const { return (mDescriptor->mVstFlags & 0x10000u) != 0; }
 bool ZevevGuiParamController::IsDataParameter() const { return !mDescriptor->mDefaultValue.IsFloat(); }
+bool ZevevGuiParamController::IsStreamData() const { return IsDataParameter() && mDescriptor->IsStreamData(); }
 // The parameter model marks one kind of text data: the sample path.
 bool ZevevGuiParamController::IsTextData() const
 {

@@ -73,6 +73,7 @@ public:
     bool IsPartOfState() const override;
     bool IsBypass() const override;
     bool IsDataParameter() const override;
+    bool IsStreamData() const override;
     bool IsTextData() const override;
     int32_t GetDataSize() const override;
     bool IsAudioSamplePath() const override;

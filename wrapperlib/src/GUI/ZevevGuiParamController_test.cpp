@@ -213,10 +213,11 @@ TEST(ZevevGuiParamController, StateAndTextKindsFollowTheDescriptorFlags)
         uint32_t id;
         bool partOfState;
         bool textData;
+        bool streamData = false;
     };
     const Row rows[] = {
         {kCutoff, true, false},     {kAssignmentChanged, true, false}, {kSamplePath, true, true},
-        {kMeter, false, false},     {kSavedView, true, false},
+        {kMeter, false, false},     {kSavedView, true, false},         {kStream, true, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -224,6 +225,7 @@ TEST(ZevevGuiParamController, StateAndTextKindsFollowTheDescriptorFlags)
         EXPECT_EQ(bridge.IsPartOfState(), row.partOfState);
         EXPECT_EQ(bridge.IsModifiedOnChange(), row.partOfState);
         EXPECT_EQ(bridge.IsTextData(), row.textData);
+        EXPECT_EQ(bridge.IsStreamData(), row.streamData);
     }
 }
 

@@ -100,6 +100,10 @@ struct ParamDescriptor
     }
     bool IsTransmitted() const { return mTransmission != Transmission::NotTransmitted; }
     bool IsAutomatable() const { return (mVstFlags & VstFlags::CanAutomate) != 0; }
+    // A stream-data parameter ("stream"): its data value holds the address of
+    // the engine's StreamDataBlock of stream mStream; set only by the engine
+    // side, never saved nor loaded.
+    bool IsStreamData() const { return mHasStream; }
     // The item list, or the shared empty one.
     const ItemList& GetItems() const { return mItemList ? *mItemList : EmptyItemList(); }
     size_t GetNbItems() const { return mItemList ? mItemList->size() : 0; }

@@ -55,6 +55,10 @@ namespace Vellmar::Performance {
 using DuveZezorizIdo::Performance::IPerformanceManager;
 } // namespace Vellmar::Performance
 
+namespace Vellmar {
+class StreamDataBlock;
+} // namespace Vellmar
+
 namespace Vellmar::WrapperLib {
 
 class BaseControllerMessageListener;
@@ -904,8 +908,8 @@ public:
     void UnbindEngineStreams(uint32_t instrumentId, uint32_t slot);
     // terminate: slot 0, then every engine slot that holds an instrument.
     void UnbindAllEngineStreams();
-    // The 8-byte value of a stream parameter bound to stream streamId of slot.
-    static ParamValue StreamHandleValue(uint32_t slot, uint32_t streamId);
+    // The 8-byte value of a stream parameter bound to a block: its address (null: unbound).
+    static ParamValue StreamBlockValue(const StreamDataBlock* block);
     // Message thread (the process data manager's timer): when the engines read
     // back fresh values, applies them to the parameters of the slots that
     // hold an instrument (editor-only ones while the slot's editor is shown).

@@ -52,9 +52,15 @@ bool IsOffMessageThread()
     return manager != nullptr && !manager->isThisTheMessageThread();
 }
 
-// Value kind and size against the descriptor; logs the refusal.
-bool IsValueAcceptable(const ParamDescriptor& descriptor, const ParamValue& value)
+// Value kind and size against the descriptor, and the source of a stream
+// parameter's value: only the engine, since the value is a live block's
+// address. Logs the refusal.
+bool IsValueAcceptable(const ParamDescriptor& descriptor, int32_t source, const ParamValue& value)
 {
+    if (descriptor.IsStreamData() && source != ToInt(EditSource::Engine)) {
+        CLog::Log("parameters", 4, "Stream data parameter ", descriptor.mName, " refuses a value not from the engine");
+        return false;
+    }
     if (descriptor.mDefaultValue.IsFloat() != value.IsFloat()) {
         CLog::Log("parameters", 4, "Invalid parameter type", descriptor.mName);
         return false;
@@ -175,7 +181,7 @@ bool BaseController::PerformEdit(int32_t source, uint32_t id, const ParamValue& 
     BaseParameter* parameter = GetParamObject(id);
     if (IsOffMessageThread()) {
         // The caller's answer: an edit the worker would refuse is refused here.
-        if (!parameter || !IsValueAcceptable(GetDescriptorForParam(id), value))
+        if (!parameter || !IsValueAcceptable(GetDescriptorForParam(id), source, value))
             return false;
         if (!mMessageListener) {
             CLog::Log("parameters", 4, "PerformEdit ", id, " off the message thread without a message listener");
@@ -199,7 +205,7 @@ bool BaseController::PerformEditIfChanged(int32_t source, uint32_t id, const Par
     if (!parameter || parameter->GetValue().IsFloat() != value.IsFloat())
         return false;
     if (IsOffMessageThread()) {
-        if (!IsValueAcceptable(GetDescriptorForParam(id), value) || !mMessageListener)
+        if (!IsValueAcceptable(GetDescriptorForParam(id), source, value) || !mMessageListener)
             return false;
         mMessageListener->Post(IsLoadersEdit() ? BaseControllerMessageListener::kLoadDeferredEdit
                                                : BaseControllerMessageListener::kDeferredEdit,
@@ -284,7 +290,7 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
         return false;
     const ParamDescriptor& descriptor = GetDescriptorForParam(id);
     // Validation comes first: a refused edit opens no host gesture and records nothing.
-    if (!IsValueAcceptable(descriptor, value))
+    if (!IsValueAcceptable(descriptor, source, value))
         return false;
     if (HandleEngineProgramChange(source, id, value, descriptor))
         return true;

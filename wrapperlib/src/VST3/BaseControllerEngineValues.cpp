@@ -23,11 +23,10 @@
 
 namespace Vellmar::WrapperLib {
 
-ParamValue BaseController::StreamHandleValue(uint32_t slot, uint32_t streamId)
+ParamValue BaseController::StreamBlockValue(const StreamDataBlock* block)
 {
-    const ProcessDataManager::FeedbackStreamHandle handle{slot, streamId};
-    static_assert(sizeof handle == 8);
-    return ParamValue(&handle, sizeof handle);
+    static_assert(sizeof block == 8);
+    return ParamValue(&block, sizeof block);
 }
 
 void BaseController::BindEngineStreams(uint32_t instrumentId, uint32_t slot)
@@ -54,8 +53,9 @@ void BaseController::BindEngineStreams(uint32_t instrumentId, uint32_t slot)
             return;
         }
         if (descriptor.mStream >= 0 && static_cast<size_t>(descriptor.mStream) < streams)
-            PerformEditFromMessage(3, static_cast<int32_t>(id),
-                                   StreamHandleValue(slot, static_cast<uint32_t>(descriptor.mStream)));
+            PerformEditFromMessage(ToInt(EditSource::Engine), static_cast<int32_t>(id),
+                                   StreamBlockValue(mProcessDataManager->GetFeedbackStreamBlock(
+                                       {slot, static_cast<uint32_t>(descriptor.mStream)})));
     }
 }
 
@@ -64,12 +64,11 @@ void BaseController::UnbindEngineStreams(uint32_t instrumentId, uint32_t slot)
     const InstrumentParamDesc* table = FindInstrumentParamDesc(instrumentId);
     if (table == nullptr || !mParameterRegistry)
         return;
-    const uint64_t zero = 0;
     for (const uint32_t entry : table->mStreamParamIds)
     {
         const uint32_t id = kInternalParamBit | (slot * 1000000u + (entry & ~kInternalParamBit));
         if (mParameterRegistry->FindParamInterface(id) != nullptr)
-            PerformEditFromMessage(3, static_cast<int32_t>(id), ParamValue(&zero, sizeof zero));
+            PerformEditFromMessage(ToInt(EditSource::Engine), static_cast<int32_t>(id), StreamBlockValue(nullptr));
     }
 }
 

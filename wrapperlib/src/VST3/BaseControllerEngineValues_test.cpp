@@ -77,29 +77,30 @@ public:
         mSlotRecords[slot].mInstrumentId = instrumentId;
         mParameterRegistry->CreateVstParameters(slot, static_cast<int32_t>(instrumentId));
     }
-    ProcessDataManager::FeedbackStreamHandle Bound(uint32_t id)
+    // The block address a stream parameter holds.
+    const void* Bound(uint32_t id)
     {
-        ProcessDataManager::FeedbackStreamHandle handle{99, 99};
         const ParamValue& value = mParameterRegistry->GetParamInterface(id).GetValue();
-        if (value.GetSize() == sizeof handle)
-            std::memcpy(&handle, value.GetData(), sizeof handle);
-        return handle;
+        return Vellmar::StreamDataBlock::FromData(value.GetData(), value.GetSize());
     }
+    const void* Block(uint32_t slot, uint32_t index) { return mProcessDataManager->GetFeedbackStreamBlock({slot, index}); }
 };
 
 using ControllerTesting::Releaser;
 
 }  // namespace
 
-TEST(BaseControllerEngineValues, AStreamParameterCarriesAHandleAndIsNeverSaved)
+TEST(BaseControllerEngineValues, AStreamParameterCarriesABlockAddressAndIsNeverSaved)
 {
-    const ParamValue value = BaseController::StreamHandleValue(1, 1);
+    ProcessDataManager streams;
+    streams.SetFeedbackStreamCount(1, 2, 48000.0f);
+    Vellmar::StreamDataBlock* block = streams.GetFeedbackStreamBlock({1, 1});
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->Rate(), 48000.0f);
+    const ParamValue value = BaseController::StreamBlockValue(block);
     ASSERT_FALSE(value.IsFloat());
     ASSERT_EQ(value.GetSize(), 8u);
-    ProcessDataManager::FeedbackStreamHandle handle{};
-    std::memcpy(&handle, value.GetData(), sizeof handle);
-    EXPECT_EQ(handle.slot, 1u);
-    EXPECT_EQ(handle.index, 1u);
+    EXPECT_EQ(Vellmar::StreamDataBlock::FromData(value.GetData(), value.GetSize()), block);
 
     FillTables();
     const InstrumentParamDesc* table = FindInstrumentParamDesc(kStreams);
@@ -108,7 +109,7 @@ TEST(BaseControllerEngineValues, AStreamParameterCarriesAHandleAndIsNeverSaved)
     EXPECT_TRUE(table->mInternalDataStateParams.empty()) << "flagged for the state, still not saved";
     EXPECT_TRUE(table->mInternalDataPresetParams.empty());
 
-    // A handle read back names a stream of this instance or nothing.
+    // Reading by slot and index finds a stream of this instance or nothing.
     ProcessDataManager data;
     data.SetFeedbackStreamCount(1, 2, 48000.0f);
     float out[4];
@@ -123,12 +124,11 @@ TEST(BaseControllerEngineValues, BindingRefusesSharedStreamIdsAndStopsAtAMissing
     EXPECT_NO_THROW(controller->BindEngineStreams(kStreams, 1));
     const uint32_t meter = kInternalParamBit | 1000001u;
     const uint32_t far = kInternalParamBit | 1000002u;
-    EXPECT_EQ(controller->Bound(meter).slot, 1u);
-    EXPECT_EQ(controller->Bound(meter).index, 1u) << "the handle of stream 1 of slot 1";
-    EXPECT_EQ(controller->Bound(far).index, 0u) << "stream 7 is beyond the slot's two: left unbound";
+    EXPECT_EQ(controller->Bound(meter), controller->Block(1, 1)) << "the block of stream 1 of slot 1";
+    EXPECT_NE(controller->Bound(meter), nullptr);
+    EXPECT_EQ(controller->Bound(far), nullptr) << "stream 7 is beyond the slot's two: left unbound";
     EXPECT_NO_THROW(controller->UnbindEngineStreams(kStreams, 1));
-    EXPECT_EQ(controller->Bound(meter).slot, 0u);
-    EXPECT_EQ(controller->Bound(meter).index, 0u);
+    EXPECT_EQ(controller->Bound(meter), nullptr);
 
     controller->CreateParameters(2, kDuplicate);
     try
@@ -147,6 +147,34 @@ TEST(BaseControllerEngineValues, BindingRefusesSharedStreamIdsAndStopsAtAMissing
     controller->BindEngineStreams(kMissing, 0);
     EXPECT_EQ(log.Matching(4, "Can't send engine value to controller: param -2147483643 doesn't exist in slot 0").size(),
               1u);
+}
+
+TEST(BaseControllerEngineValues, AStreamParameterTakesItsAddressFromTheEngineOnly)
+{
+    std::unique_ptr<StreamController, Releaser> controller(new StreamController);
+    controller->CreateParameters(1, kStreams);
+    controller->BindEngineStreams(kStreams, 1);
+    const uint32_t scope = kInternalParamBit | 1000000u;
+    const void* bound = controller->Bound(scope);
+    ASSERT_NE(bound, nullptr);
+
+    // Any other source could name a block that is gone or was never one.
+    const uint64_t forged = 0x1234;
+    const ParamValue value(&forged, sizeof forged);
+    const EditSource refused[] = {EditSource::Host,           EditSource::Silent,      EditSource::Controller,
+                                  EditSource::SilentLoad,     EditSource::MidiController, EditSource::MappingEdit,
+                                  EditSource::OwnGesture,     EditSource::FirstRegistered};
+    for (const EditSource source : refused)
+    {
+        SCOPED_TRACE(ToInt(source));
+        testsupport::LogCapture log("parameters info\n");
+        EXPECT_FALSE(controller->PerformEdit(ToInt(source), scope, value));
+        EXPECT_FALSE(controller->PerformEditIfChanged(ToInt(source), scope, value));
+        EXPECT_EQ(controller->Bound(scope), bound);
+        EXPECT_EQ(log.Matching(4, "Stream data parameter Scope refuses a value not from the engine").size(), 2u);
+    }
+    EXPECT_TRUE(controller->PerformEdit(ToInt(EditSource::Engine), scope, BaseController::StreamBlockValue(nullptr)));
+    EXPECT_EQ(controller->Bound(scope), nullptr);
 }
 
 namespace {

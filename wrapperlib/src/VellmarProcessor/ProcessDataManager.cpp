@@ -258,28 +258,33 @@ void ProcessDataManager::SetFeedbackStreamCount(uint32_t slot, uint32_t count, f
 {
     if (slot >= kSlotPositions)
         return;
-    std::vector<FeedbackStreamBuffer> resized(count);
-    const size_t kept = std::min<size_t>(count, mFeedbackStreams[slot].size());
-    // Buffers are not movable (their lock word): keep the first ones by re-rating new ones.
-    for (size_t i = 0; i < kept; ++i)
-        resized[i].SetSampleRate(sampleRate);
-    mFeedbackStreams[slot].swap(resized);
-    for (FeedbackStreamBuffer& buffer : mFeedbackStreams[slot])
-        buffer.SetSampleRate(sampleRate);
+    // Blocks are never freed before the manager: an editor view may still hold the address of one past the count.
+    auto& streams = mFeedbackStreams[slot];
+    while (streams.size() < count)
+        streams.push_back(std::make_unique<FeedbackStreamBuffer>());
+    for (uint32_t i = 0; i < count; ++i)
+        streams[i]->SetSampleRate(sampleRate);
+    mFeedbackStreamCounts[slot] = count;
 }
 
 void ProcessDataManager::SetFeedbackSampleRate(float sampleRate)
 {
-    for (auto& streams : mFeedbackStreams)
-        for (FeedbackStreamBuffer& buffer : streams)
-            buffer.SetSampleRate(sampleRate);
+    for (uint32_t slot = 0; slot < kSlotPositions; ++slot)
+        for (uint32_t i = 0; i < mFeedbackStreamCounts[slot]; ++i)
+            mFeedbackStreams[slot][i]->SetSampleRate(sampleRate);
 }
 
 uint32_t ProcessDataManager::ReadFeedbackStream(FeedbackStreamHandle handle, float* out, uint32_t n)
 {
-    if (handle.slot >= kSlotPositions || handle.index >= mFeedbackStreams[handle.slot].size())
-        return 0;
-    return mFeedbackStreams[handle.slot][handle.index].Read(out, n);
+    StreamDataBlock* block = GetFeedbackStreamBlock(handle);
+    return block != nullptr ? static_cast<uint32_t>(block->Read(out, n)) : 0u;
+}
+
+StreamDataBlock* ProcessDataManager::GetFeedbackStreamBlock(FeedbackStreamHandle handle)
+{
+    if (handle.slot >= kSlotPositions || handle.index >= mFeedbackStreamCounts[handle.slot])
+        return nullptr;
+    return &mFeedbackStreams[handle.slot][handle.index]->Block();
 }
 
 void ProcessDataManager::ClearSlotInputQueues(uint32_t slot, bool clearMidi) noexcept
@@ -868,11 +873,11 @@ bool ProcessDataManager::TearDownVellmarProcessData(ProcessDataWithBuffers& engi
     if (forward)
     {
         auto& streams = mFeedbackStreams[slot];
-        if (engine.mData.mFeedbackNumber > streams.size())
+        if (engine.mData.mFeedbackNumber > mFeedbackStreamCounts[slot])
             AudioThreadLog::Log("param", 4, "Too many feedback streams in the engine");
         else
             for (uint32_t i = 0; i < engine.mData.mFeedbackNumber; ++i)
-                streams[i].Write(engine.mData.mFeedbacks[i], engine.mData.mSampleNumber);
+                streams[i]->Write(engine.mData.mFeedbacks[i], engine.mData.mSampleNumber);
     }
 
     if (host.outputEvents != nullptr && mHostMidiOutEnabled.load(std::memory_order_relaxed))

@@ -81,7 +81,7 @@ public:
         float mValue = 0.0f;
         int32_t mSampleOffset = 0;
     };
-    // A feedback stream as editor views and data parameters name it; never an address.
+    // A feedback stream by slot and index; its data parameter holds its block's address.
     struct FeedbackStreamHandle
     {
         uint32_t slot = 0;
@@ -107,9 +107,11 @@ public:
     // Re-rates every feedback stream (setupProcessing).
     void SetFeedbackSampleRate(float sampleRate);
     uint32_t ReadFeedbackStream(FeedbackStreamHandle handle, float* out, uint32_t n);
+    // The block of a stream within the slot's count; null otherwise. It lives as long as the manager.
+    StreamDataBlock* GetFeedbackStreamBlock(FeedbackStreamHandle handle);
     size_t GetFeedbackStreamCount(uint32_t slot) const
     {
-        return slot < kSlotPositions ? mFeedbackStreams[slot].size() : 0;
+        return slot < kSlotPositions ? mFeedbackStreamCounts[slot] : 0;
     }
     // Empties one slot position's queues; frees what they hold. Never throws.
     void ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept;
@@ -279,7 +281,9 @@ private:
     // Stamps ParamMessage::mSequence (message thread and preset loader).
     std::atomic<uint32_t> mNextSequence{0};
     std::array<std::atomic<bool>, kSlotPositions> mParamOutputOverflow{};
-    std::array<std::vector<FeedbackStreamBuffer>, kSlotPositions> mFeedbackStreams;
+    // Grows only: blocks stay where they are until the manager goes.
+    std::array<std::vector<std::unique_ptr<FeedbackStreamBuffer>>, kSlotPositions> mFeedbackStreams;
+    std::array<uint32_t, kSlotPositions> mFeedbackStreamCounts{};
     // Scratch of the mapping evaluation (reserved for 1024 entries each; the cache holds no lists).
     std::vector<std::pair<int32_t, float>> mMappingBaseValues;
     std::vector<std::pair<int32_t, float>> mMappingChanges;

@@ -449,6 +449,24 @@ TEST(ProcessDataManager, FeedbackStreamsAreSizedForTheirRate)
     EXPECT_EQ(manager.ReadFeedbackStream({0, 5}, out, 4), 0u);
 }
 
+TEST(ProcessDataManager, AStreamBlockStaysWhereItIsWhileTheManagerLives)
+{
+    ProcessDataManager manager;
+    manager.SetFeedbackStreamCount(0, 2, 44100.0f);
+    Vellmar::StreamDataBlock* first = manager.GetFeedbackStreamBlock({0, 1});
+    ASSERT_NE(first, nullptr);
+    // Fewer streams, then more: a view that kept the address still reads the same block.
+    manager.SetFeedbackStreamCount(0, 1, 44100.0f);
+    EXPECT_EQ(manager.GetFeedbackStreamBlock({0, 1}), nullptr);
+    EXPECT_EQ(manager.GetFeedbackStreamCount(0), 1u);
+    manager.SetFeedbackStreamCount(0, 40, 48000.0f);
+    EXPECT_EQ(manager.GetFeedbackStreamBlock({0, 1}), first);
+    EXPECT_EQ(first->Rate(), 48000.0f);
+    float out[2];
+    EXPECT_EQ(first->Read(out, 2), 0u);
+    EXPECT_EQ(manager.GetFeedbackStreamBlock({ProcessDataManager::kSlotPositions, 0}), nullptr);
+}
+
 TEST(ProcessDataManager, PlayedNotesLightTheirSlotsKeyboardAndTheMainKeyboard)
 {
     HostPath path(testengines::ThreeProcessors());

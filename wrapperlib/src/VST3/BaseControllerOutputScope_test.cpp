@@ -1,0 +1,107 @@
+// The product's output stream: the engine's output reaches the block its
+// stream parameter names, through the host's process call and without a heap
+// call; presets and the host state leave the address alone.
+#include "wrapperlib/src/PresetTestController_test.h"
+#include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+
+#include "basictools/stream/StreamDataBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace presettest;
+
+namespace {
+
+const Vellmar::StreamDataBlock* ScopeBlock(Fixture& f)
+{
+    const ::ParamValue& value =
+        f.controller->GetParameterRegistry()->GetParamInterface(ProductParamId("OutputScope")).GetValue();
+    return Vellmar::StreamDataBlock::FromData(value.GetData(), value.GetSize());
+}
+
+// 8 bytes naming no block of this instance.
+std::string ForgedAddress()
+{
+    const uint64_t forged = 0x5000;
+    return std::string(reinterpret_cast<const char*>(&forged), sizeof forged);
+}
+
+} // namespace
+
+TEST(BaseControllerOutputScope, TheEnginesOutputReachesTheStreamBlockWithoutAHeapCall)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    f.StartProcessing(256);
+    Vellmar::StreamDataBlock* block = f.controller->GetProcessDataManager()->GetFeedbackStreamBlock({0, 0});
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(ScopeBlock(f), block) << "the parameter names stream 0's block";
+    EXPECT_EQ(block->Rate(), 48000.0f);
+
+    f.controller->SendComputerKeyboardNote(57, true, true);
+    for (int i = 0; i < 4; ++i)
+        f.ProcessBlock();
+    std::vector<float> mix;
+    mix.reserve(4 * f.left.size());
+    uint64_t allocations = 0;
+    {
+        testsupport::ScopedAllocationCheck check(testsupport::AllocationScope::ThisThread);
+        for (int i = 4; i < 20; ++i) {
+            f.ProcessBlock();
+            if (i >= 16)
+                for (size_t s = 0; s < f.left.size(); ++s)
+                    mix.push_back(0.5f * (f.left[s] + f.right[s]));
+        }
+        allocations = check.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+
+    // The last four blocks' mix is the last 1024 values of the stream.
+    std::vector<float> streamed(20 * 256);
+    const uint64_t got = block->Read(streamed.data(), streamed.size());
+    ASSERT_EQ(got, 20u * 256u);
+    float peak = 0.0f, largestDifference = 0.0f;
+    for (size_t s = 0; s < mix.size(); ++s) {
+        peak = std::max(peak, std::fabs(mix[s]));
+        largestDifference = std::max(largestDifference, std::fabs(mix[s] - streamed[16 * 256 + s]));
+    }
+    EXPECT_GT(peak, 0.01f) << "the held note sounds";
+    EXPECT_EQ(largestDifference, 0.0f);
+}
+
+TEST(BaseControllerOutputScope, PresetsAndTheHostStateLeaveTheStreamAddressAlone)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    f.StartProcessing(256);
+    const Vellmar::StreamDataBlock* bound = ScopeBlock(f);
+    ASSERT_NE(bound, nullptr);
+
+    // A preset naming the parameter (in place of the default that a preset
+    // without it gave: an empty address, the scope stopped at every load).
+    Dz::PresetData preset;
+    preset.id.name = "Forged";
+    preset.id.bankName = "Tests";
+    preset.id.instrumentId = kProductInstrumentId;
+    preset.strings["OutputScope"] = ForgedAddress();
+    Dz::PresetLoadRequest request;
+    request.async = false;
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(preset, request));
+    EXPECT_EQ(ScopeBlock(f), bound);
+
+    Dz::PresetData plain;
+    plain.id = preset.id;
+    plain.id.name = "Plain";
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(plain, request));
+    EXPECT_EQ(ScopeBlock(f), bound);
+
+    // The host's state.
+    Dz::PresetData state = preset;
+    f.controller->setStateFromPresetData(state, true);
+    EXPECT_EQ(ScopeBlock(f), bound);
+}
