@@ -75,6 +75,7 @@
 #include "duvezezorizido/src/widgets/panels/WindowResizerButton.h"
 #include "duvezezorizido/src/widgets/rolls/PianoRoll.h"
 #include "duvezezorizido/src/widgets/rolls/Scales.h"
+#include "duvezezorizido/src/widgets/rolls/SyncedTimeRuler.h"
 #include "duvezezorizido/src/widgets/rolls/TimeRuler.h"
 #include "duvezezorizido/src/widgets/rolls/VelocityRollWithFloatParams.h"
 #include "duvezezorizido/src/widgets/selectors/KeyboardSelector.h"
@@ -271,6 +272,7 @@ void RegisterCommonWidgets()
     registry.Register({"filedroptarget"}, CreateWidgetFromNode<FileDropTarget>);
     registry.Register({"liveclock"}, CreateWidgetFromNode<LiveClock>);
     registry.Register({"timeruler"}, CreateWidgetFromNode<TimeRuler>);
+    registry.Register({"syncedtimeruler"}, CreateWidgetFromNode<SyncedTimeRuler>);
     registry.Register({"undosystemdisplay"}, CreateWidgetFromNode<UndoSystemDisplay>);
     registry.Register({"undosystemdisplaylist"}, CreateWidgetFromNode<UndoSystemDisplayList>);
     // Decorations, tips, cursors and text layouts
