@@ -79,6 +79,7 @@
 #include "duvezezorizido/src/widgets/rolls/TimeRuler.h"
 #include "duvezezorizido/src/widgets/rolls/VelocityRollWithFloatParams.h"
 #include "duvezezorizido/src/widgets/samples/SampleLoader.h"
+#include "duvezezorizido/src/widgets/samples/SampleWaveformViewer.h"
 #include "duvezezorizido/src/widgets/selectors/KeyboardSelector.h"
 #include "duvezezorizido/src/widgets/selectors/RangeSelector.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/DoubleSlider.h"
@@ -275,6 +276,7 @@ void RegisterCommonWidgets()
     registry.Register({"timeruler"}, CreateWidgetFromNode<TimeRuler>);
     registry.Register({"syncedtimeruler"}, CreateWidgetFromNode<SyncedTimeRuler>);
     registry.Register({"sampleloader"}, CreateWidgetFromNode<SampleLoader>);
+    registry.Register({"samplewaveformviewer"}, CreateWidgetFromNode<SampleWaveformViewer>);
     registry.Register({"undosystemdisplay"}, CreateWidgetFromNode<UndoSystemDisplay>);
     registry.Register({"undosystemdisplaylist"}, CreateWidgetFromNode<UndoSystemDisplayList>);
     // Decorations, tips, cursors and text layouts

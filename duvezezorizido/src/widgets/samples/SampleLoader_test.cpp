@@ -3,10 +3,9 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
+#include "duvezezorizido/src/widgets/samples/SampleFileTestSupport_test.h"
 
 #include "basictools/testing/TestSupport.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
@@ -51,29 +50,6 @@ struct LoaderSamplesManager : ISamplesManager
     uint32_t resolveCode = kSampleSuccess;
 };
 
-// The audio-file reader of these tests: JUCE's WAV reader.
-class LoaderWavReader : public ISampleFileReader
-{
-public:
-    bool Open(const std::string& path, SampleFileFacts& facts) override
-    {
-        Close();
-        reader.reset(juce::WavAudioFormat().createReaderFor(juce::File(path).createInputStream().release(), true));
-        if (!reader)
-            return false;
-        facts.frames = reader->lengthInSamples;
-        facts.sampleRate = static_cast<int32_t>(reader->sampleRate);
-        facts.channels = static_cast<int32_t>(reader->numChannels);
-        return true;
-    }
-    bool ReadChannels(std::vector<float>&, std::vector<float>&) override { return false; }
-    void Close() override { reader.reset(); }
-    std::string LastErrorText() override { return "not a WAV file"; }
-
-private:
-    std::unique_ptr<juce::AudioFormatReader> reader;
-};
-
 // A loader of sample parameter 3 with the short name in the 16-byte data
 // parameter 4, built beside the editor's popup; WAV files in a temporary
 // folder.
@@ -85,7 +61,7 @@ struct LoaderFixture
     {
         tree.parameters.params[4].data.emplace(16, 'x');
         tree.builder.shared.samplesManager = &manager;
-        tree.builder.shared.sampleFileReaders = [] { return std::make_unique<LoaderWavReader>(); };
+        tree.builder.shared.sampleFileReaders = [] { return std::make_unique<samplestest::WavReader>(); };
         error = tree.Build(false);
         if (!error.empty())
             return;
@@ -105,13 +81,7 @@ struct LoaderFixture
     // A silent mono WAV file of that many frames at 10 kHz.
     std::string WriteWav(const std::string& name, int frames)
     {
-        const juce::File file(folder.path + "/" + name);
-        std::unique_ptr<juce::AudioFormatWriter> writer(
-            juce::WavAudioFormat().createWriterFor(file.createOutputStream().release(), 10000.0, 1, 16, {}, 0));
-        juce::AudioBuffer<float> silence(1, frames);
-        silence.clear();
-        writer->writeFromAudioSampleBuffer(silence, 0, frames);
-        return file.getFullPathName().toStdString();
+        return samplestest::WriteWav(folder.path + "/" + name, std::vector<float>(static_cast<size_t>(frames)), 10000.0);
     }
     void Call(const std::string& slot, const std::string& path)
     {
