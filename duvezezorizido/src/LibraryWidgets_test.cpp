@@ -24,7 +24,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "modulation_drag_source_display", "combobox-popup", "browsercombobox", "multisegment",
                             "timeruler", "keyboard", "pianoruler", "soft-keyboard", "eight-positions-keyboard", "vumeter",
                             "softvumeter", "imagevumeter",
-                            "syncedtimeruler", "sampleloader", "samplewaveformviewer",
+                            "syncedtimeruler", "sampleloader", "samplewaveformviewer", "zoomruler",
                             "voicemodulator"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
@@ -35,7 +35,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 172);
+    EXPECT_EQ(created, 173);
 }
 
 } // namespace

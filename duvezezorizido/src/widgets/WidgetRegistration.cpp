@@ -78,6 +78,7 @@
 #include "duvezezorizido/src/widgets/rolls/SyncedTimeRuler.h"
 #include "duvezezorizido/src/widgets/rolls/TimeRuler.h"
 #include "duvezezorizido/src/widgets/rolls/VelocityRollWithFloatParams.h"
+#include "duvezezorizido/src/widgets/rolls/ZoomRuler.h"
 #include "duvezezorizido/src/widgets/samples/SampleLoader.h"
 #include "duvezezorizido/src/widgets/samples/SampleWaveformViewer.h"
 #include "duvezezorizido/src/widgets/selectors/KeyboardSelector.h"
@@ -276,6 +277,7 @@ void RegisterCommonWidgets()
     registry.Register({"timeruler"}, CreateWidgetFromNode<TimeRuler>);
     registry.Register({"syncedtimeruler"}, CreateWidgetFromNode<SyncedTimeRuler>);
     registry.Register({"sampleloader"}, CreateWidgetFromNode<SampleLoader>);
+    registry.Register({"zoomruler"}, CreateWidgetFromNode<ZoomRuler>);
     registry.Register({"samplewaveformviewer"}, CreateWidgetFromNode<SampleWaveformViewer>);
     registry.Register({"undosystemdisplay"}, CreateWidgetFromNode<UndoSystemDisplay>);
     registry.Register({"undosystemdisplaylist"}, CreateWidgetFromNode<UndoSystemDisplayList>);
