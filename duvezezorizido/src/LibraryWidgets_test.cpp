@@ -25,6 +25,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "timeruler", "keyboard", "pianoruler", "soft-keyboard", "eight-positions-keyboard", "vumeter",
                             "softvumeter", "imagevumeter",
                             "syncedtimeruler", "sampleloader", "samplewaveformviewer", "zoomruler",
+                            "organ-wavedrawer",
                             "voicemodulator"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
@@ -35,7 +36,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 173);
+    EXPECT_EQ(created, 174);
 }
 
 } // namespace

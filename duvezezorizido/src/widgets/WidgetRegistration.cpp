@@ -20,6 +20,7 @@
 #include "duvezezorizido/src/widgets/comboboxes/ComboboxCustom.h"
 #include "duvezezorizido/src/widgets/comboboxes/LocalPresetComboboxBrowser.h"
 #include "duvezezorizido/src/widgets/comboboxes/SCList.h"
+#include "duvezezorizido/src/widgets/drawbars/OrganWaveDrawer.h"
 #include "duvezezorizido/src/widgets/envelopes/ADSREnvelope.h"
 #include "duvezezorizido/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 #include "duvezezorizido/src/widgets/envelopes/CurveEditor.h"
@@ -279,6 +280,7 @@ void RegisterCommonWidgets()
     registry.Register({"sampleloader"}, CreateWidgetFromNode<SampleLoader>);
     registry.Register({"zoomruler"}, CreateWidgetFromNode<ZoomRuler>);
     registry.Register({"samplewaveformviewer"}, CreateWidgetFromNode<SampleWaveformViewer>);
+    registry.Register({"organ-wavedrawer"}, CreateWidgetFromNode<OrganWaveDrawer>);
     registry.Register({"undosystemdisplay"}, CreateWidgetFromNode<UndoSystemDisplay>);
     registry.Register({"undosystemdisplaylist"}, CreateWidgetFromNode<UndoSystemDisplayList>);
     // Decorations, tips, cursors and text layouts
