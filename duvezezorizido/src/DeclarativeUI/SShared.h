@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ComponentTemplate.h"
 #include "duvezezorizido/src/DeclarativeUI/IMidiAssignmentLookup.h"
 #include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
+#include "duvezezorizido/src/widgets/samples/ISampleFileReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,11 +25,8 @@ class ISmartComponentListener;
 class ParamTooltipManager;
 class TextTooltipManager;
 class MultiSampleMemory;
+class ISamplesManager;
 } // namespace Vellmar::DuveZezorizIdo
-
-namespace Vellmar::WrapperLib {
-class SamplesManager;
-} // namespace Vellmar::WrapperLib
 
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 
@@ -172,7 +170,10 @@ public:
     SmartComponent* tooltipDisplay = nullptr;
     ParamTooltipManager* paramTooltipManager = nullptr;
     TextTooltipManager* tooltipManager = nullptr;
-    WrapperLib::SamplesManager* samplesManager = nullptr;
+    // The editor's samples manager (the slot's); null without one.
+    ISamplesManager* samplesManager = nullptr;
+    // Readers of audio files for the sample widgets; empty without any.
+    SampleFileReaderFactory sampleFileReaders;
     std::map<std::string, const xml_tools::Node*> predefinedStyles;
     // Named widgets of the build; a null entry counts as absent.
     std::unordered_map<std::string, SmartComponent*> components;

@@ -238,7 +238,7 @@ std::unique_ptr<LocalPresetManager> LocalPresetManager::Create(const xml_tools::
 
     manager->SetPrioritaryIndex(std::atoi(text(ActionNames::kPrioritaryParam).c_str()));
     if (shared.samplesManager != nullptr)
-        manager->SetSamplesRoot(static_cast<ISamplesManager*>(shared.samplesManager)->GetSamplesFolder());
+        manager->SetSamplesRoot(shared.samplesManager->GetSamplesFolder());
     return manager;
 }
 

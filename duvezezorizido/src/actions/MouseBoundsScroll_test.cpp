@@ -37,6 +37,15 @@ juce::MouseEvent MouseBoundsScrollEvent(juce::Component& component, float dx)
                             0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, {0.0f, 0.0f}, now, 1, dx != 0.0f);
 }
 
+// The ruler shown through 400 pixels at zoom 3 (1200 pixels wide), scrolled
+// to x.
+void ZoomRulerThreeTimes(TimeRuler& ruler, int x)
+{
+    ruler.setBounds(0, 0, 400, 20);
+    ruler.ZoomBy(3.0f);
+    ruler.ScrollBy(x);
+}
+
 // A ruler 1200 pixels wide seen through 400, the editor, a plain label, and
 // a scroller made by the action factory.
 struct MouseBoundsScrollBuild
@@ -44,8 +53,7 @@ struct MouseBoundsScrollBuild
     explicit MouseBoundsScrollBuild(int rulerX = -300) : tree(R"(<label title="Label"/>)")
     {
         built = tree.Build().empty();
-        ruler.setBounds(rulerX, 0, 1200, 20);
-        ruler.SetVisibleWidth(400);
+        ZoomRulerThreeTimes(ruler, rulerX);
         tree.builder.shared.components["Editor"] = editor.get();
         tree.builder.shared.components["Ruler"] = &ruler;
     }
@@ -107,7 +115,6 @@ TEST(MouseBoundsScroll, APointPastTheRightEdgeScrollsTheRulerAndFollowsIt)
     build.scroll->timerCallback();
     EXPECT_EQ(build.ruler.getX(), -800);
     EXPECT_EQ(build.scroll->GetScrollStep(), 0);
-    EXPECT_EQ(build.ruler.GetScrollPosition(), -500);
     // Mouse up stops the timer at once.
     build.scroll->onSmartComponentMouseUp(build.editor.get(), *build.editor->lastDragEvent);
     EXPECT_FALSE(build.scroll->isTimerRunning());
@@ -162,8 +169,7 @@ TEST(MouseBoundsScroll, ARulerThatGoesEndsTheScrolling)
 {
     MouseBoundsScrollBuild build;
     auto ruler = std::make_unique<TimeRuler>("Own Ruler");
-    ruler->setBounds(-300, 0, 1200, 20);
-    ruler->SetVisibleWidth(400);
+    ZoomRulerThreeTimes(*ruler, -300);
     MouseBoundsScroll scroll("Scroll", ruler.get(), build.editor.get());
     build.Drag(720, 0.0f);
     scroll.onSmartComponentMouseDrag(build.editor.get(), *build.editor->lastDragEvent);

@@ -24,6 +24,7 @@
 #include "duvezezorizido/src/widgets/comboboxes/ComboboxCustom.h"
 #include "duvezezorizido/src/widgets/comboboxes/LocalPresetComboboxBrowser.h"
 #include "duvezezorizido/src/widgets/comboboxes/SCList.h"
+#include "duvezezorizido/src/widgets/drawbars/OrganWaveDrawer.h"
 #include "duvezezorizido/src/widgets/envelopes/ADSREnvelope.h"
 #include "duvezezorizido/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 #include "duvezezorizido/src/widgets/envelopes/CurveEditor.h"
@@ -88,8 +89,12 @@
 #include "duvezezorizido/src/widgets/panels/WindowResizerButton.h"
 #include "duvezezorizido/src/widgets/rolls/PianoRoll.h"
 #include "duvezezorizido/src/widgets/rolls/Scales.h"
+#include "duvezezorizido/src/widgets/rolls/SyncedTimeRuler.h"
 #include "duvezezorizido/src/widgets/rolls/TimeRuler.h"
 #include "duvezezorizido/src/widgets/rolls/VelocityRollWithFloatParams.h"
+#include "duvezezorizido/src/widgets/rolls/ZoomRuler.h"
+#include "duvezezorizido/src/widgets/samples/SampleLoader.h"
+#include "duvezezorizido/src/widgets/samples/SampleWaveformViewer.h"
 #include "duvezezorizido/src/widgets/selectors/KeyboardSelector.h"
 #include "duvezezorizido/src/widgets/selectors/RangeSelector.h"
 #include "duvezezorizido/src/widgets/sequencers/StepSequencer.h"
@@ -328,6 +333,11 @@ void RegisterCommonWidgets()
     registry.Register({"filedroptarget"}, CreateWidgetFromNode<FileDropTarget>);
     registry.Register({"liveclock"}, CreateWidgetFromNode<LiveClock>);
     registry.Register({"timeruler"}, CreateWidgetFromNode<TimeRuler>);
+    registry.Register({"syncedtimeruler"}, CreateWidgetFromNode<SyncedTimeRuler>);
+    registry.Register({"sampleloader"}, CreateWidgetFromNode<SampleLoader>);
+    registry.Register({"zoomruler"}, CreateWidgetFromNode<ZoomRuler>);
+    registry.Register({"samplewaveformviewer"}, CreateWidgetFromNode<SampleWaveformViewer>);
+    registry.Register({"organ-wavedrawer"}, CreateWidgetFromNode<OrganWaveDrawer>);
     registry.Register({"undosystemdisplay"}, CreateWidgetFromNode<UndoSystemDisplay>);
     registry.Register({"undosystemdisplaylist"}, CreateWidgetFromNode<UndoSystemDisplayList>);
     // Decorations, tips, cursors and text layouts

@@ -20,19 +20,6 @@ BOOST_CLASS_TRACKING(Vellmar::DuveZezorizIdo::ISamplesManager::AudioSample, boos
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
-const std::array<const char*, 11> kErrorTexts = {
-    "Success",
-    "Internal error",
-    "Indexer not found",
-    "Path not found in indexer",
-    "Path doesn't exist on filesystem",
-    "Invalid folder path format",
-    "File not found on filesystem",
-    "Invalid filename format",
-    "Invalid node dependency",
-    "Empty sample",
-    "Path to sample file is too long",
-};
 
 // Length of the longest prefix of at most limit bytes that does not end
 // inside a multi-byte UTF-8 character.
@@ -47,11 +34,6 @@ size_t WholeCharacterPrefix(const std::string& text, size_t limit)
     return length;
 }
 } // namespace
-
-std::string GetSamplesManagerErrorText(uint32_t code)
-{
-    return code < kErrorTexts.size() ? kErrorTexts[code] : std::string();
-}
 
 ISamplesManager::AudioSample::AudioSample(const std::string& text, int32_t sampleState)
     : state(sampleState)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,7 +26,24 @@ enum SamplesManagerError : uint32_t
 };
 
 // "Success" ... "Path to sample file is too long"; empty for any other code.
-std::string GetSamplesManagerErrorText(uint32_t code);
+// Inline, so that the editor library's widgets need no more than this header.
+inline std::string GetSamplesManagerErrorText(uint32_t code)
+{
+    static constexpr const char* kTexts[] = {
+        "Success",
+        "Internal error",
+        "Indexer not found",
+        "Path not found in indexer",
+        "Path doesn't exist on filesystem",
+        "Invalid folder path format",
+        "File not found on filesystem",
+        "Invalid filename format",
+        "Invalid node dependency",
+        "Empty sample",
+        "Path to sample file is too long",
+    };
+    return code < std::size(kTexts) ? kTexts[code] : std::string();
+}
 
 // The editor's view of a samples manager, and the record that names one sample
 // file. Message thread.

@@ -8,6 +8,7 @@
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/SamplesManager.h"
+#include "wrapperlib/src/Params/SndfileSampleFileReader.h"
 #include "wrapperlib/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
@@ -244,6 +245,7 @@ bool BaseController::LoadMainGui(bool checkCase)
     builder.performanceManager = mPerformanceManager.get();
     builder.shared.standaloneHost = IsStandaloneHost();
     builder.shared.samplesManager = mSlotRecords[0].mSamplesManager.get();
+    builder.shared.sampleFileReaders = WrapperLib::SndfileSampleFileReader::Factory();
     const bool result = builder.BuildUI(file, std::string(), std::string(), false, nullptr);
     if (!result)
         CLog::Log("gui", 4, "[XML] Error on parse file ", file, " : ", builder.lastError);

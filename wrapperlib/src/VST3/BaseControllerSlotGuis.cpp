@@ -5,6 +5,8 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
+#include "wrapperlib/src/Params/SamplesManager.h"
+#include "wrapperlib/src/Params/SndfileSampleFileReader.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 
@@ -182,6 +184,7 @@ bool BaseController::BuildSlotGui(int slot, const std::string& instrumentName, b
     builder.performanceManager = mPerformanceManager.get();
     builder.shared.standaloneHost = IsStandaloneHost();
     builder.shared.samplesManager = mSlotRecords[index].mSamplesManager.get();
+    builder.shared.sampleFileReaders = WrapperLib::SndfileSampleFileReader::Factory();
     builder.SetBuildFlags(2u);
     auto& images = DuveZezorizIdo::VellmarImageManager::GetInstance();
     images.enabled = checkCase;

@@ -204,7 +204,7 @@ std::unique_ptr<MiniPresetManager> MiniPresetManager::Create(const xml_tools::No
                                                        shared.parameterControllerGenerator, ids,
                                                        shared.rootComponent);
     if (shared.samplesManager)
-        manager->SetSamplesFolder(static_cast<ISamplesManager*>(shared.samplesManager)->GetSamplesFolder());
+        manager->SetSamplesFolder(shared.samplesManager->GetSamplesFolder());
     const auto readBool = [&](const char* attribute, bool defaultValue) {
         return GetNodeAttributeAsBool(attribute, node, nullptr, defaultValue, shared.numericConstants);
     };
