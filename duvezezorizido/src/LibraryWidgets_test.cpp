@@ -29,7 +29,8 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "voicemodulator",
                             "basiccurveeditor", "modulation-curve", "step-sequencer", "ribbon", "histogram",
                             "paramdata-functioneditor", "rhythmic-pattern-editor",
-                            "browsablevelocityeditor", "velocitycurveeditor", "param-eq"}) {
+                            "browsablevelocityeditor", "velocitycurveeditor", "param-eq",
+                            "grainshapescreen", "trancegateshapescreen"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -39,7 +40,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 184);
+    EXPECT_EQ(created, 186);
 }
 
 } // namespace
