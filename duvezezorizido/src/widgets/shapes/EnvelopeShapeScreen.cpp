@@ -31,6 +31,21 @@ int ShapeOrderItem(const std::string& text)
     return error == std::errc() ? value : 0;
 }
 
+// The fill is translucent: blended over what lies below, the blend state
+// restored afterwards.
+struct ShapeBlendScope
+{
+    ShapeBlendScope()
+    {
+        glPushAttrib(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    ~ShapeBlendScope() { glPopAttrib(); }
+    ShapeBlendScope(const ShapeBlendScope&) = delete;
+    ShapeBlendScope& operator=(const ShapeBlendScope&) = delete;
+};
+
 const std::vector<std::string>& EnvelopeRoleNames()
 {
     static const std::vector<std::string> names = {"env-type", "env-param", "env-param-cont"};
@@ -160,17 +175,18 @@ void EnvelopeShapeScreen::RenderOwnOpenGL()
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         const float top = margin + usableHeight;
+        const ShapeBlendScope blending;
         GLLineRenderer::ForEachPoint(fillPolygon, [&] {
             OpenGLHelpers::DrawGradientStrip({{0.0f, top}, {width, top}}, colour.withAlpha(fillAlpha),
                                              {{0.0f, margin}, {width, margin}}, colour.withAlpha(uint8_t{0}));
         });
-        if (curveStrip.empty())
-            return;
-        glColor4f(colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), colour.getFloatAlpha());
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(2, GL_FLOAT, 0, curveStrip.data());
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(curveStrip.size() / 2));
-        glDisableClientState(GL_VERTEX_ARRAY);
+        if (!curveStrip.empty()) {
+            glColor4f(colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), colour.getFloatAlpha());
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glVertexPointer(2, GL_FLOAT, 0, curveStrip.data());
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(curveStrip.size() / 2));
+            glDisableClientState(GL_VERTEX_ARRAY);
+        }
     } catch (const std::exception& error) {
         CLog::Log("gui", 4, "EnvelopeShapeScreen ", GetComponentName(), ": ", error.what());
     }
