@@ -62,6 +62,8 @@ TEST(EnvelopeShapeScreen, AVerticalDragEditsTheControlBySixHundredPixelsARange)
         tree.Show();
         DragShape(tree, 50, 60, row.dx, row.dy);
         EXPECT_NEAR(tree.Param(3).value, row.end, 1e-5f);
+        // The release puts the pointer back where the press was.
+        EXPECT_EQ(juce::Desktop::getMousePosition(), tree.root.localPointToGlobal(juce::Point<int>(50, 60)));
         EXPECT_FALSE(tree.Param(3).writes.empty());
         // The displayed amount and the type are left to the model.
         EXPECT_TRUE(tree.Param(2).writes.empty());
