@@ -30,7 +30,8 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "basiccurveeditor", "modulation-curve", "step-sequencer", "ribbon", "histogram",
                             "paramdata-functioneditor", "rhythmic-pattern-editor",
                             "browsablevelocityeditor", "velocitycurveeditor", "param-eq",
-                            "syncedtimeruler", "sampleloader", "samplewaveformviewer", "zoomruler", "organ-wavedrawer"}) {
+                            "syncedtimeruler", "sampleloader", "samplewaveformviewer", "zoomruler", "organ-wavedrawer",
+                            "grainshapescreen", "trancegateshapescreen"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -40,7 +41,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 192);
+    EXPECT_EQ(created, 194);
 }
 
 } // namespace

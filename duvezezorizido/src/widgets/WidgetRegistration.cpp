@@ -98,6 +98,8 @@
 #include "duvezezorizido/src/widgets/selectors/KeyboardSelector.h"
 #include "duvezezorizido/src/widgets/selectors/RangeSelector.h"
 #include "duvezezorizido/src/widgets/sequencers/StepSequencer.h"
+#include "duvezezorizido/src/widgets/shapes/GrainShapeScreen.h"
+#include "duvezezorizido/src/widgets/shapes/TranceGateShapeScreen.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/DoubleSlider.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/GraduationComponent.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/HoverableSlider.h"
@@ -383,6 +385,9 @@ void RegisterCommonWidgets()
     registry.Register({"pianoruler"}, DeclarativeUI::CreateWidgetFromName<PianoRuler>);
     registry.Register({"soft-keyboard"}, CreateWidgetFromNode<SoftKeyboard>);
     registry.Register({"eight-positions-keyboard"}, CreateWidgetFromNode<EightPositionsKeyboard>);
+    // Envelope shape screens
+    registry.Register({"grainshapescreen"}, CreateWidgetFromNode<GrainShapeScreen>);
+    registry.Register({"trancegateshapescreen"}, CreateWidgetFromNode<TranceGateShapeScreen>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
