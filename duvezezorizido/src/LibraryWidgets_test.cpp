@@ -26,6 +26,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "softvumeter", "imagevumeter",
                             "velocityviewer", "waveformdisplay", "param-label", "spinner",
                             "circular-bands-view",
+                            "filterscreen_comb",
                             "voicemodulator",
                             "basiccurveeditor", "modulation-curve", "step-sequencer", "ribbon", "histogram",
                             "paramdata-functioneditor", "rhythmic-pattern-editor",
@@ -39,7 +40,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 184);
+    EXPECT_EQ(created, 185);
 }
 
 } // namespace
