@@ -333,10 +333,11 @@ void IFilterScreen::PaintGeometry(juce::Graphics& g)
 
 void IFilterScreen::RenderOwnOpenGL()
 {
-    RenderContext* context = GetRenderContext();
-    IOpenGLRenderer* gl = context != nullptr ? context->openGL : nullptr;
-    if (gl == nullptr)
+    const RenderContext* context = GetRenderContext();
+    if (context == nullptr)
         return;
+    // The renderer is needed by the glow only.
+    IOpenGLRenderer* gl = context->openGL;
     const juce::Colour curve = CurveColour();
     RebuildCurveIfNeeded();
     const float right = 2.0f * static_cast<float>(getWidth());
@@ -373,7 +374,7 @@ void IFilterScreen::RenderOwnOpenGL()
         glEnd();
     });
     const float scale = GetScale();
-    if (drawGlow) {
+    if (drawGlow && gl != nullptr) {
         glow.sigma = 8.0f * scale;
         glow.glowMultiplier = 1.0f;
         glow.BlurHorizontal(gl, {0.0f, 0.0f, right, height}, [&] {
