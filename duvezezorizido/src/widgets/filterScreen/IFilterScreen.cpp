@@ -15,12 +15,9 @@
 #include <exception>
 
 namespace Vellmar::DuveZezorizIdo {
-
-using namespace juce::gl;
-
 namespace {
 
-constexpr float kPhaseLimit = 3.2986722f; // 1.05 pi
+constexpr float kFilterScreenPhaseLimit = 3.2986722f; // 1.05 pi
 
 std::vector<std::string> FilterScreenRoles(const std::vector<std::string>& derived)
 {
@@ -62,7 +59,7 @@ IFilterScreen::IFilterScreen(const std::string& name, DeclarativeUI::IParameterC
     : SmartComponent(name),
       IViewControlledWithParamList(generator, this, FilterScreenRoles(derivedRoles), paramIds, titles),
       magnitudeAxis(FilterScreenLinear(-80.0f, 60.0f)),
-      phaseAxis(FilterScreenLinear(-kPhaseLimit, kPhaseLimit))
+      phaseAxis(FilterScreenLinear(-kFilterScreenPhaseLimit, kFilterScreenPhaseLimit))
 {
     openGLRendered = true;
     resonanceMapping = MappingOfRoles(kResonanceCont, kResonance);
@@ -333,6 +330,7 @@ void IFilterScreen::PaintGeometry(juce::Graphics& g)
 
 void IFilterScreen::RenderOwnOpenGL()
 {
+    using namespace juce::gl;
     const RenderContext* context = GetRenderContext();
     if (context == nullptr)
         return;
