@@ -97,7 +97,8 @@ void IFilterScreen::ReadAttributes(const xml_tools::Node* node, DeclarativeUI::S
     const float maxHz = FilterScreenFloat("freq-max", node, style, 20000.0f, shared);
     const float minHz = FilterScreenFloat("freq-min", node, style, 20.0f, shared);
     frequencyAxis = LogFrequencyAxis(minHz, maxHz);
-    const bool defaultCutoff = GetNodeAttributeAsBool("default-cutoff-mapping", node, style, false, shared.numericConstants);
+    const bool defaultCutoff =
+        GetNodeAttributeAsBool("default-cutoff-mapping", node, style, false, shared.numericConstants);
     lineThickness = FilterScreenFloat("line-thickness", node, style, 4.0f, shared);
     fillAlpha = FilterScreenFloat("pretty-alpha-amount", node, style, 0.4f, shared);
     fillColour =
@@ -409,7 +410,8 @@ void IFilterScreen::StepDrag(int32_t paramId, int delta)
     if (paramId == -1)
         return;
     try {
-        const double value = std::clamp(static_cast<double>(ReadNormalized(paramId)) + delta * kDragSensitivity, 0.0, 1.0);
+        const double value =
+            std::clamp(static_cast<double>(ReadNormalized(paramId)) + delta * kDragSensitivity, 0.0, 1.0);
         SetParamValueById(paramId, value, true);
     } catch (const std::exception& error) {
         CLog::Log("gui", 4, "[IFilterScreen] ", GetComponentName(), ": ", error.what());
