@@ -26,6 +26,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "softvumeter", "imagevumeter", "oscilloscope", "streamfeedbacktracer", "env-follower-visualizer",
                             "velocityviewer", "waveformdisplay", "param-label", "spinner",
                             "circular-bands-view",
+                            "filterscreen_comb",
                             "voicemodulator",
                             "basiccurveeditor", "modulation-curve", "step-sequencer", "ribbon", "histogram",
                             "paramdata-functioneditor", "rhythmic-pattern-editor",
@@ -41,7 +42,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 194);
+    EXPECT_EQ(created, 195);
 }
 
 } // namespace

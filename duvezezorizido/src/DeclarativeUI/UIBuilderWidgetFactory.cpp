@@ -231,7 +231,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"trancegateshapescreen"}, nullptr}, // TranceGateShapeScreen
     {{"lfoscreen"}, nullptr}, // LfoShapeScreen
     {{"clusterfilterscreen"}, nullptr}, // ClusterFilterScreen
-    {{"combfilterscreen"}, nullptr}, // CombFilterScreen
+    {{"filterscreen_comb"}, nullptr}, // CombFilterScreen
     {{"eqspectrum"}, nullptr}, // EQSpectrum
     {{"formantfilterscreen"}, nullptr}, // FormantFilterScreen
     {{"lofifilterscreen"}, nullptr}, // LoFiFilterScreen

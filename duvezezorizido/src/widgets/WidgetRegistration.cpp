@@ -33,6 +33,7 @@
 #include "duvezezorizido/src/widgets/envelopes/VoiceModulator.h"
 #include "duvezezorizido/src/widgets/equalisers/DeprecatedParamEQ.h"
 #include "duvezezorizido/src/widgets/filled/ActiveFiltersComponent.h"
+#include "duvezezorizido/src/widgets/filterScreen/CombFilterScreen.h"
 #include "duvezezorizido/src/widgets/filled/EditableSmartFilledComponent.h"
 #include "duvezezorizido/src/widgets/filled/SmartFilledTypes.h"
 #include "duvezezorizido/src/widgets/freeroll/FreePianoRoll.h"
@@ -264,6 +265,8 @@ void RegisterCommonWidgets()
     registry.Register({"browsablevelocityeditor"}, CreateWidgetFromNode<BrowsableVelocityEditor>);
     registry.Register({"velocitycurveeditor"}, CreateVelocityCurveEditor);
     registry.Register({"param-eq"}, CreateParamEQ);
+    // Filter response screens
+    registry.Register({"filterscreen_comb"}, CreateWidgetFromNode<CombFilterScreen>);
     // Sliders, knobs and buttons
     registry.Register({"knob", "fader"}, CreateWidgetWithMidi<Slider>);
     registry.Register({"curve-small-view"}, CreateWidgetFromNode<CurveSmallView>);

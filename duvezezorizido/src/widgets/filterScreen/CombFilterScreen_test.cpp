@@ -1,0 +1,458 @@
+#include "duvezezorizido/src/widgets/filterScreen/CombFilterScreen.h"
+
+#include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
+
+#include <gtest/gtest.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// Ids: 1 Freq, 2 Freq_Cont, 3 Gain, 4 Gain_Cont, 5 FeedFwd, 6 Cutoff, 7 Resonance.
+std::string CombDeclarations(bool controls = true)
+{
+    std::string text = R"(<multiple_params title="Freq" param="1"/><multiple_params title="Gain" param="3"/>)"
+                       R"(<multiple_params title="FeedFwd" param="5"/>)";
+    if (controls)
+        text += R"(<multiple_params title="Freq_Cont" param="2"/><multiple_params title="Gain_Cont" param="4"/>)";
+    return text;
+}
+
+// A 300 x 100 comb screen at the root's origin, drawn in software.
+struct CombTree : widgettest::FakeParametersHolder, widgettest::Tree
+{
+    explicit CombTree(const std::string& declarations = CombDeclarations(), const std::string& attributes = "")
+        : widgettest::Tree(R"(<filterscreen_comb title="Comb" x="0" y="0" w="300" h="100" fg-color="#FFFF0000")"
+                           R"( bg-color="#00000000")"
+                           + attributes + ">" + declarations + "</filterscreen_comb>")
+    {
+        builder.shared.parameterControllerGenerator = &parameters;
+        // Freq over 10..1000 Hz, gain over 0..1.
+        parameters.params[1].mapping.emplace(10.0f, 1000.0f, 1, 1.0f);
+        parameters.params[2].mapping.emplace(10.0f, 1000.0f, 1, 1.0f);
+        parameters.params[5].items = {"Feed-back", "Feed-forward"};
+    }
+    CombFilterScreen& screen() { return As<CombFilterScreen>("Comb"); }
+    widgettest::FakeParameter& param(int id) { return parameters.params[id]; }
+    void Set(int id, float value)
+    {
+        param(id).value = value;
+        screen().UpdateViewFromModel(id);
+    }
+    // Press at (x, y) of the root, moves through the points, release, sent to the window.
+    void Drag(int x, int y, const std::vector<juce::Point<int>>& moves)
+    {
+        juce::ComponentPeer* peer = root.getPeer();
+        ASSERT_NE(peer, nullptr);
+        const auto send = [&](int px, int py, bool held) {
+            peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
+                                   {static_cast<float>(px), static_cast<float>(py)},
+                                   held ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier)
+                                        : juce::ModifierKeys(),
+                                   juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                   time += 50);
+        };
+        send(x, y, false);
+        send(x, y, true);
+        for (const juce::Point<int>& p : moves)
+            send(p.x, p.y, true);
+        send(moves.back().x, moves.back().y, false);
+        send(399, 299, false);
+    }
+
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
+
+// A 64 x 64 window with a stencil buffer whose OpenGL thread runs test code;
+// pixels are read back from its back buffer, y up.
+class CombGLWindow : public juce::OpenGLRenderer
+{
+public:
+    static constexpr int kSize = 64;
+
+    CombGLWindow()
+    {
+        juce::OpenGLPixelFormat format;
+        format.stencilBufferBits = 8;
+        context.setPixelFormat(format);
+        context.setRenderer(this);
+        context.setComponentPaintingEnabled(false);
+        context.setContinuousRepainting(false);
+        window.setSize(kSize, kSize);
+        window.addToDesktop(0);
+        window.setVisible(true);
+        context.attachTo(window);
+        WaitFor([this] { return created.load(); });
+    }
+    ~CombGLWindow() override
+    {
+        context.detach();
+        window.removeFromDesktop();
+    }
+    // False when the code did not run.
+    bool Run(const std::function<void()>& code)
+    {
+        std::atomic<bool> done{false};
+        context.executeOnGLThread(
+            [&](juce::OpenGLContext&) {
+                code();
+                done = true;
+            },
+            false);
+        context.triggerRepaint();
+        return WaitFor([&] { return done.load(); });
+    }
+    static void Clear()
+    {
+        using namespace juce::gl;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDrawBuffer(GL_BACK);
+        glReadBuffer(GL_BACK);
+        glUseProgram(0);
+        glViewport(0, 0, kSize, kSize);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    static juce::Colour Pixel(int x, int y)
+    {
+        using namespace juce::gl;
+        juce::uint8 rgba[4] = {};
+        glFinish();
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return juce::Colour(rgba[0], rgba[1], rgba[2], rgba[3]);
+    }
+
+    std::atomic<bool> created{false};
+
+private:
+    bool WaitFor(const std::function<bool()>& condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition() && std::chrono::steady_clock::now() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        return condition();
+    }
+    void newOpenGLContextCreated() override { created = true; }
+    void renderOpenGL() override {}
+    void openGLContextClosing() override {}
+
+    juce::OpenGLContext context;
+    juce::Component window;
+};
+
+double CombDb(float freq, float gain, bool forward, float f)
+{
+    std::vector<float> out(1, 0.0f);
+    CombFilterScreen::CombResponse(freq, gain, forward, {f}, out);
+    return out[0];
+}
+
+TEST(CombFilterScreen, GainOneHalfPeaksAndDipsAtMultiplesAndHalfwayOfTheFrequency)
+{
+    struct Row
+    {
+        bool forward;
+        float f;
+        double db;
+    };
+    const Row rows[] = {
+        {false, 100.0f, 6.0206}, {false, 300.0f, 6.0206}, {false, 50.0f, -3.5218}, {false, 250.0f, -3.5218},
+        {true, 100.0f, 3.5218},  {true, 300.0f, 3.5218},  {true, 50.0f, -6.0206},  {true, 250.0f, -6.0206},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.forward) + " " + std::to_string(row.f));
+        EXPECT_NEAR(CombDb(100.0f, 0.5f, row.forward, row.f), row.db, 1e-3);
+    }
+}
+
+TEST(CombFilterScreen, ParametersReachTheCombThroughTheirMappings)
+{
+    CombTree tree;
+    ASSERT_EQ(tree.Build(), "");
+    tree.Set(1, 0.5f);
+    EXPECT_FLOAT_EQ(tree.screen().GetFreq(), 505.0f);
+    tree.Set(3, 0.5f);
+    EXPECT_FLOAT_EQ(tree.screen().GetGain(), 0.5f);
+    tree.param(5).value = 1.0f;
+    tree.screen().UpdateViewFromModel(5);
+    EXPECT_TRUE(tree.screen().IsFeedForward());
+    tree.param(5).value = 0.0f;
+    tree.screen().UpdateViewFromModel(5);
+    EXPECT_FALSE(tree.screen().IsFeedForward());
+
+    CombTree withQ(CombDeclarations(), R"( with-q="true")");
+    ASSERT_EQ(withQ.Build(), "");
+    withQ.Set(3, 1.0f);
+    EXPECT_FLOAT_EQ(withQ.screen().GetGain(), 0.99f);
+}
+
+TEST(CombFilterScreen, AnUnsupportedTitleRefusesTheScreen)
+{
+    CombTree tree(R"(<multiple_params title="Drive" param="1"/>)");
+    EXPECT_NE(tree.Build(), "");
+}
+
+TEST(CombFilterScreen, TheFrequenciesSpanTheAxisTwoAPixelBelowItsTop)
+{
+    CombTree tree;
+    ASSERT_EQ(tree.Build(), "");
+    const std::vector<float>& f = tree.screen().GetFrequencies();
+    ASSERT_EQ(f.size(), 600u);
+    EXPECT_FLOAT_EQ(f.front(), 20.0f);
+    EXPECT_NEAR(f[300], std::pow(10.0, std::log10(20.0) + 0.5 * 3.0), 1e-2);
+    EXPECT_LT(f.back(), 20000.0f);
+}
+
+TEST(CombFilterScreen, TheCurveFollowsTheResponseOnTheMagnitudeAxis)
+{
+    CombTree tree;
+    ASSERT_EQ(tree.Build(), "");
+    tree.Set(1, 0.0f); // 10 Hz
+    tree.Set(3, 0.5f);
+    tree.screen().RebuildCurveIfNeeded();
+    const auto& points = tree.screen().GetCurvePoints();
+    ASSERT_EQ(points.size(), 600u);
+    const std::vector<float>& f = tree.screen().GetFrequencies();
+    for (const size_t i : {size_t{0}, size_t{123}, size_t{599}}) {
+        const double db = CombDb(10.0f, 0.5f, false, f[i]);
+        EXPECT_NEAR(points[i].y, (db + 80.0) / 140.0 * 100.0, 1e-3);
+    }
+    EXPECT_FALSE(tree.screen().GetCurveStrip().empty());
+    const auto& fill = tree.screen().GetFillPolygon();
+    ASSERT_EQ(fill.size(), 2 * 600u + 6);
+    EXPECT_FLOAT_EQ(fill[fill.size() - 6], 600.0f);
+    EXPECT_FLOAT_EQ(fill.back(), points.front().y);
+}
+
+// Mend: a response that is no number or infinite used to be drawn below the
+// screen (not a number) or broke the line strip (infinite); it now adds no vertex.
+TEST(CombFilterScreen, ResponsesThatAreNoFiniteNumberAddNoVertex)
+{
+    CombTree tree;
+    ASSERT_EQ(tree.Build(), "");
+    // Frequency 0 (nothing received yet): every point is no number.
+    tree.screen().RebuildCurve();
+    EXPECT_TRUE(tree.screen().GetCurvePoints().empty());
+    EXPECT_TRUE(tree.screen().GetCurveStrip().empty());
+    EXPECT_TRUE(tree.screen().GetFillPolygon().empty());
+    // Gain 1 feed-back: the peaks at multiples of the frequency are infinite.
+    tree.Set(1, 0.0f);
+    tree.Set(3, 1.0f);
+    std::vector<float> response(tree.screen().GetFrequencies().size());
+    CombFilterScreen::CombResponse(10.0f, 1.0f, false, tree.screen().GetFrequencies(), response);
+    size_t finite = 0;
+    for (const float r : response)
+        finite += std::isfinite(r) ? 1 : 0;
+    ASSERT_LT(finite, response.size());
+    tree.screen().RebuildCurve();
+    EXPECT_EQ(tree.screen().GetCurvePoints().size(), finite);
+    for (const auto& p : tree.screen().GetCurvePoints())
+        EXPECT_TRUE(std::isfinite(p.y));
+    for (const float v : tree.screen().GetCurveStrip())
+        EXPECT_TRUE(std::isfinite(v));
+}
+
+// Mend: a screen narrower than 2 pixels has no frequencies, so no vertex.
+TEST(CombFilterScreen, AScreenUnderTwoPixelsWideAddsNoVertex)
+{
+    for (const int width : {0, 1}) {
+        SCOPED_TRACE(width);
+        CombTree tree;
+        ASSERT_EQ(tree.Build(), "");
+        tree.Set(1, 0.5f);
+        tree.Set(3, 0.5f);
+        tree.screen().setSize(width, 100);
+        tree.screen().RebuildCurveIfNeeded();
+        EXPECT_TRUE(tree.screen().GetFrequencies().empty());
+        EXPECT_TRUE(tree.screen().GetCurveStrip().empty());
+        EXPECT_TRUE(tree.screen().GetFillPolygon().empty());
+        const juce::Image image = widgettest::PaintedImage(tree.screen());
+        EXPECT_EQ(image.getPixelAt(0, 50).getAlpha(), 0);
+    }
+}
+
+TEST(CombFilterScreen, WithoutOpenGLThePaintingDrawsTheCurve)
+{
+    CombTree tree;
+    ASSERT_EQ(tree.Build(), "");
+    ASSERT_TRUE(tree.screen().PaintsInSoftware());
+    tree.Set(1, 0.5f);
+    tree.Set(3, 0.5f);
+    const juce::Image image = widgettest::PaintedImage(tree.screen());
+    // Left of 505 Hz the response is a smooth feed-back comb curve near 0 dB.
+    const auto& points = tree.screen().GetCurvePoints();
+    ASSERT_FALSE(points.empty());
+    const int row = 100 - static_cast<int>(std::lround(points[20].y));
+    const juce::Colour onCurve = image.getPixelAt(10, row);
+    EXPECT_GT(onCurve.getRed(), 200);
+    EXPECT_GT(onCurve.getAlpha(), 200);
+    EXPECT_EQ(image.getPixelAt(10, 2).getAlpha(), 0);
+}
+
+// Mend: without "Freq_Cont" and "Gain_Cont" a drag used to edit the first
+// entry (an id of -1 addresses it), here the declared "Cutoff"; it now reads
+// and writes nothing.
+TEST(CombFilterScreen, DragsOnUndeclaredControlsReadAndWriteNothing)
+{
+    CombTree tree(R"(<multiple_params title="Cutoff" param="6"/><multiple_params title="Resonance" param="7"/>)"
+                  + CombDeclarations(false));
+    ASSERT_EQ(tree.Build(), "");
+    CombFilterScreen& screen = tree.screen();
+    ASSERT_EQ(screen.RoleId(CombFilterScreen::kCutoff), 6);
+    EXPECT_EQ(screen.RoleId(CombFilterScreen::kFreqCont), -1);
+    EXPECT_EQ(screen.RoleId(CombFilterScreen::kGainCont), -1);
+    tree.param(6).value = 0.5f;
+    screen.BeginDragAt(100, 50);
+    screen.DragTo(130, 50);
+    screen.DragTo(160, 50);
+    screen.DragTo(160, 10);
+    screen.DragTo(160, -30);
+    screen.EndDrag();
+    for (const int id : {1, 3, 5, 6, 7})
+        EXPECT_TRUE(tree.param(id).writes.empty()) << id;
+    EXPECT_FLOAT_EQ(tree.param(6).value, 0.5f);
+}
+
+TEST(CombFilterScreen, ADragLocksToAnAxisAfterTheDeadZoneAndStepsBySevenHundredFiftieths)
+{
+    CombTree tree;
+    ASSERT_EQ(tree.Build(), "");
+    CombFilterScreen& screen = tree.screen();
+    tree.param(2).value = 0.5f;
+    tree.param(4).value = 0.999f;
+    screen.BeginDragAt(100, 50);
+    screen.DragTo(110, 47);
+    EXPECT_TRUE(tree.param(2).writes.empty());
+    screen.DragTo(116, 47);
+    ASSERT_EQ(tree.param(2).writes.size(), 1u);
+    EXPECT_FLOAT_EQ(tree.param(2).writes.back(), 0.5f);
+    screen.DragTo(119, 43); // dx 3, dy 4: stays horizontal
+    EXPECT_TRUE(screen.IsLockedHorizontal());
+    EXPECT_NEAR(tree.param(2).value, 0.5f + 3.0f / 750.0f, 1e-6);
+    screen.DragTo(121, 39); // dx 2, dy 4: turns vertical
+    EXPECT_TRUE(screen.IsLockedVertical());
+    EXPECT_FLOAT_EQ(tree.param(4).value, 1.0f); // 0.999 + 4/750 clamped
+    screen.DragTo(125, 36); // dx 4, dy 3: stays vertical
+    EXPECT_TRUE(screen.IsLockedVertical());
+    screen.DragTo(130, 33); // dx 5, dy 3: turns horizontal
+    EXPECT_TRUE(screen.IsLockedHorizontal());
+    screen.EndDrag();
+    EXPECT_FALSE(screen.IsLockedHorizontal() || screen.IsLockedVertical());
+    for (const int id : {1, 3, 5})
+        EXPECT_TRUE(tree.param(id).writes.empty()) << id;
+}
+
+TEST(CombFilterScreen, AMouseDragThroughTheWindowWritesTheBoundControl)
+{
+    CombTree tree;
+    ASSERT_EQ(tree.Build(), "");
+    tree.Show();
+    tree.param(2).value = 0.5f;
+    tree.Drag(100, 50, {{108, 50}, {120, 50}, {150, 50}});
+    ASSERT_FALSE(tree.param(2).writes.empty());
+    // Locked at 120 with the value unchanged, then 30 pixels right.
+    EXPECT_NEAR(tree.param(2).value, 0.5f + 30.0f / 750.0f, 1e-6);
+    EXPECT_TRUE(tree.param(4).writes.empty());
+    EXPECT_FALSE(tree.screen().IsLockedHorizontal());
+}
+
+TEST(CombFilterScreen, TheAdaptiveAxisRisesAboveAPeakButNotBelowItsFloor)
+{
+    CombTree tree(CombDeclarations(), R"( adaptative-y-axis="true")");
+    ASSERT_EQ(tree.Build(), "");
+    tree.Set(1, 0.0f);
+    tree.Set(3, 0.9f); // feed-back peaks of 20 log10(1 / 0.1) = 20 dB
+    tree.screen().RebuildCurve();
+    EXPECT_FLOAT_EQ(tree.screen().GetMagnitudeAxis().maxValue, 60.0f);
+
+    CombTree low(CombDeclarations(), R"( adaptative-y-axis="true" dB-scale-max="10" dB-scale-min="-40")");
+    ASSERT_EQ(low.Build(), "");
+    low.Set(1, 0.0f);
+    low.Set(3, 0.9f);
+    low.screen().RebuildCurve();
+    EXPECT_NEAR(low.screen().GetMagnitudeAxis().maxValue, 23.0f, 0.1f);
+    EXPECT_FLOAT_EQ(low.screen().GetMagnitudeAxis().minValue, -40.0f);
+}
+
+TEST(CombFilterScreen, TheDbRangeAndFillSettingsFollowTheirRules)
+{
+    struct Row
+    {
+        const char* attributes;
+        float minDb, maxDb;
+        uint8_t alpha;
+    };
+    const Row rows[] = {
+        {"", -80.0f, 60.0f, 102},
+        {R"( dB-scale-min="-20" dB-scale-max="-20")", -80.0f, 60.0f, 102},
+        {R"( dB-scale-min="-30" dB-scale-max="20" pretty-alpha-amount="1.5")", -30.0f, 20.0f, 255},
+        {R"( pretty-alpha-amount="-0.2")", -80.0f, 60.0f, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.attributes);
+        CombTree tree(CombDeclarations(), row.attributes);
+        ASSERT_EQ(tree.Build(), "");
+        EXPECT_FLOAT_EQ(tree.screen().GetMagnitudeAxis().minValue, row.minDb);
+        EXPECT_FLOAT_EQ(tree.screen().GetMagnitudeAxis().maxValue, row.maxDb);
+        EXPECT_EQ(tree.screen().FillTopAlpha(), row.alpha);
+    }
+    CombTree tree;
+    ASSERT_EQ(tree.Build(), "");
+    EXPECT_EQ(tree.screen().GetFillColour(), 0x00FFFFFFu);
+    tree.screen().SetFillColour("FF00FF00");
+    EXPECT_EQ(tree.screen().GetFillColour(), 0xFF00FF00u);
+    tree.screen().SetFillColour("zz");
+    EXPECT_EQ(tree.screen().GetFillColour(), 0x00FFFFFFu);
+}
+
+TEST(CombFilterScreen, TheOpenGLPassDrawsTheCurveOverItsFadingFill)
+{
+    CombGLWindow window;
+    ASSERT_TRUE(window.created) << "no OpenGL context on the test display";
+    CombTree tree;
+    ASSERT_EQ(tree.Build(), "");
+    CombFilterScreen& screen = tree.screen();
+    screen.setSize(CombGLWindow::kSize, CombGLWindow::kSize);
+    tree.Set(1, 0.5f); // gain 0: a flat 0 dB line at 80 / 140 of the height, y = 36.6
+    std::map<std::string, juce::Colour> seen;
+    const auto draw = [&] {
+        CombGLWindow::Clear();
+        screen.RenderOwnOpenGL();
+        seen["curve"] = CombGLWindow::Pixel(32, 36);
+        seen["fill"] = CombGLWindow::Pixel(32, 30);
+        seen["under the fill"] = CombGLWindow::Pixel(32, 5);
+        seen["above"] = CombGLWindow::Pixel(32, 50);
+    };
+    ASSERT_TRUE(window.Run(draw));
+    for (const auto& [place, colour] : seen)
+        EXPECT_EQ(colour.getRed(), 0) << place << ": nothing without a render context";
+
+    RenderContext context;
+    screen.SetRenderContext(&context);
+    ASSERT_TRUE(window.Run(draw));
+    EXPECT_FALSE(screen.IsDirty());
+    EXPECT_GT(seen["curve"].getRed(), 200);
+    EXPECT_EQ(seen["curve"].getGreen(), 0);
+    // Alpha 102 at the top fading to 0 at 0.15 of the height, over black.
+    EXPECT_NEAR(seen["fill"].getRed(), 102.0 * (30.5 - 9.6) / (64.0 - 9.6), 6.0);
+    EXPECT_EQ(seen["under the fill"].getRed(), 0);
+    EXPECT_EQ(seen["above"].getRed(), 0);
+    screen.SetRenderContext(nullptr);
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
