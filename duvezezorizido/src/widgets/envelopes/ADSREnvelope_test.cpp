@@ -650,8 +650,12 @@ TEST(ADSREnvelope, APointDraggedPastTheVisibleEdgeScrollsTheRulerAndFollowsTheMo
     ADSREnvelopeEditor editor;
     ASSERT_EQ(editor.error, "");
     TimeRuler ruler("Ruler");
-    ruler.setBounds(0, 0, 1200, 20);
-    ruler.SetVisibleWidth(40);
+    ruler.setBounds(0, 0, 40, 20);
+    ruler.SetMaxZoom(30);
+    ruler.ZoomBy(30.0f);
+    ruler.ScrollBy(-ruler.getX());
+    ASSERT_EQ(ruler.getWidth(), 1200);
+    ASSERT_EQ(ruler.getX(), 0);
     editor.tree.builder.shared.components["Ruler"] = &ruler;
     const auto document = xml_tools::CreateDocumentFromString(
         R"(<mouseboundsscroll title="Scroll" dragged-comp="Env" time-ruler="Ruler"/>)", false);
