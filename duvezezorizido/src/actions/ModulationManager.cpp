@@ -77,7 +77,7 @@ uint32_t ModulationManagerColour(const xml_tools::Node* node, const xml_tools::N
 // "<name>: " before a message, nothing for an unnamed manager.
 std::string ModulationManagerPrefix(const std::string& name) { return name.empty() ? name : name + ": "; }
 
-std::vector<int32_t> ModulationManagerGroups(const xml_tools::Node* node, const char* attribute,
+std::vector<int32_t> ModulationManagerGroupList(const xml_tools::Node* node, const char* attribute,
                                              const std::string& name, DeclarativeUI::SShared& shared)
 {
     std::vector<int32_t> groups;
@@ -1041,7 +1041,7 @@ void ModulationManager::ReadSlotNode(const xml_tools::Node* node, const std::str
                                      DeclarativeUI::SShared& shared)
 {
     const std::string title = XMLUtils::GetRequiredAttribute(shared, "title", node, nullptr, name);
-    const std::vector<int32_t> groups = ModulationManagerGroups(node, "transfer-to-group", name, shared);
+    const std::vector<int32_t> groups = ModulationManagerGroupList(node, "transfer-to-group", name, shared);
     const std::string slot = XMLUtils::GetRequiredAttribute(shared, "slot", node, nullptr, name);
     const std::string type = XMLUtils::GetRequiredAttribute(shared, "type", node, nullptr, name);
     const char* kind = type == "void"     ? ActionNames::kSignalAllVoid
@@ -1062,7 +1062,7 @@ void ModulationManager::ReadSignalNode(const xml_tools::Node* node, const std::s
                                        DeclarativeUI::SShared& shared)
 {
     const std::string title = XMLUtils::GetRequiredAttribute(shared, "title", node, nullptr, name);
-    const std::vector<int32_t> groups = ModulationManagerGroups(node, "from-group", name, shared);
+    const std::vector<int32_t> groups = ModulationManagerGroupList(node, "from-group", name, shared);
     const std::string signal = XMLUtils::GetRequiredAttribute(shared, "signal", node, nullptr, name);
     const std::string type = XMLUtils::GetRequiredAttribute(shared, "type", node, nullptr, name);
     const std::string combine = XMLUtils::GetRequiredAttribute(shared, "combine", node, nullptr, name);
