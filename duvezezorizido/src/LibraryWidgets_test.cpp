@@ -21,7 +21,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "shadower", "glower", "cursor", "text-layout", "highlight_overlay", "highlightcontainer",
                             "highlightmenu", "vumeterclip", "smartcomponentmousegroup", "cpumeter", "copyblockcomp",
                             "confirmationbutton", "modbutton", "custom-shaped-component", "modulation_drag_dest",
-                            "modulation_drag_source_display", "combobox-popup", "browsercombobox", "multisegment",
+                            "modulation_drag_source_display", "modulation-drag-target", "modulation_drag_source", "draggable_modulation_container", "combobox-popup", "browsercombobox", "multisegment",
                             "timeruler", "keyboard", "pianoruler", "soft-keyboard", "eight-positions-keyboard", "vumeter",
                             "softvumeter", "imagevumeter", "oscilloscope", "streamfeedbacktracer", "env-follower-visualizer",
                             "velocityviewer", "waveformdisplay", "param-label", "spinner",
@@ -42,7 +42,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 195);
+    EXPECT_EQ(created, 198);
 }
 
 } // namespace

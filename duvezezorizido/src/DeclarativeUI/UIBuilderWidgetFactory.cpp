@@ -223,7 +223,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"stackable_cableinput"}, nullptr}, // StackableCableInput
     {{"stackable_cableoutput"}, nullptr}, // StackableCableOutput
     {{"stomp-cable"}, nullptr}, // StompCable
-    {{"modulationdragtarget"}, nullptr}, // ModulationDragTarget
+    {{"modulation-drag-target"}, nullptr}, // ModulationDragTarget
     // Effect and filter screens
     {{"grainshapescreen"}, nullptr}, // GrainShapeScreen
     {{"multibandeq"}, nullptr}, // MultiBandEQ

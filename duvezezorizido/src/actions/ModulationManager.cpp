@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderUtils.h"
 #include "duvezezorizido/src/DeclarativeUI/XmlAttributeReader.h"
+#include "duvezezorizido/src/actions/ActionNames.h"
 #include "duvezezorizido/src/actions/SignalDispatcher.h"
 #include "duvezezorizido/src/widgets/buttons/ButtonControlled.h"
 #include "duvezezorizido/src/widgets/modulation/ModulationManagerDest.h"
@@ -71,6 +72,19 @@ uint32_t ModulationManagerColour(const xml_tools::Node* node, const xml_tools::N
                              + " on component " + name + "as it is the default value",
                          "Vellmar::DuveZezorizIdo::ModulationManager::Create", __LINE__);
     return colour.getARGB();
+}
+
+// "<name>: " before a message, nothing for an unnamed manager.
+std::string ModulationManagerPrefix(const std::string& name) { return name.empty() ? name : name + ": "; }
+
+std::vector<int32_t> ModulationManagerGroupList(const xml_tools::Node* node, const char* attribute,
+                                             const std::string& name, DeclarativeUI::SShared& shared)
+{
+    std::vector<int32_t> groups;
+    for (const std::string& piece :
+         stlutils::Split(XMLUtils::GetRequiredAttribute(shared, attribute, node, nullptr, name), ","))
+        groups.push_back(ModulationManagerDecimal(piece));
+    return groups;
 }
 
 int32_t ModulationManagerValueCount(IViewControlled& view, size_t entry)
@@ -143,6 +157,11 @@ std::unique_ptr<ModulationManager> ModulationManager::Create(const xml_tools::No
 
     auto manager = std::make_unique<ModulationManager>(name, parameters.generator, parameters.paramIds,
                                                        parameters.paramTitles, std::move(attributes));
+    DeclarativeUI::ForEachChildNodeWithCallback(
+        node, "slot", shared, [&](const xml_tools::Node* child) { manager->ReadSlotNode(child, name, shared); }, 0);
+    DeclarativeUI::ForEachChildNodeWithCallback(
+        node, "signal", shared, [&](const xml_tools::Node* child) { manager->ReadSignalNode(child, name, shared); },
+        0);
     return manager;
 }
 
@@ -998,6 +1017,69 @@ void ModulationManager::AddSignalNode(const std::string& title, std::unique_ptr<
     });
     if (dispatcher)
         dispatchers.push_back(std::move(dispatcher));
+}
+
+// ---- Group routing
+
+std::vector<SmartComponent*> ModulationManager::GroupMembers(const std::vector<int32_t>& groups) const
+{
+    const auto inGroups = [&](int32_t group) { return std::find(groups.begin(), groups.end(), group) != groups.end(); };
+    std::vector<SmartComponent*> members;
+    for (const SourceButton& source : sourceButtons)
+        if (inGroups(source.group))
+            members.push_back(source.button);
+    for (const auto& [component, record] : destinationTitles)
+        if (std::any_of(record.groups.begin(), record.groups.end(), inGroups))
+            members.push_back(component);
+    for (const MiscComponent& misc : miscComponents)
+        if (inGroups(misc.group))
+            members.push_back(misc.component);
+    return members;
+}
+
+void ModulationManager::ReadSlotNode(const xml_tools::Node* node, const std::string& name,
+                                     DeclarativeUI::SShared& shared)
+{
+    const std::string title = XMLUtils::GetRequiredAttribute(shared, "title", node, nullptr, name);
+    const std::vector<int32_t> groups = ModulationManagerGroupList(node, "transfer-to-group", name, shared);
+    const std::string slot = XMLUtils::GetRequiredAttribute(shared, "slot", node, nullptr, name);
+    const std::string type = XMLUtils::GetRequiredAttribute(shared, "type", node, nullptr, name);
+    const char* kind = type == "void"     ? ActionNames::kSignalAllVoid
+                       : type == "int"    ? ActionNames::kSignalAllInt
+                       : type == "string" ? ActionNames::kSignalAllString
+                                          : nullptr;
+    if (kind == nullptr)
+        THROW_CEXCEPTION(ModulationManagerPrefix(name) + "slot \"type\" must be \"string\", \"int\" or \"void\".");
+    auto dispatcher = std::make_unique<SignalDispatcher>(name + "_internal_dispatcher", kind, 0,
+                                                         std::vector<std::string>{});
+    for (SmartComponent* member : GroupMembers(groups))
+        dispatcher->AddTarget(member, member->GetComponentName(), slot);
+    dispatcher->BuildSlots();
+    AddSlotNode(title, type, std::move(dispatcher));
+}
+
+void ModulationManager::ReadSignalNode(const xml_tools::Node* node, const std::string& name,
+                                       DeclarativeUI::SShared& shared)
+{
+    const std::string title = XMLUtils::GetRequiredAttribute(shared, "title", node, nullptr, name);
+    const std::vector<int32_t> groups = ModulationManagerGroupList(node, "from-group", name, shared);
+    const std::string signal = XMLUtils::GetRequiredAttribute(shared, "signal", node, nullptr, name);
+    const std::string type = XMLUtils::GetRequiredAttribute(shared, "type", node, nullptr, name);
+    const std::string combine = XMLUtils::GetRequiredAttribute(shared, "combine", node, nullptr, name);
+    if (type != "int")
+        THROW_CEXCEPTION(ModulationManagerPrefix(name) + "signal \"type\" only supports \"int\".");
+    if (combine != ActionNames::kOr && combine != ActionNames::kAnd)
+        THROW_CEXCEPTION(ModulationManagerPrefix(name) + "signal \"combine\" method must be \"Or\" or \"And\".");
+    const std::vector<SmartComponent*> members = GroupMembers(groups);
+    auto dispatcher = std::make_unique<SignalDispatcher>(name + "_internal_dispatcher", combine,
+                                                         static_cast<int32_t>(members.size()),
+                                                         std::vector<std::string>{});
+    SignalDispatcher& combiner = *dispatcher;
+    AddSignalNode(title, std::move(dispatcher));
+    combiner.AddTarget(this, GetListenerName(), title);
+    combiner.BuildSlots();
+    for (size_t i = 0; i < members.size(); ++i)
+        DeclarativeUI::SignalConnector(members[i], &combiner).Connect(signal, combine + "_" + std::to_string(i));
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -160,6 +160,12 @@ public:
     // A "signal" node: a declared void(int) signal and a slot of that title
     // that emits it; the node's And/Or dispatcher, when given, joins the list.
     void AddSignalNode(const std::string& title, std::unique_ptr<SignalDispatcher> dispatcher);
+    // Readers of the "slot" and "signal" nodes, after construction.
+    void ReadSlotNode(const xml_tools::Node* node, const std::string& name, DeclarativeUI::SShared& shared);
+    void ReadSignalNode(const xml_tools::Node* node, const std::string& name, DeclarativeUI::SShared& shared);
+    // Source buttons, destination titles (each once) and misc components of
+    // any of the groups, in that order.
+    std::vector<SmartComponent*> GroupMembers(const std::vector<int32_t>& groups) const;
 
     // The pair's id in the block based at base; -1 for a base of -1, and
     // logged -1 for a source or destination out of range.

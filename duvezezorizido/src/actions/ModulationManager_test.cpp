@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/actions/SignalDispatcher.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 #include "duvezezorizido/src/widgets/buttons/ButtonControlled.h"
 #include "duvezezorizido/src/widgets/modulation/ModulationManagerDest.h"
@@ -9,6 +10,9 @@
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -463,6 +467,133 @@ TEST_F(ModulationManagerBlocks, MenuOutlivingItsEditorWritesNothing)
     action.reset();
     afterManager(1);
     EXPECT_EQ(Journal(), std::vector<std::string>{});
+}
+
+// Sources S0 (group 0), S1 (group 2); destinations D0 (no groups), D1
+// (groups 1, 2, 0), D2 (groups 3, 4, 5); misc V0 (group 2) and V1 (group 0). Every
+// member counts its "Flash" calls and has an int signal "Lit".
+struct ModulationManagerGroupsHarness : ModulationManagerHarness
+{
+    ModulationManagerGroupsHarness()
+    {
+        Sources(2, 3);
+        Dest("D0");
+        Dest("D1");
+        Dest("D2");
+        View("V0");
+        View("V1");
+        for (auto& b : buttons)
+            Equip(*b);
+        for (auto& d : dests)
+            Equip(*d);
+        for (auto& v : views)
+            Equip(*v);
+    }
+    void Equip(SmartComponent& member)
+    {
+        const std::string name = member.GetComponentName();
+        member.RegisterSlot<void()>("Flash", std::function<void()>([this, name] { flashed.push_back(name); }));
+        member.RegisterSlot<void(int)>("Mark", std::function<void(int)>([this, name](int v) {
+                                           flashed.push_back(name + "=" + std::to_string(v));
+                                       }));
+        lit.push_back(std::make_unique<DeclarativeUI::Signal<void(int)>>());
+        member.RegisterSignal("Lit", lit.back().get());
+        litOf[name] = lit.back().get();
+    }
+    std::string BuildWith(const std::string& routing)
+    {
+        return Build(Params() + R"(<src title="S0"/><src title="S1" group="2"/><dest title="D0"/>)"
+                                R"(<dest title="D1" group="1,2,0"/><dest title="D2" group="3,4,5"/>)"
+                                R"(<misc title="V0" group="2"/><misc title="V1" group="0"/>)"
+                     + routing);
+    }
+    static std::vector<std::string> Sorted(std::vector<std::string> names)
+    {
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<std::string> flashed;
+    std::vector<std::unique_ptr<DeclarativeUI::Signal<void(int)>>> lit;
+    std::map<std::string, DeclarativeUI::Signal<void(int)>*> litOf;
+};
+
+struct ModulationManagerGroups : testing::Test, ModulationManagerGroupsHarness
+{
+};
+
+TEST_F(ModulationManagerGroups, SlotNodesReachTheMembersOfTheirGroups)
+{
+    ASSERT_EQ(BuildWith(R"(<slot title="FlashAll" slot="Flash" type="void" transfer-to-group="0"/>)"
+                        R"(<slot title="MarkTwo" slot="Mark" type="int" transfer-to-group="2"/>)"),
+              "");
+    ASSERT_EQ(manager->GetDispatchers().size(), 2u);
+    EXPECT_EQ(manager->GetDispatchers()[0]->GetName(), "M_internal_dispatcher");
+    (*manager->GetSlotAs<void()>("FlashAll"))();
+    // Sources first, then titles, then misc; titles without groups are in group 0.
+    ASSERT_EQ(flashed.size(), 4u);
+    EXPECT_EQ(flashed.front(), "S0");
+    EXPECT_EQ(flashed.back(), "V1");
+    EXPECT_EQ(Sorted(flashed), (std::vector<std::string>{"D0", "D1", "S0", "V1"}));
+    flashed.clear();
+    (*manager->GetSlotAs<void(int)>("MarkTwo"))(7);
+    EXPECT_EQ(flashed, (std::vector<std::string>{"S1=7", "D1=7", "V0=7"})) << "D1 of groups 1, 2, 0 once";
+    std::vector<std::string> names;
+    for (SmartComponent* member : manager->GroupMembers({1, 2}))
+        names.push_back(member->GetComponentName());
+    EXPECT_EQ(names, (std::vector<std::string>{"S1", "D1", "V0"}));
+}
+
+TEST_F(ModulationManagerGroups, SignalNodesCombineTheMembersSignals)
+{
+    ASSERT_EQ(BuildWith(R"(<signal title="AnyLit" signal="Lit" type="int" combine="Or" from-group="2"/>)"), "");
+    std::vector<int> emitted;
+    manager->GetSignalAs<void(int)>("AnyLit")->connect([&](int v) { emitted.push_back(v); });
+    ASSERT_EQ(manager->GetDispatchers().size(), 1u);
+    const SignalDispatcher& combiner = *manager->GetDispatchers()[0];
+    EXPECT_EQ(combiner.GetKind(), "Or");
+    ASSERT_EQ(combiner.GetNbGeneratedSlots(), 3);
+    // Member i (S1, D1, V0) feeds input Or_i.
+    const char* const members[] = {"S1", "D1", "V0"};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(members[i]);
+        (*litOf[members[i]])(1);
+        for (size_t input = 0; input < 3; ++input)
+            EXPECT_EQ(combiner.GetInputs()[input], input == i ? 1 : 0);
+        (*litOf[members[i]])(0);
+    }
+    (*litOf["S0"])(1);
+    EXPECT_EQ(combiner.GetInputs()[0], 0) << "S0 is not in group 2";
+    ASSERT_FALSE(emitted.empty());
+    EXPECT_EQ(emitted.back(), 0);
+    EXPECT_NE(std::find(emitted.begin(), emitted.end(), 1), emitted.end());
+    // The title slot re-emits its value as the manager's signal.
+    (*manager->GetSlotAs<void(int)>("AnyLit"))(5);
+    EXPECT_EQ(emitted.back(), 5);
+}
+
+TEST_F(ModulationManagerGroups, RoutingDeclarationErrors)
+{
+    struct Row
+    {
+        const char* routing;
+        const char* error;
+    };
+    const Row rows[] = {
+        {R"(<slot title="X" slot="Flash" type="double" transfer-to-group="0"/>)",
+         R"(M: slot "type" must be "string", "int" or "void".)"},
+        {R"(<slot title="X" slot="Flash" type="void"/>)", "M: Attribute (transfer-to-group) required not defined"},
+        {R"(<signal title="X" signal="Lit" type="string" combine="Or" from-group="0"/>)",
+         R"(M: signal "type" only supports "int".)"},
+        {R"(<signal title="X" signal="Lit" type="int" combine="Xor" from-group="0"/>)",
+         R"(M: signal "combine" method must be "Or" or "And".)"},
+        {R"(<signal title="X" signal="Lit" type="int" combine="And"/>)",
+         "M: Attribute (from-group) required not defined"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.routing);
+        ModulationManagerGroupsHarness fixture;
+        EXPECT_EQ(fixture.BuildWith(row.routing), row.error);
+    }
 }
 
 } // namespace

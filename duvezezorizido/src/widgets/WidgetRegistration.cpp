@@ -64,8 +64,11 @@
 #include "duvezezorizido/src/widgets/meters/VuMeterClip.h"
 #include "duvezezorizido/src/widgets/meters/VuMeterPeakDisplay.h"
 #include "duvezezorizido/src/widgets/modulation/MatrixLine.h"
+#include "duvezezorizido/src/widgets/modulation/DraggableModulationContainer.h"
 #include "duvezezorizido/src/widgets/modulation/ModulationDragDestComponent.h"
+#include "duvezezorizido/src/widgets/modulation/ModulationDragSource.h"
 #include "duvezezorizido/src/widgets/modulation/ModulationDragSourceDisplay.h"
+#include "duvezezorizido/src/widgets/modulation/ModulationDragTarget.h"
 #include "duvezezorizido/src/widgets/pads/Cursor.h"
 #include "duvezezorizido/src/widgets/pads/Joystick.h"
 #include "duvezezorizido/src/widgets/pads/JoystickPath.h"
@@ -384,6 +387,9 @@ void RegisterCommonWidgets()
     registry.Register({"keyboardselector"}, CreateWidgetFromNode<KeyboardSelector>);
     registry.Register({"modulation_drag_dest"}, CreateWidgetFromNode<ModulationDragDestComponent>);
     registry.Register({"modulation_drag_source_display"}, CreateWidgetFromNode<ModulationDragSourceDisplay>);
+    registry.Register({"modulation-drag-target"}, CreateWidgetFromNode<ModulationDragTarget>);
+    registry.Register({"modulation_drag_source"}, CreateWidgetFromNode<ModulationDragSource>);
+    registry.Register({"draggable_modulation_container"}, CreateWidgetFromNode<DraggableModulationContainer>);
     registry.Register({"keyboard"}, CreateWidgetFromNode<Keyboard>);
     registry.Register({"pianoruler"}, DeclarativeUI::CreateWidgetFromName<PianoRuler>);
     registry.Register({"soft-keyboard"}, CreateWidgetFromNode<SoftKeyboard>);

@@ -38,10 +38,10 @@ AttributesDescription BuildDragDestDescription(const ModulationDragDestComponent
     DeclareWidgetAttribute(
         description, "dest-index",
         MakeAttributeEntry(
-            kAttributeInt, -1, [](const AttributesHolder& h) { return AttributeValue(DragDestOf(h).destIndex); },
+            kAttributeInt, 0, [](const AttributesHolder& h) { return AttributeValue(DragDestOf(h).destIndex); },
             [](AttributesHolder& h, const AttributeValue& v) { DragDestOf(h).destIndex = static_cast<int>(v); }),
-        XmlForm::kInteger, AttributeValue(-1),
-        [](AttributesHolder& h, XmlAttributeReader& read) { DragDestOf(h).destIndex = read.Integer("dest-index", -1); });
+        XmlForm::kInteger, AttributeValue(0),
+        [](AttributesHolder& h, XmlAttributeReader& read) { DragDestOf(h).destIndex = read.Integer("dest-index", 0); });
     return description;
 }
 
@@ -64,7 +64,7 @@ std::unique_ptr<ModulationDragDestComponent> ModulationDragDestComponent::Create
                                                                                  const std::string& name,
                                                                                  DeclarativeUI::SShared& shared)
 {
-    auto area = std::make_unique<ModulationDragDestComponent>(name, std::string(), -1, shared);
+    auto area = std::make_unique<ModulationDragDestComponent>(name, std::string(), 0, shared);
     XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
     area->DescribeAttributes().ReadXml(*area, read, kWidgetOwnSteps);
     return area;

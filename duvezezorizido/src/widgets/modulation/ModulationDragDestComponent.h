@@ -27,7 +27,7 @@ public:
                                 DeclarativeUI::SShared& shared);
     ~ModulationDragDestComponent() override;
 
-    // "source-editor-name" is required; "dest-index" defaults to -1.
+    // "source-editor-name" is required; "dest-index" defaults to 0.
     static std::unique_ptr<ModulationDragDestComponent> Create(const xml_tools::Node* node, const std::string& name,
                                                                DeclarativeUI::SShared& shared);
 
@@ -53,7 +53,7 @@ public:
     SmartComponent* GetSourceEditor() const { return sourceEditor; }
 
     std::string sourceEditorName;
-    int32_t destIndex = -1;
+    int32_t destIndex = 0;
 
 private:
     DeclarativeUI::SShared& shared;

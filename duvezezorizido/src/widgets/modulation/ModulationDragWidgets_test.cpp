@@ -43,7 +43,7 @@ TEST(ModulationDragDestComponent, ReadsItsIndexAndResolvesItsEditor)
     EXPECT_EQ(dest.GetSourceEditor(), &built.tree.Widget("Editor"));
     EXPECT_TRUE(dest.shouldDrawDragImageWhenOver());
     auto& lost = built.tree.As<ModulationDragDestComponent>("Lost");
-    EXPECT_EQ(lost.GetDestinationIndex(), -1);
+    EXPECT_EQ(lost.GetDestinationIndex(), 0) << "the first destination by default";
     EXPECT_EQ(lost.GetSourceEditor(), nullptr);
     if (testsupport::LogCapture::Active("GUI", 3)) {
         EXPECT_EQ(log.Matching(3, "[ModulationDragDest] Source Editor Component not found in the map").size(), 1u);
