@@ -27,7 +27,8 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "velocityviewer", "waveformdisplay", "param-label", "spinner",
                             "circular-bands-view",
                             "voicemodulator",
-                            "basiccurveeditor", "modulation-curve", "step-sequencer", "ribbon", "histogram"}) {
+                            "basiccurveeditor", "modulation-curve", "step-sequencer", "ribbon", "histogram",
+                            "multibandeq"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -37,7 +38,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 179);
+    EXPECT_EQ(created, 180);
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "duvezezorizido/src/widgets/envelopes/CurveSmallView.h"
 #include "duvezezorizido/src/widgets/envelopes/MsegPresetBrowser.h"
 #include "duvezezorizido/src/widgets/envelopes/VoiceModulator.h"
+#include "duvezezorizido/src/widgets/equalisers/MultiBandEQ.h"
 #include "duvezezorizido/src/widgets/filled/ActiveFiltersComponent.h"
 #include "duvezezorizido/src/widgets/filled/EditableSmartFilledComponent.h"
 #include "duvezezorizido/src/widgets/filled/SmartFilledTypes.h"
@@ -337,6 +338,8 @@ void RegisterCommonWidgets()
     registry.Register({"pianoruler"}, DeclarativeUI::CreateWidgetFromName<PianoRuler>);
     registry.Register({"soft-keyboard"}, CreateWidgetFromNode<SoftKeyboard>);
     registry.Register({"eight-positions-keyboard"}, CreateWidgetFromNode<EightPositionsKeyboard>);
+    // Equaliser displays
+    registry.Register({"multibandeq"}, CreateWidgetFromNode<MultiBandEQ>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
