@@ -28,7 +28,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "circular-bands-view",
                             "voicemodulator",
                             "basiccurveeditor", "modulation-curve", "step-sequencer", "ribbon", "histogram",
-                            "multibandeq"}) {
+                            "multibandeq", "lfoscreen"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -38,7 +38,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 180);
+    EXPECT_EQ(created, 181);
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "duvezezorizido/src/widgets/envelopes/MsegPresetBrowser.h"
 #include "duvezezorizido/src/widgets/envelopes/VoiceModulator.h"
 #include "duvezezorizido/src/widgets/equalisers/MultiBandEQ.h"
+#include "duvezezorizido/src/widgets/lfo/LfoShapeScreen.h"
 #include "duvezezorizido/src/widgets/filled/ActiveFiltersComponent.h"
 #include "duvezezorizido/src/widgets/filled/EditableSmartFilledComponent.h"
 #include "duvezezorizido/src/widgets/filled/SmartFilledTypes.h"
@@ -340,6 +341,8 @@ void RegisterCommonWidgets()
     registry.Register({"eight-positions-keyboard"}, CreateWidgetFromNode<EightPositionsKeyboard>);
     // Equaliser displays
     registry.Register({"multibandeq"}, CreateWidgetFromNode<MultiBandEQ>);
+    // Modulation shape screens
+    registry.Register({"lfoscreen"}, CreateWidgetFromNode<LfoShapeScreen>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
