@@ -464,8 +464,14 @@ void LfoShapeScreen::RenderOwnOpenGL()
 
 void LfoShapeScreen::PaintDrawables(juce::Graphics& g)
 {
-    SmartComponent::PaintDrawables(g);
-    if (ViewComp::SoftwareRasteriserFound())
+    // The foreground colour is the curve's, never a fill over the widget.
+    GetCurrentDrawables().DrawBackground(g);
+    // Without a live OpenGL pass (none made, or a software rasteriser found)
+    // the software renderer draws the same geometry.
+    const RenderContext* context = GetRenderContext();
+    const bool openGLDraws = context != nullptr && context->openGL != nullptr && context->openGL->root != nullptr
+                             && context->openGL->context != nullptr && !ViewComp::SoftwareRasteriserFound();
+    if (!openGLDraws)
         PaintGeometry(g);
 }
 
@@ -528,6 +534,7 @@ void LfoShapeScreen::mouseDown(const juce::MouseEvent& e)
     dragLastY = e.getPosition().y;
     dragHorizontal = false;
     dragVertical = false;
+    dragValues.fill(std::nullopt);
     juce::MouseInputSource source = e.source;
     source.enableUnboundedMouseMovement(true);
 }
@@ -543,7 +550,11 @@ void LfoShapeScreen::WriteStep(Slot slot, float delta)
         controller.BeginEdit();
         gestures.push_back(slot);
     }
-    controller.SetValue(std::clamp(controller.GetValue() + delta / kLfoSensitivity, 0.0f, 1.0f), true);
+    // The drag runs its own value: a discrete parameter that rounds each
+    // small step back to its item would never move.
+    std::optional<float>& running = dragValues[slot];
+    running = std::clamp(running.value_or(controller.GetValue()) + delta / kLfoSensitivity, 0.0f, 1.0f);
+    controller.SetValue(*running, true);
 }
 
 void LfoShapeScreen::mouseDrag(const juce::MouseEvent& e)

@@ -160,6 +160,7 @@ private:
     bool dragHorizontal = false;
     bool dragVertical = false;
     std::vector<Slot> gestures; // edit parameters with an open gesture
+    std::array<std::optional<float>, kSlotCount> dragValues;
     std::chrono::steady_clock::time_point lastFrameTime{};
     bool framed = false;
 };

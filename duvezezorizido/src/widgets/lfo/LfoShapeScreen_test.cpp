@@ -235,6 +235,16 @@ TEST(LfoShapeScreen, WithoutSampleAndHoldDrawingOnlyTheCurveGoes)
     EXPECT_EQ(image.getPixelAt(10, 50).getRed(), 0) << "no curve";
 }
 
+TEST(LfoShapeScreen, WithoutAnOpenGLPassItsOwnPaintingDrawsTheCurveInTheForeground)
+{
+    LfoScreen screen({"Shape"}, R"(bg-color="FF000000" waveforms="Square")");
+    ASSERT_EQ(screen.Build(), "");
+    const juce::Image image = widgettest::PaintedImage(screen.view());
+    // The square's top edge (y upwards 90) is red; the foreground is no fill.
+    EXPECT_GT(image.getPixelAt(50, 10).getRed(), 200);
+    EXPECT_LT(image.getPixelAt(150, 30).getRed(), 60);
+}
+
 TEST(LfoShapeScreen, ADragPastTheDeadZoneEditsOneAxisInOneGesture)
 {
     struct Case
