@@ -32,7 +32,8 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "paramdata-functioneditor", "rhythmic-pattern-editor",
                             "browsablevelocityeditor", "velocitycurveeditor", "param-eq",
                             "syncedtimeruler", "sampleloader", "samplewaveformviewer", "zoomruler", "organ-wavedrawer",
-                            "grainshapescreen", "trancegateshapescreen"}) {
+                            "grainshapescreen", "trancegateshapescreen",
+                            "multibandeq", "lfoscreen"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -42,7 +43,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 198);
+    EXPECT_EQ(created, 200);
 }
 
 } // namespace

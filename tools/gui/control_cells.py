@@ -21,6 +21,8 @@
   scope         the instrument's output as a steady waveform ("oscilloscope")
                 over the engine's output stream and the notes' frequencies,
                 SCOPE_SPAN cells wide, no mouse
+  LFO shape     one period of the voice LFO's waveform ("lfoscreen"), beside
+                its knobs: a vertical drag steps the waveform
 
 Every colour is a skin colour constant; sizes are 100 % units, written by
 the caller's px().
@@ -111,6 +113,18 @@ class EnvelopeCell:
     def names(self):
         return ["%s_%s" % (self.prefix, suffix) for _, suffix in ENVELOPE_ROLES] + \
             ["%s_OutState" % self.prefix, self.feedback()]
+
+
+class LfoShapeCell:
+    """The voice LFO's waveform drawn in a panel's grid, spanning
+    span cells; parameter is its waveform's item list."""
+    span = 2
+
+    def __init__(self, parameter, label):
+        self.parameter, self.label = parameter, label
+
+    def names(self):
+        return [self.parameter]
 
 
 class OutputMeterCell:
@@ -210,6 +224,31 @@ def make_envelope_template(sub, px, text_attributes, templates, cell_w, cell_h, 
         sub(shape, "multiple_params", title=role, param="${e}_%s" % suffix)
     sub(shape, "multiple_params", title="feedback_current_phase", param="${e}_OutState")
     sub(shape, "multiple_params", title="feedback_value", param="${f}")
+    return element
+
+
+# The screen's waveform names for the voice LFO's items, in item order: the
+# two random waves are drawn as sample and hold.
+LFO_SHAPE_WAVEFORMS = "Sine,Triangle,Ramp,Square,SampleAndHold,SampleAndHold"
+
+
+def make_lfo_shape_template(sub, px, text_attributes, templates, cell_w, label_h, knob):
+    """The template "main-lfo": a label over the shape of the LFO whose
+    waveform is "${p}", LfoShapeCell.span cells wide; a vertical drag writes
+    the waveform."""
+    element = sub(templates, "template", id="main-lfo")
+    for attribute in ("p", "t"):
+        sub(element, "attribute", type="string", name=attribute)
+    for attribute in ("cx", "cy"):
+        sub(element, "attribute", type="double", name=attribute)
+    w = LfoShapeCell.span * cell_w
+    sub(element, "label", title="L_LfoShape", x="cx", y="cy", w=px(w), h=px(label_h), text="${t}",
+        text_auto_reduce_fontsize="1", **text_attributes(11, "TEXT_DIM"))
+    shape = sub(element, "lfoscreen", title="LfoShape", x="cx+%s" % px(4), y="cy+%s" % px(label_h + 2),
+                w=px(w - 8), h=px(knob), bg_color="RECESS", rounded_corners_size=px(4), fg_color="ACCENT",
+                waveforms=LFO_SHAPE_WAVEFORMS)
+    sub(shape, "multiple_params", title="Shape", param="${p}")
+    sub(shape, "multiple_params", title="ShapeEdit", param="${p}")
     return element
 
 

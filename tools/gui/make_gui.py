@@ -159,13 +159,9 @@ MAIN_LAYOUT = [
         ]),
         ("LFO", [
             [("RateUnSynced", "Rate"), ("RateSynced", "Sync Rate"), ("LFORateType", "Sync"),
-             ("Waveform", "Wave")],
+             ("Waveform", "Wave"), control_cells.LfoShapeCell("Waveform", "Shape")],
             [("AmtLfoPitch", "Pitch"), ("AmtLfoCutoff", "Cutoff"), ("AmtLfoPWMet", "Width"),
              ("AmtLfoAmp", "Amp")],
-        ]),
-        ("VIBRATO", [
-            [("KestrolynVibrato_RateUnSynced", "Rate"), ("VibratoAmount", "Amount")],
-            [("KestrolynVibrato_Waveform", "Wave"), ("KestrolynVibrato_Mode", "Mode")],
         ]),
     ],
     [
@@ -194,9 +190,12 @@ MAIN_LAYOUT = [
              ("Arp_RandomAmount", "Random"), ("Arp_VelocityAmount", "Velocity"),
              ("Arp_Transpose", "Transpose"), ("Arp_RepeatNote", "Repeat"), ("Arp_ScaleRootNote", "Root")],
         ]),
+        ("VIBRATO", [
+            [("KestrolynVibrato_RateUnSynced", "Rate"), ("VibratoAmount", "Amount")],
+            [("KestrolynVibrato_Waveform", "Wave"), ("KestrolynVibrato_Mode", "Mode")],
+        ]),
         ("MASTER", [
-            [("Synth_Master_Volume", "Volume"), ("FineTune", "Tune"), control_cells.OutputMeterCell("Output"),
-             control_cells.ScopeCell("Scope")],
+            [("Synth_Master_Volume", "Volume"), ("FineTune", "Tune"), control_cells.OutputMeterCell("Output")],
             [("BendRange", "Bend"), ("VintageAmount", "Vintage"), control_cells.VoiceLightsCell("Voices")],
         ]),
     ],
@@ -207,6 +206,10 @@ MAIN_LAYOUT = [
         ]),
         ("MACROS", [
             LoopRow("macro", range(1, 9), "__Macro${macro}", "Macro ${macro}"),
+        ]),
+        # Under MASTER's output meters.
+        ("SCOPE", [
+            [control_cells.ScopeCell("Output")],
         ]),
     ],
 ]
@@ -408,6 +411,9 @@ class CellTemplates:
             if name == "main-envelope":
                 control_cells.make_envelope_template(sub, px, text_attributes, self.templates, CELL_W, CELL_H,
                                                      LABEL_H, KNOB)
+            elif name == "main-lfo":
+                control_cells.make_lfo_shape_template(sub, px, text_attributes, self.templates, CELL_W, LABEL_H,
+                                                      KNOB)
             elif name == "main-voices":
                 control_cells.make_voice_lights_template(sub, px, text_attributes, self.templates, CELL_W, LABEL_H,
                                                          KNOB)
@@ -521,6 +527,8 @@ def add_wide_cell(parent, cells, parameters, bound, control, x, y):
         template, arguments = cells.special("main-voices"), {}
     elif isinstance(control, control_cells.ScopeCell):
         template, arguments = cells.special("main-scope"), {}
+    elif isinstance(control, control_cells.LfoShapeCell):
+        template, arguments = cells.special("main-lfo"), {"p": control.parameter}
     else:
         template, arguments = cells.special("main-outmeter"), {}
     sub(parent, "template:" + template, **arguments, t=control.label, cx=px(x), cy=px(y))
@@ -1168,6 +1176,8 @@ def cell_box(instance, scope):
     w, h = (CELL_W, CELL_H) if kind.startswith("main-") else (FX_CELL_W, FX_CELL_H)
     if kind == "main-envelope":
         w = control_cells.ENVELOPE_SPAN * CELL_W
+    elif kind == "main-lfo":
+        w = control_cells.LfoShapeCell.span * CELL_W
     return x, y, int(px(w)), int(px(h))
 
 

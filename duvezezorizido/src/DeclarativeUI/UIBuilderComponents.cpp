@@ -15,7 +15,8 @@ bool IsReadByParent(const std::string& tag)
 {
     static const char* const kTags[] = {"graphics", "multiple_params", "input-submenu", "output-submenu", "submenu",
                                         "signals", "point", "content", "lookandfeel", "project-save-popup",
-                                        "index-names", "optionalcolor", "optionalclippingcolor"};
+                                        "index-names", "optionalcolor", "optionalclippingcolor",
+                                        "band"};
     for (const char* skipped : kTags)
         if (tag == skipped)
             return true;

@@ -32,6 +32,8 @@
 #include "duvezezorizido/src/widgets/envelopes/MsegPresetBrowser.h"
 #include "duvezezorizido/src/widgets/envelopes/VoiceModulator.h"
 #include "duvezezorizido/src/widgets/equalisers/DeprecatedParamEQ.h"
+#include "duvezezorizido/src/widgets/equalisers/MultiBandEQ.h"
+#include "duvezezorizido/src/widgets/lfo/LfoShapeScreen.h"
 #include "duvezezorizido/src/widgets/filled/ActiveFiltersComponent.h"
 #include "duvezezorizido/src/widgets/filterScreen/CombFilterScreen.h"
 #include "duvezezorizido/src/widgets/filled/EditableSmartFilledComponent.h"
@@ -397,6 +399,10 @@ void RegisterCommonWidgets()
     // Envelope shape screens
     registry.Register({"grainshapescreen"}, CreateWidgetFromNode<GrainShapeScreen>);
     registry.Register({"trancegateshapescreen"}, CreateWidgetFromNode<TranceGateShapeScreen>);
+    // Equaliser displays
+    registry.Register({"multibandeq"}, CreateWidgetFromNode<MultiBandEQ>);
+    // Modulation shape screens
+    registry.Register({"lfoscreen"}, CreateWidgetFromNode<LfoShapeScreen>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
