@@ -120,4 +120,11 @@ inline std::string Declarations(const std::vector<std::string>& titles)
     return text;
 }
 
+// A titled screen node of the tag with those declarations and attributes.
+inline std::string ScreenNode(const std::string& tag, const std::vector<std::string>& titles,
+                              const std::string& attributes = "")
+{
+    return "<" + tag + " title=\"Fx\" " + attributes + ">" + Declarations(titles) + "</" + tag + ">";
+}
+
 } // namespace Vellmar::DuveZezorizIdo::OmbrelCommon::fxtest

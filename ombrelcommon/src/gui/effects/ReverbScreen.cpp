@@ -1,5 +1,8 @@
 #include "ombrelcommon/src/gui/effects/ReverbScreen.h"
 
+#include "ombrelcommon/src/gui/effects/CurveScreens.h"
+#include "ombrelcommon/src/gui/effects/DelayScreens.h"
+
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 
 #include "basictools/CException.h"
@@ -50,6 +53,19 @@ std::unique_ptr<SmartComponent> ReverbScreen::Create(const xml_tools::Node* node
                              "Vellmar::DuveZezorizIdo::OmbrelCommon::ReverbScreen::Create", 121);
         return ReverbScreenBuild<ReverbScreen>(node, name, shared, parameters);
     }
+    if (tag == "delayscreen")
+        return DelayScreen::Create(node, name, shared);
+    using Builder = std::unique_ptr<SmartComponent> (*)(const xml_tools::Node*, const std::string&,
+                                                        DeclarativeUI::SShared&, const ParametersAttributes&, bool);
+    static const std::pair<const char*, Builder> kScreens[] = {
+        {"stereopanscreen", ReverbScreenBuild<StereoPanScreen>},
+        {"bitcrusherscreen", ReverbScreenBuild<BitCrusherScreen>},
+        {"multidistscreen", ReverbScreenBuild<MultiDistScreen>},
+        {"pitchshiftdelayscreen", ReverbScreenBuild<PitchShiftDelayScreen>},
+    };
+    for (const auto& [screenTag, build] : kScreens)
+        if (tag == screenTag)
+            return build(node, name, shared, ParametersAttributes(node, name, shared, "param"), true);
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "ombrelcommon/src/gui/effects/ReverbScreen.h"
 
+#include "ombrelcommon/src/gui/effects/CurveScreens.h"
+#include "ombrelcommon/src/gui/effects/DelayScreens.h"
 #include "ombrelcommon/src/gui/effects/FXScreenTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,11 @@ TEST(EffectScreenFactory, BuildsTheClassOfItsTagOnly)
     };
     const Row rows[] = {
         {ReverbNode(), std::type_index(typeid(ReverbScreen))},
+        {"<stereopanscreen title=\"Fx\"/>", std::type_index(typeid(StereoPanScreen))},
+        {"<bitcrusherscreen title=\"Fx\"/>", std::type_index(typeid(BitCrusherScreen))},
+        {"<multidistscreen title=\"Fx\"/>", std::type_index(typeid(MultiDistScreen))},
+        {"<pitchshiftdelayscreen title=\"Fx\"/>", std::type_index(typeid(PitchShiftDelayScreen))},
+        {"<delayscreen title=\"Fx\"/>", std::type_index(typeid(DelayScreen))},
         {"<ReverbScreen title=\"Fx\">" + kReverbParams + "</ReverbScreen>", std::nullopt},
         {"<reverb-screen title=\"Fx\"/>", std::nullopt},
         {"<screen title=\"Fx\"/>", std::nullopt},
