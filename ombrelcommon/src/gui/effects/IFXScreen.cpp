@@ -86,7 +86,8 @@ bool IFXScreen::PaintsInSoftware() { return ViewComp::SoftwareRasteriserFound() 
 
 void IFXScreen::PaintDrawables(juce::Graphics& g)
 {
-    SmartComponent::PaintDrawables(g);
+    // The bg and fg fills are the guides' and the curve's colours, not areas.
+    GetCurrentDrawables().DrawBorder(g);
     if (!PaintsInSoftware())
         return;
     try {

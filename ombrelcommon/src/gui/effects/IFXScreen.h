@@ -56,7 +56,8 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
     // Nothing without an OpenGL renderer; the geometry then stays dirty.
     void RenderOwnOpenGL() override;
-    // The drawables, then the layers when no OpenGL pass draws them.
+    // The border, then the layers when no OpenGL pass draws them; the bg and
+    // fg drawables only give the guides' and the curve's colours.
     void PaintDrawables(juce::Graphics& g) override;
     void UpdateChildrenBounds() override;
 
