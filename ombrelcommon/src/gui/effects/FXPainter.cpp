@@ -72,6 +72,20 @@ void GLFXPainter::InsidePolygon(const std::vector<float>& polygon, const std::fu
     GLLineRenderer::ForEachPoint(polygon, content);
 }
 
+void GLFXPainter::PushTransform() { glPushMatrix(); }
+
+void GLFXPainter::Translate(float dx, float dy) { glTranslatef(dx, dy, 0.0f); }
+
+void GLFXPainter::PopTransform() { glPopMatrix(); }
+
+void GraphicsFXPainter::PopTransform()
+{
+    if (offsets.empty())
+        return;
+    offset = offsets.back();
+    offsets.pop_back();
+}
+
 void GraphicsFXPainter::FillShaded(const juce::Path& path, juce::Point<float> from, uint32_t fromArgb,
                                    juce::Point<float> to, uint32_t toArgb)
 {

@@ -37,6 +37,10 @@ public:
     // The content drawn only inside the polygon of x, y pairs (even-odd rule),
     // each inside pixel at most once; nothing for an empty polygon.
     virtual void InsidePolygon(const std::vector<float>& polygon, const std::function<void()>& content) = 0;
+    // What follows is moved by (dx, dy) until the matching PopTransform.
+    virtual void PushTransform() = 0;
+    virtual void Translate(float dx, float dy) = 0;
+    virtual void PopTransform() = 0;
 };
 
 // Immediate fixed-function OpenGL in the current projection. Render thread,
@@ -50,6 +54,9 @@ public:
     void FillTriangleFan(const std::vector<FXVertex>& vertices) override;
     void FillEllipse(float cx, float cy, float rx, float ry, uint32_t argb) override;
     void InsidePolygon(const std::vector<float>& polygon, const std::function<void()>& content) override;
+    void PushTransform() override;
+    void Translate(float dx, float dy) override;
+    void PopTransform() override;
 };
 
 // The toolkit's 2-D graphics over a widget of the given height (y flipped).
@@ -66,14 +73,19 @@ public:
     void FillTriangleFan(const std::vector<FXVertex>& vertices) override;
     void FillEllipse(float cx, float cy, float rx, float ry, uint32_t argb) override;
     void InsidePolygon(const std::vector<float>& polygon, const std::function<void()>& content) override;
+    void PushTransform() override { offsets.push_back(offset); }
+    void Translate(float dx, float dy) override { offset += juce::Point<float>(dx, dy); }
+    void PopTransform() override;
 
 private:
-    juce::Point<float> ToScreen(float x, float y) const { return {x, height - y}; }
+    juce::Point<float> ToScreen(float x, float y) const { return {x + offset.x, height - (y + offset.y)}; }
     void FillShaded(const juce::Path& path, juce::Point<float> from, uint32_t fromArgb, juce::Point<float> to,
                     uint32_t toArgb);
 
     juce::Graphics& g;
     const float height;
+    juce::Point<float> offset;
+    std::vector<juce::Point<float>> offsets;
 };
 
 } // namespace Vellmar::DuveZezorizIdo::OmbrelCommon

@@ -7,9 +7,11 @@
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/mapping/RangedPotardMapping.h"
 #include "basictools/testing/TestSupport.h"
 #include "basictools/xml/xml_tools.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +52,31 @@ struct RecordingPainter : FXPainter
         content();
         inside = false;
     }
-    void Add(const std::string& kind, std::vector<FXVertex> v) { primitives.push_back({kind, std::move(v), inside}); }
+    void PushTransform() override { offsets.push_back(offset); }
+    void Translate(float dx, float dy) override
+    {
+        offset.x += dx;
+        offset.y += dy;
+    }
+    void PopTransform() override
+    {
+        offset = offsets.back();
+        offsets.pop_back();
+    }
+    // Recorded where they land: moved by the current translation.
+    void Add(const std::string& kind, std::vector<FXVertex> v)
+    {
+        if (kind != "ellipse" || v.size() != 2)
+            for (FXVertex& vertex : v) {
+                vertex.x += offset.x;
+                vertex.y += offset.y;
+            }
+        else {
+            v[0].x += offset.x;
+            v[0].y += offset.y;
+        }
+        primitives.push_back({kind, std::move(v), inside});
+    }
     std::vector<const Primitive*> Of(const std::string& kind) const
     {
         std::vector<const Primitive*> found;
@@ -62,6 +88,28 @@ struct RecordingPainter : FXPainter
 
     std::vector<Primitive> primitives;
     bool inside = false;
+    FXVertex offset;
+    std::vector<FXVertex> offsets;
+};
+
+// Fake parameters, those listed in mappings with that mapping.
+struct MappedGenerator : widgettest::FakeGenerator
+{
+    struct Controller : widgettest::FakeController
+    {
+        using FakeController::FakeController;
+        const MappingTools::RangedPotardMapping* GetMapping() const override { return mapping; }
+        const MappingTools::RangedPotardMapping* mapping = nullptr;
+    };
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id, SmartComponent*,
+                                                                                    IViewControlled* view) override
+    {
+        auto controller = std::make_unique<Controller>(id, model, view);
+        if (const auto found = mappings.find(id); found != mappings.end())
+            controller->mapping = &found->second;
+        return controller;
+    }
+    std::map<int32_t, MappingTools::RangedPotardMapping> mappings;
 };
 
 // One screen node built by the family factory over fake parameters
@@ -103,7 +151,7 @@ struct ScreenFixture
     }
 
     std::string text;
-    widgettest::FakeGenerator generator;
+    MappedGenerator generator;
     SmartComponent root{"Root"};
     UIBuilder builder{nullptr, nullptr, &root, 0};
     xml_tools::Document document;

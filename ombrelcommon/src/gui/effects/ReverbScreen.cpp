@@ -2,6 +2,7 @@
 
 #include "ombrelcommon/src/gui/effects/CurveScreens.h"
 #include "ombrelcommon/src/gui/effects/DelayScreens.h"
+#include "ombrelcommon/src/gui/effects/ModulationScreens.h"
 
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 
@@ -62,6 +63,9 @@ std::unique_ptr<SmartComponent> ReverbScreen::Create(const xml_tools::Node* node
         {"bitcrusherscreen", ReverbScreenBuild<BitCrusherScreen>},
         {"multidistscreen", ReverbScreenBuild<MultiDistScreen>},
         {"pitchshiftdelayscreen", ReverbScreenBuild<PitchShiftDelayScreen>},
+        {"drivescreen", ReverbScreenBuild<DriveScreen>},
+        {"ensemblechorusscreen", ReverbScreenBuild<EnsembleChorusScreen>},
+        {"compressorscreen", ReverbScreenBuild<CompressorScreen>},
     };
     for (const auto& [screenTag, build] : kScreens)
         if (tag == screenTag)

@@ -2,6 +2,7 @@
 
 #include "ombrelcommon/src/gui/effects/CurveScreens.h"
 #include "ombrelcommon/src/gui/effects/DelayScreens.h"
+#include "ombrelcommon/src/gui/effects/ModulationScreens.h"
 #include "ombrelcommon/src/gui/effects/FXScreenTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,9 @@ TEST(EffectScreenFactory, BuildsTheClassOfItsTagOnly)
         {"<multidistscreen title=\"Fx\"/>", std::type_index(typeid(MultiDistScreen))},
         {"<pitchshiftdelayscreen title=\"Fx\"/>", std::type_index(typeid(PitchShiftDelayScreen))},
         {"<delayscreen title=\"Fx\"/>", std::type_index(typeid(DelayScreen))},
+        {"<drivescreen title=\"Fx\"/>", std::type_index(typeid(DriveScreen))},
+        {"<ensemblechorusscreen title=\"Fx\"/>", std::type_index(typeid(EnsembleChorusScreen))},
+        {"<compressorscreen title=\"Fx\"/>", std::type_index(typeid(CompressorScreen))},
         {"<ReverbScreen title=\"Fx\">" + kReverbParams + "</ReverbScreen>", std::nullopt},
         {"<reverb-screen title=\"Fx\"/>", std::nullopt},
         {"<screen title=\"Fx\"/>", std::nullopt},
