@@ -71,12 +71,15 @@ TEST_F(PlainHostEffectScreens, EachPageShowsItsScreenAndAKnobTurnRedrawsIt)
         {11, "FX1_BitCrusherScreen", "FX1_BitCrusher_Bitdepth"},
         {14, "FX1_StereoPanScreen", "FX1_StereoPan_Pan"},
         {15, "FX1_DistortionScreen", "FX1_Distortion_Drive"},
+        {7, "FX1_FlangerScreen", "FX1_Flanger_MinDelay"},
+        {16, "FX1_JetFlangerLiteScreen", "FX1_JetFlangerLite_ManualRange"},
+        {17, "FX1_SuperUnisonScreen", "FX1_SuperUnison_Detune"},
     };
     Vst::IEditController& controller = *session->Instance().Controller();
     const Vst::ParamID type = session->Instance().FindParameter(u"FX 1 Module Type");
     ASSERT_NE(type, Vst::kNoParamId);
     const int32 steps = StepCount(controller, type);
-    ASSERT_GT(steps, 15);
+    ASSERT_GE(steps, 17);
     ShowPage("TabEffects");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.screen);

@@ -3,6 +3,7 @@
 #include "ombrelcommon/src/gui/effects/CurveScreens.h"
 #include "ombrelcommon/src/gui/effects/DelayScreens.h"
 #include "ombrelcommon/src/gui/effects/ModulationScreens.h"
+#include "ombrelcommon/src/gui/effects/VoiceScreens.h"
 
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 
@@ -54,6 +55,15 @@ std::unique_ptr<SmartComponent> ReverbScreen::Create(const xml_tools::Node* node
                              "Vellmar::DuveZezorizIdo::OmbrelCommon::ReverbScreen::Create", 121);
         return ReverbScreenBuild<ReverbScreen>(node, name, shared, parameters);
     }
+    if (tag == "unison-screen") {
+        const ParametersAttributes parameters(node, name, shared, "param");
+        if (parameters.paramIds.size() != 5)
+            throw CException("UnisonScreen now needs 5 params : Voice View, VoicesControl, DetuneView,  "
+                             "DetuneControl, BlendView (in this order)",
+                             "ombrelcommon/src/gui/effects/UnisonScreen", 116);
+        // Reads no attribute.
+        return ReverbScreenBuild<UnisonScreen>(node, name, shared, parameters, false);
+    }
     if (tag == "delayscreen")
         return DelayScreen::Create(node, name, shared);
     using Builder = std::unique_ptr<SmartComponent> (*)(const xml_tools::Node*, const std::string&,
@@ -66,6 +76,8 @@ std::unique_ptr<SmartComponent> ReverbScreen::Create(const xml_tools::Node* node
         {"drivescreen", ReverbScreenBuild<DriveScreen>},
         {"ensemblechorusscreen", ReverbScreenBuild<EnsembleChorusScreen>},
         {"compressorscreen", ReverbScreenBuild<CompressorScreen>},
+        {"wavefolderscreen", ReverbScreenBuild<WaveFolderScreen>},
+        {"flangerscreen", ReverbScreenBuild<FlangerScreen>},
     };
     for (const auto& [screenTag, build] : kScreens)
         if (tag == screenTag)

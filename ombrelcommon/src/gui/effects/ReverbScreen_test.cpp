@@ -3,6 +3,7 @@
 #include "ombrelcommon/src/gui/effects/CurveScreens.h"
 #include "ombrelcommon/src/gui/effects/DelayScreens.h"
 #include "ombrelcommon/src/gui/effects/ModulationScreens.h"
+#include "ombrelcommon/src/gui/effects/VoiceScreens.h"
 #include "ombrelcommon/src/gui/effects/FXScreenTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,9 @@ TEST(EffectScreenFactory, BuildsTheClassOfItsTagOnly)
         {"<drivescreen title=\"Fx\"/>", std::type_index(typeid(DriveScreen))},
         {"<ensemblechorusscreen title=\"Fx\"/>", std::type_index(typeid(EnsembleChorusScreen))},
         {"<compressorscreen title=\"Fx\"/>", std::type_index(typeid(CompressorScreen))},
+        {"<wavefolderscreen title=\"Fx\"/>", std::type_index(typeid(WaveFolderScreen))},
+        {"<flangerscreen title=\"Fx\"/>", std::type_index(typeid(FlangerScreen))},
+        {"<unison-screen title=\"Fx\">" + Declarations({"VoicesView", "VoicesControl", "DetuneView", "DetuneControl", "BlendView"}) + "</unison-screen>", std::type_index(typeid(UnisonScreen))},
         {"<ReverbScreen title=\"Fx\">" + kReverbParams + "</ReverbScreen>", std::nullopt},
         {"<reverb-screen title=\"Fx\"/>", std::nullopt},
         {"<screen title=\"Fx\"/>", std::nullopt},
