@@ -148,3 +148,36 @@ TEST(MultiDistScreen, Shapes)
 
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo::OmbrelCommon
+
+namespace Vellmar::DuveZezorizIdo::OmbrelCommon {
+namespace {
+
+juce::MouseEvent PanDragEvent(juce::Component& widget, juce::Point<float> at, juce::Point<float> down)
+{
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
+                            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                            &widget, &widget, juce::Time::getCurrentTime(), down, juce::Time::getCurrentTime(), 1,
+                            false);
+}
+
+TEST(StereoPanScreen, ADragAlongAnUnboundRoleNeitherReadsNorWrites)
+{
+    // Control (the vertical drag's role) is not declared; View is.
+    ScreenFixture fixture(ScreenNode("stereopanscreen", {"View"}));
+    auto* screen = dynamic_cast<StereoPanScreen*>(fixture.Build(250, 100));
+    ASSERT_NE(screen, nullptr);
+    fixture.Set(1, 0.5f);
+    const juce::Point<float> down(100.0f, 60.0f);
+    screen->mouseDown(PanDragEvent(*screen, down, down));
+    for (const float y : {40.0f, 20.0f, 10.0f})
+        screen->mouseDrag(PanDragEvent(*screen, {100.0f, y}, down));
+    EXPECT_TRUE(screen->verticalDrag);
+    EXPECT_TRUE(fixture.generator.model.journal.empty());
+    EXPECT_EQ(screen->lastMousePosition, juce::Point<int>(100, 40)) << "kept from the lock";
+    EXPECT_FLOAT_EQ(fixture.generator.model.Value(1), 0.5f);
+    screen->mouseUp(PanDragEvent(*screen, {100.0f, 10.0f}, down));
+    EXPECT_FALSE(screen->verticalDrag);
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo::OmbrelCommon
