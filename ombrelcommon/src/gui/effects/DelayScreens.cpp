@@ -231,7 +231,8 @@ void DelayScreen::UpdateCurve()
     tapCount = DelayTapCount(sync, time, syncTime, syncSteps);
     const auto width = static_cast<float>(getWidth());
     const float count = std::ceil(tapCount);
-    const int n = std::isfinite(count) ? std::clamp(static_cast<int>(count), 0, 4096) : 0;
+    // Clamped as floats: a degenerate step count gives no or at most 4096 bars.
+    const int n = std::isfinite(count) ? static_cast<int>(std::clamp(count, 0.0f, 4096.0f)) : 0;
     upperBars.clear();
     lowerBars.clear();
     if (pingPong) {
@@ -255,7 +256,7 @@ void DelayScreen::UpdateCurve()
         first.emplace_back(x, BarHeight(x));
     }
     const float entries = std::ceil(width / (barWidth + gap * k));
-    const int secondCount = std::isfinite(entries) ? std::clamp(static_cast<int>(entries), 0, 4096) : 0;
+    const int secondCount = std::isfinite(entries) ? static_cast<int>(std::clamp(entries, 0.0f, 4096.0f)) : 0;
     for (int i = 0; i < secondCount; ++i) {
         if (i < n) {
             const float x = static_cast<float>(i) * (gap * k + barWidth);
