@@ -17,7 +17,8 @@ public:
 
     // A tag the library does not know: the plug-in's own widgets first; any
     // other element needs a "title" ("Attribute (title) required not
-    // defined" otherwise) and goes to the effect screens, which make none yet.
+    // defined" otherwise) and goes to the effect screens' factory (null for
+    // a tag none of them has).
     std::unique_ptr<DuveZezorizIdo::SmartComponent> CreateProductWidget(const xml_tools::Node* node,
                                                                        const std::string& name) override;
 };

@@ -654,13 +654,85 @@ def fx_type_parameters(parameters, slot, type_name):
 # The folder, under the resources, of the effect types' page files.
 FX_PAGES = "gui_xml/effects"
 
+# The screen atop an effect type's page, drawn from its parameters and
+# dragged to edit them: type -> (tag, [(role title, parameter after
+# "FX<slot>_")]). A role may take the same parameter as another.
+FX_SCREENS = {
+    "Reverb": ("reverbscreen", [("Size", "Reverb_E_Size"), ("DecayView", "Reverb_Decay"),
+                                ("DecayControl", "Reverb_Decay"), ("Damping", "Reverb_Damping")]),
+    "Delay": ("delayscreen", [("TimeView", "Delay_DelayTimeMs"), ("TimeControl", "Delay_DelayTimeMs"),
+                              ("TimeSyncView", "Delay_DelayTimeSynced"), ("TimeSyncControl", "Delay_DelayTimeSynced"),
+                              ("Sync", "Delay_MidiSync"), ("FeedbackView", "Delay_Feedback"),
+                              ("FeedbackControl", "Delay_Feedback"), ("LPFreq", "Delay_LPFreq"),
+                              ("StereoWidth", "Delay_StereoWidthPP")]),
+    "TapeEcho": ("delayscreen", [("TimeView", "TapeEcho_DelayTime"), ("TimeControl", "TapeEcho_DelayTime"),
+                                 ("TimeSyncView", "TapeEcho_DelayTimeSynced"),
+                                 ("TimeSyncControl", "TapeEcho_DelayTimeSynced"),
+                                 ("FeedbackView", "TapeEcho_Intensity"), ("FeedbackControl", "TapeEcho_Intensity"),
+                                 ("LPFreq", "TapeEcho_LPFreq"), ("StereoWidth", "TapeEcho_StereoWidthPP")]),
+    "OctaverDelay": ("pitchshiftdelayscreen", [
+        ("TimeView", "OctaverDelay_DelayTimeMs"), ("TimeControl", "OctaverDelay_DelayTimeMs"),
+        ("TimeSyncView", "OctaverDelay_DelayTimeSynced"), ("TimeSyncControl", "OctaverDelay_DelayTimeSynced"),
+        ("Sync", "OctaverDelay_MidiSync"), ("Feedback", "OctaverDelay_Feedback"),
+        ("PitchShift", "OctaverDelay_PitchShift"), ("PitchShiftControl", "OctaverDelay_PitchShift"),
+        ("Offset", "OctaverDelay_DelayOffset")]),
+    "Chorus": ("ensemblechorusscreen", [("RateHzView", "Chorus_Freq"), ("RateHzControl", "Chorus_Freq"),
+                                        ("RateSyncedView", "Chorus_RateSynced"),
+                                        ("RateSyncedControl", "Chorus_RateSynced"), ("Sync", "Chorus_MidiSync"),
+                                        ("DepthView", "Chorus_Depth"), ("DepthControl", "Chorus_Depth")]),
+    "EnsembleChorus": ("ensemblechorusscreen", [
+        ("RateHzView", "EnsembleChorus_RateHz"), ("RateHzControl", "EnsembleChorus_RateHz"),
+        ("RateSyncedView", "EnsembleChorus_RateSync"), ("RateSyncedControl", "EnsembleChorus_RateSync"),
+        ("Sync", "EnsembleChorus_MidiSync"), ("DepthView", "EnsembleChorus_DepthMs"),
+        ("DepthControl", "EnsembleChorus_DepthMs")]),
+    "Flanger": ("flangerscreen", [("DelayView", "Flanger_MinDelay"), ("DelayControl", "Flanger_MinDelay"),
+                                  ("FeedbackView", "Flanger_Chorus_Feedback"),
+                                  ("FeedbackControl", "Flanger_Chorus_Feedback")]),
+    "JetFlangerLite": ("flangerscreen", [("DelayView", "JetFlangerLite_ManualRange"),
+                                         ("DelayControl", "JetFlangerLite_ManualRange"),
+                                         ("FeedbackView", "JetFlangerLite_Regen"),
+                                         ("FeedbackControl", "JetFlangerLite_Regen")]),
+    "SuperUnison": ("unison-screen", [("VoicesView", "SuperUnison_Voices"), ("VoicesControl", "SuperUnison_Voices"),
+                                      ("DetuneView", "SuperUnison_Detune"), ("DetuneControl", "SuperUnison_Detune"),
+                                      ("BlendView", "SuperUnison_Wet")]),
+    "Compressor": ("compressorscreen", [("ThresholdView", "Compressor_Threshold"),
+                                        ("ThresholdControl", "Compressor_Threshold"),
+                                        ("RatioView", "Compressor_Ratio"), ("RatioControl", "Compressor_Ratio"),
+                                        ("MakeUp", "Compressor_Makeup")]),
+    "BitCrusher": ("bitcrusherscreen", [("BitDepthView", "BitCrusher_Bitdepth"),
+                                        ("BitDepthControl", "BitCrusher_Bitdepth"),
+                                        ("DownSampleView", "BitCrusher_Downsample"),
+                                        ("DownSampleControl", "BitCrusher_Downsample")]),
+    "StereoPan": ("stereopanscreen", [("View", "StereoPan_Pan"), ("Control", "StereoPan_Pan")]),
+    "Distortion": ("multidistscreen", [("View", "Distortion_Drive"), ("Control", "Distortion_Drive"),
+                                       ("DistoType", "Distortion_MultiDist_DistType")]),
+}
+FX_SCREEN_W = 300
+FX_SCREEN_H = 80
+FX_SCREEN_GAP = 4   # between the screen and the controls below it
+
+
+def add_fx_screen(element, parameters, type_name, x, y):
+    """The type's screen "FX<slot>_<type>Screen" at (x, y) of its page."""
+    tag, roles = FX_SCREENS[type_name]
+    n = "${%s}" % SLOT
+    # The screen paints no area of its own: its bg colour draws the guides,
+    # its fg colour the curve, over the recess behind it.
+    back = sub(element, "label", title="FX%s_%sScreenBack" % (n, type_name), x=px(x), y=px(y),
+               w=px(FX_SCREEN_W), h=px(FX_SCREEN_H), bg_color="RECESS", rounded_corners_size=px(4))
+    screen = sub(back, tag, title="FX%s_%sScreen" % (n, type_name), x="0", y="0", w=px(FX_SCREEN_W),
+                 h=px(FX_SCREEN_H), bg_color="TAB", fg_color="ACCENT")
+    for title, tail in roles:
+        if "FX1_" + tail not in parameters:
+            raise SystemExit("parameter FX1_%s is not in the description" % tail)
+        sub(screen, "multiple_params", title=title, param="FX%s_%s" % (n, tail))
+
 
 def build_fx_pages(cells, parameters, bound, page_w, page_h):
     """The file of each effect type's page: its controls for the slot
     "${slot}", built in place by an XML-file component per slot. File name
     under the resources -> its root element."""
     columns = (page_w - 2 * PANEL_PAD) // FX_CELL_W
-    rows = (page_h - PANEL_TITLE_H - PANEL_PAD) // FX_CELL_H
     left = PANEL_PAD + (page_w - 2 * PANEL_PAD - columns * FX_CELL_W) // 2
     n = "${%s}" % SLOT
     files = {}
@@ -671,6 +743,11 @@ def build_fx_pages(cells, parameters, bound, page_w, page_h):
         sub(element, "label", title="FX%s_%sTitle" % (n, type_name), x=px(PANEL_PAD), y="0",
             w=px(page_w - 2 * PANEL_PAD), h=px(PANEL_TITLE_H), text=type_title,
             **text_attributes(12, "TEXT", "l"))
+        top = PANEL_TITLE_H
+        if type_name in FX_SCREENS:
+            add_fx_screen(element, parameters, type_name, left, top)
+            top += FX_SCREEN_H + FX_SCREEN_GAP
+        rows = (page_h - top - PANEL_PAD) // FX_CELL_H
         controls = fx_type_parameters(parameters, 1, type_name)
         groups = [""]
         for parameter in controls:
@@ -684,7 +761,7 @@ def build_fx_pages(cells, parameters, bound, page_w, page_h):
         for parameter, (column, row) in zip(controls, places):
             tail = parameter.name[len("FX1_"):]
             x = left + column * FX_CELL_W
-            y = PANEL_TITLE_H + row * FX_CELL_H
+            y = top + row * FX_CELL_H
             for slot in FX_SLOTS:
                 bound.add("FX%d_%s" % (slot, tail))
             template, arguments = cells.instance(parameter, "fx", "FX%s_%s" % (n, tail))

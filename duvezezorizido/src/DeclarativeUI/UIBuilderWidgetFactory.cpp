@@ -238,7 +238,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"highlowfilterscreen"}, nullptr}, // HighLowFilterScreen
     {{"multimodebiquadscreen"}, nullptr}, // MultiModeBiquadScreen
     {{"phaserfilterscreen"}, nullptr}, // PhaserFilterScreen
-    {{"reverbscreen"}, nullptr}, // ReverbScreen
+    {{"reverb-screen"}, nullptr}, // ReverbScreen
     {{"statevariablefilterscreen"}, nullptr}, // StateVariableFilterScreen
     {{"surgeonfilterscreen"}, nullptr}, // SurgeonFilterScreen
     // Visualisers and sample views

@@ -1,0 +1,103 @@
+// The effect pages' screens through the bundle, as a host on the SDK's
+// interfaces sees them: each page of a type with a screen shows it above its
+// knobs, and turning one of the knobs it draws redraws it.
+#include "product/plugin/hosttests/EditorSession.h"
+#include "product/plugin/hosttests/EditorTestSupport.h"
+#include "product/plugin/hosttests/HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace KestrolynHostTests;
+using namespace std::chrono_literals;
+
+class PlainHostEffectScreens : public ::testing::Test
+{
+protected:
+    void Open()
+    {
+        ASSERT_FALSE(dataRoot.Path().empty());
+        session = std::make_unique<PlainEditorSession>(module, dataRoot.Path() + "/editor-map.xml");
+        ASSERT_EQ(session->Open(), "");
+        ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) { return !map.views.empty(); }));
+        ParkPointer(session->Host().display);
+    }
+    void TearDown() override { session.reset(); }
+
+    void ShowPage(const std::string& tab)
+    {
+        for (const EditorMapView& view : session->Map().views)
+            if (view.showing && view.params.empty() && view.name == tab) {
+                Click(session->Host().display, session->Host().window, view.x + view.w / 2, view.y + view.h / 2);
+                session->Run(200ms);
+                return;
+            }
+        ADD_FAILURE() << "no tab " << tab;
+    }
+    // A copy of the shown view of that name once the map has it.
+    std::optional<EditorMapView> Shown(const std::string& name)
+    {
+        const auto find = [&](const EditorMap& map) { return ShownView(map, name); };
+        session->WaitForMap([&](const EditorMap& map) { return find(map) != nullptr; }, 3s);
+        const EditorMapView* view = find(session->Map());
+        return view != nullptr && view->w > 0 && view->h > 0 ? std::optional<EditorMapView>(*view) : std::nullopt;
+    }
+
+    ScopedDataRoot dataRoot;
+    PlainModule module;
+    std::unique_ptr<PlainEditorSession> session;
+};
+
+TEST_F(PlainHostEffectScreens, EachPageShowsItsScreenAndAKnobTurnRedrawsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    struct Row
+    {
+        int type; // value index of "FX 1 Module Type" ("Off" is 0)
+        const char* screen;
+        const char* knob;
+    };
+    const Row rows[] = {
+        {1, "FX1_ReverbScreen", "FX1_Reverb_Decay"},
+        {2, "FX1_DelayScreen", "FX1_Delay_Feedback"},
+        {3, "FX1_TapeEchoScreen", "FX1_TapeEcho_Intensity"},
+        {4, "FX1_OctaverDelayScreen", "FX1_OctaverDelay_PitchShift"},
+        {5, "FX1_ChorusScreen", "FX1_Chorus_Depth"},
+        {6, "FX1_EnsembleChorusScreen", "FX1_EnsembleChorus_DepthMs"},
+        {9, "FX1_CompressorScreen", "FX1_Compressor_Ratio"},
+        {11, "FX1_BitCrusherScreen", "FX1_BitCrusher_Bitdepth"},
+        {14, "FX1_StereoPanScreen", "FX1_StereoPan_Pan"},
+        {15, "FX1_DistortionScreen", "FX1_Distortion_Drive"},
+        {7, "FX1_FlangerScreen", "FX1_Flanger_MinDelay"},
+        {16, "FX1_JetFlangerLiteScreen", "FX1_JetFlangerLite_ManualRange"},
+        {17, "FX1_SuperUnisonScreen", "FX1_SuperUnison_Detune"},
+    };
+    Vst::IEditController& controller = *session->Instance().Controller();
+    const Vst::ParamID type = session->Instance().FindParameter(u"FX 1 Module Type");
+    ASSERT_NE(type, Vst::kNoParamId);
+    const int32 steps = StepCount(controller, type);
+    ASSERT_GE(steps, 17);
+    ShowPage("TabEffects");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.screen);
+        controller.setParamNormalized(type, static_cast<double>(row.type) / steps);
+        const std::optional<EditorMapView> screen = Shown(row.screen);
+        ASSERT_TRUE(screen) << "the page did not show its screen";
+        const std::optional<EditorMapView> knob = Shown(row.knob);
+        ASSERT_TRUE(knob && !knob->paramIds.empty());
+        EXPECT_LT(screen->y + screen->h, knob->y + knob->h) << "the screen sits above the knobs";
+        controller.setParamNormalized(knob->paramIds[0], 0.1);
+        session->Run(300ms);
+        const Snapshot before = session->Screen(screen->w, screen->h, screen->x, screen->y);
+        controller.setParamNormalized(knob->paramIds[0], 0.9);
+        session->Run(300ms);
+        const Snapshot after = session->Screen(screen->w, screen->h, screen->x, screen->y);
+        ASSERT_TRUE(before.IsValid() && after.IsValid());
+        EXPECT_GT(after.Differing(before, 0, 0, screen->w, screen->h, 24), screen->w * screen->h / 100);
+    }
+}
+
+} // namespace
