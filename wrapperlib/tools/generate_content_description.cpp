@@ -1340,6 +1340,18 @@ void WriteKeyboardNotes(std::ostringstream& out)
             << "transmittedtoprocessor=\"0\" savedinstate=\"0\" savedinpreset=\"0\" notsetmodified=\"1\"/>\n";
 }
 
+// "ModMatrix_FocusedSource": which matrix source the main page's knobs show the
+// amounts of (none, or a source). An editor view of the moment: no sound keeps it.
+void WriteModulationFocus(std::ostringstream& out)
+{
+    out << "    <param name=\"ModMatrix_FocusedSource\" display_name=\"Mod Source Shown\" automatable=\"0\" "
+           "transmittedtoprocessor=\"0\" savedinstate=\"0\" savedinpreset=\"0\" notsetmodified=\"1\">\n"
+        << "      <item text=\"None\"/>\n";
+    for (const char* name : kMatrixSourceNames)
+        out << "      <item text=\"" << name << "\"/>\n";
+    out << "    </param>\n";
+}
+
 // A value the engine writes that shares its title with a control (an effect's
 // own mix beside its slot's "Dry/Wet") is titled as the current value of it.
 std::string MarkCurrentValueTitles(const std::string& document)
@@ -1473,6 +1485,7 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
     WriteEnvelopeLink(out, parameters);
     WriteComparisonView(out);
     WriteKeyboardNotes(out);
+    WriteModulationFocus(out);
     out << "  </internal>\n</rootnode>\n";
     return MarkCurrentValueTitles(out.str());
 }
