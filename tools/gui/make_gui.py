@@ -11,7 +11,9 @@ images); the popups, the undo history and the about panel lie over the
 editor, hidden until opened:
 
   MAIN      oscillator, filter, envelopes, LFO, vibrato, glide, unison,
-            arpeggiator, master and macros, as rows of titled panels
+            arpeggiator, master and macros, as rows of titled panels; above
+            them the modulation sources, whose matrix amounts the knobs show
+            (tools/gui/modulation_focus.py)
   EFFECTS   the four effect slots, one shown at a time; per slot its type,
             its common controls and one page of controls per effect type,
             the page following the slot's type parameter
@@ -73,6 +75,7 @@ import control_cells
 import header_tools
 import keyboard_keys
 import midi_macros
+import modulation_focus
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 RESOURCES = ROOT / "resources"
@@ -104,6 +107,7 @@ SKIN_COLOURS = {
         ("SHADOW", "8C000000"),       # panels' drop shadows
         ("PANEL_LOW", "FF24282E"),    # the header's lower edge
         ("CLIP", "FFE5484D"),         # a level meter at full scale
+        ("MODULATION", "FF5FD38A"),   # a source's amounts on the knobs, the sources moving a knob
     ]),
 }
 DEFAULT_SKIN = "default"
@@ -370,9 +374,11 @@ class CellTemplates:
     the product).
     """
 
-    def __init__(self, templates):
+    def __init__(self, templates, modulated=None):
         self.templates = templates
         self.made = set()
+        # Knob name -> the modulation amount it shows ("mod": its argument m).
+        self.modulated = modulated or {}
 
     def instance(self, parameter, family, name):
         """The cell's template name and its arguments for the parameter
@@ -388,6 +394,9 @@ class CellTemplates:
             arguments["s"] = str(parameter.steps)
         if widget == "knob" and parameter.bipolar:
             options.append("bi")
+        if widget == "knob" and name in self.modulated:
+            options.append("mod")
+            arguments["m"] = self.modulated[name]
         if widget == "knob" and parameter.feedback:
             options.append("fb")
             # On an effect page the names are the slot's form "FX${n}_...".
@@ -429,7 +438,7 @@ class CellTemplates:
             (FX_CELL_W, FX_LABEL_H, 10, FX_KNOB)
         read_only = "ro" in options
         element = sub(self.templates, "template", id=name)
-        for attribute in ("p", "t") + (("f",) if "fb" in options else ()):
+        for attribute in ("p", "t") + (("f",) if "fb" in options else ()) + (("m",) if "mod" in options else ()):
             sub(element, "attribute", type="string", name=attribute)
         for attribute in ("cx", "cy") + (("s",) if "step" in options else ()):
             sub(element, "attribute", type="double", name=attribute)
@@ -454,6 +463,8 @@ class CellTemplates:
             if "step" in options:
                 control.set("type", "discretized")
                 control.set("steps", "s")
+            if "mod" in options:
+                modulated(control)
         elif widget == "stripknob":
             control = sub(element, "imageslider", x="cx+%s" % px((cell_w - 48) / 2), y="cy+%s" % px(label_h + 2),
                           w=px(48), h=px(48), image="images/__SIZE__/knob_64.astr", image_nb="64", **bound,
@@ -506,6 +517,22 @@ def knob_features(knob, bipolar, feedback, editable=True):
         sub(knob, "multiple_params", param="${f}", title="feedback")
 
 
+# The modulated knobs' feature sets, by the set they have without modulation.
+MODULATED_TYPES = {None: "modulation", "feedback": "modulation", "magnetic": "magneticmodulation",
+                   "magneticfeedback": "magneticmodulation", "discretized": "modulationdiscretized"}
+
+
+def modulated(knob):
+    """The knob shows the span of its amount m while the modulation manager
+    shows a source on it; the amount is derived, so every drag moves the
+    knob's own value."""
+    knob.set("type", MODULATED_TYPES[knob.get("type")])
+    knob.set("mod-amount-click", "any")
+    knob.set("mod-base-click", "any")
+    knob.set("mod-color", "MODULATION")
+    sub(knob, "multiple_params", param="${m}", title="mod-amount")
+
+
 def add_cell(parent, cells, parameters, bound, name, label, x, y, family="main"):
     """One cell of parameter name at (x, y), in 100 % units."""
     if name not in parameters:
@@ -537,12 +564,13 @@ def add_wide_cell(parent, cells, parameters, bound, control, x, y):
 # --- Pages -----------------------------------------------------------------
 
 def build_main_page(page, cells, parameters, bound, width):
-    fixed = MARGIN + sum(PANEL_TITLE_H + PANEL_PAD + MARGIN for row in MAIN_LAYOUT)
+    top = MARGIN + modulation_focus.STRIP_H + MARGIN  # the modulation sources' row above the panels
+    fixed = top + sum(PANEL_TITLE_H + PANEL_PAD + MARGIN for row in MAIN_LAYOUT)
     control_rows = sum(len(row[0][1]) for row in MAIN_LAYOUT)
     pitch = (PAGE_H - fixed) // control_rows
     if pitch < CELL_H:
         raise SystemExit("the main page is higher than the editor")
-    y = MARGIN
+    y = top
     for row in MAIN_LAYOUT:
         columns = sum(control_cells.span_of(p[1][0]) for p in row)
         spare = width - MARGIN * (len(row) + 1) - sum(2 * PANEL_PAD + control_cells.span_of(p[1][0]) * CELL_W
@@ -1018,7 +1046,7 @@ def build(parameters):
     sub(shared, "messagemanager", show_description="2", popup_bg_color="RECESS", popup_text_color="TEXT",
         **text_attributes(11, "TEXT"))
     templates = sub(root, "templates")
-    cells = CellTemplates(templates)
+    cells = CellTemplates(templates, modulation_focus.amounts(sys.modules[__name__], parameters))
     fx_page_w = width - 2 * MARGIN
     fx_strip_h = PANEL_TITLE_H + FX_CELL_H + PANEL_PAD
     fx_slot_h = page_h - (MARGIN + fx_strip_h + MARGIN) - MARGIN
@@ -1034,6 +1062,7 @@ def build(parameters):
     for page_name, _ in PAGES:
         pages[page_name] = sub(main, "label", title=page_name, x="0", y=px(HEADER_H), w=px(width), h=px(page_h))
     build_main_page(pages["PageMain"], cells, parameters, bound, width)
+    modulation_focus.build(sys.modules[__name__], pages["PageMain"], actions, parameters, bound)
     build_effects_page(pages["PageEffects"], cells, parameters, bound, width, page_h, actions)
     build_matrix_page(pages["PageMatrix"], cells, parameters, bound, width, page_h)
     browser_page.build_browser_page(sys.modules[__name__], pages["PageBrowser"], actions, width, page_h)

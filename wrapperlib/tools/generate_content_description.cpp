@@ -1351,6 +1351,18 @@ void WriteOutputScope(std::ostringstream& out)
         << "    <param name=\"OutputScopeFrequencies\" datasize=\"64\"" << views << "/>\n";
 }
 
+// "ModMatrix_FocusedSource": which matrix source the main page's knobs show the
+// amounts of (none, or a source). An editor view of the moment: no sound keeps it.
+void WriteModulationFocus(std::ostringstream& out)
+{
+    out << "    <param name=\"ModMatrix_FocusedSource\" display_name=\"Mod Source Shown\" automatable=\"0\" "
+           "transmittedtoprocessor=\"0\" savedinstate=\"0\" savedinpreset=\"0\" notsetmodified=\"1\">\n"
+        << "      <item text=\"None\"/>\n";
+    for (const char* name : kMatrixSourceNames)
+        out << "      <item text=\"" << name << "\"/>\n";
+    out << "    </param>\n";
+}
+
 // A value the engine writes that shares its title with a control (an effect's
 // own mix beside its slot's "Dry/Wet") is titled as the current value of it.
 std::string MarkCurrentValueTitles(const std::string& document)
@@ -1485,6 +1497,7 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
     WriteComparisonView(out);
     WriteKeyboardNotes(out);
     WriteOutputScope(out);
+    WriteModulationFocus(out);
     out << "  </internal>\n</rootnode>\n";
     return MarkCurrentValueTitles(out.str());
 }

@@ -10,6 +10,8 @@
 #include "duvezezorizido/src/actions/SignalDispatcher.h"
 #include "duvezezorizido/src/widgets/buttons/ButtonControlled.h"
 #include "duvezezorizido/src/widgets/modulation/ModulationManagerDest.h"
+#include "duvezezorizido/src/widgets/sliders/ISlider.h"
+#include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -93,6 +95,18 @@ int32_t ModulationManagerValueCount(IViewControlled& view, size_t entry)
     if (entry >= entries.size() || !entries[entry].controller)
         return 0;
     return entries[entry].controller->GetNbValues();
+}
+
+// The component itself, or the modulation feature of a slider composed with one.
+ModulationManagerDest* ModulationManagerDestOf(SmartComponent& component)
+{
+    if (auto* dest = dynamic_cast<ModulationManagerDest*>(&component))
+        return dest;
+    if (auto* slider = dynamic_cast<ISlider*>(&component))
+        for (const SliderFeature* feature : slider->GetFeatures())
+            if (const auto* dest = dynamic_cast<const ModulationManagerDest*>(feature))
+                return const_cast<ModulationManagerDest*>(dest); // the slider owns it, not const
+    return nullptr;
 }
 
 } // namespace
@@ -240,7 +254,7 @@ void ModulationManager::ReadDestinations(const xml_tools::Node* node, uint64_t i
             auto* view = dynamic_cast<IViewControlled*>(&component);
             if (view == nullptr)
                 THROW_CEXCEPTION(name + ": Component " + title + " doesn't control a parameter.");
-            auto* dest = dynamic_cast<ModulationManagerDest*>(&component);
+            ModulationManagerDest* dest = ModulationManagerDestOf(component);
             if (dest == nullptr)
                 THROW_CEXCEPTION(name + ": Component " + title + " doesn't have a parameter for modulation amount.");
             ModulationDestinationRecord record;

@@ -596,5 +596,33 @@ TEST_F(ModulationManagerGroups, RoutingDeclarationErrors)
     }
 }
 
+// Hovering a destination colours each source by whether it moves it.
+TEST_F(ModulationManagerFixture, HoveringADestinationColoursTheSourcesThatMoveIt)
+{
+    Sources(2, 3);
+    Dest("D0");
+    Dest("D1");
+    for (auto& dest : dests) {
+        tree.root.addAndMakeVisible(*dest);
+        dest->setBounds(0, 0, 20, 20);
+    }
+    ASSERT_EQ(Build(Params() + R"(<src title="S0"/><src title="S1"/><dest title="D0"/><dest title="D1"/>)",
+                    R"(hover-on-src="1" src-color-assigned="0xFF00FF00" src-color-default="0xFF0000FF")"),
+              "");
+    parameters.model.Set(100 + 2 * 1 + 0, 0.75f); // source 0 moves destination 1
+    const juce::Point<float> at{1.0f, 1.0f};
+    const juce::MouseEvent enter(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 0.0f,
+                                 0.0f, 0.0f, 0.0f, 0.0f, dests[1].get(), dests[1].get(), juce::Time::getCurrentTime(),
+                                 at, juce::Time::getCurrentTime(), 1, false);
+    dests[1]->mouseEnter(enter);
+    Pump(150);
+    EXPECT_EQ(manager->GetHoveredDestination(), 1);
+    EXPECT_EQ(buttons[0]->GetBackground().GetColour(), 0xFF00FF00u);
+    EXPECT_EQ(buttons[1]->GetBackground().GetColour(), 0xFF0000FFu);
+    dests[1]->mouseExit(enter);
+    Pump(150);
+    EXPECT_EQ(buttons[0]->GetBackground().GetColour(), 0xFF0000FFu);
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
