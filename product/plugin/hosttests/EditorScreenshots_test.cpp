@@ -131,8 +131,8 @@ TEST(JuceHostEditorPicture, TheEditorOpensAtOneHundredPercentWithItsPanelsDrawn)
 }
 
 // The "Cutoff" knob's square in the editor at "100%".
-constexpr int kCutoffX = 405;
-constexpr int kCutoffY = 119;
+constexpr int kCutoffX = 415;
+constexpr int kCutoffY = 148;
 constexpr int kKnobSize = 46;
 
 // The plug-in view's virtual key codes and modifier flag for the zoom keys.
