@@ -35,10 +35,11 @@ protected:
     Vst::ParamID Parameter(const std::u16string& title) { return session->Instance().FindParameter(title); }
 
     // The shown control of the parameter once the map has it; null when it never shows.
+    // The knob of the parameter (an effect page's screen draws it too).
     const EditorMapView* Control(const std::string& param)
     {
-        session->WaitForMap([&](const EditorMap& map) { return map.Control(param) != nullptr; }, 3s);
-        return session->Map().Control(param);
+        session->WaitForMap([&](const EditorMap& map) { return map.OwnControl(param) != nullptr; }, 3s);
+        return session->Map().OwnControl(param);
     }
 
     // The shown button of that name; null when none.

@@ -80,6 +80,16 @@ const EditorMapView* EditorMap::Control(const std::string& param) const
     return best;
 }
 
+const EditorMapView* EditorMap::OwnControl(const std::string& param) const
+{
+    const EditorMapView* best = nullptr;
+    for (const EditorMapView& view : views)
+        if (view.showing && !view.params.empty() && view.params[0] == param &&
+            (best == nullptr || view.w * view.h > best->w * best->h))
+            best = &view;
+    return best;
+}
+
 const EditorMapView* EditorMap::Button(const std::string& name) const
 {
     for (const EditorMapView& view : views)

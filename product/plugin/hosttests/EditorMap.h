@@ -83,6 +83,9 @@ struct EditorMap
     bool IsInside(size_t a, size_t b) const;
     // The showing view bound to the parameter with the largest area; null when none.
     const EditorMapView* Control(const std::string& param) const;
+    // The same among the views whose first parameter it is (its knob, not a
+    // screen that also draws it).
+    const EditorMapView* OwnControl(const std::string& param) const;
     // The view of that name (shown or not); null when none.
     const EditorMapView* Button(const std::string& name) const;
     // The status label of that name; null when none.
