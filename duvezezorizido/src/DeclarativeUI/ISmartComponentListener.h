@@ -46,6 +46,8 @@ public:
     virtual void onSmartComponentMouseMove(SmartComponent*, const juce::MouseEvent&) {}
     virtual void onSmartComponentFocusGained(SmartComponent*) {}
     virtual void onSmartComponentFocusLost(SmartComponent*) {}
+    // SmartComponent::SetHighlighted.
+    virtual void onSmartComponentHighlightChanged(SmartComponent*, bool /*highlighted*/) {}
     // Raised by derived widgets only, with what they define.
     virtual void onSmartComponentNotification1(SmartComponent*) {}
     // A text box's text changed, or Escape restored it.

@@ -183,6 +183,9 @@ public:
     virtual void PaintDisabledOverlay(juce::Graphics& g);
     // The highlight (translucent red fill, red 3-pixel outline) when highlighted.
     virtual void PaintHighlightOverlay(juce::Graphics& g);
+    // Sets the highlight and passes it to the listeners, to the OpenGL-drawn
+    // children and to the overlay (a repaint). Overrides call it first.
+    virtual void SetHighlighted(bool on);
     // The image stored under the key, decoded on first use; null when absent.
     juce::Image GetImageAttribute(const std::string& key) const;
     // OpenGL render thread; origin is the widget's top-left in root pixels.

@@ -167,6 +167,19 @@ void SmartComponent::PaintDisabledOverlay(juce::Graphics& g)
         FillOutlineWithColour(g, disabledOverlayColour);
 }
 
+void SmartComponent::SetHighlighted(bool on)
+{
+    highlighted = on;
+    const std::set<ISmartComponentListener*> notified = listeners;
+    for (ISmartComponentListener* listener : notified)
+        if (listeners.count(listener) != 0)
+            listener->onSmartComponentHighlightChanged(this, on);
+    for (juce::Component* child : getChildren())
+        if (auto* smart = dynamic_cast<SmartComponent*>(child); smart != nullptr && smart->IsOpenGLRendered())
+            smart->SetHighlighted(on);
+    repaint();
+}
+
 void SmartComponent::PaintHighlightOverlay(juce::Graphics& g)
 {
     if (!highlighted)

@@ -1,3 +1,4 @@
+#include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/OpenGLRenderState.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -267,6 +270,37 @@ TEST(SmartComponentPaint, ChildrenTakeTheirAncestorsRenderContext)
     EXPECT_TRUE(state.usesOpenGL.load());
     middle.removeChildComponent(&leaf);
     root.removeChildComponent(&middle);
+}
+
+// Records the highlight notifications it hears.
+struct HighlightHeard : ISmartComponentListener
+{
+    HighlightHeard() : ISmartComponentListener("Heard") {}
+    void onSmartComponentHighlightChanged(SmartComponent* widget, bool on) override
+    {
+        heard.push_back(widget->GetComponentName() + (on ? " on" : " off"));
+    }
+    std::vector<std::string> heard;
+};
+
+TEST(SmartComponentPaint, AHighlightReachesTheListenersAndTheOpenGLDrawnChildrenOnly)
+{
+    SmartComponent parent("P");
+    SmartComponent drawnByOpenGL("G");
+    drawnByOpenGL.openGLRendered = true;
+    SmartComponent painted("S");
+    parent.addChildComponent(drawnByOpenGL);
+    parent.addChildComponent(painted);
+    HighlightHeard listener;
+    SmartComponent::AddListener(&parent, &listener);
+    SmartComponent::AddListener(&drawnByOpenGL, &listener);
+    parent.SetHighlighted(true);
+    EXPECT_TRUE(parent.highlighted);
+    EXPECT_TRUE(drawnByOpenGL.highlighted);
+    EXPECT_FALSE(painted.highlighted);
+    parent.SetHighlighted(false);
+    EXPECT_FALSE(drawnByOpenGL.highlighted);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"P on", "G on", "P off", "G off"}));
 }
 
 } // namespace

@@ -139,6 +139,8 @@ public:
     void UpdateChildrenBounds() override;
     void PaintDrawables(juce::Graphics& g) override;
     void PaintHighlightOverlay(juce::Graphics& g) override;
+    // Also repaints the point container when highlighted.
+    void SetHighlighted(bool on) override;
     void RenderOwnOpenGL() override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;

@@ -96,6 +96,13 @@ void FunctionEditor::PaintDrawables(juce::Graphics& g)
     }
 }
 
+void FunctionEditor::SetHighlighted(bool on)
+{
+    SmartComponent::SetHighlighted(on);
+    if (on && pointContainer)
+        pointContainer->repaint();
+}
+
 void FunctionEditor::PaintHighlightOverlay(juce::Graphics& g)
 {
     SmartComponent::PaintHighlightOverlay(g);

@@ -178,6 +178,7 @@ void Oscilloscope::UpdateViewFromModel(int32_t paramId)
 
 void Oscilloscope::SetHighlighted(bool highlighted)
 {
+    SmartComponent::SetHighlighted(highlighted);
     if (highlighted)
         forceRedraw = true;
 }

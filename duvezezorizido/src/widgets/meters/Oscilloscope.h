@@ -84,7 +84,7 @@ public:
     void UpdateAfterChildrenLoading() override;
     void UpdateChildrenBounds() override;
     // True forces the next step to draw even when silent.
-    void SetHighlighted(bool highlighted);
+    void SetHighlighted(bool highlighted) override;
     // The drawables, the rate and period texts, then the curve.
     void PaintDrawables(juce::Graphics& g) override;
 

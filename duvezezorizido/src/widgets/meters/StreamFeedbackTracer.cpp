@@ -246,6 +246,7 @@ void StreamFeedbackTracer::SetDataRate(float rate)
 
 void StreamFeedbackTracer::SetHighlighted(bool highlighted)
 {
+    SmartComponent::SetHighlighted(highlighted);
     pendingColumns = static_cast<uint64_t>(std::max(getWidth(), 0));
     if (!isShowing() && highlighted) {
         SetDataRate(dataRate);

@@ -127,7 +127,7 @@ public:
     // not 0; an index outside the streams is logged and ignored.
     void ShowStream(int index, int shown);
     // Forces a full rebuild; true while hidden restarts the histories.
-    void SetHighlighted(bool highlighted);
+    void SetHighlighted(bool highlighted) override;
 
     // ---- IViewControlled
     void UpdateViewFromModel(int32_t paramId) override;
