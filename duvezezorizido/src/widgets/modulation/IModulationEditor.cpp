@@ -1,0 +1,117 @@
+#include "duvezezorizido/src/widgets/modulation/IModulationEditor.h"
+
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+
+#include "basictools/xml/XMLUtils.h"
+
+#include <limits>
+
+namespace Vellmar::DuveZezorizIdo {
+
+ModulationEditorAttributes::ModulationEditorAttributes(const xml_tools::Node* node, const std::string& name,
+                                                       DeclarativeUI::SShared& shared)
+{
+    const xml_tools::Node* style = shared.GetStyleNode(node);
+    constexpr uint32_t kNoLimit = std::numeric_limits<uint32_t>::max();
+    nbSources = XMLUtils::GetRequiredAttributeWithMax<uint32_t>("nb-src", node, style, shared.numericConstants, name,
+                                                                kNoLimit);
+    sourceLimit =
+        XMLUtils::GetAttributeWithMax<uint32_t>("src-limit", node, style, nbSources, shared.numericConstants, kNoLimit);
+    nbDestinations = XMLUtils::GetRequiredAttributeWithMax<uint32_t>("nb-dest", node, style, shared.numericConstants,
+                                                                     name, kNoLimit);
+}
+
+IModulationEditor::IModulationEditor(const xml_tools::Node* node, const std::string& name,
+                                     DeclarativeUI::SShared& shared)
+    : ModulationEditorAttributes(node, name, shared),
+      OpenGLRenderedSmartComponent(name),
+      MouseEnterGroup(static_cast<juce::Component&>(*this))
+{
+    setVisible(false);
+}
+
+IModulationEditor::~IModulationEditor()
+{
+    stopTimer(kShowTimer);
+    stopTimer(kHideTimer);
+}
+
+void IModulationEditor::SetOwner(OwnerComp* newOwner)
+{
+    stopTimer(kHideTimer);
+    if (newOwner != owner) {
+        setVisible(false);
+        if (ownerChanged)
+            (*ownerChanged)();
+    }
+    owner = newOwner;
+    if (owner != nullptr) {
+        ownerIndex = owner->GetIndex();
+        ownerArea = owner->GetArea();
+    }
+    startTimer(kShowTimer, kShowHideDelayMs);
+}
+
+bool IModulationEditor::CreateSignal(const std::string& name)
+{
+    if (name == "OwnerChanged") {
+        if (!ownerChanged) {
+            ownerChanged = std::make_unique<Signal<void()>>();
+            RegisterSignal(name, ownerChanged.get());
+        }
+        return true;
+    }
+    return OpenGLRenderedSmartComponent::CreateSignal(name);
+}
+
+void IModulationEditor::MouseEnteredGroup()
+{
+    hovered = true;
+    forcedHover = true;
+    setVisible(true);
+}
+
+void IModulationEditor::MouseExitedGroup()
+{
+    juce::Point<int> position = juce::Desktop::getMousePosition();
+    if (juce::Component* parent = getParentComponent())
+        position = parent->getLocalPoint(nullptr, position);
+    GroupExitedAt(position);
+}
+
+bool IModulationEditor::IsInsideOwnerArea(juce::Point<int> p) const
+{
+    // Written out: the owner area's right and bottom edges are outside.
+    return ownerArea.getX() <= p.x && p.x < ownerArea.getX() + ownerArea.getWidth() && ownerArea.getY() <= p.y &&
+           p.y < ownerArea.getY() + ownerArea.getHeight();
+}
+
+void IModulationEditor::StartHideTimer()
+{
+    if (isTimerRunning(kShowTimer))
+        stopTimer(kShowTimer);
+    startTimer(kHideTimer, kShowHideDelayMs);
+}
+
+void IModulationEditor::GroupExitedAt(juce::Point<int> parentPosition)
+{
+    hovered = false;
+    forcedHover = false;
+    if (IsInsideOwnerArea(parentPosition))
+        return;
+    StartHideTimer();
+}
+
+void IModulationEditor::timerCallback(int timerId)
+{
+    stopTimer(timerId);
+    if (timerId == kShowTimer) {
+        if (owner != nullptr && (owner->IsHovered() || hovered))
+            Refresh();
+    } else if (timerId == kHideTimer) {
+        if ((owner == nullptr || !owner->IsHovered()) && !hovered && isVisible())
+            setVisible(false);
+    }
+}
+
+} // namespace Vellmar::DuveZezorizIdo
