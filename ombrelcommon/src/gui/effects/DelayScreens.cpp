@@ -13,12 +13,48 @@ float DelayTapCount(bool sync, float time, float syncTime, float syncSteps)
     return sync ? syncSteps - syncTime : (1.0f - time) * (syncSteps - 2.0f) + 2.0f;
 }
 
+// ---- Shared
+
+DelayTapsScreen::DelayTapsScreen(const std::string& name, const std::vector<std::string>& roleNames,
+                                 const std::vector<int32_t>& paramIds, const std::vector<std::string>& titles,
+                                 DeclarativeUI::IParameterControllerGenerator* generator, float defaultSyncSteps)
+    : IFXScreen(name, roleNames, paramIds, titles, generator), syncSteps(defaultSyncSteps)
+{
+}
+
+bool DelayTapsScreen::UpdateTimeRole(size_t role, float value)
+{
+    switch (role) {
+    case 0:
+        if (sync)
+            Store(syncTime, (syncSteps - 2.0f) * value);
+        else
+            Store(time, value);
+        geometryDirty = true;
+        return true;
+    case 1:
+        Store(syncTime, (syncSteps - 2.0f) * value);
+        geometryDirty = true;
+        return true;
+    case 4:
+        if (sync != (value > 0.0f)) {
+            sync = value > 0.0f;
+            geometryDirty = true;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DelayTapsScreen::UpdateTapCount() { tapCount = DelayTapCount(sync, time, syncTime, syncSteps); }
+
 // ---- Pitch-shift delay
 
 PitchShiftDelayScreen::PitchShiftDelayScreen(const std::string& name, const std::vector<int32_t>& paramIds,
                                              const std::vector<std::string>& titles,
                                              DeclarativeUI::IParameterControllerGenerator* generator)
-    : IFXScreen(name, RoleNames(), paramIds, titles, generator)
+    : DelayTapsScreen(name, RoleNames(), paramIds, titles, generator, 2.0f)
 {
     if (DeclarativeUI::IParameterController* control = RoleController(3))
         syncSteps = static_cast<float>(control->GetNbValues()) + 1.0f;
@@ -42,24 +78,9 @@ void PitchShiftDelayScreen::UpdateViewFromModel(int32_t paramId)
         if (!read)
             return;
         const float value = *read;
+        if (UpdateTimeRole(role, value))
+            break;
         switch (role) {
-        case 0:
-            if (sync)
-                Store(syncTime, (syncSteps - 2.0f) * value);
-            else
-                Store(time, value);
-            geometryDirty = true;
-            break;
-        case 1:
-            Store(syncTime, (syncSteps - 2.0f) * value);
-            geometryDirty = true;
-            break;
-        case 4:
-            if (sync != (value > 0.0f)) {
-                sync = value > 0.0f;
-                geometryDirty = true;
-            }
-            break;
         case 5:
             geometryDirty = Store(feedbackFade, 1.0f - value) || geometryDirty;
             break;
@@ -85,7 +106,7 @@ void PitchShiftDelayScreen::ComputePadding(float width, float height)
     dotRadius = 0.012f * width;
 }
 
-void PitchShiftDelayScreen::UpdateCurve() { tapCount = DelayTapCount(sync, time, syncTime, syncSteps); }
+void PitchShiftDelayScreen::UpdateCurve() { UpdateTapCount(); }
 
 void PitchShiftDelayScreen::DrawBackground(FXPainter& painter)
 {
@@ -131,7 +152,7 @@ void PitchShiftDelayScreen::DrawForeground(FXPainter& painter)
 DelayScreen::DelayScreen(const std::string& name, const std::vector<int32_t>& paramIds,
                          const std::vector<std::string>& titles,
                          DeclarativeUI::IParameterControllerGenerator* generator)
-    : IFXScreen(name, RoleNames(), paramIds, titles, generator)
+    : DelayTapsScreen(name, RoleNames(), paramIds, titles, generator, 10.0f)
 {
 }
 
@@ -165,24 +186,9 @@ void DelayScreen::UpdateViewFromModel(int32_t paramId)
         if (!read)
             continue;
         const float value = *read;
+        if (UpdateTimeRole(role, value))
+            continue;
         switch (role) {
-        case 0:
-            if (sync)
-                Store(syncTime, (syncSteps - 2.0f) * value);
-            else
-                Store(time, value);
-            geometryDirty = true;
-            break;
-        case 1:
-            Store(syncTime, (syncSteps - 2.0f) * value);
-            geometryDirty = true;
-            break;
-        case 4:
-            if (sync != (value > 0.0f)) {
-                sync = value > 0.0f;
-                geometryDirty = true;
-            }
-            break;
         case 5:
             geometryDirty = Store(feedback, value) || geometryDirty;
             break;
@@ -228,7 +234,7 @@ float DelayScreen::BarHeight(float x) const
 
 void DelayScreen::UpdateCurve()
 {
-    tapCount = DelayTapCount(sync, time, syncTime, syncSteps);
+    UpdateTapCount();
     const auto width = static_cast<float>(getWidth());
     const float count = std::ceil(tapCount);
     // Clamped as floats: a degenerate step count gives no or at most 4096 bars.

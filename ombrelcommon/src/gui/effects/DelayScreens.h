@@ -8,13 +8,38 @@
 
 namespace Vellmar::DuveZezorizIdo::OmbrelCommon {
 
+// What both delay screens share: the delay time, free or synced, as a number
+// of taps; roles 0 to 4 are TimeView, TimeSyncView, TimeControl,
+// TimeSyncControl and Sync. Horizontal drags edit the synced time while sync
+// is on, else the free time.
+class DelayTapsScreen : public IFXScreen
+{
+public:
+    DelayTapsScreen(const std::string& name, const std::vector<std::string>& roleNames,
+                    const std::vector<int32_t>& paramIds, const std::vector<std::string>& titles,
+                    DeclarativeUI::IParameterControllerGenerator* generator, float defaultSyncSteps);
+
+    void DrawCurve(FXPainter&) override {}
+    int32_t GetHorizontalDragParamIndex() const override { return sync ? 3 : 2; }
+
+    float time = 0.0f;
+    float syncTime = 0.0f;
+    bool sync = false;
+    float syncSteps;
+    float tapCount = 2.0f;
+
+protected:
+    // Takes value for a time or sync role; false for any other role.
+    bool UpdateTimeRole(size_t role, float value);
+    void UpdateTapCount();
+};
+
 // The taps of a pitch-shifting delay as dots on a line whose slope shows the
 // pitch shift, over a grid whose spacing narrows away from no shift
 // ("pitchshiftdelayscreen"); the dots fade towards the right, faster with
 // less feedback, and their halos grow with the stereo offset. Horizontal
-// drags edit the synced time while sync is on, else the free time; vertical
-// drags edit PitchShiftControl.
-class PitchShiftDelayScreen : public IFXScreen
+// drags as every delay screen's; vertical ones edit PitchShiftControl.
+class PitchShiftDelayScreen : public DelayTapsScreen
 {
 public:
     PitchShiftDelayScreen(const std::string& name, const std::vector<int32_t>& paramIds,
@@ -27,18 +52,11 @@ public:
     void UpdateCurve() override;
     void DrawBackground(FXPainter& painter) override;
     void DrawForeground(FXPainter& painter) override;
-    void DrawCurve(FXPainter&) override {}
-    int32_t GetHorizontalDragParamIndex() const override { return sync ? 3 : 2; }
     int32_t GetVerticalDragParamIndex() const override { return 7; }
 
-    float time = 0.0f;
-    float syncTime = 0.0f;
-    bool sync = false;
     float feedbackFade = 0.0f;
     float pitch = 0.0f;
     float offset = 0.0f;
-    float syncSteps = 2.0f;
-    float tapCount = 2.0f;
     float baseY = 0.0f;
     float slope = 0.0f;
     float dotRadius = 2.0f;
@@ -49,7 +67,7 @@ public:
 // with more feedback; ping-pong alternates them between the channels
 // ("delayscreen"). Drags as the pitch-shift delay's, vertical ones edit
 // FeedbackControl.
-class DelayScreen : public IFXScreen
+class DelayScreen : public DelayTapsScreen
 {
 public:
     DelayScreen(const std::string& name, const std::vector<int32_t>& paramIds, const std::vector<std::string>& titles,
@@ -64,23 +82,16 @@ public:
     void UpdateCurve() override;
     void DrawBackground(FXPainter& painter) override;
     void DrawForeground(FXPainter& painter) override;
-    void DrawCurve(FXPainter&) override {}
-    int32_t GetHorizontalDragParamIndex() const override { return sync ? 3 : 2; }
     int32_t GetVerticalDragParamIndex() const override { return 6; }
 
     // The height of a bar at x.
     float BarHeight(float x) const;
 
-    float time = 0.0f;
-    float syncTime = 0.0f;
-    bool sync = false;
     float feedback = 0.0f;
     float lowPass = 0.0f;
     float stereoSpread = 0.0f;
     float stereoWidth = 0.0f;
     bool pingPong = true;
-    float syncSteps = 10.0f;
-    float tapCount = 2.0f;
     float barWidth = 0.0f;
     std::vector<juce::Point<float>> upperBars;
     std::vector<juce::Point<float>> lowerBars;
