@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/widgets/filterScreen/IFilterScreen.h"
 
+#include "duvezezorizido/src/widgets/ViewHookForwarding.h"
+
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/OpenGLRenderState.h"
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
@@ -112,13 +114,17 @@ void IFilterScreen::ReadAttributes(const xml_tools::Node* node, DeclarativeUI::S
 
 bool IFilterScreen::CreateSlot(const std::string& name)
 {
-    if (name == "SetAlphaColor") {
-        RegisterSlot<void(const std::string&)>(name, [this](const std::string& text) { SetFillColour(text); });
-        return true;
-    }
-    if (IViewControlled::CreateSlot(name))
-        return true;
-    return SmartComponent::CreateSlot(name);
+    // The component's side forwards to the view's, which arrives here again.
+    return ForwardViewHook<ViewHook::kSlot>(
+        this,
+        [&] {
+            if (name == "SetAlphaColor") {
+                RegisterSlot<void(const std::string&)>(name, [this](const std::string& text) { SetFillColour(text); });
+                return true;
+            }
+            return SmartComponent::CreateSlot(name);
+        },
+        [&] { return IViewControlled::CreateSlot(name); });
 }
 
 void IFilterScreen::SetFillColour(const std::string& hexText)

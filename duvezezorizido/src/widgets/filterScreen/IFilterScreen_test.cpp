@@ -155,5 +155,16 @@ TEST(IFilterScreen, AResizeSetsTwoFrequenciesAPixelOverTheAxis)
     EXPECT_TRUE(f.screen.IsDirty());
 }
 
+TEST(IFilterScreen, SlotsComeFromTheScreenTheComponentAndTheViewAndAnUnknownNameFromNone)
+{
+    ScriptedScreenFixture fixture;
+    // Each side's own name, then one that no side knows (it recursed for ever).
+    for (const char* name : {"SetAlphaColor", "SetEnabled", "SwitchParam"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fixture.screen.CreateSlot(name));
+    }
+    EXPECT_FALSE(fixture.screen.CreateSlot("NoSuchSlot"));
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
