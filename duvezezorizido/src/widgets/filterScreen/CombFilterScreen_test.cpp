@@ -1,13 +1,10 @@
 #include "duvezezorizido/src/widgets/filterScreen/CombFilterScreen.h"
 
+#include "duvezezorizido/src/graphics/GLTestWindow_test.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 
 #include <gtest/gtest.h>
 #include <juce_opengl/juce_opengl.h>
-
-#include <atomic>
-#include <chrono>
-#include <functional>
 
 #include <cmath>
 #include <limits>
@@ -73,86 +70,7 @@ struct CombTree : widgettest::FakeParametersHolder, widgettest::Tree
     juce::int64 time = juce::Time::currentTimeMillis();
 };
 
-// A 64 x 64 window with a stencil buffer whose OpenGL thread runs test code;
-// pixels are read back from its back buffer, y up.
-class CombGLWindow : public juce::OpenGLRenderer
-{
-public:
-    static constexpr int kSize = 64;
-
-    CombGLWindow()
-    {
-        juce::OpenGLPixelFormat format;
-        format.stencilBufferBits = 8;
-        context.setPixelFormat(format);
-        context.setRenderer(this);
-        context.setComponentPaintingEnabled(false);
-        context.setContinuousRepainting(false);
-        window.setSize(kSize, kSize);
-        window.addToDesktop(0);
-        window.setVisible(true);
-        context.attachTo(window);
-        WaitFor([this] { return created.load(); });
-    }
-    ~CombGLWindow() override
-    {
-        context.detach();
-        window.removeFromDesktop();
-    }
-    // False when the code did not run.
-    bool Run(const std::function<void()>& code)
-    {
-        std::atomic<bool> done{false};
-        context.executeOnGLThread(
-            [&](juce::OpenGLContext&) {
-                code();
-                done = true;
-            },
-            false);
-        context.triggerRepaint();
-        return WaitFor([&] { return done.load(); });
-    }
-    static void Clear()
-    {
-        using namespace juce::gl;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDrawBuffer(GL_BACK);
-        glReadBuffer(GL_BACK);
-        glUseProgram(0);
-        glViewport(0, 0, kSize, kSize);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 0);
-        glClearStencil(0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    static juce::Colour Pixel(int x, int y)
-    {
-        using namespace juce::gl;
-        juce::uint8 rgba[4] = {};
-        glFinish();
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return juce::Colour(rgba[0], rgba[1], rgba[2], rgba[3]);
-    }
-
-    std::atomic<bool> created{false};
-
-private:
-    bool WaitFor(const std::function<bool()>& condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition() && std::chrono::steady_clock::now() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        return condition();
-    }
-    void newOpenGLContextCreated() override { created = true; }
-    void renderOpenGL() override {}
-    void openGLContextClosing() override {}
-
-    juce::OpenGLContext context;
-    juce::Component window;
-};
+using gltest::GLWindow;
 
 double CombDb(float freq, float gain, bool forward, float f)
 {
@@ -421,21 +339,21 @@ TEST(CombFilterScreen, TheDbRangeAndFillSettingsFollowTheirRules)
 
 TEST(CombFilterScreen, TheOpenGLPassDrawsTheCurveOverItsFadingFill)
 {
-    CombGLWindow window;
-    ASSERT_TRUE(window.created) << "no OpenGL context on the test display";
+    GLWindow window;
+    ASSERT_TRUE(window.Ready()) << "no OpenGL context on the test display";
     CombTree tree;
     ASSERT_EQ(tree.Build(), "");
     CombFilterScreen& screen = tree.screen();
-    screen.setSize(CombGLWindow::kSize, CombGLWindow::kSize);
+    screen.setSize(GLWindow::kSize, GLWindow::kSize);
     tree.Set(1, 0.5f); // gain 0: a flat 0 dB line at 80 / 140 of the height, y = 36.6
     std::map<std::string, juce::Colour> seen;
     const auto draw = [&] {
-        CombGLWindow::Clear();
+        GLWindow::Clear();
         screen.RenderOwnOpenGL();
-        seen["curve"] = CombGLWindow::Pixel(32, 36);
-        seen["fill"] = CombGLWindow::Pixel(32, 30);
-        seen["under the fill"] = CombGLWindow::Pixel(32, 5);
-        seen["above"] = CombGLWindow::Pixel(32, 50);
+        seen["curve"] = GLWindow::Pixel(32, 36);
+        seen["fill"] = GLWindow::Pixel(32, 30);
+        seen["under the fill"] = GLWindow::Pixel(32, 5);
+        seen["above"] = GLWindow::Pixel(32, 50);
     };
     ASSERT_TRUE(window.Run(draw));
     for (const auto& [place, colour] : seen)

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/modulation/DraggableModulationContainer.h"
 #include "duvezezorizido/src/widgets/modulation/ModulationDragSourceDisplay.h"
+#include "duvezezorizido/src/widgets/modulation/ModulationTestSupport_test.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -14,26 +15,7 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-// Mouse events as the window system hands them to the root's peer.
-struct ModulationDragSourcePointer
-{
-    // The real pointer goes out of every window first, so that the window
-    // system reports nothing of its own between these events.
-    explicit ModulationDragSourcePointer(juce::Component& root) : peer(*root.getPeer())
-    {
-        juce::Desktop::setMousePosition({1270, 1010});
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-    }
-    void Send(float x, float y, bool held)
-    {
-        peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {x, y},
-                              held ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
-                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                              time += 20);
-    }
-    juce::ComponentPeer& peer;
-    juce::int64 time = juce::Time::currentTimeMillis();
-};
+using ModulationDragSourcePointer = modulationtest::Pointer;
 
 void ModulationDragSourcePump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
 

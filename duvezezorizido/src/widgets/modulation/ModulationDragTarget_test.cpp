@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/modulation/ModulationDragSourceDisplay.h"
+#include "duvezezorizido/src/widgets/modulation/ModulationTestSupport_test.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -31,26 +32,7 @@ struct ModulationDragTargetStarter : juce::MouseListener, juce::DragAndDropConta
     juce::Component& display;
 };
 
-// Mouse events as the window system hands them to the root's peer.
-struct ModulationDragTargetPointer
-{
-    // The real pointer goes out of every window first, so that the window
-    // system reports nothing of its own between these events.
-    explicit ModulationDragTargetPointer(juce::Component& root) : peer(*root.getPeer())
-    {
-        juce::Desktop::setMousePosition({1270, 1010});
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-    }
-    void Send(float x, float y, bool held)
-    {
-        peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {x, y},
-                              held ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
-                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                              time += 20);
-    }
-    juce::ComponentPeer& peer;
-    juce::int64 time = juce::Time::currentTimeMillis();
-};
+using ModulationDragTargetPointer = modulationtest::Pointer;
 
 constexpr const char* kModulationDragTargets =
     R"(<modulation_drag_source_display title="Display" x="0" y="0" w="20" h="20"/>)"

@@ -8,46 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include <juce_opengl/juce_opengl.h>
-
-#include <atomic>
+#include <cstdint>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
-
-using namespace juce::gl;
-
-// Clears each frame to black and reads one pixel back.
-class ShapeGLRoot : public ViewComp
-{
-public:
-    ShapeGLRoot() : ViewComp("Root") {}
-    void renderOpenGL() override
-    {
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ViewComp::renderOpenGL();
-        uint8_t rgba[4] = {};
-        glReadPixels(probe.x, probe.y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        pixel.store((uint32_t(rgba[3]) << 24) | (uint32_t(rgba[0]) << 16) | (uint32_t(rgba[1]) << 8) | rgba[2]);
-    }
-    void RenderOpenGL(juce::Point<int> origin) override
-    {
-        ViewComp::RenderOpenGL(origin);
-        frames.fetch_add(1);
-    }
-    juce::Point<int> probe; // GL pixels, bottom-left origin
-    std::atomic<uint32_t> pixel{0};
-    std::atomic<int> frames{0};
-};
 
 TEST(ShapeScreensOpenGL, TheCurveIsDrawnInTheBackgroundColourOverItsFill)
 {
     shapetest::ShapeTree tree("grainshapescreen", "");
     ASSERT_EQ(tree.Build(), "");
     auto& screen = tree.As<GrainShapeScreen>("Shape");
-    viewcomptest::OpenGLWindow<ShapeGLRoot> window;
+    viewcomptest::OpenGLWindow<viewcomptest::PixelProbeRoot> window;
     window.view.addAndMakeVisible(screen);
     screen.setBounds(0, 0, 60, 60);
     screen.AttachToParentRenderContext();
