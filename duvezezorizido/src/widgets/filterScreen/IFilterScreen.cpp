@@ -406,8 +406,8 @@ void IFilterScreen::OnOpenGLContextClosing()
 
 void IFilterScreen::BeginDragAt(int x, int y)
 {
-    dragLastX = x;
-    dragLastY = y;
+    drag.lastX = x;
+    drag.lastY = y;
 }
 
 void IFilterScreen::StepDrag(int32_t paramId, int delta)
@@ -426,37 +426,13 @@ void IFilterScreen::StepDrag(int32_t paramId, int delta)
 
 void IFilterScreen::DragTo(int x, int y)
 {
-    if (!dragHorizontal && !dragVertical) {
-        if (std::abs(x - dragLastX) > kDeadZone) {
-            dragLastX = x;
-            dragLastY = y;
-            dragHorizontal = true;
-        } else if (std::abs(y - dragLastY) > kDeadZone) {
-            dragVertical = true;
-            dragLastX = x;
-            dragLastY = y;
-        } else {
-            return;
-        }
-    }
-    const int dx = x - dragLastX;
-    const int dy = dragLastY - y;
-    const int lead = dragHorizontal ? -1 : 2;
-    const bool horizontal = std::abs(dx) >= std::abs(dy) + lead;
-    dragHorizontal = horizontal;
-    dragVertical = !horizontal;
-    if (horizontal)
-        StepDrag(GetHorizontalDragParamId(), dx);
-    else
-        StepDrag(GetVerticalDragParamId(), dy);
-    dragLastX = x;
-    dragLastY = y;
+    if (const std::optional<AxisLockedDrag::Step> step = drag.Move(x, y, kDeadZone))
+        StepDrag(step->horizontal ? GetHorizontalDragParamId() : GetVerticalDragParamId(), step->delta);
 }
 
 void IFilterScreen::EndDrag()
 {
-    dragHorizontal = false;
-    dragVertical = false;
+    drag.End();
 }
 
 void IFilterScreen::mouseDown(const juce::MouseEvent& e)

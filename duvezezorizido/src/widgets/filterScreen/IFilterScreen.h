@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/widgets/AxisLockedDrag.h"
 #include "duvezezorizido/src/graphics/OpenGLHelpers.h"
 
 #include "basictools/math/mapping/RangedPotardMapping.h"
@@ -93,8 +94,8 @@ public:
     float GetCutoff() const { return cutoff; }
     float GetResonance() const { return resonance; }
     bool IsDirty() const { return dirty; }
-    bool IsLockedHorizontal() const { return dragHorizontal; }
-    bool IsLockedVertical() const { return dragVertical; }
+    bool IsLockedHorizontal() const { return drag.horizontal; }
+    bool IsLockedVertical() const { return drag.vertical; }
     // Whether PaintDrawables paints the curve (no OpenGL pass draws it).
     bool PaintsInSoftware() const;
 
@@ -132,8 +133,7 @@ protected:
     bool readaptPending = true;
     bool showPhase = false;
     LogFrequencyAxis frequencyAxis;
-    int dragLastX = 0, dragLastY = 0;
-    bool dragHorizontal = false, dragVertical = false;
+    AxisLockedDrag drag;
     bool drawShadows = false;
     bool drawGlow = false;
     float lineThickness = 4.0f;

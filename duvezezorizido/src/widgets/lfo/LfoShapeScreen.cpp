@@ -530,10 +530,7 @@ void LfoShapeScreen::mouseDown(const juce::MouseEvent& e)
 {
     if (IgnoresMouse())
         return;
-    dragLastX = e.getPosition().x;
-    dragLastY = e.getPosition().y;
-    dragHorizontal = false;
-    dragVertical = false;
+    drag.Begin(e.getPosition().x, e.getPosition().y);
     dragValues.fill(std::nullopt);
     juce::MouseInputSource source = e.source;
     source.enableUnboundedMouseMovement(true);
@@ -561,33 +558,8 @@ void LfoShapeScreen::mouseDrag(const juce::MouseEvent& e)
 {
     if (IgnoresMouse())
         return;
-    const int x = e.getPosition().x;
-    const int y = e.getPosition().y;
-    if (!dragHorizontal && !dragVertical) {
-        if (std::abs(x - dragLastX) > kLfoDeadZone) {
-            dragLastX = x;
-            dragLastY = y;
-            dragHorizontal = true;
-        } else if (std::abs(y - dragLastY) > kLfoDeadZone) {
-            dragVertical = true;
-            dragLastX = x;
-            dragLastY = y;
-        } else {
-            return;
-        }
-    }
-    const int dx = x - dragLastX;
-    const int dy = dragLastY - y;
-    const int c = dragHorizontal ? -1 : 2;
-    const bool horizontal = std::abs(dx) >= std::abs(dy) + c;
-    dragHorizontal = horizontal;
-    dragVertical = !horizontal;
-    if (horizontal)
-        WriteStep(kSymmetryEdit, static_cast<float>(dx));
-    else
-        WriteStep(kShapeEdit, static_cast<float>(dy));
-    dragLastX = x;
-    dragLastY = y;
+    if (const std::optional<AxisLockedDrag::Step> step = drag.Move(e.getPosition().x, e.getPosition().y, kLfoDeadZone))
+        WriteStep(step->horizontal ? kSymmetryEdit : kShapeEdit, static_cast<float>(step->delta));
 }
 
 void LfoShapeScreen::EndGestures()
@@ -602,8 +574,7 @@ void LfoShapeScreen::mouseUp(const juce::MouseEvent& e)
 {
     if (IgnoresMouse())
         return;
-    dragHorizontal = false;
-    dragVertical = false;
+    drag.End();
     EndGestures();
     RestoreMousePosition(e, std::nullopt);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
+#include "duvezezorizido/src/widgets/AxisLockedDrag.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 
@@ -155,10 +156,7 @@ private:
     void EndGestures();
     bool IgnoresMouse() const;
 
-    int dragLastX = 0;
-    int dragLastY = 0;
-    bool dragHorizontal = false;
-    bool dragVertical = false;
+    AxisLockedDrag drag;
     std::vector<Slot> gestures; // edit parameters with an open gesture
     std::array<std::optional<float>, kSlotCount> dragValues;
     std::chrono::steady_clock::time_point lastFrameTime{};
