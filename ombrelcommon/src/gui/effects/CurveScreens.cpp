@@ -42,6 +42,23 @@ MappingTools::RangedPotardMapping CurveMapping(bool useDefault, DeclarativeUI::I
 
 } // namespace
 
+void CentredWaveScreen::DrawFill(FXPainter& painter)
+{
+    if (fillAlpha > 0.0f)
+        DrawGradientBand(*this, painter, fillAlpha);
+}
+
+void CentredWaveScreen::DrawBackground(FXPainter& painter) { DrawHorizontalCentreLine(*this, painter); }
+
+void CentredWaveScreen::SetCentredCurve(const OpenGLHelpers::PointList& points, float thickness)
+{
+    SetCurve(points, thickness);
+    if (points.empty())
+        return;
+    const float mid = paddingY + innerHeight / 2.0f;
+    fillPolygon.insert(fillPolygon.end(), {innerWidth, mid, 0.0f, mid, 0.0f, points.front().y});
+}
+
 void DrawHorizontalCentreLine(IFXScreen& screen, FXPainter& painter)
 {
     const float centre = screen.paddingY + screen.innerHeight / 2.0f;

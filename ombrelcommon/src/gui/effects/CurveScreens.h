@@ -91,6 +91,24 @@ private:
     bool ReadDrive();
 };
 
+// A wave around the frame's horizontal centre line, its fill a gradient band
+// up to it (the drive and wavefolder screens): derived screens build the
+// curve's points and hand them to SetCentredCurve.
+class CentredWaveScreen : public IFXScreen
+{
+public:
+    using IFXScreen::IFXScreen;
+
+    void DrawFill(FXPainter& painter) override;
+    void DrawBackground(FXPainter& painter) override;
+
+    float fillAlpha = 0.3f;
+
+protected:
+    // The curve, its fill closed along the centre line back to its start.
+    void SetCentredCurve(const OpenGLHelpers::PointList& points, float thickness);
+};
+
 // The horizontal guide of the curve screens: one pixel across the widget at
 // the frame's vertical centre.
 void DrawHorizontalCentreLine(IFXScreen& screen, FXPainter& painter);

@@ -28,7 +28,7 @@ float ModulationFloat(const char* name, const xml_tools::Node* node, Declarative
 DriveScreen::DriveScreen(const std::string& name, const std::vector<int32_t>& paramIds,
                          const std::vector<std::string>& titles,
                          DeclarativeUI::IParameterControllerGenerator* generator)
-    : IFXScreen(name, RoleNames(), paramIds, titles, generator)
+    : CentredWaveScreen(name, RoleNames(), paramIds, titles, generator)
 {
 }
 
@@ -68,20 +68,8 @@ void DriveScreen::UpdateCurve()
         const float s = std::clamp((1.0f + drive) * std::sin(2.0f * kModulationPi * t), -1.0f, 1.0f);
         points.emplace_back(paddingX + static_cast<float>(i), paddingY + (s + 1.0f) * innerHeight / 2.0f);
     }
-    SetCurve(points, GetScale() * lineThickness);
-    if (points.empty())
-        return;
-    const float mid = paddingY + innerHeight / 2.0f;
-    fillPolygon.insert(fillPolygon.end(), {innerWidth, mid, 0.0f, mid, 0.0f, points.front().y});
+    SetCentredCurve(points, GetScale() * lineThickness);
 }
-
-void DriveScreen::DrawFill(FXPainter& painter)
-{
-    if (fillAlpha > 0.0f)
-        DrawGradientBand(*this, painter, fillAlpha);
-}
-
-void DriveScreen::DrawBackground(FXPainter& painter) { DrawHorizontalCentreLine(*this, painter); }
 
 // ---- Ensemble chorus
 

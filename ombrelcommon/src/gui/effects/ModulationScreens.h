@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ombrelcommon/src/gui/effects/CurveScreens.h"
 #include "ombrelcommon/src/gui/effects/IFXScreen.h"
 
 namespace Vellmar::DuveZezorizIdo::OmbrelCommon {
@@ -7,7 +8,7 @@ namespace Vellmar::DuveZezorizIdo::OmbrelCommon {
 // A sine driven into hard clipping ("drivescreen"): a clean sine at drive 0,
 // one of double amplitude clipped at the frame at drive 1. Vertical drags
 // edit Control.
-class DriveScreen : public IFXScreen
+class DriveScreen : public CentredWaveScreen
 {
 public:
     DriveScreen(const std::string& name, const std::vector<int32_t>& paramIds, const std::vector<std::string>& titles,
@@ -19,13 +20,10 @@ public:
     void UpdateAfterChildrenLoading() override;
     void UpdateViewFromModel(int32_t paramId) override;
     void UpdateCurve() override;
-    void DrawFill(FXPainter& painter) override;
-    void DrawBackground(FXPainter& painter) override;
     int32_t GetVerticalDragParamIndex() const override { return 1; }
 
     float drive = 0.0f;
     float lineThickness = 3.0f;
-    float fillAlpha = 0.3f;
 };
 
 // A dry sine and its wet copy 0.3 x width to its right, with ten ghost copies

@@ -134,7 +134,7 @@ void UnisonScreen::DrawForeground(FXPainter& painter)
 WaveFolderScreen::WaveFolderScreen(const std::string& name, const std::vector<int32_t>& paramIds,
                                    const std::vector<std::string>& titles,
                                    DeclarativeUI::IParameterControllerGenerator* generator)
-    : IFXScreen(name, RoleNames(), paramIds, titles, generator),
+    : CentredWaveScreen(name, RoleNames(), paramIds, titles, generator),
       foldMapping(0.0f, 6.0f, static_cast<int>(MappingTools::PotardMappingType::Linear), 1.0f)
 {
 }
@@ -217,20 +217,8 @@ void WaveFolderScreen::UpdateCurve()
                                      : s + (ReadTable(table, s * 1024.0f + 2.0f * period) - s) * std::max(fold, 0.0f);
         points.emplace_back(paddingX + static_cast<float>(i), paddingY + (v + 1.0f) * innerHeight / 2.0f);
     }
-    SetCurve(points, 3.0f * GetScale());
-    if (points.empty())
-        return;
-    const float mid = paddingY + innerHeight / 2.0f;
-    fillPolygon.insert(fillPolygon.end(), {innerWidth, mid, 0.0f, mid, 0.0f, points.front().y});
+    SetCentredCurve(points, 3.0f * GetScale());
 }
-
-void WaveFolderScreen::DrawFill(FXPainter& painter)
-{
-    if (fillAlpha > 0.0f)
-        DrawGradientBand(*this, painter, fillAlpha);
-}
-
-void WaveFolderScreen::DrawBackground(FXPainter& painter) { DrawHorizontalCentreLine(*this, painter); }
 
 // ---- Flanger
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ombrelcommon/src/gui/effects/CurveScreens.h"
 #include "ombrelcommon/src/gui/effects/IFXScreen.h"
 
 #include "basictools/math/mapping/RangedPotardMapping.h"
@@ -37,7 +38,7 @@ public:
 // A sine driven into a periodic folding function ("wavefolderscreen"): a
 // blend from the clean sine to the sine folded once below fold 1, the sine
 // fold times into the function above. Vertical drags edit FoldControl.
-class WaveFolderScreen : public IFXScreen
+class WaveFolderScreen : public CentredWaveScreen
 {
 public:
     WaveFolderScreen(const std::string& name, const std::vector<int32_t>& paramIds,
@@ -50,8 +51,6 @@ public:
     // A fold type above 2 takes the last table.
     void UpdateViewFromModel(int32_t paramId) override;
     void UpdateCurve() override;
-    void DrawFill(FXPainter& painter) override;
-    void DrawBackground(FXPainter& painter) override;
     int32_t GetVerticalDragParamIndex() const override { return 1; }
 
     static constexpr size_t kTableSize = 2048;
@@ -62,7 +61,6 @@ public:
 
     MappingTools::RangedPotardMapping foldMapping;
     float fold = 0.0f;
-    float fillAlpha = 0.3f;
     int32_t foldType = 0;
 };
 
