@@ -30,19 +30,7 @@ protected:
     void TearDown() override { session.reset(); }
 
     Vst::ParamID Parameter(const std::u16string& title) { return session->Instance().FindParameter(title); }
-    // The shown view of that name once the map has it (a copy).
-    std::optional<EditorMapView> Named(const std::string& name)
-    {
-        const auto find = [&](const EditorMap& map) -> const EditorMapView* {
-            for (const EditorMapView& view : map.views)
-                if (view.showing && view.name == name && view.w > 0 && view.h > 0)
-                    return &view;
-            return nullptr;
-        };
-        session->WaitForMap([&](const EditorMap& map) { return find(map) != nullptr; }, 3s);
-        const EditorMapView* found = find(session->Map());
-        return found ? std::optional<EditorMapView>(*found) : std::nullopt;
-    }
+    std::optional<EditorMapView> Named(const std::string& name) { return WaitForShownView(*session, name); }
 
     ScopedDataRoot dataRoot;
     PlainModule module;

@@ -26,18 +26,7 @@ protected:
     }
     void TearDown() override { session.reset(); }
 
-    std::optional<EditorMapView> Shape()
-    {
-        const auto find = [](const EditorMap& map) -> const EditorMapView* {
-            for (const EditorMapView& view : map.views)
-                if (view.showing && view.name == "LfoShape" && view.w > 0 && view.h > 0)
-                    return &view;
-            return nullptr;
-        };
-        session->WaitForMap([&](const EditorMap& map) { return find(map) != nullptr; }, 3s);
-        const EditorMapView* found = find(session->Map());
-        return found ? std::optional<EditorMapView>(*found) : std::nullopt;
-    }
+    std::optional<EditorMapView> Shape() { return WaitForShownView(*session, "LfoShape"); }
 
     ScopedDataRoot dataRoot;
     PlainModule module;

@@ -190,6 +190,20 @@ const EditorMapView* ShownView(const EditorMap& map, const std::string& name)
     return nullptr;
 }
 
+std::optional<EditorMapView> WaitForShownView(PlainEditorSession& session, const std::string& name,
+                                              std::chrono::milliseconds bound)
+{
+    const auto find = [&name](const EditorMap& map) -> const EditorMapView* {
+        for (const EditorMapView& view : map.views)
+            if (view.showing && view.name == name && view.w > 0 && view.h > 0)
+                return &view;
+        return nullptr;
+    };
+    session.WaitForMap([&](const EditorMap& map) { return find(map) != nullptr; }, bound);
+    const EditorMapView* found = find(session.Map());
+    return found ? std::optional<EditorMapView>(*found) : std::nullopt;
+}
+
 bool ClickShownView(PlainEditorSession& session, const std::string& name)
 {
     const EditorMapView* view = ShownView(session.Map(), name);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -130,6 +131,10 @@ int32 StepCount(Vst::IEditController& controller, Vst::ParamID id);
 
 // The view of that name when the map shows it; null when it does not.
 const EditorMapView* ShownView(const EditorMap& map, const std::string& name);
+// A copy of the view of that name once the map shows it with a size (waiting
+// up to bound); none when it never does.
+std::optional<EditorMapView> WaitForShownView(PlainEditorSession& session, const std::string& name,
+                                              std::chrono::milliseconds bound = std::chrono::seconds(3));
 // Clicks the centre of the view of that name the map shows, the pointer
 // entering it first as a musician's does (a button takes a release only
 // while hovered); false when it does not show.

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kErrorPopupKind = 4;
 
-// "%f" of the seconds without trailing zeros or point: 500 ms gives "0.5".
+// The seconds in six decimals without trailing zeros or point: 500 ms gives "0.5".
 std::string LoaderSecondsText(uint64_t milliseconds)
 {
     std::string text = FormatFixedC(static_cast<double>(static_cast<float>(static_cast<double>(milliseconds) * 0.001)));

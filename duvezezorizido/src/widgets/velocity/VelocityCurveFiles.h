@@ -11,7 +11,7 @@ namespace Vellmar::DuveZezorizIdo::VelocityCurveFiles {
 // and "User" (saved) subfolders of "resources/vel_profiles/" beside the
 // resources folder. A file is UTF-8 XML: a "rootnode" holding one
 // "velocity-curve-point" per point, in increasing x, with x (input
-// velocity) and y (output, 1 at the top), both 0..1 in "%f" notation.
+// velocity) and y (output, 1 at the top), both 0..1 with six decimals.
 // Message thread.
 
 constexpr const char* kExtension = "vel";

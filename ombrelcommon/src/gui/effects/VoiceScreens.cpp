@@ -19,7 +19,7 @@ float VoiceFloat(const char* name, const xml_tools::Node* node, DeclarativeUI::S
                                                 shared.numericConstants, FLT_MAX);
 }
 
-// One period of the sine of Part 33.105 shared by the chorus and flanger
+// One period of the sine shared by the chorus and flanger
 // screens: from x = 0 to the width less the wave length.
 void VoiceSine(IFXScreen& screen, float waveLength, float thickness, OpenGLHelpers::PointList& points)
 {
