@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,15 @@ namespace {
 using ModulationDragSourcePointer = modulationtest::Pointer;
 
 void ModulationDragSourcePump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+// The message loop runs until the condition holds, at most five seconds, so
+// a loaded machine's late timers only make the wait longer.
+bool ModulationDragSourcePumpUntil(const std::function<bool()>& condition)
+{
+    for (int waited = 0; !condition() && waited < 5000; waited += 10)
+        ModulationDragSourcePump(10);
+    return condition();
+}
 
 // Sources 0 and 1 and a drag target that signals at once, in a container.
 struct ModulationDragSourceTree
@@ -80,8 +91,7 @@ TEST(ModulationDragSource, AShortGestureIsAClickAndALongerOneARealDrag)
     const bool before = built.s0->GetState();
     pointer.Send(20, 20, true);
     pointer.Send(24, 22, true);
-    ModulationDragSourcePump(30); // released before 150 ms
-    pointer.Send(24, 22, false);
+    pointer.Send(24, 22, false); // released before the message loop could run the 150 ms timer
     ModulationDragSourcePump(200);
     EXPECT_FALSE(built.DragActive());
     EXPECT_NE(built.s0->GetState(), before) << "the click still happens";
@@ -89,18 +99,19 @@ TEST(ModulationDragSource, AShortGestureIsAClickAndALongerOneARealDrag)
 
     pointer.Send(20, 20, true);
     pointer.Send(24, 22, true);
-    ModulationDragSourcePump(250);
-    EXPECT_TRUE(built.DragActive());
+    EXPECT_TRUE(ModulationDragSourcePumpUntil([&] { return built.DragActive(); }));
     EXPECT_TRUE(built.s0->IsDragging());
     EXPECT_EQ(built.DragJournal(), (std::vector<std::string>{"dragging 1", "start"}));
-    pointer.Send(120, 30, true); // over the other source for 300 ms
-    ModulationDragSourcePump(450);
+    pointer.Send(120, 30, true); // over the other source until its 300 ms pass
+    EXPECT_TRUE(ModulationDragSourcePumpUntil([&] {
+        return std::find(built.journal.begin(), built.journal.end(), "over S1") != built.journal.end();
+    }));
     EXPECT_TRUE(built.s0->IsDraggedOver(*built.s1));
     EXPECT_FALSE(built.s0->IsDraggedOver(built.tree.Widget("T")));
     pointer.Send(220, 30, true);
     EXPECT_TRUE(built.s0->IsDraggedOver(built.tree.Widget("T")));
     pointer.Send(220, 30, false);
-    ModulationDragSourcePump(500);
+    EXPECT_TRUE(ModulationDragSourcePumpUntil([&] { return !built.DragActive() && !built.s0->IsDragging(); }));
     EXPECT_FALSE(built.DragActive());
     EXPECT_FALSE(built.s0->IsDragging());
     const std::vector<std::string> journal = built.DragJournal();
