@@ -734,6 +734,15 @@ FX_SCREENS = {
     "StereoPan": ("stereopanscreen", [("View", "StereoPan_Pan"), ("Control", "StereoPan_Pan")]),
     "Distortion": ("multidistscreen", [("View", "Distortion_Drive"), ("Control", "Distortion_Drive"),
                                        ("DistoType", "Distortion_MultiDist_DistType")]),
+    # A vertical drag steps the poles.
+    "Phaser": ("filterscreen_phaser", [("Cutoff", "Phaser_Freq"), ("Cutoff_Cont", "Phaser_Freq"),
+                                       ("Order", "Phaser_NPoles"), ("Resonance", "Phaser_Feedback")]),
+    # "Mode"'s items are the screen's families in its order: low-pass,
+    # high-pass, band-pass; the two comb items fall on notch and all-pass.
+    "MultiModeFilter": ("filterscreen_multimode", [
+        ("Family", "MultiModeFilter_Mode"), ("Slope", "MultiModeFilter_Slope"),
+        ("Cutoff", "MultiModeFilter_Freq"), ("Cutoff_Cont", "MultiModeFilter_Freq"),
+        ("Resonance", "MultiModeFilter_Q"), ("Resonance_Cont", "MultiModeFilter_Q")]),
 }
 FX_SCREEN_W = 300
 FX_SCREEN_H = 80

@@ -74,6 +74,8 @@ TEST_F(PlainHostEffectScreens, EachPageShowsItsScreenAndAKnobTurnRedrawsIt)
         {7, "FX1_FlangerScreen", "FX1_Flanger_MinDelay"},
         {16, "FX1_JetFlangerLiteScreen", "FX1_JetFlangerLite_ManualRange"},
         {17, "FX1_SuperUnisonScreen", "FX1_SuperUnison_Detune"},
+        {8, "FX1_PhaserScreen", "FX1_Phaser_Freq"},
+        {12, "FX1_MultiModeFilterScreen", "FX1_MultiModeFilter_Freq"},
     };
     Vst::IEditController& controller = *session->Instance().Controller();
     const Vst::ParamID type = session->Instance().FindParameter(u"FX 1 Module Type");
