@@ -142,5 +142,19 @@ TEST(ClusterFilterScreen, WithoutModeTheSlotSetsIt)
     EXPECT_TRUE(tree.screen().IsDirty());
 }
 
+// Mend: one notch at the cutoff is -infinity there and adds no vertex; a
+// screen under 2 pixels wide adds none at all.
+TEST(ClusterFilterScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
+{
+    ClusterTree tree(true, filterscreentest::kFirstPointOnTheCutoff);
+    ASSERT_EQ(tree.Build(), "");
+    tree.SetCutoff(filterscreentest::kExactCutoffHz);
+    tree.SetMode(ClusterFilterScreen::kNotch24);
+    tree.SetCount(1);
+    ASSERT_EQ(tree.screen().FilterCentre(0), tree.screen().GetFrequencies().at(0));
+    EXPECT_EQ(filterscreentest::ExpectVerticesOfFiniteResponsesOnly(tree.screen()), 1u);
+    filterscreentest::ExpectNarrowScreenHasNoVertex(tree.screen());
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo

@@ -2,9 +2,11 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponentSlots.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
+#include "duvezezorizido/src/widgets/filterScreen/IFilterScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -46,6 +48,44 @@ struct ScreenTree : widgettest::BoundTree
     void SetCutoff(float hz) { Set(1, hz / 20000.0f); }
     double At(float hz) { return screen().ResponseOver({hz})[0]; }
 };
+
+// Rebuilds the curve over the screen's own frequencies and checks that each
+// finite response has its vertex and no other does; returns how many points
+// were left out.
+inline size_t ExpectVerticesOfFiniteResponsesOnly(IFilterScreen& screen)
+{
+    const std::vector<float> response = screen.ResponseOver(screen.GetFrequencies());
+    size_t finite = 0;
+    for (const float r : response)
+        finite += std::isfinite(r) ? 1 : 0;
+    screen.RebuildCurve();
+    EXPECT_EQ(screen.GetCurvePoints().size(), finite);
+    for (const auto& p : screen.GetCurvePoints())
+        EXPECT_TRUE(std::isfinite(p.y));
+    for (const OpenGLHelpers::FloatList* list : {&screen.GetCurveStrip(), &screen.GetFillPolygon()})
+        for (const float v : *list)
+            EXPECT_TRUE(std::isfinite(v));
+    return response.size() - finite;
+}
+
+// A screen under 2 pixels wide has no frequency, so no vertex.
+inline void ExpectNarrowScreenHasNoVertex(IFilterScreen& screen)
+{
+    for (const int width : {1, 0}) {
+        SCOPED_TRACE(width);
+        screen.setSize(width, 100);
+        screen.RebuildCurveIfNeeded();
+        EXPECT_TRUE(screen.GetFrequencies().empty());
+        EXPECT_TRUE(screen.GetCurvePoints().empty());
+        EXPECT_TRUE(screen.GetCurveStrip().empty());
+        EXPECT_TRUE(screen.GetFillPolygon().empty());
+    }
+}
+
+// The axis attribute that puts the screen's first frequency exactly on a
+// cutoff of 1250 Hz (set as the exact normalized 0.0625).
+inline const char* const kFirstPointOnTheCutoff = R"(freq-min="1250")";
+constexpr float kExactCutoffHz = 1250.0f;
 
 // Looks the slot up (creating it), checks its signature and calls it.
 template <typename Signature, typename... Args>

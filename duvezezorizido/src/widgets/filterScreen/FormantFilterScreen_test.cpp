@@ -68,16 +68,18 @@ TEST(FormantFilterScreen, TheShiftScalesEveryFormant)
     EXPECT_NEAR(tree.At(1300.0f), atOne, 1e-4);
 }
 
-// Without a shift every centre is 0 and the response is no number: no vertex.
-TEST(FormantFilterScreen, WithoutAShiftTheCurveHasNoVertex)
+// Mend: without a shift every centre is 0 and the response is no number, so
+// the curve has no vertex; a screen under 2 pixels wide has none either.
+TEST(FormantFilterScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
 {
     FormantTree tree(false);
     ASSERT_EQ(tree.Build(), "");
     tree.Set(6, 0.1f);
     EXPECT_TRUE(std::isnan(tree.At(650.0f)));
-    tree.screen().RebuildCurve();
-    EXPECT_TRUE(tree.screen().GetCurvePoints().empty());
+    EXPECT_EQ(filterscreentest::ExpectVerticesOfFiniteResponsesOnly(tree.screen()),
+              tree.screen().GetFrequencies().size());
     EXPECT_TRUE(tree.screen().GetCurveStrip().empty());
+    filterscreentest::ExpectNarrowScreenHasNoVertex(tree.screen());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -13,7 +14,8 @@ namespace {
 // Ids: 1 Cutoff, 3 Resonance (0..1), 5 Type (high-pass, low-pass).
 struct HighLowTree : filterscreentest::ScreenTree<HighLowFilterScreen>
 {
-    HighLowTree() : ScreenTree("filterscreen_highlow", {{"Cutoff", 1}, {"Resonance", 3}, {"Type", 5}})
+    explicit HighLowTree(const std::string& attributes = "")
+        : ScreenTree("filterscreen_highlow", {{"Cutoff", 1}, {"Resonance", 3}, {"Type", 5}}, attributes)
     {
         param(5).items = {"HP", "LP"};
     }
@@ -73,6 +75,20 @@ TEST(HighLowFilterScreen, ACutoffUnderTwentyHertzIsDrawnAtTwenty)
     EXPECT_TRUE(std::isfinite(atZero));
     tree.SetCutoff(20.001f);
     EXPECT_NEAR(tree.At(500.0f), atZero, 1e-3);
+}
+
+// Mend: without damping the low-pass's point at the cutoff is 0 / 0 and adds
+// no vertex; a screen under 2 pixels wide adds none at all.
+TEST(HighLowFilterScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
+{
+    HighLowTree tree(filterscreentest::kFirstPointOnTheCutoff);
+    ASSERT_EQ(tree.Build(), "");
+    tree.SetCutoff(filterscreentest::kExactCutoffHz);
+    tree.Set(3, 1.0f);
+    tree.Set(5, 1.0f);
+    ASSERT_EQ(tree.screen().GetCutoff(), tree.screen().GetFrequencies().at(0));
+    EXPECT_EQ(filterscreentest::ExpectVerticesOfFiniteResponsesOnly(tree.screen()), 1u);
+    filterscreentest::ExpectNarrowScreenHasNoVertex(tree.screen());
 }
 
 } // namespace

@@ -137,5 +137,19 @@ TEST(MultiModeBiquadScreen, FamilyAndSlopeParametersChooseTheShape)
     EXPECT_NEAR(tree.At(100.0f), 30.0 * std::log10(0.01 / (0.01 + 0.99 * 0.99)), 1e-3);
 }
 
+// Mend: the notch's point at the cutoff is -infinity and adds no vertex; a
+// screen under 2 pixels wide adds none at all.
+TEST(MultiModeBiquadScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
+{
+    MultiModeTree tree(filterscreentest::kFirstPointOnTheCutoff);
+    ASSERT_EQ(tree.Build(), "");
+    tree.SetCutoff(filterscreentest::kExactCutoffHz);
+    tree.Set(3, 0.5f);
+    tree.SetMode(11);
+    ASSERT_EQ(tree.screen().GetCutoff(), tree.screen().GetFrequencies().at(0));
+    EXPECT_EQ(filterscreentest::ExpectVerticesOfFiniteResponsesOnly(tree.screen()), 1u);
+    filterscreentest::ExpectNarrowScreenHasNoVertex(tree.screen());
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -12,11 +13,12 @@ namespace {
 // Ids: 1 Cutoff, 2 Cutoff_Cont, 4 Resonance_Cont, 5 Order (2, 4, 6, 8 stages).
 struct PhaserTree : filterscreentest::ScreenTree<PhaserFilterScreen>
 {
-    explicit PhaserTree(bool withOrder = true)
+    explicit PhaserTree(bool withOrder = true, const std::string& attributes = "")
         : ScreenTree("filterscreen_phaser",
                      withOrder ? std::vector<std::pair<std::string, int>>{{"Cutoff", 1}, {"Cutoff_Cont", 2},
                                                                           {"Resonance_Cont", 4}, {"Order", 5}}
-                               : std::vector<std::pair<std::string, int>>{{"Cutoff", 1}, {"Cutoff_Cont", 2}})
+                               : std::vector<std::pair<std::string, int>>{{"Cutoff", 1}, {"Cutoff_Cont", 2}},
+                     attributes)
     {
         param(5).items = {"2", "4", "6", "8"};
     }
@@ -76,6 +78,20 @@ TEST(PhaserFilterScreen, WithoutOrderTheSlotGivesIt)
     tree.screen().EndDrag();
     for (const int id : {1, 2, 5})
         EXPECT_TRUE(tree.param(id).writes.empty()) << id;
+}
+
+// Mend: six stages cancel at the cutoff (-infinity), which adds no vertex; a
+// screen under 2 pixels wide adds none at all.
+TEST(PhaserFilterScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
+{
+    PhaserTree tree(true, filterscreentest::kFirstPointOnTheCutoff);
+    ASSERT_EQ(tree.Build(), "");
+    tree.SetCutoff(filterscreentest::kExactCutoffHz);
+    tree.Set(5, 0.6f); // index 2: six stages
+    ASSERT_EQ(tree.screen().GetOrder(), 6);
+    ASSERT_EQ(tree.screen().GetCutoff(), tree.screen().GetFrequencies().at(0));
+    EXPECT_GE(filterscreentest::ExpectVerticesOfFiniteResponsesOnly(tree.screen()), 1u);
+    filterscreentest::ExpectNarrowScreenHasNoVertex(tree.screen());
 }
 
 } // namespace

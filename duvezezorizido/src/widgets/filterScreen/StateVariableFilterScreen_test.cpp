@@ -13,10 +13,11 @@ namespace {
 // Ids: 1 Cutoff, 3 Resonance (0..1), 5 Mode.
 struct StateVariableTree : filterscreentest::ScreenTree<StateVariableFilterScreen>
 {
-    explicit StateVariableTree(bool withMode = true)
+    explicit StateVariableTree(bool withMode = true, const std::string& attributes = "")
         : ScreenTree("filterscreen_statevariable",
                      withMode ? std::vector<std::pair<std::string, int>>{{"Cutoff", 1}, {"Resonance", 3}, {"Mode", 5}}
-                              : std::vector<std::pair<std::string, int>>{{"Cutoff", 1}, {"Resonance", 3}})
+                              : std::vector<std::pair<std::string, int>>{{"Cutoff", 1}, {"Resonance", 3}},
+                     attributes)
     {
     }
 };
@@ -78,6 +79,20 @@ TEST(StateVariableFilterScreen, WithoutModeTheSlotSetsTheShape)
         EXPECT_EQ(tree.screen().IsBandPass(), row.bandPass);
         EXPECT_FLOAT_EQ(tree.screen().GetMix(), row.mix);
     }
+}
+
+// Mend: the notch's point at the cutoff is -infinity and adds no vertex; a
+// screen under 2 pixels wide adds none at all.
+TEST(StateVariableFilterScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
+{
+    StateVariableTree tree(false, filterscreentest::kFirstPointOnTheCutoff);
+    ASSERT_EQ(tree.Build(), "");
+    tree.SetCutoff(filterscreentest::kExactCutoffHz);
+    tree.Set(3, 0.5f);
+    filterscreentest::CallScreenSlot<void(const std::string&)>(tree.screen(), "SetMode", std::string("notch"));
+    ASSERT_EQ(tree.screen().GetCutoff(), tree.screen().GetFrequencies().at(0));
+    EXPECT_EQ(filterscreentest::ExpectVerticesOfFiniteResponsesOnly(tree.screen()), 1u);
+    filterscreentest::ExpectNarrowScreenHasNoVertex(tree.screen());
 }
 
 } // namespace

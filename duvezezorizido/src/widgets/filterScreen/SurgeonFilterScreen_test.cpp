@@ -108,5 +108,35 @@ TEST(SurgeonFilterScreen, WithoutModeTheSlotSetsItAndRereadsTheWidth)
     EXPECT_FLOAT_EQ(tree.screen().GetWidth(), 200.0f);
 }
 
+// Mend: at a cutoff of 0 Hz the low-pass is -infinity everywhere and adds no
+// vertex; a screen under 2 pixels wide adds none at all.
+TEST(SurgeonFilterScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
+{
+    SurgeonTree tree;
+    ASSERT_EQ(tree.Build(), "");
+    tree.SetMode(SurgeonFilterScreen::kLowPass);
+    tree.SetCutoff(0.0f);
+    EXPECT_EQ(filterscreentest::ExpectVerticesOfFiniteResponsesOnly(tree.screen()),
+              tree.screen().GetFrequencies().size());
+    filterscreentest::ExpectNarrowScreenHasNoVertex(tree.screen());
+}
+
+// Mend: with "Mode" declared but not "Width", a mode change used to read the
+// width from the undeclared role; the width now keeps its value.
+TEST(SurgeonFilterScreen, AModeChangeReadsNoUndeclaredWidth)
+{
+    filterscreentest::ScreenTree<SurgeonFilterScreen> tree("filterscreen_surgeon", {{"Cutoff", 1}, {"Mode", 5}});
+    tree.param(5).items = {"LP", "HP", "Notch", "BP"};
+    ASSERT_EQ(tree.Build(), "");
+    ASSERT_EQ(tree.screen().RoleId(SurgeonFilterScreen::kWidth), -1);
+    tree.SetCutoff(1000.0f);
+    tree.Set(5, 2.5f / 4.0f);
+    EXPECT_EQ(tree.screen().GetMode(), SurgeonFilterScreen::kNotch);
+    EXPECT_FLOAT_EQ(tree.screen().GetWidth(), 0.5f);
+    // r = 2^0.01: the notch's edges sit just around the cutoff.
+    const double r4 = std::pow(2.0, 0.04);
+    EXPECT_NEAR(tree.At(1000.0f), 100.0 * std::log10(1.0 / (1.0 + r4)), 1e-3);
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
