@@ -26,7 +26,9 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "softvumeter", "imagevumeter", "oscilloscope", "streamfeedbacktracer", "env-follower-visualizer",
                             "velocityviewer", "waveformdisplay", "param-label", "spinner",
                             "circular-bands-view",
-                            "filterscreen_comb",
+                            "filterscreen_comb", "filterscreen_formant", "filterscreen_multimode", "filterscreen_phaser",
+                            "filterscreen_statevariable", "filterscreen_surgeon", "filterscreen_highlow",
+                            "filterscreen_cluster",
                             "voicemodulator",
                             "basiccurveeditor", "modulation-curve", "step-sequencer", "ribbon", "histogram",
                             "paramdata-functioneditor", "rhythmic-pattern-editor",
@@ -43,7 +45,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 200);
+    EXPECT_EQ(created, 207);
 }
 
 } // namespace

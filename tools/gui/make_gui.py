@@ -734,14 +734,41 @@ FX_SCREENS = {
     "StereoPan": ("stereopanscreen", [("View", "StereoPan_Pan"), ("Control", "StereoPan_Pan")]),
     "Distortion": ("multidistscreen", [("View", "Distortion_Drive"), ("Control", "Distortion_Drive"),
                                        ("DistoType", "Distortion_MultiDist_DistType")]),
+    # A vertical drag steps the poles.
+    "Phaser": ("filterscreen_phaser", [("Cutoff", "Phaser_Freq"), ("Cutoff_Cont", "Phaser_Freq"),
+                                       ("Order", "Phaser_NPoles"), ("Resonance", "Phaser_Feedback")]),
+    # "Mode"'s first items are the screen's families in its order: low-pass,
+    # high-pass, band-pass; the comb items show the comb screen instead.
+    "MultiModeFilter": ("filterscreen_multimode", [
+        ("Family", "MultiModeFilter_Mode"), ("Slope", "MultiModeFilter_Slope"),
+        ("Cutoff", "MultiModeFilter_Freq"), ("Cutoff_Cont", "MultiModeFilter_Freq"),
+        ("Resonance", "MultiModeFilter_Q"), ("Resonance_Cont", "MultiModeFilter_Q")]),
+}
+# Types whose screen follows an items parameter: type -> (parameter after
+# "FX<slot>_", the screen of each item: None for the type's own screen, else
+# (title part, tag, attributes, roles) of one shown in its place).
+FX_ALTERNATE_SCREENS = {
+    # The comb items draw the comb, whose gain is Q's normalized value.
+    "MultiModeFilter": ("MultiModeFilter_Mode", [None, None, None, "comb", "comb"], {
+        "comb": ("Comb", "filterscreen_comb", {"with_q": "true"}, [
+            ("Freq", "MultiModeFilter_CombFreq"), ("Freq_Cont", "MultiModeFilter_CombFreq"),
+            ("Gain", "MultiModeFilter_Q"), ("Gain_Cont", "MultiModeFilter_Q")])}),
 }
 FX_SCREEN_W = 300
 FX_SCREEN_H = 80
 FX_SCREEN_GAP = 4   # between the screen and the controls below it
 
 
-def add_fx_screen(element, parameters, type_name, x, y):
-    """The type's screen "FX<slot>_<type>Screen" at (x, y) of its page."""
+def add_screen_roles(screen, parameters, roles):
+    for title, tail in roles:
+        if "FX1_" + tail not in parameters:
+            raise SystemExit("parameter FX1_%s is not in the description" % tail)
+        sub(screen, "multiple_params", title=title, param="FX${%s}_%s" % (SLOT, tail))
+
+
+def add_fx_screen(root, element, parameters, type_name, x, y):
+    """The type's screen "FX<slot>_<type>Screen" at (x, y) of its page, and
+    in its place those of FX_ALTERNATE_SCREENS, one shown at a time."""
     tag, roles = FX_SCREENS[type_name]
     n = "${%s}" % SLOT
     # The screen paints no area of its own: its bg colour draws the guides,
@@ -750,10 +777,22 @@ def add_fx_screen(element, parameters, type_name, x, y):
                w=px(FX_SCREEN_W), h=px(FX_SCREEN_H), bg_color="RECESS", rounded_corners_size=px(4))
     screen = sub(back, tag, title="FX%s_%sScreen" % (n, type_name), x="0", y="0", w=px(FX_SCREEN_W),
                  h=px(FX_SCREEN_H), bg_color="TAB", fg_color="ACCENT")
-    for title, tail in roles:
-        if "FX1_" + tail not in parameters:
-            raise SystemExit("parameter FX1_%s is not in the description" % tail)
-        sub(screen, "multiple_params", title=title, param="FX%s_%s" % (n, tail))
+    add_screen_roles(screen, parameters, roles)
+    if type_name not in FX_ALTERNATE_SCREENS:
+        return
+    tail, per_item, others = FX_ALTERNATE_SCREENS[type_name]
+    if "FX1_" + tail not in parameters or len(parameters["FX1_" + tail].items) != len(per_item):
+        raise SystemExit("parameter FX1_%s does not have %d items" % (tail, len(per_item)))
+    titles = {None: screen.get("title")}
+    for key, (part, other_tag, attributes, other_roles) in others.items():
+        other = sub(back, other_tag, title="FX%s_%s%sScreen" % (n, type_name, part), x="0", y="0",
+                    w=px(FX_SCREEN_W), h=px(FX_SCREEN_H), bg_color="TAB", fg_color="ACCENT", **attributes)
+        add_screen_roles(other, parameters, other_roles)
+        titles[key] = other.get("title")
+    group = sub(sub(root, "actions"), "tabbed_group", title="FX%s_%sScreens" % (n, type_name))
+    for key in per_item:
+        sub(group, "controller", component=titles[key])
+    sub(group, "default", param="FX%s_%s" % (n, tail))
 
 
 def build_fx_pages(cells, parameters, bound, page_w, page_h):
@@ -773,7 +812,7 @@ def build_fx_pages(cells, parameters, bound, page_w, page_h):
             **text_attributes(12, "TEXT", "l"))
         top = PANEL_TITLE_H
         if type_name in FX_SCREENS:
-            add_fx_screen(element, parameters, type_name, left, top)
+            add_fx_screen(root, element, parameters, type_name, left, top)
             top += FX_SCREEN_H + FX_SCREEN_GAP
         rows = (page_h - top - PANEL_PAD) // FX_CELL_H
         controls = fx_type_parameters(parameters, 1, type_name)
@@ -1299,6 +1338,11 @@ def may_overlap(title, other_title):
     # The corner grip lies over the pages' margin.
     if SCALE_CORNER in (title, other_title):
         return bool(re.match(r"^Page[A-Z]", other_title if title == SCALE_CORNER else title))
+    # The screens of an effect page, shown one at a time.
+    screens = re.compile(r"^FX\d_(%s)\w*Screen$" % "|".join(FX_ALTERNATE_SCREENS))
+    first, second = screens.match(title), screens.match(other_title)
+    if first and second and first.group(1) == second.group(1):
+        return True
     pages = re.compile(r"^(Page[A-Z]\w*|FXSlot\d|FX\d(Off|_\w+Page)|Macro \d Destinations)$")
     return bool(pages.match(title)) and bool(pages.match(other_title))
 

@@ -230,17 +230,17 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"spectrum"}, nullptr}, // Spectrum
     {{"trancegateshapescreen"}, nullptr}, // TranceGateShapeScreen
     {{"lfoscreen"}, nullptr}, // LfoShapeScreen
-    {{"clusterfilterscreen"}, nullptr}, // ClusterFilterScreen
+    {{"filterscreen_cluster"}, nullptr}, // ClusterFilterScreen
     {{"filterscreen_comb"}, nullptr}, // CombFilterScreen
     {{"eqspectrum"}, nullptr}, // EQSpectrum
-    {{"formantfilterscreen"}, nullptr}, // FormantFilterScreen
+    {{"filterscreen_formant"}, nullptr}, // FormantFilterScreen
     {{"lofifilterscreen"}, nullptr}, // LoFiFilterScreen
-    {{"highlowfilterscreen"}, nullptr}, // HighLowFilterScreen
-    {{"multimodebiquadscreen"}, nullptr}, // MultiModeBiquadScreen
-    {{"phaserfilterscreen"}, nullptr}, // PhaserFilterScreen
+    {{"filterscreen_highlow"}, nullptr}, // HighLowFilterScreen
+    {{"filterscreen_multimode"}, nullptr}, // MultiModeBiquadScreen
+    {{"filterscreen_phaser"}, nullptr}, // PhaserFilterScreen
     {{"reverb-screen"}, nullptr}, // ReverbScreen
-    {{"statevariablefilterscreen"}, nullptr}, // StateVariableFilterScreen
-    {{"surgeonfilterscreen"}, nullptr}, // SurgeonFilterScreen
+    {{"filterscreen_statevariable"}, nullptr}, // StateVariableFilterScreen
+    {{"filterscreen_surgeon"}, nullptr}, // SurgeonFilterScreen
     // Visualisers and sample views
     {{"discretesampleviewer"}, nullptr}, // DiscreteSampleViewer
     {{"organ-wavedrawer"}, nullptr}, // OrganWaveDrawer

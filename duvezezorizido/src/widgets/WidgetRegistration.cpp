@@ -35,7 +35,14 @@
 #include "duvezezorizido/src/widgets/equalisers/MultiBandEQ.h"
 #include "duvezezorizido/src/widgets/lfo/LfoShapeScreen.h"
 #include "duvezezorizido/src/widgets/filled/ActiveFiltersComponent.h"
+#include "duvezezorizido/src/widgets/filterScreen/ClusterFilterScreen.h"
 #include "duvezezorizido/src/widgets/filterScreen/CombFilterScreen.h"
+#include "duvezezorizido/src/widgets/filterScreen/FormantFilterScreen.h"
+#include "duvezezorizido/src/widgets/filterScreen/HighLowFilterScreen.h"
+#include "duvezezorizido/src/widgets/filterScreen/MultiModeBiquadScreen.h"
+#include "duvezezorizido/src/widgets/filterScreen/PhaserFilterScreen.h"
+#include "duvezezorizido/src/widgets/filterScreen/StateVariableFilterScreen.h"
+#include "duvezezorizido/src/widgets/filterScreen/SurgeonFilterScreen.h"
 #include "duvezezorizido/src/widgets/filled/EditableSmartFilledComponent.h"
 #include "duvezezorizido/src/widgets/filled/SmartFilledTypes.h"
 #include "duvezezorizido/src/widgets/freeroll/FreePianoRoll.h"
@@ -272,6 +279,13 @@ void RegisterCommonWidgets()
     registry.Register({"param-eq"}, CreateParamEQ);
     // Filter response screens
     registry.Register({"filterscreen_comb"}, CreateWidgetFromNode<CombFilterScreen>);
+    registry.Register({"filterscreen_formant"}, CreateWidgetFromNode<FormantFilterScreen>);
+    registry.Register({"filterscreen_multimode"}, CreateWidgetFromNode<MultiModeBiquadScreen>);
+    registry.Register({"filterscreen_phaser"}, CreateWidgetFromNode<PhaserFilterScreen>);
+    registry.Register({"filterscreen_statevariable"}, CreateWidgetFromNode<StateVariableFilterScreen>);
+    registry.Register({"filterscreen_surgeon"}, CreateWidgetFromNode<SurgeonFilterScreen>);
+    registry.Register({"filterscreen_highlow"}, CreateWidgetFromNode<HighLowFilterScreen>);
+    registry.Register({"filterscreen_cluster"}, CreateWidgetFromNode<ClusterFilterScreen>);
     // Sliders, knobs and buttons
     registry.Register({"knob", "fader"}, CreateWidgetWithMidi<Slider>);
     registry.Register({"curve-small-view"}, CreateWidgetFromNode<CurveSmallView>);

@@ -74,6 +74,8 @@ TEST_F(PlainHostEffectScreens, EachPageShowsItsScreenAndAKnobTurnRedrawsIt)
         {7, "FX1_FlangerScreen", "FX1_Flanger_MinDelay"},
         {16, "FX1_JetFlangerLiteScreen", "FX1_JetFlangerLite_ManualRange"},
         {17, "FX1_SuperUnisonScreen", "FX1_SuperUnison_Detune"},
+        {8, "FX1_PhaserScreen", "FX1_Phaser_Freq"},
+        {12, "FX1_MultiModeFilterScreen", "FX1_MultiModeFilter_Freq"},
     };
     Vst::IEditController& controller = *session->Instance().Controller();
     const Vst::ParamID type = session->Instance().FindParameter(u"FX 1 Module Type");
@@ -98,6 +100,49 @@ TEST_F(PlainHostEffectScreens, EachPageShowsItsScreenAndAKnobTurnRedrawsIt)
         ASSERT_TRUE(before.IsValid() && after.IsValid());
         EXPECT_GT(after.Differing(before, 0, 0, screen->w, screen->h, 24), screen->w * screen->h / 100);
     }
+}
+
+// The multimode filter's comb items show the comb screen in the filter
+// screen's place, drawn from the comb frequency; the filter items bring the
+// filter screen back.
+TEST_F(PlainHostEffectScreens, TheMultimodeFilterCombItemsShowTheCombScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Vst::IEditController& controller = *session->Instance().Controller();
+    const Vst::ParamID type = session->Instance().FindParameter(u"FX 1 Module Type");
+    const Vst::ParamID mode = session->Instance().FindParameter(u"FX 1 Multimode Filter Mode");
+    const Vst::ParamID combFreq = session->Instance().FindParameter(u"FX 1 Multimode Filter Comb Frequency");
+    const Vst::ParamID q = session->Instance().FindParameter(u"FX 1 Multimode Filter Q");
+    for (const Vst::ParamID id : {type, mode, combFreq, q})
+        ASSERT_NE(id, Vst::kNoParamId);
+    // The comb's gain: at Q's lowest it is 0 and the comb flat.
+    controller.setParamNormalized(q, 0.8);
+    ASSERT_EQ(StepCount(controller, mode), 4);
+    ShowPage("TabEffects");
+    controller.setParamNormalized(type, 12.0 / StepCount(controller, type));
+    ASSERT_TRUE(Shown("FX1_MultiModeFilterScreen"));
+    const auto hidden = [&](const std::string& name) {
+        return session->WaitForMap([&](const EditorMap& map) { return ShownView(map, name) == nullptr; }, 3s);
+    };
+    EXPECT_TRUE(hidden("FX1_MultiModeFilterCombScreen"));
+    for (const double item : {3.0, 4.0}) {
+        SCOPED_TRACE(item);
+        controller.setParamNormalized(mode, item / 4.0);
+        const std::optional<EditorMapView> comb = Shown("FX1_MultiModeFilterCombScreen");
+        ASSERT_TRUE(comb) << "a comb item shows the comb screen";
+        EXPECT_TRUE(hidden("FX1_MultiModeFilterScreen"));
+        controller.setParamNormalized(combFreq, 0.1);
+        session->Run(300ms);
+        const Snapshot before = session->Screen(comb->w, comb->h, comb->x, comb->y);
+        controller.setParamNormalized(combFreq, 0.6);
+        session->Run(300ms);
+        const Snapshot after = session->Screen(comb->w, comb->h, comb->x, comb->y);
+        ASSERT_TRUE(before.IsValid() && after.IsValid());
+        EXPECT_GT(after.Differing(before, 0, 0, comb->w, comb->h, 24), comb->w * comb->h / 100);
+    }
+    controller.setParamNormalized(mode, 1.0 / 4.0);
+    EXPECT_TRUE(Shown("FX1_MultiModeFilterScreen"));
+    EXPECT_TRUE(hidden("FX1_MultiModeFilterCombScreen"));
 }
 
 } // namespace

@@ -73,6 +73,18 @@ int32_t IFilterScreen::RoleId(size_t role) const { return role < paramList.size(
 
 float IFilterScreen::ReadNormalized(int32_t paramId) { return GetParameterController(paramId).GetValue(); }
 
+float IFilterScreen::ReadMapped(int32_t paramId)
+{
+    const float normalized = ReadNormalized(paramId);
+    const MappingTools::RangedPotardMapping* mapping = GetParameterController(paramId).GetMapping();
+    return mapping != nullptr ? mapping->NormalizedToValue(normalized) : normalized;
+}
+
+float IFilterScreen::ChainedQ(const MappingTools::RangedPotardMapping& qMapping) const
+{
+    return qMapping.NormalizedToValue(resonanceMapping.ValueToNormalized(resonance));
+}
+
 MappingTools::RangedPotardMapping IFilterScreen::MappingOfRoles(size_t controlRole, size_t valueRole)
 {
     for (const size_t role : {controlRole, valueRole}) {
@@ -201,6 +213,13 @@ void IFilterScreen::RebuildCurveIfNeeded()
 {
     if (dirty || curveStrip.empty())
         RebuildCurve();
+}
+
+std::vector<float> IFilterScreen::ResponseOver(const std::vector<float>& frequencyList)
+{
+    std::vector<float> out(frequencyList.size(), 0.0f);
+    ComputeResponse(frequencyList, out);
+    return out;
 }
 
 void IFilterScreen::RebuildCurve()

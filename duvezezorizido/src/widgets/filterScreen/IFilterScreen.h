@@ -80,6 +80,8 @@ public:
     // Rebuilds the curve's geometry when dirty or empty.
     void RebuildCurveIfNeeded();
     void RebuildCurve();
+    // The screen's response at the given frequencies, as the curve uses it.
+    std::vector<float> ResponseOver(const std::vector<float>& frequencyList);
 
     const std::vector<float>& GetFrequencies() const { return frequencies; }
     const OpenGLHelpers::PointList& GetCurvePoints() const { return curvePoints; }
@@ -93,6 +95,7 @@ public:
     uint8_t FillTopAlpha() const;
     float GetCutoff() const { return cutoff; }
     float GetResonance() const { return resonance; }
+    bool ShowsPhase() const { return showPhase; }
     bool IsDirty() const { return dirty; }
     bool IsLockedHorizontal() const { return drag.horizontal; }
     bool IsLockedVertical() const { return drag.vertical; }
@@ -114,6 +117,12 @@ protected:
     // neither is declared or it has none.
     MappingTools::RangedPotardMapping MappingOfRoles(size_t controlRole, size_t valueRole);
     void RequestRepaint();
+    // The resonance value taken back to normalized by its own mapping, then
+    // through the screen's Q mapping.
+    float ChainedQ(const MappingTools::RangedPotardMapping& qMapping) const;
+    // The controller's normalized value through the parameter's own mapping
+    // (unchanged when it has none).
+    float ReadMapped(int32_t paramId);
 
     bool dirty = false;
     std::vector<float> frequencies;
