@@ -33,7 +33,8 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "browsablevelocityeditor", "velocitycurveeditor", "param-eq",
                             "syncedtimeruler", "sampleloader", "samplewaveformviewer", "zoomruler", "organ-wavedrawer",
                             "grainshapescreen", "trancegateshapescreen",
-                            "multibandeq", "lfoscreen"}) {
+                            "multibandeq", "lfoscreen",
+                            "trance-gate-sequencer-editor"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -43,7 +44,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 200);
+    EXPECT_EQ(created, 201);
 }
 
 } // namespace

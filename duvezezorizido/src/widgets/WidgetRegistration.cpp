@@ -30,6 +30,7 @@
 #include "duvezezorizido/src/widgets/envelopes/CurveEditor.h"
 #include "duvezezorizido/src/widgets/envelopes/CurveSmallView.h"
 #include "duvezezorizido/src/widgets/envelopes/MsegPresetBrowser.h"
+#include "duvezezorizido/src/widgets/envelopes/TranceGateSequencerEditor.h"
 #include "duvezezorizido/src/widgets/envelopes/VoiceModulator.h"
 #include "duvezezorizido/src/widgets/equalisers/DeprecatedParamEQ.h"
 #include "duvezezorizido/src/widgets/equalisers/MultiBandEQ.h"
@@ -270,6 +271,8 @@ void RegisterCommonWidgets()
     registry.Register({"browsablevelocityeditor"}, CreateWidgetFromNode<BrowsableVelocityEditor>);
     registry.Register({"velocitycurveeditor"}, CreateVelocityCurveEditor);
     registry.Register({"param-eq"}, CreateParamEQ);
+    // Gate, five-point envelope and envelope-mix editors
+    registry.Register({"trance-gate-sequencer-editor"}, CreateWidgetFromNode<TranceGateSequencerEditor>);
     // Filter response screens
     registry.Register({"filterscreen_comb"}, CreateWidgetFromNode<CombFilterScreen>);
     // Sliders, knobs and buttons
