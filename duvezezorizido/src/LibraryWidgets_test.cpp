@@ -34,7 +34,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "syncedtimeruler", "sampleloader", "samplewaveformviewer", "zoomruler", "organ-wavedrawer",
                             "grainshapescreen", "trancegateshapescreen",
                             "multibandeq", "lfoscreen",
-                            "trance-gate-sequencer-editor"}) {
+                            "trance-gate-sequencer-editor", "envelopeeditor", "envelopemixer"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -44,7 +44,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 201);
+    EXPECT_EQ(created, 203);
 }
 
 } // namespace
