@@ -186,8 +186,8 @@ TEST(EnvelopeEditor, AttributesAndParameterCountsAreChecked)
         {R"(mouse-precision="0" mouse-precision-finetune="0")", 11, "", -1, -5},
         {"", 10, "Envelope editor Env : wrong number of parameters, 11 needed", 0, 0},
         {R"(y5-locked="yes")", 11,
-         "Invalid argument for attribute y5-locked in node envelopeeditor: required one of 0, false, 1, true instead of "
-         ": yes",
+         "Invalid argument for attribute y5-locked in node envelopeeditor: required one of 0, false, 1, true "
+         "instead of : yes",
          0, 0},
     };
     for (const auto& row : rows) {

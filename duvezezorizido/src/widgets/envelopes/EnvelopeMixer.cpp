@@ -100,8 +100,9 @@ juce::Point<float> EnvelopeMixer::PixelToValue(juce::Point<float> pixel, int wid
 
 void EnvelopeMixer::RefreshPoints()
 {
+    const std::vector<ParamEntry>& bound = GetEntries();
     for (size_t k = 0; k < points.size(); ++k)
-        points[k] = {IViewControlled::entries[2 * k].controller->GetValue(), IViewControlled::entries[2 * k + 1].controller->GetValue()};
+        points[k] = {bound[2 * k].controller->GetValue(), bound[2 * k + 1].controller->GetValue()};
 }
 
 void EnvelopeMixer::WriteParam(size_t position, float value)

@@ -258,10 +258,12 @@ TEST(TranceGateSequencerEditor, StepShapesStartEmpty)
 struct GateTree : widgettest::BoundTree
 {
     explicit GateTree(int32_t steps, const std::string& attributes = "")
-        : widgettest::BoundTree(R"(<trance-gate-sequencer-editor title="Gate" x="0" y="0" w="200" h="200" )" + attributes
-                                + R"(><multiple_params title="steps" param="1"/><multiple_params title="ties" param="2"/>)"
+        : widgettest::BoundTree(R"(<trance-gate-sequencer-editor title="Gate" x="0" y="0" w="200" h="200" )"
+                                + attributes + R"(><multiple_params title="steps" param="1"/>)"
+                                  R"(<multiple_params title="ties" param="2"/>)"
                                   R"(<multiple_params title="nb-steps" param="3"/>)"
-                                  R"(<multiple_params title="current-step" param="4"/></trance-gate-sequencer-editor>)")
+                                  R"(<multiple_params title="current-step" param="4"/>)"
+                                  R"(</trance-gate-sequencer-editor>)")
     {
         parameters.params[1].data.emplace(32, 0);
         parameters.params[2].data.emplace(32, 0);
