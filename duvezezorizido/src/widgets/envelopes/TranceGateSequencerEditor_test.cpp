@@ -377,6 +377,17 @@ TEST(TranceGateSequencerEditor, TheRingHasAHoleAndGapsThatTheMouseGoesThrough)
     EXPECT_EQ(editor.getComponentAt(juce::Point<int>(100, 100)), nullptr);
     EXPECT_NEAR(editor.GetStepShapes()[3].endAngle, juce::MathConstants<float>::twoPi, 1e-5f);
     tree.Gesture({{100, 100}}, juce::ModifierKeys::leftButtonModifier);
+    // Handed to the ring itself, a press on no step changes nothing either.
+    const auto held = [&](juce::Point<float> at) {
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
+                                juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, &editor, &editor, juce::Time::getCurrentTime(), {100.0f, 100.0f},
+                                juce::Time::getCurrentTime(), 1, false);
+    };
+    editor.mouseDown(held({100.0f, 100.0f}));
+    editor.mouseDrag(held({150.0f, 20.0f}));
+    editor.mouseDrag(held({180.0f, 150.0f}));
+    editor.mouseUp(held({180.0f, 150.0f}));
     EXPECT_EQ(tree.Bytes(1, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
     EXPECT_TRUE(tree.parameters.params[3].writes.empty());
 }
