@@ -29,7 +29,10 @@
 #include "duvezezorizido/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 #include "duvezezorizido/src/widgets/envelopes/CurveEditor.h"
 #include "duvezezorizido/src/widgets/envelopes/CurveSmallView.h"
+#include "duvezezorizido/src/widgets/envelopes/EnvelopeEditor.h"
+#include "duvezezorizido/src/widgets/envelopes/EnvelopeMixer.h"
 #include "duvezezorizido/src/widgets/envelopes/MsegPresetBrowser.h"
+#include "duvezezorizido/src/widgets/envelopes/TranceGateSequencerEditor.h"
 #include "duvezezorizido/src/widgets/envelopes/VoiceModulator.h"
 #include "duvezezorizido/src/widgets/equalisers/DeprecatedParamEQ.h"
 #include "duvezezorizido/src/widgets/equalisers/MultiBandEQ.h"
@@ -277,6 +280,10 @@ void RegisterCommonWidgets()
     registry.Register({"browsablevelocityeditor"}, CreateWidgetFromNode<BrowsableVelocityEditor>);
     registry.Register({"velocitycurveeditor"}, CreateVelocityCurveEditor);
     registry.Register({"param-eq"}, CreateParamEQ);
+    // Gate, five-point envelope and envelope-mix editors
+    registry.Register({"trance-gate-sequencer-editor"}, CreateWidgetFromNode<TranceGateSequencerEditor>);
+    registry.Register({"envelopeeditor"}, CreateWidgetFromNode<EnvelopeEditor>);
+    registry.Register({"envelopemixer"}, CreateWidgetFromNode<EnvelopeMixer>);
     // Filter response screens
     registry.Register({"filterscreen_comb"}, CreateWidgetFromNode<CombFilterScreen>);
     registry.Register({"filterscreen_formant"}, CreateWidgetFromNode<FormantFilterScreen>);

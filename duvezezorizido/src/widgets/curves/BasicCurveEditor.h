@@ -57,6 +57,10 @@ public:
     int GetPointCount() const { return static_cast<int>(points.size()); }
     DraggablePoint& GetPoint(int index) const { return *points[static_cast<size_t>(index)]; }
     int GetDraggedPoint() const { return draggedPoint; }
+    // The point size in pixels at the reference height, and that height (0
+    // before the children were loaded).
+    int GetPointSize() const { return pointSize; }
+    int GetReferenceHeight() const { return referenceHeight; }
     const juce::Path& GetCurvePath() const { return curvePath; }
     const juce::Path& GetAreaPath() const { return areaPath; }
 

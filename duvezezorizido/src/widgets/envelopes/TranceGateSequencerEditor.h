@@ -1,12 +1,14 @@
 #pragma once
 
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,14 +25,19 @@ struct TranceGateStepShape
     juce::Path gateShape;  // non-zero winding
 };
 
-// The trance gate's step sequencer: a sequence of 2 to 32 steps, each on or
-// off and joined to the next or not, bound to three parameters, in this
-// order: the step-on flags (32 bytes), the link flags (32 bytes) and the
-// length. The length parameter's normalized value v gives n = int(31 v) in
-// 32-bit arithmetic and the step count 2 (n < 1), n + 2 (n < 30) or 32.
-// Optional fifth and sixth parameters rotate the pattern left or right
-// whenever their item index is 1 or more (the fourth is left to the rest of
-// the editor). Message thread.
+// The trance gate's step sequencer ("trance-gate-sequencer-editor"): a ring
+// of 2 to 32 steps, clockwise from twelve o'clock, each on or off and joined
+// to the next or not, bound to three parameters, in this order: the step-on
+// flags (32 bytes), the link flags (32 bytes) and the length. The length
+// parameter's normalized value v gives n = int(31 v) in 32-bit arithmetic and
+// the step count 2 (n < 1), n + 2 (n < 30) or 32. An optional fourth
+// parameter gives the playing step to highlight; optional fifth and sixth
+// ones rotate the pattern left or right whenever their item index is 1 or
+// more. A left click toggles a step, a right click turns an on step off, a
+// drag around the ring paints (from an off step), paints and ties (from an on
+// step) or erases (right button); turning back undoes the steps passed over.
+// Only the steps take the mouse: the centre hole and the corners belong to
+// the components behind. Message thread.
 class TranceGateSequencerEditor : public SmartComponent, public IViewControlled
 {
 public:
@@ -42,6 +49,7 @@ public:
         kLinkParam,
         kLengthParam,
         kBindingCount,
+        kCurrentStepParam = kBindingCount,
         kRotateLeftParam = 4,
         kRotateRightParam = 5,
         kMaxBindingCount
@@ -55,12 +63,21 @@ public:
         std::array<uint8_t, kMaxSteps> linked{}; // the step is joined to the next
     };
 
+    // The parameters' titles, by position.
+    static const std::vector<std::string>& RoleNames();
+
     // ids: step-on flags, link flags, length, then up to three optional ones.
     // Reads the sequence from them. Throws CException when the list holds
     // fewer than three or more than six ids, and what IViewControlled throws.
     TranceGateSequencerEditor(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                               const std::vector<int32_t>& ids);
     ~TranceGateSequencerEditor() override;
+
+    // The parameters by their titles ("steps", "ties", "nb-steps",
+    // "current-step", "rotate-left", "rotate-right"); throws CException for
+    // another title and when one of the first three is missing.
+    static std::unique_ptr<TranceGateSequencerEditor> Create(const xml_tools::Node* node, const std::string& name,
+                                                             DeclarativeUI::SShared& shared);
 
     // The step count of a normalized length.
     static int32_t StepCountOf(float normalized);
@@ -90,11 +107,34 @@ public:
     // the record), then the component's and the binding's.
     bool CreateSlot(const std::string& name) override;
 
+    // The step colours, each from the node, then its style.
+    void SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                       DeclarativeUI::SShared& shared) override;
+    void UpdateChildrenBounds() override;
+    void PaintDrawables(juce::Graphics& g) override;
+    bool hitTest(int x, int y) override;
+    void mouseMove(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+
+    // The shown step whose area holds the point, or -1.
+    int32_t StepAt(juce::Point<float> point) const;
+    // Lays the shown steps out on the ring of the current bounds.
+    void RebuildGeometry();
+    // The gate shapes: a run of on steps joined by their links is one shape,
+    // kept by its first step; every other step is its own shape.
+    void RebuildGateShapes();
+
     const Sequence& GetSequence() const { return sequence; }
     Sequence& GetSequence() { return sequence; }
     int32_t GetShownStepCount() const { return shownSteps; }
     juce::Colour GetStepOnColour() const { return stepOnColour; }
     juce::Colour GetCurrentStepOnColour() const { return currentStepOnColour; }
+    int32_t GetCurrentStep() const { return currentStep; }
+    // -1 when no step is under the mouse.
+    int32_t GetHoveredStep() const { return hoverValid ? hover : -1; }
     const std::array<TranceGateStepShape, kMaxSteps>& GetStepShapes() const { return stepShapes; }
 
 private:
@@ -104,11 +144,39 @@ private:
     // The rotation a rotate parameter asks for; false when paramId is none.
     bool RotateOnRequest(int32_t paramId);
 
-    Sequence sequence;
+    enum DragMode
+    {
+        kNoDrag,
+        kPaintOn,
+        kTie,
+        kErase
+    };
+    // The first move of a drag onto a neighbouring step fixes its mode.
+    void StartDrag(const juce::MouseEvent& e, int32_t step, int32_t previous);
+    void ApplyDragStep(int32_t step);
+    void RevertDragStep(int32_t previous);
+    // Turns step i off and clears the links that touch it.
+    void SwitchOff(int32_t step);
+
+    Sequence sequence{kMaxSteps, {}, {}};
     std::array<TranceGateStepShape, kMaxSteps> stepShapes;
-    int32_t shownSteps = 2;
-    juce::Colour stepOnColour{0xFFFFFFFFu};        // "step-on-color"
-    juce::Colour currentStepOnColour{0xFFFFFFFFu}; // "step-current-color-on"
+    int32_t shownSteps = kMaxSteps;
+    int32_t currentStep = 0;
+    int32_t hover = 0;
+    bool hoverValid = false;
+    int32_t pressed = 0;
+    bool pressedValid = false;
+    bool pressedWasOn = false;
+    DragMode dragMode = kNoDrag;
+    int dragDirection = 0; // 1: counter-clockwise
+    bool reverted = false;
+    Sequence snapshot;
+    juce::Colour stepOffColour{0xFF000000u};          // "step-off-color"
+    juce::Colour stepOnColour{0xFF0000FFu};           // "step-on-color"
+    juce::Colour stepHoverColour{0xFF00FFFFu};        // "step-hover-color"
+    juce::Colour stepHoverOnColour{0xFF00FFFFu};      // "step-hover-on-color"
+    juce::Colour currentStepOnColour{0xFFFFC0CBu};    // "step-current-color-on"
+    juce::Colour currentStepOffColour{0xFFFFC0CBu};   // "step-current-color-off"
     // Re-entry guard of CreateSlot through the component base.
     bool creatingSlot = false;
 };
