@@ -333,9 +333,13 @@ tresult PLUGIN_API Vst2Wrapper::resizeView(IPlugView* view, ViewRect* newSize)
 {
     if (view == nullptr || newSize == nullptr)
         return kInvalidArgument;
-    if (host(&effect, Vst2::audioMasterSizeWindow, newSize->getWidth(), newSize->getHeight(), nullptr, 0) == 0)
-        return kResultFalse;
-    return view->onSize(newSize) == kResultOk ? kResultTrue : kResultFalse;
+    if (std::this_thread::get_id() == editorThread.load())
+        return ApplyEditorSize(view, *newSize) ? kResultTrue : kResultFalse;
+    // VST2 hosts take window calls on their editor thread only.
+    std::lock_guard<std::mutex> lock(editorSizeMutex);
+    pendingEditorSize = *newSize;
+    editorSizePending = true;
+    return kResultTrue;
 }
 
 tresult PLUGIN_API Vst2Wrapper::queryInterface(const TUID iid, void** obj)
@@ -538,12 +542,17 @@ intptr_t Vst2Wrapper::Dispatch(int32_t opcode, int32_t index, intptr_t value, vo
     case Vst2::effGetVstVersion:
         return Vst2::kVstVersion;
     case Vst2::effEditGetRect:
+        editorThread.store(std::this_thread::get_id());
         return GetEditorRect(static_cast<Vst2::ERect**>(ptr));
     case Vst2::effEditOpen:
+        editorThread.store(std::this_thread::get_id());
         return OpenEditor(ptr);
     case Vst2::effEditIdle:
+        editorThread.store(std::this_thread::get_id());
+        ApplyPendingEditorSize();
         return editorAttached ? 1 : 0;
     case Vst2::effEditClose:
+        editorThread.store(std::this_thread::get_id());
         CloseEditor();
         return 1;
     case Vst2::effStartProcess:
@@ -611,6 +620,27 @@ intptr_t Vst2Wrapper::OpenEditor(void* parentWindow)
     return editorAttached ? 1 : 0;
 }
 
+bool Vst2Wrapper::ApplyEditorSize(IPlugView* view, ViewRect size)
+{
+    if (host(&effect, Vst2::audioMasterSizeWindow, size.getWidth(), size.getHeight(), nullptr, 0) == 0)
+        return false;
+    return view->onSize(&size) == kResultOk;
+}
+
+void Vst2Wrapper::ApplyPendingEditorSize()
+{
+    ViewRect size;
+    {
+        std::lock_guard<std::mutex> lock(editorSizeMutex);
+        if (!editorSizePending)
+            return;
+        editorSizePending = false;
+        size = pendingEditorSize;
+    }
+    if (editorView != nullptr && editorAttached)
+        ApplyEditorSize(editorView, size);
+}
+
 void Vst2Wrapper::CloseEditor()
 {
     if (editorView == nullptr)
@@ -621,6 +651,9 @@ void Vst2Wrapper::CloseEditor()
     editorView->setFrame(nullptr);
     editorView->release();
     editorView = nullptr;
+    // A size asked while the view went is not the next view's.
+    std::lock_guard<std::mutex> lock(editorSizeMutex);
+    editorSizePending = false;
 }
 
 void Vst2Wrapper::SetupProcessing()

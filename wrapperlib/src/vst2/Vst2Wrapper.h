@@ -40,9 +40,11 @@ namespace Vellmar::WrapperLib {
 // becomes the block's process context; the object's latency is initialDelay.
 //
 // The editor is the object's "editor" view, embedded in the X11 window that
-// effEditOpen names as a VST3 host embeds it; the wrapper is its plug frame,
-// so a resize the view asks for reaches the host as audioMasterSizeWindow.
-// The module's message thread runs the view: effEditIdle has nothing to do.
+// effEditOpen names as a VST3 host embeds it; the module's message thread
+// runs it. The wrapper is its plug frame: a resize the view asks for reaches
+// the host as audioMasterSizeWindow on the host's editor thread (the thread
+// of its editor opcodes), at once when asked there, else at the next
+// effEditIdle.
 //
 // Threads: the dispatcher on the host's main thread (effProcessEvents on the
 // audio thread), processReplacing on the audio thread; setParameter from any
@@ -105,6 +107,9 @@ private:
     intptr_t GetEditorRect(Vst2::ERect** rect);
     intptr_t OpenEditor(void* parentWindow);
     void CloseEditor();
+    // A resize asked off the host's editor thread, applied there.
+    void ApplyPendingEditorSize();
+    bool ApplyEditorSize(Steinberg::IPlugView* view, Steinberg::ViewRect size);
 
     // MIDI controllers, channel pressure (128) and pitch bend (129) by channel,
     // as the object's IMidiMapping assigns them (any thread; read by the audio thread).
@@ -254,6 +259,10 @@ private:
     Steinberg::IPlugView* editorView = nullptr; // main thread
     bool editorAttached = false;
     Vst2::ERect editorRect{}; // what effEditGetRect hands out
+    std::atomic<std::thread::id> editorThread{}; // of the last editor opcode
+    std::mutex editorSizeMutex;                  // the pending size
+    bool editorSizePending = false;
+    Steinberg::ViewRect pendingEditorSize;
 
     // Written by the main thread and by restartComponent, read by the audio thread.
     std::array<std::atomic<Steinberg::Vst::ParamID>, kMidiChannels * kControllersPerChannel> midiMapping;
