@@ -94,9 +94,59 @@ TEST_F(HostParameters, GroupUnitsHoldTheParametersOfTheirFolder)
     EXPECT_EQ(Narrow(byId.at(reverbUnit).name), "Reverb");
     EXPECT_EQ(byId.at(reverbUnit).parentUnitId, folders.at("FX 1"));
     EXPECT_EQ(Narrow(byId.at(Parameter("FX 1 Dry/Wet").unitId).name), "Slot");
-    // Every parameter sits in a folder or a program-change unit.
-    for (const auto& [title, info] : byTitle)
-        EXPECT_NE(info.unitId, Vst::kRootUnitId) << title;
+    // Every parameter a host shows (automatable or read-only) sits in a
+    // folder, a program-change parameter in its channel's unit; the rest
+    // (MIDI controller helpers, hidden values) in the root.
+    for (const auto& [title, info] : byTitle) {
+        const bool shown = (info.flags & (Vst::ParameterInfo::kCanAutomate | Vst::ParameterInfo::kIsReadOnly)) != 0
+                           || (info.flags & Vst::ParameterInfo::kIsProgramChange) != 0;
+        EXPECT_EQ(info.unitId != Vst::kRootUnitId, shown) << title;
+    }
+}
+
+// The groups JUCE's hosting builds from the units: sections at the top, an
+// effect slot's modules below it, parameters the tree leaves out at the root;
+// the parameters keep their full titles.
+TEST_F(HostParameters, TheHostsParameterGroupsAreTheSectionsAndGroupsOfTheTree)
+{
+    const juce::AudioProcessorParameterGroup& tree = instance->getParameterTree();
+    std::map<std::string, const juce::AudioProcessorParameterGroup*> sections;
+    for (const auto* node : tree)
+        if (const juce::AudioProcessorParameterGroup* group = node->getGroup())
+            sections.emplace(group->getName().toStdString(), group);
+    // "Master" is the first section's unit, right after the sixteen channels'.
+    ASSERT_TRUE(sections.count("Master"));
+    EXPECT_EQ(sections.at("Master")->getID(), "17");
+    for (const char* section : {"Filter", "Amp Envelope", "Arpeggiator", "FX 1", "FX 4", "Macros", "Program Ch1"})
+        EXPECT_TRUE(sections.count(section)) << section;
+
+    const auto pathOf = [&](const std::string& title) {
+        std::string path;
+        for (juce::AudioProcessorParameter* parameter : instance->getParameters())
+            if (parameter->getName(256).toStdString() == title) {
+                for (const juce::AudioProcessorParameterGroup* group : tree.getGroupsForParameter(parameter))
+                    path += group->getName().toStdString() + "/";
+                return path + title;
+            }
+        return std::string("missing ") + title;
+    };
+    EXPECT_EQ(pathOf("FX 1 Reverb Decay"), "FX 1/Reverb/FX 1 Reverb Decay");
+    EXPECT_EQ(pathOf("FX 2 Dry/Wet"), "FX 2/Slot/FX 2 Dry/Wet");
+    EXPECT_EQ(pathOf("Modulated Cutoff"), "Filter/Modulated Cutoff");
+    EXPECT_EQ(pathOf("Mapping Tab"), "Macros/Mapping Tab");
+    EXPECT_EQ(pathOf("MIDI CC helper 0 [1]"), "MIDI CC helper 0 [1]");
+
+    // An effect slot's modules in the order of their first parameters, which
+    // is the slot's own order.
+    ASSERT_TRUE(sections.count("FX 3"));
+    std::vector<std::string> modules;
+    for (const auto* node : *sections.at("FX 3"))
+        if (const juce::AudioProcessorParameterGroup* group = node->getGroup())
+            modules.push_back(group->getName().toStdString());
+    ASSERT_GE(modules.size(), 3u);
+    EXPECT_EQ(modules[0], "Slot");
+    EXPECT_EQ(modules[1], "Reverb");
+    EXPECT_EQ(modules[2], "Delay");
 }
 
 TEST_F(HostParameters, TitlesGoToTheControlsAMusicianMoves)

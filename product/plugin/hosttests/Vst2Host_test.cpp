@@ -1,4 +1,5 @@
 // The bundle's VST2 entry driven by our VST2 test host.
+#include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
 
 #include "basictools/testing/PitchMeasure.h"
@@ -18,6 +19,9 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <unordered_set>
+
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -53,6 +57,7 @@ TEST(Vst2Host, BothEntriesGiveTheInstrument)
         EXPECT_NE(effect->flags & effFlagsIsSynth, 0);
         EXPECT_NE(effect->flags & effFlagsCanReplacing, 0);
         EXPECT_NE(effect->flags & effFlagsProgramChunks, 0);
+        EXPECT_NE(effect->flags & effFlagsHasEditor, 0);
         EXPECT_EQ(host.Dispatch(effGetPlugCategory), kPlugCategSynth);
         char name[64] = {};
         host.Dispatch(effGetEffectName, 0, 0, name);
@@ -504,6 +509,178 @@ TEST(Vst2Host, SetProgramAndAMidiProgramChangeLoadTheProgramsPreset)
         }));
         host.Close();
     }
+}
+
+// ---- The editor, as a VST2 host on X11 opens it ----
+
+// A host's window for the editor: a top-level X11 window of the editor's size.
+class EditorParent
+{
+public:
+    EditorParent(Display* display, const ERect& rect, int x = 0, int y = 0)
+        : display(display), width(rect.right - rect.left), height(rect.bottom - rect.top)
+    {
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                                     static_cast<unsigned>(height), 0, 0, 0);
+        XMapWindow(display, window);
+        XSync(display, False);
+    }
+    ~EditorParent()
+    {
+        XDestroyWindow(display, window);
+        XSync(display, False);
+    }
+    EditorParent(const EditorParent&) = delete;
+    EditorParent& operator=(const EditorParent&) = delete;
+
+    void* Id() const { return reinterpret_cast<void*>(window); }
+    void Raise() const
+    {
+        XRaiseWindow(display, window);
+        XSync(display, False);
+    }
+    // The viewable windows inside this one.
+    int ShownChildren() const
+    {
+        XSync(display, False);
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        int shown = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+        for (unsigned int index = 0; index < count; ++index)
+        {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, children[index], &attributes) != 0 &&
+                attributes.map_state == IsViewable)
+                ++shown;
+        }
+        if (children != nullptr)
+            XFree(children);
+        return shown;
+    }
+    // Colours the window shows: its own black background alone is one.
+    size_t Colours() const
+    {
+        const KestrolynHostTests::Snapshot picture = KestrolynHostTests::Capture(display, window, width, height);
+        return std::unordered_set<uint32_t>(picture.rgb.begin(), picture.rgb.end()).size();
+    }
+
+    Display* display;
+    int width;
+    int height;
+    Window window = 0;
+};
+
+// Enough colours that the editor's panels and controls, not a plain fill, show.
+constexpr size_t kDrawnColours = 64;
+
+// The host's editor idle, as hosts call it, until the editor shows in the
+// window and is drawn; false when it never does.
+bool IdleUntilDrawn(Vst2TestHost& host, const EditorParent& parent)
+{
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < bound)
+    {
+        host.Dispatch(effEditIdle);
+        if (parent.ShownChildren() == 1 && parent.Colours() >= kDrawnColours)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+class Vst2HostEditorThreaded : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_NE(display, nullptr) << "no X display"; }
+    void TearDown() override
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+
+    Display* display = XOpenDisplay(nullptr);
+};
+
+TEST_F(Vst2HostEditorThreaded, TheEditorOpensAtOneHundredPercentInTheHostsWindowAndClosesTwice)
+{
+    Vst2TestHost host;
+    ASSERT_TRUE(host.Load(KestrolynHostTests::ModulePath()));
+    host.Start(kRate, kBlock);
+    ASSERT_NE(host.Effect()->flags & effFlagsHasEditor, 0);
+    EXPECT_EQ(host.Dispatch(effEditGetRect), 0); // no pointer to set
+    EXPECT_EQ(host.Dispatch(effEditOpen), 0);    // no window
+    ERect rect{};
+    ASSERT_TRUE(host.EditorRect(rect));
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.right, 1000);
+    EXPECT_EQ(rect.bottom, 764);
+
+    EditorParent parent(display, rect);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        ERect before{};
+        ASSERT_TRUE(host.EditorRect(before));
+        ASSERT_EQ(host.Dispatch(effEditOpen, 0, 0, parent.Id()), 1);
+        EXPECT_TRUE(IdleUntilDrawn(host, parent)) << "the editor did not show in the host's window";
+        ERect open{};
+        ASSERT_TRUE(host.EditorRect(open));
+        EXPECT_EQ(open.right, 1000);
+        EXPECT_EQ(open.bottom, 764);
+        host.Dispatch(effEditClose);
+        EXPECT_EQ(parent.ShownChildren(), 0);
+        EXPECT_EQ(host.Dispatch(effEditIdle), 0);
+    }
+    // The instrument plays on once its editor is gone.
+    std::vector<float> left;
+    std::vector<float> right;
+    host.Process({{0, 0x90, 60, 100}}, kBlock, left, right);
+    for (int block = 0; block < 8; ++block)
+        host.Process({}, kBlock, left, right);
+    EXPECT_TRUE(Finite(left));
+    EXPECT_GT(*std::max_element(left.begin(), left.end()), 0.0f);
+    host.Close();
+}
+
+// Two effects, each with its editor in its own window; the second is closed by
+// the host with its editor still open.
+TEST_F(Vst2HostEditorThreaded, TwoInstancesShowTheirEditorsInTheirOwnWindows)
+{
+    Vst2TestHost first;
+    Vst2TestHost second;
+    ASSERT_TRUE(first.Load(KestrolynHostTests::ModulePath()));
+    ASSERT_TRUE(second.Load(KestrolynHostTests::ModulePath()));
+    first.Start(kRate, kBlock);
+    second.Start(kRate, kBlock);
+    ERect rect{};
+    ASSERT_TRUE(first.EditorRect(rect));
+    ERect secondRect{};
+    ASSERT_TRUE(second.EditorRect(secondRect));
+    EXPECT_EQ(secondRect.right, rect.right);
+    EXPECT_EQ(secondRect.bottom, rect.bottom);
+
+    EditorParent firstParent(display, rect);
+    EditorParent secondParent(display, rect, 100, 100);
+    ASSERT_EQ(first.Dispatch(effEditOpen, 0, 0, firstParent.Id()), 1);
+    ASSERT_EQ(second.Dispatch(effEditOpen, 0, 0, secondParent.Id()), 1);
+    secondParent.Raise();
+    EXPECT_TRUE(IdleUntilDrawn(second, secondParent));
+    first.Dispatch(effEditClose);
+    EXPECT_EQ(firstParent.ShownChildren(), 0);
+    EXPECT_EQ(secondParent.ShownChildren(), 1);
+    second.Close();
+    EXPECT_EQ(secondParent.ShownChildren(), 0);
+
+    firstParent.Raise();
+    ASSERT_EQ(first.Dispatch(effEditOpen, 0, 0, firstParent.Id()), 1);
+    EXPECT_TRUE(IdleUntilDrawn(first, firstParent));
+    first.Dispatch(effEditClose);
+    first.Close();
 }
 
 } // namespace

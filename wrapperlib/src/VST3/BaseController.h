@@ -767,20 +767,46 @@ public:
     // listed instruments go to instrumentsOut. Throws for unknown names.
     bool InitPresetDatabase(std::vector<uint32_t>& instrumentsOut);
     void CreateUnitsAndProgramLists();
-    // Host-visible parameters grouped for the host's folders: groups in order
-    // of first appearance ("Master" first), each with its sub-groups and their
-    // (parameter position, name) pairs.
-    struct ParameterSubGroup
+    // ---- Parameter sections and groups for hosts (BaseControllerUnits.cpp) ----
+    // A slot's parameters shown to hosts, by section (default "Master") and
+    // group (default "Main"), each entry with its index in the slot and its
+    // name cleaned of the section's and group's words. Sections and groups in
+    // order of first appearance, except "Master" first among the sections
+    // and "Main" first among a section's groups.
+    struct ParameterTreeEntry
+    {
+        int32_t index = 0;
+        std::string name;
+    };
+    struct ParameterTreeGroup
     {
         std::string name;
-        std::vector<std::pair<int32_t, std::string>> parameters;
+        std::vector<ParameterTreeEntry> entries;
     };
-    struct ParameterGroup
+    struct ParameterTreeSection
     {
         std::string name;
-        std::vector<ParameterSubGroup> subGroups;
+        std::vector<ParameterTreeGroup> groups;
     };
-    std::vector<ParameterGroup> GetParameterGroups() const;
+    using ParameterTree = std::vector<ParameterTreeSection>;
+    // The descriptors by index in the slot (null: no parameter there). Left
+    // out: MIDI CC helpers and parameters neither automatable nor read-only.
+    static ParameterTree BuildParameterTree(const std::vector<const ParamDescriptor*>& parameters);
+    // Slot 0's host parameters.
+    ParameterTree BuildParameterTree() const;
+    // The name without the prefix and the white space after it, when it
+    // starts with the prefix and what is left neither is empty nor starts
+    // with a digit; otherwise unchanged.
+    static void StripNamePrefix(std::string& name, const std::string& prefix);
+    // The parameters the factory MIDI configuration "Fennick 3" puts on the
+    // controller's eight knobs (channel 1), in knob order, with their short
+    // names (else their names); an unassigned knob has no entry.
+    struct KnobAssignment
+    {
+        uint32_t id = 0;
+        std::string name;
+    };
+    std::vector<KnobAssignment> GetKnobAssignments() const;
     // Position of the first of the 16 program-change parameters of slot 0
     // among the host-visible parameters; -1 when there are none.
     int32_t GetProgramChangeParamBase() const;

@@ -1,8 +1,10 @@
 // Units and program lists: a root unit, one unit with a program list per MIDI
-// channel, and one unit per parameter group.
+// channel, and units of the parameter tree's sections and groups; the tree
+// itself and the knob assignments of the controllers' performance page.
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/ProgramChangeList.h"
 
+#include "wrapperlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/PresetManager.h"
@@ -95,29 +97,28 @@ void BaseController::CreateUnitsAndProgramLists()
         }
     }
 
+    // One unit per section; a section of two groups or more has one unit per
+    // group under it. Parameters the tree leaves out stay in the root.
     int32_t next = 17;
-    for (const ParameterGroup& group : GetParameterGroups())
+    for (const ParameterTreeSection& section : BuildParameterTree())
     {
-        const int32_t groupUnit = next++;
-        ToString128(group.name, name);
-        addUnit(new Unit(name, groupUnit, kRootUnitId, kNoProgramListId));
-        const bool ownUnits = group.subGroups.size() >= 2;
-        for (const ParameterSubGroup& subGroup : group.subGroups)
+        const int32_t sectionUnit = next++;
+        ToString128(section.name, name);
+        addUnit(new Unit(name, sectionUnit, kRootUnitId, kNoProgramListId));
+        const bool ownUnits = section.groups.size() >= 2;
+        for (const ParameterTreeGroup& group : section.groups)
         {
-            int32_t unit = groupUnit;
+            int32_t unit = sectionUnit;
             if (ownUnits)
             {
                 unit = next++;
-                ToString128(subGroup.name, name);
-                addUnit(new Unit(name, unit, groupUnit, kNoProgramListId));
+                ToString128(group.name, name);
+                addUnit(new Unit(name, unit, sectionUnit, kNoProgramListId));
             }
-            for (const auto& [position, parameterName] : subGroup.parameters)
-            {
-                (void)parameterName;
-                if (mParameterRegistry && position >= 0)
-                    if (VstParam* parameter = mParameterRegistry->HostParamAt(static_cast<size_t>(position)))
+            for (const ParameterTreeEntry& entry : group.entries)
+                if (mParameterRegistry)
+                    if (VstParam* parameter = mParameterRegistry->HostParamAt(static_cast<size_t>(entry.index)))
                         parameter->setUnitID(unit);
-            }
         }
     }
 }
@@ -186,40 +187,88 @@ DuveZezorizIdo::BankPresets BaseController::GetCurrentBankPresets() const
     return bank;
 }
 
-std::vector<BaseController::ParameterGroup> BaseController::GetParameterGroups() const
+void BaseController::StripNamePrefix(std::string& name, const std::string& prefix)
 {
-    // Every host-visible parameter of slot 0, by its descriptor's parent group
-    // (default "Master") and group (default "Main"); groups and sub-groups in
-    // order of first appearance, "Master" first.
-    // The program-change parameters belong to their channels' units, whose
-    // program lists hosts read: no folder takes them.
-    const int32_t programChanges = GetProgramChangeParamBase();
-    std::vector<ParameterGroup> groups;
-    auto findOrAdd = [](auto& list, const std::string& name) -> auto& {
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return;
+    constexpr const char* kSpace = " \t\n\v\f\r";
+    const size_t first = name.find_first_not_of(kSpace, prefix.size());
+    if (first == std::string::npos)
+        return;
+    const size_t last = name.find_last_not_of(kSpace);
+    if (name[first] >= '0' && name[first] <= '9')
+        return;
+    name = name.substr(first, last - first + 1);
+}
+
+BaseController::ParameterTree BaseController::BuildParameterTree(const std::vector<const ParamDescriptor*>& parameters)
+{
+    // A section or group found by name, made when absent: the default name
+    // at the front, any other at the back.
+    auto findOrAdd = [](auto& list, const std::string& name, const char* front) -> auto& {
         for (auto& entry : list)
             if (entry.name == name)
                 return entry;
-        list.emplace_back();
-        list.back().name = name;
-        return list.back();
+        auto made = list.emplace(name == front ? list.begin() : list.end());
+        made->name = name;
+        return *made;
     };
-    const int32_t count = mParameterRegistry ? static_cast<int32_t>(mParameterRegistry->HostParamCount()) : 0;
-    for (int32_t position = 0; position < count; ++position)
+    ParameterTree tree;
+    for (size_t index = 0; index < parameters.size(); ++index)
     {
-        if (programChanges >= 0 && position >= programChanges && position < programChanges + 16)
+        const ParamDescriptor* descriptor = parameters[index];
+        if (descriptor == nullptr || descriptor->mVstFlags == VstFlags::MidiCCHelper ||
+            (descriptor->mVstFlags & (VstFlags::CanAutomate | VstFlags::ReadOnly)) == 0)
             continue;
-        const ParamDescriptor& descriptor = GetDescriptorForParam(static_cast<uint32_t>(position));
-        if (descriptor.mName.empty())
-            continue;
-        const std::string& parent = descriptor.mParentGroupName.empty() ? std::string("Master")
-                                                                         : descriptor.mParentGroupName;
-        const std::string& group = descriptor.mGroupName.empty() ? std::string("Main") : descriptor.mGroupName;
-        findOrAdd(findOrAdd(groups, parent).subGroups, group).parameters.emplace_back(position, descriptor.mName);
+        const std::string section = descriptor->mParentGroupName.empty() ? "Master" : descriptor->mParentGroupName;
+        std::string group = descriptor->mGroupName.empty() ? "Main" : descriptor->mGroupName;
+        std::string name = descriptor->mName;
+        // A section numbered in its name ("Env1 Amp") also names its
+        // parameters by the words up to its first digit ("Env1 Attack").
+        const size_t digit = section.find_first_of("0123456789");
+        const bool hasPrefix = digit != std::string::npos && digit + 1 < section.size();
+        const std::string prefix = hasPrefix ? section.substr(0, digit + 1) : std::string();
+        StripNamePrefix(name, section + " " + group);
+        if (hasPrefix)
+            StripNamePrefix(name, prefix + " " + group);
+        StripNamePrefix(name, group);
+        StripNamePrefix(name, section);
+        if (hasPrefix)
+            StripNamePrefix(name, prefix);
+        StripNamePrefix(group, section);
+        findOrAdd(findOrAdd(tree, section, "Master").groups, group, "Main")
+            .entries.push_back({static_cast<int32_t>(index), std::move(name)});
     }
-    const auto master = std::find_if(groups.begin(), groups.end(), [](const ParameterGroup& g) { return g.name == "Master"; });
-    if (master != groups.end())
-        std::rotate(groups.begin(), master, master + 1);
-    return groups;
+    return tree;
+}
+
+BaseController::ParameterTree BaseController::BuildParameterTree() const
+{
+    const size_t count = mParameterRegistry ? mParameterRegistry->HostParamCount() : 0;
+    std::vector<const ParamDescriptor*> parameters(count, nullptr);
+    for (size_t position = 0; position < count; ++position)
+        parameters[position] = &GetDescriptorForParam(static_cast<uint32_t>(position));
+    return BuildParameterTree(parameters);
+}
+
+std::vector<BaseController::KnobAssignment> BaseController::GetKnobAssignments() const
+{
+    static constexpr int kKnobControllers[] = {74, 71, 76, 77, 93, 18, 19, 16};
+    std::vector<KnobAssignment> knobs;
+    const MidiConfigId id{"Fennick 3", true};
+    if (!HasMidiConfig(id))
+        return knobs;
+    const MidiAssignmentConfig config = GetMidiConfig(id);
+    for (const int controllerNumber : kKnobControllers)
+    {
+        if (!config.HasCCAssignment(controllerNumber, 0))
+            continue;
+        const auto parameterId = static_cast<uint32_t>(config.GetParamForCC(controllerNumber, 0));
+        const ParamDescriptor& descriptor = GetDescriptorForParam(parameterId);
+        knobs.push_back({parameterId, descriptor.mShortDisplayName.empty() ? descriptor.mName
+                                                                           : descriptor.mShortDisplayName});
+    }
+    return knobs;
 }
 
 } // namespace Vellmar::WrapperLib

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/BundleResourcesCopy_test.h"
 #include "wrapperlib/src/TestHostApplication_test.h"
 #include "wrapperlib/src/VST3/ProgramChangeList.h"
+#include "wrapperlib/src/Midi/MidiAssignmentConfig.h"
 
 #include "pluginterfaces/vst/ivstunits.h"
 
@@ -88,6 +89,104 @@ TEST(BaseControllerUnits, ParameterGroupsBecomeUnitsFromSeventeenOn)
     EXPECT_EQ(unitOf(4), 17);
 }
 
+TEST(BaseControllerUnits, StripNamePrefixTakesTheWordsOffUnlessNothingOrANumberIsLeft)
+{
+    struct Row
+    {
+        const char* name;
+        const char* prefix;
+        const char* stripped;
+    };
+    const Row rows[] = {
+        {"Filter Cutoff", "Filter", "Cutoff"},
+        {"Filter \t Cutoff \r\n", "Filter", "Cutoff"},
+        {"Osc 2 Shape", "Osc", "Osc 2 Shape"},     // "2 Shape" starts with a digit
+        {"Filter", "Filter", "Filter"},             // nothing left
+        {"Filter   ", "Filter", "Filter   "},       // only white space left
+        {"filter Cutoff", "Filter", "filter Cutoff"}, // byte for byte
+        {"FilterCutoff", "Filter", "Cutoff"},
+        {"Cutoff", "", "Cutoff"},
+        {" Cutoff ", "", "Cutoff"},
+        {"Amp", "Amp Envelope", "Amp"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " / " + row.prefix);
+        std::string name = row.name;
+        BaseController::StripNamePrefix(name, row.prefix);
+        EXPECT_EQ(name, row.stripped);
+    }
+}
+
+// A parameter of the tree: name, section, group, VST flags.
+struct TreeParameter
+{
+    std::string name;
+    std::string section;
+    std::string group;
+    uint32_t vstFlags = VstFlags::CanAutomate;
+};
+
+std::vector<std::string> Flatten(const BaseController::ParameterTree& tree)
+{
+    std::vector<std::string> lines;
+    for (const auto& section : tree)
+        for (const auto& group : section.groups)
+            for (const auto& entry : group.entries)
+                lines.push_back(section.name + "/" + group.name + "/" + std::to_string(entry.index) + " " +
+                                entry.name);
+    return lines;
+}
+
+TEST(BaseControllerUnits, TheParameterTreeCleansNamesAndPutsMasterAndMainFirst)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<TreeParameter> parameters;
+        std::vector<std::string> tree; // section/group/index name, in tree order
+    };
+    const Row rows[] = {
+        {"section word stripped", {{"Filter Cutoff", "Filter", "Main"}}, {"Filter/Main/0 Cutoff"}},
+        {"a number left keeps the name", {{"Osc 2 Shape", "Osc", "Main"}}, {"Osc/Main/0 Osc 2 Shape"}},
+        {"prefix up to the section's digit", {{"Env1 Attack", "Env1 Amp", "Main"}}, {"Env1 Amp/Main/0 Attack"}},
+        {"section and group words", {{"FX 1 Reverb Decay", "FX 1", "Reverb"}}, {"FX 1/Reverb/0 Decay"}},
+        {"group cleaned by its section", {{"Amp Env Attack", "Amp", "Amp Env"}}, {"Amp/Env/0 Attack"}},
+        {"defaults", {{"Volume", "", ""}}, {"Master/Main/0 Volume"}},
+        {"Master first among sections",
+         {{"Cutoff", "Filter", ""}, {"Volume", "Master", ""}, {"Gain", "Amp", ""}},
+         {"Master/Main/1 Volume", "Filter/Main/0 Cutoff", "Amp/Main/2 Gain"}},
+        {"Main first among groups, others in first-seen order",
+         {{"Decay", "FX", "Reverb"}, {"Time", "FX", "Delay"}, {"Mix", "FX", ""}, {"Size", "FX", "Reverb"}},
+         {"FX/Main/2 Mix", "FX/Reverb/0 Decay", "FX/Reverb/3 Size", "FX/Delay/1 Time"}},
+        {"left out: MIDI CC helpers and parameters hosts do not see",
+         {{"CC 1", "MIDI", "", VstFlags::MidiCCHelper},
+          {"Hidden", "Osc", "", VstFlags::None},
+          {"Program", "", "", VstFlags::ProgramChange},
+          {"Meter", "Amp", "", VstFlags::MeterValue},
+          {"Read", "Amp", "", VstFlags::ReadOnly},
+          {"Bypass", "", "", VstFlags::Bypass}},
+         {"Master/Main/5 Bypass", "Amp/Main/3 Meter", "Amp/Main/4 Read"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<ParamDescriptor> descriptors(row.parameters.size());
+        std::vector<const ParamDescriptor*> pointers;
+        for (size_t index = 0; index < row.parameters.size(); ++index) {
+            descriptors[index].mName = row.parameters[index].name;
+            descriptors[index].mParentGroupName = row.parameters[index].section;
+            descriptors[index].mGroupName = row.parameters[index].group;
+            descriptors[index].mVstFlags = row.parameters[index].vstFlags;
+            pointers.push_back(&descriptors[index]);
+        }
+        EXPECT_EQ(Flatten(BaseController::BuildParameterTree(pointers)), row.tree);
+    }
+    // An index without a parameter is passed over; indices stay the slot's.
+    ParamDescriptor cutoff;
+    cutoff.mName = "Cutoff";
+    EXPECT_EQ(Flatten(BaseController::BuildParameterTree({nullptr, &cutoff})),
+              std::vector<std::string>{"Master/Main/1 Cutoff"});
+}
+
 } // namespace
 
 namespace {
@@ -166,6 +265,39 @@ TEST_F(ProductUnits, ProgramListsOfTwoInstancesReadOneNameTable)
             EXPECT_EQ(controller->getProgramName(info.id, row.program, name), row.result);
             EXPECT_EQ(Narrow(name), row.name);
         }
+}
+
+// The performance page of the "Fennick 3" controllers: the factory
+// configuration's eight knobs in knob order, by the parameters' short names.
+TEST_F(ProductUnits, KnobAssignmentsFollowTheFactoryConfigurationInKnobOrder)
+{
+    ProductControllerPtr controller = Make();
+    const std::vector<std::string> assigned = {"Cutoff",        "KestrolynVCF_Resonance", "KestrolynVCF_AmtEnvCutoff",
+                                               "VibratoAmount", "FX2_Dry_Wet",            "AmpEnvs_Attack",
+                                               "AmpEnvs_Release", "Synth_Master_Volume"};
+    const std::vector<BaseController::KnobAssignment> knobs = controller->GetKnobAssignments();
+    ASSERT_EQ(knobs.size(), assigned.size());
+    for (size_t knob = 0; knob < knobs.size(); ++knob) {
+        SCOPED_TRACE(assigned[knob]);
+        EXPECT_EQ(knobs[knob].id, controller->FindParamIdByName(0, assigned[knob]));
+        const ParamDescriptor& descriptor = controller->GetDescriptorForParam(knobs[knob].id);
+        EXPECT_EQ(knobs[knob].name,
+                  descriptor.mShortDisplayName.empty() ? descriptor.mName : descriptor.mShortDisplayName);
+        EXPECT_FALSE(knobs[knob].name.empty());
+    }
+
+    // Knobs 74 and 16 alone: two entries, 74's first.
+    MidiAssignmentConfig two;
+    two.SetName("Fennick 3", true);
+    two.AddCCAssignment(16, 0, static_cast<int32_t>(knobs[7].id), false, false);
+    two.AddCCAssignment(74, 0, static_cast<int32_t>(knobs[0].id), false, false);
+    two.AddCCAssignment(20, 0, static_cast<int32_t>(knobs[1].id), false, false); // not a knob
+    two.AddCCAssignment(71, 1, static_cast<int32_t>(knobs[1].id), false, false); // a knob on channel 2
+    controller->StoreMidiConfig({"Fennick 3", true}, two, false);
+    const std::vector<BaseController::KnobAssignment> some = controller->GetKnobAssignments();
+    ASSERT_EQ(some.size(), 2u);
+    EXPECT_EQ(some[0].id, knobs[0].id);
+    EXPECT_EQ(some[1].id, knobs[7].id);
 }
 
 } // namespace EditTesting

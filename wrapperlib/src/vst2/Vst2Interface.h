@@ -80,10 +80,10 @@ enum EffectOpcode : int32_t
     effSetSampleRate = 10,
     effSetBlockSize = 11,
     effMainsChanged = 12,
-    effEditGetRect = 13,
-    effEditOpen = 14,
+    effEditGetRect = 13, // ptr: ERect**, set to the effect's rectangle
+    effEditOpen = 14,    // ptr: the parent window (on X11 its window id)
     effEditClose = 15,
-    effEditIdle = 19,
+    effEditIdle = 19,    // the host's periodic editor call
     effGetChunk = 23,
     effSetChunk = 24,
     effProcessEvents = 25,
@@ -114,6 +114,7 @@ enum HostOpcode : int32_t
     audioMasterGetTime = 7,
     audioMasterProcessEvents = 8,
     audioMasterIOChanged = 13,
+    audioMasterSizeWindow = 15, // index: width, value: height
     audioMasterGetSampleRate = 16,
     audioMasterGetBlockSize = 17,
     audioMasterGetVendorString = 32,
@@ -132,6 +133,16 @@ constexpr int32_t kVstMaxProgNameLen = 24;
 constexpr int32_t kVstMaxEffectNameLen = 32;
 constexpr int32_t kVstMaxVendorStrLen = 64;
 constexpr int32_t kVstMaxProductStrLen = 64;
+
+// The editor's rectangle in pixels; effEditGetRect hands out a pointer to
+// one the effect keeps.
+struct ERect
+{
+    int16_t top;
+    int16_t left;
+    int16_t bottom;
+    int16_t right;
+};
 
 enum EventType : int32_t
 {

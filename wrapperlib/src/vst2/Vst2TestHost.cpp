@@ -42,6 +42,9 @@ intptr_t Vst2TestHost::Callback(AEffect* effect, int32_t opcode, int32_t index, 
     case audioMasterIOChanged:
         ++host->ioChanges;
         return 1;
+    case audioMasterSizeWindow:
+        ++host->sizeWindowRequests;
+        return 1;
     default:
         return 0;
     }
@@ -137,6 +140,15 @@ std::string Vst2TestHost::Chunk()
     if (data == nullptr || size <= 0)
         return {};
     return std::string(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+bool Vst2TestHost::EditorRect(ERect& rect)
+{
+    ERect* given = nullptr;
+    if (Dispatch(effEditGetRect, 0, 0, &given) == 0 || given == nullptr)
+        return false;
+    rect = *given;
+    return true;
 }
 
 bool Vst2TestHost::SetChunk(const std::string& bytes)

@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/vst2/Vst2Interface.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
     float Parameter(int32_t index) { return effect != nullptr ? effect->getParameter(effect, index) : 0.0f; }
     std::string Chunk();
     bool SetChunk(const std::string& bytes);
+    // The rectangle effEditGetRect hands out; false when it gives none.
+    bool EditorRect(ERect& rect);
 
     // The transport audioMasterGetTime answers with; none while answersTime is false.
     VstTimeInfo timeInfo{};
@@ -50,6 +53,8 @@ public:
     int timeQueries = 0;
     int ioChanges = 0;
     std::vector<int32_t> automatedIndices;
+    // audioMasterSizeWindow may come from the module's message thread.
+    std::atomic<int> sizeWindowRequests{0};
 
 private:
     static intptr_t Callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);

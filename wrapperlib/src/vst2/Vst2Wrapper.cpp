@@ -89,7 +89,8 @@ Vst2Wrapper::Vst2Wrapper(Vst2::HostCallback host, int32_t vst2UniqueId)
     effect.processReplacing = &ProcessReplacingEntry;
     effect.processDoubleReplacing = nullptr;
     effect.numPrograms = kProgramCount;
-    effect.flags = Vst2::effFlagsCanReplacing | Vst2::effFlagsProgramChunks | Vst2::effFlagsIsSynth;
+    effect.flags = Vst2::effFlagsHasEditor | Vst2::effFlagsCanReplacing | Vst2::effFlagsProgramChunks |
+                   Vst2::effFlagsIsSynth;
     effect.ioRatio = 1.0f;
     effect.object = this;
     effect.uniqueID = vst2UniqueId;
@@ -251,6 +252,8 @@ void Vst2Wrapper::FindProgramChangeParameters()
 
 Vst2Wrapper::~Vst2Wrapper()
 {
+    // A host may close the effect with its editor open.
+    CloseEditor();
     if (controllerThread.joinable())
     {
         {
@@ -326,6 +329,19 @@ tresult PLUGIN_API Vst2Wrapper::restartComponent(int32 flags)
     return kResultOk;
 }
 
+tresult PLUGIN_API Vst2Wrapper::resizeView(IPlugView* view, ViewRect* newSize)
+{
+    if (view == nullptr || newSize == nullptr)
+        return kInvalidArgument;
+    if (std::this_thread::get_id() == editorThread.load())
+        return ApplyEditorSize(view, *newSize) ? kResultTrue : kResultFalse;
+    // VST2 hosts take window calls on their editor thread only.
+    std::lock_guard<std::mutex> lock(editorSizeMutex);
+    pendingEditorSize = *newSize;
+    editorSizePending = true;
+    return kResultTrue;
+}
+
 tresult PLUGIN_API Vst2Wrapper::queryInterface(const TUID iid, void** obj)
 {
     if (FUnknownPrivate::iidEqual(iid, IHostApplication::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid))
@@ -336,6 +352,11 @@ tresult PLUGIN_API Vst2Wrapper::queryInterface(const TUID iid, void** obj)
     if (FUnknownPrivate::iidEqual(iid, IComponentHandler::iid))
     {
         *obj = static_cast<IComponentHandler*>(this);
+        return kResultOk;
+    }
+    if (FUnknownPrivate::iidEqual(iid, IPlugFrame::iid))
+    {
+        *obj = static_cast<IPlugFrame*>(this);
         return kResultOk;
     }
     *obj = nullptr;
@@ -520,6 +541,20 @@ intptr_t Vst2Wrapper::Dispatch(int32_t opcode, int32_t index, intptr_t value, vo
         return 0;
     case Vst2::effGetVstVersion:
         return Vst2::kVstVersion;
+    case Vst2::effEditGetRect:
+        editorThread.store(std::this_thread::get_id());
+        return GetEditorRect(static_cast<Vst2::ERect**>(ptr));
+    case Vst2::effEditOpen:
+        editorThread.store(std::this_thread::get_id());
+        return OpenEditor(ptr);
+    case Vst2::effEditIdle:
+        editorThread.store(std::this_thread::get_id());
+        ApplyPendingEditorSize();
+        return editorAttached ? 1 : 0;
+    case Vst2::effEditClose:
+        editorThread.store(std::this_thread::get_id());
+        CloseEditor();
+        return 1;
     case Vst2::effStartProcess:
         if (processor != nullptr && active && !processing)
             processing = processor->setProcessing(true) != kResultFalse;
@@ -532,6 +567,93 @@ intptr_t Vst2Wrapper::Dispatch(int32_t opcode, int32_t index, intptr_t value, vo
     default:
         return 0;
     }
+}
+
+// ---- Editor ----
+
+bool Vst2Wrapper::MakeEditorView()
+{
+    if (editorView != nullptr)
+        return true;
+    editorView = controller->createView(ViewType::kEditor);
+    if (editorView == nullptr)
+        return false;
+    if (editorView->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) != kResultTrue)
+    {
+        editorView->release();
+        editorView = nullptr;
+        return false;
+    }
+    editorView->setFrame(this);
+    return true;
+}
+
+intptr_t Vst2Wrapper::GetEditorRect(Vst2::ERect** rect)
+{
+    if (rect == nullptr)
+        return 0;
+    *rect = nullptr;
+    ViewRect size;
+    if (!MakeEditorView() || editorView->getSize(&size) != kResultOk)
+        return 0;
+    const auto clip = [](int32 value) {
+        return static_cast<int16_t>(std::clamp<int32>(value, 0, std::numeric_limits<int16_t>::max()));
+    };
+    editorRect = {0, 0, clip(size.getHeight()), clip(size.getWidth())};
+    *rect = &editorRect;
+    return 1;
+}
+
+intptr_t Vst2Wrapper::OpenEditor(void* parentWindow)
+{
+    if (parentWindow == nullptr)
+        return 0;
+    // A second open without close moves the editor to the new window.
+    if (editorAttached)
+    {
+        editorView->removed();
+        editorAttached = false;
+    }
+    if (!MakeEditorView())
+        return 0;
+    editorAttached = editorView->attached(parentWindow, kPlatformTypeX11EmbedWindowID) == kResultOk;
+    return editorAttached ? 1 : 0;
+}
+
+bool Vst2Wrapper::ApplyEditorSize(IPlugView* view, ViewRect size)
+{
+    if (host(&effect, Vst2::audioMasterSizeWindow, size.getWidth(), size.getHeight(), nullptr, 0) == 0)
+        return false;
+    return view->onSize(&size) == kResultOk;
+}
+
+void Vst2Wrapper::ApplyPendingEditorSize()
+{
+    ViewRect size;
+    {
+        std::lock_guard<std::mutex> lock(editorSizeMutex);
+        if (!editorSizePending)
+            return;
+        editorSizePending = false;
+        size = pendingEditorSize;
+    }
+    if (editorView != nullptr && editorAttached)
+        ApplyEditorSize(editorView, size);
+}
+
+void Vst2Wrapper::CloseEditor()
+{
+    if (editorView == nullptr)
+        return;
+    if (editorAttached)
+        editorView->removed();
+    editorAttached = false;
+    editorView->setFrame(nullptr);
+    editorView->release();
+    editorView = nullptr;
+    // A size asked while the view went is not the next view's.
+    std::lock_guard<std::mutex> lock(editorSizeMutex);
+    editorSizePending = false;
 }
 
 void Vst2Wrapper::SetupProcessing()

@@ -4,6 +4,7 @@
 #include "wrapperlib/src/vst2/Vst2Interface.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -38,10 +39,19 @@ namespace Vellmar::WrapperLib {
 // the wrapper's controller thread. The host's transport (audioMasterGetTime)
 // becomes the block's process context; the object's latency is initialDelay.
 //
+// The editor is the object's "editor" view, embedded in the X11 window that
+// effEditOpen names as a VST3 host embeds it; the module's message thread
+// runs it. The wrapper is its plug frame: a resize the view asks for reaches
+// the host as audioMasterSizeWindow on the host's editor thread (the thread
+// of its editor opcodes), at once when asked there, else at the next
+// effEditIdle.
+//
 // Threads: the dispatcher on the host's main thread (effProcessEvents on the
 // audio thread), processReplacing on the audio thread; setParameter from any
 // thread (queued under a lock the audio thread only tries).
-class Vst2Wrapper : public Steinberg::Vst::IHostApplication, public Steinberg::Vst::IComponentHandler
+class Vst2Wrapper : public Steinberg::Vst::IHostApplication,
+                    public Steinberg::Vst::IComponentHandler,
+                    public Steinberg::IPlugFrame
 {
 public:
     // The programs a host is offered, by name in program order (main thread).
@@ -68,6 +78,8 @@ public:
                                               Steinberg::Vst::ParamValue valueNormalized) override;
     Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override;
     Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override;
+    // IPlugFrame: the host's window takes the size first, then the view.
+    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override;
     // FUnknown: the wrapper lives as long as the effect; counting is a no-op.
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
@@ -88,6 +100,16 @@ private:
     intptr_t SetChunk(const void* data, intptr_t size);
     void ProcessEvents(const Vst2::VstEvents* events);
     Steinberg::Vst::ParamID ParamIdOf(int32_t index) const;
+
+    // The editor (main thread). The view is made by the first of
+    // effEditGetRect and effEditOpen and released by effEditClose.
+    bool MakeEditorView();
+    intptr_t GetEditorRect(Vst2::ERect** rect);
+    intptr_t OpenEditor(void* parentWindow);
+    void CloseEditor();
+    // A resize asked off the host's editor thread, applied there.
+    void ApplyPendingEditorSize();
+    bool ApplyEditorSize(Steinberg::IPlugView* view, Steinberg::ViewRect size);
 
     // MIDI controllers, channel pressure (128) and pitch bend (129) by channel,
     // as the object's IMidiMapping assigns them (any thread; read by the audio thread).
@@ -234,6 +256,13 @@ private:
     std::mutex pendingMutex;  // pending; the audio thread only tries it
     std::vector<std::pair<Steinberg::Vst::ParamID, double>> pending;
     std::vector<float> silentInput;
+    Steinberg::IPlugView* editorView = nullptr; // main thread
+    bool editorAttached = false;
+    Vst2::ERect editorRect{}; // what effEditGetRect hands out
+    std::atomic<std::thread::id> editorThread{}; // of the last editor opcode
+    std::mutex editorSizeMutex;                  // the pending size
+    bool editorSizePending = false;
+    Steinberg::ViewRect pendingEditorSize;
 
     // Written by the main thread and by restartComponent, read by the audio thread.
     std::array<std::atomic<Steinberg::Vst::ParamID>, kMidiChannels * kControllersPerChannel> midiMapping;

@@ -5,15 +5,18 @@
 #include "wrapperlib/src/VST3/SingleComponentEffect.h"
 
 #include "pluginterfaces/vst/vstspeaker.h"
+#include "public.sdk/source/common/pluginview.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace Vellmar::WrapperLib {
@@ -41,6 +44,24 @@ struct Point
     int32 offset = 0;
     double value = 0;
     bool operator==(const Point&) const = default;
+};
+
+// An editor that draws nothing: it asks its frame for sizes and keeps what
+// it is given.
+class FakeView : public CPluginView
+{
+public:
+    FakeView() : CPluginView(&kInitialSize) {}
+    tresult PLUGIN_API isPlatformTypeSupported(FIDString type) override
+    {
+        return std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
+    }
+    tresult Request(int32 width, int32 height)
+    {
+        ViewRect size(0, 0, width, height);
+        return plugFrame != nullptr ? plugFrame->resizeView(this, &size) : kResultFalse;
+    }
+    static inline const ViewRect kInitialSize{0, 0, 640, 480};
 };
 
 // An instrument that records what its processor and its controller are given.
@@ -86,6 +107,12 @@ public:
     }
 
     uint32 PLUGIN_API getLatencySamples() override { return latency; }
+
+    IPlugView* PLUGIN_API createView(FIDString /*name*/) override
+    {
+        view = new FakeView;
+        return view;
+    }
 
     tresult PLUGIN_API process(ProcessData& data) override
     {
@@ -138,6 +165,7 @@ public:
     }
     REFCOUNT_METHODS(SingleComponentEffect)
 
+    FakeView* view = nullptr; // the last made, owned by the wrapper
     static constexpr CtrlNumber kPitchBend = 129;
     static constexpr CtrlNumber kAfterTouch = 128;
     uint32 latency = 64;
@@ -167,16 +195,32 @@ FUnknown* CreateFake(void*)
 // What the effect asks of its host.
 struct FakeHost
 {
+    using SizeRequest = std::tuple<int32_t, intptr_t, std::thread::id>; // width, height, thread
+    std::vector<SizeRequest> SizeRequests()
+    {
+        std::lock_guard<std::mutex> lock(sizeMutex);
+        return sizeRequests;
+    }
+
     Vst2::VstTimeInfo time{};
     bool answersTime = true;
     int ioChanges = 0;
+    std::atomic<bool> acceptsSize{true};
+    std::mutex sizeMutex;
+    std::vector<SizeRequest> sizeRequests;
 };
 
-intptr_t HostCallback(Vst2::AEffect* effect, int32_t opcode, int32_t, intptr_t, void*, float)
+intptr_t HostCallback(Vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void*, float)
 {
     auto* host = effect != nullptr ? static_cast<FakeHost*>(effect->user) : nullptr;
     if (host == nullptr)
         return 0;
+    if (opcode == Vst2::audioMasterSizeWindow)
+    {
+        std::lock_guard<std::mutex> lock(host->sizeMutex);
+        host->sizeRequests.emplace_back(index, value, std::this_thread::get_id());
+        return host->acceptsSize ? 1 : 0;
+    }
     if (opcode == Vst2::audioMasterGetTime)
         return host->answersTime ? reinterpret_cast<intptr_t>(&host->time) : 0;
     if (opcode == Vst2::audioMasterIOChanged)
@@ -460,6 +504,57 @@ TEST_F(Vst2Wrapping, AudioThreadAutomationNeverWaitsForTheControllerThreaded)
     std::lock_guard<std::mutex> lock(fake->controllerMutex);
     for (const std::thread::id& thread : fake->controllerThreads)
         EXPECT_NE(thread, audioThread);
+}
+
+// The editor view sizes the host's window through the host's own editor
+// thread: a resize the view asks for on another thread (the module's message
+// thread) waits for the next effEditIdle.
+TEST_F(Vst2Wrapping, ThreadedEditorResizesReachTheHostOnItsEditorThread)
+{
+    EXPECT_NE(effect->flags & Vst2::effFlagsHasEditor, 0);
+    Vst2::ERect* rect = nullptr;
+    ASSERT_EQ(Dispatch(Vst2::effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right, 640);
+    EXPECT_EQ(rect->bottom, 480);
+    int window = 0; // the fake view never draws into it
+    ASSERT_EQ(Dispatch(Vst2::effEditOpen, 0, 0, &window), 1);
+    FakeView* view = fake->view;
+    ASSERT_NE(view, nullptr);
+    const std::thread::id hostThread = std::this_thread::get_id();
+
+    std::thread([&] { EXPECT_EQ(view->Request(800, 600), kResultTrue); }).join();
+    EXPECT_TRUE(host.SizeRequests().empty());
+    EXPECT_EQ(Dispatch(Vst2::effEditIdle), 1);
+    EXPECT_EQ(host.SizeRequests(), (std::vector<FakeHost::SizeRequest>{{800, 600, hostThread}}));
+    ASSERT_EQ(Dispatch(Vst2::effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right, 800);
+    EXPECT_EQ(rect->bottom, 600);
+    Dispatch(Vst2::effEditIdle);
+    EXPECT_EQ(host.SizeRequests().size(), 1u);
+
+    // Asked on the host's editor thread: at once.
+    EXPECT_EQ(view->Request(700, 500), kResultTrue);
+    ASSERT_EQ(host.SizeRequests().size(), 2u);
+    EXPECT_EQ(host.SizeRequests()[1], FakeHost::SizeRequest(700, 500, hostThread));
+    // A host that keeps its window: the view keeps its size.
+    host.acceptsSize = false;
+    EXPECT_EQ(view->Request(300, 200), kResultFalse);
+    ASSERT_EQ(Dispatch(Vst2::effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right, 700);
+    host.acceptsSize = true;
+
+    // A size asked as the editor closes is not the next editor's.
+    std::thread([&] { view->Request(900, 900); }).join();
+    Dispatch(Vst2::effEditClose);
+    ASSERT_EQ(Dispatch(Vst2::effEditOpen, 0, 0, &window), 1);
+    Dispatch(Vst2::effEditIdle);
+    EXPECT_EQ(host.SizeRequests().size(), 3u);
+    ASSERT_EQ(Dispatch(Vst2::effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right, 640);
+    Dispatch(Vst2::effEditClose);
+    EXPECT_EQ(Dispatch(Vst2::effEditIdle), 0);
+    EXPECT_EQ(Dispatch(Vst2::effEditOpen), 0); // no window
 }
 
 } // namespace
