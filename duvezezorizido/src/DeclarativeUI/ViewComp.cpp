@@ -9,10 +9,48 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 
 using namespace juce::gl;
+
+namespace {
+
+// Set once a context found a software rasteriser; the process keeps it.
+std::atomic<bool> softwareRasteriserFound{false};
+
+// One view at a time asks a new context what renders, and the others wait
+// for its answer: a software context is destroyed on the message thread,
+// and that must not overlap another context's creation on the render
+// thread (the rasteriser crashes in it). Message thread only.
+struct RasteriserProbe
+{
+    const ViewComp* asking = nullptr;
+    bool contextKept = false; // contexts stay: views need not wait any more
+    std::vector<std::weak_ptr<std::atomic<ViewComp*>>> waiting;
+};
+
+RasteriserProbe& ViewCompProbe()
+{
+    static RasteriserProbe probe;
+    return probe;
+}
+
+// The waiting views try again: the first becomes the asking one when no
+// answer holds yet, the others wait for it.
+void ViewCompWakeWaiting()
+{
+    std::vector<std::weak_ptr<std::atomic<ViewComp*>>> waiting;
+    waiting.swap(ViewCompProbe().waiting);
+    for (const auto& weak : waiting)
+        if (const auto view = weak.lock())
+            if (ViewComp* self = view->load())
+                self->AttachToParentRenderContext();
+}
+
+} // namespace
 
 // ---- ViewComp
 
@@ -33,6 +71,11 @@ ViewComp::~ViewComp()
     alive->store(nullptr);
     stopTimer();
     DestroyOpenGLContext();
+    // Gone before its answer came: a waiting view asks in its place.
+    if (ViewCompProbe().asking == this) {
+        ViewCompProbe().asking = nullptr;
+        juce::MessageManager::callAsync([] { ViewCompWakeWaiting(); });
+    }
 }
 
 void ViewComp::SetBaseView(BaseView* view)
@@ -82,13 +125,6 @@ void ViewComp::OpenResourcesPage()
         juce::URL(juce::String::fromUTF8(url->c_str())).launchInDefaultBrowser();
 }
 
-namespace {
-
-// Set once a context found a software rasteriser; the process keeps it.
-std::atomic<bool> softwareRasteriserFound{false};
-
-} // namespace
-
 bool ViewComp::IsSoftwareRasteriser(const std::string& renderer)
 {
     const juce::String text = juce::String::fromUTF8(renderer.c_str()).toLowerCase();
@@ -117,6 +153,14 @@ void ViewComp::AttachToParentRenderContext()
         DestroyOpenGLContext();
         return;
     }
+    RasteriserProbe& probe = ViewCompProbe();
+    if (!probe.contextKept && probe.asking != nullptr && probe.asking != this) {
+        DestroyOpenGLContext();
+        probe.waiting.push_back(alive);
+        return;
+    }
+    if (!probe.contextKept)
+        probe.asking = this;
     CreateOpenGLContext();
 }
 
@@ -168,10 +212,22 @@ void ViewComp::DestroyOpenGLContext()
 
 void ViewComp::OnOpenGLVersionFound(const std::string& version, const std::string& renderer)
 {
+    const bool wasAsking = ViewCompProbe().asking == this;
+    if (wasAsking)
+        ViewCompProbe().asking = nullptr;
+    const bool kept = FindOpenGLVersion(version, renderer);
+    if (wasAsking) {
+        ViewCompProbe().contextKept = kept;
+        ViewCompWakeWaiting();
+    }
+}
+
+bool ViewComp::FindOpenGLVersion(const std::string& version, const std::string& renderer)
+{
     if (version.empty()) {
         CLog::Log("gui", 3, "glGetString returned nullptr");
         DestroyOpenGLContext();
-        return;
+        return false;
     }
     if (baseView != nullptr)
         baseView->openGLVersion = version;
@@ -179,7 +235,8 @@ void ViewComp::OnOpenGLVersionFound(const std::string& version, const std::strin
     if (software && !softwareRasteriserFound.exchange(true))
         CLog::Log("gui", 2, "OpenGL renderer ", renderer,
                   " is a software rasteriser: the editor is drawn by the software renderer");
-    if (version[0] > '1' && !software) {
+    const bool kept = version[0] > '1' && !software;
+    if (kept) {
         openGLState.EnsureCaptureImage();
     } else {
         // Too old for the tree's drawing, or drawn by the processor's cores
@@ -187,6 +244,7 @@ void ViewComp::OnOpenGLVersionFound(const std::string& version, const std::strin
         DestroyOpenGLContext();
     }
     CLog::Log("gui", 2, "Found OpenGl version : ", version.substr(0, 1));
+    return kept;
 }
 
 void ViewComp::SetOpenGLBackground(IOpenGLBackground* background)

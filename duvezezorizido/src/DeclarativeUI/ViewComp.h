@@ -83,6 +83,8 @@ public:
     // whose threads, one per core, would take the processor from the audio
     // thread, unless OpenGL is forced on (IsOpenGLForced). The software
     // renderer then paints the tree.
+    // One view at a time asks: views attached while an answer is out wait
+    // for it, then keep or skip their context by it.
     void OnOpenGLVersionFound(const std::string& version, const std::string& renderer = std::string());
 
     // Whether the GL_RENDERER text names a software rasteriser ("llvmpipe",
@@ -135,6 +137,9 @@ private:
     std::chrono::steady_clock::time_point lastFrame; // render thread
     bool contextCreatedPending = false;              // render thread
     std::atomic<bool> frameClockRestarted{true};
+    // Keeps or destroys the context by its version and renderer; true when kept.
+    bool FindOpenGLVersion(const std::string& version, const std::string& renderer);
+
     std::shared_ptr<std::atomic<ViewComp*>> alive; // for the asynchronous version check
 };
 
