@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 namespace Vellmar::WrapperLib {
 
 class BaseController;
+struct ParamDescriptor;
 
 // The text command console of an instance: a local client sends one command
 // line per message on the socket named after the server name and gets the
@@ -82,6 +84,19 @@ public:
 
     bool CreateSignal(const std::string& key) override;
 
+    // Parameter commands (RemoteControllerParams.cpp), message thread.
+    std::string SetParameters(const Tokens& tokens);
+    std::string SetParameterFromText(size_t slot, const std::string& name, const std::string& text);
+    std::string GetParameters(const Tokens& tokens);
+    std::string GetParameterText(size_t slot, const std::string& name);
+    std::string CompleteSetWord(const Tokens& tokens, unsigned index);
+    std::string CompleteGetWord(const Tokens& tokens, unsigned index);
+    std::string CompleteParameterName(size_t slot, const std::string& prefix);
+    std::string DescribeParameterValues(size_t slot, const std::string& name);
+
+    // The edit source of the console's edits.
+    static constexpr int32_t kConsoleEditSource = 2;
+
     // Completion names of a slot (0 main, 1 and 2 the parts). The controller
     // core empties a slot's set when it replaces that slot's processor, also
     // on the preset loader's thread: every use holds the lock.
@@ -114,7 +129,11 @@ private:
     };
 
     void RegisterCommands();
-    void Add(const std::string& name, Command command);
+    std::string UsageError(const Tokens& tokens) const;
+    uint32_t SlotInstrument(size_t slot) const;
+    // The full id of a name in a slot (slot 0 also takes "_Slot<n>_" names).
+    std::optional<uint32_t> ResolveParameter(size_t slot, const std::string& name) const;
+    const ParamDescriptor& DescriptorOf(size_t slot, uint32_t id) const;
 
     std::unique_ptr<DuveZezorizIdo::DeclarativeUI::Signal<void()>> preActionSignal;
     std::map<std::string, Command, ByteOrder> commands;

@@ -92,12 +92,27 @@ void RemoteController::RegisterCommands()
                "    Ex: midi 90 3c 40 // note on C3 velo 64", "    Ex: midi b0007f // CC 0 (mod wheel) to 127",
                "    Ex: midi f0 ... f7 // sysex "},
               true));
-    add("set", "set param value [param value ...] :", "set a parameter's value in the main slot.", SetDetails("set"));
-    add("set1", "set1 param value [param value ...] :", "set a parameter's value in Part 1.", SetDetails("set1"));
-    add("set2", "set2 param value [param value ...] :", "set a parameter's value in Part 2.", SetDetails("set2"));
-    add("get", "get param [param ...] :", "get a parameter's value in the main slot.", GetDetails("get"));
-    add("get1", "get1 param [param ...] :", "get a parameter's value in Part 1.", GetDetails("get1"));
-    add("get2", "get2 param [param ...] :", "get a parameter's value in Part 2.", GetDetails("get2"));
+    const auto setter = [](Command* command, RemoteController* console) {
+        command->execute = [console](const Tokens& tokens) { return console->SetParameters(tokens); };
+        command->complete = [console](const Tokens& tokens, unsigned index) {
+            return console->CompleteSetWord(tokens, index);
+        };
+    };
+    const auto getter = [](Command* command, RemoteController* console) {
+        command->execute = [console](const Tokens& tokens) { return console->GetParameters(tokens); };
+        command->complete = [console](const Tokens& tokens, unsigned index) {
+            return console->CompleteGetWord(tokens, index);
+        };
+    };
+    setter(add("set", "set param value [param value ...] :", "set a parameter's value in the main slot.",
+               SetDetails("set")), this);
+    setter(add("set1", "set1 param value [param value ...] :", "set a parameter's value in Part 1.",
+               SetDetails("set1")), this);
+    setter(add("set2", "set2 param value [param value ...] :", "set a parameter's value in Part 2.",
+               SetDetails("set2")), this);
+    getter(add("get", "get param [param ...] :", "get a parameter's value in the main slot.", GetDetails("get")), this);
+    getter(add("get1", "get1 param [param ...] :", "get a parameter's value in Part 1.", GetDetails("get1")), this);
+    getter(add("get2", "get2 param [param ...] :", "get a parameter's value in Part 2.", GetDetails("get2")), this);
     add("next", "next :", "load the next preset in the main slot.");
     add("prev", "prev :", "load the previous preset in the main slot.");
     add("load", "load preset [bank] [instrument] :", "load a preset in the main slot.", LoadDetails("load"));
