@@ -186,19 +186,18 @@ TEST_F(ConsoleFixture, RemoteControllerThreadedDestroyedWhileAClientWaitsForTheM
 TEST_F(ConsoleFixture, RemoteControllerThreadedParamNamesEmptiedByTheLoaderWhileInUse)
 {
     RemoteController& console = Console();
+    const std::string expected = console.ExecuteCommand("set Cut --complete 1");
+    ASSERT_NE(expected.find("Cutoff"), std::string::npos);
+    // The path a preset load takes on the loader's thread when it replaces slot 0's processor.
     std::atomic<bool> stop{false};
     std::thread loader([&] {
         while (!stop.load())
             product.controller->ForgetConsoleParamNames(0);
     });
-    size_t seen = 0;
-    for (int i = 0; i < 2000; ++i)
-        seen += console.WithParamNames(0, [](RemoteController::NameSet& names) {
-            names.insert("Cutoff");
-            names.insert("cutoff2");
-            return names.size();
-        });
+    int answered = 0;
+    for (int i = 0; i < 200; ++i)
+        answered += console.ExecuteCommand("set Cut --complete 1") == expected ? 1 : 0;
     stop = true;
     loader.join();
-    EXPECT_GT(seen, 0u);
+    EXPECT_EQ(answered, 200) << "a completion saw a half-emptied set";
 }
