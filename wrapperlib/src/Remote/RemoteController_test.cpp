@@ -201,3 +201,21 @@ TEST_F(ConsoleFixture, RemoteControllerThreadedParamNamesEmptiedByTheLoaderWhile
     loader.join();
     EXPECT_EQ(answered, 200) << "a completion saw a half-emptied set";
 }
+
+TEST_F(ConsoleFixture, TheNotesTheEngineReportsAreMarkedSounding)
+{
+    RemoteController& console = Console();
+    const std::optional<uint32_t> firstNote = product.controller->GetParameterRegistry()->GetWellKnownParamId(0, 0);
+    ASSERT_TRUE(firstNote);
+    constexpr int32_t kEngine = 3;
+    ASSERT_TRUE(product.controller->PerformEdit(kEngine, *firstNote + 60, ::ParamValue(0.8f)));
+    ASSERT_TRUE(product.controller->PerformEdit(kEngine, *firstNote + 64, ::ParamValue(0.5f)));
+    EXPECT_TRUE(console.IsNoteSounding(60));
+    EXPECT_TRUE(console.IsNoteSounding(64));
+    EXPECT_FALSE(console.IsNoteSounding(62));
+    ASSERT_TRUE(product.controller->PerformEdit(kEngine, *firstNote + 60, ::ParamValue(0.0f)));
+    EXPECT_FALSE(console.IsNoteSounding(60));
+    // A key the editor presses is not a note the engine plays.
+    ASSERT_TRUE(product.controller->PerformEdit(2, *firstNote + 62, ::ParamValue(1.0f)));
+    EXPECT_FALSE(console.IsNoteSounding(62));
+}

@@ -523,6 +523,9 @@ public:
     // Empties the console's completion names of a slot whose processor was
     // replaced; any thread (the preset loader's too).
     void ForgetConsoleParamNames(uint32_t slot);
+    // Records a note the engine reports playing (value above 0) or released,
+    // for the console; any thread, never blocks.
+    void MarkConsoleNoteSounding(int note, bool sounding);
     // Engine slots and buses (BaseControllerProcessing.cpp); false on failure.
     virtual bool InitProcessing();
     // The engine hosting objects for the given processors, their libraries

@@ -345,6 +345,14 @@ void BaseController::CreateRemoteController()
     mRemoteController = std::make_unique<RemoteController>(this, "Kestrolyn One.control");
 }
 
+void BaseController::MarkConsoleNoteSounding(int note, bool sounding)
+{
+    // Never waits: only a console being replaced holds the lock for long.
+    std::unique_lock lock(mRemoteControllerMutex, std::try_to_lock);
+    if (lock.owns_lock() && mRemoteController)
+        mRemoteController->SetNoteSounding(note, sounding);
+}
+
 void BaseController::ForgetConsoleParamNames(uint32_t slot)
 {
     std::lock_guard lock(mRemoteControllerMutex);
