@@ -8,8 +8,6 @@
 #include <boost/tokenizer.hpp>
 
 #include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
@@ -42,18 +40,6 @@ std::string TrimSpaces(const std::string& line)
     return line.substr(first, line.find_last_not_of(' ') - first + 1);
 }
 
-// The completion index word: optional blanks and sign, then digits; what
-// follows the digits is ignored. Empty when there is no number in range.
-std::optional<long> ReadCompletionIndex(const std::string& word)
-{
-    const char* begin = word.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(begin, &end, 10);
-    if (end == begin || errno == ERANGE || value < INT_MIN || value > INT_MAX)
-        return std::nullopt;
-    return value;
-}
 } // namespace
 
 const std::string& RemoteController::Tokens::Get(size_t index) const
@@ -201,7 +187,7 @@ std::string RemoteController::ExecuteCommand(const std::string& line)
         if (i >= tokens.size())
             return kAutocompletionError;
         // The bound counts the index word itself.
-        const std::optional<long> index = ReadCompletionIndex(tokens[i]);
+        const std::optional<long> index = ParseLeadingInt(tokens[i]);
         if (!index || *index < 0 || static_cast<size_t>(*index) > tokens.size())
             return kAutocompletionError;
         tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i));

@@ -93,6 +93,13 @@ public:
     std::string CompleteGetWord(const Tokens& tokens, unsigned index);
     std::string CompleteParameterName(size_t slot, const std::string& prefix);
     std::string DescribeParameterValues(size_t slot, const std::string& name);
+    // show_macro (RemoteControllerMacros.cpp), message thread.
+    std::string ShowMacro(const Tokens& tokens);
+    std::string CompleteShowMacro(const Tokens& tokens, unsigned index);
+    void PrintMappingTree(std::string& text, uint32_t id, int depth, const std::string& prefix);
+    std::vector<std::string> GetMacroParameterNames();
+    // The name of an id; "_Slot<n>_<name>" outside the main slot.
+    std::string GetParameterName(uint32_t id);
 
     // The edit source of the console's edits.
     static constexpr int32_t kConsoleEditSource = 2;
@@ -130,6 +137,9 @@ private:
 
     void RegisterCommands();
     std::string UsageError(const Tokens& tokens) const;
+    // Leading blanks, a sign and digits (the rest ignored); none without a
+    // digit there or outside the 32-bit range.
+    static std::optional<long> ParseLeadingInt(const std::string& word);
     uint32_t SlotInstrument(size_t slot) const;
     // The full id of a name in a slot (slot 0 also takes "_Slot<n>_" names).
     std::optional<uint32_t> ResolveParameter(size_t slot, const std::string& name) const;

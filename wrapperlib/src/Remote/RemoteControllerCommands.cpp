@@ -147,7 +147,7 @@ void RemoteController::RegisterCommands()
     add("saveto", "saveto filepath :", "Save the current preset to the given file.",
         " /!\\ This does not change ANYTHING about the file, only save the current preset to a file.    Use `saveto` "
         "to properly retrieve the current state into a file.   Ex: saveto \"Extracted Preset\"");
-    add("show_macro", "show_macro [param_name] [depth] :",
+    Command* showMacro = add("show_macro", "show_macro [param_name] [depth] :",
         "Display the mappings of a macro or mirrored param from the ParamMappingMgr.",
         Lines({"    If param_name is not given, shows all the macro parameters.",
                "    depth controls the number of nested levels of mappings displayed.",
@@ -156,6 +156,8 @@ void RemoteController::RegisterCommands()
                "       |-> _Slot1___Macro1", "       |     |-> _Slot1_Cutoff", "       |-> _Slot2___Macro1",
                "             |-> _Slot2_Brightness"},
               true));
+    showMacro->execute = [this](const Tokens& tokens) { return ShowMacro(tokens); };
+    showMacro->complete = [this](const Tokens& tokens, unsigned index) { return CompleteShowMacro(tokens, index); };
     add("perf",
         "perf start [recording name]\n\tperf stop\n\tperf dump [filename] [no_named_dps] [only_named_dps]\tperf "
         "clean_named_dps",

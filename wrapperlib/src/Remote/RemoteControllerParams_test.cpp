@@ -119,3 +119,31 @@ TEST_F(ParamConsoleFixture, CompletesParameterNamesAndDescribesValues)
     EXPECT_EQ(Run("set Nosuch --complete 2"), "");
     EXPECT_EQ(Run("set Cutoff 1 Cut --complete 3"), cut);
 }
+
+TEST_F(ParamConsoleFixture, ShowMacroPrintsMappingTreesToTheirDepth)
+{
+    Run("set Cutoff 0.5n");
+    struct Row
+    {
+        std::string line;
+        std::string reply;
+    };
+    const std::vector<Row> rows = {
+        {"show_macro X abc", "Error: bad 'depth' argument in command 'show_macro'. Integer expected."},
+        {"show_macro _Slot3_Cutoff", ""},
+        {"show_macro Nosuch", "Nosuch [param not found]\n"},
+        {"show_macro Cutoff 0", "Cutoff (0.500000n)\n"},
+        {"show_macro Cutoff", "Cutoff (0.500000n) -> empty\n"},
+        {"show_macro Cutoff 2x", "Cutoff (0.500000n) -> empty\n"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(Run(row.line), row.reply);
+    }
+
+    // A fresh instance maps nothing: no macro or mirrored parameter to list or offer.
+    EXPECT_EQ(Run("show_macro"), "");
+    EXPECT_EQ(Run("show_macro --complete 1"), "");
+    EXPECT_EQ(Run("show_macro Cutoff --complete 2"), "");
+}
