@@ -57,6 +57,8 @@ public:
     using BaseController::mEngineBridge;
     using BaseController::mPlugInsManager;
     using BaseController::mRestoringState;
+    using BaseController::mRemoteController;
+    using BaseController::mRemoteControllerMutex;
 };
 
 struct ControllerDeleter

@@ -1,26 +1,160 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/Signals.h"
+#include "wrapperlib/src/ipc/IPCServer.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace Vellmar::WrapperLib {
 
 class BaseController;
+struct ParamDescriptor;
 
-// The text command console of an instance, served on the local socket named
-// after the product ("<name>.control"). Created with its name; the socket is
-// opened by the console's own subsystem, so until then no peer can connect.
-class RemoteController
+// The text command console of an instance: a local client sends one command
+// line per message on the socket named after the server name and gets the
+// reply text. Every command runs on the JUCE message thread. Created by the
+// controller core when a standalone application asks for it, never in a host.
+class RemoteController : public DuveZezorizIdo::DeclarativeUI::Signals
 {
 public:
-    RemoteController(BaseController& controller, const std::string& pipeName);
-    ~RemoteController();
+    // The words of one command line; Get past the end is the empty text.
+    struct Tokens : std::vector<std::string>
+    {
+        using std::vector<std::string>::vector;
+        const std::string& Get(size_t index) const;
+    };
 
-    const std::string& GetPipeName() const { return pipeName; }
-    bool IsListening() const { return false; }
+    struct Command
+    {
+        std::string usage;
+        std::string help;
+        std::string details;
+        // Empty: not implemented.
+        std::function<std::string(const Tokens&)> execute;
+        // Candidates of the word at the index, separated by "\n"; may be empty.
+        std::function<std::string(const Tokens&, unsigned)> complete;
+    };
+
+    // Byte order of the names (unsigned bytes; a prefix before its extensions).
+    struct ByteOrder
+    {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    struct CaseInsensitiveOrder
+    {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    using NameSet = std::set<std::string, CaseInsensitiveOrder>;
+
+    // Message thread. Starts serving at once; a server that cannot listen
+    // leaves the console without clients (logged).
+    RemoteController(BaseController* controller, const std::string& serverName);
+    // Message thread. Requests not yet run are dropped unanswered; waits for
+    // the server thread.
+    ~RemoteController() override;
+
+    // Message thread: parses and runs one command line.
+    std::string ExecuteCommand(const std::string& line);
+    // Server thread: runs the message on the message thread and replies.
+    void HandleMessage(std::shared_ptr<IPC::IMessageServer::Session> session, const std::string& message,
+                       bool replyExpected);
+    // Message thread: the logged execution of one message.
+    static void OnMessage(const std::string& message, std::string& result, RemoteController& console);
+
+    // Throws std::out_of_range "Command <name> not found." for an unknown name.
+    const Command& GetCommand(const std::string& name) const;
+    std::string CompleteCommandName(const std::string& prefix) const;
+    static std::string CompleteFromList(const std::string& prefix, const std::vector<std::string>& candidates,
+                                        bool allWhenNoMatch);
+    std::string GetHelp(const std::string& name) const;
+    std::string Help(const Tokens& tokens);
+    std::string CompleteHelp(const Tokens& tokens, unsigned index);
+
+    bool CreateSignal(const std::string& key) override;
+
+    // Parameter commands (RemoteControllerParams.cpp), message thread.
+    std::string SetParameters(const Tokens& tokens);
+    std::string SetParameterFromText(size_t slot, const std::string& name, const std::string& text);
+    std::string GetParameters(const Tokens& tokens);
+    std::string GetParameterText(size_t slot, const std::string& name);
+    std::string CompleteSetWord(const Tokens& tokens, unsigned index);
+    std::string CompleteGetWord(const Tokens& tokens, unsigned index);
+    std::string CompleteParameterName(size_t slot, const std::string& prefix);
+    std::string DescribeParameterValues(size_t slot, const std::string& name);
+    // show_macro (RemoteControllerMacros.cpp), message thread.
+    std::string ShowMacro(const Tokens& tokens);
+    std::string CompleteShowMacro(const Tokens& tokens, unsigned index);
+    void PrintMappingTree(std::string& text, uint32_t id, int depth, const std::string& prefix);
+    std::vector<std::string> GetMacroParameterNames();
+    // The name of an id; "_Slot<n>_<name>" outside the main slot.
+    std::string GetParameterName(uint32_t id);
+
+    // The edit source of the console's edits.
+    static constexpr int32_t kConsoleEditSource = 2;
+
+    // Completion names of a slot (0 main, 1 and 2 the parts). The controller
+    // core empties a slot's set when it replaces that slot's processor, also
+    // on the preset loader's thread: every use holds the lock.
+    void ClearParamNames(size_t slot);
+    template <typename Function>
+    auto WithParamNames(size_t slot, Function&& function)
+    {
+        std::lock_guard lock(paramNamesMutex);
+        return function(paramNames.at(slot));
+    }
+
+    // The notes the engine reports sounding; any thread, lock-free.
+    void SetNoteSounding(int note, bool sounding);
+    bool IsNoteSounding(int note) const;
+
+    // Requests the server thread is waiting on the message thread to run; any thread.
+    int GetWaitingRequestCount() const { return waitingRequests.load(); }
+
+    IPC::IPCServer& GetServer() { return server; }
+    BaseController* GetController() const { return controller; }
 
 private:
-    BaseController& controller;
-    std::string pipeName;
+    // Shared with the requests posted to the message thread, which may
+    // outlive the console: once stopping is set they neither run nor are waited for.
+    struct RequestGate
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool stopping = false;
+    };
+
+    void RegisterCommands();
+    std::string UsageError(const Tokens& tokens) const;
+    // Leading blanks, a sign and digits (the rest ignored); none without a
+    // digit there or outside the 32-bit range.
+    static std::optional<long> ParseLeadingInt(const std::string& word);
+    uint32_t SlotInstrument(size_t slot) const;
+    // The full id of a name in a slot (slot 0 also takes "_Slot<n>_" names).
+    std::optional<uint32_t> ResolveParameter(size_t slot, const std::string& name) const;
+    const ParamDescriptor& DescriptorOf(size_t slot, uint32_t id) const;
+
+    std::unique_ptr<DuveZezorizIdo::DeclarativeUI::Signal<void()>> preActionSignal;
+    std::map<std::string, Command, ByteOrder> commands;
+    BaseController* const controller;
+    std::shared_ptr<RequestGate> gate = std::make_shared<RequestGate>();
+    std::atomic<int> waitingRequests{0};
+    IPC::IPCServer server;
+    std::mutex paramNamesMutex;
+    std::array<NameSet, 3> paramNames;
+    std::unordered_map<std::string, int> noteNames;
+    std::array<std::atomic<uint64_t>, 2> soundingNotes{};
 };
 
 } // namespace Vellmar::WrapperLib

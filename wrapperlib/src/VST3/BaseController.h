@@ -517,8 +517,15 @@ public:
     // The hardware controllers of the controllers file and the parameters
     // their actions listen to (part of InitMidiConfigurations).
     void InitHardwareControllers(const ParamNameResolver& resolver);
-    // The console; created with its name, its socket opens with its own issue.
+    // The text console on the local socket "Kestrolyn One.control"; replaces
+    // a console made before. Message thread.
     virtual void CreateRemoteController();
+    // Empties the console's completion names of a slot whose processor was
+    // replaced; any thread (the preset loader's too).
+    void ForgetConsoleParamNames(uint32_t slot);
+    // Records a note the engine reports playing (value above 0) or released,
+    // for the console; any thread, never blocks.
+    void MarkConsoleNoteSounding(int note, bool sounding);
     // Engine slots and buses (BaseControllerProcessing.cpp); false on failure.
     virtual bool InitProcessing();
     // The engine hosting objects for the given processors, their libraries
@@ -760,7 +767,9 @@ public:
     // ---- StandaloneHostNotifier (subsystem of the standalone host) ----
     void AttachListener(DuveZezorizIdo::IStandaloneHostReceiver* listener) override;
     // ---- IStandaloneHostListener ----
+    // Kind 2 (kStandaloneRequestConsole) creates the console.
     void OnStandaloneHostMessage(int kind, const void* data) override;
+    static constexpr int kStandaloneRequestConsole = 2;
 
     // ---- Lifecycle steps (BaseControllerLifecycle.cpp, BaseControllerHost.cpp) ----
     // Preset database and browser from the GUI description; the indices of the
@@ -1406,6 +1415,9 @@ protected:
     std::set<int32_t> mHardwareParamIds;
     std::string mContentVersionLabel;
     std::unique_ptr<RemoteController> mRemoteController;
+    // Guards the console pointer against the preset loader's thread, which
+    // empties its completion names; created and destroyed on the message thread.
+    std::mutex mRemoteControllerMutex;
     std::shared_ptr<PlugInsManager> mPlugInsManager;
     std::shared_ptr<ProcessDataManager> mProcessDataManager;
     std::shared_ptr<PlugInsMixer> mPlugInsMixer;

@@ -178,7 +178,12 @@ void BaseController::AttachListener(DuveZezorizIdo::IStandaloneHostReceiver* lis
     StandaloneHostNotifier::AttachListener(listener);
 }
 
-void BaseController::OnStandaloneHostMessage(int /*kind*/, const void* /*data*/) {}
+void BaseController::OnStandaloneHostMessage(int kind, const void* /*data*/)
+{
+    // Only a standalone application sends the console request: no host opens the socket.
+    if (kind == kStandaloneRequestConsole)
+        CreateRemoteController();
+}
 
 void BaseController::SetSlotActive(int slotNumber, uint32_t instrumentId)
 {

@@ -262,7 +262,10 @@ void BaseController::ReleaseMembers()
     mProcessDataManager.reset();
     mPlugInsManager.reset();
     ReleaseMappingManager();
-    mRemoteController.reset();
+    {
+        std::lock_guard lock(mRemoteControllerMutex);
+        mRemoteController.reset();
+    }
     if (mNKSHost != nullptr)
     {
         mNKSHost->release();
@@ -335,7 +338,26 @@ void BaseController::CreateOutputHWManager()
 
 void BaseController::CreateRemoteController()
 {
-    mRemoteController = std::make_unique<RemoteController>(*this, "Kestrolyn One.control");
+    // The previous console stops serving before the new one binds the same
+    // socket (a live socket of this name would otherwise be left alone).
+    std::lock_guard lock(mRemoteControllerMutex);
+    mRemoteController.reset();
+    mRemoteController = std::make_unique<RemoteController>(this, "Kestrolyn One.control");
+}
+
+void BaseController::MarkConsoleNoteSounding(int note, bool sounding)
+{
+    // Never waits: only a console being replaced holds the lock for long.
+    std::unique_lock lock(mRemoteControllerMutex, std::try_to_lock);
+    if (lock.owns_lock() && mRemoteController)
+        mRemoteController->SetNoteSounding(note, sounding);
+}
+
+void BaseController::ForgetConsoleParamNames(uint32_t slot)
+{
+    std::lock_guard lock(mRemoteControllerMutex);
+    if (mRemoteController && slot < 3)
+        mRemoteController->ClearParamNames(slot);
 }
 
 // ---- IPluginBase ----

@@ -240,6 +240,8 @@ void BaseController::PutSlotEngine(uint32_t slot, int32_t processorId, uint32_t 
         ScopedSlotLock lock(mPlugInsManager.get(), slot);
         put = mPlugInsManager->PutProcessorInstanceInSlot(mPlugInsManager->ActiveSlot(slot), processorId, instrumentId);
     }
+    if (put)
+        ForgetConsoleParamNames(slot);
     if (!put)
         CLog::Log("description", 4, "The engine of instrument ", instrumentId, " could not be put into slot ", slot);
     else if (bind && processorId >= 0)

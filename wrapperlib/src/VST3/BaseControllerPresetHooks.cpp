@@ -158,6 +158,7 @@ bool BaseController::PrepareSlotInstrument(uint32_t slot, uint32_t instrumentId,
         CLog::Log("preset", 4, "The engine of instrument ", instrumentId, " could not be prepared for slot ", slot);
         return false;
     }
+    ForgetConsoleParamNames(slot);
     SlotRecord& record = GetMutableSlotRecord(slot, alternate);
     record.swapNeeded = true;
     record.instrumentChanged = true;

@@ -120,13 +120,19 @@ bool BaseController::IsListeningToReservedParam(uint32_t id) const
     return mReservedParamListener.listener && mReservedParamListener.listener->IsRegistered(id);
 }
 
-void BaseController::MidiController(uint32_t id, const ::ParamValue& value, int32_t /*origin*/)
+void BaseController::MidiController(uint32_t id, const ::ParamValue& value, int32_t origin)
 {
     if (!mParameterRegistry)
         return;
     UpdateMpeSettingFromParam(id);
     if (!value.IsFloat())
         return;
+    // The engine reports the notes it plays on the "KeyboardNote1" run.
+    if (const std::optional<uint32_t> firstNote = mParameterRegistry->GetWellKnownParamId(0, 0);
+        origin == ToInt(EditSource::Engine) && firstNote && id >= *firstNote && id - *firstNote < 128) {
+        MarkConsoleNoteSounding(static_cast<int>(id - *firstNote), value.GetFloat() > 0.0f);
+        return;
+    }
     if (const std::optional<uint32_t> assign = mParameterRegistry->GetReservedInternalParamId(kMidiAssignPosition, 0);
         assign && id == *assign) {
         mMidiLearnActive.store(value.GetFloat() >= 0.5f);

@@ -1,0 +1,221 @@
+// The console's parsing, dispatch, completion and help, on the product's
+// controller and over the real socket once a standalone application asks.
+
+#include "wrapperlib/src/PresetTestController_test.h"
+#include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/ipc/SocketClient_test.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <future>
+#include <thread>
+
+using Vellmar::WrapperLib::RemoteController;
+
+namespace {
+
+const std::string kConsoleName = "Kestrolyn One.control";
+
+const std::string kAllNames =
+    "cc\nclick\ndebug_repaint\ndeletebank\nexport\nget\nget1\nget2\nget_preset\nget_preset1\nget_preset2\nhelp\n"
+    "import\nis_loading_preset\nlist\nlist_presets\nload\nload1\nload2\nlogs\nmidi\nmouse\nnext\nnote\nnoteplayed\n"
+    "perf\nprev\nsave\nsaveas\nsaveto\nset\nset1\nset2\nshow_macro\nsignal\nsmooth_preset_transition";
+const std::string kSNames = "save\nsaveas\nsaveto\nset\nset1\nset2\nshow_macro\nsignal\nsmooth_preset_transition";
+const std::string kAutocompletionError = "Error: internal autocompletion error.";
+
+std::string NotFound(const std::string& name)
+{
+    return "Error: command '" + name + "' not found. Type 'help' for a list of commands.";
+}
+
+std::string GoldenHelp()
+{
+    return testsupport::ReadFile(std::string(KESTROLYN_TEST_DATA_DIR) + "/remote/help.txt");
+}
+
+// The product's controller with its console, made as a standalone application asks for it.
+struct ConsoleFixture : ::testing::Test
+{
+    ipctest::RuntimeFolder runtime;
+    presettest::Fixture product;
+
+    RemoteController& Console()
+    {
+        if (product.controller->GetRemoteController() == nullptr)
+            product.controller->OnStandaloneHostMessage(2, nullptr);
+        return *product.controller->GetRemoteController();
+    }
+
+    // Asks on the socket from a thread of its own while this (the message) thread runs its loop.
+    std::optional<std::string> AskOverSocket(const std::string& line)
+    {
+        auto answer = std::async(std::launch::async, [this, line] {
+            ipctest::Client client(runtime.SocketPath(kConsoleName));
+            return client.Ask(line, kConsoleName);
+        });
+        while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        return answer.get();
+    }
+};
+
+} // namespace
+
+TEST_F(ConsoleFixture, HelpListsEveryCommandAsTheGoldenText)
+{
+    const std::string golden = GoldenHelp();
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(Console().ExecuteCommand("help"), golden);
+    EXPECT_EQ(golden.rfind("Available commands: (type 'help <command>' for more info)\n    cc channel", 0), 0u);
+    EXPECT_NE(golden.back(), '\n');
+    EXPECT_TRUE(golden.ends_with(
+        "\n    smooth_preset_transition on|off:\n        Enabled or disables smooth preset transitions."));
+}
+
+TEST_F(ConsoleFixture, LinesAreParsedDispatchedAndCompletedAsTheTableSays)
+{
+    const std::string help = GoldenHelp();
+    struct Row
+    {
+        std::string line;
+        std::string reply;
+    };
+    const std::vector<Row> rows = {
+        {"set a\\q", "Error: can't parse command: unknown escape sequence"},
+        {"set a\\", "Error: can't parse command: cannot end with escape"},
+        {"", "Error: empty command"},
+        {"   ", NotFound("")}, // four empty words
+        {"HELP", NotFound("HELP")},
+        {"help nosuch", NotFound("nosuch")},
+        {"  help  ", help},
+        {"help  cc", help}, // an empty word 1
+        {"help \"\"", help},
+        {"help \"no such\"", NotFound("no such")},
+        {"help a\\\"b", NotFound("a\"b")},
+        {"help a\\nb", NotFound("a\nb")},
+        {"help \"un closed", NotFound("un closed")},
+        {"help cc",
+         "cc channel number value [number value ...] :\n    send one or more MIDI CCs on a channel.\n"
+         "    channel: 0..15, number: 0..127, value: 0..127\n"
+         "    This command accepts as many pairs number/value as you want.\n"
+         "    Ex: cc 0 64 127 // activate Sustain\n"
+         "    Ex: cc 0 74 64 71 0 // sets cc 74 to 64 and cc 71 to 0.\n"
+         "    Ex: cc 1 74 64 71 0 // same thing on channel 1\n"},
+        {"help logs", "logs category level :\n    Update the current log level for a given category.\n"
+                      "Check log.conf for the list of categories and levels."},
+        {"se --complete 0", "set\nset1\nset2"},
+        {"--complete 0", kAllNames},
+        {"S --complete 0", kSNames},
+        {"help --complete 1", kAllNames},
+        {"help s --complete 1", kSNames},
+        {"help --complete 2", ""},
+        {"nosuch x --complete 1", ""},
+        {"midi --complete 1", ""},
+        {"set --complete", kAutocompletionError},
+        {"set --complete x", kAutocompletionError},
+        {"set --complete -1", kAutocompletionError},
+        {"set --complete 3", kAutocompletionError},
+        {"set --complete 99999999999", kAutocompletionError},
+        {"se --complete 0 --complete", "set\nset1\nset2"}, // a later --complete is an ordinary word
+    };
+    RemoteController& console = Console();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE("line: [" + row.line + "]");
+        EXPECT_EQ(console.ExecuteCommand(row.line), row.reply);
+    }
+    EXPECT_THROW(console.GetCommand("nosuch"), std::out_of_range);
+    try
+    {
+        console.GetCommand("nosuch");
+    }
+    catch (const std::out_of_range& error)
+    {
+        EXPECT_STREQ(error.what(), "Command nosuch not found.");
+    }
+}
+
+TEST(ConsoleWithoutController, RepliesItsErrorsAndStillCompletesCommandNames)
+{
+    ipctest::RuntimeFolder runtime;
+    RemoteController console(nullptr, kConsoleName);
+    EXPECT_EQ(console.ExecuteCommand("help"), "Error: no access to controller.");
+    EXPECT_EQ(console.ExecuteCommand("se --complete 0"), "set\nset1\nset2");
+    EXPECT_EQ(console.ExecuteCommand("help --complete 1"), "");
+    EXPECT_EQ(RemoteController::CompleteFromList("zz", {"b", "a"}, true), "b\na");
+    EXPECT_EQ(RemoteController::CompleteFromList("A", {"ab", "a", "B", "Abc"}, false), "ab\na\nAbc");
+}
+
+TEST_F(ConsoleFixture, TheConsoleOpensItsSocketOnlyWhenAStandaloneApplicationAsks)
+{
+    const std::string path = runtime.SocketPath(kConsoleName);
+    struct stat info{};
+    EXPECT_NE(::lstat(path.c_str(), &info), 0) << "a controller in a host opens no socket";
+    EXPECT_EQ(product.controller->GetRemoteController(), nullptr);
+
+    product.controller->OnStandaloneHostMessage(2, nullptr);
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(AskOverSocket("help"), GoldenHelp());
+
+    // A second request replaces the console; its successor takes over the socket.
+    product.controller->OnStandaloneHostMessage(2, nullptr);
+    EXPECT_EQ(AskOverSocket("help"), GoldenHelp());
+    EXPECT_EQ(AskOverSocket("help nosuch"), NotFound("nosuch"));
+}
+
+TEST_F(ConsoleFixture, RemoteControllerThreadedDestroyedWhileAClientWaitsForTheMessageThread)
+{
+    RemoteController& console = Console();
+    ipctest::Client client(runtime.SocketPath(kConsoleName));
+    ASSERT_TRUE(client.Request("help"));
+    // The server thread now waits for this thread, which does not run its loop.
+    while (console.GetWaitingRequestCount() == 0)
+        std::this_thread::yield();
+    {
+        std::lock_guard lock(product.controller->mRemoteControllerMutex);
+        product.controller->mRemoteController.reset();
+    }
+    EXPECT_TRUE(client.IsClosedByServer()) << "the request is dropped unanswered";
+    // The posted request runs now and must not touch the destroyed console.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+}
+
+TEST_F(ConsoleFixture, RemoteControllerThreadedParamNamesEmptiedByTheLoaderWhileInUse)
+{
+    RemoteController& console = Console();
+    const std::string expected = console.ExecuteCommand("set Cut --complete 1");
+    ASSERT_NE(expected.find("Cutoff"), std::string::npos);
+    // The path a preset load takes on the loader's thread when it replaces slot 0's processor.
+    std::atomic<bool> stop{false};
+    std::thread loader([&] {
+        while (!stop.load())
+            product.controller->ForgetConsoleParamNames(0);
+    });
+    int answered = 0;
+    for (int i = 0; i < 200; ++i)
+        answered += console.ExecuteCommand("set Cut --complete 1") == expected ? 1 : 0;
+    stop = true;
+    loader.join();
+    EXPECT_EQ(answered, 200) << "a completion saw a half-emptied set";
+}
+
+TEST_F(ConsoleFixture, TheNotesTheEngineReportsAreMarkedSounding)
+{
+    RemoteController& console = Console();
+    const std::optional<uint32_t> firstNote = product.controller->GetParameterRegistry()->GetWellKnownParamId(0, 0);
+    ASSERT_TRUE(firstNote);
+    constexpr int32_t kEngine = 3;
+    ASSERT_TRUE(product.controller->PerformEdit(kEngine, *firstNote + 60, ::ParamValue(0.8f)));
+    ASSERT_TRUE(product.controller->PerformEdit(kEngine, *firstNote + 64, ::ParamValue(0.5f)));
+    EXPECT_TRUE(console.IsNoteSounding(60));
+    EXPECT_TRUE(console.IsNoteSounding(64));
+    EXPECT_FALSE(console.IsNoteSounding(62));
+    ASSERT_TRUE(product.controller->PerformEdit(kEngine, *firstNote + 60, ::ParamValue(0.0f)));
+    EXPECT_FALSE(console.IsNoteSounding(60));
+    // A key the editor presses is not a note the engine plays.
+    ASSERT_TRUE(product.controller->PerformEdit(2, *firstNote + 62, ::ParamValue(1.0f)));
+    EXPECT_FALSE(console.IsNoteSounding(62));
+}
