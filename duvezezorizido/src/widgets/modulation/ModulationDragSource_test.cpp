@@ -111,7 +111,12 @@ TEST(ModulationDragSource, AShortGestureIsAClickAndALongerOneARealDrag)
     pointer.Send(220, 30, true);
     EXPECT_TRUE(built.s0->IsDraggedOver(built.tree.Widget("T")));
     pointer.Send(220, 30, false);
-    EXPECT_TRUE(ModulationDragSourcePumpUntil([&] { return !built.DragActive() && !built.s0->IsDragging(); }));
+    // The drag image's way back is an animation of the desktop's: it ends
+    // before the window system goes at the program's end.
+    EXPECT_TRUE(ModulationDragSourcePumpUntil([&] {
+        return !built.DragActive() && !built.s0->IsDragging()
+               && !juce::Desktop::getInstance().getAnimator().isAnimating();
+    }));
     EXPECT_FALSE(built.DragActive());
     EXPECT_FALSE(built.s0->IsDragging());
     const std::vector<std::string> journal = built.DragJournal();
