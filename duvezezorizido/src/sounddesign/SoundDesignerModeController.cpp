@@ -1,0 +1,224 @@
+#include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
+
+#include "duvezezorizido/src/Preset/PresetPaths.h"
+#include "duvezezorizido/src/sounddesign/PackValidation.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
+
+SoundDesignerModeController::SoundDesignerModeController(IPresetManager* manager, int32_t key)
+    : presetManager(manager), instrumentKey(key), errors(GetPresetRootPath()), warnings(GetPresetRootPath())
+{
+}
+
+SoundDesignerModeController::~SoundDesignerModeController()
+{
+    taskState.store(kTaskCancelRequested, std::memory_order_release);
+    if (worker.joinable())
+        worker.join();
+}
+
+void SoundDesignerModeController::AddObserver(ObserverSoundDesigner* observer)
+{
+    if (std::find(observers.begin(), observers.end(), observer) == observers.end())
+        observers.push_back(observer);
+}
+
+void SoundDesignerModeController::RemoveObserver(ObserverSoundDesigner* observer)
+{
+    std::erase(observers, observer);
+}
+
+void SoundDesignerModeController::RunTask(std::function<void()> task, bool /*runInBackground*/)
+{
+    const int32_t state = taskState.load(std::memory_order_acquire);
+    if (state == kTaskRunning)
+    {
+        SetStatus(kStatusWarning, "A task is running. Wait or cancel it");
+        RefreshInfoBar();
+        return;
+    }
+    if (state != kTaskIdle)
+        return;
+    if (worker.joinable())
+        worker.join();
+    progress = 0.0;
+    taskState.store(kTaskRunning, std::memory_order_release);
+    RefreshInfoBar();
+    worker = std::thread([this, task = std::move(task)] { RunOnWorker(task); });
+}
+
+void SoundDesignerModeController::RunOnWorker(const std::function<void()>& task)
+{
+    // A task's failure must not end the process: it becomes the status.
+    try
+    {
+        task();
+    }
+    catch (const std::exception& error)
+    {
+        SetStatus(kStatusError, error.what());
+    }
+    catch (...)
+    {
+        SetStatus(kStatusError, "The task failed");
+    }
+    taskState.store(kTaskFinished, std::memory_order_release);
+}
+
+bool SoundDesignerModeController::AcknowledgeFinishedTask()
+{
+    if (taskState.load(std::memory_order_acquire) != kTaskFinished)
+        return false;
+    NotifyTaskFinished();
+    taskState.store(kTaskIdle, std::memory_order_release);
+    return true;
+}
+
+void SoundDesignerModeController::RequestCancel()
+{
+    int32_t running = kTaskRunning;
+    taskState.compare_exchange_strong(running, kTaskCancelRequested, std::memory_order_acq_rel);
+}
+
+void SoundDesignerModeController::RefreshInfoBar()
+{
+    if (infoBarRefresh)
+        infoBarRefresh();
+}
+
+void SoundDesignerModeController::NotifyTaskFinished()
+{
+    const std::vector<ObserverSoundDesigner*> listening = observers;
+    for (ObserverSoundDesigner* observer : listening)
+        observer->OnTaskFinished(activeTab);
+}
+
+void SoundDesignerModeController::SetStatus(const int32_t& kind, const std::string& text)
+{
+    const std::lock_guard lock(statusMutex);
+    statusText = text;
+    statusKind = kind;
+}
+
+std::pair<int32_t, std::string> SoundDesignerModeController::GetStatus() const
+{
+    const std::lock_guard lock(statusMutex);
+    return {statusKind, statusText};
+}
+
+void SoundDesignerModeController::ValidatePresetFiles(const std::string& validatedPack,
+                                                      const std::vector<std::string>& files)
+{
+    packName = validatedPack;
+    SetStatus(kStatusWarning, "Validating Pack " + packName);
+    errors.Clear();
+    warnings.Clear();
+    if (files.empty())
+        return;
+    const double step = 0.75 / static_cast<double>(files.size());
+    for (const std::string& file : files)
+    {
+        if (taskState.load(std::memory_order_acquire) == kTaskCancelRequested)
+        {
+            progress = 1.0;
+            SetStatus(kStatusWarning, "Validation cancelled");
+            return;
+        }
+        const std::lock_guard lock(taskMutex);
+        PresetData preset;
+        std::string displayPath;
+        if (!ValidatePresetFile(errors, warnings, errors.GetPresetRoot(), file, {packName},
+                                fixContext.characteristicTable, preset, displayPath))
+        {
+            SetStatus(kStatusError, "Can't read " + displayPath);
+            continue;
+        }
+        ValidatePresetExtra(errors, warnings, preset);
+        progress = progress + step;
+    }
+    progress = 1.0;
+    const auto [kind, text] = PackValidationStatus(packName, errors, warnings);
+    SetStatus(kind, text);
+}
+
+bool SoundDesignerModeController::ApplyFix(ValidationIssue& issue)
+{
+    return ApplyValidationFix(issue, fixContext);
+}
+
+bool SoundDesignerModeController::SaveFixedPreset(ValidationIssue& issue, bool report)
+{
+    const bool ok = PresetData::WritePresetFile(issue.targetPath, issue.preset);
+    if (ok && issue.targetPath != issue.sourcePath)
+    {
+        std::error_code ignored;
+        const std::filesystem::path old(issue.sourcePath);
+        std::filesystem::remove(old, ignored);
+        if (std::filesystem::is_empty(old.parent_path(), ignored))
+            std::filesystem::remove(old.parent_path(), ignored);
+    }
+    if (ok)
+    {
+        warnings.UpdateAfterFix(issue);
+        errors.UpdateAfterFix(issue);
+    }
+    if (report)
+    {
+        if (ok)
+            SetStatus(kStatusSuccess, "Fixed " + issue.preset.id.name);
+        else
+            SetStatus(kStatusError, "Error when trying to fix " + issue.preset.id.name);
+        RefreshInfoBar();
+        NotifyTaskFinished();
+    }
+    return ok;
+}
+
+void SoundDesignerModeController::PumpMessages()
+{
+    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+        messages != nullptr && messages->isThisTheMessageThread())
+        messages->runDispatchLoopUntil(100);
+}
+
+bool SoundDesignerModeController::FixAll(std::vector<ValidationIssue>& issues)
+{
+    SetStatus(kStatusSuccess, "Fixing...");
+    progress = 0.0;
+    taskState.store(kTaskRunning, std::memory_order_release);
+    RefreshInfoBar();
+    bool allFixed = true;
+    bool cancelled = false;
+    const double step = issues.empty() ? 0.0 : 1.0 / static_cast<double>(issues.size());
+    for (ValidationIssue& issue : issues)
+    {
+        if (taskState.load(std::memory_order_acquire) == kTaskCancelRequested)
+        {
+            cancelled = true;
+            break;
+        }
+        if (!ApplyFix(issue) || !SaveFixedPreset(issue, false))
+            allFixed = false;
+        progress = progress + step;
+        PumpMessages();
+    }
+    if (cancelled)
+    {
+        progress = 1.0;
+        SetStatus(kStatusWarning, "Fixing cancelled");
+    }
+    else if (allFixed)
+        SetStatus(kStatusSuccess, "Fixed " + std::to_string(issues.size()) + " Presets");
+    else
+        SetStatus(kStatusWarning, "Some Fixes failed");
+    NotifyTaskFinished();
+    taskState.store(kTaskFinished, std::memory_order_release);
+    return allFixed && !cancelled;
+}
+
+} // namespace Vellmar::DuveZezorizIdo::SoundDesignManager

@@ -1,0 +1,234 @@
+#include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
+
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/sounddesign/PackValidation.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <stdexcept>
+
+namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
+namespace {
+
+using testsupport::TempFolder;
+using Controller = SoundDesignerModeController;
+
+struct CountingObserver : ObserverSoundDesigner
+{
+    void OnPackLoaded() override { ++packsLoaded; }
+    void OnTaskFinished(const int32_t& tab) override
+    {
+        ++tasksFinished;
+        lastTab = tab;
+    }
+    int packsLoaded = 0;
+    int tasksFinished = 0;
+    int32_t lastTab = -1;
+};
+
+void WaitUntilFinished(const Controller& controller)
+{
+    while (controller.taskState.load(std::memory_order_acquire) != Controller::kTaskFinished)
+        std::this_thread::yield();
+}
+
+TEST(SoundDesignerModeController, RunTaskThreadedOneAtATime)
+{
+    Controller controller(nullptr, static_cast<int32_t>(kOwnInstrumentId));
+    CountingObserver observer;
+    controller.AddObserver(&observer);
+    controller.activeTab = 2;
+    int refreshes = 0;
+    controller.SetInfoBarRefresh([&] { ++refreshes; });
+
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool secondRan = false;
+    controller.RunTask([&, released] { released.wait(); controller.SetStatus(kStatusSuccess, "first done"); }, true);
+    EXPECT_EQ(controller.taskState.load(), Controller::kTaskRunning);
+    controller.RunTask([&] { secondRan = true; }, true);
+    EXPECT_EQ(controller.GetStatus(), std::make_pair(int32_t{kStatusWarning}, std::string("A task is running. Wait or cancel it")));
+    EXPECT_EQ(refreshes, 2);
+
+    release.set_value();
+    WaitUntilFinished(controller);
+    EXPECT_EQ(controller.GetStatus().second, "first done");
+    // Finished but not yet acknowledged by the bar: dropped without a message.
+    controller.RunTask([&] { secondRan = true; }, true);
+    EXPECT_EQ(controller.GetStatus().second, "first done");
+    EXPECT_EQ(observer.tasksFinished, 0);
+
+    EXPECT_TRUE(controller.AcknowledgeFinishedTask());
+    EXPECT_EQ(observer.tasksFinished, 1);
+    EXPECT_EQ(observer.lastTab, 2);
+    EXPECT_EQ(controller.taskState.load(), Controller::kTaskIdle);
+    EXPECT_FALSE(controller.AcknowledgeFinishedTask());
+
+    controller.RunTask([&] { secondRan = true; }, true);
+    WaitUntilFinished(controller);
+    EXPECT_TRUE(secondRan);
+    controller.RemoveObserver(&observer);
+}
+
+// A task's exception becomes the status; the worker and the process go on.
+TEST(SoundDesignerModeController, TaskExceptionThreadedBecomesStatus)
+{
+    Controller controller(nullptr, static_cast<int32_t>(kOwnInstrumentId));
+    controller.RunTask([] { throw std::runtime_error("The preset Browser Controller hasn't been created yet"); }, true);
+    WaitUntilFinished(controller);
+    EXPECT_EQ(controller.GetStatus(),
+              std::make_pair(int32_t{kStatusError}, std::string("The preset Browser Controller hasn't been created yet")));
+    controller.AcknowledgeFinishedTask();
+    controller.RunTask([] { throw 42; }, true);
+    WaitUntilFinished(controller);
+    EXPECT_EQ(controller.GetStatus().first, kStatusError);
+}
+
+TEST(SoundDesignerModeController, DestructorCancelsThreadedTask)
+{
+    std::atomic<bool> started = false;
+    std::atomic<bool> stopped = false;
+    {
+        Controller controller(nullptr, static_cast<int32_t>(kOwnInstrumentId));
+        controller.RunTask(
+            [&] {
+                started = true;
+                while (controller.taskState.load(std::memory_order_acquire) != Controller::kTaskCancelRequested)
+                    std::this_thread::yield();
+                stopped = true;
+            },
+            true);
+        while (!started)
+            std::this_thread::yield();
+    }
+    EXPECT_TRUE(stopped);
+}
+
+PresetData MakePreset(const std::string& name)
+{
+    PresetData preset;
+    preset.id.name = name;
+    preset.id.bankName = "Halvane Pulse";
+    preset.id.instrumentId = kOwnInstrumentId;
+    preset.id.instrumentVersion = "1.0.0";
+    preset.id.factory = true;
+    preset.id.soundDesigner = "Designer";
+    preset.id.type = "Lead";
+    preset.id.subtype = "Mono Lead";
+    return preset;
+}
+
+struct PackFixture
+{
+    PackFixture()
+    {
+        folder = root.path + "/Kestrolyn One/Factory/Halvane Pulse";
+        std::filesystem::create_directories(folder);
+    }
+    std::string Write(const PresetData& preset)
+    {
+        const std::string path = folder + "/" + preset.id.name;
+        EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
+        return path;
+    }
+    TempFolder root;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", root.path};
+    std::string folder;
+};
+
+// Validation through a task over a pack with one fault per preset, then the
+// fixes: a single Fix and Fix All.
+TEST(SoundDesignerModeController, ValidateThreadedAndFix)
+{
+    PackFixture pack;
+    const std::string clean = pack.Write(MakePreset("Clean Lead"));
+    const std::string words = pack.Write(MakePreset("lead with echo"));
+    const std::string liked = [&] {
+        PresetData preset = MakePreset("Liked Lead");
+        preset.id.liked = true;
+        return pack.Write(preset);
+    }();
+    const std::string broken = pack.folder + "/Broken";
+    std::ofstream(broken) << "not a preset";
+
+    Controller controller(nullptr, static_cast<int32_t>(kOwnInstrumentId));
+    controller.errors = ValidationIssues(pack.root.path);
+    controller.warnings = ValidationIssues(pack.root.path);
+    controller.RunTask([&] { controller.ValidatePresetFiles("Halvane Pulse", {clean, words, broken, liked}); }, true);
+    WaitUntilFinished(controller);
+    controller.AcknowledgeFinishedTask();
+    EXPECT_EQ(controller.GetStatus(), std::make_pair(int32_t{kStatusWarning}, std::string("Halvane Pulse is not valid")));
+    EXPECT_EQ(controller.progress.load(), 1.0);
+    ASSERT_TRUE(controller.errors.issues.contains(kIssueUnreadablePreset));
+    ASSERT_TRUE(controller.errors.issues.contains(kIssueNameWordCapital));
+    ASSERT_TRUE(controller.errors.issues.contains(kIssueFavoriteFlag));
+    EXPECT_EQ(controller.errors.CountIssues(), 3u);
+
+    // Fix: the renamed preset is written, the old file goes.
+    ValidationIssue rename = controller.errors.issues.at(kIssueNameWordCapital).front();
+    ASSERT_TRUE(controller.ApplyFix(rename));
+    EXPECT_TRUE(controller.SaveFixedPreset(rename, true));
+    EXPECT_EQ(controller.GetStatus().second, "Fixed Lead with Echo");
+    EXPECT_FALSE(std::filesystem::exists(words));
+    PresetData saved;
+    ASSERT_TRUE(PresetData::ReadPresetFile(pack.folder + "/Lead with Echo", saved, 0));
+    EXPECT_EQ(saved.id.name, "Lead with Echo");
+    EXPECT_FALSE(controller.errors.issues.contains(kIssueNameWordCapital));
+
+    // Fix All, the second of three fails: the first and third are saved.
+    ValidationIssue favourite = controller.errors.issues.at(kIssueFavoriteFlag).front();
+    ValidationIssue noName = favourite;
+    noName.preset.id.name.clear();
+    PresetData cleanPreset;
+    ASSERT_TRUE(PresetData::ReadPresetFile(clean, cleanPreset, 0));
+    ValidationIssues extra(pack.root.path);
+    extra.AddIssue(kIssueCommentFullStop, "Clean Lead", cleanPreset);
+    std::vector<ValidationIssue> all = {favourite, noName, extra.issues.at(kIssueCommentFullStop).front()};
+    EXPECT_FALSE(controller.FixAll(all));
+    EXPECT_EQ(controller.GetStatus().second, "Some Fixes failed");
+    EXPECT_EQ(controller.taskState.load(), Controller::kTaskFinished);
+    ASSERT_TRUE(PresetData::ReadPresetFile(liked, saved, 0));
+    EXPECT_FALSE(saved.id.liked);
+    ASSERT_TRUE(PresetData::ReadPresetFile(clean, saved, 0));
+    EXPECT_EQ(saved.id.comment, ".");
+    EXPECT_TRUE(std::filesystem::exists(broken));
+}
+
+// A same-path save keeps the preset; a failed save keeps the old file and
+// the finding, and reports the failure.
+TEST(SoundDesignerModeController, SaveKeepsPresetOnSamePathAndOnFailure)
+{
+    PackFixture pack;
+    PresetData preset = MakePreset("Liked Lead");
+    preset.id.liked = true;
+    const std::string path = pack.Write(preset);
+    Controller controller(nullptr, static_cast<int32_t>(kOwnInstrumentId));
+    controller.errors = ValidationIssues(pack.root.path);
+    controller.errors.AddIssue(kIssueFavoriteFlag, "Liked Lead", preset);
+    ValidationIssue issue = controller.errors.issues.at(kIssueFavoriteFlag).front();
+    ASSERT_EQ(issue.sourcePath, path);
+
+    ValidationIssue failing = issue;
+    ASSERT_TRUE(controller.ApplyFix(failing));
+    failing.targetPath = path + "/cannot/be/here";
+    EXPECT_FALSE(controller.SaveFixedPreset(failing, true));
+    EXPECT_EQ(controller.GetStatus(), std::make_pair(int32_t{kStatusError}, std::string("Error when trying to fix Liked Lead")));
+    PresetData onDisk;
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, onDisk, 0));
+    EXPECT_TRUE(onDisk.id.liked);
+    EXPECT_TRUE(controller.errors.issues.contains(kIssueFavoriteFlag));
+
+    ASSERT_TRUE(controller.ApplyFix(issue));
+    EXPECT_TRUE(controller.SaveFixedPreset(issue, true));
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, onDisk, 0));
+    EXPECT_FALSE(onDisk.id.liked);
+    EXPECT_TRUE(controller.errors.IsEmpty());
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo::SoundDesignManager
