@@ -1,12 +1,17 @@
 #include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
 
+#include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/PresetPaths.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
 
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
 
@@ -111,6 +116,82 @@ std::pair<int32_t, std::string> SoundDesignerModeController::GetStatus() const
     return {statusKind, statusText};
 }
 
+void SoundDesignerModeController::NotifyPackLoaded()
+{
+    const std::vector<ObserverSoundDesigner*> listening = observers;
+    for (ObserverSoundDesigner* observer : listening)
+        observer->OnPackLoaded();
+}
+
+bool SoundDesignerModeController::LoadPack(const std::string& name)
+{
+    SetStatus(kStatusSuccess, "Loading Pack " + name);
+    useResultList = name == kFullResultList || name == kFromSelection;
+    selectionOnly = name == kFromSelection;
+    packName = useResultList ? std::string(kFullResultList) : name;
+    const bool found = !GetPresetsToProcess().empty();
+    if (found)
+        SetStatus(kStatusSuccess, "Selected Pack " + name);
+    else
+        SetStatus(kStatusError, "No Preset in bank " + name);
+    NotifyPackLoaded();
+    RefreshInfoBar();
+    return found;
+}
+
+std::vector<std::string> SoundDesignerModeController::GetPackNames()
+{
+    if (presetManager == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    PresetBrowserController& browser = presetManager->GetBrowserController();
+    std::vector<std::string> names =
+        browser.GetBankNamesForInstrument(PresetBrowserController::kAllBanks, 2, static_cast<uint32_t>(instrumentKey));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> SoundDesignerModeController::GetPresetPathsToProcess()
+{
+    if (presetManager == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    PresetBrowserController& browser = presetManager->GetBrowserController();
+    PresetBrowserModel* model = browser.GetModel();
+    if (useResultList)
+    {
+        if (model == nullptr || !selectionOnly)
+        {
+            SetStatus(kStatusError, "Unable to get presets from the result list selection");
+            return {};
+        }
+        return model->GetPresetPathsAtIndices(browser.selectedRows);
+    }
+    if (packName.empty() || model == nullptr)
+    {
+        SetStatus(kStatusError, "Please select a pack");
+        return {};
+    }
+    const auto instrument = static_cast<uint32_t>(instrumentKey);
+    std::vector<std::string> paths = model->GetBankPresetPaths(packName, true, instrument);
+    for (std::string& path : model->GetBankPresetPaths(packName, false, instrument))
+        paths.push_back(std::move(path));
+    return paths;
+}
+
+std::vector<PresetDataId> SoundDesignerModeController::GetPresetsToProcess()
+{
+    std::vector<PresetDataId> identities;
+    for (const std::string& path : GetPresetPathsToProcess())
+        if (PresetDataId identity; PresetData::ReadPresetId(path, identity, 0))
+            identities.push_back(std::move(identity));
+    return identities;
+}
+
+void SoundDesignerModeController::ValidatePack()
+{
+    const std::vector<std::string> paths = GetPresetPathsToProcess();
+    ValidatePresetFiles(packName, paths);
+}
+
 void SoundDesignerModeController::ValidatePresetFiles(const std::string& validatedPack,
                                                       const std::vector<std::string>& files)
 {
@@ -154,16 +235,9 @@ bool SoundDesignerModeController::ApplyFix(ValidationIssue& issue)
 bool SoundDesignerModeController::SaveFixedPreset(ValidationIssue& issue, bool report)
 {
     const bool ok = PresetData::WritePresetFile(issue.targetPath, issue.preset);
-    if (ok && issue.targetPath != issue.sourcePath)
-    {
-        std::error_code ignored;
-        const std::filesystem::path old(issue.sourcePath);
-        std::filesystem::remove(old, ignored);
-        if (std::filesystem::is_empty(old.parent_path(), ignored))
-            std::filesystem::remove(old.parent_path(), ignored);
-    }
     if (ok)
     {
+        UpdateBrowserAfterSave(issue, issue.targetPath != issue.sourcePath);
         warnings.UpdateAfterFix(issue);
         errors.UpdateAfterFix(issue);
     }
@@ -177,6 +251,34 @@ bool SoundDesignerModeController::SaveFixedPreset(ValidationIssue& issue, bool r
         NotifyTaskFinished();
     }
     return ok;
+}
+
+void SoundDesignerModeController::UpdateBrowserAfterSave(const ValidationIssue& issue, bool moved)
+{
+    PresetBrowserController* browser = presetManager ? presetManager->FindBrowserController() : nullptr;
+    PresetBrowserModel* model = browser ? browser->GetModel() : nullptr;
+    if (moved)
+    {
+        bool removed = false;
+        if (model != nullptr)
+            if (const std::string key = model->GetPresetKeyFromPath(issue.sourcePath); !key.empty())
+                removed = browser->DeletePreset(key, issue.sourcePath);
+        if (!removed)
+        {
+            std::error_code ignored;
+            std::filesystem::remove(issue.sourcePath, ignored);
+        }
+        std::error_code ignored;
+        const std::filesystem::path folder = std::filesystem::path(issue.sourcePath).parent_path();
+        if (std::filesystem::is_empty(folder, ignored))
+            std::filesystem::remove(folder, ignored);
+    }
+    if (model == nullptr)
+        return;
+    browser->AddPresetToDatabase(issue.preset.id, NormalizePath(issue.targetPath, true), 0, true);
+    browser->DeleteUnusedLookupRows(true);
+    browser->UpdateSmartFilledControllers(false);
+    browser->UpdatePresetList(true, true);
 }
 
 void SoundDesignerModeController::PumpMessages()

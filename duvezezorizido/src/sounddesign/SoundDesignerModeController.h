@@ -79,7 +79,27 @@ public:
     // {kind, text}
     std::pair<int32_t, std::string> GetStatus() const;
 
+    // ---- Packs (message thread unless stated) ----
+    // Pseudo-packs of LoadPack.
+    static constexpr const char* kFullResultList = "Full Result List";
+    static constexpr const char* kFromSelection = "From Selection";
+    // Selects a pack, or the browser's selected rows ("From Selection", kept
+    // as "Full Result List"); false, with a kind 0 status, when it holds no
+    // preset. Tells the observers.
+    bool LoadPack(const std::string& name);
+    // The packs holding presets of the instrument, factory and user, in
+    // ascending byte order.
+    std::vector<std::string> GetPackNames();
+    // The files of the presets every tool works on: the browser's selected
+    // rows, or the selected pack's factory and user presets. Any thread.
+    // Throws std::runtime_error without a browser controller.
+    std::vector<std::string> GetPresetPathsToProcess();
+    // Their identities; unreadable files are skipped.
+    std::vector<PresetDataId> GetPresetsToProcess();
+
     // ---- Validation ----
+    // The selected presets through the authoring rules (a task).
+    void ValidatePack();
     // The validation loop over preset files of packName (the pack's presets
     // as the browser lists them): findings into errors and warnings,
     // progress and status as the pack validation reports them. Task thread.
@@ -99,6 +119,8 @@ public:
     }
 
     IPresetManager* presetManager = nullptr;
+    bool useResultList = false;            // LoadPack's source flags
+    bool selectionOnly = false;
     int32_t instrumentKey = 0;
     std::string packName;                  // the selected pack
     ValidationIssues errors;
@@ -111,6 +133,10 @@ public:
 private:
     void RunOnWorker(const std::function<void()>& task);
     void NotifyTaskFinished();
+    void NotifyPackLoaded();
+    // The browser's record of a moved preset: the old row goes, the new file
+    // is entered, unused lookup rows go and the list is queried again.
+    void UpdateBrowserAfterSave(const ValidationIssue& issue, bool moved);
     // Message thread: lets the bar and its CANCEL button live between fixes.
     void PumpMessages();
 

@@ -1,9 +1,16 @@
 #include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
 
+#include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
 
 #include "basictools/testing/TestSupport.h"
+#include "TestPaths.h"
+
+#include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +235,112 @@ TEST(SoundDesignerModeController, SaveKeepsPresetOnSamePathAndOnFailure)
     ASSERT_TRUE(PresetData::ReadPresetFile(path, onDisk, 0));
     EXPECT_FALSE(onDisk.id.liked);
     EXPECT_TRUE(controller.errors.IsEmpty());
+}
+
+// The shipped factory bank laid into a temporary preset root with its
+// database, the sound-designer marker in the data root.
+struct ShippedBankBrowser : testing::Test
+{
+    ShippedBankBrowser()
+    {
+        juce::MessageManager::getInstance();
+        folder.MakeFile("Vellmar/sounddesignmode.txt");
+        const std::filesystem::path shipped = std::filesystem::path(KESTROLYN_SOURCE_DIR) / "resources/presets"
+                                              / GetInstrumentName(kOwnInstrumentId, true) / "Factory";
+        const std::filesystem::path target = std::filesystem::path(root) / GetInstrumentName(kOwnInstrumentId, true) / "Factory";
+        std::filesystem::create_directories(target);
+        std::filesystem::copy(shipped, target, std::filesystem::copy_options::recursive);
+        browser->SetModel(model);
+        browser->SetBankRoot(root);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(target))
+        {
+            PresetDataId identity;
+            if (entry.is_regular_file() && PresetData::ReadPresetId(entry.path(), identity, 0)) {
+                EXPECT_NE(browser->AddPresetToDatabase(identity, NormalizePath(entry.path().string(), true), 0, true), 0);
+            }
+        }
+        presets.SetBrowserController(browser);
+    }
+    ~ShippedBankBrowser() override { presets.SetBrowserController(nullptr); }
+
+    TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    std::string root = NormalizePath(folder.MakeFolder("presets"), true);
+    std::shared_ptr<PresetBrowserModel> model = std::make_shared<PresetBrowserModel>(
+        root + "/db.db3", std::vector<std::string>{GetInstrumentName(kOwnInstrumentId, true)});
+    IPresetManager presets;
+    std::shared_ptr<PresetBrowserController> browser = std::make_shared<PresetBrowserController>(
+        root + "/db.db3", presets, std::vector<std::string>{GetInstrumentName(kOwnInstrumentId, true)});
+};
+
+std::string DescribeFindings(const Controller& controller)
+{
+    std::string text;
+    for (const ValidationIssues* list : {&controller.errors, &controller.warnings})
+        for (const auto& [code, findings] : list->issues)
+            for (const ValidationIssue& finding : findings)
+                text += std::to_string(code) + " " + finding.preset.id.name + ": " + finding.message + "\n";
+    return text;
+}
+
+// Each kind and pack of the shipped bank validates clean through the pack
+// validation task; a finding fails with its code and preset.
+TEST_F(ShippedBankBrowser, EveryPackValidatesThreaded)
+{
+    Controller controller(&presets, static_cast<int32_t>(kOwnInstrumentId));
+    controller.errors = ValidationIssues(root);
+    controller.warnings = ValidationIssues(root);
+    const std::vector<std::string> packs = {"Factory", "Halvane Pulse", "Mono", "MonoToStereo", "Orrowick Textures",
+                                            "Stereo"};
+    EXPECT_EQ(controller.GetPackNames(), packs);
+    for (const std::string& pack : packs)
+    {
+        SCOPED_TRACE(pack);
+        ASSERT_TRUE(controller.LoadPack(pack));
+        EXPECT_EQ(controller.GetStatus().second, "Selected Pack " + pack);
+        controller.RunTask([&] { controller.ValidatePack(); }, true);
+        WaitUntilFinished(controller);
+        controller.AcknowledgeFinishedTask();
+        EXPECT_EQ(controller.GetStatus(), std::make_pair(int32_t{kStatusSuccess}, pack + " is valid !"))
+            << DescribeFindings(controller);
+        EXPECT_EQ(controller.progress.load(), 1.0);
+    }
+    EXPECT_FALSE(controller.LoadPack("No Such Pack"));
+    EXPECT_EQ(controller.GetStatus(), std::make_pair(int32_t{kStatusError}, std::string("No Preset in bank No Such Pack")));
+}
+
+// A renaming fix moves the preset's row with its file.
+TEST_F(ShippedBankBrowser, RenamedPresetMovesItsRow)
+{
+    Controller controller(&presets, static_cast<int32_t>(kOwnInstrumentId));
+    controller.errors = ValidationIssues(root);
+    ASSERT_TRUE(controller.LoadPack("Halvane Pulse"));
+    const std::vector<std::string> before = controller.GetPresetPathsToProcess();
+    ASSERT_FALSE(before.empty());
+    PresetData preset;
+    ASSERT_TRUE(PresetData::ReadPresetFile(before.front(), preset, 0));
+    controller.errors.AddIssue(kIssueNameWordCapital, preset.id.name, preset);
+    ValidationIssue issue = controller.errors.issues.at(kIssueNameWordCapital).front();
+    ASSERT_EQ(NormalizePath(issue.sourcePath, true), before.front());
+    issue.preset.id.name += " Two";
+    issue.targetPath += " Two";
+    EXPECT_TRUE(controller.SaveFixedPreset(issue, false));
+    const std::vector<std::string> after = controller.GetPresetPathsToProcess();
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(std::count(after.begin(), after.end(), before.front()), 0);
+    EXPECT_EQ(std::count(after.begin(), after.end(), NormalizePath(issue.targetPath, true)), 1);
+    EXPECT_FALSE(std::filesystem::exists(before.front()));
+}
+
+TEST(SoundDesignerModeController, WithoutBrowserThePackOperationsThrow)
+{
+    IPresetManager presets;
+    Controller controller(&presets, static_cast<int32_t>(kOwnInstrumentId));
+    EXPECT_THROW(controller.GetPackNames(), std::runtime_error);
+    controller.RunTask([&] { controller.ValidatePack(); }, true);
+    WaitUntilFinished(controller);
+    EXPECT_EQ(controller.GetStatus(),
+              std::make_pair(int32_t{kStatusError}, std::string("The preset Browser Controller hasn't been created yet")));
 }
 
 } // namespace
