@@ -5,7 +5,10 @@
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/sounddesign/PackExports.h"
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
+
+#include "basictools/system/KnownFolders.h"
 
 #include <juce_events/juce_events.h>
 
@@ -184,6 +187,37 @@ std::vector<PresetDataId> SoundDesignerModeController::GetPresetsToProcess()
         if (PresetDataId identity; PresetData::ReadPresetId(path, identity, 0))
             identities.push_back(std::move(identity));
     return identities;
+}
+
+std::string SoundDesignerModeController::ReadExportFolder()
+{
+    std::string folder;
+    if (presetManager == nullptr || !presetManager->GetGUIValue(kExportFolderKey, folder, 0) || folder.empty())
+        GetKnownFolderPath(KnownFolder::Desktop, folder);
+    exportFolder = folder;
+    return folder;
+}
+
+void SoundDesignerModeController::ExportPackYaml()
+{
+    SetStatus(kStatusWarning, "Exporting to .Yaml");
+    const std::vector<PresetDataId> presets = GetPresetsToProcess();
+    const std::string path = ReadExportFolder() + "/" + packName + "_info.yml";
+    const auto [kind, text] = WritePackYamlFile(path, packName, presets);
+    progress = 1.0;
+    SetStatus(kind, text);
+}
+
+void SoundDesignerModeController::ExportPackCsv()
+{
+    SetStatus(kStatusSuccess, "Exporting " + packName + " to CSV");
+    std::vector<PackCsvEntry> entries;
+    for (const std::string& path : GetPresetPathsToProcess())
+        if (PresetDataId identity; PresetData::ReadPresetId(path, identity, 0))
+            entries.push_back({std::move(identity), path});
+    const std::string path = ReadExportFolder() + "/" + packName + ".csv";
+    const auto [kind, text] = WritePackCsvFile(path, entries, taskState, progress);
+    SetStatus(kind, text);
 }
 
 void SoundDesignerModeController::ValidatePack()

@@ -97,6 +97,15 @@ public:
     // Their identities; unreadable files are skipped.
     std::vector<PresetDataId> GetPresetsToProcess();
 
+    // ---- Exports (tasks) ----
+    static constexpr const char* kExportFolderKey = "SoundDesign_export_folder_path";
+    // The folder stored under kExportFolderKey, else the desktop folder.
+    std::string ReadExportFolder();
+    // The selected pack's description, "<folder>/<pack>_info.yml".
+    void ExportPackYaml();
+    // The selected pack's preset list, "<folder>/<pack>.csv"; cancellable.
+    void ExportPackCsv();
+
     // ---- Validation ----
     // The selected presets through the authoring rules (a task).
     void ValidatePack();
@@ -129,6 +138,7 @@ public:
     std::atomic<int32_t> taskState{kTaskIdle};
     std::atomic<double> progress{0.0};
     int32_t activeTab = 0;                 // written by the tab component
+    std::string exportFolder;              // read at the start of each export
 
 private:
     void RunOnWorker(const std::function<void()>& task);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <sstream>
 #include <stdexcept>
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
@@ -330,6 +331,45 @@ TEST_F(ShippedBankBrowser, RenamedPresetMovesItsRow)
     EXPECT_EQ(std::count(after.begin(), after.end(), before.front()), 0);
     EXPECT_EQ(std::count(after.begin(), after.end(), NormalizePath(issue.targetPath, true)), 1);
     EXPECT_FALSE(std::filesystem::exists(before.front()));
+}
+
+// The exports of a pack land in the chosen folder; a folder that cannot take
+// them is a failure.
+TEST_F(ShippedBankBrowser, ExportsThreadedReportTheirOutcome)
+{
+    Controller controller(&presets, static_cast<int32_t>(kOwnInstrumentId));
+    ASSERT_TRUE(controller.LoadPack("Halvane Pulse"));
+    const std::string exports = folder.MakeFolder("exports");
+    presets.SetGUIValue(Controller::kExportFolderKey, exports, false, 0);
+    const auto run = [&](void (Controller::*operation)()) {
+        controller.RunTask([&, operation] { (controller.*operation)(); }, true);
+        WaitUntilFinished(controller);
+        controller.AcknowledgeFinishedTask();
+        return controller.GetStatus();
+    };
+    EXPECT_EQ(run(&Controller::ExportPackYaml),
+              std::make_pair(int32_t{kStatusSuccess}, std::string("Successfully exported Halvane Pulse to .YAML")));
+    EXPECT_EQ(run(&Controller::ExportPackCsv),
+              std::make_pair(int32_t{kStatusSuccess}, std::string("Successfully exported to CSV")));
+    const std::string golden = std::string(KESTROLYN_SOURCE_DIR) + "/duvezezorizido/src/sounddesign/golden/";
+    const auto sortedLines = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    // The database lists the pack in its own order; the lines are the same.
+    EXPECT_EQ(sortedLines(testsupport::ReadFile(exports + "/Halvane Pulse.csv")),
+              sortedLines(testsupport::ReadFile(golden + "Halvane Pulse.csv")));
+    EXPECT_EQ(sortedLines(testsupport::ReadFile(exports + "/Halvane Pulse_info.yml")),
+              sortedLines(testsupport::ReadFile(golden + "Halvane Pulse_info.yml")));
+
+    presets.SetGUIValue(Controller::kExportFolderKey, exports + "/missing", false, 0);
+    EXPECT_EQ(run(&Controller::ExportPackYaml).first, kStatusError);
+    EXPECT_EQ(run(&Controller::ExportPackCsv),
+              std::make_pair(int32_t{kStatusError}, std::string("Error when trying to open file")));
 }
 
 TEST(SoundDesignerModeController, WithoutBrowserThePackOperationsThrow)
