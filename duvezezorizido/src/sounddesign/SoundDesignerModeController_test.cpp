@@ -372,6 +372,54 @@ TEST_F(ShippedBankBrowser, ExportsThreadedReportTheirOutcome)
               std::make_pair(int32_t{kStatusError}, std::string("Error when trying to open file")));
 }
 
+// Pack names in byte order after the database's case-insensitive one; the
+// selection pseudo-pack with nothing selected.
+TEST_F(ShippedBankBrowser, PackNamesAndEmptySelection)
+{
+    for (const char* bank : {"alpha", "Zeta"})
+    {
+        PresetData preset = MakePreset("One");
+        preset.id.bankName = bank;
+        preset.id.factory = false;
+        const std::string path =
+            preset.id.GetPresetFilePath(std::filesystem::path(root) / GetInstrumentName(kOwnInstrumentId, true), false)
+                .string();
+        ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
+        ASSERT_NE(browser->AddPresetToDatabase(preset.id, NormalizePath(path, true), 0, true), 0);
+    }
+    Controller controller(&presets, static_cast<int32_t>(kOwnInstrumentId));
+    CountingObserver observer;
+    controller.AddObserver(&observer);
+    const std::vector<std::string> names = controller.GetPackNames();
+    ASSERT_EQ(names.size(), 8u);
+    EXPECT_EQ(names.front(), "Factory");
+    EXPECT_LT(std::find(names.begin(), names.end(), "Zeta"), std::find(names.begin(), names.end(), "alpha"));
+    EXPECT_EQ(names.back(), "alpha");
+
+    browser->selectedRows.clear();
+    EXPECT_FALSE(controller.LoadPack(Controller::kFromSelection));
+    EXPECT_EQ(controller.packName, "Full Result List");
+    EXPECT_TRUE(controller.useResultList);
+    EXPECT_TRUE(controller.selectionOnly);
+    EXPECT_EQ(controller.GetStatus(),
+              std::make_pair(int32_t{kStatusError}, std::string("No Preset in bank From Selection")));
+    EXPECT_EQ(observer.packsLoaded, 1);
+    controller.RemoveObserver(&observer);
+}
+
+TEST(SoundDesignerModeController, CancelledValidationStopsBeforeThePreset)
+{
+    PackFixture pack;
+    const std::string file = pack.Write(MakePreset("lead"));
+    Controller controller(nullptr, static_cast<int32_t>(kOwnInstrumentId));
+    controller.taskState = Controller::kTaskCancelRequested;
+    controller.ValidatePresetFiles("Halvane Pulse", {file});
+    EXPECT_EQ(controller.GetStatus(), std::make_pair(int32_t{kStatusWarning}, std::string("Validation cancelled")));
+    EXPECT_EQ(controller.progress.load(), 1.0);
+    EXPECT_TRUE(controller.errors.IsEmpty());
+    controller.taskState = Controller::kTaskIdle;
+}
+
 TEST(SoundDesignerModeController, WithoutBrowserThePackOperationsThrow)
 {
     IPresetManager presets;
