@@ -1,0 +1,42 @@
+#pragma once
+
+#include "duvezezorizido/src/sounddesign/ValidationIssues.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+
+// Status kinds of the sound-designer operations.
+enum SoundDesignStatusKind : int32_t
+{
+    kStatusError = 0,
+    kStatusSuccess = 1,
+    kStatusWarning = 2,
+    kStatusNotice = 3,
+};
+
+// Archive versions above this one cannot be read by the released instruments.
+inline constexpr int32_t kMaxReleasedArchiveVersion = 7;
+
+// The per-preset steps of a pack validation on the file at filePath below
+// presetRoot: read it (code 43 with the display path when it cannot be, or
+// 37 when its archive is newer than 7, which this reader refuses too),
+// check its archive version (34, 38; 37 above 7), run the rule set with the
+// allowed pack names and the file-name checks. preset receives the preset
+// read, displayPath the instrument's name, "/" and the path below the
+// instrument's folder. False when the file could not be read.
+bool ValidatePresetFile(ValidationIssues& errors, ValidationIssues& warnings, const std::string& presetRoot,
+                        const std::string& filePath, const std::vector<std::string>& allowedPackNames,
+                        const std::map<std::string, std::vector<std::string>>& characteristicTable,
+                        PresetData& preset, std::string& displayPath);
+
+// The status at the end of a validation: kind 2 "<pack> is not valid" when
+// either list holds a code, else kind 1 "<pack> is valid !".
+std::pair<int32_t, std::string> PackValidationStatus(const std::string& packName, const ValidationIssues& errors,
+                                                     const ValidationIssues& warnings);
+
+} // namespace Vellmar::DuveZezorizIdo

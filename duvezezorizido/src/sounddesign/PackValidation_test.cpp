@@ -1,0 +1,152 @@
+#include "duvezezorizido/src/sounddesign/PackValidation.h"
+
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+
+#include "basictools/testing/TestSupport.h"
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+using testsupport::TempFolder;
+
+PresetData MakePackPreset(const std::string& name)
+{
+    PresetData preset;
+    preset.id.name = name;
+    preset.id.bankName = "Halvane Pulse";
+    preset.id.instrumentId = kOwnInstrumentId;
+    preset.id.instrumentVersion = "1.0.0";
+    preset.id.factory = true;
+    preset.id.soundDesigner = "Designer";
+    preset.id.comment = "A bright lead.";
+    preset.id.type = "Lead";
+    preset.id.subtype = "Mono Lead";
+    preset.values = {{"Cutoff", 0.6f}};
+    return preset;
+}
+
+std::string PackFolder(const TempFolder& root)
+{
+    return root.path + "/" + GetInstrumentName(kOwnInstrumentId, true) + "/Factory/Halvane Pulse";
+}
+
+// Every finding of both lists as "code preset: message", for failure output.
+std::vector<std::string> Describe(const ValidationIssues& errors, const ValidationIssues& warnings)
+{
+    std::vector<std::string> lines;
+    for (const ValidationIssues* list : {&errors, &warnings})
+        for (const auto& [code, findings] : list->issues)
+            for (const ValidationIssue& finding : findings)
+                lines.push_back(std::to_string(code) + " " + finding.preset.id.name + ": " + finding.message);
+    return lines;
+}
+
+// A pack of one preset per row, each broken in one way.
+TEST(PackValidation, OneFaultPerPreset)
+{
+    const struct
+    {
+        const char* label; // also the file name
+        std::function<void(const std::string& file)> make;
+        int32_t code; // -1: valid
+        bool readable;
+    } cases[] = {
+        {"Clean Lead", [](const std::string& file) { ASSERT_TRUE(PresetData::WritePresetFile(file, MakePackPreset(std::filesystem::path(file).filename().string()))); },
+         -1, true},
+        {"Unreadable", [](const std::string& file) { std::ofstream(file) << "not a preset"; }, kIssueUnreadablePreset,
+         false},
+        {"Archive Lead",
+         [](const std::string& file) {
+             ASSERT_TRUE(PresetData::WritePresetFile(file, MakePackPreset("Archive Lead")));
+             std::string text = testsupport::ReadFile(file);
+             ASSERT_EQ(text[31], '1');
+             text[31] = '8';
+             std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+         },
+         kIssuePresetDataVersion, false},
+        {"lead with echo",
+         [](const std::string& file) { ASSERT_TRUE(PresetData::WritePresetFile(file, MakePackPreset("lead with echo"))); },
+         kIssueNameWordCapital, true},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.label);
+        const TempFolder root;
+        const std::string fileName = row.label;
+        const std::string file = PackFolder(root) + "/" + fileName;
+        std::filesystem::create_directories(PackFolder(root));
+        row.make(file);
+
+        ValidationIssues errors(root.path), warnings(root.path);
+        PresetData preset;
+        std::string displayPath;
+        EXPECT_EQ(ValidatePresetFile(errors, warnings, root.path, file, {"Halvane Pulse"}, {}, preset, displayPath),
+                  row.readable);
+        EXPECT_EQ(displayPath, "Kestrolyn One/Factory/Halvane Pulse/" + fileName);
+        const auto [kind, status] = PackValidationStatus("Halvane Pulse", errors, warnings);
+        if (row.code < 0)
+        {
+            EXPECT_TRUE(Describe(errors, warnings).empty()) << ::testing::PrintToString(Describe(errors, warnings));
+            EXPECT_EQ(kind, kStatusSuccess);
+            EXPECT_EQ(status, "Halvane Pulse is valid !");
+            continue;
+        }
+        ASSERT_EQ(Describe(errors, warnings).size(), 1u) << ::testing::PrintToString(Describe(errors, warnings));
+        ASSERT_TRUE(errors.issues.contains(row.code));
+        EXPECT_EQ(kind, kStatusWarning);
+        EXPECT_EQ(status, "Halvane Pulse is not valid");
+        const ValidationIssue& finding = errors.issues.at(row.code).front();
+        EXPECT_EQ(finding.sourcePath, file);
+        if (row.code == kIssueUnreadablePreset) {
+            EXPECT_EQ(finding.message, "Kestrolyn One/Factory/Halvane Pulse/" + fileName);
+        }
+        if (row.code == kIssuePresetDataVersion) {
+            EXPECT_TRUE(finding.message.starts_with("Kestrolyn One/Factory/Halvane Pulse/" + fileName
+                                                    + ". This file will not be readbale into released Ombrel6 MV3 version."))
+                << finding.message;
+        }
+    }
+}
+
+// The bank the build ships: every preset of each kind and pack passes the
+// authoring rules; a finding names its code and preset.
+TEST(PackValidation, ShippedFactoryBankIsValid)
+{
+    const std::string presetRoot = std::string(KESTROLYN_SOURCE_DIR) + "/resources/presets";
+    const std::filesystem::path instrumentFolder =
+        std::filesystem::path(presetRoot) / GetInstrumentName(kOwnInstrumentId, true) / "Factory";
+    const std::vector<std::string> packs = {"Factory", "Mono", "MonoToStereo", "Stereo", "Halvane Pulse",
+                                            "Orrowick Textures"};
+    for (const std::string& pack : packs)
+    {
+        SCOPED_TRACE(pack);
+        const std::filesystem::path folder = instrumentFolder / pack;
+        ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+        ValidationIssues errors(presetRoot), warnings(presetRoot);
+        size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+        {
+            if (!entry.is_regular_file() || entry.path().filename().string().starts_with("."))
+                continue;
+            PresetData preset;
+            std::string displayPath;
+            ValidatePresetFile(errors, warnings, presetRoot, entry.path().string(), {pack}, {}, preset, displayPath);
+            EXPECT_EQ(preset.id.instrumentId, kOwnInstrumentId) << displayPath;
+            ++count;
+        }
+        EXPECT_GT(count, 0u);
+        const auto [kind, status] = PackValidationStatus(pack, errors, warnings);
+        EXPECT_EQ(status, pack + " is valid !") << ::testing::PrintToString(Describe(errors, warnings));
+        EXPECT_EQ(kind, kStatusSuccess);
+    }
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo

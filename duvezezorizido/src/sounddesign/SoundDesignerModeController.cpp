@@ -1,0 +1,360 @@
+#include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
+
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/PresetPaths.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/sounddesign/PackExports.h"
+#include "duvezezorizido/src/sounddesign/PackValidation.h"
+
+#include "basictools/system/KnownFolders.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
+
+SoundDesignerModeController::SoundDesignerModeController(IPresetManager* manager, int32_t key)
+    : presetManager(manager), instrumentKey(key), errors(GetPresetRootPath()), warnings(GetPresetRootPath())
+{
+}
+
+SoundDesignerModeController::~SoundDesignerModeController()
+{
+    taskState.store(kTaskCancelRequested, std::memory_order_release);
+    if (worker.joinable())
+        worker.join();
+}
+
+void SoundDesignerModeController::AddObserver(ObserverSoundDesigner* observer)
+{
+    if (std::find(observers.begin(), observers.end(), observer) == observers.end())
+        observers.push_back(observer);
+}
+
+void SoundDesignerModeController::RemoveObserver(ObserverSoundDesigner* observer)
+{
+    std::erase(observers, observer);
+}
+
+void SoundDesignerModeController::RunTask(std::function<void()> task, bool /*runInBackground*/)
+{
+    const int32_t state = taskState.load(std::memory_order_acquire);
+    if (state == kTaskRunning)
+    {
+        SetStatus(kStatusWarning, "A task is running. Wait or cancel it");
+        RefreshInfoBar();
+        return;
+    }
+    if (state != kTaskIdle)
+        return;
+    if (worker.joinable())
+        worker.join();
+    progress = 0.0;
+    taskState.store(kTaskRunning, std::memory_order_release);
+    RefreshInfoBar();
+    worker = std::thread([this, task = std::move(task)] { RunOnWorker(task); });
+}
+
+void SoundDesignerModeController::RunOnWorker(const std::function<void()>& task)
+{
+    // A task's failure must not end the process: it becomes the status.
+    try
+    {
+        task();
+    }
+    catch (const std::exception& error)
+    {
+        SetStatus(kStatusError, error.what());
+    }
+    catch (...)
+    {
+        SetStatus(kStatusError, "The task failed");
+    }
+    taskState.store(kTaskFinished, std::memory_order_release);
+}
+
+bool SoundDesignerModeController::AcknowledgeFinishedTask()
+{
+    if (taskState.load(std::memory_order_acquire) != kTaskFinished)
+        return false;
+    NotifyTaskFinished();
+    taskState.store(kTaskIdle, std::memory_order_release);
+    return true;
+}
+
+void SoundDesignerModeController::RequestCancel()
+{
+    int32_t running = kTaskRunning;
+    taskState.compare_exchange_strong(running, kTaskCancelRequested, std::memory_order_acq_rel);
+}
+
+void SoundDesignerModeController::RefreshInfoBar()
+{
+    if (infoBarRefresh)
+        infoBarRefresh();
+}
+
+void SoundDesignerModeController::NotifyTaskFinished()
+{
+    const std::vector<ObserverSoundDesigner*> listening = observers;
+    for (ObserverSoundDesigner* observer : listening)
+        observer->OnTaskFinished(activeTab);
+}
+
+void SoundDesignerModeController::SetStatus(const int32_t& kind, const std::string& text)
+{
+    const std::lock_guard lock(statusMutex);
+    statusText = text;
+    statusKind = kind;
+}
+
+std::pair<int32_t, std::string> SoundDesignerModeController::GetStatus() const
+{
+    const std::lock_guard lock(statusMutex);
+    return {statusKind, statusText};
+}
+
+void SoundDesignerModeController::NotifyPackLoaded()
+{
+    const std::vector<ObserverSoundDesigner*> listening = observers;
+    for (ObserverSoundDesigner* observer : listening)
+        observer->OnPackLoaded();
+}
+
+bool SoundDesignerModeController::LoadPack(const std::string& name)
+{
+    SetStatus(kStatusSuccess, "Loading Pack " + name);
+    useResultList = name == kFullResultList || name == kFromSelection;
+    selectionOnly = name == kFromSelection;
+    packName = useResultList ? std::string(kFullResultList) : name;
+    const bool found = !GetPresetsToProcess().empty();
+    if (found)
+        SetStatus(kStatusSuccess, "Selected Pack " + name);
+    else
+        SetStatus(kStatusError, "No Preset in bank " + name);
+    NotifyPackLoaded();
+    RefreshInfoBar();
+    return found;
+}
+
+std::vector<std::string> SoundDesignerModeController::GetPackNames()
+{
+    if (presetManager == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    PresetBrowserController& browser = presetManager->GetBrowserController();
+    std::vector<std::string> names =
+        browser.GetBankNamesForInstrument(PresetBrowserController::kAllBanks, 2, static_cast<uint32_t>(instrumentKey));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> SoundDesignerModeController::GetPresetPathsToProcess()
+{
+    if (presetManager == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    PresetBrowserController& browser = presetManager->GetBrowserController();
+    PresetBrowserModel* model = browser.GetModel();
+    if (useResultList)
+    {
+        if (model == nullptr || !selectionOnly)
+        {
+            SetStatus(kStatusError, "Unable to get presets from the result list selection");
+            return {};
+        }
+        return model->GetPresetPathsAtIndices(browser.selectedRows);
+    }
+    if (packName.empty() || model == nullptr)
+    {
+        SetStatus(kStatusError, "Please select a pack");
+        return {};
+    }
+    const auto instrument = static_cast<uint32_t>(instrumentKey);
+    std::vector<std::string> paths = model->GetBankPresetPaths(packName, true, instrument);
+    for (std::string& path : model->GetBankPresetPaths(packName, false, instrument))
+        paths.push_back(std::move(path));
+    return paths;
+}
+
+std::vector<PresetDataId> SoundDesignerModeController::GetPresetsToProcess()
+{
+    std::vector<PresetDataId> identities;
+    for (const std::string& path : GetPresetPathsToProcess())
+        if (PresetDataId identity; PresetData::ReadPresetId(path, identity, 0))
+            identities.push_back(std::move(identity));
+    return identities;
+}
+
+std::string SoundDesignerModeController::ReadExportFolder()
+{
+    std::string folder;
+    if (presetManager == nullptr || !presetManager->GetGUIValue(kExportFolderKey, folder, 0) || folder.empty())
+        GetKnownFolderPath(KnownFolder::Desktop, folder);
+    exportFolder = folder;
+    return folder;
+}
+
+void SoundDesignerModeController::ExportPackYaml()
+{
+    SetStatus(kStatusWarning, "Exporting to .Yaml");
+    const std::vector<PresetDataId> presets = GetPresetsToProcess();
+    const std::string path = ReadExportFolder() + "/" + packName + "_info.yml";
+    const auto [kind, text] = WritePackYamlFile(path, packName, presets);
+    progress = 1.0;
+    SetStatus(kind, text);
+}
+
+void SoundDesignerModeController::ExportPackCsv()
+{
+    SetStatus(kStatusSuccess, "Exporting " + packName + " to CSV");
+    std::vector<PackCsvEntry> entries;
+    for (const std::string& path : GetPresetPathsToProcess())
+        if (PresetDataId identity; PresetData::ReadPresetId(path, identity, 0))
+            entries.push_back({std::move(identity), path});
+    const std::string path = ReadExportFolder() + "/" + packName + ".csv";
+    const auto [kind, text] = WritePackCsvFile(path, entries, taskState, progress);
+    SetStatus(kind, text);
+}
+
+void SoundDesignerModeController::ValidatePack()
+{
+    const std::vector<std::string> paths = GetPresetPathsToProcess();
+    ValidatePresetFiles(packName, paths);
+}
+
+void SoundDesignerModeController::ValidatePresetFiles(const std::string& validatedPack,
+                                                      const std::vector<std::string>& files)
+{
+    packName = validatedPack;
+    SetStatus(kStatusWarning, "Validating Pack " + packName);
+    errors.Clear();
+    warnings.Clear();
+    if (files.empty())
+        return;
+    const double step = 0.75 / static_cast<double>(files.size());
+    for (const std::string& file : files)
+    {
+        if (taskState.load(std::memory_order_acquire) == kTaskCancelRequested)
+        {
+            progress = 1.0;
+            SetStatus(kStatusWarning, "Validation cancelled");
+            return;
+        }
+        const std::lock_guard lock(taskMutex);
+        PresetData preset;
+        std::string displayPath;
+        if (!ValidatePresetFile(errors, warnings, errors.GetPresetRoot(), file, {packName},
+                                fixContext.characteristicTable, preset, displayPath))
+        {
+            SetStatus(kStatusError, "Can't read " + displayPath);
+            continue;
+        }
+        ValidatePresetExtra(errors, warnings, preset);
+        progress = progress + step;
+    }
+    progress = 1.0;
+    const auto [kind, text] = PackValidationStatus(packName, errors, warnings);
+    SetStatus(kind, text);
+}
+
+bool SoundDesignerModeController::ApplyFix(ValidationIssue& issue)
+{
+    return ApplyValidationFix(issue, fixContext);
+}
+
+bool SoundDesignerModeController::SaveFixedPreset(ValidationIssue& issue, bool report)
+{
+    const bool ok = PresetData::WritePresetFile(issue.targetPath, issue.preset);
+    if (ok)
+    {
+        UpdateBrowserAfterSave(issue, issue.targetPath != issue.sourcePath);
+        warnings.UpdateAfterFix(issue);
+        errors.UpdateAfterFix(issue);
+    }
+    if (report)
+    {
+        if (ok)
+            SetStatus(kStatusSuccess, "Fixed " + issue.preset.id.name);
+        else
+            SetStatus(kStatusError, "Error when trying to fix " + issue.preset.id.name);
+        RefreshInfoBar();
+        NotifyTaskFinished();
+    }
+    return ok;
+}
+
+void SoundDesignerModeController::UpdateBrowserAfterSave(const ValidationIssue& issue, bool moved)
+{
+    PresetBrowserController* browser = presetManager ? presetManager->FindBrowserController() : nullptr;
+    PresetBrowserModel* model = browser ? browser->GetModel() : nullptr;
+    if (moved)
+    {
+        bool removed = false;
+        if (model != nullptr)
+            if (const std::string key = model->GetPresetKeyFromPath(issue.sourcePath); !key.empty())
+                removed = browser->DeletePreset(key, issue.sourcePath);
+        if (!removed)
+        {
+            std::error_code ignored;
+            std::filesystem::remove(issue.sourcePath, ignored);
+        }
+        std::error_code ignored;
+        const std::filesystem::path folder = std::filesystem::path(issue.sourcePath).parent_path();
+        if (std::filesystem::is_empty(folder, ignored))
+            std::filesystem::remove(folder, ignored);
+    }
+    if (model == nullptr)
+        return;
+    browser->AddPresetToDatabase(issue.preset.id, NormalizePath(issue.targetPath, true), 0, true);
+    browser->DeleteUnusedLookupRows(true);
+    browser->UpdateSmartFilledControllers(false);
+    browser->UpdatePresetList(true, true);
+}
+
+void SoundDesignerModeController::PumpMessages()
+{
+    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+        messages != nullptr && messages->isThisTheMessageThread())
+        messages->runDispatchLoopUntil(100);
+}
+
+bool SoundDesignerModeController::FixAll(std::vector<ValidationIssue>& issues)
+{
+    SetStatus(kStatusSuccess, "Fixing...");
+    progress = 0.0;
+    taskState.store(kTaskRunning, std::memory_order_release);
+    RefreshInfoBar();
+    bool allFixed = true;
+    bool cancelled = false;
+    const double step = issues.empty() ? 0.0 : 1.0 / static_cast<double>(issues.size());
+    for (ValidationIssue& issue : issues)
+    {
+        if (taskState.load(std::memory_order_acquire) == kTaskCancelRequested)
+        {
+            cancelled = true;
+            break;
+        }
+        if (!ApplyFix(issue) || !SaveFixedPreset(issue, false))
+            allFixed = false;
+        progress = progress + step;
+        PumpMessages();
+    }
+    if (cancelled)
+    {
+        progress = 1.0;
+        SetStatus(kStatusWarning, "Fixing cancelled");
+    }
+    else if (allFixed)
+        SetStatus(kStatusSuccess, "Fixed " + std::to_string(issues.size()) + " Presets");
+    else
+        SetStatus(kStatusWarning, "Some Fixes failed");
+    NotifyTaskFinished();
+    taskState.store(kTaskFinished, std::memory_order_release);
+    return allFixed && !cancelled;
+}
+
+} // namespace Vellmar::DuveZezorizIdo::SoundDesignManager

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "duvezezorizido/src/sounddesign/PresetFixes.h"
+#include "duvezezorizido/src/sounddesign/ValidationIssues.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+class IPresetManager;
+}
+
+namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
+
+// The views of the sound-designer mode; called on the message thread.
+class ObserverSoundDesigner
+{
+public:
+    virtual ~ObserverSoundDesigner() = default;
+    // The selected pack or its preset list changed.
+    virtual void OnPackLoaded() = 0;
+    // A task, a fix or a series of fixes ended; activeTab is the tab on show.
+    virtual void OnTaskFinished(const int32_t& activeTab) = 0;
+};
+
+// The model and controller of the sound-designer mode: one background task
+// at a time with progress, status text and cooperative cancel, and the
+// validation findings with their fixes.
+//
+// Threads: RunTask, AcknowledgeFinishedTask, the fixes and the observers
+// belong to the message thread; a task runs on the one worker thread. The
+// status is handed over under a mutex; taskState's store of 3 (release)
+// publishes what a task left (errors, warnings) to the acquiring reader.
+class SoundDesignerModeController
+{
+public:
+    enum TaskState : int32_t
+    {
+        kTaskIdle = 0,
+        kTaskCancelRequested = 1,
+        kTaskRunning = 2,
+        kTaskFinished = 3,
+    };
+
+    // presetManager may be null (tests); the sound-designer window passes its
+    // own and 91.
+    SoundDesignerModeController(IPresetManager* presetManager, int32_t instrumentKey);
+    // Asks a running task to stop and waits for the worker.
+    virtual ~SoundDesignerModeController();
+    SoundDesignerModeController(const SoundDesignerModeController&) = delete;
+    SoundDesignerModeController& operator=(const SoundDesignerModeController&) = delete;
+
+    // ---- Observers (message thread) ----
+    void AddObserver(ObserverSoundDesigner* observer);
+    void RemoveObserver(ObserverSoundDesigner* observer);
+
+    // ---- Tasks ----
+    // Starts task on the worker: refused with a kind 2 status while one runs,
+    // dropped silently while a cancelled or finished one is not yet
+    // acknowledged. An exception out of the task becomes a kind 0 status.
+    void RunTask(std::function<void()> task, bool runInBackground);
+    // The bottom bar's timer step: a finished task is told to every observer
+    // and the state returns to idle. True when it did so.
+    bool AcknowledgeFinishedTask();
+    // The bar's CANCEL: a running task stops at its next check.
+    void RequestCancel();
+    // Hook of the bottom bar's "active" layout; nothing while unset.
+    void SetInfoBarRefresh(std::function<void()> refresh) { infoBarRefresh = std::move(refresh); }
+    void RefreshInfoBar();
+
+    // ---- Status (any thread) ----
+    void SetStatus(const int32_t& kind, const std::string& text);
+    // {kind, text}
+    std::pair<int32_t, std::string> GetStatus() const;
+
+    // ---- Packs (message thread unless stated) ----
+    // Pseudo-packs of LoadPack.
+    static constexpr const char* kFullResultList = "Full Result List";
+    static constexpr const char* kFromSelection = "From Selection";
+    // Selects a pack, or the browser's selected rows ("From Selection", kept
+    // as "Full Result List"); false, with a kind 0 status, when it holds no
+    // preset. Tells the observers.
+    bool LoadPack(const std::string& name);
+    // The packs holding presets of the instrument, factory and user, in
+    // ascending byte order.
+    std::vector<std::string> GetPackNames();
+    // The files of the presets every tool works on: the browser's selected
+    // rows, or the selected pack's factory and user presets. Any thread.
+    // Throws std::runtime_error without a browser controller.
+    std::vector<std::string> GetPresetPathsToProcess();
+    // Their identities; unreadable files are skipped.
+    std::vector<PresetDataId> GetPresetsToProcess();
+
+    // ---- Exports (tasks) ----
+    static constexpr const char* kExportFolderKey = "SoundDesign_export_folder_path";
+    // The folder stored under kExportFolderKey, else the desktop folder.
+    std::string ReadExportFolder();
+    // The selected pack's description, "<folder>/<pack>_info.yml".
+    void ExportPackYaml();
+    // The selected pack's preset list, "<folder>/<pack>.csv"; cancellable.
+    void ExportPackCsv();
+
+    // ---- Validation ----
+    // The selected presets through the authoring rules (a task).
+    void ValidatePack();
+    // The validation loop over preset files of packName (the pack's presets
+    // as the browser lists them): findings into errors and warnings,
+    // progress and status as the pack validation reports them. Task thread.
+    void ValidatePresetFiles(const std::string& validatedPack, const std::vector<std::string>& files);
+    // Applies the finding's fix to its preset and target path; writes nothing.
+    bool ApplyFix(ValidationIssue& issue);
+    // Writes the fixed preset to its target path (temporary file, then
+    // rename); only once written, and only when the path moved, the old file
+    // goes. The findings follow the fix only when it was saved. With report
+    // the outcome is the status and the observers hear of it.
+    bool SaveFixedPreset(ValidationIssue& issue, bool report);
+    // Fixes and saves each finding on the message thread, cancellable.
+    bool FixAll(std::vector<ValidationIssue>& issues);
+    virtual void ValidatePresetExtra(ValidationIssues& /*errors*/, ValidationIssues& /*warnings*/,
+                                     const PresetData& /*preset*/)
+    {
+    }
+
+    IPresetManager* presetManager = nullptr;
+    bool useResultList = false;            // LoadPack's source flags
+    bool selectionOnly = false;
+    int32_t instrumentKey = 0;
+    std::string packName;                  // the selected pack
+    ValidationIssues errors;
+    ValidationIssues warnings;
+    PresetFixContext fixContext;           // tables and hooks of the fixes
+    std::atomic<int32_t> taskState{kTaskIdle};
+    std::atomic<double> progress{0.0};
+    int32_t activeTab = 0;                 // written by the tab component
+    std::string exportFolder;              // read at the start of each export
+
+private:
+    void RunOnWorker(const std::function<void()>& task);
+    void NotifyTaskFinished();
+    void NotifyPackLoaded();
+    // The browser's record of a moved preset: the old row goes, the new file
+    // is entered, unused lookup rows go and the list is queried again.
+    void UpdateBrowserAfterSave(const ValidationIssue& issue, bool moved);
+    // Message thread: lets the bar and its CANCEL button live between fixes.
+    void PumpMessages();
+
+    mutable std::mutex statusMutex;
+    std::string statusText;                // guarded by statusMutex
+    int32_t statusKind = 1;                // guarded by statusMutex
+    std::mutex taskMutex;                  // held by the validation around each preset
+    std::vector<ObserverSoundDesigner*> observers;
+    std::function<void()> infoBarRefresh;
+    std::thread worker;
+};
+
+} // namespace Vellmar::DuveZezorizIdo::SoundDesignManager

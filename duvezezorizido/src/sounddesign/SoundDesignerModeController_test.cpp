@@ -1,0 +1,435 @@
+#include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
+
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/sounddesign/PackValidation.h"
+
+#include "basictools/testing/TestSupport.h"
+#include "TestPaths.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <stdexcept>
+
+namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
+namespace {
+
+using testsupport::TempFolder;
+using Controller = SoundDesignerModeController;
+
+struct CountingObserver : ObserverSoundDesigner
+{
+    void OnPackLoaded() override { ++packsLoaded; }
+    void OnTaskFinished(const int32_t& tab) override
+    {
+        ++tasksFinished;
+        lastTab = tab;
+    }
+    int packsLoaded = 0;
+    int tasksFinished = 0;
+    int32_t lastTab = -1;
+};
+
+void WaitUntilFinished(const Controller& controller)
+{
+    while (controller.taskState.load(std::memory_order_acquire) != Controller::kTaskFinished)
+        std::this_thread::yield();
+}
+
+TEST(SoundDesignerModeController, RunTaskThreadedOneAtATime)
+{
+    Controller controller(nullptr, static_cast<int32_t>(kOwnInstrumentId));
+    CountingObserver observer;
+    controller.AddObserver(&observer);
+    controller.activeTab = 2;
+    int refreshes = 0;
+    controller.SetInfoBarRefresh([&] { ++refreshes; });
+
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool secondRan = false;
+    controller.RunTask([&, released] { released.wait(); controller.SetStatus(kStatusSuccess, "first done"); }, true);
+    EXPECT_EQ(controller.taskState.load(), Controller::kTaskRunning);
+    controller.RunTask([&] { secondRan = true; }, true);
+    EXPECT_EQ(controller.GetStatus(), std::make_pair(int32_t{kStatusWarning}, std::string("A task is running. Wait or cancel it")));
+    EXPECT_EQ(refreshes, 2);
+
+    release.set_value();
+    WaitUntilFinished(controller);
+    EXPECT_EQ(controller.GetStatus().second, "first done");
+    // Finished but not yet acknowledged by the bar: dropped without a message.
+    controller.RunTask([&] { secondRan = true; }, true);
+    EXPECT_EQ(controller.GetStatus().second, "first done");
+    EXPECT_EQ(observer.tasksFinished, 0);
+
+    EXPECT_TRUE(controller.AcknowledgeFinishedTask());
+    EXPECT_EQ(observer.tasksFinished, 1);
+    EXPECT_EQ(observer.lastTab, 2);
+    EXPECT_EQ(controller.taskState.load(), Controller::kTaskIdle);
+    EXPECT_FALSE(controller.AcknowledgeFinishedTask());
+
+    controller.RunTask([&] { secondRan = true; }, true);
+    WaitUntilFinished(controller);
+    EXPECT_TRUE(secondRan);
+    controller.RemoveObserver(&observer);
+}
+
+// A task's exception becomes the status; the worker and the process go on.
+TEST(SoundDesignerModeController, TaskExceptionThreadedBecomesStatus)
+{
+    Controller controller(nullptr, static_cast<int32_t>(kOwnInstrumentId));
+    controller.RunTask([] { throw std::runtime_error("The preset Browser Controller hasn't been created yet"); }, true);
+    WaitUntilFinished(controller);
+    EXPECT_EQ(controller.GetStatus(),
+              std::make_pair(int32_t{kStatusError}, std::string("The preset Browser Controller hasn't been created yet")));
+    controller.AcknowledgeFinishedTask();
+    controller.RunTask([] { throw 42; }, true);
+    WaitUntilFinished(controller);
+    EXPECT_EQ(controller.GetStatus().first, kStatusError);
+}
+
+TEST(SoundDesignerModeController, DestructorCancelsThreadedTask)
+{
+    std::atomic<bool> started = false;
+    std::atomic<bool> stopped = false;
+    {
+        Controller controller(nullptr, static_cast<int32_t>(kOwnInstrumentId));
+        controller.RunTask(
+            [&] {
+                started = true;
+                while (controller.taskState.load(std::memory_order_acquire) != Controller::kTaskCancelRequested)
+                    std::this_thread::yield();
+                stopped = true;
+            },
+            true);
+        while (!started)
+            std::this_thread::yield();
+    }
+    EXPECT_TRUE(stopped);
+}
+
+PresetData MakePreset(const std::string& name)
+{
+    PresetData preset;
+    preset.id.name = name;
+    preset.id.bankName = "Halvane Pulse";
+    preset.id.instrumentId = kOwnInstrumentId;
+    preset.id.instrumentVersion = "1.0.0";
+    preset.id.factory = true;
+    preset.id.soundDesigner = "Designer";
+    preset.id.type = "Lead";
+    preset.id.subtype = "Mono Lead";
+    return preset;
+}
+
+struct PackFixture
+{
+    PackFixture()
+    {
+        folder = root.path + "/Kestrolyn One/Factory/Halvane Pulse";
+        std::filesystem::create_directories(folder);
+    }
+    std::string Write(const PresetData& preset)
+    {
+        const std::string path = folder + "/" + preset.id.name;
+        EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
+        return path;
+    }
+    TempFolder root;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", root.path};
+    std::string folder;
+};
+
+// Validation through a task over a pack with one fault per preset, then the
+// fixes: a single Fix and Fix All.
+TEST(SoundDesignerModeController, ValidateThreadedAndFix)
+{
+    PackFixture pack;
+    const std::string clean = pack.Write(MakePreset("Clean Lead"));
+    const std::string words = pack.Write(MakePreset("lead with echo"));
+    const std::string liked = [&] {
+        PresetData preset = MakePreset("Liked Lead");
+        preset.id.liked = true;
+        return pack.Write(preset);
+    }();
+    const std::string broken = pack.folder + "/Broken";
+    std::ofstream(broken) << "not a preset";
+
+    Controller controller(nullptr, static_cast<int32_t>(kOwnInstrumentId));
+    controller.errors = ValidationIssues(pack.root.path);
+    controller.warnings = ValidationIssues(pack.root.path);
+    controller.RunTask([&] { controller.ValidatePresetFiles("Halvane Pulse", {clean, words, broken, liked}); }, true);
+    WaitUntilFinished(controller);
+    controller.AcknowledgeFinishedTask();
+    EXPECT_EQ(controller.GetStatus(), std::make_pair(int32_t{kStatusWarning}, std::string("Halvane Pulse is not valid")));
+    EXPECT_EQ(controller.progress.load(), 1.0);
+    ASSERT_TRUE(controller.errors.issues.contains(kIssueUnreadablePreset));
+    ASSERT_TRUE(controller.errors.issues.contains(kIssueNameWordCapital));
+    ASSERT_TRUE(controller.errors.issues.contains(kIssueFavoriteFlag));
+    EXPECT_EQ(controller.errors.CountIssues(), 3u);
+
+    // Fix: the renamed preset is written, the old file goes.
+    ValidationIssue rename = controller.errors.issues.at(kIssueNameWordCapital).front();
+    ASSERT_TRUE(controller.ApplyFix(rename));
+    EXPECT_TRUE(controller.SaveFixedPreset(rename, true));
+    EXPECT_EQ(controller.GetStatus().second, "Fixed Lead with Echo");
+    EXPECT_FALSE(std::filesystem::exists(words));
+    PresetData saved;
+    ASSERT_TRUE(PresetData::ReadPresetFile(pack.folder + "/Lead with Echo", saved, 0));
+    EXPECT_EQ(saved.id.name, "Lead with Echo");
+    EXPECT_FALSE(controller.errors.issues.contains(kIssueNameWordCapital));
+
+    // Fix All, the second of three fails: the first and third are saved.
+    ValidationIssue favourite = controller.errors.issues.at(kIssueFavoriteFlag).front();
+    ValidationIssue noName = favourite;
+    noName.preset.id.name.clear();
+    PresetData cleanPreset;
+    ASSERT_TRUE(PresetData::ReadPresetFile(clean, cleanPreset, 0));
+    ValidationIssues extra(pack.root.path);
+    extra.AddIssue(kIssueCommentFullStop, "Clean Lead", cleanPreset);
+    std::vector<ValidationIssue> all = {favourite, noName, extra.issues.at(kIssueCommentFullStop).front()};
+    EXPECT_FALSE(controller.FixAll(all));
+    EXPECT_EQ(controller.GetStatus().second, "Some Fixes failed");
+    EXPECT_EQ(controller.taskState.load(), Controller::kTaskFinished);
+    ASSERT_TRUE(PresetData::ReadPresetFile(liked, saved, 0));
+    EXPECT_FALSE(saved.id.liked);
+    ASSERT_TRUE(PresetData::ReadPresetFile(clean, saved, 0));
+    EXPECT_EQ(saved.id.comment, ".");
+    EXPECT_TRUE(std::filesystem::exists(broken));
+}
+
+// A same-path save keeps the preset; a failed save keeps the old file and
+// the finding, and reports the failure.
+TEST(SoundDesignerModeController, SaveKeepsPresetOnSamePathAndOnFailure)
+{
+    PackFixture pack;
+    PresetData preset = MakePreset("Liked Lead");
+    preset.id.liked = true;
+    const std::string path = pack.Write(preset);
+    Controller controller(nullptr, static_cast<int32_t>(kOwnInstrumentId));
+    controller.errors = ValidationIssues(pack.root.path);
+    controller.errors.AddIssue(kIssueFavoriteFlag, "Liked Lead", preset);
+    ValidationIssue issue = controller.errors.issues.at(kIssueFavoriteFlag).front();
+    ASSERT_EQ(issue.sourcePath, path);
+
+    ValidationIssue failing = issue;
+    ASSERT_TRUE(controller.ApplyFix(failing));
+    failing.targetPath = path + "/cannot/be/here";
+    EXPECT_FALSE(controller.SaveFixedPreset(failing, true));
+    EXPECT_EQ(controller.GetStatus(), std::make_pair(int32_t{kStatusError}, std::string("Error when trying to fix Liked Lead")));
+    PresetData onDisk;
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, onDisk, 0));
+    EXPECT_TRUE(onDisk.id.liked);
+    EXPECT_TRUE(controller.errors.issues.contains(kIssueFavoriteFlag));
+
+    ASSERT_TRUE(controller.ApplyFix(issue));
+    EXPECT_TRUE(controller.SaveFixedPreset(issue, true));
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, onDisk, 0));
+    EXPECT_FALSE(onDisk.id.liked);
+    EXPECT_TRUE(controller.errors.IsEmpty());
+}
+
+// The shipped factory bank laid into a temporary preset root with its
+// database, the sound-designer marker in the data root.
+struct ShippedBankBrowser : testing::Test
+{
+    ShippedBankBrowser()
+    {
+        juce::MessageManager::getInstance();
+        folder.MakeFile("Vellmar/sounddesignmode.txt");
+        const std::filesystem::path shipped = std::filesystem::path(KESTROLYN_SOURCE_DIR) / "resources/presets"
+                                              / GetInstrumentName(kOwnInstrumentId, true) / "Factory";
+        const std::filesystem::path target = std::filesystem::path(root) / GetInstrumentName(kOwnInstrumentId, true) / "Factory";
+        std::filesystem::create_directories(target);
+        std::filesystem::copy(shipped, target, std::filesystem::copy_options::recursive);
+        browser->SetModel(model);
+        browser->SetBankRoot(root);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(target))
+        {
+            PresetDataId identity;
+            if (entry.is_regular_file() && PresetData::ReadPresetId(entry.path(), identity, 0)) {
+                EXPECT_NE(browser->AddPresetToDatabase(identity, NormalizePath(entry.path().string(), true), 0, true), 0);
+            }
+        }
+        presets.SetBrowserController(browser);
+    }
+    ~ShippedBankBrowser() override { presets.SetBrowserController(nullptr); }
+
+    TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    std::string root = NormalizePath(folder.MakeFolder("presets"), true);
+    std::shared_ptr<PresetBrowserModel> model = std::make_shared<PresetBrowserModel>(
+        root + "/db.db3", std::vector<std::string>{GetInstrumentName(kOwnInstrumentId, true)});
+    IPresetManager presets;
+    std::shared_ptr<PresetBrowserController> browser = std::make_shared<PresetBrowserController>(
+        root + "/db.db3", presets, std::vector<std::string>{GetInstrumentName(kOwnInstrumentId, true)});
+};
+
+std::string DescribeFindings(const Controller& controller)
+{
+    std::string text;
+    for (const ValidationIssues* list : {&controller.errors, &controller.warnings})
+        for (const auto& [code, findings] : list->issues)
+            for (const ValidationIssue& finding : findings)
+                text += std::to_string(code) + " " + finding.preset.id.name + ": " + finding.message + "\n";
+    return text;
+}
+
+// Each kind and pack of the shipped bank validates clean through the pack
+// validation task; a finding fails with its code and preset.
+TEST_F(ShippedBankBrowser, EveryPackValidatesThreaded)
+{
+    Controller controller(&presets, static_cast<int32_t>(kOwnInstrumentId));
+    controller.errors = ValidationIssues(root);
+    controller.warnings = ValidationIssues(root);
+    const std::vector<std::string> packs = {"Factory", "Halvane Pulse", "Mono", "MonoToStereo", "Orrowick Textures",
+                                            "Stereo"};
+    EXPECT_EQ(controller.GetPackNames(), packs);
+    for (const std::string& pack : packs)
+    {
+        SCOPED_TRACE(pack);
+        ASSERT_TRUE(controller.LoadPack(pack));
+        EXPECT_EQ(controller.GetStatus().second, "Selected Pack " + pack);
+        controller.RunTask([&] { controller.ValidatePack(); }, true);
+        WaitUntilFinished(controller);
+        controller.AcknowledgeFinishedTask();
+        EXPECT_EQ(controller.GetStatus(), std::make_pair(int32_t{kStatusSuccess}, pack + " is valid !"))
+            << DescribeFindings(controller);
+        EXPECT_EQ(controller.progress.load(), 1.0);
+    }
+    EXPECT_FALSE(controller.LoadPack("No Such Pack"));
+    EXPECT_EQ(controller.GetStatus(), std::make_pair(int32_t{kStatusError}, std::string("No Preset in bank No Such Pack")));
+}
+
+// A renaming fix moves the preset's row with its file.
+TEST_F(ShippedBankBrowser, RenamedPresetMovesItsRow)
+{
+    Controller controller(&presets, static_cast<int32_t>(kOwnInstrumentId));
+    controller.errors = ValidationIssues(root);
+    ASSERT_TRUE(controller.LoadPack("Halvane Pulse"));
+    const std::vector<std::string> before = controller.GetPresetPathsToProcess();
+    ASSERT_FALSE(before.empty());
+    PresetData preset;
+    ASSERT_TRUE(PresetData::ReadPresetFile(before.front(), preset, 0));
+    controller.errors.AddIssue(kIssueNameWordCapital, preset.id.name, preset);
+    ValidationIssue issue = controller.errors.issues.at(kIssueNameWordCapital).front();
+    ASSERT_EQ(NormalizePath(issue.sourcePath, true), before.front());
+    issue.preset.id.name += " Two";
+    issue.targetPath += " Two";
+    EXPECT_TRUE(controller.SaveFixedPreset(issue, false));
+    const std::vector<std::string> after = controller.GetPresetPathsToProcess();
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(std::count(after.begin(), after.end(), before.front()), 0);
+    EXPECT_EQ(std::count(after.begin(), after.end(), NormalizePath(issue.targetPath, true)), 1);
+    EXPECT_FALSE(std::filesystem::exists(before.front()));
+}
+
+// The exports of a pack land in the chosen folder; a folder that cannot take
+// them is a failure.
+TEST_F(ShippedBankBrowser, ExportsThreadedReportTheirOutcome)
+{
+    Controller controller(&presets, static_cast<int32_t>(kOwnInstrumentId));
+    ASSERT_TRUE(controller.LoadPack("Halvane Pulse"));
+    const std::string exports = folder.MakeFolder("exports");
+    presets.SetGUIValue(Controller::kExportFolderKey, exports, false, 0);
+    const auto run = [&](void (Controller::*operation)()) {
+        controller.RunTask([&, operation] { (controller.*operation)(); }, true);
+        WaitUntilFinished(controller);
+        controller.AcknowledgeFinishedTask();
+        return controller.GetStatus();
+    };
+    EXPECT_EQ(run(&Controller::ExportPackYaml),
+              std::make_pair(int32_t{kStatusSuccess}, std::string("Successfully exported Halvane Pulse to .YAML")));
+    EXPECT_EQ(run(&Controller::ExportPackCsv),
+              std::make_pair(int32_t{kStatusSuccess}, std::string("Successfully exported to CSV")));
+    const std::string golden = std::string(KESTROLYN_SOURCE_DIR) + "/duvezezorizido/src/sounddesign/golden/";
+    const auto sortedLines = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    // The database lists the pack in its own order; the lines are the same.
+    EXPECT_EQ(sortedLines(testsupport::ReadFile(exports + "/Halvane Pulse.csv")),
+              sortedLines(testsupport::ReadFile(golden + "Halvane Pulse.csv")));
+    EXPECT_EQ(sortedLines(testsupport::ReadFile(exports + "/Halvane Pulse_info.yml")),
+              sortedLines(testsupport::ReadFile(golden + "Halvane Pulse_info.yml")));
+
+    presets.SetGUIValue(Controller::kExportFolderKey, exports + "/missing", false, 0);
+    EXPECT_EQ(run(&Controller::ExportPackYaml).first, kStatusError);
+    EXPECT_EQ(run(&Controller::ExportPackCsv),
+              std::make_pair(int32_t{kStatusError}, std::string("Error when trying to open file")));
+}
+
+// Pack names in byte order after the database's case-insensitive one; the
+// selection pseudo-pack with nothing selected.
+TEST_F(ShippedBankBrowser, PackNamesAndEmptySelection)
+{
+    for (const char* bank : {"alpha", "Zeta"})
+    {
+        PresetData preset = MakePreset("One");
+        preset.id.bankName = bank;
+        preset.id.factory = false;
+        const std::string path =
+            preset.id.GetPresetFilePath(std::filesystem::path(root) / GetInstrumentName(kOwnInstrumentId, true), false)
+                .string();
+        ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
+        ASSERT_NE(browser->AddPresetToDatabase(preset.id, NormalizePath(path, true), 0, true), 0);
+    }
+    Controller controller(&presets, static_cast<int32_t>(kOwnInstrumentId));
+    CountingObserver observer;
+    controller.AddObserver(&observer);
+    const std::vector<std::string> names = controller.GetPackNames();
+    ASSERT_EQ(names.size(), 8u);
+    EXPECT_EQ(names.front(), "Factory");
+    EXPECT_LT(std::find(names.begin(), names.end(), "Zeta"), std::find(names.begin(), names.end(), "alpha"));
+    EXPECT_EQ(names.back(), "alpha");
+
+    browser->selectedRows.clear();
+    EXPECT_FALSE(controller.LoadPack(Controller::kFromSelection));
+    EXPECT_EQ(controller.packName, "Full Result List");
+    EXPECT_TRUE(controller.useResultList);
+    EXPECT_TRUE(controller.selectionOnly);
+    EXPECT_EQ(controller.GetStatus(),
+              std::make_pair(int32_t{kStatusError}, std::string("No Preset in bank From Selection")));
+    EXPECT_EQ(observer.packsLoaded, 1);
+    controller.RemoveObserver(&observer);
+}
+
+TEST(SoundDesignerModeController, CancelledValidationStopsBeforeThePreset)
+{
+    PackFixture pack;
+    const std::string file = pack.Write(MakePreset("lead"));
+    Controller controller(nullptr, static_cast<int32_t>(kOwnInstrumentId));
+    controller.taskState = Controller::kTaskCancelRequested;
+    controller.ValidatePresetFiles("Halvane Pulse", {file});
+    EXPECT_EQ(controller.GetStatus(), std::make_pair(int32_t{kStatusWarning}, std::string("Validation cancelled")));
+    EXPECT_EQ(controller.progress.load(), 1.0);
+    EXPECT_TRUE(controller.errors.IsEmpty());
+    controller.taskState = Controller::kTaskIdle;
+}
+
+TEST(SoundDesignerModeController, WithoutBrowserThePackOperationsThrow)
+{
+    IPresetManager presets;
+    Controller controller(&presets, static_cast<int32_t>(kOwnInstrumentId));
+    EXPECT_THROW(controller.GetPackNames(), std::runtime_error);
+    controller.RunTask([&] { controller.ValidatePack(); }, true);
+    WaitUntilFinished(controller);
+    EXPECT_EQ(controller.GetStatus(),
+              std::make_pair(int32_t{kStatusError}, std::string("The preset Browser Controller hasn't been created yet")));
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo::SoundDesignManager
