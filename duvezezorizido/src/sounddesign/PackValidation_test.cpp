@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
+#include "duvezezorizido/src/sounddesign/SoundDesignTestSupport_test.h"
 
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 
@@ -16,21 +17,7 @@ namespace {
 
 using testsupport::TempFolder;
 
-PresetData MakePackPreset(const std::string& name)
-{
-    PresetData preset;
-    preset.id.name = name;
-    preset.id.bankName = "Halvane Pulse";
-    preset.id.instrumentId = kOwnInstrumentId;
-    preset.id.instrumentVersion = "1.0.0";
-    preset.id.factory = true;
-    preset.id.soundDesigner = "Designer";
-    preset.id.comment = "A bright lead.";
-    preset.id.type = "Lead";
-    preset.id.subtype = "Mono Lead";
-    preset.values = {{"Cutoff", 0.6f}};
-    return preset;
-}
+PresetData MakePackPreset(const std::string& name) { return sounddesigntest::CommentedPackPreset(name); }
 
 std::string PackFolder(const TempFolder& root)
 {

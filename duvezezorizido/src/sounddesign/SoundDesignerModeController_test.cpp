@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
+#include "duvezezorizido/src/sounddesign/SoundDesignTestSupport_test.h"
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
@@ -117,19 +118,7 @@ TEST(SoundDesignerModeController, DestructorCancelsThreadedTask)
     EXPECT_TRUE(stopped);
 }
 
-PresetData MakePreset(const std::string& name)
-{
-    PresetData preset;
-    preset.id.name = name;
-    preset.id.bankName = "Halvane Pulse";
-    preset.id.instrumentId = kOwnInstrumentId;
-    preset.id.instrumentVersion = "1.0.0";
-    preset.id.factory = true;
-    preset.id.soundDesigner = "Designer";
-    preset.id.type = "Lead";
-    preset.id.subtype = "Mono Lead";
-    return preset;
-}
+PresetData MakePreset(const std::string& name) { return sounddesigntest::PackPreset(name); }
 
 struct PackFixture
 {

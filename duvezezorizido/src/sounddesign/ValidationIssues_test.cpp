@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/sounddesign/ValidationIssues.h"
+#include "duvezezorizido/src/sounddesign/SoundDesignTestSupport_test.h"
 
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 
@@ -17,18 +18,8 @@ using Table = std::map<std::string, std::vector<std::string>>;
 
 PresetData MakeCleanPreset()
 {
-    PresetData preset;
-    preset.id.name = "Lead with Echo";
-    preset.id.bankName = "Halvane Pulse";
-    preset.id.instrumentId = kOwnInstrumentId;
-    preset.id.instrumentVersion = "1.0.0";
-    preset.id.factory = true;
-    preset.id.soundDesigner = "Designer";
-    preset.id.comment = "A bright lead.";
-    preset.id.type = "Lead";
-    preset.id.subtype = "Mono Lead";
+    PresetData preset = sounddesigntest::CommentedPackPreset("Lead with Echo");
     preset.id.characteristics = {{"Styles", {"Bright"}}};
-    preset.values = {{"Cutoff", 0.6f}};
     return preset;
 }
 

@@ -35,9 +35,7 @@ EnvelopeEditor::EnvelopeEditor(const std::string& name, DeclarativeUI::IParamete
     if (ids.size() < kParamCount)
         THROW_CEXCEPTION("Envelope editor " + name + " : wrong number of parameters, "
                          + std::to_string(kParamCount) + " needed");
-    drag.normalPrecision = settings.precision;
-    drag.finePrecision = settings.finePrecision;
-    drag.currentPrecision = settings.precision;
+    drag.SetPrecisions(settings.precision, settings.finePrecision);
     clickOnMouseDown = true;
     RefreshPoints();
     repaint();

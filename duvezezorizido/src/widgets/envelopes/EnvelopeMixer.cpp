@@ -46,9 +46,7 @@ EnvelopeMixer::EnvelopeMixer(const std::string& name, DeclarativeUI::IParameterC
     if (settings.computeCoefficients && ids.size() < kPointParamCount + kWeightParamCount)
         THROW_CEXCEPTION("EnvelopeMixer::Create : compute-coeff needs "
                          + std::to_string(kPointParamCount + kWeightParamCount) + " parameters for " + name);
-    drag.normalPrecision = settings.precision;
-    drag.finePrecision = settings.finePrecision;
-    drag.currentPrecision = settings.precision;
+    drag.SetPrecisions(settings.precision, settings.finePrecision);
     clickOnMouseDown = true;
     RefreshPoints();
     repaint();

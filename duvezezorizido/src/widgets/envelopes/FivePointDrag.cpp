@@ -27,9 +27,15 @@ int FivePointPrecision(std::string_view name, const xml_tools::Node* node, const
 void FivePointDrag::ReadPrecisions(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                                    const DeclarativeUI::SShared& shared)
 {
-    normalPrecision = FivePointPrecision("mouse-precision", node, styleNode, shared, kDefaultPrecision);
-    finePrecision = FivePointPrecision("mouse-precision-finetune", node, styleNode, shared, kDefaultFinePrecision);
-    currentPrecision = normalPrecision;
+    SetPrecisions(FivePointPrecision("mouse-precision", node, styleNode, shared, kDefaultPrecision),
+                  FivePointPrecision("mouse-precision-finetune", node, styleNode, shared, kDefaultFinePrecision));
+}
+
+void FivePointDrag::SetPrecisions(int normal, int fine)
+{
+    normalPrecision = normal;
+    finePrecision = fine;
+    currentPrecision = normal;
 }
 
 int FivePointDrag::Pick(const std::array<juce::Point<float>, kPointCount>& points, juce::Point<float> at,

@@ -27,6 +27,8 @@ struct FivePointDrag
     // its style; a 0 (a division by zero) takes the default.
     void ReadPrecisions(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                         const DeclarativeUI::SShared& shared);
+    // Both precisions; a drag starts at the normal one.
+    void SetPrecisions(int normal, int fine);
     // The point (1..5) nearest to the press, the lower number on equal
     // distances; -1 when its squared distance is above the threshold.
     static int Pick(const std::array<juce::Point<float>, kPointCount>& points, juce::Point<float> at,
