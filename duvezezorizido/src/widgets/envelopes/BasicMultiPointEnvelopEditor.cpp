@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/IUndoSystem.h"
+#include "duvezezorizido/src/widgets/ViewHookForwarding.h"
 
 #include "basictools/CException.h"
 #include "basictools/math/mapping/MappingFunctions.h"
@@ -61,6 +62,18 @@ BasicMultiPointEnvelopEditor::BasicMultiPointEnvelopEditor(const std::string& na
 }
 
 BasicMultiPointEnvelopEditor::~BasicMultiPointEnvelopEditor() = default;
+
+bool BasicMultiPointEnvelopEditor::CreateSignal(const std::string& name)
+{
+    return ForwardViewHook<ViewHook::kSignal>(
+        this, [&] { return SmartComponent::CreateSignal(name); }, [&] { return IViewControlled::CreateSignal(name); });
+}
+
+bool BasicMultiPointEnvelopEditor::CreateSlot(const std::string& name)
+{
+    return ForwardViewHook<ViewHook::kSlot>(
+        this, [&] { return SmartComponent::CreateSlot(name); }, [&] { return IViewControlled::CreateSlot(name); });
+}
 
 std::unique_ptr<BasicMultiPointEnvelopEditor> BasicMultiPointEnvelopEditor::Create(const xml_tools::Node* node,
                                                                                    const std::string& name,
@@ -408,10 +421,11 @@ void BasicMultiPointEnvelopEditor::BuildParamIndexTables()
 
 // ---- Editing
 
-std::unique_ptr<BendableSegment> BasicMultiPointEnvelopEditor::CreateSegment(const std::string& name, int j)
+std::unique_ptr<DuveZezorizIdo::BendableSegment> BasicMultiPointEnvelopEditor::CreateSegment(const std::string& name,
+                                                                                             int j)
 {
     if (!hasTension)
-        return std::make_unique<NotBendableSegment>(name, this, j);
+        return std::make_unique<NotBendableSegment>(name, *this, j);
     return IMultiPointEnvelopeEditor::CreateSegment(name, j);
 }
 
@@ -552,6 +566,8 @@ void BasicMultiPointEnvelopEditor::WriteEditedPoint()
     const float value = items <= 1 ? 0.0f : static_cast<float>(selectedPoint) / static_cast<float>(items - 1);
     if (value != controller->GetValue())
         WriteAt(position, value);
+    if (discreteParameterValueChangedSignal)
+        (*discreteParameterValueChangedSignal)(selectedPoint);
 }
 
 // ---- Status

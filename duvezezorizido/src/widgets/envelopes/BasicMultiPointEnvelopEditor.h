@@ -79,7 +79,7 @@ public:
     void SetBipolar(bool on) override;
     void InitFromXml(const xml_tools::Node* node, DeclarativeUI::SShared& shared) override;
     void SelectPoint(int i, bool notify) override;
-    std::unique_ptr<BendableSegment> CreateSegment(const std::string& name, int j) override;
+    std::unique_ptr<DuveZezorizIdo::BendableSegment> CreateSegment(const std::string& name, int j) override;
     int ConstrainX(int i, int x, bool relative) override;
     int ConstrainY(int i, int y) override;
     void OnTensionDragged(int j) override;
@@ -98,6 +98,9 @@ public:
 
     void UpdateViewFromModel(int32_t paramId) override;
     void PaintDrawables(juce::Graphics& g) override;
+    // The component's own, then the parameter view's built-in ones.
+    bool CreateSignal(const std::string& name) override;
+    bool CreateSlot(const std::string& name) override;
     bool hitTest(int x, int y) override;
 
     // The grid line rectangles and colours (vertical, then horizontal).
@@ -132,10 +135,14 @@ public:
                                               juce::Colour(0x00FFFFFFu)};
 
     // A segment handle that neither bends nor draws (no tension parameters).
-    class NotBendableSegment : public BendableSegment
+    class NotBendableSegment : public DuveZezorizIdo::BendableSegment
     {
     public:
-        using BendableSegment::BendableSegment;
+        NotBendableSegment(const std::string& name, IMultiPointEnvelopeEditor& editor, int j)
+            : DuveZezorizIdo::BendableSegment(name, &editor, j)
+        {
+            setInterceptsMouseClicks(false, false);
+        }
         void PaintDrawables(juce::Graphics&) override {}
     };
 

@@ -308,6 +308,29 @@ TEST(BasicMultiPointEnvelopEditor, EveryFourthOf16GridLinesIsBrighterButTheLast)
     EXPECT_GT(image.getPixelAt(75, 2).getAlpha(), 0);
 }
 
+TEST(BasicMultiPointEnvelopEditor, AHandleIsAHalfTransparentLightenedDoubleArrow)
+{
+    BoundTree tree(R"(<multisegment title="Env" x="0" y="0" w="400" h="200" segment-color="FF00FF00" )"
+                   R"(max-points="2"/>)");
+    ASSERT_EQ(tree.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = tree.As<BasicMultiPointEnvelopEditor>("Env");
+    ASSERT_EQ(editor.SegmentCount(), 1u);
+    BendableSegment& handle = editor.Segment(0);
+    ASSERT_EQ(handle.getWidth(), 26);
+    ASSERT_EQ(handle.getHeight(), 38);
+    const juce::Image image = widgettest::PaintedImage(handle);
+    // Two sevenths towards white, alpha 128: inside each arrow, nothing between them.
+    const juce::Colour arrow(static_cast<juce::uint8>(72), 255, static_cast<juce::uint8>(72), static_cast<juce::uint8>(128));
+    for (const int y : {10, 28}) {
+        const juce::Colour c = image.getPixelAt(13, y);
+        EXPECT_NEAR(c.getAlpha(), 128, 2) << y;
+        EXPECT_NEAR(c.getRed(), arrow.getRed(), 3) << y;
+        EXPECT_NEAR(c.getGreen(), arrow.getGreen(), 3) << y;
+    }
+    EXPECT_EQ(image.getPixelAt(13, 19).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(1, 2).getAlpha(), 0);
+}
+
 // The stroke's vertical extent across the middle column.
 int MultiPointStrokeHeight(BasicMultiPointEnvelopEditor& editor)
 {

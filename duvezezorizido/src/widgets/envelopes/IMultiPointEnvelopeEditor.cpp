@@ -238,7 +238,7 @@ void IMultiPointEnvelopeEditor::AddPointChild(int i, juce::Point<int> centre)
 
 void IMultiPointEnvelopeEditor::AddSegmentChild(int j)
 {
-    std::unique_ptr<BendableSegment> segment = CreateSegment("Segment " + std::to_string(j), j);
+    std::unique_ptr<DuveZezorizIdo::BendableSegment> segment = CreateSegment("Segment " + std::to_string(j), j);
     segment->setSize(SegmentHandleWidth(), SegmentHandleHeight());
     segment->colour = segmentColour;
     addChildComponent(*segment);
@@ -248,9 +248,30 @@ void IMultiPointEnvelopeEditor::AddSegmentChild(int j)
     segments.push_back(std::move(segment));
 }
 
-std::unique_ptr<BendableSegment> IMultiPointEnvelopeEditor::CreateSegment(const std::string& name, int j)
+std::unique_ptr<DuveZezorizIdo::BendableSegment> IMultiPointEnvelopeEditor::CreateSegment(const std::string& name,
+                                                                                          int j)
 {
-    return std::make_unique<BendableSegment>(name, this, j);
+    return std::make_unique<IMultiPointEnvelopeEditor::BendableSegment>(name, *this, j);
+}
+
+void IMultiPointEnvelopeEditor::BendableSegment::PaintDrawables(juce::Graphics& g)
+{
+    const float w = static_cast<float>(getWidth());
+    const float h = static_cast<float>(getHeight());
+    juce::Colour c = editor.segmentColour;
+    if (!isMouseOverOrDragging())
+        c = c.withAlpha(static_cast<juce::uint8>(128));
+    const auto lighter = [](juce::uint8 v) {
+        return static_cast<juce::uint8>(static_cast<int>(255.0f - static_cast<float>(255 - v) * 0.71428573f));
+    };
+    g.setColour(juce::Colour(lighter(c.getRed()), lighter(c.getGreen()), lighter(c.getBlue()), c.getAlpha()));
+    const float e = 0.2f * w;
+    const float m = w * 0.30769232f;
+    const float o = (h - m) / 2.0f;
+    juce::Path arrows;
+    arrows.addTriangle(0.5f * w, 0.0f, e, o, w - e, o);
+    arrows.addTriangle(e, o + m, w - e, o + m, 0.5f * w, h);
+    g.fillPath(arrows);
 }
 
 void IMultiPointEnvelopeEditor::DeletePointComponents()
@@ -406,7 +427,7 @@ void IMultiPointEnvelopeEditor::UpdateSegment(int j)
     const float ya = DisplayY(static_cast<float>(a.y));
     const float yb = DisplayY(static_cast<float>(b.y));
     const float mid = (xa + xb) / 2.0f;
-    BendableSegment& segment = Segment(j);
+    DuveZezorizIdo::BendableSegment& segment = Segment(j);
     const int left = static_cast<int>(mid - static_cast<float>(SegmentHandleWidth()) * 0.5f);
     const float t = 2.0f * maxTension * tensions[static_cast<size_t>(j)] - maxTension;
     const float centre = t != 0.0f ? MappingTools::InterpolateCurve(xa, ya, xb, yb, mid, t) : (ya + yb) / 2.0f;
@@ -738,7 +759,7 @@ void IMultiPointEnvelopeEditor::OnTensionDragged(int j)
         maxTension == 0.0f ? 0.0f : (maxTension + Segment(j).tension) / (2.0f * maxTension);
 }
 
-void IMultiPointEnvelopeEditor::SegmentDragged(BendableSegment& segment, int j, juce::Point<int>,
+void IMultiPointEnvelopeEditor::SegmentDragged(DuveZezorizIdo::BendableSegment& segment, int j, juce::Point<int>,
                                                const juce::MouseEvent& e)
 {
     segment.DragTension(static_cast<float>(juce::roundToInt(e.position.y - e.mouseDownPosition.y)),
@@ -749,7 +770,8 @@ void IMultiPointEnvelopeEditor::SegmentDragged(BendableSegment& segment, int j, 
         WriteTension(j);
 }
 
-void IMultiPointEnvelopeEditor::SegmentReleased(BendableSegment&, int j, juce::Point<int>, const juce::MouseEvent&)
+void IMultiPointEnvelopeEditor::SegmentReleased(DuveZezorizIdo::BendableSegment&, int j, juce::Point<int>,
+                                                const juce::MouseEvent&)
 {
     if (setValueOnMouseUp)
         WriteTension(j);

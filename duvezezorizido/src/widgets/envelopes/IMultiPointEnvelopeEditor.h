@@ -37,6 +37,21 @@ public:
         virtual void OnPointMoved(DraggablePoint& /*point*/, int /*index*/) {}
     };
 
+    // A segment's handle: a double arrow in the lightened segment colour,
+    // half transparent unless the mouse is over it or drags it.
+    class BendableSegment : public DuveZezorizIdo::BendableSegment
+    {
+    public:
+        BendableSegment(const std::string& name, IMultiPointEnvelopeEditor& editor, int j)
+            : DuveZezorizIdo::BendableSegment(name, &editor, j), editor(editor)
+        {
+        }
+        void PaintDrawables(juce::Graphics& g) override;
+
+    private:
+        IMultiPointEnvelopeEditor& editor;
+    };
+
     explicit IMultiPointEnvelopeEditor(const std::string& name);
     ~IMultiPointEnvelopeEditor() override;
 
@@ -74,7 +89,7 @@ public:
     virtual void SetActivePointCount(int count);
     // An index out of range changes no highlight.
     virtual void SelectPoint(int i, bool notify);
-    virtual std::unique_ptr<BendableSegment> CreateSegment(const std::string& name, int j);
+    virtual std::unique_ptr<DuveZezorizIdo::BendableSegment> CreateSegment(const std::string& name, int j);
     virtual int ConstrainX(int i, int x, bool relative);
     virtual int ConstrainY(int /*i*/, int y) { return y; }
     virtual void OnTensionDragged(int j);
@@ -133,8 +148,10 @@ public:
     void UpdateSegmentPosition(int j) override { UpdateSegment(j); }
     void TensionReset(int j, bool) override;
     float GetMaxTension() override { return maxTension; }
-    void SegmentDragged(BendableSegment& segment, int j, juce::Point<int> position, const juce::MouseEvent& e) override;
-    void SegmentReleased(BendableSegment& segment, int j, juce::Point<int> position, const juce::MouseEvent& e) override;
+    void SegmentDragged(DuveZezorizIdo::BendableSegment& segment, int j, juce::Point<int> position,
+                        const juce::MouseEvent& e) override;
+    void SegmentReleased(DuveZezorizIdo::BendableSegment& segment, int j, juce::Point<int> position,
+                         const juce::MouseEvent& e) override;
 
     // ---- IMouseBoundsScrollComp: points 1 to the last.
     DraggablePoint* GetPoint(int index) override;
@@ -143,7 +160,7 @@ public:
     int GetActivePointCount() const { return activePointCount; }
     int GetSelectedPoint() const { return selectedPoint; }
     DraggablePoint& Point(int i) const { return *points[static_cast<size_t>(i)]; }
-    BendableSegment& Segment(int j) const { return *segments[static_cast<size_t>(j)]; }
+    DuveZezorizIdo::BendableSegment& Segment(int j) const { return *segments[static_cast<size_t>(j)]; }
     size_t SegmentCount() const { return segments.size(); }
     size_t MarkerCount() const { return markers.size(); }
 
@@ -193,7 +210,7 @@ protected:
 
     std::vector<std::unique_ptr<DraggablePoint>> points;
     std::vector<std::unique_ptr<RandomnessMarker>> markers;
-    std::vector<std::unique_ptr<BendableSegment>> segments;
+    std::vector<std::unique_ptr<DuveZezorizIdo::BendableSegment>> segments;
     juce::Path envelopePath;
     DeclarativeUI::Signal<void(int)> pointMovedSignal;
 
