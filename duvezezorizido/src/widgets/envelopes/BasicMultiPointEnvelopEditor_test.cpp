@@ -284,6 +284,60 @@ TEST(BasicMultiPointEnvelopEditor, APointsOwnChangeBringsEditedXAlongUnlessLoadi
     }
 }
 
+TEST(BasicMultiPointEnvelopEditor, TheStatusSlotAddressesItsOwnIndexAndSetsColoursAndAlpha)
+{
+    MultiPointRig rig(5, R"(max-points="2" index="2" display-color="FF0000FF" hl-color="FFFF0000" alpha-multiplier="0.5")");
+    ASSERT_EQ(rig.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = rig.view();
+    const auto status = editor.GetSlotAs<void(int, int)>("Status");
+    ASSERT_TRUE(status);
+    (*status)(0, 1);
+    EXPECT_EQ(editor.status, 3) << "another envelope's call";
+    struct Case
+    {
+        int status;
+        juce::Colour colour;
+        float fillAlpha;
+        bool pointsShown;
+    };
+    const Case cases[] = {
+        {1, juce::Colour(0xFF0000FFu), 0.1f, false},
+        {2, juce::Colour(0xFFFF0000u), 0.1f, false},
+        {0, juce::Colour(0x33FF0000u), 0.1f, false},
+        {3, juce::Colour(0xFF00FF00u), 0.05f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        (*status)(1, c.status);
+        EXPECT_EQ(editor.status, c.status);
+        EXPECT_EQ(editor.segmentColour, c.colour);
+        EXPECT_FLOAT_EQ(editor.fillAlpha, c.fillAlpha);
+        EXPECT_EQ(editor.Point(1).isVisible(), c.pointsShown);
+        EXPECT_EQ(editor.drawGlow, c.status == 3);
+        EXPECT_EQ(editor.drawAlpha, c.status != 0);
+    }
+}
+
+TEST(BasicMultiPointEnvelopEditor, LinkingCopiesTheFirstLevelToTheLastOnceAndItsParameterCanBeInverted)
+{
+    for (const bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted);
+        MultiPointRig rig(6, inverted ? R"(max-points="2" invert-link-param="1")" : R"(max-points="2")",
+                          {{6, "LinkFirstAndLast"}}, {{2, 0.7f}, {3, 1.0f}, {4, 0.2f}, {6, inverted ? 1.0f : 0.0f}});
+        ASSERT_EQ(rig.Build(), "");
+        BasicMultiPointEnvelopEditor& editor = rig.view();
+        const float on = inverted ? 0.0f : 1.0f;
+        rig.Set(5, on);
+        EXPECT_TRUE(editor.linkFirstAndLast);
+        EXPECT_FLOAT_EQ(rig.param(3).value, 0.7f) << "the last point took the first one's level";
+        rig.param(3).value = 0.4f;
+        rig.Set(5, on);
+        EXPECT_FLOAT_EQ(rig.param(3).value, 0.4f) << "once only";
+        rig.Set(5, 1.0f - on);
+        EXPECT_FALSE(editor.linkFirstAndLast);
+    }
+}
+
 // ---- Drawing
 
 TEST(BasicMultiPointEnvelopEditor, EveryFourthOf16GridLinesIsBrighterButTheLast)
