@@ -213,9 +213,12 @@ def build_macro_rows(gui, panel, actions, top, inner_w):
                     param_tooltip_popup="1", **gui.KNOB_LOOK)
         gui.sub(row, "softknob", title="Macro Envelope %d Macro View" % r, param="__Macro1", x=gui.px(VIEW_X),
                 y="0", w=gui.px(knob), h=gui.px(knob), intercept_mouse="0", **dict(gui.KNOB_LOOK, fg_color="DISPLAY"))
+        # The response curve's two points, dragged in the row: no tension
+        # parameters, and points of a quarter size (16 px) within its height.
         gui.sub(row, "multisegment", title="Macro Envelope %d Editor" % r, param="Macro1_Env%d_0" % r,
                 x=gui.px(CURVE_X), y="0", w=gui.px(row_w - CURVE_X - 2), h=gui.px(knob), bg_color="RECESS",
-                fg_color="ACCENT")
+                fg_color="ACCENT", segment_color="ACCENT", max_points="2", has_tension="0", widgets_scale="0.25",
+                segment_thickness="2", draw_glow="0")
     return top + 20 + rows_h
 
 

@@ -128,6 +128,9 @@ public:
     virtual void ClearMidiLearnSelection() {}
     // True while an editor is being built or a load runs.
     virtual bool IsLoading() const { return false; }
+    // True while the parameter manager's state holds edits back (views then
+    // write no follow-up values of their own).
+    virtual bool IsBusy() const { return false; }
     virtual int32_t GetPresetManagerState() const { return 0; }
     // The learn record of the view's entry, kept current from the core's
     // learn parameters (null: none); not owned.

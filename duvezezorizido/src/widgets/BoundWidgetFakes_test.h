@@ -27,6 +27,9 @@ struct FakeParameter
     bool resettable = true;
     std::optional<std::vector<char>> data;
     std::vector<std::string> items;
+    std::string name; // empty: "P<id>"
+    bool loading = false;
+    bool busy = false;
     std::optional<MappingTools::RangedPotardMapping> mapping;
     std::vector<float> writes;
     int begins = 0;
@@ -47,7 +50,12 @@ struct FakeParameter
 class FakeBoundController : public DeclarativeUI::IParameterController
 {
 public:
-    FakeBoundController(int32_t id, FakeParameter& parameter) : parameter(parameter), name("P" + std::to_string(id)) {}
+    FakeBoundController(int32_t id, FakeParameter& parameter)
+        : parameter(parameter), name(parameter.name.empty() ? "P" + std::to_string(id) : parameter.name)
+    {
+    }
+    bool IsLoading() const override { return parameter.loading; }
+    bool IsBusy() const override { return parameter.busy; }
     float GetValue() const override { return parameter.value; }
     const char* GetData(size_t& size) const override
     {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <thread>
+#include <utility>
 #include "TestPaths.h"
 
 namespace KestrolynHostTests {
@@ -133,6 +134,26 @@ tresult PLUGIN_API PlainHostContext::createInstance(TUID, TUID, void** obj)
 {
     *obj = nullptr;
     return kResultFalse;
+}
+
+tresult PLUGIN_API PlainHostContext::beginEdit(Vst::ParamID id)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    gestures.emplace_back(id, true);
+    return kResultOk;
+}
+
+tresult PLUGIN_API PlainHostContext::endEdit(Vst::ParamID id)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    gestures.emplace_back(id, false);
+    return kResultOk;
+}
+
+std::vector<std::pair<Vst::ParamID, bool>> PlainHostContext::TakeGestures()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return std::exchange(gestures, {});
 }
 
 tresult PLUGIN_API PlainHostContext::performEdit(Vst::ParamID id, Vst::ParamValue value)

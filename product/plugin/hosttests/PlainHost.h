@@ -162,9 +162,9 @@ public:
     Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID cid, Steinberg::TUID iid, void** obj) override;
 
     // IComponentHandler
-    Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override;
     Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override;
-    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override;
     Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override;
 
     // Waits until the plug-in has reported a value of the parameter that
@@ -190,6 +190,9 @@ public:
     // Waits until more than that many calls carried the flag, at most for the bound.
     bool WaitForRestart(Steinberg::int32 flag, int countBefore, std::chrono::milliseconds bound);
 
+    // The beginEdit (true) and endEdit (false) calls since the last call, oldest first.
+    std::vector<std::pair<Steinberg::Vst::ParamID, bool>> TakeGestures();
+
     // The threads that called performEdit or restartComponent so far.
     std::set<std::thread::id> HandlerThreads();
 
@@ -202,6 +205,7 @@ private:
     std::map<Steinberg::Vst::ParamID, double> edits; // last value of each parameter
     std::vector<std::pair<Steinberg::Vst::ParamID, double>> pending; // not yet handed to the processor
     std::vector<Steinberg::int32> restarts;          // the flags of each restartComponent
+    std::vector<std::pair<Steinberg::Vst::ParamID, bool>> gestures; // not yet taken
     std::set<std::thread::id> handlerThreads;
     Steinberg::Vst::IEditController* mirrored = nullptr;
     std::vector<Steinberg::Vst::ParamID> mirroredIds;

@@ -336,6 +336,8 @@ void ZevevGuiParamController::ClearMidiLearnSelection() { mController.ClearLastS
 
 bool ZevevGuiParamController::IsLoading() const { return mController.IsLoadingContent(); }
 
+bool ZevevGuiParamController::IsBusy() const { return GetPresetManagerState() != 0; }
+
 int32_t ZevevGuiParamController::GetPresetManagerState() const
 {
     const PresetManager* presetManager = mController.GetPresetManager();

@@ -92,6 +92,8 @@ public:
     bool IsSelectedForMidiLearn() const override;
     void ClearMidiLearnSelection() override;
     bool IsLoading() const override;
+    // A preset load is under way in the preset manager.
+    bool IsBusy() const override;
     int32_t GetPresetManagerState() const override;
     void SetMidiAssignable(DuveZezorizIdo::MidiAssignable* record) override { mRecord = record; }
 

@@ -195,6 +195,7 @@ void MacroContentPanel::BindEnvelope(const MacroRow& row, const MappingFamily& p
     }
     if (!finalFirst)
         editor.SetParamIdForIndex(2 * points, envelope.countParam);
+    editor.SetPointCountPosition(static_cast<int>(2 * points));
     editor.RecreateParameterControllers();
 }
 

@@ -72,7 +72,7 @@ std::string MacroPanelXml(const std::string& skip = {})
         xml += widget(R"(<softknob title="Macro Envelope )" + n + R"( Macro View" param="__Macro1" x="0" y="0" w="10" h="10"/>)",
                       "Macro Envelope " + n + " Macro View");
         xml += widget(R"(<multisegment title="Macro Envelope )" + n + R"( Editor" param="Macro1_Env)" + n
-                          + R"(_0" x="0" y="0" w="10" h="10"/>)",
+                          + R"(_0" x="0" y="0" w="10" h="10" segment-color="FFFFFFFF" max-points="2" has-tension="0"/>)",
                       "Macro Envelope " + n + " Editor");
     }
     return xml + "</macro-content-panel></components>";
@@ -505,7 +505,7 @@ TEST(MacroContentPanel, DraggingACurveIsAGestureOnTheRowsMinParameter)
             rows += std::string(R"(<button title="Macro Container )") + n + R"("><softknob title="Macro Min )" + n
                     + R"( Knob" param="1"/><softknob title="Macro Max )" + n + R"( Knob" param="1"/></button>)"
                     + R"(<softknob title="Macro Envelope )" + n + R"( Macro View" param="1"/>)"
-                    + R"(<multisegment title="Macro Envelope )" + n + R"( Editor" param="1"/>)";
+                    + R"(<multisegment title="Macro Envelope )" + n + R"( Editor" param="1" segment-color="FFFFFFFF" max-points="2" has-tension="0"/>)";
         const auto document =
             xml_tools::CreateDocumentFromString(Dz::guitest::Placed("<components>" + rows + "</components>"), false);
         tree.builder.BuildChildComponents(document->root, panel, 1);

@@ -4,103 +4,412 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-TEST(BasicMultiPointEnvelopEditor, TheTagBindsItsParametersAndMakesRoomForTheCurvesPoints)
-{
-    widgettest::BoundTree tree(R"(<multisegment title="Env"/>)");
-    ASSERT_EQ(tree.Build(), "");
-    auto& editor = tree.As<BasicMultiPointEnvelopEditor>("Env");
-    EXPECT_TRUE(editor.GetEntries().empty());
+using widgettest::BoundTree;
 
-    // Two points (x0, y0, x1, y1), then the final parameter.
-    editor.SetParamCount(5);
-    ASSERT_EQ(editor.GetEntries().size(), 5u);
-    EXPECT_EQ(editor.GetParamIdFromIdx(4), -1);
-    for (size_t i = 0; i < 5; ++i)
-        editor.SetParamIdForIndex(i, static_cast<int32_t>(10 + i));
-    editor.RecreateParameterControllers();
-    for (size_t i = 0; i < 5; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(editor.GetParamIdFromIdx(i), static_cast<int32_t>(10 + i));
-        EXPECT_NE(editor.GetEntries()[i].controller, nullptr);
+// An editor of 400 x 200 with 16 px points over parameters 1 .. count (list
+// position p binds id p + 1), named where names says.
+struct MultiPointRig
+{
+    MultiPointRig(int count, const std::string& settings, const std::map<int, std::string>& names = {},
+                  const std::map<int, float>& values = {})
+        : tree(Xml(count, settings))
+    {
+        for (const auto& [id, name] : names)
+            tree.parameters.params[id].name = name;
+        for (const auto& [id, value] : values)
+            tree.parameters.params[id].value = value;
+        for (const auto& [id, name] : names)
+            if (name == "EnvelopLastActivePointIndex" || name.find("Edited Point") != std::string::npos)
+                tree.parameters.params[id].items = {"1", "2", "3", "4"};
     }
+    static std::string Xml(int count, const std::string& settings)
+    {
+        std::string xml = R"(<multisegment title="Env" x="0" y="0" w="400" h="200" segment-color="FF00FF00" )"
+                          R"(widgets-scale="0.25" )" + settings + ">";
+        for (int i = 1; i <= count; ++i)
+            xml += R"(<multiple_params param=")" + std::to_string(i) + R"("/>)";
+        return xml + "</multisegment>";
+    }
+    std::string Build() { return tree.Build(); }
+    BasicMultiPointEnvelopEditor& view() { return tree.As<BasicMultiPointEnvelopEditor>("Env"); }
+    widgettest::FakeParameter& param(int position) { return tree.parameters.params[position + 1]; }
+    void Set(int position, float value)
+    {
+        param(position).value = value;
+        view().UpdateViewFromModel(position + 1);
+    }
+    BoundTree tree;
+};
 
-    // Fewer drops the last; an unbound entry gets no controller.
-    editor.SetParamCount(3);
-    EXPECT_EQ(editor.GetEntries().size(), 3u);
-    editor.SetParamIdForIndex(2, -1);
-    editor.RecreateParameterControllers();
-    EXPECT_EQ(editor.GetEntries()[2].controller, nullptr);
-    EXPECT_TRUE(editor.HasController());
-}
-
-// Three points and the final parameter (items "1" to "3": 0 to 2 segments in use).
-void BasicMultiPointEnvelopEditorBindThreePoints(widgettest::BoundTree& tree, BasicMultiPointEnvelopEditor& editor,
-                                                 int segments, const std::vector<float>& xy)
+TEST(BasicMultiPointEnvelopEditor, CreationChecksItsAttributesAndPointCount)
 {
-    editor.SetParamCount(7);
-    for (size_t i = 0; i < 7; ++i)
-        editor.SetParamIdForIndex(i, static_cast<int32_t>(20 + i));
-    for (size_t i = 0; i < xy.size(); ++i)
-        tree.parameters.params[static_cast<int32_t>(20 + i)].value = xy[i];
-    widgettest::FakeParameter& count = tree.parameters.params[26];
-    count.items = {"1", "2", "3"};
-    count.value = static_cast<float>(segments) / 2.0f;
-    editor.RecreateParameterControllers();
-}
-
-TEST(BasicMultiPointEnvelopEditor, TheCurveRunsThroughThePointsOfTheSegmentsInUse)
-{
-    using Points = std::vector<juce::Point<float>>;
-    const Points diagonal{{0.0f, 0.0f}, {1.0f, 1.0f}};
     struct Case
     {
-        int segments;
-        std::vector<float> xy; // x0, y0, x1, y1, x2, y2
-        Points expected;
+        const char* settings;
+        int count;
+        const char* error; // substring; "" builds
     };
     const Case cases[] = {
-        {0, {0.0f, 0.2f, 0.5f, 0.9f, 1.0f, 0.4f}, diagonal},
-        {1, {0.0f, 0.2f, 0.5f, 0.9f, 1.0f, 0.4f}, {{0.0f, 0.2f}, {0.5f, 0.9f}}},
-        {2, {0.0f, 0.2f, 0.5f, 0.9f, 1.0f, 0.4f}, {{0.0f, 0.2f}, {0.5f, 0.9f}, {1.0f, 0.4f}}},
-        {2, {-0.5f, 1.5f, 0.5f, 0.9f, 1.0f, 0.4f}, {{0.0f, 1.0f}, {0.5f, 0.9f}, {1.0f, 0.4f}}},
+        {R"(max-points="1")", 3, "BasicMultiPointEnvelopEditor needs at least 2 points"},
+        {R"(max-points="2")", 5, ""},
+        {R"(max-points="2" without-level="1")", 5, ""},
+        {R"(max-points="1" without-level="1" has-tension="0")", 1, "needs at least 2 points"},
+        {"", 5, "Attribute (max-points) required not defined"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.segments);
-        widgettest::BoundTree tree(R"(<multisegment title="Env"/>)");
-        ASSERT_EQ(tree.Build(), "");
-        auto& editor = tree.As<BasicMultiPointEnvelopEditor>("Env");
-        EXPECT_EQ(editor.GetCurvePoints(), diagonal) << "unbound, the response is unshaped";
-        BasicMultiPointEnvelopEditorBindThreePoints(tree, editor, c.segments, c.xy);
-        EXPECT_EQ(editor.GetCurvePoints(), c.expected);
+        SCOPED_TRACE(c.settings);
+        MultiPointRig rig(c.count, c.settings);
+        const std::string error = rig.Build();
+        if (*c.error == 0)
+            EXPECT_EQ(error, "");
+        else
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    BoundTree colourless(R"(<multisegment title="Env" max-points="2"/>)");
+    EXPECT_NE(colourless.Build().find("Attribute (segment-color) required not defined"), std::string::npos);
+}
+
+TEST(BasicMultiPointEnvelopEditor, TensionsSitAtTwiceThePointCountWithOrWithoutLevels)
+{
+    MultiPointRig levels(8, R"(max-points="3")");
+    ASSERT_EQ(levels.Build(), "");
+    EXPECT_EQ(levels.view().TensionTable(), (std::vector<int>{6, 7}));
+    EXPECT_EQ(levels.view().PointTable(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    MultiPointRig flat(8, R"(max-points="3" without-level="1")", {}, {{7, 0.75f}});
+    ASSERT_EQ(flat.Build(), "");
+    EXPECT_EQ(flat.view().PointTable(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(flat.view().TensionTable(), (std::vector<int>{6, 7}));
+    EXPECT_FLOAT_EQ(flat.view().ReadTension(0), 0.75f) << "position 2n, not n";
+}
+
+TEST(BasicMultiPointEnvelopEditor, AnEditedPointOutOfRangeSelectsWithinTheActivePoints)
+{
+    // Three active points of four; "Edited Point" has four items.
+    MultiPointRig rig(10, R"(max-points="4" has-tension="0")", {{9, "EnvelopLastActivePointIndex"}, {10, "Env Edited Point"}},
+                      {{9, 2.0f / 3.0f}, {3, 0.5f}, {5, 1.0f}});
+    ASSERT_EQ(rig.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = rig.view();
+    ASSERT_EQ(editor.GetActivePointCount(), 3);
+    struct Case
+    {
+        float value; // normalized item of "Edited Point"
+        int selected;
+        float writtenBack; // -1: none
+    };
+    const Case cases[] = {
+        {1.0f / 3.0f, 1, -1.0f},
+        {1.0f, 2, 2.0f / 3.0f},        // item 3 = the active count: the last point
+        {0.0f, 0, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        rig.param(9).writes.clear();
+        rig.Set(9, c.value);
+        EXPECT_EQ(editor.GetSelectedPoint(), c.selected);
+        if (c.writtenBack < 0.0f)
+            EXPECT_TRUE(rig.param(9).writes.empty());
+        else
+            EXPECT_EQ(rig.param(9).writes, std::vector<float>{c.writtenBack});
     }
 }
 
-TEST(BasicMultiPointEnvelopEditor, ItStrokesTheCurveInItsForegroundColourOverItsBackground)
+TEST(BasicMultiPointEnvelopEditor, ScaleAndGridSizeFollowTheirParameterAndSlot)
 {
-    widgettest::BoundTree tree(R"(<multisegment title="Env" bg-color="FF000000" fg-color="FF00FF00"/>)");
+    MultiPointRig rig(6, R"(max-points="2")", {{6, "Env Scale"}});
+    ASSERT_EQ(rig.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = rig.view();
+    for (const auto& [value, scale] : std::vector<std::pair<float, float>>{{0.5f, 0.0f}, {0.0f, -1.0f}, {1.0f, 1.0f}}) {
+        rig.Set(5, value);
+        EXPECT_FLOAT_EQ(editor.scale, scale) << value;
+    }
+    const auto grid = editor.GetSlotAs<void(double, double)>("SetGridSize");
+    ASSERT_TRUE(grid);
+    for (const auto& [x, size] : std::vector<std::pair<double, int>>{{0.2, 128}, {0.5, 64}, {0.9, 32}, {-1.0, 128}}) {
+        (*grid)(x, 0.7);
+        EXPECT_EQ(editor.gridSizeX, size) << x;
+    }
+}
+
+TEST(BasicMultiPointEnvelopEditor, MagnetismCatchesWithinItsShareOfAGridCell)
+{
+    // 32 columns of 12.5 px over 400 px; snapping on.
+    MultiPointRig rig(8, R"(max-points="3" grid-size="32" magnetism="0.2")", {{8, "Snap To Grid"}},
+                      {{7, 1.0f}});
+    ASSERT_EQ(rig.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = rig.view();
+    rig.Set(7, 1.0f);
+    ASSERT_TRUE(editor.snapToGrid);
+    const float column = 400.0f / 32.0f;
+    EXPECT_FLOAT_EQ(editor.PixelToX(static_cast<int>(std::lround(10.15f * column)), 0), 10.0f / 32.0f);
+    const int free = static_cast<int>(10.0f * column + 0.25f * column + 0.5f);
+    EXPECT_FLOAT_EQ(editor.PixelToX(free, 0), static_cast<float>(free) / 400.0f);
+}
+
+TEST(BasicMultiPointEnvelopEditor, ADragStepOnAHandleBendsBy632Thousandths)
+{
+    // Point 0 high, point 1 low: the left point lies above the right one.
+    MultiPointRig rig(5, R"(max-points="2")", {}, {{1, 0.0f}, {2, 1.0f}, {3, 1.0f}, {4, 0.0f}, {5, 0.5f}});
+    ASSERT_EQ(rig.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = rig.view();
+    BendableSegment& handle = editor.Segment(0);
+    for (const bool fine : {false, true}) {
+        SCOPED_TRACE(fine);
+        handle.SetTension(0.0f);
+        handle.lastDragOffset = 0.0f;
+        handle.DragTension(fine ? 500.0f : 50.0f, fine);
+        EXPECT_NEAR(handle.tension, std::exp(-1.0f) - 1.0f, 1e-5f);
+        editor.OnTensionDragged(0);
+        editor.WriteTension(0);
+        EXPECT_NEAR(rig.param(4).value, (10.0f + handle.tension) / 20.0f, 1e-6f);
+    }
+}
+
+// A press at (x, y) of the component with the buttons of mods.
+juce::MouseEvent MultiPointPress(juce::Component& c, float x, float y, juce::ModifierKeys mods)
+{
+    const juce::Point<float> at(x, y);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                            &c, &c, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
+}
+
+TEST(BasicMultiPointEnvelopEditor, AClickInsertsAPointAndARightClickRemovesIt)
+{
+    // Three points at most: x, y at 1 .. 6, tensions at 7 and 8, the count at 9.
+    MultiPointRig rig(9, R"(max-points="3")", {{9, "EnvelopLastActivePointIndex"}},
+                      {{1, 0.0f}, {2, 0.0f}, {3, 1.0f}, {4, 1.0f}, {7, 0.3f}});
+    rig.param(8).items = {"1", "2", "3"};
+    rig.param(8).value = 0.5f;
+    ASSERT_EQ(rig.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = rig.view();
+    ASSERT_EQ(editor.GetActivePointCount(), 2);
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    editor.mouseDown(MultiPointPress(editor, 100.0f, 50.0f, left));
+    editor.mouseUp(MultiPointPress(editor, 100.0f, 50.0f, juce::ModifierKeys()));
+    ASSERT_EQ(editor.GetActivePointCount(), 3);
+    EXPECT_FLOAT_EQ(rig.param(2).value, 0.25f) << "point 1 x";
+    EXPECT_FLOAT_EQ(rig.param(4).value, 1.0f) << "point 2 x";
+    EXPECT_NEAR(rig.param(6).value, 0.3f, 1e-6f) << "the old segment's tension on the left";
+    EXPECT_FLOAT_EQ(rig.param(7).value, 0.5f) << "a straight segment on the right";
+    EXPECT_FLOAT_EQ(rig.param(8).value, 1.0f) << "the count: 3 points";
+    // A right click removes an inner point on release, never point 0.
+    const auto right = [&](int i) {
+        const juce::MouseEvent e =
+            MultiPointPress(editor.Point(i), 8.0f, 8.0f, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
+        editor.OnPointMouseDown(editor.Point(i), i, {}, e);
+        editor.OnPointMouseUp(editor.Point(i), i, {}, e);
+    };
+    right(0);
+    EXPECT_EQ(editor.GetActivePointCount(), 3);
+    right(1);
+    EXPECT_EQ(editor.GetActivePointCount(), 2);
+    EXPECT_FLOAT_EQ(rig.param(8).value, 0.5f);
+    EXPECT_FLOAT_EQ(rig.param(2).value, 1.0f) << "the last point moved down into place 1";
+    right(1);
+    EXPECT_EQ(editor.GetActivePointCount(), 2) << "the constrained last point stays";
+}
+
+TEST(BasicMultiPointEnvelopEditor, ADegenerateSizeOrAShortListWritesNoNaNAndReadsZero)
+{
+    // The list lacks the tension position 4.
+    MultiPointRig rig(4, R"(max-points="2" x="0" y="0")");
+    ASSERT_EQ(rig.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = rig.view();
+    EXPECT_FLOAT_EQ(editor.ReadTension(0), 0.0f);
+    editor.WriteTension(0);
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{0, 200}, {400, 16}, {400, 0}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        editor.setSize(w, h);
+        for (int p = 0; p < 4; ++p)
+            rig.param(p).writes.clear();
+        editor.MovePoint(100, 50, 1, true, false);
+        editor.OnPointDoubleClick(editor.Point(1), 1, widgettest::EventAt(editor, 0.0f, 0.0f, 2));
+        for (int p = 0; p < 4; ++p)
+            for (const float v : rig.param(p).writes)
+                EXPECT_TRUE(std::isfinite(v)) << p;
+    }
+}
+
+TEST(BasicMultiPointEnvelopEditor, DraggingTheLastPointMovesOnlyItsLevelAndADoubleClickResetsIt)
+{
+    MultiPointRig rig(5, R"(max-points="2" has-tension="0")", {}, {{1, 0.0f}, {2, 0.0f}, {3, 1.0f}, {4, 1.0f}});
+    ASSERT_EQ(rig.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = rig.view();
+    DraggablePoint& last = editor.Point(1);
+    editor.OnPointDragged(last, 1, {150, 100}, widgettest::EventAt(editor, 150.0f, 100.0f));
+    EXPECT_FLOAT_EQ(rig.param(2).value, 1.0f);
+    EXPECT_NEAR(rig.param(3).value, 1.0f - (100.0f - 8.0f) / 184.0f, 1e-6f);
+    EXPECT_EQ(last.GetCentre(), juce::Point<int>(400, 100));
+    editor.OnPointDoubleClick(last, 1, widgettest::EventAt(editor, 0.0f, 0.0f, 2));
+    EXPECT_FLOAT_EQ(rig.param(3).value, 0.0f);
+}
+
+TEST(BasicMultiPointEnvelopEditor, APointsOwnChangeBringsEditedXAlongUnlessLoadingBusyOrInABlockUpdate)
+{
+    struct Case
+    {
+        const char* name;
+        bool loading;
+        bool busy;
+        int block;
+        bool written;
+    };
+    const Case cases[] = {
+        {"plain", false, false, 0, true},
+        {"preset loading", true, false, 0, false},
+        {"busy", false, true, 0, false},
+        {"block update", false, false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Three points (x, y at 1 .. 6), the count at 7, "Edited X" at 8.
+        MultiPointRig rig(8, R"(max-points="3" has-tension="0")",
+                          {{7, "EnvelopLastActivePointIndex"}, {8, "Env Edited X"}}, {{7, 2.0f / 3.0f}, {5, 1.0f}});
+        ASSERT_EQ(rig.Build(), "");
+        BasicMultiPointEnvelopEditor& editor = rig.view();
+        ASSERT_EQ(editor.GetActivePointCount(), 3);
+        (*editor.GetSlotAs<void(int)>("UpdatingParamBlock"))(c.block);
+        rig.param(0).loading = c.loading;
+        rig.param(0).busy = c.busy;
+        rig.param(7).writes.clear();
+        rig.Set(0, 0.3f);
+        EXPECT_EQ(rig.param(7).writes, c.written ? std::vector<float>{0.3f} : std::vector<float>{});
+    }
+}
+
+TEST(BasicMultiPointEnvelopEditor, TheStatusSlotAddressesItsOwnIndexAndSetsColoursAndAlpha)
+{
+    MultiPointRig rig(5, R"(max-points="2" index="2" display-color="FF0000FF" hl-color="FFFF0000" alpha-multiplier="0.5")");
+    ASSERT_EQ(rig.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = rig.view();
+    const auto status = editor.GetSlotAs<void(int, int)>("Status");
+    ASSERT_TRUE(status);
+    (*status)(0, 1);
+    EXPECT_EQ(editor.status, 3) << "another envelope's call";
+    struct Case
+    {
+        int status;
+        juce::Colour colour;
+        float fillAlpha;
+        bool pointsShown;
+    };
+    const Case cases[] = {
+        {1, juce::Colour(0xFF0000FFu), 0.1f, false},
+        {2, juce::Colour(0xFFFF0000u), 0.1f, false},
+        {0, juce::Colour(0x33FF0000u), 0.1f, false},
+        {3, juce::Colour(0xFF00FF00u), 0.05f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        (*status)(1, c.status);
+        EXPECT_EQ(editor.status, c.status);
+        EXPECT_EQ(editor.segmentColour, c.colour);
+        EXPECT_FLOAT_EQ(editor.fillAlpha, c.fillAlpha);
+        EXPECT_EQ(editor.Point(1).isVisible(), c.pointsShown);
+        EXPECT_EQ(editor.drawGlow, c.status == 3);
+        EXPECT_EQ(editor.drawAlpha, c.status != 0);
+    }
+}
+
+TEST(BasicMultiPointEnvelopEditor, LinkingCopiesTheFirstLevelToTheLastOnceAndItsParameterCanBeInverted)
+{
+    for (const bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted);
+        MultiPointRig rig(6, inverted ? R"(max-points="2" invert-link-param="1")" : R"(max-points="2")",
+                          {{6, "LinkFirstAndLast"}}, {{2, 0.7f}, {3, 1.0f}, {4, 0.2f}, {6, inverted ? 1.0f : 0.0f}});
+        ASSERT_EQ(rig.Build(), "");
+        BasicMultiPointEnvelopEditor& editor = rig.view();
+        const float on = inverted ? 0.0f : 1.0f;
+        rig.Set(5, on);
+        EXPECT_TRUE(editor.linkFirstAndLast);
+        EXPECT_FLOAT_EQ(rig.param(3).value, 0.7f) << "the last point took the first one's level";
+        rig.param(3).value = 0.4f;
+        rig.Set(5, on);
+        EXPECT_FLOAT_EQ(rig.param(3).value, 0.4f) << "once only";
+        rig.Set(5, 1.0f - on);
+        EXPECT_FALSE(editor.linkFirstAndLast);
+    }
+}
+
+// ---- Drawing
+
+TEST(BasicMultiPointEnvelopEditor, EveryFourthOf16GridLinesIsBrighterButTheLast)
+{
+    MultiPointRig rig(6, R"(max-points="2" grid-size="16" fg-color="FFFFFFFF")", {{6, "Snap To Grid"}});
+    ASSERT_EQ(rig.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = rig.view();
+    const auto lines = editor.GridLines();
+    ASSERT_EQ(lines.size(), 16u);
+    const int plain = juce::roundToInt(255 * 0.08f);
+    for (int i = 1; i <= 16; ++i) {
+        SCOPED_TRACE(i);
+        const int expected = i % 4 == 0 && i != 16 ? juce::roundToInt(static_cast<float>(plain) * 2.8f) : plain;
+        EXPECT_EQ(lines[static_cast<size_t>(i - 1)].second.getAlpha(), expected);
+    }
+    // On a rendered image: line 4 (x = 100) brighter than line 3 (x = 75).
+    editor.SetStatus(0);
+    editor.drawAlpha = false;
+    editor.segmentColour = juce::Colour(0x00000000u);
+    juce::Image image = widgettest::PaintedImage(editor);
+    EXPECT_GT(image.getPixelAt(100, 2).getAlpha(), image.getPixelAt(75, 2).getAlpha() + 20);
+    EXPECT_GT(image.getPixelAt(75, 2).getAlpha(), 0);
+}
+
+TEST(BasicMultiPointEnvelopEditor, AHandleIsAHalfTransparentLightenedDoubleArrow)
+{
+    BoundTree tree(R"(<multisegment title="Env" x="0" y="0" w="400" h="200" segment-color="FF00FF00" )"
+                   R"(max-points="2"/>)");
     ASSERT_EQ(tree.Build(), "");
-    auto& editor = tree.As<BasicMultiPointEnvelopEditor>("Env");
-    editor.setBounds(0, 0, 100, 40);
-    juce::Image image;
-    // Anti-aliased edges aside: the line's pixels are mostly green, the rest black.
-    auto line = [&](int x, int y) { return image.getPixelAt(x, y).getGreen() > 160; };
-    auto background = [&](int x, int y) { return image.getPixelAt(x, y) == juce::Colour(0xFF000000u); };
-    // Unshaped: the diagonal from the bottom left to the top right.
-    image = widgettest::PaintedImage(editor);
-    EXPECT_TRUE(line(50, 20));
-    EXPECT_TRUE(background(80, 32));
-    EXPECT_TRUE(background(20, 8));
-    // One segment held at the top: a line along the top edge, the rest background.
-    BasicMultiPointEnvelopEditorBindThreePoints(tree, editor, 1, {0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f});
-    image = widgettest::PaintedImage(editor);
-    EXPECT_TRUE(line(50, 1));
-    EXPECT_TRUE(background(50, 20));
-    EXPECT_TRUE(background(50, 38));
+    BasicMultiPointEnvelopEditor& editor = tree.As<BasicMultiPointEnvelopEditor>("Env");
+    ASSERT_EQ(editor.SegmentCount(), 1u);
+    BendableSegment& handle = editor.Segment(0);
+    ASSERT_EQ(handle.getWidth(), 26);
+    ASSERT_EQ(handle.getHeight(), 38);
+    const juce::Image image = widgettest::PaintedImage(handle);
+    // Two sevenths towards white, alpha 128: inside each arrow, nothing between them.
+    const juce::Colour arrow(static_cast<juce::uint8>(72), 255, static_cast<juce::uint8>(72), static_cast<juce::uint8>(128));
+    for (const int y : {10, 28}) {
+        const juce::Colour c = image.getPixelAt(13, y);
+        EXPECT_NEAR(c.getAlpha(), 128, 2) << y;
+        EXPECT_NEAR(c.getRed(), arrow.getRed(), 3) << y;
+        EXPECT_NEAR(c.getGreen(), arrow.getGreen(), 3) << y;
+    }
+    EXPECT_EQ(image.getPixelAt(13, 19).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(1, 2).getAlpha(), 0);
+}
+
+// The stroke's vertical extent across the middle column.
+int MultiPointStrokeHeight(BasicMultiPointEnvelopEditor& editor)
+{
+    const juce::Image image = widgettest::PaintedImage(editor);
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        count += image.getPixelAt(image.getWidth() / 2, y).getAlpha() > 128 ? 1 : 0;
+    return count;
+}
+
+TEST(BasicMultiPointEnvelopEditor, TheStrokeIsTwiceAsThickAtTwiceTheLoadedHeight)
+{
+    MultiPointRig rig(5, R"(max-points="2" segment-thickness="4" draw-glow="0" draw-alpha="0")", {},
+                      {{1, 0.0f}, {2, 0.5f}, {3, 1.0f}, {4, 0.5f}});
+    ASSERT_EQ(rig.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = rig.view();
+    editor.SetStatus(1);
+    editor.drawGlow = false;
+    editor.drawAlpha = false;
+    editor.segmentColour = juce::Colour(0xFF00FF00u);
+    const int loaded = MultiPointStrokeHeight(editor);
+    EXPECT_NEAR(loaded, 4, 1);
+    editor.setSize(400, 400);
+    editor.UpdateChildrenBounds();
+    EXPECT_NEAR(MultiPointStrokeHeight(editor), 8, 1);
 }
 
 } // namespace

@@ -1,0 +1,109 @@
+// The macro panel's response curves as a host on the SDK's interfaces meets
+// them: the end point of a row's curve dragged with the X pointer moves the
+// row's destination as the host reads it, the macro then drives the
+// destination along the new curve, and the host's saved state keeps the curve.
+
+#include "product/plugin/hosttests/EditorScreen.h"
+#include "product/plugin/hosttests/EditorSession.h"
+#include "product/plugin/hosttests/EditorTestSupport.h"
+#include "product/plugin/hosttests/HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace KestrolynHostTests;
+using namespace std::chrono_literals;
+
+class PlainHostEditorMacroCurves : public ::testing::Test
+{
+protected:
+    void TearDown() override { session.reset(); }
+
+    ScopedDataRoot dataRoot;
+    PlainModule module;
+    std::unique_ptr<PlainEditorSession> session;
+};
+
+TEST_F(PlainHostEditorMacroCurves, TheFirstRowsEndPointDraggedDownBendsTheMacroOverItsDestinationAndStaysInTheState)
+{
+    ASSERT_FALSE(dataRoot.Path().empty());
+    session = std::make_unique<PlainEditorSession>(module, dataRoot.Path() + "/editor-map.xml");
+    ASSERT_EQ(session->Open(), "");
+    ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) { return !map.views.empty(); }));
+    HostWindow& host = session->Host();
+    ParkPointer(host.display);
+    PlainInstance& instance = session->Instance();
+    Vst::IEditController& controller = *instance.Controller();
+    const Vst::ParamID macro = instance.FindParameter(u"Brightness");
+    const Vst::ParamID cutoff = instance.FindParameter(u"Cutoff");
+    ASSERT_NE(macro, Vst::kNoParamId);
+    ASSERT_NE(cutoff, Vst::kNoParamId);
+    // The first macro fully up: the cutoff at the top of its row's range.
+    const auto macroAt = [&](double value) {
+        controller.setParamNormalized(macro, value);
+        session->Run(200ms);
+        return controller.getParamNormalized(cutoff);
+    };
+    const double low = macroAt(0.0);
+    const double open = macroAt(1.0);
+    ASSERT_GT(open, low + 0.5) << "the macro does not open the cutoff: " << low << " to " << open;
+
+    const EditorMapView* edit = session->Map().Button("MacrosEdit");
+    ASSERT_NE(edit, nullptr);
+    Hover(host.display, host.window, edit->x + edit->w / 2, edit->y + edit->h / 2);
+    session->Run(100ms);
+    Click(host.display, host.window, edit->x + edit->w / 2, edit->y + edit->h / 2);
+    const std::optional<EditorMapView> curve = WaitForShownView(*session, "Macro Envelope 1 Editor");
+    ASSERT_TRUE(curve.has_value()) << "the macro panel shows no curve on its first row";
+    // x and y of the two points, then their count: parameters of the
+    // plug-in's own, which the host meets through the destination.
+    ASSERT_EQ(curve->paramIds.size(), 5u);
+    ASSERT_EQ(curve->params[3], "Macro1_Env1_4");
+    // The row's curve rises to the top at the macro's top: its last point
+    // sits in the top right corner (a 16-of-40 point within the row).
+    const double point = curve->h * 0.4;
+    const int x = curve->x + curve->w - 2;
+    const auto drag = [&](int from, int dy) {
+        HeldPointer pointer(host.display, host.window, x, from);
+        session->Run(50ms);
+        for (int step = 1; step <= 6; ++step) {
+            pointer.Move(0, dy * step / 6);
+            session->Run(20ms);
+        }
+    };
+    session->Run(200ms);
+    instance.Host().TakeGestures();
+    drag(curve->y + static_cast<int>(point / 2), curve->h);
+    session->Run(200ms);
+    double bent = -1.0;
+    ASSERT_TRUE(instance.Host().WaitForEdit(cutoff, [&](double value) { return value < low + 0.05; }, 2s, &bent))
+        << "the host got no cutoff at the bottom of the row's range: " << bent;
+    EXPECT_NEAR(controller.getParamNormalized(cutoff), bent, 1e-6);
+    // Every gesture the host heard is closed, on the row's destination.
+    const std::vector<std::pair<Vst::ParamID, bool>> gestures = instance.Host().TakeGestures();
+    ASSERT_FALSE(gestures.empty());
+    ASSERT_EQ(gestures.size() % 2, 0u);
+    for (size_t i = 0; i < gestures.size(); ++i) {
+        EXPECT_EQ(gestures[i].first, cutoff) << i;
+        EXPECT_EQ(gestures[i].second, i % 2 == 0) << i;
+    }
+    // The curve is flat at the bottom now: the macro no longer opens the cutoff.
+    EXPECT_NEAR(macroAt(0.5), low, 0.05);
+    EXPECT_NEAR(macroAt(1.0), low, 0.05);
+
+    // The state keeps the bent curve: dragged back up, then restored.
+    const std::string state = instance.GetState();
+    ASSERT_FALSE(state.empty());
+    drag(curve->y + curve->h - static_cast<int>(point / 2), -curve->h);
+    session->Run(200ms);
+    ASSERT_NEAR(controller.getParamNormalized(cutoff), open, 0.05) << "dragged back up";
+    ASSERT_EQ(instance.SetState(state), kResultOk);
+    session->Run(300ms);
+    EXPECT_NEAR(macroAt(0.5), low, 0.05);
+    EXPECT_NEAR(macroAt(1.0), low, 0.05);
+}
+
+} // namespace
