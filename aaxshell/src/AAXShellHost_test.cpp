@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -54,9 +53,6 @@ class AAXShellHost : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        // The module's last candidates are under the home folder: never the user's.
-        if (const char* root = std::getenv("KESTROLYN_DATA_ROOT"))
-            setenv("HOME", root, 1);
         module = new FakeAAX::Module();
         description = new Collection();
         if (module->Error().empty())
@@ -358,7 +354,7 @@ TEST_F(AAXShellHost, MasterBypassCopiesTheInputAndANullInputGivesZeros)
     EXPECT_EQ(rendered[256], 0.25f);
 }
 
-TEST_F(AAXShellHost, WhileAChunkIsRestoredTheOutputsAreLeftUntouchedAndTheSideChainIsCleared)
+TEST_F(AAXShellHost, WithoutPrivateDataTheOutputsAreLeftUntouchedAndTheSideChainIsCleared)
 {
     auto instance = Instance::Create(*description);
     ASSERT_NE(instance, nullptr);

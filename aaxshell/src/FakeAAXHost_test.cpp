@@ -3,11 +3,31 @@
 #include "aaxsdk/AAX_Exports.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <dlfcn.h>
 #include "TestPaths.h"
 
 namespace FakeAAX {
+
+namespace {
+
+// The module's last candidates lie under the home folder: the tests' home is
+// their data root, before any instance (and any thread) exists.
+class TestHome : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (const char* root = std::getenv("KESTROLYN_DATA_ROOT"))
+            setenv("HOME", root, 1);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const kTestHome = ::testing::AddGlobalTestEnvironment(new TestHome);
+
+} // namespace
 
 // ---- HostServices ----
 
