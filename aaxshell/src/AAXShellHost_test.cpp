@@ -8,7 +8,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -368,6 +372,35 @@ TEST_F(AAXShellHost, WithoutPrivateDataTheOutputsAreLeftUntouchedAndTheSideChain
     for (float sample : rendered)
         ASSERT_EQ(sample, 0.5f);
     EXPECT_EQ(instance->Context().mSideChainP, nullptr);
+}
+
+// Each instance starts the module's logging again (replaces the Part's
+// reopening of the log from its start): the first instance's lines stay.
+TEST_F(AAXShellHost, TwoInstancesAppendToOneLog)
+{
+    namespace fs = std::filesystem;
+    const char* root = std::getenv("KESTROLYN_DATA_ROOT");
+    ASSERT_NE(root, nullptr);
+    // The module's own product folder under the data root, which only it searches.
+    const fs::path folder = fs::path(root) / "Vellmar" / "aaxshell";
+    const fs::path logFile = fs::path(root) / "aaxshell-append.log";
+    fs::create_directories(folder);
+    fs::remove(logFile);
+    {
+        std::ofstream conf(folder / "log.conf");
+        conf << "OutputFile " << logFile.string() << "\nExtendedFilename 0\nfakehost info\n";
+    }
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NE(Instance::Create(*description), nullptr);
+    fs::remove(folder / "log.conf");
+    std::stringstream text;
+    text << std::ifstream(logFile).rdbuf();
+    fs::remove(logFile);
+    const std::string log = text.str();
+    size_t starts = 0;
+    for (size_t at = log.find("Bundle Info"); at != std::string::npos; at = log.find("Bundle Info", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 2u) << log.substr(0, 2000);
 }
 
 // The host's SetParameter (host thread) and MIDI program changes and

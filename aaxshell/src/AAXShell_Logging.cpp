@@ -1,6 +1,7 @@
 #include "aaxshell/src/AAXShell_Logging.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/log/CLogAppend.h"
 #include "basictools/resources/Resources.h"
 
 #include <mutex>
@@ -16,6 +17,8 @@ std::string StartLogging()
         return {};
     const std::string path = folder + "log.conf";
     CLog& log = CLog::GetInstance();
+    // Every instance starts logging again: the lines of the earlier ones stay.
+    SetLogAppendOnRestart(true);
     std::lock_guard<std::mutex> lock(log.Mutex());
     log.LoadConfiguration(path, "", false);
     return path;

@@ -1,15 +1,23 @@
 // The configuration reader of CLog: "log.conf", the output file and the first
 // plug-in instance. Deliverables without it keep their logger switched off.
 #include "basictools/log/CLog.h"
+#include "basictools/log/CLogAppend.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/system/KnownFolders.h"
 #include "basictools/text/stlutils.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <vector>
+
+namespace {
+std::atomic<bool> gAppendOnRestart{false};
+} // namespace
+
+void SetLogAppendOnRestart(bool append) { gAppendOnRestart.store(append); }
 
 namespace {
 
@@ -169,7 +177,8 @@ void CLog::OpenOutputFile()
     }
     std::ofstream file;
     if (!path.empty())
-        file.open(path, std::ios::out | std::ios::trunc);
+        file.open(path, std::ios::out
+                            | (gAppendOnRestart.load() && settings.rotationCount == 0 ? std::ios::app : std::ios::trunc));
     std::scoped_lock lock(writeMutex);
     settings.outputFilePath = path;
     if (!file.is_open())
