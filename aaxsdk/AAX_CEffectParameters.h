@@ -8,6 +8,7 @@
 #include "aaxsdk/AAX.h"
 #include "aaxsdk/AAX_CParameter.h"
 
+#include <atomic>
 #include <map>
 #include <string>
 
@@ -51,7 +52,7 @@ public:
 
     AAX_IController* Controller() const { return mController; }
     // Changes of stored values so far.
-    int32_t ChangeCount() const { return mChangeCount; }
+    int32_t ChangeCount() const { return mChangeCount.load(); }
 
 protected:
     virtual AAX_Result EffectInit() { return AAX_SUCCESS; }
@@ -67,5 +68,5 @@ private:
 
     AAX_IController* mController = nullptr;
     std::map<std::string, AAX_CFieldIndex> mPackets;
-    int32_t mChangeCount = 0;
+    std::atomic<int32_t> mChangeCount{0};
 };

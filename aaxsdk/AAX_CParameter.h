@@ -6,6 +6,7 @@
 #include "aaxsdk/AAX.h"
 #include "basictools/text/CNumberText.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,15 +112,15 @@ public:
     const std::string& Name() const override { return name; }
     void SetName(const std::string& newName) override { name = newName; }
     bool Automatable() const override { return automatable; }
-    double GetNormalizedValue() const override { return normalized; }
-    void SetNormalizedValue(double value) override { normalized = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value); }
+    double GetNormalizedValue() const override { return normalized.load(); }
+    void SetNormalizedValue(double value) override { normalized.store(value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value)); }
     double GetNormalizedDefaultValue() const override { return normalizedDefault; }
     int32_t GetNumberOfSteps() const override { return steps; }
     void SetNumberOfSteps(int32_t count) override { steps = count; }
     int32_t GetType() const override { return type; }
     void SetType(int32_t kind) override { type = kind; }
-    std::string GetValueString() const override { return display->ValueToString(taper->NormalizedToReal(normalized)); }
-    T GetValue() const { return taper->NormalizedToReal(normalized); }
+    std::string GetValueString() const override { return display->ValueToString(taper->NormalizedToReal(normalized.load())); }
+    T GetValue() const { return taper->NormalizedToReal(normalized.load()); }
 
 private:
     std::string identifier;
@@ -127,7 +128,8 @@ private:
     std::unique_ptr<AAX_ITaperDelegate<T>> taper;
     std::unique_ptr<AAX_IDisplayDelegate<T>> display;
     bool automatable;
-    double normalized;
+    // The host's threads and the plug-in's message thread set it.
+    std::atomic<double> normalized{0.0};
     double normalizedDefault;
     int32_t steps = 128;
     int32_t type = AAX_eParameterType_Continuous;
@@ -168,7 +170,7 @@ AAX_CParameter<T>::AAX_CParameter(std::string identifier, std::string name, T de
     else
         display = std::make_unique<AAX_CNumberDisplayDelegate<T>>(2, 0);
     normalizedDefault = taper->RealToNormalized(defaultValue);
-    normalized = normalizedDefault;
+    normalized.store(normalizedDefault);
 }
 
 template <typename T>
