@@ -82,9 +82,8 @@ enum AAX_EViewContainer_Type : int32_t
     AAX_eViewContainer_Type_NULL = 0,
     AAX_eViewContainer_Type_NSView = 1,
     AAX_eViewContainer_Type_HIView = 2,
+    // On Linux the native window is an X11 window id carried in the pointer.
     AAX_eViewContainer_Type_HWND = 3,
-    // The parent is an X11 window id carried in the pointer.
-    AAX_eViewContainer_Type_X11 = 4,
 };
 
 enum AAX_ENotificationEvent : AAX_CTypeID

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -107,6 +109,7 @@ TEST_F(AAXShellHost, DescribesOneInstrumentWithItsPropertiesInOrder)
     EXPECT_EQ(description->descriptor.category, 0x800u);
     EXPECT_FALSE(description->effectId.empty());
     EXPECT_EQ(description->descriptor.procs.count(kAAX_ProcPtrID_Create_EffectParameters), 1u);
+    EXPECT_EQ(description->descriptor.procs.count(kAAX_ProcPtrID_Create_EffectGUI), 1u);
     const FakeAAX::ComponentDescriptor* component = description->descriptor.added;
     ASSERT_NE(component, nullptr);
     ASSERT_NE(component->properties, nullptr);
@@ -372,6 +375,82 @@ TEST_F(AAXShellHost, WithoutPrivateDataTheOutputsAreLeftUntouchedAndTheSideChain
     for (float sample : rendered)
         ASSERT_EQ(sample, 0.5f);
     EXPECT_EQ(instance->Context().mSideChainP, nullptr);
+}
+
+// A plain X11 top-level window as the host's editor window.
+struct HostWindow
+{
+    HostWindow()
+    {
+        // X errors are passed over, as a host does (Xlib would end the process).
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return;
+        // The window-manager atoms a plug-in's windows use, which a server
+        // without a window manager lacks; they last while this connection is open.
+        for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                                 "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                                 "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE_SKIP_TASKBAR",
+                                 "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_FULLSCREEN", "_MOTIF_WM_HINTS"})
+            XInternAtom(display, name, False);
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1200, 900, 0, 0, 0);
+        XMapWindow(display, window);
+        XFlush(display);
+    }
+    ~HostWindow()
+    {
+        if (display == nullptr)
+            return;
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+    }
+    unsigned int ChildCount() const
+    {
+        ::Window rootReturn = 0, parentReturn = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        XSync(display, False);
+        XQueryTree(display, window, &rootReturn, &parentReturn, &children, &count);
+        if (children != nullptr)
+            XFree(children);
+        return count;
+    }
+
+    Display* display = nullptr;
+    ::Window window = 0;
+};
+
+TEST_F(AAXShellHost, TheEditorOpensInTheHostsX11WindowReportsItsSizeAndReopens)
+{
+    HostWindow window;
+    ASSERT_NE(window.display, nullptr) << "the test needs an X display";
+    auto instance = Instance::Create(*description);
+    ASSERT_NE(instance, nullptr);
+    AAX_IEffectGUI* editor = instance->CreateEditor();
+    ASSERT_NE(editor, nullptr);
+    FakeAAX::ViewContainer container(window.window);
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        ASSERT_EQ(editor->SetViewContainer(&container), AAX_SUCCESS);
+        // The host's editor timer runs while it waits.
+        EXPECT_TRUE(Eventually([&] {
+            editor->TimerWakeup();
+            return window.ChildCount() > 0;
+        }));
+        AAX_Point size{-1.0f, -1.0f};
+        EXPECT_EQ(editor->GetViewSize(&size), AAX_SUCCESS);
+        EXPECT_GT(size.horz, 100.0f);
+        EXPECT_GT(size.vert, 100.0f);
+        EXPECT_EQ(editor->TimerWakeup(), AAX_SUCCESS);
+        ASSERT_EQ(editor->SetViewContainer(nullptr), AAX_SUCCESS);
+        EXPECT_TRUE(Eventually([&] { return window.ChildCount() == 0; }));
+    }
+    // After the window is withdrawn the timer still reaches the fake host.
+    EXPECT_EQ(editor->TimerWakeup(), AAX_SUCCESS);
+    editor->Uninitialize();
+    delete editor;
 }
 
 // Each instance starts the module's logging again (replaces the Part's

@@ -4,6 +4,7 @@
 #include "aaxshell/src/AAXShell_Logging.h"
 #include "aaxshell/src/AAXShell_Parameters.h"
 #include "aaxshell/src/AAXShell_Records.h"
+#include "aaxshell/src/CWrapperGUI.h"
 #include "aaxsdk/AAX_Exports.h"
 #include "aaxsdk/AAX_HostServices.h"
 #include "basictools/log/CLog.h"
@@ -94,6 +95,8 @@ AAX_Result GetEffectDescriptions(AAX_ICollection* collection)
             Check(descriptor->AddComponent(component), __FILE__, __LINE__);
             Check(descriptor->AddProcPtr(reinterpret_cast<void*>(&AAXShell_Parameters::Create),
                                          kAAX_ProcPtrID_Create_EffectParameters),
+                  __FILE__, __LINE__);
+            Check(descriptor->AddProcPtr(reinterpret_cast<void*>(&CWrapperGUI::Create), kAAX_ProcPtrID_Create_EffectGUI),
                   __FILE__, __LINE__);
             result = collection->AddEffect(cWrapper_BundleID, descriptor);
             if (result != AAX_SUCCESS)

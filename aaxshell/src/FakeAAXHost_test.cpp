@@ -209,6 +209,9 @@ std::unique_ptr<Instance> Instance::Create(const Collection& description, float 
     instance->sampleRate = rate;
     instance->controller.sampleRate = rate;
     instance->process = component->nativeProc;
+    const auto gui = description.descriptor.procs.find(kAAX_ProcPtrID_Create_EffectGUI);
+    if (gui != description.descriptor.procs.end())
+        instance->createGui = reinterpret_cast<AAXCreateGUIProc>(gui->second);
     instance->parameters = reinterpret_cast<AAXCreateParametersProc>(found->second)();
     if (instance->parameters == nullptr)
         return nullptr;
@@ -288,6 +291,16 @@ void Instance::SetInput(float value)
 {
     for (auto& channel : inputs)
         std::fill(channel.begin(), channel.end(), value);
+}
+
+AAX_IEffectGUI* Instance::CreateEditor()
+{
+    if (createGui == nullptr)
+        return nullptr;
+    AAX_IEffectGUI* editor = createGui();
+    if (editor != nullptr)
+        editor->Initialize(parameters, &controller);
+    return editor;
 }
 
 std::vector<std::string> Instance::ParameterIds()

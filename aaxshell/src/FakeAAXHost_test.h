@@ -196,6 +196,43 @@ private:
     AAX_CMidiStream stream;
 };
 
+// The host's window for an editor: an X11 window id as its native window;
+// records the sizes the editor asks for and the parameter gestures.
+class ViewContainer : public AAX_IViewContainer
+{
+public:
+    explicit ViewContainer(unsigned long window) : window(window) {}
+    int32_t GetType() override { return AAX_eViewContainer_Type_HWND; }
+    void* GetPtr() override { return reinterpret_cast<void*>(window); }
+    AAX_Result GetModifiers(uint32_t* modifiers) override
+    {
+        *modifiers = 0;
+        return AAX_SUCCESS;
+    }
+    AAX_Result SetViewSize(AAX_Point& size) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        sizes.push_back(size);
+        return AAX_SUCCESS;
+    }
+    AAX_Result HandleParameterMouseDown(AAX_CParamID id, uint32_t) override { return Gesture("down ", id); }
+    AAX_Result HandleParameterMouseDrag(AAX_CParamID id, uint32_t) override { return Gesture("drag ", id); }
+    AAX_Result HandleParameterMouseUp(AAX_CParamID id, uint32_t) override { return Gesture("up ", id); }
+
+    unsigned long window;
+    std::mutex mutex;
+    std::vector<AAX_Point> sizes;
+    std::vector<std::string> gestures;
+
+private:
+    AAX_Result Gesture(const char* kind, AAX_CParamID id)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        gestures.push_back(std::string(kind) + id);
+        return AAX_SUCCESS;
+    }
+};
+
 // The host side of one instance: its controller and the automation it sees.
 class Controller : public AAX_IController
 {
@@ -271,6 +308,9 @@ public:
     // Sets the inputs for the next blocks (both channels the same value).
     void SetInput(float value);
 
+    // The editor object, initialised with this instance (the host's to delete).
+    AAX_IEffectGUI* CreateEditor();
+
     std::vector<std::string> ParameterIds();
     std::vector<uint8_t> GetChunk(AAX_CTypeID id);
     AAX_Result SetChunk(AAX_CTypeID id, const std::vector<uint8_t>& bytes);
@@ -280,6 +320,7 @@ private:
 
     AAX_IEffectParameters* parameters = nullptr;
     AAXNativeProcessProc process = nullptr;
+    AAXCreateGUIProc createGui = nullptr;
     Controller controller;
     MidiNode midiIn;
     MidiNode midiOut;

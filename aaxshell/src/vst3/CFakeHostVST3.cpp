@@ -3,6 +3,7 @@
 #include "aaxshell/src/AAXShell_Parameters.h"
 #include "aaxshell/src/AAXShell_Records.h"
 #include "aaxshell/src/vst3/CHandleMidi.h"
+#include "aaxshell/src/vst3/CPlugFrame.h"
 #include "aaxshell/src/vst3/CVST3Loader.h"
 #include "basictools/log/CLog.h"
 
@@ -325,7 +326,34 @@ void CFakeHostVST3::SetControllerParameter(int32_t id, double value)
 void CFakeHostVST3::CreateGUI(AAX_IViewContainer* container)
 {
     mViewContainer = container;
-    (void)mViewContainer;
+    const char* platformType = nullptr;
+    const int32_t type = container != nullptr ? container->GetType() : AAX_eViewContainer_Type_NULL;
+    // The native window of this platform is an X11 window id.
+    if (type == AAX_eViewContainer_Type_HWND)
+        platformType = kPlatformTypeX11EmbedWindowID;
+    else if (type == AAX_eViewContainer_Type_NULL)
+        CLog::Log("gui", 4, CLog::SourceFileName(__FILE__), ":", __LINE__, " [CreateGUI] no view container type");
+    else
+        CLog::Log("fakehost", 4, CLog::SourceFileName(__FILE__), ":", __LINE__, " [CreateGUI] view container type ",
+                  type, " not supported");
+    if (platformType != nullptr)
+        CLog::Log("gui", 0, CLog::SourceFileName(__FILE__), ":", __LINE__, " [CreateGUI] ", platformType);
+    Vst::IEditController* controller = mVst3Loader != nullptr ? mVst3Loader->controller() : nullptr;
+    if (mView == nullptr && controller != nullptr)
+        mView = controller->createView(Vst::ViewType::kEditor);
+    void* parent = container != nullptr ? container->GetPtr() : nullptr;
+    if (mPlugFrame != nullptr)
+        return; // already open in a window
+    if (mView == nullptr || parent == nullptr || platformType == nullptr
+        || mView->isPlatformTypeSupported(platformType) != kResultTrue)
+    {
+        CLog::Log("gui", 4, "Standard View not created by Controller");
+        return;
+    }
+    // The frame first: it is the view's run loop, which the view takes when attached.
+    mPlugFrame = new CPlugFrame(container);
+    mView->setFrame(mPlugFrame);
+    mView->attached(parent, platformType);
 }
 
 void CFakeHostVST3::CloseGUI()
@@ -333,8 +361,15 @@ void CFakeHostVST3::CloseGUI()
     if (mView == nullptr)
         return;
     mView->setFrame(nullptr);
+    if (mPlugFrame != nullptr)
+    {
+        mPlugFrame->release();
+        mPlugFrame = nullptr;
+    }
     mView->removed();
-    mView->release();
+    const uint32 left = mView->release();
+    if (left != 0)
+        CLog::LogAssertion("fakehost", "ret == 0", __FILE__, __LINE__, " mView not released");
     mView = nullptr;
 }
 
@@ -352,6 +387,9 @@ void CFakeHostVST3::GetViewSize(float& width, float& height)
 
 int32_t CFakeHostVST3::TimerWakeup()
 {
+    // The host's editor timer runs the open view's events and timers.
+    if (mPlugFrame != nullptr)
+        mPlugFrame->RunOnce();
     std::map<int32_t, double> latest;
     ControllerUpdate update{};
     while (mControllerUpdates.Pop(update))

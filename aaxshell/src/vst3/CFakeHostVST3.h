@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 
+class CPlugFrame;
 class CVST3Loader;
 
 class CFakeHostVST3 : public IFakeHost
@@ -61,7 +62,8 @@ private:
     bool mOffline = false;
     bool mEntered = false;       // ModuleEntry answered
     bool mLoaderCreated = false; // the loader took its factory reference
-    Steinberg::IPlugView* mView = nullptr;
+    Steinberg::IPlugView* mView = nullptr;     // one reference while the editor is open
+    CPlugFrame* mPlugFrame = nullptr;           // owned while the editor is open
     AAX_IViewContainer* mViewContainer = nullptr;
     // The state the size call serialized, which the data call then writes.
     std::mutex mStateMutex;
