@@ -361,6 +361,38 @@ TEST_F(AAXShellHost, MasterBypassCopiesTheInputAndANullInputGivesZeros)
     EXPECT_EQ(rendered[256], 0.25f);
 }
 
+TEST_F(AAXShellHost, MasterBypassCopiesByTheChannelModeOfTheStems)
+{
+    struct Case
+    {
+        const char* name;
+        AAX_EStemFormat input;
+        AAX_EStemFormat output;
+        float left;  // expected outputs for inputs 0.25 and 0.75, outputs preset to 0.5
+        float right;
+    };
+    const Case cases[] = {
+        {"stereo to stereo", AAX_eStemFormat_Stereo, AAX_eStemFormat_Stereo, 0.25f, 0.75f},
+        {"mono to stereo", AAX_eStemFormat_Mono, AAX_eStemFormat_Stereo, 0.25f, 0.25f},
+        {"mono to mono", AAX_eStemFormat_Mono, AAX_eStemFormat_Mono, 0.25f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto instance = Instance::Create(*description, 48000.0f, c.input, c.output);
+        ASSERT_NE(instance, nullptr);
+        instance->Parameters().SetParameterNormalizedValue("MasterBypassID", 1.0);
+        instance->SetInputs(0.25f, 0.75f);
+        for (int channel = 0; channel < 2; ++channel)
+            std::fill(instance->Context().mOutputPP[channel], instance->Context().mOutputPP[channel] + 256, 0.5f);
+        const std::vector<float> rendered = instance->Render(256);
+        EXPECT_EQ(rendered[0], c.left);
+        EXPECT_EQ(rendered[255], c.left);
+        EXPECT_EQ(rendered[256], c.right);
+        EXPECT_EQ(rendered[511], c.right);
+    }
+}
+
 TEST_F(AAXShellHost, WithoutPrivateDataTheOutputsAreLeftUntouchedAndTheSideChainIsCleared)
 {
     auto instance = Instance::Create(*description);

@@ -199,7 +199,8 @@ AAX_Result Module::Describe(Collection& collection) const
 
 // ---- Instance ----
 
-std::unique_ptr<Instance> Instance::Create(const Collection& description, float rate)
+std::unique_ptr<Instance> Instance::Create(const Collection& description, float rate, AAX_EStemFormat inputStem,
+                                           AAX_EStemFormat outputStem)
 {
     const auto found = description.descriptor.procs.find(kAAX_ProcPtrID_Create_EffectParameters);
     const ComponentDescriptor* component = description.descriptor.added;
@@ -208,6 +209,8 @@ std::unique_ptr<Instance> Instance::Create(const Collection& description, float 
     std::unique_ptr<Instance> instance(new Instance);
     instance->sampleRate = rate;
     instance->controller.sampleRate = rate;
+    instance->controller.inputStem = inputStem;
+    instance->controller.outputStem = outputStem;
     instance->process = component->nativeProc;
     const auto gui = description.descriptor.procs.find(kAAX_ProcPtrID_Create_EffectGUI);
     if (gui != description.descriptor.procs.end())
@@ -287,10 +290,12 @@ void Instance::NoteOff(uint8_t pitch, uint32_t offset)
     midiIn.packets.push_back(packet);
 }
 
-void Instance::SetInput(float value)
+void Instance::SetInput(float value) { SetInputs(value, value); }
+
+void Instance::SetInputs(float left, float right)
 {
-    for (auto& channel : inputs)
-        std::fill(channel.begin(), channel.end(), value);
+    std::fill(inputs[0].begin(), inputs[0].end(), left);
+    std::fill(inputs[1].begin(), inputs[1].end(), right);
 }
 
 AAX_IEffectGUI* Instance::CreateEditor()

@@ -289,7 +289,9 @@ public:
     static constexpr int kMaxBlock = 4096;
 
     // Described, created and initialised as a host does; null on failure.
-    static std::unique_ptr<Instance> Create(const Collection& description, float sampleRate = 48000.0f);
+    static std::unique_ptr<Instance> Create(const Collection& description, float sampleRate = 48000.0f,
+                                            AAX_EStemFormat inputStem = AAX_eStemFormat_Stereo,
+                                            AAX_EStemFormat outputStem = AAX_eStemFormat_Stereo);
     ~Instance();
     Instance(const Instance&) = delete;
     Instance& operator=(const Instance&) = delete;
@@ -307,6 +309,7 @@ public:
     void NoteOff(uint8_t pitch, uint32_t offset = 0);
     // Sets the inputs for the next blocks (both channels the same value).
     void SetInput(float value);
+    void SetInputs(float left, float right);
 
     // The editor object, initialised with this instance (the host's to delete).
     AAX_IEffectGUI* CreateEditor();
