@@ -494,12 +494,13 @@ TEST_F(AAXShellHost, TwoInstancesAppendToOneLog)
     ASSERT_NE(root, nullptr);
     // The module's own product folder under the data root, which only it searches.
     const fs::path folder = fs::path(root) / "Vellmar" / "aaxshell";
-    const fs::path logFile = fs::path(root) / "aaxshell-append.log";
+    // Written beside "log.conf" through the folder placeholder.
+    const fs::path logFile = folder / "aaxshell-append.log";
     fs::create_directories(folder);
     fs::remove(logFile);
     {
         std::ofstream conf(folder / "log.conf");
-        conf << "OutputFile " << logFile.string() << "\nExtendedFilename 0\nfakehost info\n";
+        conf << "OutputFile ${CONF_DIR}/aaxshell-append.log\nExtendedFilename 0\nfakehost info\n";
     }
     for (int i = 0; i < 2; ++i)
         ASSERT_NE(Instance::Create(*description), nullptr);

@@ -1,7 +1,7 @@
 #include "aaxshell/src/AAXShell_Logging.h"
 
 #include "basictools/log/CLog.h"
-#include "basictools/log/CLogAppend.h"
+#include "basictools/log/CLogModuleOptions.h"
 #include "basictools/resources/Resources.h"
 
 #include <mutex>
@@ -19,6 +19,7 @@ std::string StartLogging()
     CLog& log = CLog::GetInstance();
     // Every instance starts logging again: the lines of the earlier ones stay.
     SetLogAppendOnRestart(true);
+    SetLogFolderPlaceholders(true);
     std::lock_guard<std::mutex> lock(log.Mutex());
     log.LoadConfiguration(path, "", false);
     return path;
