@@ -300,7 +300,7 @@ TEST_F(AAXShellHost, AChunkWhoseLengthPassesItsSizeIsRefusedAndTheStateKept)
 }
 
 // The state may change between the host's size call and its data call
-// (replaces the Part's fresh serialization in the data call): the data is
+// (in place of serializing the state anew in the data call): the data is
 // the state that was sized.
 TEST_F(AAXShellHost, AStateChangedBetweenTheSizeAndTheDataCallGivesTheSizedChunk)
 {
@@ -485,8 +485,8 @@ TEST_F(AAXShellHost, TheEditorOpensInTheHostsX11WindowReportsItsSizeAndReopens)
     delete editor;
 }
 
-// Each instance starts the module's logging again (replaces the Part's
-// reopening of the log from its start): the first instance's lines stay.
+// Each instance starts the module's logging again (in place of reopening
+// the log from its start): the first instance's lines stay.
 TEST_F(AAXShellHost, TwoInstancesAppendToOneLog)
 {
     namespace fs = std::filesystem;

@@ -83,7 +83,7 @@ TEST_F(LoaderFixture, SetsUpBlocksOf256AtTheFallbackRateWithoutAnAaxController)
     EXPECT_EQ(r.sampleRate, 44100.0);
 }
 
-// Replaces the Part's pass-on of the whole AAX block to the processor.
+// In place of passing the whole AAX block on to the processor.
 TEST_F(LoaderFixture, ABlockOf1024IsProcessedAsFourOf256WithEachEventInItsSlice)
 {
     midiIn.packets = {Packet(0x90, 60, 100, 10), Packet(0x90, 64, 100, 700), Packet(0x80, 60, 0, 1023)};
