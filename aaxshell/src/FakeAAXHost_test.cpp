@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 #include "TestPaths.h"
@@ -13,16 +15,35 @@ namespace FakeAAX {
 
 namespace {
 
-// The module's last candidates lie under the home folder: the tests' home is
-// their data root, before any instance (and any thread) exists.
+// Each test program gets a data root of its own inside the given one (test
+// programs of one tree run at once and the module finds its "log.conf" in
+// its data root), which is also its home: the module's last candidates lie
+// under the home folder. Set before any instance (and any thread) exists.
 class TestHome : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        if (const char* root = std::getenv("KESTROLYN_DATA_ROOT"))
-            setenv("HOME", root, 1);
+        const char* given = std::getenv("KESTROLYN_DATA_ROOT");
+        if (given == nullptr || *given == '\0')
+            return;
+        std::string pattern = std::string(given) + "/aaxshell-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            return;
+        folder = pattern;
+        setenv("KESTROLYN_DATA_ROOT", folder.c_str(), 1);
+        setenv("HOME", folder.c_str(), 1);
     }
+    void TearDown() override
+    {
+        if (folder.empty())
+            return;
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+private:
+    std::string folder;
 };
 
 [[maybe_unused]] ::testing::Environment* const kTestHome = ::testing::AddGlobalTestEnvironment(new TestHome);

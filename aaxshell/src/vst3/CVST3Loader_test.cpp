@@ -296,10 +296,13 @@ TEST_F(LoaderFixture, RestartComponentAnswersOnlyItsFlags)
 TEST_F(LoaderFixture, ThreadedWritersAndRestartsDuringBlocks)
 {
     std::atomic<bool> done{false};
+    std::atomic<int> hostWrites{0};
+    std::atomic<int> editorWrites{0};
     std::thread host([&] {
         for (int i = 0; !done.load(); ++i)
         {
             fakeHost->SetParameter(3, (i % 10) / 10.0);
+            ++hostWrites;
             std::this_thread::yield();
         }
     });
@@ -309,10 +312,14 @@ TEST_F(LoaderFixture, ThreadedWritersAndRestartsDuringBlocks)
             Loader().performEdit(4, (i % 10) / 10.0);
             if (i % 50 == 0)
                 Loader().restartComponent(Vst::kIoChanged | Vst::kMidiCCAssignmentChanged);
+            ++editorWrites;
             std::this_thread::yield();
         }
     });
-    for (int block = 0; block < 300; ++block)
+    // Blocks go on until both writers have written a while (a bound keeps a
+    // stalled writer from holding the test).
+    for (int block = 0; block < 100000 && (block < 300 || hostWrites.load() < 200 || editorWrites.load() < 200);
+         ++block)
     {
         midiIn.packets = {Packet(0xC0, static_cast<uint8_t>(block % 10), 0), Packet(0xB0, 1, 64),
                           Packet(0x90, 60, 100, 3)};
@@ -321,6 +328,7 @@ TEST_F(LoaderFixture, ThreadedWritersAndRestartsDuringBlocks)
     done = true;
     host.join();
     editor.join();
+    Block(256); // the changes still queued
     FakeVst3::Recording& r = FakeVst3::TheRecording();
     std::lock_guard<std::mutex> lock(r.mutex);
     bool sawHost = false, sawEditor = false;
