@@ -479,9 +479,19 @@ void CVST3Loader::Process(int32 numSamples)
         mInputEvents->clear();
 }
 
-bool CVST3Loader::BeginBlock() { return !mBusy.exchange(true, std::memory_order_acquire); }
+bool CVST3Loader::BeginBlock()
+{
+    if (mBusy.exchange(true, std::memory_order_acquire))
+        return false;
+    mBlockThread.store(std::this_thread::get_id());
+    return true;
+}
 
-void CVST3Loader::EndBlock() { mBusy.store(false, std::memory_order_release); }
+void CVST3Loader::EndBlock()
+{
+    mBlockThread.store(std::thread::id());
+    mBusy.store(false, std::memory_order_release);
+}
 
 void CVST3Loader::ProcessSlice(int32 offset, int32 numSamples, int32 blockSamples)
 {
@@ -604,6 +614,13 @@ tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
 {
     bool handled = false;
     const auto betweenBlocks = [this](auto&& rebuild) {
+        // From inside a block (the plug-in's process) the rebuild would wait
+        // for itself: it is left out.
+        if (mBlockThread.load() == std::this_thread::get_id())
+        {
+            CLog::Log("fakehost", 3, "restartComponent inside a block: buses and MIDI tables kept");
+            return;
+        }
         bool expected = false;
         while (!mBusy.compare_exchange_weak(expected, true, std::memory_order_acquire))
         {

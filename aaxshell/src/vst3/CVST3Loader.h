@@ -140,6 +140,7 @@ private:
 
     // Held by a block (try) and by a rebuild (wait): rebuilds run between blocks.
     std::atomic<bool> mBusy{false};
+    std::atomic<std::thread::id> mBlockThread{}; // the thread in a block, none between blocks
 
     std::thread mTimer;
     std::mutex mTimerMutex;

@@ -283,6 +283,18 @@ TEST_F(LoaderFixture, OutputChangesReachTheControllerOnTheTimerThread)
     EXPECT_TRUE(seen);
 }
 
+TEST_F(LoaderFixture, ARestartFromInsideABlockDoesNotWaitForTheBlock)
+{
+    FakeVst3::TheRecording().restartInProcess = true;
+    Block(256);
+    Block(256);
+    EXPECT_EQ(FakeVst3::TheRecording().restartResults.load(), 2);
+    FakeVst3::TheRecording().restartInProcess = false;
+    // The buses are as they were: the next block renders.
+    Block(256);
+    EXPECT_EQ(outputs[0][0], 0.5f);
+}
+
 TEST_F(LoaderFixture, RestartComponentAnswersOnlyItsFlags)
 {
     EXPECT_EQ(Loader().restartComponent(0), kResultFalse);

@@ -1,6 +1,7 @@
 #include "aaxshell/src/vst3/FakeVst3Plugin_test.h"
 
 #include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "public.sdk/source/vst/vstbus.h"
 
 #include <cstring>
@@ -31,6 +32,8 @@ void ResetRecording()
     r.contexts.clear();
     r.controllerValues.clear();
     r.throwInProcess = false;
+    r.restartInProcess = false;
+    r.restartResults = 0;
     r.outputChangeParameter = -1;
 }
 
@@ -80,6 +83,12 @@ public:
         Recording& r = TheRecording();
         if (r.throwInProcess.load())
             throw std::runtime_error("the fake plug-in fails");
+        if (r.restartInProcess.load() && hostContext != nullptr)
+        {
+            void* handler = nullptr;
+            if (hostContext->queryInterface(Vst::IComponentHandler::iid, &handler) == kResultOk && handler != nullptr)
+                r.restartResults += static_cast<Vst::IComponentHandler*>(handler)->restartComponent(Vst::kIoChanged) == kResultOk;
+        }
         std::lock_guard<std::mutex> lock(r.mutex);
         const int32 block = static_cast<int32>(r.blockSizes.size());
         r.blockSizes.push_back(data.numSamples);

@@ -43,6 +43,8 @@ struct Recording
     double sampleRate = 0.0;
     std::vector<std::pair<Steinberg::Vst::ParamID, double>> controllerValues; // setParamNormalized
     std::atomic<bool> throwInProcess{false};
+    std::atomic<bool> restartInProcess{false}; // restartComponent(kIoChanged) from process
+    std::atomic<int> restartResults{0};
     std::atomic<int> outputChangeParameter{-1}; // reported as an output change each block
 };
 
