@@ -1,15 +1,52 @@
 // The configuration reader of CLog: "log.conf", the output file and the first
 // plug-in instance. Deliverables without it keep their logger switched off.
 #include "basictools/log/CLog.h"
+#include "basictools/log/CLogModuleOptions.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/system/KnownFolders.h"
 #include "basictools/text/stlutils.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <vector>
+
+namespace {
+std::atomic<bool> gAppendOnRestart{false};
+std::atomic<bool> gFolderPlaceholders{false};
+} // namespace
+
+void SetLogAppendOnRestart(bool append) { gAppendOnRestart.store(append); }
+
+void SetLogFolderPlaceholders(bool replace) { gFolderPlaceholders.store(replace); }
+
+bool ReplaceFolderPlaceholder(std::string& text, const std::string& confFolder)
+{
+    const size_t begin = text.find("${");
+    if (begin == std::string::npos)
+        return true;
+    const size_t end = text.find('}', begin);
+    if (end == std::string::npos)
+        return true;
+    const std::string name = text.substr(begin, end + 1 - begin);
+    std::string folder;
+    if (name == "${CONF_DIR}")
+        folder = confFolder;
+    else if (name == "${DESKTOP_DIR}" || name == "${DOWNLOADS_DIR}") {
+        if (!GetKnownFolderPath(name == "${DESKTOP_DIR}" ? KnownFolder::Desktop : KnownFolder::Downloads, folder))
+            return false;
+    } else if (name == "${USER_DIR}") {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || *home == '\0')
+            return false;
+        folder = home;
+    } else
+        return false;
+    text.replace(begin, end + 1 - begin, folder);
+    return true;
+}
 
 namespace {
 
@@ -121,6 +158,12 @@ void CLog::LoadConfiguration(const std::string& configurationPath, const std::st
                 PrintLine("Conf file " + configurationPath + " not found.");
         } else {
             Settings fresh = ReadConfiguration(file);
+            if (gFolderPlaceholders.load()) {
+                // A placeholder that cannot be replaced stays as written.
+                const size_t slash = configurationPath.rfind('/');
+                ReplaceFolderPlaceholder(fresh.outputFilePath,
+                                         slash == std::string::npos ? std::string() : configurationPath.substr(0, slash));
+            }
             ReplaceSettings(std::move(fresh));
         }
     }
@@ -169,7 +212,8 @@ void CLog::OpenOutputFile()
     }
     std::ofstream file;
     if (!path.empty())
-        file.open(path, std::ios::out | std::ios::trunc);
+        file.open(path, std::ios::out
+                            | (gAppendOnRestart.load() && settings.rotationCount == 0 ? std::ios::app : std::ios::trunc));
     std::scoped_lock lock(writeMutex);
     settings.outputFilePath = path;
     if (!file.is_open())

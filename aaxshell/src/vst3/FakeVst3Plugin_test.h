@@ -1,0 +1,58 @@
+#pragma once
+
+// A small VST3 plug-in of separate processor and controller, built into the
+// test: it records what the loader hands its process call (block sizes,
+// events, parameter points, the process context) and what reaches its
+// controller, so the loader and the MIDI translation can be checked where a
+// real plug-in hides them.
+
+#include "public.sdk/source/vst/vstcomponent.h"
+#include "public.sdk/source/vst/vsteditcontroller.h"
+
+#include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace FakeVst3 {
+
+constexpr int kParameterCount = 130;     // parameter i answers controller i (128 pressure, 129 bend)
+constexpr int kProgramParameter = 7;    // program changes of unit 1, 10 steps
+constexpr int kReadOnlyParameter = 8;
+
+struct Point
+{
+    Steinberg::Vst::ParamID id;
+    Steinberg::int32 offset;
+    double value;
+};
+
+// What the process calls received; guarded by its mutex (any thread reads).
+struct Recording
+{
+    std::mutex mutex;
+    std::vector<Steinberg::int32> blockSizes;
+    std::vector<Steinberg::Vst::Event> events; // offsets as the call got them
+    std::vector<Steinberg::int32> eventBlocks; // the call of each event
+    std::vector<Point> points;
+    std::vector<Steinberg::Vst::ProcessContext> contexts;
+    Steinberg::int32 maxSamplesPerBlock = 0;
+    double sampleRate = 0.0;
+    std::vector<std::pair<Steinberg::Vst::ParamID, double>> controllerValues; // setParamNormalized
+    std::atomic<bool> throwInProcess{false};
+    std::atomic<bool> restartInProcess{false}; // restartComponent(kIoChanged) from process
+    std::atomic<int> restartResults{0};
+    std::atomic<int> outputChangeParameter{-1}; // reported as an output change each block
+};
+
+Recording& TheRecording();
+void ResetRecording();
+
+// One reference for the caller.
+Steinberg::IPluginFactory* NewFactory();
+extern const Steinberg::TUID kProcessorClass;
+
+} // namespace FakeVst3
