@@ -214,6 +214,7 @@ void BaseController::CreateRoot()
     std::shared_ptr<ZevevViewComp> previous = std::move(mRootComponent);
     previous.reset();
     mRootComponent = std::make_shared<ZevevViewComp>("ZEVEV_VIEW_COMP");
+    mRootComponent->SetPerformanceManager(mPerformanceManager.get());
 }
 
 void BaseController::InstallUIBuilder(int slot, DuveZezorizIdo::SmartComponent* root)
