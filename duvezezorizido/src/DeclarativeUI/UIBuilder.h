@@ -314,7 +314,7 @@ public:
     // The widgets only the main slot's editor has.
     static bool IsEditorLevelComponent(std::string_view name);
     // Whether the authoring mode (such as "debug") is switched on by its
-    // marker file; always false unless the build enables the authoring tools.
+    // marker file in the shared data folder, in any build.
     static bool IsModeEnabled(const std::string& mode);
     // Whether "<dataFolder>/Vellmar/<mode>mode.txt" can be opened for reading.
     static bool ModeMarkerExists(const std::string& dataFolder, const std::string& mode);

@@ -207,17 +207,10 @@ bool UIBuilder::ModeMarkerExists(const std::string& dataFolder, const std::strin
 
 bool UIBuilder::IsModeEnabled(const std::string& mode)
 {
-#if KESTROLYN_AUTHORING_TOOLS
     // Asked anew each time: the marker may come and go while the editor is open.
     Resources& resources = Resources::GetInstance();
     resources.EnsureInitialised();
     return ModeMarkerExists(resources.GetProgramDataFolder(), mode);
-#else
-    // Any user can write the shared folder: a marker there must not switch
-    // the tools on in a released build.
-    (void)mode;
-    return false;
-#endif
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -4,7 +4,7 @@
 #include "duvezezorizido/src/ALookAndFeel.h"
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
-#include "duvezezorizido/src/Performance/IPerformanceManager.h"
+#include "duvezezorizido/src/Performance/PerformanceManager.h"
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
@@ -134,15 +134,21 @@ TEST(UIBuilderBuild, SectionsInOrderThenTheInitialisationPasses)
     EXPECT_EQ(gui.builder.currentXmlPath, "");
 }
 
-// Keeps what the scoped timers report, in order.
-class RecordingPerformanceManager : public Performance::IPerformanceManager
+// Keeps the data points the scoped timers set, in order.
+class RecordingPerformanceManager : public Performance::PerformanceManagerImpl
 {
 public:
-    void Report(const std::string& name, const std::string& unit, float value) override
+    struct Measurement
+    {
+        std::string name;
+        std::string unit;
+        float value;
+    };
+    void SetNamedDataPoint(const char* name, const char* unit, float value) override
     {
         measurements.push_back({name, unit, value});
+        PerformanceManagerImpl::SetNamedDataPoint(name, unit, value);
     }
-    std::vector<Measurement> GetMeasurements() const override { return measurements; }
 
     std::vector<std::string> Names() const
     {

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/Performance/IPerformanceManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 
 #include "basictools/log/CLog.h"
@@ -312,7 +313,11 @@ void ViewComp::renderOpenGL()
     openGLFrames.fetch_add(1);
     if (!renderFrames.load() || !isVisible() || paintFromCache)
         return;
-    const auto now = std::chrono::steady_clock::now();
+    Performance::IPerformanceManager* const performance = performanceManager.load();
+    const auto frameStart = std::chrono::steady_clock::now();
+    if (performance != nullptr)
+        BeginGpuTiming();
+    const auto now = frameStart;
     if (frameClockRestarted.exchange(false))
         lastFrame = now;
     openGLState.time += static_cast<float>(
@@ -334,12 +339,71 @@ void ViewComp::renderOpenGL()
     openGLState.PushClipRectangle(getBounds().toFloat());
     glEnable(GL_SCISSOR_TEST);
     openGLState.ApplyClipRectangle();
+    const auto treeStart = std::chrono::steady_clock::now();
     RenderOpenGL({0, 0});
+    const auto treeEnd = std::chrono::steady_clock::now();
     openGLState.ApplyClipRectangle();
     openGLState.PopClipRectangle();
     openGLState.transform = juce::AffineTransform();
     glDisable(GL_SCISSOR_TEST);
     hasRenderedFrame.store(true);
+    if (performance == nullptr)
+        return;
+    using Milliseconds = std::chrono::duration<float, std::milli>;
+    Performance::RenderStatistics statistics;
+    statistics.fieldsMs[Performance::RenderStatistics::kSincePreviousFrame] =
+        timedFrameBefore ? Milliseconds(frameStart - lastTimedFrame).count() : 0.0f;
+    statistics.fieldsMs[Performance::RenderStatistics::kRenderOpenGL] = Milliseconds(treeEnd - treeStart).count();
+    statistics.fieldsMs[Performance::RenderStatistics::kGpu] = EndGpuTiming();
+    statistics.fieldsMs[Performance::RenderStatistics::kRenderFrame] =
+        Milliseconds(std::chrono::steady_clock::now() - frameStart).count();
+    lastTimedFrame = frameStart;
+    timedFrameBefore = true;
+    performance->PushRenderStatistics(statistics);
+}
+
+void ViewComp::BeginGpuTiming()
+{
+    // Timer queries came with OpenGL 3.3; older contexts leave the entry points null.
+    if (glGenQueries == nullptr || glBeginQuery == nullptr || glGetQueryObjectui64v == nullptr)
+        return;
+    if (gpuQueries[0] == 0)
+        glGenQueries(2, gpuQueries);
+    if (gpuQueries[0] == 0)
+        return;
+    glBeginQuery(GL_TIME_ELAPSED, gpuQueries[gpuQueryIndex]);
+}
+
+float ViewComp::EndGpuTiming()
+{
+    if (gpuQueries[0] == 0)
+        return 0.0f;
+    glEndQuery(GL_TIME_ELAPSED);
+    gpuQueryPending[gpuQueryIndex] = true;
+    gpuQueryIndex = 1 - gpuQueryIndex;
+    // The other query timed the frame before; its result is never waited for.
+    float gpuMs = 0.0f;
+    if (gpuQueryPending[gpuQueryIndex]) {
+        GLuint available = 0;
+        glGetQueryObjectuiv(gpuQueries[gpuQueryIndex], GL_QUERY_RESULT_AVAILABLE, &available);
+        if (available != 0) {
+            GLuint64 elapsedNs = 0;
+            glGetQueryObjectui64v(gpuQueries[gpuQueryIndex], GL_QUERY_RESULT, &elapsedNs);
+            gpuMs = static_cast<float>(static_cast<double>(elapsedNs) * 1.0e-6);
+        }
+        gpuQueryPending[gpuQueryIndex] = false;
+    }
+    return gpuMs;
+}
+
+void ViewComp::ReleaseGpuTiming()
+{
+    if (gpuQueries[0] != 0 && glDeleteQueries != nullptr)
+        glDeleteQueries(2, gpuQueries);
+    gpuQueries[0] = gpuQueries[1] = 0;
+    gpuQueryPending[0] = gpuQueryPending[1] = false;
+    gpuQueryIndex = 0;
+    timedFrameBefore = false;
 }
 
 void ViewComp::RenderOpenGLBackground()
@@ -356,6 +420,7 @@ void ViewComp::openGLContextClosing()
         OnOpenGLContextClosing();
     contextCreatedPending = false;
     openGLState.ReleaseShaderPrograms();
+    ReleaseGpuTiming();
     hasRenderedFrame.store(false);
 }
 

@@ -16,6 +16,10 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace Performance {
+class IPerformanceManager;
+} // namespace Performance
+
 class BaseView;
 class UIBuilder;
 
@@ -98,6 +102,14 @@ public:
     // views do not create a context to ask again (unless OpenGL is forced).
     static bool SoftwareRasteriserFound();
 
+    // Not owned; null stops the pushes. While set, every drawn OpenGL frame
+    // pushes its timings to it from the render thread: the time since the
+    // previous frame, the frame and the tree's rendering as this view times
+    // them, and the GPU time of the view's previous frame where the context
+    // has timer queries (0 otherwise). JUCE takes the lock and swaps the
+    // buffers outside the view: those fields stay 0.
+    void SetPerformanceManager(Performance::IPerformanceManager* manager) { performanceManager.store(manager); }
+
     RenderContext& GetOwnRenderContext() { return renderContext; }
     OpenGLRenderState& GetOpenGLState() { return openGLState; }
 
@@ -127,6 +139,11 @@ public:
 
 private:
     void timerCallback() override;
+    // Render thread: starts a frame's GPU query; the other answers the GPU
+    // milliseconds of the frame before, or 0 while its result is not there.
+    void BeginGpuTiming();
+    float EndGpuTiming();
+    void ReleaseGpuTiming();
     void StartFrameClockIfNeeded();
     void RestartFrameClock();
 
@@ -135,6 +152,13 @@ private:
     RenderContext renderContext;
     OpenGLRenderState openGLState;
     std::chrono::steady_clock::time_point lastFrame; // render thread
+    std::atomic<Performance::IPerformanceManager*> performanceManager{nullptr};
+    // GPU timer queries of the frame timings, alternating (render thread).
+    unsigned int gpuQueries[2] = {};
+    bool gpuQueryPending[2] = {};
+    int gpuQueryIndex = 0;
+    std::chrono::steady_clock::time_point lastTimedFrame; // render thread
+    bool timedFrameBefore = false;                         // render thread
     bool contextCreatedPending = false;              // render thread
     std::atomic<bool> frameClockRestarted{true};
     // Keeps or destroys the context by its version and renderer; true when kept.

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 
 #include "duvezezorizido/src/DeclarativeUI/ViewCompOpenGLTestSupport_test.h"
+#include "duvezezorizido/src/Performance/PerformanceManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 
 #include "basictools/log/CLog.h"
@@ -185,6 +186,49 @@ TEST(ViewComp, TreeIsDrawnThroughOpenGLWithClipsAndOverlay)
     window.view.openGLOverlayColour = 0x00FFFFFFu;
     window.Frames(1);
     window.view.removeChildComponent(&child);
+}
+
+TEST(ViewComp, EveryDrawnFramePushesItsTimingsToThePerformanceManager)
+{
+    using namespace Performance;
+    PerformanceManagerImpl manager;
+    GLWindow window;
+    // The worker leaves the queue to the test.
+    auto paused = PerformanceManagersThread::GetInstance().HoldRegistry();
+    ASSERT_TRUE(window.Frames(1)) << "no OpenGL frame under this display";
+    window.view.SetPerformanceManager(&manager);
+    ASSERT_TRUE(window.Frames(4));
+    window.view.SetPerformanceManager(nullptr);
+    window.Frames(1);
+    manager.DrainQueues();
+
+    RenderStatistics frames[PerformanceManagerImpl::kInitialHistoryCapacity];
+    const size_t count = manager.GetRenderHistory(frames);
+    // Frames draw only while the message loop runs: none after the manager was taken away.
+    ASSERT_GE(count, 4u);
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const float* ms = frames[i].fieldsMs;
+        EXPECT_GT(ms[RenderStatistics::kRenderFrame], 0.0f);
+        EXPECT_GE(ms[RenderStatistics::kRenderFrame], ms[RenderStatistics::kRenderOpenGL]);
+        EXPECT_GE(ms[RenderStatistics::kRenderOpenGL], 0.0f);
+        EXPECT_GE(ms[RenderStatistics::kGpu], 0.0f);
+        EXPECT_EQ(ms[RenderStatistics::kMessageManagerLock], 0.0f);
+        EXPECT_EQ(ms[RenderStatistics::kSwapBuffers], 0.0f);
+        // The first timed frame has no previous one.
+        if (i == 0) {
+            EXPECT_EQ(ms[RenderStatistics::kSincePreviousFrame], 0.0f);
+        } else {
+            EXPECT_GT(ms[RenderStatistics::kSincePreviousFrame], 0.0f);
+        }
+    }
+    // The first frame with a GPU time is the first paint on screen.
+    const bool gpuTimed = std::any_of(frames, frames + count, [](const RenderStatistics& frame) {
+        return frame.fieldsMs[RenderStatistics::kGpu] > 0.0f;
+    });
+    char unit[2] = {};
+    float seconds = 0.0f;
+    EXPECT_EQ(manager.GetNamedDataPoint("First onscreen paint", unit, seconds), gpuTimed);
 }
 
 TEST(ViewComp, OldOrMissingOpenGLFallsBackToSoftware)

@@ -19,7 +19,7 @@ ScopedTimer::~ScopedTimer()
     if (performanceManager == nullptr)
         return;
     try {
-        performanceManager->Report(label, "ms", static_cast<float>(stop - start) / 1.0e6f);
+        performanceManager->SetNamedDataPoint(label.c_str(), "ms", static_cast<float>(stop - start) / 1.0e6f);
     } catch (...) {
         // A manager out of memory loses this measurement; the timer never throws.
     }

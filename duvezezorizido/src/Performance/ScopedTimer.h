@@ -9,9 +9,9 @@ namespace Vellmar::DuveZezorizIdo::Performance {
 
 class IPerformanceManager;
 
-// A CTiming in milliseconds that, when it ends, first reports (label, "ms",
-// elapsed milliseconds as a float) to its performance manager when it has one,
-// then logs as CTiming does. The manager is not owned and must outlive the
+// A CTiming in milliseconds that, when it ends, first sets the named data
+// point (label, "ms", elapsed milliseconds as a float) of its performance
+// manager when it has one, then logs as CTiming does. The manager is not owned and must outlive the
 // timer. Belongs to the thread that declared it.
 class ScopedTimer : public CTiming
 {

@@ -1,6 +1,6 @@
 #include "duvezezorizido/src/Performance/ScopedTimer.h"
 
-#include "duvezezorizido/src/Performance/IPerformanceManager.h"
+#include "duvezezorizido/src/Performance/PerformanceManager.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -10,17 +10,23 @@
 namespace Vellmar::DuveZezorizIdo::Performance {
 namespace {
 
-// Keeps the reports, each with the number of log lines written before it.
-class RecordingManager : public IPerformanceManager
+// Keeps the data points set, each with the number of log lines written before it.
+class RecordingManager : public PerformanceManagerImpl
 {
 public:
+    struct Measurement
+    {
+        std::string name;
+        std::string unit;
+        float value;
+    };
     explicit RecordingManager(const testsupport::LineSink* log = nullptr) : log(log) {}
-    void Report(const std::string& name, const std::string& unit, float value) override
+    void SetNamedDataPoint(const char* name, const char* unit, float value) override
     {
         measurements.push_back({name, unit, value});
         linesBefore.push_back(log ? log->lines.size() : 0);
+        PerformanceManagerImpl::SetNamedDataPoint(name, unit, value);
     }
-    std::vector<Measurement> GetMeasurements() const override { return measurements; }
 
     std::vector<Measurement> measurements;
     std::vector<size_t> linesBefore;

@@ -1,7 +1,7 @@
 #include "wrapperlib/src/GUI/ZevevBaseView.h"
 
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
-#include "wrapperlib/src/Performance/PerformanceManager.h"
+#include "duvezezorizido/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
@@ -174,7 +174,11 @@ class GuiFileController : public BaseController
 {
 public:
     explicit GuiFileController(const std::string& guiFile) { mGUIXML = guiFile; }
-    Vellmar::Performance::IPerformanceManager* Performance() const { return mPerformanceManager.get(); }
+    const Vellmar::DuveZezorizIdo::Performance::PerformanceManagerImpl* Performance() const
+    {
+        return dynamic_cast<const Vellmar::DuveZezorizIdo::Performance::PerformanceManagerImpl*>(
+            mPerformanceManager.get());
+    }
 };
 
 struct ControllerReleaser
@@ -184,10 +188,7 @@ struct ControllerReleaser
 
 int CountReports(const GuiFileController& controller, const std::string& name)
 {
-    int count = 0;
-    for (const auto& measurement : controller.Performance()->GetMeasurements())
-        count += measurement.name == name ? 1 : 0;
-    return count;
+    return controller.Performance()->GetNamedDataPointUseCount(name.c_str());
 }
 
 constexpr const char* kGui = R"(<?xml version="1.0"?>
@@ -243,11 +244,11 @@ TEST(EditorCreation, TheMainEditorsBuildReportsItsTimersToTheControllersPerforma
         SCOPED_TRACE(timer);
         EXPECT_EQ(CountReports(*controller, timer), 1);
     }
-    for (const auto& measurement : controller->Performance()->GetMeasurements()) {
-        if (measurement.name == "UIBuilder::BuildUI") {
-            EXPECT_EQ(measurement.unit, "ms");
-        }
-    }
+    char unit[2] = {};
+    float value = -1.0f;
+    ASSERT_TRUE(controller->Performance()->GetNamedDataPoint("UIBuilder::BuildUI", unit, value));
+    EXPECT_EQ(std::string(unit, 2), "ms");
+    EXPECT_GE(value, 0.0f);
 }
 
 TEST(EditorCreation, LeavingCreateViewResumesMappingsOnlyWhileASlotIsBusy)

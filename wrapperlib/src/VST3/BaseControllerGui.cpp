@@ -9,7 +9,7 @@
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/SamplesManager.h"
 #include "wrapperlib/src/Params/SndfileSampleFileReader.h"
-#include "wrapperlib/src/Performance/PerformanceManager.h"
+#include "duvezezorizido/src/Performance/IPerformanceManager.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
 
@@ -32,9 +32,6 @@ using namespace Steinberg;
 
 namespace {
 
-// Close enough to the module's load: static initialisation runs when the
-// module is opened.
-const std::chrono::steady_clock::time_point kModuleLoaded = std::chrono::steady_clock::now();
 std::atomic<bool> gFirstCreateViewRecorded{false};
 
 constexpr const char* kPopupName = "MessagePopup";
@@ -157,9 +154,8 @@ IPlugView* BaseController::CreateViewOnMessageThread()
     if (std::optional<uint32_t> hostTypeId = FindReservedParamId("PluginHostType", 0))
         PerformEdit(ToInt(EditSource::Controller), *hostTypeId, ParamValue(HostTypeParamValue(mHostType)));
     if (!gFirstCreateViewRecorded.exchange(true) && mPerformanceManager)
-        mPerformanceManager->Report(
-            "First CreateView finished", "s",
-            std::chrono::duration<float>(std::chrono::steady_clock::now() - kModuleLoaded).count());
+        mPerformanceManager->SetNamedDataPoint("First CreateView finished", "s",
+                                               DuveZezorizIdo::Performance::SecondsSinceModuleStart());
     return view;
 }
 
@@ -218,6 +214,7 @@ void BaseController::CreateRoot()
     std::shared_ptr<ZevevViewComp> previous = std::move(mRootComponent);
     previous.reset();
     mRootComponent = std::make_shared<ZevevViewComp>("ZEVEV_VIEW_COMP");
+    mRootComponent->SetPerformanceManager(mPerformanceManager.get());
 }
 
 void BaseController::InstallUIBuilder(int slot, DuveZezorizIdo::SmartComponent* root)

@@ -21,7 +21,7 @@
 #include "wrapperlib/src/Params/Preferences.h"
 #include "wrapperlib/src/Midi/IOutputMidiCore.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
-#include "wrapperlib/src/Performance/PerformanceManager.h"
+#include "duvezezorizido/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
@@ -52,11 +52,6 @@ namespace Vellmar::WrapperLib {
 using namespace Steinberg;
 
 namespace {
-
-// Taken when the module's static initialisation runs.
-const int64_t moduleLoadTimeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count();
 
 // Controllers between their initialize and terminate (host thread).
 std::vector<BaseController*>& GuiInstances()
@@ -180,7 +175,7 @@ size_t JuceGuiInstanceCount()
 
 BaseController::BaseController()
 {
-    mPerformanceManager = std::make_shared<Performance::PerformanceManagerImpl>();
+    mPerformanceManager = std::make_shared<DuveZezorizIdo::Performance::PerformanceManagerImpl>();
     mParameterNotifier = std::make_shared<ParameterNotifier>();
     mParameterRegistry = std::make_shared<ParameterRegistry>(*mParameterNotifier);
     CreateUndoSystem();
@@ -207,12 +202,8 @@ BaseController::BaseController()
             if (id == 0)
                 return;
             if (auto strong = manager.lock())
-            {
-                int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                  std::chrono::steady_clock::now().time_since_epoch())
-                                  .count();
-                strong->Report("Boot first message", "s", static_cast<float>((now - moduleLoadTimeNs) * 1e-9));
-            }
+                strong->SetNamedDataPoint("Boot first message", "s",
+                                          DuveZezorizIdo::Performance::SecondsSinceModuleStart());
         });
     }
 

@@ -66,6 +66,7 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
         mPlugInsManager->SetLibraryFolder(libraryFolder);
     mProcessDataManager = std::make_shared<ProcessDataManager>();
     mPlugInsMixer = std::make_shared<PlugInsMixer>(*mProcessDataManager, *mPlugInsManager);
+    mPlugInsMixer->SetPerformanceManager(mPerformanceManager.get());
     mEngineBridge = std::make_shared<ControllerEngineBridge>(*this);
     mPlugInsManager->SetProcessorDescriptions(std::move(descriptions));
     // The main slot's limiter for the product's own instrument, playing alone.

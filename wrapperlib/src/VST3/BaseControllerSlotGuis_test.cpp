@@ -6,7 +6,7 @@
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
-#include "wrapperlib/src/Performance/PerformanceManager.h"
+#include "duvezezorizido/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 
@@ -389,12 +389,9 @@ TEST_F(SlotGuis, APartEditorsBuildReportsToTheControllersPerformanceManager)
     Open();
     Vellmar::Performance::IPerformanceManager* manager = controller->GetPerformanceManager();
     ASSERT_NE(manager, nullptr);
-    const auto builds = [manager] {
-        int count = 0;
-        for (const auto& measurement : manager->GetMeasurements())
-            count += measurement.name == "UIBuilder::BuildUI" ? 1 : 0;
-        return count;
-    };
+    const auto* impl = dynamic_cast<const Vellmar::DuveZezorizIdo::Performance::PerformanceManagerImpl*>(manager);
+    ASSERT_NE(impl, nullptr);
+    const auto builds = [impl] { return static_cast<int>(impl->GetNamedDataPointUseCount("UIBuilder::BuildUI")); };
     const int before = builds();
     ASSERT_TRUE(controller->BuildSlotGui(1, kPartName, false, false));
     EXPECT_EQ(controller->Builder(1)->performanceManager, manager);

@@ -2,7 +2,7 @@
 #include "wrapperlib/src/TestHostApplication_test.h"
 
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
-#include "wrapperlib/src/Performance/PerformanceManager.h"
+#include "duvezezorizido/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/Params/UndoSystem.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"

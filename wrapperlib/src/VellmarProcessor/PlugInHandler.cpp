@@ -630,7 +630,7 @@ bool PlugInHandler::UpdateAsyncLoadState()
             const int64_t ms = (now - mAsyncLoadStartNs) / 1000000;
             AudioThreadLog::Log("timing", 2, mName, ": async load duration: ", ms, " ms.");
             if (mPerformanceManager != nullptr)
-                mPerformanceManager->RecordValue(mName + ": async load duration", static_cast<double>(ms), "ms");
+                mPerformanceManager->SetNamedDataPoint((mName + ": async load duration").c_str(), "ms", static_cast<float>(ms));
         }
     }
     mAsyncLoading = loading;

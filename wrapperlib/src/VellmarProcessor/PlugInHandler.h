@@ -17,6 +17,8 @@
 #include "wrapperlib/src/VellmarProcessor/ProcessDataWithBuffers.h"
 #include "wrapperlib/src/VellmarProcessor/Rebufferizer.h"
 
+#include "duvezezorizido/src/Performance/IPerformanceManager.h"
+
 #include "processorsdk/IProcessor.h"
 #include "processorsdk/IProcessorFactory.h"
 #include "processorsdk/IProcessorHandler.h"
@@ -31,7 +33,7 @@
 
 namespace Vellmar::WrapperLib {
 
-class IPerformanceManager;
+using DuveZezorizIdo::Performance::IPerformanceManager;
 class PrePlugInHandler;
 
 class PlugInHandler : public Vellmar::Processor::IProcessorHandler, private Rebufferizer::Engine
@@ -167,21 +169,6 @@ protected:
     Vellmar::Processor::IProcessor* mRenderTarget = nullptr;
     uint32_t mRenderLevel = 0;
     uint32_t mRenderIdBase = 0;
-};
-
-// What the handler reports to the performance manager (subsystem 37): a
-// named value series.
-class IPerformanceManager
-{
-public:
-    virtual bool IsEnabled() const = 0;
-    // Any thread, lock-free.
-    virtual void RecordValue(const std::string& series, double value, const char* unit) = 0;
-    // Audio thread; false when its ring is full.
-    virtual bool PushMixerStatistics(const void* record, size_t size) = 0;
-
-protected:
-    ~IPerformanceManager() = default;
 };
 
 }  // namespace Vellmar::WrapperLib

@@ -42,19 +42,6 @@ inline void PauseHint()
 #endif
 }
 
-// The 28-byte record pushed to the performance manager once per block.
-#pragma pack(push, 1)
-struct MixerStatisticsRecord
-{
-    float processMs;
-    float microsecondsPerSample[4];
-    uint16_t blockSize;
-    uint16_t inputBusCount;
-    float sampleRate;
-};
-#pragma pack(pop)
-static_assert(sizeof(MixerStatisticsRecord) == 28);
-
 }  // namespace
 
 PlugInsMixer::PlugInsMixer(ProcessDataManager& processDataManager, PlugInsManager& plugInsManager)
@@ -335,19 +322,24 @@ bool PlugInsMixer::Process(HostProcessData& host, SlotTransitionState& state)
         mLoadPacket.mValue = mSmoothedLoad;
         mProcessDataManager.AddParameterPacketOnOutputQueue(mLoadPacket, 0);
     }
-    if (mPerformanceManager != nullptr && mPerformanceManager->IsEnabled())
+    if (mPerformanceManager != nullptr && mPerformanceManager->IsCollecting())
     {
-        MixerStatisticsRecord record{};
-        record.processMs = static_cast<float>(elapsed * 1e-6);
         // A late worker's entry is still being written by "Slot B": it counts 0.
+        float microsecondsPerSample[4];
         for (size_t e = 0; e < 4; ++e)
-            record.microsecondsPerSample[e] = mEntries[e].active && !(e == 2 && mWorkerLate)
-                                                  ? static_cast<float>(mEntries[e].nanosecondsPerSample) * 0.001f
-                                                  : 0.0f;
-        record.blockSize = static_cast<uint16_t>(numSamples);
+            microsecondsPerSample[e] = mEntries[e].active && !(e == 2 && mWorkerLate)
+                                           ? static_cast<float>(mEntries[e].nanosecondsPerSample) * 0.001f
+                                           : 0.0f;
+        DuveZezorizIdo::Performance::AudioProcessingStatistics record;
+        record.totalTimeMs = static_cast<float>(elapsed * 1e-6);
+        record.mainSlotUsPerSample = microsecondsPerSample[0];
+        record.slotAUsPerSample = microsecondsPerSample[1];
+        record.slotBUsPerSample = microsecondsPerSample[2];
+        record.fourthSlotUsPerSample = microsecondsPerSample[3];
+        record.sampleCount = static_cast<uint16_t>(numSamples);
         record.inputBusCount = static_cast<uint16_t>(std::max(host.numInputs, 0));
-        record.sampleRate = mSampleRate;
-        if (!mPerformanceManager->PushMixerStatistics(&record, sizeof record) && !sStatisticsWarningLogged.exchange(true))
+        record.sampleRateHz = mSampleRate;
+        if (!mPerformanceManager->PushAudioProcessingStatistics(record) && !sStatisticsWarningLogged.exchange(true))
             AudioThreadLog::Log("process", 3, "PlugInsMixer: Statistics queue is full.");
     }
     return result;

@@ -85,6 +85,8 @@ public:
     // handler without rendering. The caller holds the slot lock.
     void FlushParameterChanges(Steinberg::Vst::IParameterChanges* changes, uint32_t slot, PlugInHandler& handler,
                                SlotTransitionState& state);
+    // Not owned. While it collects, Process pushes one record per block into
+    // it (lock-free, no allocation). Set while no block is processed.
     void SetPerformanceManager(IPerformanceManager* manager) { mPerformanceManager = manager; }
     // Longest wait of the audio thread for "Slot B" so far (ns); the worker's wait bound.
     uint64_t GetWorstWorkerWaitNs() const { return mWorstWorkerWaitNs; }

@@ -7,6 +7,8 @@
 #include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManagerTestPeer_test.h"
 
+#include "duvezezorizido/src/Performance/PerformanceManager.h"
+
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +269,41 @@ TEST(PlugInsMixer, ProcessAllocatesNothingAfterWarmUp)
         ASSERT_TRUE(path.mixer->Process(path.host, path.state));
     }
     EXPECT_EQ(allocations.Count(), 0u);
+}
+
+TEST(PlugInsMixer, EachBlockPushesOneAudioRecordToThePerformanceManagerWithoutAllocating)
+{
+    using namespace Vellmar::DuveZezorizIdo::Performance;
+    HostPath path(testengines::OneProcessor(), 48000.0f);
+    PerformanceManagerImpl performance;
+    // The mixer pushes only while the worker runs; it starts with the first manager.
+    for (int i = 0; i < 5000 && !performance.IsCollecting(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(performance.IsCollecting());
+    // The worker leaves the queue to the test from here on.
+    auto paused = PerformanceManagersThread::GetInstance().HoldRegistry();
+    path.mixer->SetPerformanceManager(&performance);
+    ASSERT_TRUE(path.Render(256));
+    {
+        testsupport::ScopedAllocationCheck allocations;
+        for (int block = 0; block < 8; ++block)
+            ASSERT_TRUE(path.Render(128));
+        EXPECT_EQ(allocations.Count(), 0u);
+    }
+    path.mixer->SetPerformanceManager(nullptr);
+    performance.DrainQueues();
+    AudioProcessingStatistics records[16];
+    ASSERT_EQ(performance.GetAudioProcessingHistory(records, 16), 9u);
+    for (size_t i = 0; i < 9; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records[i].sampleCount, i == 0 ? 256u : 128u);
+        EXPECT_EQ(records[i].sampleRateHz, 48000.0f);
+        EXPECT_GE(records[i].totalTimeMs, 0.0f);
+    }
+    // About one second of 128-sample blocks.
+    EXPECT_EQ(performance.GetAudioProcessingHistoryCapacity(), 375u);
+    AudioThreadLog::GetInstance().Drain();
 }
 
 TEST(PlugInsMixerThreaded, SlotBRendersTheSecondPartLikeTheAudioThread)
