@@ -1,8 +1,13 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
+#include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
+#include "duvezezorizido/src/DeclarativeUI/Signals.h"
 #include "duvezezorizido/src/Tutorials/TutoDescription.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,17 +17,29 @@ namespace Vellmar::DuveZezorizIdo {
 namespace DeclarativeUI {
 class SShared;
 }
+class IPresetManager;
 
-// The tutorial runner. Its catalogue is read from the tutorial files of the
-// resources folder's "gui_xml/tutorials". Message thread.
-class TutorialAction
+// The tutorial runner, declared among the editor's actions. Its catalogue is
+// read from the tutorial files of the resources folder's "gui_xml/tutorials";
+// before a step is shown it loads the step's preset, sets its parameters and
+// sends its pre-signals. Message thread.
+class TutorialAction : public ISmartComponentListener,
+                       public IViewControlled,
+                       public DeclarativeUI::Slots,
+                       public DeclarativeUI::Signals
 {
 public:
+    // Binds paramIds (the host parameter first, then the tutorials'
+    // parameters) through the context's parameter controller generator.
+    TutorialAction(const std::string& name, IPresetManager* presetManager, DeclarativeUI::SShared& context,
+                   const std::vector<int32_t>& paramIds);
+    ~TutorialAction() override;
+
+    // ---- Catalogue ----
     // (name, full path) of every entry below the folder, sub-folders included,
     // whose path ends in ".xml" (case-sensitive), in scan order; the name is
     // the file name without ".xml". Empty for a missing folder or a file.
     static std::vector<std::pair<std::string, std::string>> ListTutorialFiles(const std::string& folder);
-
     // Reads the files, sorted by name then path, and appends one entry per
     // file read without error. categoriesUsed is set when any category
     // element is read; paramIds gets every parameter id of the sets
@@ -33,10 +50,40 @@ public:
                                   std::vector<TutoDescription>& catalogue, bool& categoriesUsed,
                                   std::vector<uint32_t>& paramIds, std::string& newsTutoName,
                                   DeclarativeUI::SShared& shared);
-
     // One group per category, in order of first appearance, names in
     // catalogue order.
     static std::vector<TutoGroup> GroupTutos(const std::vector<TutoDescription>& catalogue);
+
+    // ---- Step actions ----
+    // The step's preset, then its parameter values, then its pre-signals;
+    // stops at the first failure (logged), keeping what was applied. True
+    // when everything was applied. A setting of a parameter the runner does
+    // not bind throws the binding's CException.
+    bool ExecuteAction(const TutoStep* action);
+    // Calls the destination's slot with the value text's arguments through an
+    // internal signal connected for the call only. True when delivered, or
+    // when the slot's signature is none of the eleven the runner sends.
+    bool SendPreSignal(const TutoPreSignal& preSignal);
+    // Creates and registers "__Internal_PreAction" + kind for the eleven
+    // kinds (void, int, int_int, int_float, string, string_string,
+    // string_int, string_int_int, double, double_double, double_int).
+    bool CreatePreActionSignal(const std::string& name);
+
+    // ---- Signals and view ----
+    bool CreateSignal(const std::string& name) override { return CreatePreActionSignal(name); }
+    void UpdateViewFromModel(int32_t paramId) override;
+
+private:
+    static constexpr size_t kPreActionKinds = 11;
+
+    // The setting's normalized value (a mapped one through its controller).
+    float NormalizedValueOf(const TutoParamSetting& setting);
+
+    std::string name;
+    DeclarativeUI::SShared& context;
+    IPresetManager* presetManager; // not owned, may be null
+    // One per kind, created on its first use; each replaces the one before.
+    std::array<std::shared_ptr<void>, kPreActionKinds> preActionSignals;
 };
 
 } // namespace Vellmar::DuveZezorizIdo
