@@ -35,7 +35,8 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "browsablevelocityeditor", "velocitycurveeditor", "param-eq",
                             "syncedtimeruler", "sampleloader", "samplewaveformviewer", "zoomruler", "organ-wavedrawer",
                             "grainshapescreen", "trancegateshapescreen",
-                            "multibandeq", "lfoscreen"}) {
+                            "multibandeq", "lfoscreen",
+                            "tuto_text_display"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -45,7 +46,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 207);
+    EXPECT_EQ(created, 208);
 }
 
 } // namespace

@@ -263,6 +263,8 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"env-follower-visualizer"}, nullptr}, // EnvFollowerVisualizer
     {{"loopablemultipointenvelopeditor"}, nullptr}, // LoopableMultipointEnvelopEditor
     {{"param-label"}, nullptr}, // ParamLabel
+    // Tutorials
+    {{"tuto_text_display"}, nullptr}, // TutoTextDisplay
     // Sample and file browsers
     {{"MCBBrowsertextitem"}, nullptr}, // MCBBrowserItem
     {{"MCBDispatcher"}, nullptr}, // MCBDispatcher

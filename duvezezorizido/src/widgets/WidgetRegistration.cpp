@@ -141,6 +141,7 @@
 #include "duvezezorizido/src/widgets/velocity/DeprecatedVelocityCurveEditor.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableHeader.h"
+#include "duvezezorizido/src/Tutorials/TutoTextDisplay.h"
 
 #include "basictools/CException.h"
 
@@ -417,6 +418,8 @@ void RegisterCommonWidgets()
     registry.Register({"multibandeq"}, CreateWidgetFromNode<MultiBandEQ>);
     // Modulation shape screens
     registry.Register({"lfoscreen"}, CreateWidgetFromNode<LfoShapeScreen>);
+    // Tutorials
+    registry.Register({"tuto_text_display"}, CreateWidgetFromNode<TutoTextDisplay>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
