@@ -265,6 +265,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"param-label"}, nullptr}, // ParamLabel
     // Tutorials
     {{"tuto_text_display"}, nullptr}, // TutoTextDisplay
+    {{"tuto_focus_component"}, nullptr}, // TutoFocusComponent
     // Sample and file browsers
     {{"MCBBrowsertextitem"}, nullptr}, // MCBBrowserItem
     {{"MCBDispatcher"}, nullptr}, // MCBDispatcher

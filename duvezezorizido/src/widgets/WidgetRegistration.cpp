@@ -141,6 +141,7 @@
 #include "duvezezorizido/src/widgets/velocity/DeprecatedVelocityCurveEditor.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableHeader.h"
+#include "duvezezorizido/src/Tutorials/TutoFocusComponent.h"
 #include "duvezezorizido/src/Tutorials/TutoTextDisplay.h"
 
 #include "basictools/CException.h"
@@ -420,6 +421,7 @@ void RegisterCommonWidgets()
     registry.Register({"lfoscreen"}, CreateWidgetFromNode<LfoShapeScreen>);
     // Tutorials
     registry.Register({"tuto_text_display"}, CreateWidgetFromNode<TutoTextDisplay>);
+    registry.Register({"tuto_focus_component"}, CreateWidgetFromNode<TutoFocusComponent>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
