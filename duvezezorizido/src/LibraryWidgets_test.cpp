@@ -36,7 +36,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "syncedtimeruler", "sampleloader", "samplewaveformviewer", "zoomruler", "organ-wavedrawer",
                             "grainshapescreen", "trancegateshapescreen",
                             "multibandeq", "lfoscreen",
-                            "tuto_text_display", "tuto_focus_component"}) {
+                            "tuto_text_display", "tuto_focus_component", "tuto-list"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -46,7 +46,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 209);
+    EXPECT_EQ(created, 210);
 }
 
 } // namespace

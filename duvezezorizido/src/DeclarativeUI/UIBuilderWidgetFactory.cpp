@@ -266,6 +266,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     // Tutorials
     {{"tuto_text_display"}, nullptr}, // TutoTextDisplay
     {{"tuto_focus_component"}, nullptr}, // TutoFocusComponent
+    {{"tuto-list"}, nullptr}, // TutoListComponent
     // Sample and file browsers
     {{"MCBBrowsertextitem"}, nullptr}, // MCBBrowserItem
     {{"MCBDispatcher"}, nullptr}, // MCBDispatcher

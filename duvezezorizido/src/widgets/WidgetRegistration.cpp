@@ -142,6 +142,7 @@
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableHeader.h"
 #include "duvezezorizido/src/Tutorials/TutoFocusComponent.h"
+#include "duvezezorizido/src/Tutorials/TutoListComponent.h"
 #include "duvezezorizido/src/Tutorials/TutoTextDisplay.h"
 
 #include "basictools/CException.h"
@@ -422,6 +423,7 @@ void RegisterCommonWidgets()
     // Tutorials
     registry.Register({"tuto_text_display"}, CreateWidgetFromNode<TutoTextDisplay>);
     registry.Register({"tuto_focus_component"}, CreateWidgetFromNode<TutoFocusComponent>);
+    registry.Register({"tuto-list"}, CreateWidgetFromNode<TutoListComponent>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
