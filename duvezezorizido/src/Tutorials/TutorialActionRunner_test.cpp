@@ -25,11 +25,15 @@ struct TutoRunnerController : DeclarativeUI::IParameterController
 
 struct TutoRunnerGenerator : DeclarativeUI::IParameterControllerGenerator
 {
-    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t, SmartComponent*,
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id, SmartComponent*,
                                                                                     IViewControlled*) override
     {
-        return std::make_unique<TutoRunnerController>();
+        auto controller = std::make_unique<TutoRunnerController>();
+        if (id == 5)
+            controller->items = {hostItem};
+        return controller;
     }
+    std::string hostItem;
 };
 
 // An editor of the runner's widgets under one root, and a tutorial folder.
@@ -167,6 +171,38 @@ TEST_F(TutoRunnerTest, TheWelcomeOfferIsMadeOnceAndNotAfterAStateRestore)
     runner = MakeRunner();
     EXPECT_EQ(popup.GetTitle(), "");
     EXPECT_FALSE(popup.IsOpen());
+}
+
+TEST_F(TutoRunnerTest, TheUpdateOfferStartsTheNewsTourOnYes)
+{
+    WriteTuto("01_Three.xml", 3);
+    folder.MakeFile("02_News.xml", R"(<rootnode><screen cond="next" is-news-tuto="1" title="New"/></rootnode>)");
+    presetManager.SetPreferenceValue("StartTutoOnLaunch", 0.0f, false, 0);
+    auto runner = MakeRunner();
+    auto& popup = Widget<MessagePopup>("First Start MessagePopup");
+    EXPECT_EQ(runner->newsTutoName, "02_News");
+    EXPECT_EQ(popup.GetTitle(), "Thank You For Updating!");
+    EXPECT_EQ(runner->GetCurrentTuto(), -1);
+    popup.OnButtonClicked(0);
+    EXPECT_EQ(runner->GetCurrentTuto(), runner->GetTutoIdFromName("02_News"));
+    EXPECT_EQ(StepsText(), "1/1");
+    float value = 0.0f;
+    ASSERT_TRUE(presetManager.GetPreferenceValue("StartNewsTuto", value, 0));
+    EXPECT_EQ(value, 1.0f);
+}
+
+TEST_F(TutoRunnerTest, TheHostParameterNamesTheHost)
+{
+    const std::pair<const char*, const char*> cases[] = {{"Ableton Live 11 Suite", "Ableton Live"},
+                                                         {"Steinberg Cubase 12", "Steinberg Cubase"},
+                                                         {"Cakewalk by BandLab", "Cakewalk"},
+                                                         {"Reaper", "Reaper"}};
+    for (const auto& [item, host] : cases) {
+        generator.hostItem = item;
+        TutorialAction runner("Tutorial", &presetManager, shared, std::vector<int32_t>{5});
+        runner.UpdateViewFromModel(5);
+        EXPECT_EQ(runner.hostName, host) << item;
+    }
 }
 
 // A step whose actions fail leaves none of the previous step's zones lit.
