@@ -271,7 +271,7 @@ def build_right_column(gui, browser, actions, right_x, page_h):
         gui.sub(tools, "ibutton", title=title, x=gui.px(gui.PANEL_PAD + index * (button_w + 6)), y=gui.px(8),
                 w=gui.px(button_w), h=gui.px(24), text=text, monostable="1", bg_color="TAB",
                 hover_bg_color="KNOB_HOVER", rounded_corners_size=gui.px(4), **gui.text_attributes(11, "TEXT"))
-        gui.sub(actions, "connect", src=title, signal="MouseUpVoid", dest="PresetToolbar", slot=slot)
+        gui.sub(actions, "connect", src=title, signal="MouseUpVoid", dest="ToolbarPreset", slot=slot)
     hint_y = 8 + 24 + 6
     gui.sub(tools, "label", title="Browser Drop Zone Hint", x=gui.px(gui.PANEL_PAD), y=gui.px(hint_y),
             w=gui.px(inner_w), h=gui.px(16), text="DROP A PRESET FILE BELOW TO IMPORT IT",
@@ -282,10 +282,10 @@ def build_right_column(gui, browser, actions, right_x, page_h):
             bg_color="RECESS", fg_color_drag="ACCENT", rounded_corners_size=gui.px(4),
             drag_text="Release to import the preset")
     # A dropped file becomes a user preset in the list; its copy is loaded.
-    gui.sub(actions, "connect", src="Browser Drop Zone", signal="FileDropped", dest="PresetToolbar",
+    gui.sub(actions, "connect", src="Browser Drop Zone", signal="FileDropped", dest="ToolbarPreset",
             slot="ImportPresetFile($1)")
     # The menu's "Delete Preset" asks the browser view, which confirms first.
-    gui.sub(actions, "connect", src="PresetToolbar", signal="DeletePreset", dest="Browser", slot="DeletePreset")
+    gui.sub(actions, "connect", src="ToolbarPreset", signal="DeletePreset", dest="Browser", slot="DeletePreset")
 
 
 def build_browser_page(gui, page, actions, width, page_h):
@@ -388,5 +388,5 @@ def build_browser_popups(gui, components, width, height):
 def connect_browser_entries(gui, actions, page_index):
     """A "Show All" entry of the toolbar's quick menu (and a pick of a preset
     the filters hid) shows the browser page with its new filters."""
-    gui.sub(actions, "connect", src="PresetToolbar", signal="PresetSelectedInToolbar", dest="PageTabs",
+    gui.sub(actions, "connect", src="ToolbarPreset", signal="PresetSelectedInToolbar", dest="PageTabs",
             slot="SetActive(%d)" % page_index)

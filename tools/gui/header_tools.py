@@ -96,7 +96,7 @@ def icon_button(gui, parent, title, x, glyph):
 def build_upper_row(gui, header, actions, width):
     tools = gui.sub(header, "flex-horizontal", title="HeaderTools", x=gui.px(TOOLS_X), y="0",
                     w=gui.px(width - 8 - TOOLS_X), h=gui.px(ROW1_H - 2), align_items="flex-start")
-    toolbar = gui.sub(tools, "browser_toolbar_preset", title="PresetToolbar", x="0", y="0", w=gui.px(TOOLBAR_W),
+    toolbar = gui.sub(tools, "browser_toolbar_preset", title="ToolbarPreset", x="0", y="0", w=gui.px(TOOLBAR_W),
                       h=gui.px(ROW1_H - 2))
     gui.header_button(toolbar, "Toolbar_Preset_Previous", 0, 24, "<", monostable="1")
     name = gui.header_button(toolbar, "Toolbar_Preset_Preset", 28, 174, "")

@@ -1178,7 +1178,7 @@ def build_popups(components, width, height):
     entry = popup("textinputpopup", "TextInputPopup", 320, 180)
     # The name entry opens under the preset toolbar, centred on it.
     del entry.attrib["center-on-opening"]
-    entry.set("rf-container-ref", "PresetToolbar")
+    entry.set("rf-container-ref", "ToolbarPreset")
     entry.set("rf-alignment", "BOC")
     sub(entry, "label", title="TextInputPopup Message", x=px(16), y=px(40), w=px(288), h=px(30),
         **text_attributes(11, "TEXT", "l"))

@@ -47,6 +47,8 @@
 #include "duvezezorizido/src/actions/converters/DiscreteSignalConverter.h"
 #include "duvezezorizido/src/actions/minipreset/MiniPresetManager.h"
 
+#include "duvezezorizido/src/Tutorials/TutorialAction.h"
+
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
 
@@ -87,6 +89,12 @@ std::unique_ptr<ISmartComponentListener> MakeLocalPresetManager(UIBuilder& build
                                                                 const std::string& name)
 {
     return LocalPresetManager::Create(node, name, builder.GetPresetManager(), builder.shared);
+}
+
+std::unique_ptr<ISmartComponentListener> MakeTutorialAction(UIBuilder& builder, const xml_tools::Node* node,
+                                                            const std::string& name)
+{
+    return TutorialAction::Create(node, name, builder.GetPresetManager(), builder.shared);
 }
 
 std::unique_ptr<ISmartComponentListener> MakeViewLinked(UIBuilder& builder, const xml_tools::Node* node,
@@ -224,7 +232,7 @@ const ActionEntry kActionEntries[] = {
     // Keyboards, modulation and patching widgets
     {"modulationmanager", CreateFromNode<ModulationManager>}, // ModulationManager
     // Tutorials
-    {"tuto_action", nullptr}, // TutorialAction
+    {"tuto_action", MakeTutorialAction}, // TutorialAction
 };
 
 // Every tag's key to its entry. Built once; two tags of the table never share a key.

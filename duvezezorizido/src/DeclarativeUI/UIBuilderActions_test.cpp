@@ -263,10 +263,10 @@ TEST(UIBuilderActions, FailuresStopTheBuildWithTheirText)
         EXPECT_FALSE(gui.Build());
         EXPECT_EQ(gui.Error(), row.error);
     }
-    // The tutorial action, whose class the library lacks, is passed over.
+    // The tutorial runner needs its widgets in the main slot's editor.
     ActionsGui tutorial(R"(<tuto_action title="T"/>)");
-    EXPECT_TRUE(tutorial.Build()) << tutorial.builder.lastError;
-    EXPECT_EQ(tutorial.builder.shared.actions.count("T"), 0u);
+    EXPECT_FALSE(tutorial.Build());
+    EXPECT_EQ(tutorial.Error(), "TutoFocusComponent T_Focus not found .");
 }
 
 TEST(UIBuilderActions, ActionsAreBuiltRegisteredAndToldWhenTheGuiIsLoaded)

@@ -263,6 +263,10 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"env-follower-visualizer"}, nullptr}, // EnvFollowerVisualizer
     {{"loopablemultipointenvelopeditor"}, nullptr}, // LoopableMultipointEnvelopEditor
     {{"param-label"}, nullptr}, // ParamLabel
+    // Tutorials
+    {{"tuto_text_display"}, nullptr}, // TutoTextDisplay
+    {{"tuto_focus_component"}, nullptr}, // TutoFocusComponent
+    {{"tuto-list"}, nullptr}, // TutoListComponent
     // Sample and file browsers
     {{"MCBBrowsertextitem"}, nullptr}, // MCBBrowserItem
     {{"MCBDispatcher"}, nullptr}, // MCBDispatcher

@@ -259,6 +259,20 @@ void IPresetManager::SetGUIValue(const std::string& key, const std::string& valu
     mGUIValues[{slot, key}] = value;
 }
 
+bool IPresetManager::GetPreferenceValue(const std::string& name, float& value, uint32_t slot) const
+{
+    const auto found = mPreferenceValues.find({slot, name});
+    if (found == mPreferenceValues.end())
+        return false;
+    value = found->second;
+    return true;
+}
+
+void IPresetManager::SetPreferenceValue(const std::string& name, float value, bool /*save*/, uint32_t slot)
+{
+    mPreferenceValues[{slot, name}] = value;
+}
+
 bool IPresetManager::GetSlotInstrumentName(std::string& name, uint32_t /*slot*/) const
 {
     name = GetInstrumentName(kOwnInstrumentId, false);

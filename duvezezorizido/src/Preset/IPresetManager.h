@@ -167,6 +167,12 @@ public:
     // save asks for the value to be kept with the user's settings as well;
     // the base keeps it for the manager's lifetime only.
     virtual void SetGUIValue(const std::string& key, const std::string& value, bool save, uint32_t slot);
+    // Named float values of the plug-in's preferences of the slot (message
+    // thread). False, value untouched, when the name is absent; save asks for
+    // the preferences file to be written at once. The base keeps them for
+    // the manager's lifetime only.
+    virtual bool GetPreferenceValue(const std::string& name, float& value, uint32_t slot) const;
+    virtual void SetPreferenceValue(const std::string& name, float value, bool save, uint32_t slot);
 
     // ---- Loads, signatures and save checks (the last two in IPresetManagerChecks.cpp) ----
     // Message thread, before a synchronous load into slot: one undo step
@@ -227,6 +233,7 @@ protected:
     bool mSoundDesignMode = false;
     bool mGuiReloadPending = false;
     std::map<std::pair<uint32_t, std::string>, std::string> mGUIValues;
+    std::map<std::pair<uint32_t, std::string>, float> mPreferenceValues;
     bool mLocalPresetLoading = false;
     std::atomic<bool> mPresetSignatureInvalid{false}; // written by the loader's thread
 

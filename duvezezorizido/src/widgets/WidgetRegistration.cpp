@@ -144,6 +144,9 @@
 #include "duvezezorizido/src/widgets/velocity/DeprecatedVelocityCurveEditor.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableHeader.h"
+#include "duvezezorizido/src/Tutorials/TutoFocusComponent.h"
+#include "duvezezorizido/src/Tutorials/TutoListComponent.h"
+#include "duvezezorizido/src/Tutorials/TutoTextDisplay.h"
 
 #include "basictools/CException.h"
 
@@ -424,6 +427,10 @@ void RegisterCommonWidgets()
     registry.Register({"multibandeq"}, CreateWidgetFromNode<MultiBandEQ>);
     // Modulation shape screens
     registry.Register({"lfoscreen"}, CreateWidgetFromNode<LfoShapeScreen>);
+    // Tutorials
+    registry.Register({"tuto_text_display"}, CreateWidgetFromNode<TutoTextDisplay>);
+    registry.Register({"tuto_focus_component"}, CreateWidgetFromNode<TutoFocusComponent>);
+    registry.Register({"tuto-list"}, CreateWidgetFromNode<TutoListComponent>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
