@@ -57,6 +57,7 @@ public:
     using BaseController::mEngineBridge;
     using BaseController::mPlugInsManager;
     using BaseController::mRestoringState;
+    using BaseController::mUndoSystem;
 };
 
 struct ControllerDeleter

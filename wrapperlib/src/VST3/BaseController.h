@@ -604,7 +604,20 @@ public:
     // Operations of neighbouring subsystems as edits call them. The base
     // answers from what the controller holds; the subsystems' own issues
     // override or extend them.
-    virtual bool IsUndoableEdit(int32_t source, uint32_t id);
+    // Recording is on: the switch, an undo system neither applying a step
+    // nor disabled, no state being restored, and not the instance writing its
+    // own values (start-up, a mapping refresh, the editor's build).
+    bool IsRecordingUndo() const;
+    // Whether an edit of id from origin becomes a step: recording is on, the
+    // value is the sound's (kept in presets or a sample's path, not
+    // excluded), and the origin is the musician's: a MIDI controller (5), a
+    // mapping edit (9), an own gesture (10), an editor or behaviour gesture
+    // (11 on, unless "historyignorefromUI") or an engine report (3, unless
+    // "historyignorefromprocessor"). The host, the silent sets, positions,
+    // the mapping manager's writes and the controller's logic (2) make none:
+    // a caller of origin 2 that acts for the musician forces its step.
+    virtual bool ShouldRecordUndo(int32_t origin, uint32_t id);
+    // forced records whatever the origin and the descriptor say, while recording is on.
     virtual void RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced);
     // The undo system's gesture set: opened by the first BeginEdit, closed by the last EndEdit.
     virtual void BeginUndoGesture(uint32_t id);
@@ -868,6 +881,34 @@ public:
     void CreateUndoSystem();
     UndoSystem& GetUndoSystem() const { return *mUndoSystem; }
 
+    // ---- Undo recording (BaseControllerUndo.cpp; message thread) ----
+    // The recording switch; off with clearHistory also clears the history.
+    void SetUndoRecording(bool on, bool clearHistory);
+    bool IsUndoRecording() const { return mUndoEnabled; }
+    // PerformEdit whose edit is recorded whatever its origin's rule: the
+    // behaviours whose controller-origin edits are the musician's.
+    bool PerformRecordedEdit(int32_t origin, uint32_t id, const ::ParamValue& value) override;
+    // A preset load as one step "Preset Load : <name>": the begin takes the
+    // sound as it is and disables the history; the end records the sound
+    // before and the preset loaded as one PresetUndoableChange. Nothing while
+    // the history is applied, a state restored, before the content is ready
+    // or with recording off. The begin throws std::runtime_error
+    // (PresetUndoableChange::kNoBrowserError) without a preset browser
+    // controller, before it changes anything.
+    void BeginPresetChangeUndo(int32_t kind);
+    void EndPresetChangeUndo();
+    // The preset manager's loading state changed, on any thread: the two
+    // above run on the message thread, in the order of the calls.
+    void OnPresetLoadingChanged(bool loading);
+    bool IsPresetChangeUndoOpen() const { return mPresetChangeOpen; }
+
+private:
+    // The begin with the sound and the current preset before the load taken
+    // already on the loading thread (null: taken here).
+    void OpenPresetChangeUndo(int32_t kind, std::shared_ptr<const DuveZezorizIdo::PresetData> before,
+                              std::shared_ptr<const DuveZezorizIdo::PresetData> record);
+
+public:
     // Message-thread operations run by the message listener.
     void PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value);
     void PerformEditIfChangedFromMessage(int32_t source, int32_t id, const ParamValue& value);
@@ -1374,6 +1415,18 @@ protected:
     std::deque<std::function<void(BaseController&)>> mDeferredTasks;
     std::shared_ptr<UndoSystem> mUndoSystem;
     bool mUndoEnabled = true;
+    int32_t mForcedUndoDepth = 0; // PerformRecordedEdit under way
+    // The preset change being recorded (BaseControllerUndo.cpp; message thread).
+    bool mPresetChangeOpen = false;
+    int32_t mPresetChangeKind = 0;
+    bool mSavedUndoEnabled = true;
+    bool mSavedPresetModified = false;
+    std::shared_ptr<const DuveZezorizIdo::PresetData> mPresetChangeBefore;
+    std::shared_ptr<const DuveZezorizIdo::PresetData> mPresetChangeRecord; // the current preset at the begin
+    std::string mEntryNameBefore;
+    // Loading-state changes posted to the message thread and not yet run:
+    // a change on the message thread queues behind them.
+    std::atomic<int32_t> mPostedPresetLoadingChanges{0};
     bool mRefreshingMappings = false;
     bool mMappingSuspended = false;
     int32_t mPanicParamId = -1;

@@ -317,7 +317,7 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
     EditEnd editEnd{*this, source, id};
 
     if (IsRecordedSource(source))
-        RecordParameterEdit(source, id, value, false);
+        RecordParameterEdit(source, id, value, mForcedUndoDepth > 0);
     TrackHostAutomation(source, id);
     MarkPresetModifiedByEdit(source, id, value, descriptor, *parameter, slot);
     const ParamValue stored = StoreEditedValue(source, value, *parameter);
@@ -586,7 +586,7 @@ void BaseController::BeginEdit(int32_t source, uint32_t id)
         }
         mOpenHostGestures.push_back(hostId);
     }
-    if (IsUndoableEdit(source, id))
+    if (mForcedUndoDepth > 0 ? IsRecordingUndo() : ShouldRecordUndo(source, id))
         BeginUndoGesture(id);
 }
 
@@ -609,7 +609,7 @@ void BaseController::EndEdit(int32_t source, uint32_t id)
         }
         mParamIdUnderGesture = mOpenHostGestures.empty() ? kNoId : static_cast<int32_t>(mOpenHostGestures.back());
     }
-    if (IsUndoableEdit(source, id))
+    if (mForcedUndoDepth > 0 ? IsRecordingUndo() : ShouldRecordUndo(source, id))
         EndUndoGesture(id);
 }
 
@@ -668,42 +668,6 @@ void BaseController::PostRenotifyAllSlots(int32_t notificationType)
 }
 
 // ---- Operations of neighbouring subsystems: what the controller holds ----
-
-bool BaseController::IsUndoableEdit(int32_t source, uint32_t id)
-{
-    // A position-only report changes no value: nothing to undo.
-    // The host's own edits (automation, its generic editor) stay in
-    // the host's history: recorded here they would grow the instrument's
-    // history with every automated block.
-    if (!mUndoEnabled || !mUndoSystem || mUndoSystem->IsBusy() || mRestoringState ||
-        source == ToInt(EditSource::MidiPosition) || source == ToInt(EditSource::Host))
-        return false;
-    // The instance's own edits are no step of the musician's: what start-up,
-    // the mapping refresh and the editor's build write, and every value the
-    // engine reports (levels, read-backs: undoing them would fight the engine).
-    if (!mInitialized || mRefreshingMappings || mGuiLoadingDepth > 0 || source == ToInt(EditSource::Engine))
-        return false;
-    const ParamDescriptor& descriptor = GetDescriptorForParam(id);
-    // Only the sound is recorded: what a preset keeps, or a sample's path.
-    // The rest is the instance's runtime state ("GUI Visible", the MIDI
-    // activity pulse, the voice limiter, derived displays).
-    if (descriptor.HasFlag(ExcludedFromUndo) ||
-        !(descriptor.HasFlag(SavedInPreset) || descriptor.HasFlag(IsAudioSamplePath)))
-        return false;
-    if (source >= ToInt(EditSource::FirstRegistered) && descriptor.HasFlag(HistoryIgnoreFromUI))
-        return false;
-    return true;
-}
-
-void BaseController::RecordParameterEdit(int32_t source, uint32_t id, const ParamValue& value, bool forced)
-{
-    if (!mUndoSystem || (!forced && !IsUndoableEdit(source, id)))
-        return;
-    const BaseParameter* parameter = GetParamObject(id);
-    if (!parameter)
-        return;
-    mUndoSystem->AddChange(std::make_unique<ParameterUndoableChange>(id, parameter->GetValue(), value, *this));
-}
 
 void BaseController::BeginUndoGesture(uint32_t id)
 {

@@ -256,6 +256,9 @@ void BaseController::ReleaseMembers()
 
     // The preset loader's worker and the MIDI sender stop before the audio path they feed.
     StopPresetCataloguePopulation();
+    // Preset steps of the history load through the manager.
+    if (mUndoSystem)
+        mUndoSystem->Clear();
     mPresetManager.reset();
     mOutputMidiManager.reset();
     mPlugInsMixer.reset();
@@ -695,6 +698,9 @@ tresult BaseController::TerminateOnMessageThread()
             record.mPresetLocks.clear();
             record.mLinkedParams.clear();
         }
+        // Preset steps of the history load through the manager.
+        if (mUndoSystem)
+            mUndoSystem->Clear();
         mPresetManager.reset();
         for (SlotRecord& record : mSlotRecords)
         {
