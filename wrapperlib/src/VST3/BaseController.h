@@ -1,6 +1,7 @@
 #pragma once
 
-#include "wrapperlib/src/Hardware/NKSPluginInterfaces.h"
+#include "wrapperlib/src/nks/NKSHostNotifier.h"
+#include "wrapperlib/src/nks/NKSInterfaces.h"
 #include "wrapperlib/src/HostType.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/IParamManager.h"
@@ -19,6 +20,7 @@
 
 #include "duvezezorizido/src/Preset/BankPresets.h"
 
+#include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstunits.h"
 
@@ -1087,7 +1089,10 @@ public:
     // ---- Host extension interfaces (BaseControllerHost.cpp) ----
     // The vendor calls and the metadata writer come with the hardware-integration
     // subsystem: until then no call is handled (0) and no metadata is written (1).
+    // The notifier's answer (BaseControllerHost.cpp).
     Steinberg::int64 PLUGIN_API OnHostVendorCall(Steinberg::uint32 index, Steinberg::int64 value, void* ptr) override;
+    // The vendor-specific calls with the host (BaseControllerHost.cpp).
+    NKSHostNotifier& GetNksNotifier() { return mNksNotifier; }
     Steinberg::int32 PLUGIN_API WriteNKSMetadata(Steinberg::IBStream* stream) override;
 
     // ---- The slots' behaviours around the controller (BaseControllerActions.cpp) ----
@@ -1415,6 +1420,10 @@ protected:
     std::deque<std::function<void(BaseController&)>> mDeferredTasks;
     std::shared_ptr<UndoSystem> mUndoSystem;
     bool mUndoEnabled = true;
+    // The host's interface of the hardware-integration standard, from the
+    // host context; the notifier uses it while this holds it.
+    Steinberg::IPtr<nks::INKSHost> mNksHost;
+    NKSHostNotifier mNksNotifier;
     int32_t mForcedUndoDepth = 0; // PerformRecordedEdit under way
     // The preset change being recorded (BaseControllerUndo.cpp; message thread).
     bool mPresetChangeOpen = false;

@@ -227,11 +227,10 @@ void BaseController::StopPresetCataloguePopulation()
 }
 
 // The host extension interfaces of the hardware-integration standard.
-Steinberg::int64 PLUGIN_API BaseController::OnHostVendorCall(Steinberg::uint32 index, Steinberg::int64 /*value*/,
-                                                             void* /*ptr*/)
+Steinberg::int64 PLUGIN_API BaseController::OnHostVendorCall(Steinberg::uint32 index, Steinberg::int64 value,
+                                                             void* ptr)
 {
-    CLog::Log("nks", 2, "Host vendor call ", index, " not handled");
-    return 0;
+    return mNksNotifier.OnHostVendorCall(index, value, ptr);
 }
 
 Steinberg::int32 PLUGIN_API BaseController::WriteNKSMetadata(Steinberg::IBStream* stream)

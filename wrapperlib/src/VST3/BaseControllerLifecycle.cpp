@@ -507,6 +507,15 @@ void BaseController::ReadHostName(FUnknown* context)
         host->release();
     }
     mHostName = hostName;
+    // A host of the hardware-integration standard takes vendor calls.
+    void* nksHost = nullptr;
+    mNksNotifier.SetVst3Host(nullptr);
+    mNksHost = nullptr;
+    if (context != nullptr && context->queryInterface(nks::INKSHost::iid, &nksHost) == kResultOk && nksHost != nullptr)
+    {
+        mNksHost = Steinberg::owned(static_cast<nks::INKSHost*>(nksHost));
+        mNksNotifier.SetVst3Host(mNksHost.get());
+    }
 }
 
 // The content description, read once per process. A description that was not
@@ -659,6 +668,8 @@ tresult BaseController::TerminateOnMessageThread()
     {
         CLOG_IN("exit");
         mTerminating.exchange(true);
+        mNksNotifier.SetVst3Host(nullptr);
+        mNksHost = nullptr;
         SendControllerQuit();
         // The preset loader's worker stops before anything it loads into, and
         // the catalogue's worker before the logging it writes to.
