@@ -1093,6 +1093,10 @@ public:
     Steinberg::int64 PLUGIN_API OnHostVendorCall(Steinberg::uint32 index, Steinberg::int64 value, void* ptr) override;
     // The vendor-specific calls with the host (BaseControllerHost.cpp).
     NKSHostNotifier& GetNksNotifier() { return mNksNotifier; }
+    // The performance page of the metadata: the parameters the "Fennick 3"
+    // factory configuration assigns to the family's eight knobs, in knob
+    // order, by short name (or name).
+    virtual std::vector<std::pair<uint32_t, std::string>> GetNksPerformanceParameters() const;
     Steinberg::int32 PLUGIN_API WriteNKSMetadata(Steinberg::IBStream* stream) override;
 
     // ---- The slots' behaviours around the controller (BaseControllerActions.cpp) ----

@@ -2,6 +2,11 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/Midi/MidiAssignmentConfig.h"
+#include "wrapperlib/src/Midi/MidiConfigManager.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/nks/NKSMetadata.h"
+#include "wrapperlib/src/nks/NKSMetadataContent.h"
 
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
@@ -233,12 +238,68 @@ Steinberg::int64 PLUGIN_API BaseController::OnHostVendorCall(Steinberg::uint32 i
     return mNksNotifier.OnHostVendorCall(index, value, ptr);
 }
 
+std::vector<std::pair<uint32_t, std::string>> BaseController::GetNksPerformanceParameters() const
+{
+    // The knobs of the "Fennick 3" family in knob order, as its factory configuration assigns them.
+    static constexpr int32_t kKnobs[] = {74, 71, 76, 77, 93, 18, 19, 16};
+    std::vector<std::pair<uint32_t, std::string>> knobs;
+    const MidiConfigManager* configs = GetStateMidiConfigs();
+    const MidiConfigId id{"Fennick 3", true};
+    if (configs == nullptr || !configs->HasMidiConfig(id))
+        return knobs;
+    const MidiAssignmentConfig& config = configs->GetMidiConfig(id);
+    for (const int32_t controller : kKnobs) {
+        const int32_t param = config.GetParamForCC(controller, 0);
+        if (param < 0)
+            continue;
+        const ParamDescriptor& descriptor = GetDescriptorForParam(static_cast<uint32_t>(param));
+        knobs.emplace_back(static_cast<uint32_t>(param),
+                           descriptor.mShortDisplayName.empty() ? descriptor.mName : descriptor.mShortDisplayName);
+    }
+    return knobs;
+}
+
 Steinberg::int32 PLUGIN_API BaseController::WriteNKSMetadata(Steinberg::IBStream* stream)
 {
+    namespace v1 = nks::metadata::v1;
     if (stream == nullptr)
         return 1;
-    CLog::Log("nks", 2, "No parameter metadata to write");
-    return 1;
+    v1::ParameterNavigation navigation;
+    navigation.performanceMode.push_back({"Main", {}});
+    for (const auto& [id, name] : GetNksPerformanceParameters()) {
+        CLog::Log("parameters", 1, "[NKS] Performance: ", name);
+        navigation.performanceMode.front().parameters.push_back({id, name});
+    }
+    for (const ParameterGroup& group : GetParameterGroups()) {
+        v1::Group& pages = navigation.groups.emplace_back();
+        pages.name = group.name;
+        for (const ParameterSubGroup& section : group.subGroups) {
+            v1::Section& page = pages.sections.emplace_back();
+            page.name = section.name;
+            for (const auto& [position, name] : section.parameters) {
+                const std::string shown = nks::SectionParameterName(name);
+                CLog::Log("parameters", 1, "[NKS] Group: ", group.name, " Section:", section.name, " Parameter:",
+                          shown);
+                page.parameters.push_back({static_cast<uint32_t>(position), shown});
+            }
+        }
+    }
+    v1::ParameterDescriptiveInfo info;
+    const size_t count = mParameterRegistry ? mParameterRegistry->HostParamCount() : 0;
+    for (uint32_t id = 0; id < count; ++id) {
+        const ParamDescriptor& descriptor = GetDescriptorForParam(id);
+        if (!nks::IsShownInMetadata(descriptor))
+            continue;
+        if (std::optional<v1::Attributes> attributes = nks::AttributesOf(descriptor))
+            info.emplace(id, std::move(*attributes));
+    }
+    std::vector<uint8_t> bytes;
+    if (v1::Write(info, navigation, bytes).code != 0) {
+        CLog::Log("parameters", 4, "[NKS] Failed to write");
+        return 1;
+    }
+    stream->write(bytes.data(), static_cast<Steinberg::int32>(bytes.size()), nullptr);
+    return 0;
 }
 
 } // namespace Vellmar::WrapperLib
