@@ -630,6 +630,14 @@ public:
     // of the note gets velocity / 127 (0 releases) in one gesture of edit
     // source 2. A release (without force) of a key already up sends nothing.
     virtual void SetKeyboardNote(int32_t note, float value, bool forced);
+    // The entry point SetKeyboardNote calls: presses the key with the velocity
+    // (the parameter's value) or releases it, as above.
+    void PlayKeyboardNote(int32_t key, bool pressed, bool force, float velocity = 100.0f / 127.0f);
+    // The key colours the hardware-integration host shows, after a change of
+    // paramId or for a refresh (-1): with the split on ("Split Mode" not 0),
+    // keys up to the "Split Point" key get 1 and the keys from it 6; without
+    // split parameters, or with the split off, every key gets 16.
+    void UpdateKeyLights(int32_t paramId);
     virtual void TransferToSelectedParts(uint32_t id, float value);
     // The linked edits of an edit; none in this product.
     virtual std::vector<std::pair<uint32_t, float>> GetLinkedEdits(uint32_t id, float value);
@@ -1313,6 +1321,9 @@ private:
     bool HandleEngineProgramChange(int32_t source, uint32_t id, const ::ParamValue& value,
                                    const ParamDescriptor& descriptor);
     void TrackHostAutomation(int32_t source, uint32_t id);
+    // The key state of a keyboard-note parameter's edit, to the host of the
+    // hardware-integration standard.
+    void SendKeyStateOfEdit(uint32_t id, const ParamValue& stored);
     void MarkPresetModifiedByEdit(int32_t source, uint32_t id, const ::ParamValue& value,
                                   const ParamDescriptor& descriptor, const BaseParameter& parameter, uint32_t slot);
     // The parameter's value after the store.

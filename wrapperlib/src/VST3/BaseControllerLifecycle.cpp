@@ -384,6 +384,9 @@ tresult BaseController::InitializeOnMessageThread(FUnknown* context)
         ResendPolyLimiterSettings();
         AnnounceInitialState();
         ApplyHostSpecificSettings();
+        // A host of the hardware-integration standard lights the keys from the start.
+        if (mNksNotifier.HostSupportsVendorCalls())
+            UpdateKeyLights(-1);
 
         CLOG_OUT("init");
         return kResultOk;
@@ -516,6 +519,7 @@ void BaseController::ReadHostName(FUnknown* context)
         mNksHost = Steinberg::owned(static_cast<nks::INKSHost*>(nksHost));
         mNksNotifier.SetVst3Host(mNksHost.get());
     }
+
 }
 
 // The content description, read once per process. A description that was not

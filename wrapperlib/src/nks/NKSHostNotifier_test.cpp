@@ -224,11 +224,15 @@ using namespace presettest;
 class NksHostContext : public TestHostApplication, public nks::INKSHost
 {
 public:
-    Steinberg::int64 PLUGIN_API OnPluginVendorCall(Steinberg::uint32 index, Steinberg::int64, void*, float) override
+    Steinberg::int64 PLUGIN_API OnPluginVendorCall(Steinberg::uint32 index, Steinberg::int64 size, void* ptr,
+                                                   float) override
     {
         indices.push_back(index);
+        const auto* bytes = static_cast<const uint8_t*>(ptr);
+        payloads.emplace_back(bytes, bytes + size);
         return 1;
     }
+    std::vector<std::vector<uint8_t>> payloads;
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
     {
         if (Steinberg::FUnknownPrivate::iidEqual(iid, nks::INKSHost::iid)) {
@@ -257,8 +261,23 @@ TEST(NKSHostNotifier, TheControllersNotifierUsesTheHostInItsContextAndAnswersThr
     std::unique_ptr<TestController, ControllerDeleter> controller(new TestController());
     ASSERT_EQ(controller->initialize(static_cast<Steinberg::Vst::IHostApplication*>(&context)), Steinberg::kResultOk);
     EXPECT_TRUE(controller->GetNksNotifier().HostSupportsVendorCalls());
-    EXPECT_TRUE(controller->GetNksNotifier().SendKeyState(60, 1));
-    EXPECT_EQ(context.indices, std::vector<uint32_t>{0x4B490013u});
+    // The product has no key zones: at the start every key is lit with colour 16.
+    ASSERT_EQ(context.indices.size(), 128u);
+    for (uint32_t key = 0; key < 128; ++key) {
+        EXPECT_EQ(context.indices[key], 0x4B490014u);
+        EXPECT_EQ(context.payloads[key], (std::vector<uint8_t>{static_cast<uint8_t>(key), 16}));
+    }
+    // A played key, pressed and released through the keyboard-note parameter, is lit and put out.
+    context.indices.clear();
+    context.payloads.clear();
+    controller->PlayKeyboardNote(60, true, false);
+    controller->PlayKeyboardNote(60, false, false);
+    controller->PlayKeyboardNote(60, false, false);
+    EXPECT_EQ(context.indices, (std::vector<uint32_t>{0x4B490013u, 0x4B490013u}));
+    EXPECT_EQ(context.payloads, (std::vector<std::vector<uint8_t>>{{60, 1}, {60, 0}}))
+        << "a key already up is released once";
+    context.indices.clear();
+    context.payloads.clear();
 
     void* object = nullptr;
     ASSERT_EQ(controller->queryInterface(nks::INKS1Plugin::iid, &object), Steinberg::kResultOk);
@@ -275,5 +294,5 @@ TEST(NKSHostNotifier, TheControllersNotifierUsesTheHostInItsContextAndAnswersThr
     controller->terminate();
     EXPECT_FALSE(controller->GetNksNotifier().HostSupportsVendorCalls());
     EXPECT_FALSE(controller->GetNksNotifier().SendKeyState(61, 1));
-    EXPECT_EQ(context.indices.size(), 1u);
+    EXPECT_TRUE(context.indices.empty()) << "nothing reaches a host let go";
 }
