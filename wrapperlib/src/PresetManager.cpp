@@ -66,6 +66,7 @@ PresetManager::~PresetManager()
     // The worker goes first: it uses the wrapper and this manager.
     if (mPresetLoader)
         mPresetLoader->Stop();
+    DeleteTemporaryPreset();
 }
 
 void PresetManager::Stop()
@@ -102,7 +103,11 @@ int32_t PresetManager::GetActiveSlotTable() const
 void PresetManager::SetPresetLoading(bool loading, uint32_t slot)
 {
     if (loading)
+    {
         mKeptAutomation->keeping.store(true);
+        // The sound before the load is taken before any of it changes.
+        mController.OnPresetLoadingChanged(true);
+    }
     mPresetLoading.store(loading);
     if (slot == 0 && !mController.IsRestoringState())
     {
@@ -118,6 +123,7 @@ void PresetManager::SetPresetLoading(bool loading, uint32_t slot)
         // A restart held back while the load ran goes out now, with the final values.
         if (mController.IsHostValuesRestartPending())
             mController.TellHostValuesChanged();
+        mController.OnPresetLoadingChanged(false);
     }
 }
 

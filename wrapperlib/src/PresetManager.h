@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "wrapperlib/src/Params/IUndoPresetManager.h"
 
 #include <array>
 #include <atomic>
@@ -27,7 +28,7 @@ class PresetParamWrapper;
 // worker; the loading flags are atomics read anywhere (the audio thread
 // included); automation kept during a load is written by the audio thread
 // without locks or allocation.
-class PresetManager : public DuveZezorizIdo::IPresetManager
+class PresetManager : public DuveZezorizIdo::IPresetManager, public IUndoPresetManager
 {
 public:
     explicit PresetManager(BaseController& controller);
@@ -55,6 +56,20 @@ public:
     // The table set the calling thread addresses: the load state on the
     // loader's worker thread, 0 elsewhere (callers compare with 1).
     int32_t GetActiveSlotTable() const;
+
+    // ---- Edit history (PresetManagerUndo.cpp; message thread) ----
+    // The controller records a load as one step from the loading state
+    // (BaseController::BeginPresetChangeUndo): no step of its own here.
+    void SaveUndoStateBeforeLoad(uint32_t slot) override;
+    // "<bank>/<name>" in a folder of the system's temporary folder of this
+    // manager's own: the loader names the preset after the file.
+    std::string WriteTemporaryPreset(const DuveZezorizIdo::PresetData& preset) override;
+    bool DeleteTemporaryPreset() override;
+    void SetLoadingFromHistory(bool fromHistory) override { mLoadingFromHistory = fromHistory; }
+    bool IsLoadingFromHistory() const { return mLoadingFromHistory; }
+    // The browser controller's loads; null while it has none.
+    IUndoPresetBrowser* GetUndoPresetBrowser() override;
+    void MarkCurrentPresetModified() override;
 
     // ---- Loads ----
     // Applies the preset to the slot through the loader (the request says
@@ -145,6 +160,10 @@ private:
     mutable std::mutex mEventsMutex;
     std::vector<std::string> mEvents; // one JSON object text per event
     std::chrono::steady_clock::time_point mCurrentPresetSince;
+    std::shared_ptr<IUndoPresetBrowser> mUndoBrowser; // made on first use
+    std::filesystem::path mTemporaryPresetFolder; // holds the history's file, removed with it
+    std::filesystem::path mTemporaryPresetPath;
+    bool mLoadingFromHistory = false;
 };
 
 } // namespace Vellmar::WrapperLib

@@ -59,6 +59,7 @@ public:
     using BaseController::mRestoringState;
     using BaseController::mRemoteController;
     using BaseController::mRemoteControllerMutex;
+    using BaseController::mUndoSystem;
 };
 
 struct ControllerDeleter

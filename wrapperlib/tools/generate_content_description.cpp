@@ -1422,10 +1422,11 @@ std::string HostParamLine(const EngineParameter& p, const std::map<std::string, 
     if (access == HostAccess::ReadOnly && !IsPluginSignal(p.name) && readOnlyAt != std::string::npos)
         line.insert(readOnlyAt + readOnly.size(), " notsetmodified=\"1\"");
     // A value the engine's tables declare as written by the engine is read
-    // back from it for the controller (and so for hosts and the editor's displays).
+    // back from it for the controller (and so for hosts and the editor's
+    // displays); its read-backs are no steps of the edit history.
     if (access == HostAccess::ReadOnly && shape != shapes.end() && shape->second.writtenByEngine &&
         readOnlyAt != std::string::npos)
-        line.insert(readOnlyAt + readOnly.size(), " enginelistener=\"1\"");
+        line.insert(readOnlyAt + readOnly.size(), " enginelistener=\"1\" historyignorefromprocessor=\"1\"");
     return line;
 }
 

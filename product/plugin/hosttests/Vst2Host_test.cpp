@@ -69,6 +69,24 @@ TEST(Vst2Host, BothEntriesGiveTheInstrument)
     }
 }
 
+// A host of the hardware-integration standard asks through the effect's
+// vendor-specific opcode; a value is written only into a buffer that holds it.
+TEST(Vst2Host, TheStandardsHostQuestionsAreAnsweredThroughTheVendorSpecificOpcode)
+{
+    Vst2TestHost host;
+    ASSERT_TRUE(host.Load(KestrolynHostTests::ModulePath()));
+    constexpr int32_t kVendorSpecific = 50;
+    int32_t answer = 0;
+    EXPECT_EQ(host.Dispatch(kVendorSpecific, static_cast<int32_t>(0x4E49000C), 4, &answer), 1);
+    EXPECT_EQ(answer, 3);
+    int16_t shortBuffer = 0x55;
+    EXPECT_EQ(host.Dispatch(kVendorSpecific, static_cast<int32_t>(0x4E49000C), 2, &shortBuffer), 0);
+    EXPECT_EQ(shortBuffer, 0x55);
+    EXPECT_EQ(host.Dispatch(kVendorSpecific, static_cast<int32_t>(0x4E49000C), 4, nullptr), 0);
+    EXPECT_EQ(host.Dispatch(kVendorSpecific, 12, 4, &answer), 0) << "another family";
+    host.Close();
+}
+
 TEST(Vst2Host, OpensProcessesNotesAndCloses)
 {
     Vst2TestHost host;

@@ -354,7 +354,8 @@ void ZevevGuiParamController::ParamChangedNotification(uint32_t id, const ::Para
     if (origin == kOriginMidiController && mainParam != -1 && id == static_cast<uint32_t>(mainParam)) {
         for (const DuveZezorizIdo::IViewControlled::ParamEntry& entry : mView->GetEntries())
             if (entry.notify && entry.paramId != -1 && entry.paramId != mainParam)
-                mController.PerformEdit(kOriginController, static_cast<uint32_t>(entry.paramId), value);
+                // Undone with the controller's move that drives them.
+                mController.PerformRecordedEdit(kOriginController, static_cast<uint32_t>(entry.paramId), value);
     }
     GuiParamController::ParamChangedNotification(id, value, origin);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "wrapperlib/src/Hardware/NKSPluginInterfaces.h"
+#include "wrapperlib/src/nks/NKSHostNotifier.h"
+#include "wrapperlib/src/nks/NKSInterfaces.h"
 #include "wrapperlib/src/HostType.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/IParamManager.h"
@@ -19,6 +20,7 @@
 
 #include "duvezezorizido/src/Preset/BankPresets.h"
 
+#include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstunits.h"
 
@@ -611,7 +613,20 @@ public:
     // Operations of neighbouring subsystems as edits call them. The base
     // answers from what the controller holds; the subsystems' own issues
     // override or extend them.
-    virtual bool IsUndoableEdit(int32_t source, uint32_t id);
+    // Recording is on: the switch, an undo system neither applying a step
+    // nor disabled, no state being restored, and not the instance writing its
+    // own values (start-up, a mapping refresh, the editor's build).
+    bool IsRecordingUndo() const;
+    // Whether an edit of id from origin becomes a step: recording is on, the
+    // value is the sound's (kept in presets or a sample's path, not
+    // excluded), and the origin is the musician's: a MIDI controller (5), a
+    // mapping edit (9), an own gesture (10), an editor or behaviour gesture
+    // (11 on, unless "historyignorefromUI") or an engine report (3, unless
+    // "historyignorefromprocessor"). The host, the silent sets, positions,
+    // the mapping manager's writes and the controller's logic (2) make none:
+    // a caller of origin 2 that acts for the musician forces its step.
+    virtual bool ShouldRecordUndo(int32_t origin, uint32_t id);
+    // forced records whatever the origin and the descriptor say, while recording is on.
     virtual void RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced);
     // The undo system's gesture set: opened by the first BeginEdit, closed by the last EndEdit.
     virtual void BeginUndoGesture(uint32_t id);
@@ -622,6 +637,14 @@ public:
     // of the note gets velocity / 127 (0 releases) in one gesture of edit
     // source 2. A release (without force) of a key already up sends nothing.
     virtual void SetKeyboardNote(int32_t note, float value, bool forced);
+    // The entry point SetKeyboardNote calls: presses the key with the velocity
+    // (the parameter's value) or releases it, as above.
+    void PlayKeyboardNote(int32_t key, bool pressed, bool force, float velocity = 100.0f / 127.0f);
+    // The key colours the hardware-integration host shows, after a change of
+    // paramId or for a refresh (-1): with the split on ("Split Mode" not 0),
+    // keys up to the "Split Point" key get 1 and the keys from it 6; without
+    // split parameters, or with the split off, every key gets 16.
+    void UpdateKeyLights(int32_t paramId);
     virtual void TransferToSelectedParts(uint32_t id, float value);
     // The linked edits of an edit; none in this product.
     virtual std::vector<std::pair<uint32_t, float>> GetLinkedEdits(uint32_t id, float value);
@@ -903,6 +926,34 @@ public:
     void CreateUndoSystem();
     UndoSystem& GetUndoSystem() const { return *mUndoSystem; }
 
+    // ---- Undo recording (BaseControllerUndo.cpp; message thread) ----
+    // The recording switch; off with clearHistory also clears the history.
+    void SetUndoRecording(bool on, bool clearHistory);
+    bool IsUndoRecording() const { return mUndoEnabled; }
+    // PerformEdit whose edit is recorded whatever its origin's rule: the
+    // behaviours whose controller-origin edits are the musician's.
+    bool PerformRecordedEdit(int32_t origin, uint32_t id, const ::ParamValue& value) override;
+    // A preset load as one step "Preset Load : <name>": the begin takes the
+    // sound as it is and disables the history; the end records the sound
+    // before and the preset loaded as one PresetUndoableChange. Nothing while
+    // the history is applied, a state restored, before the content is ready
+    // or with recording off. The begin throws std::runtime_error
+    // (PresetUndoableChange::kNoBrowserError) without a preset browser
+    // controller, before it changes anything.
+    void BeginPresetChangeUndo(int32_t kind);
+    void EndPresetChangeUndo();
+    // The preset manager's loading state changed, on any thread: the two
+    // above run on the message thread, in the order of the calls.
+    void OnPresetLoadingChanged(bool loading);
+    bool IsPresetChangeUndoOpen() const { return mPresetChangeOpen; }
+
+private:
+    // The begin with the sound and the current preset before the load taken
+    // already on the loading thread (null: taken here).
+    void OpenPresetChangeUndo(int32_t kind, std::shared_ptr<const DuveZezorizIdo::PresetData> before,
+                              std::shared_ptr<const DuveZezorizIdo::PresetData> record);
+
+public:
     // Message-thread operations run by the message listener.
     void PerformEditFromMessage(int32_t source, int32_t id, const ParamValue& value);
     void PerformEditIfChangedFromMessage(int32_t source, int32_t id, const ParamValue& value);
@@ -1081,7 +1132,14 @@ public:
     // ---- Host extension interfaces (BaseControllerHost.cpp) ----
     // The vendor calls and the metadata writer come with the hardware-integration
     // subsystem: until then no call is handled (0) and no metadata is written (1).
+    // The notifier's answer (BaseControllerHost.cpp).
     Steinberg::int64 PLUGIN_API OnHostVendorCall(Steinberg::uint32 index, Steinberg::int64 value, void* ptr) override;
+    // The vendor-specific calls with the host (BaseControllerHost.cpp).
+    NKSHostNotifier& GetNksNotifier() { return mNksNotifier; }
+    // The performance page of the metadata: the parameters the "Fennick 3"
+    // factory configuration assigns to the family's eight knobs, in knob
+    // order, by short name (or name).
+    virtual std::vector<std::pair<uint32_t, std::string>> GetNksPerformanceParameters() const;
     Steinberg::int32 PLUGIN_API WriteNKSMetadata(Steinberg::IBStream* stream) override;
 
     // ---- The slots' behaviours around the controller (BaseControllerActions.cpp) ----
@@ -1298,6 +1356,9 @@ private:
     bool HandleEngineProgramChange(int32_t source, uint32_t id, const ::ParamValue& value,
                                    const ParamDescriptor& descriptor);
     void TrackHostAutomation(int32_t source, uint32_t id);
+    // The key state of a keyboard-note parameter's edit, to the host of the
+    // hardware-integration standard.
+    void SendKeyStateOfEdit(uint32_t id, const ParamValue& stored);
     void MarkPresetModifiedByEdit(int32_t source, uint32_t id, const ::ParamValue& value,
                                   const ParamDescriptor& descriptor, const BaseParameter& parameter, uint32_t slot);
     // The parameter's value after the store.
@@ -1409,6 +1470,22 @@ protected:
     std::deque<std::function<void(BaseController&)>> mDeferredTasks;
     std::shared_ptr<UndoSystem> mUndoSystem;
     bool mUndoEnabled = true;
+    // The host's interface of the hardware-integration standard, from the
+    // host context; the notifier uses it while this holds it.
+    Steinberg::IPtr<nks::INKSHost> mNksHost;
+    NKSHostNotifier mNksNotifier;
+    int32_t mForcedUndoDepth = 0; // PerformRecordedEdit under way
+    // The preset change being recorded (BaseControllerUndo.cpp; message thread).
+    bool mPresetChangeOpen = false;
+    int32_t mPresetChangeKind = 0;
+    bool mSavedUndoEnabled = true;
+    bool mSavedPresetModified = false;
+    std::shared_ptr<const DuveZezorizIdo::PresetData> mPresetChangeBefore;
+    std::shared_ptr<const DuveZezorizIdo::PresetData> mPresetChangeRecord; // the current preset at the begin
+    std::string mEntryNameBefore;
+    // Loading-state changes posted to the message thread and not yet run:
+    // a change on the message thread queues behind them.
+    std::atomic<int32_t> mPostedPresetLoadingChanges{0};
     bool mRefreshingMappings = false;
     bool mMappingSuspended = false;
     int32_t mPanicParamId = -1;

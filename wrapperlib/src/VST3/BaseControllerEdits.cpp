@@ -317,10 +317,11 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
     EditEnd editEnd{*this, source, id};
 
     if (IsRecordedSource(source))
-        RecordParameterEdit(source, id, value, false);
+        RecordParameterEdit(source, id, value, mForcedUndoDepth > 0);
     TrackHostAutomation(source, id);
     MarkPresetModifiedByEdit(source, id, value, descriptor, *parameter, slot);
     const ParamValue stored = StoreEditedValue(source, value, *parameter);
+    SendKeyStateOfEdit(id, stored);
     ApplyLinkedEdits(source, id, stored);
     ReleaseKeysOnMidiChannelEdit(source, id);
     if ((descriptor.mMappingFlags & kAnyMappingFlag) != 0 && ReachesMappingManager(source))
@@ -348,6 +349,16 @@ bool BaseController::HandleEngineProgramChange(int32_t source, uint32_t id, cons
         RecordParameterEdit(source, id, value, false);
     HandleProgramChangeParam(static_cast<int32_t>(id), value.GetFloat(), mPresetSelectChannel);
     return true;
+}
+
+void BaseController::SendKeyStateOfEdit(uint32_t id, const ParamValue& stored)
+{
+    // A keyboard-note parameter is a key's state: the host lights the key.
+    if (!mParameterRegistry || !stored.IsFloat() || !mNksNotifier.HostSupportsVendorCalls())
+        return;
+    const std::optional<uint32_t> first = mParameterRegistry->GetWellKnownParamId(0, 0);
+    if (first && id >= *first && id < *first + 128)
+        mNksNotifier.SendKeyState(static_cast<int32_t>(id - *first), stored.GetFloat() > 0.0f ? 1 : 0);
 }
 
 void BaseController::TrackHostAutomation(int32_t source, uint32_t id)
@@ -586,7 +597,7 @@ void BaseController::BeginEdit(int32_t source, uint32_t id)
         }
         mOpenHostGestures.push_back(hostId);
     }
-    if (IsUndoableEdit(source, id))
+    if (mForcedUndoDepth > 0 ? IsRecordingUndo() : ShouldRecordUndo(source, id))
         BeginUndoGesture(id);
 }
 
@@ -609,7 +620,7 @@ void BaseController::EndEdit(int32_t source, uint32_t id)
         }
         mParamIdUnderGesture = mOpenHostGestures.empty() ? kNoId : static_cast<int32_t>(mOpenHostGestures.back());
     }
-    if (IsUndoableEdit(source, id))
+    if (mForcedUndoDepth > 0 ? IsRecordingUndo() : ShouldRecordUndo(source, id))
         EndUndoGesture(id);
 }
 
@@ -669,42 +680,6 @@ void BaseController::PostRenotifyAllSlots(int32_t notificationType)
 
 // ---- Operations of neighbouring subsystems: what the controller holds ----
 
-bool BaseController::IsUndoableEdit(int32_t source, uint32_t id)
-{
-    // A position-only report changes no value: nothing to undo.
-    // The host's own edits (automation, its generic editor) stay in
-    // the host's history: recorded here they would grow the instrument's
-    // history with every automated block.
-    if (!mUndoEnabled || !mUndoSystem || mUndoSystem->IsBusy() || mRestoringState ||
-        source == ToInt(EditSource::MidiPosition) || source == ToInt(EditSource::Host))
-        return false;
-    // The instance's own edits are no step of the musician's: what start-up,
-    // the mapping refresh and the editor's build write, and every value the
-    // engine reports (levels, read-backs: undoing them would fight the engine).
-    if (!mInitialized || mRefreshingMappings || mGuiLoadingDepth > 0 || source == ToInt(EditSource::Engine))
-        return false;
-    const ParamDescriptor& descriptor = GetDescriptorForParam(id);
-    // Only the sound is recorded: what a preset keeps, or a sample's path.
-    // The rest is the instance's runtime state ("GUI Visible", the MIDI
-    // activity pulse, the voice limiter, derived displays).
-    if (descriptor.HasFlag(ExcludedFromUndo) ||
-        !(descriptor.HasFlag(SavedInPreset) || descriptor.HasFlag(IsAudioSamplePath)))
-        return false;
-    if (source >= ToInt(EditSource::FirstRegistered) && descriptor.HasFlag(HistoryIgnoreFromUI))
-        return false;
-    return true;
-}
-
-void BaseController::RecordParameterEdit(int32_t source, uint32_t id, const ParamValue& value, bool forced)
-{
-    if (!mUndoSystem || (!forced && !IsUndoableEdit(source, id)))
-        return;
-    const BaseParameter* parameter = GetParamObject(id);
-    if (!parameter)
-        return;
-    mUndoSystem->AddChange(std::make_unique<ParameterUndoableChange>(id, parameter->GetValue(), value, *this));
-}
-
 void BaseController::BeginUndoGesture(uint32_t id)
 {
     if (mUndoSystem)
@@ -724,23 +699,50 @@ ParamInterface* BaseController::FindParamInterface(uint32_t id)
 
 void BaseController::SetKeyboardNote(int32_t note, float value, bool forced)
 {
+    PlayKeyboardNote(note, value > 0.0f, forced, value);
+}
+
+void BaseController::PlayKeyboardNote(int32_t key, bool pressed, bool force, float velocity)
+{
     // The "KeyboardNote1" run of slot 0 holds one parameter per note.
-    if (!mParameterRegistry || note < 0 || note > 127)
+    if (!mParameterRegistry || key < 0 || key > 127)
         return;
     const std::optional<uint32_t> first = mParameterRegistry->GetWellKnownParamId(0, 0);
     if (!first)
         return;
-    const uint32_t id = *first + static_cast<uint32_t>(note);
+    const uint32_t id = *first + static_cast<uint32_t>(key);
     BaseParameter* parameter = GetParamObject(id);
     if (parameter == nullptr)
         return;
     const ParamValue& current = parameter->GetValue();
-    if (value <= 0.0f && !forced && current.IsFloat() && current.GetFloat() == 0.0f)
+    if (!pressed && !force && current.IsFloat() && current.GetFloat() == 0.0f)
         return;
     const int32_t source = ToInt(EditSource::Controller);
     BeginEdit(source, id);
-    PerformEdit(source, id, ParamValue(std::clamp(value, 0.0f, 1.0f)));
+    PerformEdit(source, id, ParamValue(pressed ? std::clamp(velocity, 0.0f, 1.0f) : 0.0f));
     EndEdit(source, id);
+}
+
+void BaseController::UpdateKeyLights(int32_t paramId)
+{
+    const uint32_t instrument = mSlotRecords[0].mInstrumentId;
+    const std::optional<uint32_t> mode = InstrumentParamDesc::FindParamByName(instrument, "Split Mode");
+    const std::optional<uint32_t> point = InstrumentParamDesc::FindParamByName(instrument, "Split Point");
+    const bool asked = paramId == -1 || (mode && static_cast<int32_t>(*mode) == paramId) ||
+                       (point && static_cast<int32_t>(*point) == paramId);
+    if (!asked)
+        return;
+    const auto colour = [this](int32_t from, int32_t to, int32_t colour) {
+        for (int32_t key = from; key < to; ++key)
+            mNksNotifier.SendKeyColor(key, colour);
+    };
+    if (point && mode && GetParamValue(*mode) != 0.0f) {
+        const int32_t split = static_cast<uint8_t>(static_cast<int32_t>(128.0f * GetParamValue(*point)));
+        colour(0, split + 1, 1);
+        colour(split, 128, 6);
+        return;
+    }
+    colour(0, 128, 16);
 }
 
 void BaseController::TransferToSelectedParts(uint32_t /*id*/, float /*value*/) {}

@@ -321,9 +321,13 @@ TEST(BaseControllerEdits, OnlyAcceptedEditsOfTheInstrumentReachTheUndoHistory)
     EXPECT_FLOAT_EQ(controller->Value(1), 0.0f);
 }
 
-// The instance's own edits make no step; the musician's and the controller's
-// edits of the sound do. Replaces recording every engine-reported value.
-TEST(BaseControllerEdits, OnlyEditsOfTheSoundMadeFromOutsideMakeUndoSteps)
+// Which origins make steps: the musician's (the editor, gestures, MIDI
+// controllers, mapping edits, engine reports unless the description says
+// "historyignorefromprocessor"), never the instance's own writes. A
+// controller-origin edit (2) makes one only when its caller forces it; this
+// replaces recording every controller-origin edit and never recording an
+// engine report.
+TEST(BaseControllerEdits, TheOriginsOfTheMusiciansEditsMakeUndoSteps)
 {
     struct OwnEditsController : UndoController
     {
@@ -331,10 +335,13 @@ TEST(BaseControllerEdits, OnlyEditsOfTheSoundMadeFromOutsideMakeUndoSteps)
     };
     // A value the instance keeps for itself: in no preset, marks none modified.
     FillInstrument();
-    ParamDescriptor* runtime =
-        InstrumentParamDescArray::GetInstance().Create(kInstrument).GetMutableDescriptor(kStateOnly);
+    InstrumentParamDesc& instrument = InstrumentParamDescArray::GetInstance().Create(kInstrument);
+    ParamDescriptor* runtime = instrument.GetMutableDescriptor(kStateOnly);
+    ParamDescriptor* sound = instrument.GetMutableDescriptor(1);
     ASSERT_NE(runtime, nullptr);
-    const uint32_t flags = runtime->mFlags;
+    ASSERT_NE(sound, nullptr);
+    const uint32_t runtimeFlags = runtime->mFlags;
+    const uint32_t soundFlags = sound->mFlags;
     runtime->SetFlag(NotSetModified, true);
     struct Row
     {
@@ -343,38 +350,112 @@ TEST(BaseControllerEdits, OnlyEditsOfTheSoundMadeFromOutsideMakeUndoSteps)
         EditSource source;
         uint32_t id;
         bool step;
+        std::vector<ParamFlag> flags = {};
+        bool forced = false;
     };
+    const auto none = [](OwnEditsController&) {};
     const Row rows[] = {
-        {"an editor's edit", [](OwnEditsController&) {}, EditSource::FirstRegistered, 1, true},
-        {"a behaviour's edit", [](OwnEditsController&) {}, EditSource::Controller, 1, true},
-        {"a MIDI controller", [](OwnEditsController&) {}, EditSource::MidiController, 1, true},
-        {"during start-up", [](OwnEditsController& c) { c.mInitialized = false; }, EditSource::Controller, 1, false},
-        {"a mapping refresh", [](OwnEditsController& c) { c.mRefreshingMappings = true; }, EditSource::Controller, 1,
-         false},
+        {"an editor's edit", none, EditSource::FirstRegistered, 1, true},
+        {"a behaviour's gesture", none, EditSource::BehaviourGesture, 1, true},
+        {"a decoded RPN", none, EditSource::Rpn, 1, true},
+        {"a MIDI controller", none, EditSource::MidiController, 1, true},
+        {"a mapping edit", none, EditSource::MappingEdit, 1, true},
+        {"an own gesture", none, EditSource::OwnGesture, 1, true},
+        {"an engine-reported value", none, EditSource::Engine, 1, true},
+        {"an engine report the description ignores", none, EditSource::Engine, 1, false,
+         {HistoryIgnoreFromProcessor}},
+        {"an editor's edit the description ignores", none, EditSource::FirstRegistered, 1, false,
+         {HistoryIgnoreFromUI}},
+        {"an engine report of a value the editor's history ignores", none, EditSource::Engine, 1, true,
+         {HistoryIgnoreFromUI}},
+        {"the controller's logic", none, EditSource::Controller, 1, false},
+        {"the controller's logic, forced", none, EditSource::Controller, 1, true, {}, true},
+        {"the host", none, EditSource::Host, 1, false},
+        {"the mapping manager's write", none, EditSource::MappingManager, 1, false},
+        {"forced during start-up", [](OwnEditsController& c) { c.mInitialized = false; }, EditSource::Controller, 1,
+         false, {}, true},
+        {"a mapping refresh", [](OwnEditsController& c) { c.mRefreshingMappings = true; }, EditSource::MidiController,
+         1, false},
         {"the editor's build", [](OwnEditsController& c) { c.SetGuiLoading(true); }, EditSource::FirstRegistered, 1,
          false},
-        {"an engine-reported value", [](OwnEditsController&) {}, EditSource::Engine, 1, false},
-        {"runtime state", [](OwnEditsController&) {}, EditSource::Controller, kStateOnly, false},
-        {"runtime state from the editor", [](OwnEditsController&) {}, EditSource::FirstRegistered, kStateOnly, false},
+        {"recording switched off", [](OwnEditsController& c) { c.SetUndoRecording(false, false); },
+         EditSource::FirstRegistered, 1, false},
+        {"runtime state", none, EditSource::MidiController, kStateOnly, false},
+        {"runtime state from the editor", none, EditSource::FirstRegistered, kStateOnly, false},
+        {"runtime state, forced", none, EditSource::Controller, kStateOnly, true, {}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sound->mFlags = soundFlags;
+        for (const ParamFlag flag : row.flags)
+            sound->SetFlag(flag, true);
+        std::unique_ptr<OwnEditsController, void (*)(OwnEditsController*)> controller(
+            new OwnEditsController, [](OwnEditsController* c) { c->release(); });
+        row.arrange(*controller);
+        controller->BeginEdit(ToInt(row.source), row.id);
+        EXPECT_TRUE(row.forced ? controller->PerformRecordedEdit(ToInt(row.source), row.id, ParamValue(0.6f))
+                               : controller->PerformEdit(ToInt(row.source), row.id, ParamValue(0.6f)));
+        controller->EndEdit(ToInt(row.source), row.id);
+        EXPECT_FLOAT_EQ(controller->Value(row.id), 0.6f) << "the edit itself is stored";
+        EXPECT_EQ(controller->GetUndoSystem().GetTransactionCount(), row.step ? 1 : 0);
+        if (row.step) {
+            controller->GetUndoSystem().Undo();
+            EXPECT_FLOAT_EQ(controller->Value(row.id), 0.0f) << "undo";
+        }
+    }
+    sound->mFlags = soundFlags;
+    runtime->mFlags = runtimeFlags;
+}
+
+// A mapping change is a step while recording is on, whatever the edit before it.
+TEST(BaseControllerEdits, MappingChangesFollowTheRecordingState)
+{
+    struct OwnEditsController : UndoController
+    {
+        using BaseController::mRefreshingMappings;
+    };
+    struct Row
+    {
+        const char* name;
+        std::function<void(OwnEditsController&)> arrange;
+        bool step;
+    };
+    const Row rows[] = {
+        {"recording", [](OwnEditsController&) {}, true},
+        {"during start-up", [](OwnEditsController& c) { c.mInitialized = false; }, false},
+        {"a mapping refresh", [](OwnEditsController& c) { c.mRefreshingMappings = true; }, false},
+        {"the editor's build", [](OwnEditsController& c) { c.SetGuiLoading(true); }, false},
+        {"recording switched off", [](OwnEditsController& c) { c.SetUndoRecording(false, false); }, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::unique_ptr<OwnEditsController, void (*)(OwnEditsController*)> controller(
             new OwnEditsController, [](OwnEditsController* c) { c->release(); });
         row.arrange(*controller);
-        controller->BeginEdit(ToInt(row.source), row.id);
-        EXPECT_TRUE(controller->PerformEdit(ToInt(row.source), row.id, ParamValue(0.6f)));
-        controller->EndEdit(ToInt(row.source), row.id);
-        EXPECT_FLOAT_EQ(controller->Value(row.id), 0.6f) << "the edit itself is stored";
-        EXPECT_EQ(controller->GetUndoSystem().GetTransactionCount(), row.step ? 1 : 0);
-        // A mapping change made meanwhile follows the instance's state alone.
-        controller->nowNs += 1'000'000'000;
-        const int32_t before = controller->GetUndoSystem().GetTransactionCount();
-        const bool ownState = row.source != EditSource::Engine && row.id != kStateOnly && !row.step;
         Vellmar::WrapperLib::ControllerMappingHost(*controller).AddUndoLambdaChange([] {}, [] {}, "Macro");
-        EXPECT_EQ(controller->GetUndoSystem().GetTransactionCount(), before + (ownState ? 0 : 1));
+        EXPECT_EQ(controller->GetUndoSystem().GetTransactionCount(), row.step ? 1 : 0);
     }
-    runtime->mFlags = flags;
+}
+
+// The switch: off keeps the history unless asked to clear it; on never clears.
+TEST(BaseControllerEdits, TheRecordingSwitchClearsTheHistoryOnlyWhenAskedOff)
+{
+    struct Row
+    {
+        bool on;
+        bool clear;
+        int32_t kept;
+    };
+    for (const Row& row : {Row{false, false, 1}, Row{false, true, 0}, Row{true, true, 1}}) {
+        SCOPED_TRACE(std::to_string(row.on) + std::to_string(row.clear));
+        std::unique_ptr<UndoController, void (*)(UndoController*)> controller(new UndoController,
+                                                                               [](UndoController* c) { c->release(); });
+        controller->PerformEdit(ToInt(EditSource::FirstRegistered), 1, ParamValue(0.6f));
+        ASSERT_EQ(controller->GetUndoSystem().GetTransactionCount(), 1);
+        controller->SetUndoRecording(row.on, row.clear);
+        EXPECT_EQ(controller->GetUndoSystem().GetTransactionCount(), row.kept);
+        EXPECT_EQ(controller->IsUndoRecording(), row.on);
+    }
 }
 
 // A step records the sound alone: a value a preset keeps, or a sample's
@@ -407,7 +488,7 @@ TEST(BaseControllerEdits, OnlyValuesOfTheSoundMakeUndoSteps)
         descriptor->mFlags = 0;
         for (const ParamFlag flag : row.set)
             descriptor->SetFlag(flag, true);
-        for (const EditSource source : {EditSource::Controller, EditSource::FirstRegistered}) {
+        for (const EditSource source : {EditSource::MidiController, EditSource::FirstRegistered}) {
             std::unique_ptr<UndoController, void (*)(UndoController*)> controller(
                 new UndoController, [](UndoController* c) { c->release(); });
             controller->BeginEdit(ToInt(source), kNotInPreset);

@@ -181,9 +181,10 @@ public:
     ~TestController() override { setComponentHandler(nullptr); }
 
     // Hooks.
-    void RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool) override
+    void RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced) override
     {
         recorded.push_back({id, value.IsFloat() ? value.GetFloat() : -2.0f, source});
+        recordedForced.push_back(forced);
     }
     bool HasPresetManager() const override { return presetManager; }
     bool IsPresetManagerLoading() const override { return presetLoading; }
@@ -255,6 +256,7 @@ public:
     int modifiedMarks = 0;
     int releasedNotes = 0;
     int browserInputs = 0;
+    std::vector<bool> recordedForced; // beside recorded: the edit forced its undo step
     std::vector<Heard> recorded;
     std::vector<RpnMessage> rpnMessages;
     std::vector<int32_t> playlists;

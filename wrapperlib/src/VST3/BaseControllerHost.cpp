@@ -2,6 +2,11 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/Midi/MidiAssignmentConfig.h"
+#include "wrapperlib/src/Midi/MidiConfigManager.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/nks/NKSMetadata.h"
+#include "wrapperlib/src/nks/NKSMetadataContent.h"
 
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
@@ -227,19 +232,61 @@ void BaseController::StopPresetCataloguePopulation()
 }
 
 // The host extension interfaces of the hardware-integration standard.
-Steinberg::int64 PLUGIN_API BaseController::OnHostVendorCall(Steinberg::uint32 index, Steinberg::int64 /*value*/,
-                                                             void* /*ptr*/)
+Steinberg::int64 PLUGIN_API BaseController::OnHostVendorCall(Steinberg::uint32 index, Steinberg::int64 value,
+                                                             void* ptr)
 {
-    CLog::Log("nks", 2, "Host vendor call ", index, " not handled");
-    return 0;
+    return mNksNotifier.OnHostVendorCall(index, value, ptr);
+}
+
+std::vector<std::pair<uint32_t, std::string>> BaseController::GetNksPerformanceParameters() const
+{
+    std::vector<std::pair<uint32_t, std::string>> knobs;
+    for (const KnobAssignment& knob : GetKnobAssignments())
+        knobs.emplace_back(knob.id, knob.name);
+    return knobs;
 }
 
 Steinberg::int32 PLUGIN_API BaseController::WriteNKSMetadata(Steinberg::IBStream* stream)
 {
+    namespace v1 = nks::metadata::v1;
     if (stream == nullptr)
         return 1;
-    CLog::Log("nks", 2, "No parameter metadata to write");
-    return 1;
+    v1::ParameterNavigation navigation;
+    navigation.performanceMode.push_back({"Main", {}});
+    for (const auto& [id, name] : GetNksPerformanceParameters()) {
+        CLog::Log("parameters", 1, "[NKS] Performance: ", name);
+        navigation.performanceMode.front().parameters.push_back({id, name});
+    }
+    for (const ParameterTreeSection& section : BuildParameterTree()) {
+        v1::Group& pages = navigation.groups.emplace_back();
+        pages.name = section.name;
+        for (const ParameterTreeGroup& group : section.groups) {
+            v1::Section& page = pages.sections.emplace_back();
+            page.name = group.name;
+            for (const ParameterTreeEntry& entry : group.entries) {
+                const std::string shown = nks::SectionParameterName(entry.name);
+                CLog::Log("parameters", 1, "[NKS] Group: ", section.name, " Section:", group.name, " Parameter:",
+                          shown);
+                page.parameters.push_back({static_cast<uint32_t>(entry.index), shown});
+            }
+        }
+    }
+    v1::ParameterDescriptiveInfo info;
+    const size_t count = mParameterRegistry ? mParameterRegistry->HostParamCount() : 0;
+    for (uint32_t id = 0; id < count; ++id) {
+        const ParamDescriptor& descriptor = GetDescriptorForParam(id);
+        if (!nks::IsShownInMetadata(descriptor))
+            continue;
+        if (std::optional<v1::Attributes> attributes = nks::AttributesOf(descriptor))
+            info.emplace(id, std::move(*attributes));
+    }
+    std::vector<uint8_t> bytes;
+    if (v1::Write(info, navigation, bytes).code != 0) {
+        CLog::Log("parameters", 4, "[NKS] Failed to write");
+        return 1;
+    }
+    stream->write(bytes.data(), static_cast<Steinberg::int32>(bytes.size()), nullptr);
+    return 0;
 }
 
 } // namespace Vellmar::WrapperLib

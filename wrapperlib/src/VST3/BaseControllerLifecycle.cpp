@@ -247,6 +247,9 @@ void BaseController::ReleaseMembers()
 
     // The preset loader's worker and the MIDI sender stop before the audio path they feed.
     StopPresetCataloguePopulation();
+    // Preset steps of the history load through the manager.
+    if (mUndoSystem)
+        mUndoSystem->Clear();
     mPresetManager.reset();
     mOutputMidiManager.reset();
     mPlugInsMixer.reset();
@@ -394,6 +397,9 @@ tresult BaseController::InitializeOnMessageThread(FUnknown* context)
         ResendPolyLimiterSettings();
         AnnounceInitialState();
         ApplyHostSpecificSettings();
+        // A host of the hardware-integration standard lights the keys from the start.
+        if (mNksNotifier.HostSupportsVendorCalls())
+            UpdateKeyLights(-1);
 
         CLOG_OUT("init");
         return kResultOk;
@@ -517,6 +523,16 @@ void BaseController::ReadHostName(FUnknown* context)
         host->release();
     }
     mHostName = hostName;
+    // A host of the hardware-integration standard takes vendor calls.
+    void* nksHost = nullptr;
+    mNksNotifier.SetVst3Host(nullptr);
+    mNksHost = nullptr;
+    if (context != nullptr && context->queryInterface(nks::INKSHost::iid, &nksHost) == kResultOk && nksHost != nullptr)
+    {
+        mNksHost = Steinberg::owned(static_cast<nks::INKSHost*>(nksHost));
+        mNksNotifier.SetVst3Host(mNksHost.get());
+    }
+
 }
 
 // The content description, read once per process. A description that was not
@@ -669,6 +685,8 @@ tresult BaseController::TerminateOnMessageThread()
     {
         CLOG_IN("exit");
         mTerminating.exchange(true);
+        mNksNotifier.SetVst3Host(nullptr);
+        mNksHost = nullptr;
         SendControllerQuit();
         // The preset loader's worker stops before anything it loads into, and
         // the catalogue's worker before the logging it writes to.
@@ -708,6 +726,9 @@ tresult BaseController::TerminateOnMessageThread()
             record.mPresetLocks.clear();
             record.mLinkedParams.clear();
         }
+        // Preset steps of the history load through the manager.
+        if (mUndoSystem)
+            mUndoSystem->Clear();
         mPresetManager.reset();
         for (SlotRecord& record : mSlotRecords)
         {

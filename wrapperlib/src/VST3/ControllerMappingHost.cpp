@@ -341,7 +341,7 @@ void ControllerMappingHost::AddUndoLambdaChange(std::function<void()> redo, std:
                                                 const std::string& name)
 {
     // A mapping the instance makes itself (start-up, a refresh) is no step.
-    if (!mController.IsUndoableEdit(ToInt(EditSource::MappingEdit), kNoParamId))
+    if (!mController.IsRecordingUndo())
         return;
     mController.GetUndoSystem().AddLambdaChange(
         [redo = std::move(redo)] {

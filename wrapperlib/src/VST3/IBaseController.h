@@ -37,6 +37,12 @@ public:
     virtual float GetParamValue(uint32_t id) = 0;
     // PerformEdit unless the parameter already holds an equal value of the same kind.
     virtual bool PerformEditIfChanged(int32_t origin, uint32_t id, const ::ParamValue& value) = 0;
+    // PerformEdit whose change is an undo step whatever the origin's rule
+    // says: a behaviour's edit of controller origin made for the musician.
+    virtual bool PerformRecordedEdit(int32_t origin, uint32_t id, const ::ParamValue& value)
+    {
+        return PerformEdit(origin, id, value);
+    }
 
     // Presentation of a parameter; unknown ids are ignored. An empty name
     // restores the descriptor's name.

@@ -162,7 +162,7 @@ tresult PLUGIN_API SingleComponentEffect::setProcessing(TBool /*state*/)
     return kNotImplemented;
 }
 
-tresult PLUGIN_API SingleComponentEffect::process(ProcessData& /*data*/)
+tresult PLUGIN_API SingleComponentEffect::process(Vst::ProcessData& /*data*/)
 {
     return kNotImplemented;
 }

@@ -113,8 +113,9 @@ void LocalPresetReseter::LoadLocalPreset()
                   "file");
         return;
     }
+    // The musician's reset: its values are undo steps whatever their origin.
     for (size_t i = 0; i < values.size(); ++i)
-        mController->PerformEdit(ToInt(EditSource::Controller), mIds[i], ::ParamValue(values[i]));
+        mController->PerformRecordedEdit(ToInt(EditSource::Controller), mIds[i], ::ParamValue(values[i]));
 }
 
 } // namespace Vellmar::WrapperLib

@@ -4,6 +4,8 @@
 // parameter changes, as a VST3 host sends them.
 #include "wrapperlib/src/vst2/Vst2Wrapper.h"
 
+#include "wrapperlib/src/nks/NKSInterfaces.h"
+
 
 #include "public.sdk/source/common/memorystream.h"
 #include "pluginterfaces/base/ustring.h"
@@ -564,6 +566,8 @@ intptr_t Vst2Wrapper::Dispatch(int32_t opcode, int32_t index, intptr_t value, vo
             processor->setProcessing(false);
         processing = false;
         return 0;
+    case Vst2::effVendorSpecific:
+        return VendorSpecific(index, value, ptr);
     default:
         return 0;
     }
@@ -654,6 +658,19 @@ void Vst2Wrapper::CloseEditor()
     // A size asked while the view went is not the next view's.
     std::lock_guard<std::mutex> lock(editorSizeMutex);
     editorSizePending = false;
+}
+
+intptr_t Vst2Wrapper::VendorSpecific(int32_t index, intptr_t value, void* ptr)
+{
+    // The hardware-integration standard's host calls go to the object that takes them.
+    void* object = nullptr;
+    if (controller == nullptr || controller->queryInterface(WrapperLib::nks::INKS1Plugin::iid, &object) != kResultOk ||
+        object == nullptr)
+        return 0;
+    auto* plugin = static_cast<WrapperLib::nks::INKS1Plugin*>(object);
+    const Steinberg::int64 answer = plugin->OnHostVendorCall(static_cast<Steinberg::uint32>(index), value, ptr);
+    plugin->release();
+    return static_cast<intptr_t>(answer);
 }
 
 void Vst2Wrapper::SetupProcessing()

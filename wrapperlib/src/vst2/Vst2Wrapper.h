@@ -90,6 +90,8 @@ private:
     bool Init(Steinberg::IPluginFactory* factory, const Steinberg::TUID classId, const ProgramNames& programNames);
 
     intptr_t Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+    // A vendor-specific call: the object's answer, 0 when it takes none.
+    intptr_t VendorSpecific(int32_t index, intptr_t value, void* ptr);
     void SetParameter(int32_t index, float value);
     float GetParameter(int32_t index);
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames);

@@ -1,8 +1,9 @@
-#include "wrapperlib/src/Hardware/NKSPluginInterfaces.h"
+#include "wrapperlib/src/nks/NKSInterfaces.h"
 
 namespace Vellmar::WrapperLib::nks {
 
 const Steinberg::FUID INKS1Plugin::iid(0x4E93AF45, 0xA4904C68, 0xBF41B535, 0x443028AE);
 const Steinberg::FUID INKSMetadataPlugin::iid(0x5F2E1675, 0x46C24B61, 0x87684487, 0x53E4FD07);
+const Steinberg::FUID INKSHost::iid(0x66CE0222, 0xEF124867, 0xA29B88E1, 0xF6565E61);
 
 } // namespace Vellmar::WrapperLib::nks

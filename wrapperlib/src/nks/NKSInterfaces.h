@@ -1,8 +1,9 @@
 #pragma once
 
-// The two plug-in interfaces that hosts of the hardware-integration standard
-// ask the plug-in object for. Declared here from what those hosts call: one
-// operation each after FUnknown's three.
+// The interfaces of the hardware-integration standard's hosts: the two the
+// plug-in object offers them, and the one such a VST3 host offers through
+// its host context. Declared here from what those hosts call: one operation
+// each after FUnknown's three.
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/base/ibstream.h"
 
@@ -22,6 +23,16 @@ class INKSMetadataPlugin : public Steinberg::FUnknown
 {
 public:
     virtual Steinberg::int32 PLUGIN_API WriteNKSMetadata(Steinberg::IBStream* stream) = 0;
+    static const Steinberg::FUID iid;
+};
+
+// The host's side: the plug-in's vendor-specific calls (call index, payload
+// size, payload, option), answered with a number; 0 when not taken.
+class INKSHost : public Steinberg::FUnknown
+{
+public:
+    virtual Steinberg::int64 PLUGIN_API OnPluginVendorCall(Steinberg::uint32 index, Steinberg::int64 value, void* ptr,
+                                                           float option) = 0;
     static const Steinberg::FUID iid;
 };
 

@@ -1,0 +1,217 @@
+// Undo recording: the switch, the rule deciding which edits become steps,
+// forced steps, and a preset load recorded as one step.
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/ParameterUndoableChange.h"
+#include "wrapperlib/src/Params/PresetUndoableChange.h"
+#include "wrapperlib/src/Params/UndoSystem.h"
+
+#include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
+#include "duvezezorizido/src/Preset/PresetData.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+
+#include "basictools/log/CLog.h"
+
+#include <juce_events/juce_events.h>
+
+#include <stdexcept>
+
+namespace Vellmar::WrapperLib {
+
+namespace {
+
+// The browser's current entry: the selected row's name, empty without one.
+std::string CurrentEntryName(const PresetManager& manager)
+{
+    const DuveZezorizIdo::PresetBrowserController* browser = manager.FindBrowserController();
+    if (browser == nullptr)
+        throw std::runtime_error(PresetUndoableChange::kNoBrowserError);
+    return browser->GetSelectedPresetId().name;
+}
+
+// The sound as the parameters hold it now, on the caller's thread.
+std::shared_ptr<const DuveZezorizIdo::PresetData> TakeSoundSnapshot(PresetManager& manager)
+{
+    manager.CheckPresetParamWrapper();
+    auto sound = std::make_shared<DuveZezorizIdo::PresetData>();
+    if (!manager.GetPresetParamWrapper()->BuildPresetFromParameters(*sound, 0))
+        *sound = manager.GetCurrentPresetData();
+    return sound;
+}
+
+bool IsMessageThreadOrNone()
+{
+    const juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager == nullptr || manager->isThisTheMessageThread();
+}
+
+} // namespace
+
+// ---- The rule ----
+
+bool BaseController::IsRecordingUndo() const
+{
+    if (!mUndoEnabled || !mUndoSystem || mUndoSystem->IsBusy() || !mUndoSystem->IsEnabled() || mRestoringState)
+        return false;
+    // The instance's own writes: start-up, the mapping refresh, the editor's build.
+    return mInitialized && !mRefreshingMappings && mGuiLoadingDepth <= 0;
+}
+
+bool BaseController::ShouldRecordUndo(int32_t origin, uint32_t id)
+{
+    if (!IsRecordingUndo())
+        return false;
+    const ParamDescriptor& descriptor = GetDescriptorForParam(id);
+    // Only the sound: what a preset keeps, or a sample's path.
+    if (descriptor.HasFlag(ExcludedFromUndo) ||
+        !(descriptor.HasFlag(SavedInPreset) || descriptor.HasFlag(IsAudioSamplePath)))
+        return false;
+    if (origin == ToInt(EditSource::Engine))
+        return !descriptor.HasFlag(HistoryIgnoreFromProcessor);
+    if (origin >= ToInt(EditSource::BehaviourGesture))
+        return !descriptor.HasFlag(HistoryIgnoreFromUI);
+    return origin == ToInt(EditSource::MidiController) || origin == ToInt(EditSource::MappingEdit) ||
+           origin == ToInt(EditSource::OwnGesture);
+}
+
+void BaseController::RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced)
+{
+    if (!mUndoSystem || source == ToInt(EditSource::MidiPosition))
+        return;
+    if (forced ? !IsRecordingUndo() : !ShouldRecordUndo(source, id))
+        return;
+    const BaseParameter* parameter = GetParamObject(id);
+    if (!parameter || parameter->GetValue() == value)
+        return;
+    mUndoSystem->AddChange(std::make_unique<ParameterUndoableChange>(id, parameter->GetValue(), value, *this));
+}
+
+// ---- The switch and forced steps ----
+
+void BaseController::SetUndoRecording(bool on, bool clearHistory)
+{
+    mUndoEnabled = on;
+    if (!on && clearHistory && mUndoSystem)
+        mUndoSystem->Clear();
+}
+
+bool BaseController::PerformRecordedEdit(int32_t origin, uint32_t id, const ::ParamValue& value)
+{
+    struct Forced
+    {
+        int32_t& depth;
+        explicit Forced(int32_t& d) : depth(d) { ++depth; }
+        ~Forced() { --depth; }
+    } forced(mForcedUndoDepth);
+    return PerformEdit(origin, id, value);
+}
+
+// ---- A preset load as one step ----
+
+void BaseController::BeginPresetChangeUndo(int32_t kind)
+{
+    OpenPresetChangeUndo(kind, nullptr, nullptr);
+}
+
+void BaseController::OpenPresetChangeUndo(int32_t kind, std::shared_ptr<const DuveZezorizIdo::PresetData> before,
+                                          std::shared_ptr<const DuveZezorizIdo::PresetData> record)
+{
+    if (mPresetChangeOpen || !mUndoSystem || mUndoSystem->IsBusy() || mRestoringState || !mInitialized ||
+        !mUndoEnabled || !mPresetManager)
+        return;
+    // Checked before the history is touched: a refused begin leaves it recording.
+    const std::string entryBefore = CurrentEntryName(*mPresetManager);
+    if (!before)
+        before = TakeSoundSnapshot(*mPresetManager);
+    mSavedUndoEnabled = mUndoSystem->IsEnabled();
+    // The load's own parameter changes are no steps.
+    mUndoSystem->SetEnabled(false);
+    mPresetChangeKind = kind;
+    mPresetChangeBefore = std::move(before);
+    mPresetChangeRecord = record ? std::move(record) : mPresetManager->GetCurrentPresetShared();
+    mSavedPresetModified = mPresetManager->IsCurrentPresetModified();
+    mPresetChangeOpen = true;
+    mEntryNameBefore = entryBefore;
+}
+
+void BaseController::EndPresetChangeUndo()
+{
+    if (!mUndoEnabled || !mUndoSystem)
+        return;
+    // A state restored or the content set up: the history before is void. An
+    // empty one is left alone: a clear would also ignore the musician's
+    // first edits for a while (UndoSystem::kClearWindowNs).
+    if (mRestoringState || !mInitialized) {
+        if (mUndoSystem->GetTransactionCount() > 0)
+            mUndoSystem->Clear();
+        return;
+    }
+    if (!mPresetChangeOpen || mUndoSystem->IsBusy() || !mPresetManager)
+        return;
+    const std::shared_ptr<const DuveZezorizIdo::PresetData> before = std::move(mPresetChangeBefore);
+    const int32_t kind = mPresetChangeKind;
+    mPresetChangeKind = 0;
+    mPresetChangeOpen = false;
+    mUndoSystem->SetEnabled(mSavedUndoEnabled);
+    // A load that failed left the preset current before it: nothing to undo.
+    const std::shared_ptr<const DuveZezorizIdo::PresetData> record = std::move(mPresetChangeRecord);
+    if (mPresetManager->GetCurrentPresetShared() == record)
+        return;
+    const DuveZezorizIdo::PresetData after = mPresetManager->GetCurrentPresetData();
+    const std::string entryAfter = CurrentEntryName(*mPresetManager);
+    mUndoSystem->AddChange(std::make_unique<PresetUndoableChange>(*mPresetManager, mSavedPresetModified, *before,
+                                                                  after, kind, mEntryNameBefore, entryAfter, "",
+                                                                  false));
+}
+
+void BaseController::OnPresetLoadingChanged(bool loading)
+{
+    // The history lives on the message thread; a load on another thread
+    // (the asynchronous loader's worker) hands the changes over in order,
+    // and a change on the message thread queues behind those not yet run.
+    if (IsMessageThreadOrNone() && mPostedPresetLoadingChanges.load() == 0) {
+        try {
+            if (loading)
+                BeginPresetChangeUndo(0);
+            else
+                EndPresetChangeUndo();
+        } catch (const std::exception& error) {
+            CLog::Log("preset", 4, "The preset load is no undo step: ", error.what());
+        }
+        return;
+    }
+    // The sound and the preset before the load are taken now, before the load changes them.
+    std::shared_ptr<const DuveZezorizIdo::PresetData> before;
+    std::shared_ptr<const DuveZezorizIdo::PresetData> record;
+    if (loading && mPresetManager && mUndoEnabled && !mRestoringState) {
+        try {
+            before = TakeSoundSnapshot(*mPresetManager);
+            record = mPresetManager->GetCurrentPresetShared();
+        } catch (const std::exception& error) {
+            CLog::Log("preset", 4, "The preset load is no undo step: ", error.what());
+            return;
+        }
+    }
+    // Applying the history is a message-thread state: read there only.
+    const bool fromHistory = IsMessageThreadOrNone() && mUndoSystem && mUndoSystem->IsBusy();
+    ++mPostedPresetLoadingChanges;
+    Steinberg::IPtr<BaseController> self(this);
+    juce::MessageManager::callAsync([self, loading, before, record, fromHistory] {
+        --self->mPostedPresetLoadingChanges;
+        if (fromHistory)
+            return;
+        try {
+            if (!loading) {
+                self->EndPresetChangeUndo();
+                return;
+            }
+            self->OpenPresetChangeUndo(0, before, record);
+        } catch (const std::exception& error) {
+            CLog::Log("preset", 4, "The preset load is no undo step: ", error.what());
+        }
+    });
+}
+
+} // namespace Vellmar::WrapperLib

@@ -1,0 +1,188 @@
+#include "wrapperlib/src/nks/NKSMetadataContent.h"
+
+#include "wrapperlib/src/PresetTestController_test.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+
+#ifndef MSGPACK_NO_BOOST
+#define MSGPACK_NO_BOOST
+#endif
+#include <msgpack.hpp>
+
+#include "public.sdk/source/common/memorystream.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nkscontenttest {
+
+using namespace Vellmar::WrapperLib;
+namespace v1 = nks::metadata::v1;
+
+// A descriptor kept in presets, continuous from 0 to 1.
+ParamDescriptor Continuous(const std::string& name, const std::string& displayName)
+{
+    ParamDescriptor descriptor;
+    descriptor.mName = name;
+    descriptor.mDisplayName = displayName;
+    descriptor.mMapping.minValue = 0.0f;
+    descriptor.mMapping.maxValue = 1.0f;
+    return descriptor;
+}
+
+const msgpack::object& Member(const msgpack::object& map, const std::string& key)
+{
+    for (uint32_t i = 0; i < map.via.map.size; ++i)
+        if (map.via.map.ptr[i].key.type == msgpack::type::STR && map.via.map.ptr[i].key.as<std::string>() == key)
+            return map.via.map.ptr[i].val;
+    throw std::out_of_range(key);
+}
+
+} // namespace nkscontenttest
+
+TEST(NKSMetadataContent, ParametersArePresentedByTheirRangeDisplayNameAndItems)
+{
+    using namespace nkscontenttest;
+    ItemList shapes{{"Sine", "Saw Up", "Saw Down", "Square", "S&H"}, {}};
+    ItemList withOff{{"Off", "Sine", "Saw Up", "Square"}, {}};
+    ItemList noisy{{"Noise", "Random", "Triangle", "Pulse"}, {}};
+    struct Row
+    {
+        const char* name;
+        std::function<void(ParamDescriptor&)> arrange;
+        std::optional<v1::Attributes> expected;
+    };
+    const Row rows[] = {
+        {"from -1 to 1", [](ParamDescriptor& d) { d.mMapping.minValue = -1.0f; }, v1::Attributes{1, 0, 0, {}}},
+        {"from -1 to 2",
+         [](ParamDescriptor& d) {
+             d.mMapping.minValue = -1.0f;
+             d.mMapping.maxValue = 2.0f;
+         },
+         std::nullopt},
+        {"an on/off display name", [](ParamDescriptor& d) { d.mDisplayName = "Filter On/Off"; },
+         v1::Attributes{2, 0, 2, {"Off", "On"}}},
+        {"an on/off list", [&](ParamDescriptor& d) {
+             d.mDisplayName = "Filter On/Off";
+             d.mItemList = &withOff;
+         }, std::nullopt},
+        {"a wave selector", [&](ParamDescriptor& d) {
+             d.mName = "LFO Wave";
+             d.mItemList = &shapes;
+         }, v1::Attributes{3, 6, 5, {"sine", "saw", "saw2", "square", "S&H"}}},
+        {"a shape selector", [&](ParamDescriptor& d) {
+             d.mName = "Osc_Shape";
+             d.mItemList = &noisy;
+         }, v1::Attributes{3, 6, 4, {"noise", "Rand", "triangle", "default"}}},
+        {"a wave selector with an off item", [&](ParamDescriptor& d) {
+             d.mName = "LFO Wave";
+             d.mItemList = &withOff;
+         }, std::nullopt},
+        {"a list of another name", [&](ParamDescriptor& d) { d.mItemList = &shapes; }, std::nullopt},
+        {"a plain knob", [](ParamDescriptor&) {}, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ParamDescriptor descriptor = Continuous("Knob", "Knob");
+        row.arrange(descriptor);
+        const std::optional<v1::Attributes> attributes = nks::AttributesOf(descriptor);
+        ASSERT_EQ(attributes.has_value(), row.expected.has_value());
+        if (attributes) {
+            EXPECT_EQ(attributes->type, row.expected->type);
+            EXPECT_EQ(attributes->style, row.expected->style);
+            EXPECT_EQ(attributes->valueCount, row.expected->valueCount);
+            EXPECT_EQ(attributes->displayValues, row.expected->displayValues);
+        }
+    }
+}
+
+TEST(NKSMetadataContent, HostsSeeParametersOfTheStateOrPresetsButNoControllerHelpers)
+{
+    using namespace nkscontenttest;
+    ParamDescriptor shown = Continuous("A", "A");
+    EXPECT_TRUE(nks::IsShownInMetadata(shown));
+    ParamDescriptor helper = shown;
+    helper.mVstFlags = VstFlags::MidiCCHelper;
+    EXPECT_FALSE(nks::IsShownInMetadata(helper));
+    ParamDescriptor kept = shown;
+    kept.mFlags = 1u << SavedInState;
+    EXPECT_TRUE(nks::IsShownInMetadata(kept));
+    kept.mFlags = 0;
+    EXPECT_FALSE(nks::IsShownInMetadata(kept));
+}
+
+TEST(NKSMetadataContent, AnOnOffNameShowsItsPartBefore)
+{
+    struct Row
+    {
+        const char* name;
+        const char* shown;
+    };
+    for (const Row& row : {Row{"Filter On/Off", "Filter"}, Row{"On/Off", "On/Off"}, Row{" \tDelay ON/OFF x", "Delay"},
+                           Row{"Cutoff", "Cutoff"}}) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Vellmar::WrapperLib::nks::SectionParameterName(row.name), row.shown);
+    }
+}
+
+// The product's metadata as a host of the standard reads it from the
+// controller's interface: decoded, its performance page is the "Fennick 3"
+// knobs and its groups the controller's; without the knobs nothing is written.
+TEST(NKSMetadataContent, TheControllerWritesItsPagesIntoTheHostsStream)
+{
+    using namespace nkscontenttest;
+    presettest::Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    // The product's factory configurations, as the bundle's resources hold them.
+    ASSERT_TRUE(f.controller->LoadMIDIConfigs(
+        (std::filesystem::path(KESTROLYN_CONTENT_DESCRIPTION).parent_path() / "plugin.prefmidi.xml").string(), true));
+    void* object = nullptr;
+    ASSERT_EQ(f.controller->queryInterface(nks::INKSMetadataPlugin::iid, &object), Steinberg::kResultOk);
+    auto* plugin = static_cast<nks::INKSMetadataPlugin*>(object);
+    EXPECT_EQ(plugin->WriteNKSMetadata(nullptr), 1);
+
+    Steinberg::IPtr<Steinberg::MemoryStream> stream = Steinberg::owned(new Steinberg::MemoryStream());
+    ASSERT_EQ(plugin->WriteNKSMetadata(stream.get()), 0);
+    const msgpack::object_handle handle = msgpack::unpack(stream->getData(), static_cast<size_t>(stream->getSize()));
+    const msgpack::object& pages = Member(handle.get(), "parameter_navigation");
+    const msgpack::object& performance = Member(pages, "performance_mode");
+    ASSERT_EQ(performance.via.array.size, 1u);
+    EXPECT_EQ(Member(performance.via.array.ptr[0], "name").as<std::string>(), "Main");
+    const msgpack::object& knobs = Member(performance.via.array.ptr[0], "parameters");
+    const std::vector<std::pair<uint32_t, std::string>> expected = f.controller->GetNksPerformanceParameters();
+    ASSERT_EQ(expected.size(), 8u);
+    ASSERT_EQ(knobs.via.array.size, 8u);
+    EXPECT_EQ(expected[0].first, presettest::ProductParamId("Cutoff"));
+    EXPECT_EQ(expected[7].first, presettest::ProductParamId("Synth_Master_Volume"));
+    for (uint32_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(Member(knobs.via.array.ptr[i], "id").as<uint32_t>(), expected[i].first);
+        EXPECT_EQ(Member(knobs.via.array.ptr[i], "name").as<std::string>(), expected[i].second);
+    }
+    const msgpack::object& groups = Member(pages, "groups");
+    const auto grouping = f.controller->BuildParameterTree();
+    ASSERT_EQ(groups.via.array.size, grouping.size());
+    for (uint32_t g = 0; g < groups.via.array.size; ++g)
+        EXPECT_EQ(Member(groups.via.array.ptr[g], "name").as<std::string>(), grouping[g].name);
+    plugin->release();
+}
+
+TEST(NKSMetadataContent, WithoutTheKnobsThePerformancePageIsEmptyAndNothingIsWritten)
+{
+    struct WithoutKnobs : presettest::TestController
+    {
+        std::vector<std::pair<uint32_t, std::string>> GetNksPerformanceParameters() const override { return {}; }
+    };
+    presettest::LoadProductDescription();
+    Vellmar::WrapperLib::TestHostApplication host;
+    std::unique_ptr<WithoutKnobs, void (*)(WithoutKnobs*)> controller(new WithoutKnobs,
+                                                                      [](WithoutKnobs* c) { c->release(); });
+    ASSERT_EQ(controller->initialize(&host), Steinberg::kResultOk);
+    Steinberg::IPtr<Steinberg::MemoryStream> stream = Steinberg::owned(new Steinberg::MemoryStream());
+    EXPECT_EQ(controller->WriteNKSMetadata(stream.get()), 1) << "the writer refuses an empty section (code 12)";
+    EXPECT_EQ(stream->getSize(), 0);
+    controller->terminate();
+}
