@@ -271,6 +271,7 @@ class Parameter:
         else:
             self.kind = "continuous"
         self.items = items
+        self.default = float(element.get("defaultvalnorm", "0"))
         self.read_only = bool(READ_ONLY.search(self.display))
         low, high = element.get("mapping-min"), element.get("mapping-max")
         self.bipolar = low is not None and high is not None and float(low) < 0 < float(high)
@@ -744,6 +745,11 @@ FX_SCREENS = {
         ("Cutoff", "MultiModeFilter_Freq"), ("Cutoff_Cont", "MultiModeFilter_Freq"),
         ("Resonance", "MultiModeFilter_Q"), ("Resonance_Cont", "MultiModeFilter_Q")]),
 }
+# Equaliser displays ("multibandeq"): type -> (parameter part of the bands'
+# parameters, band count). Band i is drawn as its mode's default item says;
+# modes other than the shelves and the bell are not drawn.
+FX_EQ_SCREENS = {"ParamEq": ("ParamEq", 5)}
+FX_EQ_BAND_TYPES = {"Low Shelf": "LowShelf", "Bell": "Peak", "High Shelf": "HiShelf"}
 # Types whose screen follows an items parameter: type -> (parameter after
 # "FX<slot>_", the screen of each item: None for the type's own screen, else
 # (title part, tag, attributes, roles) of one shown in its place).
@@ -766,10 +772,25 @@ def add_screen_roles(screen, parameters, roles):
         sub(screen, "multiple_params", title=title, param="FX${%s}_%s" % (SLOT, tail))
 
 
+def add_eq_bands(screen, parameters, type_name):
+    part, count = FX_EQ_SCREENS[type_name]
+    add_screen_roles(screen, parameters, [("Scale", "%s_Scale" % part)])
+    for i in range(1, count + 1):
+        mode = parameters.get("FX1_%s_Mode%d" % (part, i))
+        if mode is None or not mode.items:
+            raise SystemExit("parameter FX1_%s_Mode%d has no items" % (part, i))
+        item = mode.items[round(mode.default * (len(mode.items) - 1))]
+        if item not in FX_EQ_BAND_TYPES:
+            continue
+        band = sub(screen, "band", type=FX_EQ_BAND_TYPES[item])
+        add_screen_roles(band, parameters, [("Freq", "%s_Cutoff%d" % (part, i)), ("Gain", "%s_Gain%d" % (part, i)),
+                                            ("Q", "%s_Q%d" % (part, i)), ("Active", "%s_On%d" % (part, i))])
+
+
 def add_fx_screen(root, element, parameters, type_name, x, y):
     """The type's screen "FX<slot>_<type>Screen" at (x, y) of its page, and
     in its place those of FX_ALTERNATE_SCREENS, one shown at a time."""
-    tag, roles = FX_SCREENS[type_name]
+    tag, roles = FX_SCREENS[type_name] if type_name in FX_SCREENS else ("multibandeq", [])
     n = "${%s}" % SLOT
     # The screen paints no area of its own: its bg colour draws the guides,
     # its fg colour the curve, over the recess behind it.
@@ -778,6 +799,8 @@ def add_fx_screen(root, element, parameters, type_name, x, y):
     screen = sub(back, tag, title="FX%s_%sScreen" % (n, type_name), x="0", y="0", w=px(FX_SCREEN_W),
                  h=px(FX_SCREEN_H), bg_color="TAB", fg_color="ACCENT")
     add_screen_roles(screen, parameters, roles)
+    if type_name in FX_EQ_SCREENS:
+        add_eq_bands(screen, parameters, type_name)
     if type_name not in FX_ALTERNATE_SCREENS:
         return
     tail, per_item, others = FX_ALTERNATE_SCREENS[type_name]
@@ -811,7 +834,7 @@ def build_fx_pages(cells, parameters, bound, page_w, page_h):
             w=px(page_w - 2 * PANEL_PAD), h=px(PANEL_TITLE_H), text=type_title,
             **text_attributes(12, "TEXT", "l"))
         top = PANEL_TITLE_H
-        if type_name in FX_SCREENS:
+        if type_name in FX_SCREENS or type_name in FX_EQ_SCREENS:
             add_fx_screen(root, element, parameters, type_name, left, top)
             top += FX_SCREEN_H + FX_SCREEN_GAP
         rows = (page_h - top - PANEL_PAD) // FX_CELL_H
