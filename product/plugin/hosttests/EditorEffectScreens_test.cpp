@@ -68,6 +68,7 @@ TEST_F(PlainHostEffectScreens, EachPageShowsItsScreenAndAKnobTurnRedrawsIt)
         {5, "FX1_ChorusScreen", "FX1_Chorus_Depth"},
         {6, "FX1_EnsembleChorusScreen", "FX1_EnsembleChorus_DepthMs"},
         {9, "FX1_CompressorScreen", "FX1_Compressor_Ratio"},
+        {10, "FX1_MultibandCompressorScreen", "FX1_MultibandCompressor_CompressorMid_ThresholdAbove"},
         {11, "FX1_BitCrusherScreen", "FX1_BitCrusher_Bitdepth"},
         {14, "FX1_StereoPanScreen", "FX1_StereoPan_Pan"},
         {15, "FX1_DistortionScreen", "FX1_Distortion_Drive"},
