@@ -35,7 +35,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "browsablevelocityeditor", "velocitycurveeditor", "param-eq",
                             "syncedtimeruler", "sampleloader", "samplewaveformviewer", "zoomruler", "organ-wavedrawer",
                             "grainshapescreen", "trancegateshapescreen",
-                            "multibandeq", "lfoscreen",
+                            "multibandeq", "lfoscreen", "reverb-screen",
                             "trance-gate-sequencer-editor", "envelopeeditor", "envelopemixer"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
@@ -46,7 +46,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 210);
+    EXPECT_EQ(created, 211);
 }
 
 } // namespace

@@ -36,6 +36,7 @@
 #include "duvezezorizido/src/widgets/envelopes/VoiceModulator.h"
 #include "duvezezorizido/src/widgets/equalisers/DeprecatedParamEQ.h"
 #include "duvezezorizido/src/widgets/equalisers/MultiBandEQ.h"
+#include "duvezezorizido/src/widgets/equalisers/ReverbScreen.h"
 #include "duvezezorizido/src/widgets/lfo/LfoShapeScreen.h"
 #include "duvezezorizido/src/widgets/filled/ActiveFiltersComponent.h"
 #include "duvezezorizido/src/widgets/filterScreen/ClusterFilterScreen.h"
@@ -422,6 +423,8 @@ void RegisterCommonWidgets()
     registry.Register({"trancegateshapescreen"}, CreateWidgetFromNode<TranceGateShapeScreen>);
     // Equaliser displays
     registry.Register({"multibandeq"}, CreateWidgetFromNode<MultiBandEQ>);
+    // Reverb room display
+    registry.Register({"reverb-screen"}, CreateWidgetFromNode<ReverbScreen>);
     // Modulation shape screens
     registry.Register({"lfoscreen"}, CreateWidgetFromNode<LfoShapeScreen>);
 }
