@@ -36,6 +36,7 @@
 #include "duvezezorizido/src/widgets/envelopes/VoiceModulator.h"
 #include "duvezezorizido/src/widgets/equalisers/DeprecatedParamEQ.h"
 #include "duvezezorizido/src/widgets/equalisers/MultiBandEQ.h"
+#include "duvezezorizido/src/widgets/equalisers/ParamEQ.h"
 #include "duvezezorizido/src/widgets/equalisers/ReverbScreen.h"
 #include "duvezezorizido/src/widgets/lfo/LfoShapeScreen.h"
 #include "duvezezorizido/src/widgets/filled/ActiveFiltersComponent.h"
@@ -246,7 +247,7 @@ std::unique_ptr<SmartComponent> CreateParamEQ(UIBuilder& builder, const xml_tool
 {
     if (builder.GetSlot() != 0 && builder.instrumentResourcesPath == "Ivoryne")
         return DeprecatedParamEQ::Create(node, name, builder.shared);
-    return nullptr;
+    return ParamEQ::Create(node, name, builder.shared);
 }
 
 } // namespace
