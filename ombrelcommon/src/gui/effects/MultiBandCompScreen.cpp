@@ -4,12 +4,12 @@
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "basictools/log/CLog.h"
 #include "basictools/math/mapping/MappingFunctions.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 
 namespace Vellmar::DuveZezorizIdo::OmbrelCommon {
 namespace {
@@ -332,7 +332,7 @@ void MultiBandCompScreen::CollectParamInfo(std::vector<ParamTooltipInfo>& lines)
     const int32_t id = paramList[static_cast<size_t>(hoveredRole)];
     DeclarativeUI::IParameterController& controller = GetParameterControllerAt(static_cast<size_t>(hoveredRole));
     char normalized[64];
-    std::snprintf(normalized, sizeof normalized, "%f", static_cast<double>(controller.GetValue()));
+    SnprintfC(normalized, sizeof normalized, "%f", static_cast<double>(controller.GetValue()));
     ParamTooltipInfo line;
     line.paramId = id;
     line.title = GetTooltipTitle(id);
