@@ -35,7 +35,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "browsablevelocityeditor", "velocitycurveeditor", "param-eq",
                             "syncedtimeruler", "sampleloader", "samplewaveformviewer", "zoomruler", "organ-wavedrawer",
                             "grainshapescreen", "trancegateshapescreen",
-                            "multibandeq", "lfoscreen",
+                            "multibandeq", "lfoscreen", "reverb-screen",
                             "trance-gate-sequencer-editor", "envelopeeditor", "envelopemixer",
                             "tuto_text_display", "tuto_focus_component", "tuto-list"}) {
         SCOPED_TRACE(tag);
@@ -47,7 +47,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 213);
+    EXPECT_EQ(created, 214);
 }
 
 } // namespace

@@ -271,6 +271,7 @@ class Parameter:
         else:
             self.kind = "continuous"
         self.items = items
+        self.default = float(element.get("defaultvalnorm", "0"))
         self.read_only = bool(READ_ONLY.search(self.display))
         low, high = element.get("mapping-min"), element.get("mapping-max")
         self.bipolar = low is not None and high is not None and float(low) < 0 < float(high)
@@ -727,6 +728,14 @@ FX_SCREENS = {
                                         ("ThresholdControl", "Compressor_Threshold"),
                                         ("RatioView", "Compressor_Ratio"), ("RatioControl", "Compressor_Ratio"),
                                         ("MakeUp", "Compressor_Makeup")]),
+    # The low band's scales serve all three bands.
+    "MultibandCompressor": ("multibandcompscreen", [
+        ("%s-%s-%s" % (band, side, kind), "MultibandCompressor_Compressor%s_%s%s" % (part, name, edge))
+        for band, part in (("low", "Low"), ("mid", "Mid"), ("high", "High"))
+        for side, edge in (("below", "Below"), ("above", "Above"))
+        for kind, name in (("thresh", "Threshold"), ("ratio", "Ratio"))] + [
+        ("low-onoff", "MultibandCompressor_LowOnOff"), ("high-onoff", "MultibandCompressor_HighOnOff"),
+        ("mode", "MultibandCompressor_Mode")]),
     "BitCrusher": ("bitcrusherscreen", [("BitDepthView", "BitCrusher_Bitdepth"),
                                         ("BitDepthControl", "BitCrusher_Bitdepth"),
                                         ("DownSampleView", "BitCrusher_Downsample"),
@@ -744,6 +753,11 @@ FX_SCREENS = {
         ("Cutoff", "MultiModeFilter_Freq"), ("Cutoff_Cont", "MultiModeFilter_Freq"),
         ("Resonance", "MultiModeFilter_Q"), ("Resonance_Cont", "MultiModeFilter_Q")]),
 }
+# Equaliser displays ("multibandeq"): type -> (parameter part of the bands'
+# parameters, band count). Band i is drawn as its mode's default item says;
+# modes other than the shelves and the bell are not drawn.
+FX_EQ_SCREENS = {"ParamEq": ("ParamEq", 5)}
+FX_EQ_BAND_TYPES = {"Low Shelf": "LowShelf", "Bell": "Peak", "High Shelf": "HiShelf"}
 # Types whose screen follows an items parameter: type -> (parameter after
 # "FX<slot>_", the screen of each item: None for the type's own screen, else
 # (title part, tag, attributes, roles) of one shown in its place).
@@ -757,6 +771,13 @@ FX_ALTERNATE_SCREENS = {
 FX_SCREEN_W = 300
 FX_SCREEN_H = 80
 FX_SCREEN_GAP = 4   # between the screen and the controls below it
+# Attributes a screen's tag needs besides its colours: the guides of the
+# compressor screen (its border colour) and of the equaliser display.
+FX_SCREEN_ATTRIBUTES = {"multibandcompscreen": {"border_color": "TRACK"},
+                        "multibandeq": {"grid_color": "TRACK"}}
+# Types whose page has no room for a screen above the controls: the screen
+# takes that many (columns, rows) of cells at the right of the first rows.
+FX_SCREEN_IN_GRID = {"MultibandCompressor": (5, 1)}
 
 
 def add_screen_roles(screen, parameters, roles):
@@ -766,18 +787,35 @@ def add_screen_roles(screen, parameters, roles):
         sub(screen, "multiple_params", title=title, param="FX${%s}_%s" % (SLOT, tail))
 
 
-def add_fx_screen(root, element, parameters, type_name, x, y):
+def add_eq_bands(screen, parameters, type_name):
+    part, count = FX_EQ_SCREENS[type_name]
+    add_screen_roles(screen, parameters, [("Scale", "%s_Scale" % part)])
+    for i in range(1, count + 1):
+        mode = parameters.get("FX1_%s_Mode%d" % (part, i))
+        if mode is None or not mode.items:
+            raise SystemExit("parameter FX1_%s_Mode%d has no items" % (part, i))
+        item = mode.items[round(mode.default * (len(mode.items) - 1))]
+        if item not in FX_EQ_BAND_TYPES:
+            continue
+        band = sub(screen, "band", type=FX_EQ_BAND_TYPES[item])
+        add_screen_roles(band, parameters, [("Freq", "%s_Cutoff%d" % (part, i)), ("Gain", "%s_Gain%d" % (part, i)),
+                                            ("Q", "%s_Q%d" % (part, i)), ("Active", "%s_On%d" % (part, i))])
+
+
+def add_fx_screen(root, element, parameters, type_name, x, y, w=FX_SCREEN_W, h=FX_SCREEN_H):
     """The type's screen "FX<slot>_<type>Screen" at (x, y) of its page, and
     in its place those of FX_ALTERNATE_SCREENS, one shown at a time."""
-    tag, roles = FX_SCREENS[type_name]
+    tag, roles = FX_SCREENS[type_name] if type_name in FX_SCREENS else ("multibandeq", [])
     n = "${%s}" % SLOT
     # The screen paints no area of its own: its bg colour draws the guides,
     # its fg colour the curve, over the recess behind it.
     back = sub(element, "label", title="FX%s_%sScreenBack" % (n, type_name), x=px(x), y=px(y),
-               w=px(FX_SCREEN_W), h=px(FX_SCREEN_H), bg_color="RECESS", rounded_corners_size=px(4))
-    screen = sub(back, tag, title="FX%s_%sScreen" % (n, type_name), x="0", y="0", w=px(FX_SCREEN_W),
-                 h=px(FX_SCREEN_H), bg_color="TAB", fg_color="ACCENT")
+               w=px(w), h=px(h), bg_color="RECESS", rounded_corners_size=px(4))
+    screen = sub(back, tag, title="FX%s_%sScreen" % (n, type_name), x="0", y="0", w=px(w),
+                 h=px(h), bg_color="TAB", fg_color="ACCENT", **FX_SCREEN_ATTRIBUTES.get(tag, {}))
     add_screen_roles(screen, parameters, roles)
+    if type_name in FX_EQ_SCREENS:
+        add_eq_bands(screen, parameters, type_name)
     if type_name not in FX_ALTERNATE_SCREENS:
         return
     tail, per_item, others = FX_ALTERNATE_SCREENS[type_name]
@@ -811,7 +849,13 @@ def build_fx_pages(cells, parameters, bound, page_w, page_h):
             w=px(page_w - 2 * PANEL_PAD), h=px(PANEL_TITLE_H), text=type_title,
             **text_attributes(12, "TEXT", "l"))
         top = PANEL_TITLE_H
-        if type_name in FX_SCREENS:
+        reserved = set()
+        if type_name in FX_SCREEN_IN_GRID:
+            wide, high = FX_SCREEN_IN_GRID[type_name]
+            reserved = {(c, r) for c in range(columns - wide, columns) for r in range(high)}
+            add_fx_screen(root, element, parameters, type_name, left + (columns - wide) * FX_CELL_W, top,
+                          wide * FX_CELL_W, high * FX_CELL_H - FX_SCREEN_GAP)
+        elif type_name in FX_SCREENS or type_name in FX_EQ_SCREENS:
             add_fx_screen(root, element, parameters, type_name, left, top)
             top += FX_SCREEN_H + FX_SCREEN_GAP
         rows = (page_h - top - PANEL_PAD) // FX_CELL_H
@@ -821,10 +865,13 @@ def build_fx_pages(cells, parameters, bound, page_w, page_h):
             if sub_module(parameter, type_name) not in groups:
                 groups.append(sub_module(parameter, type_name))
         controls.sort(key=lambda p: groups.index(sub_module(p, type_name)))
-        if len(controls) > columns * rows:
+        if len(controls) > columns * rows - len(reserved):
             raise SystemExit("the %s page holds %d controls, room for %d" % (type_name, len(controls),
-                                                                         columns * rows))
-        places = grid_places(controls, type_name, columns, rows)
+                                                                         columns * rows - len(reserved)))
+        if reserved:
+            places = [(c, r) for r in range(rows) for c in range(columns) if (c, r) not in reserved]
+        else:
+            places = grid_places(controls, type_name, columns, rows)
         for parameter, (column, row) in zip(controls, places):
             tail = parameter.name[len("FX1_"):]
             x = left + column * FX_CELL_W

@@ -36,6 +36,8 @@
 #include "duvezezorizido/src/widgets/envelopes/VoiceModulator.h"
 #include "duvezezorizido/src/widgets/equalisers/DeprecatedParamEQ.h"
 #include "duvezezorizido/src/widgets/equalisers/MultiBandEQ.h"
+#include "duvezezorizido/src/widgets/equalisers/ParamEQ.h"
+#include "duvezezorizido/src/widgets/equalisers/ReverbScreen.h"
 #include "duvezezorizido/src/widgets/lfo/LfoShapeScreen.h"
 #include "duvezezorizido/src/widgets/filled/ActiveFiltersComponent.h"
 #include "duvezezorizido/src/widgets/filterScreen/ClusterFilterScreen.h"
@@ -248,7 +250,7 @@ std::unique_ptr<SmartComponent> CreateParamEQ(UIBuilder& builder, const xml_tool
 {
     if (builder.GetSlot() != 0 && builder.instrumentResourcesPath == "Ivoryne")
         return DeprecatedParamEQ::Create(node, name, builder.shared);
-    return nullptr;
+    return ParamEQ::Create(node, name, builder.shared);
 }
 
 } // namespace
@@ -425,6 +427,8 @@ void RegisterCommonWidgets()
     registry.Register({"trancegateshapescreen"}, CreateWidgetFromNode<TranceGateShapeScreen>);
     // Equaliser displays
     registry.Register({"multibandeq"}, CreateWidgetFromNode<MultiBandEQ>);
+    // Reverb room display
+    registry.Register({"reverb-screen"}, CreateWidgetFromNode<ReverbScreen>);
     // Modulation shape screens
     registry.Register({"lfoscreen"}, CreateWidgetFromNode<LfoShapeScreen>);
     // Tutorials

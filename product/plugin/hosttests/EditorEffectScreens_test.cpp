@@ -68,6 +68,7 @@ TEST_F(PlainHostEffectScreens, EachPageShowsItsScreenAndAKnobTurnRedrawsIt)
         {5, "FX1_ChorusScreen", "FX1_Chorus_Depth"},
         {6, "FX1_EnsembleChorusScreen", "FX1_EnsembleChorus_DepthMs"},
         {9, "FX1_CompressorScreen", "FX1_Compressor_Ratio"},
+        {10, "FX1_MultibandCompressorScreen", "FX1_MultibandCompressor_CompressorMid_ThresholdAbove"},
         {11, "FX1_BitCrusherScreen", "FX1_BitCrusher_Bitdepth"},
         {14, "FX1_StereoPanScreen", "FX1_StereoPan_Pan"},
         {15, "FX1_DistortionScreen", "FX1_Distortion_Drive"},
@@ -76,6 +77,7 @@ TEST_F(PlainHostEffectScreens, EachPageShowsItsScreenAndAKnobTurnRedrawsIt)
         {17, "FX1_SuperUnisonScreen", "FX1_SuperUnison_Detune"},
         {8, "FX1_PhaserScreen", "FX1_Phaser_Freq"},
         {12, "FX1_MultiModeFilterScreen", "FX1_MultiModeFilter_Freq"},
+        {13, "FX1_ParamEqScreen", "FX1_ParamEq_Gain3"},
     };
     Vst::IEditController& controller = *session->Instance().Controller();
     const Vst::ParamID type = session->Instance().FindParameter(u"FX 1 Module Type");
@@ -143,6 +145,69 @@ TEST_F(PlainHostEffectScreens, TheMultimodeFilterCombItemsShowTheCombScreen)
     controller.setParamNormalized(mode, 1.0 / 4.0);
     EXPECT_TRUE(Shown("FX1_MultiModeFilterScreen"));
     EXPECT_TRUE(hidden("FX1_MultiModeFilterCombScreen"));
+}
+
+// A drag on the parametric equaliser's display moves the point of the band
+// under the pointer: the host gets the band's gain, -15..+15 dB over the
+// display's height.
+TEST_F(PlainHostEffectScreens, ADragOnTheEqualiserDisplayIsTheHostsGain)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Vst::IEditController& controller = *session->Instance().Controller();
+    const Vst::ParamID type = session->Instance().FindParameter(u"FX 1 Module Type");
+    ASSERT_NE(type, Vst::kNoParamId);
+    const auto parameter = [&](const std::string& title) {
+        const std::u16string text(title.begin(), title.end());
+        const Vst::ParamID id = session->Instance().FindParameter(text);
+        EXPECT_NE(id, Vst::kNoParamId) << title;
+        return id;
+    };
+    // Only band 3 shows, at 0 dB: its point alone sits on the middle row.
+    for (int band = 1; band <= 5; ++band) {
+        controller.setParamNormalized(parameter("FX 1 Parametric EQ Gain " + std::to_string(band)), 0.5);
+        if (band != 3)
+            controller.setParamNormalized(parameter("FX 1 Parametric EQ On " + std::to_string(band)), 0.0);
+    }
+    const Vst::ParamID on = parameter("FX 1 Parametric EQ On 3");
+    const Vst::ParamID gain = parameter("FX 1 Parametric EQ Gain 3");
+    controller.setParamNormalized(parameter("FX 1 Parametric EQ Cutoff 3"), 0.5);
+    controller.setParamNormalized(on, 0.0);
+    ShowPage("TabEffects");
+    controller.setParamNormalized(type, 13.0 / StepCount(controller, type));
+    const std::optional<EditorMapView> screen = Shown("FX1_ParamEqScreen");
+    ASSERT_TRUE(screen);
+    session->Run(300ms);
+    const Snapshot without = session->Screen(screen->w, screen->h, screen->x, screen->y);
+    controller.setParamNormalized(on, 1.0);
+    session->Run(300ms);
+    const Snapshot with = session->Screen(screen->w, screen->h, screen->x, screen->y);
+    ASSERT_TRUE(without.IsValid() && with.IsValid());
+    const int mid = screen->h / 2;
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < screen->w; ++x)
+        if (!Near(with.At(x, mid), without.At(x, mid), 24)) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    ASSERT_GE(first, 0) << "the band's point is not drawn";
+    ASSERT_LT(last - first, screen->w / 8) << "only the point changed";
+    {
+        HostWindow& host = session->Host();
+        HeldPointer pointer(host.display, host.window, screen->x + (first + last) / 2, screen->y + mid);
+        session->Run(50ms);
+        for (int step = 1; step <= 6; ++step) {
+            pointer.Move(0, -screen->h / 4 * step / 6);
+            session->Run(20ms);
+        }
+    }
+    session->Run(100ms);
+    double dragged = -1.0;
+    ASSERT_TRUE(session->Instance().Host().WaitForEdit(
+        gain, [](double value) { return value > 0.6; }, 2s, &dragged))
+        << "the host got no gain edit above 0.6: " << dragged;
+    EXPECT_NEAR(dragged, 0.75, 0.03);
+    EXPECT_NEAR(controller.getParamNormalized(gain), dragged, 1e-6);
 }
 
 } // namespace

@@ -87,9 +87,15 @@ TEST(DeprecatedParamEQ, TheTagMakesTheOlderEqOnlyInAPartSlotOfIvoryne)
         SCOPED_TRACE(std::to_string(row.slot) + " " + row.instrument);
         EqTree tree("", row.slot, row.instrument);
         bool buildChildren = true;
-        const std::unique_ptr<SmartComponent> widget =
-            tree.builder.CreateWidget(tree.document->root->first_node(), "param-eq", "EQ", buildChildren);
-        EXPECT_EQ(dynamic_cast<DeprecatedParamEQ*>(widget.get()) != nullptr, row.older);
+        const auto create = [&] {
+            return tree.builder.CreateWidget(tree.document->root->first_node(), "param-eq", "EQ", buildChildren);
+        };
+        if (row.older) {
+            EXPECT_NE(dynamic_cast<DeprecatedParamEQ*>(create().get()), nullptr);
+        } else {
+            // Elsewhere the tag is the five-point editor, which needs eighteen.
+            EXPECT_THROW(create(), CException);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ombrelcommon/src/gui/effects/CurveScreens.h"
 #include "ombrelcommon/src/gui/effects/DelayScreens.h"
 #include "ombrelcommon/src/gui/effects/ModulationScreens.h"
+#include "ombrelcommon/src/gui/effects/MultiBandCompScreen.h"
 #include "ombrelcommon/src/gui/effects/VoiceScreens.h"
 
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
@@ -66,6 +67,8 @@ std::unique_ptr<SmartComponent> ReverbScreen::Create(const xml_tools::Node* node
     }
     if (tag == "delayscreen")
         return DelayScreen::Create(node, name, shared);
+    if (tag == "multibandcompscreen")
+        return MultiBandCompScreen::Create(node, name, shared);
     using Builder = std::unique_ptr<SmartComponent> (*)(const xml_tools::Node*, const std::string&,
                                                         DeclarativeUI::SShared&, const ParametersAttributes&, bool);
     static const std::pair<const char*, Builder> kScreens[] = {

@@ -3,6 +3,7 @@
 #include "ombrelcommon/src/gui/effects/CurveScreens.h"
 #include "ombrelcommon/src/gui/effects/DelayScreens.h"
 #include "ombrelcommon/src/gui/effects/ModulationScreens.h"
+#include "ombrelcommon/src/gui/effects/MultiBandCompScreen.h"
 #include "ombrelcommon/src/gui/effects/VoiceScreens.h"
 #include "ombrelcommon/src/gui/effects/FXScreenTestSupport_test.h"
 
@@ -42,6 +43,7 @@ TEST(EffectScreenFactory, BuildsTheClassOfItsTagOnly)
         {"<compressorscreen title=\"Fx\"/>", std::type_index(typeid(CompressorScreen))},
         {"<wavefolderscreen title=\"Fx\"/>", std::type_index(typeid(WaveFolderScreen))},
         {"<flangerscreen title=\"Fx\"/>", std::type_index(typeid(FlangerScreen))},
+        {"<multibandcompscreen title=\"Fx\"/>", std::type_index(typeid(MultiBandCompScreen))},
         {"<unison-screen title=\"Fx\">" + Declarations({"VoicesView", "VoicesControl", "DetuneView", "DetuneControl", "BlendView"}) + "</unison-screen>", std::type_index(typeid(UnisonScreen))},
         {"<ReverbScreen title=\"Fx\">" + kReverbParams + "</ReverbScreen>", std::nullopt},
         {"<reverb-screen title=\"Fx\"/>", std::nullopt},
@@ -58,7 +60,8 @@ TEST(EffectScreenFactory, BuildsTheClassOfItsTagOnly)
         }
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(std::type_index(typeid(*widget)), *row.type);
-        EXPECT_TRUE(widget->IsOpenGLRendered());
+        // The multiband compressor's screen paints with 2-D graphics.
+        EXPECT_EQ(widget->IsOpenGLRendered(), *row.type != std::type_index(typeid(MultiBandCompScreen)));
     }
 }
 
