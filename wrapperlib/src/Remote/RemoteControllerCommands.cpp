@@ -73,25 +73,30 @@ void RemoteController::RegisterCommands()
     help->execute = [this](const Tokens& tokens) { return Help(tokens); };
     help->complete = [this](const Tokens& tokens, unsigned index) { return CompleteHelp(tokens, index); };
 
-    add("cc", "cc channel number value [number value ...] :", "send one or more MIDI CCs on a channel.",
+    Command* cc = add("cc", "cc channel number value [number value ...] :", "send one or more MIDI CCs on a channel.",
         Lines({"    channel: 0..15, number: 0..127, value: 0..127",
                "    This command accepts as many pairs number/value as you want.",
                "    Ex: cc 0 64 127 // activate Sustain",
                "    Ex: cc 0 74 64 71 0 // sets cc 74 to 64 and cc 71 to 0.",
                "    Ex: cc 1 74 64 71 0 // same thing on channel 1"},
               true));
-    add("note", "note on|off channel note velo [note velo ...] :\nnote off channel all :",
+    cc->execute = [this](const Tokens& tokens) { return Cc(tokens); };
+    cc->complete = [this](const Tokens& tokens, unsigned index) { return CompleteCc(tokens, index); };
+    Command* note = add("note", "note on|off channel note velo [note velo ...] :\nnote off channel all :",
         "Press or release MIDI notes on a channel.",
         Lines({"    channel: 0..15, note: 0..127 or A0..C8, velo: 0..127", "    Ex: note on 0 C3 100",
                "    Ex: note on 0 60 100 // same as above", "    Ex: note on 0 C3 127 E3 127 G3 127",
                "    Ex: note off 0 C3 0 E3 0 G3 0", "    Ex: note off 0 all // All Notes Off"},
               true));
-    add("midi", "midi message :", "Send any kind of MIDI message.",
+    note->execute = [this](const Tokens& tokens) { return Note(tokens); };
+    note->complete = [this](const Tokens& tokens, unsigned index) { return CompleteNote(tokens, index); };
+    Command* midi = add("midi", "midi message :", "Send any kind of MIDI message.",
         Lines({"    message : any list of hex digits. spaces are removed.",
                "    See also the 'note' and 'cc' commands for simpler midi messages.",
                "    Ex: midi 90 3c 40 // note on C3 velo 64", "    Ex: midi b0007f // CC 0 (mod wheel) to 127",
                "    Ex: midi f0 ... f7 // sysex "},
               true));
+    midi->execute = [this](const Tokens& tokens) { return Midi(tokens); };
     const auto setter = [](Command* command, RemoteController* console) {
         command->execute = [console](const Tokens& tokens) { return console->SetParameters(tokens); };
         command->complete = [console](const Tokens& tokens, unsigned index) {
@@ -177,9 +182,11 @@ void RemoteController::RegisterCommands()
         "Simulate a mouse click on a component.");
     add("signal", "signal slot_name comp_name :", "Send a signal to the slot slot_name of component comp_name.",
         " Only works with for signals without arguments.");
-    add("logs", "logs category level :", "Update the current log level for a given category.",
+    Command* logs = add("logs", "logs category level :", "Update the current log level for a given category.",
         "Check log.conf for the list of categories and levels.");
-    add("noteplayed", "noteplayed :", "Returns the index of the last note played by the audio engine");
+    logs->execute = [this](const Tokens& tokens) { return Logs(tokens); };
+    Command* notePlayed = add("noteplayed", "noteplayed :", "Returns the index of the last note played by the audio engine");
+    notePlayed->execute = [this](const Tokens& tokens) { return NotePlayed(tokens); };
 }
 
 } // namespace Vellmar::WrapperLib
