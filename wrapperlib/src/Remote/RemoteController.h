@@ -17,6 +17,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace Vellmar::DuveZezorizIdo {
+class PresetBrowserController;
+}
+
 namespace Vellmar::WrapperLib {
 
 class BaseController;
@@ -114,6 +118,13 @@ public:
     std::string SendMidiBytes(const std::vector<uint8_t>& bytes);
     // 0..min(maximum, 127); std::logic_error when unreadable or out of range.
     static uint8_t ReadMidiNumber(const std::string& text, uint8_t maximum);
+    // Preset commands (RemoteControllerPresets.cpp), message thread.
+    std::string StepPreset(const Tokens& tokens);
+    std::string SetSmoothPresetTransition(const Tokens& tokens);
+    std::string GetPreset(const Tokens& tokens);
+    std::string GetPresetText(size_t slot);
+    std::string SaveTo(const Tokens& tokens);
+    std::string DeleteBank(const Tokens& tokens);
     // logs and noteplayed (RemoteControllerMidi.cpp), message thread.
     std::string Logs(const Tokens& tokens);
     std::string NotePlayed(const Tokens& tokens);
@@ -154,6 +165,8 @@ private:
 
     void RegisterCommands();
     bool HasStandaloneHost() const;
+    // Throws std::runtime_error while the preset manager has no browser.
+    DuveZezorizIdo::PresetBrowserController& Browser() const;
     std::string UsageError(const Tokens& tokens) const;
     // Leading blanks, a sign and digits (the rest ignored); none without a
     // digit there or outside the 32-bit range.

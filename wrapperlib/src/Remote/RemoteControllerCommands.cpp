@@ -118,21 +118,25 @@ void RemoteController::RegisterCommands()
     getter(add("get", "get param [param ...] :", "get a parameter's value in the main slot.", GetDetails("get")), this);
     getter(add("get1", "get1 param [param ...] :", "get a parameter's value in Part 1.", GetDetails("get1")), this);
     getter(add("get2", "get2 param [param ...] :", "get a parameter's value in Part 2.", GetDetails("get2")), this);
-    add("next", "next :", "load the next preset in the main slot.");
-    add("prev", "prev :", "load the previous preset in the main slot.");
+    for (Command* step : {add("next", "next :", "load the next preset in the main slot."),
+                          add("prev", "prev :", "load the previous preset in the main slot.")})
+        step->execute = [this](const Tokens& tokens) { return StepPreset(tokens); };
     add("load", "load preset [bank] [instrument] :", "load a preset in the main slot.", LoadDetails("load"));
     add("load1", "load1 preset [bank] [instrument] :", "load a preset in Part 1.", LoadDetails("load1"));
     add("load2", "load2 preset [bank] [instrument] :", "load a preset in Part 2.", LoadDetails("load2"));
     add("is_loading_preset", "is_loading_preset:", "Returns 'true' if we are currently loading a preset or its samples.");
-    add("smooth_preset_transition", "smooth_preset_transition on|off:", "Enabled or disables smooth preset transitions.");
+    add("smooth_preset_transition", "smooth_preset_transition on|off:", "Enabled or disables smooth preset transitions.")
+        ->execute = [this](const Tokens& tokens) { return SetSmoothPresetTransition(tokens); };
     add("list", "list [factory_only]:", "List all presets, with their bank and instrument.");
     add("list_presets", "list_presets [factory|user|all] [bank] [instrument]",
         "List all presets, with their bank and instrument, with filtering.");
-    add("get_preset", "get_preset:", "Returns the name and bank of the current preset", GetPresetDetails("get_preset"));
-    add("get_preset1", "get_preset1:", "Returns the name and bank of the current preset part1",
-        GetPresetDetails("get_preset1"));
-    add("get_preset2", "get_preset2:", "Returns the name and bank of the current preset part2",
-        GetPresetDetails("get_preset2"));
+    for (Command* getPreset :
+         {add("get_preset", "get_preset:", "Returns the name and bank of the current preset", GetPresetDetails("get_preset")),
+          add("get_preset1", "get_preset1:", "Returns the name and bank of the current preset part1",
+              GetPresetDetails("get_preset1")),
+          add("get_preset2", "get_preset2:", "Returns the name and bank of the current preset part2",
+              GetPresetDetails("get_preset2"))})
+        getPreset->execute = [this](const Tokens& tokens) { return GetPreset(tokens); };
     add("import", "import path_to_file :", "Import a preset, bank or playlist.",
         Lines({"    path_to_file must be an absolute path to an exported file on the disk.",
                "    Ex: import /root/MyBank.vbank // Import bank",
@@ -149,9 +153,10 @@ void RemoteController::RegisterCommands()
                "will save as a User preset."},
               false),
         "    Ex: saveas \"My Bank\" \"Pluck, bright\"");
-    add("saveto", "saveto filepath :", "Save the current preset to the given file.",
+    Command* saveTo = add("saveto", "saveto filepath :", "Save the current preset to the given file.",
         " /!\\ This does not change ANYTHING about the file, only save the current preset to a file.    Use `saveto` "
         "to properly retrieve the current state into a file.   Ex: saveto \"Extracted Preset\"");
+    saveTo->execute = [this](const Tokens& tokens) { return SaveTo(tokens); };
     Command* showMacro = add("show_macro", "show_macro [param_name] [depth] :",
         "Display the mappings of a macro or mirrored param from the ParamMappingMgr.",
         Lines({"    If param_name is not given, shows all the macro parameters.",
@@ -174,7 +179,8 @@ void RemoteController::RegisterCommands()
                "        perf dump \"Perf record - Mucho Bello.json\" no_named_dps"},
               true));
     add("debug_repaint", "debug_repaint [0|1] :", "Enable or disable showing repaint zones.");
-    add("deletebank", "deletebank bank :", "Delete a bank in the Preset Browser.");
+    add("deletebank", "deletebank bank :", "Delete a bank in the Preset Browser.")->execute =
+        [this](const Tokens& tokens) { return DeleteBank(tokens); };
     add("mouse", "mouse up|down component :\nmouse hover true|false component :", "Simulate a mouse event on a component.");
     add("click",
         "click comp_name :\nclick playlist [0-9] :\nclick smartfilled sc_name index :\nclick smartfilledchild sc_name "
