@@ -128,10 +128,10 @@ TEST_F(PresetConsoleFixture, SmoothPresetTransitionSetsThePlugInsManagerAndRefus
     const uint32_t expectedKind =
         cache && cache->GetTransitionKind() != 0 ? static_cast<uint32_t>(cache->GetTransitionKind()) : 3u;
     EXPECT_EQ(Run("smooth_preset_transition on"), "Successfully enabled smooth preset transition");
-    EXPECT_EQ(manager.mTransitionKind, expectedKind);
+    EXPECT_EQ(manager.mTransitionKind.load(), expectedKind);
     EXPECT_EQ(Run("smooth_preset_transition off"), "Successfully disabled smooth preset transition");
-    EXPECT_EQ(manager.mTransitionKind, 0u);
-    EXPECT_FALSE(manager.mWaitForAsyncLoad);
+    EXPECT_EQ(manager.mTransitionKind.load(), 0u);
+    EXPECT_FALSE(manager.mWaitForAsyncLoad.load());
 
     // Replaces the success reply given without a plug-ins manager.
     RemoteController& console = Console();
