@@ -6,7 +6,9 @@
 #include "wrapperlib/src/ipc/SocketClient_test.h"
 
 #include "basictools/log/CLog.h"
+#include "pluginterfaces/vst/ivstevents.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using Vellmar::WrapperLib::RemoteController;
@@ -144,4 +146,100 @@ TEST_F(MidiConsoleFixture, NotePlayedListsTheSoundingNotesAndLogsSetALevel)
     EXPECT_EQ(Run("logs gui"), "Error: incorrect number of arguments in command 'logs'\n");
     const auto previous = before.find("gui");
     CLog::GetInstance().SetCategoryLevel("gui", previous != before.end() ? previous->second : 4);
+}
+
+namespace {
+
+// The events of one block: what the standalone host plays from the console's bytes.
+class BlockEvents : public Steinberg::Vst::IEventList
+{
+public:
+    std::vector<Steinberg::Vst::Event> events; // reserved before the audio thread reads it
+    Steinberg::int32 PLUGIN_API getEventCount() override { return static_cast<Steinberg::int32>(events.size()); }
+    Steinberg::tresult PLUGIN_API getEvent(Steinberg::int32 index, Steinberg::Vst::Event& e) override
+    {
+        if (index < 0 || index >= getEventCount())
+            return Steinberg::kResultFalse;
+        e = events[static_cast<size_t>(index)];
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API addEvent(Steinberg::Vst::Event&) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void**) override { return Steinberg::kNoInterface; }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    // A note message of the console's as the host's input.
+    void AddNote(const std::string& message)
+    {
+        unsigned status = 0, pitch = 0, velocity = 0;
+        ASSERT_EQ(std::sscanf(message.c_str(), "%X %X %X", &status, &pitch, &velocity), 3);
+        Steinberg::Vst::Event e{};
+        if ((status & 0xF0) == 0x90)
+        {
+            e.type = Steinberg::Vst::Event::kNoteOnEvent;
+            e.noteOn = {static_cast<Steinberg::int16>(status & 0x0F), static_cast<Steinberg::int16>(pitch), 0.0f,
+                        static_cast<float>(velocity) / 127.0f, 0, -1};
+        }
+        else
+        {
+            e.type = Steinberg::Vst::Event::kNoteOffEvent;
+            e.noteOff = {static_cast<Steinberg::int16>(status & 0x0F), static_cast<Steinberg::int16>(pitch),
+                         static_cast<float>(velocity) / 127.0f, -1, 0.0f};
+        }
+        events.push_back(e);
+    }
+};
+
+} // namespace
+
+TEST_F(MidiConsoleFixture, ConsoleNotesAndSetsChangeTheRenderedSound)
+{
+    ASSERT_NE(product.Engine(), nullptr);
+    product.controller->AttachListener(&host);
+    product.StartProcessing();
+    BlockEvents events;
+    events.events.reserve(4);
+    product.data.inputEvents = &events;
+    const auto render = [&](int blocks) {
+        double energy = 0.0;
+        for (int block = 0; block < blocks; ++block)
+        {
+            product.ProcessBlock();
+            events.events.clear();
+            for (float sample : product.left)
+                energy += static_cast<double>(sample) * sample;
+        }
+        return energy;
+    };
+    // One press of the note through the console, the same window each time.
+    const auto play = [&]() {
+        host.messages.clear();
+        EXPECT_EQ(Run("note on 0 C3 100"), "");
+        for (const std::string& message : host.messages)
+            events.AddNote(message);
+        const double energy = render(40);
+        host.messages.clear();
+        EXPECT_EQ(Run("note off 0 C3 0"), "");
+        for (const std::string& message : host.messages)
+            events.AddNote(message);
+        for (int wait = 0; wait < 400 && render(1) > 0.0; ++wait)
+        {
+        }
+        return energy;
+    };
+    render(4);
+    EXPECT_EQ(render(8), 0.0) << "silent before any note";
+    const double open = play();
+    EXPECT_GT(open, 0.0) << "the console's note sounds";
+
+    // The longest attack leaves the same window of the note far quieter.
+    ASSERT_EQ(Run("set AmpEnvs_Attack 1n"), "\"AmpEnvs_Attack\" -> 1.000000n");
+    // The host hands the edited value it holds to the processing.
+    const uint32_t attack = presettest::ProductParamId("AmpEnvs_Attack");
+    EXPECT_EQ(product.controller->getParamNormalized(attack), 1.0);
+    product.changes.queues[0].id = attack;
+    product.changes.queues[0].value = product.controller->getParamNormalized(attack);
+    product.changes.count = 1;
+    render(1);
+    product.changes.count = 0;
+    EXPECT_LT(play(), open * 0.5);
 }
