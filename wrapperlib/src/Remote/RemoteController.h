@@ -120,6 +120,7 @@ public:
     static uint8_t ReadMidiNumber(const std::string& text, uint8_t maximum);
     // Preset commands (RemoteControllerPresets.cpp), message thread.
     std::string StepPreset(const Tokens& tokens);
+    std::string IsLoadingPreset(const Tokens& tokens);
     std::string SetSmoothPresetTransition(const Tokens& tokens);
     std::string GetPreset(const Tokens& tokens);
     std::string GetPresetText(size_t slot);

@@ -124,7 +124,8 @@ void RemoteController::RegisterCommands()
     add("load", "load preset [bank] [instrument] :", "load a preset in the main slot.", LoadDetails("load"));
     add("load1", "load1 preset [bank] [instrument] :", "load a preset in Part 1.", LoadDetails("load1"));
     add("load2", "load2 preset [bank] [instrument] :", "load a preset in Part 2.", LoadDetails("load2"));
-    add("is_loading_preset", "is_loading_preset:", "Returns 'true' if we are currently loading a preset or its samples.");
+    add("is_loading_preset", "is_loading_preset:", "Returns 'true' if we are currently loading a preset or its samples.")
+        ->execute = [this](const Tokens& tokens) { return IsLoadingPreset(tokens); };
     add("smooth_preset_transition", "smooth_preset_transition on|off:", "Enabled or disables smooth preset transitions.")
         ->execute = [this](const Tokens& tokens) { return SetSmoothPresetTransition(tokens); };
     add("list", "list [factory_only]:", "List all presets, with their bank and instrument.");

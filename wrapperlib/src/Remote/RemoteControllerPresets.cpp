@@ -6,6 +6,7 @@
 
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
@@ -38,6 +39,16 @@ std::string RemoteController::StepPreset(const Tokens& tokens)
     if (!browser.LoadResultRow(static_cast<int32_t>(index)))
         return "Error: failed to load preset";
     return "Loaded preset: " + browser.GetCurrentPresetId().name;
+}
+
+std::string RemoteController::IsLoadingPreset(const Tokens& /*tokens*/)
+{
+    PresetManager* presets = controller->GetPresetManager();
+    if (presets == nullptr)
+        return "Error: no access to preset manager.";
+    // IsPresetLoading also counts a slot still loading its samples.
+    const AsyncPresetLoader* loader = presets->GetAsyncLoader();
+    return (loader != nullptr && loader->IsBusy()) || presets->IsPresetLoading() ? "true" : "false";
 }
 
 std::string RemoteController::SetSmoothPresetTransition(const Tokens& tokens)

@@ -106,7 +106,7 @@ TEST_F(PresetConsoleFixture, PresetRepliesReportTheRealOutcome)
         {"deletebank", "Error: incorrect number of arguments in command 'deletebank'.\n"},
         {"get_preset", current.name + "\n" + current.bankName},
         {"get_preset extra", "Error: You don't need to provide arguments to this command.\n"},
-        {"get_preset2", ""},
+        {"is_loading_preset", "false"},
         {"smooth_preset_transition maybe", "Error: invalid parameter, please use 'on' or 'off'"},
     };
     for (const PresetRow& row : rows)
@@ -114,6 +114,8 @@ TEST_F(PresetConsoleFixture, PresetRepliesReportTheRealOutcome)
         SCOPED_TRACE(row.line);
         EXPECT_EQ(Run(row.line).substr(0, row.reply.size()), row.reply);
     }
+    EXPECT_EQ(Run("get_preset2"), "") << "the current preset has no parts";
+    EXPECT_EQ(Run("is_loading_preset"), "false");
     EXPECT_FALSE(std::filesystem::exists(unwritable));
     const std::string saved = (std::filesystem::path(runtime.folder.path) / "Saved.kpreset").string();
     EXPECT_EQ(Run("saveto \"" + saved + "\""), "");
