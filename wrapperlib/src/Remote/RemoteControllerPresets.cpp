@@ -38,6 +38,9 @@ std::string RemoteController::StepPreset(const Tokens& tokens)
     const int64_t index = ((model->currentIndex + count + step) % count + count) % count;
     if (!browser.LoadResultRow(static_cast<int32_t>(index)))
         return "Error: failed to load preset";
+    // The loaded row becomes the list's current one, so the next step goes on from it.
+    const DuveZezorizIdo::PresetBrowserRow& row = model->resultRows[static_cast<size_t>(index)];
+    model->SelectCurrentPreset(row.identity, row.filePath, static_cast<int32_t>(index));
     return "Loaded preset: " + browser.GetCurrentPresetId().name;
 }
 

@@ -53,6 +53,7 @@ struct PresetConsoleFixture : ::testing::Test
     {
         Vellmar::DuveZezorizIdo::PresetData preset = product.controller->GetCurrentPresetData();
         preset.id.name = name;
+        preset.id.instrumentId = presettest::kProductInstrumentId;
         const std::filesystem::path path = std::filesystem::path(runtime.folder.path)
                                            / (name + product.Manager().FindBrowserController()->GetPresetExtension());
         ASSERT_TRUE(Vellmar::DuveZezorizIdo::PresetData::WritePresetFile(path, preset));
@@ -85,10 +86,11 @@ TEST_F(PresetConsoleFixture, NextAndPrevWrapAroundTheResultListAndRefuseAnEmptyO
     Model().currentIndex = 2;
     EXPECT_EQ(Run("next"), "Loaded preset: First Step");
     EXPECT_EQ(product.controller->GetCurrentPresetData().id.name, "First Step");
-    Model().currentIndex = 0;
+    // Each step goes on from the row it loaded.
     EXPECT_EQ(Run("prev"), "Loaded preset: Third Step");
-    Model().currentIndex = 0;
-    EXPECT_EQ(Run("next extra words"), "Loaded preset: Second Step");
+    EXPECT_EQ(Run("next extra words"), "Loaded preset: First Step");
+    EXPECT_EQ(Run("next"), "Loaded preset: Second Step");
+    EXPECT_EQ(Model().currentIndex, 1);
 }
 
 TEST_F(PresetConsoleFixture, PresetRepliesReportTheRealOutcome)
