@@ -17,6 +17,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace Vellmar::DuveZezorizIdo {
+class PresetBrowserController;
+}
+
 namespace Vellmar::WrapperLib {
 
 class BaseController;
@@ -100,6 +104,31 @@ public:
     std::vector<std::string> GetMacroParameterNames();
     // The name of an id; "_Slot<n>_<name>" outside the main slot.
     std::string GetParameterName(uint32_t id);
+    // MIDI commands (RemoteControllerMidi.cpp), message thread. Without an
+    // attached standalone host nothing is sent.
+    std::string Cc(const Tokens& tokens);
+    std::string SendControlChanges(const Tokens& tokens);
+    std::string CompleteCc(const Tokens& tokens, unsigned index);
+    std::string Note(const Tokens& tokens);
+    std::string SendNotes(const Tokens& tokens);
+    std::string CompleteNote(const Tokens& tokens, unsigned index);
+    std::string Midi(const Tokens& tokens);
+    std::string SendMidiHex(std::string text);
+    // Hands the messages over one by one; stops at the first malformed one.
+    std::string SendMidiBytes(const std::vector<uint8_t>& bytes);
+    // 0..min(maximum, 127); std::logic_error when unreadable or out of range.
+    static uint8_t ReadMidiNumber(const std::string& text, uint8_t maximum);
+    // Preset commands (RemoteControllerPresets.cpp), message thread.
+    std::string StepPreset(const Tokens& tokens);
+    std::string IsLoadingPreset(const Tokens& tokens);
+    std::string SetSmoothPresetTransition(const Tokens& tokens);
+    std::string GetPreset(const Tokens& tokens);
+    std::string GetPresetText(size_t slot);
+    std::string SaveTo(const Tokens& tokens);
+    std::string DeleteBank(const Tokens& tokens);
+    // logs and noteplayed (RemoteControllerMidi.cpp), message thread.
+    std::string Logs(const Tokens& tokens);
+    std::string NotePlayed(const Tokens& tokens);
 
     // The edit source of the console's edits.
     static constexpr int32_t kConsoleEditSource = 2;
@@ -136,6 +165,9 @@ private:
     };
 
     void RegisterCommands();
+    bool HasStandaloneHost() const;
+    // Throws std::runtime_error while the preset manager has no browser.
+    DuveZezorizIdo::PresetBrowserController& Browser() const;
     std::string UsageError(const Tokens& tokens) const;
     // Leading blanks, a sign and digits (the rest ignored); none without a
     // digit there or outside the 32-bit range.

@@ -73,25 +73,30 @@ void RemoteController::RegisterCommands()
     help->execute = [this](const Tokens& tokens) { return Help(tokens); };
     help->complete = [this](const Tokens& tokens, unsigned index) { return CompleteHelp(tokens, index); };
 
-    add("cc", "cc channel number value [number value ...] :", "send one or more MIDI CCs on a channel.",
+    Command* cc = add("cc", "cc channel number value [number value ...] :", "send one or more MIDI CCs on a channel.",
         Lines({"    channel: 0..15, number: 0..127, value: 0..127",
                "    This command accepts as many pairs number/value as you want.",
                "    Ex: cc 0 64 127 // activate Sustain",
                "    Ex: cc 0 74 64 71 0 // sets cc 74 to 64 and cc 71 to 0.",
                "    Ex: cc 1 74 64 71 0 // same thing on channel 1"},
               true));
-    add("note", "note on|off channel note velo [note velo ...] :\nnote off channel all :",
+    cc->execute = [this](const Tokens& tokens) { return Cc(tokens); };
+    cc->complete = [this](const Tokens& tokens, unsigned index) { return CompleteCc(tokens, index); };
+    Command* note = add("note", "note on|off channel note velo [note velo ...] :\nnote off channel all :",
         "Press or release MIDI notes on a channel.",
         Lines({"    channel: 0..15, note: 0..127 or A0..C8, velo: 0..127", "    Ex: note on 0 C3 100",
                "    Ex: note on 0 60 100 // same as above", "    Ex: note on 0 C3 127 E3 127 G3 127",
                "    Ex: note off 0 C3 0 E3 0 G3 0", "    Ex: note off 0 all // All Notes Off"},
               true));
-    add("midi", "midi message :", "Send any kind of MIDI message.",
+    note->execute = [this](const Tokens& tokens) { return Note(tokens); };
+    note->complete = [this](const Tokens& tokens, unsigned index) { return CompleteNote(tokens, index); };
+    Command* midi = add("midi", "midi message :", "Send any kind of MIDI message.",
         Lines({"    message : any list of hex digits. spaces are removed.",
                "    See also the 'note' and 'cc' commands for simpler midi messages.",
                "    Ex: midi 90 3c 40 // note on C3 velo 64", "    Ex: midi b0007f // CC 0 (mod wheel) to 127",
                "    Ex: midi f0 ... f7 // sysex "},
               true));
+    midi->execute = [this](const Tokens& tokens) { return Midi(tokens); };
     const auto setter = [](Command* command, RemoteController* console) {
         command->execute = [console](const Tokens& tokens) { return console->SetParameters(tokens); };
         command->complete = [console](const Tokens& tokens, unsigned index) {
@@ -113,21 +118,26 @@ void RemoteController::RegisterCommands()
     getter(add("get", "get param [param ...] :", "get a parameter's value in the main slot.", GetDetails("get")), this);
     getter(add("get1", "get1 param [param ...] :", "get a parameter's value in Part 1.", GetDetails("get1")), this);
     getter(add("get2", "get2 param [param ...] :", "get a parameter's value in Part 2.", GetDetails("get2")), this);
-    add("next", "next :", "load the next preset in the main slot.");
-    add("prev", "prev :", "load the previous preset in the main slot.");
+    for (Command* step : {add("next", "next :", "load the next preset in the main slot."),
+                          add("prev", "prev :", "load the previous preset in the main slot.")})
+        step->execute = [this](const Tokens& tokens) { return StepPreset(tokens); };
     add("load", "load preset [bank] [instrument] :", "load a preset in the main slot.", LoadDetails("load"));
     add("load1", "load1 preset [bank] [instrument] :", "load a preset in Part 1.", LoadDetails("load1"));
     add("load2", "load2 preset [bank] [instrument] :", "load a preset in Part 2.", LoadDetails("load2"));
-    add("is_loading_preset", "is_loading_preset:", "Returns 'true' if we are currently loading a preset or its samples.");
-    add("smooth_preset_transition", "smooth_preset_transition on|off:", "Enabled or disables smooth preset transitions.");
+    add("is_loading_preset", "is_loading_preset:", "Returns 'true' if we are currently loading a preset or its samples.")
+        ->execute = [this](const Tokens& tokens) { return IsLoadingPreset(tokens); };
+    add("smooth_preset_transition", "smooth_preset_transition on|off:", "Enabled or disables smooth preset transitions.")
+        ->execute = [this](const Tokens& tokens) { return SetSmoothPresetTransition(tokens); };
     add("list", "list [factory_only]:", "List all presets, with their bank and instrument.");
     add("list_presets", "list_presets [factory|user|all] [bank] [instrument]",
         "List all presets, with their bank and instrument, with filtering.");
-    add("get_preset", "get_preset:", "Returns the name and bank of the current preset", GetPresetDetails("get_preset"));
-    add("get_preset1", "get_preset1:", "Returns the name and bank of the current preset part1",
-        GetPresetDetails("get_preset1"));
-    add("get_preset2", "get_preset2:", "Returns the name and bank of the current preset part2",
-        GetPresetDetails("get_preset2"));
+    for (Command* getPreset :
+         {add("get_preset", "get_preset:", "Returns the name and bank of the current preset", GetPresetDetails("get_preset")),
+          add("get_preset1", "get_preset1:", "Returns the name and bank of the current preset part1",
+              GetPresetDetails("get_preset1")),
+          add("get_preset2", "get_preset2:", "Returns the name and bank of the current preset part2",
+              GetPresetDetails("get_preset2"))})
+        getPreset->execute = [this](const Tokens& tokens) { return GetPreset(tokens); };
     add("import", "import path_to_file :", "Import a preset, bank or playlist.",
         Lines({"    path_to_file must be an absolute path to an exported file on the disk.",
                "    Ex: import /root/MyBank.vbank // Import bank",
@@ -144,9 +154,10 @@ void RemoteController::RegisterCommands()
                "will save as a User preset."},
               false),
         "    Ex: saveas \"My Bank\" \"Pluck, bright\"");
-    add("saveto", "saveto filepath :", "Save the current preset to the given file.",
+    Command* saveTo = add("saveto", "saveto filepath :", "Save the current preset to the given file.",
         " /!\\ This does not change ANYTHING about the file, only save the current preset to a file.    Use `saveto` "
         "to properly retrieve the current state into a file.   Ex: saveto \"Extracted Preset\"");
+    saveTo->execute = [this](const Tokens& tokens) { return SaveTo(tokens); };
     Command* showMacro = add("show_macro", "show_macro [param_name] [depth] :",
         "Display the mappings of a macro or mirrored param from the ParamMappingMgr.",
         Lines({"    If param_name is not given, shows all the macro parameters.",
@@ -169,7 +180,8 @@ void RemoteController::RegisterCommands()
                "        perf dump \"Perf record - Mucho Bello.json\" no_named_dps"},
               true));
     add("debug_repaint", "debug_repaint [0|1] :", "Enable or disable showing repaint zones.");
-    add("deletebank", "deletebank bank :", "Delete a bank in the Preset Browser.");
+    add("deletebank", "deletebank bank :", "Delete a bank in the Preset Browser.")->execute =
+        [this](const Tokens& tokens) { return DeleteBank(tokens); };
     add("mouse", "mouse up|down component :\nmouse hover true|false component :", "Simulate a mouse event on a component.");
     add("click",
         "click comp_name :\nclick playlist [0-9] :\nclick smartfilled sc_name index :\nclick smartfilledchild sc_name "
@@ -177,9 +189,11 @@ void RemoteController::RegisterCommands()
         "Simulate a mouse click on a component.");
     add("signal", "signal slot_name comp_name :", "Send a signal to the slot slot_name of component comp_name.",
         " Only works with for signals without arguments.");
-    add("logs", "logs category level :", "Update the current log level for a given category.",
+    Command* logs = add("logs", "logs category level :", "Update the current log level for a given category.",
         "Check log.conf for the list of categories and levels.");
-    add("noteplayed", "noteplayed :", "Returns the index of the last note played by the audio engine");
+    logs->execute = [this](const Tokens& tokens) { return Logs(tokens); };
+    Command* notePlayed = add("noteplayed", "noteplayed :", "Returns the index of the last note played by the audio engine");
+    notePlayed->execute = [this](const Tokens& tokens) { return NotePlayed(tokens); };
 }
 
 } // namespace Vellmar::WrapperLib

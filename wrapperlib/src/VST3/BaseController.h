@@ -882,6 +882,7 @@ public:
     OutputMidiManager* GetOutputMidiManager() const { return mOutputMidiManager.get(); }
     OutputHWManager* GetOutputHWManager() const { return mOutputHWManager.get(); }
     RemoteController* GetRemoteController() const { return mRemoteController.get(); }
+    PlugInsManager* GetPlugInsManager() const { return mPlugInsManager.get(); }
     Performance::IPerformanceManager* GetPerformanceManager() const { return mPerformanceManager.get(); }
     ParameterRegistry* GetParameterRegistry() const { return mParameterRegistry.get(); }
 

@@ -287,8 +287,9 @@ public:
     float mSampleRate = 44100.0f;
     std::optional<uint32_t> mFixedBlockSize;
     bool mFactoriesLoaded = false;
-    uint32_t mTransitionKind = 0;
-    bool mWaitForAsyncLoad = false;
+    // Written on the message thread (the console) while the audio thread reads them.
+    std::atomic<uint32_t> mTransitionKind{0};
+    std::atomic<bool> mWaitForAsyncLoad{false};
     std::vector<DynamicLibrary> mLibraries;
     std::map<int32_t, FactoryPair> mPlugInFactories;
     std::unique_ptr<PrePlugInHandler> mPreProcessorHandler;  // the shared pre-processor handler, when a library exports one
