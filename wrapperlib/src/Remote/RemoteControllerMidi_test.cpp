@@ -3,6 +3,7 @@
 
 #include "wrapperlib/src/PresetTestController_test.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/Remote/ConsoleTestSupport_test.h"
 #include "wrapperlib/src/ipc/SocketClient_test.h"
 
 #include "basictools/log/CLog.h"
@@ -35,19 +36,11 @@ struct MidiRecordingHost : Vellmar::DuveZezorizIdo::IStandaloneHostReceiver
     }
 };
 
-struct MidiConsoleFixture : ::testing::Test
+struct MidiConsoleFixture : consoletest::ProductConsoleFixture
 {
-    ipctest::RuntimeFolder runtime;
-    presettest::Fixture product;
     MidiRecordingHost host;
 
     ~MidiConsoleFixture() override { product.controller->DetachListener(); }
-    RemoteController& Console()
-    {
-        if (product.controller->GetRemoteController() == nullptr)
-            product.controller->OnStandaloneHostMessage(2, nullptr);
-        return *product.controller->GetRemoteController();
-    }
     std::string Run(const std::string& line) { return Console().ExecuteCommand(line); }
 };
 

@@ -3,6 +3,7 @@
 
 #include "wrapperlib/src/PresetTestController_test.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/Remote/ConsoleTestSupport_test.h"
 #include "wrapperlib/src/ipc/SocketClient_test.h"
 
 #include "basictools/text/CNumberText.h"
@@ -13,17 +14,8 @@ using Vellmar::WrapperLib::RemoteController;
 
 namespace {
 
-struct ParamConsoleFixture : ::testing::Test
+struct ParamConsoleFixture : consoletest::ProductConsoleFixture
 {
-    ipctest::RuntimeFolder runtime;
-    presettest::Fixture product;
-
-    RemoteController& Console()
-    {
-        if (product.controller->GetRemoteController() == nullptr)
-            product.controller->OnStandaloneHostMessage(2, nullptr);
-        return *product.controller->GetRemoteController();
-    }
     std::string Run(const std::string& line) { return Console().ExecuteCommand(line); }
 
     // The first product parameter that satisfies the condition.

@@ -4,6 +4,7 @@
 
 #include "wrapperlib/src/PresetTestController_test.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/Remote/ConsoleTestSupport_test.h"
 #include "wrapperlib/src/ipc/SocketClient_test.h"
 
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
@@ -17,17 +18,8 @@ using Vellmar::WrapperLib::RemoteController;
 
 namespace {
 
-struct PresetConsoleFixture : ::testing::Test
+struct PresetConsoleFixture : consoletest::ProductConsoleFixture
 {
-    ipctest::RuntimeFolder runtime;
-    presettest::Fixture product;
-
-    RemoteController& Console()
-    {
-        if (product.controller->GetRemoteController() == nullptr)
-            product.controller->OnStandaloneHostMessage(2, nullptr);
-        return *product.controller->GetRemoteController();
-    }
     // The reply the socket carries, a thrown error's included.
     std::string Run(const std::string& line)
     {

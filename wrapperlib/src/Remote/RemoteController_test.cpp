@@ -3,6 +3,7 @@
 
 #include "wrapperlib/src/PresetTestController_test.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/Remote/ConsoleTestSupport_test.h"
 #include "wrapperlib/src/ipc/SocketClient_test.h"
 
 #include <gtest/gtest.h>
@@ -35,19 +36,8 @@ std::string GoldenHelp()
     return testsupport::ReadFile(std::string(KESTROLYN_TEST_DATA_DIR) + "/remote/help.txt");
 }
 
-// The product's controller with its console, made as a standalone application asks for it.
-struct ConsoleFixture : ::testing::Test
+struct ConsoleFixture : consoletest::ProductConsoleFixture
 {
-    ipctest::RuntimeFolder runtime;
-    presettest::Fixture product;
-
-    RemoteController& Console()
-    {
-        if (product.controller->GetRemoteController() == nullptr)
-            product.controller->OnStandaloneHostMessage(2, nullptr);
-        return *product.controller->GetRemoteController();
-    }
-
     // Asks on the socket from a thread of its own while this (the message) thread runs its loop.
     std::optional<std::string> AskOverSocket(const std::string& line)
     {
