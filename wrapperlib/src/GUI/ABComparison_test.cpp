@@ -72,28 +72,6 @@ void FillABInstrument()
     add(false, "ParamTransferAssignModeOn", plain);
 }
 
-class ABController : public BaseController
-{
-public:
-    ABController()
-    {
-        FillABInstrument();
-        mSlotRecords[0].mInstrumentId = kABInstrument;
-        mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(kABInstrument));
-        mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
-        mInitialized = true;
-        setComponentHandler(&handler);
-    }
-    ~ABController() override { setComponentHandler(nullptr); }
-
-    EditTesting::RecordingHandler handler;
-};
-
-struct ABControllerDeleter
-{
-    void operator()(ABController* controller) const { controller->release(); }
-};
-
 // The data parameter's bytes: the seed, then counting up.
 std::string ABPattern(char seed)
 {
@@ -144,7 +122,7 @@ struct ABComparisonEditor
     }
     std::string Data() const { return controller->GetParamData(kABData).value_or(std::string()); }
 
-    std::unique_ptr<ABController, ABControllerDeleter> controller{new ABController()};
+    GuiBindingTesting::GuiControllerPtr controller{new GuiBindingTesting::GuiController(kABInstrument, FillABInstrument)};
     Dz::SmartComponent root{"Root"};
     std::unique_ptr<ZevevUIBuilder> builder;
     Dz::ABComparison* comparison = nullptr;

@@ -77,28 +77,6 @@ void FillEnvelopesInstrument()
     add(false, "Gate Ties", [](ParamDescriptor& d) { d.mDefaultValue.SetData(nullptr, 32); });
 }
 
-class EnvelopesController : public BaseController
-{
-public:
-    EnvelopesController()
-    {
-        FillEnvelopesInstrument();
-        mSlotRecords[0].mInstrumentId = kEnvelopesInstrument;
-        mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(kEnvelopesInstrument));
-        mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
-        mInitialized = true;
-        setComponentHandler(&handler);
-    }
-    ~EnvelopesController() override { setComponentHandler(nullptr); }
-
-    EditTesting::RecordingHandler handler;
-};
-
-struct EnvelopesControllerDeleter
-{
-    void operator()(EnvelopesController* controller) const { controller->release(); }
-};
-
 // The host's calls for one parameter, in order: "begin", "perform", "end".
 std::string EnvelopesGestureOf(const std::vector<std::string>& calls, uint32_t id)
 {
@@ -132,7 +110,8 @@ std::string EnvelopesParams(const std::string& prefix, uint32_t first, uint32_t 
 struct EnvelopesEditors
 {
     explicit EnvelopesEditors(const std::string& components)
-        : controller(new EnvelopesController), builder(MakeZevevUIBuilder(*controller, 0, &root))
+        : controller(new GuiBindingTesting::GuiController(kEnvelopesInstrument, FillEnvelopesInstrument)),
+          builder(MakeZevevUIBuilder(*controller, 0, &root))
     {
         root.setBounds(0, 0, 1000, 500);
         builder->shared.rootComponent = &root;
@@ -149,7 +128,7 @@ struct EnvelopesEditors
     double Host(uint32_t id) { return controller->getParamNormalized(id); }
     std::string Calls(uint32_t id) { return EnvelopesGestureOf(controller->handler.calls, id); }
 
-    std::unique_ptr<EnvelopesController, EnvelopesControllerDeleter> controller;
+    GuiBindingTesting::GuiControllerPtr controller;
     Dz::SmartComponent root{"Root"};
     std::unique_ptr<ZevevUIBuilder> builder;
 };

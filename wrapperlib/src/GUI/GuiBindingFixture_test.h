@@ -87,13 +87,18 @@ class GuiController : public BaseController
 {
 public:
     explicit GuiController(std::initializer_list<uint32_t> parts = {})
+        : GuiController(kGuiInstrument, FillGuiInstrument, parts)
     {
-        FillGuiInstrument();
-        mSlotRecords[0].mInstrumentId = kGuiInstrument;
-        mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(kGuiInstrument));
+    }
+    // Over another test instrument, which fill describes first.
+    GuiController(uint32_t instrument, void (*fill)(), std::initializer_list<uint32_t> parts = {})
+    {
+        fill();
+        mSlotRecords[0].mInstrumentId = instrument;
+        mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(instrument));
         for (uint32_t slot : parts) {
-            mSlotRecords[slot].mInstrumentId = kGuiInstrument;
-            mParameterRegistry->CreateVstParameters(slot, static_cast<int32_t>(kGuiInstrument));
+            mSlotRecords[slot].mInstrumentId = instrument;
+            mParameterRegistry->CreateVstParameters(slot, static_cast<int32_t>(instrument));
         }
         mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
         mInitialized = true;
