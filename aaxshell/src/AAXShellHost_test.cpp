@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
+
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -481,6 +483,78 @@ TEST_F(AAXShellHost, TheEditorOpensInTheHostsX11WindowReportsItsSizeAndReopens)
     }
     // After the window is withdrawn the timer still reaches the fake host.
     EXPECT_EQ(editor->TimerWakeup(), AAX_SUCCESS);
+    editor->Uninitialize();
+    delete editor;
+}
+
+// The test-only variant of the module, which hosts the bundle's VST2 entry
+// ("vst"): it plays and opens the editor as the shipped one does.
+class AAXShellVst2Host : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        module = new FakeAAX::Module(KESTROLYN_AAXSHELL_VST2_MODULE);
+        description = new Collection();
+        if (module->Error().empty())
+            module->Describe(*description);
+    }
+    static void TearDownTestSuite()
+    {
+        delete description;
+        delete module;
+        description = nullptr;
+        module = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(module->Error(), ""); }
+
+    static FakeAAX::Module* module;
+    static Collection* description;
+};
+
+FakeAAX::Module* AAXShellVst2Host::module = nullptr;
+Collection* AAXShellVst2Host::description = nullptr;
+
+TEST_F(AAXShellVst2Host, NotesThroughTheMidiNodeRenderSound)
+{
+    auto instance = Instance::Create(*description);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_GT(instance->ParameterIds().size(), 1u) << "the VST2 entry was not hosted";
+    EXPECT_LT(Peak(instance->Render(256), 0, 512), 1e-5f);
+    instance->NoteOn(60, 100);
+    float peak = 0.0f;
+    for (int block = 0; block < 40; ++block)
+        peak = std::max(peak, Peak(instance->Render(256), 0, 512));
+    EXPECT_GT(peak, 1e-3f);
+}
+
+TEST_F(AAXShellVst2Host, TheEditorOpensInTheHostsX11WindowAndTakesItsSize)
+{
+    HostWindow window;
+    ASSERT_NE(window.display, nullptr) << "the test needs an X display";
+    auto instance = Instance::Create(*description);
+    ASSERT_NE(instance, nullptr);
+    AAX_IEffectGUI* editor = instance->CreateEditor();
+    ASSERT_NE(editor, nullptr);
+    FakeAAX::ViewContainer container(window.window);
+    ASSERT_EQ(editor->SetViewContainer(&container), AAX_SUCCESS);
+    EXPECT_TRUE(Eventually([&] {
+        editor->TimerWakeup();
+        return window.ChildCount() > 0;
+    }));
+    AAX_Point size{-1.0f, -1.0f};
+    EXPECT_EQ(editor->GetViewSize(&size), AAX_SUCCESS);
+    EXPECT_GT(size.horz, 100.0f);
+    EXPECT_GT(size.vert, 100.0f);
+    {
+        // The first timer call after opening gave the view its size.
+        std::lock_guard<std::mutex> lock(container.mutex);
+        ASSERT_FALSE(container.sizes.empty());
+        EXPECT_EQ(container.sizes.front().horz, size.horz);
+        EXPECT_EQ(container.sizes.front().vert, size.vert);
+    }
+    ASSERT_EQ(editor->SetViewContainer(nullptr), AAX_SUCCESS);
+    EXPECT_TRUE(Eventually([&] { return window.ChildCount() == 0; }));
     editor->Uninitialize();
     delete editor;
 }

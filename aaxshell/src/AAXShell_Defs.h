@@ -7,6 +7,10 @@
 #define VST_PLUGIN_NAME "Kestrolyn One"
 
 constexpr const char* cWrapper_Extension = "vst3";
+
+// The extension the module hosts: cWrapper_Extension, unless a module
+// variant links its own definition ("vst" hosts the bundle's VST2 entry).
+const char* AAXShell_WrapperExtension();
 constexpr const char* cWrapper_BundleID = "com.vellmar.aax.KestrolynOne";
 constexpr const char* cWrapper_Version = "1.4.6";
 constexpr const char* cWrapper_GitRevision = "4b53e1a";

@@ -4,6 +4,7 @@
 #include "aaxshell/src/AAXShell_Logging.h"
 #include "aaxshell/src/AAXShell_Records.h"
 #include "aaxshell/src/ModuleSearch.h"
+#include "aaxshell/src/vst2/CFakeHostVST2.h"
 #include "aaxshell/src/vst3/CFakeHostVST3.h"
 #include "aaxshell/src/vst3/CVST3Loader.h"
 #include "aaxsdk/AAX_HostServices.h"
@@ -48,6 +49,8 @@ AAX_IEffectParameters* AAXShell_Parameters::Create()
     return new AAXShell_Parameters();
 }
 
+__attribute__((weak)) const char* AAXShell_WrapperExtension() { return cWrapper_Extension; }
+
 int AAXShell_Parameters::LiveInstances() { return gLiveInstances.load(); }
 
 AAXShell_Parameters::AAXShell_Parameters()
@@ -56,7 +59,7 @@ AAXShell_Parameters::AAXShell_Parameters()
     const std::string confPath = AAXShell::StartLogging();
     if (!confPath.empty())
         CLog::Log("fakehost", 1, "Config file : ", confPath);
-    std::string fileExtension = cWrapper_Extension;
+    std::string fileExtension = AAXShell_WrapperExtension();
     if (fileExtension == "vst")
         fileExtension = "so";
     CLog::Log("fakehost", 2, "########################################");
@@ -70,7 +73,7 @@ AAXShell_Parameters::AAXShell_Parameters()
     CLog::Log("fakehost", 2, "## Git Revision        : ", cWrapper_GitRevision);
     CLog::Log("fakehost", 2, "########################################");
 
-    CreateFakeHost(fileExtension, FindModulePath(cWrapper_Extension));
+    CreateFakeHost(fileExtension, FindModulePath(AAXShell_WrapperExtension()));
     if (mFakeHost.load() == nullptr)
     {
         CLog::Log("fakehost", 4, "Fakehost null.");
@@ -91,9 +94,11 @@ std::string AAXShell_Parameters::FindModulePath(const std::string& extension)
 
 void AAXShell_Parameters::CreateFakeHost(const std::string& fileExtension, const std::string& modulePath)
 {
-    const std::string extension = cWrapper_Extension;
+    const std::string extension = AAXShell_WrapperExtension();
     if (extension == "vst3")
         mFakeHost.store(new CFakeHostVST3(this, modulePath));
+    else if (extension == "vst")
+        mFakeHost.store(new CFakeHostVST2(this, modulePath));
     else
         CLog::Log("fakehost", 4, "Extension not well defined ", CLog::Named("VST_PLUGIN_NAME", VST_PLUGIN_NAME),
                   CLog::Named("file_extension", fileExtension));

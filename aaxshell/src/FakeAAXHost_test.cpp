@@ -190,9 +190,11 @@ std::vector<std::string> Controller::Gestures()
 
 // ---- Module ----
 
-Module::Module()
+Module::Module() : Module(KESTROLYN_AAXSHELL_MODULE) {}
+
+Module::Module(const char* path)
 {
-    handle = dlopen(KESTROLYN_AAXSHELL_MODULE, RTLD_NOW | RTLD_LOCAL);
+    handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
     {
         error = dlerror();

@@ -267,6 +267,8 @@ class Module
 {
 public:
     Module();
+    // Another build of the module, e.g. a variant hosting another entry.
+    explicit Module(const char* path);
     ~Module();
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;
