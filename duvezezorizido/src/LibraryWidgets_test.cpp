@@ -36,7 +36,8 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "syncedtimeruler", "sampleloader", "samplewaveformviewer", "zoomruler", "organ-wavedrawer",
                             "grainshapescreen", "trancegateshapescreen",
                             "multibandeq", "lfoscreen",
-                            "trance-gate-sequencer-editor", "envelopeeditor", "envelopemixer"}) {
+                            "trance-gate-sequencer-editor", "envelopeeditor", "envelopemixer",
+                            "mcbseparator"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -46,7 +47,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 210);
+    EXPECT_EQ(created, 211);
 }
 
 } // namespace

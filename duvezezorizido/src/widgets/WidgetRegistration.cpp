@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/WidgetRegistration.h"
 
 #include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
+#include "duvezezorizido/src/MultiColumnBrowser/MCBSeparator.h"
 #include "duvezezorizido/src/widgets/banks/SmartFilledBank.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/buttons/ButtonControlled.h"
@@ -424,6 +425,8 @@ void RegisterCommonWidgets()
     registry.Register({"multibandeq"}, CreateWidgetFromNode<MultiBandEQ>);
     // Modulation shape screens
     registry.Register({"lfoscreen"}, CreateWidgetFromNode<LfoShapeScreen>);
+    // Multi-column browsers
+    registry.Register({"mcbseparator"}, CreateWidgetFromNode<MCBSeparator>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
