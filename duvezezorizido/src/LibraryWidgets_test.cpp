@@ -37,7 +37,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "grainshapescreen", "trancegateshapescreen",
                             "multibandeq", "lfoscreen", "reverb-screen",
                             "trance-gate-sequencer-editor", "envelopeeditor", "envelopemixer",
-                            "tuto_text_display", "tuto_focus_component", "tuto-list"}) {
+                            "tuto_text_display", "tuto_focus_component", "tuto-list", "mcbseparator"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -47,7 +47,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 214);
+    EXPECT_EQ(created, 215);
 }
 
 } // namespace

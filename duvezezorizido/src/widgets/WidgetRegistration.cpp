@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/WidgetRegistration.h"
 
 #include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
+#include "duvezezorizido/src/MultiColumnBrowser/MCBSeparator.h"
 #include "duvezezorizido/src/widgets/banks/SmartFilledBank.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/buttons/ButtonControlled.h"
@@ -435,6 +436,9 @@ void RegisterCommonWidgets()
     registry.Register({"tuto_text_display"}, CreateWidgetFromNode<TutoTextDisplay>);
     registry.Register({"tuto_focus_component"}, CreateWidgetFromNode<TutoFocusComponent>);
     registry.Register({"tuto-list"}, CreateWidgetFromNode<TutoListComponent>);
+
+    // Multi-column browsers
+    registry.Register({"mcbseparator"}, CreateWidgetFromNode<MCBSeparator>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
