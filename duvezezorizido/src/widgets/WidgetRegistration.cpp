@@ -19,6 +19,7 @@
 #include "duvezezorizido/src/widgets/curves/BasicCurveEditor.h"
 #include "duvezezorizido/src/widgets/curves/Histogram.h"
 #include "duvezezorizido/src/widgets/curves/ModulationCurve.h"
+#include "duvezezorizido/src/widgets/curves/NoteCurveEditor.h"
 #include "duvezezorizido/src/widgets/curves/VelocityCurveEditor.h"
 #include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
 #include "duvezezorizido/src/widgets/comboboxes/ComboboxCustom.h"
@@ -266,6 +267,7 @@ void RegisterCommonWidgets()
     registry.Register({"window"}, CreateWidgetFromNode<AWindow>);
     registry.Register({"curve-editor"}, CreateCurveEditor);
     registry.Register({"multisegment"}, CreateWidgetFromNode<BasicMultiPointEnvelopEditor>);
+    registry.Register({"notecurveeditor"}, CreateWidgetFromNode<NoteCurveEditor>);
     registry.Register({"adsrenvelope"}, CreateWidgetFromNode<ADSREnvelope>);
     registry.Register({"voicemodulator"}, CreateWidgetFromNode<VoiceModulator>);
     // Curve, step and bar editors
