@@ -32,7 +32,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "voicemodulator",
                             "basiccurveeditor", "modulation-curve", "step-sequencer", "ribbon", "histogram",
                             "paramdata-functioneditor", "rhythmic-pattern-editor",
-                            "browsablevelocityeditor", "velocitycurveeditor", "notecurveeditor", "param-eq",
+                            "browsablevelocityeditor", "velocitycurveeditor", "notecurveeditor", "loopablemultisegment", "param-eq",
                             "syncedtimeruler", "sampleloader", "samplewaveformviewer", "zoomruler", "organ-wavedrawer",
                             "grainshapescreen", "trancegateshapescreen",
                             "multibandeq", "lfoscreen",
@@ -46,7 +46,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 211);
+    EXPECT_EQ(created, 212);
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "duvezezorizido/src/widgets/drawbars/OrganWaveDrawer.h"
 #include "duvezezorizido/src/widgets/envelopes/ADSREnvelope.h"
 #include "duvezezorizido/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
+#include "duvezezorizido/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
 #include "duvezezorizido/src/widgets/envelopes/CurveEditor.h"
 #include "duvezezorizido/src/widgets/envelopes/CurveSmallView.h"
 #include "duvezezorizido/src/widgets/envelopes/EnvelopeEditor.h"
@@ -268,6 +269,7 @@ void RegisterCommonWidgets()
     registry.Register({"curve-editor"}, CreateCurveEditor);
     registry.Register({"multisegment"}, CreateWidgetFromNode<BasicMultiPointEnvelopEditor>);
     registry.Register({"notecurveeditor"}, CreateWidgetFromNode<NoteCurveEditor>);
+    registry.Register({"loopablemultisegment"}, CreateWidgetFromNode<LoopableMultipointEnvelopEditor>);
     registry.Register({"adsrenvelope"}, CreateWidgetFromNode<ADSREnvelope>);
     registry.Register({"voicemodulator"}, CreateWidgetFromNode<VoiceModulator>);
     // Curve, step and bar editors
