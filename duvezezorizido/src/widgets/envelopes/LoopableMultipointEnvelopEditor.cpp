@@ -313,6 +313,21 @@ void LoopableMultipointEnvelopEditor::EmitPointMoved(int i)
         PlacePin(1);
 }
 
+void LoopableMultipointEnvelopEditor::SetStatus(int value)
+{
+    BasicMultiPointEnvelopEditor::SetStatus(value);
+    if (value == 3) {
+        ShowLoop(loopDisplayed);
+        SendLastPointPosition();
+        return;
+    }
+    for (LooperPin* pin : {&startPin, &endPin}) {
+        pin->setEnabled(false);
+        pin->setVisible(false);
+        pin->setInterceptsMouseClicks(false, false);
+    }
+}
+
 void LoopableMultipointEnvelopEditor::OnPointDoubleClick(DraggablePoint&, int index, const juce::MouseEvent&)
 {
     if (loopDisplayed)

@@ -44,6 +44,9 @@ public:
     int CreatePointComponents(int x, int y, float leftTension, float rightTension, bool notify) override;
     void DeletePoint(int i, bool notify) override;
     void EmitPointMoved(int i) override;
+    // Editable (3): the display again and the last point's position; any
+    // other status hides the pins and makes them ignore the mouse.
+    void SetStatus(int status) override;
     void UpdateViewFromModel(int32_t paramId) override;
     void OnPointDoubleClick(DraggablePoint& point, int index, const juce::MouseEvent& e) override;
 

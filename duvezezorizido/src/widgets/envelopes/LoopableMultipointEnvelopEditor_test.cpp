@@ -169,6 +169,23 @@ TEST(LoopableMultipointEnvelopEditor, ADoubleClickSetsTheSustainPointOnlyInTheSu
     }
 }
 
+TEST(LoopableMultipointEnvelopEditor, PinsShowOnlyWhileTheLoopIsShownAndEditable)
+{
+    LoopRig rig(1, 2, true);
+    ASSERT_EQ(rig.tree.Build(), "");
+    LoopableMultipointEnvelopEditor& editor = rig.Editor();
+    editor.SetStatus(1);
+    EXPECT_FALSE(editor.Pin(0).isVisible());
+    EXPECT_FALSE(editor.Pin(1).isEnabled());
+    editor.SetStatus(3);
+    EXPECT_TRUE(editor.Pin(0).isVisible());
+    EXPECT_TRUE(editor.Pin(1).isEnabled());
+    rig.tree.parameters.params[LoopRig::kDisplay].value = 0.0f;
+    editor.UpdateViewFromModel(LoopRig::kDisplay);
+    EXPECT_FALSE(editor.IsLoopDisplayed());
+    EXPECT_FALSE(editor.Pin(0).isVisible());
+}
+
 TEST(LoopableMultipointEnvelopEditor, InsertedAndRemovedPointsMoveTheLoop)
 {
     {
