@@ -32,7 +32,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "voicemodulator",
                             "basiccurveeditor", "modulation-curve", "step-sequencer", "ribbon", "histogram",
                             "paramdata-functioneditor", "rhythmic-pattern-editor",
-                            "browsablevelocityeditor", "velocitycurveeditor", "param-eq",
+                            "browsablevelocityeditor", "velocitycurveeditor", "notecurveeditor", "loopablemultisegment", "param-eq",
                             "syncedtimeruler", "sampleloader", "samplewaveformviewer", "zoomruler", "organ-wavedrawer",
                             "grainshapescreen", "trancegateshapescreen",
                             "multibandeq", "lfoscreen", "reverb-screen",
@@ -47,7 +47,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 215);
+    EXPECT_EQ(created, 217);
 }
 
 } // namespace

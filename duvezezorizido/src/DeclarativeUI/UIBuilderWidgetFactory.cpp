@@ -192,6 +192,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"envelopemixer"}, nullptr}, // EnvelopeMixer
     {{"histogram"}, nullptr}, // Histogram
     {{"multisegment"}, nullptr}, // BasicMultiPointEnvelopEditor
+    {{"loopablemultisegment"}, nullptr}, // LoopableMultipointEnvelopEditor
     {{"notecurveeditor"}, nullptr}, // NoteCurveEditor
     {{"param-eq"}, nullptr}, // ParamEQ
     {{"ribbon"}, nullptr}, // Ribbon

@@ -20,6 +20,7 @@
 #include "duvezezorizido/src/widgets/curves/BasicCurveEditor.h"
 #include "duvezezorizido/src/widgets/curves/Histogram.h"
 #include "duvezezorizido/src/widgets/curves/ModulationCurve.h"
+#include "duvezezorizido/src/widgets/curves/NoteCurveEditor.h"
 #include "duvezezorizido/src/widgets/curves/VelocityCurveEditor.h"
 #include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
 #include "duvezezorizido/src/widgets/comboboxes/ComboboxCustom.h"
@@ -28,6 +29,7 @@
 #include "duvezezorizido/src/widgets/drawbars/OrganWaveDrawer.h"
 #include "duvezezorizido/src/widgets/envelopes/ADSREnvelope.h"
 #include "duvezezorizido/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
+#include "duvezezorizido/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
 #include "duvezezorizido/src/widgets/envelopes/CurveEditor.h"
 #include "duvezezorizido/src/widgets/envelopes/CurveSmallView.h"
 #include "duvezezorizido/src/widgets/envelopes/EnvelopeEditor.h"
@@ -272,6 +274,8 @@ void RegisterCommonWidgets()
     registry.Register({"window"}, CreateWidgetFromNode<AWindow>);
     registry.Register({"curve-editor"}, CreateCurveEditor);
     registry.Register({"multisegment"}, CreateWidgetFromNode<BasicMultiPointEnvelopEditor>);
+    registry.Register({"notecurveeditor"}, CreateWidgetFromNode<NoteCurveEditor>);
+    registry.Register({"loopablemultisegment"}, CreateWidgetFromNode<LoopableMultipointEnvelopEditor>);
     registry.Register({"adsrenvelope"}, CreateWidgetFromNode<ADSREnvelope>);
     registry.Register({"voicemodulator"}, CreateWidgetFromNode<VoiceModulator>);
     // Curve, step and bar editors

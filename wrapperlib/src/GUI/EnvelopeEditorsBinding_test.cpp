@@ -1,5 +1,5 @@
-// The velocity curve, five-point envelope, envelope mixer and trance gate
-// editors built from XML by the plug-in's builder over a controller whose
+// The velocity curve, note curve, five-point envelope, envelope mixer and
+// trance gate editors built from XML by the plug-in's builder over a controller whose
 // instrument holds the parameters they need: a mouse edit reaches the host
 // as one gesture per parameter with the values the editor wrote, and host
 // changes move the view.
@@ -7,6 +7,7 @@
 #include "wrapperlib/src/GUI/ZevevUIBuilder.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/widgets/curves/NoteCurveEditor.h"
 #include "duvezezorizido/src/widgets/curves/VelocityCurveEditor.h"
 #include "duvezezorizido/src/widgets/envelopes/EnvelopeEditor.h"
 #include "duvezezorizido/src/widgets/envelopes/EnvelopeMixer.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,12 @@ constexpr uint32_t kEnvelopeParams = 137; // 11
 constexpr uint32_t kMixerParams = 148;    // 14
 constexpr uint32_t kGateLength = 162;
 constexpr uint32_t kGateCurrent = 163; // items 0..31
-// Internal parameters: the gate's 32-byte step and tie flags.
+// Internal parameters: the gate's 32-byte step and tie flags, the note
+// curve block and its note table.
 constexpr uint32_t kGateSteps = kInternalParamBit | 0;
 constexpr uint32_t kGateTies = kInternalParamBit | 1;
+constexpr uint32_t kNoteCurve = kInternalParamBit | 2;
+constexpr uint32_t kNoteTable = kInternalParamBit | 3;
 
 void FillEnvelopesInstrument()
 {
@@ -75,6 +80,16 @@ void FillEnvelopesInstrument()
     });
     add(false, "Gate Steps", [](ParamDescriptor& d) { d.mDefaultValue.SetData(nullptr, 32); });
     add(false, "Gate Ties", [](ParamDescriptor& d) { d.mDefaultValue.SetData(nullptr, 32); });
+    add(false, "Note Curve", [](ParamDescriptor& d) {
+        // Two points, (0, 0.5) and (1, 0.5).
+        Dz::NoteCurveModel model;
+        model.count = 2;
+        model.x[1] = 1.0f;
+        model.y = {0.5f, 0.5f};
+        const std::string block = model.ToBlock();
+        d.mDefaultValue.SetData(block.data(), block.size());
+    });
+    add(false, "Note Table", [](ParamDescriptor& d) { d.mDefaultValue.SetData(nullptr, 512); });
 }
 
 // The host's calls for one parameter, in order: "begin", "perform", "end".
@@ -162,6 +177,41 @@ TEST(EnvelopeEditorsBinding, AVelocityPointDragReachesTheHostAtTheMidiStep)
     // A played velocity starts a marker.
     ASSERT_EQ(editors.controller->setParamNormalized(kVelocityFeedback + 9, 0.5), Steinberg::kResultOk);
     EXPECT_EQ(editor.GetFadeCounter(9), 20);
+}
+
+TEST(EnvelopeEditorsBinding, ANoteCurveDragWritesTheCurveBlockAndTheNoteTable)
+{
+    std::string params;
+    for (uint32_t i = 0; i < 128; ++i)
+        params += R"(<multiple_params param="Feedback )" + std::to_string(i) + R"("/>)";
+    params += R"(<multiple_params param="Note Curve"/><multiple_params param="Note Table"/>)";
+    // Points of 16 px: the vertical span is 200 px.
+    EnvelopesEditors editors(R"(<notecurveeditor title="Notes" x="0" y="0" w="635" h="216" max-points="32")"
+                             R"( segment-color="FFFF8000" widgets-scale="0.25">)"
+                             + params + "</notecurveeditor>");
+    auto& editor = editors.As<Dz::NoteCurveEditor>("Notes");
+    ASSERT_EQ(editor.GetActivePointCount(), 2);
+    EXPECT_EQ(editor.Point(1).GetCentre(), juce::Point<int>(635, 108));
+
+    editor.OnPointDragged(editor.Point(1), 1, {635, 58}, EnvelopesMouse(editor, {635, 58}, {635, 108}));
+    const std::string block = editors.controller->GetParamData(kNoteCurve).value_or("");
+    ASSERT_EQ(block.size(), Dz::NoteCurveModel::kBlockSize);
+    Dz::NoteCurveModel sent;
+    ASSERT_TRUE(sent.ConsumeGuiData(block.data(), block.size()));
+    EXPECT_EQ(sent.count, 2);
+    EXPECT_FLOAT_EQ(sent.y[1], 0.25f);
+    const std::string table = editors.controller->GetParamData(kNoteTable).value_or("");
+    ASSERT_EQ(table.size(), 512u);
+    float notes[128];
+    std::memcpy(notes, table.data(), sizeof(notes));
+    EXPECT_FLOAT_EQ(notes[0], 0.5f);
+    EXPECT_NEAR(notes[64], 0.5f + 0.25f * 64.0f / 127.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(notes[127], 0.75f);
+
+    // A played note marks it.
+    ASSERT_EQ(editors.controller->setParamNormalized(kVelocityFeedback + 60, 1.0), Steinberg::kResultOk);
+    EXPECT_EQ(editor.GetFadeCounter(60), 20);
+    EXPECT_EQ(editor.GetMarkerHeight(60), 216);
 }
 
 TEST(EnvelopeEditorsBinding, AnEnvelopeDragIsOneHostGesturePerParameterOfThePoint)

@@ -90,7 +90,7 @@ public:
     float ReadParamValue(int32_t paramId);
     void BuildParamIndexTables();
     // 0 sends the editor back; only 3 edits (Status colours and alphas).
-    void SetStatus(int status);
+    virtual void SetStatus(int status);
     void SendLastPointPosition();
     double GetLastPointPosition() const override;
     // Shows or hides the children of points and segments by the status.

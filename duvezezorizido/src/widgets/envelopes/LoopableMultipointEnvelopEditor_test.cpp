@@ -1,0 +1,219 @@
+#include "duvezezorizido/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
+
+#include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
+#include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// A 400 x 200 editor of 4 points at x 0, 100, 200 and 400 built from XML over
+// parameters 1 .. 15: X and Y of each point, three tensions, then the count,
+// "Loop Start", "Sustain Point" and "Display Sust Point" (4 items each).
+struct LoopRig
+{
+    static constexpr int kStart = 13;
+    static constexpr int kSustain = 14;
+    static constexpr int kDisplay = 15;
+
+    LoopRig(int start, int sustain, bool loop, const std::string& settings = "")
+        : tree(Xml(settings))
+    {
+        auto& params = tree.parameters.params;
+        const float xs[] = {0.0f, 0.25f, 0.5f, 1.0f};
+        for (int i = 0; i < 4; ++i)
+            params[1 + 2 * i].value = xs[i];
+        params[12].name = "EnvelopLastActivePointIndex";
+        params[kStart].name = "Env Loop Start";
+        params[kSustain].name = "Env Sustain Point";
+        params[kDisplay].name = "Env Display Sust Point";
+        for (const int id : {12, kStart, kSustain})
+            params[id].items = {"0", "1", "2", "3"};
+        params[12].value = 1.0f;
+        params[kStart].value = static_cast<float>(start) / 3.0f;
+        params[kSustain].value = static_cast<float>(sustain) / 3.0f;
+        params[kDisplay].value = loop ? 1.0f : 0.0f;
+    }
+    static std::string Xml(const std::string& settings)
+    {
+        std::string xml = R"(<loopablemultisegment title="Env" x="0" y="0" w="400" h="200" segment-color="FF00FF00" )"
+                          R"(widgets-scale="0.25" max-points="4" )" + settings + ">";
+        for (int i = 1; i <= 15; ++i)
+            xml += R"(<multiple_params param=")" + std::to_string(i) + R"("/>)";
+        return xml + "</loopablemultisegment>";
+    }
+    LoopableMultipointEnvelopEditor& Editor() { return tree.As<LoopableMultipointEnvelopEditor>("Env"); }
+    float Value(int id) { return tree.parameters.params[id].value; }
+    void Set(int id, int index)
+    {
+        tree.parameters.params[id].value = static_cast<float>(index) / 3.0f;
+        Editor().UpdateViewFromModel(id);
+    }
+    widgettest::BoundTree tree;
+};
+
+TEST(LoopableMultipointEnvelopEditor, TheLoopIsReadFromItsNamedParameters)
+{
+    LoopRig rig(1, 2, true);
+    ASSERT_EQ(rig.tree.Build(), "");
+    LoopableMultipointEnvelopEditor& editor = rig.Editor();
+    ASSERT_EQ(editor.GetActivePointCount(), 4);
+    EXPECT_TRUE(editor.IsLoopDisplayed());
+    EXPECT_EQ(editor.GetLoopStart(), 1);
+    EXPECT_EQ(editor.GetLoopEnd(), 2);
+    EXPECT_EQ(editor.Pin(0).getName().toStdString(), "EnvStartPin");
+    EXPECT_EQ(editor.Pin(0).getX(), 100) << "the start pin's left edge on point 1";
+    EXPECT_EQ(editor.Pin(1).getRight(), 200) << "the end pin's right edge on point 2";
+    EXPECT_TRUE(editor.Pin(1).isVisible());
+}
+
+// Each row: the loop before, the "Sustain Point" received, the loop after and
+// the indices then held by the two parameters.
+TEST(LoopableMultipointEnvelopEditor, ASustainPointFromTheModelKeepsAValidLoop)
+{
+    const struct
+    {
+        const char* name;
+        const char* settings;
+        int start;
+        int end;
+        int received;
+        int loopStart;
+        int loopEnd;
+    } rows[] = {
+        // Replaces the case that gave loop start -1: the loop covers the first segment.
+        {"end 0 with the start at 1", "", 1, 2, 0, 0, 1},
+        {"end 0 with empty loops", R"(support-empty-loop="1")", 1, 2, 0, 0, 0},
+        {"end on the start", "", 1, 2, 1, 0, 1},
+        {"end 0 with the start at 0", "", 0, 2, 0, 0, 1},
+        {"end on the last point", "", 0, 1, 3, 0, 2},
+        {"end on the last point allowed", R"(loop-on-last-point="1")", 0, 1, 3, 0, 3},
+        {"end inside", "", 0, 1, 2, 0, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoopRig rig(row.start, row.end, true, row.settings);
+        ASSERT_EQ(rig.tree.Build(), "");
+        LoopableMultipointEnvelopEditor& editor = rig.Editor();
+        ASSERT_EQ(editor.GetLoopStart(), row.start);
+        rig.Set(LoopRig::kSustain, row.received);
+        EXPECT_EQ(editor.GetLoopStart(), row.loopStart);
+        EXPECT_EQ(editor.GetLoopEnd(), row.loopEnd);
+        EXPECT_FLOAT_EQ(rig.Value(LoopRig::kStart), static_cast<float>(row.loopStart) / 3.0f);
+        EXPECT_FLOAT_EQ(rig.Value(LoopRig::kSustain), static_cast<float>(row.loopEnd) / 3.0f);
+        EXPECT_GE(editor.Pin(0).getX(), 0);
+    }
+}
+
+TEST(LoopableMultipointEnvelopEditor, ALoopStartBeyondTheEndMovesTheEnd)
+{
+    LoopRig rig(0, 1, true);
+    ASSERT_EQ(rig.tree.Build(), "");
+    rig.Set(LoopRig::kStart, 2);
+    EXPECT_EQ(rig.Editor().GetLoopStart(), 2);
+    EXPECT_EQ(rig.Editor().GetLoopEnd(), 3) << "the end follows, even onto the last point";
+    EXPECT_FLOAT_EQ(rig.Value(LoopRig::kSustain), 1.0f);
+}
+
+TEST(LoopableMultipointEnvelopEditor, PinsSnapToPointsInsideTheLoopRules)
+{
+    const struct
+    {
+        const char* settings;
+        int pin;
+        int towards;
+        int loopStart;
+        int loopEnd;
+    } rows[] = {
+        {"", 0, 2, 1, 2},                         // the start stays before the end
+        {R"(support-empty-loop="1")", 0, 2, 2, 2}, // both on one point
+        {"", 1, 3, 1, 2},                         // the end never on the last point
+        {R"(loop-on-last-point="1")", 1, 3, 1, 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.pin) + " " + row.settings);
+        LoopRig rig(1, 2, true, row.settings);
+        ASSERT_EQ(rig.tree.Build(), "");
+        LoopableMultipointEnvelopEditor& editor = rig.Editor();
+        const int xs[] = {0, 100, 200, 400};
+        editor.OnPinDragged(row.pin, {xs[row.towards], 0});
+        EXPECT_EQ(editor.GetLoopEnd(), 2) << "a pin not pressed is ignored";
+        editor.OnPinPressed(row.pin);
+        editor.OnPinDragged(row.pin, {xs[row.towards] - 3, 0});
+        EXPECT_EQ(editor.OnPinReleased(row.pin), row.pin);
+        EXPECT_EQ(editor.GetLoopStart(), row.loopStart);
+        EXPECT_EQ(editor.GetLoopEnd(), row.loopEnd);
+        EXPECT_FLOAT_EQ(rig.Value(LoopRig::kStart), static_cast<float>(row.loopStart) / 3.0f);
+        EXPECT_FLOAT_EQ(rig.Value(LoopRig::kSustain), static_cast<float>(row.loopEnd) / 3.0f);
+    }
+}
+
+TEST(LoopableMultipointEnvelopEditor, ADoubleClickSetsTheSustainPointOnlyInTheSustainDisplay)
+{
+    for (const bool loop : {true, false}) {
+        SCOPED_TRACE(loop);
+        LoopRig rig(0, 1, loop);
+        ASSERT_EQ(rig.tree.Build(), "");
+        LoopableMultipointEnvelopEditor& editor = rig.Editor();
+        const juce::MouseEvent click = widgettest::EventAt(editor, 200, 100, 2);
+        editor.OnPointDoubleClick(editor.Point(2), 2, click);
+        EXPECT_EQ(editor.GetLoopEnd(), loop ? 1 : 2);
+        // Neither the first nor, without loop-on-last-point, the last point.
+        editor.OnPointDoubleClick(editor.Point(3), 3, click);
+        editor.OnPointDoubleClick(editor.Point(0), 0, click);
+        EXPECT_EQ(editor.GetLoopEnd(), loop ? 1 : 2);
+        EXPECT_FLOAT_EQ(rig.Value(LoopRig::kSustain), (loop ? 1.0f : 2.0f) / 3.0f);
+    }
+}
+
+TEST(LoopableMultipointEnvelopEditor, PinsShowOnlyWhileTheLoopIsShownAndEditable)
+{
+    LoopRig rig(1, 2, true);
+    ASSERT_EQ(rig.tree.Build(), "");
+    LoopableMultipointEnvelopEditor& editor = rig.Editor();
+    editor.SetStatus(1);
+    EXPECT_FALSE(editor.Pin(0).isVisible());
+    EXPECT_FALSE(editor.Pin(1).isEnabled());
+    editor.SetStatus(3);
+    EXPECT_TRUE(editor.Pin(0).isVisible());
+    EXPECT_TRUE(editor.Pin(1).isEnabled());
+    rig.tree.parameters.params[LoopRig::kDisplay].value = 0.0f;
+    editor.UpdateViewFromModel(LoopRig::kDisplay);
+    EXPECT_FALSE(editor.IsLoopDisplayed());
+    EXPECT_FALSE(editor.Pin(0).isVisible());
+}
+
+TEST(LoopableMultipointEnvelopEditor, InsertedAndRemovedPointsMoveTheLoop)
+{
+    {
+        // Three points at x 0, 100 and 400; a point inserted inside the loop moves only its end.
+        LoopRig rig(0, 1, true);
+        rig.tree.parameters.params[12].value = 2.0f / 3.0f;
+        ASSERT_EQ(rig.tree.Build(), "");
+        LoopableMultipointEnvelopEditor& editor = rig.Editor();
+        ASSERT_EQ(editor.GetActivePointCount(), 3);
+        EXPECT_EQ(editor.CreatePointComponents(50, 100, 0.5f, 0.5f, true), 1);
+        EXPECT_EQ(editor.GetLoopStart(), 0);
+        EXPECT_EQ(editor.GetLoopEnd(), 2);
+        EXPECT_FLOAT_EQ(rig.Value(LoopRig::kSustain), 2.0f / 3.0f);
+        EXPECT_EQ(editor.Pin(1).getRight(), editor.Point(2).getX() + editor.Point(2).getWidth() / 2);
+    }
+    {
+        // A point removed in front of the loop moves both ends back.
+        LoopRig rig(2, 3, true, R"(loop-on-last-point="1")");
+        ASSERT_EQ(rig.tree.Build(), "");
+        LoopableMultipointEnvelopEditor& editor = rig.Editor();
+        editor.DeletePoint(1, true);
+        EXPECT_EQ(editor.GetActivePointCount(), 3);
+        EXPECT_EQ(editor.GetLoopStart(), 1);
+        EXPECT_EQ(editor.GetLoopEnd(), 2);
+        EXPECT_FLOAT_EQ(rig.Value(LoopRig::kStart), 1.0f / 3.0f);
+        EXPECT_FLOAT_EQ(rig.Value(LoopRig::kSustain), 2.0f / 3.0f);
+    }
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
