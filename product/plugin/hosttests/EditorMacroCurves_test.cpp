@@ -1,7 +1,8 @@
 // The macro panel's response curves as a host on the SDK's interfaces meets
 // them: the end point of a row's curve dragged with the X pointer moves the
-// row's destination as the host reads it, the macro then drives the
-// destination along the new curve, and the host's saved state keeps the curve.
+// row's destination as the host reads it, in one gesture from press to
+// release, the macro then drives the destination along the new curve, and the
+// host's saved state keeps the curve.
 
 #include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/EditorSession.h"
@@ -82,14 +83,11 @@ TEST_F(PlainHostEditorMacroCurves, TheFirstRowsEndPointDraggedDownBendsTheMacroO
     ASSERT_TRUE(instance.Host().WaitForEdit(cutoff, [&](double value) { return value < low + 0.05; }, 2s, &bent))
         << "the host got no cutoff at the bottom of the row's range: " << bent;
     EXPECT_NEAR(controller.getParamNormalized(cutoff), bent, 1e-6);
-    // Every gesture the host heard is closed, on the row's destination.
+    // The drag is one gesture on the row's destination: begun at the press,
+    // ended at the release, however many values it wrote between.
     const std::vector<std::pair<Vst::ParamID, bool>> gestures = instance.Host().TakeGestures();
-    ASSERT_FALSE(gestures.empty());
-    ASSERT_EQ(gestures.size() % 2, 0u);
-    for (size_t i = 0; i < gestures.size(); ++i) {
-        EXPECT_EQ(gestures[i].first, cutoff) << i;
-        EXPECT_EQ(gestures[i].second, i % 2 == 0) << i;
-    }
+    const std::vector<std::pair<Vst::ParamID, bool>> oneGesture{{cutoff, true}, {cutoff, false}};
+    EXPECT_EQ(gestures, oneGesture) << gestures.size() << " gesture events";
     // The curve is flat at the bottom now: the macro no longer opens the cutoff.
     EXPECT_NEAR(macroAt(0.5), low, 0.05);
     EXPECT_NEAR(macroAt(1.0), low, 0.05);

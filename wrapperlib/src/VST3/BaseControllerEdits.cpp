@@ -565,9 +565,12 @@ uint32_t BaseController::GetHostGestureId(const ParamDescriptor& descriptor, uin
     const ParamDescriptor& own = GetDescriptorForParam(id);
     if (own.HasMappingFlag(Mappable) && own.mMappedSlot == -1 && own.mNbMapping == 1)
         result = FindMappingId(id);
+    // A mapping's curve and range belong to its macro (named by
+    // mMappableParam, as the mapping manager finds it): the host hears the
+    // gesture on the destination the macro's mapping moves.
     if (descriptor.HasMappingFlag(IsMappingAmountEnvParam) || descriptor.HasMappingFlag(IsMappingMinValueParam) ||
         descriptor.HasMappingFlag(IsMappingMaxValueParam)) {
-        result = FindMappingTargetByName(descriptor.mMappingParam, descriptor.mMappingIndex,
+        result = FindMappingTargetByName(descriptor.mMappableParam, descriptor.mMappingIndex,
                                          GetSlotFromParamId(id) > 0);
         considered = static_cast<uint32_t>(result);
     }

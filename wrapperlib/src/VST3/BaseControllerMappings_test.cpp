@@ -193,6 +193,30 @@ TEST(ControllerMappings, DefaultMacrosOnALoadedPresetKeepEngineAndParametersToge
         EXPECT_NEAR(EngineValue(f, Id(name)), f.controller->GetParamValue(Id(name)), 1e-5f) << name;
 }
 
+TEST(ControllerMappings, AMappingsRangeAndCurveHoldTheirGestureOnTheMappingsDestination)
+{
+    MacroFixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    TestController& controller = *f.controller;
+    struct Case
+    {
+        const char* param;
+        const char* destination;
+    };
+    // Macro 1's first mapping drives the cutoff, its second the filter
+    // envelope amount.
+    for (const Case& c : {Case{"Macro1_Min1", "Cutoff"}, Case{"Macro1_Max1", "Cutoff"},
+                          Case{"Macro1_Env1_4", "Cutoff"}, Case{"Macro1_Env2_1", "KestrolynVCF_AmtEnvCutoff"}}) {
+        SCOPED_TRACE(c.param);
+        EXPECT_EQ(controller.GetHostGestureId(controller.GetDescriptorForParam(Id(c.param)), Id(c.param)),
+                  Id(c.destination));
+        controller.BeginEdit(ToInt(EditSource::BehaviourGesture), Id(c.param));
+        EXPECT_EQ(controller.GetParamIdUnderGesture(), Id(c.destination));
+        controller.EndEdit(ToInt(EditSource::BehaviourGesture), Id(c.param));
+        EXPECT_EQ(controller.GetParamIdUnderGesture(), static_cast<uint32_t>(-1));
+    }
+}
+
 TEST(ControllerMappings, MappingTabsFollowTheTabParameter)
 {
     MacroFixture f;
