@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/curves/NoteCurveEditor.h"
 
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
+#include "duvezezorizido/src/widgets/curves/MarkerFade.h"
 #include "duvezezorizido/src/widgets/ViewHookForwarding.h"
 
 #include "basictools/CException.h"
@@ -196,13 +197,7 @@ void NoteCurveEditor::UpdateViewFromModel(int32_t paramId)
 
 void NoteCurveEditor::timerCallback()
 {
-    int sum = 0;
-    for (int& counter : fadeCounters) {
-        if (counter <= kFadeTicks)
-            counter = std::max(counter - 1, 0);
-        sum += counter;
-    }
-    if (sum == 0)
+    if (!TickMarkerFades(fadeCounters, kFadeTicks))
         stopTimer();
     repaint();
 }

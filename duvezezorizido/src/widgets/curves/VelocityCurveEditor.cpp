@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/curves/VelocityCurveEditor.h"
 
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
+#include "duvezezorizido/src/widgets/curves/MarkerFade.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
@@ -178,13 +179,7 @@ void VelocityCurveEditor::OnPointMouseDown(DraggablePoint& point, int index, juc
 
 void VelocityCurveEditor::timerCallback()
 {
-    int sum = 0;
-    for (int& counter : fadeCounters) {
-        if (counter <= kFadeTicks)
-            counter = std::max(counter - 1, 0);
-        sum += counter;
-    }
-    if (sum == 0)
+    if (!TickMarkerFades(fadeCounters, kFadeTicks))
         stopTimer();
     repaint();
 }
