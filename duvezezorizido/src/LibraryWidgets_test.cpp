@@ -26,6 +26,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "softvumeter", "imagevumeter", "oscilloscope", "streamfeedbacktracer", "env-follower-visualizer",
                             "velocityviewer", "waveformdisplay", "param-label", "spinner",
                             "circular-bands-view",
+                            "destination-editor-with-slots", "destination-editor-with-matrix",
                             "filterscreen_comb", "filterscreen_formant", "filterscreen_multimode", "filterscreen_phaser",
                             "filterscreen_statevariable", "filterscreen_surgeon", "filterscreen_highlow",
                             "filterscreen_cluster",
@@ -47,7 +48,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 217);
+    EXPECT_EQ(created, 219);
 }
 
 } // namespace

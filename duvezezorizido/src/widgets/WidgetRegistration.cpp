@@ -81,6 +81,7 @@
 #include "duvezezorizido/src/widgets/meters/VuMeterClip.h"
 #include "duvezezorizido/src/widgets/meters/VuMeterPeakDisplay.h"
 #include "duvezezorizido/src/widgets/modulation/MatrixLine.h"
+#include "duvezezorizido/src/widgets/modulation/DestinationEditor.h"
 #include "duvezezorizido/src/widgets/modulation/DraggableModulationContainer.h"
 #include "duvezezorizido/src/widgets/modulation/ModulationDragDestComponent.h"
 #include "duvezezorizido/src/widgets/modulation/ModulationDragSource.h"
@@ -418,6 +419,8 @@ void RegisterCommonWidgets()
     registry.Register({"modulemanager"}, CreateWidgetFromNode<ModuleManager>);
     registry.Register({"rangeselector"}, CreateWidgetFromNode<RangeSelector>);
     registry.Register({"keyboardselector"}, CreateWidgetFromNode<KeyboardSelector>);
+    registry.Register({"destination-editor-with-slots"}, CreateWidgetFromNode<DestinationEditorWithSlots>);
+    registry.Register({"destination-editor-with-matrix"}, CreateWidgetFromNode<DestinationEditorWithMatrix>);
     registry.Register({"modulation_drag_dest"}, CreateWidgetFromNode<ModulationDragDestComponent>);
     registry.Register({"modulation_drag_source_display"}, CreateWidgetFromNode<ModulationDragSourceDisplay>);
     registry.Register({"modulation-drag-target"}, CreateWidgetFromNode<ModulationDragTarget>);
