@@ -33,6 +33,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "basiccurveeditor", "modulation-curve", "step-sequencer", "ribbon", "histogram",
                             "paramdata-functioneditor", "rhythmic-pattern-editor",
                             "browsablevelocityeditor", "velocitycurveeditor", "notecurveeditor", "loopablemultisegment", "param-eq",
+                            "regen-drawing_multisegment", "regen-drawing_loopablemultisegment",
                             "syncedtimeruler", "sampleloader", "samplewaveformviewer", "zoomruler", "organ-wavedrawer",
                             "grainshapescreen", "trancegateshapescreen",
                             "multibandeq", "lfoscreen", "reverb-screen",
@@ -47,7 +48,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 217);
+    EXPECT_EQ(created, 219);
 }
 
 } // namespace
