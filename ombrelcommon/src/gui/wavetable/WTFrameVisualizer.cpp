@@ -286,17 +286,8 @@ void WTFrameVisualizer::RenderOwnOpenGL()
     const RenderContext* context = GetRenderContext();
     if (context == nullptr || context->openGL == nullptr)
         return;
-    try {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, getWidth(), 0.0, getHeight(), -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        GLFXPainter painter;
-        DrawView(painter);
-    } catch (const std::exception& error) {
-        CLog::Log("gui", 4, "WTFrameVisualizer ", GetComponentName(), ": ", error.what());
-    }
+    GLFXPainter::DrawPixelPass(getWidth(), getHeight(), [this](FXPainter& painter) { DrawView(painter); }, "WTFrameVisualizer",
+                               GetComponentName());
     OpenGLHelpers::CheckGLError("ombrelcommon/src/gui/wavetable/WTFrameVisualizer", 560);
 }
 
