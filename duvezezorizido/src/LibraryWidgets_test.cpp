@@ -34,6 +34,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "basiccurveeditor", "modulation-curve", "step-sequencer", "ribbon", "histogram",
                             "paramdata-functioneditor", "rhythmic-pattern-editor",
                             "browsablevelocityeditor", "velocitycurveeditor", "notecurveeditor", "loopablemultisegment", "param-eq",
+                            "regen-drawing_multisegment", "regen-drawing_loopablemultisegment",
                             "syncedtimeruler", "sampleloader", "samplewaveformviewer", "zoomruler", "organ-wavedrawer",
                             "grainshapescreen", "trancegateshapescreen",
                             "multibandeq", "lfoscreen", "reverb-screen",

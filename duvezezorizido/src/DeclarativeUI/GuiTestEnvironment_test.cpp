@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <spawn.h>
@@ -40,9 +41,12 @@ public:
         gui.reset();
         // The own server ends by itself once its last client has gone (it runs
         // with -terminate): connections JUCE or a driver still holds now close
-        // at exit, before the server, instead of breaking under it.
+        // at exit, before the server, instead of breaking under it. A server
+        // that no client reached would never end: it is stopped here.
         if (atomsConnection != nullptr)
             closeDisplay(atomsConnection);
+        else if (server > 0)
+            kill(server, SIGTERM);
     }
 
 private:
@@ -107,7 +111,16 @@ private:
             char* arguments[] = {program.data(), const_cast<char*>(name.c_str()), noTcpOption.data(), tcp.data(),
                                  screenOption.data(), screen.data(), geometry.data(), terminateOption.data(),
                                  nullptr};
-            if (posix_spawnp(&server, "Xvfb", nullptr, nullptr, arguments, environ) != 0) {
+            // The server gets none of this process's output: a server left
+            // running would otherwise keep the test runner waiting on it.
+            posix_spawn_file_actions_t files;
+            posix_spawn_file_actions_init(&files);
+            for (int descriptor : {0, 1, 2})
+                posix_spawn_file_actions_addopen(&files, descriptor, "/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY,
+                                                 0);
+            const int spawned = posix_spawnp(&server, "Xvfb", &files, nullptr, arguments, environ);
+            posix_spawn_file_actions_destroy(&files);
+            if (spawned != 0) {
                 server = 0;
                 return;
             }

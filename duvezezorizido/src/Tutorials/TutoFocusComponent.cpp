@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/Tutorials/TutoTextFormat.h"
+#include "duvezezorizido/src/Tutorials/TutoZonesOutline.h"
 #include "duvezezorizido/src/widgets/panels/ATopLevelComponent.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
@@ -245,7 +246,7 @@ void TutoFocusComponent::UpdateFocus()
         AddZoneRect(zone.parent.empty() ? zone.scaled : zone.placed);
 
     mZoneRects.consolidate();
-    mOutline = mZoneRects.toPath().createPathWithRoundedCorners(5.0f);
+    mOutline = FlattenOutline(TraceZonesOutline(mZoneRects).createPathWithRoundedCorners(5.0f));
     if (mSidePanelTabs)
         mZoneRects.add(getLocalArea(mSidePanelTabs, mSidePanelTabs->getLocalBounds()));
 
@@ -265,6 +266,67 @@ void TutoFocusComponent::UpdateFocus()
     repaint();
 }
 
+std::vector<std::vector<juce::Point<float>>> TutoFocusComponent::FlattenOutline(const juce::Path& path)
+{
+    std::vector<std::vector<juce::Point<float>>> lists;
+    juce::PathFlatteningIterator it(path, juce::AffineTransform(), 0.6f);
+    while (it.next()) {
+        if (it.subPathIndex == 0 || lists.empty()) // the first line of a sub-path
+            lists.push_back({{it.x1, it.y1}});
+        lists.back().push_back({it.x2, it.y2});
+    }
+    return lists;
+}
+
+juce::Path TutoFocusComponent::OutlineBandPath(const std::vector<juce::Point<float>>& points)
+{
+    // Repeated points carry no direction: the band follows the distinct ones.
+    std::vector<juce::Point<float>> line;
+    for (const juce::Point<float>& point : points)
+        if (line.empty() || line.back().getDistanceFrom(point) > 1.0e-4f)
+            line.push_back(point);
+    juce::Path band;
+    band.setUsingNonZeroWinding(true);
+    if (line.size() < 2)
+        return band;
+    const bool closed = line.size() > 2 && line.front().getDistanceFrom(line.back()) <= 1.0e-4f;
+    if (closed)
+        line.pop_back();
+    const std::size_t count = line.size();
+    const auto direction = [&](std::size_t from, std::size_t to) {
+        const juce::Point<float> d = line[to] - line[from];
+        return d / d.getDistanceFromOrigin();
+    };
+    std::vector<juce::Point<float>> outer(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool first = i == 0, last = i + 1 == count;
+        juce::Point<float> mean;
+        if (!first || closed)
+            mean += direction(first ? count - 1 : i - 1, i);
+        if (!last || closed)
+            mean += direction(i, last ? 0 : i + 1);
+        const float length = mean.getDistanceFromOrigin();
+        if (length < 1.0e-4f) // the line turns back on itself
+            mean = direction(first ? i : i - 1, first ? i + 1 : i);
+        else
+            mean /= length;
+        // Left of the travel with y growing downwards.
+        outer[i] = line[i] + juce::Point<float>(mean.y, -mean.x) * kTutoBandWidth;
+    }
+    // One quad per segment, all of one winding, so that their union fills
+    // without seams.
+    const std::size_t segments = closed ? count : count - 1;
+    for (std::size_t i = 0; i < segments; ++i) {
+        const std::size_t j = (i + 1) % count;
+        band.startNewSubPath(line[i]);
+        band.lineTo(outer[i]);
+        band.lineTo(outer[j]);
+        band.lineTo(line[j]);
+        band.closeSubPath();
+    }
+    return band;
+}
+
 juce::Font TutoFocusComponent::FontAt(float points) const { return mFont.withPointHeight(points); }
 
 void TutoFocusComponent::PaintDrawables(juce::Graphics& g)
@@ -273,7 +335,8 @@ void TutoFocusComponent::PaintDrawables(juce::Graphics& g)
     g.setColour(mDarkColour);
     g.fillRectList(mDarkRects);
     g.setColour(mFocusColour);
-    g.strokePath(mOutline, juce::PathStrokeType(kTutoBandWidth));
+    for (const std::vector<juce::Point<float>>& loop : mOutline)
+        g.fillPath(OutlineBandPath(loop));
     const int badge = static_cast<int>(mBadgeSize);
     for (const TutoZone& zone : mZones) {
         if (zone.id.empty() || (mLockHovered && zone.id != mHoveredId) || zone.placed.getHeight() <= badge)

@@ -56,6 +56,15 @@ public:
     bool onSmartComponentVisibilityRequest(SmartComponent* component, bool visible) override;
     void onSmartComponentDestroyed(SmartComponent* component) override;
 
+    // One point list per sub-path of the path, flattened at a tolerance of 0.6;
+    // a closed sub-path's list ends with its first point again.
+    static std::vector<std::vector<juce::Point<float>>> FlattenOutline(const juce::Path& path);
+    // The band along a point list as a fillable path: for each point a quad
+    // edge from the point to 3 pixels away along the normal of the mean of its
+    // two segment directions, on the left of the travel (outside a clockwise
+    // loop); a closed list's neighbours wrap around.
+    static juce::Path OutlineBandPath(const std::vector<juce::Point<float>>& points);
+
     // The smallest integer rectangle holding area times scale.
     static juce::Rectangle<int> ScaleZoneArea(juce::Rectangle<int> area, float scale);
 
@@ -69,7 +78,9 @@ public:
     std::vector<TutoZone> mZones;
     std::unordered_map<std::string, SmartComponent*> mViewportCache;
     std::unordered_map<std::string, std::vector<TutoTooltip>> mTooltips;
-    juce::Path mOutline; // the lit region's outline, corners rounded
+    // The band's centre lines: one closed point list (last point = first) per
+    // outline loop, clockwise on screen, corners rounded.
+    std::vector<std::vector<juce::Point<float>>> mOutline;
     float mLastScale = 1.0f;
     juce::Colour mFocusColour{0xFFFFFF00};
     juce::Font mFont;

@@ -85,6 +85,37 @@ TEST_F(TutoFocusTest, NumberedZonesTallerThanTheBadgeGetOne)
     EXPECT_NE(PixelAt(135, 30), yellow);
 }
 
+TEST_F(TutoFocusTest, TheBandRunsOutsideTheOuterBoundaryOfTouchingZones)
+{
+    // Two zones side by side form one lit region; the band is 3 pixels wide,
+    // on the darkened side of its outline, and none runs between the zones.
+    focus->mZones = {Zone({50, 50, 60, 40}), Zone({110, 50, 40, 80})};
+    focus->UpdateFocus();
+    ASSERT_EQ(focus->mOutline.size(), 1u);
+    EXPECT_EQ(focus->mOutline[0].front(), focus->mOutline[0].back());
+    const juce::Colour yellow(0xFFFFFF00);
+    const juce::Colour dark(static_cast<juce::uint8>(0), 0, 0, static_cast<juce::uint8>(100));
+    struct Case
+    {
+        int x, y;
+        juce::Colour colour;
+    };
+    const Case cases[] = {
+        {48, 70, yellow},        {49, 70, yellow},     {45, 70, dark},   {51, 70, {}}, // left side
+        {80, 48, yellow},        {80, 51, {}},         {80, 45, dark},                  // top
+        {130, 131, yellow},      {130, 128, {}},       {80, 91, yellow}, {80, 88, {}},  // bottoms
+        {109, 70, {}},           {110, 70, {}},        {111, 70, {}},                   // where they meet
+        {151, 100, yellow},      {148, 100, {}},       {105, 100, dark}, {111, 100, {}}, // the step down
+    };
+    juce::Image image(juce::Image::ARGB, 200, 200, true);
+    {
+        juce::Graphics g(image);
+        focus->PaintDrawables(g);
+    }
+    for (const Case& c : cases)
+        EXPECT_EQ(image.getPixelAt(c.x, c.y), c.colour) << c.x << ", " << c.y;
+}
+
 TEST_F(TutoFocusTest, ScaledAreasAreTheSmallestEnclosingRectangles)
 {
     const std::tuple<juce::Rectangle<int>, float, juce::Rectangle<int>> cases[] = {

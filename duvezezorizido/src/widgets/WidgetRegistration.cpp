@@ -35,6 +35,7 @@
 #include "duvezezorizido/src/widgets/envelopes/EnvelopeEditor.h"
 #include "duvezezorizido/src/widgets/envelopes/EnvelopeMixer.h"
 #include "duvezezorizido/src/widgets/envelopes/MsegPresetBrowser.h"
+#include "duvezezorizido/src/widgets/envelopes/MsegRegenDrawingFeature.h"
 #include "duvezezorizido/src/widgets/envelopes/TranceGateSequencerEditor.h"
 #include "duvezezorizido/src/widgets/envelopes/VoiceModulator.h"
 #include "duvezezorizido/src/widgets/equalisers/DeprecatedParamEQ.h"
@@ -277,6 +278,10 @@ void RegisterCommonWidgets()
     registry.Register({"multisegment"}, CreateWidgetFromNode<BasicMultiPointEnvelopEditor>);
     registry.Register({"notecurveeditor"}, CreateWidgetFromNode<NoteCurveEditor>);
     registry.Register({"loopablemultisegment"}, CreateWidgetFromNode<LoopableMultipointEnvelopEditor>);
+    registry.Register({"regen-drawing_multisegment"},
+                      CreateWidgetFromNode<MsegRegenDrawingFeature<BasicMultiPointEnvelopEditor>>);
+    registry.Register({"regen-drawing_loopablemultisegment"},
+                      CreateWidgetFromNode<MsegRegenDrawingFeature<LoopableMultipointEnvelopEditor>>);
     registry.Register({"adsrenvelope"}, CreateWidgetFromNode<ADSREnvelope>);
     registry.Register({"voicemodulator"}, CreateWidgetFromNode<VoiceModulator>);
     // Curve, step and bar editors

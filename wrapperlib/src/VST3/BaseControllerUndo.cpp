@@ -197,8 +197,14 @@ void BaseController::OnPresetLoadingChanged(bool loading)
     // Applying the history is a message-thread state: read there only.
     const bool fromHistory = IsMessageThreadOrNone() && mUndoSystem && mUndoSystem->IsBusy();
     ++mPostedPresetLoadingChanges;
-    Steinberg::IPtr<BaseController> self(this);
-    juce::MessageManager::callAsync([self, loading, before, record, fromHistory] {
+    // No reference count of the controller is taken here: the SDK's count is
+    // not meant for this thread. The controller owns the preset manager, so a
+    // manager still there means a controller still there.
+    BaseController* self = this;
+    std::weak_ptr<PresetManager> manager = mPresetManager;
+    juce::MessageManager::callAsync([self, manager, loading, before, record, fromHistory] {
+        if (manager.expired())
+            return;
         --self->mPostedPresetLoadingChanges;
         if (fromHistory)
             return;

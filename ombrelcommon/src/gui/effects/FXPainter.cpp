@@ -2,6 +2,8 @@
 
 #include "duvezezorizido/src/graphics/OpenGLHelpers.h"
 
+#include "basictools/log/CLog.h"
+
 #include <juce_opengl/juce_opengl.h>
 
 namespace Vellmar::DuveZezorizIdo::OmbrelCommon {
@@ -168,6 +170,22 @@ void GraphicsFXPainter::InsidePolygon(const std::vector<float>& polygon, const s
     juce::Graphics::ScopedSaveState state(g);
     g.reduceClipRegion(path);
     content();
+}
+
+void GLFXPainter::DrawPixelPass(int width, int height, const std::function<void(FXPainter&)>& draw,
+                                const std::string& kind, const std::string& name)
+{
+    try {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        GLFXPainter painter;
+        draw(painter);
+    } catch (const std::exception& error) {
+        CLog::Log("gui", 4, kind, " ", name, ": ", error.what());
+    }
 }
 
 } // namespace Vellmar::DuveZezorizIdo::OmbrelCommon

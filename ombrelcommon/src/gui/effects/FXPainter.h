@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo::OmbrelCommon {
@@ -57,6 +58,12 @@ public:
     void PushTransform() override;
     void Translate(float dx, float dy) override;
     void PopTransform() override;
+
+    // One pass over a width × height pixel area (origin bottom left): the
+    // projection set, then draw through a painter of this kind. A thrown
+    // error is logged under the widget's kind and name.
+    static void DrawPixelPass(int width, int height, const std::function<void(FXPainter&)>& draw,
+                              const std::string& kind, const std::string& name);
 };
 
 // The toolkit's 2-D graphics over a widget of the given height (y flipped).

@@ -68,17 +68,8 @@ void IFXScreen::RenderOwnOpenGL()
     const RenderContext* context = GetRenderContext();
     if (context == nullptr || context->openGL == nullptr)
         return;
-    try {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, getWidth(), 0.0, getHeight(), -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        GLFXPainter painter;
-        DrawScreen(painter);
-    } catch (const std::exception& error) {
-        CLog::Log("gui", 4, "IFXScreen ", GetComponentName(), ": ", error.what());
-    }
+    GLFXPainter::DrawPixelPass(getWidth(), getHeight(), [this](FXPainter& painter) { DrawScreen(painter); }, "IFXScreen",
+                               GetComponentName());
     OpenGLHelpers::CheckGLError("ombrelcommon/src/gui/effects/IFXScreen", 97);
 }
 

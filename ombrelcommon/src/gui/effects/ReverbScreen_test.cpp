@@ -6,6 +6,7 @@
 #include "ombrelcommon/src/gui/effects/MultiBandCompScreen.h"
 #include "ombrelcommon/src/gui/effects/VoiceScreens.h"
 #include "ombrelcommon/src/gui/effects/FXScreenTestSupport_test.h"
+#include "ombrelcommon/src/gui/wavetable/WTFrameVisualizer.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,8 @@ TEST(EffectScreenFactory, BuildsTheClassOfItsTagOnly)
         {"<flangerscreen title=\"Fx\"/>", std::type_index(typeid(FlangerScreen))},
         {"<multibandcompscreen title=\"Fx\"/>", std::type_index(typeid(MultiBandCompScreen))},
         {"<unison-screen title=\"Fx\">" + Declarations({"VoicesView", "VoicesControl", "DetuneView", "DetuneControl", "BlendView"}) + "</unison-screen>", std::type_index(typeid(UnisonScreen))},
+        {"<wt-frame-visualizer title=\"Fx\" memory-index=\"0\" listen-slot=\"0\"/>",
+         std::type_index(typeid(WTFrameVisualizer))},
         {"<ReverbScreen title=\"Fx\">" + kReverbParams + "</ReverbScreen>", std::nullopt},
         {"<reverb-screen title=\"Fx\"/>", std::nullopt},
         {"<screen title=\"Fx\"/>", std::nullopt},
