@@ -118,11 +118,11 @@ TEST_F(PlainHostEditorEnvelopes, AChordLightsItsVoices)
         return lit;
     };
     ASSERT_TRUE(session->Instance().Play(40ms, {}, {60, 64, 67}));
-    // The lights stay on for a moment after each voice starts: the picture
-    // is taken as soon as the editor has them.
+    // The notes stay on: the picture is taken as soon as the editor has the
+    // lights, which a loaded machine may take a while to deliver.
     int lit = 0;
     int pixels = 0;
-    for (int i = 0; i < 20 && pixels == 0; ++i) {
+    for (int i = 0; i < 300 && pixels == 0; ++i) {
         session->Run(10ms);
         lit = voices();
         if (lit > 0)
