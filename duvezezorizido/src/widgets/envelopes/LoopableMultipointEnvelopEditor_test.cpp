@@ -361,5 +361,21 @@ TEST(LoopableMultipointEnvelopEditor, APointAddedAfterTheLastLiesAtZeroWithZeroL
     }
 }
 
+TEST(LoopableMultipointEnvelopEditor, AfterAnInsertionTheLastPointTakesTheSegmentColourWhenItHasNone)
+{
+    for (const bool unset : {true, false}) {
+        SCOPED_TRACE(unset);
+        // Three points at x 0, 100 and 400.
+        LoopRig rig(0, 1, true, unset ? R"(pt-color="00FFFFFF")" : R"(pt-color="FF0000FF")");
+        rig.tree.parameters.params[12].value = 2.0f / 3.0f;
+        ASSERT_EQ(rig.tree.Build(), "");
+        LoopableMultipointEnvelopEditor& editor = rig.Editor();
+        ASSERT_EQ(editor.Point(2).colour, juce::Colour(unset ? 0x00FFFFFFu : 0xFF0000FFu));
+        ASSERT_EQ(editor.CreatePointComponents(150, 100, 0.5f, 0.5f, true), 2);
+        EXPECT_EQ(editor.Point(3).colour, juce::Colour(unset ? 0xFF00FF00u : 0xFF0000FFu));
+        EXPECT_EQ(editor.Point(1).colour, juce::Colour(unset ? 0x00FFFFFFu : 0xFF0000FFu));
+    }
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
