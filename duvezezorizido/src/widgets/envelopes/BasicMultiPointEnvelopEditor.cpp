@@ -231,6 +231,13 @@ void BasicMultiPointEnvelopEditor::WritePoint(int i)
         WriteActivePointCount();
 }
 
+void BasicMultiPointEnvelopEditor::WritePointLevel(int i)
+{
+    const size_t k = 2 * static_cast<size_t>(i) + 1;
+    if (hasLevel && i >= 0 && static_cast<size_t>(i) < ys.size() && k < pointTable.size())
+        WriteAt(pointTable[k], ys[static_cast<size_t>(i)]);
+}
+
 void BasicMultiPointEnvelopEditor::WriteActivePointCount()
 {
     const int position = countPosition >= 0 ? countPosition : named_[kLastActivePointIndex];
@@ -370,6 +377,7 @@ void BasicMultiPointEnvelopEditor::InitFromXml(const xml_tools::Node* node, Decl
         THROW_CEXCEPTION("Attribute (grid-size) required not defined");
     index = static_cast<int>(number("index", static_cast<float>(index)));
     sustainPointImage = shared.GetAttributeWithConstants("sustain-point-img", node, style, sustainPointImage);
+    pointStyle.sustainImage = sustainPointImage;
     hasTension = flag("has-tension", hasTension);
     const juce::Colour display =
         AColour::ReadColourAttributeOrDefault("display-color", node, style, juce::Colour(0x00000000u), shared);
@@ -638,7 +646,7 @@ void BasicMultiPointEnvelopEditor::UpdateViewFromModel(int32_t paramId)
     const auto is = [&](Named named) { return named_[named] == position; };
     const int last = activePointCount - 1;
     if ((countPosition >= 0 && position == countPosition) || (countPosition < 0 && is(kLastActivePointIndex))) {
-        SetActivePointCount(ReadActivePointCount());
+        SetNumberOfPoints(ReadActivePointCount());
         repaint();
         return;
     }

@@ -87,6 +87,8 @@ public:
     void EmitPointMoved(int i) override;
     void OnPointDoubleClick(DraggablePoint& point, int index, const juce::MouseEvent& e) override;
 
+    // The level parameter of point i alone (nothing without levels).
+    void WritePointLevel(int i);
     float ReadParamValue(int32_t paramId);
     void BuildParamIndexTables();
     // 0 sends the editor back; only 3 edits (Status colours and alphas).

@@ -216,6 +216,42 @@ TEST(BasicMultiPointEnvelopEditor, AClickInsertsAPointAndARightClickRemovesIt)
     EXPECT_EQ(editor.GetActivePointCount(), 2) << "the constrained last point stays";
 }
 
+// Three free points (x 0, 0.25, 0.5) of level 0.5: the last one's level is 0
+// after a drag or a model change only with zero-last-y, which also keeps the
+// last point from a right-click removal.
+TEST(BasicMultiPointEnvelopEditor, ZeroLastYHoldsTheLastLevelAtZeroAndTheLastPointInPlace)
+{
+    for (const bool zero : {true, false}) {
+        SCOPED_TRACE(zero);
+        MultiPointRig rig(9, std::string(R"(max-points="3" constrained-last-point="0" )") + (zero ? R"(zero-last-y="1")" : ""),
+                          {{9, "EnvelopLastActivePointIndex"}},
+                          {{1, 0.0f}, {2, 0.5f}, {3, 0.25f}, {4, 0.5f}, {5, 0.5f}, {6, 0.5f}});
+        rig.param(8).items = {"1", "2", "3"};
+        rig.param(8).value = 1.0f;
+        ASSERT_EQ(rig.Build(), "");
+        BasicMultiPointEnvelopEditor& editor = rig.view();
+        ASSERT_EQ(editor.GetActivePointCount(), 3);
+        editor.OnPointDragged(editor.Point(2), 2, {300, 40}, widgettest::EventAt(editor, 300.0f, 40.0f));
+        EXPECT_NEAR(rig.param(4).value, 0.75f, 1e-6f) << "the time follows the drag";
+        const float dragged = 1.0f - (40.0f - 8.0f) / 184.0f;
+        EXPECT_NEAR(rig.param(5).value, zero ? 0.0f : dragged, 1e-6f);
+        EXPECT_EQ(editor.Point(2).GetCentre().y, zero ? 192 : 40);
+        rig.Set(5, 0.7f);
+        EXPECT_NEAR(rig.param(5).value, zero ? 0.0f : 0.7f, 1e-6f) << "a level from the model";
+        EXPECT_NEAR(editor.GetCurvePoints()[2].y, zero ? 0.0f : 0.7f, 1e-6f);
+        // A middle point's level is free.
+        editor.OnPointDragged(editor.Point(1), 1, {100, 40}, widgettest::EventAt(editor, 100.0f, 40.0f));
+        EXPECT_NEAR(rig.param(3).value, dragged, 1e-6f);
+
+        const juce::MouseEvent e =
+            MultiPointPress(editor.Point(2), 8.0f, 8.0f, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
+        editor.OnPointMouseDown(editor.Point(2), 2, {}, e);
+        editor.OnPointMouseUp(editor.Point(2), 2, {}, e);
+        EXPECT_EQ(editor.GetActivePointCount(), zero ? 3 : 2);
+        EXPECT_EQ(editor.CanRemoveLastPoint(), !zero);
+    }
+}
+
 TEST(BasicMultiPointEnvelopEditor, ADegenerateSizeOrAShortListWritesNoNaNAndReadsZero)
 {
     // The list lacks the tension position 4.

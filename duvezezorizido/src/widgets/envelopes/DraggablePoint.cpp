@@ -110,6 +110,16 @@ void DraggablePoint::ApplyStyle(const PointStyle& style)
     repaint();
     if (!style.image.empty() && !SetImageAttribute("bg-image", style.image, true))
         CLog::Log("gui", 4, "[DraggablePoint] ", GetComponentName(), ": can't find image ", style.image);
+    if (!style.sustainImage.empty() && !SetImageAttribute("sustain-point-img", style.sustainImage, true))
+        CLog::Log("gui", 4, "[DraggablePoint] ", GetComponentName(), ": can't find image ", style.sustainImage);
+}
+
+void DraggablePoint::SetSustainMark(bool on)
+{
+    if (sustainMark == on)
+        return;
+    sustainMark = on;
+    repaint();
 }
 
 juce::Component* DraggablePoint::OwnerComponent() const
@@ -266,6 +276,7 @@ void DraggablePoint::timerCallback()
 void DraggablePoint::PaintDrawables(juce::Graphics& g)
 {
     PaintShape(g);
+    PaintSustainMark(g);
     if (!GetTextDisplay())
         return;
     const std::string& text = GetTextDrawable().GetText();
@@ -274,6 +285,15 @@ void DraggablePoint::PaintDrawables(juce::Graphics& g)
     g.setFont(g.getCurrentFont().withHeight(diameter * 0.8f));
     g.setColour(colour);
     g.drawFittedText(juce::String::fromUTF8(text.c_str()), getLocalBounds(), juce::Justification::centred, 1);
+}
+
+void DraggablePoint::PaintSustainMark(juce::Graphics& g)
+{
+    if (!sustainMark)
+        return;
+    const juce::Image image = GetImageAttribute("sustain-point-img");
+    if (image.isValid())
+        g.drawImage(image, getLocalBounds().toFloat(), juce::RectanglePlacement::centred);
 }
 
 void DraggablePoint::PaintShape(juce::Graphics& g)

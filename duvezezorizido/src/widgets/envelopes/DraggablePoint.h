@@ -31,6 +31,8 @@ struct PointStyle
     juce::Colour dotColour{0x00000000u};
     float dotSize = 0.0f; // point diameters; 0: no dot
     bool flatDesign = false;
+    // The owner's "sustain-point-img": drawn over a point whose sustain mark is set.
+    std::string sustainImage;
 };
 
 // A draggable handle inside its owner's component. It never moves itself:
@@ -79,8 +81,11 @@ public:
         : DraggablePoint(name, &owner, index, position) {}
     ~DraggablePoint() override;
 
-    // Copies the style; the image goes into "bg-image" (an empty path leaves it).
+    // Copies the style; the image goes into "bg-image" and the sustain image
+    // into "sustain-point-img" (an empty path leaves each).
     void ApplyStyle(const PointStyle& style);
+    // Marks the point as its owner's sustain point; repaints on a change.
+    void SetSustainMark(bool on);
 
     // Centre in owner pixels; the relative position is kept when the owner
     // has no size on that axis.
@@ -130,12 +135,15 @@ public:
     juce::Colour dotColour{0x00000000u};
     float dotSize = 0.0f;
     bool flatDesign = false;
+    // Set: the owner's sustain-point image is drawn over the shape, hovered or not.
+    bool sustainMark = false;
 
     // The hover animation, every 20 ms while growing or shrinking.
     void timerCallback() override;
 
 private:
     void PaintShape(juce::Graphics& g);
+    void PaintSustainMark(juce::Graphics& g);
     juce::Point<int> Clamped(juce::Point<int> centre) const;
     juce::Component* OwnerComponent() const;
     float Scale() const { return static_cast<float>(getHeight()) / static_cast<float>(kReferenceSize); }

@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/widgets/envelopes/DraggablePoint.h"
 
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 
 #include "basictools/xml/xml_tools.h"
@@ -177,6 +179,32 @@ TEST(DraggablePoint, ThePointShowsItsTextOnlyWhenItsOwnerTurnsTheTextOn)
     EXPECT_EQ(greenInside(), 0);
     owner.point->SetTextDisplay(true);
     EXPECT_GT(greenInside(), 0);
+}
+
+TEST(DraggablePoint, AMarkedPointDrawsTheSustainImageEvenWhenItsShapeWaitsForTheMouse)
+{
+    VellmarImageManager::DestroyInstance();
+    {
+        guitest::ResourcesFolder resources;
+        juce::Image red(juce::Image::ARGB, 8, 8, true);
+        red.clear(red.getBounds(), juce::Colour(0xFFFF0000u));
+        juce::MemoryOutputStream stream;
+        juce::PNGImageFormat().writeImageToStream(red, stream);
+        resources.folder.MakeFile("mark.png",
+                                  std::string(static_cast<const char*>(stream.getData()), stream.getDataSize()));
+        DraggablePointOwner owner;
+        PointStyle style;
+        style.displayOnHover = true;
+        style.sustainImage = "mark.png";
+        owner.point->ApplyStyle(style);
+        const auto centre = [&owner] { return widgettest::PaintedImage(*owner.point).getPixelAt(13, 13); };
+        EXPECT_EQ(centre().getAlpha(), 0) << "neither shape nor mark";
+        owner.point->SetSustainMark(true);
+        EXPECT_EQ(centre(), juce::Colour(0xFFFF0000u));
+        owner.point->SetSustainMark(false);
+        EXPECT_EQ(centre().getAlpha(), 0);
+    }
+    VellmarImageManager::DestroyInstance();
 }
 
 TEST(DraggablePoint, HoveringGrowsThePointByOnePixelATickToHalfAgainItsSize)

@@ -105,8 +105,9 @@ public:
     void SetPointsActive(bool on);
     // The index of a moved point component to its listeners and "PointMoved".
     void NotifyPointMoved(int i);
-    // Makes the children of count points (within the bounds), re-reading all.
-    void SetNumberOfPoints(int count) { SetActivePointCount(count); }
+    // Makes the children of count points (within the bounds), re-reading
+    // all; the reaction to the point-count parameter.
+    virtual void SetNumberOfPoints(int count) { SetActivePointCount(count); }
     // Re-centres point i on pixel (x, y) without writing it.
     void PlacePoint(int i, int x, int y);
     // The time of point i as its x fraction of the width, from its component.

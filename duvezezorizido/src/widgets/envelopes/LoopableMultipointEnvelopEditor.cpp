@@ -173,6 +173,9 @@ void LoopableMultipointEnvelopEditor::SetSustainPoint(int index, bool notify)
         WriteIndex(loopStartParam, loopStart);
     }
     loopEnd = index;
+    if (!loopDisplayed)
+        for (size_t i = 0; i < points.size(); ++i)
+            points[i]->SetSustainMark(static_cast<int>(i) == loopEnd);
     if (notify)
         WriteIndex(sustainPointParam, loopEnd);
     repaint();
@@ -181,7 +184,9 @@ void LoopableMultipointEnvelopEditor::SetSustainPoint(int index, bool notify)
 void LoopableMultipointEnvelopEditor::ShowLoop(bool shown)
 {
     loopDisplayed = shown;
-    const bool editable = status == 3;
+    const bool editable = Editable();
+    if (editable && loopEnd >= 0 && loopEnd < static_cast<int>(points.size()))
+        Point(loopEnd).SetSustainMark(!shown);
     PlacePin(0);
     PlacePin(1);
     for (LooperPin* pin : {&startPin, &endPin}) {
@@ -247,6 +252,16 @@ int LoopableMultipointEnvelopEditor::CreatePointComponents(int x, int y, float l
                                                            bool notify)
 {
     const int r = BasicMultiPointEnvelopEditor::CreatePointComponents(x, y, leftTension, rightTension, notify);
+    const int last = activePointCount - 1;
+    if (hasLevel && zeroLastY && isShowing() && notify && last >= 0) {
+        ys[static_cast<size_t>(last)] = 0.0f;
+        WritePointLevel(last);
+        UpdatePointPosition(last);
+    }
+    if (last >= 0 && last < static_cast<int>(points.size()) && Point(last).colour == juce::Colour(0x00FFFFFFu)) {
+        Point(last).colour = segmentColour;
+        Point(last).repaint();
+    }
     UpdateChildInteractivity();
     if (r < 0 || !notify)
         return r;
@@ -300,6 +315,42 @@ void LoopableMultipointEnvelopEditor::DeletePoint(int d, bool notify)
         WriteIndex(sustainPointParam, loopEnd);
     }
     WriteIndex(loopStartParam, loopStart);
+}
+
+void LoopableMultipointEnvelopEditor::SetNumberOfPoints(int n)
+{
+    n = std::clamp(n, std::max(minPoints, 0), std::max(static_cast<int>(xs.size()), 0));
+    const int c = activePointCount;
+    if (n == c)
+        return;
+    const juce::Point<int> centre = points.empty() ? juce::Point<int>() : points.back()->GetCentre();
+    if (n > c) {
+        for (int j = c; j < n; ++j)
+            CreatePointComponents(centre.x, centre.y, 0.5f, 0.5f, false);
+        // The new points show what their parameters hold, not the old last point's place.
+        ReadAllPoints();
+        return;
+    }
+    for (int j = 1; j <= c - n; ++j) {
+        const size_t k = static_cast<size_t>(c - j);
+        // The last point takes the one before it, which then goes: the first
+        // n points keep their times and levels.
+        xs[k] = xRelative ? (usingRates ? 1.0f : 0.0f) : xs[k - 1];
+        ys[k] = ys[k - 1];
+        DeletePoint(c - j - 1, false);
+    }
+}
+
+void LoopableMultipointEnvelopEditor::RebuildPoints(bool writeLast)
+{
+    std::vector<int> marked;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (points[i]->sustainMark)
+            marked.push_back(static_cast<int>(i));
+    BasicMultiPointEnvelopEditor::RebuildPoints(writeLast);
+    for (const int i : marked)
+        if (i < static_cast<int>(points.size()))
+            Point(i).SetSustainMark(true);
 }
 
 void LoopableMultipointEnvelopEditor::EmitPointMoved(int i)

@@ -15,7 +15,8 @@ namespace Vellmar::DuveZezorizIdo {
 // carried by the parameters named "Loop Start" and "Sustain Point", written
 // as index / (max-points - 1); "Display Sust Point" above 0 shows the loop
 // with its two pins, else the sustain display. The loop start is never
-// below 0. Message thread.
+// below 0. In the sustain display the sustain point carries the sustain
+// mark. Message thread.
 class LoopableMultipointEnvelopEditor : public BasicMultiPointEnvelopEditor,
                                         public LooperPin::Owner,
                                         public LooperPinAttributes
@@ -43,6 +44,11 @@ public:
     void PaintHighlightOverlay(juce::Graphics& g) override;
     int CreatePointComponents(int x, int y, float leftTension, float rightTension, bool notify) override;
     void DeletePoint(int i, bool notify) override;
+    // Shrinking keeps the first count points' times and levels and leaves the
+    // loop as it is; growing re-reads the points from their parameters.
+    void SetNumberOfPoints(int count) override;
+    // The sustain marks stay on the indices that had them.
+    void RebuildPoints(bool writeLast) override;
     void EmitPointMoved(int i) override;
     // Editable (3): the display again and the last point's position; any
     // other status hides the pins and makes them ignore the mouse.
@@ -65,6 +71,7 @@ private:
     bool ValidLoopEnd(int e) const;
     void WriteIndex(int32_t paramId, int index);
     void ApplyLoopStart();
+    bool Editable() const { return status == 3; }
 
     LooperPin startPin;
     LooperPin endPin;

@@ -1,11 +1,14 @@
 #include "duvezezorizido/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
 
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -212,6 +215,165 @@ TEST(LoopableMultipointEnvelopEditor, InsertedAndRemovedPointsMoveTheLoop)
         EXPECT_EQ(editor.GetLoopEnd(), 2);
         EXPECT_FLOAT_EQ(rig.Value(LoopRig::kStart), 1.0f / 3.0f);
         EXPECT_FLOAT_EQ(rig.Value(LoopRig::kSustain), 2.0f / 3.0f);
+    }
+}
+
+// A 16-pixel opaque red "sus.png" in a resources folder of its own.
+struct SustainImageFolder
+{
+    SustainImageFolder()
+    {
+        VellmarImageManager::DestroyInstance();
+        juce::Image image(juce::Image::ARGB, 16, 16, true);
+        image.clear(image.getBounds(), juce::Colour(0xFFFF0000u));
+        juce::MemoryOutputStream stream;
+        juce::PNGImageFormat().writeImageToStream(image, stream);
+        resources.folder.MakeFile("sus.png",
+                                  std::string(static_cast<const char*>(stream.getData()), stream.getDataSize()));
+    }
+    ~SustainImageFolder() { VellmarImageManager::DestroyInstance(); }
+    guitest::ResourcesFolder resources;
+};
+
+bool LoopRigIsRed(const juce::Image& image, int x, int y)
+{
+    const juce::Colour c = image.getPixelAt(x, y);
+    return c.getRed() > 240 && c.getGreen() < 16 && c.getBlue() < 16;
+}
+
+TEST(LoopableMultipointEnvelopEditor, TheSustainImageMarksTheSustainPointInTheSustainDisplayOnly)
+{
+    SustainImageFolder images;
+    LoopRig rig(0, 2, false, R"(sustain-point-img="sus.png")");
+    ASSERT_EQ(rig.tree.Build(), "");
+    LoopableMultipointEnvelopEditor& editor = rig.Editor();
+    ASSERT_FALSE(editor.IsLoopDisplayed());
+    // Every level 0: the point centres sit at y 192.
+    const auto rendered = [&editor] { return editor.createComponentSnapshot(editor.getLocalBounds(), false); };
+    juce::Image image = rendered();
+    EXPECT_TRUE(LoopRigIsRed(image, 200, 192)) << "the sustain point";
+    EXPECT_FALSE(LoopRigIsRed(image, 100, 192));
+    EXPECT_TRUE(editor.Point(2).sustainMark);
+
+    // A double click moves the sustain point and its mark.
+    editor.OnPointDoubleClick(editor.Point(1), 1, widgettest::EventAt(editor, 100, 192, 2));
+    image = rendered();
+    EXPECT_TRUE(LoopRigIsRed(image, 100, 192));
+    EXPECT_FALSE(LoopRigIsRed(image, 200, 192));
+
+    rig.tree.parameters.params[LoopRig::kDisplay].value = 1.0f;
+    editor.UpdateViewFromModel(LoopRig::kDisplay);
+    ASSERT_TRUE(editor.IsLoopDisplayed());
+    image = rendered();
+    EXPECT_FALSE(LoopRigIsRed(image, 100, 192)) << "the loop display shows pins, no mark";
+    for (int i = 0; i < editor.GetActivePointCount(); ++i)
+        EXPECT_FALSE(editor.Point(i).sustainMark) << i;
+
+    rig.tree.parameters.params[LoopRig::kDisplay].value = 0.0f;
+    editor.UpdateViewFromModel(LoopRig::kDisplay);
+    EXPECT_TRUE(LoopRigIsRed(rendered(), 100, 192)) << "back in the sustain display";
+}
+
+// Each row: the settings, the count received and the times and levels then
+// shown; the point parameters hold x 0, 0.25, 0.5, 1 and y 0.1 .. 0.4.
+TEST(LoopableMultipointEnvelopEditor, ANewPointCountKeepsTheFirstPointsAndReadsNewOnes)
+{
+    const struct
+    {
+        const char* name;
+        const char* settings;
+        int from;
+        int to;
+        std::vector<float> xs;
+        std::vector<float> ys;
+    } rows[] = {
+        {"shrink by two", R"(constrained-last-point="0")", 4, 2, {0.0f, 0.25f}, {0.1f, 0.2f}},
+        {"shrink by one", R"(constrained-last-point="0")", 4, 3, {0.0f, 0.25f, 0.5f}, {0.1f, 0.2f, 0.3f}},
+        {"shrink relative times", R"(constrained-last-point="0" x-relative="1")", 4, 3, {0.0f, 0.25f, 0.5f},
+         {0.1f, 0.2f, 0.3f}},
+        {"shrink rates", R"(constrained-last-point="0" x-relative="1" using-rates="1")", 4, 2, {0.0f, 0.25f},
+         {0.1f, 0.2f}},
+        {"grow from the parameters", R"(constrained-last-point="0")", 2, 4, {0.0f, 0.25f, 0.5f, 1.0f},
+         {0.1f, 0.2f, 0.3f, 0.4f}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoopRig rig(1, 2, true, row.settings);
+        for (int i = 0; i < 4; ++i)
+            rig.tree.parameters.params[2 + 2 * i].value = 0.1f * static_cast<float>(i + 1);
+        rig.tree.parameters.params[12].value = static_cast<float>(row.from - 1) / 3.0f;
+        ASSERT_EQ(rig.tree.Build(), "");
+        LoopableMultipointEnvelopEditor& editor = rig.Editor();
+        ASSERT_EQ(editor.GetActivePointCount(), row.from);
+        for (auto& [id, parameter] : rig.tree.parameters.params)
+            parameter.writes.clear();
+        const int loopStart = editor.GetLoopStart();
+        const int loopEnd = editor.GetLoopEnd();
+        rig.Set(12, row.to - 1);
+        ASSERT_EQ(editor.GetActivePointCount(), row.to);
+        const std::vector<juce::Point<float>> curve = editor.GetCurvePoints();
+        for (size_t i = 0; i < curve.size(); ++i) {
+            EXPECT_NEAR(curve[i].x, row.xs[i], 1e-5f) << i;
+            EXPECT_NEAR(curve[i].y, row.ys[i], 1e-5f) << i;
+        }
+        for (int id = 1; id <= 11; ++id)
+            EXPECT_TRUE(rig.tree.parameters.params[id].writes.empty()) << "point parameter " << id;
+        EXPECT_EQ(editor.GetLoopStart(), loopStart);
+        EXPECT_EQ(editor.GetLoopEnd(), loopEnd);
+    }
+}
+
+// A click right of the last point adds a new last point: with zero-last-y it
+// lies at level 0, on screen only.
+TEST(LoopableMultipointEnvelopEditor, APointAddedAfterTheLastLiesAtZeroWithZeroLastY)
+{
+    const struct
+    {
+        const char* settings;
+        bool shown;
+        bool zero;
+    } rows[] = {
+        {R"(constrained-last-point="0" zero-last-y="1")", true, true},
+        {R"(constrained-last-point="0" zero-last-y="1")", false, false},
+        {R"(constrained-last-point="0")", true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.settings) + (row.shown ? " shown" : ""));
+        // Three points at x 0, 100 and 200.
+        LoopRig rig(0, 1, true, row.settings);
+        rig.tree.parameters.params[12].value = 2.0f / 3.0f;
+        if (row.shown)
+            rig.tree.Show();
+        ASSERT_EQ(rig.tree.Build(), "");
+        LoopableMultipointEnvelopEditor& editor = rig.Editor();
+        ASSERT_EQ(editor.isShowing(), row.shown);
+        ASSERT_EQ(editor.CreatePointComponents(300, 50, 0.5f, 0.5f, true), 3);
+        ASSERT_EQ(editor.GetActivePointCount(), 4);
+        const float level = editor.GetCurvePoints()[3].y;
+        if (row.zero) {
+            EXPECT_EQ(level, 0.0f);
+            EXPECT_EQ(rig.Value(8), 0.0f) << "the level parameter of point 3";
+            EXPECT_EQ(editor.Point(3).GetCentre().y, 192);
+        } else {
+            EXPECT_GT(level, 0.5f);
+            EXPECT_NEAR(rig.Value(8), level, 1e-5f);
+        }
+    }
+}
+
+TEST(LoopableMultipointEnvelopEditor, AfterAnInsertionTheLastPointTakesTheSegmentColourWhenItHasNone)
+{
+    for (const bool unset : {true, false}) {
+        SCOPED_TRACE(unset);
+        // Three points at x 0, 100 and 400.
+        LoopRig rig(0, 1, true, unset ? R"(pt-color="00FFFFFF")" : R"(pt-color="FF0000FF")");
+        rig.tree.parameters.params[12].value = 2.0f / 3.0f;
+        ASSERT_EQ(rig.tree.Build(), "");
+        LoopableMultipointEnvelopEditor& editor = rig.Editor();
+        ASSERT_EQ(editor.Point(2).colour, juce::Colour(unset ? 0x00FFFFFFu : 0xFF0000FFu));
+        ASSERT_EQ(editor.CreatePointComponents(150, 100, 0.5f, 0.5f, true), 2);
+        EXPECT_EQ(editor.Point(3).colour, juce::Colour(unset ? 0xFF00FF00u : 0xFF0000FFu));
+        EXPECT_EQ(editor.Point(1).colour, juce::Colour(unset ? 0x00FFFFFFu : 0xFF0000FFu));
     }
 }
 
