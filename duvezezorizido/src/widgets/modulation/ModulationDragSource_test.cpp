@@ -86,6 +86,7 @@ TEST(ModulationDragSource, AShortGestureIsAClickAndALongerOneARealDrag)
     ModulationDragSourcePointer pointer(built.tree.root);
 
     pointer.Send(20, 20, false);
+    EXPECT_TRUE(ModulationDragSourcePumpUntil([&] { return !built.journal.empty(); }));
     ModulationDragSourcePump(50);
     EXPECT_EQ(built.Journal(), std::vector<std::string>{"focus 0"}) << "hovering focuses the source";
     const bool before = built.s0->GetState();
@@ -93,6 +94,9 @@ TEST(ModulationDragSource, AShortGestureIsAClickAndALongerOneARealDrag)
     pointer.Send(24, 22, true);
     pointer.Send(24, 22, false); // released before the message loop could run the 150 ms timer
     ModulationDragSourcePump(200);
+    EXPECT_TRUE(ModulationDragSourcePumpUntil([&] {
+        return std::find(built.journal.begin(), built.journal.end(), "stop") != built.journal.end();
+    }));
     EXPECT_FALSE(built.DragActive());
     EXPECT_NE(built.s0->GetState(), before) << "the click still happens";
     EXPECT_EQ(built.DragJournal(), (std::vector<std::string>{"dragging 0", "stop"}));
