@@ -295,6 +295,28 @@ TEST_F(LoaderFixture, ARestartFromInsideABlockDoesNotWaitForTheBlock)
     EXPECT_EQ(outputs[0][0], 0.5f);
 }
 
+TEST_F(LoaderFixture, EditorGesturesReachTheViewContainerByKindOnlyWhileTheEditorIsOpen)
+{
+    FakeAAX::ViewContainer container(1);
+    const auto gestures = [&] {
+        std::lock_guard<std::mutex> lock(container.mutex);
+        return container.gestures;
+    };
+    fakeHost->OnParameterGesture(12, Vellmar::IAAXHost::kGestureTouch);
+    fakeHost->CreateGUI(&container);
+    Vellmar::AAXHostNotifier* view = FakeVst3::TheRecording().view.load();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->aaxHost.load(), fakeHost.get());
+    for (const int32_t kind : {0, 2, 2, 1, 3, -1})
+        view->aaxHost.load()->OnParameterGesture(12, kind);
+    EXPECT_EQ(gestures(), (std::vector<std::string>{"down 12", "drag 12", "drag 12", "up 12"}));
+
+    fakeHost->CloseGUI();
+    EXPECT_EQ(FakeVst3::TheRecording().view.load(), nullptr); // released
+    fakeHost->OnParameterGesture(12, Vellmar::IAAXHost::kGestureRelease);
+    EXPECT_EQ(gestures().size(), 4u);
+}
+
 TEST_F(LoaderFixture, RestartComponentAnswersOnlyItsFlags)
 {
     EXPECT_EQ(Loader().restartComponent(0), kResultFalse);
