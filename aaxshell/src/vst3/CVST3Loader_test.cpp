@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -315,6 +317,35 @@ TEST_F(LoaderFixture, EditorGesturesReachTheViewContainerByKindOnlyWhileTheEdito
     EXPECT_EQ(FakeVst3::TheRecording().view.load(), nullptr); // released
     fakeHost->OnParameterGesture(12, Vellmar::IAAXHost::kGestureRelease);
     EXPECT_EQ(gestures().size(), 4u);
+}
+
+// The editor's gestures come on the plug-in's message thread while the host
+// opens and closes the editor on its own.
+TEST_F(LoaderFixture, ThreadedGesturesWhileTheHostOpensAndClosesTheEditor)
+{
+    FakeAAX::ViewContainer container(1);
+    std::atomic<bool> done{false};
+    std::thread editor([&] {
+        for (int32_t i = 0; !done.load(); ++i)
+            fakeHost->OnParameterGesture(3, i % 3);
+    });
+    for (int opening = 0; opening < 50; ++opening)
+    {
+        fakeHost->CreateGUI(&container);
+        std::this_thread::yield();
+        fakeHost->CloseGUI();
+    }
+    done.store(true);
+    editor.join();
+    const auto gestures = [&] {
+        std::lock_guard<std::mutex> lock(container.mutex);
+        return container.gestures;
+    };
+    const std::vector<std::string> closed = gestures();
+    for (const std::string& gesture : closed)
+        EXPECT_TRUE(gesture == "down 3" || gesture == "drag 3" || gesture == "up 3") << gesture;
+    fakeHost->OnParameterGesture(3, Vellmar::IAAXHost::kGestureTouch);
+    EXPECT_EQ(gestures().size(), closed.size());
 }
 
 TEST_F(LoaderFixture, RestartComponentAnswersOnlyItsFlags)
