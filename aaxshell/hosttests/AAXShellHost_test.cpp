@@ -7,8 +7,13 @@
 
 #include "TestPaths.h"
 
+#include "product/plugin/hosttests/EditorMap.h"
+// Xlib after the test framework, whose names its macros would replace.
+#include "product/plugin/hosttests/EditorScreen.h"
+
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -18,6 +23,7 @@
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -418,6 +424,10 @@ struct HostWindow
     {
         // X errors are passed over, as a host does (Xlib would end the process).
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        // A connection kept for the process: an X server resets when its last
+        // client leaves and refuses the next test's connection meanwhile.
+        static Display* const kept = XOpenDisplay(nullptr);
+        (void)kept;
         display = XOpenDisplay(nullptr);
         if (display == nullptr)
             return;
@@ -485,6 +495,90 @@ TEST_F(AAXShellHost, TheEditorOpensInTheHostsX11WindowReportsItsSizeAndReopens)
     EXPECT_EQ(editor->TimerWakeup(), AAX_SUCCESS);
     editor->Uninitialize();
     delete editor;
+}
+
+// A mouse drag on a knob of the opened editor reaches the AAX host twice: as
+// the view container's parameter mouse gestures (which let the host take its
+// own shortcuts on the control) and as the automation touch, values and
+// release of the knob's parameter, in that order.
+TEST_F(AAXShellHost, AKnobDragGivesTheHostTouchChangesAndReleaseOfItsParameter)
+{
+    HostWindow window;
+    ASSERT_NE(window.display, nullptr) << "the test needs an X display";
+    auto instance = Instance::Create(*description);
+    ASSERT_NE(instance, nullptr);
+    FakeAAX::ViewContainer container(window.window);
+    // The editor is closed and the map's folder removed however the test ends.
+    struct OpenEditor
+    {
+        explicit OpenEditor(AAX_IEffectGUI* editor) : editor(editor) {}
+        ~OpenEditor()
+        {
+            if (editor != nullptr)
+            {
+                editor->SetViewContainer(nullptr);
+                editor->Uninitialize();
+                delete editor;
+            }
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+        AAX_IEffectGUI* editor;
+        std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("aaxshell-gestures-" + std::to_string(getpid()));
+    } open(instance->CreateEditor());
+    ASSERT_NE(open.editor, nullptr);
+    std::filesystem::create_directories(open.folder);
+    const std::string mapPath = (open.folder / "editor-map.xml").string();
+    // The view reads the variable when it is made, at the first container.
+    setenv("KESTROLYN_EDITOR_MAP", mapPath.c_str(), 1);
+    ASSERT_EQ(open.editor->SetViewContainer(&container), AAX_SUCCESS);
+    unsetenv("KESTROLYN_EDITOR_MAP");
+    KestrolynHostTests::EditorMap map;
+    ASSERT_TRUE(Eventually([&] {
+        open.editor->TimerWakeup();
+        return window.ChildCount() > 0 && KestrolynHostTests::ReadEditorMap(mapPath, map)
+               && map.Control("Cutoff") != nullptr;
+    })) << "no shown cutoff knob in the editor's map";
+    const KestrolynHostTests::EditorMapView knob = *map.Control("Cutoff");
+    ASSERT_FALSE(knob.paramIds.empty());
+    const std::string id = std::to_string(knob.paramIds.front());
+    const double before = AaxValue(*instance, id);
+    const auto containerGestures = [&] {
+        std::lock_guard<std::mutex> lock(container.mutex);
+        return container.gestures;
+    };
+
+    KestrolynHostTests::Drag(window.display, window.window, knob.x + knob.w / 2, knob.y + knob.h / 2, -40);
+    // The host's editor timer runs the editor's events.
+    EXPECT_TRUE(Eventually([&] {
+        open.editor->TimerWakeup();
+        const std::vector<std::string> gestures = containerGestures();
+        return !gestures.empty() && gestures.back() == "up " + id;
+    }));
+    const std::vector<std::string> gestures = containerGestures();
+    ASSERT_GE(gestures.size(), 3u);
+    EXPECT_EQ(gestures.front(), "down " + id);
+    for (size_t i = 1; i + 1 < gestures.size(); ++i)
+        EXPECT_EQ(gestures[i], "drag " + id) << i;
+    EXPECT_EQ(gestures.back(), "up " + id);
+    EXPECT_TRUE(Eventually([&] {
+        open.editor->TimerWakeup();
+        return AaxValue(*instance, id) > before + 0.01;
+    }))
+        << "the drag moved no value from " << before;
+    const std::vector<std::string> automation = instance->Host().Gestures();
+    const auto touch = std::find(automation.begin(), automation.end(), "touch " + id);
+    const auto release = std::find(automation.begin(), automation.end(), "release " + id);
+    ASSERT_NE(touch, automation.end());
+    ASSERT_NE(release, automation.end());
+    EXPECT_LT(touch, release);
+
+    // Closed, the editor gives the host's container up at once.
+    ASSERT_EQ(open.editor->SetViewContainer(nullptr), AAX_SUCCESS);
+    const size_t closed = containerGestures().size();
+    open.editor->TimerWakeup();
+    EXPECT_EQ(containerGestures().size(), closed);
 }
 
 // The test-only variant of the module, which hosts the bundle's VST2 entry

@@ -354,12 +354,33 @@ void CFakeHostVST3::CreateGUI(AAX_IViewContainer* container)
     mPlugFrame = new CPlugFrame(container);
     mView->setFrame(mPlugFrame);
     mView->attached(parent, platformType);
+    // The view is the plug-in module's object: its notifier base is found by
+    // the type's name, which both modules share.
+    mViewNotifier = dynamic_cast<Vellmar::AAXHostNotifier*>(mView);
+    if (mViewNotifier != nullptr)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mGestureMutex);
+            mGestureContainer = container;
+        }
+        mViewNotifier->aaxHost.store(this);
+    }
 }
 
 void CFakeHostVST3::CloseGUI()
 {
     if (mView == nullptr)
         return;
+    if (mViewNotifier != nullptr)
+    {
+        mViewNotifier->aaxHost.store(nullptr);
+        mViewNotifier = nullptr;
+    }
+    {
+        // A gesture running now ends before the host may delete the container.
+        std::lock_guard<std::mutex> lock(mGestureMutex);
+        mGestureContainer = nullptr;
+    }
     mView->setFrame(nullptr);
     if (mPlugFrame != nullptr)
     {
@@ -371,6 +392,23 @@ void CFakeHostVST3::CloseGUI()
     if (left != 0)
         CLog::LogAssertion("fakehost", "ret == 0", __FILE__, __LINE__, " mView not released");
     mView = nullptr;
+}
+
+void CFakeHostVST3::OnParameterGesture(uint32_t parameterId, int32_t kind)
+{
+    std::lock_guard<std::mutex> lock(mGestureMutex);
+    if (mGestureContainer == nullptr)
+        return;
+    uint32_t modifiers = 0;
+    mGestureContainer->GetModifiers(&modifiers);
+    const std::string id = std::to_string(parameterId);
+    switch (kind)
+    {
+    case kGestureTouch: mGestureContainer->HandleParameterMouseDown(id.c_str(), modifiers); break;
+    case kGestureRelease: mGestureContainer->HandleParameterMouseUp(id.c_str(), modifiers); break;
+    case kGestureChange: mGestureContainer->HandleParameterMouseDrag(id.c_str(), modifiers); break;
+    default: break;
+    }
 }
 
 void CFakeHostVST3::GetViewSize(float& width, float& height)

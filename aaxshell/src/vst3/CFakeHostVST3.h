@@ -7,6 +7,7 @@
 #include "aaxshell/src/IFakeHost.h"
 #include "aaxshell/src/vst3/ControllerUpdateRing.h"
 #include "basictools/system/DynamicLibrary.h"
+#include "wrapperlib/src/GUI/AAXHostNotifier.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/gui/iplugview.h"
@@ -17,7 +18,7 @@
 class CPlugFrame;
 class CVST3Loader;
 
-class CFakeHostVST3 : public IFakeHost
+class CFakeHostVST3 : public IFakeHost, public Vellmar::IAAXHost
 {
 public:
     // The module path: a ".vst3" bundle folder or the module file itself.
@@ -46,6 +47,12 @@ public:
     int32_t GetBypassParameterID() override;
     std::string GetBypassParameterIDString() override;
 
+    // IAAXHost: the editor's gesture on the parameter of that id, passed to
+    // the view container's parameter mouse handler of its kind (with the
+    // host's modifier keys), so that the host takes its own shortcuts on the
+    // control. Nothing while no editor is open or for another kind.
+    void OnParameterGesture(uint32_t parameterId, int32_t kind) override;
+
     // The module file that a bundle folder holds for this machine.
     static std::string ModuleFileOf(const std::string& path);
 
@@ -65,6 +72,11 @@ private:
     Steinberg::IPlugView* mView = nullptr;     // one reference while the editor is open
     CPlugFrame* mPlugFrame = nullptr;           // owned while the editor is open
     AAX_IViewContainer* mViewContainer = nullptr;
+    // The container the gestures reach, from the plug-in's message thread:
+    // set while the editor is open; the host may delete it once it is closed.
+    std::mutex mGestureMutex;
+    AAX_IViewContainer* mGestureContainer = nullptr;
+    Vellmar::AAXHostNotifier* mViewNotifier = nullptr; // in mView, when it has one
     // The state the size call serialized, which the data call then writes.
     std::mutex mStateMutex;
     std::string mSizedState;

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -293,6 +295,57 @@ TEST_F(LoaderFixture, ARestartFromInsideABlockDoesNotWaitForTheBlock)
     // The buses are as they were: the next block renders.
     Block(256);
     EXPECT_EQ(outputs[0][0], 0.5f);
+}
+
+TEST_F(LoaderFixture, EditorGesturesReachTheViewContainerByKindOnlyWhileTheEditorIsOpen)
+{
+    FakeAAX::ViewContainer container(1);
+    const auto gestures = [&] {
+        std::lock_guard<std::mutex> lock(container.mutex);
+        return container.gestures;
+    };
+    fakeHost->OnParameterGesture(12, Vellmar::IAAXHost::kGestureTouch);
+    fakeHost->CreateGUI(&container);
+    Vellmar::AAXHostNotifier* view = FakeVst3::TheRecording().view.load();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->aaxHost.load(), fakeHost.get());
+    for (const int32_t kind : {0, 2, 2, 1, 3, -1})
+        view->aaxHost.load()->OnParameterGesture(12, kind);
+    EXPECT_EQ(gestures(), (std::vector<std::string>{"down 12", "drag 12", "drag 12", "up 12"}));
+
+    fakeHost->CloseGUI();
+    EXPECT_EQ(FakeVst3::TheRecording().view.load(), nullptr); // released
+    fakeHost->OnParameterGesture(12, Vellmar::IAAXHost::kGestureRelease);
+    EXPECT_EQ(gestures().size(), 4u);
+}
+
+// The editor's gestures come on the plug-in's message thread while the host
+// opens and closes the editor on its own.
+TEST_F(LoaderFixture, ThreadedGesturesWhileTheHostOpensAndClosesTheEditor)
+{
+    FakeAAX::ViewContainer container(1);
+    std::atomic<bool> done{false};
+    std::thread editor([&] {
+        for (int32_t i = 0; !done.load(); ++i)
+            fakeHost->OnParameterGesture(3, i % 3);
+    });
+    for (int opening = 0; opening < 50; ++opening)
+    {
+        fakeHost->CreateGUI(&container);
+        std::this_thread::yield();
+        fakeHost->CloseGUI();
+    }
+    done.store(true);
+    editor.join();
+    const auto gestures = [&] {
+        std::lock_guard<std::mutex> lock(container.mutex);
+        return container.gestures;
+    };
+    const std::vector<std::string> closed = gestures();
+    for (const std::string& gesture : closed)
+        EXPECT_TRUE(gesture == "down 3" || gesture == "drag 3" || gesture == "up 3") << gesture;
+    fakeHost->OnParameterGesture(3, Vellmar::IAAXHost::kGestureTouch);
+    EXPECT_EQ(gestures().size(), closed.size());
 }
 
 TEST_F(LoaderFixture, RestartComponentAnswersOnlyItsFlags)

@@ -1,6 +1,8 @@
 #include "aaxshell/src/vst3/FakeVst3Plugin_test.h"
 
 #include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include "public.sdk/source/common/pluginview.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
@@ -140,9 +142,25 @@ public:
     REFCOUNT_METHODS(Component)
 };
 
+// The editor: attaches to any X11 window id and carries the AAX module's notifier.
+class FakeEditorView : public CPluginView, public Vellmar::AAXHostNotifier
+{
+public:
+    FakeEditorView() { TheRecording().view.store(this); }
+    ~FakeEditorView() override { TheRecording().view.store(nullptr); }
+    tresult PLUGIN_API isPlatformTypeSupported(FIDString type) override
+    {
+        return type != nullptr && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
+    }
+};
+
 class FakeController : public Vst::EditControllerEx1, public Vst::IMidiMapping
 {
 public:
+    IPlugView* PLUGIN_API createView(FIDString name) override
+    {
+        return name != nullptr && std::strcmp(name, Vst::ViewType::kEditor) == 0 ? new FakeEditorView : nullptr;
+    }
     tresult PLUGIN_API initialize(FUnknown* context) override
     {
         const tresult result = EditControllerEx1::initialize(context);

@@ -6,6 +6,8 @@
 // controller, so the loader and the MIDI translation can be checked where a
 // real plug-in hides them.
 
+#include "wrapperlib/src/GUI/AAXHostNotifier.h"
+
 #include "public.sdk/source/vst/vstcomponent.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
@@ -47,6 +49,8 @@ struct Recording
     std::atomic<bool> restartInProcess{false}; // restartComponent(kIoChanged) from process
     std::atomic<int> restartResults{0};
     std::atomic<int> outputChangeParameter{-1}; // reported as an output change each block
+    // The controller's editor view while it lives: a notifier as under the AAX module.
+    std::atomic<Vellmar::AAXHostNotifier*> view{nullptr};
 };
 
 Recording& TheRecording();

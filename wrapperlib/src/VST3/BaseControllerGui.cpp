@@ -3,6 +3,7 @@
 // editor's release at terminate.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "wrapperlib/src/GUI/AAXZevevBaseView.h"
 #include "wrapperlib/src/GUI/ZevevBaseView.h"
 #include "wrapperlib/src/GUI/ZevevUIBuilder.h"
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
@@ -124,7 +125,11 @@ IPlugView* BaseController::CreateViewOnMessageThread()
             mEditorView->ForgetEditorObjects();
         if (root != nullptr) {
             const ViewRect rect(0, 0, root->getWidth(), root->getHeight());
-            view = new ZevevBaseView(this, rect, mSlotRecords[0].mUIBuilder.get(), root, loaded);
+            // Under the AAX module the view also reports parameter gestures to it.
+            if (IsAAXHost())
+                view = new AAXZevevBaseView(this, rect, mSlotRecords[0].mUIBuilder.get(), root, loaded);
+            else
+                view = new ZevevBaseView(this, rect, mSlotRecords[0].mUIBuilder.get(), root, loaded);
             mEditorView = view;
             mPlugView = view;
             root->StartSizeUpdater(view);
