@@ -82,14 +82,17 @@ struct PresetConsoleFixture : consoletest::ProductConsoleFixture
         return (std::filesystem::path(bankRoot()) / "Kestrolyn One" / "User" / bank / name).string();
     }
     // A factory preset of the current sound, registered as the population would.
-    void AddFactoryPreset(const std::string& bank, const std::string& name)
+    void AddFactoryPreset(const std::string& bank, const std::string& name,
+                          uint32_t instrument = presettest::kProductInstrumentId)
     {
         Vellmar::DuveZezorizIdo::PresetData preset = product.controller->GetCurrentPresetData();
         preset.id.name = name;
         preset.id.bankName = bank;
         preset.id.factory = true;
-        preset.id.instrumentId = presettest::kProductInstrumentId;
-        const std::filesystem::path path = std::filesystem::path(bankRoot()) / "Kestrolyn One" / "Factory" / bank / name;
+        preset.id.instrumentId = instrument;
+        const std::filesystem::path path = std::filesystem::path(bankRoot()) /
+                                           Vellmar::DuveZezorizIdo::GetInstrumentName(instrument, true) / "Factory" /
+                                           bank / name;
         ASSERT_TRUE(Vellmar::DuveZezorizIdo::PresetData::WritePresetFile(path, preset));
         ASSERT_NE(product.Manager().GetBrowserController().AddPresetToDatabase(preset.id, path.string(), 0, true), 0);
     }
@@ -228,6 +231,18 @@ TEST_F(PresetConsoleFixture, LoadByNameAppliesTheOnePresetOfThatNameAndRefusesTh
     }
     EXPECT_EQ(Run("load Pad"), "");
     EXPECT_EQ(product.controller->GetCurrentPresetData().id.name, "Pad");
+
+    // A multi-part preset never goes into a part; one of another instrument is
+    // found only when that instrument is named.
+    namespace Dz = Vellmar::DuveZezorizIdo;
+    AddFactoryPreset("Multis", "Stack", Dz::kMultiHostInstrumentId);
+    const std::string multi = "\"" + Dz::GetInstrumentEntry(Dz::kMultiHostInstrumentId)->key + "\"";
+    EXPECT_EQ(Run("load2 Stack \"\" " + multi), "Error: can't load an Morvelt preset in a part.");
+    EXPECT_EQ(Run("load1 Stack Multis " + multi), "Error: can't load an Morvelt preset in a part.");
+    EXPECT_EQ(Run("load Stack"), "Error: preset not found.");
+    EXPECT_EQ(product.controller->GetCurrentPresetData().id.name, "Pad");
+    // An empty request for a part empties it, whatever the loader answers.
+    EXPECT_EQ(Run("load1 \"\""), "");
 
     // Completion narrows by the other words, ignoring those that name nothing yet.
     const std::vector<PresetRow> completions = {
@@ -380,6 +395,7 @@ TEST_F(PresetConsoleFixture, ImportAndExportRefuseBadFilesAndKeepTheOldTarget)
         {"import a b", "Error: incorrect number of arguments in command 'import'.\nusage:\nimport path_to_file :"},
         {"import \"" + missing + "\"", "Error: An error occured while importing " + missing},
         {"import /tmp/Dump.SYX", "Error: The Sysex file could not be converted."},
+        {"import \"" + (runtime.folder / "Missing.vplst") + "\"", "Error: Couldn't import playlist"},
         {"import /tmp/noextension", "Error: "},
     };
     for (const PresetRow& row : rows)
