@@ -300,6 +300,59 @@ public:
     // The folder presets of the instrument live in: bank root / instrument name.
     std::filesystem::path GetInstrumentPresetFolder(uint32_t instrument) const;
 
+    // ---- By name (PresetBrowserControllerLookup.cpp) ----
+    struct PresetFileMatch
+    {
+        std::string path;
+        uint32_t instrument = 0;
+    };
+    // The browsable presets named exactly name, in bank when it is not empty,
+    // of the instrument when it is not 0, else of the model's registered
+    // instruments; in the order they were stored. None without model.
+    std::vector<PresetFileMatch> FindPresetFiles(const std::string& name, const std::string& bank, uint32_t instrument);
+    // Whether a factory or user bank of the name exists.
+    bool BankExists(const std::string& bank);
+    // Whether a browsable preset has exactly this name.
+    bool PresetNameExists(const std::string& name);
+    // Completion candidates, distinct, without regard to case in order: the
+    // names beginning with prefix (the database's LIKE: case-insensitive for
+    // ASCII) of the browsable presets matching the other arguments where
+    // they are not empty (instrument 0: any registered one).
+    std::vector<std::string> FindPresetNamesLike(const std::string& prefix, const std::string& bank,
+                                                 uint32_t instrument);
+    std::vector<std::string> FindBankNamesLike(const std::string& prefix, const std::string& name,
+                                               uint32_t instrument);
+    // Full instrument names (with version).
+    std::vector<std::string> FindInstrumentNamesLike(const std::string& prefix, const std::string& name,
+                                                     const std::string& bank);
+    struct PresetListEntry
+    {
+        std::string name;
+        std::string bank;
+        std::string path;
+    };
+    // The browsable presets of the instrument, of factory banks (kFactoryBanks),
+    // user banks (kUserBanks) or both (kAllBanks), in bank when it is not
+    // empty; by name, then bank, without regard to case.
+    std::vector<PresetListEntry> GetPresetsMatching(int32_t factoryFilter, const std::string& bank,
+                                                    uint32_t instrument);
+    // Writes the current sound over the current preset's file, without a
+    // dialog (SavePreset). Refuses a preset without name and, outside
+    // sound-design mode, a factory preset; false with the reason in error.
+    bool SaveCurrentPreset(std::string& error);
+    // Reads a preset file or a bank archive and stores every preset as a user
+    // preset below the bank root, registered in the database. Presets with a
+    // name or bank that is no valid file name, or in a factory bank, and those
+    // that could not be written are named in failedNames. False with the
+    // reason in error when the file could not be read (nothing imported), and
+    // when a preset was left out.
+    bool ImportPresetFile(const std::string& path, std::vector<std::string>& failedNames, std::string& error);
+    // Writes the bank's presets of this product (its factory and user banks of
+    // the name) that can be read to target: one as a preset file, several as an
+    // archive; a failed write keeps the old file. exported: the presets written.
+    bool ExportBank(const std::string& bank, const std::filesystem::path& target, size_t& exported,
+                    std::string& error);
+
     // ---- Database (PresetBrowserControllerDatabase.cpp) ----
     // The same as SetModel, keeping the model alive as long as the browser.
     void SetModel(std::shared_ptr<PresetBrowserModel> model);
@@ -599,6 +652,8 @@ private:
         SqlParameters parameters;
     };
     void InitFilterControllers();
+    std::vector<std::string> FindNamesLike(const char* column, const std::string& prefix, const std::string& name,
+                                           const std::string& bank, uint32_t instrument);
     BrowserConditions BuildBrowserConditions() const;
     void BindFilterWidgets();
     void RunPlaylistFolderHook();

@@ -141,7 +141,9 @@ bool ReadPresets(const std::filesystem::path& source, std::vector<PresetData>& p
             stream->readIntoMemoryBlock(bytes, kMaxArchiveEntryBytes + 1);
         if (static_cast<int64_t>(bytes.getSize()) > kMaxArchiveEntryBytes)
             refuseTooLarge();
-        else if (stream == nullptr || !preset.ReadFromArchiveText(bytes.toString().toStdString()))
+        // The archive text is bytes: zero bytes and others that are no UTF-8 included.
+        else if (stream == nullptr ||
+                 !preset.ReadFromArchiveText(std::string(static_cast<const char*>(bytes.getData()), bytes.getSize())))
             failedNames.push_back(name);
         else
             presets.push_back(std::move(preset));

@@ -55,6 +55,26 @@ TEST(PresetImportExportFiles, AFailedBankWriteIsReportedAndKeepsWhatWasThere)
     EXPECT_EQ(entries, 1u);
 }
 
+TEST(PresetImportExportFiles, AnArchiveEntryKeepsEveryByteOfItsText)
+{
+    testsupport::TempFolder folder;
+    std::vector<PresetData> presets(2);
+    presets[0].id.name = std::string("Caf\xe9\0z", 6);
+    presets[0].id.bankName = "Mine";
+    presets[1].id.name = "Plain";
+    presets[1].id.bankName = "Mine\xff\xfe";
+    const std::string target = folder / "bytes.bank";
+    std::string error;
+    ASSERT_TRUE(PresetImportExport::ExportPresets(target, presets, "", error)) << error;
+    std::vector<PresetData> read;
+    std::vector<std::string> failed;
+    ASSERT_TRUE(PresetImportExport::ReadPresets(target, read, failed, error));
+    EXPECT_TRUE(failed.empty());
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].id.name, presets[0].id.name);
+    EXPECT_EQ(read[1].id.bankName, presets[1].id.bankName);
+}
+
 TEST(PresetImportExportFiles, AnArchiveEntryThatIsNoPresetIsNamedTheOthersAreRead)
 {
     testsupport::TempFolder folder;

@@ -120,6 +120,27 @@ public:
     static uint8_t ReadMidiNumber(const std::string& text, uint8_t maximum);
     // Preset commands (RemoteControllerPresets.cpp), message thread.
     std::string StepPreset(const Tokens& tokens);
+    std::string Load(const Tokens& tokens);
+    // slot: 0 main, 1 and 2 the parts; empty bank and instrument match any.
+    std::string LoadPresetByName(size_t slot, const std::string& name, const std::string& bank,
+                                 const std::string& instrument);
+    // Words 1 to 3 of load: the presets, banks and instruments that fit the other words.
+    std::string CompleteLoadWord(const Tokens& tokens, unsigned index);
+    std::string CompletePresetName(const std::string& prefix, const std::string& bank, const std::string& instrument);
+    std::string CompleteBankName(const std::string& name, const std::string& prefix, const std::string& instrument);
+    std::string CompleteInstrumentName(const std::string& name, const std::string& bank, const std::string& prefix);
+    std::string List(const Tokens& tokens);
+    std::string ListPresets(const Tokens& tokens);
+    // One line per preset: "name" "bank" "instrument". factoryFilter 0 factory
+    // only, 1 user only, 2 all; instrument 0 takes each of the browser's.
+    std::string ListPresetsText(int32_t factoryFilter, const std::string& bank, uint32_t instrument);
+    std::string Import(const Tokens& tokens);
+    // A playlist archive, a SysEx file or a preset or bank file, by extension.
+    std::string ImportFile(const std::string& path);
+    std::string Export(const Tokens& tokens);
+    std::string ExportBank(const std::string& bank, const std::string& path);
+    std::string Save(const Tokens& tokens);
+    std::string SaveAs(const Tokens& tokens);
     std::string IsLoadingPreset(const Tokens& tokens);
     std::string SetSmoothPresetTransition(const Tokens& tokens);
     std::string GetPreset(const Tokens& tokens);

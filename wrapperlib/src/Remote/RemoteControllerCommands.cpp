@@ -121,16 +121,25 @@ void RemoteController::RegisterCommands()
     for (Command* step : {add("next", "next :", "load the next preset in the main slot."),
                           add("prev", "prev :", "load the previous preset in the main slot.")})
         step->execute = [this](const Tokens& tokens) { return StepPreset(tokens); };
-    add("load", "load preset [bank] [instrument] :", "load a preset in the main slot.", LoadDetails("load"));
-    add("load1", "load1 preset [bank] [instrument] :", "load a preset in Part 1.", LoadDetails("load1"));
-    add("load2", "load2 preset [bank] [instrument] :", "load a preset in Part 2.", LoadDetails("load2"));
+    for (Command* load : {add("load", "load preset [bank] [instrument] :", "load a preset in the main slot.",
+                              LoadDetails("load")),
+                          add("load1", "load1 preset [bank] [instrument] :", "load a preset in Part 1.",
+                              LoadDetails("load1")),
+                          add("load2", "load2 preset [bank] [instrument] :", "load a preset in Part 2.",
+                              LoadDetails("load2"))})
+    {
+        load->execute = [this](const Tokens& tokens) { return Load(tokens); };
+        load->complete = [this](const Tokens& tokens, unsigned index) { return CompleteLoadWord(tokens, index); };
+    }
     add("is_loading_preset", "is_loading_preset:", "Returns 'true' if we are currently loading a preset or its samples.")
         ->execute = [this](const Tokens& tokens) { return IsLoadingPreset(tokens); };
     add("smooth_preset_transition", "smooth_preset_transition on|off:", "Enabled or disables smooth preset transitions.")
         ->execute = [this](const Tokens& tokens) { return SetSmoothPresetTransition(tokens); };
-    add("list", "list [factory_only]:", "List all presets, with their bank and instrument.");
+    add("list", "list [factory_only]:", "List all presets, with their bank and instrument.")->execute =
+        [this](const Tokens& tokens) { return List(tokens); };
     add("list_presets", "list_presets [factory|user|all] [bank] [instrument]",
-        "List all presets, with their bank and instrument, with filtering.");
+        "List all presets, with their bank and instrument, with filtering.")
+        ->execute = [this](const Tokens& tokens) { return ListPresets(tokens); };
     for (Command* getPreset :
          {add("get_preset", "get_preset:", "Returns the name and bank of the current preset", GetPresetDetails("get_preset")),
           add("get_preset1", "get_preset1:", "Returns the name and bank of the current preset part1",
@@ -138,22 +147,25 @@ void RemoteController::RegisterCommands()
           add("get_preset2", "get_preset2:", "Returns the name and bank of the current preset part2",
               GetPresetDetails("get_preset2"))})
         getPreset->execute = [this](const Tokens& tokens) { return GetPreset(tokens); };
-    add("import", "import path_to_file :", "Import a preset, bank or playlist.",
+    Command* import = add("import", "import path_to_file :", "Import a preset, bank or playlist.",
         Lines({"    path_to_file must be an absolute path to an exported file on the disk.",
                "    Ex: import /root/MyBank.vbank // Import bank",
                "    Ex: import /root/MyPlaylist.vplst // Import playlist"},
               false));
-    add("export", "export bank_name path_to_file :", "Export a bank to a given location.",
+    import->execute = [this](const Tokens& tokens) { return Import(tokens); };
+    Command* exportBank = add("export", "export bank_name path_to_file :", "Export a bank to a given location.",
         Lines({"    path_to_file must be an absolute path to an exported file on the disk.",
                "    Ex: export \"Factory\" /root/Factory.vbank // Export the Factory bank"},
               false));
-    add("save", "save :", "Save the current preset.");
-    add("saveas", "saveas bank name",
+    exportBank->execute = [this](const Tokens& tokens) { return Export(tokens); };
+    add("save", "save :", "Save the current preset.")->execute = [this](const Tokens& tokens) { return Save(tokens); };
+    Command* saveAs = add("saveas", "saveas bank name",
         Lines({"Saves the current preset with the specified name in the specified bank.",
                "The preset will be saved as Factory if the Sound Design mode is on, otherwise it",
                "will save as a User preset."},
               false),
         "    Ex: saveas \"My Bank\" \"Pluck, bright\"");
+    saveAs->execute = [this](const Tokens& tokens) { return SaveAs(tokens); };
     Command* saveTo = add("saveto", "saveto filepath :", "Save the current preset to the given file.",
         " /!\\ This does not change ANYTHING about the file, only save the current preset to a file.    Use `saveto` "
         "to properly retrieve the current state into a file.   Ex: saveto \"Extracted Preset\"");

@@ -1,6 +1,7 @@
 // The preset commands on the product's controller with its browser on the
-// temporary data root: stepping through the result list, the current preset,
-// failed writes and deletions, and the smooth transition setting.
+// temporary data root: loading by name, listings, saving, import and export,
+// stepping through the result list, the current preset, failed writes and
+// deletions, and the smooth transition setting.
 
 #include "wrapperlib/src/PresetTestController_test.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
@@ -8,9 +9,15 @@
 #include "wrapperlib/src/ipc/SocketClient_test.h"
 
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
+#include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
+#include "duvezezorizido/src/UserPresets/PlaylistController.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -53,6 +60,50 @@ struct PresetConsoleFixture : consoletest::ProductConsoleFixture
         row.Set(preset.id, static_cast<int64_t>(Model().resultRows.size()), path.string(), false, false);
         Model().resultRows.push_back(row);
     }
+
+    // A browser of the product's instrument whose database and banks lie in
+    // the temporary folder, as the controller makes it.
+    Vellmar::DuveZezorizIdo::PresetBrowserController& CreateBrowserWithBanks()
+    {
+        namespace Dz = Vellmar::DuveZezorizIdo;
+        const std::string database = runtime.folder / "banks.db";
+        const std::vector<std::string> names = {Dz::GetInstrumentName(Dz::kOwnInstrumentId, true)};
+        auto browser = std::make_shared<Dz::PresetBrowserController>(database, product.Manager(), names);
+        browser->SetModel(Dz::OpenPresetDatabase(database, names).model);
+        Dz::CreatePlaylistController(*browser, product.Manager());
+        browser->SetBankRoot(bankRoot());
+        product.Manager().SetBrowserController(browser);
+        browser->Start(false, false, 0);
+        return *browser;
+    }
+    std::string bankRoot() const { return runtime.folder / "banks"; }
+    std::string UserPresetPath(const std::string& bank, const std::string& name) const
+    {
+        return (std::filesystem::path(bankRoot()) / "Kestrolyn One" / "User" / bank / name).string();
+    }
+    // A factory preset of the current sound, registered as the population would.
+    void AddFactoryPreset(const std::string& bank, const std::string& name,
+                          uint32_t instrument = presettest::kProductInstrumentId)
+    {
+        Vellmar::DuveZezorizIdo::PresetData preset = product.controller->GetCurrentPresetData();
+        preset.id.name = name;
+        preset.id.bankName = bank;
+        preset.id.factory = true;
+        preset.id.instrumentId = instrument;
+        const std::filesystem::path path = std::filesystem::path(bankRoot()) /
+                                           Vellmar::DuveZezorizIdo::GetInstrumentName(instrument, true) / "Factory" /
+                                           bank / name;
+        ASSERT_TRUE(Vellmar::DuveZezorizIdo::PresetData::WritePresetFile(path, preset));
+        ASSERT_NE(product.Manager().GetBrowserController().AddPresetToDatabase(preset.id, path.string(), 0, true), 0);
+    }
+    // A parameter stored in presets and its normalized value.
+    uint32_t Param() { return presettest::PlainPresetParams(1).at(0); }
+    void SetParam(double normalized)
+    {
+        const std::string reply = Run("set \"" + product.Name(Param()) + "\" " + std::to_string(normalized) + "n");
+        ASSERT_EQ(reply.rfind("Error", 0), std::string::npos) << reply;
+    }
+    double ParamValue() { return product.Value(Param()); }
 };
 
 struct PresetRow
@@ -135,4 +186,240 @@ TEST_F(PresetConsoleFixture, SmoothPresetTransitionSetsThePlugInsManagerAndRefus
     const std::string reply = console.ExecuteCommand("smooth_preset_transition on");
     product.controller->mPlugInsManager = std::move(saved);
     EXPECT_EQ(reply, "Error: no plug-ins manager, preset transitions can't be changed");
+}
+
+TEST_F(PresetConsoleFixture, LoadByNameAppliesTheOnePresetOfThatNameAndRefusesTheRest)
+{
+    EXPECT_EQ(Run("load Saw"), "Error: The preset Browser Controller hasn't been created yet");
+    CreateBrowserWithBanks();
+    SetParam(0.25);
+    const double first = ParamValue();
+    ASSERT_EQ(Run("saveas \"Bank A\" Saw"), "saved");
+    SetParam(0.75);
+    const double second = ParamValue();
+    ASSERT_NE(first, second);
+    ASSERT_EQ(Run("saveas \"Bank B\" Saw"), "saved");
+    ASSERT_EQ(Run("saveas \"Bank B\" Pad"), "saved");
+
+    SetParam(0.5);
+    EXPECT_EQ(Run("load Saw \"Bank A\""), "");
+    EXPECT_NEAR(ParamValue(), first, 1e-5);
+    EXPECT_EQ(product.controller->GetCurrentPresetData().id.bankName, "Bank A");
+    EXPECT_EQ(Run("load Saw \"Bank B\" \"Kestrolyn One\""), "");
+    EXPECT_NEAR(ParamValue(), second, 1e-5);
+
+    const std::string pathA = Vellmar::DuveZezorizIdo::NormalizePath(UserPresetPath("Bank A", "Saw"), true);
+    const std::string pathB = Vellmar::DuveZezorizIdo::NormalizePath(UserPresetPath("Bank B", "Saw"), true);
+    const std::string key = Vellmar::DuveZezorizIdo::GetInstrumentEntry(presettest::kProductInstrumentId)->key;
+    const std::vector<PresetRow> rows = {
+        {"load Saw", "Error: ambiguous preset. Could be:\n" + pathA + "\n" + pathB},
+        {"load Saw \"\" \"" + key + "\"", "Error: ambiguous preset. Could be:\n" + pathA + "\n" + pathB},
+        {"load Saw Nowhere", "Error: unknown bank Nowhere"},
+        {"load Saw \"\" Foo", "Error: unknown instrument Foo"},
+        {"load Nothing", "Error: preset not found."},
+        {"load \"\"", "Error: preset not found."},
+        {"load ../Saw", "Error: preset not found."},
+        {"load", "Error: incorrect number of arguments in command 'load'.\nusage: load preset [bank] [instrument]"},
+        {"load1", "Error: incorrect number of arguments in command 'load1'.\nusage: load1 preset [bank] [instrument]"},
+        {"load a b c d", "Error: incorrect number of arguments in command 'load'.\nusage: load preset [bank] [instrument]"},
+    };
+    for (const PresetRow& row : rows)
+    {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(Run(row.line), row.reply);
+        EXPECT_NEAR(ParamValue(), second, 1e-5) << "nothing is loaded";
+    }
+    EXPECT_EQ(Run("load Pad"), "");
+    EXPECT_EQ(product.controller->GetCurrentPresetData().id.name, "Pad");
+
+    // A multi-part preset never goes into a part; one of another instrument is
+    // found only when that instrument is named.
+    namespace Dz = Vellmar::DuveZezorizIdo;
+    AddFactoryPreset("Multis", "Stack", Dz::kMultiHostInstrumentId);
+    const std::string multi = "\"" + Dz::GetInstrumentEntry(Dz::kMultiHostInstrumentId)->key + "\"";
+    EXPECT_EQ(Run("load2 Stack \"\" " + multi), "Error: can't load an Morvelt preset in a part.");
+    EXPECT_EQ(Run("load1 Stack Multis " + multi), "Error: can't load an Morvelt preset in a part.");
+    EXPECT_EQ(Run("load Stack"), "Error: preset not found.");
+    EXPECT_EQ(product.controller->GetCurrentPresetData().id.name, "Pad");
+    // An empty request for a part empties it, whatever the loader answers.
+    EXPECT_EQ(Run("load1 \"\""), "");
+
+    // Completion narrows by the other words, ignoring those that name nothing yet.
+    const std::vector<PresetRow> completions = {
+        {"load --complete 1", "Pad\nSaw"},
+        {"load s --complete 1", "Saw"},
+        {"load S \"Bank A\" --complete 1", "Saw"},
+        {"load P Nowhere --complete 1", "Pad"},
+        {"load %a --complete 1", ""},
+        {"load Saw --complete 2", "Bank A\nBank B"},
+        {"load Pad --complete 2", "Bank B"},
+        {"load Sa --complete 2", "Bank A\nBank B"},
+        {"load Saw \"Bank A\" K --complete 3", "Kestrolyn One"},
+        {"load Saw \"Bank A\" X --complete 3", ""},
+        {"load Saw \"\" \"\" x --complete 4", ""},
+    };
+    for (const PresetRow& row : completions)
+    {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(Run(row.line), row.reply);
+    }
+}
+
+TEST_F(PresetConsoleFixture, ListingsGiveOneQuotedLinePerPresetUnderTheirFilters)
+{
+    CreateBrowserWithBanks();
+    EXPECT_EQ(Run("list"), "");
+    AddFactoryPreset("Factory", "Init");
+    ASSERT_EQ(Run("saveas \"My Bank\" Lead"), "saved");
+    ASSERT_EQ(Run("saveas Other Bass"), "saved");
+    const std::string init = "\"Init\" \"Factory\" \"Kestrolyn One\"\n";
+    const std::string lead = "\"Lead\" \"My Bank\" \"Kestrolyn One\"\n";
+    const std::string bass = "\"Bass\" \"Other\" \"Kestrolyn One\"\n";
+    const std::string key = Vellmar::DuveZezorizIdo::GetInstrumentEntry(presettest::kProductInstrumentId)->key;
+    const std::vector<PresetRow> rows = {
+        {"list", bass + init + lead},
+        {"list anything", bass + init + lead},
+        {"list factory_only", init},
+        {"list_presets", bass + init + lead},
+        {"list_presets all", bass + init + lead},
+        {"list_presets factory", init},
+        {"list_presets user", bass + lead},
+        {"list_presets all \"My Bank\"", lead},
+        {"list_presets user Factory", ""},
+        {"list_presets all Nowhere", ""},
+        {"list_presets user \"\" \"" + key + "\"", bass + lead},
+        {"list_presets all \"\" Foo", "Could not find instrument Foo"},
+    };
+    for (const PresetRow& row : rows)
+    {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(Run(row.line), row.reply);
+    }
+}
+
+TEST_F(PresetConsoleFixture, SaveAndSaveAsWritePresetsThatLoadBackAndRefuseBadTargets)
+{
+    CreateBrowserWithBanks();
+    SetParam(0.3);
+    ASSERT_EQ(Run("saveas Mine Keys ignored"), "saved");
+    EXPECT_TRUE(std::filesystem::is_regular_file(UserPresetPath("Mine", "Keys")));
+    EXPECT_FALSE(std::filesystem::exists(UserPresetPath("Mine", "ignored")));
+    EXPECT_EQ(product.controller->GetCurrentPresetData().id.name, "Keys");
+    SetParam(0.7);
+    const double saved = ParamValue();
+    EXPECT_EQ(Run("save"), "");
+    SetParam(0.1);
+    EXPECT_EQ(Run("load Keys"), "");
+    EXPECT_NEAR(ParamValue(), saved, 1e-5);
+
+    // A bank folder that cannot be made: the plain file in its place stays.
+    const std::string blocked = (std::filesystem::path(bankRoot()) / "Kestrolyn One" / "User" / "Blocked").string();
+    std::ofstream(blocked) << "kept";
+    AddFactoryPreset("Factory", "Init");
+    const std::vector<PresetRow> rows = {
+        {"saveas A", "Error: incorrect number of arguments in command 'saveas'.\nusage: saveas bank instrument"},
+        {"saveas Blocked Keys", "Error: the preset was not saved: "},
+        {"saveas ../../.. Escape", "Error: the preset was not saved: "},
+        {"saveas Mine ../Escape", "Error: the preset was not saved: "},
+        {"saveas Mine \"a/b\"", "Error: the preset was not saved: "},
+        {"saveas Factory Mine", "Error: the preset was not saved: Factory is a factory bank"},
+    };
+    for (const PresetRow& row : rows)
+    {
+        SCOPED_TRACE(row.line);
+        const std::string reply = Run(row.line);
+        EXPECT_EQ(reply.substr(0, row.reply.size()), row.reply) << reply;
+    }
+    std::ifstream kept(blocked);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bankRoot()) / "Escape"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bankRoot()) / "Kestrolyn One" / "User" / "Escape"));
+    EXPECT_EQ(Run("list_presets user"), "\"Keys\" \"Mine\" \"Kestrolyn One\"\n");
+
+    // A factory preset is never written over outside sound-design mode.
+    ASSERT_EQ(Run("load Init"), "");
+    EXPECT_EQ(Run("save"), "Error: the preset was not saved: A factory preset can't be saved in place");
+}
+
+TEST_F(PresetConsoleFixture, ExportAndImportCarryABankThroughAFile)
+{
+    CreateBrowserWithBanks();
+    SetParam(0.2);
+    const double first = ParamValue();
+    ASSERT_EQ(Run("saveas Round One"), "saved");
+    SetParam(0.6);
+    const double second = ParamValue();
+    ASSERT_EQ(Run("saveas Round Two"), "saved");
+    const std::string archive = runtime.folder / "Round.bank";
+    EXPECT_EQ(Run("export Round \"" + archive + "\""), "Export ok !");
+    ASSERT_TRUE(std::filesystem::is_regular_file(archive));
+
+    EXPECT_EQ(Run("deletebank Round"), "Deleted bank Round");
+    std::filesystem::remove_all(std::filesystem::path(bankRoot()) / "Kestrolyn One" / "User" / "Round");
+    EXPECT_EQ(Run("list_presets user"), "");
+    EXPECT_EQ(Run("import \"" + archive + "\""), "");
+    EXPECT_EQ(Run("list_presets user"),
+              "\"One\" \"Round\" \"Kestrolyn One\"\n\"Two\" \"Round\" \"Kestrolyn One\"\n");
+    SetParam(0.9);
+    EXPECT_EQ(Run("load One Round"), "");
+    EXPECT_NEAR(ParamValue(), first, 1e-5);
+    EXPECT_EQ(Run("load Two"), "");
+    EXPECT_NEAR(ParamValue(), second, 1e-5);
+
+    // A single preset file is imported as well.
+    const std::string single = runtime.folder / "Single";
+    EXPECT_EQ(Run("saveto \"" + single + "\""), "");
+    EXPECT_EQ(Run("import \"" + single + "\""), "Error: the file " + single + " has no extension")
+        << "a file name without a dot fails before anything is read";
+    std::filesystem::rename(single, single + ".kpreset");
+    EXPECT_EQ(Run("import \"" + single + ".kpreset\""), "");
+}
+
+TEST_F(PresetConsoleFixture, ImportAndExportRefuseBadFilesAndKeepTheOldTarget)
+{
+    namespace Dz = Vellmar::DuveZezorizIdo;
+    EXPECT_EQ(Run("export Round /tmp/x.bank"), "Error: The preset Browser Controller hasn't been created yet");
+    CreateBrowserWithBanks();
+    ASSERT_EQ(Run("saveas Round One"), "saved");
+    ASSERT_EQ(Run("saveas Round Two"), "saved");
+    // A folder in the target's place is kept.
+    const std::string occupied = runtime.folder.MakeFile("Occupied.bank/keep", "before");
+    const std::string missing = runtime.folder / "Missing.bank";
+    const std::vector<PresetRow> rows = {
+        {"export Nowhere \"" + (runtime.folder / "N.bank") + "\"",
+         "Error : Something went wrong during the export of bank Nowhere : There is no preset to export."},
+        {"export Round \"" + (runtime.folder / "Occupied.bank") + "\"",
+         "Error : Something went wrong during the export of bank Round : The file "},
+        {"export Round", "Error: incorrect number of arguments in command 'export'.\nusage:\nexport bank_name path_to_file :"},
+        {"import", "Error: incorrect number of arguments in command 'import'.\nusage:\nimport path_to_file :"},
+        {"import a b", "Error: incorrect number of arguments in command 'import'.\nusage:\nimport path_to_file :"},
+        {"import \"" + missing + "\"", "Error: An error occured while importing " + missing},
+        {"import /tmp/Dump.SYX", "Error: The Sysex file could not be converted."},
+        {"import \"" + (runtime.folder / "Missing.vplst") + "\"", "Error: Couldn't import playlist"},
+        {"import /tmp/noextension", "Error: "},
+    };
+    for (const PresetRow& row : rows)
+    {
+        SCOPED_TRACE(row.line);
+        const std::string reply = Run(row.line);
+        EXPECT_EQ(reply.substr(0, row.reply.size()), row.reply) << reply;
+    }
+    std::ifstream kept(runtime.folder / "Occupied.bank/keep");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "before");
+    EXPECT_FALSE(std::filesystem::exists(runtime.folder / "N.bank"));
+
+    // Names from the file may not leave the user folders; the others come in.
+    std::vector<Dz::PresetData> presets(2, product.controller->GetCurrentPresetData());
+    presets[0].id.name = "../../Escaped";
+    presets[0].id.bankName = "Hostile";
+    presets[1].id.name = "Fine";
+    presets[1].id.bankName = "Hostile";
+    std::string error;
+    const std::string hostile = runtime.folder / "Hostile.bank";
+    ASSERT_TRUE(Dz::PresetImportExport::ExportPresets(hostile, presets, "", error)) << error;
+    EXPECT_EQ(Run("import \"" + hostile + "\""),
+              "Error: An error occured while importing " + hostile + ". List of preset in error :\n../../Escaped");
+    EXPECT_TRUE(std::filesystem::is_regular_file(UserPresetPath("Hostile", "Fine")));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bankRoot()) / "Kestrolyn One" / "Escaped"));
+    EXPECT_EQ(Run("list_presets all Hostile"), "\"Fine\" \"Hostile\" \"Kestrolyn One\"\n");
 }

@@ -1,0 +1,269 @@
+// The browser controller's operations by name for tools that name presets
+// and banks in text: finding preset files, listing a bank or instrument,
+// saving the current preset in place, importing a preset or bank file and
+// exporting a bank.
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/DatabaseCallbacks.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
+
+#include "basictools/log/CLog.h"
+
+#include <ctime>
+#include <exception>
+
+namespace Vellmar::DuveZezorizIdo {
+
+namespace {
+
+// argument: std::vector<std::vector<std::string>>*; NULL columns give the empty text.
+int PresetBrowserLookupRows(void* argument, int columns, char** values, char**)
+{
+    auto* rows = static_cast<std::vector<std::vector<std::string>>*>(argument);
+    std::vector<std::string>& row = rows->emplace_back();
+    for (int i = 0; i < columns; ++i)
+        row.emplace_back(values[i] != nullptr ? values[i] : "");
+    return 0;
+}
+
+uint32_t PresetBrowserLookupKey(const std::string& text)
+{
+    try {
+        return static_cast<uint32_t>(std::stoul(text));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+// The condition on pi.instrument_key: the instrument, or any of the registered ones when it is 0.
+void PresetBrowserLookupInstrument(std::string& sql, SqlParameters& parameters, uint32_t instrument,
+                                   const std::vector<std::string>& registered)
+{
+    if (instrument != 0) {
+        sql += " AND pi.instrument_key = ?";
+        parameters.emplace_back(instrument);
+        return;
+    }
+    sql += " AND pi.instrument_key IN (";
+    for (size_t i = 0; i < registered.size(); ++i) {
+        sql += i == 0 ? "?" : ", ?";
+        parameters.emplace_back(static_cast<unsigned long>(PresetBrowserLookupKey(registered[i])));
+    }
+    sql += ")";
+}
+
+// The LIKE pattern of the names beginning with prefix; its own wildcards match themselves.
+std::string PresetBrowserLookupPrefix(const std::string& prefix)
+{
+    std::string pattern;
+    for (char c : prefix) {
+        if (c == '%' || c == '_' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "%";
+}
+
+} // namespace
+
+std::vector<PresetBrowserController::PresetFileMatch>
+PresetBrowserController::FindPresetFiles(const std::string& name, const std::string& bank, uint32_t instrument)
+{
+    std::vector<PresetFileMatch> matches;
+    if (mModel == nullptr)
+        return matches;
+    std::string sql = "SELECT pi.file_path, pi.instrument_key FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = "
+                      "pi.pack WHERE pi.name = ? AND pi.hide_in_browser = 0";
+    SqlParameters parameters = {name};
+    if (!bank.empty()) {
+        sql += " AND p.name = ?";
+        parameters.emplace_back(bank);
+    }
+    PresetBrowserLookupInstrument(sql, parameters, instrument, mModel->GetRegisteredInstrumentKeys());
+    sql += " ORDER BY pi.key_id";
+    std::vector<std::vector<std::string>> rows;
+    if (mModel->GetDatabase().Execute(sql, parameters, PresetBrowserLookupRows, &rows) != 0)
+        return matches;
+    for (const std::vector<std::string>& row : rows)
+        matches.push_back({row[0], PresetBrowserLookupKey(row[1])});
+    return matches;
+}
+
+bool PresetBrowserController::PresetNameExists(const std::string& name)
+{
+    if (mModel == nullptr)
+        return false;
+    std::vector<std::vector<std::string>> rows;
+    mModel->GetDatabase().Execute("SELECT key_id FROM Preset_Id WHERE name = ? AND hide_in_browser = 0 LIMIT 1",
+                                  {name}, PresetBrowserLookupRows, &rows);
+    return !rows.empty();
+}
+
+std::vector<std::string> PresetBrowserController::FindPresetNamesLike(const std::string& prefix,
+                                                                      const std::string& bank, uint32_t instrument)
+{
+    return FindNamesLike("pi.name", prefix, {}, bank, instrument);
+}
+
+std::vector<std::string> PresetBrowserController::FindBankNamesLike(const std::string& prefix,
+                                                                    const std::string& name, uint32_t instrument)
+{
+    return FindNamesLike("p.name", prefix, name, {}, instrument);
+}
+
+std::vector<std::string> PresetBrowserController::FindInstrumentNamesLike(const std::string& prefix,
+                                                                          const std::string& name,
+                                                                          const std::string& bank)
+{
+    std::vector<std::string> names;
+    for (const std::string& key : FindNamesLike("pi.instrument_key", {}, name, bank, 0)) {
+        const std::string instrumentName = GetInstrumentName(PresetBrowserLookupKey(key), true);
+        if (!instrumentName.empty() && juce::String(instrumentName).startsWithIgnoreCase(juce::String(prefix)))
+            names.push_back(instrumentName);
+    }
+    return names;
+}
+
+std::vector<std::string> PresetBrowserController::FindNamesLike(const char* column, const std::string& prefix,
+                                                                const std::string& name, const std::string& bank,
+                                                                uint32_t instrument)
+{
+    std::vector<std::string> names;
+    if (mModel == nullptr)
+        return names;
+    std::string sql = std::string("SELECT DISTINCT ") + column +
+                      " FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE pi.hide_in_browser = 0";
+    SqlParameters parameters;
+    if (!prefix.empty()) {
+        sql += std::string(" AND ") + column + " LIKE ? ESCAPE '\\'";
+        parameters.emplace_back(PresetBrowserLookupPrefix(prefix));
+    }
+    if (!name.empty()) {
+        sql += " AND pi.name = ?";
+        parameters.emplace_back(name);
+    }
+    if (!bank.empty()) {
+        sql += " AND p.name = ?";
+        parameters.emplace_back(bank);
+    }
+    PresetBrowserLookupInstrument(sql, parameters, instrument, mModel->GetRegisteredInstrumentKeys());
+    sql += std::string(" ORDER BY ") + column + " COLLATE NOCASE";
+    mModel->GetDatabase().Execute(sql, parameters, NameListCallback, &names);
+    return names;
+}
+
+bool PresetBrowserController::BankExists(const std::string& bank)
+{
+    if (mModel == nullptr)
+        return false;
+    std::vector<std::vector<std::string>> rows;
+    mModel->GetDatabase().Execute("SELECT key_id FROM Packs WHERE name = ? LIMIT 1", {bank}, PresetBrowserLookupRows,
+                                  &rows);
+    return !rows.empty();
+}
+
+std::vector<PresetBrowserController::PresetListEntry>
+PresetBrowserController::GetPresetsMatching(int32_t factoryFilter, const std::string& bank, uint32_t instrument)
+{
+    std::vector<PresetListEntry> entries;
+    if (mModel == nullptr)
+        return entries;
+    std::string sql = "SELECT pi.name, p.name, pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = "
+                      "pi.pack WHERE pi.instrument_key = ? AND pi.hide_in_browser = 0";
+    SqlParameters parameters = {instrument};
+    if (factoryFilter == kFactoryBanks || factoryFilter == kUserBanks) {
+        sql += " AND p.factory = ?";
+        parameters.emplace_back(factoryFilter == kFactoryBanks);
+    }
+    if (!bank.empty()) {
+        sql += " AND p.name = ?";
+        parameters.emplace_back(bank);
+    }
+    sql += " ORDER BY pi.name COLLATE NOCASE, p.name COLLATE NOCASE, pi.key_id";
+    std::vector<std::vector<std::string>> rows;
+    if (mModel->GetDatabase().Execute(sql, parameters, PresetBrowserLookupRows, &rows) != 0)
+        return entries;
+    for (std::vector<std::string>& row : rows)
+        entries.push_back({std::move(row[0]), std::move(row[1]), std::move(row[2])});
+    return entries;
+}
+
+bool PresetBrowserController::SaveCurrentPreset(std::string& error)
+{
+    const PresetDataId identity = mPresetManager.GetCurrentPresetId();
+    if (identity.name.empty()) {
+        error = "The current preset has no name";
+        return false;
+    }
+    // Outside sound-design mode a factory preset is never written over.
+    if (identity.factory && !mPresetManager.IsSoundDesignMode()) {
+        error = "A factory preset can't be saved in place";
+        return false;
+    }
+    return SavePreset(identity, 0, error);
+}
+
+bool PresetBrowserController::ImportPresetFile(const std::string& path, std::vector<std::string>& failedNames,
+                                               std::string& error)
+{
+    std::vector<PresetData> read;
+    try {
+        if (!PresetImportExport::ReadPresets(path, read, failedNames, error))
+            return false;
+    } catch (const std::exception& exception) {
+        error = exception.what();
+        return false;
+    }
+    size_t imported = 0;
+    for (PresetData& preset : read) {
+        // Imported presets become user presets below the bank root; their
+        // names come from the file and may not leave their folders.
+        preset.id.factory = false;
+        if (preset.id.instrumentId == 0)
+            preset.id.instrumentId = kOwnInstrumentId;
+        if (ValidateFileName(preset.id.name) != NameAllowed || ValidateFileName(preset.id.bankName) != NameAllowed ||
+            IsFactoryBank(preset.id.bankName) || GetInstrumentName(preset.id.instrumentId, true).empty()) {
+            failedNames.push_back(preset.id.name);
+            continue;
+        }
+        if (preset.id.timeStamp == 0)
+            preset.id.timeStamp = static_cast<int64_t>(std::time(nullptr));
+        const std::filesystem::path target =
+            preset.id.GetPresetFilePath(GetInstrumentPresetFolder(preset.id.instrumentId), false);
+        if (!PresetData::WritePresetFile(target, preset) ||
+            (mModel != nullptr && AddPresetToDatabase(preset.id, NormalizePath(target.string(), true),
+                                                      static_cast<uint64_t>(preset.id.timeStamp), true) == 0)) {
+            failedNames.push_back(preset.id.name);
+            continue;
+        }
+        ++imported;
+    }
+    if (imported > 0 && mModel != nullptr) {
+        UpdateSmartFilledControllers(false);
+        UpdatePresetList(true, true);
+    }
+    if (!failedNames.empty())
+        CLog::Log("preset", 4, "[PresetBrowserController::ImportPresetFile] ", path, " : ", failedNames.size(),
+                  " presets not imported");
+    return failedNames.empty();
+}
+
+bool PresetBrowserController::ExportBank(const std::string& bank, const std::filesystem::path& target,
+                                         size_t& exported, std::string& error)
+{
+    std::vector<PresetData> presets;
+    for (const PresetListEntry& entry : GetPresetsMatching(kAllBanks, bank, kOwnInstrumentId)) {
+        PresetData preset;
+        // A preset that cannot be read is left out.
+        if (PresetData::ReadPresetFile(entry.path, preset, 0))
+            presets.push_back(std::move(preset));
+    }
+    exported = presets.size();
+    return PresetImportExport::ExportPresets(target, presets, GetPresetExtension(), error);
+}
+
+} // namespace Vellmar::DuveZezorizIdo
