@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -299,6 +301,41 @@ TEST(SpectrumAnalysis, HopFollowsOverlapFactorOrHopTimeAndNeverLeavesOneToN)
         EXPECT_EQ(analysis.GetHopSize(), row.hop);
         EXPECT_EQ(analysis.GetStream(0).overlap.size(), 16384u - row.hop);
     }
+}
+
+// The engine side writes while the editor pulls, without a lock: the FIFO's
+// release and acquire ordering carries the samples across.
+TEST(SpectrumAnalysisThreaded, PullsWhileTheEngineWrites)
+{
+    StreamFifo fifo(1 << 15);
+    StreamDataBlock block(fifo, 44100.0f);
+    SpectrumAnalysis analysis;
+    analysis.GetStream(0).block = &block;
+    analysis.SetDisplayPointCount(200);
+    analysis.SetSampleRate(44100.0f);
+    const float hz = 93.0f * analysis.GetBinWidth();
+    constexpr uint64_t kTotal = 16384 * 6;
+    std::atomic<bool> done{false};
+    std::thread engine([&] {
+        std::vector<float> chunk(512);
+        uint64_t written = 0;
+        while (written < kTotal) {
+            for (size_t j = 0; j < chunk.size(); ++j)
+                chunk[j] = static_cast<float>(std::sin(kTwoPi * hz * static_cast<double>(written + j) / 44100.0));
+            uint64_t offset = 0;
+            while (offset < chunk.size())
+                offset += fifo.Write(chunk.data() + offset, chunk.size() - offset);
+            written += chunk.size();
+        }
+        done = true;
+    });
+    int frames = 0;
+    while (!done || fifo.Available() > 0)
+        frames += analysis.PullStreams() ? 1 : 0;
+    engine.join();
+    EXPECT_GT(frames, 0);
+    const std::vector<float>& db = analysis.GetStream(0).levelsDb;
+    EXPECT_NEAR(*std::max_element(db.begin(), db.end()), 0.0f, 0.05f);
 }
 
 } // namespace
