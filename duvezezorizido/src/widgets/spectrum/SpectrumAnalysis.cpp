@@ -247,8 +247,9 @@ void SpectrumAnalysis::SetUpFrequencyAxis(FrequencyAxis axis, float lowest, floa
     lineFrequencies.clear();
     labelPositions.clear();
     labelTexts.clear();
-    // Fewer than two points have no axis (the linear step divides by M - 1).
-    if (m < 2) {
+    // Fewer than two points have no axis (the linear step divides by M - 1),
+    // nor has a range that does not rise (its logarithms are no numbers).
+    if (m < 2 || !(top > bottom)) {
         centres.clear();
         peaks.clear();
         tiltGains.clear();

@@ -303,6 +303,26 @@ TEST(SpectrumAnalysis, HopFollowsOverlapFactorOrHopTimeAndNeverLeavesOneToN)
     }
 }
 
+TEST(SpectrumAnalysis, RangeThatDoesNotRiseOrTooFewPointsLeaveNoAxis)
+{
+    const struct { float lowest, highest; uint64_t points; } rows[] = {
+        {1.0f, 0.0f, 100}, {5000.0f, 100.0f, 100}, {1.0f, 22050.0f, 1}, {1.0f, 22050.0f, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.highest);
+        AnalysedStream s(44100.0f, row.points);
+        s.analysis.SetMinFrequency(row.lowest);
+        s.analysis.SetMaxFrequency(row.highest);
+        s.analysis.SetSampleRate(44100.0f);
+        EXPECT_TRUE(s.analysis.GetPointFrequencies().empty());
+        EXPECT_TRUE(s.analysis.GetBandEdges().empty());
+        EXPECT_TRUE(s.analysis.GetLinePositions().empty());
+        s.WriteSine(1000.0, 1.0f, 16384 * 2);
+        EXPECT_TRUE(s.analysis.PullStreams());
+        for (const float d : s.Db())
+            EXPECT_EQ(d, SpectrumAnalysis::kFloorDb);
+    }
+}
+
 // The engine side writes while the editor pulls, without a lock: the FIFO's
 // release and acquire ordering carries the samples across.
 TEST(SpectrumAnalysisThreaded, PullsWhileTheEngineWrites)
