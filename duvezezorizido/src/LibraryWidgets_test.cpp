@@ -30,6 +30,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "filterscreen_comb", "filterscreen_formant", "filterscreen_multimode", "filterscreen_phaser",
                             "filterscreen_statevariable", "filterscreen_surgeon", "filterscreen_highlow",
                             "filterscreen_cluster",
+                            "spectrum", "filterscreen_lofi",
                             "voicemodulator",
                             "basiccurveeditor", "modulation-curve", "step-sequencer", "ribbon", "histogram",
                             "paramdata-functioneditor", "rhythmic-pattern-editor",
@@ -49,7 +50,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 221);
+    EXPECT_EQ(created, 223);
 }
 
 } // namespace

@@ -235,7 +235,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"filterscreen_comb"}, nullptr}, // CombFilterScreen
     {{"eqspectrum"}, nullptr}, // EQSpectrum
     {{"filterscreen_formant"}, nullptr}, // FormantFilterScreen
-    {{"lofifilterscreen"}, nullptr}, // LoFiFilterScreen
+    {{"filterscreen_lofi"}, nullptr}, // LoFiFilterScreen
     {{"filterscreen_highlow"}, nullptr}, // HighLowFilterScreen
     {{"filterscreen_multimode"}, nullptr}, // MultiModeBiquadScreen
     {{"filterscreen_phaser"}, nullptr}, // PhaserFilterScreen

@@ -122,6 +122,8 @@
 #include "duvezezorizido/src/widgets/selectors/RangeSelector.h"
 #include "duvezezorizido/src/widgets/sequencers/StepSequencer.h"
 #include "duvezezorizido/src/widgets/shapes/GrainShapeScreen.h"
+#include "duvezezorizido/src/widgets/spectrum/LoFiFilterScreen.h"
+#include "duvezezorizido/src/widgets/spectrum/Spectrum.h"
 #include "duvezezorizido/src/widgets/shapes/TranceGateShapeScreen.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/DoubleSlider.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/GraduationComponent.h"
@@ -309,6 +311,9 @@ void RegisterCommonWidgets()
     registry.Register({"filterscreen_surgeon"}, CreateWidgetFromNode<SurgeonFilterScreen>);
     registry.Register({"filterscreen_highlow"}, CreateWidgetFromNode<HighLowFilterScreen>);
     registry.Register({"filterscreen_cluster"}, CreateWidgetFromNode<ClusterFilterScreen>);
+    // Spectrum analysers
+    registry.Register({"spectrum"}, CreateWidgetFromNode<Spectrum>);
+    registry.Register({"filterscreen_lofi"}, CreateWidgetFromNode<LoFiFilterScreen>);
     // Sliders, knobs and buttons
     registry.Register({"knob", "fader"}, CreateWidgetWithMidi<Slider>);
     registry.Register({"curve-small-view"}, CreateWidgetFromNode<CurveSmallView>);
