@@ -442,8 +442,10 @@ void SampleMarker::Invalidate()
     const float xEnd = PixelOf(values[kSampleEnd]);
     if (fillOutside) {
         const uint32_t foreground = GetForeground().GetColour();
-        const juce::Colour shade =
-            foreground == kUnsetColour ? juce::Colour(0xFFD3D3D3u).withAlpha(static_cast<uint8_t>(51)) : MarkerColour(foreground);
+        // A drawable without a colour gives 0; both it and transparent white mean none.
+        const juce::Colour shade = foreground == kUnsetColour || foreground == 0u
+                                       ? juce::Colour(0xFFD3D3D3u).withAlpha(static_cast<uint8_t>(51))
+                                       : MarkerColour(foreground);
         std::vector<Point>& outside = fill(shade);
         MarkerRectangle(outside, 0.0f, 0.0f, xStart, h);
         MarkerRectangle(outside, xEnd, 0.0f, w, h);

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/samples/SampleMarker.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/graphics/GLTestWindow_test.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 #include "duvezezorizido/src/widgets/rolls/ZoomRuler.h"
 #include "duvezezorizido/src/widgets/samples/SampleViewer.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,14 +68,24 @@ struct MarkerFixture
         sample.channels[0].assign(static_cast<size_t>(frames), 0.25f);
         memory.SetSample(0, sample);
     }
-    // The mouse moves over (x, y), presses, drags to toX and lets go.
+    // The mouse moves over (x, y), presses, drags to toX and lets go, as the
+    // window system reports it to the root's window.
     void Drag(float x, float y, float toX)
     {
-        marker->mouseMove(widgettest::EventAt(*marker, x, y));
-        marker->mouseDown(widgettest::EventAt(*marker, x, y));
-        marker->mouseDrag(widgettest::DragEventAt(*marker, x, y, (x + toX) / 2.0f, y));
-        marker->mouseDrag(widgettest::DragEventAt(*marker, x, y, toX, y));
-        marker->mouseUp(widgettest::DragEventAt(*marker, x, y, toX, y));
+        juce::ComponentPeer* peer = tree.root.getPeer();
+        ASSERT_NE(peer, nullptr);
+        const auto send = [&](float atX, bool held) {
+            peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {atX, y},
+                                   held ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier)
+                                        : juce::ModifierKeys(),
+                                   juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                   time += 400);
+        };
+        send(x, false);
+        send(x, true);
+        send((x + toX) / 2.0f, true);
+        send(toX, true);
+        send(toX, false);
     }
     float Param(int32_t id) { return tree.parameters.params[id].value; }
 
@@ -81,6 +93,7 @@ struct MarkerFixture
     widgettest::BoundTree tree;
     std::string error;
     SampleMarker* marker = nullptr;
+    juce::int64 time = juce::Time::currentTimeMillis();
 };
 
 } // namespace
@@ -221,6 +234,70 @@ TEST(SampleMarker, TheZoomFollowsTheViewerAndTheRuler)
     EXPECT_FLOAT_EQ(fixture.marker->GetZoomWidth(), 1.0f);
     EXPECT_FLOAT_EQ(fixture.marker->GetZoomStart(), 0.0f);
     EXPECT_FLOAT_EQ(fixture.marker->GetShape(SampleMarker::kSampleEnd)[0].first, 200.0f);
+}
+
+// A double click puts the hovered marker back to its parameter's default;
+// hidden loop markers of an inactive loop are not hit, and the loop takes
+// the sample's ends when it is switched on after a move while off.
+TEST(SampleMarker, DoubleClicksAndTheInactiveLoop)
+{
+    MarkerFixture fixture(R"(hide-loop-markers-when-unactive="1")");
+    ASSERT_EQ(fixture.error, "");
+    SampleMarker& marker = *fixture.marker;
+    fixture.Drag(3.0f, 4.0f, 60.0f);
+    EXPECT_FLOAT_EQ(fixture.Param(1), 0.3f);
+    EXPECT_FLOAT_EQ(fixture.Param(3), 0.3f) << "the loop start is pushed";
+    marker.mouseMove(widgettest::EventAt(marker, 62.0f, 4.0f));
+    marker.mouseDoubleClick(widgettest::EventAt(marker, 62.0f, 4.0f, 2));
+    EXPECT_FLOAT_EQ(fixture.Param(1), 0.0f) << "the default";
+
+    fixture.tree.parameters.params[5].value = 0.0f;
+    marker.UpdateViewFromModel(5);
+    EXPECT_EQ(marker.HitMarker(61.0f, 96.0f), SampleMarker::kNoMarker) << "the hidden loop start";
+    EXPECT_EQ(marker.HitMarker(1.0f, 96.0f), SampleMarker::kSampleStart) << "sample markers only";
+    fixture.Drag(3.0f, 4.0f, 100.0f);
+    EXPECT_FLOAT_EQ(fixture.Param(3), 0.5f);
+    fixture.tree.parameters.params[5].value = 1.0f;
+    marker.UpdateViewFromModel(5);
+    EXPECT_FLOAT_EQ(fixture.Param(3), 0.5f);
+    EXPECT_FLOAT_EQ(fixture.Param(4), 1.0f);
+    EXPECT_FLOAT_EQ(marker.GetValue(SampleMarker::kLoopStart), 0.5f);
+}
+
+// Over black: the shade outside the sample, the loop fill between the loop
+// points and the start marker's bar in its colour.
+TEST(SampleMarker, TheOpenGLPassShadesOutsideTheSampleAndFillsTheLoop)
+{
+    gltest::GLWindow window;
+    ASSERT_TRUE(window.Ready()) << "no OpenGL context on the test display";
+    widgettest::BoundTree tree(std::string(R"(<samplemarker title="M" x="0" y="0" w="64" h="64")"
+                                           R"( sample-marker-color="FF00FF00" loop-fill-color="FF0000FF">)")
+                               + kMarkerParams + "</samplemarker>");
+    const char* names[] = {"Sample Start", "Sample End", "Loop Start", "Loop End", "Loop Active"};
+    const float values[] = {0.25f, 0.75f, 0.4f, 0.6f, 1.0f};
+    for (int32_t id = 1; id <= 5; ++id) {
+        tree.parameters.params[id].name = names[id - 1];
+        tree.parameters.params[id].value = values[id - 1];
+    }
+    ASSERT_EQ(tree.Build(), "");
+    SampleMarker& marker = tree.As<SampleMarker>("M");
+    for (int32_t id = 1; id <= 5; ++id)
+        marker.UpdateViewFromModel(id);
+    std::map<std::string, juce::Colour> seen;
+    ASSERT_TRUE(window.Run([&] {
+        gltest::GLWindow::Clear();
+        marker.RenderOwnOpenGL();
+        seen["outside"] = gltest::GLWindow::Pixel(5, 32);
+        seen["sample"] = gltest::GLWindow::Pixel(21, 32);
+        seen["loop"] = gltest::GLWindow::Pixel(32, 32);
+        seen["start bar"] = gltest::GLWindow::Pixel(16, 32);
+    }));
+    // Light grey at alpha 51 over black.
+    EXPECT_NEAR(seen["outside"].getRed(), 0xD3 * 51 / 255, 2);
+    EXPECT_EQ(seen["outside"].getRed(), seen["outside"].getBlue());
+    EXPECT_EQ(seen["sample"].getARGB() & 0x00FFFFFFu, 0u);
+    EXPECT_EQ(seen["loop"].getARGB() & 0x00FFFFFFu, 0x0000FFu);
+    EXPECT_EQ(seen["start bar"].getARGB() & 0x00FFFFFFu, 0x00FF00u);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
