@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
@@ -53,6 +54,54 @@ juce::Colour MarkerColour(uint32_t argb)
 }
 
 } // namespace
+
+// The run-time colour attributes.
+class SampleMarkerAttributes
+{
+public:
+    static AttributesDescription Build(const SampleMarker& any)
+    {
+        AttributesDescription description = WidgetDescription(any, "samplemarker");
+        const auto of = [](AttributesHolder& holder) -> SampleMarker& {
+            return static_cast<SampleMarker&>(static_cast<SmartComponent&>(holder));
+        };
+        const auto ofConst = [](const AttributesHolder& holder) -> const SampleMarker& {
+            return static_cast<const SampleMarker&>(static_cast<const SmartComponent&>(holder));
+        };
+        for (const auto& [name, first] : {std::pair{"sample-marker-color", SampleMarker::kSampleStart},
+                                          std::pair{"loop-marker-color", SampleMarker::kLoopStart}})
+            description.Add(name, MakeAttributeEntry(
+                                      kAttributeColour, AttributeValue(juce::Colours::white),
+                                      [ofConst, first = first](const AttributesHolder& holder) {
+                                          return AttributeValue(juce::Colour(
+                                              ofConst(holder).colours[static_cast<size_t>(first)]));
+                                      },
+                                      [of, first = first](AttributesHolder& holder, const AttributeValue& value) {
+                                          SampleMarker& marker = of(holder);
+                                          const uint32_t argb = static_cast<juce::Colour>(value).getARGB();
+                                          marker.colours[static_cast<size_t>(first)] = argb;
+                                          marker.colours[static_cast<size_t>(first) + 1] = argb;
+                                          marker.Invalidate();
+                                      }));
+        for (const auto& [name, member] : {std::pair{"marker-hover-color", &SampleMarker::hoverColour},
+                                           std::pair{"loop-fill-color", &SampleMarker::loopFillColour}})
+            description.Add(name, MakeAttributeEntry(
+                                      kAttributeColour, AttributeValue(juce::Colour(SampleMarker::kUnsetColour)),
+                                      [ofConst, member = member](const AttributesHolder& holder) {
+                                          return AttributeValue(juce::Colour(ofConst(holder).*member));
+                                      },
+                                      [of, member = member](AttributesHolder& holder, const AttributeValue& value) {
+                                          SampleMarker& marker = of(holder);
+                                          const uint32_t argb = static_cast<juce::Colour>(value).getARGB();
+                                          if (marker.*member == argb)
+                                              return;
+                                          marker.*member = argb;
+                                          marker.repaint();
+                                          marker.Invalidate();
+                                      }));
+        return description;
+    }
+};
 
 SampleMarker::SampleMarker(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                            const std::vector<int32_t>& paramIds)
@@ -109,6 +158,12 @@ std::unique_ptr<SampleMarker> SampleMarker::Create(const xml_tools::Node* node, 
     auto marker = std::make_unique<SampleMarker>(name, parameters.generator, ids);
     marker->ReadAttributes(node, shared);
     return marker;
+}
+
+const AttributesDescription& SampleMarker::DescribeAttributes() const
+{
+    static const AttributesDescription description = SampleMarkerAttributes::Build(*this);
+    return description;
 }
 
 void SampleMarker::ReadAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)

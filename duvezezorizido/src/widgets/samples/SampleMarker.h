@@ -75,6 +75,10 @@ public:
     // A marker's new value from its parameter id, kept in order.
     void SetMarkerValue(int32_t paramId, float value, bool forced);
 
+    // The shared attributes and the four colours: a marker colour sets both
+    // markers of its pair, the hover and loop fill colours repaint when changed.
+    const AttributesDescription& DescribeAttributes() const override;
+
     // IViewControlled
     void UpdateViewFromModel(int32_t paramId) override;
     // SmartComponent
@@ -106,6 +110,7 @@ private:
         int height = 0;
     };
 
+    friend class SampleMarkerAttributes;
     void ReadAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
     void RebuildShape(int32_t marker);
     // The role of a bound id; kRoleCount when it has none.

@@ -298,6 +298,23 @@ TEST(SampleMarker, TheOpenGLPassShadesOutsideTheSampleAndFillsTheLoop)
     EXPECT_EQ(seen["sample"].getARGB() & 0x00FFFFFFu, 0u);
     EXPECT_EQ(seen["loop"].getARGB() & 0x00FFFFFFu, 0x0000FFu);
     EXPECT_EQ(seen["start bar"].getARGB() & 0x00FFFFFFu, 0x00FF00u);
+
+    // The colours as run-time attributes: a marker colour sets its pair.
+    const AttributesDescription& attributes = marker.DescribeAttributes();
+    attributes.GetAttribute("sample-marker-color").setter(marker, AttributeValue(juce::Colour(0xFFFF0000u)));
+    attributes.GetAttribute("loop-fill-color").setter(marker, AttributeValue(juce::Colour(0xFF00FFFFu)));
+    EXPECT_EQ(marker.GetMarkerColour(SampleMarker::kSampleEnd), 0xFFFF0000u);
+    EXPECT_EQ(marker.GetMarkerColour(SampleMarker::kLoopStart), 0xFFFFFFFFu);
+    EXPECT_EQ(static_cast<juce::Colour>(attributes.GetAttribute("loop-fill-color").getter(marker)).getARGB(),
+              0xFF00FFFFu);
+    ASSERT_TRUE(window.Run([&] {
+        gltest::GLWindow::Clear();
+        marker.RenderOwnOpenGL();
+        seen["loop"] = gltest::GLWindow::Pixel(32, 32);
+        seen["start bar"] = gltest::GLWindow::Pixel(16, 32);
+    }));
+    EXPECT_EQ(seen["loop"].getARGB() & 0x00FFFFFFu, 0x00FFFFu);
+    EXPECT_EQ(seen["start bar"].getARGB() & 0x00FFFFFFu, 0xFF0000u);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
