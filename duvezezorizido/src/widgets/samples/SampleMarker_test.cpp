@@ -272,16 +272,16 @@ TEST(SampleMarker, TheOpenGLPassShadesOutsideTheSampleAndFillsTheLoop)
     ASSERT_TRUE(window.Ready()) << "no OpenGL context on the test display";
     widgettest::BoundTree tree(std::string(R"(<samplemarker title="M" x="0" y="0" w="64" h="64")"
                                            R"( sample-marker-color="FF00FF00" loop-fill-color="FF0000FF">)")
-                               + kMarkerParams + "</samplemarker>");
-    const char* names[] = {"Sample Start", "Sample End", "Loop Start", "Loop End", "Loop Active"};
-    const float values[] = {0.25f, 0.75f, 0.4f, 0.6f, 1.0f};
-    for (int32_t id = 1; id <= 5; ++id) {
+                               + kMarkerParams + R"(<multiple_params param="6"/></samplemarker>)");
+    const char* names[] = {"Sample Start", "Sample End", "Loop Start", "Loop End", "Loop Active", "Feedback"};
+    const float values[] = {0.25f, 0.75f, 0.4f, 0.6f, 1.0f, 1.0f};
+    for (int32_t id = 1; id <= 6; ++id) {
         tree.parameters.params[id].name = names[id - 1];
         tree.parameters.params[id].value = values[id - 1];
     }
     ASSERT_EQ(tree.Build(), "");
     SampleMarker& marker = tree.As<SampleMarker>("M");
-    for (int32_t id = 1; id <= 5; ++id)
+    for (int32_t id = 1; id <= 6; ++id)
         marker.UpdateViewFromModel(id);
     std::map<std::string, juce::Colour> seen;
     ASSERT_TRUE(window.Run([&] {
@@ -291,8 +291,10 @@ TEST(SampleMarker, TheOpenGLPassShadesOutsideTheSampleAndFillsTheLoop)
         seen["sample"] = gltest::GLWindow::Pixel(21, 32);
         seen["loop"] = gltest::GLWindow::Pixel(32, 32);
         seen["start bar"] = gltest::GLWindow::Pixel(16, 32);
+        seen["playback"] = gltest::GLWindow::Pixel(57, 32);
     }));
-    // Light grey at alpha 51 over black.
+    // Light grey at alpha 51 over black; a playback position of 1 draws no bar.
+    EXPECT_EQ(seen["playback"], seen["outside"]);
     EXPECT_NEAR(seen["outside"].getRed(), 0xD3 * 51 / 255, 2);
     EXPECT_EQ(seen["outside"].getRed(), seen["outside"].getBlue());
     EXPECT_EQ(seen["sample"].getARGB() & 0x00FFFFFFu, 0u);
@@ -315,6 +317,17 @@ TEST(SampleMarker, TheOpenGLPassShadesOutsideTheSampleAndFillsTheLoop)
     }));
     EXPECT_EQ(seen["loop"].getARGB() & 0x00FFFFFFu, 0x00FFFFu);
     EXPECT_EQ(seen["start bar"].getARGB() & 0x00FFFFFFu, 0xFF0000u);
+
+    // Between the ends the playback bar shows in the start marker's colour at alpha 204.
+    tree.parameters.params[6].value = 0.9f;
+    marker.UpdateViewFromModel(6);
+    ASSERT_TRUE(window.Run([&] {
+        gltest::GLWindow::Clear();
+        marker.RenderOwnOpenGL();
+        seen["playback"] = gltest::GLWindow::Pixel(57, 32);
+    }));
+    EXPECT_NEAR(seen["playback"].getRed(), 204 + (255 - 204) * 0xD3 * 51 / 255 / 255, 3);
+    EXPECT_LT(seen["playback"].getGreen(), 20);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
