@@ -37,6 +37,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "browsablevelocityeditor", "velocitycurveeditor", "notecurveeditor", "loopablemultisegment", "param-eq",
                             "regen-drawing_multisegment", "regen-drawing_loopablemultisegment",
                             "syncedtimeruler", "sampleloader", "samplewaveformviewer", "zoomruler", "organ-wavedrawer",
+                            "sampleviewer", "discretesampleviewer", "samplemarker",
                             "grainshapescreen", "trancegateshapescreen",
                             "multibandeq", "lfoscreen", "reverb-screen",
                             "trance-gate-sequencer-editor", "envelopeeditor", "envelopemixer",
@@ -50,7 +51,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 223);
+    EXPECT_EQ(created, 226);
 }
 
 } // namespace

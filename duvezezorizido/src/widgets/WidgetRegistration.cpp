@@ -118,6 +118,9 @@
 #include "duvezezorizido/src/widgets/rolls/ZoomRuler.h"
 #include "duvezezorizido/src/widgets/samples/SampleLoader.h"
 #include "duvezezorizido/src/widgets/samples/SampleWaveformViewer.h"
+#include "duvezezorizido/src/widgets/samples/DiscreteSampleViewer.h"
+#include "duvezezorizido/src/widgets/samples/SampleMarker.h"
+#include "duvezezorizido/src/widgets/samples/SampleViewer.h"
 #include "duvezezorizido/src/widgets/selectors/KeyboardSelector.h"
 #include "duvezezorizido/src/widgets/selectors/RangeSelector.h"
 #include "duvezezorizido/src/widgets/sequencers/StepSequencer.h"
@@ -389,6 +392,9 @@ void RegisterCommonWidgets()
     registry.Register({"sampleloader"}, CreateWidgetFromNode<SampleLoader>);
     registry.Register({"zoomruler"}, CreateWidgetFromNode<ZoomRuler>);
     registry.Register({"samplewaveformviewer"}, CreateWidgetFromNode<SampleWaveformViewer>);
+    registry.Register({"sampleviewer"}, CreateWidgetFromNode<SampleViewer>);
+    registry.Register({"discretesampleviewer"}, CreateWidgetFromNode<DiscreteSampleViewer>);
+    registry.Register({"samplemarker"}, CreateWidgetFromNode<SampleMarker>);
     registry.Register({"organ-wavedrawer"}, CreateWidgetFromNode<OrganWaveDrawer>);
     registry.Register({"undosystemdisplay"}, CreateWidgetFromNode<UndoSystemDisplay>);
     registry.Register({"undosystemdisplaylist"}, CreateWidgetFromNode<UndoSystemDisplayList>);

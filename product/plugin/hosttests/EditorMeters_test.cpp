@@ -3,7 +3,8 @@
 // light up with the sound, hold their peaks while the released chord fades
 // and go dark again once the instrument falls silent; beside them the
 // oscilloscope draws the chord as a wave that swings around its centre line
-// and lies flat on it in silence.
+// and lies flat on it in silence. A single held note sets the scope's period
+// to one cycle of the note.
 #include "product/plugin/hosttests/EditorMap.h"
 #include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,13 +36,14 @@ constexpr uint32_t kMeterPeak = 0xE6E6E6;
 // The oscilloscope's curve.
 constexpr uint32_t kScopeCurve = 0x21DD98;
 
-// A host's audio thread rendering blocks in real time: a C major chord from
-// the start, released when the test says so; the loudest sample of the
-// blocks since the release is published.
+// A host's audio thread rendering blocks in real time: a C major chord (or
+// the notes given) from the start, released when the test says so; the
+// loudest sample of the blocks since the release is published.
 class ChordRenderer
 {
 public:
-    explicit ChordRenderer(juce::AudioPluginInstance& instance) : instance(instance)
+    explicit ChordRenderer(juce::AudioPluginInstance& instance, std::vector<int> notes = {60, 64, 67})
+        : instance(instance), notes(std::move(notes))
     {
         thread = std::thread([this] { Render(); });
     }
@@ -59,14 +62,14 @@ private:
     {
         juce::AudioBuffer<float> buffer(2, kMeterBlockSize);
         juce::MidiBuffer midi;
-        for (const int note : {60, 64, 67})
+        for (const int note : notes)
             midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(110)), 0);
         bool released = false;
         float windowPeak = 0.0f;
         int inWindow = 0;
         while (playing.load()) {
             if (!released && releaseWanted.load()) {
-                for (const int note : {60, 64, 67})
+                for (const int note : notes)
                     midi.addEvent(juce::MidiMessage::noteOff(1, note), 0);
                 released = true;
             }
@@ -86,6 +89,7 @@ private:
     }
 
     juce::AudioPluginInstance& instance;
+    const std::vector<int> notes;
     std::atomic<bool> playing{true};
     std::atomic<bool> releaseWanted{false};
     std::atomic<int> blocks{0};
@@ -228,6 +232,43 @@ TEST_F(JuceHostEditorMetersThreaded, AHeldChordMovesBothOutputMetersAndSilenceDr
         };
         EXPECT_TRUE(driver.RunUntil(flat, 10s))
             << "no flat trace in silence: " << LargestExcursion(traceOf(), scope.h) << " rows off the centre line";
+    }
+    driver.Close();
+}
+
+// The scope's default period of 20 ms shows about ten cycles of a held C5
+// (523.25 Hz); the note's frequency in the scope's frequency parameter makes
+// the period one cycle of it, a single swing each way across the width.
+TEST_F(JuceHostEditorMetersThreaded, AHeldNoteSetsTheScopesPeriodToOneCycleOfIt)
+{
+    using namespace std::chrono_literals;
+    ASSERT_FALSE(dataRoot.Path().empty());
+    JuceEditorDriver driver(dataRoot.Path() + "/editor-map.xml");
+    const std::string failure = driver.Open(format, kMeterSampleRate, kMeterBlockSize);
+    ASSERT_EQ(failure, "");
+    ASSERT_TRUE(driver.MapHolds([&](const EditorMap& map) {
+        return map.width == driver.Editor().getWidth() && map.Control("OutputScope") != nullptr;
+    })) << "no oscilloscope in the editor's map";
+    const EditorMapView scope = *driver.Map().Control("OutputScope");
+    const auto traceOf = [&] {
+        return ScopeTrace(Capture(driver.XDisplay(), driver.EditorWindow(), scope.w, scope.h, scope.x, scope.y));
+    };
+    {
+        ChordRenderer audio(driver.Instance(), {72});
+        // Several consecutive frames of one cycle: drawn, well away from the
+        // centre line, crossing it at most a few times.
+        int frames = 0;
+        const bool oneCycle = driver.RunUntil([&] {
+            const std::vector<double> trace = traceOf();
+            const int crossings = CentreCrossings(trace, scope.h);
+            frames = crossings >= 1 && crossings <= 3 && LargestExcursion(trace, scope.h) > scope.h / 8.0 ? frames + 1 : 0;
+            return frames >= 3;
+        }, 10s);
+        EXPECT_TRUE(oneCycle) << "not one cycle: " << CentreCrossings(traceOf(), scope.h) << " crossings, excursion "
+                              << LargestExcursion(traceOf(), scope.h);
+        audio.Release();
+        ASSERT_TRUE(driver.RunUntil([&] { return audio.RecentPeak() < 1e-5f; }, 30s))
+            << "still sounding at " << audio.RecentPeak();
     }
     driver.Close();
 }

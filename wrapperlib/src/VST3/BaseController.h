@@ -1360,6 +1360,9 @@ private:
     // The key state of a keyboard-note parameter's edit, to the host of the
     // hardware-integration standard.
     void SendKeyStateOfEdit(uint32_t id, const ParamValue& stored);
+    // After a keyboard-note parameter's edit: the frequencies of the held
+    // notes, lowest first, into "OutputScopeFrequencies" (zeros after them).
+    void PublishHeldNoteFrequencies(uint32_t id);
     void MarkPresetModifiedByEdit(int32_t source, uint32_t id, const ::ParamValue& value,
                                   const ParamDescriptor& descriptor, const BaseParameter& parameter, uint32_t slot);
     // The parameter's value after the store.

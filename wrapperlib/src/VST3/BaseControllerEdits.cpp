@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace Vellmar::WrapperLib {
 
@@ -322,6 +323,7 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
     MarkPresetModifiedByEdit(source, id, value, descriptor, *parameter, slot);
     const ParamValue stored = StoreEditedValue(source, value, *parameter);
     SendKeyStateOfEdit(id, stored);
+    PublishHeldNoteFrequencies(id);
     ApplyLinkedEdits(source, id, stored);
     ReleaseKeysOnMidiChannelEdit(source, id);
     if ((descriptor.mMappingFlags & kAnyMappingFlag) != 0 && ReachesMappingManager(source))
@@ -359,6 +361,28 @@ void BaseController::SendKeyStateOfEdit(uint32_t id, const ParamValue& stored)
     const std::optional<uint32_t> first = mParameterRegistry->GetWellKnownParamId(0, 0);
     if (first && id >= *first && id < *first + 128)
         mNksNotifier.SendKeyState(static_cast<int32_t>(id - *first), stored.GetFloat() > 0.0f ? 1 : 0);
+}
+
+void BaseController::PublishHeldNoteFrequencies(uint32_t id)
+{
+    if (!mParameterRegistry)
+        return;
+    const std::optional<uint32_t> first = mParameterRegistry->GetWellKnownParamId(0, 0);
+    if (!first || id < *first || id >= *first + 128)
+        return;
+    const std::optional<uint32_t> target =
+        InstrumentParamDesc::FindParamByName(mSlotRecords[0].mInstrumentId, "OutputScopeFrequencies");
+    BaseParameter* parameter = target ? GetParamObject(*target) : nullptr;
+    if (parameter == nullptr || parameter->GetValue().IsFloat())
+        return;
+    std::vector<float> frequencies(parameter->GetValue().GetSize() / sizeof(float), 0.0f);
+    size_t held = 0;
+    for (uint32_t note = 0; note < 128 && held < frequencies.size(); ++note)
+        if (GetParamValue(*first + note) > 0.0f)
+            frequencies[held++] = static_cast<float>(440.0 * std::exp2((static_cast<double>(note) - 69.0) / 12.0));
+    const ParamValue value(frequencies.data(), frequencies.size() * sizeof(float));
+    if (!(value == parameter->GetValue()))
+        PerformEdit(ToInt(EditSource::Engine), *target, value);
 }
 
 void BaseController::TrackHostAutomation(int32_t source, uint32_t id)

@@ -1,6 +1,7 @@
 // The product's output stream: the engine's output reaches the block its
 // stream parameter names, through the host's process call and without a heap
-// call; presets and the host state leave the address alone.
+// call; presets and the host state leave the address alone. Beside it the
+// held notes' frequencies, lowest first.
 #include "wrapperlib/src/PresetTestController_test.h"
 #include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace presettest;
 
@@ -29,6 +32,16 @@ std::string ForgedAddress()
 {
     const uint64_t forged = 0x5000;
     return std::string(reinterpret_cast<const char*>(&forged), sizeof forged);
+}
+
+std::vector<float> ScopeFrequencies(Fixture& f)
+{
+    const ::ParamValue& value = f.controller->GetParameterRegistry()
+                                    ->GetParamInterface(ProductParamId("OutputScopeFrequencies"))
+                                    .GetValue();
+    std::vector<float> frequencies(value.GetSize() / sizeof(float));
+    std::memcpy(frequencies.data(), value.GetData(), frequencies.size() * sizeof(float));
+    return frequencies;
 }
 
 } // namespace
@@ -104,4 +117,46 @@ TEST(BaseControllerOutputScope, PresetsAndTheHostStateLeaveTheStreamAddressAlone
     Dz::PresetData state = preset;
     f.controller->setStateFromPresetData(state, true);
     EXPECT_EQ(ScopeBlock(f), bound);
+}
+
+TEST(BaseControllerOutputScope, TheHeldNotesFrequenciesAreWrittenLowestFirstAndReleaseClearsThem)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    ASSERT_EQ(ScopeFrequencies(f), std::vector<float>(16, 0.0f));
+
+    struct Step
+    {
+        int note;
+        bool on;
+        std::vector<float> held; // then zeros
+    };
+    const Step steps[] = {
+        {69, true, {440.0f}},
+        {57, true, {220.0f, 440.0f}},
+        {72, true, {220.0f, 440.0f, 523.2511f}},
+        {69, false, {220.0f, 523.2511f}},
+        {57, false, {523.2511f}},
+        {72, false, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "note " << step.note << (step.on ? " on" : " off"));
+        f.controller->SendComputerKeyboardNote(step.note, step.on, true);
+        const std::vector<float> frequencies = ScopeFrequencies(f);
+        ASSERT_EQ(frequencies.size(), 16u);
+        for (size_t i = 0; i < frequencies.size(); ++i)
+            EXPECT_NEAR(frequencies[i], i < step.held.size() ? step.held[i] : 0.0f, 1e-3f) << "entry " << i;
+    }
+}
+
+TEST(BaseControllerOutputScope, MoreHeldNotesThanEntriesKeepTheLowest)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    for (int note = 100; note >= 81; --note)
+        f.controller->SendComputerKeyboardNote(note, true, true);
+    const std::vector<float> frequencies = ScopeFrequencies(f);
+    ASSERT_EQ(frequencies.size(), 16u);
+    EXPECT_NEAR(frequencies.front(), 440.0f * std::exp2(12.0f / 12.0f), 1e-2f) << "note 81";
+    EXPECT_NEAR(frequencies.back(), 440.0f * std::exp2(27.0f / 12.0f), 1e-1f) << "note 96";
 }
