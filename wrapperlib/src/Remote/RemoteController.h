@@ -129,6 +129,8 @@ public:
     // logs and noteplayed (RemoteControllerMidi.cpp), message thread.
     std::string Logs(const Tokens& tokens);
     std::string NotePlayed(const Tokens& tokens);
+    // perf (RemoteControllerPerf.cpp), message thread.
+    std::string Perf(const Tokens& tokens);
 
     // The edit source of the console's edits.
     static constexpr int32_t kConsoleEditSource = 2;

@@ -178,7 +178,8 @@ void RemoteController::RegisterCommands()
                "    clean_named_dps: Clean the named datapoints, in case you want to discard previous values.",
                "    Example:", "        perf start \"Mucho Bello\"", "        #More commands?", "        perf stop",
                "        perf dump \"Perf record - Mucho Bello.json\" no_named_dps"},
-              true));
+              true))
+        ->execute = [this](const Tokens& tokens) { return Perf(tokens); };
     add("debug_repaint", "debug_repaint [0|1] :", "Enable or disable showing repaint zones.");
     add("deletebank", "deletebank bank :", "Delete a bank in the Preset Browser.")->execute =
         [this](const Tokens& tokens) { return DeleteBank(tokens); };
