@@ -76,7 +76,7 @@ protected:
         controller->SetResourcesFolder("Kestrolyn One.so");
         ASSERT_EQ(controller->initialize(&host), kResultOk);
         controller->UseGui(folder.MakeFile("gui/console_gui.xml", kConsoleGui));
-        controller->OnStandaloneHostMessage(2, nullptr);
+        controller->OnStandaloneHostMessage(2, nullptr, 0);
         ASSERT_NE(controller->GetRemoteController(), nullptr);
     }
     void TearDown() override
