@@ -55,6 +55,7 @@ class TestController : public BaseController
 public:
     using BaseController::mActionsXML;
     using BaseController::mEngineBridge;
+    using BaseController::mPerformanceManager;
     using BaseController::mPlugInsManager;
     using BaseController::mRestoringState;
     using BaseController::mRemoteController;

@@ -18,12 +18,13 @@ public:
     virtual void receive(int kind, const void* data) = 0;
 };
 
-// Messages from a standalone host application to the instance.
+// Messages from a standalone host application to the instance: a type and
+// its payload bytes (null and 0 for none).
 class IStandaloneHostListener
 {
 public:
     virtual ~IStandaloneHostListener() = default;
-    virtual void OnStandaloneHostMessage(int kind, const void* data) = 0;
+    virtual void OnStandaloneHostMessage(int32_t type, const char* payload, uint64_t size) = 0;
 };
 
 // The notifications an instance sends towards a standalone host.

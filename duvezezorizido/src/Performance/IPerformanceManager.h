@@ -99,8 +99,9 @@ public:
     virtual void StartRecording(const char* name) = 0;
     virtual void StopRecording() = 0;
     // Writes the JSON report to the file at path, or to the log (category
-    // "performance", notice) when path is null or empty.
-    virtual void DumpStatistics(const char* path, const DumpOptions& options) = 0;
+    // "performance", notice) when path is null or empty. False when the file
+    // could not be written (logged); the recording is cleared as asked anyway.
+    virtual bool DumpStatistics(const char* path, const DumpOptions& options) = 0;
     virtual ~IPerformanceManager() = default;
     // The worker thread's steps; tests call them while the worker is paused.
     virtual void DrainQueues() = 0;

@@ -565,16 +565,24 @@ std::string PerformanceManagerImpl::BuildReport(const DumpOptions& options) cons
     return out.str();
 }
 
-void PerformanceManagerImpl::DumpStatistics(const char* path, const DumpOptions& options)
+bool PerformanceManagerImpl::DumpStatistics(const char* path, const DumpOptions& options)
 {
     std::lock_guard<std::mutex> lock(mutex);
     const std::string report = BuildReport(options);
+    bool written = true;
     if (path != nullptr && *path != '\0') {
         std::ofstream file(path, std::ios::out | std::ios::trunc);
-        if (!file.is_open())
+        if (!file.is_open()) {
             CLog::Log("performance", 4, "Failed to open file for write:", path);
-        else
+            written = false;
+        } else {
             file << report;
+            file.close();
+            if (file.fail()) {
+                CLog::Log("performance", 4, "Failed to write file:", path);
+                written = false;
+            }
+        }
     } else {
         CLog::Log("performance", 2, "Stats dump:\n", report);
     }
@@ -583,6 +591,7 @@ void PerformanceManagerImpl::DumpStatistics(const char* path, const DumpOptions&
         render->recording.clear();
         lastRecordingName.clear();
     }
+    return written;
 }
 
 } // namespace Vellmar::DuveZezorizIdo::Performance

@@ -81,7 +81,7 @@ public:
     bool GetMemoryUsage(MemoryUsage& usage) const override;
     void StartRecording(const char* name) override;
     void StopRecording() override;
-    void DumpStatistics(const char* path, const DumpOptions& options) override;
+    bool DumpStatistics(const char* path, const DumpOptions& options) override;
     void DrainQueues() override;
     void ComputeStatistics() override;
 

@@ -92,7 +92,7 @@ protected:
     Report Dump(DumpOptions options = {})
     {
         const std::string path = folder / "perflog.json";
-        manager.DumpStatistics(path.c_str(), options);
+        EXPECT_TRUE(manager.DumpStatistics(path.c_str(), options));
         Report report = Parse(ReadText(path));
         std::filesystem::remove(path);
         return report;
@@ -373,7 +373,7 @@ TEST_F(PausedManager, ADumpWithoutPathGoesToTheLogAndAnUnwritablePathWritesNothi
     if (!testsupport::LogCapture::Active("performance", 2))
         GTEST_SKIP() << "this logger cannot be switched on";
     manager.SetNamedDataPoint("Shown", "ms", 1.0f);
-    manager.DumpStatistics("", DumpOptions{false, false, true, false, true});
+    EXPECT_TRUE(manager.DumpStatistics("", DumpOptions{false, false, true, false, true}));
     const std::vector<std::string> dumped = log.Matching(2, "Stats dump:\n{\n  \"testSuites\"");
     ASSERT_EQ(dumped.size(), 1u);
     EXPECT_NE(dumped[0].find("\"name\": \"Shown\""), std::string::npos);
@@ -381,7 +381,7 @@ TEST_F(PausedManager, ADumpWithoutPathGoesToTheLogAndAnUnwritablePathWritesNothi
     manager.StartRecording("Lost");
     manager.StopRecording();
     const std::string path = folder / "missing/perflog.json";
-    manager.DumpStatistics(path.c_str(), DumpOptions{});
+    EXPECT_FALSE(manager.DumpStatistics(path.c_str(), DumpOptions{}));
     EXPECT_EQ(log.Matching(4, "Failed to open file for write:" + path).size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(path));
     // The clear flag applied all the same.

@@ -20,7 +20,7 @@ struct ProductConsoleFixture : ::testing::Test
     Vellmar::WrapperLib::RemoteController& Console()
     {
         if (product.controller->GetRemoteController() == nullptr)
-            product.controller->OnStandaloneHostMessage(2, nullptr);
+            product.controller->OnStandaloneHostMessage(2, nullptr, 0);
         return *product.controller->GetRemoteController();
     }
 };

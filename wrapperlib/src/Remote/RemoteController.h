@@ -19,6 +19,8 @@
 
 namespace Vellmar::DuveZezorizIdo {
 class PresetBrowserController;
+class SmartComponent;
+class UIBuilder;
 }
 
 namespace Vellmar::WrapperLib {
@@ -150,6 +152,24 @@ public:
     // logs and noteplayed (RemoteControllerMidi.cpp), message thread.
     std::string Logs(const Tokens& tokens);
     std::string NotePlayed(const Tokens& tokens);
+    // perf (RemoteControllerPerf.cpp), message thread.
+    std::string Perf(const Tokens& tokens);
+    // Editor commands (RemoteControllerUI.cpp), message thread: they act on
+    // the main editor's components by name, through their own handlers.
+    std::string Signal(const Tokens& tokens);
+    std::string SendSignal(const std::string& slotName, const std::string& componentName);
+    // Connects the console's signal of the key to the slot, emits it once, disconnects.
+    bool ConnectAndEmit(const std::string& key, const std::string& slotName,
+                        DuveZezorizIdo::DeclarativeUI::Slots* destination);
+    std::string Mouse(const Tokens& tokens);
+    std::string Click(const Tokens& tokens);
+    DuveZezorizIdo::SmartComponent* FindComponent(const std::string& name) const;
+    // Null replies the missing-component error.
+    std::string SimulateClick(DuveZezorizIdo::SmartComponent* component);
+    std::string ClickSmartFilled(const std::string& name, const std::string& indexText);
+    std::string ClickSmartFilledChild(const std::string& name, const std::string& indexText);
+    std::string DebugRepaint(const Tokens& tokens);
+    std::string CompleteDebugRepaint(const Tokens& tokens, unsigned index);
 
     // The edit source of the console's edits.
     static constexpr int32_t kConsoleEditSource = 2;
@@ -187,6 +207,8 @@ private:
 
     void RegisterCommands();
     bool HasStandaloneHost() const;
+    // The main editor's builder; null while no editor is built.
+    DuveZezorizIdo::UIBuilder* EditorBuilder() const;
     // Throws std::runtime_error while the preset manager has no browser.
     DuveZezorizIdo::PresetBrowserController& Browser() const;
     std::string UsageError(const Tokens& tokens) const;

@@ -190,17 +190,23 @@ void RemoteController::RegisterCommands()
                "    clean_named_dps: Clean the named datapoints, in case you want to discard previous values.",
                "    Example:", "        perf start \"Mucho Bello\"", "        #More commands?", "        perf stop",
                "        perf dump \"Perf record - Mucho Bello.json\" no_named_dps"},
-              true));
-    add("debug_repaint", "debug_repaint [0|1] :", "Enable or disable showing repaint zones.");
+              true))
+        ->execute = [this](const Tokens& tokens) { return Perf(tokens); };
+    Command* debugRepaint = add("debug_repaint", "debug_repaint [0|1] :", "Enable or disable showing repaint zones.");
+    debugRepaint->execute = [this](const Tokens& tokens) { return DebugRepaint(tokens); };
+    debugRepaint->complete = [this](const Tokens& tokens, unsigned index) { return CompleteDebugRepaint(tokens, index); };
     add("deletebank", "deletebank bank :", "Delete a bank in the Preset Browser.")->execute =
         [this](const Tokens& tokens) { return DeleteBank(tokens); };
-    add("mouse", "mouse up|down component :\nmouse hover true|false component :", "Simulate a mouse event on a component.");
+    add("mouse", "mouse up|down component :\nmouse hover true|false component :", "Simulate a mouse event on a component.")
+        ->execute = [this](const Tokens& tokens) { return Mouse(tokens); };
     add("click",
         "click comp_name :\nclick playlist [0-9] :\nclick smartfilled sc_name index :\nclick smartfilledchild sc_name "
         "index :\nclick textbox textbox_name text :",
-        "Simulate a mouse click on a component.");
+        "Simulate a mouse click on a component.")
+        ->execute = [this](const Tokens& tokens) { return Click(tokens); };
     add("signal", "signal slot_name comp_name :", "Send a signal to the slot slot_name of component comp_name.",
-        " Only works with for signals without arguments.");
+        " Only works with for signals without arguments.")
+        ->execute = [this](const Tokens& tokens) { return Signal(tokens); };
     Command* logs = add("logs", "logs category level :", "Update the current log level for a given category.",
         "Check log.conf for the list of categories and levels.");
     logs->execute = [this](const Tokens& tokens) { return Logs(tokens); };

@@ -145,13 +145,13 @@ TEST_F(ConsoleFixture, TheConsoleOpensItsSocketOnlyWhenAStandaloneApplicationAsk
     EXPECT_NE(::lstat(path.c_str(), &info), 0) << "a controller in a host opens no socket";
     EXPECT_EQ(product.controller->GetRemoteController(), nullptr);
 
-    product.controller->OnStandaloneHostMessage(2, nullptr);
+    product.controller->OnStandaloneHostMessage(2, nullptr, 0);
     ASSERT_EQ(::lstat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(AskOverSocket("help"), GoldenHelp());
 
     // A second request replaces the console; its successor takes over the socket.
-    product.controller->OnStandaloneHostMessage(2, nullptr);
+    product.controller->OnStandaloneHostMessage(2, nullptr, 0);
     EXPECT_EQ(AskOverSocket("help"), GoldenHelp());
     EXPECT_EQ(AskOverSocket("help nosuch"), NotFound("nosuch"));
 }

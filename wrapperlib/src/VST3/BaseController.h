@@ -10,6 +10,7 @@
 #include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/IUndoParamTarget.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
+#include "wrapperlib/src/StandaloneHostLink.h"
 #include "wrapperlib/src/StandaloneHostNotifier.h"
 #include "wrapperlib/src/actions/IParamAction.h"
 #include "wrapperlib/src/actions/SlotActionSet.h"
@@ -791,7 +792,7 @@ public:
     void AttachListener(DuveZezorizIdo::IStandaloneHostReceiver* listener) override;
     // ---- IStandaloneHostListener ----
     // Kind 2 (kStandaloneRequestConsole) creates the console.
-    void OnStandaloneHostMessage(int kind, const void* data) override;
+    void OnStandaloneHostMessage(int32_t type, const char* payload, uint64_t size) override;
     static constexpr int kStandaloneRequestConsole = 2;
 
     // ---- Lifecycle steps (BaseControllerLifecycle.cpp, BaseControllerHost.cpp) ----
@@ -1499,6 +1500,8 @@ protected:
     // Guards the console pointer against the preset loader's thread, which
     // empties its completion names; created and destroyed on the message thread.
     std::mutex mRemoteControllerMutex;
+    // Answers queryInterface for IStandaloneHostLink.
+    StandaloneHostLink mStandaloneHostLink{*static_cast<Steinberg::Vst::IEditController*>(this), *this, *this};
     std::shared_ptr<PlugInsManager> mPlugInsManager;
     std::shared_ptr<ProcessDataManager> mProcessDataManager;
     std::shared_ptr<PlugInsMixer> mPlugInsMixer;

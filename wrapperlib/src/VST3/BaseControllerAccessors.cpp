@@ -35,6 +35,13 @@ tresult PLUGIN_API BaseController::queryInterface(const TUID iid, void** obj)
         *obj = static_cast<nks::INKSMetadataPlugin*>(this);
         return kResultOk;
     }
+    // A standalone application reaches its two interfaces through the link.
+    if (FUnknownPrivate::iidEqual(iid, IStandaloneHostLink_iid))
+    {
+        addRef();
+        *obj = static_cast<IStandaloneHostLink*>(&mStandaloneHostLink);
+        return kResultOk;
+    }
     return SingleComponentEffect::queryInterface(iid, obj);
 }
 
@@ -173,15 +180,17 @@ void BaseController::RefreshHardwarePresetState()
     mOutputHWManager->UpdatePresetDisplay(false);
 }
 
+DEF_CLASS_IID(IStandaloneHostLink)
+
 void BaseController::AttachListener(DuveZezorizIdo::IStandaloneHostReceiver* listener)
 {
     StandaloneHostNotifier::AttachListener(listener);
 }
 
-void BaseController::OnStandaloneHostMessage(int kind, const void* /*data*/)
+void BaseController::OnStandaloneHostMessage(int32_t type, const char* /*payload*/, uint64_t /*size*/)
 {
     // Only a standalone application sends the console request: no host opens the socket.
-    if (kind == kStandaloneRequestConsole)
+    if (type == kStandaloneRequestConsole)
         CreateRemoteController();
 }
 
