@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/widgets/panels/Flex.h"
+#include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ std::string BrowserXml(const std::string& attributes, const std::string& item = 
            R"( selected-item="10" pre-selected-item="11" selected-item-name="12" pre-selected-item-name="13" )"
            + attributes + ">"
            + (item.empty() ? R"(<MCBBrowsertextitem title="Item" x="0" y="0" w="140" h="20" list-names="Types;Presets")"
-                             R"( text-color-pre-selected="FF00FF00" text-color="FFFFFFFF" text-color-active="FFFF0000"/>)"
+                             R"( text-color-pre-selected="FF00FF00" text-color="FFFFFFFF" text-color-active="FFFF0000" bg-color="FF202020"/>)"
                            : item)
            + R"(<mcbbrowserlistcontainer title="Types" x="0" y="0" w="150" h="100"/>)"
              R"(<mcbbrowserlistcontainer title="Presets" x="150" y="0" w="150" h="100"/></test-browser>)";
@@ -476,6 +477,126 @@ TEST(IMCBBrowser, ACloseRequestWithoutListenerHides)
     EXPECT_FALSE(tree.browser->isVisible());
     tree.browser->ToggleVisible();
     EXPECT_TRUE(tree.browser->isVisible());
+}
+
+// Columns cloned from a list template into a horizontal flex that a
+// 200-pixel zoomable scrolls.
+std::string TemplateBrowserXml(const std::string& attributes)
+{
+    return R"(<test-browser title="Browser" x="0" y="0" w="300" h="100" close-on-click="0" item-template="Item")"
+           R"( list-template="ListTemplate" list-container="Lists" zoomable-component="Zoom" )"
+           + attributes + ">"
+           R"(<MCBBrowsertextitem title="Item" x="0" y="0" w="140" h="20" list-names="None" bg-color="FF202020"/>)"
+           R"(<mcbbrowserlistcontainer title="ListTemplate" x="0" y="0" w="150" h="100"/>)"
+           R"(<zoomablecomponent title="Zoom" x="0" y="0" w="200" h="100" attached_comp="Lists" zooming="0">)"
+           R"(<flex-horizontal title="Lists" x="0" y="0" w="600" h="100" check-bounds="0"/></zoomablecomponent></test-browser>)";
+}
+
+TEST(IMCBBrowser, TemplateColumnsAreMadeOnDemandAndTheRowSlidesToThem)
+{
+    BrowserTree tree(TemplateBrowserXml(R"(animation-duration-ms="250")"));
+    ASSERT_EQ(tree.error, "");
+    mcbbrowser_test::RecordingListener listener;
+    tree.browser->SetListener(&listener);
+    tree.browser->initial = "Lead";
+    tree.Show();
+    tree.browser->Open();
+    ASSERT_EQ(tree.browser->GetColumns().size(), 1u);
+    EXPECT_EQ(tree.Column(0).GetComponentName(), "List #0");
+    EXPECT_EQ(tree.Text(0, 3), "Lead");
+
+    const auto settle = [&] {
+        for (int i = 0; i < 200 && tree.browser->IsAnimating(); ++i) {
+            juce::Thread::sleep(10);
+            tree.browser->timerCallback();
+        }
+    };
+    auto& zoom = dynamic_cast<ZoomableComponent&>(*tree.builder.shared.components.at("Zoom")).GetViewport();
+    tree.Click(70, 10); // Bass: a second column shows its rows
+    ASSERT_EQ(tree.browser->GetColumns().size(), 2u);
+    EXPECT_EQ(tree.Column(1).GetComponentName(), "List #1");
+    EXPECT_EQ(tree.Text(1, 0), "Sub");
+    EXPECT_TRUE(tree.browser->IsAnimating());
+    settle();
+    ASSERT_FALSE(tree.browser->IsAnimating());
+    // The second column's right edge meets the zoomable's.
+    EXPECT_GT(tree.Column(1).getX(), tree.Column(0).getX());
+    EXPECT_EQ(zoom.getViewPositionX(), tree.Column(1).getRight() - 200);
+
+    MCBBrowserListContainer* cut = &tree.Column(1);
+    SmartComponent* lists = tree.builder.shared.components.at("Lists");
+    tree.Click(20, 70); // Lead, in what the scrolled view still shows of the first column
+    EXPECT_EQ(tree.browser->GetSelectedNode()->GetName(), "Lead");
+    ASSERT_EQ(tree.browser->GetColumns().size(), 1u);
+    // The cut column stays while the row slides back, and goes at the end.
+    EXPECT_NE(lists->getIndexOfChildComponent(cut), -1);
+    settle();
+    EXPECT_EQ(zoom.getViewPositionX(), 0);
+    EXPECT_EQ(lists->getIndexOfChildComponent(cut), -1);
+}
+
+TEST(IMCBBrowser, WithoutDurationTheRowJumps)
+{
+    BrowserTree tree(TemplateBrowserXml(R"(animation-duration-ms="0")"));
+    ASSERT_EQ(tree.error, "");
+    tree.browser->initial = "Lead";
+    tree.Show();
+    tree.browser->Open();
+    tree.Click(70, 10); // Bass
+    EXPECT_FALSE(tree.browser->IsAnimating());
+    EXPECT_EQ(dynamic_cast<ZoomableComponent&>(*tree.builder.shared.components.at("Zoom")).GetViewport().getViewPositionX(),
+              tree.Column(1).getRight() - 200);
+}
+
+TEST(IMCBBrowser, AColumnBeyondTheDeclaredOnesNeedsAListTemplate)
+{
+    BrowserTree tree(BrowserXml(R"(item-template="Item")"));
+    ASSERT_EQ(tree.error, "");
+    try {
+        tree.browser->GetOrCreateColumn(2);
+        ADD_FAILURE() << "no exception";
+    } catch (const CException& error) {
+        EXPECT_NE(std::string(error.what()).find("New list for index 2 requested, but there is no list template"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+TEST(IMCBBrowser, TheDummyEntryWritesEmptyTexts)
+{
+    OpenBrowser open(R"(item-template="Item" close-on-click="0" dummy-item="None")");
+    BrowserTree& tree = open.tree;
+    ASSERT_EQ(tree.error, "");
+    ASSERT_EQ(tree.Column(0).GetItemCount(), 5u);
+    EXPECT_EQ(tree.Text(0, 4), "None");
+    tree.Click(70, 90);
+    EXPECT_EQ(tree.browser->GetSelectedNode()->GetName(), "None");
+    const std::vector<std::string> journal = tree.TakeJournal();
+    ASSERT_GE(journal.size(), 2u);
+    EXPECT_EQ(journal[journal.size() - 2], "10:");
+    EXPECT_EQ(journal.back(), "12:");
+}
+
+TEST(IMCBBrowser, TheActiveBackgroundSlotReachesEveryRow)
+{
+    OpenBrowser open;
+    BrowserTree& tree = open.tree;
+    ASSERT_EQ(tree.error, "");
+    tree.browser->SetItemsBGActiveColor("FF102030");
+    EXPECT_EQ(tree.Column(0).GetItem(0)->backgroundColourOn, 0xFF102030u);
+    tree.Click(70, 10);
+    EXPECT_EQ(tree.Column(1).GetItem(2)->backgroundColourOn, 0xFF102030u);
+}
+
+TEST(IMCBBrowser, ARandomPickConfirmsALeaf)
+{
+    OpenBrowser open;
+    BrowserTree& tree = open.tree;
+    ASSERT_EQ(tree.error, "");
+    tree.browser->SelectRandom();
+    ASSERT_NE(tree.browser->GetSelectedNode(), nullptr);
+    EXPECT_TRUE(tree.browser->GetSelectedNode()->IsLeaf());
+    EXPECT_EQ(tree.browser->GetSelectedNode(), tree.browser->GetPreSelectedNode());
 }
 
 } // namespace Vellmar::DuveZezorizIdo
