@@ -384,8 +384,13 @@ void IMCBBrowser::RemovePendingColumns()
     for (MCBBrowserListContainer* column : mColumnsToRemove) {
         if (std::find(mColumns.begin(), mColumns.end(), column) != mColumns.end())
             continue;
+        const IMCBBrowserItem* prototype = column->mItemTemplate;
         mListContainer->removeChildComponent(column);
         mListContainer->RemoveAndDeleteSmartChild(column);
+        // A column made again later gets a prototype of its own.
+        std::erase_if(mItemPrototypes, [prototype](const std::unique_ptr<IMCBBrowserItem>& held) {
+            return held.get() == prototype;
+        });
     }
     mColumnsToRemove.clear();
     mListContainer->repaint();

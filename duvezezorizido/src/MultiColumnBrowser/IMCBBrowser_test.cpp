@@ -20,6 +20,7 @@ namespace mcbbrowser_test {
 struct DataModel
 {
     std::vector<std::string> journal;
+    std::map<int32_t, int32_t> itemIndexes;
 };
 
 struct DataController : DeclarativeUI::IParameterController
@@ -27,6 +28,7 @@ struct DataController : DeclarativeUI::IParameterController
     DataController(int32_t id, DataModel& model) : id(id), model(model) {}
     float GetValue() const override { return 0.0f; }
     bool SetValue(float, bool) override { return true; }
+    int32_t GetItemIndex() const override { return model.itemIndexes[id]; }
     const std::vector<std::string>& GetTextArray() const override { return items; }
     bool SetData(const void* data, size_t size, bool update) override
     {
@@ -597,6 +599,27 @@ TEST(IMCBBrowser, ARandomPickConfirmsALeaf)
     ASSERT_NE(tree.browser->GetSelectedNode(), nullptr);
     EXPECT_TRUE(tree.browser->GetSelectedNode()->IsLeaf());
     EXPECT_EQ(tree.browser->GetSelectedNode(), tree.browser->GetPreSelectedNode());
+}
+
+TEST(IMCBBrowser, TheLegacySwitchRebuildsWithOrWithoutTheLegacyRemovals)
+{
+    guitest::ResourcesFolder resources;
+    resources.folder.MakeFile("reorder.txt", "Lead;##ROOT;##LEGACY\n");
+    BrowserTree tree(BrowserXml(R"(item-template="Item" reorder-file="reorder.txt" legacy-activated="14")"));
+    ASSERT_EQ(tree.error, "");
+    tree.browser->initial = "Bass/Sub";
+    tree.Show();
+    tree.browser->Open();
+    EXPECT_EQ(tree.browser->GetRoot()->GetChildByName("Lead"), nullptr);
+    tree.generator.model.itemIndexes[14] = 1;
+    tree.browser->UpdateViewFromModel(14);
+    EXPECT_NE(tree.browser->GetRoot()->GetChildByName("Lead"), nullptr);
+    EXPECT_EQ(tree.Column(0).GetItemCount(), 4u);
+    EXPECT_EQ(tree.browser->GetSelectedNode()->GetName(), "Sub");
+    tree.generator.model.itemIndexes[14] = 0;
+    tree.browser->UpdateViewFromModel(14);
+    EXPECT_EQ(tree.browser->GetRoot()->GetChildByName("Lead"), nullptr);
+    EXPECT_EQ(tree.Column(0).GetItemCount(), 3u);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
