@@ -74,6 +74,9 @@ public:
         };
         folder("Bass", {"Sub", "Acid", "Wobble"});
         folder("Keys", {"Piano", "Organ"});
+        // The user's own presets.
+        for (const auto& child : mRoot->GetChildByName("Keys")->GetChildren())
+            child->SetFactory(false);
         std::vector<std::string> many;
         for (int i = 0; i < 30; ++i)
             many.push_back("R" + std::to_string(i));
@@ -174,6 +177,15 @@ struct BrowserTree
         Send(x, y, true);
         Send(x, y, false);
         // Far enough apart in time not to count as a double click.
+        time += 1000;
+    }
+    void DoubleClick(float x, float y)
+    {
+        Send(x, y, false);
+        Send(x, y, true);
+        Send(x, y, false);
+        Send(x, y, true);
+        Send(x, y, false);
         time += 1000;
     }
     void Send(float x, float y, bool held)
@@ -620,6 +632,56 @@ TEST(IMCBBrowser, TheLegacySwitchRebuildsWithOrWithoutTheLegacyRemovals)
     tree.browser->UpdateViewFromModel(14);
     EXPECT_EQ(tree.browser->GetRoot()->GetChildByName("Lead"), nullptr);
     EXPECT_EQ(tree.Column(0).GetItemCount(), 3u);
+}
+
+TEST(IMCBBrowser, WithoutSelectOnClickADoubleClickConfirmsAndCloses)
+{
+    OpenBrowser open(R"(item-template="Item" close-on-click="0" select-on-click="0")");
+    BrowserTree& tree = open.tree;
+    ASSERT_EQ(tree.error, "");
+    tree.Click(70, 10);  // Bass
+    tree.Click(220, 30); // Acid: only pre-selected
+    EXPECT_EQ(tree.browser->GetPreSelectedNode()->GetName(), "Acid");
+    EXPECT_EQ(tree.browser->GetSelectedNode()->GetName(), "Lead");
+    EXPECT_EQ(tree.TakeJournal(), (std::vector<std::string>{"11:Bass/Acid", "13:Acid"}));
+    EXPECT_EQ(open.listener.closeRequests, 0);
+    tree.DoubleClick(220, 30);
+    EXPECT_EQ(tree.browser->GetSelectedNode()->GetName(), "Acid");
+    const std::vector<std::string> journal = tree.TakeJournal();
+    ASSERT_GE(journal.size(), 2u);
+    EXPECT_EQ(journal.back(), "12:Acid");
+    EXPECT_EQ(open.listener.closeRequests, 1);
+}
+
+TEST(IMCBBrowser, AUserRowsDeleteIconShowsOnHoverAndAsksToRemoveIt)
+{
+    const std::string item = R"(<MCBBrowsertextitem title="Item" x="0" y="0" w="140" h="20" list-names="Types;Presets")"
+                             R"( bg-color="FF202020"><smartcomponent title="Item_DeleteIcon" x="120" y="0" w="20" h="20")"
+                             R"( bg-color="FFFF0000"/></MCBBrowsertextitem>)";
+    BrowserTree tree(BrowserXml(R"(item-template="Item" close-on-click="0")", item));
+    ASSERT_EQ(tree.error, "");
+    mcbbrowser_test::RecordingListener listener;
+    tree.browser->SetListener(&listener);
+    tree.browser->initial = "Lead";
+    tree.Show();
+    tree.browser->Open();
+    tree.Click(70, 30); // Keys
+    IMCBBrowserItem* organ = tree.Column(1).GetItem(1);
+    ASSERT_NE(organ, nullptr);
+    ASSERT_NE(organ->GetDeleteIcon(), nullptr);
+    // Factory rows get none.
+    tree.Click(70, 10); // Bass
+    EXPECT_EQ(tree.Column(1).GetItem(0)->GetDeleteIcon(), nullptr);
+    tree.Click(70, 30); // Keys again
+    organ = tree.Column(1).GetItem(1);
+    tree.Send(200, 30, false); // over Organ
+    EXPECT_TRUE(organ->GetDeleteIcon()->isVisible());
+    tree.Click(280, 30); // its delete icon
+    auto& popup = dynamic_cast<MessagePopup&>(*tree.builder.shared.components.at("MessagePopup"));
+    EXPECT_EQ(popup.GetButton(0).text, "Ok");
+    popup.OnButtonClicked(0);
+    EXPECT_EQ(tree.browser->removed, (std::vector<std::string>{"Organ"}));
+    EXPECT_EQ(MCBTreeNode::FindByPath(tree.browser->GetRoot(), "Keys")->GetChildCount(), 1u);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
