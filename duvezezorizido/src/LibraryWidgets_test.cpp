@@ -41,7 +41,8 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "grainshapescreen", "trancegateshapescreen",
                             "multibandeq", "lfoscreen", "reverb-screen",
                             "trance-gate-sequencer-editor", "envelopeeditor", "envelopemixer",
-                            "tuto_text_display", "tuto_focus_component", "tuto-list", "mcbseparator"}) {
+                            "tuto_text_display", "tuto_focus_component", "tuto-list", "mcbseparator",
+                            "MCBBrowsertextitem", "mcbbrowserlistcontainer"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -51,7 +52,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 226);
+    EXPECT_EQ(created, 228);
 }
 
 } // namespace

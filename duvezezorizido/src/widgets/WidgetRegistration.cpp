@@ -1,6 +1,8 @@
 #include "duvezezorizido/src/widgets/WidgetRegistration.h"
 
 #include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
+#include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserItem.h"
+#include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBSeparator.h"
 #include "duvezezorizido/src/widgets/banks/SmartFilledBank.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
@@ -462,6 +464,8 @@ void RegisterCommonWidgets()
 
     // Multi-column browsers
     registry.Register({"mcbseparator"}, CreateWidgetFromNode<MCBSeparator>);
+    registry.Register({"MCBBrowsertextitem"}, CreateWidgetFromNode<MCBBrowserItem>);
+    registry.Register({"mcbbrowserlistcontainer"}, CreateWidgetFromNode<MCBBrowserListContainer>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
