@@ -1,0 +1,174 @@
+#include "duvezezorizido/src/widgets/modulation/ModulationDragDestComponent.h"
+
+#include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+#include "duvezezorizido/src/widgets/modulation/DraggableModulationContainer.h"
+#include "duvezezorizido/src/widgets/modulation/ModulationDragSource.h"
+#include "duvezezorizido/src/widgets/modulation/ModulationDragSourceDisplay.h"
+#include "duvezezorizido/src/widgets/modulation/ModulationTestSupport_test.h"
+#include "duvezezorizido/src/widgets/modulation/SidechainDropZone.h"
+#include "duvezezorizido/src/widgets/modulation/SourceEditor.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// Sources 1 and 2 (2 is past the editor's two sources) and destination 1,
+// whose amount pairs are 100 + 2d + s, over a modulation knob.
+struct DragDropTree
+{
+    DragDropTree()
+        : tree(R"(<draggable_modulation_container title="C" x="0" y="0" w="400" h="300">)"
+               R"(<modulation_drag_source title="S1" source-index="1" bg-color="0xFF405060" x="10" y="10" w="40" h="40"/>)"
+               R"(<modulation_drag_source title="S2" source-index="2" bg-color="0xFF405060" x="60" y="10" w="40" h="40"/>)"
+               R"(<modulation_drag_dest title="D" source-editor-name="SE" dest-index="1" x="150" y="100" w="60")"
+               R"( h="60"><softknob title="K" param="10" type="modulation" x="10" y="10" w="40" h="40">)"
+               R"(<multiple_params param="11" title="mod-amount"/></softknob></modulation_drag_dest>)"
+               R"(<source-editor-with-matrix title="SE" nb-src="2" nb-dest="3" knob-size="30" margin="5")"
+               R"( src-colors="0xFFFF0000,0xFF00FF00" x="0" y="0" w="10" h="10">)"
+               R"(<multiple_params param="100" title="first-amount"/>)"
+               R"(<softknob title="SE Amount 1" param="100"/><softknob title="SE Amount 2" param="100"/>)"
+               R"(</source-editor-with-matrix></draggable_modulation_container>)")
+    {
+        juce::MessageManager::getInstance();
+        tree.builder.shared.parameterControllerGenerator = &generator;
+        for (int32_t id = 0; id < 200; ++id)
+            generator.model.params[id].value = 0.5f;
+        error = tree.Build();
+        if (!error.empty())
+            return;
+        editor = &tree.As<SourceEditorWithMatrix>("SE");
+        dest = &tree.As<ModulationDragDestComponent>("D");
+        tree.Show();
+    }
+    bool DragActive() { return tree.As<DraggableModulationContainer>("C").isDragAndDropActive(); }
+    // Press on the source, hold until the drag runs, then visit the points.
+    bool DragFrom(modulationtest::Pointer& pointer, juce::Point<float> from,
+                  const std::vector<juce::Point<float>>& path)
+    {
+        pointer.Send(from.x, from.y, false);
+        modulationtest::Pump(20);
+        pointer.Send(from.x, from.y, true);
+        pointer.Send(from.x + 4, from.y + 2, true);
+        if (!modulationtest::PumpUntil([this] { return DragActive(); }))
+            return false;
+        for (const juce::Point<float>& at : path) {
+            pointer.Send(at.x, at.y, true);
+            modulationtest::Pump(20);
+            journal.push_back(generator.model.params[103].value);
+        }
+        return true;
+    }
+    bool Release(modulationtest::Pointer& pointer, juce::Point<float> at)
+    {
+        pointer.Send(at.x, at.y, false);
+        // The drag image's way back is an animation of the desktop's.
+        return modulationtest::PumpUntil(
+            [this] { return !DragActive() && !juce::Desktop::getInstance().getAnimator().isAnimating(); });
+    }
+
+    modulationtest::RebindingGenerator generator;
+    widgettest::Tree tree;
+    std::string error;
+    SourceEditorWithMatrix* editor = nullptr;
+    ModulationDragDestComponent* dest = nullptr;
+    std::vector<float> journal; // the pair (1, 1) after each move
+};
+
+struct DragDropRecordingListener : SourceEditorBase::SourceListener
+{
+    void SourceDropped(uint32_t destination) override { dropped.push_back(static_cast<int>(destination)); }
+    void Reset() override { ++resets; }
+    std::vector<int> dropped;
+    int resets = 0;
+};
+
+} // namespace
+
+TEST(ModulationDragDest, ADroppedSourceCreatesTheRoutingALeavingOneRemovesIt)
+{
+    DragDropTree built;
+    ASSERT_EQ(built.error, "");
+    ASSERT_EQ(built.dest->GetEditor(), built.editor);
+    EXPECT_EQ(built.dest->GetSliderCount(), 1u);
+    ASSERT_EQ(built.editor->destinationRegistry.at(1).size(), 1u) << "the destination registered itself";
+    ASSERT_NE(built.tree.root.getPeer(), nullptr);
+    DragDropRecordingListener listener;
+    built.editor->SetSourceListener(1, &listener);
+    modulationtest::Pointer pointer(built.tree.root);
+
+    const juce::Point<float> onDest(180, 130), away(360, 60);
+    ASSERT_TRUE(built.DragFrom(pointer, {20, 20}, {onDest, away, onDest}));
+    // Entering assigns at 0.625, leaving for elsewhere takes it back.
+    EXPECT_EQ(built.journal, (std::vector<float>{0.625f, 0.5f, 0.625f}));
+    EXPECT_TRUE(built.editor->dragInProgress);
+    ASSERT_TRUE(built.Release(pointer, onDest));
+
+    EXPECT_EQ(built.generator.model.params[103].value, 0.625f) << "the drop keeps the routing";
+    EXPECT_FALSE(built.editor->dragInProgress);
+    EXPECT_FALSE(built.editor->draggedAmountParam.has_value());
+    EXPECT_EQ(listener.dropped, std::vector<int>{1});
+    ASSERT_EQ(built.editor->GetEditorEntries().size(), 1u);
+    EXPECT_EQ(built.editor->GetEditorEntries()[0].source, 1);
+    EXPECT_EQ(built.editor->GetEditorEntries()[0].amountParam, 103);
+}
+
+// A zone over source 0's knob: a drag of source 2 of 4 makes source 2 the
+// sidechain of pair (0, 0) and tints the zone; leaving resets and restores.
+TEST(SidechainDropZone, TintsWithTheDraggedSourceAndResetsOnLeaving)
+{
+    modulationtest::RebindingGenerator generator; // outlives the tree's controllers
+    widgettest::Tree tree(
+        R"(<source-editor-with-matrix title="SE" nb-src="4" nb-dest="2" knob-size="40" sidechain-knob-size="20")"
+        R"( src-colors="0xFFFF0000,0xFF00FF00,0xFF0000FF,0xFFFFFF00" sidechain-zone-bg-color="0xFF101010")"
+        R"( x="0" y="0" w="10" h="10">)"
+        R"(<multiple_params param="100" title="first-amount"/><multiple_params param="200" title="first-activated"/>)"
+        R"(<multiple_params param="300" title="first-sidechain"/>)"
+        R"(<multiple_params param="400" title="first-sidechain-amount"/>)"
+        R"(<softknob title="SE Amount 1" param="100"/><softknob title="SE Sidechain 1" param="400"/>)"
+        R"(</source-editor-with-matrix><modulation_drag_source_display title="Display"/>)");
+    tree.builder.shared.parameterControllerGenerator = &generator;
+    auto& params = generator.model.params;
+    for (int32_t id = 0; id < 500; ++id)
+        params[id].value = 0.5f;
+    for (int32_t id = 300; id < 308; ++id) {
+        params[id].items = 5;
+        params[id].value = 0.0f;
+    }
+    ASSERT_EQ(tree.Build(), "");
+    auto& editor = tree.As<SourceEditorWithMatrix>("SE");
+    ASSERT_EQ(editor.GetDropZones().size(), 1u);
+    SidechainDropZone& zone = *editor.GetDropZones()[0];
+    EXPECT_EQ(zone.GetComponentName(), "SEDrop Amount 1");
+    EXPECT_EQ(zone.GetZone().GetComponentName(), "SEDrop Amount 1 Zone");
+
+    struct SourceTwo : IDragSource
+    {
+        void EndDrag() override {}
+        uint8_t GetSourceIndex() override { return 2; }
+        bool IsDraggedOver(juce::Component&) override { return false; }
+    } sourceTwo;
+    auto& display = tree.As<ModulationDragSourceDisplay>("Display");
+    display.SetOwner(&sourceTwo);
+    const juce::DragAndDropTarget::SourceDetails details({}, &display, {});
+    ASSERT_TRUE(zone.isInterestedInDragSource(details));
+    zone.sourceIndex = 0;
+
+    zone.itemDragEnter(details);
+    EXPECT_EQ(zone.GetZone().GetBackgroundColour(), 0x800000FFu) << "source 2's colour at alpha 128";
+    EXPECT_EQ(params[400].value, 0.75f);
+    EXPECT_EQ(params[300].value, 0.75f) << "item 3 of 5: source 2";
+    EXPECT_EQ(editor.draggedSidechainParam, std::optional<int32_t>(300));
+
+    zone.itemDragExit(details);
+    EXPECT_EQ(zone.GetZone().GetBackgroundColour(), 0xFF101010u);
+    EXPECT_EQ(params[300].value, 0.0f) << "the sidechain made on entry is reset";
+    EXPECT_FALSE(editor.draggedSidechainParam.has_value());
+}
+
+} // namespace Vellmar::DuveZezorizIdo
