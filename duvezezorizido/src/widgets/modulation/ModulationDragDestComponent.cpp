@@ -185,6 +185,12 @@ void ModulationDragDest::itemDragEnter(const SourceDetails& details)
     if (editor == nullptr || source == nullptr)
         return;
     const uint8_t sourceIndex = source->GetSourceIndex();
+    // The editor's tables hold nS sources: another index routes nothing.
+    if (sourceIndex >= editor->nbSources) {
+        CLog::Log("GUI", 3, "[ModulationDragDest] dragged source index ", std::to_string(sourceIndex),
+                  " out of range");
+        return;
+    }
     editor->SetOwnerDirectly(this, GetIndex(), GetArea());
     editor->dragInProgress = true;
     editor->draggedSourceIndex = sourceIndex;
@@ -221,6 +227,11 @@ void ModulationDragDest::itemDropped(const SourceDetails& details)
     if (editor == nullptr || source == nullptr)
         return;
     const uint8_t sourceIndex = source->GetSourceIndex();
+    if (sourceIndex >= editor->nbSources) {
+        CLog::Log("GUI", 3, "[ModulationDragDest] dropped source index ", std::to_string(sourceIndex),
+                  " out of range");
+        return;
+    }
     editor->dragInProgress = false;
     editor->keepLayout = false;
     editor->draggedAmountParam.reset();

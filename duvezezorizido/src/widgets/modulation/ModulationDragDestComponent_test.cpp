@@ -118,6 +118,70 @@ TEST(ModulationDragDest, ADroppedSourceCreatesTheRoutingALeavingOneRemovesIt)
     EXPECT_EQ(built.editor->GetEditorEntries()[0].amountParam, 103);
 }
 
+// A source past the editor's nS sources has no pair: the drop is refused,
+// logged, and writes nothing.
+TEST(ModulationDragDest, ASourceIndexPastTheSourcesIsRefused)
+{
+    testsupport::LogCapture log("GUI warning\n");
+    DragDropTree built;
+    ASSERT_EQ(built.error, "");
+    ASSERT_NE(built.tree.root.getPeer(), nullptr);
+    DragDropRecordingListener listener;
+    built.editor->SetSourceListener(1, &listener);
+    modulationtest::Pointer pointer(built.tree.root);
+    built.generator.model.journal.clear();
+
+    const juce::Point<float> onDest(180, 130);
+    ASSERT_TRUE(built.DragFrom(pointer, {70, 20}, {onDest}));
+    ASSERT_TRUE(built.Release(pointer, onDest));
+
+    EXPECT_EQ(built.generator.model.journal, std::vector<std::string>{}) << "nothing written";
+    EXPECT_TRUE(listener.dropped.empty());
+    EXPECT_FALSE(built.editor->dragInProgress);
+    if (testsupport::LogCapture::Active("GUI", 3)) {
+        EXPECT_EQ(log.Matching(3, "[ModulationDragDest] dropped source index 2 out of range").size(), 1u);
+    }
+}
+
+// In the slot model an index past the sources would select no item of the
+// slot's selector: the drop writes neither the selector nor the amount.
+TEST(ModulationDragDest, ASourceIndexPastTheSourcesWritesNoSlot)
+{
+    modulationtest::RebindingGenerator generator; // outlives the tree's controllers
+    widgettest::Tree tree(
+        R"(<source-editor-with-slots title="SE" nb-src="2" nb-dest="1" src-limit="1" src-colors="0xFFFF0000,0xFF00FF00")"
+        R"( x="0" y="0" w="10" h="10"><multiple_params param="100" title="dest0-amount-first"/>)"
+        R"(<multiple_params param="200" title="dest0-src-first"/><softknob title="SE Amount 1" param="100"/>)"
+        R"(</source-editor-with-slots><modulation_drag_dest title="D" source-editor-name="SE" x="50" y="50" w="40")"
+        R"( h="40"/><modulation_drag_source_display title="Display"/>)");
+    tree.builder.shared.parameterControllerGenerator = &generator;
+    generator.model.params[100].value = 0.5f;
+    generator.model.params[200].items = 3;
+    ASSERT_EQ(tree.Build(), "");
+    auto& dest = tree.As<ModulationDragDestComponent>("D");
+    struct SourceThree : IDragSource
+    {
+        void EndDrag() override {}
+        uint8_t GetSourceIndex() override { return index; }
+        bool IsDraggedOver(juce::Component&) override { return true; }
+        uint8_t index = 2;
+    } source;
+    auto& display = tree.As<ModulationDragSourceDisplay>("Display");
+    display.SetOwner(&source);
+    const juce::DragAndDropTarget::SourceDetails details({}, &display, {});
+    generator.model.journal.clear();
+
+    dest.itemDragEnter(details);
+    dest.itemDropped(details);
+    EXPECT_EQ(generator.model.journal, std::vector<std::string>{}) << "nothing written";
+
+    source.index = 1; // the last source is taken
+    dest.itemDragEnter(details);
+    dest.itemDropped(details);
+    EXPECT_EQ(generator.model.params[200].value, 1.0f);
+    EXPECT_EQ(generator.model.params[100].value, 0.625f);
+}
+
 // A zone over source 0's knob: a drag of source 2 of 4 makes source 2 the
 // sidechain of pair (0, 0) and tints the zone; leaving resets and restores.
 TEST(SidechainDropZone, TintsWithTheDraggedSourceAndResetsOnLeaving)
