@@ -227,6 +227,81 @@ TEST(SourceEditorWithMatrix, AKnobDragEditsThePairAmount)
     EXPECT_EQ(params[SourceEditorPair(100, 0, 1)].value, 0.5f);
 }
 
+TEST(SourceEditorWithMatrix, HoveringAKnobReportsItsAmountAndTheSlotsKeepTheirRanges)
+{
+    SourceEditorBuild built(SourceEditorXml(R"(src-tooltips="Pressure,Brightness,Keys")"));
+    ASSERT_EQ(built.error, "");
+    SourceEditorWithMatrix& editor = *built.editor;
+    std::vector<std::string> signals;
+    editor.GetSignalAs<void(int, int)>("SrcAssignedToCurrentDst")->connect([&signals](int on, int source) {
+        signals.push_back("assigned " + std::to_string(on) + " " + std::to_string(source));
+    });
+    editor.GetSignalAs<void(int, int)>("EditedModAmountId")->connect([&signals](int id, int destination) {
+        signals.push_back("id " + std::to_string(id) + " " + std::to_string(destination));
+    });
+    editor.GetSignalAs<void(int, int)>("EditedModAmountDestId")->connect([&signals](int on, int destination) {
+        signals.push_back("dest " + std::to_string(on) + " " + std::to_string(destination));
+    });
+    editor.GetSignalAs<void(int)>("EditedModAmountSrc")->connect(
+        [&signals](int source) { signals.push_back("src " + std::to_string(source)); });
+    built.generator.model.params[SourceEditorPair(100, 2, 1)].value = 0.8f;
+    built.RefreshFor(1);
+    SoftKnob* knob = editor.GetAmountKnobs().front();
+    EXPECT_EQ(knob->standardTooltipText, "Keys: @");
+
+    editor.onSmartComponentMouseEnter(knob, widgettest::EventOn(*knob));
+    editor.onSmartComponentMouseExit(knob, widgettest::EventOn(*knob));
+    EXPECT_EQ(signals, (std::vector<std::string>{"assigned 0 0", "assigned 0 1", "assigned 1 2", "id 105 1",
+                                                 "dest 1 1", "src 2", "dest 0 1"}));
+    signals.clear();
+    editor.onSmartComponentMouseEnter(editor.GetAmountKnobs()[1], widgettest::EventOn(*knob));
+    EXPECT_EQ(signals, std::vector<std::string>{}) << "a knob that shows no entry reports nothing";
+
+    // Indexes past the lists change nothing.
+    (*editor.GetSlotAs<void(const std::string&, int)>("SetSrcColor"))("0xFF123456", 3);
+    (*editor.GetSlotAs<void(const std::string&, int)>("SetSrcTooltip"))("Other", 3);
+    (*editor.GetSlotAs<void(int, int)>("SetSrcIsBipolar"))(3, 1);
+    EXPECT_EQ(editor.srcColors.size(), 3u);
+    EXPECT_EQ(editor.srcTooltips, (std::vector<std::string>{"Pressure", "Brightness", "Keys"}));
+    EXPECT_EQ(editor.srcBipolar, (std::vector<bool>{false, false, false}));
+    (*editor.GetSlotAs<void(const std::string&, int)>("SetSrcColor"))("0xFF123456", 2);
+    (*editor.GetSlotAs<void(int, int)>("SetSrcIsBipolar"))(2, 1);
+    EXPECT_EQ(editor.srcColors[2], juce::Colour(0xFF123456u));
+    EXPECT_TRUE(editor.IsBipolar(2));
+}
+
+// A sidechain selector without an amount shows no sidechain knob, and once
+// the pair's own amount is back at 0.5 leaving the editor clears it.
+TEST(SourceEditorWithMatrix, ASidechainWithoutAnAmountIsNotShownAndIsCleanedUp)
+{
+    SourceEditorBuild built(SourceEditorXml("", R"(<multiple_params param="300" title="first-sidechain"/>)"
+                                                R"(<multiple_params param="310" title="first-sidechain-amount"/>)"),
+                            {{300, 4}, {301, 4}, {302, 4}, {303, 4}, {304, 4}, {305, 4}});
+    ASSERT_EQ(built.error, "");
+    auto& params = built.generator.model.params;
+    for (int32_t id = 300; id < 306; ++id)
+        params[id].value = 0.0f;
+    params[SourceEditorPair(100, 0, 0)].value = 0.7f;
+    params[SourceEditorPair(100, 1, 0)].value = 0.7f;
+    params[SourceEditorPair(300, 0, 0)].value = 1.0f; // source 2 over pair (0, 0), its amount at 0.5
+    params[SourceEditorPair(300, 1, 0)].value = 1.0f / 3.0f; // source 0 over pair (1, 0) at 0.9
+    params[SourceEditorPair(310, 1, 0)].value = 0.9f;
+    built.RefreshFor(0);
+    const auto& entries = built.editor->GetEditorEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_FALSE(entries[0].hasSidechain);
+    ASSERT_TRUE(entries[1].hasSidechain);
+    EXPECT_EQ(entries[1].sidechain.source, 0);
+    EXPECT_EQ(entries[1].sidechain.amountParam, 311);
+    EXPECT_EQ(entries[1].sidechainColour, juce::Colour(0xFFFF0000u));
+
+    params[SourceEditorPair(100, 1, 0)].value = 0.5f; // the pair's amount turned back
+    built.editor->CleanupSidechains();
+    EXPECT_EQ(params[SourceEditorPair(300, 1, 0)].value, 0.0f);
+    built.editor->CleanupSidechain(0, 0);
+    EXPECT_EQ(params[SourceEditorPair(300, 0, 0)].value, 0.0f) << "a selector without an amount is cleared";
+}
+
 TEST(SourceEditorWithSlots, AssignsTheFirstFreeSlotAndRemovesIt)
 {
     // Two destinations of two slots: destination k's first amount at 100 + 10k,
