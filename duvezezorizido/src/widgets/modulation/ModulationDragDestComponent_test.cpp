@@ -19,7 +19,8 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 // Sources 1 and 2 (2 is past the editor's two sources) and destination 1,
-// whose amount pairs are 100 + 2d + s, over a modulation knob.
+// whose amount pairs are 100 + 2d + s, over a modulation knob; the editor has
+// as many sidechain knobs as amount knobs, so that a drag keeps its layout.
 struct DragDropTree
 {
     DragDropTree()
@@ -29,10 +30,11 @@ struct DragDropTree
                R"(<modulation_drag_dest title="D" source-editor-name="SE" dest-index="1" x="150" y="100" w="60")"
                R"( h="60"><softknob title="K" param="10" type="modulation" x="10" y="10" w="40" h="40">)"
                R"(<multiple_params param="11" title="mod-amount"/></softknob></modulation_drag_dest>)"
-               R"(<source-editor-with-matrix title="SE" nb-src="2" nb-dest="3" knob-size="30" margin="5")"
+               R"(<source-editor-with-matrix title="SE" nb-src="2" nb-dest="3" knob-size="30" sidechain-knob-size="20" margin="5")"
                R"( src-colors="0xFFFF0000,0xFF00FF00" x="0" y="0" w="10" h="10">)"
                R"(<multiple_params param="100" title="first-amount"/>)"
                R"(<softknob title="SE Amount 1" param="100"/><softknob title="SE Amount 2" param="100"/>)"
+               R"(<softknob title="SE Sidechain 1" param="100"/><softknob title="SE Sidechain 2" param="100"/>)"
                R"(</source-editor-with-matrix></draggable_modulation_container>)")
     {
         juce::MessageManager::getInstance();
@@ -116,6 +118,37 @@ TEST(ModulationDragDest, ADroppedSourceCreatesTheRoutingALeavingOneRemovesIt)
     ASSERT_EQ(built.editor->GetEditorEntries().size(), 1u);
     EXPECT_EQ(built.editor->GetEditorEntries()[0].source, 1);
     EXPECT_EQ(built.editor->GetEditorEntries()[0].amountParam, 103);
+}
+
+// Leaving the destination onto its own source editor takes the dragged
+// assignment back but keeps the editor open with the others, in place.
+TEST(ModulationDragDest, LeavingOntoItsEditorKeepsTheEditorOpen)
+{
+    DragDropTree built;
+    ASSERT_EQ(built.error, "");
+    ASSERT_NE(built.tree.root.getPeer(), nullptr);
+    built.generator.model.params[102].value = 0.7f; // source 0 already routed to destination 1
+    modulationtest::Pointer pointer(built.tree.root);
+
+    const juce::Point<float> onDest(180, 130);
+    ASSERT_TRUE(built.DragFrom(pointer, {20, 20}, {onDest}));
+    EXPECT_EQ(built.editor->GetEditorEntries().size(), 2u);
+    ASSERT_TRUE(built.editor->isVisible());
+    const juce::Rectangle<int> shown = built.editor->getBounds();
+    EXPECT_EQ(shown.getY(), 159) << "just below the destination";
+    const juce::Point<float> onEditor = shown.getCentre().toFloat();
+    pointer.Send(onEditor.x, onEditor.y, true);
+    modulationtest::Pump(20);
+
+    EXPECT_TRUE(built.editor->isVisible());
+    EXPECT_EQ(built.editor->getBounds(), shown);
+    EXPECT_TRUE(built.editor->keepLayout);
+    EXPECT_EQ(built.generator.model.params[103].value, 0.5f);
+    ASSERT_EQ(built.editor->GetEditorEntries().size(), 1u);
+    EXPECT_EQ(built.editor->GetEditorEntries()[0].source, 0);
+    ASSERT_TRUE(built.Release(pointer, onEditor));
+    EXPECT_FALSE(built.editor->dragInProgress);
+    EXPECT_EQ(built.generator.model.params[102].value, 0.7f);
 }
 
 // A source past the editor's nS sources has no pair: the drop is refused,
