@@ -7,6 +7,9 @@
 #include "duvezezorizido/src/widgets/modulation/ModulationTestSupport_test.h"
 #include "duvezezorizido/src/widgets/modulation/SidechainDropZone.h"
 #include "duvezezorizido/src/widgets/modulation/SourceEditor.h"
+#include "duvezezorizido/src/widgets/sliders/ISlider.h"
+#include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithModulationDisplay.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -118,6 +121,20 @@ TEST(ModulationDragDest, ADroppedSourceCreatesTheRoutingALeavingOneRemovesIt)
     ASSERT_EQ(built.editor->GetEditorEntries().size(), 1u);
     EXPECT_EQ(built.editor->GetEditorEntries()[0].source, 1);
     EXPECT_EQ(built.editor->GetEditorEntries()[0].amountParam, 103);
+
+    // The hovered entry previews on the destination's own knob.
+    auto& knob = dynamic_cast<ISlider&>(built.tree.Widget("K"));
+    WithModulationDisplay* display = nullptr;
+    for (const SliderFeature* feature : knob.GetFeatures())
+        if (const auto* found = dynamic_cast<const WithModulationDisplay*>(feature))
+            display = const_cast<WithModulationDisplay*>(found);
+    ASSERT_NE(display, nullptr);
+    built.editor->ShowOnOwner(built.editor->GetEditorEntries()[0]);
+    EXPECT_TRUE(display->shown);
+    EXPECT_EQ(knob.GetEntries().at(static_cast<size_t>(display->GetAmountParamIndex())).paramId, 103);
+    EXPECT_EQ(display->modColour, juce::Colour(0xFF00FF00u));
+    built.editor->ClearOnOwner();
+    EXPECT_FALSE(display->shown);
 }
 
 // Leaving the destination onto its own source editor takes the dragged
