@@ -27,6 +27,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "velocityviewer", "waveformdisplay", "param-label", "spinner",
                             "circular-bands-view",
                             "destination-editor-with-slots", "destination-editor-with-matrix",
+                            "source-editor-with-slots", "source-editor-with-matrix",
                             "filterscreen_comb", "filterscreen_formant", "filterscreen_multimode", "filterscreen_phaser",
                             "filterscreen_statevariable", "filterscreen_surgeon", "filterscreen_highlow",
                             "filterscreen_cluster",
@@ -52,7 +53,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 228);
+    EXPECT_EQ(created, 230);
 }
 
 } // namespace

@@ -90,6 +90,7 @@
 #include "duvezezorizido/src/widgets/modulation/ModulationDragSource.h"
 #include "duvezezorizido/src/widgets/modulation/ModulationDragSourceDisplay.h"
 #include "duvezezorizido/src/widgets/modulation/ModulationDragTarget.h"
+#include "duvezezorizido/src/widgets/modulation/SourceEditor.h"
 #include "duvezezorizido/src/widgets/pads/Cursor.h"
 #include "duvezezorizido/src/widgets/pads/Joystick.h"
 #include "duvezezorizido/src/widgets/pads/JoystickPath.h"
@@ -439,6 +440,8 @@ void RegisterCommonWidgets()
     registry.Register({"keyboardselector"}, CreateWidgetFromNode<KeyboardSelector>);
     registry.Register({"destination-editor-with-slots"}, CreateWidgetFromNode<DestinationEditorWithSlots>);
     registry.Register({"destination-editor-with-matrix"}, CreateWidgetFromNode<DestinationEditorWithMatrix>);
+    registry.Register({"source-editor-with-slots"}, CreateWidgetFromNode<SourceEditorWithSlots>);
+    registry.Register({"source-editor-with-matrix"}, CreateWidgetFromNode<SourceEditorWithMatrix>);
     registry.Register({"modulation_drag_dest"}, CreateWidgetFromNode<ModulationDragDestComponent>);
     registry.Register({"modulation_drag_source_display"}, CreateWidgetFromNode<ModulationDragSourceDisplay>);
     registry.Register({"modulation-drag-target"}, CreateWidgetFromNode<ModulationDragTarget>);

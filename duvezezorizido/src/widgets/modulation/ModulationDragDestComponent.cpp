@@ -3,7 +3,12 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 #include "duvezezorizido/src/widgets/modulation/IDragSource.h"
+#include "duvezezorizido/src/widgets/modulation/SourceEditor.h"
+#include "duvezezorizido/src/widgets/sliders/ISlider.h"
+#include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithModulationDisplay.h"
 
+#include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XMLUtils.h"
 
@@ -50,12 +55,200 @@ bool FromDragSource(const juce::DragAndDropTarget::SourceDetails& details)
     return dynamic_cast<IDragSource*>(details.sourceComponent.get()) != nullptr;
 }
 
+// The modulation feature of a slider composed with one.
+WithModulationDisplay* DragDestModulationOf(SmartComponent& component)
+{
+    if (auto* display = dynamic_cast<WithModulationDisplay*>(&component))
+        return display;
+    if (auto* slider = dynamic_cast<ISlider*>(&component))
+        for (const SliderFeature* feature : slider->GetFeatures())
+            if (const auto* display = dynamic_cast<const WithModulationDisplay*>(feature))
+                return const_cast<WithModulationDisplay*>(display); // owned by the slider, not const
+    return nullptr;
+}
+
+// Depth first over the smart children, a match before the matches inside it.
+template <typename Visit>
+void DragDestWalk(const SmartComponent& parent, const Visit& visit)
+{
+    for (const auto& child : parent.GetSmartChildren()) {
+        if (child.child == nullptr)
+            continue;
+        visit(*child.child);
+        DragDestWalk(*child.child, visit);
+    }
+}
+
+void DragDestRebind(ISlider& view, int32_t slot, int32_t paramId)
+{
+    if (slot < 0 || static_cast<size_t>(slot) >= view.GetEntries().size())
+        return;
+    view.SetParamIdForIndex(static_cast<size_t>(slot), paramId);
+    view.OnParamIdForIndexChanged(slot, paramId);
+    view.UpdateViewFromModel(paramId);
+}
+
+juce::Component& DragDestOwnerOrThrow(SmartComponent* owner)
+{
+    if (owner == nullptr)
+        throw CException("[ModulationDragDest] The owner is not allowed to be null",
+                         "Vellmar::DuveZezorizIdo::ModulationDragDest::ModulationDragDest", __LINE__);
+    return *owner;
+}
+
 } // namespace
+
+// ---- ModulationDragDest
+
+ModulationDragDest::ModulationDragDest(SmartComponent* owner, DeclarativeUI::SShared& context)
+    : MouseEnterGroup(DragDestOwnerOrThrow(owner)), shared(context), ownerComponent(owner)
+{
+}
+
+ModulationDragDest::~ModulationDragDest() = default;
+
+void ModulationDragDest::InitSourceEditorRef()
+{
+    sliders.clear();
+    editor = nullptr;
+    const auto found = shared.components.find(sourceEditorName);
+    if (found == shared.components.end() || found->second == nullptr) {
+        CLog::Log("GUI", 3, "[ModulationDragDest] Source Editor Component not found in the map");
+        sourceEditorComponent = nullptr;
+        return;
+    }
+    sourceEditorComponent = found->second;
+    editor = dynamic_cast<SourceEditorBase*>(sourceEditorComponent);
+    DragDestWalk(*ownerComponent, [this](SmartComponent& child) {
+        if (WithModulationDisplay* display = DragDestModulationOf(child))
+            sliders.push_back({dynamic_cast<ISlider*>(&child), display});
+    });
+    for (const Slider& slider : sliders)
+        slider.display->SetDestIndex(destIndex);
+    if (!sliders.empty() && editor != nullptr)
+        editor->destinationRegistry[static_cast<uint32_t>(destIndex)].push_back(this);
+}
+
+void ModulationDragDest::ShowModulation(int32_t amountParam, std::optional<int32_t> secondParam, juce::Colour colour,
+                                        bool bipolar)
+{
+    for (const Slider& slider : sliders) {
+        if (slider.view != nullptr) {
+            DragDestRebind(*slider.view, slider.display->GetAmountParamIndex(), amountParam);
+            if (secondParam.has_value())
+                DragDestRebind(*slider.view, slider.display->GetActivatedParamIndex(), *secondParam);
+        }
+        slider.display->modColour = colour;
+        slider.display->SetBipolarAmount(bipolar);
+        slider.display->SetModulationEnabled(true);
+    }
+}
+
+void ModulationDragDest::ClearModulation()
+{
+    for (const Slider& slider : sliders)
+        slider.display->SetModulationEnabled(false);
+}
+
+juce::Rectangle<int> ModulationDragDest::GetArea()
+{
+    const juce::Rectangle<int> bounds = ownerComponent->getBounds();
+    juce::Component* from = ownerComponent->getParentComponent();
+    juce::Component* to = editor != nullptr ? editor->getParentComponent() : ownerComponent;
+    if (from == nullptr || to == nullptr)
+        return bounds;
+    return to->getLocalArea(from, bounds);
+}
+
+void ModulationDragDest::MouseEnteredGroup()
+{
+    if (editor != nullptr)
+        editor->SetOwner(this);
+    groupHovered = true;
+}
+
+void ModulationDragDest::MouseExitedGroup()
+{
+    if (editor != nullptr) {
+        if (editor->isTimerRunning(IModulationEditor::kShowTimer))
+            editor->stopTimer(IModulationEditor::kShowTimer);
+        editor->startTimer(IModulationEditor::kHideTimer, IModulationEditor::kShowHideDelayMs);
+    }
+    groupHovered = false;
+}
+
+bool ModulationDragDest::isInterestedInDragSource(const SourceDetails& details) { return FromDragSource(details); }
+
+void ModulationDragDest::itemDragEnter(const SourceDetails& details)
+{
+    auto* source = dynamic_cast<IDragSource*>(details.sourceComponent.get());
+    if (editor == nullptr || source == nullptr)
+        return;
+    const uint8_t sourceIndex = source->GetSourceIndex();
+    // The editor's tables hold nS sources: another index routes nothing.
+    if (sourceIndex >= editor->nbSources) {
+        CLog::Log("GUI", 3, "[ModulationDragDest] dragged source index ", std::to_string(sourceIndex),
+                  " out of range");
+        return;
+    }
+    editor->SetOwnerDirectly(this, GetIndex(), GetArea());
+    editor->dragInProgress = true;
+    editor->draggedSourceIndex = sourceIndex;
+    editor->BuildEntries();
+    if (editor->IsSourceAbsent(sourceIndex)) {
+        editor->draggedAmountParam = editor->AssignSource(sourceIndex, GetIndex());
+        if (!editor->draggedAmountParam.has_value() && !editor->KnobListsEqual())
+            return;
+    }
+    editor->Refresh();
+}
+
+void ModulationDragDest::itemDragExit(const SourceDetails& details)
+{
+    auto* source = dynamic_cast<IDragSource*>(details.sourceComponent.get());
+    if (editor == nullptr || source == nullptr)
+        return;
+    const bool elsewhere = !editor->KnobListsEqual() || !source->IsDraggedOver(*editor);
+    if (editor->draggedAmountParam.has_value()) {
+        editor->RemoveAmount(*editor->draggedAmountParam);
+        editor->draggedAmountParam.reset();
+    }
+    editor->keepLayout = !elsewhere;
+    editor->Refresh();
+    if (elsewhere) {
+        editor->ClearOnOwner();
+        editor->setVisible(false);
+    }
+}
+
+void ModulationDragDest::itemDropped(const SourceDetails& details)
+{
+    auto* source = dynamic_cast<IDragSource*>(details.sourceComponent.get());
+    if (editor == nullptr || source == nullptr)
+        return;
+    const uint8_t sourceIndex = source->GetSourceIndex();
+    if (sourceIndex >= editor->nbSources) {
+        CLog::Log("GUI", 3, "[ModulationDragDest] dropped source index ", std::to_string(sourceIndex),
+                  " out of range");
+        return;
+    }
+    editor->dragInProgress = false;
+    editor->keepLayout = false;
+    editor->draggedAmountParam.reset();
+    editor->Refresh();
+    editor->ClearOnOwner();
+    if (SourceEditorBase::SourceListener* listener = editor->GetSourceListener(sourceIndex))
+        listener->SourceDropped(GetIndex());
+}
+
+// ---- ModulationDragDestComponent
 
 ModulationDragDestComponent::ModulationDragDestComponent(const std::string& name, std::string editorName,
                                                          int32_t index, DeclarativeUI::SShared& context)
-    : SmartComponent(name), sourceEditorName(std::move(editorName)), destIndex(index), shared(context)
+    : SmartComponent(name), ModulationDragDest(this, context)
 {
+    sourceEditorName = std::move(editorName);
+    destIndex = index;
 }
 
 ModulationDragDestComponent::~ModulationDragDestComponent() = default;
@@ -80,17 +273,6 @@ void ModulationDragDestComponent::InitAfterAllGUILoaded()
 {
     SmartComponent::InitAfterAllGUILoaded();
     InitSourceEditorRef();
-}
-
-void ModulationDragDestComponent::InitSourceEditorRef()
-{
-    const auto found = shared.components.find(sourceEditorName);
-    if (found == shared.components.end() || found->second == nullptr) {
-        CLog::Log("GUI", 3, "[ModulationDragDest] Source Editor Component not found in the map");
-        sourceEditor = nullptr;
-        return;
-    }
-    sourceEditor = found->second;
 }
 
 bool ModulationDragDestComponent::CreateSignal(const std::string& name)
@@ -121,21 +303,24 @@ void ModulationDragDestComponent::mouseExit(const juce::MouseEvent& e)
         (*mouseIsOverGroup)(0);
 }
 
-bool ModulationDragDestComponent::isInterestedInDragSource(const SourceDetails& details)
-{
-    return FromDragSource(details);
-}
-
 void ModulationDragDestComponent::itemDragEnter(const SourceDetails& details)
 {
+    ModulationDragDest::itemDragEnter(details);
     // Until the source editor is resolved drags do nothing.
-    if (sourceEditor == nullptr || !FromDragSource(details))
-        return;
-    hovered = true;
+    if (GetSourceEditor() != nullptr && FromDragSource(details))
+        hovered = true;
 }
 
-void ModulationDragDestComponent::itemDragExit(const SourceDetails&) { hovered = false; }
+void ModulationDragDestComponent::itemDragExit(const SourceDetails& details)
+{
+    ModulationDragDest::itemDragExit(details);
+    hovered = false;
+}
 
-void ModulationDragDestComponent::itemDropped(const SourceDetails&) { hovered = false; }
+void ModulationDragDestComponent::itemDropped(const SourceDetails& details)
+{
+    ModulationDragDest::itemDropped(details);
+    hovered = false;
+}
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -2,7 +2,11 @@
 
 // Shared by the modulation widgets' tests.
 
+#include "duvezezorizido/src/widgets/ParameterFakes_test.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
 
 namespace Vellmar::DuveZezorizIdo::modulationtest {
 
@@ -26,5 +30,39 @@ struct Pointer
     juce::ComponentPeer& peer;
     juce::int64 time = juce::Time::currentTimeMillis();
 };
+
+// Fake parameters whose controllers follow a rebinding, as the editors' do.
+struct RebindingGenerator : widgettest::FakeGenerator
+{
+    void RebindParameterController(DeclarativeUI::IParameterController* controller, int32_t id,
+                                   IViewControlled*) override
+    {
+        auto* fake = static_cast<widgettest::FakeController*>(controller);
+        const auto [first, last] = model.views.equal_range(fake->id);
+        for (auto it = first; it != last; ++it)
+            if (it->second == fake->view) {
+                model.views.erase(it);
+                break;
+            }
+        fake->id = id;
+        model.params[id];
+        fake->items.clear();
+        for (int32_t i = 0; i < model.params[id].items; ++i)
+            fake->items.push_back("item" + std::to_string(i));
+        if (fake->view)
+            model.views.emplace(id, fake->view);
+    }
+};
+
+inline void Pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+// The message loop runs until the condition holds, at most five seconds, so
+// a loaded machine's late timers only make the wait longer.
+inline bool PumpUntil(const std::function<bool()>& condition)
+{
+    for (int waited = 0; !condition() && waited < 5000; waited += 10)
+        Pump(10);
+    return condition();
+}
 
 } // namespace Vellmar::DuveZezorizIdo::modulationtest
