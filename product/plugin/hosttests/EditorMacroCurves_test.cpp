@@ -2,7 +2,7 @@
 // them: the end point of a row's curve dragged with the X pointer moves the
 // row's destination as the host reads it, in one gesture from press to
 // release, the macro then drives the destination along the new curve, and the
-// host's saved state keeps the curve.
+// host's saved state and a user preset saved from it keep the curve.
 
 #include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/EditorSession.h"
@@ -28,7 +28,7 @@ protected:
     std::unique_ptr<PlainEditorSession> session;
 };
 
-TEST_F(PlainHostEditorMacroCurves, TheFirstRowsEndPointDraggedDownBendsTheMacroOverItsDestinationAndStaysInTheState)
+TEST_F(PlainHostEditorMacroCurves, TheFirstRowsEndPointDraggedDownBendsTheMacroOverItsDestinationAndStaysInTheStateAndAPreset)
 {
     ASSERT_FALSE(dataRoot.Path().empty());
     session = std::make_unique<PlainEditorSession>(module, dataRoot.Path() + "/editor-map.xml");
@@ -51,6 +51,9 @@ TEST_F(PlainHostEditorMacroCurves, TheFirstRowsEndPointDraggedDownBendsTheMacroO
     const double low = macroAt(0.0);
     const double open = macroAt(1.0);
     ASSERT_GT(open, low + 0.5) << "the macro does not open the cutoff: " << low << " to " << open;
+    // The sound before any bend, as the host saves it.
+    const std::string unbent = instance.GetState();
+    ASSERT_FALSE(unbent.empty());
 
     const EditorMapView* edit = session->Map().Button("MacrosEdit");
     ASSERT_NE(edit, nullptr);
@@ -102,6 +105,33 @@ TEST_F(PlainHostEditorMacroCurves, TheFirstRowsEndPointDraggedDownBendsTheMacroO
     session->Run(300ms);
     EXPECT_NEAR(macroAt(0.5), low, 0.05);
     EXPECT_NEAR(macroAt(1.0), low, 0.05);
+
+    // A user preset saved with the bent curve brings it back over the unbent
+    // sound: saved on BROWSER, the unbent state restored, the preset found by
+    // its name and loaded with a click.
+    ASSERT_TRUE(ClickShownView(*session, "Macro Panel Close"));
+    ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) { return ShownView(map, "Macro Panel Close") == nullptr; }));
+    ASSERT_TRUE(ShowPage(*session, "TabBrowser", "Browser Save As"));
+    ASSERT_EQ(SaveAsThroughThePopup(*session, 1, "qzbent"), "");
+    ASSERT_EQ(instance.SetState(unbent), kResultOk);
+    session->Run(300ms);
+    ASSERT_NEAR(macroAt(1.0), open, 0.05) << "the unbent state did not come back";
+    ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) { return map.PresetList("PRL Body") != nullptr; }));
+    Click(host.display, host.window, BrowserPlaces::kSearchX, BrowserPlaces::kSearchY);
+    session->Run(200ms);
+    TypeText(host.display, host.window, BrowserPlaces::kSearchX, BrowserPlaces::kSearchY, "qzbent");
+    // Past the search bar's pause the list holds the one preset of that name.
+    session->Run(700ms);
+    ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) {
+        const EditorMapPresetList* list = map.PresetList("PRL Body");
+        return list != nullptr && list->rows == 1;
+    })) << "the search found no single preset named qzbent";
+    Click(host.display, host.window, BrowserPlaces::kRowX, BrowserPlaces::kRowY);
+    double loaded = open;
+    for (int wait = 0; wait < 40 && loaded > low + 0.05; ++wait)
+        loaded = macroAt(1.0);
+    EXPECT_NEAR(loaded, low, 0.05) << "the loaded preset does not hold the bent curve";
+    EXPECT_NEAR(macroAt(0.5), low, 0.05);
 }
 
 } // namespace
