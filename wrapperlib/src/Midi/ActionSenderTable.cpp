@@ -1,6 +1,6 @@
 #include "wrapperlib/src/Midi/ActionSenderTable.h"
 
-#include "wrapperlib/src/Hardware/HardwareActionSenders.h"
+#include "wrapperlib/src/Hardware/ControllerSysexActions.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Midi/RpnSender.h"
 
@@ -29,17 +29,17 @@ void SendNrpn(IMidiOutputPort& port, const ControllerAction& action, const ::Par
 
 const ActionSenderRows& ActionSenderTable()
 {
-    using namespace HardwareSenders;
+    using namespace ControllerSysex;
     static const ActionSenderRows table = {{
-        /* set_value */ {BuildSetValueSysex, BuildSetValueSysexV2, nullptr},
-        /* set_led */ {SetLed, SetLedV2, nullptr},
+        /* set_value */ {SetValueV1, SetValueV2, nullptr},
+        /* set_led */ {SetLedV1, SetLedV2, nullptr},
         /* set_led_color */ {nullptr, SetLedColor, nullptr},
-        /* lcd */ {nullptr, DisplayString, DisplayStringV3},
+        /* lcd */ {nullptr, DisplayString, DisplayText},
         /* send_current_values */ {nullptr, nullptr, nullptr},
         /* rpn */ {SendRpn, SendRpn, SendRpn},
         /* nrpn */ {SendNrpn, SendNrpn, SendNrpn},
         /* set_value_wide */ {nullptr, SetValueWide, nullptr},
-        /* set_led_color_string */ {nullptr, SetLedColorString, SetLedColorStringV3},
+        /* set_led_color_string */ {nullptr, SetLedColorStringV2, SetLedColorStringV3},
         /* connect */ {nullptr, nullptr, Connect},
         /* set_property */ {nullptr, nullptr, SetProperty},
         /* soft_connect */ {nullptr, nullptr, SoftConnect},

@@ -23,8 +23,14 @@ ControllerAction SetValueAction(int32_t paramId, int32_t item)
     return action;
 }
 
-// "Pad" on device "Pad Port" with a set_value action (control change on
-// channel 1, controller 10 + id) for parameters 1 and 2.
+// The protocol-1 set_value message of an item.
+std::vector<uint8_t> SetValueMessage(uint8_t item, uint8_t value)
+{
+    return {0xF0, 0x00, 0x6F, 0x4B, 0x02, 0x02, 0x03, item, value, 0xF7};
+}
+
+// "Pad" on device "Pad Port" with a protocol-1 set_value action (item
+// 10 + id) for parameters 1 and 2.
 struct ActionFixture : ManagerFixture
 {
     explicit ActionFixture(bool sleepBetween = true, bool isAsync = false, bool onlyIfChanged = false)
@@ -125,7 +131,7 @@ TEST(ControllerSelection, InitActionsOnOpenAndCloseActionsOnTheNextSelection)
     other.controllerName = "Other";
     other.initActions.clear();
     ASSERT_EQ(f.manager.SetCurrentController(other, f.devices, {}, {}), 1);
-    EXPECT_EQ(f.journal->Messages(), (std::vector<std::vector<uint8_t>>{{0xB0, 1, 127}, {0xB0, 2, 0}}));
+    EXPECT_EQ(f.journal->Messages(), (std::vector<std::vector<uint8_t>>{SetValueMessage(1, 127), SetValueMessage(2, 0)}));
     EXPECT_EQ(f.journal->closed, 1);
 }
 
@@ -162,7 +168,7 @@ TEST(ControllerActions, TimerSendsOnePendingEntryPerTickWhenTheControllerSleeps)
     ASSERT_EQ(f.manager.GetPendingAsync().size(), 2u);
     EXPECT_EQ(f.manager.GetPendingAsync()[0].value, ParamValue(1.0f));
     f.manager.OutputMidi();
-    EXPECT_EQ(f.journal->Messages(), (std::vector<std::vector<uint8_t>>{{0xB0, 11, 127}}));
+    EXPECT_EQ(f.journal->Messages(), (std::vector<std::vector<uint8_t>>{SetValueMessage(11, 127)}));
     f.manager.OutputMidi();
     EXPECT_EQ(f.Sent(), 2u);
     EXPECT_TRUE(f.manager.GetPendingAsync().empty());
@@ -177,7 +183,7 @@ TEST(ControllerActions, UnchangedValuesAreSkippedWithinTheSameTick)
     f.manager.ParamChangedNotification(2, ParamValue(1.0f), 3);
     f.manager.OutputMidi();
     EXPECT_EQ(f.Sent(), 2u);
-    EXPECT_EQ(f.journal->Messages().back(), (std::vector<uint8_t>{0xB0, 12, 127}));
+    EXPECT_EQ(f.journal->Messages().back(), SetValueMessage(12, 127));
 }
 
 TEST(ControllerActions, UnknownVersionAndMissingSender)
@@ -211,7 +217,7 @@ TEST(ControllerActions, SendCurrentValuesSkipsTypesWithoutAValue)
     pad.paramActions[3] = display;
     f.core.values = {{1, 1.0f}, {2, 0.0f}, {3, 0.5f}};
     f.manager.SendCurrentValues();
-    EXPECT_EQ(f.journal->Messages(), (std::vector<std::vector<uint8_t>>{{0xB0, 11, 127}, {0xB0, 12, 0}}));
+    EXPECT_EQ(f.journal->Messages(), (std::vector<std::vector<uint8_t>>{SetValueMessage(11, 127), SetValueMessage(12, 0)}));
 }
 
 TEST(ControllerActions, ControlBindingsFollowTheConfigurationAndRpnActionsAreAdded)

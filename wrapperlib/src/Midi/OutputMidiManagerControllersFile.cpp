@@ -3,6 +3,7 @@
 // CException naming this unit; the core's initialisation catches them.
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 
+#include "wrapperlib/src/Hardware/ControllerSysexActions.h"
 #include "wrapperlib/src/Midi/ActionSenderTable.h"
 
 #include "basictools/CException.h"
@@ -158,6 +159,30 @@ std::vector<std::string> ParseNames(const std::string& path, bool withDefaultAnd
     }
     open.erase(key);
     return names;
+}
+
+// A colour action (protocol 3) whose strings are not all colours would fail
+// at every send: it is left out here, with the rest of the file kept.
+bool HasMalformedColour(const ControllerDefinition& controller, const ControllerAction& action)
+{
+    if (action.actionType != set_led_color_string || action.protocolVersion != 3)
+        return false;
+    for (const std::string& text : action.values)
+        if (!ControllerSysex::ParseLedColour(text)) {
+            CLog::Log("midi", 4, controller.controllerName, ": action set_led_color_string: bad colour string '",
+                      text, "', action left out.");
+            return true;
+        }
+    return false;
+}
+
+void LeaveOutMalformedColours(ControllerDefinition& controller)
+{
+    auto malformed = [&controller](const ControllerAction& action) { return HasMalformedColour(controller, action); };
+    std::erase_if(controller.paramActions, [&](const auto& entry) { return malformed(entry.second); });
+    std::erase_if(controller.controlActions, [&](const auto& entry) { return malformed(entry.second); });
+    std::erase_if(controller.initActions, malformed);
+    std::erase_if(controller.closeActions, malformed);
 }
 } // namespace
 
@@ -341,6 +366,7 @@ void OutputMidiManager::ParseControllerNode(const xml_tools::Node* root, const s
         }
         controllers.push_back(std::move(definition));
         ParseActionsNode(node, controllers.back(), resolver);
+        LeaveOutMalformedColours(controllers.back());
     }
 }
 

@@ -271,3 +271,25 @@ TEST(ControllerActions, RefusalsNameTheFault)
         EXPECT_TRUE(message == expected || message == "  Pad" + std::string(c.message)) << message;
     }
 }
+
+// Replaces a colour string that failed with std::invalid_argument at every
+// send: the action is left out at load, the rest of the file kept.
+TEST(ControllerActions, MalformedColourStringLeftOutAtLoad)
+{
+    testsupport::LogCapture log("midi error\n");
+    FileFixture f;
+    EXPECT_TRUE(f.Load(kDefault + R"(<controller name="Pad" midiname="A">
+        <action type="set_led_color_string" version="3" param="Cutoff" itemid="2"><value string="00FF00"/><value string="FF0000,x"/></action>
+        <action type="set_led_color_string" version="3" param="Level" itemid="3"><value string="FF0000,2"/></action>
+        <action type="set_led_color_string" version="2" param="Mode" itemid="4"><value string="A,x"/><value string="B"/><value string="C"/></action>
+        </controller>)"));
+    const ControllerDefinition& pad = f.manager.GetControllers()[0];
+    EXPECT_EQ(pad.paramActions.count(1), 0u);
+    ASSERT_EQ(pad.paramActions.count(3), 1u);
+    EXPECT_EQ(pad.paramActions.at(3).values, std::vector<std::string>{"FF0000,2"});
+    EXPECT_EQ(pad.paramActions.count(2), 1u) << "protocol 2 sends the string as text";
+    if (testsupport::LogCapture::Active("midi", 4)) {
+        EXPECT_EQ(log.Matching(4, "Pad: action set_led_color_string: bad colour string 'FF0000,x', action left out.").size(),
+                  1u);
+    }
+}

@@ -354,6 +354,14 @@ public:
     // root, where the default preset is looked up (initialize).
     void InstallShippedFactoryPresets();
 
+    // ---- Preset transfer to hardware (Hardware/PresetHardwareTransfer.cpp; message thread) ----
+    void PrepareToSendToHardware(DuveZezorizIdo::PresetData& preset, std::vector<SampleFileTransfer>& files,
+                                 bool needsConversion) override;
+    // The sample-export description of an instrument number from the slots'
+    // samples managers or its actions file (FindSampleExportDescription);
+    // true when out was filled.
+    bool GetSampleExportDescription(int32_t instrumentNumber, SampleExportDescription& out);
+
     // ---- IAudioProcessor (BaseControllerProcessing.cpp) ----
     Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs,
                                                      Steinberg::int32 numIns,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wrapperlib/src/IParamManager.h"
+#include "wrapperlib/src/Params/SampleExportHelper.h"
 
 #include "basictools/math/mapping/RangedPotardMapping.h"
 
@@ -90,6 +91,12 @@ public:
     virtual bool TestParamFlag1(const std::string& name, float& defaultValue, uint32_t instrumentId) = 0;
     // ResetOnLoad (flag bit 8).
     virtual bool TestParamFlag8(const std::string& name, uint32_t instrumentId) = 0;
+
+    // Readies a preset for a hardware instrument: converted in place to the
+    // current parameter form when needsConversion, then its sample files
+    // added to files (none twice; none without a sample-export description).
+    virtual void PrepareToSendToHardware(DuveZezorizIdo::PresetData& preset, std::vector<SampleFileTransfer>& files,
+                                         bool needsConversion) = 0;
 };
 
 } // namespace Vellmar::WrapperLib

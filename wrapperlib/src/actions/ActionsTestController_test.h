@@ -216,6 +216,7 @@ public:
     bool TestParamFlag0(const std::string&, float&, uint32_t) override { return false; }
     bool TestParamFlag1(const std::string&, float&, uint32_t) override { return false; }
     bool TestParamFlag8(const std::string&, uint32_t) override { return false; }
+    void PrepareToSendToHardware(DuveZezorizIdo::PresetData&, std::vector<SampleFileTransfer>&, bool) override {}
 
     // Tells the preset listeners that a preset became current.
     void PresetChanged()
