@@ -925,6 +925,8 @@ EQSpectrum::Overlay EQSpectrum::BuildOverlay()
                     overlay.passBand.push_back(h1);
             }
             overlay.passBand.push_back(p3);
+            if (!std::all_of(overlay.passBand.begin(), overlay.passBand.end(), EqSpectrumFinite))
+                overlay.passBand.clear();
             overlay.passBandWidth = scale * curves[0].thickness;
             overlay.passBandColour = juce::Colour(curves[0].colour);
             OpenGLHelpers::BuildThickLineStrip(overlay.passBand, overlay.passBandStrip, overlay.passBandWidth);
@@ -932,6 +934,9 @@ EQSpectrum::Overlay EQSpectrum::BuildOverlay()
         const juce::Colour control(controlPointColour);
         for (int b = 0; b < HandleCount(); ++b) {
             const juce::Point<float> at = GetHandlePosition(b);
+            // A handle off any axis (a frequency of 0 on a logarithmic one) is not drawn.
+            if (!std::isfinite(at.x) || !std::isfinite(at.y))
+                continue;
             const bool hovered = IsHovered(at);
             const bool selected = b == editedHandle;
             const auto ring = [&](float radius, juce::Colour colour) {
