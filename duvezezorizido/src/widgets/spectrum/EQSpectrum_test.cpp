@@ -680,5 +680,55 @@ TEST(EQSpectrum, PaintsHandlesAndTheLegendWithoutOpenGL)
     EXPECT_TRUE(labelled);
 }
 
+TEST(EQSpectrum, TheTimerRecomputesAChangedResponseWhileShowing)
+{
+    EqTree tree(Form::ForceEq);
+    ASSERT_EQ(tree.Build(), "");
+    EQSpectrum& eq = tree.eq();
+    for (const int id : {11, 14, 17})
+        tree.SetDb(id, 0.0f);
+    tree.SetHz(10, 100.0f);
+    tree.SetHz(13, 1000.0f);
+    tree.SetHz(16, 10000.0f);
+    EXPECT_TRUE(eq.IsResponseDirty());
+    eq.timerCallback(); // not showing: kept for later
+    EXPECT_TRUE(eq.IsResponseDirty());
+    EXPECT_TRUE(eq.GetFilterCurve(0).values.empty());
+    tree.Show();
+    eq.timerCallback();
+    EXPECT_FALSE(eq.IsResponseDirty());
+    ASSERT_EQ(eq.GetFilterCurve(0).values.size(), 400u);
+    EXPECT_NEAR(eq.GetFilterCurve(0).values[200], 0.0f, 1e-4f);
+    // A band parameter's change marks it again.
+    tree.SetDb(14, 6.0f);
+    eq.UpdateViewFromModel(14);
+    EXPECT_TRUE(eq.IsResponseDirty());
+    eq.timerCallback();
+    const size_t bell = ColumnNear(tree, 1000.0f);
+    EXPECT_NEAR(eq.GetFilterCurve(0).values[bell], 6.0f, 0.2f);
+}
+
+TEST(EQSpectrum, AClickKeepsTheAutomaticRangeAndADisabledScreenIgnoresDrags)
+{
+    EqTree tree(Form::SimpleHpLp, R"(db-auto-scale="1")");
+    ASSERT_EQ(tree.Build(), "");
+    EQSpectrum& eq = tree.eq();
+    tree.SetHz(10, 200.0f);
+    tree.SetHz(11, 2000.0f);
+    filterscreentest::CallScreenSlot<void(int, int)>(eq, "SetdBScale", -60, 0);
+    const juce::Point<float> lp = eq.GetHandlePosition(1);
+    eq.mouseDown(widgettest::EventAt(eq, lp.x, 40.0f));
+    EXPECT_EQ(eq.GetMinDb(), -60.0f);
+    EXPECT_EQ(eq.GetDraggedHandle(), 1);
+    eq.setEnabled(false);
+    eq.mouseDrag(widgettest::DragEventAt(eq, lp.x, 40.0f, lp.x + 50.0f, 40.0f));
+    EXPECT_TRUE(tree.param(11).writes.empty());
+    eq.reactToMouseWhenDisabled = true;
+    eq.mouseDrag(widgettest::DragEventAt(eq, lp.x, 40.0f, lp.x + 50.0f, 40.0f));
+    EXPECT_EQ(tree.param(11).writes.size(), 1u);
+    eq.mouseUp(widgettest::EventAt(eq, lp.x + 50.0f, 40.0f));
+    EXPECT_EQ(eq.GetDraggedHandle(), -1);
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
