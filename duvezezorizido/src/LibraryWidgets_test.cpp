@@ -31,7 +31,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "filterscreen_comb", "filterscreen_formant", "filterscreen_multimode", "filterscreen_phaser",
                             "filterscreen_statevariable", "filterscreen_surgeon", "filterscreen_highlow",
                             "filterscreen_cluster",
-                            "spectrum", "filterscreen_lofi",
+                            "spectrum", "filterscreen_lofi", "eq_spectrum",
                             "voicemodulator",
                             "basiccurveeditor", "modulation-curve", "step-sequencer", "ribbon", "histogram",
                             "paramdata-functioneditor", "rhythmic-pattern-editor",
@@ -53,7 +53,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 230);
+    EXPECT_EQ(created, 231);
 }
 
 } // namespace

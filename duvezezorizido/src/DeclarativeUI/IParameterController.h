@@ -56,6 +56,8 @@ public:
     // With n items and value v: 0 when n < 1, else the integer part of n * v
     // clamped to 0 .. n - 1.
     virtual int32_t GetItemIndex() const { return ItemIndexOf(GetValue(), GetNbValues()); }
+    // The item index, by the name the effect screens use.
+    int32_t GetValueIndex() const { return GetItemIndex(); }
     // Discrete: the item index; otherwise the value through the mapping.
     virtual double GetPlainValue() const { return GetValue(); }
     virtual bool IsResetable() const { return false; }
@@ -69,6 +71,8 @@ public:
     // The value text with units.
     virtual std::string GetValueText() const { return {}; }
     virtual std::string GetUnit() const { return {}; }
+    // The unit text, by the name the effect screens use.
+    std::string GetUnitText() const { return GetUnit(); }
     // The display names of the items in item order; empty when continuous.
     virtual const std::vector<std::string>& GetTextArray() const = 0;
     // The normalized-to-plain mapping; null when the parameter has none.

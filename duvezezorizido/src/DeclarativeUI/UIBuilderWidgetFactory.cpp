@@ -233,7 +233,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"lfoscreen"}, nullptr}, // LfoShapeScreen
     {{"filterscreen_cluster"}, nullptr}, // ClusterFilterScreen
     {{"filterscreen_comb"}, nullptr}, // CombFilterScreen
-    {{"eqspectrum"}, nullptr}, // EQSpectrum
+    {{"eq_spectrum"}, nullptr}, // EQSpectrum
     {{"filterscreen_formant"}, nullptr}, // FormantFilterScreen
     {{"filterscreen_lofi"}, nullptr}, // LoFiFilterScreen
     {{"filterscreen_highlow"}, nullptr}, // HighLowFilterScreen

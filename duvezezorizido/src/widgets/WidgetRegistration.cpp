@@ -128,6 +128,7 @@
 #include "duvezezorizido/src/widgets/selectors/RangeSelector.h"
 #include "duvezezorizido/src/widgets/sequencers/StepSequencer.h"
 #include "duvezezorizido/src/widgets/shapes/GrainShapeScreen.h"
+#include "duvezezorizido/src/widgets/spectrum/EQSpectrum.h"
 #include "duvezezorizido/src/widgets/spectrum/LoFiFilterScreen.h"
 #include "duvezezorizido/src/widgets/spectrum/Spectrum.h"
 #include "duvezezorizido/src/widgets/shapes/TranceGateShapeScreen.h"
@@ -320,6 +321,7 @@ void RegisterCommonWidgets()
     // Spectrum analysers
     registry.Register({"spectrum"}, CreateWidgetFromNode<Spectrum>);
     registry.Register({"filterscreen_lofi"}, CreateWidgetFromNode<LoFiFilterScreen>);
+    registry.Register({"eq_spectrum"}, CreateWidgetFromNode<EQSpectrum>);
     // Sliders, knobs and buttons
     registry.Register({"knob", "fader"}, CreateWidgetWithMidi<Slider>);
     registry.Register({"curve-small-view"}, CreateWidgetFromNode<CurveSmallView>);

@@ -1,3 +1,4 @@
+#include "duvezezorizido/src/widgets/spectrum/EQSpectrum.h"
 #include "duvezezorizido/src/widgets/spectrum/LoFiFilterScreen.h"
 #include "duvezezorizido/src/widgets/spectrum/Spectrum.h"
 
@@ -89,6 +90,39 @@ TEST(SpectrumOpenGL, TheLoFiPassDrawsTheNyquistBand)
     ASSERT_TRUE(window.Run(draw));
     EXPECT_GT(band.getGreen(), 200);
     EXPECT_EQ(left.getGreen(), 0);
+    s.SetRenderContext(nullptr);
+}
+
+TEST(SpectrumOpenGL, TheEqualiserPassDrawsAFeedbackCurveAtItsLevel)
+{
+    GLWindow window;
+    ASSERT_TRUE(window.Ready()) << "no OpenGL context on the test display";
+    const std::string node =
+        R"(<eq_spectrum title="S" x="0" y="0" w="64" h="64" grid-color="00000000" display-vertical-lines="0" )"
+        R"(nb-spectrum-streams="1" filter-curve-type="feedback" nb-filter-feedbacks="1" filter-color="FF00FF00">)"
+        R"(<multiple_params title="s" param="1"/><multiple_params title="f" param="20"/>)"
+        R"(<multiple_params title="r" param="30"/></eq_spectrum>)";
+    spectrumtest::SpectrumTree tree(node);
+    tree.parameters.params[20].floats.emplace();
+    tree.parameters.params[30].mapping.emplace(0.0f, 1000.0f, 1, 1.0f);
+    ASSERT_EQ(tree.Build(), "");
+    auto& s = tree.As<EQSpectrum>("S");
+    tree.parameters.params[20].floats = std::vector<float>(64, -6.0f);
+    s.UpdateViewFromModel(20);
+    // -6 dB in -30 .. 20 dB: 0.48 of the height up.
+    juce::Colour onCurve, above;
+    const auto draw = [&] {
+        GLWindow::Clear();
+        s.RenderOwnOpenGL();
+        onCurve = GLWindow::Pixel(32, 30);
+        above = GLWindow::Pixel(32, 45);
+    };
+    RenderContext context;
+    s.SetRenderContext(&context);
+    ASSERT_TRUE(window.Run(draw));
+    EXPECT_GT(onCurve.getGreen(), 200);
+    EXPECT_EQ(onCurve.getRed(), 0);
+    EXPECT_EQ(above.getGreen(), 0);
     s.SetRenderContext(nullptr);
 }
 

@@ -28,6 +28,15 @@ struct SpectrumParam
     std::optional<MappingTools::RangedPotardMapping> mapping;
     std::string name;
     std::vector<float> writes;
+    // Writes made with notify.
+    std::vector<bool> notified;
+    float defaultValue = 0.0f;
+    bool resettable = true;
+    std::vector<std::string> items;
+    std::string unit;
+    std::string valueText;
+    // A data parameter of floats (when set).
+    std::optional<std::vector<float>> floats;
 };
 
 class SpectrumParamController : public DeclarativeUI::IParameterController
@@ -46,18 +55,27 @@ public:
     {
         return param.mapping ? &*param.mapping : nullptr;
     }
-    const std::vector<std::string>& GetTextArray() const override { return items; }
-    bool SetValue(float value, bool) override
+    const std::vector<std::string>& GetTextArray() const override { return param.items; }
+    bool IsResetable() const override { return param.resettable; }
+    float GetDefaultValue() const override { return param.defaultValue; }
+    std::string GetUnit() const override { return param.unit; }
+    std::string GetValueText() const override { return param.valueText; }
+    bool SetValue(float value, bool update) override
     {
         param.value = value;
         param.writes.push_back(value);
+        param.notified.push_back(update);
         return true;
     }
-    bool IsDataParameter() const override { return param.isStream; }
+    bool IsDataParameter() const override { return param.isStream || param.floats.has_value(); }
     bool IsStreamData() const override { return param.isStream; }
     const std::string& GetName() const override { return name; }
     const char* GetData(size_t& size) const override
     {
+        if (param.floats) {
+            size = param.floats->size() * sizeof(float);
+            return reinterpret_cast<const char*>(param.floats->data());
+        }
         if (!param.isStream) {
             size = 0;
             return nullptr;
@@ -69,7 +87,6 @@ public:
 
 private:
     SpectrumParam& param;
-    std::vector<std::string> items;
     std::string name;
     mutable char address[8] = {};
 };
