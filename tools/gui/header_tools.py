@@ -106,7 +106,10 @@ def build_upper_row(gui, header, actions, width):
     # The liked state of the preset (a toggle) and the settings menu.
     gui.header_button(toolbar, "Toolbar_Preset_Favorite", 234, 34, "FAV", active_bg_color="ACCENT",
                       active_text_color="RECESS")
-    gui.header_button(toolbar, "Toolbar_Settings_Button", 272, 34, "...", monostable="1")
+    # A toggle: the toolbar opens its menu on the click that turns it on, and
+    # turns it off when the menu closes.
+    gui.header_button(toolbar, "Toolbar_Settings_Button", 272, 34, "...", active_bg_color="ACCENT",
+                      active_text_color="RECESS")
 
     # Undo and redo (enabled when possible, their tooltips name the step) and
     # the history list's switch.

@@ -221,3 +221,32 @@ TEST_F(PlainHostTutorial, FirstStepsLightsEachStepsControlShowsTheBrowserAndClos
     session->Run(300ms);
     EXPECT_TRUE(Lit(Changed(saveAs, saveAsAlone))) << "the overlay stayed after the tour";
 }
+
+// The settings menu's "Tutorials" and the offer's "Yes" open
+// the list, as the "?" button does.
+TEST_F(PlainHostTutorial, TheSettingsMenusTutorialsAndTheOffersYesOpenTheTutorialList)
+{
+    std::filesystem::remove(std::filesystem::path(dataRoot.Path()) / "Vellmar" / "Kestrolyn One" / "tmp"
+                            / "plugin.pref.xml");
+    OpenEditor();
+    ASSERT_TRUE(Showing("First Start MessagePopup Buttons 1")) << "no welcome offer on the first opening";
+    ASSERT_TRUE(ClickOn("First Start MessagePopup Buttons 1"));
+    EXPECT_TRUE(Showing("01_First Steps")) << "the offer's Yes opened no tutorial list";
+    ASSERT_TRUE(ClickOn("TutoHelpButton"));
+    ASSERT_TRUE(Hidden("01_First Steps")) << "the \"?\" button left the list open";
+
+    ASSERT_TRUE(Showing("Toolbar_Settings_Button"));
+    const EditorMapView settings = *ShownView(session->Map(), "Toolbar_Settings_Button");
+    {
+        // "Tutorials", "Help" and "About" end the menu, rows of 21 pixels at 100 %.
+        MenuPicker picker(session->Host().window, {{.fromBottom = 8 + 2 * 21}}, {}, 30s);
+        Hover(session->Host().display, session->Host().window, settings.x + settings.w / 2,
+              settings.y + settings.h / 2);
+        session->Run(100ms);
+        Click(session->Host().display, session->Host().window, settings.x + settings.w / 2,
+              settings.y + settings.h / 2);
+        session->Run(300ms);
+        // The picker's thread ends once the menu is closed.
+    }
+    EXPECT_TRUE(Showing("01_First Steps")) << "the settings menu's Tutorials opened no tutorial list";
+}
