@@ -95,7 +95,7 @@ def build(gui, components, actions, width, height, pages_y, pages_h):
                        scroll_x_on_drag="0", scrollbar_width=gui.px(4), scrollbar_color="TRACK",
                        scrollbar_bg_color="PANEL")
     viewport.set("attached_comp", RUNNER + "_TextDisplay")  # the builder's spelling, with its underscore
-    # The texts in the display's own formats (the builder reads no format children).
+    # The texts in the display's own formats: the builder would build format children as widgets.
     gui.sub(viewport, "tuto_text_display", title=RUNNER + "_TextDisplay", x="0", y="0", w=gui.px(STEP_W - 24 - 6),
             h=gui.px(view_h))
     buttons_y = STEP_H - TEXT_Y - BUTTONS_H - 10
@@ -108,6 +108,7 @@ def build(gui, components, actions, width, height, pages_y, pages_h):
     close = button(gui, box, "tuto_TextBox_Close", STEP_W - 12 - 70 - 8 - 70 - 8 - 28, buttons_y, 28, "X")
     close.set("tooltip", "Leaves the tour")
 
+    # Under the header's right end, where the "?" button is.
     x = width - 8 - LIST_W
     listing = gui.sub(components, "label", title=LIST_PANEL, x=gui.px(x), y=gui.px(pages_y - 4), w=gui.px(LIST_W),
                       h=gui.px(LIST_H), hide="1", bg_color="PANEL", rounded_corners_size=gui.px(6), border="1",
