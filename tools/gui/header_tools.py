@@ -4,7 +4,8 @@
              name, next, favourite, settings), undo, redo and the undo
              history, the A/B comparison (the switch between the two sounds
              and the copy of the playing one into the other), then at the
-             right the MIDI learn switch and the about button
+             right the MIDI learn switch, the "?" button opening the guided
+             tours (tutorial_views.py) and the about button
   lower row  the page tabs, one per page of make_gui.PAGES whatever it
              holds, and the status line (the hovered control's name and
              value) in the rest of the row
@@ -105,7 +106,10 @@ def build_upper_row(gui, header, actions, width):
     # The liked state of the preset (a toggle) and the settings menu.
     gui.header_button(toolbar, "Toolbar_Preset_Favorite", 234, 34, "FAV", active_bg_color="ACCENT",
                       active_text_color="RECESS")
-    gui.header_button(toolbar, "Toolbar_Settings_Button", 272, 34, "...", monostable="1")
+    # A toggle: the toolbar opens its menu on the click that turns it on, and
+    # turns it off when the menu closes.
+    gui.header_button(toolbar, "Toolbar_Settings_Button", 272, 34, "...", active_bg_color="ACCENT",
+                      active_text_color="RECESS")
 
     # Undo and redo (enabled when possible, their tooltips name the step) and
     # the history list's switch.
@@ -128,6 +132,7 @@ def build_upper_row(gui, header, actions, width):
     # selects it for the next MIDI controller.
     gui.flex_item(gui.header_button(tools, "MidiLearn", 0, 76, "MIDI LEARN", param="MIDI Assign", internal="1",
                                     active_bg_color="ACCENT", active_text_color="RECESS"), 8, 8)
+    gui.tutorial_views.add_help_button(gui, tools, actions)
     gui.flex_item(gui.header_button(tools, "AboutButton", 0, 52, "ABOUT", monostable="1"), 8, 8)
     gui.sub(actions, "connect", src="AboutButton", signal="MouseUpVoid", dest="View Component", slot="OpenAbout")
 

@@ -5,10 +5,12 @@ skin files under resources/gui_xml/skins/.
 The editor has five pages, chosen by the tabs of its header ("tabbed_group"
 actions); the header (header_tools.py) also holds the preset toolbar, undo,
 redo and the undo history, the A/B comparison, the MIDI learn switch, the
-about button and the status line; under the pages, always shown, the
-on-screen keyboard (tools/gui/keyboard_keys.py, which also draws its key
-images); the popups, the undo history and the about panel lie over the
-editor, hidden until opened:
+guided tours' "?" button, the about button and the status line; under the
+pages, always shown, the on-screen keyboard (tools/gui/keyboard_keys.py,
+which also draws its key images); the popups, the undo history, the about
+panel and the guided tours' views lie over the editor, hidden until opened
+(tools/gui/tutorial_views.py, which also writes the tutorial files of
+resources/gui_xml/tutorials/):
 
   MAIN      oscillator, filter, envelopes, LFO, vibrato, glide, unison,
             arpeggiator, master and macros, as rows of titled panels; above
@@ -76,6 +78,7 @@ import header_tools
 import keyboard_keys
 import midi_macros
 import modulation_focus
+import tutorial_views
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 RESOURCES = ROOT / "resources"
@@ -1162,6 +1165,8 @@ def build(parameters):
     # (the smallest is half the size written here).
     sub(main, "scalecornercomponent", title=SCALE_CORNER, x=px(width - MARGIN), y=px(height - MARGIN), w=px(MARGIN),
         h=px(MARGIN), min_scale="0.5")
+    # Above the pages, below the popups a tour may open.
+    tutorial_views.build(sys.modules[__name__], components, actions, width, height, HEADER_H, page_h)
     build_popups(components, width, height)
     header_tools.build_history_panel(sys.modules[__name__], components, width)
     browser_page.build_browser_popups(sys.modules[__name__], components, width, height)
@@ -1377,7 +1382,7 @@ def may_overlap(title, other_title):
     """Pages of one group (shown one at a time), the popups (over the
     editor, hidden until opened) and the corner grip (over the pages'
     margin) may overlap."""
-    if {title, other_title} & (POPUPS | header_tools.POPUPS):
+    if {title, other_title} & (POPUPS | header_tools.POPUPS | tutorial_views.OVERLAYS):
         return True
     # The browser's side views, shown one at a time.
     if {title, other_title} <= playlist_views.OVERLAPPING:
@@ -1432,6 +1437,8 @@ def main():
     outputs = {OUTPUT: serialise(root)}
     outputs.update((RESOURCES / name, serialise(page)) for name, page in fx_pages.items())
     outputs.update(skin_files())
+    outputs.update((RESOURCES / path, serialise(document))
+                   for path, document in tutorial_views.tutorial_files(sys.modules[__name__], root, fx_pages).items())
     images = {RESOURCES / name: data for name, data in
               keyboard_keys.key_files(RESOLUTIONS, dict(SKIN_COLOURS[DEFAULT_SKIN][1])).items()}
     image_folder = RESOURCES / keyboard_keys.FOLDER

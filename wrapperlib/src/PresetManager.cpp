@@ -4,6 +4,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/PresetParamWrapper.h"
 #include "wrapperlib/src/Params/EditSource.h"
+#include "wrapperlib/src/Params/Preferences.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/UndoSystem.h"
@@ -59,6 +60,32 @@ PresetManager::PresetManager(BaseController& controller)
 DuveZezorizIdo::IUndoSystem* PresetManager::GetUndoSystem() const
 {
     return &mController.GetUndoSystem();
+}
+
+bool PresetManager::GetPreferenceValue(const std::string& name, float& value, uint32_t slot) const
+{
+    if (slot >= static_cast<uint32_t>(BaseController::kSlotCount))
+        return false;
+    const std::shared_ptr<Preferences>& preferences = mController.GetSlotRecord(slot, false).mPreferences;
+    if (!preferences)
+        return false;
+    const auto found = preferences->GetEditorValues().find(name);
+    if (found == preferences->GetEditorValues().end())
+        return false;
+    value = found->second;
+    return true;
+}
+
+void PresetManager::SetPreferenceValue(const std::string& name, float value, bool save, uint32_t slot)
+{
+    if (slot >= static_cast<uint32_t>(BaseController::kSlotCount))
+        return;
+    const std::shared_ptr<Preferences>& preferences = mController.GetMutableSlotRecord(slot, false).mPreferences;
+    if (!preferences)
+        return;
+    preferences->SetEditorValue(name, value);
+    if (save)
+        preferences->Save(); // logs its failure
 }
 
 PresetManager::~PresetManager()

@@ -42,6 +42,11 @@ public:
     // The controller's undo system.
     DuveZezorizIdo::IUndoSystem* GetUndoSystem() const override;
 
+    // The editor values of the slot's preferences file ("gui" entries), so
+    // that they outlive the instance; save writes the file at once.
+    bool GetPreferenceValue(const std::string& name, float& value, uint32_t slot) const override;
+    void SetPreferenceValue(const std::string& name, float value, bool save, uint32_t slot) override;
+
     // ---- Loading state ----
     // mPresetLoading or mSlotLoading.
     bool IsPresetLoading() const override;

@@ -1,8 +1,10 @@
 #include "wrapperlib/src/PresetTestController_test.h"
+#include "wrapperlib/src/Params/Preferences.h"
 
 #include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
 
 #include "basictools/CException.h"
+#include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -529,4 +531,33 @@ TEST(IPresetManager, SharedCurrentPresetIsReadWhileReplacedThreaded)
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->id.name, "199");
     EXPECT_EQ(bare.GetCurrentPresetData().values.at("Cutoff"), 199.0f);
+}
+
+// The editor's named values (the tour's one-time offer among them) are the
+// slot's preferences file: a saved one comes back in the next instance.
+TEST(PresetManager, APreferenceValueSavedByOneInstanceComesBackInTheNext)
+{
+    testsupport::TempFolder root;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", root.path};
+    const std::string resources = root.path + "/Vellmar/Inst/resources";
+    float value = 7.0f;
+    {
+        Fixture f;
+        Preferences& preferences = *f.controller->GetMutableSlotRecord(0, false).mPreferences;
+        preferences.SetFolder(resources);
+        EXPECT_FALSE(f.Manager().GetPreferenceValue("StartTutoOnLaunch", value, 0));
+        EXPECT_EQ(value, 7.0f);
+        f.Manager().SetPreferenceValue("StartTutoOnLaunch", 1.0f, false, 0);
+        ASSERT_TRUE(f.Manager().GetPreferenceValue("StartTutoOnLaunch", value, 0));
+        EXPECT_EQ(value, 1.0f);
+        f.Manager().SetPreferenceValue("StartTutoOnLaunch", 0.0f, true, 0);
+    }
+    Fixture next;
+    Preferences& preferences = *next.controller->GetMutableSlotRecord(0, false).mPreferences;
+    preferences.SetFolder(resources);
+    ASSERT_TRUE(preferences.Load());
+    value = 7.0f;
+    ASSERT_TRUE(next.Manager().GetPreferenceValue("StartTutoOnLaunch", value, 0));
+    EXPECT_EQ(value, 0.0f);
+    EXPECT_FALSE(next.Manager().GetPreferenceValue("StartTutoOnLaunch", value, 3)); // no such slot
 }

@@ -172,7 +172,7 @@ void TutorialAction::OfferFirstTour()
     popup.Reset(kTutoPopupInfo);
     popup.SetTitle(first ? "Welcome" : "Thank You For Updating!");
     popup.SetTitleIcon("\xEE\xA4\x80");
-    popup.ShowMessage(first ? "Hello! Thank you for installing this Vellmar plugin. \n Would you like to take a quick "
+    popup.SetMessage(first ? "Hello! Thank you for installing this Vellmar plugin. \n Would you like to take a quick "
                               "tour of some of its features?"
                             : "Hello! This update brings exciting new features and improvements to enhance your "
                               "musical adventures. \n Would you like a quick tour of the latest features? ");
@@ -215,7 +215,7 @@ void TutorialAction::LoadTutoByName(const std::string& tutoName)
     Button* library = TutoComponentAs<Button>(context, "Toolbar_Preset_Lib");
     MessagePopup& popup = TutoRequiredPopup(context, "MessagePopup");
     popup.Reset(kTutoPopupError);
-    popup.ShowMessage("Error while loading Tutorial: " + tutoName);
+    popup.SetMessage("Error while loading Tutorial: " + tutoName);
     popup.SetButton(0, "Ok", true, [library] {
         if (library)
             library->SetState(false);
@@ -230,7 +230,7 @@ void TutorialAction::LaunchTuto(int32_t index)
         Button* library = TutoComponentAs<Button>(context, "Toolbar_Preset_Lib");
         MessagePopup& popup = TutoRequiredPopup(context, "MessagePopup");
         popup.Reset(kTutoPopupWarning);
-        popup.ShowMessage("Launching tutorial will override your current preset. Make sure you have saved your "
+        popup.SetMessage("Launching tutorial will override your current preset. Make sure you have saved your "
                           "modifications before continuing.");
         popup.SetButton(0, "Ok", true, [this, library, index] {
             if (library)

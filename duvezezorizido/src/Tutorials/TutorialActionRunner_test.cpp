@@ -162,6 +162,9 @@ TEST_F(TutoRunnerTest, TheWelcomeOfferIsMadeOnceAndNotAfterAStateRestore)
     presetManager.SetCurrentPreset(PresetData(PresetDataId()), 0);
     runner = MakeRunner();
     EXPECT_EQ(popup.GetTitle(), "Welcome");
+    EXPECT_NE(popup.GetMessage().find("Would you like to take a quick tour of some of its features?"),
+              std::string::npos)
+        << "the offer shows no message: " << popup.GetMessage();
     EXPECT_TRUE(popup.IsOpen());
     ASSERT_TRUE(presetManager.GetPreferenceValue("StartTutoOnLaunch", value, 0));
     EXPECT_EQ(value, 0.0f);
