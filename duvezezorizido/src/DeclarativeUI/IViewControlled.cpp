@@ -199,6 +199,23 @@ void IViewControlled::CollectParamInfo(std::vector<ParamTooltipInfo>& lines)
     lines.push_back(std::move(line));
 }
 
+void IViewControlled::CollectMainParamInfo(std::vector<ParamTooltipInfo>& lines)
+{
+    lines.clear();
+    const auto bound = std::find_if(entries.begin(), entries.end(),
+                                    [](const ParamEntry& entry) { return entry.controller != nullptr; });
+    if (bound == entries.end())
+        return;
+    ParamTooltipInfo line;
+    line.paramId = bound->paramId;
+    line.title = GetTooltipTitle(bound->paramId);
+    line.text = GetParamValueText(bound->paramId);
+    line.colour = tooltipColour;
+    line.valueText = FormatFixedC(bound->controller->GetValue());
+    line.name = bound->controller->GetName();
+    lines.push_back(std::move(line));
+}
+
 void IViewControlled::CollectParamDescriptionInfo(std::vector<ParamTooltipInfo>& lines)
 {
     lines.clear();

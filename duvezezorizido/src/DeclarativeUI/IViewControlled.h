@@ -156,6 +156,8 @@ public:
     virtual int32_t GetTooltipParamId() { return -1; }
     // The view's value line and description line (the list is cleared first).
     virtual void CollectParamInfo(std::vector<ParamTooltipInfo>& lines);
+    // The main parameter's line alone: the first bound entry's (none without one).
+    virtual void CollectMainParamInfo(std::vector<ParamTooltipInfo>& lines);
     virtual void CollectParamDescriptionInfo(std::vector<ParamTooltipInfo>& lines);
     virtual void OnParamIdForIndexChanged(int32_t /*index*/, int32_t /*paramId*/) {}
     // Writes to every entry with notify set and a controller.

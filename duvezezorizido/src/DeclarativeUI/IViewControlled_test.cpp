@@ -180,6 +180,22 @@ TEST(IViewControlled, DiscreteIndexesBecomeFractionsOfTheItemSteps)
     }
 }
 
+TEST(IViewControlled, TheMainParameterLineIsTheFirstBoundEntrysAndNoneWithoutOne)
+{
+    Generator generator;
+    View view(&generator, {-1, 5, 4});
+    std::vector<ParamTooltipInfo> lines(3);
+    view.CollectMainParamInfo(lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].paramId, 5);
+    EXPECT_EQ(lines[0].name, "P5");
+    EXPECT_EQ(lines[0].valueText, "0.250000");
+
+    View unbound(&generator, {-1});
+    unbound.CollectMainParamInfo(lines);
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST(IViewControlled, RefreshingShowsEveryBoundIdInAscendingOrder)
 {
     Generator generator;

@@ -128,7 +128,7 @@ public:
     void CollectParamInfo(std::vector<ParamTooltipInfo>& lines) override;
     // The main parameter's feedback line: the edited frequency with the
     // value text the view gives for it.
-    void CollectMainParamInfo(std::vector<ParamTooltipInfo>& lines);
+    void CollectMainParamInfo(std::vector<ParamTooltipInfo>& lines) override;
     // ---- juce::Timer
     void timerCallback() override;
 
