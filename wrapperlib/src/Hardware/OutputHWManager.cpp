@@ -141,6 +141,16 @@ void OutputHWManager::timerCallback(int timerId)
 {
     stopTimer(timerId);
     switch (timerId) {
+    case kParamDisplayEnd:
+        EndParamDisplay();
+        break;
+    case kParamDisplaySend:
+        OnParamDisplayTimer(true);
+        break;
+    case kParamDisplayAgain:
+    case kParamTooltip:
+        OnParamDisplayTimer(false);
+        break;
     case kScreenRate:
         if (screenPending)
             SendQueuedScreenMessages();

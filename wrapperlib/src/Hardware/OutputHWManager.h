@@ -15,6 +15,10 @@
 #include <string>
 #include <utility>
 
+namespace Vellmar::DuveZezorizIdo {
+class IAccessibilityAnnouncer;
+}
+
 namespace Vellmar::WrapperLib {
 
 class BaseController;
@@ -94,6 +98,18 @@ public:
     int32_t GetOffsetPart() const { return offsetPart; }
     void SetOffsetPart(int32_t part) { offsetPart = part; }
 
+    // ---- Parameter display (OutputHWManagerParamDisplay.cpp) ----
+    // Shows a parameter moved through a MIDI controller assignment for 2 s:
+    // its name and value text; cc 0..129 (128 aftertouch, 129 pitch bend).
+    void DisplayParameter(uint32_t paramId, float value, int32_t ccNumber, bool isKnob, bool pickedUp);
+    const std::string& GetParamName() const { return paramName; }
+    const std::string& GetParamValueText() const { return paramValueText; }
+    const std::string& GetParamPayload() const { return paramPayload; }
+    // What the open editor shows of the controller's last move; empty after the display ended.
+    const std::string& GetControllerFeedbackText() const { return feedbackText; }
+    // Not owned; null restores the toolkit's announcement.
+    void SetAnnouncer(DuveZezorizIdo::IAccessibilityAnnouncer* announcer);
+
     // ---- Calls of the plug-in object ----
     void RefreshBrowserDisplay(bool force);
     void UpdatePresetDisplay(bool force);
@@ -127,6 +143,18 @@ private:
     bool IsOffsetActive(const char* valueParam, bool plus) const;
     void UpdateOffsetLEDColor(const char* ledParam, const char* valueParam, bool plus);
 
+    // Parameter display steps.
+    bool ResolveParameter(uint32_t& id, float value);
+    void PrepareParamOutput(float value);
+    void BuildParamPayloadLines(float value);
+    void BuildParamPayloadCompact(float value);
+    void StoreParamDisplayEvent(float value);
+    void SendParamDisplayEvent();
+    void OnParamDisplayTimer(bool first);
+    void EndParamDisplay();
+    void AnnounceParameter();
+    bool IsAccessibilityOn() const;
+
     BaseController& controller;
     std::string lastDisplay;
     std::string paramPayload;
@@ -154,6 +182,8 @@ private:
     uint8_t displayRateMs = 33;
     uint8_t paramLockMs = 200;
     std::map<std::string, std::pair<uint16_t, uint16_t>> categoryTable; // listIcon, typeIcon
+    std::string feedbackText;
+    DuveZezorizIdo::IAccessibilityAnnouncer* announcer = nullptr;
     int sentCommands = 0;
     int partDisplayRefreshes = 0;
 };

@@ -15,6 +15,7 @@
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/UndoSystem.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 
 #include <juce_events/juce_events.h>
@@ -91,6 +92,8 @@ inline void MakeHardwareTestInstrument()
     const Plain plains[] = {{"Decay", "ms-s", 1000.0f, 0, VstFlags::CanAutomate},
                             {"Glide", "s-ms", 10.0f, 2, VstFlags::CanAutomate},
                             {"Oscillator Detune Amount", "", 1.0f, 2, VstFlags::CanAutomate},
+                            {"Thirteen Char", "", 1.0f, 2, VstFlags::CanAutomate},
+                            {"Fourteen Chars", "%", 100.0f, 0, VstFlags::CanAutomate},
                             {"Hidden Gain", "dB", 1.0f, 1, VstFlags::None}};
     for (const Plain& plain : plains) {
         ParamDescriptor d;
@@ -149,10 +152,11 @@ public:
         mOutputMidiManager->SetOutputDeviceLister([] { return juce::StringArray("Keys Out"); });
     }
     // Makes `name` the current controller, its port open, with the test rows' actions.
-    void ConnectController(const std::string& name)
+    void ConnectController(const std::string& name, ControllerFlags flags = 0)
     {
         ControllerDefinition keys;
         keys.controllerName = name;
+        keys.flags = flags;
         keys.outputNames = {"Keys Out"};
         keys.inputNames = {"Keys In"};
         keys.sleepBetweenMessages = false;
@@ -197,6 +201,8 @@ public:
         return sent;
     }
     OutputHWManager& Hardware() { return *mOutputHWManager; }
+    // The agent through which other threads reach the message thread.
+    void CreateMessageListener() { mMessageListener = std::make_unique<BaseControllerMessageListener>(this); }
 
     std::shared_ptr<MidiTesting::PortJournal> journal = std::make_shared<MidiTesting::PortJournal>();
     bool listening = false;
@@ -204,12 +210,13 @@ public:
 
 using HardwareControllerPtr = std::unique_ptr<HardwareTestController, ControllerTesting::Releaser>;
 
-inline HardwareControllerPtr MakeHardwareController(const std::string& controllerName = "Pendrel mk3")
+inline HardwareControllerPtr MakeHardwareController(const std::string& controllerName = "Pendrel mk3",
+                                                    ControllerFlags flags = 0)
 {
     juce::MessageManager::getInstance();
     MakeHardwareTestInstrument();
     HardwareControllerPtr controller(new HardwareTestController());
-    controller->ConnectController(controllerName);
+    controller->ConnectController(controllerName, flags);
     return controller;
 }
 
