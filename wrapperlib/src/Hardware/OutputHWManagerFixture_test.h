@@ -105,6 +105,12 @@ inline void MakeHardwareTestInstrument()
         d.mDefaultValue.SetFloat(0.0f);
         table.AddParamDescriptor(true, d, local++);
     }
+    // A parameter whose value text only the engine knows.
+    ParamDescriptor shape;
+    shape.mName = shape.mDisplayName = "Wave Shape";
+    shape.mEngineParamIndex = 7;
+    shape.mDefaultValue.SetFloat(0.0f);
+    table.AddParamDescriptor(true, shape, local++);
     uint32_t internal = 0;
     const auto addInternal = [&](const char* name, bool data) {
         ParamDescriptor d;
@@ -118,6 +124,8 @@ inline void MakeHardwareTestInstrument()
     addInternal("Hardware Display", true);
     addInternal("HardwareSendSoftConnect", false);
     addInternal("EnableAccessibility", false);
+    addInternal("TOOLTIP_UPDATE", false);
+    addInternal("TOOLTIP_TEXT", true);
 }
 
 // Every value a parameter took, in order.

@@ -238,3 +238,29 @@ TEST(OutputHWManagerParamDisplay, OnlyControllersAskingForValuesGetThem)
     controller->ShowControllerValueOnHardware(controller->Id("Filter Mode"), 1.0f, 20, false, true);
     EXPECT_TRUE(display.Texts().empty());
 }
+
+TEST(OutputHWManagerParamDisplay, AnEngineValueTextIsAskedForAndShownWhenTheEngineAnswers)
+{
+    HardwareControllerPtr controller = MakeHardwareController("Keys");
+    OutputHWManager& hardware = controller->Hardware();
+    DisplayRecorder display(*controller);
+    controller->Set("Wave Shape", 0.5f); // as the assignment applied it
+    hardware.DisplayParameter(controller->Id("Wave Shape"), 0.5f, 20, false, true);
+    // The engine is asked for parameter 7's text; until it answers there is no value line.
+    EXPECT_FLOAT_EQ(controller->Value("TOOLTIP_UPDATE").GetFloat(), 7.0f);
+    EXPECT_TRUE(hardware.isTimerRunning(OutputHWManager::kParamTooltip));
+    ASSERT_EQ(display.Texts().size(), 1u);
+    EXPECT_EQ(display.Texts()[0], Bytes({1}) + "Wave Shape" + Bytes({0, 2, 0, 3, 0}));
+    // The answer, up to its first 0 byte, is shown by the next pass.
+    const std::string answer("Saw\0old", 7);
+    controller->PerformEdit(ToInt(EditSource::Silent), controller->Id("TOOLTIP_TEXT"),
+                            ::ParamValue(answer.data(), answer.size()));
+    controller->Set("TOOLTIP_UPDATE", 0.0f);
+    hardware.timerCallback(OutputHWManager::kParamDisplaySend);
+    EXPECT_FLOAT_EQ(controller->Value("TOOLTIP_UPDATE").GetFloat(), 7.0f);
+    EXPECT_EQ(hardware.GetParamValueText(), "Saw");
+    ASSERT_EQ(display.Texts().size(), 2u);
+    EXPECT_EQ(display.Texts()[1], Bytes({1}) + "Wave Shape" + Bytes({0, 2}) + "Saw" + Bytes({0, 3, 0, 4}) + "c" +
+                                      Bytes({20, 63}) + ";" + Bytes({0}));
+    EXPECT_TRUE(hardware.isTimerRunning(OutputHWManager::kParamDisplayAgain));
+}
