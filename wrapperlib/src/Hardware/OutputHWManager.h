@@ -86,6 +86,10 @@ public:
     // ---- LEDs, buttons and soft connect (OutputHWManagerLeds.cpp) ----
     // Screen-button LED b (0..3) to state s (0..3) when its parameter has 4 items.
     void SetHardwareScreenButtonLEDState(uint32_t button, int32_t state);
+    // The compact model's part LED: 0 single preset, 1..3 the part a two-part
+    // multi preset's controls address (both, part 1, part 2).
+    void UpdatePartLEDState();
+    int32_t GetPartLedValue() const { return partLedValue; }
     void UpdateUndoRedoLED(bool undo, bool pressed);
     void OnUndoStateChanged();
     void UndoSystemChanged() override { OnUndoStateChanged(); }
@@ -175,6 +179,7 @@ private:
     ControllerEvent browserParamEvent;
     bool browserParamEventValid = false;
     int32_t offsetPart = 0;
+    int32_t partLedValue = 0;
     int32_t undoLedState = 0;
     int32_t redoLedState = 0;
     IControllerBrowser* browser = nullptr;

@@ -56,6 +56,8 @@ inline const std::vector<TestParam>& HardwareTestParams()
         {"Slot1_TransposeOctave", {"-1", "0", "1"}, 0, 0.5f},
         {"Slot2_TransposeOctave", {"down", "up"}, 0, 0.5f},
         {"Filter Mode", {"Low", "Band", "High"}, 0},
+        {"HardwarePartLEDControl", {"single", "both", "part 1", "part 2", "edit", "edit 1", "edit 2"}, 31},
+        {"MapControllerTab", {"Both", "Part 1", "Part 2"}, 0},
     };
     return params;
 }

@@ -4,6 +4,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/UndoSystem.h"
+#include "wrapperlib/src/PresetManager.h"
 
 #include "basictools/ItemList.h"
 #include "basictools/log/CLog.h"
@@ -28,6 +29,28 @@ void OutputHWManager::SetHardwareScreenButtonLEDState(uint32_t button, int32_t s
         return;
     }
     WriteFloat(*id, static_cast<float>(state) * 0.25f);
+}
+
+void OutputHWManager::UpdatePartLEDState()
+{
+    if (!IsPendrelCompactMk3())
+        return;
+    const std::optional<uint32_t> id = WellKnownParam("HardwarePartLEDControl");
+    if (!id)
+        return;
+    if (ItemCount(*id) != 7) {
+        CLOG_TRACE("midi", 4, "OutputHWManager Part button LED States don't match with parameter values items nb for ",
+                   controller.GetParamDescriptor(*id).mName);
+        return;
+    }
+    const std::optional<uint32_t> tab = WellKnownParam("MapControllerTab");
+    const float x = tab ? static_cast<float>(controller.GetParameterRegistry()->GetParamNormalized(*tab)) : 0.0f;
+    const int32_t part = std::clamp(static_cast<int32_t>(x * 3.0f), 0, 2);
+    // The part-editing values 4..6 come with the compact browser's editing state.
+    const PresetManager* presets = controller.GetPresetManager();
+    const bool multi = presets != nullptr && presets->GetCurrentPresetData().id.IsTwoPartMulti();
+    partLedValue = multi ? part + 1 : 0;
+    WriteFloat(*id, static_cast<float>(partLedValue) * 0.14285715f);
 }
 
 void OutputHWManager::UpdateUndoRedoLED(bool undo, bool pressed)

@@ -1,4 +1,5 @@
 #include "wrapperlib/src/Hardware/OutputHWManagerFixture_test.h"
+#include "wrapperlib/src/PresetManager.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -151,4 +152,43 @@ TEST(OutputHWManagerLeds, ScreenAndBackButtonsReachTheBrowser)
     EXPECT_EQ(browser.events[2].kind, ControllerEvent::Back);
     EXPECT_EQ(browser.events[2].value, -1);
     EXPECT_TRUE(controller->TakeSent().empty());
+}
+
+TEST(OutputHWManagerLeds, ThePartLedShowsWhichPartOfAMultiPresetTheControlsAddress)
+{
+    struct Row
+    {
+        const char* what;
+        bool multi;
+        float tab;
+        const char* controllerName;
+        int32_t led;
+        Sent sent; // the LED's value v written as v / 7
+    };
+    const Row rows[] = {
+        {"single preset", false, 1.0f, "Pendrel Compact mk3", 0, {Cc(31, 0)}},
+        {"multi, both parts", true, 0.0f, "Pendrel Compact mk3", 1, {Cc(31, 18)}},
+        {"multi, part 1", true, 0.5f, "Pendrel Compact mk3", 2, {Cc(31, 36)}},
+        {"multi, tab at 1.0 is part 2", true, 1.0f, "Pendrel Compact mk3", 3, {Cc(31, 54)}},
+        {"another controller", true, 1.0f, "Pendrel mk3", 0, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        HardwareControllerPtr controller = MakeHardwareController(row.controllerName);
+        controller->CreatePresetManager();
+        Vellmar::DuveZezorizIdo::PresetDataId identity;
+        identity.name = "Both";
+        if (row.multi) {
+            identity.mode = 1;
+            identity.instrumentId = 1;
+            identity.part1InstrumentId = 3;
+            identity.part2InstrumentId = 4;
+        }
+        controller->GetPresetManager()->SetCurrentPreset(Vellmar::DuveZezorizIdo::PresetData(identity), 0);
+        controller->Set("MapControllerTab", row.tab);
+        controller->TakeSent();
+        controller->Hardware().UpdatePartLEDState();
+        EXPECT_EQ(controller->TakeSent(), row.sent);
+        EXPECT_EQ(controller->Hardware().GetPartLedValue(), row.led);
+    }
 }
