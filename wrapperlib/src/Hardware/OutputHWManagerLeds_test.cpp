@@ -192,3 +192,17 @@ TEST(OutputHWManagerLeds, ThePartLedShowsWhichPartOfAMultiPresetTheControlsAddre
         EXPECT_EQ(controller->Hardware().GetPartLedValue(), row.led);
     }
 }
+
+TEST(OutputHWManagerLeds, AReplacedManagerLeavesTheHistoryAndItsSuccessorStartsFromTheHistorysState)
+{
+    HardwareControllerPtr controller = MakeHardwareController();
+    UndoSystem& history = controller->GetUndoSystem();
+    history.AddLambdaChange([] { return true; }, [] { return true; }, "step");
+    EXPECT_EQ(controller->TakeSent(), (Sent{Cc(25, 64)}));
+    // The new manager's own states start at 0: its creation lights the undo LED again.
+    controller->CreateOutputHWManager();
+    EXPECT_EQ(controller->TakeSent(), (Sent{Cc(25, 64)}));
+    // Only the current manager hears the history.
+    history.Undo();
+    EXPECT_EQ(controller->TakeSent(), (Sent{Cc(26, 0), Cc(25, 0)}));
+}
