@@ -451,3 +451,39 @@ TEST_F(BaseControllerMidi, ASelectedParameterLearnsTheNextControllerForGood)
     EXPECT_FALSE(learner->IsMidiLearnActive());
     EXPECT_EQ(learner->GetParamSelectedForLearn(), -1);
 }
+
+TEST_F(BaseControllerMidi, AnAssignedControllerMoveShowsTheParameterOnAControllerAskingForValues)
+{
+    std::unique_ptr<LearnController, Releaser> learner{new LearnController()};
+    learner->CreateOutputMidiManager();
+    learner->CreateOutputHWManager();
+    ControllerDefinition keys;
+    keys.controllerName = "Keys";
+    keys.flags = ControllerFlag::display_values;
+    learner->GetOutputMidiManager()->GetControllers().push_back(keys);
+    learner->GetOutputMidiManager()->SetCurrentControllerName("Keys");
+    const uint32_t cutoff = Id("Cutoff");
+    ASSERT_TRUE(learner->SetMIDICCAssigned(static_cast<int32_t>(cutoff), 20, 0, false, false));
+    const uint32_t helper = FirstHelper() + 20; // controller 20, channel 1
+    EXPECT_EQ(learner->setParamNormalized(helper, 0.25), kResultOk);
+    // The controller's display shows the name, the value text the host shows and the unit.
+    Vst::String128 hostText{};
+    ASSERT_EQ(learner->getParamStringByValue(cutoff, learner->getParamNormalized(cutoff), hostText), kResultOk);
+    using Utf16 = juce::CharPointer_UTF16;
+    const std::string valueText =
+        juce::String(Utf16(reinterpret_cast<const Utf16::CharType*>(hostText))).toStdString();
+    const std::string unit = learner->GetParamDescriptor(cutoff).mUnit;
+    ASSERT_FALSE(unit.empty());
+    using namespace std::string_literals;
+    const std::string expected = "\x01"s + "Cutoff" + "\0\x02"s + valueText + " " + unit + "\0\x03\0\x04"s + "c" +
+                                 "\x14\x1f;\0"s; // controller 20, int(0.25 x 127)
+    ParameterRegistry& registry = *learner->GetParameterRegistry();
+    const ParamValue& shown = registry.GetParamInterface(*registry.GetReservedInternalParamId(9, 0)).GetValue();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(shown.GetData()), shown.GetSize()), expected);
+    EXPECT_EQ(learner->GetOutputHWManager()->GetParamName(), "Cutoff");
+
+    // A controller that does not ask for values shows nothing more.
+    learner->GetOutputMidiManager()->GetControllers().back().flags = 0;
+    EXPECT_EQ(learner->setParamNormalized(helper, 0.75), kResultOk);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(shown.GetData()), shown.GetSize()), expected);
+}
