@@ -133,6 +133,22 @@ void StandaloneHostNotifier::SendNumbers16(const std::vector<uint32_t>& numbers)
     mStoredNumbers = numbers;
 }
 
+void StandaloneHostNotifier::SendSampleRateRange(int32_t lowest, int32_t highest)
+{
+    SendOrStore(17, &lowest, sizeof(lowest));
+    SendOrStore(18, &highest, sizeof(highest));
+}
+
+void StandaloneHostNotifier::DeliverStoredNumbers()
+{
+    if (mListener != nullptr && !mStoredNumbers.empty())
+    {
+        CountedList list{mStoredNumbers.size(), mStoredNumbers.data()};
+        mListener->receive(16, &list);
+    }
+    mStoredNumbers.clear();
+}
+
 void StandaloneHostNotifier::AttachListener(IStandaloneHostReceiver* listener)
 {
     mListener = listener;

@@ -92,6 +92,12 @@ public:
     void AttachListener(IStandaloneHostReceiver* listener) override;
     void DetachListener() override;
 
+    // Messages 17 and 18: the lowest and the highest sample rate, delivered or kept.
+    void SendSampleRateRange(int32_t lowest, int32_t highest);
+    // Message 16 with the kept numbers, when a listener is attached and some
+    // are kept; the kept numbers are dropped either way.
+    void DeliverStoredNumbers();
+
     IStandaloneHostReceiver* GetAttachedListener() const { return mListener; }
     const std::vector<uint32_t>& GetStoredNumbers() const { return mStoredNumbers; }
 

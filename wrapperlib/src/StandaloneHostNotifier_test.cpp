@@ -24,10 +24,16 @@ public:
     void receive(int kind, const void* data) override
     {
         Received entry{kind, data != nullptr, {}};
-        if (data != nullptr && kind == 9)
+        if (data != nullptr && (kind == 9 || kind == 17 || kind == 18))
         {
             const auto* first = static_cast<const uint8_t*>(data);
-            entry.bytes.assign(first, first + sizeof(float));
+            entry.bytes.assign(first, first + 4);
+        }
+        if (data != nullptr && kind == 16)
+        {
+            const auto& list = *static_cast<const IStandaloneHostNotifier::CountedList*>(data);
+            for (uint64_t i = 0; i < list.count; ++i)
+                entry.bytes.push_back(static_cast<uint8_t>(static_cast<const uint32_t*>(list.elements)[i]));
         }
         if (data != nullptr && kind == 13)
             entry.bytes.push_back(
@@ -99,6 +105,52 @@ TEST(StandaloneHostNotifier, RecordsArriveOnceAndNumbersStay)
     notifier.AttachListener(&second);
     EXPECT_TRUE(second.received.empty());
     EXPECT_EQ(notifier.GetStoredNumbers().size(), 3u);
+}
+
+int32_t NumberOf(const Received& entry)
+{
+    int32_t value = 0;
+    if (entry.bytes.size() == sizeof(value))
+        std::memcpy(&value, entry.bytes.data(), sizeof(value));
+    return value;
+}
+
+TEST(StandaloneHostNotifier, SampleRateRangeIsKeptUntilAttachedThenSentAtOnce)
+{
+    StandaloneHostNotifier notifier;
+    notifier.SendSampleRateRange(22050, 96000);
+    notifier.SendSampleRateRange(44100, 192000);
+    Recorder recorder;
+    notifier.AttachListener(&recorder);
+    ASSERT_EQ(recorder.received.size(), 2u);
+    for (const Received& entry : recorder.received)
+        EXPECT_EQ(NumberOf(entry), entry.kind == 17 ? 44100 : 192000) << entry.kind;
+
+    notifier.SendSampleRateRange(48000, 384000);
+    ASSERT_EQ(recorder.received.size(), 4u);
+    EXPECT_EQ(recorder.received[2].kind, 17);
+    EXPECT_EQ(NumberOf(recorder.received[2]), 48000);
+    EXPECT_EQ(recorder.received[3].kind, 18);
+    EXPECT_EQ(NumberOf(recorder.received[3]), 384000);
+}
+
+TEST(StandaloneHostNotifier, KeptNumbersAreDeliveredOnceOrDroppedWithoutListener)
+{
+    StandaloneHostNotifier notifier;
+    notifier.SendNumbers16({7, 8});
+    notifier.DeliverStoredNumbers();
+    EXPECT_TRUE(notifier.GetStoredNumbers().empty()) << "dropped without a listener";
+
+    notifier.SendNumbers16({4, 5, 6});
+    Recorder recorder;
+    notifier.AttachListener(&recorder);
+    EXPECT_TRUE(recorder.received.empty()) << "attaching alone does not deliver them";
+    notifier.DeliverStoredNumbers();
+    notifier.DeliverStoredNumbers();
+    ASSERT_EQ(recorder.received.size(), 1u);
+    EXPECT_EQ(recorder.received[0].kind, 16);
+    EXPECT_EQ(recorder.received[0].bytes, (std::vector<uint8_t>{4, 5, 6}));
+    EXPECT_TRUE(notifier.GetStoredNumbers().empty());
 }
 
 } // namespace

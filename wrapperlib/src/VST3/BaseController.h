@@ -236,6 +236,7 @@ EditForwarding ForwardingOfEdit(const EditForwardingFacts& facts);
 //   BaseControllerEncoders.cpp       relative encoder input
 //   BaseControllerPreferences.cpp    preference-backed parameters
 //   BaseControllerMessageListener.cpp  messages posted to the JUCE message thread
+//   StandaloneHostMessages.cpp       the standalone application's messages and listener
 class BaseController : public BaseControllerInitFirst,
                        public SingleComponentEffect,
                        public Steinberg::Vst::IMidiMapping,
@@ -796,12 +797,22 @@ public:
     bool IsSlotGuiVisible(int slot) const;
     uint32_t GetSlotInstrumentId(int slot) const;
 
-    // ---- StandaloneHostNotifier (subsystem of the standalone host) ----
+    // ---- StandaloneHostNotifier (StandaloneHostMessages.cpp) ----
+    // Any thread; the notifier's state is only touched on the message thread.
+    // Attaching (or attaching null) announces the standalone MIDI settings,
+    // the kept message-16 numbers and the sample-rate range.
     void AttachListener(DuveZezorizIdo::IStandaloneHostReceiver* listener) override;
-    // ---- IStandaloneHostListener ----
-    // Kind 2 (kStandaloneRequestConsole) creates the console.
+    void DetachListener() override;
+    // ---- IStandaloneHostListener (StandaloneHostMessages.cpp) ----
+    // Any thread; handled on the message thread before it returns. Types 0
+    // and 1 take a zero-terminated port name within size, type 3 five bytes;
+    // shorter or null payloads are refused and logged. Other types are ignored.
     void OnStandaloneHostMessage(int32_t type, const char* payload, uint64_t size) override;
+    static constexpr int kStandaloneInputPortOpened = 0;
+    static constexpr int kStandaloneInputPortClosed = 1;
     static constexpr int kStandaloneRequestConsole = 2;
+    static constexpr int kStandaloneTempo = 3;
+    static constexpr int kStandaloneFocusFirstStartPopup = 4;
 
     // ---- Lifecycle steps (BaseControllerLifecycle.cpp, BaseControllerHost.cpp) ----
     // Preset database and browser from the GUI description; the indices of the
@@ -1341,6 +1352,14 @@ protected:
     static int32_t HostFamilyOf(HostType type);
 
 private:
+    // ---- The standalone application's messages, on the message thread (StandaloneHostMessages.cpp) ----
+    void HandleStandaloneMessage(int32_t type, const char* payload, uint64_t size);
+    void OnStandaloneInputPortOpened(const std::string& port);
+    void OnStandaloneInputPortClosed(const std::string& port);
+    void OnStandaloneTempo(float tempo, bool externalSync);
+    void FocusFirstStartPopup();
+    void AnnounceStandaloneSettings();
+
     // ---- The steps of initialize (BaseControllerLifecycle.cpp), in order ----
     void OpenInstanceServices();
     // False for a context already stored or one the SDK base refused.

@@ -182,18 +182,6 @@ void BaseController::RefreshHardwarePresetState()
 
 DEF_CLASS_IID(IStandaloneHostLink)
 
-void BaseController::AttachListener(DuveZezorizIdo::IStandaloneHostReceiver* listener)
-{
-    StandaloneHostNotifier::AttachListener(listener);
-}
-
-void BaseController::OnStandaloneHostMessage(int32_t type, const char* /*payload*/, uint64_t /*size*/)
-{
-    // Only a standalone application sends the console request: no host opens the socket.
-    if (type == kStandaloneRequestConsole)
-        CreateRemoteController();
-}
-
 void BaseController::SetSlotActive(int slotNumber, uint32_t instrumentId)
 {
     SetSlotActive(slotNumber, instrumentId != 0);
