@@ -1164,6 +1164,7 @@ def build(parameters):
         h=px(MARGIN), min_scale="0.5")
     build_popups(components, width, height)
     header_tools.build_history_panel(sys.modules[__name__], components, width)
+    header_tools.build_preset_list(sys.modules[__name__], components)
     browser_page.build_browser_popups(sys.modules[__name__], components, width, height)
     midi_macros.build_midi_macro_popups(sys.modules[__name__], components, actions, width, height)
     root.append(actions)
