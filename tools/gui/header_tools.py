@@ -214,10 +214,10 @@ def build_preset_list(gui, components):
                       w=gui.px(w), h=gui.px(h), hide="1", bg_color="PANEL", rounded_corners_size=gui.px(6),
                       border="1", border_thickness=gui.px(1), border_color="TRACK", animation_duration_ms="0",
                       **gui.PANEL_SHADOW)
-    gui.sub(browser, "MCBBrowsertextitem", title=PRESET_LIST_ITEM, x="0", y="0", w=gui.px(col_w - 8),
-            h=gui.px(row_h - 2), list_names="ToolbarPresetCategories;ToolbarPresetPresets", bg_color="RECESS",
+    gui.sub(browser, "MCBBrowsertextitem", title=PRESET_LIST_ITEM, x="0", y="0", w=gui.px(col_w),
+            h=gui.px(row_h), list_names="ToolbarPresetCategories;ToolbarPresetPresets", bg_color="RECESS",
             bg_active_color="ACCENT", text_color_active="RECESS", text_color_hover="ACCENT",
-            text_color_pre_selected="ACCENT", bg_color_pre_selected="KNOB_HOVER", rounded_corners_size=gui.px(3),
+            text_color_pre_selected="ACCENT", bg_color_pre_selected="KNOB_HOVER",
             **gui.text_attributes(11, "TEXT", "l"))
     for index, title in enumerate(("ToolbarPresetCategories", "ToolbarPresetPresets")):
         gui.sub(browser, "mcbbrowserlistcontainer", title=title, x=gui.px(8 + index * (col_w + 8)), y=gui.px(8),
