@@ -43,7 +43,8 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "multibandeq", "lfoscreen", "reverb-screen",
                             "trance-gate-sequencer-editor", "envelopeeditor", "envelopemixer",
                             "tuto_text_display", "tuto_focus_component", "tuto-list", "mcbseparator",
-                            "MCBBrowsertextitem", "mcbbrowserlistcontainer"}) {
+                            "MCBBrowsertextitem", "mcbbrowserlistcontainer",
+                            "mcbtoolbarbrowser"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);

@@ -10,6 +10,10 @@
              holds, and the status line (the hovered control's name and
              value) in the rest of the row
 
+The preset list opens below the toolbar as two columns: the categories
+("All", "Filter" while the browser page filters, one per preset type) and
+the presets of the chosen one; a click on a preset loads it.
+
 The undo history opens below its button as a list of the states (the
 current one selected; a click on a row goes to that state). The hovered or
 dragged knob shows its value text in the message manager's bubble too.
@@ -32,9 +36,15 @@ ICON_BUTTON_W = 28
 UNDO_ICON, REDO_ICON, HISTORY_ICON = "\uf0e2", "\uf01e", "\uf1da"
 DEFAULT_PAGE_ICON = "\uf0c9"  # bars, for a page that names no icon
 HISTORY_PANEL = "HistoryPanel"
+LIST_ICON = "\uf0ca"  # list
+PRESET_LIST = "ToolbarPresetList"
+PRESET_LIST_BUTTON = "Toolbar_Preset_List"
+PRESET_LIST_COLUMN_W, PRESET_LIST_ROW_H, PRESET_LIST_ROWS = 220, 22, 14
 HISTORY_W, HISTORY_H = 260, 320
-# The overlays the header adds: over the pages, hidden until opened.
-POPUPS = {HISTORY_PANEL}
+PRESET_LIST_ITEM = "ToolbarPresetListItem"
+# The overlays the header adds: over the pages, hidden until opened; and the
+# preset list's row template, which only its columns' copies show.
+POPUPS = {HISTORY_PANEL, PRESET_LIST, PRESET_LIST_ITEM}
 COMPARISON = "ABComparison"
 COMPARISON_VIEW = "ABView"  # the internal parameter: 0 while A plays, 1 while B
 
@@ -100,8 +110,14 @@ def build_upper_row(gui, header, actions, width):
     toolbar = gui.sub(tools, "browser_toolbar_preset", title="ToolbarPreset", x="0", y="0", w=gui.px(TOOLBAR_W),
                       h=gui.px(ROW1_H - 2))
     gui.header_button(toolbar, "Toolbar_Preset_Previous", 0, 24, "<", monostable="1")
-    name = gui.header_button(toolbar, "Toolbar_Preset_Preset", 28, 174, "")
+    name = gui.header_button(toolbar, "Toolbar_Preset_Preset", 28, 150, "")
     name.set("text-color", "ACCENT")
+    # Opens and closes the two-column preset list under the toolbar.
+    gui.sub(toolbar, "ibutton", title=PRESET_LIST_BUTTON, x=gui.px(182), y=gui.px(8), w=gui.px(20), h=gui.px(24),
+            text=LIST_ICON, monostable="1", bg_color="TAB", hover_bg_color="KNOB_HOVER", rounded_corners_size=gui.px(4),
+            tooltip="Shows the presets by type", **dict(gui.text_attributes(11, "TEXT"), font=gui.ICON_FONT))
+    gui.sub(actions, "connect", src=PRESET_LIST_BUTTON, signal="MouseUpVoid", dest=PRESET_LIST,
+            slot="ToggleVisibleBrowser")
     gui.header_button(toolbar, "Toolbar_Preset_Next", 206, 24, ">", monostable="1")
     # The liked state of the preset (a toggle) and the settings menu.
     gui.header_button(toolbar, "Toolbar_Preset_Favorite", 234, 34, "FAV", active_bg_color="ACCENT",
@@ -190,3 +206,24 @@ def build_history_panel(gui, components, width):
             bg_hover_color="KNOB_HOVER", text_hover_color="TEXT", bar_color="TRACK", bg_color="RECESS",
             text_color_grey="TEXT_DIM", title_color="TEXT_DIM", header_color="PANEL", fontsize_title=gui.px(11),
             display_title="0")
+
+
+def build_preset_list(gui, components):
+    """The preset toolbar's two-column list under the toolbar, over the
+    pages, hidden until its button opens it: the categories, then the
+    presets of the chosen one (the list scrolls its rows)."""
+    col_w, row_h = PRESET_LIST_COLUMN_W, PRESET_LIST_ROW_H
+    list_h = row_h * PRESET_LIST_ROWS
+    w, h = 2 * col_w + 3 * 8, list_h + 16
+    browser = gui.sub(components, "mcbtoolbarbrowser", title=PRESET_LIST, x=gui.px(TOOLS_X), y=gui.px(ROW1_H - 4),
+                      w=gui.px(w), h=gui.px(h), hide="1", bg_color="PANEL", rounded_corners_size=gui.px(6),
+                      border="1", border_thickness=gui.px(1), border_color="TRACK", animation_duration_ms="0",
+                      **gui.PANEL_SHADOW)
+    gui.sub(browser, "MCBBrowsertextitem", title=PRESET_LIST_ITEM, x="0", y="0", w=gui.px(col_w),
+            h=gui.px(row_h), list_names="ToolbarPresetCategories;ToolbarPresetPresets", bg_color="RECESS",
+            bg_active_color="ACCENT", text_color_active="RECESS", text_color_hover="ACCENT",
+            text_color_pre_selected="ACCENT", bg_color_pre_selected="KNOB_HOVER",
+            **gui.text_attributes(11, "TEXT", "l"))
+    for index, title in enumerate(("ToolbarPresetCategories", "ToolbarPresetPresets")):
+        gui.sub(browser, "mcbbrowserlistcontainer", title=title, x=gui.px(8 + index * (col_w + 8)), y=gui.px(8),
+                w=gui.px(col_w), h=gui.px(list_h), bg_color="RECESS")

@@ -1169,6 +1169,7 @@ def build(parameters):
     tutorial_views.build(sys.modules[__name__], components, actions, width, height, HEADER_H, page_h)
     build_popups(components, width, height)
     header_tools.build_history_panel(sys.modules[__name__], components, width)
+    header_tools.build_preset_list(sys.modules[__name__], components)
     browser_page.build_browser_popups(sys.modules[__name__], components, width, height)
     midi_macros.build_midi_macro_popups(sys.modules[__name__], components, actions, width, height)
     root.append(actions)

@@ -544,6 +544,23 @@ void BrowserToolbarPreset::SelectPreset(const std::string& path, const std::stri
     startTimer(kLoadTimer, loadDelayMs);
 }
 
+void BrowserToolbarPreset::ShowCurrentPreset()
+{
+    if (!HasBrowser() || Browser().GetModel() == nullptr)
+        return;
+    const PresetBrowserModel& model = *Browser().GetModel();
+    if (model.currentPresetPath == shownCurrentPath)
+        return;
+    shownCurrentPath = model.currentPresetPath;
+    selectedPath = model.currentPresetPath;
+    const std::string& name = model.currentPreset.name;
+    CLog::Log("preset", 2, "PreviousNextReloadTimer Selected : ", selectedPath, ",", name);
+    ShowName(name, name, true);
+    nameAnnounced = true;
+    stopTimer(kLoadTimer);
+    startTimer(kLoadTimer, loadDelayMs);
+}
+
 void BrowserToolbarPreset::timerCallback(int timerId)
 {
     if (timerId != kLoadTimer)

@@ -171,6 +171,9 @@ public:
     // part's own for the toolbar of a part (the current one while the
     // manager lists no such part).
     PresetDataId GetShownPresetId() const;
+    // When the browser model's current preset path differs from the one shown
+    // last: shows that preset's name and restarts the load timer for its path.
+    void ShowCurrentPreset();
     // The path a step selected; loaded when the load timer fires.
     const std::string& GetSelectedPath() const { return selectedPath; }
     int GetLoadDelayMs() const { return loadDelayMs; }
@@ -293,6 +296,8 @@ private:
     std::string backgroundPrefix; // imageFolder + "__SIZE__/preset_bg/"
     std::map<std::string, int> backgroundCounts;
     std::string selectedPath;
+    // The model's current path ShowCurrentPreset showed last.
+    std::string shownCurrentPath;
     int32_t selectedIndex = -1;
     // Set when a step announced the selected name already.
     bool nameAnnounced = false;

@@ -290,6 +290,35 @@ public:
     std::string GetPresetFilePattern() const;
     // The type names of browsable presets of the instrument, sorted without regard to case.
     std::vector<std::string> GetTypeNames(uint32_t instrument);
+
+    // ---- The toolbar's two-column browser (PresetBrowserControllerToolbarBrowser.cpp) ----
+    static constexpr int32_t kAnyMode = 2;
+    static constexpr uint32_t kAnyInstrument = 105;
+    // The browsable presets of the instrument (kAnyInstrument: every one) in
+    // the mode (kAnyMode: both), by name without regard to case; none without
+    // model.
+    std::vector<PresetDataId> GetPresets(int32_t mode, uint32_t instrument);
+    // The distinct type names of the browsable presets that match; kAnyMode,
+    // an empty bank, factory flag 2 and kAnyInstrument add no condition.
+    std::vector<std::string> GetTypeNames(int32_t mode, const std::string& bank, int32_t factory,
+                                          uint32_t instrument);
+    // More than one type selected, or any non-type filter (see below).
+    bool HasActiveFilters() const;
+    // A bank, subtype, characteristic, variation, sound-designer or artist
+    // selection, or a search text.
+    bool HasNonTypeFilters() const;
+    // The file of the identity's browsable preset (its bank's factory flag
+    // compared with compareFactory); empty when the database holds none.
+    std::string GetPresetPath(const PresetDataId& identity, bool compareFactory);
+    // Leaves the browse node, if any, and with refresh redraws the list view;
+    // the current preset's identity.
+    PresetDataId LeaveFilterCategory(bool refresh);
+    // Empties the search text and every filter selection (the sound banks'
+    // only with update) and with update runs the preset query again.
+    void ClearFilters(bool update);
+    // The result row of the path becomes the current row (true); without one
+    // no row is selected (false).
+    bool SelectPresetByPath(const std::string& path);
     // The liked state the database holds for identity's file (identity's own without one).
     bool IsPresetLiked(const PresetDataId& identity);
     // Writes the current sound (the part's entry for part 1 or 2) under

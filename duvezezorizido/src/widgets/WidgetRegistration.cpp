@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserItem.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBSeparator.h"
+#include "duvezezorizido/src/MultiColumnBrowser/MCBToolbarBrowser.h"
 #include "duvezezorizido/src/widgets/banks/SmartFilledBank.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/buttons/ButtonControlled.h"
@@ -185,6 +186,15 @@ std::unique_ptr<SmartComponent> CreateStatusBar(UIBuilder& builder, const xml_to
                                                 const std::string& name, bool&)
 {
     return CreateStatusBarWidget<Bar>(node, name, builder.shared);
+}
+
+// The browser reads everything through the editor's preset manager.
+std::unique_ptr<SmartComponent> CreateToolbarBrowser(UIBuilder& builder, const xml_tools::Node* node,
+                                                     const std::string& name, bool&)
+{
+    if (builder.GetPresetManager() == nullptr)
+        THROW_CEXCEPTION("The preset toolbar browser " + name + " needs a preset manager");
+    return MCBToolbarBrowser::Create(node, name, builder.shared, builder.GetPresetManager());
 }
 
 std::unique_ptr<SmartComponent> CreateScaleCorner(UIBuilder& builder, const xml_tools::Node* node,
@@ -471,6 +481,7 @@ void RegisterCommonWidgets()
     registry.Register({"mcbseparator"}, CreateWidgetFromNode<MCBSeparator>);
     registry.Register({"MCBBrowsertextitem"}, CreateWidgetFromNode<MCBBrowserItem>);
     registry.Register({"mcbbrowserlistcontainer"}, CreateWidgetFromNode<MCBBrowserListContainer>);
+    registry.Register({"mcbtoolbarbrowser"}, CreateToolbarBrowser);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
