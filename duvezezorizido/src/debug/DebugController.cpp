@@ -179,8 +179,9 @@ DebugWindow::~DebugWindow()
 
 void DebugWindow::closeButtonPressed()
 {
-    if (closeCallback)
-        closeCallback();
+    // The callback deletes this window: it runs from a copy.
+    if (const std::function<void()> callback = closeCallback)
+        callback();
 }
 
 } // namespace Vellmar::DuveZezorizIdo::Debug
