@@ -3,6 +3,8 @@
 // the log level editor and the rebuild and repaint buttons.
 #include "duvezezorizido/src/debug/DebugController.h"
 
+#include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
+#include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 #include "duvezezorizido/src/debug/LogLevelEditor.h"
 #include "duvezezorizido/src/debug/SmartComponentMover.h"
@@ -43,6 +45,40 @@ public:
     }
     int rebuilds = 0;
     bool openDuringRebuild = false;
+};
+
+// A parameter "Cutoff" shown as "Filter Cutoff" at 0.25.
+class DebugParamController : public DeclarativeUI::IParameterController
+{
+public:
+    float GetValue() const override { return 0.25f; }
+    const std::vector<std::string>& GetTextArray() const override { return texts; }
+    bool SetValue(float, bool) override { return true; }
+    const std::string& GetName() const override { return name; }
+    std::string GetDisplayName() const override { return "Filter Cutoff"; }
+
+private:
+    std::vector<std::string> texts;
+    std::string name = "Cutoff";
+};
+
+class DebugParamGenerator : public DeclarativeUI::IParameterControllerGenerator
+{
+public:
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t, SmartComponent*,
+                                                                                   IViewControlled*) override
+    {
+        return std::make_unique<DebugParamController>();
+    }
+};
+
+struct DebugBoundWidget : SmartComponent, IViewControlled
+{
+    DebugBoundWidget(DeclarativeUI::IParameterControllerGenerator* generator)
+        : SmartComponent("Bound"), IViewControlled(generator, 7, this)
+    {
+    }
+    void UpdateViewFromModel(int32_t) override {}
 };
 
 constexpr const char* kDebugTree = R"(<component title="Panel" x="0" y="0" w="200" h="100">)"
@@ -233,6 +269,32 @@ TEST_F(DebugWindowTest, AWidgetWithoutParameterEmptiesTheParamRows)
     params.FindAttributeEditor("display_name")->SetValue("Cutoff");
     params.textEditorReturnKeyPressed(params.FindAttributeEditor("display_name")->GetEditor());
     EXPECT_TRUE(params.GetDisplayNames().empty());
+}
+
+TEST_F(DebugWindowTest, TheParamEditorShowsTheBoundParameterAndKeepsTheFirstDisplayNameTyped)
+{
+    DebugParamGenerator generator;
+    DebugBoundWidget bound(&generator);
+    tree.Widget("Panel").addAndMakeVisible(bound);
+    AltClick(bound);
+    SmartComponentParamEditor& params = Controller().GetParamEditor();
+    EXPECT_EQ(RowText(params, "param"), "Cutoff");
+    EXPECT_EQ(RowText(params, "val"), "0.2500");
+    EXPECT_EQ(RowText(params, "display_name"), "Filter Cutoff");
+
+    ComponentAttributeEditor& row = *params.FindAttributeEditor("display_name");
+    row.SetValue("Brightness");
+    params.textEditorReturnKeyPressed(row.GetEditor());
+    row.SetValue("Tone");
+    params.textEditorFocusLost(row.GetEditor());
+    EXPECT_EQ(params.GetDisplayNames().at("Cutoff"), "Brightness");
+
+    // Shown again on the next selection of the widget.
+    AltClick(tree.Widget("Knob"));
+    EXPECT_EQ(RowText(params, "param"), "");
+    AltClick(bound);
+    EXPECT_EQ(RowText(params, "display_name"), "Brightness");
+    Controller().DeselectComponent();
 }
 
 TEST_F(DebugWindowTest, TheLogLevelEditorSetsTheLevelOfACategory)
