@@ -55,6 +55,7 @@ PresetManager::PresetManager(BaseController& controller)
 {
     mPresetParamWrapper = std::make_unique<PresetParamWrapper>(*this, controller);
     mPresetLoader = std::make_unique<AsyncPresetLoader>(*this, controller);
+    ReadModeMarkers();
 }
 
 DuveZezorizIdo::IUndoSystem* PresetManager::GetUndoSystem() const

@@ -422,10 +422,26 @@ public:
     Button* allSoundsButton = nullptr;
     Button* presetLibraryButton = nullptr;
     TagsListComponent* tagsList = nullptr;
+    // The listener SetComponentListener registered; not owned.
+    ISmartComponentListener* componentListener = nullptr;
+    std::unique_ptr<juce::DocumentWindow> debugToolWindow;
     // Each reference still null takes the registered widget of its exact name
     // ("ToolbarPreset", "searchbar", "All Sounds Button", "Toolbar_Preset_Lib",
     // "Tags List") when it has the expected type.
     void FindPresetBrowserWidgets();
+
+    // ---- Debug tool window of the "debug" mode (debug/DebugToolWindowOpener.cpp) ----
+    // Opens the "Debug Tool Window" over this builder's widgets unless one is
+    // open; with openWidgetEditor its widget editor as well.
+    void OpenDebugToolWindow(bool openWidgetEditor);
+    // Unregisters its controller from the widgets and deletes the window.
+    void CloseDebugToolWindow();
+    juce::DocumentWindow* GetDebugToolWindow() const { return debugToolWindow.get(); }
+    // Nothing when listener is the current one; otherwise the current one is
+    // unregistered from every built widget and the new one (when given)
+    // registered on each.
+    void SetComponentListener(ISmartComponentListener* listener);
+    ISmartComponentListener* GetComponentListener() const { return componentListener; }
 
 protected:
     // The "val" of the definition's child at the current item index of the

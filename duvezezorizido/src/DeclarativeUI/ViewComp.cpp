@@ -620,8 +620,21 @@ void BaseView::OnScaleChanged()
 void BaseView::RebuildHelper::timerCallback()
 {
     stopTimer();
-    if (view != nullptr)
-        view->RebuildGUI();
+    if (view == nullptr)
+        return;
+    // An open debug tool window listens to the widgets the rebuild replaces:
+    // it is closed first and opened again where it was.
+    std::optional<juce::Rectangle<int>> debugWindowBounds;
+    if (view->builder != nullptr && view->builder->GetDebugToolWindow() != nullptr) {
+        debugWindowBounds = view->builder->GetDebugToolWindow()->getBounds();
+        view->builder->CloseDebugToolWindow();
+    }
+    view->RebuildGUI();
+    if (debugWindowBounds && view->builder != nullptr) {
+        view->builder->OpenDebugToolWindow(false);
+        if (juce::DocumentWindow* window = view->builder->GetDebugToolWindow())
+            window->setBounds(*debugWindowBounds);
+    }
 }
 
 } // namespace Vellmar::DuveZezorizIdo

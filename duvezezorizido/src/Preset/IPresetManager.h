@@ -153,6 +153,29 @@ public:
 
     // ---- Modes ----
     virtual bool IsSoundDesignMode() const { return mSoundDesignMode; }
+    // "validatormode.txt" present (and "sounddesignmode.txt" absent) when the
+    // modes were read.
+    virtual bool IsValidatorMode() const { return mValidatorMode; }
+    // The marker files of the maker's folder in the shared data folder:
+    // "sounddesignmode.txt" present, its first character other than '0', and
+    // "validatormode.txt" present while the former is absent.
+    struct SoundDesignModeFlags
+    {
+        bool available = false;
+        bool soundDesign = false;
+        bool validator = false;
+    };
+    static SoundDesignModeFlags ReadSoundDesignModeFlags();
+    // Sets both modes from the marker files (the controller's manager, at start).
+    void ReadModeMarkers();
+    // Sound-designer mode may be switched only while its marker file exists.
+    static bool IsSoundDesignModeAvailable() { return ReadSoundDesignModeFlags().available; }
+    // Writes "1" or "0" into the marker file (the mode survives the editor's
+    // reload and the next start); the mode changes only when the file was
+    // written. False, logged, otherwise.
+    virtual bool SetSoundDesignMode(bool on);
+    // The plug-in core's NKS2 viewer; this manager has none (logged).
+    virtual void OpenNks2Viewer();
 
     // ---- Editor reload mark (message thread) ----
     // Set before a switch (the sound-designer mode) reloads the editor; the
@@ -231,6 +254,7 @@ protected:
     PresetData mModifiedPresetData;
 
     bool mSoundDesignMode = false;
+    bool mValidatorMode = false;
     bool mGuiReloadPending = false;
     std::map<std::pair<uint32_t, std::string>, std::string> mGUIValues;
     std::map<std::pair<uint32_t, std::string>, float> mPreferenceValues;

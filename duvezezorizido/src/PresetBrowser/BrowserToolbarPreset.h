@@ -134,6 +134,12 @@ public:
     virtual void AddHelpItems(juce::PopupMenu& menu);
     virtual void AddAboutItem(juce::PopupMenu& menu);
     virtual void AddAuthoringItems(juce::PopupMenu& menu);
+    // Writes the mode file, marks the GUI for reload and rebuilds the editor;
+    // nothing changes when the file cannot be written.
+    void SwitchSoundDesignMode(bool on);
+    // The windows of the sound-designer and tutorial-editor modes.
+    virtual void OpenSoundDesignWindow();
+    virtual void OpenTutorialEditorWindow();
     virtual void AddExtraItems(juce::PopupMenu& menu) { (void)menu; }
     virtual void AddDiscoverSimilarItem(juce::PopupMenu& menu);
     virtual void AddTagItems(juce::PopupMenu& menu, const PresetDataId& identity);

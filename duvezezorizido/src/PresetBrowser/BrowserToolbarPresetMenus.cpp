@@ -11,6 +11,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
+#include "duvezezorizido/src/debug/GuiRebuild.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
 #include "basictools/log/CLog.h"
@@ -220,8 +221,47 @@ void BrowserToolbarPreset::AddAboutItem(juce::PopupMenu& menu)
 
 void BrowserToolbarPreset::AddAuthoringItems(juce::PopupMenu& menu)
 {
-    // The authoring and diagnostic windows come with their own modes.
-    (void)menu;
+    // The texts keep their trailing blank.
+    if (IPresetManager::IsSoundDesignModeAvailable()) {
+        menu.addSeparator();
+        const bool on = presetManager != nullptr && presetManager->IsSoundDesignMode();
+        AddAction(menu, "Sound Designer Mode ", true, on, [this, on] { SwitchSoundDesignMode(!on); });
+    }
+    if (presetManager != nullptr && (presetManager->IsSoundDesignMode() || presetManager->IsValidatorMode()))
+        AddAction(menu, "Open Sound Design Window ", true, false, [this] { OpenSoundDesignWindow(); });
+    if (builder == nullptr)
+        return;
+    if (UIBuilder::IsModeEnabled("tutoeditor"))
+        AddAction(menu, "Open Tuto Editor Window ", true, false, [this] { OpenTutorialEditorWindow(); });
+    if (UIBuilder::IsModeEnabled("nks2"))
+        AddAction(menu, "NKS2 Viewer ", true, false, [this] {
+            if (presetManager != nullptr)
+                presetManager->OpenNks2Viewer();
+        });
+    if (UIBuilder::IsModeEnabled("debug"))
+        AddAction(menu, "Open Debug Window ", true, false, [this] {
+            if (builder != nullptr)
+                builder->OpenDebugToolWindow(false);
+        });
+}
+
+void BrowserToolbarPreset::SwitchSoundDesignMode(bool on)
+{
+    if (presetManager == nullptr || !presetManager->SetSoundDesignMode(on))
+        return;
+    presetManager->SetGuiReloadPending(true);
+    if (builder != nullptr)
+        Debug::StartGuiRebuild(builder->baseView);
+}
+
+void BrowserToolbarPreset::OpenSoundDesignWindow()
+{
+    CLog::Log("gui", 2, "The sound design window is not available yet");
+}
+
+void BrowserToolbarPreset::OpenTutorialEditorWindow()
+{
+    CLog::Log("gui", 2, "The tutorial editor window is not available yet");
 }
 
 void BrowserToolbarPreset::AddDiscoverSimilarItem(juce::PopupMenu& menu)

@@ -86,6 +86,8 @@ public:
     bool IsEditorVisible() const { return windowVisible; }
     // Rebuilds the editor inside this view; the main build's success.
     bool ReloadGui();
+    // BaseView: the rebuild the debug tools and the sound-designer switch start.
+    bool RebuildGUI() override { return ReloadGui(); }
     // Tells the host the root's size (while resizing, or when forced).
     void ResizeHostWindow(bool force);
     // The parent window's visibility and the editor's focus, told when they

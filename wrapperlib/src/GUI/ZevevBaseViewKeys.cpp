@@ -7,6 +7,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/debug/GuiRebuild.h"
 #include "duvezezorizido/src/widgets/popups/MessageManager.h"
 
 #include "basictools/log/CLog.h"
@@ -46,10 +47,19 @@ public:
         ShowStatusText(ActivateSessionLogs(product), EditorKeyHandler::kStatusMilliseconds);
     }
     bool IsDebugMode() const override { return DuveZezorizIdo::UIBuilder::IsModeEnabled("debug"); }
-    // The live XML copy and the debug window belong to the authoring tools,
-    // which the debug mode alone enables.
-    void RebuildLiveXml() override {}
-    void ToggleDebugToolWindow(bool /*ctrl*/) override { view.grabKeyboardFocus(); }
+    // Shift+R: the debug window's Rebuild.
+    void RebuildLiveXml() override { DuveZezorizIdo::Debug::StartGuiRebuild(&view); }
+    // Shift+D: closes an open debug tool window, else opens it (with the
+    // widget editor while Ctrl is held).
+    void ToggleDebugToolWindow(bool ctrl) override
+    {
+        if (view.builder == nullptr)
+            return;
+        if (view.builder->GetDebugToolWindow() != nullptr)
+            view.builder->CloseDebugToolWindow();
+        else
+            view.builder->OpenDebugToolWindow(ctrl);
+    }
 
     void EmitRootSignal(const std::string& name) override
     {
