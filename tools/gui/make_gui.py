@@ -534,6 +534,8 @@ def modulated(knob):
     knob.set("mod-amount-click", "any")
     knob.set("mod-base-click", "any")
     knob.set("mod-color", "MODULATION")
+    # Each source's sum rests at its own range's 0 (unipolar or bipolar).
+    knob.set("mod-neutral-from-range", "1")
     sub(knob, "multiple_params", param="${m}", title="mod-amount")
 
 

@@ -8,10 +8,10 @@ the span of the amount the matrix cells add up to for that pair (the
 knob colours the sources that move it.
 
 The manager takes one "dest" node per matrix destination, in the matrix's
-order, naming the main page knob it moves; a destination without one gets
-an empty node: one no main page knob stands for, and one whose two sources
-rest at different points of their ranges (a unipolar and a bipolar sum), as
-the knob has one rest for both.
+order, naming the main page knob it moves; a destination no main page knob
+stands for gets an empty node. Each sum rests where its own range holds 0
+(the knobs' "mod-neutral-from-range"), so a destination moved by a unipolar
+and a bipolar sum shows both from their own rest.
 """
 
 FOCUS = "ModMatrix_FocusedSource"
@@ -59,8 +59,7 @@ def destination_knobs(gui, parameters, knobs):
             if sum_name not in parameters:
                 raise SystemExit("parameter %s is not in the description" % sum_name)
         knob = KNOBS.get(name)
-        shared_rest = len({parameters[s].bipolar for s in sums}) == 1 and parameters[sums[0]].bipolar
-        result.append(knob if knob in knobs and shared_rest else None)
+        result.append(knob if knob in knobs else None)
     return result
 
 

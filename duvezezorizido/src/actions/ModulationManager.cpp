@@ -15,6 +15,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/mapping/RangedPotardMapping.h"
 #include "basictools/text/stlutils.h"
 #include "basictools/xml/XMLUtils.h"
 
@@ -501,12 +502,27 @@ void ModulationManager::Rebind(IViewControlled& view, size_t slot, int32_t param
     view.UpdateViewFromModel(paramId);
 }
 
-float ModulationManager::NeutralOf(int64_t d) const
+float ModulationManager::NeutralOf(int64_t source, int64_t destination)
 {
-    if (d < 0 || static_cast<uint64_t>(d) >= destinationTable.size()
-        || destinationTable[static_cast<size_t>(d)].dest == nullptr)
+    if (destination < 0 || static_cast<uint64_t>(destination) >= destinationTable.size()
+        || destinationTable[static_cast<size_t>(destination)].dest == nullptr)
         return 0.5f;
-    return destinationTable[static_cast<size_t>(d)].dest->GetNeutralAmount();
+    const ModulationManagerDest& dest = *destinationTable[static_cast<size_t>(destination)].dest;
+    if (!dest.IsNeutralPerPair())
+        return dest.GetNeutralAmount();
+    const int32_t paramId = GetParamIndex(bases[kAmountBlock], source, destination);
+    if (paramId == -1 || kAmountBlock >= GetEntries().size())
+        return dest.GetNeutralAmount();
+    SetParamIdForIndex(kAmountBlock, paramId);
+    const auto& controller = GetEntries()[kAmountBlock].controller;
+    const MappingTools::RangedPotardMapping* mapping = controller ? controller->GetMapping() : nullptr;
+    // A range without 0 rests at its end nearest to it.
+    return mapping != nullptr ? mapping->ValueToNormalized(0.0f) : dest.GetNeutralAmount();
+}
+
+bool ModulationManager::IsPairAssigned(int64_t source, int64_t destination)
+{
+    return GetAmount(source, destination) != NeutralOf(source, destination);
 }
 
 int64_t ModulationManager::SelectorIndex(size_t entry)
@@ -606,7 +622,6 @@ void ModulationManager::ShowDestination(int64_t destination)
     const ModulationDestinationRecord& record = destinationTable[static_cast<size_t>(destination)];
     if (record.dest == nullptr)
         return;
-    const float neutral = NeutralOf(destination);
 
     std::vector<uint8_t> assignable(nbSrc, 1);
     if (assignabilityCheck)
@@ -614,7 +629,7 @@ void ModulationManager::ShowDestination(int64_t destination)
             assignable[s] = IsAssignable(static_cast<int64_t>(s), record) ? 1 : 0;
     if (sourceColouring)
         for (uint64_t s = 0; s < nbSrc; ++s)
-            ColourSource(s, GetAmount(static_cast<int64_t>(s), destination) != neutral);
+            ColourSource(s, IsPairAssigned(static_cast<int64_t>(s), destination));
     const auto enable = [&](IViewControlled& view, uint64_t s) {
         if (SmartComponent* component = view.GetComponent())
             component->setEnabled(s < assignable.size() && assignable[s] != 0);
@@ -638,17 +653,17 @@ void ModulationManager::ShowDestination(int64_t destination)
         enable(*view.view, view.source);
     }
     if (signalAssignedToDest)
-        RefreshAssignedSources(destination, neutral);
+        RefreshAssignedSources(destination);
 }
 
-void ModulationManager::RefreshAssignedSources(int64_t destination, float neutral)
+void ModulationManager::RefreshAssignedSources(int64_t destination)
 {
     const bool sideChains = SideChainsCount();
     std::vector<int> assigned(nbSrc, 0);
     bool any = false;
     for (uint64_t s = 0; s < nbSrc; ++s) {
         const auto src = static_cast<int64_t>(s);
-        if (GetAmount(src, destination) != neutral)
+        if (IsPairAssigned(src, destination))
             assigned[s] = 1;
         any = any || assigned[s] != 0;
         if (!sideChains)
@@ -676,7 +691,7 @@ bool ModulationManager::IsAssignable(int64_t source, const ModulationDestination
 {
     if (!assignabilityCheck)
         return true;
-    if (GetAmount(source, record.index) != NeutralOf(record.index))
+    if (IsPairAssigned(source, record.index))
         return true;
     if (source < 0 || IsSourceLocked(static_cast<uint64_t>(source)))
         return false;
@@ -695,10 +710,9 @@ void ModulationManager::UpdateAssigned(int64_t destination)
 {
     if (destination < 0 || static_cast<uint64_t>(destination) >= assignedShown.size())
         return;
-    const float neutral = NeutralOf(destination);
     bool any = false;
     for (uint64_t s = 0; s < nbSrc && !any; ++s)
-        any = GetAmount(static_cast<int64_t>(s), destination) != neutral;
+        any = IsPairAssigned(static_cast<int64_t>(s), destination);
     const int8_t now = any ? 1 : 0;
     if (assignedShown[static_cast<size_t>(destination)] == now)
         return;
@@ -723,15 +737,15 @@ void ModulationManager::OnAmountChanged(int32_t paramId, float value)
     int64_t d = -1;
     if (!DecodePair(kAmountBlock, paramId, s, d))
         return;
-    const float neutral = NeutralOf(d);
-    ColourSource(static_cast<uint64_t>(s), value != neutral);
+    const bool assigned = value != NeutralOf(s, d);
+    ColourSource(static_cast<uint64_t>(s), assigned);
     UpdateAssigned(d);
     if (!signalAssignedToDest || d != currentDestination)
         return;
     if (SideChainsCount())
-        RefreshAssignedSources(d, neutral);
+        RefreshAssignedSources(d);
     else
-        srcAssignedToCurrentDst(value != neutral ? 1 : 0, static_cast<int>(s));
+        srcAssignedToCurrentDst(assigned ? 1 : 0, static_cast<int>(s));
 }
 
 void ModulationManager::OnSideChainAmountChanged(int32_t paramId, float)
@@ -739,7 +753,7 @@ void ModulationManager::OnSideChainAmountChanged(int32_t paramId, float)
     int64_t s = -1;
     int64_t d = -1;
     if (DecodePair(kSideChainAmountBlock, paramId, s, d) && signalAssignedToDest && d == currentDestination)
-        RefreshAssignedSources(d, NeutralOf(d));
+        RefreshAssignedSources(d);
 }
 
 void ModulationManager::OnSideChainChanged(int32_t paramId, float)
@@ -747,7 +761,7 @@ void ModulationManager::OnSideChainChanged(int32_t paramId, float)
     int64_t s = -1;
     int64_t d = -1;
     if (DecodePair(kSideChainSelectBlock, paramId, s, d) && signalAssignedToDest && d == currentDestination)
-        RefreshAssignedSources(d, NeutralOf(d));
+        RefreshAssignedSources(d);
 }
 
 void ModulationManager::LockSrc(int source, int locked)
@@ -835,11 +849,10 @@ void ModulationManager::onSmartComponentClicked(SmartComponent* component, const
     if (const auto title = destinationTitles.find(component); title != destinationTitles.end()) {
         const ModulationDestinationRecord& record = title->second;
         if (record.onlyOneSrc && currentSource != -1 && nbSrc > 0) {
-            const float neutral = record.dest->GetNeutralAmount();
             for (uint64_t s = 0; s < nbSrc; ++s)
                 if (static_cast<int64_t>(s) != currentSource)
                     WritePair(kAmountBlock, GetParamIndex(bases[kAmountBlock], static_cast<int64_t>(s), record.index),
-                              neutral);
+                              NeutralOf(static_cast<int64_t>(s), record.index));
         }
         return;
     }
@@ -892,10 +905,9 @@ void ModulationManager::timerCallback(int timerId)
 
 std::vector<uint64_t> ModulationManager::AssignedSources(int64_t destination)
 {
-    const float neutral = NeutralOf(destination);
     std::vector<uint64_t> assigned;
     for (uint64_t s = 0; s < nbSrc; ++s)
-        if (GetAmount(static_cast<int64_t>(s), destination) != neutral)
+        if (IsPairAssigned(static_cast<int64_t>(s), destination))
             assigned.push_back(s);
     return assigned;
 }
@@ -923,8 +935,11 @@ std::vector<std::string> ModulationManager::DestinationMenuItems(int64_t destina
 void ModulationManager::RemoveSource(uint64_t s, int64_t destination)
 {
     const auto src = static_cast<int64_t>(s);
-    const float neutral = NeutralOf(destination);
-    WritePair(kAmountBlock, GetParamIndex(bases[kAmountBlock], src, destination), neutral);
+    const float neutral = destination >= 0 && static_cast<uint64_t>(destination) < destinationTable.size()
+                                  && destinationTable[static_cast<size_t>(destination)].dest != nullptr
+                              ? destinationTable[static_cast<size_t>(destination)].dest->GetNeutralAmount()
+                              : 0.5f;
+    WritePair(kAmountBlock, GetParamIndex(bases[kAmountBlock], src, destination), NeutralOf(src, destination));
     WritePair(kActivatedBlock, GetParamIndex(bases[kActivatedBlock], src, destination), 1.0f);
     WritePair(kSideChainSelectBlock, GetParamIndex(bases[kSideChainSelectBlock], src, destination), 0.0f);
     WritePair(kSideChainAmountBlock, GetParamIndex(bases[kSideChainAmountBlock], src, destination), neutral);

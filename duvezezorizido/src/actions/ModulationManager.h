@@ -174,7 +174,7 @@ public:
 
     void ShowSourceOnDestinations(int64_t source, int64_t destinationFilter);
     void ShowDestination(int64_t destination);
-    void RefreshAssignedSources(int64_t destination, float neutral);
+    void RefreshAssignedSources(int64_t destination);
     bool IsAssignable(int64_t source, const ModulationDestinationRecord& record);
     void ShowDestinationMenu(int64_t destination);
 
@@ -196,8 +196,11 @@ public:
     bool IsAssignabilityChecked() const { return assignabilityCheck; }
     int32_t GetBlockBase(size_t entry) const;
     const std::vector<std::unique_ptr<SignalDispatcher>>& GetDispatchers() const { return dispatchers; }
-    // The neutral amount of d: its destination's, 0.5 without one.
-    float NeutralOf(int64_t d) const;
+    // The neutral amount of pair (s, d): its destination's, 0.5 without one;
+    // for a destination with a neutral per pair, the normalized 0 of the
+    // pair's amount parameter.
+    float NeutralOf(int64_t source, int64_t destination);
+    bool IsPairAssigned(int64_t source, int64_t destination);
     // What the destination menu offers for d (texts, "-" a separator,
     // "# " a header, "(x)" a disabled item) and what choosing item r does;
     // the menu shows these and hands back the chosen id.

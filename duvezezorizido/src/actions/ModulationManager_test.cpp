@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/widgets/buttons/ButtonControlled.h"
 #include "duvezezorizido/src/widgets/modulation/ModulationManagerDest.h"
 
+#include "basictools/math/mapping/RangedPotardMapping.h"
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,31 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+// A fake controller with the range its id has in the table, none without.
+struct ModulationManagerRangedController : widgettest::FakeController
+{
+    ModulationManagerRangedController(int32_t id, widgettest::FakeModel& model, IViewControlled* view,
+                                      const std::map<int32_t, MappingTools::RangedPotardMapping>& ranges)
+        : FakeController(id, model, view), ranges(ranges)
+    {
+    }
+    const MappingTools::RangedPotardMapping* GetMapping() const override
+    {
+        const auto found = ranges.find(id);
+        return found != ranges.end() ? &found->second : nullptr;
+    }
+    const std::map<int32_t, MappingTools::RangedPotardMapping>& ranges;
+};
+
 // Fake parameters whose controllers follow a rebinding, as the editor's do.
 struct ModulationManagerParameters : widgettest::FakeGenerator
 {
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id, SmartComponent*,
+                                                                                    IViewControlled* view) override
+    {
+        return std::make_unique<ModulationManagerRangedController>(id, model, view, ranges);
+    }
+    std::map<int32_t, MappingTools::RangedPotardMapping> ranges;
     void RebindParameterController(DeclarativeUI::IParameterController* controller, int32_t id,
                                    IViewControlled*) override
     {
@@ -54,10 +77,12 @@ public:
     int32_t GetAssignedParamIndex() const override { return -1; }
     void SetDestIndex(int32_t index) override { destIndex = index; }
     float GetNeutralAmount() const override { return 0.5f; }
+    bool IsNeutralPerPair() const override { return neutralPerPair; }
     void SetModulationEnabled(bool on) override { enabled = on; }
     void SetAssigned(bool on) override { assigned.push_back(on); }
     int32_t AmountId() const { return GetEntries()[1].paramId; }
     int32_t destIndex = -1;
+    bool neutralPerPair = false;
     bool enabled = false;
     std::vector<bool> assigned;
 };
@@ -423,12 +448,12 @@ TEST_F(ModulationManagerBlocks, SideChainsCountOnlyForSourcesThatExist)
     // (0, 1) side chain names source 1 with an amount: source 1 counts.
     parameters.model.params[302].value = 0.5f; // item 2
     parameters.model.params[402].value = 0.7f;
-    manager->RefreshAssignedSources(1, 0.5f);
+    manager->RefreshAssignedSources(1);
     EXPECT_EQ(events, (std::vector<std::string>{"any", "0-", "1+"}));
     // Item 3 names no source of the two: no flag, no write past the table.
     events.clear();
     parameters.model.params[302].value = 0.8f;
-    manager->RefreshAssignedSources(1, 0.5f);
+    manager->RefreshAssignedSources(1);
     EXPECT_EQ(events, (std::vector<std::string>{"none", "0-", "1-"}));
 }
 
@@ -622,6 +647,67 @@ TEST_F(ModulationManagerFixture, HoveringADestinationColoursTheSourcesThatMoveIt
     dests[1]->mouseExit(enter);
     Pump(150);
     EXPECT_EQ(buttons[0]->GetBackground().GetColour(), 0xFF0000FFu);
+}
+
+// Source 0's amounts run 0..1 (resting at normalized 0), source 1's -1..1
+// (resting at 0.5): a destination with a neutral per pair counts each from
+// its own rest, one with the declared 0.5 counts both from 0.5.
+TEST_F(ModulationManagerFixture, PerPairNeutralsCountEachSourceFromItsOwnRest)
+{
+    Sources(2, 3);
+    for (const char* name : {"D0", "D1"}) {
+        Dest(name).neutralPerPair = true;
+        tree.root.addAndMakeVisible(*dests.back());
+        dests.back()->setBounds(0, 0, 20, 20);
+    }
+    for (int32_t d = 0; d < 2; ++d) {
+        parameters.ranges[100 + 2 * d] = MappingTools::RangedPotardMapping(0.0f, 1.0f, 1, 1.0f);
+        parameters.ranges[100 + 2 * d + 1] = MappingTools::RangedPotardMapping(-1.0f, 1.0f, 1, 1.0f);
+        parameters.model.params[100 + 2 * d].value = 0.0f;
+    }
+    parameters.model.params[102].value = 0.5f; // source 0 moves destination 1 by half
+    ASSERT_EQ(Build(Params() + R"(<src title="S0"/><src title="S1"/><dest title="D0"/><dest title="D1"/>)",
+                    R"(hover-on-src="1" src-color-assigned="0xFF00FF00" src-color-default="0xFF0000FF")"),
+              "");
+    EXPECT_EQ(dests[0]->assigned, std::vector<bool>{false});
+    EXPECT_EQ(dests[1]->assigned, std::vector<bool>{true});
+    EXPECT_EQ(manager->NeutralOf(0, 1), 0.0f);
+    EXPECT_EQ(manager->NeutralOf(1, 1), 0.5f);
+
+    const juce::Point<float> at{1.0f, 1.0f};
+    const auto hover = [&](int d, bool enter) {
+        const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(),
+                                     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, dests[static_cast<size_t>(d)].get(),
+                                     dests[static_cast<size_t>(d)].get(), juce::Time::getCurrentTime(), at,
+                                     juce::Time::getCurrentTime(), 1, false);
+        if (enter)
+            dests[static_cast<size_t>(d)]->mouseEnter(event);
+        else
+            dests[static_cast<size_t>(d)]->mouseExit(event);
+        Pump(150);
+    };
+    hover(0, true);
+    EXPECT_EQ(buttons[0]->GetBackground().GetColour(), 0xFF0000FFu) << "source 0 at rest on destination 0";
+    EXPECT_EQ(buttons[1]->GetBackground().GetColour(), 0xFF0000FFu);
+    hover(0, false);
+    hover(1, true);
+    EXPECT_EQ(buttons[0]->GetBackground().GetColour(), 0xFF00FF00u);
+    EXPECT_EQ(buttons[1]->GetBackground().GetColour(), 0xFF0000FFu);
+    hover(1, false);
+
+    // Removing source 0 puts its amount back at its own rest.
+    EXPECT_EQ(manager->DestinationMenuItems(1),
+              (std::vector<std::string>{"# Modulators", "Remove item1", "-", "Mute All", "Unmute All"}));
+    Journal();
+    manager->ActOnDestinationMenu(1, {0}, 1);
+    EXPECT_EQ(Journal().front(), "102=0");
+    EXPECT_EQ(manager->DestinationMenuItems(1), std::vector<std::string>{"(No modulation assigned)"});
+
+    // The declared neutral holds where no neutral per pair is asked for.
+    dests[0]->neutralPerPair = false;
+    EXPECT_EQ(manager->NeutralOf(0, 0), 0.5f);
+    EXPECT_EQ(manager->DestinationMenuItems(0),
+              (std::vector<std::string>{"# Modulators", "Remove item1", "-", "Mute All", "Unmute All"}));
 }
 
 } // namespace

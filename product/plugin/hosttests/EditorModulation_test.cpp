@@ -1,7 +1,9 @@
 // The authored editor open in JUCE's VST3 hosting: a matrix cell routed on
 // the MATRIX page shows on the MAIN page's knobs. The PRESSURE source button
-// draws the cell's amount as a span on the knob it moves and on no other, and
-// a drag on the knob moves the knob's own value, never the derived amount.
+// draws the cell's amount as a span on the knob it moves, from the sum's own
+// rest (Pressure's sums are unipolar), and on no other; hovering that knob
+// colours PRESSURE; a drag on the knob moves the knob's own value, never the
+// derived amount.
 #include "product/plugin/hosttests/EditorMap.h"
 #include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
@@ -21,8 +23,10 @@ using namespace std::chrono_literals;
 
 // The skin's colour of a source's amounts.
 constexpr uint32_t kModulationShown = 0x5FD38A;
-// Resonance among the matrix destinations (after "None", of 40).
-constexpr double kResonanceSelected = 13.0 / 40.0;
+// The skin's colour of a source button moving no hovered knob.
+constexpr uint32_t kSourceDefault = 0x23272D;
+// Cutoff among the matrix destinations (after "None", of 40).
+constexpr double kCutoffSelected = 12.0 / 40.0;
 // A cell's plain 0.5 of -1..1.
 constexpr double kHalfAmount = 0.75;
 
@@ -88,6 +92,39 @@ protected:
         return false;
     }
 
+    // The screen's pointer moved onto the view's centre, as a musician's is.
+    // A motion event sent to the window alone makes the view entered and left
+    // at once, before any hover timer runs.
+    bool PointAt(const std::string& name)
+    {
+        const EditorMapView* view = View(name);
+        if (view == nullptr)
+            return false;
+        PointAtWindow(view->x + view->w / 2, view->y + view->h / 2);
+        return true;
+    }
+    void PointAtWindow(int x, int y)
+    {
+        Display* display = driver->XDisplay();
+        int rootX = 0;
+        int rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, driver->EditorWindow(), DefaultRootWindow(display), x, y, &rootX, &rootY,
+                              &child);
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, rootX, rootY);
+        XSync(display, False);
+    }
+
+    // A click's events leave the clicked view hovered: the real pointer
+    // crosses the editor's corner and leaves the editor.
+    void LeaveTheEditor()
+    {
+        PointAtWindow(2, 2);
+        driver->Pause(100ms);
+        ParkPointer(driver->XDisplay());
+        driver->Pause(100ms);
+    }
+
     juce::ScopedJuceInitialiser_GUI gui;
     juce::VST3PluginFormat format;
     ScopedDataRoot dataRoot;
@@ -96,42 +133,61 @@ protected:
 
 TEST_F(JuceHostEditorModulation, PressureShowsItsMatrixAmountOnTheKnobItMovesAndADragMovesOnlyThatKnob)
 {
-    // MATRIX: row 1 starts on Pressure; column 1 to Resonance at 50 %.
+    // MATRIX: row 1 starts on Pressure; column 1 to Cutoff at 50 %.
     ASSERT_TRUE(driver->ClickButton("TabMatrix"));
-    ASSERT_TRUE(DragTo("ModMatrix_Destination1", kResonanceSelected, 0.005));
+    ASSERT_TRUE(DragTo("ModMatrix_Destination1", kCutoffSelected, 0.005));
     ASSERT_TRUE(DragTo("ModMatrix_Row1_Col1_Amount", kHalfAmount, 0.01));
     driver->Pause(300ms);
 
     ASSERT_TRUE(driver->ClickButton("TabMain"));
     ASSERT_NE(View("ModSourcePressure"), nullptr);
-    const char* const unrouted[] = {"KestrolynVCF_BruteFactor", "KestrolynVCF_AmtEnvCutoff", "Cutoff",
+    const char* const unrouted[] = {"KestrolynVCF_Resonance", "KestrolynVCF_BruteFactor", "KestrolynVCF_AmtEnvCutoff",
                                     "VibratoAmount"};
-    EXPECT_EQ(PixelsOn("KestrolynVCF_Resonance", kModulationShown), 0) << "an amount shown with no source chosen";
+    EXPECT_EQ(PixelsOn("Cutoff", kModulationShown), 0) << "an amount shown with no source chosen";
 
-    // PRESSURE: the span on resonance only.
+    // Hovering cutoff colours the source that moves it, and only that one.
+    const int pressureDefault = PixelsOn("ModSourcePressure", kSourceDefault);
+    ASSERT_TRUE(PointAt("Cutoff"));
+    EXPECT_TRUE(driver->RunUntil([&] { return PixelsOn("ModSourcePressure", kModulationShown) > 100; }))
+        << PixelsOn("ModSourcePressure", kModulationShown) << " coloured pixels on PRESSURE";
+    EXPECT_EQ(PixelsOn("ModSourceBrightness", kModulationShown), 0) << "BRIGHTNESS coloured, moving nothing";
+    ASSERT_TRUE(PointAt("KestrolynVCF_Resonance"));
+    EXPECT_TRUE(driver->RunUntil([&] { return PixelsOn("ModSourcePressure", kModulationShown) == 0; }))
+        << "PRESSURE still coloured over resonance, which it does not move";
+    EXPECT_NEAR(PixelsOn("ModSourcePressure", kSourceDefault), pressureDefault, pressureDefault / 10 + 1);
+    ParkPointer(driver->XDisplay());
+
+    // PRESSURE: the span on cutoff only, with the pointer off the button
+    // (hovering a source shows it too).
     ASSERT_TRUE(driver->ClickButton("ModSourcePressure"));
-    EXPECT_TRUE(driver->RunUntil([&] { return PixelsOn("KestrolynVCF_Resonance", kModulationShown) > 30; }))
-        << PixelsOn("KestrolynVCF_Resonance", kModulationShown) << " amount pixels on resonance";
+    LeaveTheEditor();
+    EXPECT_TRUE(driver->RunUntil([&] { return PixelsOn("Cutoff", kModulationShown) > 30; }))
+        << PixelsOn("Cutoff", kModulationShown) << " amount pixels on cutoff";
     for (const char* knob : unrouted)
         EXPECT_EQ(PixelsOn(knob, kModulationShown), 0) << knob << " shows an amount no cell routes";
 
-    // A drag with PRESSURE shown turns resonance itself.
+    // A drag with PRESSURE shown turns cutoff itself, and nothing else.
+    const double cutoff = ValueOf("Cutoff");
     const double resonance = ValueOf("KestrolynVCF_Resonance");
-    const EditorMapView knob = *View("KestrolynVCF_Resonance");
+    const EditorMapView knob = *View("Cutoff");
     Hover(driver->XDisplay(), driver->EditorWindow(), knob.x + knob.w / 2, knob.y + knob.h / 2);
     driver->Pause(100ms);
-    Drag(driver->XDisplay(), driver->EditorWindow(), knob.x + knob.w / 2, knob.y + knob.h / 2, -30);
-    EXPECT_TRUE(driver->RunUntil([&] { return ValueOf("KestrolynVCF_Resonance") > resonance + 0.02; }))
-        << "the drag left resonance at " << ValueOf("KestrolynVCF_Resonance");
+    // Down from an open cutoff, up from a closed one.
+    Drag(driver->XDisplay(), driver->EditorWindow(), knob.x + knob.w / 2, knob.y + knob.h / 2, cutoff > 0.5 ? 30 : -30);
+    EXPECT_TRUE(driver->RunUntil([&] { return std::abs(ValueOf("Cutoff") - cutoff) > 0.02; }))
+        << "the drag left cutoff at " << ValueOf("Cutoff");
+    EXPECT_EQ(ValueOf("KestrolynVCF_Resonance"), resonance);
+    ParkPointer(driver->XDisplay());
 
     ASSERT_TRUE(driver->ClickButton("ModSourcePressure"));
-    EXPECT_TRUE(driver->RunUntil([&] { return PixelsOn("KestrolynVCF_Resonance", kModulationShown) == 0; }))
+    LeaveTheEditor();
+    EXPECT_TRUE(driver->RunUntil([&] { return PixelsOn("Cutoff", kModulationShown) == 0; }))
         << "the amount still shows with no source chosen";
 
     // The drag wrote no cell.
     ASSERT_TRUE(driver->ClickButton("TabMatrix"));
     EXPECT_NEAR(ValueOf("ModMatrix_Row1_Col1_Amount"), kHalfAmount, 0.01);
-    EXPECT_NEAR(ValueOf("ModMatrix_Destination1"), kResonanceSelected, 0.005);
+    EXPECT_NEAR(ValueOf("ModMatrix_Destination1"), kCutoffSelected, 0.005);
 }
 
 } // namespace

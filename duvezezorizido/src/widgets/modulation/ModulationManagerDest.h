@@ -21,6 +21,10 @@ public:
     virtual void SetDestIndex(int32_t index) = 0;
     // The normalized amount that means no modulation.
     virtual float GetNeutralAmount() const = 0;
+    // True when each source's amount rests where its own parameter's range
+    // holds 0 (a unipolar and a bipolar amount on one destination), rather
+    // than at GetNeutralAmount.
+    virtual bool IsNeutralPerPair() const { return false; }
     virtual void SetModulationEnabled(bool shown) = 0;
     // A modulation source became assigned to the destination, or the last
     // one was removed.

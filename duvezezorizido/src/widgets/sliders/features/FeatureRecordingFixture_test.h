@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/widgets/sliders/SliderFeatureSets.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/mapping/RangedPotardMapping.h"
 #include "basictools/testing/TestSupport.h"
 #include "basictools/xml/xml_tools.h"
 
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,8 @@ struct FakeParameter
     int beginEdits = 0;
     int endEdits = 0;
     std::vector<float> writes;
+    // The range the controller reports; none when unset.
+    std::optional<MappingTools::RangedPotardMapping> mapping;
 };
 
 // Parameters by id; a controller of an id not yet known creates it.
@@ -59,6 +63,10 @@ struct FakeParameters : DeclarativeUI::IParameterControllerGenerator
         const std::string& GetName() const override { return parameter.name; }
         std::string GetValueText() const override { return parameter.valueText; }
         bool IsDataParameter() const override { return parameter.isData; }
+        const MappingTools::RangedPotardMapping* GetMapping() const override
+        {
+            return parameter.mapping ? &*parameter.mapping : nullptr;
+        }
         int32_t GetDataSize() const override { return static_cast<int32_t>(parameter.data.size()); }
         bool BeginEdit() override
         {

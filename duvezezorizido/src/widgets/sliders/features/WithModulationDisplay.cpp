@@ -9,9 +9,11 @@
 #include "duvezezorizido/src/widgets/sliders/features/ModulationAmount.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/mapping/RangedPotardMapping.h"
 #include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdlib>
 #include <functional>
@@ -95,6 +97,7 @@ void WithModulationDisplay::DescribeAttributes(AttributesDescription& list,
         feature.activatedIndex = slider.GetParamIndexByTitle("mod-activated");
     });
     flag("mod-reverse", &Feature::modReverse);
+    flag("mod-neutral-from-range", &Feature::neutralFromRange);
     number("mod-range-multiplier", 1.0f, &Feature::rangeMultiplier);
     number("mod-dead-zone", 0.075f, &Feature::deadZone);
     flag("show-empty-amount", &Feature::showEmptyAmount);
@@ -128,7 +131,7 @@ void WithModulationDisplay::RegisterModulationSlots()
             if (parsed == this->*field)
                 return;
             this->*field = parsed;
-            if (shown && AmountValue() != ModulationAmount::kNeutral)
+            if (shown && AmountValue() != AmountNeutral())
                 GetSlider().repaint();
         });
     };
@@ -152,9 +155,23 @@ float WithModulationDisplay::AmountValue()
     return FeatureSupport::ValueAfterReverse(GetSlider(), AmountParamId());
 }
 
+float WithModulationDisplay::AmountNeutral()
+{
+    if (!neutralFromRange)
+        return ModulationAmount::kNeutral;
+    ISlider& slider = GetSlider();
+    const MappingTools::RangedPotardMapping* mapping = slider.GetParameterController(AmountParamId()).GetMapping();
+    if (mapping == nullptr)
+        return ModulationAmount::kNeutral;
+    const float neutral = mapping->ValueToNormalized(0.0f);
+    return slider.reverse ? 1.0f - neutral : neutral;
+}
+
 float WithModulationDisplay::SignedAmount()
 {
-    return (2.0f * AmountValue() - 1.0f) * (modReverse ? -1.0f : 1.0f);
+    const float neutral = AmountNeutral();
+    const float side = std::max(neutral, 1.0f - neutral);
+    return (AmountValue() - neutral) / side * (modReverse ? -1.0f : 1.0f);
 }
 
 float WithModulationDisplay::GetSpanStart()
@@ -180,7 +197,7 @@ void WithModulationDisplay::SetBipolarAmount(bool bipolar)
     if (bipolar == bipolarAmount)
         return;
     bipolarAmount = bipolar;
-    if (shown && AmountValue() != ModulationAmount::kNeutral)
+    if (shown && AmountValue() != AmountNeutral())
         GetSlider().repaint();
 }
 
@@ -196,7 +213,7 @@ void WithModulationDisplay::SetModulationEnabled(bool show)
         else if (!show && !visible && slider.isVisible())
             slider.setVisible(false);
     }
-    const bool zero = AmountValue() == ModulationAmount::kNeutral;
+    const bool zero = AmountValue() == AmountNeutral();
     hasModulation(!zero && shown ? 1 : 0);
     UpdatePaintMode();
     const float origin = slider.IsBipolar() ? 0.5f : 0.0f;
@@ -258,7 +275,8 @@ float WithModulationDisplay::GetSensitivity(const juce::MouseEvent& e, int32_t p
 
 DragValue WithModulationDisplay::ComputeDragValue(float startValue, float delta, int32_t paramId)
 {
-    if (paramId != AmountParamId() || deadZone == 0.0f)
+    // The dead zones are those of an amount resting at 0.5.
+    if (paramId != AmountParamId() || deadZone == 0.0f || AmountNeutral() != ModulationAmount::kNeutral)
         return {-1.0f, false};
     const ModulationAmount::DragStep step = ModulationAmount::Drag(startValue, delta, deadZone, GetSpanStart());
     return {step.amount, step.reanchor};
@@ -316,7 +334,7 @@ void WithModulationDisplay::OnParamChanged(int32_t paramId)
         slider.repaint();
     lastAmount = amount;
     lastActive = active;
-    hasModulation(active && amount != ModulationAmount::kNeutral && shown ? 1 : 0);
+    hasModulation(active && amount != AmountNeutral() && shown ? 1 : 0);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -16,7 +16,9 @@ namespace Vellmar::DuveZezorizIdo {
 // shows it, the amount of the parameter titled "mod-amount" is drawn as a
 // span from the slider's value and dragged (with amountClick) instead of the
 // value, held at zero and where the modulated range just reaches 0 or 1; an
-// optional "mod-activated" parameter marks the modulation as muted. Keeps the
+// optional "mod-activated" parameter marks the modulation as muted. With
+// "mod-neutral-from-range" the amount rests where its parameter's range holds
+// 0 (normalized 0 for 0..x, 0.5 for -x..x), otherwise at 0.5. Keeps the
 // feedback display it derives from.
 class WithModulationDisplay : public WithFeedback, public ModulationManagerDest
 {
@@ -48,13 +50,18 @@ public:
     int32_t GetAssignedParamIndex() const override { return assignedIndex; }
     void SetDestIndex(int32_t index) override;
     float GetNeutralAmount() const override { return 0.5f; }
+    bool IsNeutralPerPair() const override { return neutralFromRange; }
     void SetModulationEnabled(bool shown) override;
 
     void SetBipolarAmount(bool bipolar);
     int32_t AmountParamId();
     // The amount after the slider's reverse (normalized).
     float AmountValue();
-    // (2a - 1), negated with mod-reverse.
+    // The amount's resting value after the slider's reverse: 0.5, or the
+    // normalized 0 of the bound amount parameter.
+    float AmountNeutral();
+    // (a - n) over the longer side of n, so that either end of the amount's
+    // range is a whole span: 2a - 1 for n 0.5; negated with mod-reverse.
     float SignedAmount();
     // A value text with its sign turned for mod-reverse.
     static std::string NegateValueText(const std::string& text);
@@ -66,6 +73,7 @@ public:
     int amountClick = 0;
     int baseClick = 1;
     bool modReverse = false;
+    bool neutralFromRange = false;
     bool showEmptyAmount = false;
     bool useDestIndexAsFeedbackOffset = false;
     float rangeMultiplier = 1.0f;

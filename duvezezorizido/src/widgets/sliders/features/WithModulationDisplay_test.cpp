@@ -55,6 +55,48 @@ TEST_F(WithModulationDisplayTest, TheAmountSpanStartsAtTheValue)
     EXPECT_EQ(slider->viewPaintMode, 0);
 }
 
+// An amount whose range does not centre on 0 rests where the range holds 0;
+// without "mod-neutral-from-range" every amount rests at 0.5.
+TEST_F(WithModulationDisplayTest, AmountsRestAtTheirRangesZeroWhenAsked)
+{
+    struct Row
+    {
+        const char* attributes;
+        float low, high, amount;
+        bool drawn;
+        float span;
+    } rows[] = {
+        {R"(mod-neutral-from-range="1")", 0.0f, 1.0f, 0.0f, false, 0.0f},  // unipolar at rest
+        {R"(mod-neutral-from-range="1")", 0.0f, 1.0f, 0.5f, true, 0.5f},   // unipolar 50 %
+        {R"(mod-neutral-from-range="1")", 0.0f, 1.0f, 1.0f, true, 1.0f},
+        {R"(mod-neutral-from-range="1")", -1.0f, 1.0f, 0.5f, false, 0.0f}, // bipolar at rest
+        {R"(mod-neutral-from-range="1")", -1.0f, 1.0f, 0.75f, true, 0.5f},
+        {R"(mod-neutral-from-range="1")", -0.5f, 1.0f, 0.0f, true, -0.5f}, // the longer side is whole
+        {"", 0.0f, 1.0f, 0.0f, true, -1.0f},                               // the declared rest
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.attributes) + " " + std::to_string(row.low) + " " + std::to_string(row.amount));
+        parameters.parameters[2].mapping = MappingTools::RangedPotardMapping(row.low, row.high, 1, 1.0f);
+        auto slider = Build<WithModulationDisplay>(Modulated(row.attributes));
+        WithModulationDisplay& modulation = slider->GetFeature<WithModulationDisplay>();
+        EXPECT_EQ(modulation.IsNeutralPerPair(), row.attributes[0] != '\0');
+        int hasModulation = -1;
+        auto signal = slider->GetSignalAs<void(int)>("HasModulation");
+        ASSERT_TRUE(signal);
+        signal->connect([&](int n) { hasModulation = n; });
+        Change(*slider, 1, 0.25f);
+        Change(*slider, 2, row.amount);
+        modulation.SetModulationEnabled(true);
+        EXPECT_EQ(hasModulation, row.drawn ? 1 : 0);
+        const auto calls = Painted(*slider);
+        ASSERT_EQ(calls.size(), row.drawn ? 1u : 0u);
+        if (row.drawn) {
+            EXPECT_FLOAT_EQ(calls[0].a, 0.25f);
+            EXPECT_NEAR(calls[0].b, row.span, 1e-6f);
+        }
+    }
+}
+
 TEST_F(WithModulationDisplayTest, ZeroAmountDrawsOnlyWhenAsked)
 {
     auto hidden = Build<WithModulationDisplay>(Modulated(R"(mod-assign-always-on="1")"));
