@@ -2,24 +2,168 @@
 
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 
+#include "basictools/ItemList.h"
+#include "basictools/log/CLog.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace Vellmar::WrapperLib {
 
-OutputHWManager::OutputHWManager(BaseController& controller) : controller(controller)
+namespace {
+template <size_t N>
+std::optional<size_t> PositionOfName(const std::array<const char*, N>& names, const char* name)
 {
-    (void)this->controller;
+    for (size_t i = 0; i < N; ++i)
+        if (std::strcmp(names[i], name) == 0)
+            return i;
+    return std::nullopt;
+}
+} // namespace
+
+OutputHWManager::OutputHWManager(BaseController& controller)
+    : controller(controller), lastAnnouncementTime(std::chrono::steady_clock::now())
+{
+    categoryTable = {{"Bass", {3, 4}},          {"Brass & Winds", {5, 6}}, {"Drums", {11, 12}},
+                     {"Electric Piano", {13, 14}}, {"Keys", {24, 25}},    {"Lead", {26, 27}},
+                     {"Organ", {31, 32}},        {"Pad", {33, 34}},        {"Piano", {40, 41}},
+                     {"Sequence", {45, 46}},     {"Sound Effects", {47, 48}}, {"Strings", {49, 50}},
+                     {"Template", {51, 0}},      {"Custom", {53, 54}},     {"Vocal", {55, 56}}};
 }
 
 OutputHWManager::~OutputHWManager() = default;
 
-void OutputHWManager::RefreshBrowserDisplay(bool /*force*/) {}
+// ---- Models ----
 
-void OutputHWManager::SendSoftConnect(bool /*connected*/) {}
+bool OutputHWManager::IsController(const char* name) const
+{
+    const OutputMidiManager* midi = controller.GetOutputMidiManager();
+    return midi != nullptr && midi->GetCurrentControllerName() == name;
+}
+
+bool OutputHWManager::IsPendrelCompactMk3() const { return IsController("Pendrel Compact mk3"); }
+
+bool OutputHWManager::IsFennick3() const { return IsController("Fennick 3"); }
+
+bool OutputHWManager::IsPendrelMk3() const { return IsController("Pendrel mk3"); }
+
+uint16_t OutputHWManager::GetCategoryIcon(const std::string& name, bool forList) const
+{
+    const auto found = categoryTable.find(name);
+    if (found == categoryTable.end())
+        return 0;
+    return forList ? found->second.first : found->second.second;
+}
+
+// ---- Reserved parameters ----
+
+std::optional<uint32_t> OutputHWManager::WellKnownParam(const char* name) const
+{
+    const ParameterRegistry* registry = controller.GetParameterRegistry();
+    const std::optional<size_t> position = PositionOfName(ParameterRegistry::WellKnownNames(), name);
+    if (registry == nullptr || !position)
+        return std::nullopt;
+    return registry->GetWellKnownParamId(*position, 0);
+}
+
+std::optional<uint32_t> OutputHWManager::InternalParam(const char* name) const
+{
+    const ParameterRegistry* registry = controller.GetParameterRegistry();
+    const std::optional<size_t> position = PositionOfName(ParameterRegistry::ReservedInternalNames(), name);
+    if (registry == nullptr || !position)
+        return std::nullopt;
+    return registry->GetReservedInternalParamId(*position, 0);
+}
+
+size_t OutputHWManager::ItemCount(uint32_t id) const
+{
+    return GetNbItems(controller.GetParamDescriptor(id));
+}
+
+bool OutputHWManager::WriteFloat(uint32_t id, float value)
+{
+    return controller.PerformEdit(ToInt(EditSource::Controller), id, ::ParamValue(value));
+}
+
+// ---- Display payloads ----
+
+void OutputHWManager::SendDisplayMessage(const std::string& payload, bool remember)
+{
+    const std::optional<uint32_t> id = InternalParam("Hardware Display");
+    if (!id || controller.GetParameterRegistry()->FindParamInterface(*id) == nullptr)
+        return;
+    // The description's data size is the most the parameter carries; the
+    // value's own size is that of the last payload written.
+    const ::ParamValue& described = controller.GetParamDescriptor(*id).mDefaultValue;
+    const size_t limit = described.IsData() ? described.GetSize() : 0;
+    if (payload.size() > limit) {
+        CLOG_TRACE("controllers", 4, "OutputHWManager display payload of ", payload.size(),
+                   " bytes refused: Hardware Display holds ", limit);
+        return;
+    }
+    if (remember && &payload != &lastDisplay)
+        lastDisplay = payload;
+    controller.PerformEdit(ToInt(EditSource::Controller), *id, ::ParamValue(payload.data(), payload.size()));
+}
+
+void OutputHWManager::QueueScreenMessages(const std::string& screen, const std::string& header,
+                                          const std::string& buttons)
+{
+    screenQueue = {screen, header, buttons};
+    if (isTimerRunning(kScreenRate)) {
+        screenPending = true;
+        return;
+    }
+    SendQueuedScreenMessages();
+    startTimer(kScreenRate, displayRateMs);
+}
+
+void OutputHWManager::SendQueuedScreenMessages()
+{
+    for (const std::string& payload : screenQueue)
+        if (!payload.empty())
+            SendDisplayMessage(payload, false);
+}
+
+bool OutputHWManager::DispatchToBrowser(const ControllerEvent& event)
+{
+    return browser != nullptr && browser->DispatchEvent(event);
+}
+
+// ---- Timers ----
+
+void OutputHWManager::timerCallback(int timerId)
+{
+    stopTimer(timerId);
+    switch (timerId) {
+    case kParamDisplayEnd:
+        EndParamDisplay();
+        break;
+    case kParamDisplaySend:
+        OnParamDisplayTimer(true);
+        break;
+    case kParamDisplayAgain:
+    case kParamTooltip:
+        OnParamDisplayTimer(false);
+        break;
+    case kScreenRate:
+        if (screenPending)
+            SendQueuedScreenMessages();
+        screenPending = false;
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Calls of the plug-in object ----
+
+void OutputHWManager::RefreshBrowserDisplay(bool /*force*/) {}
 
 void OutputHWManager::UpdatePresetDisplay(bool /*force*/) {}
 
@@ -34,7 +178,7 @@ void OutputHWManager::StartSplitPointSetting()
 {
     if (ParamMappingMgr* mappings = controller.GetParamMappingMgr())
         mappings->SetSplitPointMode(true);
-    SetDisplayText("Split point setting", true);
+    SendDisplayMessage("Split point setting", true);
 }
 
 bool OutputHWManager::SendCommand(const std::string& /*command*/, bool /*immediately*/)
@@ -43,22 +187,6 @@ bool OutputHWManager::SendCommand(const std::string& /*command*/, bool /*immedia
         return false;
     ++sentCommands;
     return true;
-}
-
-void OutputHWManager::SetDisplayText(const std::string& text, bool remember)
-{
-    // Position of "Hardware Display" in the reserved internal table.
-    constexpr size_t kHardwareDisplayPosition = 9;
-    ParameterRegistry* registry = controller.GetParameterRegistry();
-    const std::optional<uint32_t> id = registry ? registry->GetReservedInternalParamId(kHardwareDisplayPosition, 0)
-                                                : std::nullopt;
-    InternalParam* parameter = id ? registry->GetInternalParam(*id) : nullptr;
-    if (parameter == nullptr || !parameter->GetValue().IsData())
-        return;
-    const size_t size = std::min(text.size(), parameter->GetValue().GetSize());
-    controller.PerformEdit(ToInt(EditSource::Controller), *id, ::ParamValue(text.data(), size));
-    if (remember)
-        lastDisplayText = text;
 }
 
 } // namespace Vellmar::WrapperLib

@@ -1,43 +1,127 @@
 #pragma once
 
+#include "wrapperlib/src/Hardware/ControllerEvent.h"
 #include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 
+#include "duvezezorizido/src/Preset/IUndoSystem.h"
+
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
+
+namespace Vellmar::DuveZezorizIdo {
+class IAccessibilityAnnouncer;
+}
 
 namespace Vellmar::WrapperLib {
 
 class BaseController;
 
-// The instance's output towards the display and browser of a connected
-// hardware controller. Without a connected device (no controller definition
-// is known until the hardware-controller subsystem lands) every operation
-// sends nothing. Host and message threads.
-class OutputHWManager
+// The instance's single agent for what a connected controller keyboard shows:
+// display payloads and LED values written into the instrument's reserved
+// parameters (the MIDI output side turns them into the controller's
+// messages), events handed to a controller browser when one is built. It
+// never writes MIDI itself. Every write is a PerformEdit of origin 2.
+// Message thread (its timers included).
+class OutputHWManager : public juce::MultiTimer, public DuveZezorizIdo::IUndoSystem::Listener
 {
 public:
-    explicit OutputHWManager(BaseController& controller);
-    virtual ~OutputHWManager();
+    // The timers; all one-shot.
+    enum TimerId : int {
+        kParamDisplayEnd = 0,   // 2000 ms after the last parameter display
+        kParamDisplaySend = 1,  // 33 ms rate limit of parameter displays
+        kParamDisplayAgain = 2, // a further 33 ms pass
+        kParamTooltip = 3,      // 300 ms of polling the engine's tooltip text
+        kLikedEnd = 5,
+        kScreenRate = 6,        // 33 ms rate limit of the compact screen
+        kCompactLeds = 7,       // 100 ms LED refresh throttle
+        kBrowserEntry = 8,
+        kParamLock = 9,         // 200 ms during which other parameters are not shown
+    };
 
+    explicit OutputHWManager(BaseController& controller);
+    ~OutputHWManager() override;
+    OutputHWManager(const OutputHWManager&) = delete;
+    OutputHWManager& operator=(const OutputHWManager&) = delete;
+
+    // ---- The three models with built-in displays: the current controller's
+    // name compared exactly ----
+    bool IsPendrelCompactMk3() const;
+    bool IsFennick3() const;
+    bool IsPendrelMk3() const;
+
+    // ---- Display payloads (OutputHWManager.cpp) ----
+    // Writes the payload into slot 0's reserved internal "Hardware Display".
+    // A payload longer than that parameter's data size is refused, logged and
+    // not remembered (a cut would end the controller's message inside a
+    // field). Nothing, not even remembering, when the instrument lacks the
+    // parameter.
+    // Allocates.
+    void SendDisplayMessage(const std::string& payload, bool remember);
+    void SetDisplayText(const std::string& text, bool remember) { SendDisplayMessage(text, remember); }
+    const std::string& GetLastDisplayText() const { return lastDisplay; }
+    // The compact model's screen, header and buttons payloads: sent at once
+    // unless timer 6 runs, else the last set queued goes when it expires.
+    void QueueScreenMessages(const std::string& screen, const std::string& header, const std::string& buttons);
+    void SendQueuedScreenMessages();
+    // The icon of a preset category (0 for an unknown name).
+    uint16_t GetCategoryIcon(const std::string& name, bool forList) const;
+    // The prefix that marks liked entries in controller lists.
+    std::string GetLikedPrefix() const { return BehaviourVocabulary::kLikedPresetPrefix; }
+    virtual const char* GetLikedPresetPrefix() const { return BehaviourVocabulary::kLikedPresetPrefix; }
+
+    // ---- Controller browser ----
+    // False when there is no browser, else whether it consumed the event.
+    bool DispatchToBrowser(const ControllerEvent& event);
+    // The browser registers itself while it is built; not owned.
+    void SetBrowser(IControllerBrowser* newBrowser) { browser = newBrowser; }
+    IControllerBrowser* GetBrowser() const { return browser; }
+
+    // ---- LEDs, buttons and soft connect (OutputHWManagerLeds.cpp) ----
+    // Screen-button LED b (0..3) to state s (0..3) when its parameter has 4 items.
+    void SetHardwareScreenButtonLEDState(uint32_t button, int32_t state);
+    void UpdateUndoRedoLED(bool undo, bool pressed);
+    void OnUndoStateChanged();
+    void UndoSystemChanged() override { OnUndoStateChanged(); }
+    // The Pendrel mk3's octave and transpose LED colours for `offsetPart`.
+    void UpdateOffsetLEDColors();
+    void OnScreenButton(int32_t button, bool pressed);
+    void SendBrowserEventKind4(int32_t value);
+    void SendSoftConnect(bool active);
+    bool OnSoftConnect();
+    int32_t GetOffsetPart() const { return offsetPart; }
+    void SetOffsetPart(int32_t part) { offsetPart = part; }
+
+    // ---- Parameter display (OutputHWManagerParamDisplay.cpp) ----
+    // Shows a parameter moved through a MIDI controller assignment for 2 s:
+    // its name and value text; cc 0..129 (128 aftertouch, 129 pitch bend).
+    void DisplayParameter(uint32_t paramId, float value, int32_t ccNumber, bool isKnob, bool pickedUp);
+    const std::string& GetParamName() const { return paramName; }
+    const std::string& GetParamValueText() const { return paramValueText; }
+    const std::string& GetParamPayload() const { return paramPayload; }
+    // What the open editor shows of the controller's last move; empty after the display ended.
+    const std::string& GetControllerFeedbackText() const { return feedbackText; }
+    // Not owned; null restores the toolkit's announcement.
+    void SetAnnouncer(DuveZezorizIdo::IAccessibilityAnnouncer* announcer);
+
+    // ---- Calls of the plug-in object ----
     void RefreshBrowserDisplay(bool force);
-    void SendSoftConnect(bool connected);
     void UpdatePresetDisplay(bool force);
     // Re-reads the controller tab and updates the part indicators of the
     // hardware (the mapping manager calls it after a tab change); sends
     // nothing without a connected device.
     void RefreshPartDisplay();
-    // The prefix put before a liked preset's name on the controller display.
-    virtual const char* GetLikedPresetPrefix() const { return BehaviourVocabulary::kLikedPresetPrefix; }
     // Starts setting the keyboard split point: the mapping manager's split-point
-    // mode goes on and the display asks for a key. Message thread.
+    // mode goes on and the display asks for a key.
     void StartSplitPointSetting();
     // Sends a command text to the connected controller; false when none is connected.
     bool SendCommand(const std::string& command, bool immediately);
-    // Writes the text, cut to the data size of slot 0's reserved internal
-    // "Hardware Display", as that parameter's bytes through PerformEdit; with
-    // remember also keeps it as the last display text. Nothing when the
-    // instrument lacks the parameter. Message thread.
-    void SetDisplayText(const std::string& text, bool remember);
-    const std::string& GetLastDisplayText() const { return lastDisplayText; }
 
     bool IsPresetModified() const { return presetModified; }
     void SetPresetModified(bool modified) { presetModified = modified; }
@@ -47,12 +131,61 @@ public:
     // Part-display refreshes asked since creation (tests).
     int PartDisplayRefreshCount() const { return partDisplayRefreshes; }
 
+    void timerCallback(int timerId) override;
+
 private:
+    // Reserved parameters of slot 0 by name; nullopt when absent.
+    std::optional<uint32_t> WellKnownParam(const char* name) const;
+    std::optional<uint32_t> InternalParam(const char* name) const;
+    size_t ItemCount(uint32_t id) const;
+    bool WriteFloat(uint32_t id, float value);
+    bool IsController(const char* name) const;
+    bool IsOffsetActive(const char* valueParam, bool plus) const;
+    void UpdateOffsetLEDColor(const char* ledParam, const char* valueParam, bool plus);
+
+    // Parameter display steps.
+    bool ResolveParameter(uint32_t& id, float value);
+    void PrepareParamOutput(float value);
+    void BuildParamPayloadLines(float value);
+    void BuildParamPayloadCompact(float value);
+    void StoreParamDisplayEvent(float value);
+    void SendParamDisplayEvent();
+    void OnParamDisplayTimer(bool first);
+    void EndParamDisplay();
+    void AnnounceParameter();
+    bool IsAccessibilityOn() const;
+
     BaseController& controller;
+    std::string lastDisplay;
+    std::string paramPayload;
+    std::array<std::string, 3> screenQueue; // screen, header, buttons
+    std::string paramName;
+    std::string paramValueText;
+    int32_t paramCcNumber = 0;
+    bool paramIsKnob = false;
+    int32_t tooltipTextParamId = -1;
+    uint32_t displayedParamId = 0xFFFFFFFFu;
+    uint32_t tooltipUpdateParamId = 0xFFFFFFFFu;
+    int32_t tooltipEngineIndex = -1;
+    bool paramNameChanged = true;
+    std::chrono::steady_clock::time_point lastAnnouncementTime;
+    bool screenPending = false;
+    bool compactLedsPending = false;
     bool presetModified = false;
+    ControllerEvent browserParamEvent;
+    bool browserParamEventValid = false;
+    int32_t offsetPart = 0;
+    int32_t undoLedState = 0;
+    int32_t redoLedState = 0;
+    IControllerBrowser* browser = nullptr;
+    uint8_t nameLengthLimit = 14;
+    uint8_t displayRateMs = 33;
+    uint8_t paramLockMs = 200;
+    std::map<std::string, std::pair<uint16_t, uint16_t>> categoryTable; // listIcon, typeIcon
+    std::string feedbackText;
+    DuveZezorizIdo::IAccessibilityAnnouncer* announcer = nullptr;
     int sentCommands = 0;
     int partDisplayRefreshes = 0;
-    std::string lastDisplayText;
 };
 
 } // namespace Vellmar::WrapperLib

@@ -935,6 +935,8 @@ public:
     // Replaces the undo system with a fresh one (construction).
     void CreateUndoSystem();
     UndoSystem& GetUndoSystem() const { return *mUndoSystem; }
+    // Null before CreateUndoSystem.
+    UndoSystem* GetUndoSystemPointer() const { return mUndoSystem.get(); }
 
     // ---- Undo recording (BaseControllerUndo.cpp; message thread) ----
     // The recording switch; off with clearHistory also clears the history.

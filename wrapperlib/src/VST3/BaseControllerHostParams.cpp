@@ -7,12 +7,15 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/PresetManager.h"
 
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Midi/ControllerValueRule.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
 
 #include "basictools/log/CLog.h"
@@ -340,11 +343,23 @@ void BaseController::SelectSongFromMidi(int32_t song)
     browser->SelectSong(song);
 }
 
-void BaseController::ShowControllerValueOnHardware(uint32_t /*id*/, float /*value*/, int32_t /*controller*/,
-                                                   bool /*knob*/, bool /*apply*/)
+void BaseController::ShowControllerValueOnHardware(uint32_t id, float value, int32_t controller, bool knob, bool apply)
 {
-    // No controller definition is known before the hardware-controller
-    // subsystem lands, so no definition asks for "display_values".
+    if (!mOutputMidiManager)
+        return;
+    const ControllerDefinition& current = mOutputMidiManager->FindController(mOutputMidiManager->GetCurrentControllerName());
+    if ((current.flags & ControllerFlag::display_values) == 0)
+        return;
+    // The display lives on the message thread; a host's controller thread posts it there.
+    const juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr || !messages->isThisTheMessageThread()) {
+        if (mMessageListener)
+            mMessageListener->Post(BaseControllerMessageListener::kHardwareValueDisplay, static_cast<int32_t>(id),
+                                   (controller & 0xFF) | (knob ? 0x100 : 0) | (apply ? 0x200 : 0), ParamValue(value));
+        return;
+    }
+    if (mOutputHWManager)
+        mOutputHWManager->DisplayParameter(id, value, controller, knob, apply);
 }
 
 } // namespace Vellmar::WrapperLib

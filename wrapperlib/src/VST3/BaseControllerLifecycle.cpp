@@ -248,6 +248,8 @@ void BaseController::ReleaseMembers()
     // The preset loader's worker and the MIDI sender stop before the audio path they feed.
     StopPresetCataloguePopulation();
     // Preset steps of the history load through the manager.
+    if (mUndoSystem && mOutputHWManager)
+        mUndoSystem->RemoveListener(mOutputHWManager.get());
     if (mUndoSystem)
         mUndoSystem->Clear();
     mPresetManager.reset();
@@ -327,7 +329,13 @@ void BaseController::CreateOutputMidiManager()
 
 void BaseController::CreateOutputHWManager()
 {
+    if (mUndoSystem && mOutputHWManager)
+        mUndoSystem->RemoveListener(mOutputHWManager.get());
     mOutputHWManager = std::make_unique<OutputHWManager>(*this);
+    // The undo and redo LEDs start from the history's state.
+    mOutputHWManager->OnUndoStateChanged();
+    if (mUndoSystem)
+        mUndoSystem->AddListener(mOutputHWManager.get());
 }
 
 void BaseController::CreateRemoteController()

@@ -63,6 +63,11 @@ void BaseControllerMessageListener::handleMessage(const juce::Message& message)
     case kHostValuesChanged:
         controller->SendPendingHostValues();
         break;
+    case kHardwareValueDisplay:
+        controller->ShowControllerValueOnHardware(static_cast<uint32_t>(posted->first), posted->value.GetFloat(),
+                                                  posted->second & 0xFF, (posted->second & 0x100) != 0,
+                                                  (posted->second & 0x200) != 0);
+        break;
     default:
         break;
     }

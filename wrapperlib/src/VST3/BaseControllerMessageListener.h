@@ -32,6 +32,9 @@ public:
         kLoadDeferredEdit = 9,
         // Values changed without the host's knowledge: the host is told.
         kHostValuesChanged = 10,
+        // A MIDI-controlled value for the controller's display: first the
+        // parameter, second the controller number | 0x100 knob | 0x200 picked up.
+        kHardwareValueDisplay = 11,
     };
     enum TimerId : int
     {

@@ -1,0 +1,154 @@
+#include "wrapperlib/src/Hardware/OutputHWManagerFixture_test.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Vellmar::WrapperLib;
+using namespace Vellmar::WrapperLib::HardwareTesting;
+
+namespace {
+// A browser that records what it was offered and consumes as told.
+struct RecordingBrowser : IControllerBrowser
+{
+    bool DispatchEvent(const ControllerEvent& event) override
+    {
+        events.push_back(event);
+        return consume;
+    }
+    void Display() override { ++displays; }
+    std::vector<ControllerEvent> events;
+    bool consume = true;
+    int displays = 0;
+};
+
+// Control change on channel 1 with the 7-bit value of a normalized value.
+std::vector<uint8_t> Cc(uint8_t controller, uint8_t value) { return {0xB0, controller, value}; }
+} // namespace
+
+TEST(OutputHWManagerLeds, ScreenButtonLedStatesReachTheController)
+{
+    HardwareControllerPtr controller = MakeHardwareController();
+    OutputHWManager& hardware = controller->Hardware();
+    // State s is written as s / 4, sent as that value times 127.
+    for (int32_t state : {0, 1, 2, 3})
+        hardware.SetHardwareScreenButtonLEDState(0, state);
+    hardware.SetHardwareScreenButtonLEDState(2, 3);
+    hardware.SetHardwareScreenButtonLEDState(7, 1); // no such button
+    EXPECT_EQ(controller->TakeSent(), (Sent{Cc(21, 0), Cc(21, 32), Cc(21, 64), Cc(21, 95), Cc(23, 95)}));
+}
+
+TEST(OutputHWManagerLeds, AScreenButtonLedWithoutFourItemsLogsAndChangesNothing)
+{
+    testsupport::LogCapture log("midi error\n");
+    HardwareControllerPtr controller = MakeHardwareController();
+    controller->Hardware().SetHardwareScreenButtonLEDState(3, 1);
+    EXPECT_TRUE(controller->TakeSent().empty());
+    EXPECT_FLOAT_EQ(controller->Value("HardwareDisplayLEDControl4").GetFloat(), 0.0f);
+    if (testsupport::LogCapture::Active("midi", 4)) {
+        EXPECT_EQ(log.Matching(4, "OutputHWManager hardware screen button LED States don't match with parameter "
+                                  "values items nb for HardwareDisplayLEDControl4")
+                      .size(),
+                  1u);
+    }
+}
+
+TEST(OutputHWManagerLeds, UndoAndRedoLedsFollowTheHistoryAndSkipRepeatedStates)
+{
+    HardwareControllerPtr controller = MakeHardwareController();
+    OutputHWManager& hardware = controller->Hardware();
+    UndoSystem& history = controller->GetUndoSystem();
+    // The manager is a listener of the history from its creation.
+    history.AddLambdaChange([] { return true; }, [] { return true; }, "step");
+    history.AddLambdaChange([] { return true; }, [] { return true; }, "step");
+    hardware.OnUndoStateChanged();
+    hardware.OnUndoStateChanged();
+    hardware.UpdateUndoRedoLED(true, true);
+    hardware.UpdateUndoRedoLED(true, false);
+    history.Undo();
+    history.Undo();
+    // Undo: 3 items, state e written as e / 2; redo has one item: always 0.
+    EXPECT_EQ(controller->TakeSent(), (Sent{Cc(25, 64), Cc(25, 127), Cc(25, 64), Cc(26, 0), Cc(25, 0)}));
+    EXPECT_FLOAT_EQ(controller->Value("HardwareUndoLEDControl").GetFloat(), 0.0f);
+}
+
+TEST(OutputHWManagerLeds, OffsetLedColoursShowThePartAndTheShiftedDirection)
+{
+    struct Row
+    {
+        const char* what;
+        int32_t part;
+        float transpose;      // "-2".."2"
+        float octave;         // part 1: "-1", "0", "1"; part 2: no "0" item
+        float shortcuts;
+        const char* controllerName;
+        Sent sent;            // octave minus, octave plus, transpose minus, transpose plus
+    };
+    const Row rows[] = {
+        {"transpose at its lowest lights minus", 0, 0.0f, 0.5f, 1.0f, "Pendrel mk3",
+         {Cc(27, 0), Cc(28, 0), Cc(29, 64), Cc(30, 0)}},
+        {"octave up on part 1", 0, 0.5f, 1.0f, 1.0f, "Pendrel mk3", {Cc(27, 0), Cc(28, 64), Cc(29, 0), Cc(30, 0)}},
+        {"part 2 without a 0 item is never shifted", 1, 0.5f, 1.0f, 1.0f, "Pendrel mk3",
+         {Cc(27, 32), Cc(28, 32), Cc(29, 32), Cc(30, 32)}},
+        {"part shortcuts off", 0, 0.0f, 0.5f, 0.0f, "Pendrel mk3", {}},
+        {"another controller", 0, 0.0f, 0.5f, 1.0f, "Pendrel Compact mk3", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        HardwareControllerPtr controller = MakeHardwareController(row.controllerName);
+        const std::string slot = row.part == 0 ? "Slot1_" : "Slot2_";
+        controller->Set(slot + "Transpose", row.transpose);
+        controller->Set(slot + "TransposeOctave", row.octave);
+        controller->Set("ControlPartShortcuts", row.shortcuts);
+        controller->Hardware().SetOffsetPart(row.part);
+        controller->Hardware().UpdateOffsetLEDColors();
+        EXPECT_EQ(controller->TakeSent(), row.sent);
+    }
+}
+
+TEST(OutputHWManagerLeds, SoftConnectWritesTheSendParameterAndHandsTheEventToTheBrowser)
+{
+    testsupport::LogCapture log("controllers debug\n");
+    HardwareControllerPtr controller = MakeHardwareController();
+    OutputHWManager& hardware = controller->Hardware();
+    hardware.SendSoftConnect(true);
+    EXPECT_FLOAT_EQ(controller->Value("HardwareSendSoftConnect").GetFloat(), 1.0f);
+    controller->SetHostNameForTest("Standalone Vellmar");
+    hardware.SendSoftConnect(false);
+    EXPECT_FLOAT_EQ(controller->Value("HardwareSendSoftConnect").GetFloat(), 0.0f);
+    // Without a browser nobody consumes the event.
+    EXPECT_FALSE(hardware.OnSoftConnect());
+    EXPECT_FLOAT_EQ(controller->Value("HardwareSendSoftConnect").GetFloat(), 1.0f);
+    RecordingBrowser browser;
+    hardware.SetBrowser(&browser);
+    EXPECT_TRUE(hardware.OnSoftConnect());
+    browser.consume = false;
+    EXPECT_FALSE(hardware.OnSoftConnect());
+    ASSERT_EQ(browser.events.size(), 2u);
+    EXPECT_EQ(browser.events[0].kind, ControllerEvent::SoftConnect);
+    if (testsupport::LogCapture::Active("controllers", 0)) {
+        EXPECT_EQ(log.Matching(0, "active=0").size(), 1u);
+        EXPECT_EQ(log.Matching(0, "active=1").size(), 4u);
+        EXPECT_EQ(log.Matching(0, "Received soft connect event").size(), 3u);
+    }
+}
+
+TEST(OutputHWManagerLeds, ScreenAndBackButtonsReachTheBrowser)
+{
+    HardwareControllerPtr controller = MakeHardwareController();
+    OutputHWManager& hardware = controller->Hardware();
+    hardware.OnScreenButton(2, true); // no browser: nothing
+    RecordingBrowser browser;
+    hardware.SetBrowser(&browser);
+    hardware.OnScreenButton(2, true);
+    hardware.OnScreenButton(2, false);
+    hardware.SendBrowserEventKind4(-1);
+    ASSERT_EQ(browser.events.size(), 3u);
+    EXPECT_EQ(browser.events[0].kind, ControllerEvent::ScreenButton);
+    EXPECT_EQ(browser.events[0].button, 2u);
+    EXPECT_TRUE(browser.events[0].pressed);
+    EXPECT_FALSE(browser.events[1].pressed);
+    EXPECT_EQ(browser.events[2].kind, ControllerEvent::Back);
+    EXPECT_EQ(browser.events[2].value, -1);
+    EXPECT_TRUE(controller->TakeSent().empty());
+}
