@@ -77,9 +77,14 @@ bool MidiControllerBrowser::UndoState()
             return false;
         const int previous = stateHistory.back();
         stateHistory.pop_back();
-        undoInProgress = true;
+        // Cleared even when SetState throws, or the history would stop growing.
+        struct UndoScope
+        {
+            explicit UndoScope(bool& flag) : flag(flag) { flag = true; }
+            ~UndoScope() { flag = false; }
+            bool& flag;
+        } scope(undoInProgress);
         SetState(previous, true);
-        undoInProgress = false;
         return true;
     }
     outputManager.SendSoftConnect(false);
