@@ -1,0 +1,94 @@
+#include "wrapperlib/src/Hardware/Sysex/MidiControllerBrowser.h"
+
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
+
+#include "basictools/log/CLog.h"
+
+namespace Vellmar::WrapperLib {
+
+MidiControllerBrowser::MidiControllerBrowser(const std::string& browserName, OutputHWManager& manager)
+    : SysexComponent(browserName), outputManager(manager)
+{
+    CLOG_TRACE("controllers", 1, "[OutputHWManager] inBrowser ", static_cast<const void*>(this));
+    outputManager.SetBrowser(this);
+    RegisterSignal<void(int)>("StateChanged", &StateChanged);
+    RegisterSignal<void(int)>("LikeChanged", &LikeChanged);
+    RegisterSignal<void(int)>("ShowSlotControls", &ShowSlotControls);
+    RegisterSignal<void(int)>("ControlledSlotChanged", &ControlledSlotChanged);
+    RegisterSignal<void(const std::string&)>("ControlledSlotColorChanged", &ControlledSlotColorChanged);
+    RegisterSignal<void(int)>("HotswappedSlotChanged", &HotswappedSlotChanged);
+    RegisterSignal<void(const std::string&)>("LoadedPresetName", &LoadedPresetName);
+    RegisterSignal<void(int)>("IsCurrentPresetHighlighted", &IsCurrentPresetHighlighted);
+    RegisterSignal<void(int)>("PresetMultiChanged", &PresetMultiChanged);
+    RegisterSignal<void(int)>("LikedModeChanged", &LikedModeChanged);
+    RegisterSignal<void()>("RefreshFilters", &RefreshFilters);
+    RegisterSignal<void(const std::string&)>("SetTextForAddOrReplaceSlot", &SetTextForAddOrReplaceSlot);
+    RegisterSignal<void(const std::string&)>("SetTextAddPartButton", &SetTextAddPartButton);
+    RegisterSlot<void()>("UndoState", [this] { UndoState(); });
+    RegisterSlot<void(int)>("ChangeState", [this](int state) { SetState(state, false); });
+    RegisterSlot<void(int)>("SetHotswappedSlot", [this](int slot) { OnHotswappedSlot(slot); });
+    RegisterSlot<void(int)>("RemoveInstrumentFromSlot", [this](int slot) { RemoveInstrumentFromSlot(slot); });
+    hardwareOut.connect([this](const std::vector<uint8_t>& bytes) { SendToTransport(bytes); });
+}
+
+MidiControllerBrowser::~MidiControllerBrowser()
+{
+    if (outputManager.GetBrowser() == this)
+        outputManager.SetBrowser(nullptr);
+}
+
+bool MidiControllerBrowser::HandleEvent(const ControllerEvent& event)
+{
+    if (event.kind != ControllerEvent::SoftConnect)
+        return false;
+    ClearButtons(true);
+    Display(true);
+    return true;
+}
+
+void MidiControllerBrowser::SendToHardware(const std::vector<uint8_t>& bytes) { hardwareOut(bytes); }
+
+void MidiControllerBrowser::SendToTransport(const std::vector<uint8_t>& bytes)
+{
+    outputManager.SendDisplayMessage(std::string(bytes.begin(), bytes.end()), false);
+}
+
+void MidiControllerBrowser::TransitionState(int oldState, int newState, bool fromUndo)
+{
+    if (oldState == newState)
+        return;
+    if (!undoInProgress) {
+        if (newState == 0)
+            stateHistory.clear();
+        else
+            stateHistory.push_back(oldState);
+    }
+    inTransition = true;
+    OnLeaveState(oldState, newState, fromUndo);
+    OnEnterState(newState);
+    inTransition = false;
+    StateChanged(newState);
+}
+
+bool MidiControllerBrowser::UndoState()
+{
+    if (GetState() != 0) {
+        if (stateHistory.empty())
+            return false;
+        const int previous = stateHistory.back();
+        stateHistory.pop_back();
+        // Cleared even when SetState throws, or the history would stop growing.
+        struct UndoScope
+        {
+            explicit UndoScope(bool& flag) : flag(flag) { flag = true; }
+            ~UndoScope() { flag = false; }
+            bool& flag;
+        } scope(undoInProgress);
+        SetState(previous, true);
+        return true;
+    }
+    outputManager.SendSoftConnect(false);
+    return true;
+}
+
+} // namespace Vellmar::WrapperLib
