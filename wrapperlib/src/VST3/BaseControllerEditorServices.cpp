@@ -17,6 +17,7 @@
 
 #include "basictools/log/CLog.h"
 #include "basictools/system/KnownFolders.h"
+#include "wrapperlib/src/VST3/ReservedInternalPositions.h"
 
 #include <stdexcept>
 
@@ -28,8 +29,6 @@ namespace {
 constexpr size_t kMonoPosition = 9;         // "Mono", then "MonoInput", "MonoOutput"
 constexpr size_t kMonoInputPosition = 10;
 constexpr size_t kMonoOutputPosition = 11;
-// Position of "MIDI Controller" in the reserved table.
-constexpr size_t kMidiControllerPosition = 7;
 
 constexpr int32_t kHighestNote = 127;
 constexpr float kComputerKeyboardVelocity = 100.0f / 127.0f;

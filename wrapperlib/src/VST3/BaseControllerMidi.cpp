@@ -20,6 +20,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 
 #include "basictools/log/CLog.h"
+#include "wrapperlib/src/VST3/ReservedInternalPositions.h"
 
 #include <juce_events/juce_events.h>
 
@@ -135,10 +136,6 @@ void BaseController::OnHardwareControllerChanged()
 namespace {
 using namespace Steinberg;
 
-// Positions in the reserved internal table of slot 0.
-constexpr size_t kMidiAssignPosition = 2;
-constexpr size_t kSelectedForLearnPosition = 3;
-constexpr size_t kAssignmentChangedPosition = 4;
 // Position of "VST_ProgramChange_0" in the reserved VST table.
 constexpr size_t kProgramChangePosition = 3;
 

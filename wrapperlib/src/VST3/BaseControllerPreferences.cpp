@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/Preferences.h"
+#include "wrapperlib/src/VST3/ReservedInternalPositions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,6 @@ namespace Vellmar::WrapperLib {
 
 namespace {
 
-// Position of the reserved internal "MIDI Channel" parameter.
-constexpr size_t kMidiChannelPosition = 5;
 
 std::optional<size_t> WellKnownPosition(const char* name)
 {

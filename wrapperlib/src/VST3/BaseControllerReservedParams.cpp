@@ -9,6 +9,7 @@
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 
 #include "basictools/log/CLog.h"
+#include "wrapperlib/src/VST3/ReservedInternalPositions.h"
 
 #include <array>
 #include <cmath>
@@ -18,8 +19,6 @@ namespace Vellmar::WrapperLib {
 
 namespace {
 
-constexpr size_t kMidiAssignPosition = 2;     // reserved internal
-constexpr size_t kMidiControllerPosition = 7; // reserved internal
 
 // Runs at the start of each table: (first position, identifiers per position).
 constexpr std::array<size_t, 4> kWellKnownRuns = {128, 128, 2, 3};

@@ -22,6 +22,7 @@
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 
 #include "basictools/log/CLog.h"
+#include "wrapperlib/src/VST3/ReservedInternalPositions.h"
 
 #include <mutex>
 #include <optional>
@@ -43,8 +44,6 @@ constexpr const char* kPlaylistUuidKey = "__STATE__RESERVED__PL__UUID";
 constexpr const char* kStageViewKey = "__STATE__RESERVED__STAGE_VIEW";
 constexpr const char* kMidiConfigKey = "__STATE__RESERVED__MIDICONFIG";
 
-// Reserved internal position of "MidiControllerName".
-constexpr size_t kMidiControllerNamePosition = 8;
 
 Dz::PresetData& Ensure(std::shared_ptr<Dz::PresetData>& preset)
 {

@@ -9,6 +9,7 @@
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
+#include "wrapperlib/src/VST3/ReservedInternalPositions.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +20,6 @@ namespace Vellmar::WrapperLib {
 namespace {
 
 // Positions in the reserved internal and the well-known tables.
-constexpr size_t kStandaloneMidiControllerPosition = 7; // "MIDI Controller"
 constexpr size_t kStandaloneTempoPosition = 19;         // "StandaloneTempo"
 constexpr size_t kStandaloneSyncPosition = 20;          // "StandaloneTempoExternalSync"
 constexpr uint64_t kStandaloneTempoPayloadSize = 5;     // float32 tempo, uint8 sync flag
@@ -106,7 +106,7 @@ void BaseController::OnStandaloneInputPortOpened(const std::string& port)
         return;
     const std::string name = mOutputMidiManager->GetCurrentControllerName();
     const std::optional<uint32_t> id =
-        mParameterRegistry ? mParameterRegistry->GetReservedInternalParamId(kStandaloneMidiControllerPosition, 0)
+        mParameterRegistry ? mParameterRegistry->GetReservedInternalParamId(kMidiControllerPosition, 0)
                            : std::nullopt;
     if (!id)
         return;
