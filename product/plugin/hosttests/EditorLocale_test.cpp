@@ -47,8 +47,15 @@ void SeeEditor(const char* locale, EditorSeen& seen)
     ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
         return map.Control("KestrolynVCF_AmtEnvCutoff") != nullptr;
     }));
-    session.Run(300ms);
-    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return !map.views.empty(); }));
+    // The lists that fill once the preset catalogue is read add their rows
+    // later: the map is taken when its view count held for three looks.
+    size_t settled = 0;
+    for (int look = 0, same = 0; look < 50 && same < 3; ++look) {
+        session.Run(200ms);
+        ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return !map.views.empty(); }));
+        same = session.Map().views.size() == settled ? same + 1 : 0;
+        settled = session.Map().views.size();
+    }
     const EditorMap& map = session.Map();
     seen.views = map.views;
     seen.screen = session.Screen(map.width, map.height);
