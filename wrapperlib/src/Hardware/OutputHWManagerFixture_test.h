@@ -2,7 +2,7 @@
 
 // A controller on a small instrument holding the reserved parameters the
 // output manager writes, whose MIDI output side sends each of them to a
-// recording port as a control change on channel 1 (controller = the row's
+// recording port as a protocol 1 set_value SysEx message (item = the row's
 // number below), so that a test reads what a controller keyboard receives.
 #include "wrapperlib/src/VST3/BaseController.h"
 
@@ -33,7 +33,7 @@ struct TestParam
 {
     const char* name;
     std::vector<std::string> items;
-    int controlNumber; // the control change the MIDI side sends it as; 0: not sent
+    int controlNumber; // the set_value item the MIDI side sends it as; 0: not sent
     float defaultValue = 0.0f;
 };
 
@@ -201,7 +201,7 @@ public:
     {
         PerformEdit(ToInt(EditSource::Silent), Id(name), ::ParamValue(value));
     }
-    // The control changes sent since the last call, once the MIDI side's timer has run.
+    // The messages sent since the last call, once the MIDI side's timer has run.
     std::vector<std::vector<uint8_t>> TakeSent()
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(20);

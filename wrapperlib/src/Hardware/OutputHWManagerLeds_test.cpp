@@ -1,4 +1,5 @@
 #include "wrapperlib/src/Hardware/OutputHWManagerFixture_test.h"
+#include "wrapperlib/src/Midi/ControllerPayloads.h"
 #include "wrapperlib/src/PresetManager.h"
 
 #include "basictools/testing/TestSupport.h"
@@ -23,20 +24,25 @@ struct RecordingBrowser : IControllerBrowser
     int displays = 0;
 };
 
-// Control change on channel 1 with the 7-bit value of a normalized value.
-std::vector<uint8_t> Cc(uint8_t controller, uint8_t value) { return {0xB0, controller, value}; }
+// The protocol 1 set_value message on item `item`: F0, the maker's id, 02 02 03,
+// the item, trunc(128 * v) clamped to 127, F7.
+std::vector<uint8_t> Cc(uint8_t item, uint8_t value)
+{
+    return {0xF0, kControllerSysexHeader[1], kControllerSysexHeader[2], kControllerSysexHeader[3], 0x02, 0x02, 0x03,
+            item, value, 0xF7};
+}
 } // namespace
 
 TEST(OutputHWManagerLeds, ScreenButtonLedStatesReachTheController)
 {
     HardwareControllerPtr controller = MakeHardwareController();
     OutputHWManager& hardware = controller->Hardware();
-    // State s is written as s / 4, sent as that value times 127.
+    // State s is written as s / 4, sent as trunc(128 * s / 4).
     for (int32_t state : {0, 1, 2, 3})
         hardware.SetHardwareScreenButtonLEDState(0, state);
     hardware.SetHardwareScreenButtonLEDState(2, 3);
     hardware.SetHardwareScreenButtonLEDState(7, 1); // no such button
-    EXPECT_EQ(controller->TakeSent(), (Sent{Cc(21, 0), Cc(21, 32), Cc(21, 64), Cc(21, 95), Cc(23, 95)}));
+    EXPECT_EQ(controller->TakeSent(), (Sent{Cc(21, 0), Cc(21, 32), Cc(21, 64), Cc(21, 96), Cc(23, 96)}));
 }
 
 TEST(OutputHWManagerLeds, AScreenButtonLedWithoutFourItemsLogsAndChangesNothing)
