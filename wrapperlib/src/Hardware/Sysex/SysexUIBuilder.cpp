@@ -4,6 +4,7 @@
 #include "wrapperlib/src/Hardware/Sysex/SysexComponent.h"
 #include "wrapperlib/src/Hardware/Sysex/SysexShared.h"
 #include "wrapperlib/src/Hardware/Sysex/SysexTabGroup.h"
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3SysexButton.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -31,6 +32,7 @@ constexpr uint64_t kConnectTag = HashTag("connect");
 constexpr uint64_t kMultiConnectTag = HashTag("multi_connect");
 constexpr uint64_t kTabGroupTag = HashTag("tab_group");
 constexpr uint64_t kBackButtonTag = HashTag("pn3_back_button");
+constexpr uint64_t kPN3ButtonTag = HashTag("pn3_button");
 
 std::string SysexTagOf(const xml_tools::Node& node) { return std::string(xml_tools::NameOf(&node)); }
 
@@ -206,6 +208,11 @@ std::unique_ptr<SysexComponent> CreateComponentByTag(SysexShared& shared, const 
         auto button = std::make_unique<PN3BackButton>(name);
         button->SysexButton::SetAttributes(element, shared);
         button->SetMonostable(true);
+        return button;
+    }
+    case kPN3ButtonTag: {
+        auto button = std::make_unique<PN3SysexButton>(name);
+        button->SetAttributes(element, shared);
         return button;
     }
     default:
