@@ -53,6 +53,7 @@ public:
 
     const std::map<std::string, SysexComponent*>& GetComponents() const { return components; }
     const std::map<std::string, ISysexAction*>& GetActions() const { return actions; }
+    const std::vector<std::unique_ptr<ISysexAction>>& GetOwnedActions() const { return ownedActions; }
     OutputHWManager& GetOutputManager() const { return outputManager; }
     BaseController* GetController() const { return controller; }
     SysexComponent* GetRoot() const { return root; }

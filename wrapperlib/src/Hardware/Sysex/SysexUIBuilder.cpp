@@ -1,7 +1,10 @@
 #include "wrapperlib/src/Hardware/Sysex/SysexUIBuilder.h"
 
+#include "wrapperlib/src/Hardware/Sysex/SysexButton.h"
 #include "wrapperlib/src/Hardware/Sysex/SysexComponent.h"
 #include "wrapperlib/src/Hardware/Sysex/SysexShared.h"
+#include "wrapperlib/src/Hardware/Sysex/SysexTabGroup.h"
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3SysexButton.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -10,6 +13,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ForLoop.h"
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <fstream>
@@ -26,6 +30,9 @@ constexpr uint64_t kSyxComponentTag = HashTag("syxcomponent");
 constexpr uint64_t kActionsTag = HashTag("actions");
 constexpr uint64_t kConnectTag = HashTag("connect");
 constexpr uint64_t kMultiConnectTag = HashTag("multi_connect");
+constexpr uint64_t kTabGroupTag = HashTag("tab_group");
+constexpr uint64_t kBackButtonTag = HashTag("pn3_back_button");
+constexpr uint64_t kPN3ButtonTag = HashTag("pn3_button");
 
 std::string SysexTagOf(const xml_tools::Node& node) { return std::string(xml_tools::NameOf(&node)); }
 
@@ -113,7 +120,13 @@ bool BuildSysexBrowserFromXML(SysexShared& shared, const std::string& text, cons
             BuildActionsNode(shared, actions);
         for (const auto& [name, component] : shared.GetComponents())
             component->InitAfterBuild(shared);
-        for (const auto& [name, action] : shared.GetActions())
+        // Every owned action, reachable or not, in name order.
+        std::vector<ISysexAction*> owned;
+        for (const std::unique_ptr<ISysexAction>& action : shared.GetOwnedActions())
+            owned.push_back(action.get());
+        std::stable_sort(owned.begin(), owned.end(),
+                         [](const ISysexAction* a, const ISysexAction* b) { return a->GetName() < b->GetName(); });
+        for (ISysexAction* action : owned)
             action->InitAfterBuild(shared);
         return true;
     } catch (const std::exception& error) {
@@ -185,12 +198,23 @@ void BuildSysexComponentNode(SysexShared& shared, const xml_tools::Node& element
     component->MarkBuilt();
 }
 
-std::unique_ptr<SysexComponent> CreateComponentByTag(SysexShared& /*shared*/, const xml_tools::Node& /*element*/,
+std::unique_ptr<SysexComponent> CreateComponentByTag(SysexShared& shared, const xml_tools::Node& element,
                                                      const std::string& tag, const std::string& name)
 {
     switch (HashTag(tag)) {
     case kSyxComponentTag:
         return std::make_unique<SysexComponent>(name);
+    case kBackButtonTag: {
+        auto button = std::make_unique<PN3BackButton>(name);
+        button->SysexButton::SetAttributes(element, shared);
+        button->SetMonostable(true);
+        return button;
+    }
+    case kPN3ButtonTag: {
+        auto button = std::make_unique<PN3SysexButton>(name);
+        button->SetAttributes(element, shared);
+        return button;
+    }
     default:
         THROW_CEXCEPTION("[SYXML] Cannot create component with tag " + tag + ": tag not recognized");
     }
@@ -222,6 +246,13 @@ void BuildActionsNode(SysexShared& shared, const xml_tools::Node* actions)
         case kMultiConnectTag:
             BuildMultiConnectNode(shared, child);
             return;
+        case kTabGroupTag: {
+            auto group = std::make_unique<SysexTabGroup>(xml_tools::GetRequiredAttribute(&child, "title"));
+            group->SetAttributes(child, shared);
+            // A taken name leaves the group built and initialised, but unreachable.
+            shared.RegisterAction(shared.AdoptAction(std::move(group)));
+            return;
+        }
         default:
             THROW_CEXCEPTION("[SYXML] Unsupported action " + tag + " title = " + RequiredSubstituted(shared, child, "title"));
         }
