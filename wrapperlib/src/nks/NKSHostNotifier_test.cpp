@@ -195,7 +195,8 @@ TEST(NKSHostNotifierThreaded, SendsAndHostCallsRunWhileTheHostConnects)
     std::vector<std::thread> threads;
     for (int t = 0; t < 3; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 0; i < 2000 && !stop.load(); ++i) {
+            // Each thread takes one turn at least, however late it starts.
+            for (int i = 0; i < 2000 && (i == 0 || !stop.load()); ++i) {
                 if (notifier.SendKeyState(t * 10 + i % 10, i % 2))
                     ++sentTrue;
                 int32_t mode = 1;
