@@ -127,7 +127,23 @@ public:
     {
     }
 
+    // ---- Renaming and conversion (tasks; the check on the message thread) ----
+    // Puts affix before or after each name, or removes its first occurrence.
+    void SetAffix(bool prefix, bool add, const std::string& affix);
+    // "BIG PAD_ONE" -> "Big Pad_One"; see CapitalizeName.
+    void CapitalizeNames();
+    // Single presets become slot 1 of a multi of the multi-part host.
+    void ConvertToMulti();
+    void ChangeInstrument(int32_t instrumentKey);
+    // Sets sameInstrumentSelection and morveltSelection; no status.
+    void CheckSelectionInstrument();
+    // Capitals after the first of a word become lower case; a word ends at a
+    // blank or an underscore. Only A to Z change.
+    static std::string CapitalizeName(const std::string& name);
+
     IPresetManager* presetManager = nullptr;
+    bool sameInstrumentSelection = false;  // the last check's findings
+    bool morveltSelection = false;
     bool useResultList = false;            // LoadPack's source flags
     bool selectionOnly = false;
     int32_t instrumentKey = 0;
@@ -147,6 +163,16 @@ private:
     // The browser's record of a moved preset: the old row goes, the new file
     // is entered, unused lookup rows go and the list is queried again.
     void UpdateBrowserAfterSave(const ValidationIssue& issue, bool moved);
+    // The edit loop of the utilities: each preset to process is read, changed
+    // by edit (false: left unsaved) and saved under its new identity. stop
+    // ends the loop after a failed read. A failed save keeps the old preset
+    // and gives a kind 0 status; true when the list was done and every save
+    // succeeded (false also after a cancel).
+    bool EditPresets(const std::function<bool(PresetData&)>& edit, bool cancellable, bool stopOnReadError,
+                     const std::string& readError, bool advanceUnread);
+    // Writes preset to the path its identity gives; only once written, and
+    // only when that path differs, the old file and row go.
+    bool ReplacePreset(const std::string& oldPath, const PresetData& preset);
     // Message thread: lets the bar and its CANCEL button live between fixes.
     void PumpMessages();
 
