@@ -3,9 +3,14 @@
 #include "duvezezorizido/src/debug/WidgetEditorTemplates.h"
 
 #include "basictools/testing/TestSupport.h"
+#include "basictools/xml/xml_tools.h"
+
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,6 +110,53 @@ TEST(WidgetEditorTemplates, FolderWithoutCategoriesIsEmptyCatalogue)
     const auto catalogue = WidgetTemplateCatalogue::ReadFolder(folder.path + "/");
     EXPECT_TRUE(catalogue->entries.empty());
     EXPECT_EQ(catalogue->counts, (std::vector<uint32_t>{0}));
+}
+
+TEST(WidgetEditorTemplates, GeneratedCatalogueListsEveryCategoryAndTemplate)
+{
+    const auto catalogue = WidgetTemplateCatalogue::ReadFolder(
+        std::string(KESTROLYN_SOURCE_DIR) + "/resources/gui_xml/widgetEditorTemplatesGenerated/");
+    std::set<std::string> overview;
+    for (size_t i = 0; i < catalogue->counts[0]; ++i)
+        overview.insert(catalogue->entries[i].title);
+    EXPECT_EQ(overview, (std::set<std::string>{"Buttons", "Labels"}));
+    ASSERT_EQ(catalogue->entries.size(), 7u);
+    const auto accent = std::find_if(catalogue->entries.begin(), catalogue->entries.end(),
+                                     [](const WidgetTemplateEntry& e) { return e.title == "Accent Button"; });
+    ASSERT_NE(accent, catalogue->entries.end());
+    EXPECT_NE(accent->categoryIndex, 0u);
+    EXPECT_EQ(accent->styleTexts.size(), 2u);
+    // Every piece is an element of its own.
+    for (const WidgetTemplateEntry& entry : catalogue->entries) {
+        EXPECT_NO_THROW(xml_tools::CreateDocumentFromString(entry.templateText, true)) << entry.title;
+        for (const std::string& style : entry.styleTexts)
+            EXPECT_NO_THROW(xml_tools::CreateDocumentFromString(style, true)) << style;
+    }
+}
+
+TEST(WidgetEditorTemplates, GeneratedEditorFileDeclaresEveryComponentTheEditorLooksUp)
+{
+    xml_tools::Document document;
+    std::string text;
+    ASSERT_TRUE(xml_tools::ParseXMLFile(
+        std::string(KESTROLYN_SOURCE_DIR) + "/resources/gui_xml/gui-widget-editor-generated.xml", document, text));
+    std::set<std::string> titles;
+    std::vector<const xml_tools::Node*> open = {document.first_node("rootnode")};
+    while (!open.empty()) {
+        const xml_tools::Node* node = open.back();
+        open.pop_back();
+        if (const auto* title = node->first_attribute("title"))
+            titles.insert(xml_tools::ValueOf(title));
+        for (const xml_tools::Node* child = node->first_node(); child; child = child->next_sibling())
+            open.push_back(child);
+    }
+    for (const char* name :
+         {"open-templates-panel-button", "open-advanced-editor-panel-button", "advanced-editor-panel", "catalog-panel",
+          "side-panel", "catalog-templates", "catalog-templates-previous-button", "catalog-templates-next-button",
+          "catalog-templates-back-button", "widget-previewer", "component-editor", "component-editor-filename",
+          "component-editor-save", "style-editor", "style-editor-button-notifications", "style-editor-filename",
+          "style-editor-previous", "style-editor-next", "style-editor-save", "erase-all-button"})
+        EXPECT_EQ(titles.count(name), 1u) << name;
 }
 
 } // namespace
