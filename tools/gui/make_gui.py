@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes the editor's GUI files: resources/Kestrolyn One_gui.xml and the
-skin files under resources/gui_xml/skins/.
+skin files under resources/gui_xml/skins/; the widget editor's GUI file and
+template catalogue come from tools/gui/widget_editor.py.
 
 The editor has five pages, chosen by the tabs of its header ("tabbed_group"
 actions); the header (header_tools.py) also holds the preset toolbar, undo,
@@ -79,6 +80,7 @@ import keyboard_keys
 import midi_macros
 import modulation_focus
 import tutorial_views
+import widget_editor
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 RESOURCES = ROOT / "resources"
@@ -1442,6 +1444,8 @@ def main():
     outputs.update(skin_files())
     outputs.update((RESOURCES / path, serialise(document))
                    for path, document in tutorial_views.tutorial_files(sys.modules[__name__], root, fx_pages).items())
+    outputs[RESOURCES / widget_editor.FILE] = serialise(widget_editor.editor_document(sys.modules[__name__]))
+    outputs.update((RESOURCES / path, text) for path, text in widget_editor.template_files().items())
     images = {RESOURCES / name: data for name, data in
               keyboard_keys.key_files(RESOLUTIONS, dict(SKIN_COLOURS[DEFAULT_SKIN][1])).items()}
     image_folder = RESOURCES / keyboard_keys.FOLDER
