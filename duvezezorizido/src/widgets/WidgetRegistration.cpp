@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserItem.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "duvezezorizido/src/MultiColumnBrowser/MCBFileBrowser.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBSeparator.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBToolbarBrowser.h"
 #include "duvezezorizido/src/widgets/banks/SmartFilledBank.h"
@@ -195,6 +196,12 @@ std::unique_ptr<SmartComponent> CreateToolbarBrowser(UIBuilder& builder, const x
     if (builder.GetPresetManager() == nullptr)
         THROW_CEXCEPTION("The preset toolbar browser " + name + " needs a preset manager");
     return MCBToolbarBrowser::Create(node, name, builder.shared, builder.GetPresetManager());
+}
+
+std::unique_ptr<SmartComponent> CreateFileBrowser(UIBuilder& builder, const xml_tools::Node* node,
+                                                  const std::string& name, bool&)
+{
+    return MCBFileBrowser::Create(node, name, builder.shared);
 }
 
 std::unique_ptr<SmartComponent> CreateScaleCorner(UIBuilder& builder, const xml_tools::Node* node,
@@ -482,6 +489,7 @@ void RegisterCommonWidgets()
     registry.Register({"MCBBrowsertextitem"}, CreateWidgetFromNode<MCBBrowserItem>);
     registry.Register({"mcbbrowserlistcontainer"}, CreateWidgetFromNode<MCBBrowserListContainer>);
     registry.Register({"mcbtoolbarbrowser"}, CreateToolbarBrowser);
+    registry.Register({"MCBFileBrowser"}, CreateFileBrowser);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -1,0 +1,251 @@
+// The file browser over a temporary folder tree.
+#include "duvezezorizido/src/MultiColumnBrowser/MCBFileBrowser.h"
+
+#include "basictools/testing/TestSupport.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+namespace fs = std::filesystem;
+using FileNames = std::vector<std::string>;
+
+const char* const kFileBrowserPopups =
+    R"(<message-popup title="MessagePopup" x="0" y="0" w="200" h="100" hide="1">)"
+    R"(<label title="MessagePopup Title" x="0" y="0" w="10" h="10"/>)"
+    R"(<label title="MessagePopup Message" x="0" y="0" w="10" h="10"/>)"
+    R"(<button title="MessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
+    R"(<button title="MessagePopup Buttons 2" x="0" y="0" w="10" h="10"/></message-popup>)"
+    R"(<textinputpopup title="TextInputPopup" x="50" y="50" w="300" h="160" hide="1">)"
+    R"(<label title="TextInputPopup Title" x="10" y="5" w="280" h="20"/>)"
+    R"(<label title="TextInputPopup Message" x="10" y="30" w="280" h="30"/>)"
+    R"(<textbox title="TextInputPopup Text Entry" x="10" y="70" w="280" h="24" editable="1"/>)"
+    R"(<ibutton title="TextInputPopup Buttons 1" x="160" y="120" w="60" h="24"/>)"
+    R"(<ibutton title="TextInputPopup Buttons 2" x="230" y="120" w="60" h="24"/></textinputpopup>)";
+
+std::string FileBrowserXml(const std::string& attributes)
+{
+    return std::string(kFileBrowserPopups) +
+           R"(<MCBFileBrowser title="Browser" x="0" y="0" w="300" h="200" animation-duration-ms="0" )"
+           R"(root-folder="Presets" user-folders-file="Lists/user_folders.json" )" +
+           attributes +
+           R"(><MCBBrowsertextitem title="Item" x="0" y="0" w="90" h="20" list-names="C0;C1;C2"/>)"
+           R"(<mcbbrowserlistcontainer title="C0" x="0" y="0" w="100" h="200"/>)"
+           R"(<mcbbrowserlistcontainer title="C1" x="100" y="0" w="100" h="200"/>)"
+           R"(<mcbbrowserlistcontainer title="C2" x="200" y="0" w="100" h="200"/></MCBFileBrowser>)";
+}
+
+// The browser binds no parameter here; the builder still asks for a generator.
+struct FileBrowserParamController : DeclarativeUI::IParameterController
+{
+    float GetValue() const override { return 0.0f; }
+    bool SetValue(float, bool) override { return true; }
+    int32_t GetItemIndex() const override { return 0; }
+    const std::vector<std::string>& GetTextArray() const override { return items; }
+    bool SetData(const void*, size_t, bool) override { return true; }
+    std::vector<std::string> items;
+};
+struct FileBrowserParamGenerator : DeclarativeUI::IParameterControllerGenerator
+{
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t, SmartComponent*,
+                                                                                    IViewControlled*) override
+    {
+        return std::make_unique<FileBrowserParamController>();
+    }
+};
+
+void FileBrowserTouch(const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+}
+
+std::string FileBrowserRead(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class MCBFileBrowserTest : public testing::Test
+{
+protected:
+    MCBFileBrowserTest()
+    {
+        juce::MessageManager::getInstance();
+        const fs::path presets = base / "Presets";
+        for (const char* file : {"Factory/Bass/Take 10.preset", "Factory/Bass/Take 2.preset",
+                                 "Factory/Bass/take 3.PRESET", "Factory/Bass/notes.txt", "Factory/Bass/.hidden/x.preset",
+                                 "Factory/Lead.preset", "User/Mine/Pad.WAV.preset", "User/Mine/Old/Keep.preset"})
+            FileBrowserTouch(presets / file);
+        fs::create_directories(outside);
+        FileBrowserTouch(outside / "Elsewhere.preset");
+        fs::create_directory_symlink(outside, presets / "User/Linked");
+    }
+    ~MCBFileBrowserTest() override { tree.reset(); }
+
+    MCBFileBrowser& Build(const std::string& attributes = {})
+    {
+        tree = std::make_unique<guitest::Tree>(FileBrowserXml(attributes));
+        tree->builder.shared.parameterControllerGenerator = &generator;
+        EXPECT_EQ(tree->Build(), "");
+        auto& browser = tree->As<MCBFileBrowser>("Browser");
+        browser.ReloadData();
+        return browser;
+    }
+    static FileNames Children(const MCBTreeNode* node)
+    {
+        FileNames names;
+        if (node != nullptr)
+            for (const auto& child : node->GetChildren())
+                if (child)
+                    names.emplace_back(child->GetDisplayName());
+        return names;
+    }
+    static MCBTreeNode* Child(MCBTreeNode* node, const std::string& displayName)
+    {
+        for (const auto& child : node->GetChildren())
+            if (child && child->GetDisplayName() == displayName)
+                return child.get();
+        return nullptr;
+    }
+    MessagePopup& Popup() { return tree->As<MessagePopup>("MessagePopup"); }
+
+    guitest::ResourcesFolder resources;
+    fs::path base{resources.folder.path};
+    testsupport::TempFolder outsideFolder;
+    fs::path outside{fs::path(outsideFolder.path) / "Outside"};
+    FileBrowserParamGenerator generator;
+    std::unique_ptr<guitest::Tree> tree;
+};
+
+TEST_F(MCBFileBrowserTest, ShowsFoldersFirstInNaturalOrderWithTheAcceptedExtensionsOnly)
+{
+    MCBFileBrowser& browser = Build(R"(extensions=".preset" create-user-directory="1")");
+    EXPECT_EQ(browser.GetRootEntries(), (FileNames{"Presets/Factory", "Presets/User"}));
+    ASSERT_NE(browser.GetRoot(), nullptr);
+    // The user directory sorts last; the link is not followed.
+    EXPECT_EQ(Children(browser.GetRoot()), (FileNames{"Bass", "Mine", "Lead", "User"}));
+    MCBTreeNode* bass = Child(browser.GetRoot(), "Bass");
+    ASSERT_NE(bass, nullptr);
+    EXPECT_EQ(Children(bass), (FileNames{"Take 2", "take 3", "Take 10"}));
+    EXPECT_TRUE(bass->IsFactory());
+    MCBTreeNode* mine = Child(browser.GetRoot(), "Mine");
+    EXPECT_EQ(Children(mine), (FileNames{"Old", "Pad.WAV"}));
+    EXPECT_FALSE(mine->IsFactory());
+    EXPECT_FALSE(Child(mine, "Pad.WAV")->IsFactory());
+    EXPECT_EQ(Child(mine, "Pad.WAV")->GetFullPath(false), (base / "Presets/User/Mine/Pad.WAV.preset").generic_string());
+    // Without a bound parameter the first leaf is chosen.
+    ASSERT_NE(browser.GetSelectedNode(), nullptr);
+    EXPECT_EQ(browser.GetSelectedNode()->GetDisplayName(), "Take 2");
+    EXPECT_TRUE(browser.IsSelectionMissing());
+}
+
+TEST_F(MCBFileBrowserTest, LegacyWildcardsGiveTheExtensionsAndBothAttributesAreRefused)
+{
+    MCBFileBrowser& browser = Build(R"(wildcards="*.wav;*.aif;x.mp3")");
+    EXPECT_EQ(browser.GetExtensions(), (FileNames{".wav", ".aif"}));
+    tree = std::make_unique<guitest::Tree>(FileBrowserXml(R"(wildcards="*.wav" extensions=".wav")"));
+    tree->builder.shared.parameterControllerGenerator = &generator;
+    EXPECT_EQ(tree->Build(), "[MCBFileBrowser] cannot use both attributes 'wildcards' and 'extensions' together, "
+                             "prefer using attribute extensions");
+}
+
+TEST_F(MCBFileBrowserTest, SaveAsNamesAreCheckedAndAnExistingFileAsksBeforeReplacing)
+{
+    MCBFileBrowser& browser = Build(R"(extensions=".preset;.bak" create-user-directory="1")");
+    const fs::path user = base / "Presets/User/User";
+    EXPECT_TRUE(fs::is_directory(user));
+    EXPECT_EQ(browser.GetUserDirectory(), user);
+    for (const char* refused : {"", " Lead", "Lead ", ".Lead", "Lead.", "CON", "com1", "../Lead", "a/b"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(browser.ValidateSaveAsName(refused));
+        EXPECT_FALSE(Popup().isVisible());
+    }
+    EXPECT_TRUE(fs::is_empty(user));
+
+    ASSERT_TRUE(browser.ValidateSaveAsName("Lead"));
+    EXPECT_FALSE(Popup().isVisible());
+    FileBrowserTouch(user / "Lead.preset");
+    ASSERT_TRUE(browser.ValidateSaveAsName("Lead"));
+    EXPECT_EQ(Popup().GetMessage(), "File 'Lead' already exists. Do you want to replace it?");
+    EXPECT_EQ(Popup().GetButton(0).text, "Ok");
+    EXPECT_EQ(Popup().GetButton(1).text, "Cancel");
+    Popup().OnButtonClicked(0);
+    // The saved file is now the selection, under the last top-level folder.
+    ASSERT_NE(browser.GetSelectedNode(), nullptr);
+    EXPECT_EQ(browser.GetSelectedNode()->GetDisplayName(), "Take 2");
+    EXPECT_EQ(Children(Child(browser.GetRoot(), "User")), (FileNames{"Lead"}));
+}
+
+TEST_F(MCBFileBrowserTest, WithoutUserDirectorySaveAsOpensNothing)
+{
+    MCBFileBrowser& browser = Build(R"(extensions=".preset")");
+    browser.ShowSaveAs();
+    EXPECT_FALSE(tree->Widget("TextInputPopup").isVisible());
+}
+
+TEST_F(MCBFileBrowserTest, UserFoldersAreKeptOnceInTheListFileAndRemovedWithoutTouchingTheDisk)
+{
+    MCBFileBrowser& browser = Build(R"(extensions=".preset")");
+    const fs::path list = base / "Lists/user_folders.json";
+    browser.AddUserFolder(outside.string());
+    browser.AddUserFolder(outside.string() + "/.");
+    ASSERT_EQ(browser.GetUserFolders().size(), 1u);
+    EXPECT_NE(FileBrowserRead(list).find(outside.generic_string()), std::string::npos);
+    MCBTreeNode* folder = Child(browser.GetRoot(), "Outside");
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(Children(folder), FileNames{"Elsewhere"});
+    EXPECT_TRUE(browser.GetItemInfo(0, *folder->GetIndexInParent()).deletable);
+
+    browser.RequestRemoveNode(folder);
+    EXPECT_EQ(Popup().GetTitle(), "Remove Folder");
+    Popup().OnButtonClicked(0);
+    EXPECT_TRUE(browser.GetUserFolders().empty());
+    EXPECT_EQ(Child(browser.GetRoot(), "Outside"), nullptr);
+    EXPECT_TRUE(fs::exists(outside / "Elsewhere.preset"));
+    EXPECT_EQ(FileBrowserRead(list).find(outside.generic_string()), std::string::npos);
+
+    browser.AddUserFolder((base / "Missing").string());
+    EXPECT_EQ(Popup().GetTitle(), "User Folder Error");
+    EXPECT_TRUE(browser.GetUserFolders().empty());
+}
+
+TEST_F(MCBFileBrowserTest, RemovalStaysInsideTheBrowsedFoldersAndNeverFollowsALink)
+{
+    MCBFileBrowser& browser = Build(R"(extensions=".preset")");
+    // Nodes a caller could hand in whose paths lead out of the tree.
+    MCBFileBrowserTreeNode escaping("x", (base / "Presets/User/../../..").string() + "/" +
+                                             fs::relative(outside, "/").string(), false);
+    escaping.SetHasCompletePath(true);
+    EXPECT_FALSE(browser.RemoveNodeData(&escaping));
+    MCBFileBrowserTreeNode linked("x", (base / "Presets/User/Linked/Elsewhere.preset").string(), true);
+    linked.SetHasCompletePath(true);
+    EXPECT_FALSE(browser.RemoveNodeData(&linked));
+    MCBFileBrowserTreeNode root("x", base.string(), false);
+    root.SetHasCompletePath(true);
+    EXPECT_FALSE(browser.RemoveNodeData(&root));
+    EXPECT_TRUE(fs::exists(outside / "Elsewhere.preset"));
+
+    MCBTreeNode* old = Child(Child(browser.GetRoot(), "Mine"), "Old");
+    ASSERT_NE(old, nullptr);
+    EXPECT_TRUE(browser.RemoveNode(old));
+    EXPECT_FALSE(fs::exists(base / "Presets/User/Mine/Old"));
+    EXPECT_TRUE(fs::exists(base / "Presets/User/Mine/Pad.WAV.preset"));
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo
