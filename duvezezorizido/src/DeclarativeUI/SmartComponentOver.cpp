@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponentOver.h"
 
 #include <functional>
+#include <optional>
 #include <type_traits>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -25,31 +26,36 @@ public:
         cancelPendingUpdate();
         owner.removeMouseListener(this);
     }
-    void mouseEnter(const juce::MouseEvent&) override
-    {
-        pendingInside = true;
-        triggerAsyncUpdate();
-    }
-    void mouseExit(const juce::MouseEvent&) override
-    {
-        pendingInside = false;
-        triggerAsyncUpdate();
-    }
+    void mouseEnter(const juce::MouseEvent& e) override { Record(e, true); }
+    void mouseExit(const juce::MouseEvent& e) override { Record(e, false); }
     void handleAsyncUpdate() override
     {
-        if (pendingInside == inside)
+        if (pendingInside == inside || !lastEvent)
             return;
         inside = pendingInside;
+        // The callback may trigger further events: hand it a copy.
+        const juce::MouseEvent e = *lastEvent;
         if (inside)
-            group.MouseEnteredGroup();
+            group.MouseEnteredGroup(e);
         else
-            group.MouseExitedGroup();
+            group.MouseExitedGroup(e);
     }
 
     MouseEnterGroup& group;
     juce::Component& owner;
     bool pendingInside = false;
     bool inside = false;
+    // juce::MouseEvent is not assignable, hence the optional.
+    std::optional<juce::MouseEvent> lastEvent;
+
+private:
+    void Record(const juce::MouseEvent& e, bool entering)
+    {
+        pendingInside = entering;
+        lastEvent.reset();
+        lastEvent.emplace(e.getEventRelativeTo(&owner));
+        triggerAsyncUpdate();
+    }
 };
 
 MouseEnterGroup::MouseEnterGroup(juce::Component& owner) : listener(std::make_unique<Listener>(*this, owner)) {}
@@ -74,7 +80,7 @@ SmartComponentMouseGroup::~SmartComponentMouseGroup()
     mouseEnterVoid.reset();
 }
 
-void SmartComponentMouseGroup::MouseEnteredGroup()
+void SmartComponentMouseGroup::MouseEnteredGroup(const juce::MouseEvent&)
 {
     if (!mouseEventsEnabled)
         return;
@@ -84,7 +90,7 @@ void SmartComponentMouseGroup::MouseEnteredGroup()
         (*mouseIsOverGroup)(1);
 }
 
-void SmartComponentMouseGroup::MouseExitedGroup()
+void SmartComponentMouseGroup::MouseExitedGroup(const juce::MouseEvent&)
 {
     if (!mouseEventsEnabled)
         return;

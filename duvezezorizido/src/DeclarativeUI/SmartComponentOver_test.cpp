@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -99,6 +101,161 @@ TEST(SmartComponentMouseGroup, ReportsTheGroupsEntryAndExitOnce)
     EXPECT_EQ(journal.size(), 5u);
     group.removeChildComponent(&first);
     group.removeChildComponent(&second);
+}
+
+} // namespace Vellmar::DuveZezorizIdo
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// A component whose group journals its callbacks with the event's position
+// in the group's coordinates.
+class JournalingMouseGroup : public juce::Component, public MouseEnterGroup
+{
+public:
+    explicit JournalingMouseGroup(std::vector<std::string>& journal)
+        : MouseEnterGroup(static_cast<juce::Component&>(*this)), journal(journal)
+    {
+    }
+    void MouseEnteredGroup(const juce::MouseEvent& e) override { Note("enter", e); }
+    void MouseExitedGroup(const juce::MouseEvent& e) override { Note("exit", e); }
+
+private:
+    void Note(const std::string& what, const juce::MouseEvent& e)
+    {
+        const std::string on = e.eventComponent == this ? "" : " on another";
+        journal.push_back(what + " " + std::to_string(juce::roundToInt(e.position.x)) + "," +
+                          std::to_string(juce::roundToInt(e.position.y)) + on);
+    }
+    std::vector<std::string>& journal;
+};
+
+// A group with the empty callbacks.
+class SilentMouseGroup : public juce::Component, public MouseEnterGroup
+{
+public:
+    SilentMouseGroup() : MouseEnterGroup(static_cast<juce::Component&>(*this)) {}
+};
+
+// A window 200 x 200 holding a group at (50, 50) of 100 x 100 whose children
+// A (0..40) and B (60..100) leave a strip of the group itself between them;
+// the pointer is moved as the window system moves it.
+struct MouseGroupWindow
+{
+    MouseGroupWindow()
+    {
+        root.setBounds(0, 0, 200, 200);
+        group = std::make_unique<JournalingMouseGroup>(journal);
+        group->setBounds(50, 50, 100, 100);
+        first.setBounds(0, 0, 40, 100);
+        second.setBounds(60, 0, 40, 100);
+        group->addAndMakeVisible(first);
+        group->addAndMakeVisible(second);
+        root.addAndMakeVisible(*group);
+        root.addAndMakeVisible(elsewhere);
+        elsewhere.setBounds(160, 0, 40, 40);
+        root.addToDesktop(0);
+        root.setVisible(true);
+        peer = root.getPeer();
+    }
+    ~MouseGroupWindow()
+    {
+        MoveTo(199, 199);
+        group.reset();
+        root.removeFromDesktop();
+    }
+    void MoveTo(float x, float y)
+    {
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {x, y}, juce::ModifierKeys(),
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               time += 50);
+    }
+    std::vector<std::string> Settle()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        std::vector<std::string> taken;
+        taken.swap(journal);
+        return taken;
+    }
+
+    std::vector<std::string> journal;
+    juce::Component root;
+    juce::Component first;
+    juce::Component second;
+    juce::Component elsewhere;
+    std::unique_ptr<JournalingMouseGroup> group;
+    juce::ComponentPeer* peer = nullptr;
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
+
+using Journal = std::vector<std::string>;
+
+} // namespace
+
+TEST(MouseEnterGroup, ReportsEntryAndExitOfTheWholeSubtreeOnly)
+{
+    MouseGroupWindow window;
+    window.MoveTo(5, 5);
+    EXPECT_EQ(window.Settle(), Journal{});
+    window.MoveTo(60, 60); // onto child A
+    EXPECT_EQ(window.Settle(), Journal{"enter 10,10"});
+    window.MoveTo(100, 60); // the group's own strip
+    window.Settle();
+    window.MoveTo(120, 70); // child B
+    EXPECT_EQ(window.Settle(), Journal{});
+    window.MoveTo(100, 80); // back onto the group itself
+    EXPECT_EQ(window.Settle(), Journal{});
+    window.MoveTo(170, 10); // another component outside the group
+    EXPECT_EQ(window.Settle(), Journal{"exit 120,-40"});
+    window.MoveTo(70, 90);
+    window.MoveTo(5, 5);
+    window.MoveTo(100, 100);
+    EXPECT_EQ(window.Settle(), Journal{"enter 50,50"});
+}
+
+TEST(MouseEnterGroup, JudgesTheEventsBeforeAnUpdateByTheirFinalState)
+{
+    MouseGroupWindow window;
+    window.MoveTo(5, 5);
+    window.Settle();
+    // In and out again before the update: nothing at all.
+    window.MoveTo(60, 60);
+    window.MoveTo(5, 5);
+    EXPECT_EQ(window.Settle(), Journal{});
+    // The callback gets the last stored event, not the one that entered.
+    window.MoveTo(60, 60);
+    window.MoveTo(120, 70);
+    EXPECT_EQ(window.Settle(), Journal{"enter 70,20"});
+    // Out, then a move elsewhere the group does not see: the exit's point.
+    window.MoveTo(5, 5);
+    window.MoveTo(170, 10);
+    EXPECT_EQ(window.Settle(), Journal{"exit -45,-45"});
+}
+
+TEST(MouseEnterGroup, DestroyedWithAnUpdatePendingReportsNothing)
+{
+    MouseGroupWindow window;
+    window.MoveTo(5, 5);
+    window.Settle();
+    window.MoveTo(60, 60);
+    window.group.reset();
+    EXPECT_EQ(window.Settle(), Journal{});
+}
+
+TEST(MouseEnterGroup, AGroupTheMouseNeverReachesStaysSilent)
+{
+    MouseGroupWindow window;
+    std::vector<std::string> offscreenJournal;
+    JournalingMouseGroup offscreen(offscreenJournal);
+    offscreen.setBounds(0, 0, 200, 200);
+    SilentMouseGroup silent; // the empty callbacks
+    window.elsewhere.addAndMakeVisible(silent);
+    silent.setBounds(0, 0, 40, 40);
+    for (const auto& [x, y] : {std::pair{5.0f, 5.0f}, {60.0f, 60.0f}, {170.0f, 10.0f}, {5.0f, 5.0f}})
+        window.MoveTo(x, y);
+    window.Settle();
+    EXPECT_EQ(offscreenJournal, Journal{});
+    window.elsewhere.removeChildComponent(&silent);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

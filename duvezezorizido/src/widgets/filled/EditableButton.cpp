@@ -12,14 +12,6 @@ constexpr uint32_t kEditableButtonDefaultTextColour = 0xFFFFFFFFu;
 // The glyph of the small cross, drawn smaller than the other glyphs.
 constexpr const char* kEditableButtonSmallCross = "\xEE\xA4\x85"; // U+E905
 
-// The pointer event the group's hover reports to the button's own handlers.
-juce::MouseEvent EditableButtonGroupEvent(juce::Component& button)
-{
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys(), 0.0f, 0.0f,
-                            0.0f, 0.0f, 0.0f, &button, &button, juce::Time::getCurrentTime(), {},
-                            juce::Time::getCurrentTime(), 0, false);
-}
-
 } // namespace
 
 EditableButton::EditableButton(const std::string& name, bool editable)
@@ -354,7 +346,7 @@ void EditableButton::mouseExit(const juce::MouseEvent& e)
 
 // ---- MouseEnterGroup
 
-void EditableButton::MouseEnteredGroup()
+void EditableButton::MouseEnteredGroup(const juce::MouseEvent& e)
 {
     if (deleteCross || secondButton) {
         if (deleteCross && crossOnHoverOnly)
@@ -363,10 +355,10 @@ void EditableButton::MouseEnteredGroup()
             secondButton->setVisible(true);
         repaint();
     }
-    Button::mouseEnter(EditableButtonGroupEvent(*this));
+    Button::mouseEnter(e);
 }
 
-void EditableButton::MouseExitedGroup()
+void EditableButton::MouseExitedGroup(const juce::MouseEvent& e)
 {
     if (deleteCross || secondButton) {
         SetBackgroundColour(state ? backgroundColourOn : backgroundColourOff);
@@ -378,7 +370,7 @@ void EditableButton::MouseExitedGroup()
     }
     ApplyStateColours();
     repaint();
-    Button::mouseExit(EditableButtonGroupEvent(*this));
+    Button::mouseExit(e);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

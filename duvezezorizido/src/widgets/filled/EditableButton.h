@@ -83,8 +83,8 @@ public:
     void mouseExit(const juce::MouseEvent& e) override;
 
     // ---- MouseEnterGroup
-    void MouseEnteredGroup() override;
-    void MouseExitedGroup() override;
+    void MouseEnteredGroup(const juce::MouseEvent&) override;
+    void MouseExitedGroup(const juce::MouseEvent&) override;
 
     // ---- juce::TextEditor::Listener (the editor's own handling runs first)
     void textEditorTextChanged(juce::TextEditor& editor) override;

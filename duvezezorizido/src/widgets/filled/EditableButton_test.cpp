@@ -12,6 +12,15 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+// An event over the component, for driving the group callbacks directly.
+juce::MouseEvent EditableButtonHoverEvent(juce::Component& component)
+{
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {1.0f, 1.0f}, juce::ModifierKeys(),
+                            0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, juce::Time::getCurrentTime(),
+                            {1.0f, 1.0f}, juce::Time::getCurrentTime(), 1, false);
+}
+
+
 using widgettest::EventOn;
 
 // An editable button on a shown root, so that its editor can take the focus.
@@ -194,10 +203,10 @@ TEST(EditableButton, TrailingButtonsShowWhileThePointerIsOver)
     f.button->SetSecondButton(std::make_unique<Button>("Item second", false));
     EXPECT_FALSE(f.button->GetDeleteCross()->isVisible());
     EXPECT_FALSE(f.button->GetSecondButton()->isVisible());
-    f.button->MouseEnteredGroup();
+    f.button->MouseEnteredGroup(EditableButtonHoverEvent(*f.button));
     EXPECT_TRUE(f.button->GetDeleteCross()->isVisible());
     EXPECT_TRUE(f.button->GetSecondButton()->isVisible());
-    f.button->MouseExitedGroup();
+    f.button->MouseExitedGroup(EditableButtonHoverEvent(*f.button));
     EXPECT_FALSE(f.button->GetDeleteCross()->isVisible());
     EXPECT_FALSE(f.button->GetSecondButton()->isVisible());
 
@@ -205,7 +214,7 @@ TEST(EditableButton, TrailingButtonsShowWhileThePointerIsOver)
     EditableButtonFixture always(false);
     always.button->AddDeleteCross("x");
     EXPECT_TRUE(always.button->GetDeleteCross()->isVisible());
-    always.button->MouseExitedGroup();
+    always.button->MouseExitedGroup(EditableButtonHoverEvent(*always.button));
     EXPECT_TRUE(always.button->GetDeleteCross()->isVisible());
 }
 

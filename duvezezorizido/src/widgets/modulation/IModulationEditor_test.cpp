@@ -12,6 +12,14 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+// An event over the component, for driving the group callbacks directly.
+juce::MouseEvent ModulationEditorGroupEvent(juce::Component& component)
+{
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {1.0f, 1.0f}, juce::ModifierKeys(),
+                            0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, juce::Time::getCurrentTime(),
+                            {1.0f, 1.0f}, juce::Time::getCurrentTime(), 1, false);
+}
+
 class ModulationEditorProbe : public IModulationEditor
 {
 public:
@@ -152,7 +160,7 @@ TEST(IModulationEditorTest, HidesOnlyWhenNeitherOwnerNorEditorIsHovered)
     EXPECT_TRUE(editor->isVisible()) << "the owner is hovered";
 
     owner.hovered = false;
-    editor->MouseEnteredGroup();
+    editor->MouseEnteredGroup(ModulationEditorGroupEvent(*editor));
     EXPECT_TRUE(editor->IsHovered());
     editor->timerCallback(IModulationEditor::kHideTimer);
     EXPECT_TRUE(editor->isVisible()) << "the editor is hovered";

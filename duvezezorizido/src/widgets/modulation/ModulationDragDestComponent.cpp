@@ -160,14 +160,14 @@ juce::Rectangle<int> ModulationDragDest::GetArea()
     return to->getLocalArea(from, bounds);
 }
 
-void ModulationDragDest::MouseEnteredGroup()
+void ModulationDragDest::MouseEnteredGroup(const juce::MouseEvent&)
 {
     if (editor != nullptr)
         editor->SetOwner(this);
     groupHovered = true;
 }
 
-void ModulationDragDest::MouseExitedGroup()
+void ModulationDragDest::MouseExitedGroup(const juce::MouseEvent&)
 {
     if (editor != nullptr) {
         if (editor->isTimerRunning(IModulationEditor::kShowTimer))

@@ -49,8 +49,8 @@ public:
     void itemDropped(const SourceDetails& details) override;
     bool shouldDrawDragImageWhenOver() override { return true; }
 
-    void MouseEnteredGroup() override;
-    void MouseExitedGroup() override;
+    void MouseEnteredGroup(const juce::MouseEvent&) override;
+    void MouseExitedGroup(const juce::MouseEvent&) override;
 
     bool IsHovered() override { return groupHovered; }
     uint32_t GetIndex() override { return static_cast<uint32_t>(destIndex); }

@@ -399,9 +399,9 @@ void SourceEditorBase::EmitHoveredSources()
     oneAmountIsHovered(1);
 }
 
-void SourceEditorBase::MouseEnteredGroup()
+void SourceEditorBase::MouseEnteredGroup(const juce::MouseEvent& e)
 {
-    IModulationEditor::MouseEnteredGroup();
+    IModulationEditor::MouseEnteredGroup(e);
     startTimer(kHoveredSourcesTimer, kKnobHoverDelayMs);
 }
 

@@ -10,6 +10,15 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+// An event over the component, for driving the group callbacks directly.
+juce::MouseEvent DynaListGroupEvent(juce::Component& component)
+{
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {1.0f, 1.0f}, juce::ModifierKeys(),
+                            0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, juce::Time::getCurrentTime(),
+                            {1.0f, 1.0f}, juce::Time::getCurrentTime(), 1, false);
+}
+
+
 using widgettest::Tree;
 
 std::string DynaListXml(const std::string& attributes, const std::string& signals = "")
@@ -97,7 +106,8 @@ TEST(DynaList, ButtonsAndMouseGroupsAreClonedAsTheirKinds)
         EXPECT_FALSE(push->IsToggle());
     }
     // The group's hover drives its own element's button only.
-    dynamic_cast<SmartComponentMouseGroup&>(*list.GetElements()[1]).MouseEnteredGroup();
+    auto& hovered = dynamic_cast<SmartComponentMouseGroup&>(*list.GetElements()[1]);
+    hovered.MouseEnteredGroup(DynaListGroupEvent(hovered));
     EXPECT_TRUE(dynamic_cast<Button&>(*list.GetElements()[1]->FindChildByName("1Toggle", false)).GetState());
     EXPECT_FALSE(dynamic_cast<Button&>(*list.GetElements()[0]->FindChildByName("0Toggle", false)).GetState());
 }
