@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/Signals.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/widgets/samples/MultiSampleMemory.h"
 
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 namespace {
@@ -75,6 +76,9 @@ Signals* SShared::GetSignals(const std::string& name)
             return signals;
         THROW_CEXCEPTION("Action '" + name + "' can't send signals.");
     }
+    for (MultiSampleMemory* memory : sampleMemories)
+        if (memory != nullptr && memory->GetTitle() == name)
+            return memory;
     THROW_CEXCEPTION("'" + name + "' not found in components and actions.");
 }
 

@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/widgets/samples/MultiSampleMemory.h"
 
 #include "duvezezorizido/src/DeclarativeUI/DeferredFileContainer.h"
 
@@ -33,6 +34,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentLookup* midiA
 
 UIBuilder::~UIBuilder()
 {
+    MultiSampleMemory::ReleaseForBuild(this);
     for (const auto& build : mDeferredFiles)
         build->container->ForgetBuilder();
 }

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/DeferredFileContainer.h"
 
 #include "duvezezorizido/src/Performance/ScopedTimer.h"
+#include "duvezezorizido/src/widgets/samples/MultiSampleMemory.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -107,9 +108,13 @@ void UIBuilder::BuildSharedComponent(const xml_tools::Node* element)
     } else if (tag == "color_selector") {
         BuildColorSelector();
     } else if (tag == "multi_sample_memory" || tag == "swappable_sample_memory") {
-        // Known shared objects whose widget classes this library does not
-        // have yet: a GUI that needs one cannot be built without it.
-        THROW_CEXCEPTION("sharedcomponent - " + tag + " cannot be built: its class is not available");
+        std::unique_ptr<MultiSampleMemory> memory;
+        if (tag == "multi_sample_memory")
+            memory = MultiSampleMemory::Create(element, shared);
+        else
+            memory = SwappableSampleMemory::Create(element, shared);
+        shared.sampleMemories.push_back(memory.get());
+        MultiSampleMemory::KeepForBuild(this, std::move(memory));
     } else if (!AcceptUnknownSharedComponent(element)) {
         THROW_CEXCEPTION("sharedcomponent - Node not existing " + tag);
     }

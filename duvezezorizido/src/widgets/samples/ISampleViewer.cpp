@@ -84,13 +84,12 @@ MultiSampleMemory* ISampleViewer::ReadMemory(const xml_tools::Node* node, Declar
 
 uint64_t ISampleViewer::ReadListenSlot(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* style = shared.GetStyleNode(node);
-    const std::string text = GetRequiredNodeAttributeAsString("listen-slot", node, style, "");
-    if (text == "all")
-        return MultiSampleMemory::kAllSlots;
-    const double value =
-        XMLUtils::GetAttributeWithMax<double>("listen-slot", node, style, 0.0, shared.numericConstants, DBL_MAX);
-    return value > 0.0 ? static_cast<uint64_t>(value) : 0;
+    return MultiSampleMemory::ReadListenSlot(node, shared);
+}
+
+void ISampleViewer::MemoryDestroyed()
+{
+    memory = nullptr;
 }
 
 void ISampleViewer::NewZoom(double width, double start)

@@ -57,6 +57,8 @@ public:
 
     // MultiSampleMemory::Listener: the full window, announced with the lengths.
     void SampleChanged(uint64_t slot) override;
+    // Forgets the memory.
+    void MemoryDestroyed() override;
     // SmartComponent
     void SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                        DeclarativeUI::SShared& shared) override;

@@ -74,6 +74,9 @@ TEST(SampleViewer, TheListenedSlotIsRequiredAndReadAsAllOrAnExpression)
         {R"(memory-index="3" listen-slot="all")", "", MultiSampleMemory::kAllSlots},
         {R"(memory-index="3" listen-slot="2 - 1.5 + 0.9")", "", 1},
         {R"(listen-slot="1")", "", 1},
+        // Truncated: -1 is every slot, as "all"; -0.5 is slot 0.
+        {R"(listen-slot="0 - 1")", "", MultiSampleMemory::kAllSlots},
+        {R"(listen-slot="0 - 0.5")", "", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.attributes);

@@ -77,9 +77,10 @@ public:
 
     // ---- MultiSampleMemory::Listener
     void SampleChanged(uint64_t slot) override;
+    void MemoryDestroyed() override { memory = nullptr; }
 
     const uint64_t listenSlot;
-    MultiSampleMemory* const memory; // non-owning, may be null
+    MultiSampleMemory* memory; // non-owning, may be null
 
     std::vector<std::vector<float>> frames;
     uint64_t columnCount = 1;
