@@ -2,9 +2,9 @@
 
 #include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
+#include "basictools/text/CNumberText.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace Vellmar::DuveZezorizIdo::Debug {
 
@@ -40,9 +40,7 @@ void SmartComponentParamEditor::UpdateFields()
         name = controller.GetName();
         const auto found = displayNames.find(name);
         displayName = found != displayNames.end() ? found->second : view->GetParamDisplayName(paramId);
-        char text[64];
-        std::snprintf(text, sizeof(text), "%.4f", static_cast<double>(controller.GetValue()));
-        value = text;
+        value = FormatFixedC(static_cast<double>(controller.GetValue()), 4);
         currentParameterName = name;
     }
     FindAttributeEditor("param")->SetValue(name);
