@@ -460,6 +460,26 @@ struct HostWindow
             XFree(children);
         return count;
     }
+    // Whether a child window (the editor's) is mapped on screen: events sent
+    // to the host's window before it is reach no component.
+    bool ShowsAChild() const
+    {
+        ::Window rootReturn = 0, parentReturn = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        XSync(display, False);
+        XQueryTree(display, window, &rootReturn, &parentReturn, &children, &count);
+        bool viewable = false;
+        for (unsigned int i = 0; i < count && !viewable; ++i)
+        {
+            XWindowAttributes attributes{};
+            viewable = XGetWindowAttributes(display, children[i], &attributes) != 0
+                       && attributes.map_state == IsViewable;
+        }
+        if (children != nullptr)
+            XFree(children);
+        return viewable;
+    }
 
     Display* display = nullptr;
     ::Window window = 0;
@@ -537,9 +557,17 @@ TEST_F(AAXShellHost, AKnobDragGivesTheHostTouchChangesAndReleaseOfItsParameter)
     KestrolynHostTests::EditorMap map;
     ASSERT_TRUE(Eventually([&] {
         open.editor->TimerWakeup();
-        return window.ChildCount() > 0 && KestrolynHostTests::ReadEditorMap(mapPath, map)
+        return window.ShowsAChild() && KestrolynHostTests::ReadEditorMap(mapPath, map)
                && map.Control("Cutoff") != nullptr;
     })) << "no shown cutoff knob in the editor's map";
+    // The editor's first layout and paints run on the host's timer before the
+    // drag, as a host's idle time would give them.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < settled)
+    {
+        open.editor->TimerWakeup();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     const KestrolynHostTests::EditorMapView knob = *map.Control("Cutoff");
     ASSERT_FALSE(knob.paramIds.empty());
     const std::string id = std::to_string(knob.paramIds.front());

@@ -417,28 +417,22 @@ void Spectrum::PaintDrawables(juce::Graphics& g)
     PaintLabels(g);
 }
 
-void Spectrum::PaintGridAndSpectra(juce::Graphics& g)
+void Spectrum::ForEachGridRect(const GridRectSink& rect)
 {
     const float height = static_cast<float>(getHeight());
     const float scale = GetScale();
     const float fs = FontSize();
     const auto points = static_cast<float>(GetDisplayPointCount());
     const float top = GridTopDb(), bottom = GridBottomDb();
-    // Drawing units run up from the bottom; the curves run down with flip-curve.
-    const auto gridRect = [&](float x0, float y0, float x1, float y1, uint32_t colour) {
-        g.setColour(juce::Colour(colour));
-        g.fillRect(juce::Rectangle<float>::leftTopRightBottom(std::min(x0, x1), height - std::max(y0, y1),
-                                                              std::max(x0, x1), height - std::min(y0, y1)));
-    };
     if (displayMode != DisplayMode::Gradient && top > bottom) {
         const float xl = displayAmplitudeLabels ? 3.2f * fs : 0.0f;
         for (const int l : GridLevels()) {
             const float y = (static_cast<float>(l) - bottom) / (top - bottom) * height;
             if (height - y > 1.1f * fs) {
                 if (flipCurve)
-                    gridRect(xl, height - y, points, height - y - scale, gridColour);
+                    rect(xl, height - y, points, height - y - scale, gridColour);
                 else
-                    gridRect(xl, y, points, y + scale, gridColour);
+                    rect(xl, y, points, y + scale, gridColour);
             }
         }
     }
@@ -448,17 +442,30 @@ void Spectrum::PaintGridAndSpectra(juce::Graphics& g)
         const auto& lc = GetLineClearances();
         for (size_t i = 0; i < lx.size(); ++i) {
             if (frequencyLabelsOnTop)
-                gridRect(lx[i], 0.0f, lx[i] + scale, height - lc[i] * lh, gridColour);
+                rect(lx[i], 0.0f, lx[i] + scale, height - lc[i] * lh, gridColour);
             else
-                gridRect(lx[i], lc[i] * lh, lx[i] + scale, height, gridColour);
+                rect(lx[i], lc[i] * lh, lx[i] + scale, height, gridColour);
         }
         for (const float fx : GetLabelPositions()) {
             if (frequencyLabelsOnTop)
-                gridRect(fx, 0.0f, fx + 2.0f * scale, height - lh, boldLinesColour);
+                rect(fx, 0.0f, fx + 2.0f * scale, height - lh, boldLinesColour);
             else
-                gridRect(fx, lh, fx + 2.0f * scale, height, boldLinesColour);
+                rect(fx, lh, fx + 2.0f * scale, height, boldLinesColour);
         }
     }
+}
+
+void Spectrum::PaintGridAndSpectra(juce::Graphics& g)
+{
+    const float height = static_cast<float>(getHeight());
+    const float scale = GetScale();
+    // Drawing units run up from the bottom; the curves run down with flip-curve.
+    const auto gridRect = [&](float x0, float y0, float x1, float y1, uint32_t colour) {
+        g.setColour(juce::Colour(colour));
+        g.fillRect(juce::Rectangle<float>::leftTopRightBottom(std::min(x0, x1), height - std::max(y0, y1),
+                                                              std::max(x0, x1), height - std::min(y0, y1)));
+    };
+    ForEachGridRect(gridRect);
     const auto toPixels = [&](float x, float y) { return juce::Point<float>(x, flipCurve ? y : height - y); };
     for (size_t i = 0; i < streams.size(); ++i) {
         if (!IsStreamDrawn(i))
@@ -570,9 +577,6 @@ void Spectrum::RenderOpenGLContent()
         return;
     const float width = static_cast<float>(getWidth());
     const float height = static_cast<float>(getHeight());
-    const float scale = GetScale();
-    const float fs = FontSize();
-    const auto points = static_cast<float>(GetDisplayPointCount());
     const auto project = [width, height](bool fromTop) {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -589,36 +593,7 @@ void Spectrum::RenderOpenGLContent()
                                      SpectrumGLColour(colour));
     };
     project(false);
-    const float top = GridTopDb(), bottom = GridBottomDb();
-    if (displayMode != DisplayMode::Gradient && top > bottom) {
-        const float xl = displayAmplitudeLabels ? 3.2f * fs : 0.0f;
-        for (const int l : GridLevels()) {
-            const float y = (static_cast<float>(l) - bottom) / (top - bottom) * height;
-            if (height - y > 1.1f * fs) {
-                if (flipCurve)
-                    rect(xl, height - y, points, height - y - scale, gridColour);
-                else
-                    rect(xl, y, points, y + scale, gridColour);
-            }
-        }
-    }
-    if (displayVerticalLines) {
-        const float lh = displayFrequencyLabels ? fs : 0.0f;
-        const auto& lx = GetLinePositions();
-        const auto& lc = GetLineClearances();
-        for (size_t i = 0; i < lx.size(); ++i) {
-            if (frequencyLabelsOnTop)
-                rect(lx[i], 0.0f, lx[i] + scale, height - lc[i] * lh, gridColour);
-            else
-                rect(lx[i], lc[i] * lh, lx[i] + scale, height, gridColour);
-        }
-        for (const float fx : GetLabelPositions()) {
-            if (frequencyLabelsOnTop)
-                rect(fx, 0.0f, fx + 2.0f * scale, height - lh, boldLinesColour);
-            else
-                rect(fx, lh, fx + 2.0f * scale, height, boldLinesColour);
-        }
-    }
+    ForEachGridRect(rect);
     if (flipCurve)
         project(true);
     const auto drawStrip = [](const OpenGLHelpers::FloatList& strip, juce::Colour colour) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <functional>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -73,6 +74,10 @@ public:
     // The grid's dB range (auto-scale: -220..-180 until a level was seen).
     float GridTopDb() const;
     float GridBottomDb() const;
+    // The grid's rectangles (dB lines, frequency lines, label lines) in drawing
+    // units running up from the bottom, each with its colour, for either painter.
+    using GridRectSink = std::function<void(float x0, float y0, float x1, float y1, uint32_t colour)>;
+    void ForEachGridRect(const GridRectSink& rect);
 
     // ---- State
     uint32_t GetSpectrumColour(size_t i) const { return spectrumColours[i]; }
