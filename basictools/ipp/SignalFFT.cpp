@@ -7,7 +7,7 @@
 
 namespace Vellmar::Ipp {
 
-// Laid out at the start of the specification memory, its tables after it.
+// A transform's set-up record, at the start of its memory, its tables after it.
 struct FFTSpecR32f
 {
     int order;

@@ -19,11 +19,11 @@ constexpr int kMaxFFTOrder = 24;
 
 struct FFTSpecR32f;
 
-// The memory a real FFT of 2^order values needs: its specification, a
+// The memory a real FFT of 2^order values needs: its set-up record, a
 // temporary buffer for the initialisation and the work buffer of a transform.
 // False (sizes 0) for an order outside 1 .. kMaxFFTOrder or an unknown flag.
 bool FFTGetSizeR32f(int order, int flag, int hint, int& specBytes, int& initBytes, int& workBytes);
-// Lays the specification out in specMemory (specBytes of FFTGetSizeR32f) and
+// Lays the set-up record out in specMemory (specBytes of FFTGetSizeR32f) and
 // returns it; null for the orders and flags FFTGetSizeR32f refuses or a null
 // memory. initBuffer may be null when initBytes is 0.
 FFTSpecR32f* FFTInitR32f(int order, int flag, int hint, uint8_t* specMemory, uint8_t* initBuffer);

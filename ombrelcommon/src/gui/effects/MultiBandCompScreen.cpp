@@ -331,13 +331,11 @@ void MultiBandCompScreen::CollectParamInfo(std::vector<ParamTooltipInfo>& lines)
         return;
     const int32_t id = paramList[static_cast<size_t>(hoveredRole)];
     DeclarativeUI::IParameterController& controller = GetParameterControllerAt(static_cast<size_t>(hoveredRole));
-    char normalized[64];
-    SnprintfC(normalized, sizeof normalized, "%f", static_cast<double>(controller.GetValue()));
     ParamTooltipInfo line;
     line.paramId = id;
     line.title = GetTooltipTitle(id);
     line.text = GetValueText(id);
-    line.valueText = normalized;
+    line.valueText = FormatFixedC(controller.GetValue());
     line.name = controller.GetName();
     lines.push_back(line);
 }
