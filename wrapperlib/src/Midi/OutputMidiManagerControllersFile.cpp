@@ -275,6 +275,9 @@ void OutputMidiManager::ParseStandaloneNode(const xml_tools::Node* element, cons
             REFUSE(std::string("<standalone> node : Can't use both ") + "openallports" + " and (" + "openallinputs" +
                    " or " + "openalloutputs" + ")");
         standalone.openAllInputs = standalone.openAllOutputs = BoolValue(element, "openallports", false);
+        // Opening every output sends on them, unless output was turned off by name.
+        if (standalone.openAllOutputs && !enable)
+            standalone.midiOutputEnabled = true;
     } else {
         standalone.openAllInputs = BoolValue(element, "openallinputs", standalone.openAllInputs);
         standalone.openAllOutputs = BoolValue(element, "openalloutputs", false);

@@ -162,6 +162,32 @@ TEST(ControllersFile, StandaloneSettings)
     EXPECT_EQ(s.excludedOutputs, (std::vector<std::string>{"x"}));
 }
 
+TEST(ControllersFile, OpenAllPortsOpensBothSidesAndEnablesOutputUnlessTurnedOffByName)
+{
+    struct Case
+    {
+        const char* standalone;
+        bool openAll;
+        bool outputEnabled;
+    };
+    const Case cases[] = {
+        {R"(<standalone openallports="1"/>)", true, true},
+        {R"(<standalone openallports="1" enablemidioutput="0"/>)", true, false},
+        {R"(<standalone openallports="0"/>)", false, false},
+        {R"(<standalone openallports="0" enablemidioutput="1"/>)", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.standalone);
+        FileFixture f;
+        ASSERT_TRUE(f.Load(std::string(R"(<defaultcontroller name="Pad"/>)") + c.standalone +
+                           R"(<controller name="Pad" midiname="A"/>)"));
+        const StandalonePortSettings& s = f.manager.GetStandalonePortSettings();
+        EXPECT_EQ(s.openAllInputs, c.openAll);
+        EXPECT_EQ(s.openAllOutputs, c.openAll);
+        EXPECT_EQ(s.midiOutputEnabled, c.outputEnabled);
+    }
+}
+
 TEST(ControllersFile, NamesFollowIncludesOnceAndSurviveACycle)
 {
     testsupport::TempFolder folder;
