@@ -87,6 +87,56 @@ TEST(Vst2Host, TheStandardsHostQuestionsAreAnsweredThroughTheVendorSpecificOpcod
     host.Close();
 }
 
+// A host that says it takes the standard's vendor calls gets the key colours
+// when it opens the effect and each played key's state; one that does not
+// gets none.
+TEST(Vst2Host, AHostTakingVendorCallsGetsTheKeyColoursAtOpenAndThePlayedKeysState)
+{
+    // The plug-in's calls carry the "KI" family in the index's high half.
+    constexpr int32_t kKeyState = 0x4B490000 | 19;
+    constexpr int32_t kKeyColour = 0x4B490000 | 20;
+    for (const bool takes : {true, false})
+    {
+        SCOPED_TRACE(takes ? "takes vendor calls" : "takes none");
+        Vst2TestHost host;
+        host.takesVendorCalls = takes;
+        ASSERT_TRUE(host.Load(KestrolynHostTests::ModulePath()));
+        host.Start(48000.0f, 512);
+        std::vector<Vst2TestHost::VendorCall> calls = host.VendorCalls();
+        if (takes)
+        {
+            // No key-zone parameters here: every key gets the colour of a keyboard without zones.
+            ASSERT_EQ(calls.size(), 128u);
+            for (size_t key = 0; key < calls.size(); ++key)
+            {
+                EXPECT_EQ(calls[key].index, kKeyColour);
+                EXPECT_EQ(calls[key].payload, (std::vector<uint8_t>{static_cast<uint8_t>(key), 16})) << key;
+            }
+        }
+        std::vector<float> left;
+        std::vector<float> right;
+        host.Process({{0, 0x90, 60, 100}}, 512, left, right);
+        auto keyStateOf60 = [&](uint8_t state) {
+            for (const Vst2TestHost::VendorCall& call : host.VendorCalls())
+                if (call.index == kKeyState && call.payload == std::vector<uint8_t>{60, state})
+                    return true;
+            return false;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(takes ? 10 : 1);
+        while (!keyStateOf60(1) && std::chrono::steady_clock::now() < deadline)
+        {
+            host.Process({}, 512, left, right);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(keyStateOf60(1), takes);
+        if (!takes)
+        {
+            EXPECT_TRUE(host.VendorCalls().empty());
+        }
+        host.Close();
+    }
+}
+
 TEST(Vst2Host, OpensProcessesNotesAndCloses)
 {
     Vst2TestHost host;

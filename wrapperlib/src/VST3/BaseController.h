@@ -246,7 +246,8 @@ class BaseController : public BaseControllerInitFirst,
                        public IBaseController,
                        public IUndoParamTarget,
                        public nks::INKS1Plugin,
-                       public nks::INKSMetadataPlugin
+                       public nks::INKSMetadataPlugin,
+                       public nks::INKSVst2HostLink
 {
 public:
     static constexpr uint32_t ProductInstrumentIndex = 91;
@@ -1159,6 +1160,8 @@ public:
     Steinberg::int64 PLUGIN_API OnHostVendorCall(Steinberg::uint32 index, Steinberg::int64 value, void* ptr) override;
     // The vendor-specific calls with the host (BaseControllerHost.cpp).
     NKSHostNotifier& GetNksNotifier() { return mNksNotifier; }
+    // A VST2 host that takes vendor calls gets the key lights at once.
+    void PLUGIN_API SetVst2Host(Vst2::AEffect* effect, Vst2::HostCallback callback) override;
     // The performance page of the metadata: the parameters the "Fennick 3"
     // factory configuration assigns to the family's eight knobs, in knob
     // order, by short name (or name).

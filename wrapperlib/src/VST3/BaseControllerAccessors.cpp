@@ -35,6 +35,12 @@ tresult PLUGIN_API BaseController::queryInterface(const TUID iid, void** obj)
         *obj = static_cast<nks::INKSMetadataPlugin*>(this);
         return kResultOk;
     }
+    if (FUnknownPrivate::iidEqual(iid, nks::INKSVst2HostLink::iid))
+    {
+        addRef();
+        *obj = static_cast<nks::INKSVst2HostLink*>(this);
+        return kResultOk;
+    }
     // A standalone application reaches its two interfaces through the link.
     if (FUnknownPrivate::iidEqual(iid, IStandaloneHostLink_iid))
     {
@@ -181,6 +187,13 @@ void BaseController::RefreshHardwarePresetState()
 }
 
 DEF_CLASS_IID(IStandaloneHostLink)
+
+void PLUGIN_API BaseController::SetVst2Host(Vst2::AEffect* effect, Vst2::HostCallback callback)
+{
+    mNksNotifier.SetVst2Host(effect, callback);
+    if (mInitialized && effect != nullptr && mNksNotifier.HostSupportsVendorCalls())
+        UpdateKeyLights(-1);
+}
 
 void BaseController::SetSlotActive(int slotNumber, uint32_t instrumentId)
 {

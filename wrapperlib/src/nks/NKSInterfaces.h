@@ -6,6 +6,7 @@
 // each after FUnknown's three.
 #include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/base/ibstream.h"
+#include "wrapperlib/src/vst2/Vst2Interface.h"
 
 namespace Vellmar::WrapperLib::nks {
 
@@ -33,6 +34,16 @@ class INKSHost : public Steinberg::FUnknown
 public:
     virtual Steinberg::int64 PLUGIN_API OnPluginVendorCall(Steinberg::uint32 index, Steinberg::int64 value, void* ptr,
                                                            float option) = 0;
+    static const Steinberg::FUID iid;
+};
+
+// Our own, asked by the VST2 entry: the effect record and the host's
+// callback, through which the plug-in's vendor calls reach a VST2 host;
+// nulls before the effect goes.
+class INKSVst2HostLink : public Steinberg::FUnknown
+{
+public:
+    virtual void PLUGIN_API SetVst2Host(Vst2::AEffect* effect, Vst2::HostCallback callback) = 0;
     static const Steinberg::FUID iid;
 };
 

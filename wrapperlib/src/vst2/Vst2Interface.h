@@ -120,6 +120,7 @@ enum HostOpcode : int32_t
     audioMasterGetBlockSize = 17,
     audioMasterGetVendorString = 32,
     audioMasterGetProductString = 33,
+    audioMasterVendorSpecific = 35,
     audioMasterCanDo = 37,
     audioMasterUpdateDisplay = 42,
     audioMasterBeginEdit = 43,

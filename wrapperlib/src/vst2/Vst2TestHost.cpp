@@ -17,7 +17,7 @@ Vst2TestHost::~Vst2TestHost()
     Close();
 }
 
-intptr_t Vst2TestHost::Callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t /*value*/, void* /*ptr*/,
+intptr_t Vst2TestHost::Callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                 float /*opt*/)
 {
     // Asked from the module's message thread, even while the effect is
@@ -45,9 +45,30 @@ intptr_t Vst2TestHost::Callback(AEffect* effect, int32_t opcode, int32_t index, 
     case audioMasterSizeWindow:
         ++host->sizeWindowRequests;
         return 1;
+    case audioMasterCanDo:
+        return ptr != nullptr && std::strcmp(static_cast<const char*>(ptr), "NIMKPIVendorSpecificCallbacks") == 0 &&
+                       host->takesVendorCalls.load()
+                   ? 1
+                   : 0;
+    case audioMasterVendorSpecific: {
+        if (!host->takesVendorCalls.load())
+            return 0;
+        VendorCall call{index, {}};
+        if (ptr != nullptr && value > 0)
+            call.payload.assign(static_cast<const uint8_t*>(ptr), static_cast<const uint8_t*>(ptr) + value);
+        std::lock_guard<std::mutex> lock(host->vendorMutex);
+        host->vendorCalls.push_back(std::move(call));
+        return 1;
+    }
     default:
         return 0;
     }
+}
+
+std::vector<Vst2TestHost::VendorCall> Vst2TestHost::VendorCalls() const
+{
+    std::lock_guard<std::mutex> lock(vendorMutex);
+    return vendorCalls;
 }
 
 bool Vst2TestHost::Load(const std::string& modulePath, const char* entryName)

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/vst2/Vst2Interface.h"
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,21 @@ public:
     // audioMasterSizeWindow may come from the module's message thread.
     std::atomic<int> sizeWindowRequests{0};
 
+    // Whether the host says it takes the hardware-integration standard's
+    // vendor calls, and those it received (index, payload bytes).
+    std::atomic<bool> takesVendorCalls{false};
+    struct VendorCall
+    {
+        int32_t index;
+        std::vector<uint8_t> payload;
+    };
+    std::vector<VendorCall> VendorCalls() const;
+
 private:
     static intptr_t Callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
 
+    mutable std::mutex vendorMutex;
+    std::vector<VendorCall> vendorCalls;
     int32_t reportedVersion;
     void* module = nullptr;
     AEffect* effect = nullptr;

@@ -269,7 +269,10 @@ Vst2Wrapper::~Vst2Wrapper()
     {
         SetActive(false);
         if (controller != nullptr)
+        {
+            SetNksHost(nullptr, nullptr);
             controller->setComponentHandler(nullptr);
+        }
         if (processor != nullptr)
             processor->release();
         if (controller != nullptr)
@@ -450,6 +453,8 @@ intptr_t Vst2Wrapper::Dispatch(int32_t opcode, int32_t index, intptr_t value, vo
     {
     case Vst2::effOpen:
         opened = true;
+        // The host knows the effect now: vendor calls may go to it.
+        SetNksHost(&effect, host);
         return 0;
     case Vst2::effSetProgram:
         return SetProgram(static_cast<int32_t>(value));
@@ -658,6 +663,17 @@ void Vst2Wrapper::CloseEditor()
     // A size asked while the view went is not the next view's.
     std::lock_guard<std::mutex> lock(editorSizeMutex);
     editorSizePending = false;
+}
+
+void Vst2Wrapper::SetNksHost(Vst2::AEffect* record, Vst2::HostCallback callback)
+{
+    void* object = nullptr;
+    if (controller == nullptr ||
+        controller->queryInterface(WrapperLib::nks::INKSVst2HostLink::iid, &object) != kResultOk || object == nullptr)
+        return;
+    auto* link = static_cast<WrapperLib::nks::INKSVst2HostLink*>(object);
+    link->SetVst2Host(record, callback);
+    link->release();
 }
 
 intptr_t Vst2Wrapper::VendorSpecific(int32_t index, intptr_t value, void* ptr)

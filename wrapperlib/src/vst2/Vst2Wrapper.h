@@ -92,6 +92,8 @@ private:
     intptr_t Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
     // A vendor-specific call: the object's answer, 0 when it takes none.
     intptr_t VendorSpecific(int32_t index, intptr_t value, void* ptr);
+    // Hands the plug-in object the record and callback its vendor calls go through.
+    void SetNksHost(Vst2::AEffect* record, Vst2::HostCallback callback);
     void SetParameter(int32_t index, float value);
     float GetParameter(int32_t index);
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames);
