@@ -1,5 +1,5 @@
 #include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
-#include "duvezezorizido/src/sounddesign/SoundDesignTestSupport_test.h"
+#include "duvezezorizido/src/sounddesign/SoundDesignPackFixture_test.h"
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
@@ -22,63 +22,7 @@ namespace {
 
 using Controller = SoundDesignerModeController;
 using Status = std::pair<int32_t, std::string>;
-
-// A pack "Halvane Pulse" of the given presets in a temporary preset root,
-// entered in a real database.
-struct RenamingPack : testing::Test
-{
-    RenamingPack()
-    {
-        juce::MessageManager::getInstance();
-        browser->SetModel(model);
-        browser->SetBankRoot(root);
-        presets.SetBrowserController(browser);
-    }
-    ~RenamingPack() override { presets.SetBrowserController(nullptr); }
-
-    std::string Add(const PresetData& preset)
-    {
-        const std::string path = NormalizePath(
-            preset.id.GetPresetFilePath(browser->GetInstrumentPresetFolder(preset.id.instrumentId), true).string(), false);
-        EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
-        EXPECT_NE(browser->AddPresetToDatabase(preset.id, NormalizePath(path, true), 0, true), 0);
-        return path;
-    }
-    std::string Add(const std::string& name) { return Add(sounddesigntest::CommentedPackPreset(name)); }
-    std::string PathOf(const std::string& name, uint32_t instrument = kOwnInstrumentId)
-    {
-        PresetData preset = sounddesigntest::PackPreset(name);
-        preset.id.instrumentId = instrument;
-        return NormalizePath(
-            preset.id.GetPresetFilePath(browser->GetInstrumentPresetFolder(instrument), true).string(), false);
-    }
-    // The pack's names as the database lists them.
-    std::vector<std::string> ListedNames()
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : browser->GetPresetsMatching(PresetBrowserController::kAllBanks, "Halvane Pulse",
-                                                             kOwnInstrumentId))
-            names.push_back(entry.name);
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    void Select()
-    {
-        ASSERT_TRUE(controller.LoadPack("Halvane Pulse"));
-        controller.progress = 0.0;
-    }
-
-    testsupport::TempFolder folder;
-    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
-    std::string root = NormalizePath(folder.MakeFolder("presets"), true);
-    std::vector<std::string> instruments{GetInstrumentName(kOwnInstrumentId, true),
-                                         GetInstrumentName(kMultiHostInstrumentId, true)};
-    std::shared_ptr<PresetBrowserModel> model = std::make_shared<PresetBrowserModel>(root + "/db.db3", instruments);
-    IPresetManager presets;
-    std::shared_ptr<PresetBrowserController> browser =
-        std::make_shared<PresetBrowserController>(root + "/db.db3", presets, instruments);
-    Controller controller{&presets, static_cast<int32_t>(kOwnInstrumentId)};
-};
+using RenamingPack = SoundDesignPack;
 
 TEST(PresetRenaming, CapitalizeName)
 {

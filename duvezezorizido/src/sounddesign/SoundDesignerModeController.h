@@ -106,6 +106,23 @@ public:
     // The selected pack's preset list, "<folder>/<pack>.csv"; cancellable.
     void ExportPackCsv();
 
+    // ---- Preset text files and factory import (tasks; SetExportFolder on the message thread) ----
+    // Comments from the file at importFilePath: "<relative path>,<comment>"
+    // or with ";", the comment optionally in double quotes. Stops at the first
+    // bad line, unreadable preset or failed write (kind 0).
+    void ImportComments();
+    // "<folder>/<pack>_COMMENTS.csv": "<relative path>;<comment>", ";" in a
+    // comment written as ".".
+    void ExportComments();
+    // "<folder>/<pack>_ARTISTS.csv": "<name>;<artist>".
+    void ExportArtists();
+    // "<folder>/preset_spell_issues.txt": the last validation's spelling
+    // findings, one message a line. Throws std::out_of_range before any is
+    // filed.
+    void ExportSpellIssues();
+    // Stores folder under kExportFolderKey and reports "New path : <folder>".
+    void SetExportFolder(const std::string& folder);
+
     // ---- Validation ----
     // The selected presets through the authoring rules (a task).
     void ValidatePack();
@@ -155,6 +172,8 @@ public:
     std::atomic<double> progress{0.0};
     int32_t activeTab = 0;                 // written by the tab component
     std::string exportFolder;              // read at the start of each export
+    std::string importFilePath;            // set by the export tab before an import
+    std::string importBankName;
 
 private:
     void RunOnWorker(const std::function<void()>& task);

@@ -1,0 +1,160 @@
+#include "duvezezorizido/src/sounddesign/PresetTextFiles.h"
+#include "duvezezorizido/src/sounddesign/SoundDesignPackFixture_test.h"
+
+#include "duvezezorizido/src/sounddesign/PackValidation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
+namespace {
+
+using Status = std::pair<int32_t, std::string>;
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string CommentOf(const std::string& path)
+{
+    PresetData preset;
+    EXPECT_TRUE(PresetData::ReadPresetFile(path, preset, 0));
+    return preset.id.comment;
+}
+
+TEST(PresetTextFiles, CommentLines)
+{
+    struct Case
+    {
+        const char* line;
+        bool parsed;
+        const char* path;
+        const char* comment;
+    };
+    const Case cases[] = {
+        {"A/Factory/B/Lead;Warm", true, "A/Factory/B/Lead", "Warm"},
+        // The first of "," and ";" separates; quotes around a comment go.
+        {"A/Factory/B/Lead,\"Soft, warm\"", true, "A/Factory/B/Lead", "Soft, warm"},
+        {"A/Factory/B/Lead;x,y", true, "A/Factory/B/Lead", "x,y"},
+        {"A/Factory/B/Lead;\"\"Inner\"\"", true, "A/Factory/B/Lead", "\"Inner\""},
+        // A lone quote is the comment.
+        {"A/Factory/B/Lead;\"", true, "A/Factory/B/Lead", "\""},
+        {"A/Factory/B/Lead;", true, "A/Factory/B/Lead", ""},
+        {"", false, "", ""},
+        {"no separator", false, "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        const auto fields = ParseCommentLine(c.line);
+        ASSERT_EQ(fields.has_value(), c.parsed);
+        if (fields)
+        {
+            EXPECT_EQ(*fields, std::make_pair(std::string(c.path), std::string(c.comment)));
+        }
+    }
+}
+
+struct TextFilesPack : SoundDesignPack
+{
+    TextFilesPack() { controller.SetExportFolder(exportFolder); }
+    std::string exportFolder = folder.MakeFolder("exports");
+    std::string relativeBass = GetInstrumentName(kOwnInstrumentId, true) + "/Factory/Halvane Pulse/Bass";
+};
+
+// Exported comments read back: ";" becomes "." on the way out, and the
+// import sets what the file says, quotes removed.
+TEST_F(TextFilesPack, CommentsGoOutAndComeBack)
+{
+    PresetData bass = sounddesigntest::CommentedPackPreset("Bass");
+    bass.id.comment = "Deep; round";
+    bass.id.artist = "Mira";
+    const std::string bassPath = Add(bass);
+    Add("Lead");
+    Select();
+
+    controller.ExportComments();
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Successfully exported comments to text"));
+    EXPECT_DOUBLE_EQ(controller.progress.load(), 1.0);
+    const std::string exported = ReadText(exportFolder + "/Halvane Pulse_COMMENTS.csv");
+    EXPECT_NE(exported.find(relativeBass + ";Deep. round\n"), std::string::npos) << exported;
+    EXPECT_NE(exported.find("/Factory/Halvane Pulse/Lead;A bright lead.\n"), std::string::npos) << exported;
+
+    controller.ExportArtists();
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Exporting artists to csv"));
+    EXPECT_NE(ReadText(exportFolder + "/Halvane Pulse_ARTISTS.csv").find("Bass;Mira\n"), std::string::npos);
+
+    controller.importFilePath = folder.MakeFile("comments.csv", relativeBass + ",\"Deep, round\"\r\n");
+    controller.ImportComments();
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Successfully import comments into presets"));
+    EXPECT_EQ(CommentOf(bassPath), "Deep, round");
+}
+
+// The first bad line ends the import with its message; the lines before it
+// are applied, the ones after are not.
+TEST_F(TextFilesPack, AnImportStopsAtItsFirstBadLine)
+{
+    const std::string bassPath = Add("Bass");
+    const std::string leadPath = Add("Lead");
+    const std::string relativeLead = GetInstrumentName(kOwnInstrumentId, true) + "/Factory/Halvane Pulse/Lead";
+    struct Case
+    {
+        std::string badLine;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"", "Bad formatted: "},
+        {"Nowhere/Factory/X/Gone;text", "Cannot load preset Nowhere/Factory/X/Gone;text"},
+        // A path leaving the preset root is not read, nor rewritten.
+        {"../outside;text", "Cannot load preset ../outside;text"},
+        {"/etc/passwd;text", "Cannot load preset /etc/passwd;text"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.badLine);
+        controller.importFilePath =
+            folder.MakeFile("bad.csv", relativeBass + ";First\n" + c.badLine + "\n" + relativeLead + ";Never\n");
+        controller.ImportComments();
+        EXPECT_EQ(controller.GetStatus(), Status(kStatusError, c.status));
+        EXPECT_EQ(CommentOf(bassPath), "First");
+        EXPECT_EQ(CommentOf(leadPath), "A bright lead.");
+    }
+    controller.importFilePath = folder.path + "/missing.csv";
+    controller.ImportComments();
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusError, "Error when trying to open file"));
+}
+
+TEST_F(TextFilesPack, SpellIssuesAreTheSpellingFindingsInOrder)
+{
+    EXPECT_THROW(controller.ExportSpellIssues(), std::out_of_range) << "no validation yet";
+    for (const char* message : {"Bass: rumbel", "Lead: brite", "Pad: swel"})
+        controller.warnings.AddIssue(kIssueSpelling, message, sounddesigntest::PackPreset("X"));
+    controller.warnings.AddIssue(0, "Lead: no comment", sounddesigntest::PackPreset("Lead"));
+    controller.ExportSpellIssues();
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Successfully exported spell issues to text"));
+    EXPECT_EQ(ReadText(exportFolder + "/preset_spell_issues.txt"), "Bass: rumbel\nLead: brite\nPad: swel\n");
+}
+
+TEST_F(TextFilesPack, TheExportFolderIsStoredAndReported)
+{
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "New path : " + exportFolder));
+    EXPECT_EQ(controller.ReadExportFolder(), exportFolder);
+    // An export folder that cannot hold files: the exports say so.
+    controller.SetExportFolder(folder.path + "/missing/deeper");
+    Add("Bass");
+    Select();
+    controller.ExportComments();
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusError, "Error when trying to open file"));
+    controller.ExportArtists();
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Exporting artists to csv")) << "unchanged";
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo::SoundDesignManager
