@@ -1,3 +1,5 @@
+// The sample record of the samples manager and its data-value form; in the
+// editor library, which the plug-in library links, so that both use it.
 #include "wrapperlib/src/Params/ISamplesManager.h"
 
 #include "basictools/log/CLog.h"
