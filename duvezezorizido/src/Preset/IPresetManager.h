@@ -127,6 +127,13 @@ public:
     // The current preset's bank; empty in the base, which has no preset database.
     virtual BankPresets GetCurrentBankPresets() const { return {}; }
 
+    // ---- Imported presets (IPresetManagerImport.cpp; message thread) ----
+    // Saves each preset under its own identity below the browser's preset
+    // folder of its instrument and enters it in the database; false when one
+    // could not be saved or entered (the others still are). The flag is the
+    // authoring tools' (they pass true). Throws without a browser controller.
+    bool AddPresetsToDataBase(const std::vector<PresetData>& presets, bool fromAuthoringTools);
+
     // ---- Browser controller ----
     // Throws std::runtime_error "The preset Browser Controller hasn't been
     // created yet" while there is none.

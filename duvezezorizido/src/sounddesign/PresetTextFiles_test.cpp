@@ -2,6 +2,7 @@
 #include "duvezezorizido/src/sounddesign/SoundDesignPackFixture_test.h"
 
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
+#include "wrapperlib/src/Params/ISamplesManager.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,81 @@ TEST_F(TextFilesPack, TheExportFolderIsStoredAndReported)
     EXPECT_EQ(controller.GetStatus(), Status(kStatusError, "Error when trying to open file"));
     controller.ExportArtists();
     EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Exporting artists to csv")) << "unchanged";
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo::SoundDesignManager
+
+namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
+namespace {
+
+struct FactoryImport : SoundDesignPack
+{
+    // A preset file outside the preset root, as an author hands it in.
+    std::string WriteImport(const std::string& name, const std::string& sample = {})
+    {
+        PresetData preset = sounddesigntest::CommentedPackPreset(name);
+        preset.id.factory = false;
+        preset.id.bankName = "Drafts";
+        preset.id.liked = true;
+        if (!sample.empty())
+            preset.strings["Osc Sample"] = EncodeAudioSample(ISamplesManager::AudioSample(sample, 0));
+        const std::string path = folder.path + "/incoming/" + name;
+        EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
+        return path;
+    }
+    std::string FactoryPath(const std::string& name)
+    {
+        return browser->GetInstrumentPresetFolder(kOwnInstrumentId).string() + "/Factory/Imported/" + name;
+    }
+};
+
+TEST_F(FactoryImport, APresetBecomesAFactoryPresetOfTheBank)
+{
+    controller.importFilePath = WriteImport("New Lead");
+    controller.importBankName = "Imported";
+    controller.ImportAsFactoryBank();
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Successfully imported as Factory"));
+    PresetData written;
+    ASSERT_TRUE(PresetData::ReadPresetFile(FactoryPath("New Lead"), written, 0));
+    EXPECT_TRUE(written.id.factory);
+    EXPECT_FALSE(written.id.liked);
+    EXPECT_EQ(written.id.bankName, "Imported");
+    // The database holds the preset as it was imported.
+    EXPECT_EQ(browser->GetPresetsMatching(PresetBrowserController::kAllBanks, "Drafts", kOwnInstrumentId).size(), 1u);
+
+    controller.importFilePath = folder.path + "/missing.preset";
+    controller.ImportAsFactoryBank();
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusError, "Error when trying to open file"));
+    controller.importFilePath = WriteImport("Other");
+    controller.importBankName = "../Elsewhere";
+    controller.ImportAsFactoryBank();
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusError, "Invalid bank name ../Elsewhere"));
+}
+
+TEST_F(FactoryImport, AMissingSampleAndACancelAreReported)
+{
+    testsupport::TempFolder working;
+    working.MakeFile("duvezezorizido/data/resources/samples/SamplesParameters.xml",
+                     R"(<rootnode><samplesmanager value="Kestrolyn One"><sample param="Osc Sample"/></samplesmanager></rootnode>)");
+    working.MakeFolder(GetInstrumentEntry(kOwnInstrumentId)->componentName + "/data/sample/" +
+                       GetInstrumentName(kOwnInstrumentId, true));
+    controller.sampleFolders.workingCopyRoot = working.path;
+    controller.sampleFolders.installedResources = working.MakeFolder("installed") + "/";
+    controller.importFilePath = WriteImport("Sampled", "Factory/Gone.wav");
+    controller.importBankName = "Imported";
+    controller.ImportAsFactoryBank();
+    EXPECT_EQ(controller.GetStatus(),
+              Status(kStatusWarning, "Samples not found in imported presets, please check the logs"));
+    EXPECT_TRUE(std::filesystem::exists(FactoryPath("Sampled")));
+
+    controller.taskState = SoundDesignerModeController::kTaskCancelRequested;
+    controller.importFilePath = WriteImport("Later");
+    controller.ImportAsFactoryBank();
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusWarning, "Import cancelled"));
+    EXPECT_DOUBLE_EQ(controller.progress.load(), 1.0);
+    EXPECT_TRUE(std::filesystem::exists(FactoryPath("Later"))) << "the presets written before the cancel stay";
+    controller.taskState = SoundDesignerModeController::kTaskIdle;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "duvezezorizido/src/Samples/SampleHelper.h"
 #include "duvezezorizido/src/sounddesign/PresetFixes.h"
 #include "duvezezorizido/src/sounddesign/ValidationIssues.h"
 
@@ -122,6 +123,10 @@ public:
     void ExportSpellIssues();
     // Stores folder under kExportFolderKey and reports "New path : <folder>".
     void SetExportFolder(const std::string& folder);
+    // The presets of the file or archive at importFilePath: entered in the
+    // database as read, then each checked for its samples and written as a
+    // factory preset of importBankName; cancellable between presets.
+    void ImportAsFactoryBank();
 
     // ---- Validation ----
     // The selected presets through the authoring rules (a task).
@@ -174,6 +179,7 @@ public:
     std::string exportFolder;              // read at the start of each export
     std::string importFilePath;            // set by the export tab before an import
     std::string importBankName;
+    SampleFolders sampleFolders;           // where the factory import's sample check looks
 
 private:
     void RunOnWorker(const std::function<void()>& task);

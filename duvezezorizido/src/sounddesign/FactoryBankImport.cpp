@@ -1,0 +1,125 @@
+// The sound-designer mode's import of a preset file or archive as a factory bank.
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetData.h"
+#include "duvezezorizido/src/PresetBrowser/NameRules.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
+#include "duvezezorizido/src/Samples/SampleHelper.h"
+#include "duvezezorizido/src/sounddesign/PackValidation.h"
+#include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
+
+#include "basictools/log/CLog.h"
+
+#include <juce_events/juce_events.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
+
+namespace {
+
+// The browser's database and lists belong to the message thread: a task
+// takes the message manager's lock around them.
+std::unique_ptr<juce::MessageManagerLock> LockMessagesFromWorker()
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr || messages->isThisTheMessageThread())
+        return nullptr;
+    return std::make_unique<juce::MessageManagerLock>();
+}
+
+} // namespace
+
+void SoundDesignerModeController::ImportAsFactoryBank()
+{
+    SetStatus(kStatusNotice, "Importing as factory bank " + importBankName);
+    std::vector<PresetData> presets;
+    bool imported = false;
+    {
+        const auto lock = LockMessagesFromWorker();
+        std::vector<std::string> failedNames;
+        std::string error;
+        try
+        {
+            imported = PresetImportExport::ReadPresets(importFilePath, presets, failedNames, error);
+        }
+        catch (const std::exception& exception)
+        {
+            CLog::Log("preset", 4, "[ImportAsFactoryBank] ", importFilePath, " : ", exception.what());
+            imported = false;
+        }
+        if (imported && presetManager != nullptr)
+            presetManager->AddPresetsToDataBase(presets, true);
+    }
+    if (!imported)
+    {
+        SetStatus(kStatusError, "Error when trying to open file");
+        return;
+    }
+    // The bank names the factory folder the presets are written to.
+    if (ValidateFileName(importBankName) != NameAllowed)
+    {
+        SetStatus(kStatusError, "Invalid bank name " + importBankName);
+        return;
+    }
+    const std::string root = presetManager != nullptr && presetManager->FindBrowserController() != nullptr
+                                 ? presetManager->FindBrowserController()->GetBankRoot()
+                                 : std::string();
+    bool samplesMissing = false;
+    const double step = presets.empty() ? 0.0 : 1.0 / static_cast<double>(presets.size());
+    for (PresetData& preset : presets)
+    {
+        if (preset.id.instrumentId == kMultiHostInstrumentId)
+        {
+            for (int slot = 1; slot <= 2; ++slot)
+            {
+                PresetData single = preset;
+                if (!single.ConvertMorveltSlotToPluginSingle(slot, false))
+                {
+                    SetStatus(kStatusError, "Invalid Slot " + std::to_string(slot) + "  for preset " + preset.id.name);
+                    return;
+                }
+                bool changed = false;
+                if (!CheckPresetSamples(single, changed, sampleFolders).empty())
+                    samplesMissing = true;
+                if (changed)
+                    preset.ReplaceMorveltSlotWithPluginSingle(single, slot);
+            }
+        }
+        else
+        {
+            bool changed = false;
+            if (!CheckPresetSamples(preset, changed, sampleFolders).empty())
+                samplesMissing = true;
+        }
+        preset.id.factory = true;
+        preset.id.liked = false;
+        preset.id.bankName = importBankName;
+        if (ValidateFileName(preset.id.name) != NameAllowed)
+        {
+            SetStatus(kStatusError, "Invalid preset name " + preset.id.name);
+            return;
+        }
+        const std::filesystem::path path =
+            preset.id.GetPresetFilePath(root + "/" + GetInstrumentName(preset.id.instrumentId, true), true);
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+        if (!PresetData::WritePresetFile(path, preset))
+            CLog::Log("preset", 4, "[ImportAsFactoryBank] could not write ", path.string());
+        if (taskState.load(std::memory_order_acquire) == kTaskCancelRequested)
+        {
+            progress = 1.0;
+            SetStatus(kStatusWarning, "Import cancelled");
+            return;
+        }
+        progress = progress + step;
+    }
+    if (samplesMissing)
+        SetStatus(kStatusWarning, "Samples not found in imported presets, please check the logs");
+    else
+        SetStatus(kStatusSuccess, "Successfully imported as Factory");
+}
+
+} // namespace Vellmar::DuveZezorizIdo::SoundDesignManager
