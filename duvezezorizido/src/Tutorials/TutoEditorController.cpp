@@ -35,6 +35,11 @@ bool Contains(const std::vector<T>& list, const T& value)
 
 } // namespace
 
+bool IsValidTutoName(std::string_view title)
+{
+    return title.find_first_not_of(kTutoNameCharacters) == std::string_view::npos;
+}
+
 TutoEditorController::TutoEditorController(IPresetManager* presetManager, TutorialAction* tutoAction,
                                            TutoZoneOverlayRef zoneSelection, DeclarativeUI::SShared& shared,
                                            bool debugMode)
@@ -247,6 +252,20 @@ void TutoEditorController::SelectStep(int32_t stepId)
         NotifyObservers();
         return;
     }
+}
+
+bool TutoEditorController::SetCurrentStepTitle(const std::string& title)
+{
+    if (!IsValidTutoName(title))
+        return false;
+    StepController* step = CurrentStep();
+    if (!mLoaded || step == nullptr)
+        return true;
+    step->mTitle = title;
+    if (step->mNode != nullptr)
+        if (xml_tools::Attribute* attribute = step->mNode->first_attribute("title"))
+            attribute->value(mDocument->allocate_string(title.c_str(), title.size() + 1), title.size());
+    return true;
 }
 
 void TutoEditorController::RemoveStep(int32_t stepId)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -24,6 +25,14 @@ class SShared;
 }
 class IPresetManager;
 class TutorialAction;
+
+// The characters of tutorial and step titles.
+inline constexpr std::string_view kTutoNameCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
+// Every character of the title is in kTutoNameCharacters (an empty title is).
+bool IsValidTutoName(std::string_view title);
+// What the step editor's title editor shows for a refused step title.
+inline constexpr const char* kWrongStepNameText = "Wrong character in step name !";
 
 // Told by the tutorial editor's controller after every change of its model.
 // Observers are never deleted through this interface.
@@ -137,6 +146,11 @@ public:
     // A new step after the current one (first without one); it becomes current.
     void NewStep();
     void SelectStep(int32_t stepId);
+    // With a tutorial loaded and a current step: the step's title, and its
+    // element's "title" when the element has one (none is added), become
+    // title. False, nothing changed, for a title with a character outside
+    // kTutoNameCharacters: the step editor then shows kWrongStepNameText.
+    bool SetCurrentStepTitle(const std::string& title);
     void RemoveStep(int32_t stepId);
     // Writes the current sound as the current step's preset straight into
     // the tutorials preset folder ("<tutorial>_Step<n>"); the current
