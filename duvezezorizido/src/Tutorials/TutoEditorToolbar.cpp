@@ -125,11 +125,12 @@ ParseOutcome ParseTutorials(TutoEditorController& controller, const std::string&
     return {false, kParseFailedText};
 }
 
-void MigrateTutorials(TutoEditorController& controller)
+bool MigrateTutorials(TutoEditorController& controller)
 {
     TutorialAction* runner = controller.mTutoAction;
     if (runner == nullptr)
-        return;
+        return false;
+    bool whole = true;
     static const std::string kScreenEnd = "</screen>";
     for (const std::string& name : runner->GetTutoNames()) {
         CLog::Log("gui", 1, "Migration", "Start migrating tuto: ", name);
@@ -139,6 +140,7 @@ void MigrateTutorials(TutoEditorController& controller)
         std::string text = xml_tools::ReadFileToString(path);
         if (text.empty()) {
             CLog::Log("gui", 3, "Migration", "Can not read tuto file: ", path);
+            whole = false;
             continue;
         }
         controller.AnchorZones();
@@ -156,10 +158,13 @@ void MigrateTutorials(TutoEditorController& controller)
         }
         runner->CloseTuto();
         std::string failure;
-        if (!WriteFileReplacing(path, text, failure))
+        if (!WriteFileReplacing(path, text, failure)) {
             CLog::Log("gui", 4, "Migration", "Can not write tuto file: ", failure);
+            whole = false;
+        }
     }
     CLog::Log("gui", 1, "Migration", "End migration of all tuto");
+    return whole;
 }
 
 // ---- The toolbar ----

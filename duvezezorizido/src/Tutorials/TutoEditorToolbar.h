@@ -43,9 +43,9 @@ ParseOutcome ParseTutorials(TutoEditorController& controller, const std::string&
 
 // Anchors every catalogue tutorial's zones on the live editor, step by step
 // as the runner shows them, and rewrites their zone elements in the files
-// (each by a temporary file renamed over it; a failure is logged). Nothing
-// without a runner.
-void MigrateTutorials(TutoEditorController& controller);
+// (each by a temporary file renamed over it). False, logged, when a file
+// could not be read or written; nothing, false, without a runner.
+bool MigrateTutorials(TutoEditorController& controller);
 
 // The top strip of the tutorial editor window: chooses the tutorial the
 // editor works on and handles tutorial files as a whole (create, duplicate,
