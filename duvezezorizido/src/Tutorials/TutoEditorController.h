@@ -197,6 +197,12 @@ public:
     StepController* FindStep(int32_t stepId);
     // The overlay's zone list, or null without an overlay.
     std::vector<TutoZone>* OverlayZones() const { return mZoneSelection.zones; }
+    // The overlay's zone list becomes a copy of the current step's zones
+    // (empty without a step), then the overlay repaints.
+    void ShowCurrentStepZones();
+    // The overlay's zone list into the current step (the step editor's zone
+    // saving); nothing without a step or an overlay.
+    void StoreOverlayZones();
 
     IPresetManager* mPresetManager = nullptr;
     std::unique_ptr<xml_tools::Document> mDocument;
@@ -231,11 +237,6 @@ private:
     // The tutorials folder of the runner; empty without one.
     std::string TutorialsFolder() const;
     SmartComponent* SharedComponent(const std::string& name) const;
-    // The overlay's zone list becomes a copy of the current step's zones
-    // (empty without a step), then the overlay repaints.
-    void ShowCurrentStepZones();
-    // The overlay's zone list into the current step.
-    void StoreOverlayZones();
     void ClearModel();
     void PickComponent(SmartComponent* component);
     void PickSignalComponent(SmartComponent* component);

@@ -267,6 +267,7 @@ TEST_F(TutoEditorControllerTest, AReadOnlyTutorialAnswersFalseAndKeepsItsText)
     const std::string path = Open("01_ReadOnly", body);
     controller->NewStep();
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // False, never a success for a file that was not written.
     EXPECT_FALSE(controller->Save());
     EXPECT_EQ(testsupport::ReadFile(path), body);
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
@@ -306,6 +307,7 @@ TEST_F(TutoEditorControllerTest, AStepPresetIsWrittenIntoTheTutorialsPresetsAndL
     PresetData written;
     ASSERT_TRUE(PresetData::ReadPresetFile(target, written, 0));
     EXPECT_EQ(written.id.name, "Lead");
+    // The current preset's own file is neither moved into the tutorials nor removed.
     EXPECT_EQ(testsupport::ReadFile(currentFile), "the current preset's file");
     EXPECT_EQ(controller->CurrentStep()->mPreset, "/Kestrolyn One/Tutorials/Intro_Step3");
     ASSERT_TRUE(controller->Save());
