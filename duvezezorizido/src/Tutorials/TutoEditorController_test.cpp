@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <Poco/Zip/ZipArchive.h>
+
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -370,8 +374,14 @@ TEST_F(TutoEditorControllerTest, ExportsTheOpenTutorialOrAllWithPresetsAndAnArch
     EXPECT_TRUE(fs::exists(folder + "/01_First.xml"));
     EXPECT_TRUE(fs::exists(folder + "/02_Second.xml"));
     EXPECT_EQ(testsupport::ReadFile(folder + "/presets/01_First_Step1"), "preset");
-    EXPECT_GT(fs::file_size(folder + ".zip"), 0u);
     EXPECT_FALSE(fs::exists(folder + ".zip.part"));
+    // Entries are named from inside the export folder.
+    std::ifstream zip(folder + ".zip", std::ios::binary);
+    const Poco::Zip::ZipArchive archive(zip);
+    std::set<std::string> names;
+    for (auto info = archive.fileInfoBegin(); info != archive.fileInfoEnd(); ++info)
+        names.insert(info->first);
+    EXPECT_EQ(names, (std::set<std::string>{"01_First.xml", "02_Second.xml", "presets/", "presets/01_First_Step1"}));
 }
 
 TEST_F(TutoEditorControllerTest, CreatesATutorialFromTheTemplateOrAsACopy)
