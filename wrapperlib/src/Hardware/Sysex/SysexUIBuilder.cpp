@@ -12,6 +12,8 @@
 #include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3PlaylistView.h"
 #include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3Screen2L.h"
 #include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3SysexButton.h"
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3SysexButtonControlled.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -40,6 +42,7 @@ constexpr uint64_t kMultiConnectTag = HashTag("multi_connect");
 constexpr uint64_t kTabGroupTag = HashTag("tab_group");
 constexpr uint64_t kBackButtonTag = HashTag("pn3_back_button");
 constexpr uint64_t kPN3ButtonTag = HashTag("pn3_button");
+constexpr uint64_t kPN3ButtonControlledTag = HashTag("pn3_buttoncontrolled");
 constexpr uint64_t kPN3BrowserTag = HashTag("pn3_browser");
 constexpr uint64_t kPN3Screen2LTag = HashTag("pn3_screen2l");
 constexpr uint64_t kPN3PopupTag = HashTag("pn3_popup");
@@ -233,6 +236,16 @@ std::unique_ptr<SysexComponent> CreateComponentByTag(SysexShared& shared, const 
     }
     case kPN3ButtonTag: {
         auto button = std::make_unique<PN3SysexButton>(name);
+        button->SetAttributes(element, shared);
+        return button;
+    }
+    case kPN3ButtonControlledTag: {
+        // The parameter of slot 0 of that name; without plug-in object there is no resolver.
+        BaseController* controller = shared.GetController();
+        if (controller == nullptr)
+            throw std::bad_function_call();
+        const uint32_t paramId = controller->FindParamIdByName(0, RequiredSubstituted(shared, element, "param"));
+        auto button = std::make_unique<PN3SysexButtonControlled>(name, paramId, *controller);
         button->SetAttributes(element, shared);
         return button;
     }
