@@ -221,3 +221,28 @@ TEST(PN3Browser, WithoutPresetBrowserControllerItsCallsThrow)
         EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
     }
 }
+
+TEST(PN3Browser, AShownPresetIsToldThroughTheBrowsersSignalsInOrder)
+{
+    PN3Tree tree("");
+    std::vector<std::string> journal;
+    tree.browser->presetShown.connect([&] { journal.push_back("shown"); });
+    tree.browser->LikeChanged.connect([&](int v) { journal.push_back("like " + std::to_string(v)); });
+    tree.browser->IsCurrentPresetHighlighted.connect([&](int v) { journal.push_back("other " + std::to_string(v)); });
+    tree.browser->LoadedPresetName.connect([&](const std::string& name) { journal.push_back("loaded " + name); });
+    tree.browser->PresetMultiChanged.connect([&](int v) { journal.push_back("multi " + std::to_string(v)); });
+    tree.browser->ControlledSlotChanged.connect([&](int v) { journal.push_back("slot " + std::to_string(v)); });
+    tree.browser->ShowSlotControls.connect([&](int v) { journal.push_back("controls " + std::to_string(v)); });
+    DuveZezorizIdo::PresetDataId preset = TwoPartPreset();
+    preset.liked = true;
+    tree.host->shown = preset;
+    tree.host->current.name = "Loaded";
+    tree.browser->OnPresetIdentity(preset);
+    EXPECT_EQ(journal, (std::vector<std::string>{"shown", "like 1", "other 0", "loaded Loaded", "multi 1", "slot 0",
+                                                 "controls 1"}));
+    // A two-part preset keeps part 1's colour for the keyboard settings.
+    tree.browser->SetState(4, false);
+    EXPECT_EQ(tree.browser->GetLastGlobalColour(), PN3Browser::kPart1Colour);
+    CallSlot<void(int)>(*tree.browser, "SetKeyboardSettingsSlot", 1);
+    EXPECT_EQ(tree.browser->GetLastGlobalColour(), PN3Browser::kPart2Colour);
+}

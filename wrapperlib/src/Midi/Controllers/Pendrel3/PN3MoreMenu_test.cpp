@@ -114,3 +114,19 @@ TEST(PN3PlaylistView, WithoutPresetBrowserControllerTheBuildFails)
         EXPECT_EQ(log.Matching(4, "The preset Browser Controller hasn't been created yet").size(), 1u);
     }
 }
+
+TEST(PN3MoreMenu, ShowingTheBrowserReadsWhetherTheCurrentPresetHasTwoParts)
+{
+    PN3Tree tree("<pn3_more_menu title='m'/>");
+    auto& menu = tree.Get<PN3MoreMenu>("m");
+    tree.host->current.name = "Duo";
+    tree.host->current.mode = 1;
+    tree.host->current.instrumentId = 60;
+    tree.host->current.part1InstrumentId = 1;
+    tree.host->current.part2InstrumentId = 2;
+    tree.browser->SetVisible(false);
+    tree.browser->SetVisible(true);
+    EXPECT_TRUE(menu.IsMulti());
+    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"EDIT PRESET", "REPLACE PARTS", "REMOVE PART 2", "KEYBOARD SETTINGS"}));
+    EXPECT_EQ(menu.GetList().title, "DUO");
+}

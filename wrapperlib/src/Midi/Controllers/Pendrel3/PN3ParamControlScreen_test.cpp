@@ -85,3 +85,21 @@ TEST(PN3KeyboardSettingsScreen, WithoutParameterTheEncoderIsSwallowedAndBackIsNo
     CallSlot<void(int, int)>(screen, "SetControlActiveParam", 0, 1);
     EXPECT_FALSE(tree.Dispatch(Turn(1)));
 }
+
+TEST(PN3KeyboardSettingsScreen, ReleasingTheSplitShortcutRebuildsTheScreenALittleLater)
+{
+    PN3Tree tree(kKeyboard);
+    auto& screen = tree.Get<PN3KeyboardSettingsScreen>("k");
+    CallSlot<void(int)>(screen, "DisplaySplitShortcut", 1);
+    EXPECT_EQ(screen.GetLine(1).text, "PRESS A KEY TO SET SPLIT POINT");
+    CallSlot<void(int)>(screen, "DisplaySplitShortcut", 0);
+    EXPECT_TRUE(screen.isTimerRunning(PN3Screen2L::kSplitShortcutTimer));
+    EXPECT_EQ(screen.GetLine(1).text, "PRESS A KEY TO SET SPLIT POINT");
+    // Pressed again before the rebuild: at once, and no rebuild follows.
+    CallSlot<void(int)>(screen, "DisplaySplitShortcut", 1);
+    EXPECT_FALSE(screen.isTimerRunning(PN3Screen2L::kSplitShortcutTimer));
+    CallSlot<void(int)>(screen, "DisplaySplitShortcut", 0);
+    while (screen.isTimerRunning(PN3Screen2L::kSplitShortcutTimer))
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_EQ(screen.GetLine(1).text, "EDITING PRESET");
+}
