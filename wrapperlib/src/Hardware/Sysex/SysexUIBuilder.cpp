@@ -4,7 +4,16 @@
 #include "wrapperlib/src/Hardware/Sysex/SysexComponent.h"
 #include "wrapperlib/src/Hardware/Sysex/SysexShared.h"
 #include "wrapperlib/src/Hardware/Sysex/SysexTabGroup.h"
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3BrowseFiltersScreen.h"
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3BrowsePresetsScreen.h"
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3Browser.h"
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3MoreMenu.h"
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3ParamControlScreen.h"
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3PlaylistView.h"
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3Screen2L.h"
 #include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3SysexButton.h"
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3SysexButtonControlled.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -33,6 +42,15 @@ constexpr uint64_t kMultiConnectTag = HashTag("multi_connect");
 constexpr uint64_t kTabGroupTag = HashTag("tab_group");
 constexpr uint64_t kBackButtonTag = HashTag("pn3_back_button");
 constexpr uint64_t kPN3ButtonTag = HashTag("pn3_button");
+constexpr uint64_t kPN3ButtonControlledTag = HashTag("pn3_buttoncontrolled");
+constexpr uint64_t kPN3BrowserTag = HashTag("pn3_browser");
+constexpr uint64_t kPN3Screen2LTag = HashTag("pn3_screen2l");
+constexpr uint64_t kPN3PopupTag = HashTag("pn3_popup");
+constexpr uint64_t kPN3BrowsePresetsTag = HashTag("pn3_browse_presets");
+constexpr uint64_t kPN3BrowseFiltersTag = HashTag("pn3_browse_filters");
+constexpr uint64_t kPN3KeyboardSettingsTag = HashTag("pn3_keyboard_settings");
+constexpr uint64_t kPN3MoreMenuTag = HashTag("pn3_more_menu");
+constexpr uint64_t kPN3PlaylistViewTag = HashTag("pn3_playlist_view");
 
 std::string SysexTagOf(const xml_tools::Node& node) { return std::string(xml_tools::NameOf(&node)); }
 
@@ -45,6 +63,12 @@ std::string SubstitutedAttribute(const SysexShared& shared, const xml_tools::Nod
     const xml_tools::Attribute* attribute = xml_tools::FindAttribute(&node, name);
     present = attribute != nullptr;
     return present ? shared.ExpandConstants(xml_tools::ValueOf(attribute)) : std::string();
+}
+
+std::string PN3Attribute(const SysexShared& shared, const xml_tools::Node& node, std::string_view name)
+{
+    bool present = false;
+    return SubstitutedAttribute(shared, node, name, present);
 }
 
 std::string RequiredSubstituted(const SysexShared& shared, const xml_tools::Node& node, std::string_view name)
@@ -215,6 +239,49 @@ std::unique_ptr<SysexComponent> CreateComponentByTag(SysexShared& shared, const 
         button->SetAttributes(element, shared);
         return button;
     }
+    case kPN3ButtonControlledTag: {
+        // The parameter of slot 0 of that name; without plug-in object there is no resolver.
+        BaseController* controller = shared.GetController();
+        if (controller == nullptr)
+            throw std::bad_function_call();
+        const uint32_t paramId = controller->FindParamIdByName(0, RequiredSubstituted(shared, element, "param"));
+        auto button = std::make_unique<PN3SysexButtonControlled>(name, paramId, *controller);
+        button->SetAttributes(element, shared);
+        return button;
+    }
+    case kPN3BrowserTag:
+        return std::make_unique<PN3Browser>(name, shared.GetOutputManager(), shared.GetController());
+    case kPN3Screen2LTag: {
+        auto screen = std::make_unique<PN3Screen2L>(name, shared.GetOutputManager());
+        screen->SetAttributes(element, shared);
+        return screen;
+    }
+    case kPN3PopupTag: {
+        auto popup = std::make_unique<PN3Popup>(name, shared.GetOutputManager());
+        popup->SetAttributes(element, shared);
+        popup->SetEventType(PN3Popup::EventTypeOf(PN3Attribute(shared, element, "event-type")));
+        return popup;
+    }
+    case kPN3BrowsePresetsTag: {
+        auto screen = std::make_unique<PN3BrowsePresetsScreen>(name, shared.GetOutputManager());
+        screen->SetAttributes(element, shared);
+        const xml_tools::Attribute* hotswap = xml_tools::FindAttribute(&element, "is-hotswap-slot");
+        screen->SetHotswapSlot(hotswap != nullptr
+                               && xml_tools::GetBoolAttribute(hotswap, xml_tools::NameOf(&element), shared.numericConstants));
+        return screen;
+    }
+    case kPN3BrowseFiltersTag:
+        return std::make_unique<PN3BrowseFiltersScreen>(name, shared.GetOutputManager());
+    case kPN3KeyboardSettingsTag: {
+        auto screen = std::make_unique<PN3KeyboardSettingsScreen>(name, shared.GetOutputManager());
+        screen->SetHandlesBack(false);
+        screen->SetAttributes(element, shared);
+        return screen;
+    }
+    case kPN3MoreMenuTag:
+        return std::make_unique<PN3MoreMenu>(name, shared.GetOutputManager(), false);
+    case kPN3PlaylistViewTag:
+        return std::make_unique<PN3PlaylistView>(name, shared.GetOutputManager());
     default:
         THROW_CEXCEPTION("[SYXML] Cannot create component with tag " + tag + ": tag not recognized");
     }

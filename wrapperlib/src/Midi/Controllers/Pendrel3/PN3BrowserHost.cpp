@@ -1,0 +1,201 @@
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3BrowserHost.h"
+
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3Browser.h"
+#include "wrapperlib/src/Params/EditSource.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/log/CLog.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/FilterCategoryControllers.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/UserPresets/IPlaylistController.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace Vellmar::WrapperLib {
+
+PN3ControllerHost::PN3ControllerHost(OutputHWManager& outputManager, BaseController* owner)
+    : manager(outputManager), controller(owner)
+{
+}
+
+DuveZezorizIdo::PresetBrowserController& PN3ControllerHost::Browser() const
+{
+    PresetManager* presets = controller ? controller->GetPresetManager() : nullptr;
+    DuveZezorizIdo::PresetBrowserController* browser = presets ? presets->FindBrowserController() : nullptr;
+    if (browser == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    return *browser;
+}
+
+bool PN3ControllerHost::PresetModified() const { return manager.IsPresetModified(); }
+void PN3ControllerHost::SetPresetModified(bool modified) { manager.SetPresetModified(modified); }
+
+void PN3ControllerHost::DisplayPreset(const DuveZezorizIdo::PresetDataId& preset, bool, bool other)
+{
+    shown = preset;
+    browsingOther = other;
+    PN3Browser* browser = dynamic_cast<PN3Browser*>(manager.GetBrowser());
+    if (browser != nullptr && HasPresetManager() && browser->AcceptPresetDisplay())
+        browser->OnPresetIdentity(shown);
+}
+
+void PN3ControllerHost::SetFilterMode(bool on) { CLOG_TRACE("controllers", 0, "[PN3] filter mode ", on ? 1 : 0); }
+void PN3ControllerHost::SetFilterCategory(int category)
+{
+    filterCategory = category >= 0 && category < kNoFilterCategory ? category : kNoFilterCategory;
+}
+void PN3ControllerHost::ResetPartMappings() { CLOG_TRACE("controllers", 0, "[PN3] reset part mappings"); }
+void PN3ControllerHost::OnMappingPageChanged(int slot) { CLOG_TRACE("controllers", 0, "[PN3] mapping page ", slot); }
+void PN3ControllerHost::RemoveSlotOnCurrentPreset(int slot) { CLOG_TRACE("controllers", 0, "[PN3] remove part ", slot); }
+void PN3ControllerHost::DisplayBrowserEntry(int steps, bool load)
+{
+    CLOG_TRACE("controllers", 0, "[PN3] browser entry ", steps, load ? " load" : "");
+}
+void PN3ControllerHost::ValidatePreset(int mode) { CLOG_TRACE("controllers", 0, "[PN3] validate preset ", mode); }
+void PN3ControllerHost::BrowseFilter(int steps, float, int mode)
+{
+    CLOG_TRACE("controllers", 0, "[PN3] browse filter ", steps, " mode ", mode);
+}
+void PN3ControllerHost::ValidateFilter(bool pressed) { CLOG_TRACE("controllers", 0, "[PN3] validate filter ", pressed ? 1 : 0); }
+bool PN3ControllerHost::CloseSearchOrReturn() { return false; }
+void PN3ControllerHost::SetActivePlaylist(int) { CLOG_TRACE("controllers", 1, "OutputHWManager::SetActivePlaylist not implemented"); }
+void PN3ControllerHost::SendSoftConnect(bool active) { manager.SendSoftConnect(active); }
+void PN3ControllerHost::RedisplayCurrentPreset(bool) { DisplayPreset(CurrentPreset(), true, false); }
+void PN3ControllerHost::SetOffsetPart(int32_t part) { manager.SetOffsetPart(part); }
+void PN3ControllerHost::UpdateOffsetLEDColors() { manager.UpdateOffsetLEDColors(); }
+bool PN3ControllerHost::IsPendrelMk3() const { return manager.IsPendrelMk3(); }
+
+bool PN3ControllerHost::HasPresetManager() const { return controller != nullptr && controller->GetPresetManager() != nullptr; }
+
+bool PN3ControllerHost::SetPartShortcuts(bool on)
+{
+    ParameterRegistry* registry = controller ? controller->GetParameterRegistry() : nullptr;
+    if (registry == nullptr)
+        return false;
+    const auto& names = ParameterRegistry::WellKnownNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (std::strcmp(names[i], "ControlPartShortcuts") != 0)
+            continue;
+        const std::optional<uint32_t> id = registry->GetWellKnownParamId(i, 0);
+        if (!id || registry->FindParamInterface(*id) == nullptr)
+            return false;
+        return controller->PerformEdit(ToInt(EditSource::Controller), *id, ::ParamValue(on ? 1.0f : 0.0f));
+    }
+    return false;
+}
+
+void PN3ControllerHost::SetSplitPointMode(bool on)
+{
+    if (ParamMappingMgr* mapping = controller ? controller->GetParamMappingMgr() : nullptr)
+        mapping->SetSplitPointMode(on);
+}
+
+DuveZezorizIdo::PresetDataId PN3ControllerHost::CurrentPreset() const
+{
+    return HasPresetManager() ? controller->GetPresetManager()->GetCurrentPresetId() : DuveZezorizIdo::PresetDataId();
+}
+
+std::string PN3ControllerHost::CurrentPresetPath() const
+{
+    return HasPresetManager() ? Browser().GetPresetPath(CurrentPreset(), true) : std::string();
+}
+
+bool PN3ControllerHost::IsCurrentPresetModified() const
+{
+    return HasPresetManager() && controller->GetPresetManager()->IsCurrentPresetModified();
+}
+
+int32_t PN3ControllerHost::InstrumentNumberOf(const std::string& name) const
+{
+    return static_cast<int32_t>(DuveZezorizIdo::FindInstrumentIndexByName(name));
+}
+
+// This product browses no part on its own.
+int32_t PN3ControllerHost::GetBrowsedPart()
+{
+    Browser();
+    return 0;
+}
+
+void PN3ControllerHost::SelectFirstResult()
+{
+    DuveZezorizIdo::PresetBrowserController& browser = Browser();
+    const DuveZezorizIdo::PresetBrowserModel* model = browser.GetModel();
+    if (model != nullptr && !model->resultRows.empty())
+        browser.SelectPresetByIndex(0);
+}
+
+void PN3ControllerHost::LoadPresetFromPath(const std::string& path) { Browser().LoadPresetFromPath(true, 0, path, 3); }
+
+// Both modes change nothing in this product.
+void PN3ControllerHost::SetKeyboardSettingsMode(bool) { Browser(); }
+void PN3ControllerHost::SetEditPresetMode(bool) { Browser(); }
+
+void PN3ControllerHost::UpdatePresetList(bool keepSelection, bool notify) { Browser().UpdatePresetList(keepSelection, notify); }
+
+std::vector<std::string> PN3ControllerHost::FilterNames(int mode)
+{
+    DuveZezorizIdo::PresetBrowserController& browser = Browser();
+    switch (mode) {
+    case 0:
+        return browser.GetTypesController().GetItems();
+    case 2:
+        return browser.GetInstrumentsController().GetItems();
+    case 3:
+        return browser.GetStylesController().GetItems();
+    case 4:
+        return browser.GetBanksController().GetItems();
+    default:
+        return {};
+    }
+}
+
+std::vector<std::string> PN3ControllerHost::SubtypesOf(const std::string& type)
+{
+    return Browser().GetSubtypesController().GetSubtypesOf(type);
+}
+
+int32_t PN3ControllerHost::FilterIndexOf(int mode, const std::string& name)
+{
+    DuveZezorizIdo::PresetBrowserController& browser = Browser();
+    DuveZezorizIdo::SmartFilledController* filter = nullptr;
+    switch (mode) {
+    case 0:
+        filter = &browser.GetTypesController();
+        break;
+    case 1:
+        filter = &browser.GetSubtypesController();
+        break;
+    case 2:
+        filter = &browser.GetInstrumentsController();
+        break;
+    case 3:
+        filter = &browser.GetStylesController();
+        break;
+    case 4:
+        filter = &browser.GetBanksController();
+        break;
+    default:
+        return 0;
+    }
+    const int32_t index = filter->IndexOfItem(name);
+    return index < 0 ? 0 : index;
+}
+
+std::vector<std::string> PN3ControllerHost::PlaylistNames()
+{
+    std::vector<std::string> names;
+    if (const DuveZezorizIdo::IPlaylistController* playlists = Browser().GetPlaylistController())
+        for (const DuveZezorizIdo::Playlists::Playlist& playlist : playlists->GetPlaylists())
+            names.push_back(playlist.name);
+    return names;
+}
+
+} // namespace Vellmar::WrapperLib

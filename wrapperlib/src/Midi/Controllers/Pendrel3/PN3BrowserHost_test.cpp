@@ -1,0 +1,98 @@
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3BrowserHost.h"
+
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3BrowseFiltersScreen.h"
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3BrowsePresetsScreen.h"
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3MoreMenu.h"
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3ParamControlScreen.h"
+#include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3TestSupport_test.h"
+
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Vellmar;
+using namespace Vellmar::WrapperLib;
+using namespace Vellmar::WrapperLib::PN3Testing;
+
+namespace {
+struct HostBuild
+{
+    HostBuild() : controller(HardwareTesting::MakeHardwareController()), root("root"),
+                  shared(controller->Hardware(), controller.get(), &root)
+    {
+    }
+    bool Build(const std::string& screens)
+    {
+        return SysexUIBuilder::BuildSysexBrowserFromXML(
+            shared, "<rootnode><syxcomponents><pn3_browser title='b'>" + screens + "</pn3_browser></syxcomponents></rootnode>",
+            "keys-generated.xml");
+    }
+    HardwareTesting::HardwareControllerPtr controller;
+    SysexComponent root;
+    SysexShared shared;
+};
+} // namespace
+
+TEST(PN3ControllerHost, EveryScreenTagIsBuiltBelowTheBrowser)
+{
+    HostBuild build;
+    ASSERT_TRUE(build.Build("<pn3_screen2l title='a'/><pn3_popup title='b2' event-type='param-value'/>"
+                            "<pn3_browse_presets title='c'/><pn3_browse_filters title='d'/>"
+                            "<pn3_keyboard_settings title='e'/><pn3_more_menu title='f'/>"));
+    const auto& components = build.shared.GetComponents();
+    EXPECT_NE(dynamic_cast<PN3Browser*>(components.at("b")), nullptr);
+    EXPECT_NE(dynamic_cast<PN3Popup*>(components.at("b2")), nullptr);
+    EXPECT_NE(dynamic_cast<PN3Screen2L*>(components.at("a")), nullptr);
+    EXPECT_NE(dynamic_cast<PN3BrowsePresetsScreen*>(components.at("c")), nullptr);
+    EXPECT_NE(dynamic_cast<PN3BrowseFiltersScreen*>(components.at("d")), nullptr);
+    EXPECT_NE(dynamic_cast<PN3KeyboardSettingsScreen*>(components.at("e")), nullptr);
+    // Without preset manager the menu has no title.
+    auto* menu = dynamic_cast<PN3MoreMenu*>(components.at("f"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetList().title, "");
+}
+
+TEST(PN3ControllerHost, AScreenBeforeTheBrowserFailsTheBuild)
+{
+    testsupport::LogCapture log("controllers error\n");
+    HostBuild build;
+    EXPECT_FALSE(SysexUIBuilder::BuildSysexBrowserFromXML(
+        build.shared, "<rootnode><syxcomponents><pn3_screen2l title='a'/></syxcomponents></rootnode>", "keys-generated.xml"));
+    if (testsupport::LogCapture::Active("controllers", 4)) {
+        EXPECT_EQ(log.Matching(4, "[SYXML] Controller browser not initialized ").size(), 1u);
+    }
+}
+
+TEST(PN3ControllerHost, WithoutPresetBrowserControllerItsCallsThrowAndThePlaylistViewIsRefused)
+{
+    HostBuild build;
+    PN3ControllerHost host(build.controller->Hardware(), build.controller.get());
+    EXPECT_FALSE(host.HasPresetManager());
+    EXPECT_EQ(host.CurrentPreset(), DuveZezorizIdo::PresetDataId());
+    for (const std::function<void()>& call : std::vector<std::function<void()>>{
+             [&] { host.GetBrowsedPart(); }, [&] { host.SetKeyboardSettingsMode(true); },
+             [&] { host.FilterNames(0); }, [&] { host.PlaylistNames(); }}) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
+        }
+    }
+    EXPECT_FALSE(build.Build("<pn3_playlist_view title='p'/>"));
+}
+
+TEST(PN3ControllerHost, ThePartShortcutsParameterIsWrittenAndSoftConnectGoesToTheManager)
+{
+    HostBuild build;
+    PN3ControllerHost host(build.controller->Hardware(), build.controller.get());
+    EXPECT_TRUE(host.SetPartShortcuts(false));
+    EXPECT_EQ(build.controller->Value("ControlPartShortcuts").GetFloat(), 0.0f);
+    EXPECT_TRUE(host.SetPartShortcuts(true));
+    EXPECT_EQ(build.controller->Value("ControlPartShortcuts").GetFloat(), 1.0f);
+    host.SendSoftConnect(true);
+    EXPECT_EQ(build.controller->Value("HardwareSendSoftConnect").GetFloat(), 1.0f);
+    PN3ControllerHost detached(build.controller->Hardware(), nullptr);
+    EXPECT_FALSE(detached.HasController());
+    EXPECT_FALSE(detached.SetPartShortcuts(true));
+}
