@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/PresetManager.h"
 
 #include "basictools/ItemList.h"
 #include "basictools/log/CLog.h"
@@ -34,6 +35,8 @@ OutputHWManager::OutputHWManager(BaseController& controller)
                      {"Organ", {31, 32}},        {"Pad", {33, 34}},        {"Piano", {40, 41}},
                      {"Sequence", {45, 46}},     {"Sound Effects", {47, 48}}, {"Strings", {49, 50}},
                      {"Template", {51, 0}},      {"Custom", {53, 54}},     {"Vocal", {55, 56}}};
+    if (const PresetManager* presets = controller.GetPresetManager())
+        shownPreset = presets->GetCurrentPresetData();
 }
 
 OutputHWManager::~OutputHWManager() = default;
@@ -150,6 +153,17 @@ void OutputHWManager::timerCallback(int timerId)
     case kParamDisplayAgain:
     case kParamTooltip:
         OnParamDisplayTimer(false);
+        break;
+    case kLikedEnd:
+        OnLikedEnd();
+        break;
+    case kCompactLeds:
+        if (compactLedsPending)
+            UpdatePartLEDState();
+        compactLedsPending = false;
+        break;
+    case kBrowserEntry:
+        RequireBrowserController().LoadHighlightedPreset();
         break;
     case kScreenRate:
         if (screenPending)
