@@ -8,11 +8,14 @@
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/PresetManager.h"
 
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+
 #include "basictools/ItemList.h"
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 namespace Vellmar::WrapperLib {
 
@@ -155,15 +158,22 @@ void OutputHWManager::timerCallback(int timerId)
         OnParamDisplayTimer(false);
         break;
     case kLikedEnd:
-        OnLikedEnd();
+    case kBrowserEntry:
+        // Nothing throws into the message loop: a browser controller that is
+        // gone by the time the timer fires is logged.
+        try {
+            if (timerId == kLikedEnd)
+                OnLikedEnd();
+            else
+                RequireBrowserController().LoadHighlightedPreset();
+        } catch (const std::exception& error) {
+            CLOG_TRACE("controllers", 4, "OutputHWManager timer ", timerId, " : ", error.what());
+        }
         break;
     case kCompactLeds:
         if (compactLedsPending)
             UpdatePartLEDState();
         compactLedsPending = false;
-        break;
-    case kBrowserEntry:
-        RequireBrowserController().LoadHighlightedPreset();
         break;
     case kScreenRate:
         if (screenPending)
