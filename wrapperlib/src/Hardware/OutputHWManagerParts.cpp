@@ -109,6 +109,10 @@ void OutputHWManager::DisplayMultiPart(int32_t edge, bool editing)
         return;
     if (compactBrowser != nullptr)
         compactBrowser->EnterEditingParts();
+    // The edge is stored before the header is built, so that the header tells
+    // the edge this call shows, not the one of the call before.
+    multiPartEdge = edge;
+    multiPartEditing = editing;
     const std::optional<int32_t> a = NoteOf("Slot1_LowNote");
     const std::optional<int32_t> b = NoteOf("Slot1_HighNote");
     const std::optional<int32_t> d = NoteOf("Slot2_LowNote");
@@ -116,7 +120,6 @@ void OutputHWManager::DisplayMultiPart(int32_t edge, bool editing)
     std::string screen;
     std::string header;
     if (a && b && d && f) {
-        // The header tells the edge being edited as it stood before this call.
         std::string text;
         if (multiPartEditing) {
             switch (multiPartEdge) {
@@ -143,8 +146,6 @@ void OutputHWManager::DisplayMultiPart(int32_t edge, bool editing)
     }
     QueuePartScreen(screen, header);
     UpdatePartLEDState();
-    multiPartEdge = edge;
-    multiPartEditing = editing;
 }
 
 void OutputHWManager::RedisplayMultiPart()

@@ -141,7 +141,7 @@ TEST(OutputHWManagerParts, CompactOnlyDisplaysSendNothingElsewhere)
     EXPECT_TRUE(display.Texts().empty());
 }
 
-TEST(OutputHWManagerParts, TheMultiPartHeaderTellsTheSplitOrTheEdgeEditedBefore)
+TEST(OutputHWManagerParts, TheMultiPartHeaderTellsTheSplitOrTheEdgeBeingEdited)
 {
     HardwareControllerPtr controller = MakeHardwareController("Pendrel Compact mk3");
     OutputHWManager& hardware = controller->Hardware();
@@ -154,17 +154,34 @@ TEST(OutputHWManagerParts, TheMultiPartHeaderTellsTheSplitOrTheEdgeEditedBefore)
     {
         SetRanges(*controller, 0, 59, 60, 127);
         PartsDisplayLog display(*controller);
-        hardware.DisplayMultiPart(2, true);
-        EXPECT_EQ(display.Texts(), (std::vector<std::string>{screen(0, 59, 60, 127, 2, 1), PartHeader("Split Point: B2"),
+        hardware.DisplayMultiPart(0, false);
+        EXPECT_EQ(display.Texts(), (std::vector<std::string>{screen(0, 59, 60, 127, 0, 0), PartHeader("Split Point: B2"),
                                                              buttons}));
     }
     {
-        // The second call shows the edge the first one stored.
+        // Replaces the header that told the edge of the call before (the split
+        // text on the first call with editing): the edge shown is this call's.
         PartsDisplayLog display(*controller);
         hardware.timerCallback(OutputHWManager::kScreenRate);
         hardware.DisplayMultiPart(2, true);
         EXPECT_EQ(display.Texts(),
                   (std::vector<std::string>{screen(0, 59, 60, 127, 2, 1), PartHeader("Part 2 Start: C3"), buttons}));
+    }
+    {
+        PartsDisplayLog display(*controller);
+        hardware.timerCallback(OutputHWManager::kScreenRate);
+        hardware.DisplayMultiPart(1, true);
+        EXPECT_EQ(display.Texts(),
+                  (std::vector<std::string>{screen(0, 59, 60, 127, 1, 1), PartHeader("Part 1 Stop: B2"), buttons}));
+    }
+    {
+        // Part 2 below part 1: the split is part 1's low note.
+        SetRanges(*controller, 60, 127, 0, 59);
+        PartsDisplayLog display(*controller);
+        hardware.timerCallback(OutputHWManager::kScreenRate);
+        hardware.DisplayMultiPart(3, false);
+        EXPECT_EQ(display.Texts(),
+                  (std::vector<std::string>{screen(60, 127, 0, 59, 3, 0), PartHeader("Split Point: C3"), buttons}));
     }
     {
         SetRanges(*controller, 40, 80, 50, 127);
@@ -175,7 +192,7 @@ TEST(OutputHWManagerParts, TheMultiPartHeaderTellsTheSplitOrTheEdgeEditedBefore)
         EXPECT_EQ(display.Texts(), (std::vector<std::string>{screen(40, 80, 50, 127, 0, 0), PartHeader("Multi Part"),
                                                              buttons}));
     }
-    EXPECT_EQ(compact.calls, (std::vector<std::string>{"editing", "editing", "editing"}));
+    EXPECT_EQ(compact.calls, std::vector<std::string>(5, "editing"));
 }
 
 TEST(OutputHWManagerParts, PartOctaveFromTheTransposeOctaveValue)

@@ -80,6 +80,31 @@ struct PresetTestBrowser : IControllerBrowser
     std::vector<std::string> calls;
 };
 
+struct PresetCompactBrowser : ICompactBrowser
+{
+    int32_t GetCurrentStateId() const override { return state; }
+    void EnterBrowsingPresets() override
+    {
+        state = kBrowsingPresets;
+        calls.push_back("presets");
+    }
+    void EnterBrowsingFilters() override
+    {
+        state = kBrowsingFilters;
+        calls.push_back("filters");
+    }
+    bool EnterAddingOrReplacingPart() override
+    {
+        calls.push_back("adding");
+        return true;
+    }
+    void EnterEditingParts() override {}
+    void EnterControllingPart() override {}
+    std::array<FourEntryItem, 4> UpdateButtons() override { return {{{"Back", 1, 2}, {}, {}, {}}}; }
+    int32_t state = kBrowsingPresets;
+    std::vector<std::string> calls;
+};
+
 // A controller with its preset manager, its browser controller and a preset
 // list of its own over a database in a temporary data root.
 struct PresetRig
@@ -396,4 +421,82 @@ TEST(OutputHWManagerPresetDisplay, TimersWithoutTheBrowserControllerLogAndReturn
     if (testsupport::LogCapture::Active("controllers", 4)) {
         EXPECT_EQ(log.Matching(4, "The preset Browser Controller hasn't been created yet").size(), 1u);
     }
+}
+
+TEST(OutputHWManagerPresetDisplay, FilterBrowsingOnTheCompactModel)
+{
+    PresetRig rig("Pendrel Compact mk3");
+    PresetCompactBrowser compact;
+    rig.Hardware().SetCompactBrowser(&compact);
+    rig.Browser().OpenFilterList({"Types", 1, {{"Pad", "Types", "", false}, {"Lead", "Types", "", false}}, 0});
+    PresetDisplayLog display(*rig.controller);
+    rig.Hardware().SetFilterMode(true);
+    rig.Hardware().SetFilterMode(true); // no change: nothing
+    EXPECT_TRUE(rig.Hardware().IsFilterMode());
+    EXPECT_TRUE(rig.Browser().IsFilterMode());
+    // The entry's list icon of "Pad" (33); the header's type icon of "Types" (none: 0).
+    EXPECT_EQ(display.Texts(),
+              (std::vector<std::string>{PresetBytes({0x1B, 1}) + "Pad" + PresetBytes({0, 3, 33, 0}),
+                                        PresetBytes({1, 1, 0, 0, 2}) + "Types" + PresetBytes({0}),
+                                        BuildFourEntryPayload({{{"Back", 1, 2}, {}, {}, {}}})}));
+    rig.Hardware().SetFilterMode(false);
+    EXPECT_FALSE(rig.Browser().IsFilterMode());
+    EXPECT_EQ(compact.calls, (std::vector<std::string>{"filters", "presets"}));
+}
+
+TEST(OutputHWManagerPresetDisplay, FilterModeOnATextDisplayShowsTheCurrentFilterEntry)
+{
+    PresetRig rig("Keys");
+    rig.Browser().OpenFilterList({"Types", 1, {{"Pad", "Types", "12 presets", false}}, 0});
+    PresetDisplayLog display(*rig.controller);
+    rig.Hardware().SetFilterMode(true);
+    EXPECT_EQ(display.Texts(),
+              (std::vector<std::string>{Lines({{1, "<    Types     >"}, {2, "      Pad       "}, {3, "12 presets"}})}));
+    // Only the compact model and the Pendrel mk3 switch the browser controller.
+    EXPECT_FALSE(rig.Browser().IsFilterMode());
+}
+
+TEST(OutputHWManagerPresetDisplay, SelectionResyncShowsTheHighlightedPreset)
+{
+    {
+        PresetRig rig("Keys");
+        rig.SetCurrent(NamedPreset("Loaded"));
+        rig.AddRows({"One", "Two"});
+        PresetDisplayLog display(*rig.controller);
+        rig.Hardware().SyncBrowserSelection();
+        EXPECT_EQ(display.Texts(),
+                  (std::vector<std::string>{Lines({{1, "Preset"}, {2, " One"}, {3, "Soft"}, {4, ""}})}));
+    }
+    // A controller that selects its filtering mode shows nothing here.
+    PresetRig rig("Keys", ControllerFlag::can_select_filtering_mode);
+    rig.AddRows({"One"});
+    PresetDisplayLog display(*rig.controller);
+    rig.Hardware().SyncBrowserSelection();
+    EXPECT_TRUE(display.Texts().empty());
+    EXPECT_EQ(rig.Browser().GetSelectedPresetId().name, "One");
+}
+
+TEST(OutputHWManagerPresetDisplay, RefreshBrowsingRedisplaysTheLoadedPresetOrTheHeldFilterEntry)
+{
+    PresetRig rig("Keys");
+    rig.SetCurrent(NamedPreset("Warm Pad"));
+    {
+        PresetDisplayLog display(*rig.controller);
+        rig.Hardware().RefreshBrowsing(true, 0, 0);
+        EXPECT_EQ(display.Texts(),
+                  (std::vector<std::string>{Lines({{1, "Preset"}, {2, "*Warm Pad"}, {3, "Soft"}, {4, ""}})}));
+    }
+    rig.Browser().OpenFilterList({"Types", 1, {{"Pad", "Types", "12 presets", false}}, 0});
+    rig.Browser().SetFilterMode(true);
+    {
+        // In filter mode nothing without a held button.
+        PresetDisplayLog display(*rig.controller);
+        rig.Hardware().RefreshBrowsing(true, 0, 0);
+        EXPECT_TRUE(display.Texts().empty());
+    }
+    rig.Browser().nextHeld = true;
+    PresetDisplayLog display(*rig.controller);
+    rig.Hardware().RefreshBrowsing(true, 0, 0);
+    EXPECT_EQ(display.Texts(),
+              (std::vector<std::string>{Lines({{1, "<    Types     >"}, {2, "      Pad       "}, {3, "12 presets"}})}));
 }
