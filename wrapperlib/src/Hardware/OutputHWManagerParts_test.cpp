@@ -346,3 +346,25 @@ TEST(OutputHWManagerParts, ControllingAPartOfATwoPartMultiOnTheCompactModel)
                                 PartBytes({0}));
     EXPECT_EQ(hardware.GetLastDisplayText(), texts.back());
 }
+
+TEST(OutputHWManagerParts, RemovingPart2EmptiesItInTheCurrentPreset)
+{
+    HardwareControllerPtr controller = MakeHardwareController("Pendrel Compact mk3");
+    controller->CreatePresetManager();
+    controller->CreatePresetBrowserController("", {});
+    Vellmar::DuveZezorizIdo::PresetData multi;
+    multi.id.name = "Split Keys";
+    multi.id.mode = 1;
+    multi.id.instrumentId = 60;
+    multi.id.part1InstrumentId = 3;
+    multi.id.part2InstrumentId = 4;
+    multi.parts.resize(2);
+    multi.parts[1].name = "Bass Part";
+    controller->GetPresetManager()->SetCurrentPreset(multi, 0);
+    controller->Hardware().RemoveSlotOnCurrentPreset(2);
+    const Vellmar::DuveZezorizIdo::PresetData current = controller->GetPresetManager()->GetCurrentPresetData();
+    EXPECT_EQ(current.id.part1InstrumentId, 3u);
+    EXPECT_EQ(current.id.part2InstrumentId, 0u);
+    ASSERT_EQ(current.parts.size(), 2u);
+    EXPECT_EQ(current.parts[1].name, "");
+}
