@@ -151,7 +151,9 @@ public:
     bool DisplayLiked(bool liked, const std::string& name);
     void SetFilterMode(bool on);
     bool IsFilterMode() const { return filterMode; }
-    // 0 all presets, 1 genres, 2 playlists, 3 liked; others are logged.
+    // The browser controller's filters are cleared, then 0 its category 1
+    // (liked), 1 its genres list (category 4), 2 its playlists, 3 its
+    // category 0 (all); other categories are logged and change nothing more.
     void SetFilterCategory(int32_t category);
     int32_t GetFilterCategory() const { return filterCategory; }
     void SyncBrowserSelection();
@@ -194,7 +196,8 @@ public:
         multiPartEditing = editing;
     }
 
-    // The compact model's browser; not owned, null while none is set.
+    // The compact model's browser; not owned, null while none is set (its
+    // state changes and buttons payload are then left out).
     void SetCompactBrowser(ICompactBrowser* newBrowser) { compactBrowser = newBrowser; }
 
     // ---- Calls of the plug-in object ----
