@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/PresetBrowser/ActiveFilterList.h"
 #include "duvezezorizido/src/PresetBrowser/Database.h"
 #include "duvezezorizido/src/PresetBrowser/FilterCategoryControllers.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserEntry.h"
 
 #include <array>
 #include <atomic>
@@ -265,6 +266,63 @@ public:
     // rows; rows outside the results are skipped.
     void StoreLikedRows(const std::vector<int32_t>& rows, bool liked);
 
+
+    // ---- Browsing from a controller keyboard (PresetBrowserControllerHardware.cpp) ----
+    // A fraction of an encoder step accumulates; at +0.55 or -0.55 it counts
+    // as one step more or less and the accumulator moves back by one.
+    static constexpr float kEncoderStepThreshold = 0.55f;
+    // Moves the highlighted preset by steps over the result list with
+    // wrap-around (0 stays) and answers its identity; an empty identity when
+    // the list is empty. In playlist mode the playlist's cued entry moves.
+    PresetDataId BrowsePreset(int32_t steps, float fraction);
+    // Loads the highlighted preset (the playlist's cued entry in playlist
+    // mode); a failure is logged with "Error during preset loading ! ".
+    void LoadHighlightedPreset();
+    // The playlist controller exists and its playlist is being played.
+    bool IsPlaylistMode() const;
+    // The part being added or replaced (1 or 2), 0 when none: this product
+    // browses whole presets only.
+    int32_t GetBrowsedPart() const { return 0; }
+    bool SetBrowsedPart(int32_t /*part*/) { return true; }
+    // The list of filter values a controller walks through: its name and
+    // kind; "Root" is the list of the filter categories.
+    struct ControllerFilterList
+    {
+        std::string name;
+        int32_t kind = 0;
+        std::vector<PresetBrowserEntry> entries;
+        int32_t highlighted = 0;
+    };
+    bool IsFilterMode() const { return mControllerFilterMode; }
+    void SetFilterMode(bool on) { mControllerFilterMode = on; }
+    // Null when no filter list is open.
+    const ControllerFilterList* GetOpenFilterList() const;
+    // Opens a list below the one open now (the first becomes the root of GoBack).
+    void OpenFilterList(ControllerFilterList list);
+    // One level back in the open filter lists; the outermost stays open.
+    void GoBack();
+    // Moves the highlighted filter value by the steps (wrap: around the ends)
+    // and answers it; current answers it without moving. An empty entry
+    // without an open list.
+    PresetBrowserEntry BrowseFilter(int32_t steps, float fraction, bool wrap);
+    // Leaves filter browsing; the identity of the highlighted preset to show.
+    PresetDataId LeaveFilterBrowsing(bool refresh);
+    const std::string& GetFilterListTitle() const { return mFilterListTitle; }
+    void SetFilterListTitle(const std::string& title) { mFilterListTitle = title; }
+    // The browser's playlists as a filter category (category 3).
+    void ShowPlaylistsCategory() { SetCurrentFilterCategory(3, true); }
+    // The entry the browser stands on: the playlist's current entry in
+    // playlist mode, else the highlighted filter value in filter mode, else
+    // the highlighted preset; an empty entry when there is none.
+    PresetBrowserEntry GetCurrentEntry(bool refresh, int32_t value);
+    // Loads a preset file into the part (0 the whole preset); an empty path
+    // with mode 3 empties part 1 or 2 of the current multi. The outcome as
+    // LoadPresetFromPath's; kPresetNotLoaded for a part that cannot be emptied.
+    int LoadPresetFromPath(int32_t flag, uint32_t part, const std::string& path, int32_t mode, bool notify);
+    // Held controller buttons, written by the controller's browsing commands.
+    bool previousHeld = false;
+    bool nextHeld = false;
+    bool validateHeld = false;
 
     // The preset toolbar's operations (PresetBrowserControllerToolbar.cpp).
     // Moves the selection one row in the filtered result list (from the last
@@ -714,6 +772,10 @@ private:
     int32_t mMidiControllerLock = 0;
     std::string mMidiControllerName;
     std::u16string mAdditionalContentFolder;
+    bool mControllerFilterMode = false;
+    std::vector<ControllerFilterList> mControllerFilterLists; // outermost first
+    std::string mFilterListTitle;
+    float mEncoderFraction = 0.0f;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -6,12 +6,16 @@
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/PresetManager.h"
+
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 
 #include "basictools/ItemList.h"
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 namespace Vellmar::WrapperLib {
 
@@ -34,6 +38,8 @@ OutputHWManager::OutputHWManager(BaseController& controller)
                      {"Organ", {31, 32}},        {"Pad", {33, 34}},        {"Piano", {40, 41}},
                      {"Sequence", {45, 46}},     {"Sound Effects", {47, 48}}, {"Strings", {49, 50}},
                      {"Template", {51, 0}},      {"Custom", {53, 54}},     {"Vocal", {55, 56}}};
+    if (const PresetManager* presets = controller.GetPresetManager())
+        shownPreset = presets->GetCurrentPresetData();
 }
 
 OutputHWManager::~OutputHWManager() = default;
@@ -150,6 +156,24 @@ void OutputHWManager::timerCallback(int timerId)
     case kParamDisplayAgain:
     case kParamTooltip:
         OnParamDisplayTimer(false);
+        break;
+    case kLikedEnd:
+    case kBrowserEntry:
+        // Nothing throws into the message loop: a browser controller that is
+        // gone by the time the timer fires is logged.
+        try {
+            if (timerId == kLikedEnd)
+                OnLikedEnd();
+            else
+                RequireBrowserController().LoadHighlightedPreset();
+        } catch (const std::exception& error) {
+            CLOG_TRACE("controllers", 4, "OutputHWManager timer ", timerId, " : ", error.what());
+        }
+        break;
+    case kCompactLeds:
+        if (compactLedsPending)
+            UpdatePartLEDState();
+        compactLedsPending = false;
         break;
     case kScreenRate:
         if (screenPending)

@@ -3,7 +3,10 @@
 #include "wrapperlib/src/Hardware/ControllerEvent.h"
 #include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 
+#include "wrapperlib/src/Midi/ControllerPayloads.h"
+
 #include "duvezezorizido/src/Preset/IUndoSystem.h"
+#include "duvezezorizido/src/Preset/PresetData.h"
 
 #include <juce_events/juce_events.h>
 
@@ -17,11 +20,33 @@
 
 namespace Vellmar::DuveZezorizIdo {
 class IAccessibilityAnnouncer;
+class PresetBrowserController;
 }
 
 namespace Vellmar::WrapperLib {
 
 class BaseController;
+
+// The compact model's browser state machine as the output manager drives it.
+class ICompactBrowser
+{
+public:
+    // The states' GetId values the displays test.
+    enum StateId : int32_t {
+        kBrowsingPresets = 0,
+        kBrowsingFilters = 1,
+        kControllingPart = 2,
+    };
+    virtual ~ICompactBrowser() = default;
+    virtual int32_t GetCurrentStateId() const = 0;
+    virtual void EnterBrowsingPresets() = 0;
+    virtual void EnterBrowsingFilters() = 0;
+    virtual bool EnterAddingOrReplacingPart() = 0;
+    virtual void EnterEditingParts() = 0;
+    virtual void EnterControllingPart() = 0;
+    // The current state's four screen-button entries.
+    virtual std::array<FourEntryItem, 4> UpdateButtons() = 0;
+};
 
 // The instance's single agent for what a connected controller keyboard shows:
 // display payloads and LED values written into the instrument's reserved
@@ -38,10 +63,10 @@ public:
         kParamDisplaySend = 1,  // 33 ms rate limit of parameter displays
         kParamDisplayAgain = 2, // a further 33 ms pass
         kParamTooltip = 3,      // 300 ms of polling the engine's tooltip text
-        kLikedEnd = 5,
+        kLikedEnd = 5,          // 2000 ms of the liked message
         kScreenRate = 6,        // 33 ms rate limit of the compact screen
         kCompactLeds = 7,       // 100 ms LED refresh throttle
-        kBrowserEntry = 8,
+        kBrowserEntry = 8,      // 300 ms after the last browsed preset: load it
         kParamLock = 9,         // 200 ms during which other parameters are not shown
     };
 
@@ -114,6 +139,67 @@ public:
     // Not owned; null restores the toolkit's announcement.
     void SetAnnouncer(DuveZezorizIdo::IAccessibilityAnnouncer* announcer);
 
+    // ---- Presets, browser and filters (OutputHWManagerPresetDisplay.cpp) ----
+    // Every operation that needs the preset browser controller throws
+    // std::runtime_error "The preset Browser Controller hasn't been created
+    // yet" when the preset manager has none.
+    void DisplayPreset(const DuveZezorizIdo::PresetData& preset, bool resetBrowser, bool markAsLoaded);
+    // The current preset as loaded; nothing without a preset manager.
+    void RedisplayCurrentPreset(bool resetBrowser);
+    void DisplayBrowserItem(const DuveZezorizIdo::PresetBrowserEntry& entry);
+    // "Liked <name>" or "Unliked <name>" for 2 s; false when nothing is shown.
+    bool DisplayLiked(bool liked, const std::string& name);
+    void SetFilterMode(bool on);
+    bool IsFilterMode() const { return filterMode; }
+    // The browser controller's filters are cleared, then 0 its category 1
+    // (liked), 1 its genres list (category 4), 2 its playlists, 3 its
+    // category 0 (all); other categories are logged and change nothing more.
+    void SetFilterCategory(int32_t category);
+    int32_t GetFilterCategory() const { return filterCategory; }
+    void SyncBrowserSelection();
+    void DisplayBrowserSelection();
+    // Moves the browser's highlight by step and shows it; with restart the
+    // highlighted preset loads 300 ms after the last call.
+    void DisplayBrowserEntry(int32_t step, bool restartLoadTimer);
+    // The back action while filters are browsed; true when the browser went back a level.
+    bool CloseSearchOrReturn(int32_t a, int32_t b, int32_t c);
+    void OnMappingPageChanged(int32_t page);
+    void RefreshBrowsing(bool refresh, int32_t ignored, int32_t value);
+    void SetActivePlaylist(const std::string& playlist);
+    bool CanSelectFilteringMode() const;
+    void SetLikedMode(bool on);
+    void RefreshFilters();
+    const DuveZezorizIdo::PresetData& GetShownPreset() const { return shownPreset; }
+    bool IsBrowsingOtherPreset() const { return browsingOtherPreset; }
+
+    // ---- Parts, split point and multi-part (OutputHWManagerParts.cpp) ----
+    void DisplaySplitPoint(uint8_t note, bool enabled);
+    void DisplaySplitPointPrompt();
+    // edge: 0 part 1 start, 1 part 1 stop, 2 part 2 start, 3 part 2 stop.
+    void DisplayMultiPart(int32_t edge, bool editing);
+    void RedisplayMultiPart();
+    void DisplayPartOctave(int32_t part);
+    void DisplayPartMidiChannel(int32_t part);
+    void DisplayPartSetting(int32_t part, const std::string& value);
+    void DisplayRemovePart2Prompt();
+    void DisplayPopupCompact(const std::string& line1, const std::string& line2);
+    void OnControlledPartChanged();
+    bool StartAddOrReplacePart(uint32_t part);
+    void ResetPartMappings();
+    void RemoveSlotOnCurrentPreset(uint32_t part);
+    void DisplayPartOffset(int32_t part, const std::string& valueText, bool isTranspose, int32_t value);
+    const std::string& GetAddOrReplaceText() const { return addOrReplaceText; }
+    // Written by the compact browser's states before RedisplayMultiPart.
+    void SetMultiPartEdit(int32_t edge, bool editing)
+    {
+        multiPartEdge = edge;
+        multiPartEditing = editing;
+    }
+
+    // The compact model's browser; not owned, null while none is set (its
+    // state changes and buttons payload are then left out).
+    void SetCompactBrowser(ICompactBrowser* newBrowser) { compactBrowser = newBrowser; }
+
     // ---- Calls of the plug-in object ----
     void RefreshBrowserDisplay(bool force);
     void UpdatePresetDisplay(bool force);
@@ -159,6 +245,26 @@ private:
     void AnnounceParameter();
     bool IsAccessibilityOn() const;
 
+    // Preset and browser display steps.
+    DuveZezorizIdo::PresetBrowserController& RequireBrowserController() const;
+    void CompareWithLoadedPreset(const DuveZezorizIdo::PresetData& preset);
+    std::string GetPresetNameLine(const DuveZezorizIdo::PresetData& preset) const;
+    std::string GetInstrumentLine(const DuveZezorizIdo::PresetData& preset) const;
+    bool IsPlaylistPreset(const DuveZezorizIdo::PresetData& preset) const;
+    std::pair<std::string, std::string> BuildPlaylistLines(bool other, bool forLines) const;
+    void DisplayPresetLines(const DuveZezorizIdo::PresetData& preset);
+    void DisplayPresetCompact(const DuveZezorizIdo::PresetData& preset, bool resetBrowser);
+    void DisplayBrowserItemLines(const DuveZezorizIdo::PresetBrowserEntry& entry, bool decorateHeader,
+                                 bool decorateName, uint8_t info);
+    void DisplayBrowserItemCompact(const DuveZezorizIdo::PresetBrowserEntry& entry);
+    std::string CompactButtonsPayload();
+    void RefreshCompactLEDsThrottled();
+    void OnLikedEnd();
+    // Parts.
+    std::optional<int32_t> NoteOf(const char* name) const;
+    void QueuePartScreen(const std::string& screen, const std::string& header);
+
+    int32_t filterCategory = 0;
     BaseController& controller;
     std::string lastDisplay;
     std::string paramPayload;
@@ -173,16 +279,23 @@ private:
     int32_t tooltipEngineIndex = -1;
     bool paramNameChanged = true;
     std::chrono::steady_clock::time_point lastAnnouncementTime;
+    DuveZezorizIdo::PresetData shownPreset;
+    bool browsingOtherPreset = false;
     bool screenPending = false;
     bool compactLedsPending = false;
+    bool filterMode = false;
     bool presetModified = false;
     ControllerEvent browserParamEvent;
     bool browserParamEventValid = false;
+    std::string addOrReplaceText;
     int32_t offsetPart = 0;
-    int32_t partLedValue = 0;
     int32_t undoLedState = 0;
     int32_t redoLedState = 0;
     IControllerBrowser* browser = nullptr;
+    ICompactBrowser* compactBrowser = nullptr;
+    int32_t multiPartEdge = 0;
+    bool multiPartEditing = false;
+    int32_t partLedValue = 0;
     uint8_t nameLengthLimit = 14;
     uint8_t displayRateMs = 33;
     uint8_t paramLockMs = 200;

@@ -58,6 +58,12 @@ inline const std::vector<TestParam>& HardwareTestParams()
         {"Filter Mode", {"Low", "Band", "High"}, 0},
         {"HardwarePartLEDControl", {"single", "both", "part 1", "part 2", "edit", "edit 1", "edit 2"}, 31},
         {"MapControllerTab", {"Both", "Part 1", "Part 2"}, 0},
+        {"Slot1_LowNote", {}, 0},
+        {"Slot1_HighNote", {}, 0},
+        {"Slot2_LowNote", {}, 0},
+        {"Slot2_HighNote", {}, 0},
+        {"Slot1_MidiChannel", {"All", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"}, 0},
+        {"Slot2_MidiChannel", {}, 0},
     };
     return params;
 }
@@ -78,7 +84,7 @@ inline void MakeHardwareTestInstrument()
         list.names = param.items;
         for (size_t i = 0; i < param.items.size(); ++i)
             list.values.push_back(static_cast<int32_t>(i));
-        d.mHasItems = true;
+        d.mHasItems = !param.items.empty();
         d.mItemList = &list;
         d.mDefaultValue.SetFloat(param.defaultValue);
         table.AddParamDescriptor(true, d, local++);

@@ -32,17 +32,24 @@ public:
     virtual int GetState() = 0;
     virtual void SetState(int state, bool fromUndo) = 0;
     virtual int GetStateCount() = 0;
-    virtual void OnControlledSlot(int /*slot*/) {}
+    void OnControlledSlot(int /*slot*/) override {}
     // Transparent white.
     virtual uint32_t GetSlotColour(int /*slot*/) { return 0x00FFFFFFu; }
-    virtual void ShowPresetBrowsing() {}
-    virtual void ShowPartBrowsing() {}
+    void ShowPresetBrowsing() override {}
+    void ShowPartBrowsing() override {}
     virtual void ShowRemovePart() {}
     virtual void ShowKeyboardSettings() {}
     virtual void ShowEditPreset() {}
     virtual void OnHotswappedSlot(int /*slot*/) {}
     virtual void RemoveInstrumentFromSlot(int /*slot*/) {}
-    virtual void ClearButtons(bool /*force*/) {}
+    void ClearButtons(bool /*force*/) override {}
+    // The output manager's notifications as the tree's signals.
+    void EmitFilterEntry(const DuveZezorizIdo::PresetBrowserEntry& entry) override { filterEntry(entry); }
+    void EmitLikeChanged(int liked) override { LikeChanged(liked); }
+    void EmitLikedModeChanged(int on) override { LikedModeChanged(on); }
+    void EmitRefreshFilters() override { RefreshFilters(); }
+    void EmitHotswappedSlotChanged(int slot) override { HotswappedSlotChanged(slot); }
+    void EmitSetTextForAddOrReplaceSlot(const std::string& text) override { SetTextForAddOrReplaceSlot(text); }
     virtual void OnLeaveState(int /*oldState*/, int /*newState*/, bool /*fromUndo*/) {}
     virtual void OnEnterState(int /*newState*/) {}
 
@@ -73,6 +80,8 @@ public:
     DuveZezorizIdo::DeclarativeUI::Signal<void()> RefreshFilters;
     DuveZezorizIdo::DeclarativeUI::Signal<void(const std::string&)> SetTextForAddOrReplaceSlot;
     DuveZezorizIdo::DeclarativeUI::Signal<void(const std::string&)> SetTextAddPartButton;
+    // A browser entry for the tree's filter screens; not a registered signal.
+    DuveZezorizIdo::DeclarativeUI::Signal<void(const DuveZezorizIdo::PresetBrowserEntry&)> filterEntry;
 
 private:
     // Writes the bytes as the "Hardware Display" value; a message over that
