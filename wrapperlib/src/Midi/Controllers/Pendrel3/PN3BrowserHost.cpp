@@ -46,18 +46,19 @@ void PN3ControllerHost::DisplayPreset(const DuveZezorizIdo::PresetDataId& preset
         browser->OnPresetIdentity(shown);
 }
 
-void PN3ControllerHost::SetFilterMode(bool on) { CLOG_TRACE("controllers", 0, "[PN3] filter mode ", on ? 1 : 0); }
+void PN3ControllerHost::SetFilterMode(bool on) { manager.SetFilterMode(on); }
 void PN3ControllerHost::SetFilterCategory(int category)
 {
     filterCategory = category >= 0 && category < kNoFilterCategory ? category : kNoFilterCategory;
+    manager.SetFilterCategory(category);
 }
-void PN3ControllerHost::ResetPartMappings() { CLOG_TRACE("controllers", 0, "[PN3] reset part mappings"); }
-void PN3ControllerHost::OnMappingPageChanged(int slot) { CLOG_TRACE("controllers", 0, "[PN3] mapping page ", slot); }
-void PN3ControllerHost::RemoveSlotOnCurrentPreset(int slot) { CLOG_TRACE("controllers", 0, "[PN3] remove part ", slot); }
-void PN3ControllerHost::DisplayBrowserEntry(int steps, bool load)
+void PN3ControllerHost::ResetPartMappings() { manager.ResetPartMappings(); }
+void PN3ControllerHost::OnMappingPageChanged(int slot) { manager.OnMappingPageChanged(slot); }
+void PN3ControllerHost::RemoveSlotOnCurrentPreset(int slot)
 {
-    CLOG_TRACE("controllers", 0, "[PN3] browser entry ", steps, load ? " load" : "");
+    manager.RemoveSlotOnCurrentPreset(slot < 0 ? 0u : static_cast<uint32_t>(slot));
 }
+void PN3ControllerHost::DisplayBrowserEntry(int steps, bool load) { manager.DisplayBrowserEntry(steps, load); }
 void PN3ControllerHost::ValidatePreset(int mode) { CLOG_TRACE("controllers", 0, "[PN3] validate preset ", mode); }
 void PN3ControllerHost::BrowseFilter(int steps, float, int mode)
 {

@@ -96,3 +96,25 @@ TEST(PN3ControllerHost, ThePartShortcutsParameterIsWrittenAndSoftConnectGoesToTh
     EXPECT_FALSE(detached.HasController());
     EXPECT_FALSE(detached.SetPartShortcuts(true));
 }
+
+// The screens' browsing commands are the output manager's own.
+TEST(PN3ControllerHost, BrowsingCommandsGoToTheOutputManager)
+{
+    HostBuild build;
+    PN3ControllerHost host(build.controller->Hardware(), build.controller.get());
+    for (const std::function<void()>& call : std::vector<std::function<void()>>{
+             [&] { host.SetFilterCategory(0); }, [&] { host.DisplayBrowserEntry(1, false); },
+             [&] { host.RemoveSlotOnCurrentPreset(2); }}) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
+        }
+    }
+    testsupport::LogCapture log("controllers error\n");
+    host.RemoveSlotOnCurrentPreset(3);
+    if (testsupport::LogCapture::Active("controllers", 4)) {
+        EXPECT_EQ(log.Matching(4, "Trying to remove a slot that does not exists : 3").size(), 1u);
+    }
+}
