@@ -155,5 +155,24 @@ TEST_F(FxPack, ConvertToVariationFailedSaveIsReported)
     EXPECT_EQ(ListedNames(), std::vector<std::string>{"One"});
 }
 
+// A cancel stops both before the next preset: the variation with its tally,
+// the duplication without a message of its own.
+TEST_F(FxPack, CancelStopsBeforeTheNextPreset)
+{
+    const std::string other = Add(MultiWith("Other", {}));
+    Add(MultiWith("Base", {{"FXBus_Reverb", 0.9f}}));
+    SelectPack(kMultiHostInstrumentId);
+    controller.taskState = SoundDesignerModeController::kTaskCancelRequested;
+    controller.DuplicateFx("Base");
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusWarning, "Duplicate FX from Base"));
+    EXPECT_EQ(Read(other).GetValue("FXBus_Reverb"), std::nullopt);
+
+    MakeEffect();
+    controller.ConvertToVariation("Mono");
+    EXPECT_EQ(controller.GetStatus(),
+              Status(kStatusWarning, "Convertion cancelled (Presets :0 created, 0 replaced, 2 left)"));
+    EXPECT_TRUE(model->GetBankPresetPaths("Mono", true, kMultiHostInstrumentId).empty());
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo::SoundDesignManager

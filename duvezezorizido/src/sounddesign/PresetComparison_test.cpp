@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
 namespace {
@@ -180,6 +181,25 @@ TEST_F(ComparisonPack, UnwritableFileIsAnError)
     csv = folder.path + "/missing/compare.csv";
     controller.ExportPresetDifferences(csv, false);
     EXPECT_EQ(controller.GetStatus(), Status(kStatusError, "Error when trying to open file " + csv));
+}
+
+// On the worker, as the export tab starts it: the same file.
+TEST_F(ComparisonPack, ExportThreadedWritesTheSameFile)
+{
+    const std::string a = Add(Single("A", {{"Cutoff", 0.5f}}, 1));
+    const std::string b = Add(Single("B", {{"Cutoff", 0.75f}}, 2));
+    SelectRows({a, b});
+    const std::string direct = Export(true);
+    std::filesystem::remove(csv);
+    controller.RunTask([this] { controller.ExportPresetDifferences(csv, true); }, true);
+    while (controller.taskState.load(std::memory_order_acquire) != SoundDesignerModeController::kTaskFinished)
+        std::this_thread::yield();
+    EXPECT_TRUE(controller.AcknowledgeFinishedTask());
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Export done"));
+    std::ifstream file(csv, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), direct);
 }
 
 } // namespace
