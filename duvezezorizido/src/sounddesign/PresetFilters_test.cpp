@@ -168,5 +168,33 @@ TEST_F(FilterPack, SetParameterForAllKeepsItsErrors)
     }
 }
 
+// The multi-part host's packs give the factory presets of every instrument.
+TEST_F(FilterPack, AllFactoryPresetsOfTheMultiHost)
+{
+    Add(Multi("Wide"));
+    Add(Designed("Narrow", "Ann", 0.1f));
+    Add(Designed("Mine", "Ann", 0.1f, false));
+    controller.instrumentKey = static_cast<int32_t>(kMultiHostInstrumentId);
+    std::vector<std::string> names;
+    for (const PresetDataId& identity : controller.GetAllFactoryPresets())
+        names.push_back(identity.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Narrow", "Wide"}));
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusWarning, "Getting all presets... "));
+}
+
+// With a multi selection the value is looked up in the first part.
+TEST_F(FilterPack, FilterByParameterValueOfMultiPresets)
+{
+    const std::string wide = Add(Multi("Wide"));
+    presets.SetGUIValue(SoundDesignerModeController::kExportFolderKey, exports, false, 0);
+    SelectPack(kMultiHostInstrumentId);
+    controller.CheckSelectionInstrument();
+    ASSERT_TRUE(controller.morveltSelection);
+    controller.FilterByParameterValue("Cutoff", 2, 0.5f);
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "1 presets match. See the result list"));
+    EXPECT_EQ(ReadText(exports + "/_Slot1_Cutoff.csv"), "Preset,Value\n" + NormalizePath(wide, true) + ",0.6\n");
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo::SoundDesignManager
