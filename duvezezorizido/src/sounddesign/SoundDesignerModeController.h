@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/Samples/SampleHelper.h"
+#include "duvezezorizido/src/sounddesign/InstrumentHooks.h"
 #include "duvezezorizido/src/sounddesign/PresetFixes.h"
 #include "duvezezorizido/src/sounddesign/ValidationIssues.h"
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -163,6 +165,46 @@ public:
     // blank or an underscore. Only A to Z change.
     static std::string CapitalizeName(const std::string& name);
 
+    // ---- Macros (RenameMacros, ReformatMacroNames: tasks; ResetMacros on the
+    // message thread). A selector names macro index + 1; nullopt all four. ----
+    using MacroSelector = std::optional<uint64_t>;
+    // Resets the selected macros of each preset to the instrument's defaults.
+    void ResetMacros(MacroSelector macro);
+    // One preset through the running instrument (instrumentHooks).
+    void ResetPresetMacros(PresetData& preset, MacroSelector macro);
+    // "Brightness", "Timbre", "Time", "Movement"; files rewritten in place.
+    void RenameMacros(MacroSelector macro);
+    void ReformatMacroNames();
+
+    // ---- FX duplication and variations (tasks) ----
+    // Copies the base preset's "FXBus" values into the other (multi) presets.
+    void DuplicateFx(const std::string& basePresetName);
+    // Saves each preset as that variation of the product's effect instrument.
+    void ConvertToVariation(const std::string& variationName);
+    // "(Presets :<c> created, <r> replaced, <left> left)".
+    static std::string VariationTally(size_t created, size_t replaced, size_t total);
+
+    // ---- Filters and set-for-all (tasks) ----
+    // Every factory preset of the instrument (of every instrument for the
+    // multi-part host) across the packs, pack by pack.
+    std::vector<PresetDataId> GetAllFactoryPresets();
+    // Result list = factory presets of that designer ("ALL": every one).
+    void FilterBySoundDesigner(const std::string& soundDesigner);
+    // Result list = presets to process whose value compares as code says
+    // (0 ==, 1 <=, 2 >=, 3 <, 4 >, 5 !=, other never); writes
+    // "<exportFolder>/<name>.csv".
+    void FilterByParameterValue(const std::string& parameterName, int32_t code, float value);
+    static bool MatchesComparison(float presetValue, int32_t code, float value);
+    // A number 0..1 sets a float value (added only with addWhenMissing);
+    // other text sets an existing data parameter.
+    void SetParameterForAll(const std::string& parameterName, const std::string& valueText, bool addWhenMissing);
+
+    // ---- Comparison (a task) ----
+    // The browser's selected presets side by side in one CSV file.
+    void ExportPresetDifferences(const std::string& csvPath, bool differencesOnly);
+    // The shown text of a data parameter's bytes.
+    std::string FormatDataValue(const std::string& parameterName, const std::string& value) const;
+
     IPresetManager* presetManager = nullptr;
     bool sameInstrumentSelection = false;  // the last check's findings
     bool morveltSelection = false;
@@ -173,6 +215,7 @@ public:
     ValidationIssues errors;
     ValidationIssues warnings;
     PresetFixContext fixContext;           // tables and hooks of the fixes
+    SoundDesignInstrumentHooks instrumentHooks; // the running instrument's services
     std::atomic<int32_t> taskState{kTaskIdle};
     std::atomic<double> progress{0.0};
     int32_t activeTab = 0;                 // written by the tab component
@@ -198,6 +241,12 @@ private:
     // Writes preset to the path its identity gives; only once written, and
     // only when that path differs, the old file and row go.
     bool ReplacePreset(const std::string& oldPath, const PresetData& preset);
+    // Macro utilities: read, edit and rewrite each preset in place; stops at
+    // the first preset that does not read or write.
+    void RewritePresetsInPlace(const std::function<void(PresetData&)>& edit, const std::string& doneText);
+    // The filters' rows replace the browser's result rows (message-manager
+    // lock held by the caller or taken here).
+    void PublishResultRows(const std::vector<std::pair<PresetDataId, std::string>>& matches, bool locked);
     // Message thread: lets the bar and its CANCEL button live between fixes.
     void PumpMessages();
 

@@ -108,7 +108,9 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
             mProcessDataManager->SetFeedbackStreamCount(0, info.mFeedbackNumber, 0.0f);
             mMinSampleRate = info.mMinSampleRate;
             mMaxSampleRate = info.mMaxSampleRate;
-            SendSampleRateRange(static_cast<int32_t>(mMinSampleRate), static_cast<int32_t>(mMaxSampleRate));
+            // An application attached later hears them in its attach sequence.
+            if (GetAttachedListener() != nullptr)
+                SendSampleRateRange(static_cast<int32_t>(mMinSampleRate), static_cast<int32_t>(mMaxSampleRate));
             if (info.mInputNumber != 0)
                 addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo);
             if (info.mSidechainNumber != 0)

@@ -1,0 +1,149 @@
+#include "duvezezorizido/src/sounddesign/SoundDesignPackFixture_test.h"
+
+namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
+namespace {
+
+using sounddesigntest::Status;
+using MacroPack = sounddesigntest::UtilityPack;
+
+constexpr const char* kNames[] = {"__Macro1_Name", "__Macro2_Name", "__Macro3_Name", "__Macro4_Name"};
+
+PresetData WithMacroNames(const std::string& name, const std::vector<std::string>& macroNames)
+{
+    PresetData preset = sounddesigntest::CommentedPackPreset(name);
+    for (size_t i = 0; i < macroNames.size(); ++i)
+        preset.strings[kNames[i]] = macroNames[i];
+    return preset;
+}
+
+std::vector<std::string> MacroNames(const PresetData& preset)
+{
+    std::vector<std::string> names;
+    for (const char* key : kNames)
+        names.push_back(preset.GetString(key) != nullptr ? *preset.GetString(key) : std::string("-"));
+    return names;
+}
+
+// Files are rewritten in place: the database rows keep their keys.
+TEST_F(MacroPack, RenameMacrosTable)
+{
+    struct Case
+    {
+        SoundDesignerModeController::MacroSelector macro;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {2, {"A", "B", "Time", "D"}},
+        {std::nullopt, {"Brightness", "Timbre", "Time", "Movement"}},
+        {0, {"Brightness", "B", "C", "D"}},
+        // Beyond the four macros nothing changes.
+        {7, {"A", "B", "C", "D"}},
+    };
+    const std::string one = Add(WithMacroNames("One", {"A", "B", "C", "D"}));
+    const std::string two = Add(WithMacroNames("Two", {"A", "B", "C", "D"}));
+    const std::string key = model->GetPresetKeyFromPath(NormalizePath(one, true));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.macro ? std::to_string(*c.macro) : std::string("all"));
+        for (const std::string& path : {one, two})
+            ASSERT_TRUE(PresetData::WritePresetFile(path, WithMacroNames(Read(path).id.name, {"A", "B", "C", "D"})));
+        SelectPack();
+        controller.RenameMacros(c.macro);
+        EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Rename Macros Done"));
+        EXPECT_DOUBLE_EQ(controller.progress.load(), 1.0);
+        EXPECT_EQ(MacroNames(Read(one)), c.expected);
+        EXPECT_EQ(MacroNames(Read(two)), c.expected);
+        EXPECT_EQ(model->GetPresetKeyFromPath(NormalizePath(one, true)), key);
+    }
+}
+
+TEST_F(MacroPack, ReformatMacroNames)
+{
+    const std::string named = Add(WithMacroNames("Named", {"FILTER CUTOFF", "fX", "", "mOVE"}));
+    PresetData bare = sounddesigntest::CommentedPackPreset("Bare");
+    const std::string plain = Add(bare);
+    SelectPack();
+    controller.ReformatMacroNames();
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Reformat Macros Done"));
+    EXPECT_EQ(MacroNames(Read(named)), (std::vector<std::string>{"Filter cutoff", "FX", "", "Move"}));
+    EXPECT_EQ(Read(plain).strings, bare.strings);
+    EXPECT_EQ(Read(plain).values, bare.values);
+}
+
+// Without an index a single preset only loses its macro and mapping entries;
+// the instrument is not asked.
+TEST_F(MacroPack, ResetAllMacrosOfASingleOnlyRemoves)
+{
+    PresetData preset = WithMacroNames("Keys", {"A", "B", "C", "D"});
+    preset.values["__Macro1_Amount"] = 0.5f;
+    preset.strings["__Mapped__3"] = "1234";
+    preset.strings["_Slot1___Macro2_Name"] = "Part";
+    preset.strings["__HW_Mapped__19"] = "x";
+    const std::string path = Add(preset);
+    bool applied = false;
+    controller.instrumentHooks.applyPresetData = [&](const PresetData&) { return applied = true; };
+    SelectPack();
+    controller.ResetMacros(std::nullopt);
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Reset Macros Done"));
+    EXPECT_FALSE(applied);
+    const PresetData saved = Read(path);
+    EXPECT_TRUE(saved.strings.empty());
+    EXPECT_EQ(saved.values, (std::map<std::string, float>{{"Cutoff", 0.6f}}));
+    EXPECT_EQ(ListedNames(), std::vector<std::string>{"Keys"});
+}
+
+// With an index a single is loaded as part 1 of a multi, the instrument
+// rebuilds that macro's default mappings, and the result is saved as a single.
+TEST_F(MacroPack, ResetOneMacroGoesThroughTheInstrument)
+{
+    const std::string path = Add(WithMacroNames("Keys", {"A", "B", "C", "D"}));
+    std::vector<std::pair<int, std::optional<int>>> calls;
+    controller.instrumentHooks.applyPresetData = [&](const PresetData& loaded) {
+        EXPECT_EQ(loaded.id.instrumentId, kMultiHostInstrumentId);
+        EXPECT_EQ(loaded.GetString("_Slot1___Macro2_Name"), nullptr);
+        presets.SetCurrentPreset(loaded, 0);
+        return true;
+    };
+    controller.instrumentHooks.loadDefaultMacroMappings = [&](int slot, std::optional<int> macro) {
+        calls.emplace_back(slot, macro);
+        if (slot == 1)
+        {
+            PresetData state = presets.GetCurrentPresetData();
+            state.strings["_Slot1___Macro2_Name"] = "Default";
+            presets.SetCurrentPreset(state, 0);
+        }
+        return true;
+    };
+    SelectPack();
+    controller.ResetMacros(1);
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Reset Macros Done"));
+    EXPECT_EQ(calls, (std::vector<std::pair<int, std::optional<int>>>{{0, 1}, {1, 1}, {2, 1}}));
+    const PresetData saved = Read(path);
+    EXPECT_EQ(saved.id.instrumentId, kOwnInstrumentId);
+    EXPECT_EQ(MacroNames(saved), (std::vector<std::string>{"A", "Default", "C", "D"}));
+    EXPECT_EQ(ListedNames(), std::vector<std::string>{"Keys"});
+}
+
+// An instrument that cannot take the preset: the removals are saved, the
+// single stays a single in its pack, and the task still ends done.
+TEST_F(MacroPack, ResetWhenTheInstrumentRefusesKeepsTheRemovals)
+{
+    const std::string path = Add(WithMacroNames("Keys", {"A", "B", "C", "D"}));
+    controller.instrumentHooks.applyPresetData = [](const PresetData&) { return false; };
+    SelectPack();
+    controller.ResetMacros(1);
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Reset Macros Done"));
+    const PresetData saved = Read(path);
+    EXPECT_EQ(saved.id.instrumentId, kOwnInstrumentId);
+    EXPECT_EQ(MacroNames(saved), (std::vector<std::string>{"A", "-", "C", "D"}));
+    EXPECT_EQ(ListedNames(), std::vector<std::string>{"Keys"});
+}
+
+TEST_F(MacroPack, NoBrowserIsAnError)
+{
+    presets.SetBrowserController(nullptr);
+    EXPECT_THROW(controller.RenameMacros(std::nullopt), std::runtime_error);
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo::SoundDesignManager
