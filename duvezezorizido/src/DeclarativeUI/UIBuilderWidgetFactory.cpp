@@ -3,8 +3,11 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponentOver.h"
 
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
+#include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
 #include "duvezezorizido/src/DeclarativeUI/WidgetRegistry.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/SampleBrowser/NewSampleList.h"
+#include "duvezezorizido/src/SampleBrowser/SampleFolderExplorer.h"
 
 #include "basictools/CException.h"
 
@@ -274,10 +277,10 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"MCBFileBrowser"}, nullptr}, // MCBFileBrowser
     {{"newsamplebanklist"}, nullptr}, // NewSampleBankList
     {{"newsamplebrowser"}, nullptr}, // NewSampleBrowser
-    {{"newsamplelist"}, nullptr}, // NewSampleList
+    {{"newsamplelist"}, DeclarativeUI::CreateWidgetFromNode<NewSampleList>}, // NewSampleList
     {{"samplebanklist"}, nullptr}, // SampleBankList
     {{"samplebrowser"}, nullptr}, // SampleBrowser
-    {{"samplefolderexplorer"}, nullptr}, // SampleFolderExplorer
+    {{"samplefolderexplorer"}, DeclarativeUI::CreateWidgetFromNode<SampleFolderExplorer>}, // SampleFolderExplorer
     {{"samplelist"}, nullptr}, // SampleList
     {{"mcbbrowserlistcontainer"}, nullptr}, // MCBBrowserListContainer
     {{"mcbseparator"}, nullptr}, // MCBSeparator
