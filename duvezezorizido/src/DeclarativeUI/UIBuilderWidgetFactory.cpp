@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
 #include "duvezezorizido/src/DeclarativeUI/WidgetRegistry.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/SampleBrowser/NewSampleBankList.h"
 #include "duvezezorizido/src/SampleBrowser/NewSampleList.h"
 #include "duvezezorizido/src/SampleBrowser/SampleFolderExplorer.h"
 
@@ -275,7 +276,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"MCBBrowsertextitem"}, nullptr}, // MCBBrowserItem
     {{"MCBDispatcher"}, nullptr}, // MCBDispatcher
     {{"MCBFileBrowser"}, nullptr}, // MCBFileBrowser
-    {{"newsamplebanklist"}, nullptr}, // NewSampleBankList
+    {{"newsamplebanklist"}, DeclarativeUI::CreateWidgetFromNode<NewSampleBankList>}, // NewSampleBankList
     {{"newsamplebrowser"}, nullptr}, // NewSampleBrowser
     {{"newsamplelist"}, DeclarativeUI::CreateWidgetFromNode<NewSampleList>}, // NewSampleList
     {{"samplebanklist"}, nullptr}, // SampleBankList
