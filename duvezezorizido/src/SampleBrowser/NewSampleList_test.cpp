@@ -149,6 +149,9 @@ TEST_F(NewSampleListTest, AClickSelectsOrCuesARowAndTheSelectedRowIsNotReportedA
     tree->Click(Row(1));
     EXPECT_EQ(tree->owner.Take(), (Names{"SelectSample " + mine + "/a.wav 0 0"}));
     EXPECT_TRUE(List().hasKeyboardFocus(false));
+    // Losing the focus puts back whether the list wanted it before.
+    List().giveAwayKeyboardFocus();
+    EXPECT_FALSE(List().getWantsKeyboardFocus());
     List().SelectItemByName(mine + "/a.wav", false);
     tree->Click(Row(1));
     EXPECT_TRUE(tree->owner.Take().empty());
