@@ -12,7 +12,7 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 using namespace newsamplebrowsertest;
-using Names = std::vector<std::string>;
+using SampleRowNames = std::vector<std::string>;
 
 struct RecordingBankOwner : NewSampleBankList::Owner
 {
@@ -22,13 +22,13 @@ struct RecordingBankOwner : NewSampleBankList::Owner
     }
     void RemoveBank(const std::string& name) override { calls.push_back("RemoveBank " + name); }
     void FocusSampleList() override { calls.push_back("FocusSampleList"); }
-    Names Take()
+    SampleRowNames Take()
     {
-        Names taken;
+        SampleRowNames taken;
         taken.swap(calls);
         return taken;
     }
-    Names calls;
+    SampleRowNames calls;
 };
 
 class NewSampleBankListTest : public testing::Test
@@ -52,9 +52,9 @@ protected:
         list->SetFolder(samples.root.string(), false, false, false);
         return *list;
     }
-    Names RowNames() const
+    SampleRowNames RowNames() const
     {
-        Names names;
+        SampleRowNames names;
         for (const auto& row : list->GetItems())
             names.push_back(row->GetItemName());
         return names;
@@ -71,7 +71,7 @@ protected:
 TEST_F(NewSampleBankListTest, FactoryBanksComeFirstThenTheDefaultUserBankThenTheOtherUserBanks)
 {
     Build();
-    EXPECT_EQ(RowNames(), (Names{"F1", "F2", "Mine", "A", "Z"}));
+    EXPECT_EQ(RowNames(), (SampleRowNames{"F1", "F2", "Mine", "A", "Z"}));
     EXPECT_TRUE(Row(0).factory);
     EXPECT_EQ(Row(0).container, nullptr);
     EXPECT_FALSE(Row(2).factory);
@@ -82,7 +82,7 @@ TEST_F(NewSampleBankListTest, FactoryBanksComeFirstThenTheDefaultUserBankThenThe
 
     // A missing default user bank is made.
     Build({}, "Fresh");
-    EXPECT_EQ(RowNames(), (Names{"F1", "F2", "Fresh", "A", "Mine", "Z"}));
+    EXPECT_EQ(RowNames(), (SampleRowNames{"F1", "F2", "Fresh", "A", "Mine", "Z"}));
     EXPECT_TRUE(std::filesystem::is_directory(samples.root / "User/Fresh"));
 }
 
@@ -91,19 +91,19 @@ TEST_F(NewSampleBankListTest, IgnoredBanksAreLeftOutByTheirExactName)
     for (const char* bank : {"Factory/Old", "User/Tmp", "User/old"})
         std::filesystem::create_directories(samples.root / bank);
     Build(R"(ignore-banks="Old,,Tmp")");
-    EXPECT_EQ(list->ignoredBanks, (Names{"Old", "Tmp"}));
-    EXPECT_EQ(RowNames(), (Names{"F1", "F2", "Mine", "A", "Z", "old"}));
+    EXPECT_EQ(list->ignoredBanks, (SampleRowNames{"Old", "Tmp"}));
+    EXPECT_EQ(RowNames(), (SampleRowNames{"F1", "F2", "Mine", "A", "Z", "old"}));
 }
 
 TEST_F(NewSampleBankListTest, AChosenBankIsReportedWithItsTypeAndADefaultNamedFactoryBankCountsAsUser)
 {
     std::filesystem::create_directories(samples.root / "Factory/Mine");
     Build();
-    EXPECT_EQ(RowNames(), (Names{"F1", "F2", "Mine", "Mine", "A", "Z"}));
+    EXPECT_EQ(RowNames(), (SampleRowNames{"F1", "F2", "Mine", "Mine", "A", "Z"}));
     list->ChooseItem(Row(0), false);
     list->ChooseItem(Row(2), false);
     list->ChooseItem(Row(4), false);
-    EXPECT_EQ(owner.Take(), (Names{"BankSelected F1 1", "BankSelected Mine 0", "BankSelected A 0"}));
+    EXPECT_EQ(owner.Take(), (SampleRowNames{"BankSelected F1 1", "BankSelected Mine 0", "BankSelected A 0"}));
     EXPECT_EQ(list->GetSelectedRow(), &Row(4));
     // The selected row is forgotten with its row.
     list->SetFolder(samples.root.string(), true, false, false);
@@ -121,7 +121,7 @@ TEST_F(NewSampleBankListTest, ArrowsWrapRoundTheBanksAndRightFocusesTheSamples)
     EXPECT_EQ(list->GetSelectedIndex(true), 0);
     EXPECT_TRUE(Key(juce::KeyPress::rightKey));
     EXPECT_FALSE(Key(juce::KeyPress::leftKey));
-    EXPECT_EQ(owner.Take(), (Names{"BankSelected F1 1", "BankSelected Z 0", "BankSelected F1 1", "FocusSampleList"}));
+    EXPECT_EQ(owner.Take(), (SampleRowNames{"BankSelected F1 1", "BankSelected Z 0", "BankSelected F1 1", "FocusSampleList"}));
 }
 
 TEST_F(NewSampleBankListTest, RowsTakeTheirSizeFromTheWidthWithoutAttributes)
@@ -143,7 +143,7 @@ TEST_F(NewSampleBankListTest, RemovalAsksAboutTheBankAndOkReportsIt)
               "Are you sure you want to delete bank A? All presets using loops coming from this bank will be "
               "affected.\nIf any loops of this bank were used in the current preset, they will be removed from "
               "their slots.");
-    EXPECT_EQ(owner.Take(), (Names{"RemoveBank A"}));
+    EXPECT_EQ(owner.Take(), (SampleRowNames{"RemoveBank A"}));
 }
 
 TEST_F(NewSampleBankListTest, FolderModeListsTheRegisterInFileOrderAndAnUnreadableOneShowsNothing)
@@ -157,7 +157,7 @@ TEST_F(NewSampleBankListTest, FolderModeListsTheRegisterInFileOrderAndAnUnreadab
     list = &tree->As<NewSampleBankList>("List");
     list->bankMode = false;
     list->SetFolder(samples.root.string(), false, false, false);
-    EXPECT_EQ(RowNames(), (Names{"/data/Loops", "/data/Hits", "/data/Loops"}));
+    EXPECT_EQ(RowNames(), (SampleRowNames{"/data/Loops", "/data/Hits", "/data/Loops"}));
     EXPECT_EQ(Row(0).container, list);
 
     std::ofstream(registerPath) << "<rootnode><folderpath path=";

@@ -48,7 +48,7 @@ struct CountingContainer : NewSampleBrowserItem::Container
     std::vector<std::string> requested;
 };
 
-uint32_t Alpha(uint32_t argb) { return argb >> 24; }
+uint32_t RowAlpha(uint32_t argb) { return argb >> 24; }
 
 class NewSampleBrowserItemTest : public testing::Test
 {
@@ -181,7 +181,7 @@ TEST_F(NewSampleBrowserItemTest, TheRemoveGlyphRestsFaintAndShowsInFullWhileHove
     EXPECT_TRUE(remove.noAlphaHitTest);
 
     row->SetForegroundColour(0xFF00FF00u);
-    EXPECT_EQ(Alpha(remove.GetTextColour()), 178u);
+    EXPECT_EQ(RowAlpha(remove.GetTextColour()), 178u);
     EXPECT_EQ(remove.GetHoverSet().GetTextColour(), 0xFF00FF00u);
     EXPECT_EQ(row->GetTextColour(), 0xFF00FF00u);
     EXPECT_EQ(row->GetLogo()->GetTextColour(), 0xFF00FF00u);

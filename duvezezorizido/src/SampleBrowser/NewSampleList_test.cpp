@@ -13,7 +13,7 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 using namespace newsamplebrowsertest;
-using Names = std::vector<std::string>;
+using SampleRowNames = std::vector<std::string>;
 using SampleListTree = ListTree<NewSampleList>;
 
 class NewSampleListTest : public testing::Test
@@ -38,7 +38,7 @@ TEST(NewSampleListWildcard, StarsGoCaseFoldsAndRunsOfSemicolonsSeparateOnce)
     struct Case
     {
         const char* wildcard;
-        Names extensions;
+        SampleRowNames extensions;
     };
     for (const Case& c : {Case{"*.wav", {".wav"}}, Case{"*.WAV;*.aif", {".wav", ".aif"}},
                           Case{"*.wav; *.aif", {".wav", " .aif"}}, Case{"*.wav;;;*.aif", {".wav", ".aif"}},
@@ -51,13 +51,13 @@ TEST(NewSampleListWildcard, StarsGoCaseFoldsAndRunsOfSemicolonsSeparateOnce)
 TEST_F(NewSampleListTest, ListsTheMatchingFilesInByteOrderAfterTheEmptyEntry)
 {
     Build(R"(wildcard="*.WAV;*.aif")");
-    EXPECT_EQ(List().GetExtensions(), (Names{".wav", ".aif"}));
+    EXPECT_EQ(List().GetExtensions(), (SampleRowNames{".wav", ".aif"}));
     EXPECT_EQ(List().GetSampleType(), "sample");
     List().emptyEntryLabel = "No sample";
     List().SetFolder(mine, false, false, true);
     // Not the text file, nor the folder named like a sample.
     EXPECT_EQ(tree->RowNames(),
-              (Names{"No sample", mine + "/C.wav", mine + "/a.wav", mine + "/b.wav", mine + "/pad.aif"}));
+              (SampleRowNames{"No sample", mine + "/C.wav", mine + "/a.wav", mine + "/b.wav", mine + "/pad.aif"}));
     EXPECT_TRUE(Row(0).emptyEntry);
     EXPECT_TRUE(Row(0).factory);
     EXPECT_EQ(Row(0).container, nullptr);
@@ -80,7 +80,7 @@ TEST_F(NewSampleListTest, TheSameFolderKeepsItsRowsUnlessForcedAndAMissingOneEmp
     EXPECT_EQ(&Row(0), first);
     std::filesystem::remove(samples.root / "User/Mine/b.wav");
     List().SetFolder(mine, true, true, false);
-    EXPECT_EQ(tree->RowNames(), (Names{mine + "/C.wav", mine + "/a.wav"}));
+    EXPECT_EQ(tree->RowNames(), (SampleRowNames{mine + "/C.wav", mine + "/a.wav"}));
     EXPECT_TRUE(Row(0).factory);
     const int height = List().getHeight();
     List().SetFolder(samples.Path("User/Gone"), false, false, false);
@@ -111,12 +111,12 @@ TEST_F(NewSampleListTest, ArrowsMoveTheCueMarkRoundTheListAndReportIt)
     List().SetFolder(mine, false, false, false);
     EXPECT_TRUE(tree->Key(juce::KeyPress::downKey));
     EXPECT_EQ(List().cueIndex, 0);
-    EXPECT_EQ(tree->owner.Take(), (Names{"CueSample " + mine + "/C.wav 0"}));
+    EXPECT_EQ(tree->owner.Take(), (SampleRowNames{"CueSample " + mine + "/C.wav 0"}));
     EXPECT_TRUE(tree->Key(juce::KeyPress::upKey));
     EXPECT_EQ(List().cueIndex, 2);
     EXPECT_TRUE(tree->Key(juce::KeyPress::downKey));
     EXPECT_EQ(List().cueIndex, 0);
-    EXPECT_EQ(tree->owner.Take(), (Names{"CueSample " + mine + "/b.wav 0", "CueSample " + mine + "/C.wav 0"}));
+    EXPECT_EQ(tree->owner.Take(), (SampleRowNames{"CueSample " + mine + "/b.wav 0", "CueSample " + mine + "/C.wav 0"}));
 
     List().SetFolder(samples.Path("Factory/F2"), false, true, false);
     List().cueIndex = 0;
@@ -138,7 +138,7 @@ TEST_F(NewSampleListTest, LeftFocusesTheBanksAndReturnLoadsTheSelection)
     EXPECT_TRUE(tree->Key(juce::KeyPress::returnKey));
     EXPECT_FALSE(tree->Key(juce::KeyPress::rightKey));
     EXPECT_FALSE(tree->Key('x'));
-    EXPECT_EQ(tree->owner.Take(), (Names{"FocusBankList", "SelectSample " + mine + "/a.wav 0 0"}));
+    EXPECT_EQ(tree->owner.Take(), (SampleRowNames{"FocusBankList", "SelectSample " + mine + "/a.wav 0 0"}));
 }
 
 TEST_F(NewSampleListTest, AClickSelectsOrCuesARowAndTheSelectedRowIsNotReportedAgain)
@@ -147,7 +147,7 @@ TEST_F(NewSampleListTest, AClickSelectsOrCuesARowAndTheSelectedRowIsNotReportedA
     tree->Show();
     List().SetFolder(mine, false, false, false);
     tree->Click(Row(1));
-    EXPECT_EQ(tree->owner.Take(), (Names{"SelectSample " + mine + "/a.wav 0 0"}));
+    EXPECT_EQ(tree->owner.Take(), (SampleRowNames{"SelectSample " + mine + "/a.wav 0 0"}));
     EXPECT_TRUE(List().hasKeyboardFocus(false));
     // Losing the focus puts back whether the list wanted it before.
     List().giveAwayKeyboardFocus();
@@ -160,7 +160,7 @@ TEST_F(NewSampleListTest, AClickSelectsOrCuesARowAndTheSelectedRowIsNotReportedA
     tree->Show();
     List().SetFolder(mine, false, false, false);
     tree->Click(Row(2));
-    EXPECT_EQ(tree->owner.Take(), (Names{"CueSample " + mine + "/b.wav 0"}));
+    EXPECT_EQ(tree->owner.Take(), (SampleRowNames{"CueSample " + mine + "/b.wav 0"}));
 }
 
 TEST_F(NewSampleListTest, ADoubleClickLoadsWithTheCueItemAndOtherwiseClosesWhenAsked)
@@ -169,10 +169,10 @@ TEST_F(NewSampleListTest, ADoubleClickLoadsWithTheCueItemAndOtherwiseClosesWhenA
     tree->Show();
     List().SetFolder(mine, false, false, false);
     tree->DoubleClick(Row(0));
-    Names calls = tree->owner.Take();
+    SampleRowNames calls = tree->owner.Take();
     ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(Names(calls.end() - 2, calls.end()),
-              (Names{"SelectSample " + mine + "/C.wav 0 0", "ItemDoubleClicked " + mine + "/C.wav"}));
+    EXPECT_EQ(SampleRowNames(calls.end() - 2, calls.end()),
+              (SampleRowNames{"SelectSample " + mine + "/C.wav 0 0", "ItemDoubleClicked " + mine + "/C.wav"}));
 
     Build(R"(close-on-item-double-click="1")");
     tree->Show();
@@ -261,7 +261,7 @@ TEST_F(NewSampleListTest, RemovalAsksFirstAndOkDeletesThroughTheOwner)
     EXPECT_TRUE(tree->owner.Take().empty());
     tree->Popup().SetResponder([](IMessagePopup& popup) { popup.OnButtonClicked(0); });
     List().RequestItemDeletion(Row(0));
-    EXPECT_EQ(tree->owner.Take(), (Names{"DeleteSampleFile " + kick}));
+    EXPECT_EQ(tree->owner.Take(), (SampleRowNames{"DeleteSampleFile " + kick}));
     // The list does not rebuild itself.
     EXPECT_EQ(List().GetItems().size(), 1u);
 }

@@ -12,7 +12,7 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 using namespace newsamplebrowsertest;
-using Names = std::vector<std::string>;
+using SampleRowNames = std::vector<std::string>;
 using ExplorerTree = ListTree<SampleFolderExplorer>;
 
 class SampleFolderExplorerTest : public testing::Test
@@ -34,10 +34,10 @@ protected:
     }
     SampleFolderExplorer& Explorer() { return *tree->list; }
     NewSampleBrowserItem& Row(size_t index) { return *Explorer().GetItems().at(index); }
-    // Names below the listed folder, indented by two blanks per level.
-    Names Shown()
+    // SampleRowNames below the listed folder, indented by two blanks per level.
+    SampleRowNames Shown()
     {
-        Names shown;
+        SampleRowNames shown;
         for (const auto& row : Explorer().GetItems())
             shown.push_back(std::string(2 * row->depth, ' ') + row->GetItemName().substr(folder.size() + 1));
         return shown;
@@ -62,7 +62,7 @@ protected:
 TEST_F(SampleFolderExplorerTest, ListsSubFoldersFirstThenTheSamplesEachInByteOrder)
 {
     Build();
-    EXPECT_EQ(Shown(), (Names{"Drums", "X", "bass", "Top.wav", "top.wav"}));
+    EXPECT_EQ(Shown(), (SampleRowNames{"Drums", "X", "bass", "Top.wav", "top.wav"}));
     EXPECT_TRUE(Row(0).isFolder);
     EXPECT_FALSE(Row(3).isFolder);
     EXPECT_TRUE(Row(0).factory);
@@ -74,11 +74,11 @@ TEST_F(SampleFolderExplorerTest, OpeningAFolderInsertsItsContentsIndentedWithout
 {
     Build(R"(folder-item-offsetx="20" item-padding-x="0")");
     Choose("Drums");
-    EXPECT_EQ(Shown(), (Names{"Drums", "  Drums/Kicks", "  Drums/Snares", "  Drums/drum.wav", "X", "bass", "Top.wav",
+    EXPECT_EQ(Shown(), (SampleRowNames{"Drums", "  Drums/Kicks", "  Drums/Snares", "  Drums/drum.wav", "X", "bass", "Top.wav",
                               "top.wav"}));
     EXPECT_TRUE(Row(0).expanded);
     EXPECT_FALSE(Row(1).factory);
-    EXPECT_EQ(Explorer().GetOpenPath(), (Names{"Drums"}));
+    EXPECT_EQ(Explorer().GetOpenPath(), (SampleRowNames{"Drums"}));
     EXPECT_EQ(Explorer().GetCursor(), 0);
     EXPECT_TRUE(tree->owner.Take().empty());
     Choose("Drums/Kicks");
@@ -95,15 +95,15 @@ TEST_F(SampleFolderExplorerTest, ARebuildOpensTheLastPathAgainAndClosingKeepsOnl
     Build();
     Choose("Drums");
     Choose("Drums/Kicks");
-    EXPECT_EQ(Explorer().GetOpenPath(), (Names{"Drums", "Kicks"}));
+    EXPECT_EQ(Explorer().GetOpenPath(), (SampleRowNames{"Drums", "Kicks"}));
     Rebuild();
-    EXPECT_EQ(Shown(), (Names{"Drums", "  Drums/Kicks", "    Drums/Kicks/k1.wav", "  Drums/Snares", "  Drums/drum.wav",
+    EXPECT_EQ(Shown(), (SampleRowNames{"Drums", "  Drums/Kicks", "    Drums/Kicks/k1.wav", "  Drums/Snares", "  Drums/drum.wav",
                               "X", "bass", "Top.wav", "top.wav"}));
     Choose("Drums/Kicks");
-    EXPECT_EQ(Explorer().GetOpenPath(), (Names{"Drums"}));
+    EXPECT_EQ(Explorer().GetOpenPath(), (SampleRowNames{"Drums"}));
     EXPECT_FALSE(Row(1).expanded);
     Rebuild();
-    EXPECT_EQ(Shown(), (Names{"Drums", "  Drums/Kicks", "  Drums/Snares", "  Drums/drum.wav", "X", "bass", "Top.wav",
+    EXPECT_EQ(Shown(), (SampleRowNames{"Drums", "  Drums/Kicks", "  Drums/Snares", "  Drums/drum.wav", "X", "bass", "Top.wav",
                               "top.wav"}));
 }
 
@@ -111,10 +111,10 @@ TEST_F(SampleFolderExplorerTest, AFolderOfOneCharacterIsNotOpenedAgain)
 {
     Build();
     Choose("X");
-    EXPECT_EQ(Shown(), (Names{"Drums", "X", "  X/x1.wav", "bass", "Top.wav", "top.wav"}));
+    EXPECT_EQ(Shown(), (SampleRowNames{"Drums", "X", "  X/x1.wav", "bass", "Top.wav", "top.wav"}));
     EXPECT_TRUE(Explorer().GetOpenPath().empty());
     Rebuild();
-    EXPECT_EQ(Shown(), (Names{"Drums", "X", "bass", "Top.wav", "top.wav"}));
+    EXPECT_EQ(Shown(), (SampleRowNames{"Drums", "X", "bass", "Top.wav", "top.wav"}));
 }
 
 TEST_F(SampleFolderExplorerTest, TreeIconsShowWhetherAFolderIsOpenAndTreeRowsHaveNoRemoveButton)
@@ -128,7 +128,7 @@ TEST_F(SampleFolderExplorerTest, TreeIconsShowWhetherAFolderIsOpenAndTreeRowsHav
     EXPECT_EQ(Row(0).GetFolderIcon()->GetText(), SampleBrowserGlyphs::kExpanded);
     Choose("Drums");
     EXPECT_EQ(Row(0).GetFolderIcon()->GetText(), SampleBrowserGlyphs::kCollapsed);
-    EXPECT_EQ(Shown(), (Names{"Drums", "X", "bass", "Top.wav", "top.wav"}));
+    EXPECT_EQ(Shown(), (SampleRowNames{"Drums", "X", "bass", "Top.wav", "top.wav"}));
 
     Build();
     ASSERT_NE(Row(0).GetLogo(), nullptr);
@@ -149,7 +149,7 @@ TEST_F(SampleFolderExplorerTest, KeysMoveTheCursorCueFilesAndOpenOrCloseFolders)
     EXPECT_EQ(Row(2).GetItemName(), folder + "/Drums/Kicks/k1.wav");
     EXPECT_TRUE(tree->Key(juce::KeyPress::downKey));
     EXPECT_EQ(Explorer().GetCursor(), 2);
-    EXPECT_EQ(tree->owner.Take(), (Names{"CueSample " + folder + "/Drums/Kicks/k1.wav 2"}));
+    EXPECT_EQ(tree->owner.Take(), (SampleRowNames{"CueSample " + folder + "/Drums/Kicks/k1.wav 2"}));
     EXPECT_TRUE(tree->Key(juce::KeyPress::upKey));
     EXPECT_TRUE(tree->Key(juce::KeyPress::leftKey)); // closes Kicks
     EXPECT_FALSE(Row(1).expanded);
@@ -158,14 +158,14 @@ TEST_F(SampleFolderExplorerTest, KeysMoveTheCursorCueFilesAndOpenOrCloseFolders)
     // Depth 0: the bank column gets the focus, even on an opened folder.
     EXPECT_TRUE(tree->Key(juce::KeyPress::leftKey));
     EXPECT_TRUE(Row(0).expanded);
-    EXPECT_EQ(tree->owner.Take(), (Names{"FocusBankList"}));
+    EXPECT_EQ(tree->owner.Take(), (SampleRowNames{"FocusBankList"}));
     EXPECT_FALSE(tree->Key('x'));
 
     // Return on a file row loads the cue-marked row.
     Explorer().SelectItemByName(folder + "/Drums/drum.wav", true);
     Explorer().cursor = 3;
     EXPECT_TRUE(tree->Key(juce::KeyPress::returnKey));
-    EXPECT_EQ(tree->owner.Take(), (Names{"SelectSample " + folder + "/Drums/drum.wav 0 1"}));
+    EXPECT_EQ(tree->owner.Take(), (SampleRowNames{"SelectSample " + folder + "/Drums/drum.wav 0 1"}));
     EXPECT_EQ(Explorer().GetSelectedIndex(true), 3);
     // The last row: Down keeps it.
     Explorer().cursor = static_cast<int64_t>(Explorer().GetItems().size()) - 1;
@@ -178,7 +178,7 @@ TEST_F(SampleFolderExplorerTest, AClickOnAFileRowReportsItAsTheSampleList)
     Build();
     tree->Show();
     tree->Click(Row(3));
-    EXPECT_EQ(tree->owner.Take(), (Names{"SelectSample " + folder + "/Top.wav 0 0"}));
+    EXPECT_EQ(tree->owner.Take(), (SampleRowNames{"SelectSample " + folder + "/Top.wav 0 0"}));
     EXPECT_EQ(Explorer().GetCursor(), 3);
     tree->Click(Row(0));
     EXPECT_TRUE(Row(0).expanded);
@@ -191,7 +191,7 @@ TEST_F(SampleFolderExplorerTest, ASubFolderThatCannotBeListedIsLoggedAndShowsNoR
     Build();
     std::filesystem::remove_all(base / "bass");
     EXPECT_NO_THROW(Choose("bass"));
-    EXPECT_EQ(Shown(), (Names{"Drums", "X", "bass", "Top.wav", "top.wav"}));
+    EXPECT_EQ(Shown(), (SampleRowNames{"Drums", "X", "bass", "Top.wav", "top.wav"}));
     bool logged = false;
     for (const std::string& line : log.lines)
         logged = logged || line.find("Sample folder cannot be listed, left out: " + folder + "/bass") != std::string::npos;
