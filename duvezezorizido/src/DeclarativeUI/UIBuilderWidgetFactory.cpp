@@ -3,8 +3,12 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponentOver.h"
 
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
+#include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
 #include "duvezezorizido/src/DeclarativeUI/WidgetRegistry.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/SampleBrowser/NewSampleBankList.h"
+#include "duvezezorizido/src/SampleBrowser/NewSampleList.h"
+#include "duvezezorizido/src/SampleBrowser/SampleFolderExplorer.h"
 
 #include "basictools/CException.h"
 
@@ -272,12 +276,12 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"MCBBrowsertextitem"}, nullptr}, // MCBBrowserItem
     {{"MCBDispatcher"}, nullptr}, // MCBDispatcher
     {{"MCBFileBrowser"}, nullptr}, // MCBFileBrowser
-    {{"newsamplebanklist"}, nullptr}, // NewSampleBankList
+    {{"newsamplebanklist"}, DeclarativeUI::CreateWidgetFromNode<NewSampleBankList>}, // NewSampleBankList
     {{"newsamplebrowser"}, nullptr}, // NewSampleBrowser
-    {{"newsamplelist"}, nullptr}, // NewSampleList
+    {{"newsamplelist"}, DeclarativeUI::CreateWidgetFromNode<NewSampleList>}, // NewSampleList
     {{"samplebanklist"}, nullptr}, // SampleBankList
     {{"samplebrowser"}, nullptr}, // SampleBrowser
-    {{"samplefolderexplorer"}, nullptr}, // SampleFolderExplorer
+    {{"samplefolderexplorer"}, DeclarativeUI::CreateWidgetFromNode<SampleFolderExplorer>}, // SampleFolderExplorer
     {{"samplelist"}, nullptr}, // SampleList
     {{"mcbbrowserlistcontainer"}, nullptr}, // MCBBrowserListContainer
     {{"mcbseparator"}, nullptr}, // MCBSeparator
