@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
 #include "duvezezorizido/src/DeclarativeUI/WidgetRegistry.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/SampleBrowser/SampleBrowserWidgets.h"
 
 #include "basictools/CException.h"
 
@@ -275,10 +276,10 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"newsamplebanklist"}, nullptr}, // NewSampleBankList
     {{"newsamplebrowser"}, nullptr}, // NewSampleBrowser
     {{"newsamplelist"}, nullptr}, // NewSampleList
-    {{"samplebanklist"}, nullptr}, // SampleBankList
-    {{"samplebrowser"}, nullptr}, // SampleBrowser
+    {{"samplebanklist"}, CreateSampleBankListWidget}, // SampleBankList
+    {{"samplebrowser"}, CreateSampleBrowserWidget}, // SampleBrowser
     {{"samplefolderexplorer"}, nullptr}, // SampleFolderExplorer
-    {{"samplelist"}, nullptr}, // SampleList
+    {{"samplelist"}, CreateSampleListWidget}, // SampleList
     {{"mcbbrowserlistcontainer"}, nullptr}, // MCBBrowserListContainer
     {{"mcbseparator"}, nullptr}, // MCBSeparator
     {{"mcbtoolbarbrowser"}, nullptr}, // MCBToolbarBrowser

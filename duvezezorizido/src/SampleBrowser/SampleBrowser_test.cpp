@@ -1,0 +1,572 @@
+#include "duvezezorizido/src/SampleBrowser/SampleBrowser.h"
+
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
+
+#include "basictools/testing/TestSupport.h"
+#include "wrapperlib/src/Params/ISamplesManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace samplebrowser_test {
+namespace fs = std::filesystem;
+
+// A sample root with its folder only.
+struct RootManager : ISamplesManager
+{
+    explicit RootManager(std::string root) : root(std::move(root)) {}
+    bool IndexFolder(const std::string&, int32_t&) override { return false; }
+    uint32_t ResolveSamplePath(const AudioSample&, std::string&) override { return kSampleInternalError; }
+    bool SetFolder(int32_t, const std::string&) override { return false; }
+    uint32_t ApplySample(const AudioSample&, uint32_t, bool, std::string&) override { return kSampleInternalError; }
+    uint32_t SetSampleFromPath(const std::string&, uint32_t, bool) override { return kSampleInternalError; }
+    uint32_t SetProcessorPath(const std::string&, uint32_t) override { return kSampleInternalError; }
+    std::string GetSamplesFolder() const override { return root; }
+    AudioSample GetSample(uint32_t) override { return {}; }
+    const std::vector<uint32_t>& GetSampleParameterIds() const override { return ids; }
+    const std::vector<std::string>& GetExtensions() const override { return extensions; }
+    std::string root;
+    std::vector<uint32_t> ids;
+    std::vector<std::string> extensions{".wav"};
+};
+
+// Parameters by id: id 0 of a multi-slot browser is a selector of `slots`
+// values; the others are 256-byte sample-path data parameters (or, listed in
+// `numbers`, plain values). A notified write comes back to the view, as the
+// parameter binding does.
+struct Params
+{
+    std::map<int32_t, std::string> data;
+    std::map<int32_t, float> values;
+    std::vector<std::string> writes;
+    int slots = 0;
+    std::vector<int32_t> numbers;
+};
+
+struct Controller : DeclarativeUI::IParameterController
+{
+    Controller(int32_t id, Params& params, IViewControlled* view) : id(id), params(params), view(view)
+    {
+        if (id == 0)
+            for (int i = 0; i < params.slots; ++i)
+                items.push_back("Slot " + std::to_string(i));
+    }
+    bool IsNumber() const
+    {
+        return (id == 0 && params.slots > 0)
+               || std::find(params.numbers.begin(), params.numbers.end(), id) != params.numbers.end();
+    }
+    float GetValue() const override { return params.values[id]; }
+    bool SetValue(float value, bool) override
+    {
+        params.values[id] = value;
+        return true;
+    }
+    const char* GetData(size_t& size) const override
+    {
+        size = params.data[id].size();
+        return params.data[id].data();
+    }
+    std::string GetDataAsString() const override { return params.data[id]; }
+    const std::vector<std::string>& GetTextArray() const override { return items; }
+    bool IsDataParameter() const override { return !IsNumber(); }
+    bool IsAudioSamplePath() const override { return !IsNumber(); }
+    int32_t GetDataSize() const override { return 256; }
+    bool SetData(const void* bytes, size_t size, bool update) override
+    {
+        params.data[id] = std::string(static_cast<const char*>(bytes), size);
+        params.writes.push_back(std::to_string(id) + ":" + params.data[id]);
+        if (update && view != nullptr)
+            view->UpdateViewFromModel(id);
+        return true;
+    }
+    int32_t id;
+    Params& params;
+    IViewControlled* view;
+    std::vector<std::string> items;
+};
+
+struct Generator : DeclarativeUI::IParameterControllerGenerator
+{
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id, SmartComponent*,
+                                                                                    IViewControlled* view) override
+    {
+        return std::make_unique<Controller>(id, params, view);
+    }
+    Params params;
+};
+
+// A PCM WAV file of `frames` 16-bit frames.
+void WriteWav(const fs::path& path, int channels, int rate, int frames)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    const auto u32 = [&out](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&out](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t bytes = static_cast<uint32_t>(frames * channels * 2);
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(static_cast<uint16_t>(channels));
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate * channels * 2));
+    u16(static_cast<uint16_t>(channels * 2));
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    out << std::string(bytes, '\0');
+}
+
+const char* const kPopup = R"(<message-popup title="MessagePopup" x="0" y="0" w="200" h="100" hide="1">)"
+                           R"(<label title="MessagePopup Title" x="0" y="0" w="10" h="10"/>)"
+                           R"(<label title="MessagePopup Message" x="0" y="0" w="10" h="10"/>)"
+                           R"(<button title="MessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
+                           R"(<button title="MessagePopup Buttons 2" x="0" y="0" w="10" h="10"/></message-popup>)";
+
+std::string Zoomed(const std::string& list, const std::string& title, int x)
+{
+    return R"(<zoomablecomponent title=")" + title + R"(_Zoom" x=")" + std::to_string(x)
+           + R"(" y="0" w="300" h="100" attached_comp=")" + title + R"(" zooming="0">)" + list
+           + "</zoomablecomponent>";
+}
+
+std::string BrowserXml(const std::string& attributes, bool user = true)
+{
+    std::string xml = R"(<samplebrowser title="SB" x="0" y="0" w="400" h="300" param="1" default-bank="F1")"
+                      R"( default-sample="" default-user-bank="Mine" )"
+                      + attributes + ">"
+                      + Zoomed(R"(<samplebanklist title="SB_FactoryBankList" x="0" y="0" w="300" h="100")"
+                               R"( ignore-banks="Old,Tmp"/>)",
+                               "SB_FactoryBankList", 0)
+                      + Zoomed(R"(<samplelist title="SB_SampleList" x="0" y="0" w="300" h="100")"
+                               R"( wildcard="*.WAV;*.aif"/>)",
+                               "SB_SampleList", 0)
+                      + R"(<button title="SB_Close" x="0" y="0" w="10" h="10"/>)";
+    if (user)
+        xml += Zoomed(R"(<samplebanklist title="SB_UserBankList" x="0" y="0" w="300" h="100")"
+                      R"( ignore-banks="Old,Tmp"/>)",
+                      "SB_UserBankList", 0)
+               + R"(<button title="SB_ImportFolder" x="0" y="0" w="10" h="10"/>)"
+                 R"(<button title="SB_ImportSample" x="0" y="0" w="10" h="10"/>)";
+    return xml + "</samplebrowser>";
+}
+
+// Factory banks F1 {a, b}, F2 {c}, Old {o}, old {p}; user banks A {u1}, Z {z},
+// Tmp {t}; the default user bank Mine is made by the browser.
+class SampleBrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = folder.path + "/Samples";
+        WriteWav(Path("Factory/F1/a.wav"), 1, 44100, 48);
+        WriteWav(Path("Factory/F1/b.wav"), 2, 48000, 64);
+        WriteWav(Path("Factory/F2/c.wav"), 1, 48000, 48);
+        WriteWav(Path("Factory/Old/o.wav"), 1, 44100, 48);
+        WriteWav(Path("Factory/old/p.wav"), 1, 44100, 48);
+        WriteWav(Path("User/A/u1.wav"), 3, 44100, 48);
+        WriteWav(Path("User/Z/z.wav"), 1, 44100, 48);
+        WriteWav(Path("User/Tmp/t.wav"), 1, 44100, 48);
+        manager = std::make_unique<RootManager>(root);
+    }
+
+    fs::path Path(const std::string& relative) const { return fs::path(root) / relative; }
+
+    std::string Build(const std::string& browserXml)
+    {
+        document = xml_tools::CreateDocumentFromString(
+            std::string(R"(<components x="0" y="0" w="400" h="300">)") + kPopup + browserXml + "</components>",
+            false);
+        builder = std::make_unique<UIBuilder>(nullptr, nullptr, &rootView, 0);
+        rootView.setBounds(0, 0, 400, 300);
+        builder->shared.rootComponent = &rootView;
+        builder->shared.parameterControllerGenerator = &generator;
+        builder->shared.samplesManager = manager.get();
+        const std::string error = guitest::BuildAndInit(*builder, document->root, rootView);
+        if (error.empty()) {
+            browser = &dynamic_cast<SampleBrowser&>(*builder->shared.components.at("SB"));
+            popup = &dynamic_cast<MessagePopup&>(*builder->shared.components.at("MessagePopup"));
+        }
+        return error;
+    }
+
+    std::vector<std::string> Rows(const SampleBrowserList& list) const
+    {
+        std::vector<std::string> names;
+        for (size_t i = 0; i < list.GetRowCount(); ++i)
+            names.push_back(list.GetRow(i)->GetTextDrawable().GetText());
+        return names;
+    }
+
+    std::string Param() { return generator.params.data[1]; }
+
+    template <typename Signature>
+    void Record(const std::string& name, std::function<Signature> slot)
+    {
+        auto* signal = browser->GetSignalAs<Signature>(name);
+        ASSERT_NE(signal, nullptr) << name;
+        signal->connect(slot);
+    }
+
+    static void Pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil(20); }
+
+    testsupport::TempFolder folder;
+    std::string root;
+    std::unique_ptr<RootManager> manager;
+    Generator generator;
+    SmartComponent rootView{"Root"};
+    std::unique_ptr<xml_tools::XmlDocument> document;
+    std::unique_ptr<UIBuilder> builder;
+    SampleBrowser* browser = nullptr;
+    MessagePopup* popup = nullptr;
+};
+
+TEST_F(SampleBrowserTest, ListsBanksInOrderWithoutIgnoredOnes)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    browser->ShowBankList(true, "F1");
+    browser->RefreshSampleList(true, true);
+    EXPECT_EQ(Rows(*browser->GetFactoryBankList()), (std::vector<std::string>{"F1", "F2", "old"}));
+    browser->ShowBankList(false, "Mine");
+    browser->RefreshSampleList(true, true);
+    EXPECT_EQ(Rows(*browser->GetUserBankList()), (std::vector<std::string>{"Mine", "A", "Z"}));
+    EXPECT_TRUE(fs::is_directory(Path("User/Mine")));
+    // Only the default user bank is protected among the user banks.
+    EXPECT_TRUE(browser->GetUserBankList()->GetRow(0)->IsProtected());
+    EXPECT_EQ(browser->GetUserBankList()->GetRow(0)->GetRemoveButton(), nullptr);
+    EXPECT_NE(browser->GetUserBankList()->GetRow(1)->GetRemoveButton(), nullptr);
+    EXPECT_NE(browser->GetFactoryBankList()->GetRow(0)->GetLogo(), nullptr);
+}
+
+TEST_F(SampleBrowserTest, BankRowsAreLaidOutFromTheListWidth)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    browser->ShowBankList(true, "F1");
+    browser->RefreshSampleList(true, true);
+    const SampleBankList& banks = *browser->GetFactoryBankList();
+    ASSERT_EQ(banks.GetRowCount(), 3u);
+    EXPECT_EQ(banks.GetRow(1)->getBounds(), juce::Rectangle<int>(0, 61, 274, 51));
+    EXPECT_EQ(banks.getHeight(), 4 * 61);
+}
+
+TEST_F(SampleBrowserTest, WildcardAcceptsExtensionsInAnyCase)
+{
+    WriteWav(Path("Factory/F2/Snare.Wav"), 1, 44100, 48);
+    WriteWav(Path("Factory/F2/pad.aif"), 1, 44100, 48);
+    WriteWav(Path("Factory/F2/loop.mp3"), 1, 44100, 48);
+    WriteWav(Path("Factory/F2/KICK.WAV"), 1, 44100, 48);
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    browser->ShowBankList(true, "F2");
+    browser->RefreshSampleList(true, true);
+    EXPECT_EQ(Rows(*browser->GetSampleList()), (std::vector<std::string>{"KICK", "Snare", "c", "pad"}));
+    EXPECT_EQ(SampleList::ParseExtensions("*.WAV;*.aif;"), (std::vector<std::string>{".wav", ".aif", ""}));
+}
+
+TEST_F(SampleBrowserTest, ParameterMovesTheListsAndSignalsTheName)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    std::vector<std::string> names;
+    Record<void(const std::string&)>("FileNameChanged", [&](const std::string& name) { names.push_back(name); });
+    Record<void(const std::string&, int)>("FileNameChangedOnIdx", [&](const std::string& name, int slot) {
+        names.push_back(name + "@" + std::to_string(slot));
+    });
+    const std::string path = fs::path(root).generic_string() + "/User/A/u1.wav";
+    generator.params.data[1] = path;
+    browser->UpdateViewFromModel(1);
+    EXPECT_EQ(browser->GetModelFolder(), "User");
+    EXPECT_EQ(browser->GetModelBank(), "A");
+    EXPECT_EQ(browser->GetModelSample(), "u1");
+    EXPECT_EQ(browser->GetCurrentBankList(), browser->GetUserBankList());
+    EXPECT_EQ(browser->GetSampleList()->GetSelectedName(), "u1");
+    // Outside the root (also a sibling whose name starts like the root): the default factory bank.
+    generator.params.data[1] = root + "Other/F1/x.wav";
+    browser->UpdateViewFromModel(1);
+    EXPECT_EQ(browser->GetModelFolder(), "Factory");
+    EXPECT_EQ(browser->GetModelBank(), "F1");
+    EXPECT_EQ(browser->GetModelSample(), "x");
+    generator.params.data[1].clear();
+    browser->UpdateViewFromModel(1);
+    EXPECT_EQ(names, (std::vector<std::string>{"u1", "u1@0", "x", "x@0", "Empty", "Empty@0"}));
+}
+
+TEST_F(SampleBrowserTest, ChosenRowIsWrittenAndComesBack)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    browser->Open();
+    browser->ShowBankList(true, "F1");
+    browser->RefreshSampleList(true, true);
+    browser->BankSelected("F2", true);
+    SampleList& samples = *browser->GetSampleList();
+    ASSERT_EQ(samples.GetRowCount(), 1u);
+    samples.SelectItem(samples.GetRow(0));
+    const std::string path = Path("Factory/F2/c.wav").generic_string();
+    EXPECT_EQ(generator.params.writes, (std::vector<std::string>{"1:" + path}));
+    EXPECT_EQ(browser->GetModelBank(), "F2");
+    EXPECT_EQ(samples.GetSelectedName(), "c");
+    EXPECT_EQ(samples.GetSelectedIndex(), 0);
+}
+
+TEST_F(SampleBrowserTest, PathOf256BytesIsWrittenAndOf257Refused)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    const std::string longest = root + "/" + std::string(256 - root.size() - 1, 'k');
+    browser->SampleSelected(longest, false);
+    EXPECT_EQ(Param(), longest);
+    EXPECT_FALSE(popup->isVisible());
+    browser->SampleSelected(longest + "k", false);
+    EXPECT_EQ(Param(), longest);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->GetTitle(), "Loading failed");
+    EXPECT_EQ(popup->GetMessage(), "Failed to load sample: Sample path is too long.");
+}
+
+TEST_F(SampleBrowserTest, LoadNextAndPreviousWrapAcrossBanks)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    std::vector<std::string> banks;
+    generator.params.data[1] = Path("Factory/old/p.wav").generic_string();
+    browser->UpdateViewFromModel(1);
+    browser->Open();
+    browser->LoadStep(1);
+    EXPECT_EQ(Param(), Path("Factory/F1/a.wav").generic_string());
+    browser->LoadStep(1);
+    EXPECT_EQ(Param(), Path("Factory/F1/b.wav").generic_string());
+    browser->LoadStep(1);
+    EXPECT_EQ(Param(), Path("Factory/F2/c.wav").generic_string());
+    browser->LoadStep(-1);
+    browser->LoadStep(-1);
+    browser->LoadStep(-1);
+    EXPECT_EQ(Param(), Path("Factory/old/p.wav").generic_string());
+}
+
+TEST_F(SampleBrowserTest, LoadInSampleRootTakesBankAndSampleOnly)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    const struct
+    {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"F2", ""},  {"F2/c/x", ""}, {"../c", ""}, {"F2/..", ""}, {"./c", ""},
+        {"F2/c", "c"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.text);
+        generator.params.data[1].clear();
+        browser->LoadInSampleRoot(entry.text);
+        EXPECT_EQ(Param(), entry.written);
+    }
+    EXPECT_EQ(browser->GetViewBank(), "F2");
+}
+
+TEST_F(SampleBrowserTest, ImportedNamesNeverReplaceFiles)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    WriteWav(Path("User/A/kick.wav"), 1, 44100, 48);
+    WriteWav(Path("User/A/kick(1).wav"), 1, 44100, 48);
+    WriteWav(fs::path(folder.path) / "in/kick.wav", 1, 44100, 48);
+    WriteWav(fs::path(folder.path) / "Drums/d.wav", 1, 44100, 48);
+    WriteWav(fs::path(folder.path) / "Drums/D2.WAV", 1, 44100, 48);
+    WriteWav(fs::path(folder.path) / "Drums/notes.txt", 1, 44100, 48);
+    fs::create_directories(Path("User/Drums"));
+    browser->ShowBankList(false, "A");
+    browser->AddSample(folder.path + "/in/kick.wav", true, true);
+    EXPECT_TRUE(fs::exists(Path("User/A/kick(2).wav")));
+    EXPECT_EQ(Param(), Path("User/A/kick(2).wav").generic_string());
+    browser->AddFolder(folder.path + "/Drums", true);
+    EXPECT_TRUE(fs::exists(Path("User/Drums(1)/d.wav")));
+    EXPECT_TRUE(fs::exists(Path("User/Drums(1)/D2.WAV")));
+    EXPECT_FALSE(fs::exists(Path("User/Drums(1)/notes.txt")));
+    EXPECT_EQ(browser->GetViewBank(), "Drums(1)");
+    EXPECT_EQ(browser->GetViewFolder(), "User");
+}
+
+TEST_F(SampleBrowserTest, AddingToAFactoryBankGoesToTheDefaultUserBank)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    WriteWav(fs::path(folder.path) / "in/snare.wav", 1, 44100, 48);
+    browser->ShowBankList(true, "F1");
+    browser->Open();
+    ASSERT_EQ(browser->GetViewFolder(), "Factory");
+    browser->AddSample(folder.path + "/in/snare.wav", true, true);
+    EXPECT_TRUE(fs::exists(Path("User/Mine/snare.wav")));
+    EXPECT_EQ(browser->GetViewFolder(), "User");
+    EXPECT_EQ(browser->GetCurrentBankList(), browser->GetUserBankList());
+}
+
+TEST_F(SampleBrowserTest, AddMultipleSamplesMakesABankAndSelectsTheLastPiece)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    WriteWav(fs::path(folder.path) / "Loops/l.wav", 1, 44100, 48);
+    WriteWav(fs::path(folder.path) / "in/one.wav", 1, 44100, 48);
+    WriteWav(fs::path(folder.path) / "in/two.wav", 1, 44100, 48);
+    browser->AddMultipleSamples(folder.path + "/Loops;" + folder.path + "/in/one.wav;" + folder.path
+                                + "/in/two.wav");
+    EXPECT_TRUE(fs::exists(Path("User/Loops/one.wav")));
+    EXPECT_EQ(generator.params.writes, (std::vector<std::string>{"1:" + Path("User/Loops/two.wav").generic_string()}));
+    EXPECT_EQ(Rows(*browser->GetSampleList()), (std::vector<std::string>{"l", "one", "two"}));
+}
+
+TEST_F(SampleBrowserTest, FolderHoldingTheSampleRootIsNotImported)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    browser->AddFolder(folder.path, true);
+    browser->AddFolder(root, true);
+    EXPECT_FALSE(fs::exists(Path("User/" + fs::path(folder.path).filename().string())));
+    EXPECT_FALSE(fs::exists(Path("User/Samples")));
+}
+
+TEST_F(SampleBrowserTest, FolderImportCopiesNoLinks)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    WriteWav(fs::path(folder.path) / "secret.wav", 1, 44100, 48);
+    WriteWav(fs::path(folder.path) / "Kit/k.wav", 1, 44100, 48);
+    fs::create_symlink(fs::path(folder.path) / "secret.wav", fs::path(folder.path) / "Kit/link.wav");
+    browser->AddFolder(folder.path + "/Kit", false);
+    EXPECT_TRUE(fs::exists(Path("User/Kit/k.wav")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path("User/Kit/link.wav"))));
+}
+
+TEST_F(SampleBrowserTest, RemovingASampleRefreshesAfterwards)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    std::vector<std::string> removed;
+    Record<void(const std::string&)>("RemovedSample", [&](const std::string& path) { removed.push_back(path); });
+    browser->ShowBankList(false, "A");
+    browser->RefreshSampleList(true, true);
+    ASSERT_EQ(Rows(*browser->GetSampleList()), std::vector<std::string>{"u1"});
+    const std::string path = Path("User/A/u1.wav").generic_string();
+    browser->RemoveSample(path);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(removed, std::vector<std::string>{path});
+    // The list is rebuilt when the posted message is handled.
+    EXPECT_EQ(browser->GetSampleList()->GetRowCount(), 1u);
+    Pump();
+    EXPECT_EQ(browser->GetSampleList()->GetRowCount(), 0u);
+}
+
+TEST_F(SampleBrowserTest, RemovalStaysInsideTheRootAndShowsItsFailure)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    std::vector<std::string> removed;
+    Record<void(const std::string&)>("RemovedSample", [&](const std::string& path) { removed.push_back(path); });
+    WriteWav(fs::path(folder.path) / "outside/keep.wav", 1, 44100, 48);
+    fs::create_directory_symlink(fs::path(folder.path) / "outside", Path("User/Linked"));
+    const std::string cases[] = {
+        folder.path + "/outside/keep.wav",
+        root + "/User/../../outside/keep.wav",
+        root + "/User/Linked/keep.wav",
+    };
+    for (const std::string& path : cases) {
+        SCOPED_TRACE(path);
+        popup->Close();
+        browser->RemoveSample(path);
+        EXPECT_TRUE(fs::exists(fs::path(folder.path) / "outside/keep.wav"));
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_EQ(popup->GetMessage().rfind("Failed to remove " + path, 0), 0u) << popup->GetMessage();
+    }
+    EXPECT_TRUE(removed.empty());
+}
+
+TEST_F(SampleBrowserTest, RemovingTheLoadedBankKeepsTheParameter)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    std::vector<std::string> folders;
+    Record<void(const std::string&)>("RemovedFolder", [&](const std::string& path) { folders.push_back(path); });
+    const std::string path = Path("User/A/u1.wav").generic_string();
+    generator.params.data[1] = path;
+    browser->UpdateViewFromModel(1);
+    browser->Open();
+    ASSERT_EQ(browser->GetViewBank(), "A");
+    // Not while the factory banks are shown.
+    browser->ShowBankList(true, "F1");
+    browser->RemoveBank("A");
+    EXPECT_TRUE(fs::exists(Path("User/A")));
+    browser->ShowBankList(false, "A");
+    browser->RemoveBank("A");
+    EXPECT_FALSE(fs::exists(Path("User/A")));
+    EXPECT_EQ(folders, std::vector<std::string>{root + "/User/A/"});
+    EXPECT_EQ(browser->GetViewBank(), "Mine");
+    EXPECT_EQ(browser->GetModelFolder(), "Factory");
+    EXPECT_EQ(browser->GetModelBank(), "F1");
+    EXPECT_EQ(browser->GetModelSample(), "");
+    EXPECT_EQ(Param(), path);
+    Pump();
+    EXPECT_EQ(Rows(*browser->GetUserBankList()), (std::vector<std::string>{"Mine", "Z"}));
+}
+
+TEST_F(SampleBrowserTest, ChildrenComeAllOrNone)
+{
+    const std::string xml = BrowserXml("", false);
+    const std::string partial =
+        xml.substr(0, xml.size() - std::string("</samplebrowser>").size())
+        + R"(<button title="SB_ImportFolder" x="0" y="0" w="10" h="10"/></samplebrowser>)";
+    EXPECT_EQ(Build(partial).rfind("SampleBrowser : To support user sample, define all children SB_UserBankList, "
+                                   "SB_ImportFolder, SB_ImportSample. Define none of them to support only Factory "
+                                   "samples",
+                                   0),
+              0u);
+}
+
+TEST_F(SampleBrowserTest, FactoryOnlyBrowserWorksWithoutUserChildren)
+{
+    ASSERT_EQ(Build(BrowserXml("", false)), "");
+    browser->Open();
+    browser->ShowBankList(false, "A");
+    EXPECT_EQ(browser->GetCurrentBankList(), browser->GetFactoryBankList());
+}
+
+TEST_F(SampleBrowserTest, ConstructionChecksParametersAndRoot)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    const auto error = [this](SampleBrowser::Settings settings) -> std::string {
+        try {
+            SampleBrowser made("X", builder->shared, settings);
+            return "slots " + std::to_string(made.GetSlotCount());
+        } catch (const CException& failure) {
+            return testsupport::MessageOf(failure);
+        }
+    };
+    SampleBrowser::Settings settings;
+    settings.sampleRoot = root;
+    settings.paramIds = {0, 1, 2, 3, 4};
+    settings.additionalParameters = true;
+    generator.params.slots = 2;
+    generator.params.numbers = {3, 4};
+    EXPECT_EQ(error(settings), "slots 2");
+    generator.params.slots = 3;
+    EXPECT_EQ(error(settings), "SampleBrowser : Invalid correspondance between current slot discrete values and nb of "
+                               "samples.");
+    generator.params.slots = 0;
+    settings.paramIds = {3};
+    EXPECT_EQ(error(settings), "SampleBrowser : Sample path param must be a data.");
+    settings.paramIds = {1};
+    settings.sampleRoot.clear();
+    EXPECT_EQ(error(settings), "SampleBrowser : sample root folder not defined.");
+}
+
+TEST_F(SampleBrowserTest, RemovalQuestionsNameTheType)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    EXPECT_EQ(browser->GetFactoryBankList()->GetRemoveConfirmationText("Drums"),
+              "Are you sure you want to delete bank Drums ? All presets using samples coming from this bank will be "
+              "affected.\nIf any samples of this bank were used in the current preset, they will be removed from "
+              "their slots.");
+    EXPECT_EQ(browser->GetSampleList()->GetRemoveConfirmationText("/x/Drums/Kick.wav"),
+              "Are you sure you want to delete sample Kick ? This will affect all presets using this sample.\nIf this "
+              "sample was used in the current preset, it will be removed as well.");
+}
+
+} // namespace samplebrowser_test
+} // namespace Vellmar::DuveZezorizIdo
