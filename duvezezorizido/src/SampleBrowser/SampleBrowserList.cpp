@@ -150,6 +150,8 @@ void SampleBrowserList::SetFolder(const std::string& path, bool force, bool flag
     layoutInProgress = true;
     const int height = LayoutItems();
     setBounds(getX(), getY(), getWidth(), height);
+    // The resize re-placed the rows by their recorded proportions: place them again.
+    LayoutItems();
     layoutInProgress = false;
 }
 

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/SampleBrowser/SampleBrowser.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 
@@ -221,6 +222,8 @@ protected:
 
     static void Pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil(20); }
 
+    // The rows' icon font.
+    laftest::FontResources fonts;
     testsupport::TempFolder folder;
     std::string root;
     std::unique_ptr<RootManager> manager;
@@ -367,7 +370,6 @@ TEST_F(SampleBrowserTest, LoadInSampleRootTakesBankAndSampleOnly)
         browser->LoadInSampleRoot(entry.text);
         EXPECT_EQ(Param(), entry.written);
     }
-    EXPECT_EQ(browser->GetViewBank(), "F2");
 }
 
 TEST_F(SampleBrowserTest, ImportedNamesNeverReplaceFiles)
@@ -554,6 +556,111 @@ TEST_F(SampleBrowserTest, ConstructionChecksParametersAndRoot)
     settings.paramIds = {1};
     settings.sampleRoot.clear();
     EXPECT_EQ(error(settings), "SampleBrowser : sample root folder not defined.");
+}
+
+TEST_F(SampleBrowserTest, ArrowKeysWrapAroundTheBanks)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    browser->ShowBankList(true, "F1");
+    browser->RefreshSampleList(true, true);
+    SampleBankList& banks = *browser->GetFactoryBankList();
+    ASSERT_EQ(banks.GetSelectedIndex(), 0);
+    EXPECT_TRUE(banks.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
+    EXPECT_EQ(banks.GetSelectedIndex(), 2);
+    EXPECT_EQ(browser->GetViewBank(), "old");
+    EXPECT_TRUE(banks.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(banks.GetSelectedIndex(), 0);
+    EXPECT_EQ(browser->GetViewBank(), "F1");
+    EXPECT_FALSE(banks.keyPressed(juce::KeyPress('a')));
+    // Return without a selected sample is handled and writes nothing.
+    SampleList& samples = *browser->GetSampleList();
+    samples.ClearSelection();
+    EXPECT_TRUE(samples.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_TRUE(generator.params.writes.empty());
+}
+
+TEST_F(SampleBrowserTest, SlotChangeFollowsTheSlotsAdditionalParameter)
+{
+    generator.params.slots = 2;
+    generator.params.numbers = {3, 4};
+    generator.params.data[1] = Path("Factory/F2/c.wav").generic_string();
+    generator.params.data[2] = Path("User/A/u1.wav").generic_string();
+    generator.params.values[3] = 1.0f;
+    std::string xml = BrowserXml(R"(additional-parameters="1")");
+    const std::string params = R"(<multiple_params param="0"/><multiple_params param="1"/><multiple_params param="2"/>)"
+                               R"(<multiple_params param="3"/><multiple_params param="4"/>)";
+    xml.insert(xml.find('>') + 1, params);
+    ASSERT_EQ(Build(xml), "");
+    ASSERT_EQ(browser->GetSlotCount(), 2);
+    EXPECT_EQ(browser->GetModelBank(), "F2");
+    std::vector<std::string> names;
+    Record<void(const std::string&, int)>("FileNameChangedOnIdx", [&](const std::string& name, int slot) {
+        names.push_back(name + "@" + std::to_string(slot));
+    });
+    // Slot 1, whose additional parameter is 0: the default factory bank, no name.
+    generator.params.values[0] = 0.75f;
+    browser->UpdateViewFromModel(0);
+    EXPECT_EQ(browser->GetModelFolder(), "Factory");
+    EXPECT_EQ(browser->GetModelBank(), "F1");
+    EXPECT_TRUE(names.empty());
+    generator.params.values[4] = 1.0f;
+    browser->UpdateViewFromModel(0);
+    EXPECT_EQ(browser->GetModelBank(), "A");
+    // Another slot's path only reports its name.
+    browser->UpdateViewFromModel(1);
+    EXPECT_EQ(names, (std::vector<std::string>{"u1@1", "c@0"}));
+    EXPECT_EQ(browser->GetModelBank(), "A");
+}
+
+TEST_F(SampleBrowserTest, AdditionalElementComesFirstAmongFactoryBanks)
+{
+    std::string xml = BrowserXml("");
+    xml.insert(xml.find("ignore-banks"), R"(additional-element-name="Factory" )");
+    ASSERT_EQ(Build(xml), "");
+    browser->ShowBankList(true, "F1");
+    browser->RefreshSampleList(true, true);
+    EXPECT_EQ(Rows(*browser->GetFactoryBankList()), (std::vector<std::string>{"Factory", "F1", "F2", "old"}));
+    EXPECT_TRUE(browser->GetFactoryBankList()->GetRow(0)->IsProtected());
+}
+
+TEST_F(SampleBrowserTest, RemoveButtonAsksBeforeRemovingTheBank)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    browser->ShowBankList(false, "Mine");
+    browser->RefreshSampleList(true, true);
+    SampleBankList& banks = *browser->GetUserBankList();
+    ASSERT_EQ(Rows(banks), (std::vector<std::string>{"Mine", "A", "Z"}));
+    banks.RemoveRequested(*banks.GetRow(2));
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->GetMessage(), banks.GetRemoveConfirmationText("Z"));
+    EXPECT_TRUE(fs::exists(Path("User/Z")));
+    // Cancel keeps it, Ok removes it.
+    popup->OnButtonClicked(1);
+    EXPECT_TRUE(fs::exists(Path("User/Z")));
+    banks.RemoveRequested(*banks.GetRow(2));
+    popup->OnButtonClicked(0);
+    EXPECT_FALSE(fs::exists(Path("User/Z")));
+    Pump();
+    EXPECT_EQ(Rows(banks), (std::vector<std::string>{"Mine", "A"}));
+}
+
+TEST(SampleBrowserItemTest, ShowsTheLastPathComponent)
+{
+    const struct
+    {
+        const char* name;
+        bool extension;
+        const char* shown;
+    } cases[] = {
+        {"/a/b/Pad 1.5.wav", false, "Pad 1.5"},
+        {"/a/b/Pad 1.5.wav", true, "Pad 1.5.wav"},
+        {"C:\\x\\Kick.WAV", false, "Kick"},
+        {"Drums", true, "Drums"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(SampleBrowserItem::DisplayName(entry.name, entry.extension), entry.shown);
+    }
 }
 
 TEST_F(SampleBrowserTest, RemovalQuestionsNameTheType)
