@@ -663,6 +663,48 @@ TEST(SampleBrowserItemTest, ShowsTheLastPathComponent)
     }
 }
 
+TEST_F(SampleBrowserTest, ClickSelectsARowOnceAndTellsTheAdditionalElement)
+{
+    std::string xml = BrowserXml("");
+    xml.insert(xml.find("ignore-banks"), R"(additional-element-name="Factory" )");
+    ASSERT_EQ(Build(xml), "");
+    browser->ShowBankList(true, "F1");
+    browser->RefreshSampleList(true, true);
+    SampleBankList& banks = *browser->GetFactoryBankList();
+    std::vector<int> clicks;
+    banks.GetSignalAs<void(int)>("IsAdditionalElementClick")->connect([&](int value) { clicks.push_back(value); });
+    const auto click = [&banks](size_t index) {
+        SampleBrowserItem& row = *banks.GetRow(index);
+        const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f,
+                                     0.0f, 0.0f, &row, &row, juce::Time(), {}, juce::Time(), 1, false);
+        banks.onSmartComponentClicked(&row, event);
+    };
+    click(1); // F1, selected already
+    EXPECT_TRUE(clicks.empty());
+    click(0);
+    click(2);
+    EXPECT_EQ(clicks, (std::vector<int>{1, 0}));
+    EXPECT_EQ(browser->GetViewBank(), "F2");
+    EXPECT_EQ(banks.GetSelectedName(), "F2");
+}
+
+TEST_F(SampleBrowserTest, ListOutsideAZoomableIsABuildError)
+{
+    std::string xml = BrowserXml("", false);
+    const std::string zoomStart = R"(<zoomablecomponent title="SB_SampleList_Zoom" x="0" y="0" w="300" h="100" )"
+                                  R"(attached_comp="SB_SampleList" zooming="0">)";
+    const size_t at = xml.find(zoomStart);
+    ASSERT_NE(at, std::string::npos);
+    xml.erase(at, zoomStart.size());
+    xml.erase(xml.find("</zoomablecomponent>", at), std::string("</zoomablecomponent>").size());
+    try {
+        Build(xml);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Parent of SampleBrowserList \"SB_SampleList\" should be a zoomablecomponent");
+    }
+}
+
 TEST_F(SampleBrowserTest, RemovalQuestionsNameTheType)
 {
     ASSERT_EQ(Build(BrowserXml("")), "");
