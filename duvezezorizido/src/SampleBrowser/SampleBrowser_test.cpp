@@ -394,6 +394,15 @@ TEST_F(SampleBrowserTest, ImportedNamesNeverReplaceFiles)
     EXPECT_EQ(browser->GetViewFolder(), "User");
 }
 
+TEST_F(SampleBrowserTest, FailedCopyIsNotLoaded)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    browser->ShowBankList(false, "A");
+    browser->AddSample(folder.path + "/missing.wav", true, true);
+    EXPECT_TRUE(generator.params.writes.empty());
+    EXPECT_FALSE(fs::exists(Path("User/A/missing.wav")));
+}
+
 TEST_F(SampleBrowserTest, AddingToAFactoryBankGoesToTheDefaultUserBank)
 {
     ASSERT_EQ(Build(BrowserXml("")), "");
