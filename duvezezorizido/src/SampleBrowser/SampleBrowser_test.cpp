@@ -714,6 +714,35 @@ TEST_F(SampleBrowserTest, ListOutsideAZoomableIsABuildError)
     }
 }
 
+TEST_F(SampleBrowserTest, SlotsReachTheBrowser)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    std::vector<int> switched;
+    Record<void(int)>("SwitchedToFactoryBankList", [&](int factory) { switched.push_back(factory); });
+    WriteWav(fs::path(folder.path) / "in/one.wav", 1, 44100, 48);
+    WriteWav(fs::path(folder.path) / "in/two.txt", 1, 44100, 48);
+    browser->ShowBankList(false, "A");
+    const auto addSamples = browser->GetSlotAs<void(const std::string&)>("AddSamples");
+    ASSERT_TRUE(addSamples.has_value());
+    // Several pieces are copied whatever their extension, none is loaded.
+    (*addSamples)(folder.path + "/in/one.wav;" + folder.path + "/in/two.txt");
+    EXPECT_TRUE(fs::exists(Path("User/A/one.wav")));
+    EXPECT_TRUE(fs::exists(Path("User/A/two.txt")));
+    EXPECT_TRUE(generator.params.writes.empty());
+    const auto viewFactory = browser->GetSlotAs<void(int)>("ViewFactoryBankList");
+    ASSERT_TRUE(viewFactory.has_value());
+    (*viewFactory)(1);
+    EXPECT_EQ(browser->GetCurrentBankList(), browser->GetFactoryBankList());
+    EXPECT_EQ(browser->GetViewBank(), "F1");
+    generator.params.data[1] = Path("Factory/F1/a.wav").generic_string();
+    browser->UpdateViewFromModel(1);
+    const auto next = browser->GetSlotAs<void()>("LoadNext");
+    ASSERT_TRUE(next.has_value());
+    (*next)();
+    EXPECT_EQ(Param(), Path("Factory/F1/b.wav").generic_string());
+    EXPECT_EQ(switched, (std::vector<int>{0, 1, 1}));
+}
+
 TEST_F(SampleBrowserTest, RemovalQuestionsNameTheType)
 {
     ASSERT_EQ(Build(BrowserXml("")), "");
