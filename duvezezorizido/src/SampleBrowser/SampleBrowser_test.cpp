@@ -3,6 +3,8 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
+#include "duvezezorizido/src/widgets/samples/MultiSampleMemory.h"
+#include "duvezezorizido/src/widgets/samples/SampleFileTestSupport_test.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include "basictools/testing/TestSupport.h"
@@ -51,15 +53,27 @@ struct Params
     std::vector<std::string> writes;
     int slots = 0;
     std::vector<int32_t> numbers;
+    // Every view bound to an id, told of each notified write.
+    std::multimap<int32_t, IViewControlled*> views;
 };
 
 struct Controller : DeclarativeUI::IParameterController
 {
     Controller(int32_t id, Params& params, IViewControlled* view) : id(id), params(params), view(view)
     {
+        if (view != nullptr)
+            params.views.emplace(id, view);
         if (id == 0)
             for (int i = 0; i < params.slots; ++i)
                 items.push_back("Slot " + std::to_string(i));
+    }
+    ~Controller() override
+    {
+        for (auto at = params.views.begin(); at != params.views.end(); ++at)
+            if (at->first == id && at->second == view) {
+                params.views.erase(at);
+                break;
+            }
     }
     bool IsNumber() const
     {
@@ -86,8 +100,13 @@ struct Controller : DeclarativeUI::IParameterController
     {
         params.data[id] = std::string(static_cast<const char*>(bytes), size);
         params.writes.push_back(std::to_string(id) + ":" + params.data[id]);
-        if (update && view != nullptr)
-            view->UpdateViewFromModel(id);
+        if (!update)
+            return true;
+        std::vector<IViewControlled*> told;
+        for (auto [at, end] = params.views.equal_range(id); at != end; ++at)
+            told.push_back(at->second);
+        for (IViewControlled* bound : told)
+            bound->UpdateViewFromModel(id);
         return true;
     }
     int32_t id;
@@ -318,6 +337,37 @@ TEST_F(SampleBrowserTest, ChosenRowIsWrittenAndComesBack)
     EXPECT_EQ(browser->GetModelBank(), "F2");
     EXPECT_EQ(samples.GetSelectedName(), "c");
     EXPECT_EQ(samples.GetSelectedIndex(), 0);
+}
+
+// A row, through the parameter, reaches a sample memory bound to it, which
+// decodes the file and tells its listener.
+TEST_F(SampleBrowserTest, ChosenRowIsDecodedByTheBoundMemory)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    builder->shared.sampleFileReaders = [] { return std::make_unique<samplestest::WavReader>(); };
+    const auto memoryDocument = xml_tools::CreateDocumentFromString(
+        R"(<multi_sample_memory title="Mem" memory-index="3"><multiple_params param="1" title="sample-path-1"/>)"
+        R"(</multi_sample_memory>)",
+        false);
+    builder->BuildSharedComponent(memoryDocument->root);
+    ASSERT_FALSE(builder->shared.sampleMemories.empty());
+    MultiSampleMemory& memory = *builder->shared.sampleMemories.back();
+    struct Told : MultiSampleMemory::Listener
+    {
+        void SampleChanged(uint64_t slot) override { slots.push_back(slot); }
+        std::vector<uint64_t> slots;
+    } listener;
+    memory.AddListener(&listener, MultiSampleMemory::kAllSlots);
+    browser->ShowBankList(true, "F1");
+    browser->RefreshSampleList(true, true);
+    SampleList& samples = *browser->GetSampleList();
+    ASSERT_EQ(Rows(samples), (std::vector<std::string>{"a", "b"}));
+    samples.SelectItem(samples.GetRow(1));
+    EXPECT_EQ(listener.slots, std::vector<uint64_t>{0});
+    ASSERT_NE(memory.GetSample(0), nullptr);
+    EXPECT_EQ(memory.GetSample(0)->length, 64);
+    EXPECT_EQ(memory.GetSamplePath(0), Path("Factory/F1/b.wav").generic_string());
+    memory.RemoveListener(&listener, MultiSampleMemory::kAllSlots);
 }
 
 TEST_F(SampleBrowserTest, PathOf256BytesIsWrittenAndOf257Refused)
