@@ -37,8 +37,8 @@ SampleBrowserItem::SampleBrowserItem(const std::string& name, bool isProtected, 
         button->ADrawable::SetFont(AFont::GetInstance().GetFont(kIconFont), false);
         button->GetTextDrawable().SetText(kRemoveGlyph);
         removeButton = button.get();
+        addChildComponent(removeButton);
         AddSmartChild(std::move(button));
-        removeButton->setVisible(false);
         AddListener(removeButton, this);
     }
     if (isProtected && showLogo) {
@@ -47,8 +47,8 @@ SampleBrowserItem::SampleBrowserItem(const std::string& name, bool isProtected, 
         mark->GetTextDrawable().SetText(kLogoGlyph);
         mark->setInterceptsMouseClicks(false, false);
         logo = mark.get();
+        addAndMakeVisible(logo);
         AddSmartChild(std::move(mark));
-        logo->setVisible(true);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
 #include "basictools/xml/XMLUtils.h"
@@ -120,7 +121,13 @@ SampleBrowserItem& SampleBrowserList::AddRow(std::unique_ptr<SampleBrowserItem> 
 void SampleBrowserList::AddRowAt(size_t index, std::unique_ptr<SampleBrowserItem> row)
 {
     SampleBrowserItem* made = row.get();
-    made->setVisible(true);
+    addAndMakeVisible(made);
+    // The row's drawables scale with the GUI from here on.
+    made->AttachToParentRenderContext();
+    if (made->GetRemoveButton() != nullptr)
+        made->GetRemoveButton()->AttachToParentRenderContext();
+    if (made->GetLogo() != nullptr)
+        made->GetLogo()->AttachToParentRenderContext();
     AddSmartChild(std::move(row));
     AddListener(made, this);
     rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(std::min(index, rows.size())), made);

@@ -793,6 +793,37 @@ TEST_F(SampleBrowserTest, SlotsReachTheBrowser)
     EXPECT_EQ(switched, (std::vector<int>{0, 1, 1}));
 }
 
+TEST_F(SampleBrowserTest, RemoveButtonShowsWhileThePointerIsOverItsRow)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    browser->ShowBankList(false, "Mine");
+    browser->RefreshSampleList(true, true);
+    rootView.addToDesktop(0);
+    rootView.setVisible(true);
+    juce::ComponentPeer* peer = rootView.getPeer();
+    ASSERT_NE(peer, nullptr);
+    int64_t time = 1000;
+    const auto move = [&](float x, float y) {
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {x, y}, juce::ModifierKeys(),
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               time += 50);
+        Pump();
+    };
+    SampleBrowserItem& row = *browser->GetUserBankList()->GetRow(1);
+    ASSERT_EQ(row.GetComponentName(), "A");
+    Button* remove = row.GetRemoveButton();
+    ASSERT_NE(remove, nullptr);
+    const juce::Point<int> text = rootView.getLocalPoint(&row, juce::Point<int>(20, row.getHeight() / 2));
+    const juce::Point<int> button = rootView.getLocalPoint(remove, juce::Point<int>(remove->getWidth() / 2, 10));
+    move(static_cast<float>(text.x), static_cast<float>(text.y));
+    EXPECT_TRUE(remove->isVisible());
+    move(static_cast<float>(button.x), static_cast<float>(button.y));
+    EXPECT_TRUE(remove->isVisible());
+    move(390.0f, 290.0f);
+    EXPECT_FALSE(remove->isVisible());
+    rootView.removeFromDesktop();
+}
+
 TEST_F(SampleBrowserTest, RemovalQuestionsNameTheType)
 {
     ASSERT_EQ(Build(BrowserXml("")), "");
