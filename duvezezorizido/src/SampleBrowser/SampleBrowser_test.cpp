@@ -824,6 +824,26 @@ TEST_F(SampleBrowserTest, RemoveButtonShowsWhileThePointerIsOverItsRow)
     rootView.removeFromDesktop();
 }
 
+TEST_F(SampleBrowserTest, DoubleClickOrReturnOnASampleClosesTheBrowser)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    browser->ShowBankList(true, "F1");
+    browser->Open();
+    ASSERT_TRUE(browser->isVisible());
+    SampleList& samples = *browser->GetSampleList();
+    samples.SelectItem(samples.GetRow(0));
+    // The list with its lines and a selected row paints.
+    (void)rootView.createComponentSnapshot(rootView.getLocalBounds());
+    EXPECT_TRUE(samples.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_FALSE(browser->isVisible());
+    browser->Open();
+    SampleBrowserItem& row = *samples.GetRow(1);
+    const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &row, &row, juce::Time(), {}, juce::Time(), 2, false);
+    samples.onSmartComponentDoubleClicked(&row, event);
+    EXPECT_FALSE(browser->isVisible());
+}
+
 TEST_F(SampleBrowserTest, RemovalQuestionsNameTheType)
 {
     ASSERT_EQ(Build(BrowserXml("")), "");
