@@ -31,9 +31,10 @@ std::unique_ptr<SampleBrowser> SampleBrowser::Create(const xml_tools::Node* node
     settings.paramIds = parameters.paramIds.empty() ? std::vector<int32_t>{parameters.paramId} : parameters.paramIds;
     if (shared.samplesManager != nullptr)
         settings.sampleRoot = shared.samplesManager->GetSamplesFolder();
-    settings.defaultBank = XMLUtils::GetRequiredAttribute(shared, "default-bank", node, nullptr, "");
-    settings.defaultSample = XMLUtils::GetRequiredAttribute(shared, "default-sample", node, nullptr, "");
-    settings.defaultUserBank = XMLUtils::GetRequiredAttribute(shared, "default-user-bank", node, nullptr, "");
+    const xml_tools::Node* style = shared.GetStyleNode(node);
+    settings.defaultBank = XMLUtils::GetRequiredAttribute(shared, "default-bank", node, style, "");
+    settings.defaultSample = XMLUtils::GetRequiredAttribute(shared, "default-sample", node, style, "");
+    settings.defaultUserBank = XMLUtils::GetRequiredAttribute(shared, "default-user-bank", node, style, "");
     if (const xml_tools::Attribute* subfolder = GetNodeAttribute("bank-subfolder", node, nullptr))
         settings.bankSubfolder = shared.ExpandTextConstants(xml_tools::ValueOf(subfolder));
     settings.additionalParameters =

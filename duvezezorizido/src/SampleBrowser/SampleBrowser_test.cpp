@@ -580,6 +580,17 @@ TEST_F(SampleBrowserTest, ChildrenComeAllOrNone)
               0u);
 }
 
+TEST_F(SampleBrowserTest, DefaultsAreRequired)
+{
+    for (const char* attribute : {"default-bank", "default-sample", "default-user-bank"}) {
+        SCOPED_TRACE(attribute);
+        std::string xml = BrowserXml("");
+        const size_t at = xml.find(std::string(" ") + attribute + "=");
+        xml.erase(at, xml.find('"', xml.find('"', at) + 1) + 1 - at);
+        EXPECT_EQ(Build(xml), std::string("Attribute (") + attribute + ") required not defined");
+    }
+}
+
 TEST_F(SampleBrowserTest, FactoryOnlyBrowserWorksWithoutUserChildren)
 {
     ASSERT_EQ(Build(BrowserXml("", false)), "");
