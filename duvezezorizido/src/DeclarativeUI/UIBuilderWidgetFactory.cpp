@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/SampleBrowser/NewSampleBankList.h"
 #include "duvezezorizido/src/SampleBrowser/NewSampleList.h"
+#include "duvezezorizido/src/SampleBrowser/SampleBrowserWidgets.h"
 #include "duvezezorizido/src/SampleBrowser/SampleFolderExplorer.h"
 
 #include "basictools/CException.h"
@@ -279,10 +280,10 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"newsamplebanklist"}, DeclarativeUI::CreateWidgetFromNode<NewSampleBankList>}, // NewSampleBankList
     {{"newsamplebrowser"}, nullptr}, // NewSampleBrowser
     {{"newsamplelist"}, DeclarativeUI::CreateWidgetFromNode<NewSampleList>}, // NewSampleList
-    {{"samplebanklist"}, nullptr}, // SampleBankList
-    {{"samplebrowser"}, nullptr}, // SampleBrowser
+    {{"samplebanklist"}, CreateSampleBankListWidget}, // SampleBankList
+    {{"samplebrowser"}, CreateSampleBrowserWidget}, // SampleBrowser
     {{"samplefolderexplorer"}, DeclarativeUI::CreateWidgetFromNode<SampleFolderExplorer>}, // SampleFolderExplorer
-    {{"samplelist"}, nullptr}, // SampleList
+    {{"samplelist"}, CreateSampleListWidget}, // SampleList
     {{"mcbbrowserlistcontainer"}, nullptr}, // MCBBrowserListContainer
     {{"mcbseparator"}, nullptr}, // MCBSeparator
     {{"mcbtoolbarbrowser"}, nullptr}, // MCBToolbarBrowser
