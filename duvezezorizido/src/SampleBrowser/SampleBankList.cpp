@@ -149,14 +149,8 @@ std::string SampleBankList::GetRemoveConfirmationText(const std::string& name)
 
 bool SampleBankList::keyPressed(const juce::KeyPress& key)
 {
-    if (key == juce::KeyPress::upKey) {
-        SelectNeighbour(-1);
+    if (HandleUpDownKey(key))
         return true;
-    }
-    if (key == juce::KeyPress::downKey) {
-        SelectNeighbour(1);
-        return true;
-    }
     if (key == juce::KeyPress::rightKey) {
         if (owner != nullptr)
             owner->FocusSampleList();

@@ -219,4 +219,13 @@ void SampleBrowserList::RemoveRequested(SampleBrowserItem& row)
     messagePopup->Open();
 }
 
+bool SampleBrowserList::HandleUpDownKey(const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey) {
+        SelectNeighbour(key == juce::KeyPress::upKey ? -1 : 1);
+        return true;
+    }
+    return false;
+}
+
 } // namespace Vellmar::DuveZezorizIdo

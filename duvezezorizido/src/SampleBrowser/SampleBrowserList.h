@@ -56,6 +56,8 @@ public:
     // at both ends (the first row when none is selected), and makes its index
     // the selected index; nothing without rows.
     void SelectNeighbour(int step);
+    // Up and down select the neighbouring row; true when the key was one of them.
+    bool HandleUpDownKey(const juce::KeyPress& key);
 
     const std::string& GetFolder() const { return folder; }
     const std::string& GetSelectedName() const { return selectedName; }

@@ -130,14 +130,8 @@ std::string SampleList::GetRemoveConfirmationText(const std::string& path)
 
 bool SampleList::keyPressed(const juce::KeyPress& key)
 {
-    if (key == juce::KeyPress::upKey) {
-        SelectNeighbour(-1);
+    if (HandleUpDownKey(key))
         return true;
-    }
-    if (key == juce::KeyPress::downKey) {
-        SelectNeighbour(1);
-        return true;
-    }
     if (key == juce::KeyPress::leftKey) {
         if (owner != nullptr)
             owner->FocusBankList();

@@ -9,6 +9,7 @@
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
 
 #include "basictools/text/CNumberText.h"
+#include "basictools/xml/xml_tools.h"
 
 #include <juce_events/juce_events.h>
 
@@ -37,15 +38,7 @@ PresetBrowserController& FilterBrowser(IPresetManager* manager)
 // conversion's failures and their texts.
 int32_t ParseDatabaseKey(const std::string& text)
 {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(begin, &end, 10);
-    if (end == begin)
-        throw std::invalid_argument("invalid stoi argument");
-    if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
-        throw std::out_of_range("stoi argument out of range");
-    return static_cast<int32_t>(value);
+    return xml_tools::ToInt(text);
 }
 
 // The whole text, without skipping leading blanks, reads as one number.
