@@ -270,7 +270,8 @@ TEST_F(MiniFileBrowserFixture, SaveAsAsksANameAndConfirmsAReplacement)
     EXPECT_EQ(Input().GetTextBox()->GetText(), "kick");
 
     // Refused names keep the popup open and show nothing.
-    for (const char* bad : {"", "CON", "com1", " lead", "lead ", ".lead", "lead."}) {
+    // A name that would leave the folder is refused as well.
+    for (const char* bad : {"", "CON", "com1", " lead", "lead ", ".lead", "lead.", "../lead", "sub/lead"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(browser->ConfirmSaveAs(bad));
         EXPECT_FALSE(Message().IsOpen());
@@ -316,6 +317,9 @@ TEST_F(MiniFileBrowserFixture, DeleteIsOfferedForWritableFoldersAndAsksFirst)
     EXPECT_FALSE(offered());
     browser->SetCurrentFile(Res("ro/a.wav"));
     EXPECT_FALSE(offered());
+    // Asked directly, it removes nothing outside the writable folders.
+    browser->Delete();
+    EXPECT_FALSE(Message().IsOpen());
     // The same folder reached by another spelling is the same folder.
     browser->SetCurrentFile(Res("ro/../rw/b.wav"));
     EXPECT_TRUE(offered());
