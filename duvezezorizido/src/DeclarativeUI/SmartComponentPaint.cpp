@@ -122,10 +122,11 @@ void SmartComponent::PaintDrawables(juce::Graphics& g)
     const std::string key = GetCurrentImageKey();
     const std::string name = GetImageAttributeName(key);
     if (EndsWith(name, ".svg")) {
-        // Vector images are drawn in the text colour: their black is replaced.
+        // Vector images are drawn in the set's tint, else its text colour:
+        // their black is replaced.
         if (std::unique_ptr<juce::Drawable> vector =
                 juce::Drawable::createFromImageFile(juce::File(juce::String::fromUTF8(name.c_str())))) {
-            const juce::Colour colour(d.GetTextColour());
+            const juce::Colour colour(d.GetImageTintColour().value_or(d.GetTextColour()));
             vector->replaceColour(juce::Colour(0xFF000000u), colour);
             vector->drawWithin(g, imageArea, juce::RectanglePlacement::centred, 1.0f);
         }

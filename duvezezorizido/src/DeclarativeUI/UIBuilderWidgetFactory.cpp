@@ -10,6 +10,7 @@
 #include "duvezezorizido/src/SampleBrowser/NewSampleList.h"
 #include "duvezezorizido/src/SampleBrowser/SampleBrowserWidgets.h"
 #include "duvezezorizido/src/SampleBrowser/SampleFolderExplorer.h"
+#include "duvezezorizido/src/widgets/comboboxes/MiniFileBrowser.h"
 
 #include "basictools/CException.h"
 
@@ -36,6 +37,14 @@ std::unique_ptr<SmartComponent> CreateMouseGroupWidget(UIBuilder&, const xml_too
                                                        bool&)
 {
     return std::make_unique<SmartComponentMouseGroup>(name);
+}
+
+// Its child elements are its menu entries, not widgets.
+std::unique_ptr<SmartComponent> CreateMiniFileBrowser(UIBuilder& builder, const xml_tools::Node* node,
+                                                      const std::string& name, bool& buildChildren)
+{
+    buildChildren = false;
+    return MiniFileBrowser::Create(node, name, builder.shared);
 }
 
 // The library's widget kinds, in the order of their tags. The core's plain
@@ -287,7 +296,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"mcbbrowserlistcontainer"}, nullptr}, // MCBBrowserListContainer
     {{"mcbseparator"}, nullptr}, // MCBSeparator
     {{"mcbtoolbarbrowser"}, nullptr}, // MCBToolbarBrowser
-    {{"minifilebrowser"}, nullptr}, // MiniFileBrowser
+    {{"mini_file_browser"}, CreateMiniFileBrowser}, // MiniFileBrowser
 };
 
 // Hosted instruments whose widgets come from the instrument hook.

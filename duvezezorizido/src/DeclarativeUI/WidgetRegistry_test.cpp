@@ -31,7 +31,7 @@ TEST(WidgetRegistry, StartsWithTheTableOfKinds)
     ASSERT_EQ(tags.size(), UIBuilder::WidgetTags().size());
     EXPECT_TRUE(std::equal(tags.begin(), tags.end(), UIBuilder::WidgetTags().begin()));
     EXPECT_EQ(tags.front(), "label");
-    EXPECT_EQ(tags.back(), "minifilebrowser");
+    EXPECT_EQ(tags.back(), "mini_file_browser");
     for (const char* tag : {"label", "smartcomponent", "emptycomponent", "smartcomponentover"})
         EXPECT_NE(registry.Find(tag)->create, nullptr) << tag;
     for (const char* tag : {"knob", "dialog", "glanimatedimage", "presetbrowser", "presetbrowserresultlist"})

@@ -213,6 +213,18 @@ std::unique_ptr<IMCBBrowserItem> MCBBrowserItem::Clone(const std::string& text) 
 
 void MCBBrowserItem::SetItemState(const IMCBBrowserItem& prototype, int state)
 {
+    if (mItemIcon != nullptr && mItemIconTemplate != nullptr) {
+        const uint32_t normal = mItemIconTemplate->GetTextColour();
+        const uint32_t hover = mItemIconTemplate->GetHoverSet().GetTextColour();
+        const uint32_t disabled = mItemIconTemplate->GetDisabledSet().GetTextColour();
+        // Selected: the normal colour; pre-selected: the dimmed one; else
+        // dimmed, lit while hovered.
+        const bool selected = state == 2 || state == 3;
+        const uint32_t tint = selected ? normal : disabled;
+        const uint32_t hoverTint = selected ? normal : state == 1 ? disabled : hover;
+        mItemIcon->SetImageTintColour(tint);
+        mItemIcon->GetHoverSet().SetImageTintColour(hoverTint);
+    }
     IMCBBrowserItem::SetItemState(prototype, state);
 }
 
@@ -259,6 +271,7 @@ void MCBBrowserItem::CreateItemIcons(const IMCBBrowserItem& templ, bool isLeaf, 
         const std::string fallback = mUseDefaultFactoryIcon && mIsFactory ? std::string("vellmar") : key;
         mItemIcon->SetImageAttribute("bg-image", mIconFolder + "/" + Mapped(mIconNames, key, fallback) + ".svg",
                                      true);
+        mItemIcon->SetImageTintColour(mItemIconTemplate->GetDisabledSet().GetTextColour());
     }
 }
 

@@ -394,6 +394,15 @@ void MCBFileBrowser::CreateDataTree()
 // tree is final once built.
 void MCBFileBrowser::FinalizeDataTree() {}
 
+void MCBFileBrowser::UpdateViewFromModel(int32_t paramId)
+{
+    const int32_t legacy = GetParamIdFromIdx(kLegacyActivated);
+    if (legacy == -1 || paramId != legacy || !mRoot)
+        return;
+    mLegacyActivated = GetParameterController(paramId).GetValue() > 0.5f;
+    ReloadData();
+}
+
 MCBTreeNode* MCBFileBrowser::FindInitialSelection()
 {
     if (!mRoot)

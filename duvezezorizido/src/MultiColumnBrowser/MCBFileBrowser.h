@@ -40,6 +40,9 @@ public:
     MCBTreeNode* FindInitialSelection() override;
     void CreateDataTree() override;
     bool IsSoundDesignMode() const override;
+    // "legacy-activated": on above 0.5, whatever the parameter's items; the
+    // tree is built again.
+    void UpdateViewFromModel(int32_t paramId) override;
 
     bool CreateSignal(const std::string& name) override;
     bool CreateSlot(const std::string& name) override;

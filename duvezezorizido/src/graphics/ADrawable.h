@@ -86,6 +86,10 @@ public:
     uint32_t GetBackgroundColour() const { return mBackground.GetColour(); }
     uint32_t GetBorderColour() const { return mBorder.GetColour(); }
     uint32_t GetTextColour() const { return mText.GetTextColour(); }
+    // The colour an ".svg" image of the set is drawn in; without one it takes
+    // the text colour. Own to the set, not inherited; set from code only.
+    void SetImageTintColour(uint32_t argb) { Store(mImageTint, argb); }
+    std::optional<uint32_t> GetImageTintColour() const { return mImageTint; }
 
     float GetRoundedCornersSize() const { return ResolveScaled(this, &ADrawable::mRoundedCornersSize, 0.0f); }
     void SetRoundedCornersSize(float size) { Store(mRoundedCornersSize, size / GetScaleFactor()); }
@@ -144,6 +148,7 @@ private:
     std::optional<bool> mTextDisplay;
     std::optional<float> mBorderOffset;
     std::optional<int> mBorderStyle;
+    std::optional<uint32_t> mImageTint;
 };
 
 // The text as a base-16 number (leading blanks and "0x" allowed, digits up

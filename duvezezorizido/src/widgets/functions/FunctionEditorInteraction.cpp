@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
 #include "duvezezorizido/src/widgets/buttons/CopyBlockComponent.h"
+#include "duvezezorizido/src/widgets/comboboxes/MiniFileBrowser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +17,13 @@ enum BackgroundItem : int
     kHorizontalFlipItem = 3,
     kVerticalFlipItem = 4,
     kDeleteSelectedItem = 5,
-    kFirstCopyItem = 6
+    kFirstCopyItem = 6,
+    // Past any copy item.
+    kSaveAsItem = 0x7FFF0000
 };
+
+// The curve is saved as an XML file.
+constexpr const char* kFunctionFileExtension = ".xml";
 
 enum PointItem : int
 {
@@ -427,12 +433,16 @@ void FunctionEditor::SegmentDragged(BendableSegment& segment, int index, juce::P
 void FunctionEditor::ShowBackgroundMenu()
 {
     juce::PopupMenu menu;
+    // The browser runs the name entry and the overwrite question; whoever is
+    // connected to its "SaveFile" writes the file.
+    MiniFileBrowser* fileBrowser = FindFirstChildOfType<MiniFileBrowser>(*this);
     if (selectedPoints.empty()) {
         menu.addItem(kResetItem, "Reset");
         menu.addItem(kDuplicateItem, "Duplicate");
         menu.addItem(kHorizontalFlipItem, "Horizontal Flip");
         menu.addItem(kVerticalFlipItem, "Vertical Flip");
-        // "Save as..." needs the small file browser, which no build has yet.
+        if (fileBrowser != nullptr)
+            menu.addItem(kSaveAsItem, "Save as...");
         if (copyBlock != nullptr) {
             juce::PopupMenu copies;
             copyBlock->BuildCopyMenu(copies, kFirstCopyItem, "");
@@ -459,6 +469,10 @@ void FunctionEditor::ShowBackgroundMenu()
         break;
     case kDeleteSelectedItem:
         DeleteSelectedPoints();
+        break;
+    case kSaveAsItem:
+        if (fileBrowser != nullptr)
+            fileBrowser->SaveAs(kFunctionFileExtension);
         break;
     default:
         if (copyBlock != nullptr && chosen >= kFirstCopyItem && chosen < kFirstCopyItem + copyBlock->settings.blocks)
