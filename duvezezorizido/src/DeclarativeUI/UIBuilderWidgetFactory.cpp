@@ -3,7 +3,9 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponentOver.h"
 
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
+#include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
 #include "duvezezorizido/src/DeclarativeUI/WidgetRegistry.h"
+#include "duvezezorizido/src/Tutorials/TutoZoneSelection.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 
 #include "basictools/CException.h"
@@ -268,6 +270,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"tuto_text_display"}, nullptr}, // TutoTextDisplay
     {{"tuto_focus_component"}, nullptr}, // TutoFocusComponent
     {{"tuto-list"}, nullptr}, // TutoListComponent
+    {{"tuto_zones_selection"}, DeclarativeUI::CreateWidgetFromNode<TutoZoneSelection>}, // TutoZoneSelection
     // Sample and file browsers
     {{"MCBBrowsertextitem"}, nullptr}, // MCBBrowserItem
     {{"MCBDispatcher"}, nullptr}, // MCBDispatcher
