@@ -10,7 +10,7 @@ packages=(
   libboost-date-time-dev libboost-thread-dev
   libpoco-dev libssl-dev zlib1g-dev
   nlohmann-json3-dev librapidxml-dev libutfcpp-dev libmsgpack-cxx-dev
-  libeigen3-dev libhunspell-dev robin-map-dev
+  libeigen3-dev libhunspell-dev hunspell-en-us robin-map-dev
   libsqlite3-0 libsqlite3-dev libsndfile1 libsndfile1-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxtst-dev
   libfreetype-dev libfontconfig1-dev libgl-dev libglu1-mesa-dev libasound2-dev
