@@ -262,9 +262,7 @@ void TutoStepEditor::UpdateSignalRows()
 void TutoStepEditor::CommitZones()
 {
     if (mController != nullptr)
-        if (StepController* step = mController->CurrentStep())
-            if (const std::vector<TutoZone>* zones = mController->OverlayZones())
-                step->mZones = *zones;
+        mController->StoreOverlayZones();
     mZonesButton.setButtonText("Zones Selection");
     mZonesButton.setToggleState(false, juce::dontSendNotification);
 }

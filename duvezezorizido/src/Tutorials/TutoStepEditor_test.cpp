@@ -214,5 +214,18 @@ TEST_F(TutoStepEditorTest, LaysOutFromItsFixedSizes)
     EXPECT_EQ(editor.mWarningViewport.getBounds(), juce::Rectangle<int>(0, 479, 880, 600 - 20 - 30 - 449 - 20));
 }
 
+TEST_F(TutoStepEditorTest, AnEditorGoneBeforeItsControllerIsNoLongerTold)
+{
+    const size_t observers = controller.mObservers.size();
+    {
+        TutoStepEditor second(&controller);
+        EXPECT_EQ(controller.mObservers.size(), observers + 1);
+    }
+    controller.NotifyObservers();
+    controller.SelectStep(1);
+    Pump();
+    EXPECT_EQ(editor.mTitleLabel.getText(), "Step 2 title ");
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo::TutoEditor

@@ -185,6 +185,19 @@ TEST_F(TutoZoneSelectionTest, DragsMoveAndResizeTheScaledRectangleOnly)
     }
 }
 
+TEST_F(TutoZoneSelectionTest, ADragAfterTheEditorEmptiedTheZonesChangesNothing)
+{
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    overlay.mZones = {ZoneAt({50, 50, 100, 60})};
+    overlay.mouseDown(Event({100, 80}, {100, 80}, left));
+    ASSERT_NE(overlay.EditedZone(), nullptr);
+    overlay.mZones.clear();
+    EXPECT_EQ(overlay.EditedZone(), nullptr);
+    overlay.mouseDrag(Event({120, 90}, {100, 80}, left));
+    overlay.mouseUp(Event({120, 90}, {100, 80}, left));
+    EXPECT_TRUE(overlay.mZones.empty()); // the press was a move, not a drawing
+}
+
 TEST_F(TutoZoneSelectionTest, TheMenuNumbersClearsAndDeletesZones)
 {
     struct Case
