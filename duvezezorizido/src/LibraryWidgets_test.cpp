@@ -42,7 +42,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "grainshapescreen", "trancegateshapescreen",
                             "multibandeq", "lfoscreen", "reverb-screen",
                             "trance-gate-sequencer-editor", "envelopeeditor", "envelopemixer",
-                            "tuto_text_display", "tuto_focus_component", "tuto-list", "mcbseparator",
+                            "tuto_text_display", "tuto_focus_component", "tuto-list", "tuto_zones_selection", "mcbseparator",
                             "MCBBrowsertextitem", "mcbbrowserlistcontainer",
                             "mcbtoolbarbrowser", "MCBFileBrowser", "mini_file_browser"}) {
         SCOPED_TRACE(tag);
@@ -54,7 +54,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 240);
+    EXPECT_EQ(created, 241);
 }
 
 } // namespace

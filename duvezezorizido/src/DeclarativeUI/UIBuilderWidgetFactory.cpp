@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
 #include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
 #include "duvezezorizido/src/DeclarativeUI/WidgetRegistry.h"
+#include "duvezezorizido/src/Tutorials/TutoZoneSelection.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/SampleBrowser/NewSampleBankList.h"
 #include "duvezezorizido/src/SampleBrowser/NewSampleList.h"
@@ -282,6 +283,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"tuto_text_display"}, nullptr}, // TutoTextDisplay
     {{"tuto_focus_component"}, nullptr}, // TutoFocusComponent
     {{"tuto-list"}, nullptr}, // TutoListComponent
+    {{"tuto_zones_selection"}, DeclarativeUI::CreateWidgetFromNode<TutoZoneSelection>}, // TutoZoneSelection
     // Sample and file browsers
     {{"MCBBrowsertextitem"}, nullptr}, // MCBBrowserItem
     {{"MCBDispatcher"}, nullptr}, // MCBDispatcher
