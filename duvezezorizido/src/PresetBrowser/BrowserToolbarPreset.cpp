@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "duvezezorizido/src/Tutorials/TutoEditorWindow.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
@@ -129,6 +130,7 @@ BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, IPresetManag
 BrowserToolbarPreset::~BrowserToolbarPreset()
 {
     stopTimer(kLoadTimer);
+    tutoEditorWindow.reset();
     ForgetButtons();
     if (presetManager != nullptr) {
         presetManager->RemoveListener(this);

@@ -24,6 +24,9 @@ namespace Vellmar::DuveZezorizIdo {
 class ButtonBase;
 class PresetBrowserController;
 class UIBuilder;
+namespace TutoEditor {
+class TutoEditorWindow;
+}
 
 // The preset bar of the editor ("browser_toolbar_preset"). Its child button
 // "Toolbar_Preset_Preset" shows the name of the shown preset ("*" after it
@@ -256,6 +259,8 @@ protected:
 
     IPresetManager* presetManager;
     UIBuilder* builder = nullptr;
+    // The tutorial editor window while it is open (at most one); owned.
+    std::unique_ptr<TutoEditor::TutoEditorWindow> tutoEditorWindow;
     uint32_t slotIndex;
     bool standalone;
     int32_t hostKind;

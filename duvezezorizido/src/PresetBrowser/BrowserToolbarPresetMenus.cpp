@@ -10,6 +10,9 @@
 #include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/Tutorials/TutoEditorWindow.h"
+#include "duvezezorizido/src/Tutorials/TutoZoneSelection.h"
+#include "duvezezorizido/src/Tutorials/TutorialAction.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/debug/GuiRebuild.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
@@ -261,7 +264,31 @@ void BrowserToolbarPreset::OpenSoundDesignWindow()
 
 void BrowserToolbarPreset::OpenTutorialEditorWindow()
 {
-    CLog::Log("gui", 2, "The tutorial editor window is not available yet");
+    if (tutoEditorWindow != nullptr || builder == nullptr)
+        return;
+    const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr)
+        return;
+    const int w = display->userArea.getWidth();
+    const int h = display->userArea.getHeight();
+    DeclarativeUI::SShared& shared = builder->shared;
+    const auto action = shared.actions.find("Tutorial");
+    auto* tutorial = action != shared.actions.end() ? dynamic_cast<TutorialAction*>(action->second) : nullptr;
+    auto window = std::make_unique<TutoEditor::TutoEditorWindow>();
+    window->Build(presetManager, tutorial, TutoZoneSelection::FindIn(shared), shared, UIBuilder::IsModeEnabled("debug"));
+    window->setResizable(true, true);
+    // The window goes on the message loop's next turn: its close button is
+    // still on the stack when this runs.
+    window->mCloseCallback = [this] {
+        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<BrowserToolbarPreset>(this)] {
+            if (safe != nullptr)
+                safe->tutoEditorWindow.reset();
+        });
+    };
+    window->setBounds(w / 2 - (6 * w / 16), h / 2 - (7 * h / 16), 6 * w / 8, 4 * h / 5);
+    window->setVisible(true);
+    window->toFront(true);
+    tutoEditorWindow = std::move(window);
 }
 
 void BrowserToolbarPreset::AddDiscoverSimilarItem(juce::PopupMenu& menu)

@@ -151,5 +151,40 @@ TEST_F(AuthoringMenu, EachEntryRunsItsWindowsOperation)
     builder.CloseDebugToolWindow();
 }
 
+// The real toolbar's entry opens one tutorial editor window, sized on the
+// main display; its close button takes it away.
+TEST(TutorialEditorEntry, OpensOneCentredWindowThatItsCloseButtonRemoves)
+{
+    juce::MessageManager::getInstance();
+    IPresetManager manager;
+    SmartComponent root{"Root"};
+    UIBuilder builder{&manager, nullptr, &root, 0};
+    BrowserToolbarPreset toolbar("ToolbarPreset", &manager, false, 0, 0);
+    const auto windows = [] {
+        std::vector<juce::DocumentWindow*> found;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* window = dynamic_cast<juce::DocumentWindow*>(juce::Desktop::getInstance().getComponent(i)))
+                if (window->getName() == "Tutorial Editor")
+                    found.push_back(window);
+        return found;
+    };
+    toolbar.OpenTutorialEditorWindow();
+    EXPECT_TRUE(windows().empty()) << "no builder, no window";
+    toolbar.SetBuilder(&builder);
+    toolbar.OpenTutorialEditorWindow();
+    toolbar.OpenTutorialEditorWindow();
+    ASSERT_EQ(windows().size(), 1u);
+    juce::DocumentWindow& window = *windows().front();
+    const juce::Rectangle<int> area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const int w = area.getWidth();
+    const int h = area.getHeight();
+    EXPECT_EQ(window.getBounds(), juce::Rectangle<int>(w / 2 - 6 * w / 16, h / 2 - 7 * h / 16, 6 * w / 8, 4 * h / 5));
+    EXPECT_TRUE(window.isVisible());
+    window.closeButtonPressed();
+    for (int turn = 0; turn < 20 && !windows().empty(); ++turn)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_TRUE(windows().empty());
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
