@@ -2,7 +2,6 @@
 
 #include "duvezezorizido/src/DeclarativeUI/OpenGLRenderState.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
-#include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 #include "duvezezorizido/src/Tutorials/TutoFocusComponent.h"
 #include "duvezezorizido/src/widgets/popups/PopupMenuShow.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
@@ -289,8 +288,8 @@ void TutoZoneSelection::mouseWheelMove(const juce::MouseEvent& event, const juce
 
 bool TutoZoneSelection::PaintsInSoftware() const
 {
-    if (ViewComp::SoftwareRasteriserFound())
-        return true;
+    // A view that found a software rasteriser has no live context (unless
+    // OpenGL is forced, when its frames draw the zones): the context decides.
     const RenderContext* context = GetRenderContext();
     return context == nullptr || context->openGL == nullptr || context->openGL->context == nullptr;
 }
