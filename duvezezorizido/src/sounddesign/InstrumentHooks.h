@@ -56,7 +56,7 @@ struct SoundDesignInstrumentHooks
     // manager's parameter wrapper, else empty.
     std::function<std::string(uint32_t parameterId)> parameterNameById;
     // A data value decoded as a sample reference; nullopt when it cannot be.
-    // Unset: nullopt.
+    // Unset: the sample record's own data-value form.
     std::function<std::optional<AudioSampleFields>(const std::string& bytes)> decodeAudioSample;
     // The instrument's variation entry. Unset: none.
     std::function<std::optional<InstrumentVariationEntry>(uint32_t instrumentKey)> variations;

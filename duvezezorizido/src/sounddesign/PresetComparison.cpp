@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/sounddesign/CsvFiles.h"
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
 #include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
+#include "wrapperlib/src/Params/ISamplesManager.h"
 
 #include "basictools/text/CNumberText.h"
 #include "basictools/text/Version.h"
@@ -261,7 +262,14 @@ std::string SoundDesignerModeController::FormatDataValue(const std::string& name
     {
         std::optional<AudioSampleFields> sample;
         if (instrumentHooks.decodeAudioSample)
+        {
             sample = instrumentHooks.decodeAudioSample(value);
+        }
+        else
+        {
+            const ISamplesManager::AudioSample record = DecodeAudioSample(value);
+            sample = AudioSampleFields{record.GetPathText(), record.state, record.folderIndex};
+        }
         if (!sample || sample->name.empty())
             return "AudioSample()";
         return "AudioSample(\"" + sample->name + "\", " + std::to_string(sample->status) + ", "

@@ -2,6 +2,7 @@
 #include "duvezezorizido/src/sounddesign/SoundDesignPackFixture_test.h"
 
 #include "duvezezorizido/src/sounddesign/CsvFiles.h"
+#include "wrapperlib/src/Params/ISamplesManager.h"
 
 #include <fstream>
 #include <sstream>
@@ -70,6 +71,17 @@ TEST(PresetComparison, FormatDataValueTable)
     };
     for (const auto& c : cases)
         EXPECT_EQ(controller.FormatDataValue(c[0].first, c[0].second), c[1].first) << c[0].first;
+}
+
+// Without an instrument's own decoding the sample record's data-value form is read.
+TEST(PresetComparison, ASampleValueIsDecodedAsTheRecordWithoutAHook)
+{
+    SoundDesignerModeController controller{nullptr, static_cast<int32_t>(kOwnInstrumentId)};
+    ISamplesManager::AudioSample record("Factory/Kick.wav", 0);
+    record.folderIndex = 2;
+    EXPECT_EQ(controller.FormatDataValue("Osc1_SampleObject", EncodeAudioSample(record)),
+              "AudioSample(\"Factory/Kick.wav\", 0, 2)");
+    EXPECT_EQ(controller.FormatDataValue("Osc1_SampleObject", std::string()), "AudioSample()");
 }
 
 // Two presets that differ in one value: that row is "modified", nothing is

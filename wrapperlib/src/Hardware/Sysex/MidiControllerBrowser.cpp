@@ -63,10 +63,17 @@ void MidiControllerBrowser::TransitionState(int oldState, int newState, bool fro
         else
             stateHistory.push_back(oldState);
     }
-    inTransition = true;
-    OnLeaveState(oldState, newState, fromUndo);
-    OnEnterState(newState);
-    inTransition = false;
+    {
+        // Cleared even when a hook throws, or every later preset display would be refused.
+        struct TransitionScope
+        {
+            explicit TransitionScope(bool& flag) : flag(flag) { flag = true; }
+            ~TransitionScope() { flag = false; }
+            bool& flag;
+        } scope(inTransition);
+        OnLeaveState(oldState, newState, fromUndo);
+        OnEnterState(newState);
+    }
     StateChanged(newState);
 }
 

@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace Vellmar;
 using namespace Vellmar::WrapperLib;
 using namespace Vellmar::WrapperLib::HardwareTesting;
@@ -242,9 +244,15 @@ public:
     {
         hooks.push_back("leave " + std::to_string(oldState) + ">" + std::to_string(newState) + (fromUndo ? " undo" : ""));
     }
-    void OnEnterState(int newState) override { hooks.push_back("enter " + std::to_string(newState)); }
+    void OnEnterState(int newState) override
+    {
+        hooks.push_back("enter " + std::to_string(newState));
+        if (newState == throwingState)
+            throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    }
     void ClearButtons(bool force) override { hooks.push_back(force ? "clear forced" : "clear"); }
     int state = 0;
+    int throwingState = -1;
     std::vector<std::string> hooks;
 };
 
@@ -340,6 +348,20 @@ TEST(MidiControllerBrowser, UndoWalksBackTheStatesEnteredSinceStateZero)
     EXPECT_TRUE(browser.UndoState());
     ASSERT_FALSE(fixture.softConnect.values.empty());
     EXPECT_EQ(fixture.softConnect.values.back().GetFloat(), 0.0f);
+}
+
+// A hook that throws leaves the browser out of its transition, so the
+// displays it refuses only during one come through again.
+TEST(MidiControllerBrowser, AHookThatThrowsEndsTheTransition)
+{
+    BrowserFixture fixture;
+    StateBrowser browser("browser", fixture.controller->Hardware());
+    browser.throwingState = 2;
+    EXPECT_THROW(browser.SetState(2, false), std::runtime_error);
+    EXPECT_FALSE(browser.IsInTransition());
+    browser.throwingState = -1;
+    browser.SetState(3, false);
+    EXPECT_FALSE(browser.IsInTransition());
 }
 
 TEST(MidiControllerBrowser, ASoftConnectClearsTheButtonsAndRedrawsTheTree)
