@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -188,6 +189,15 @@ public:
     // Every factory preset of the instrument (of every instrument for the
     // multi-part host) across the packs, pack by pack.
     std::vector<PresetDataId> GetAllFactoryPresets();
+    // The recommendation step of the in-app export: the presets taken (every
+    // factory preset with allPresets, else the presets to process of the
+    // selected pack), "dataset_mfcc.json" (JSON null) with writeDataset, and
+    // "<pack>_GENERATED.txt" or, in checkMode, "<pack>_CHECKED.txt" with one
+    // line per preset, all in "<folder>/recommendation" (which must exist;
+    // unopenable files are skipped). Cancellable per preset. False with
+    // forceFalse, else true exactly when no preset was taken.
+    bool GenerateRecommendations(const std::filesystem::path& folder, bool allPresets, bool checkMode,
+                                 bool writeDataset, bool forceFalse);
     // Result list = factory presets of that designer ("ALL": every one).
     void FilterBySoundDesigner(const std::string& soundDesigner);
     // Result list = presets to process whose value compares as code says
