@@ -1,4 +1,5 @@
-// The sound-designer mode's import of a preset file or archive as a factory bank.
+// The sound-designer mode's imports of a preset file or archive: as a factory
+// bank, and as the instrument's default preset.
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
@@ -120,6 +121,57 @@ void SoundDesignerModeController::ImportAsFactoryBank()
         SetStatus(kStatusWarning, "Samples not found in imported presets, please check the logs");
     else
         SetStatus(kStatusSuccess, "Successfully imported as Factory");
+}
+
+void SoundDesignerModeController::ImportAsDefaultPreset()
+{
+    SetStatus(kStatusNotice, "Importing as default bank " + importBankName);
+    std::vector<PresetData> presets;
+    bool imported = false;
+    {
+        const auto lock = LockMessagesFromWorker();
+        std::vector<std::string> failedNames;
+        std::string error;
+        try
+        {
+            imported = PresetImportExport::ReadPresets(importFilePath, presets, failedNames, error);
+        }
+        catch (const std::exception& exception)
+        {
+            CLog::Log("preset", 4, "[ImportAsDefaultPreset] ", importFilePath, " : ", exception.what());
+            imported = false;
+        }
+        if (imported && presetManager != nullptr)
+            presetManager->AddPresetsToDataBase(presets, true);
+    }
+    if (!imported)
+    {
+        SetStatus(kStatusError, "Error when trying to open file");
+        return;
+    }
+    if (presets.size() != 1)
+    {
+        SetStatus(kStatusError, "Should have only one preset");
+        return;
+    }
+    PresetData preset = presets.front();
+    preset.id.name = "Default";
+    preset.id.bankName = "Factory";
+    preset.id.factory = true;
+    preset.id.liked = false;
+    preset.id.type = "Template";
+    preset.id.subtype.clear();
+    preset.id.characteristics.clear();
+    const std::string root = presetManager != nullptr && presetManager->FindBrowserController() != nullptr
+                                 ? presetManager->FindBrowserController()->GetBankRoot()
+                                 : std::string();
+    const std::filesystem::path path =
+        preset.id.GetPresetFilePath(root + "/" + GetInstrumentName(preset.id.instrumentId, false), true);
+    // Written by temporary file and rename: the old default goes only when the new one is whole.
+    if (PresetData::WritePresetFile(path, preset))
+        SetStatus(kStatusSuccess, "Successfully imported as Default preset");
+    else
+        SetStatus(kStatusError, "Cannot write Default preset");
 }
 
 } // namespace Vellmar::DuveZezorizIdo::SoundDesignManager

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/sounddesign/PresetTextFiles.h"
 #include "duvezezorizido/src/sounddesign/SoundDesignPackFixture_test.h"
 
+#include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
 #include "wrapperlib/src/Params/ISamplesManager.h"
 
@@ -205,6 +206,43 @@ TEST_F(FactoryImport, APresetBecomesAFactoryPresetOfTheBank)
     controller.importBankName = "../Elsewhere";
     controller.ImportAsFactoryBank();
     EXPECT_EQ(controller.GetStatus(), Status(kStatusError, "Invalid bank name ../Elsewhere"));
+}
+
+TEST_F(FactoryImport, AOnePresetFileBecomesTheDefaultTemplateAndReplacesTheOldOne)
+{
+    const std::string defaultPath =
+        browser->GetInstrumentPresetFolder(kOwnInstrumentId).string() + "/Factory/Factory/Default";
+    for (const char* name : {"First", "Second"})
+    {
+        SCOPED_TRACE(name);
+        controller.importFilePath = WriteImport(name);
+        controller.ImportAsDefaultPreset();
+        EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Successfully imported as Default preset"));
+        PresetData written;
+        ASSERT_TRUE(PresetData::ReadPresetFile(defaultPath, written, 0));
+        EXPECT_EQ(written.id.name, "Default");
+        EXPECT_EQ(written.id.bankName, "Factory");
+        EXPECT_EQ(written.id.type, "Template");
+        EXPECT_EQ(written.id.subtype, "");
+        EXPECT_TRUE(written.id.factory);
+        EXPECT_FALSE(written.id.liked);
+        EXPECT_EQ(written.id.comment, "A bright lead.");
+    }
+    controller.importFilePath = folder.path + "/missing.preset";
+    controller.ImportAsDefaultPreset();
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusError, "Error when trying to open file"));
+
+    // A bank of two presets is no default preset.
+    const std::string bank = folder.path + "/two.bank";
+    std::string error;
+    ASSERT_TRUE(PresetImportExport::ExportPresets(
+        bank, {sounddesigntest::CommentedPackPreset("A"), sounddesigntest::CommentedPackPreset("B")}, ".bank", error));
+    controller.importFilePath = bank;
+    controller.ImportAsDefaultPreset();
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusError, "Should have only one preset"));
+    PresetData kept;
+    ASSERT_TRUE(PresetData::ReadPresetFile(defaultPath, kept, 0));
+    EXPECT_EQ(kept.id.comment, "A bright lead.") << "the default stays";
 }
 
 TEST_F(FactoryImport, AMissingSampleAndACancelAreReported)

@@ -130,6 +130,9 @@ public:
     // database as read, then each checked for its samples and written as a
     // factory preset of importBankName; cancellable between presets.
     void ImportAsFactoryBank();
+    // The one preset of the file at importFilePath, entered in the database
+    // as read and written as the instrument's factory "Default" template.
+    void ImportAsDefaultPreset();
 
     // ---- Validation ----
     // The selected presets through the authoring rules (a task).
