@@ -31,30 +31,35 @@ std::unique_ptr<juce::MessageManagerLock> LockMessagesFromWorker()
     return std::make_unique<juce::MessageManagerLock>();
 }
 
+// The presets of the file or archive at path, entered in the database as
+// read, under the message manager's lock; false when nothing could be read.
+bool ReadAndEnterPresets(IPresetManager* presetManager, const std::string& path, std::vector<PresetData>& presets)
+{
+    const auto lock = LockMessagesFromWorker();
+    std::vector<std::string> failedNames;
+    std::string error;
+    bool imported = false;
+    try
+    {
+        imported = PresetImportExport::ReadPresets(path, presets, failedNames, error);
+    }
+    catch (const std::exception& exception)
+    {
+        CLog::Log("preset", 4, "[SoundDesignImport] ", path, " : ", exception.what());
+        imported = false;
+    }
+    if (imported && presetManager != nullptr)
+        presetManager->AddPresetsToDataBase(presets, true);
+    return imported;
+}
+
 } // namespace
 
 void SoundDesignerModeController::ImportAsFactoryBank()
 {
     SetStatus(kStatusNotice, "Importing as factory bank " + importBankName);
     std::vector<PresetData> presets;
-    bool imported = false;
-    {
-        const auto lock = LockMessagesFromWorker();
-        std::vector<std::string> failedNames;
-        std::string error;
-        try
-        {
-            imported = PresetImportExport::ReadPresets(importFilePath, presets, failedNames, error);
-        }
-        catch (const std::exception& exception)
-        {
-            CLog::Log("preset", 4, "[ImportAsFactoryBank] ", importFilePath, " : ", exception.what());
-            imported = false;
-        }
-        if (imported && presetManager != nullptr)
-            presetManager->AddPresetsToDataBase(presets, true);
-    }
-    if (!imported)
+    if (!ReadAndEnterPresets(presetManager, importFilePath, presets))
     {
         SetStatus(kStatusError, "Error when trying to open file");
         return;
@@ -127,24 +132,7 @@ void SoundDesignerModeController::ImportAsDefaultPreset()
 {
     SetStatus(kStatusNotice, "Importing as default bank " + importBankName);
     std::vector<PresetData> presets;
-    bool imported = false;
-    {
-        const auto lock = LockMessagesFromWorker();
-        std::vector<std::string> failedNames;
-        std::string error;
-        try
-        {
-            imported = PresetImportExport::ReadPresets(importFilePath, presets, failedNames, error);
-        }
-        catch (const std::exception& exception)
-        {
-            CLog::Log("preset", 4, "[ImportAsDefaultPreset] ", importFilePath, " : ", exception.what());
-            imported = false;
-        }
-        if (imported && presetManager != nullptr)
-            presetManager->AddPresetsToDataBase(presets, true);
-    }
-    if (!imported)
+    if (!ReadAndEnterPresets(presetManager, importFilePath, presets))
     {
         SetStatus(kStatusError, "Error when trying to open file");
         return;
