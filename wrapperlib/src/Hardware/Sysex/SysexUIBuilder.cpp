@@ -49,6 +49,7 @@ constexpr uint64_t kPN3PopupTag = HashTag("pn3_popup");
 constexpr uint64_t kPN3BrowsePresetsTag = HashTag("pn3_browse_presets");
 constexpr uint64_t kPN3BrowseFiltersTag = HashTag("pn3_browse_filters");
 constexpr uint64_t kPN3KeyboardSettingsTag = HashTag("pn3_keyboard_settings");
+constexpr uint64_t kPN3EditPresetTag = HashTag("pn3_edit_preset");
 constexpr uint64_t kPN3MoreMenuTag = HashTag("pn3_more_menu");
 constexpr uint64_t kPN3PlaylistViewTag = HashTag("pn3_playlist_view");
 
@@ -275,6 +276,11 @@ std::unique_ptr<SysexComponent> CreateComponentByTag(SysexShared& shared, const 
     case kPN3KeyboardSettingsTag: {
         auto screen = std::make_unique<PN3KeyboardSettingsScreen>(name, shared.GetOutputManager());
         screen->SetHandlesBack(false);
+        screen->SetAttributes(element, shared);
+        return screen;
+    }
+    case kPN3EditPresetTag: {
+        auto screen = std::make_unique<PN3EditPresetScreen>(name, shared.GetOutputManager());
         screen->SetAttributes(element, shared);
         return screen;
     }

@@ -38,7 +38,8 @@ TEST(PN3ControllerHost, EveryScreenTagIsBuiltBelowTheBrowser)
     HostBuild build;
     ASSERT_TRUE(build.Build("<pn3_screen2l title='a'/><pn3_popup title='b2' event-type='param-value'/>"
                             "<pn3_browse_presets title='c'/><pn3_browse_filters title='d'/>"
-                            "<pn3_keyboard_settings title='e'/><pn3_more_menu title='f'/>"));
+                            "<pn3_keyboard_settings title='e'/><pn3_more_menu title='f'/>"
+                            "<pn3_edit_preset title='g'/>"));
     const auto& components = build.shared.GetComponents();
     EXPECT_NE(dynamic_cast<PN3Browser*>(components.at("b")), nullptr);
     EXPECT_NE(dynamic_cast<PN3Popup*>(components.at("b2")), nullptr);
@@ -46,6 +47,7 @@ TEST(PN3ControllerHost, EveryScreenTagIsBuiltBelowTheBrowser)
     EXPECT_NE(dynamic_cast<PN3BrowsePresetsScreen*>(components.at("c")), nullptr);
     EXPECT_NE(dynamic_cast<PN3BrowseFiltersScreen*>(components.at("d")), nullptr);
     EXPECT_NE(dynamic_cast<PN3KeyboardSettingsScreen*>(components.at("e")), nullptr);
+    EXPECT_NE(dynamic_cast<PN3EditPresetScreen*>(components.at("g")), nullptr);
     // Without preset manager the menu has no title.
     auto* menu = dynamic_cast<PN3MoreMenu*>(components.at("f"));
     ASSERT_NE(menu, nullptr);

@@ -54,6 +54,24 @@ bool PN3ParamControlScreen::HandleEvent(const ControllerEvent& event)
     return false;
 }
 
+void PN3ParamControlScreen::ShowValuePage(const std::string& value, std::string_view label)
+{
+    leftIcon.reset();
+    line1 = PN3Line{value, 0, false};
+    line2 = PN3Line{std::string(label), valueColour.value_or(0), valueColour.has_value()};
+    altLayout = true;
+}
+
+void PN3ParamControlScreen::StoreValueText(std::string& stored, bool active, const std::string& value)
+{
+    if (stored == value)
+        return;
+    stored = value;
+    if (active)
+        line1.text = value;
+    SysexComponent::Display(false);
+}
+
 PN3KeyboardSettingsScreen::PN3KeyboardSettingsScreen(const std::string& screenName, OutputHWManager& manager)
     : PN3ParamControlScreen(screenName, manager)
 {
@@ -89,12 +107,8 @@ std::string_view PN3KeyboardSettingsScreen::GetParamLabel(unsigned, unsigned par
 
 void PN3KeyboardSettingsScreen::ApplyParamValue(unsigned control, const std::string& value)
 {
-    if (control > 1 || valueText[control] == value)
-        return;
-    valueText[control] = value;
-    if (control == activeControl)
-        line1.text = value;
-    SysexComponent::Display(false);
+    if (control <= 1)
+        StoreValueText(valueText[control], control == activeControl, value);
 }
 
 void PN3KeyboardSettingsScreen::Refresh(bool display)
@@ -104,10 +118,7 @@ void PN3KeyboardSettingsScreen::Refresh(bool display)
         return;
     const unsigned param = activeParam[control];
     if (param != 0) {
-        leftIcon.reset();
-        line1 = PN3Line{valueText[control], 0, false};
-        line2 = PN3Line{std::string(GetParamLabel(control, param)), valueColour.value_or(0), valueColour.has_value()};
-        altLayout = true;
+        ShowValuePage(valueText[control], GetParamLabel(control, param));
     } else {
         leftIcon = IconOf("settings");
         line1 = PN3Line{"KEYBOARD SETTINGS", titleColour.value_or(0), titleColour.has_value()};
@@ -120,6 +131,59 @@ void PN3KeyboardSettingsScreen::Refresh(bool display)
             second = "EDITING PRESET";
         line2 = PN3Line{second, 0, false};
         altLayout = false;
+    }
+    if (display)
+        SysexComponent::Display(false);
+}
+
+// ---- Edit preset ----
+
+PN3EditPresetScreen::PN3EditPresetScreen(const std::string& screenName, OutputHWManager& manager)
+    : PN3ParamControlScreen(screenName, manager)
+{
+}
+
+void PN3EditPresetScreen::SelectControl(unsigned control)
+{
+    if (control < 3)
+        activeControl = control;
+}
+
+void PN3EditPresetScreen::SelectParam(unsigned control, unsigned param)
+{
+    if (control < 3 && param < 5)
+        activeParam[control] = param;
+}
+
+std::string_view PN3EditPresetScreen::GetParamLabel(unsigned control, unsigned param)
+{
+    static constexpr std::array<std::string_view, 5> kMaster = {"", "BASS", "MID", "TREBLE", "VOLUME"};
+    static constexpr std::array<std::string_view, 5> kPart = {"", "PAN", "VOLUME", "", ""};
+    if (param >= kMaster.size())
+        return {};
+    return control == 2 ? kMaster[param] : kPart[param];
+}
+
+void PN3EditPresetScreen::ApplyParamValue(unsigned control, const std::string& value)
+{
+    if (control <= 2)
+        StoreValueText(valueText[control], control == activeControl, value);
+}
+
+void PN3EditPresetScreen::Refresh(bool display)
+{
+    const unsigned control = activeControl;
+    if (control > 2)
+        return;
+    const unsigned param = activeParam[control];
+    if (param == 0) {
+        leftIcon = IconOf("edit");
+        line1 = PN3Line{"EDIT PRESET", titleColour.value_or(0), titleColour.has_value()};
+        line2 = PN3Line{control == 2 ? std::string("EDITING MASTER") : "EDITING PART " + std::to_string(control + 1), 0,
+                        false};
+        altLayout = false;
+    } else {
+        ShowValuePage(valueText[control], GetParamLabel(control, param));
     }
     if (display)
         SysexComponent::Display(false);

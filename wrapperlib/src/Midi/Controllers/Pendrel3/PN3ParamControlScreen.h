@@ -36,6 +36,13 @@ public:
     void SetHandlesBack(bool on) { handlesBack = on; }
 
 protected:
+    // The value page: no left icon, the value over the label in the value colour.
+    void ShowValuePage(const std::string& value, std::string_view label);
+    // Stores a control's new value text; the shown line follows when the
+    // control is the active one, then the screen is sent. Nothing for the
+    // text already stored.
+    void StoreValueText(std::string& stored, bool active, const std::string& value);
+
     std::optional<uint32_t> titleColour;
     std::optional<uint32_t> valueColour;
     bool handlesBack = true;
@@ -64,6 +71,31 @@ private:
     unsigned activeControl = 0;
     std::array<unsigned, 2> activeParam{0, 0};
     std::array<std::string, 2> valueText;
+};
+
+// The mix of the current preset: level and pan of each part (controls 0 and
+// 1) and the master's tone and volume (control 2).
+class PN3EditPresetScreen : public PN3ParamControlScreen
+{
+public:
+    PN3EditPresetScreen(const std::string& name, OutputHWManager& manager);
+
+    unsigned GetActiveControl() override { return activeControl; }
+    unsigned GetControlCount() override { return 3; }
+    void SelectControl(unsigned control) override;
+    unsigned GetActiveParam(unsigned control) override { return control > 2 ? 5 : activeParam[control]; }
+    unsigned GetParamCount() override { return 5; }
+    void SelectParam(unsigned control, unsigned param) override;
+    bool IsShowingTitle(unsigned control) override { return control < 3 && activeParam[control] == 0; }
+    std::string GetParamValue(unsigned control) override { return control > 2 ? std::string() : valueText[control]; }
+    void ApplyParamValue(unsigned control, const std::string& text) override;
+    std::string_view GetParamLabel(unsigned control, unsigned param) override;
+    void Refresh(bool display) override;
+
+private:
+    unsigned activeControl = 0;
+    std::array<unsigned, 3> activeParam{0, 0, 0};
+    std::array<std::string, 3> valueText;
 };
 
 } // namespace Vellmar::WrapperLib

@@ -103,3 +103,66 @@ TEST(PN3KeyboardSettingsScreen, ReleasingTheSplitShortcutRebuildsTheScreenALittl
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     EXPECT_EQ(screen.GetLine(1).text, "EDITING PRESET");
 }
+
+namespace {
+constexpr const char* kEditPreset = "<pn3_edit_preset title='e' color-l1='FF0000' color-l2='00FF00'/>";
+} // namespace
+
+TEST(PN3EditPresetScreen, TheTitlePageNamesThePartOrTheMasterAndAValuePageItsLabel)
+{
+    PN3Tree tree(kEditPreset);
+    auto& screen = tree.Get<PN3EditPresetScreen>("e");
+    CallSlot<void(int)>(screen, "SetActiveControl", 1);
+    screen.Refresh(false);
+    EXPECT_EQ(screen.GetLeftIcon(), std::optional<uint16_t>(77));
+    EXPECT_EQ(screen.GetLine(0).text, "EDIT PRESET");
+    EXPECT_TRUE(screen.GetLine(0).hasColour);
+    EXPECT_EQ(screen.GetLine(1).text, "EDITING PART 2");
+    EXPECT_FALSE(screen.GetLine(1).hasColour);
+    CallSlot<void(int)>(screen, "SetActiveControl", 2);
+    screen.Refresh(false);
+    EXPECT_EQ(screen.GetLine(1).text, "EDITING MASTER");
+
+    struct Case
+    {
+        unsigned control;
+        unsigned page;
+        const char* label;
+    };
+    const Case cases[] = {{2, 1, "BASS"}, {2, 2, "MID"}, {2, 3, "TREBLE"}, {2, 4, "VOLUME"},
+                          {0, 1, "PAN"},  {0, 2, "VOLUME"}, {0, 3, ""},     {1, 4, ""}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.control) + "/" + std::to_string(c.page));
+        screen.SelectControl(c.control);
+        screen.SelectParam(c.control, c.page);
+        screen.ApplyParamValue(c.control, "v" + std::to_string(c.control));
+        screen.Refresh(false);
+        EXPECT_EQ(screen.GetLeftIcon(), std::nullopt);
+        EXPECT_EQ(screen.GetLine(0).text, "v" + std::to_string(c.control));
+        EXPECT_EQ(screen.GetLine(1).text, c.label);
+        EXPECT_TRUE(screen.GetLine(1).hasColour);
+    }
+}
+
+TEST(PN3EditPresetScreen, OutOfRangeControlsAndPagesAreIgnoredAndAnUnchangedValueSendsNothing)
+{
+    PN3Tree tree(kEditPreset);
+    auto& screen = tree.Get<PN3EditPresetScreen>("e");
+    screen.SelectParam(0, 5);
+    EXPECT_EQ(screen.GetActiveParam(0), 0u);
+    EXPECT_EQ(screen.GetActiveParam(3), 5u);
+    screen.SelectControl(3);
+    EXPECT_EQ(screen.GetActiveControl(), 0u);
+    screen.ApplyParamValue(4, "x");
+    EXPECT_EQ(screen.GetParamValue(4), "");
+    screen.SelectParam(0, 2);
+    screen.Refresh(false);
+    tree.Take();
+    screen.ApplyParamValue(0, "-3 dB");
+    const size_t sent = tree.Take().size();
+    EXPECT_EQ(sent, 1u);
+    screen.ApplyParamValue(0, "-3 dB");
+    EXPECT_TRUE(tree.Take().empty()) << "the same text refreshes the controller once";
+    EXPECT_EQ(screen.GetLine(0).text, "-3 dB");
+}
