@@ -18,20 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kLocalPresetComboPopups =
-    R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200" hide="1">)"
-    R"(<label title="MessagePopup Title" x="10" y="5" w="280" h="20"/>)"
-    R"(<label title="MessagePopup Message" x="10" y="30" w="280" h="60"/>)"
-    R"(<ibutton title="MessagePopup Buttons 1" x="160" y="160" w="60" h="24"/>)"
-    R"(<ibutton title="MessagePopup Buttons 2" x="230" y="160" w="60" h="24"/>)"
-    "</message-popup>"
-    R"(<textinputpopup title="TextInputPopup" x="50" y="50" w="300" h="160" hide="1">)"
-    R"(<label title="TextInputPopup Title" x="10" y="5" w="280" h="20"/>)"
-    R"(<label title="TextInputPopup Message" x="10" y="30" w="280" h="30"/>)"
-    R"(<textbox title="TextInputPopup Text Entry" x="10" y="70" w="280" h="24" editable="1"/>)"
-    R"(<ibutton title="TextInputPopup Buttons 1" x="160" y="120" w="60" h="24"/>)"
-    R"(<ibutton title="TextInputPopup Buttons 2" x="230" y="120" w="60" h="24"/>)"
-    "</textinputpopup>";
 
 // A parameter 10 in two targets; the browser shows target 0.
 constexpr const char kLocalPresetComboManager[] =
@@ -84,7 +70,7 @@ struct LocalPresetComboFixture : testing::Test
             folder.MakeFile("res/resources/presets/combo/" + file, LocalPresetComboFile("0.25"));
         generator.model.params[20].items = 4;
         tree = std::make_unique<guitest::Tree>(
-            kLocalPresetComboPopups + R"(<localpresetcombobrowser title="Browser" )" + browserAttributes + "/>"
+            guitest::kMessageAndTextInputPopups + R"(<localpresetcombobrowser title="Browser" )" + browserAttributes + "/>"
             + R"(<localpresetcombobrowser_controlled title="Ctl" param="20" target-id-offset="1"/>)");
         tree->builder.shared.parameterControllerGenerator = &generator;
         ASSERT_EQ(tree->Build(false), "");
@@ -369,7 +355,7 @@ TEST_F(LocalPresetComboFixture, RefusesAContinuousParameterAndAMissingManager)
         local.builder.shared.parameterControllerGenerator = &localGenerator;
         EXPECT_EQ(local.Build(false), "Local Preset Combo Browser Controlled: parameter must be discrete.");
     }
-    guitest::Tree local(kLocalPresetComboPopups + R"(<localpresetcombobrowser title="Browser"/>)");
+    guitest::Tree local(guitest::kMessageAndTextInputPopups + R"(<localpresetcombobrowser title="Browser"/>)");
     EXPECT_EQ(local.Build(), "Local Preset Combo Browser : no manager linked.");
 }
 

@@ -19,20 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMiniFileBrowserPopups =
-    R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200" hide="1">)"
-    R"(<label title="MessagePopup Title" x="10" y="5" w="280" h="20"/>)"
-    R"(<label title="MessagePopup Message" x="10" y="30" w="280" h="60"/>)"
-    R"(<ibutton title="MessagePopup Buttons 1" x="160" y="160" w="60" h="24"/>)"
-    R"(<ibutton title="MessagePopup Buttons 2" x="230" y="160" w="60" h="24"/>)"
-    "</message-popup>"
-    R"(<textinputpopup title="TextInputPopup" x="50" y="50" w="300" h="160" hide="1">)"
-    R"(<label title="TextInputPopup Title" x="10" y="5" w="280" h="20"/>)"
-    R"(<label title="TextInputPopup Message" x="10" y="30" w="280" h="30"/>)"
-    R"(<textbox title="TextInputPopup Text Entry" x="10" y="70" w="280" h="24" editable="1"/>)"
-    R"(<ibutton title="TextInputPopup Buttons 1" x="160" y="120" w="60" h="24"/>)"
-    R"(<ibutton title="TextInputPopup Buttons 2" x="230" y="120" w="60" h="24"/>)"
-    "</textinputpopup>";
 
 // Data parameters whose data size is the size of their bytes.
 class MiniFileSizedController : public widgettest::FakeBoundController
@@ -86,7 +72,7 @@ struct MiniFileBrowserFixture : testing::Test
     // The build's error, empty when it built.
     std::string Build(const std::string& element, bool popups = true)
     {
-        tree = std::make_unique<guitest::Tree>((popups ? kMiniFileBrowserPopups : std::string()) + element);
+        tree = std::make_unique<guitest::Tree>((popups ? guitest::kMessageAndTextInputPopups : std::string()) + element);
         tree->builder.shared.parameterControllerGenerator = &parameters;
         const std::string error = tree->Build();
         if (!error.empty())
