@@ -6,6 +6,8 @@ tutorial files of resources/gui_xml/tutorials/.
   Tutorial_Focus      the overlay over the pages that darkens all but the
                       step's lit controls; the header and the keyboard stay
                       free
+  Tutorial_Zones      the tutorial editor's zone layer over the same area,
+                      shown while an author draws a step's zones
   Tutorial_Main       the step panel over the overlay, bottom left (clear of
                       the lit controls of the tours): the
                       tutorial's title, the step's texts in a viewport, the
@@ -28,13 +30,14 @@ import xml.etree.ElementTree as ET
 
 RUNNER = "Tutorial"
 FOCUS = RUNNER + "_Focus"
+ZONES = RUNNER + "_Zones"
 MAIN = RUNNER + "_Main"
 LIST_PANEL = "TutoListPanel"
 LIST = "Tuto_List"
 FIRST_START = "First Start MessagePopup"
 HELP_BUTTON = "TutoHelpButton"
 # Over the editor, hidden until a tour or the list shows them.
-OVERLAYS = {FOCUS, MAIN, LIST_PANEL, FIRST_START}
+OVERLAYS = {FOCUS, ZONES, MAIN, LIST_PANEL, FIRST_START}
 FOLDER = pathlib.Path("gui_xml") / "tutorials"
 
 STEP_W, STEP_H = 300, 230
@@ -80,6 +83,9 @@ def build(gui, components, actions, width, height, pages_y, pages_h):
     gui.sub(actions, "tuto_action", title=RUNNER, launch_first_time="1")
     gui.sub(components, "tuto_focus_component", title=FOCUS, x="0", y=gui.px(pages_y), w=gui.px(width),
             h=gui.px(pages_h), hide="1", focus_color="ACCENT")
+    # Zones are stored from the pages' top-left, where the focus overlay draws them.
+    gui.sub(components, "tuto_zones_selection", title=ZONES, x="0", y=gui.px(pages_y), w=gui.px(width),
+            h=gui.px(pages_h), hide="1")
 
     panel = gui.sub(components, "label", title=MAIN, x=gui.px(gui.MARGIN),
                     y=gui.px(pages_y + pages_h - gui.MARGIN - STEP_H), w=gui.px(STEP_W), h=gui.px(STEP_H), hide="1",
