@@ -394,3 +394,22 @@ TEST(PNC3Browser, AnLedStateOf4IsLoggedAndChangesNothing)
         EXPECT_EQ(log.Matching(4, "LED state 4 does not exist.").size(), 1u);
     }
 }
+
+TEST(PNC3Browser, TheLedThrottleRefreshesThePartAndButtonLedsOnceMoreWhenItExpires)
+{
+    CompactRig rig;
+    OutputHWManager& hardware = rig.Hardware();
+    const PresetData loaded = rig.controller->GetPresetManager()->GetCurrentPresetData();
+    const Sent refresh = {Cc(31, 0), Led(0, 1), Led(1, 1), Led(2, 1)};
+    hardware.DisplayPreset(loaded, false, true);
+    const Sent first = rig.controller->TakeSent();
+    ASSERT_GE(first.size(), refresh.size());
+    EXPECT_EQ(Sent(first.begin(), first.begin() + 4), refresh);
+    // Within the 100 ms only the buttons payload's update goes (button 2 is always sent).
+    hardware.DisplayPreset(loaded, false, true);
+    EXPECT_EQ(rig.controller->TakeSent(), (Sent{Led(2, 1)}));
+    hardware.timerCallback(OutputHWManager::kCompactLeds);
+    EXPECT_EQ(rig.controller->TakeSent(), refresh);
+    hardware.timerCallback(OutputHWManager::kCompactLeds); // nothing pending
+    EXPECT_TRUE(rig.controller->TakeSent().empty());
+}
