@@ -413,3 +413,18 @@ TEST(PNC3Browser, TheLedThrottleRefreshesThePartAndButtonLedsOnceMoreWhenItExpir
     hardware.timerCallback(OutputHWManager::kCompactLeds); // nothing pending
     EXPECT_TRUE(rig.controller->TakeSent().empty());
 }
+
+TEST(PNC3Browser, AChangeMadeWhileLeavingAStateSupersedesTheOneUnderWay)
+{
+    CompactRig rig;
+    PNC3Browser& browser = rig.Compact();
+    rig.Press({0});
+    ASSERT_EQ(browser.GetCurrentStateId(), ICompactBrowser::kBrowsingFilters);
+    // Leaving filter browsing ends the filter mode, which returns to preset
+    // browsing while the change to part control is under way.
+    EXPECT_TRUE(browser.EnterControllingPart());
+    EXPECT_EQ(browser.GetCurrentStateId(), ICompactBrowser::kBrowsingPresets);
+    EXPECT_FALSE(rig.Hardware().IsFilterMode());
+    EXPECT_EQ(rig.commands.calls, (std::vector<std::string>{"validate 0"}));
+    ExpectEntries(browser, kUnlikedBrowseEntries);
+}
