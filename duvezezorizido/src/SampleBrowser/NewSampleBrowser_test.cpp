@@ -296,6 +296,75 @@ TEST_F(NewSampleBrowserTest, LoadNextAndPreviousWrapAcrossBanks)
     EXPECT_EQ(Param(), Path("User/Z/z.wav"));
 }
 
+TEST_F(NewSampleBrowserTest, ViewFactoryBankListPicksTheColumnAndTheType)
+{
+    ASSERT_EQ(Build(), "");
+    const struct
+    {
+        int value;
+        bool folderView;
+        const char* type;
+    } cases[] = {{-1, false, "User"}, {1, false, "Factory"}, {0, true, "User"}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.value);
+        CallSlot<void(int)>("ViewFactoryBankList", entry.value);
+        EXPECT_EQ(browser->IsFolderView(), entry.folderView);
+        EXPECT_EQ(browser->GetSampleList()->explorerIcons, entry.folderView);
+        EXPECT_EQ(browser->GetCurrentBankColumn(),
+                  entry.folderView ? browser->GetFolderList() : browser->GetBankList());
+        EXPECT_EQ(browser->GetViewedBankType(), entry.type);
+    }
+    // In the folder view every key goes to the sample list: Left asks it for the bank column.
+    EXPECT_TRUE(browser->keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
+    EXPECT_FALSE(browser->keyPressed(juce::KeyPress('x')));
+}
+
+TEST_F(NewSampleBrowserTest, EmptyParameterStandsForTheDefaultSample)
+{
+    WriteWav(samples.root / "Factory/F1/Init.wav", 1, 44100, 48);
+    std::string xml = BrowserXml();
+    xml.replace(xml.find("default-sample=\"\""), 17, "default-sample=\"Init\"");
+    ASSERT_EQ(Build(xml), "");
+    std::vector<std::string> names;
+    Connect<void(const std::string&)>("FileNameChanged", [&](const std::string& n) { names.push_back(n); });
+    Connect<void(const std::string&)>("SamplePathChanged", [&](const std::string& p) { names.push_back("path " + p); });
+    generator.params.data[1] = Path("User/Z/z.wav");
+    browser->UpdateViewFromModel(1);
+    generator.params.data[1].clear();
+    browser->UpdateViewFromModel(1);
+    EXPECT_EQ(browser->GetModelBankType(), "Factory");
+    EXPECT_EQ(browser->GetModelBank(), "F1");
+    EXPECT_EQ(browser->GetModelSample(), "Init");
+    browser->Open();
+    // The leading entry stands for the default sample and is selected.
+    ASSERT_FALSE(browser->GetSampleList()->GetItems().empty());
+    EXPECT_TRUE(browser->GetSampleList()->GetItems()[0]->emptyEntry);
+    EXPECT_EQ(browser->GetSampleList()->GetSelectedIndex(true), 0);
+    EXPECT_EQ(names, (std::vector<std::string>{"z", "path " + Path("User/Z/z.wav"), "Init", "path Init"}));
+    // Choosing it writes the empty text.
+    browser->GetSampleList()->ChooseItem(*browser->GetSampleList()->GetItems()[0], true);
+    EXPECT_EQ(generator.params.writes.back(), "1:");
+}
+
+TEST_F(NewSampleBrowserTest, CuedSamplesGoToTheCueParameterOnly)
+{
+    const std::string params = R"(<multiple_params param="1" title="sample-path-1"/>)"
+                               R"(<multiple_params param="3" title="cue-sample-path"/>)";
+    generator.params.slots = 0;
+    ASSERT_EQ(Build(BrowserXml("", params)), "");
+    EXPECT_EQ(browser->GetSettings().cue, 3);
+    browser->CueSample(Path("User/Z/z.wav"), 0);
+    EXPECT_EQ(Param(3), Path("User/Z/z.wav"));
+    EXPECT_EQ(browser->GetModelCueSample(), Path("User/Z/z.wav"));
+    EXPECT_EQ(Param(1), "");
+
+    // Without a cue parameter nothing is written.
+    ASSERT_EQ(Build(BrowserXml("", R"(<multiple_params param="1" title="sample-path-1"/>)")), "");
+    generator.params.writes.clear();
+    browser->CueSample(Path("User/Z/z.wav"), 0);
+    EXPECT_TRUE(generator.params.writes.empty());
+}
+
 // ---- Import
 
 TEST_F(NewSampleBrowserTest, ImportedSampleGetsTheFirstFreeNameAndIsLoaded)
