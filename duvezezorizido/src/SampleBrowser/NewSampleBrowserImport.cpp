@@ -163,9 +163,8 @@ void NewSampleBrowser::AddMultipleSamples(const std::string& list)
 
 void NewSampleBrowser::ReportRemovalFailure(const std::string& what, const std::string& error)
 {
-    CLog::Log("sample", 4, "Cannot remove ", what, ": ", error);
     postMessage(new NewSampleBrowserMessage(NewSampleBrowserMessage::kRemovalFailed,
-                                            "Failed to remove " + what + ": " + error));
+                                            samplebankfiles::LogRemovalFailure(what, error)));
 }
 
 void NewSampleBrowser::RemoveBank(const std::string& name)

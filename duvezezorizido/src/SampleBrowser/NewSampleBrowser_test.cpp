@@ -532,6 +532,8 @@ TEST_F(NewSampleBrowserTest, FailedRemovalIsShownInThePopup)
          "Failed to remove " + samples.folder.path + "/away/Bank/s.wav: outside the sample folders"},
         {samples.root.string() + "/User/Linked/s.wav",
          "Failed to remove " + samples.root.string() + "/User/Linked/s.wav: outside the sample folders"},
+        {samples.root.string() + "/User/../../away/Bank/s.wav",
+         "Failed to remove " + samples.root.string() + "/User/../../away/Bank/s.wav: outside the sample folders"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.path);

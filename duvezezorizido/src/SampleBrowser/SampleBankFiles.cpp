@@ -120,10 +120,10 @@ void ShowErrorPopup(MessagePopup* popup, const std::string& title, const std::st
     popup->Open();
 }
 
-void ReportRemovalFailure(MessagePopup* popup, const std::string& what, const std::string& error)
+std::string LogRemovalFailure(const std::string& what, const std::string& error)
 {
     CLog::Log("sample", 4, "Cannot remove ", what, ": ", error);
-    ShowErrorPopup(popup, "Removal failed", "Failed to remove " + what + ": " + error);
+    return "Failed to remove " + what + ": " + error;
 }
 
 } // namespace Vellmar::DuveZezorizIdo::samplebankfiles

@@ -384,7 +384,8 @@ void SampleBrowser::LoadingFailed(const std::string& detail)
 
 void SampleBrowser::ReportRemovalFailure(const std::string& what, const std::string& error)
 {
-    samplebankfiles::ReportRemovalFailure(messagePopup, what, error);
+    postMessage(new SampleBrowserMessage(SampleBrowserMessage::kRemovalFailed,
+                                         samplebankfiles::LogRemovalFailure(what, error)));
 }
 
 // ---- Deferred actions
@@ -398,6 +399,8 @@ void SampleBrowser::handleMessage(const juce::Message& message)
         ViewFactoryBankList(false);
     else if (browserMessage->kind == SampleBrowserMessage::kRefreshSamples)
         RefreshSampleList(false, true);
+    else if (browserMessage->kind == SampleBrowserMessage::kRemovalFailed)
+        samplebankfiles::ShowErrorPopup(messagePopup, "Removal failed", browserMessage->text);
 }
 
 // ---- Panel

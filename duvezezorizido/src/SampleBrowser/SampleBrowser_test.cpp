@@ -438,6 +438,7 @@ TEST_F(SampleBrowserTest, RemovalStaysInsideTheRootAndShowsItsFailure)
         SCOPED_TRACE(path);
         popup->Close();
         browser->RemoveSample(path);
+        Pump();
         EXPECT_TRUE(fs::exists(fs::path(folder.path) / "outside/keep.wav"));
         EXPECT_TRUE(popup->isVisible());
         EXPECT_EQ(popup->GetMessage().rfind("Failed to remove " + path, 0), 0u) << popup->GetMessage();
@@ -596,6 +597,24 @@ TEST_F(SampleBrowserTest, AdditionalElementComesFirstAmongFactoryBanks)
     browser->RefreshSampleList(true, true);
     EXPECT_EQ(Rows(*browser->GetFactoryBankList()), (std::vector<std::string>{"Factory", "F1", "F2", "old"}));
     EXPECT_TRUE(browser->GetFactoryBankList()->GetRow(0)->IsProtected());
+}
+
+// The failure shows after the question's "Ok" has closed the popup.
+TEST_F(SampleBrowserTest, FailedRemovalAfterTheQuestionStaysShown)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    WriteWav(fs::path(folder.path) / "outside/keep.wav", 1, 44100, 48);
+    fs::create_directory_symlink(fs::path(folder.path) / "outside", Path("User/Linked"));
+    browser->ShowBankList(false, "Linked");
+    browser->RefreshSampleList(true, true);
+    SampleList& samples = *browser->GetSampleList();
+    ASSERT_EQ(Rows(samples), std::vector<std::string>{"keep"});
+    samples.RemoveRequested(*samples.GetRow(0));
+    popup->OnButtonClicked(0);
+    Pump();
+    EXPECT_TRUE(fs::exists(fs::path(folder.path) / "outside/keep.wav"));
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->GetTitle(), "Removal failed");
 }
 
 TEST_F(SampleBrowserTest, RemoveButtonAsksBeforeRemovingTheBank)
