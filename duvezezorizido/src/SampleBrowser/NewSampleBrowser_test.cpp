@@ -365,6 +365,26 @@ TEST_F(NewSampleBrowserTest, CuedSamplesGoToTheCueParameterOnly)
     EXPECT_TRUE(generator.params.writes.empty());
 }
 
+TEST_F(NewSampleBrowserTest, ArrowKeysStepTheCueMarkReturnLoadsItAndEscapeCloses)
+{
+    ASSERT_EQ(Build(), "");
+    browser->Open();
+    ASSERT_TRUE(browser->isVisible());
+    // Opening shows the model's bank; without "use-cue-item" the row reached is loaded.
+    EXPECT_TRUE(browser->keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(Param(), Path("Factory/F1/Snare.WAV"));
+    EXPECT_TRUE(browser->keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(Param(), Path("Factory/F1/kick.wav"));
+    EXPECT_TRUE(browser->keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
+    EXPECT_EQ(Param(), Path("Factory/F1/Snare.WAV"));
+    generator.params.writes.clear();
+    EXPECT_TRUE(browser->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_EQ(generator.params.writes, std::vector<std::string>{"1:" + Path("Factory/F1/Snare.WAV")});
+    EXPECT_EQ(browser->GetSampleList()->GetSelectedIndex(true), 0);
+    EXPECT_FALSE(browser->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(browser->isVisible());
+}
+
 // ---- Import
 
 TEST_F(NewSampleBrowserTest, ImportedSampleGetsTheFirstFreeNameAndIsLoaded)
