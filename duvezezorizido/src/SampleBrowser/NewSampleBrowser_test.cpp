@@ -385,6 +385,23 @@ TEST_F(NewSampleBrowserTest, ArrowKeysStepTheCueMarkReturnLoadsItAndEscapeCloses
     EXPECT_FALSE(browser->isVisible());
 }
 
+TEST_F(NewSampleBrowserTest, BankSubfolderIsPartOfTheBankTypeKey)
+{
+    WriteWav(samples.root / "Factory/Set/F1/s.wav", 1, 44100, 48);
+    WriteWav(samples.root / "User/Set/U/u.wav", 1, 44100, 48);
+    ASSERT_EQ(Build(BrowserXml(R"(bank-subfolder="Set")")), "");
+    EXPECT_EQ(browser->GetSubfolderSuffix(), "/Set");
+    generator.params.data[1] = Path("User/Set/U/u.wav");
+    browser->UpdateViewFromModel(1);
+    EXPECT_EQ(browser->GetModelBankType(), "User/Set");
+    EXPECT_EQ(browser->GetModelBank(), "U");
+    browser->Open();
+    EXPECT_EQ(Names(*browser->GetBankList()), (std::vector<std::string>{"F1", "Mine", "U"}));
+    EXPECT_EQ(Names(*browser->GetSampleList()), std::vector<std::string>{"u.wav"});
+    EXPECT_EQ(browser->GetSampleList()->GetSelectedName(), Path("User/Set/U/u.wav"));
+    EXPECT_TRUE(fs::is_directory(samples.root / "User/Set/Mine"));
+}
+
 // ---- Import
 
 TEST_F(NewSampleBrowserTest, ImportedSampleGetsTheFirstFreeNameAndIsLoaded)
