@@ -90,11 +90,6 @@ NewSampleBrowser::~NewSampleBrowser()
         if (child != nullptr)
             RemoveListener(child, this);
     closeButton = importFolderButton = importSampleButton = nullptr;
-    for (NewSampleBankList* list : {bankList, folderList})
-        if (list != nullptr && list->owner == this)
-            list->owner = nullptr;
-    if (sampleList != nullptr && sampleList->owner == this)
-        sampleList->owner = nullptr;
 }
 
 std::string NewSampleBrowser::GetSubfolderSuffix() const
