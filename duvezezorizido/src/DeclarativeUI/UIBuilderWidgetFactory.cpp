@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/Tutorials/TutoZoneSelection.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/SampleBrowser/NewSampleBankList.h"
+#include "duvezezorizido/src/SampleBrowser/NewSampleBrowser.h"
 #include "duvezezorizido/src/SampleBrowser/NewSampleList.h"
 #include "duvezezorizido/src/SampleBrowser/SampleBrowserWidgets.h"
 #include "duvezezorizido/src/SampleBrowser/SampleFolderExplorer.h"
@@ -289,7 +290,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"MCBDispatcher"}, nullptr}, // MCBDispatcher
     {{"MCBFileBrowser"}, nullptr}, // MCBFileBrowser
     {{"newsamplebanklist"}, DeclarativeUI::CreateWidgetFromNode<NewSampleBankList>}, // NewSampleBankList
-    {{"newsamplebrowser"}, nullptr}, // NewSampleBrowser
+    {{"newsamplebrowser"}, DeclarativeUI::CreateWidgetFromNode<NewSampleBrowser>}, // NewSampleBrowser
     {{"newsamplelist"}, DeclarativeUI::CreateWidgetFromNode<NewSampleList>}, // NewSampleList
     {{"samplebanklist"}, CreateSampleBankListWidget}, // SampleBankList
     {{"samplebrowser"}, CreateSampleBrowserWidget}, // SampleBrowser

@@ -396,11 +396,50 @@ void MCBFileBrowser::FinalizeDataTree() {}
 
 void MCBFileBrowser::UpdateViewFromModel(int32_t paramId)
 {
+    const int32_t selected = GetParamIdFromIdx(kSelectedItem);
+    if (selected != -1 && paramId == selected) {
+        if (!mRoot)
+            return;
+        ShowSelectionFromModel();
+        return;
+    }
     const int32_t legacy = GetParamIdFromIdx(kLegacyActivated);
     if (legacy == -1 || paramId != legacy || !mRoot)
         return;
     mLegacyActivated = GetParameterController(paramId).GetValue() > 0.5f;
     ReloadData();
+}
+
+void MCBFileBrowser::ShowSelectionFromModel()
+{
+    ApplyInitialSelection();
+    if (mSelectedNode != nullptr) {
+        mCurrentColumn = mSelectedNode->GetDepth();
+        const std::vector<std::uint64_t> path = mSelectedNode->GetIndexPath();
+        for (std::size_t depth = 0; depth < path.size(); ++depth)
+            if (MCBBrowserListContainer* column = ColumnAt(depth))
+                column->SetSelectedIndex(path[depth], true);
+        if (const MCBTreeNode* parent = mSelectedNode->GetParent()) {
+            if (mSelectionMissing) {
+                const int32_t pathId = GetParamIdFromIdx(kSelectedItem);
+                const std::string stem = mLegacyActivated || pathId == -1
+                                             ? std::string()
+                                             : fs::u8path(GetParamValueText(pathId)).stem().string();
+                EmitSignal("ItemPathChanged", "");
+                EmitSignal("ItemNameChanged", stem);
+                EmitSignal("ParentItemNameChanged", "");
+                EmitSignal("FirstColumnItemNameChanged", "");
+            } else {
+                const MCBTreeNode* first = mSelectedNode->GetTopLevelAncestor();
+                EmitSignal("ItemPathChanged", std::string(mSelectedNode->GetName()));
+                EmitSignal("ItemNameChanged", std::string(mSelectedNode->GetDisplayName()));
+                EmitSignal("ParentItemNameChanged", std::string(parent->GetDisplayName()));
+                EmitSignal("FirstColumnItemNameChanged",
+                           first != nullptr ? std::string(first->GetDisplayName()) : std::string());
+            }
+        }
+    }
+    UpdateColumns();
 }
 
 MCBTreeNode* MCBFileBrowser::FindInitialSelection()

@@ -40,8 +40,9 @@ public:
     MCBTreeNode* FindInitialSelection() override;
     void CreateDataTree() override;
     bool IsSoundDesignMode() const override;
-    // "legacy-activated": on above 0.5, whatever the parameter's items; the
-    // tree is built again.
+    // "selected-item": the selection is read again from the parameters, the
+    // columns mark it and the four name signals tell it. "legacy-activated":
+    // on above 0.5, whatever the parameter's items; the tree is built again.
     void UpdateViewFromModel(int32_t paramId) override;
 
     bool CreateSignal(const std::string& name) override;
@@ -70,6 +71,7 @@ private:
                     std::vector<std::unique_ptr<MCBTreeNode>>& out);
     std::filesystem::path UserFoldersFilePath() const;
     bool IsInsideRemovableArea(const std::filesystem::path& path) const;
+    void ShowSelectionFromModel();
     void ReadAttributes(const xml_tools::Node* node);
 
     std::filesystem::path mRootPath;

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -47,23 +48,34 @@ std::string FileBrowserXml(const std::string& attributes)
            R"(<mcbbrowserlistcontainer title="C2" x="200" y="0" w="100" h="200"/></MCBFileBrowser>)";
 }
 
-// The browser binds no parameter here; the builder still asks for a generator.
+// Parameters by id: data texts only ("selected-item" and its companions).
 struct FileBrowserParamController : DeclarativeUI::IParameterController
 {
+    FileBrowserParamController(int32_t id, std::map<int32_t, std::string>& data) : id(id), data(data) {}
     float GetValue() const override { return 0.0f; }
     bool SetValue(float, bool) override { return true; }
     int32_t GetItemIndex() const override { return 0; }
     const std::vector<std::string>& GetTextArray() const override { return items; }
-    bool SetData(const void*, size_t, bool) override { return true; }
+    std::string GetDataAsString() const override { return data[id]; }
+    std::string GetValueText() const override { return data[id]; }
+    bool IsDataParameter() const override { return true; }
+    bool SetData(const void* bytes, size_t size, bool) override
+    {
+        data[id] = std::string(static_cast<const char*>(bytes), size);
+        return true;
+    }
+    int32_t id;
+    std::map<int32_t, std::string>& data;
     std::vector<std::string> items;
 };
 struct FileBrowserParamGenerator : DeclarativeUI::IParameterControllerGenerator
 {
-    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t, SmartComponent*,
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id, SmartComponent*,
                                                                                     IViewControlled*) override
     {
-        return std::make_unique<FileBrowserParamController>();
+        return std::make_unique<FileBrowserParamController>(id, data);
     }
+    std::map<int32_t, std::string> data;
 };
 
 void FileBrowserTouch(const fs::path& path)
@@ -245,6 +257,52 @@ TEST_F(MCBFileBrowserTest, RemovalStaysInsideTheBrowsedFoldersAndNeverFollowsALi
     EXPECT_TRUE(browser.RemoveNode(old));
     EXPECT_FALSE(fs::exists(base / "Presets/User/Mine/Old"));
     EXPECT_TRUE(fs::exists(base / "Presets/User/Mine/Pad.WAV.preset"));
+}
+
+TEST_F(MCBFileBrowserTest, SelectedItemParameterMovesTheSelectionAndTellsItsNames)
+{
+    MCBFileBrowser& browser = Build(R"(extensions=".preset" selected-item="20")");
+    std::vector<std::string> told;
+    for (const char* signal : {"ItemPathChanged", "ItemNameChanged", "ParentItemNameChanged",
+                               "FirstColumnItemNameChanged"}) {
+        ASSERT_TRUE(browser.CreateSignal(signal));
+        auto* emitted = browser.GetSignalAs<void(const std::string&)>(signal);
+        ASSERT_NE(emitted, nullptr) << signal;
+        emitted->connect([&told, signal](const std::string& text) { told.push_back(std::string(signal) + "=" + text); });
+    }
+    MCBTreeNode* keep = Child(Child(Child(browser.GetRoot(), "Mine"), "Old"), "Keep");
+    ASSERT_NE(keep, nullptr);
+    const struct
+    {
+        std::string value;
+        std::string selected;
+        bool missing;
+        std::vector<std::string> names;
+    } cases[] = {
+        {(base / "Presets/User/Mine/Old/Keep.preset").string(), "Keep", false,
+         {"ItemPathChanged=" + std::string(keep->GetName()), "ItemNameChanged=Keep", "ParentItemNameChanged=Old",
+          "FirstColumnItemNameChanged=Mine"}},
+        // A path the tree does not hold: the first leaf, with the name taken from the text.
+        {"/nowhere/Ghost.preset", "Take 2", true,
+         {"ItemPathChanged=", "ItemNameChanged=Ghost", "ParentItemNameChanged=", "FirstColumnItemNameChanged="}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.value);
+        told.clear();
+        generator.data[20] = entry.value;
+        browser.UpdateViewFromModel(20);
+        ASSERT_NE(browser.GetSelectedNode(), nullptr);
+        EXPECT_EQ(browser.GetSelectedNode()->GetDisplayName(), entry.selected);
+        EXPECT_EQ(browser.GetCurrentColumn(), browser.GetSelectedNode()->GetDepth());
+        EXPECT_EQ(browser.IsSelectionMissing(), entry.missing);
+        EXPECT_EQ(told, entry.names);
+    }
+    // Another parameter leaves the selection.
+    told.clear();
+    generator.data[20] = (base / "Presets/Factory/Lead.preset").string();
+    browser.UpdateViewFromModel(21);
+    EXPECT_EQ(browser.GetSelectedNode()->GetDisplayName(), "Take 2");
+    EXPECT_TRUE(told.empty());
 }
 
 } // namespace

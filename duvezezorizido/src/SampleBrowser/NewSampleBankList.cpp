@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/SampleBrowser/NewSampleBankList.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/SampleBrowser/SampleBankFiles.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
 #include "basictools/log/CLog.h"
@@ -136,7 +137,7 @@ void NewSampleBankList::FillBanks()
 void NewSampleBankList::FillRegisteredFolders()
 {
     namespace fs = std::filesystem;
-    const std::string path = folder + "/folder_explorer_path.xml";
+    const std::string path = folder + "/" + samplebankfiles::kRegisterFileName;
     std::error_code error;
     if (!fs::exists(fs::u8path(path), error))
         return;
@@ -159,8 +160,8 @@ void NewSampleBankList::FillRegisteredFolders()
                 false);
             InsertItem(std::move(row), rows.size()).container = this;
         }
-    } catch (const std::exception& failure) {
-        CLog::Log("internal", 4, "Failed to read the sample folder register ", path, ": ", failure.what());
+    } catch (const std::exception&) {
+        CLog::Log("internal", 4, samplebankfiles::RegisterParseMessage());
     }
 }
 

@@ -1,19 +1,24 @@
 #pragma once
 
-// A temporary sample root and a GUI tree holding a sample list in a
-// zoomable, shared by the tests of the sample browser's lists.
+// A temporary sample root, a samples manager and parameters for it, and a
+// GUI tree holding a sample list in a zoomable, shared by the tests of the
+// sample browsers and their lists.
 
+#include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/SampleBrowser/NewSampleList.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 
 #include "basictools/testing/TestSupport.h"
+#include "wrapperlib/src/Params/ISamplesManager.h"
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +56,108 @@ inline void WriteWav(const fs::path& path, uint16_t channels, uint32_t rate, uin
     for (uint32_t i = 0; i < data; ++i)
         out.put('\0');
 }
+
+// A sample root with its folder only.
+struct RootManager : ISamplesManager
+{
+    explicit RootManager(std::string root) : root(std::move(root)) {}
+    bool IndexFolder(const std::string&, int32_t&) override { return false; }
+    uint32_t ResolveSamplePath(const AudioSample&, std::string&) override { return kSampleInternalError; }
+    bool SetFolder(int32_t, const std::string&) override { return false; }
+    uint32_t ApplySample(const AudioSample&, uint32_t, bool, std::string&) override { return kSampleInternalError; }
+    uint32_t SetSampleFromPath(const std::string&, uint32_t, bool) override { return kSampleInternalError; }
+    uint32_t SetProcessorPath(const std::string&, uint32_t) override { return kSampleInternalError; }
+    std::string GetSamplesFolder() const override { return root; }
+    AudioSample GetSample(uint32_t) override { return {}; }
+    const std::vector<uint32_t>& GetSampleParameterIds() const override { return ids; }
+    const std::vector<std::string>& GetExtensions() const override { return extensions; }
+    std::string root;
+    std::vector<uint32_t> ids;
+    std::vector<std::string> extensions{".wav"};
+};
+
+// Parameters by id: id 0 of a multi-slot browser is a selector of `slots`
+// values; the others are 256-byte sample-path data parameters (or, listed in
+// `numbers`, plain values). A notified write comes back to the view, as the
+// parameter binding does.
+struct Params
+{
+    std::map<int32_t, std::string> data;
+    std::map<int32_t, float> values;
+    std::vector<std::string> writes;
+    int slots = 0;
+    std::vector<int32_t> numbers;
+    // Every view bound to an id, told of each notified write.
+    std::multimap<int32_t, IViewControlled*> views;
+};
+
+struct Controller : DeclarativeUI::IParameterController
+{
+    Controller(int32_t id, Params& params, IViewControlled* view) : id(id), params(params), view(view)
+    {
+        if (view != nullptr)
+            params.views.emplace(id, view);
+        if (id == 0)
+            for (int i = 0; i < params.slots; ++i)
+                items.push_back("Slot " + std::to_string(i));
+    }
+    ~Controller() override
+    {
+        for (auto at = params.views.begin(); at != params.views.end(); ++at)
+            if (at->first == id && at->second == view) {
+                params.views.erase(at);
+                break;
+            }
+    }
+    bool IsNumber() const
+    {
+        return (id == 0 && params.slots > 0)
+               || std::find(params.numbers.begin(), params.numbers.end(), id) != params.numbers.end();
+    }
+    float GetValue() const override { return params.values[id]; }
+    bool SetValue(float value, bool) override
+    {
+        params.values[id] = value;
+        return true;
+    }
+    const char* GetData(size_t& size) const override
+    {
+        size = params.data[id].size();
+        return params.data[id].data();
+    }
+    std::string GetDataAsString() const override { return params.data[id]; }
+    const std::vector<std::string>& GetTextArray() const override { return items; }
+    bool IsDataParameter() const override { return !IsNumber(); }
+    bool IsAudioSamplePath() const override { return !IsNumber(); }
+    int32_t GetDataSize() const override { return 256; }
+    bool SetData(const void* bytes, size_t size, bool update) override
+    {
+        params.data[id] = std::string(static_cast<const char*>(bytes), size);
+        params.writes.push_back(std::to_string(id) + ":" + params.data[id]);
+        if (!update)
+            return true;
+        std::vector<IViewControlled*> told;
+        for (auto [at, end] = params.views.equal_range(id); at != end; ++at)
+            told.push_back(at->second);
+        for (IViewControlled* bound : told)
+            bound->UpdateViewFromModel(id);
+        return true;
+    }
+    int32_t id;
+    Params& params;
+    IViewControlled* view;
+    std::vector<std::string> items;
+};
+
+struct Generator : DeclarativeUI::IParameterControllerGenerator
+{
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id, SmartComponent*,
+                                                                                    IViewControlled* view) override
+    {
+        return std::make_unique<Controller>(id, params, view);
+    }
+    Params params;
+};
 
 // Factory banks F1, F2 and user banks A, Mine, Z of small WAV files.
 struct SampleRoot
@@ -113,34 +220,16 @@ inline std::string ListXml(const std::string& tag, const std::string& attributes
            R"( title="List" x="0" y="0" w="200" h="300" )" + attributes + "/></zoomablecomponent>";
 }
 
-// A built list with its owner; real mouse and key events go through the root's peer.
-template <typename ListType>
-struct ListTree
+// Real mouse events sent through the peer of a root on the desktop.
+struct RealMouse
 {
-    ListTree(const std::string& tag, const std::string& attributes)
-        : tree(std::make_unique<guitest::Tree>(ListXml(tag, attributes)))
-    {
-        juce::MessageManager::getInstance();
-        error = tree->Build();
-        if (error.empty()) {
-            list = &tree->As<ListType>("List");
-            list->owner = &owner;
-        }
-    }
-    ~ListTree()
-    {
-        if (list != nullptr)
-            list->owner = nullptr;
-        tree.reset();
-    }
-    void Show()
-    {
-        tree->Show();
-        peer = tree->root.getPeer();
-    }
+    juce::Component* root = nullptr;
+    juce::ComponentPeer* peer = nullptr;
+    int64_t time = 1000;
+
     juce::Point<float> CentreOf(const juce::Component& component) const
     {
-        return tree->root.getLocalPoint(&component, component.getLocalBounds().getCentre()).toFloat();
+        return root->getLocalPoint(&component, component.getLocalBounds().getCentre()).toFloat();
     }
     void Send(juce::Point<float> at, bool held)
     {
@@ -167,6 +256,35 @@ struct ListTree
         Send(at, false);
         time += 1000;
     }
+};
+
+// A built list with its owner; real mouse and key events go through the root's peer.
+template <typename ListType>
+struct ListTree
+{
+    ListTree(const std::string& tag, const std::string& attributes)
+        : tree(std::make_unique<guitest::Tree>(ListXml(tag, attributes)))
+    {
+        juce::MessageManager::getInstance();
+        error = tree->Build();
+        if (error.empty()) {
+            list = &tree->As<ListType>("List");
+            list->owner = &owner;
+        }
+    }
+    ~ListTree()
+    {
+        if (list != nullptr)
+            list->owner = nullptr;
+        tree.reset();
+    }
+    void Show()
+    {
+        tree->Show();
+        mouse.peer = tree->root.getPeer();
+    }
+    void Click(const juce::Component& component) { mouse.Click(component); }
+    void DoubleClick(const juce::Component& component) { mouse.DoubleClick(component); }
     bool Key(int code) { return list->keyPressed(juce::KeyPress(code)); }
     MessagePopup& Popup() { return tree->As<MessagePopup>("MessagePopup"); }
     std::vector<std::string> RowNames() const
@@ -181,8 +299,7 @@ struct ListTree
     std::string error;
     ListType* list = nullptr;
     RecordingOwner owner;
-    juce::ComponentPeer* peer = nullptr;
-    int64_t time = 1000;
+    RealMouse mouse{&tree->root};
 };
 
 } // namespace Vellmar::DuveZezorizIdo::newsamplebrowsertest

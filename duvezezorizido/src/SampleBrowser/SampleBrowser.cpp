@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/SampleBrowser/SampleBankFiles.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/widgets/ViewHookForwarding.h"
 
@@ -377,25 +378,14 @@ void SampleBrowser::LoadInSampleRoot(const std::string& text)
 
 void SampleBrowser::LoadingFailed(const std::string& detail)
 {
-    if (messagePopup == nullptr)
-        return;
-    messagePopup->Reset(4);
-    messagePopup->SetTitle("Loading failed");
-    messagePopup->SetMessage("Failed to load sample" + (detail.empty() ? std::string(".") : ": " + detail));
-    messagePopup->SetButton(0, "Ok", true, [] { return true; });
-    messagePopup->Open();
+    samplebankfiles::ShowErrorPopup(messagePopup, "Loading failed",
+                                    "Failed to load sample" + (detail.empty() ? std::string(".") : ": " + detail));
 }
 
 void SampleBrowser::ReportRemovalFailure(const std::string& what, const std::string& error)
 {
-    CLog::Log("sample", 4, "Cannot remove ", what, ": ", error);
-    if (messagePopup == nullptr)
-        return;
-    messagePopup->Reset(4);
-    messagePopup->SetTitle("Removal failed");
-    messagePopup->SetMessage("Failed to remove " + what + ": " + error);
-    messagePopup->SetButton(0, "Ok", true, [] { return true; });
-    messagePopup->Open();
+    postMessage(new SampleBrowserMessage(SampleBrowserMessage::kRemovalFailed,
+                                         samplebankfiles::LogRemovalFailure(what, error)));
 }
 
 // ---- Deferred actions
@@ -409,6 +399,8 @@ void SampleBrowser::handleMessage(const juce::Message& message)
         ViewFactoryBankList(false);
     else if (browserMessage->kind == SampleBrowserMessage::kRefreshSamples)
         RefreshSampleList(false, true);
+    else if (browserMessage->kind == SampleBrowserMessage::kRemovalFailed)
+        samplebankfiles::ShowErrorPopup(messagePopup, "Removal failed", browserMessage->text);
 }
 
 // ---- Panel

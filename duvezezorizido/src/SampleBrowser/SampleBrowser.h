@@ -11,20 +11,25 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 
 class MessagePopup;
 
-// A deferred list rebuild of the classic sample browser, posted to itself.
+// A deferred step of the classic sample browser, posted to itself: a list
+// rebuild, or the popup telling that a removal failed (shown once the
+// removal's confirmation popup has closed).
 class SampleBrowserMessage : public juce::Message
 {
 public:
     static constexpr int kShowUserBanks = 0;
     static constexpr int kRefreshSamples = 1;
-    explicit SampleBrowserMessage(int kind) : kind(kind) {}
+    static constexpr int kRemovalFailed = 2;
+    explicit SampleBrowserMessage(int kind, std::string text = {}) : kind(kind), text(std::move(text)) {}
     const int kind;
+    const std::string text; // kRemovalFailed: the popup's message
 };
 
 // The classic sample browser ("samplebrowser"): a panel choosing the sample
@@ -135,7 +140,7 @@ private:
     void TakeFocus();
     void SetAdditionalParam(float value);
     void StepBank(int step);
-    // Shows a failed removal in the popup.
+    // Logs a failed removal and shows it in the popup once the confirmation closed.
     void ReportRemovalFailure(const std::string& what, const std::string& error);
     // The path when it lies strictly inside the sample root through real
     // folders (no symbolic link among its parents); empty otherwise.

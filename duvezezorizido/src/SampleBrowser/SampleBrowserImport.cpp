@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/SampleBrowser/SampleBrowser.h"
 
+#include "duvezezorizido/src/SampleBrowser/SampleBankFiles.h"
+
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 
 #include "basictools/log/CLog.h"
@@ -8,59 +10,10 @@
 #include <filesystem>
 
 // Copying samples and folders into the user banks, removing user samples and
-// banks. Copies never overwrite: a taken name gets "(k)" for the smallest
-// free k, before the extension of a file.
+// banks. Copies never overwrite (samplebankfiles).
 
 namespace Vellmar::DuveZezorizIdo {
 namespace fs = std::filesystem;
-
-namespace {
-
-bool Exists(const fs::path& path)
-{
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
-
-fs::path FreeFileName(const fs::path& folder, const fs::path& name)
-{
-    const std::string stem = name.stem().string();
-    const std::string extension = name.extension().string();
-    fs::path candidate = folder / name;
-    for (int k = 1; Exists(candidate); ++k)
-        candidate = folder / fs::path(stem + "(" + std::to_string(k) + ")" + extension);
-    return candidate;
-}
-
-fs::path FreeFolderName(const fs::path& folder)
-{
-    fs::path candidate = folder;
-    for (int k = 1; Exists(candidate); ++k)
-        candidate = fs::path(folder.generic_string() + "(" + std::to_string(k) + ")");
-    return candidate;
-}
-
-// The folder's own name, also for a path ending in "/".
-fs::path FolderName(const fs::path& folder)
-{
-    const fs::path normal = folder.lexically_normal();
-    return normal.has_filename() ? normal.filename() : normal.parent_path().filename();
-}
-
-// Whether `inner` is `outer` or lies below it (both canonical).
-bool IsWithin(const fs::path& inner, const fs::path& outer)
-{
-    auto at = inner.begin();
-    for (auto part = outer.begin(); part != outer.end(); ++part, ++at) {
-        if (part->empty() && std::next(part) == outer.end())
-            break; // trailing separator
-        if (at == inner.end() || *at != *part)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 void SampleBrowser::AddSample(const std::string& path, bool refresh, bool select)
 {
@@ -75,7 +28,7 @@ void SampleBrowser::AddSample(const std::string& path, bool refresh, bool select
         if (error)
             CLog::Log("sample", 4, "Cannot create directory ", folder.string(), ": ", error.message());
     }
-    const fs::path target = FreeFileName(folder, name);
+    const fs::path target = samplebankfiles::FreeFileName(folder, name);
     error.clear();
     const bool copied = fs::copy_file(source, target, fs::copy_options::none, error);
     if (!copied || error)
@@ -95,14 +48,13 @@ void SampleBrowser::AddFolder(const std::string& path, bool refresh)
         return;
     }
     // A folder holding the sample root would be copied into itself.
-    const fs::path sourceReal = fs::canonical(source, error);
-    const fs::path rootReal = fs::weakly_canonical(fs::path(settings.sampleRoot), error);
-    if (sourceReal.empty() || IsWithin(rootReal, sourceReal)) {
+    if (samplebankfiles::HoldsRoot(source, settings.sampleRoot)) {
         CLog::Log("sample", 4, path, " holds the sample root folder: it cannot be imported.");
         return;
     }
     const fs::path bankFolder =
-        FreeFolderName(fs::path(settings.sampleRoot) / fs::path(UserKey()) / FolderName(source));
+        samplebankfiles::FreeFolderName(fs::path(settings.sampleRoot) / fs::path(UserKey())
+                                        / samplebankfiles::FolderName(source));
     const std::string bank = bankFolder.filename().string();
     error.clear();
     fs::create_directories(bankFolder, error);
@@ -156,31 +108,13 @@ void SampleBrowser::AddMultipleSamples(const std::string& text)
 
 std::string SampleBrowser::ContainedInRoot(const std::string& path) const
 {
-    const fs::path given = fs::path(path).lexically_normal();
-    const fs::path name = given.filename();
-    if (name.empty() || name == "." || name == "..")
-        return {};
-    const fs::path root = fs::path(settings.sampleRoot).lexically_normal();
-    const fs::path relative = given.parent_path().lexically_relative(root);
-    if (relative.empty() || *relative.begin() == "..")
-        return {};
-    // Every folder between the root and the entry is a real folder.
-    fs::path walk = root;
-    std::error_code error;
-    for (const fs::path& part : relative) {
-        if (part == "." || part.empty())
-            continue;
-        walk /= part;
-        if (fs::is_symlink(fs::symlink_status(walk, error)) || !fs::is_directory(fs::symlink_status(walk, error)))
-            return {};
-    }
-    return given.string();
+    return samplebankfiles::ContainedIn(path, settings.sampleRoot);
 }
 
 void SampleBrowser::RemoveSample(const std::string& path)
 {
     std::error_code error;
-    if (!Exists(fs::path(path)))
+    if (!samplebankfiles::EntryExists(fs::path(path)))
         return;
     const std::string contained = ContainedInRoot(path);
     if (contained.empty()) {
@@ -202,7 +136,7 @@ void SampleBrowser::RemoveBank(const std::string& name)
     if (userBankList == nullptr || currentBankList != userBankList)
         return;
     const std::string folder = settings.sampleRoot + "/" + UserKey() + "/" + name + "/";
-    if (!Exists(fs::path(folder).parent_path()))
+    if (!samplebankfiles::EntryExists(fs::path(folder).parent_path()))
         return;
     const std::string contained = ContainedInRoot(settings.sampleRoot + "/" + UserKey() + "/" + name);
     if (contained.empty()) {

@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/SampleBrowser/SampleBrowser.h"
 
+#include "duvezezorizido/src/SampleBrowser/NewSampleBrowserTestSupport_test.h"
+
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
@@ -23,107 +25,10 @@ namespace Vellmar::DuveZezorizIdo {
 namespace samplebrowser_test {
 namespace fs = std::filesystem;
 
-// A sample root with its folder only.
-struct RootManager : ISamplesManager
-{
-    explicit RootManager(std::string root) : root(std::move(root)) {}
-    bool IndexFolder(const std::string&, int32_t&) override { return false; }
-    uint32_t ResolveSamplePath(const AudioSample&, std::string&) override { return kSampleInternalError; }
-    bool SetFolder(int32_t, const std::string&) override { return false; }
-    uint32_t ApplySample(const AudioSample&, uint32_t, bool, std::string&) override { return kSampleInternalError; }
-    uint32_t SetSampleFromPath(const std::string&, uint32_t, bool) override { return kSampleInternalError; }
-    uint32_t SetProcessorPath(const std::string&, uint32_t) override { return kSampleInternalError; }
-    std::string GetSamplesFolder() const override { return root; }
-    AudioSample GetSample(uint32_t) override { return {}; }
-    const std::vector<uint32_t>& GetSampleParameterIds() const override { return ids; }
-    const std::vector<std::string>& GetExtensions() const override { return extensions; }
-    std::string root;
-    std::vector<uint32_t> ids;
-    std::vector<std::string> extensions{".wav"};
-};
-
-// Parameters by id: id 0 of a multi-slot browser is a selector of `slots`
-// values; the others are 256-byte sample-path data parameters (or, listed in
-// `numbers`, plain values). A notified write comes back to the view, as the
-// parameter binding does.
-struct Params
-{
-    std::map<int32_t, std::string> data;
-    std::map<int32_t, float> values;
-    std::vector<std::string> writes;
-    int slots = 0;
-    std::vector<int32_t> numbers;
-    // Every view bound to an id, told of each notified write.
-    std::multimap<int32_t, IViewControlled*> views;
-};
-
-struct Controller : DeclarativeUI::IParameterController
-{
-    Controller(int32_t id, Params& params, IViewControlled* view) : id(id), params(params), view(view)
-    {
-        if (view != nullptr)
-            params.views.emplace(id, view);
-        if (id == 0)
-            for (int i = 0; i < params.slots; ++i)
-                items.push_back("Slot " + std::to_string(i));
-    }
-    ~Controller() override
-    {
-        for (auto at = params.views.begin(); at != params.views.end(); ++at)
-            if (at->first == id && at->second == view) {
-                params.views.erase(at);
-                break;
-            }
-    }
-    bool IsNumber() const
-    {
-        return (id == 0 && params.slots > 0)
-               || std::find(params.numbers.begin(), params.numbers.end(), id) != params.numbers.end();
-    }
-    float GetValue() const override { return params.values[id]; }
-    bool SetValue(float value, bool) override
-    {
-        params.values[id] = value;
-        return true;
-    }
-    const char* GetData(size_t& size) const override
-    {
-        size = params.data[id].size();
-        return params.data[id].data();
-    }
-    std::string GetDataAsString() const override { return params.data[id]; }
-    const std::vector<std::string>& GetTextArray() const override { return items; }
-    bool IsDataParameter() const override { return !IsNumber(); }
-    bool IsAudioSamplePath() const override { return !IsNumber(); }
-    int32_t GetDataSize() const override { return 256; }
-    bool SetData(const void* bytes, size_t size, bool update) override
-    {
-        params.data[id] = std::string(static_cast<const char*>(bytes), size);
-        params.writes.push_back(std::to_string(id) + ":" + params.data[id]);
-        if (!update)
-            return true;
-        std::vector<IViewControlled*> told;
-        for (auto [at, end] = params.views.equal_range(id); at != end; ++at)
-            told.push_back(at->second);
-        for (IViewControlled* bound : told)
-            bound->UpdateViewFromModel(id);
-        return true;
-    }
-    int32_t id;
-    Params& params;
-    IViewControlled* view;
-    std::vector<std::string> items;
-};
-
-struct Generator : DeclarativeUI::IParameterControllerGenerator
-{
-    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id, SmartComponent*,
-                                                                                    IViewControlled* view) override
-    {
-        return std::make_unique<Controller>(id, params, view);
-    }
-    Params params;
-};
+using newsamplebrowsertest::Controller;
+using newsamplebrowsertest::Generator;
+using newsamplebrowsertest::Params;
+using newsamplebrowsertest::RootManager;
 
 // A PCM WAV file of `frames` 16-bit frames.
 void WriteWav(const fs::path& path, int channels, int rate, int frames)
@@ -533,6 +438,7 @@ TEST_F(SampleBrowserTest, RemovalStaysInsideTheRootAndShowsItsFailure)
         SCOPED_TRACE(path);
         popup->Close();
         browser->RemoveSample(path);
+        Pump();
         EXPECT_TRUE(fs::exists(fs::path(folder.path) / "outside/keep.wav"));
         EXPECT_TRUE(popup->isVisible());
         EXPECT_EQ(popup->GetMessage().rfind("Failed to remove " + path, 0), 0u) << popup->GetMessage();
@@ -691,6 +597,24 @@ TEST_F(SampleBrowserTest, AdditionalElementComesFirstAmongFactoryBanks)
     browser->RefreshSampleList(true, true);
     EXPECT_EQ(Rows(*browser->GetFactoryBankList()), (std::vector<std::string>{"Factory", "F1", "F2", "old"}));
     EXPECT_TRUE(browser->GetFactoryBankList()->GetRow(0)->IsProtected());
+}
+
+// The failure shows after the question's "Ok" has closed the popup.
+TEST_F(SampleBrowserTest, FailedRemovalAfterTheQuestionStaysShown)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    WriteWav(fs::path(folder.path) / "outside/keep.wav", 1, 44100, 48);
+    fs::create_directory_symlink(fs::path(folder.path) / "outside", Path("User/Linked"));
+    browser->ShowBankList(false, "Linked");
+    browser->RefreshSampleList(true, true);
+    SampleList& samples = *browser->GetSampleList();
+    ASSERT_EQ(Rows(samples), std::vector<std::string>{"keep"});
+    samples.RemoveRequested(*samples.GetRow(0));
+    popup->OnButtonClicked(0);
+    Pump();
+    EXPECT_TRUE(fs::exists(fs::path(folder.path) / "outside/keep.wav"));
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->GetTitle(), "Removal failed");
 }
 
 TEST_F(SampleBrowserTest, RemoveButtonAsksBeforeRemovingTheBank)

@@ -1,0 +1,266 @@
+#include "duvezezorizido/src/SampleBrowser/NewSampleBrowser.h"
+
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/SampleBrowser/SampleBankFiles.h"
+
+#include "basictools/log/CLog.h"
+#include "basictools/xml/xml_tools.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+// The sample browser's disk operations: importing files and folders into the
+// user banks by copying them, the folder register of the folder view, and
+// removing user banks, samples and registered folders.
+
+namespace Vellmar::DuveZezorizIdo {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The "folderpath" entries of a register, in file order; an entry without
+// "path" is kept as it is.
+using RegisterEntries = std::vector<std::optional<std::string>>;
+
+// False, with nothing read, for an empty file or one without "rootnode";
+// throws for text that is not well-formed.
+bool ReadFolderRegister(const std::string& file, RegisterEntries& entries)
+{
+    xml_tools::Document document;
+    std::string text;
+    if (!xml_tools::ParseXMLFile(file, document, text))
+        return false;
+    const xml_tools::Node* root = document.first_node("rootnode");
+    if (root == nullptr)
+        return false;
+    for (const xml_tools::Node* entry = root->first_node("folderpath"); entry != nullptr;
+         entry = entry->next_sibling("folderpath")) {
+        const xml_tools::Attribute* path = entry->first_attribute("path");
+        entries.push_back(path != nullptr ? std::optional<std::string>(std::string(path->value(), path->value_size()))
+                                          : std::nullopt);
+    }
+    return true;
+}
+
+// The register rewritten whole; false when the document cannot be made (the
+// creation message is logged) or the file cannot be written (the write one).
+bool WriteFolderRegister(const std::string& file, const RegisterEntries& entries)
+{
+    xml_tools::Document document;
+    xml_tools::Node* root = xml_tools::CreateDocument(&document);
+    if (root == nullptr) {
+        CLog::Log("internal", 4, samplebankfiles::RegisterCreationMessage());
+        return false;
+    }
+    for (const std::optional<std::string>& path : entries) {
+        xml_tools::Node* entry = xml_tools::AllocateNode(document, "folderpath", root);
+        if (path)
+            xml_tools::AppendAttribute(document, entry, "path", *path);
+    }
+    if (!xml_tools::WriteDocumentToFile(file, &document)) {
+        CLog::Log("internal", 4, samplebankfiles::RegisterWriteMessage());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool NewSampleBrowser::IsAcceptedSample(const std::string& fileName) const
+{
+    const std::vector<std::string> fallback{".wav"};
+    const std::vector<std::string>& extensions = sampleList != nullptr ? sampleList->GetExtensions() : fallback;
+    const std::string extension = NewSampleList::LowerExtension(fileName);
+    return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
+
+void NewSampleBrowser::AddFolder(const std::string& path, bool refresh)
+{
+    if (folderView && sampleList != nullptr) {
+        sampleList->SetFolder(path, refresh, false, false);
+        AddFolderToFolderList(path);
+        viewedBank = path;
+        Refresh(true, true, false, false);
+        return;
+    }
+    const fs::path source = fs::u8path(path);
+    std::error_code error;
+    if (!fs::is_directory(source, error)) {
+        CLog::Log("sample", 4, path, " is not a valid folder path.");
+        return;
+    }
+    // A folder holding the sample root would be copied into itself.
+    if (samplebankfiles::HoldsRoot(source, settings.sampleRoot)) {
+        CLog::Log("sample", 4, path, " holds the sample root folder: it cannot be imported.");
+        return;
+    }
+    const fs::path destination = samplebankfiles::FreeFolderName(fs::u8path(settings.sampleRoot) / fs::u8path(UserKey())
+                                                                 / samplebankfiles::FolderName(source));
+    const std::string name = destination.filename().string();
+    fs::create_directories(destination, error);
+    if (error) {
+        CLog::Log("sample", 4, "Cannot create directory ", samplebankfiles::QuotedPath(destination), ": ",
+                  error.message());
+        return;
+    }
+    samplebankfiles::CopySampleFiles(source, destination,
+                                     [this](const std::string& fileName) { return IsAcceptedSample(fileName); });
+    SwitchToBank(false, name);
+    if (refresh)
+        Refresh(true, true, true, false);
+}
+
+void NewSampleBrowser::AddSample(const std::string& path, bool refresh, bool select)
+{
+    const fs::path source = fs::u8path(path);
+    if (!IPresetManager::ReadSoundDesignModeFlags().soundDesign && viewedBankType == FactoryKey())
+        SwitchToBank(false, settings.defaultUserBank);
+    const fs::path folder = fs::u8path(settings.sampleRoot) / fs::u8path(viewedBankType) / fs::u8path(viewedBank);
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        error.clear();
+        fs::create_directories(folder, error);
+        if (error)
+            CLog::Log("sample", 4, "Cannot create directory ", samplebankfiles::QuotedPath(folder), ": ",
+                      error.message());
+    }
+    const fs::path target = samplebankfiles::FreeFileName(folder, source.filename());
+    error.clear();
+    if (!fs::copy_file(source, target, fs::copy_options::none, error) || error)
+        samplebankfiles::LogCopyFailure(source, target, error.message());
+    else if (select)
+        SelectSample(target.generic_string(), false, 0);
+    if (refresh)
+        Refresh(false, true, true, false);
+}
+
+void NewSampleBrowser::AddMultipleSamples(const std::string& list)
+{
+    std::vector<std::string> pieces;
+    for (size_t start = 0;;) {
+        const size_t end = list.find(';', start);
+        pieces.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::string& piece = pieces[i];
+        if (piece.empty())
+            continue;
+        const fs::path entry = fs::u8path(piece);
+        std::error_code error;
+        if (fs::is_directory(entry, error))
+            AddFolder(piece, false);
+        else if (fs::is_regular_file(entry, error) && IsAcceptedSample(entry.filename().string()))
+            AddSample(piece, false, i + 1 == pieces.size());
+    }
+    Refresh(true, true, true, false);
+}
+
+// ---- Removal
+
+void NewSampleBrowser::ReportRemovalFailure(const std::string& what, const std::string& error)
+{
+    postMessage(new NewSampleBrowserMessage(NewSampleBrowserMessage::kRemovalFailed,
+                                            samplebankfiles::LogRemovalFailure(what, error)));
+}
+
+void NewSampleBrowser::RemoveBank(const std::string& name)
+{
+    if (folderView) {
+        RemoveFolderFromFolderList(name);
+        if (viewedBank.find(name) != std::string::npos)
+            viewedBank.clear();
+        Refresh(true, true, true, false);
+        if (name == modelBank || (currentBankColumn != nullptr && currentBankColumn->GetItems().empty()))
+            modelBank.clear();
+        return;
+    }
+    const std::string folder = settings.sampleRoot + "/" + UserKey() + "/" + name;
+    if (!samplebankfiles::EntryExists(fs::u8path(folder)))
+        return;
+    const std::string contained = samplebankfiles::ContainedIn(folder, settings.sampleRoot);
+    if (contained.empty()) {
+        ReportRemovalFailure(folder, "outside the sample root folder");
+        return;
+    }
+    // remove_all deletes a link itself, never what it points to.
+    std::error_code error;
+    fs::remove_all(fs::u8path(contained), error);
+    if (error) {
+        ReportRemovalFailure(folder, error.message());
+        return;
+    }
+    if (name == viewedBank)
+        SwitchToBank(true, settings.defaultBank);
+    if (name == modelBank) {
+        modelBankType = FactoryKey();
+        modelBank = settings.defaultBank;
+        modelSample.clear();
+    }
+    postMessage(new NewSampleBrowserMessage(NewSampleBrowserMessage::kBankRemoved));
+    Emit(removedFolder, folder);
+}
+
+void NewSampleBrowser::DeleteSampleFile(const std::string& path)
+{
+    if (!samplebankfiles::EntryExists(fs::u8path(path)))
+        return;
+    // In the folder view the file lies in the viewed registered folder.
+    std::string contained = samplebankfiles::ContainedIn(path, settings.sampleRoot);
+    if (contained.empty() && folderView && !viewedBank.empty())
+        contained = samplebankfiles::ContainedIn(path, viewedBank);
+    if (contained.empty()) {
+        ReportRemovalFailure(path, "outside the sample folders");
+        return;
+    }
+    std::error_code error;
+    fs::remove_all(fs::u8path(contained), error);
+    if (error) {
+        ReportRemovalFailure(path, error.message());
+        return;
+    }
+    postMessage(new NewSampleBrowserMessage(NewSampleBrowserMessage::kSampleRemoved));
+    Emit(removedSample, path);
+}
+
+// ---- The folder register
+
+void NewSampleBrowser::AddFolderToFolderList(const std::string& path)
+{
+    const std::string file = RegisterPath();
+    try {
+        RegisterEntries entries;
+        if (samplebankfiles::EntryExists(fs::u8path(file)) && !ReadFolderRegister(file, entries))
+            return;
+        for (const std::optional<std::string>& entry : entries)
+            if (entry && *entry == path)
+                return;
+        entries.emplace_back(path);
+        WriteFolderRegister(file, entries);
+    } catch (const std::exception&) {
+        CLog::Log("internal", 4, samplebankfiles::RegisterParseMessage());
+    }
+}
+
+void NewSampleBrowser::RemoveFolderFromFolderList(const std::string& path)
+{
+    const std::string file = RegisterPath();
+    try {
+        RegisterEntries entries;
+        if (!samplebankfiles::EntryExists(fs::u8path(file)) || !ReadFolderRegister(file, entries))
+            return;
+        const auto found = std::find(entries.begin(), entries.end(), std::optional<std::string>(path));
+        if (found == entries.end())
+            return;
+        entries.erase(found);
+        Emit(removedFolder, path);
+        WriteFolderRegister(file, entries);
+    } catch (const std::exception&) {
+        CLog::Log("internal", 4, samplebankfiles::RegisterParseMessage());
+    }
+}
+
+} // namespace Vellmar::DuveZezorizIdo
