@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -131,6 +132,19 @@ TEST_F(WidgetEditorWindowTest, AMissingRequiredComponentLeavesTheWindowHiddenAnd
     const auto window = Open();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->getContentComponent(), nullptr);
+}
+
+TEST_F(WidgetEditorWindowTest, WithoutATemplateFolderTheWindowOpensOnAnEmptyCatalogue)
+{
+    std::filesystem::remove_all(files.Path("gui_xml/widgetEditorTemplatesGenerated"));
+    const auto window = Open();
+    EXPECT_TRUE(window->isVisible());
+    const WidgetEditorCatalogPanel& catalog = *window->GetEditor()->GetCatalogPanel();
+    EXPECT_TRUE(catalog.GetTiles().empty());
+    EXPECT_EQ(catalog.GetPageCount(), 0u);
+    EXPECT_FALSE(Shown(*window, "catalog-templates-previous-button"));
+    EXPECT_FALSE(Shown(*window, "catalog-templates-back-button"));
+    EXPECT_TRUE(Shown(*window, "catalog-templates-next-button"));
 }
 
 TEST_F(WidgetEditorWindowTest, TheCloseButtonRunsTheOwnersCallback)
