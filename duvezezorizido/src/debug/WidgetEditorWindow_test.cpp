@@ -60,9 +60,12 @@ std::string EditorGui(const std::string& catalogPanel = kCatalogPanel)
 
 constexpr const char* kPanel = R"(<component title="Panel" x="0" y="0" w="200" h="100" predefined-style="A">)"
                                R"(<xmlfile_component title="Inc" filename="inc_gui.xml" x="0" y="0" w="10" h="10"/>)"
+                               R"(</component>)"
+                               R"(<component title="Row"><component title="R1" predefined-style="B"/>)"
+                               R"(<component title="R2" predefined-style="C"/><component title="R3" predefined-style="D"/>)"
                                R"(</component>)";
 constexpr const char* kStyles = R"(<predefined-style title="B" w="40"/><predefined-style title="A:B" h="20"/>)"
-                                R"(<predefined-style title="C" w="1"/>)";
+                                R"(<predefined-style title="C" w="1"/><predefined-style title="D" w="2"/>)";
 
 struct WidgetEditorWindowTest : testing::Test
 {
@@ -186,6 +189,8 @@ TEST_F(WidgetEditorWindowTest, ATemplateTileOpensTheTemplateInTheAdvancedPanel)
     EXPECT_EQ(advanced.GetStyleEditor().GetText(), R"(<predefined-style title="S" w="5"/>)");
     EXPECT_FALSE(Shown(*window, "style-editor-save"));
     EXPECT_NE(Find(*window, "widget-previewer").FindChildByName("TplA", true), nullptr);
+    // A template's style has no GUI file to be saved in.
+    EXPECT_FALSE(advanced.SaveText(true));
 }
 
 TEST_F(WidgetEditorWindowTest, AComponentIsFoundThroughAnIncludeAndALoopWithItsVariables)
@@ -249,6 +254,60 @@ TEST_F(WidgetEditorWindowTest, TheStyleChainIsCollectedAndSteppedThrough)
                                "component-editor-save", "style-editor-button-notifications"})
         EXPECT_FALSE(Shown(*window, hidden)) << hidden;
     EXPECT_EQ(advanced.GetLoadedComponent().fileName, debugtest::WidgetEditorResources::MainGuiName());
+}
+
+TEST_F(WidgetEditorWindowTest, TheStylesOfTheFirstTwoChildrenAreCollectedNotOfTheThird)
+{
+    const auto window = Open();
+    WidgetEditorAdvancedPanel& advanced = *window->GetEditor()->GetAdvancedPanel();
+    advanced.LoadComponent("Row");
+    ASSERT_EQ(advanced.styleTexts.size(), 2u);
+    EXPECT_NE(advanced.styleTexts[0].find("title=\"B\""), std::string::npos);
+    EXPECT_NE(advanced.styleTexts[1].find("title=\"C\""), std::string::npos);
+}
+
+TEST_F(WidgetEditorWindowTest, TheCataloguePagesItsTemplatesEightAtATime)
+{
+    for (int i = 10; i <= 19; ++i)
+        files.Write("gui_xml/widgetEditorTemplatesGenerated/Many/t" + std::to_string(i) + ".xml",
+                    "<component title=\"T" + std::to_string(i) + "\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/>");
+    const auto window = Open();
+    WidgetEditorCatalogPanel& catalog = *window->GetEditor()->GetCatalogPanel();
+    const auto shownTiles = [&catalog] {
+        int shown = 0;
+        for (const auto& tile : catalog.GetTiles())
+            shown += tile->isVisible() ? 1 : 0;
+        return shown;
+    };
+    ASSERT_EQ(catalog.GetCatalogue()->counts.size(), 3u);
+    EXPECT_EQ(shownTiles(), 2);
+    // The overview tile of the category of ten.
+    WidgetTemplateComponent* many = nullptr;
+    for (const auto& tile : catalog.GetTiles())
+        if (tile->GetEntry()->categoryIndex == 0 && tile->GetEntry()->title == "Many")
+            many = tile.get();
+    ASSERT_NE(many, nullptr);
+    catalog.onSmartComponentClicked(many, ClickOn(*many));
+    EXPECT_EQ(shownTiles(), 8);
+    EXPECT_EQ(catalog.GetPageCount(), 2u);
+    EXPECT_FALSE(Shown(*window, "catalog-templates-previous-button"));
+    EXPECT_TRUE(Shown(*window, "catalog-templates-next-button"));
+    Click(*window, "catalog-templates-next-button");
+    EXPECT_EQ(shownTiles(), 2);
+    EXPECT_TRUE(Shown(*window, "catalog-templates-previous-button"));
+    EXPECT_FALSE(Shown(*window, "catalog-templates-next-button"));
+    EXPECT_TRUE(Shown(*window, "catalog-templates-back-button"));
+    Click(*window, "catalog-templates-back-button");
+    EXPECT_EQ(catalog.GetCurrentCategory(), 0u);
+    EXPECT_EQ(catalog.GetCurrentPage(), 0u);
+    EXPECT_EQ(shownTiles(), 2);
+}
+
+TEST(WidgetTemplateComponent, HoverLightensTheTileColours)
+{
+    EXPECT_EQ(WidgetTemplateComponent::Lighten(WidgetTemplateComponent::kBackgroundColour), 0x5573727Au);
+    EXPECT_EQ(WidgetTemplateComponent::Lighten(WidgetTemplateComponent::kBorderColour), 0x33DADADAu);
+    EXPECT_EQ(WidgetTemplateComponent::Lighten(WidgetTemplateComponent::kGradientColour), 0x22FFFFFFu);
 }
 
 TEST_F(WidgetEditorWindowTest, EditsAreSavedByTemporaryFileAndRenameAndAStoppedRewriteKeepsTheFile)
