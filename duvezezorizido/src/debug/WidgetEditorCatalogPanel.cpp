@@ -1,12 +1,14 @@
 #include "duvezezorizido/src/debug/WidgetEditorCatalogPanel.h"
 
 #include "duvezezorizido/src/AColour.h"
+#include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/debug/WidgetEditorWindow.h"
 #include "duvezezorizido/src/debug/WidgetPreviewer.h"
 #include "duvezezorizido/src/graphics/Gradient.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include "basictools/CException.h"
+#include "basictools/log/CLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,7 @@ constexpr float kTileCornerSize = 2.0f;
 constexpr float kTileTitleFontSize = 16.0f;
 constexpr float kTileHoverFactor = 0.71428573f;
 constexpr const char* kTileTitleColour = "AAAAAA";
+constexpr const char* kTileTitleFont = "BarlowCondensed-Medium.ttf";
 
 Gradient CatalogTileGradient(uint32_t stopColour)
 {
@@ -102,6 +105,12 @@ void WidgetTemplateComponent::SetUpPreviewer(IPresetManager* presetManager)
     if (!colour)
         THROW_CEXCEPTION(std::string("Attribute color malformed ") + kTileTitleColour);
     title->SetTextColour(colour->getARGB());
+    try {
+        title->SetFont(AFont::GetInstance().GetFont(kTileTitleFont), true);
+    } catch (const CException& error) {
+        // Resources without the font keep the default one.
+        CLog::Log("gui", 3, "Widget template title: ", error.what());
+    }
     title->GetTextDrawable().SetCase(TextDrawable::kUpperCase);
     title->GetTextDrawable().SetFontSize(kTileTitleFontSize);
     title->setInterceptsMouseClicks(false, false);
