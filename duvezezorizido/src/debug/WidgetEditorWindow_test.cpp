@@ -16,6 +16,8 @@
 
 #include "basictools/xml/xml_tools.h"
 
+#include "TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -301,6 +303,29 @@ TEST_F(WidgetEditorWindowTest, TheCataloguePagesItsTemplatesEightAtATime)
     EXPECT_EQ(catalog.GetCurrentCategory(), 0u);
     EXPECT_EQ(catalog.GetCurrentPage(), 0u);
     EXPECT_EQ(shownTiles(), 2);
+}
+
+// The product's own widget editor GUI, skin, font and templates, with the
+// root's bounds given to its "components" element.
+TEST(WidgetEditorShippedGui, TheProductsWidgetEditorGuiBuildsWithItsTemplates)
+{
+    namespace fs = std::filesystem;
+    debugtest::WidgetEditorResources files;
+    const fs::path shipped = fs::path(KESTROLYN_SOURCE_DIR) / "resources";
+    std::string gui = xml_tools::ReadFileToString((shipped / "gui_xml/gui-widget-editor-generated.xml").string());
+    const size_t components = gui.find("<components>");
+    ASSERT_NE(components, std::string::npos);
+    gui.replace(components, 12, R"(<components x="0" y="0" w="900" h="640">)");
+    files.Write("gui_xml/gui-widget-editor-generated.xml", gui);
+    files.Write("gui_xml/skins/default.xml", xml_tools::ReadFileToString((shipped / "gui_xml/skins/default.xml").string()));
+    fs::create_directories(files.Path("fonts"));
+    fs::copy_file(shipped / "fonts/Inter-Regular.ttf", files.Path("fonts/Inter-Regular.ttf"));
+    fs::copy(shipped / "gui_xml/widgetEditorTemplatesGenerated", files.Path("gui_xml/widgetEditorTemplatesGenerated"),
+             fs::copy_options::recursive);
+    debugtest::PreviewPresetManager presetManager;
+    WidgetEditorWindow window(true, &presetManager);
+    ASSERT_TRUE(window.isVisible()) << window.GetBuilder()->lastError;
+    EXPECT_FALSE(window.GetEditor()->GetCatalogPanel()->GetTiles().empty());
 }
 
 TEST(WidgetTemplateComponent, HoverLightensTheTileColours)
