@@ -122,6 +122,13 @@ public:
     // position 12) to the item at position value (source 2).
     void ResetHardwareFilterDisplay(int32_t value);
 
+    // ---- GUI builders (PresetManagerGui.cpp; message thread) ----
+    // The controller's slot-0 editor builder; null before the editor is built.
+    DuveZezorizIdo::UIBuilder* GetMainUIBuilder() const override;
+    // The plug-in's builder of the slot on root, bound to this controller.
+    std::unique_ptr<DuveZezorizIdo::UIBuilder> CreateUIBuilder(int slot, void* unused,
+                                                             DuveZezorizIdo::SmartComponent* root) override;
+
     // ---- Accessors of the controller ----
     BaseController& GetController() const { return mController; }
     PresetParamWrapper& GetParamWrapper() const;

@@ -20,6 +20,8 @@ namespace Vellmar::DuveZezorizIdo {
 class IPresetParamWrapper;
 class IUndoSystem;
 class PresetBrowserController;
+class SmartComponent;
+class UIBuilder;
 
 // The preset interface that editor components, the browser and the plug-in
 // core share: the current preset, its modified state, the listeners, the
@@ -183,6 +185,15 @@ public:
     virtual bool SetSoundDesignMode(bool on);
     // The plug-in core's NKS2 viewer; this manager has none (logged).
     virtual void OpenNks2Viewer();
+
+    // ---- GUI builders of the plug-in (message thread; IPresetManagerGui.cpp) ----
+    // The main editor's builder, not owned; null while no controller stands
+    // behind the manager (the base has none) or no editor is built.
+    virtual UIBuilder* GetMainUIBuilder() const;
+    // A new builder of the plug-in's editors for the slot, building into
+    // root and owned by the caller; the pointer argument is not used. Null
+    // while no controller stands behind the manager (the base).
+    virtual std::unique_ptr<UIBuilder> CreateUIBuilder(int slot, void* unused, SmartComponent* root);
 
     // ---- Editor reload mark (message thread) ----
     // Set before a switch (the sound-designer mode) reloads the editor; the

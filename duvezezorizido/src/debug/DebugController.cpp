@@ -6,6 +6,9 @@
 #include "duvezezorizido/src/debug/LogLevelEditor.h"
 #include "duvezezorizido/src/debug/SmartComponentMover.h"
 #include "duvezezorizido/src/debug/SmartComponentParamEditor.h"
+#include "duvezezorizido/src/debug/WidgetEditorPanel.h"
+#include "duvezezorizido/src/debug/WidgetEditorWindow.h"
+#include "duvezezorizido/src/debug/WidgetPreviewer.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include "basictools/log/CLog.h"
@@ -66,7 +69,22 @@ DebugController::~DebugController()
 
 void DebugController::OpenWidgetEditor()
 {
-    CLog::Log("gui", 2, "The widget editor window is not available yet");
+    if (widgetEditorWindow != nullptr)
+        return;
+    widgetEditorWindow = std::make_unique<WidgetEditorWindow>(true, presetManager);
+    // A window whose GUI did not build stays empty: it is not kept, so that
+    // the next request tries again.
+    if (widgetEditorWindow->GetEditor() == nullptr || widgetEditorWindow->getContentComponent() == nullptr) {
+        widgetEditorWindow.reset();
+        return;
+    }
+    widgetEditorWindow->closeCallback = [this] { CloseWidgetEditor(); };
+    widgetEditorWindow->setUsingNativeTitleBar(true);
+}
+
+void DebugController::CloseWidgetEditor()
+{
+    widgetEditorWindow.reset();
 }
 
 void DebugController::onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent& e)
@@ -115,6 +133,15 @@ void DebugController::SelectComponent(SmartComponent* widget)
     grabKeyboardFocus();
     paramEditor->SetComponent(widget);
     componentMover->SetComponent(widget);
+    WidgetEditor* editor = widgetEditorWindow ? widgetEditorWindow->GetEditor() : nullptr;
+    WidgetEditorAdvancedPanel* panel = editor ? editor->GetAdvancedPanel() : nullptr;
+    if (panel == nullptr)
+        return;
+    panel->Clear();
+    panel->LoadComponent(widget->GetComponentName());
+    panel->RefreshEditors();
+    panel->GetPreviewer().Preview(panel->componentText, panel->styleTexts, panel->GetLoadedComponent().variables);
+    panel->GetPanelComponent()->repaint();
 }
 
 void DebugController::DeselectComponent()

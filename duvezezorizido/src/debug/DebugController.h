@@ -19,6 +19,7 @@ namespace Vellmar::DuveZezorizIdo::Debug {
 class LogLevelEditor;
 class SmartComponentMover;
 class SmartComponentParamEditor;
+class WidgetEditorWindow;
 
 // A button of the debug tools: hit anywhere in its rectangle, the look-and-
 // feel's menu colours, on-state colour FF00BCFA, listener registered, shown
@@ -47,8 +48,13 @@ public:
     Button& GetRepaintButton() { return *repaintButton; }
     Button& GetWidgetEditorButton() { return *widgetEditorButton; }
 
-    // The widget editor window is not part of this build: logged.
+    // Opens the "Widget Editor" window unless one is open; its close button
+    // deletes it.
     void OpenWidgetEditor();
+    // The open widget editor window, or null.
+    WidgetEditorWindow* GetWidgetEditorWindow() const { return widgetEditorWindow.get(); }
+    // Deletes the widget editor window (its close button does it later).
+    void CloseWidgetEditor();
     void DeselectComponent();
 
     // ISmartComponentListener
@@ -72,6 +78,7 @@ private:
     std::unique_ptr<Button> rebuildButton;
     std::unique_ptr<Button> repaintButton;
     std::unique_ptr<Button> widgetEditorButton;
+    std::unique_ptr<WidgetEditorWindow> widgetEditorWindow;
     IPresetManager* presetManager;
 };
 

@@ -1,0 +1,19 @@
+#include "wrapperlib/src/PresetManager.h"
+
+#include "wrapperlib/src/GUI/ZevevUIBuilder.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+namespace Vellmar::WrapperLib {
+
+DuveZezorizIdo::UIBuilder* PresetManager::GetMainUIBuilder() const
+{
+    return mController.GetSlotRecord(0, false).mUIBuilder.get();
+}
+
+std::unique_ptr<DuveZezorizIdo::UIBuilder> PresetManager::CreateUIBuilder(int slot, void* /*unused*/,
+                                                                         DuveZezorizIdo::SmartComponent* root)
+{
+    return MakeZevevUIBuilder(mController, slot, root);
+}
+
+} // namespace Vellmar::WrapperLib
