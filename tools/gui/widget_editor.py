@@ -34,7 +34,7 @@ def editor_document(gui):
     gui.sub(constants, "xmlfile", filename="gui_xml/skins/default.xml")
     resolutions = gui.sub(root, "resolutions")
     gui.sub(resolutions, "resolution", name="100%", w=str(WINDOW_W), h=str(WINDOW_H))
-    components = gui.sub(root, "components")
+    components = gui.sub(root, "components", x="0", y="0", w=str(WINDOW_W), h=str(WINDOW_H))
     text = {"font": gui.FONT, "text_fontsize": "14", "text_color": "TEXT", "text_justify": "c"}
 
     def button(parent, title, x, y, w, caption):
@@ -45,8 +45,9 @@ def editor_document(gui):
         return gui.sub(parent, "label", title=title, x=str(x), y=str(y), w=str(w), h=str(h), text=caption, **text)
 
     def codebox(parent, title, x, y, w, h):
+        # Loaded XML keeps its line breaks.
         return gui.sub(parent, "codebox", title=title, x=str(x), y=str(y), w=str(w), h=str(h), bg_color="RECESS",
-                       **text)
+                       multiline="1", **text)
 
     button(components, "open-templates-panel-button", 8, 6, 140, "Templates")
     button(components, "open-advanced-editor-panel-button", 156, 6, 140, "Advanced Editor")

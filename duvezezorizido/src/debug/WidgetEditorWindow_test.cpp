@@ -305,18 +305,14 @@ TEST_F(WidgetEditorWindowTest, TheCataloguePagesItsTemplatesEightAtATime)
     EXPECT_EQ(shownTiles(), 2);
 }
 
-// The product's own widget editor GUI, skin, font and templates, with the
-// root's bounds given to its "components" element.
+// The product's own widget editor GUI, skin, font and templates.
 TEST(WidgetEditorShippedGui, TheProductsWidgetEditorGuiBuildsWithItsTemplates)
 {
     namespace fs = std::filesystem;
     debugtest::WidgetEditorResources files;
     const fs::path shipped = fs::path(KESTROLYN_SOURCE_DIR) / "resources";
-    std::string gui = xml_tools::ReadFileToString((shipped / "gui_xml/gui-widget-editor-generated.xml").string());
-    const size_t components = gui.find("<components>");
-    ASSERT_NE(components, std::string::npos);
-    gui.replace(components, 12, R"(<components x="0" y="0" w="900" h="640">)");
-    files.Write("gui_xml/gui-widget-editor-generated.xml", gui);
+    files.Write("gui_xml/gui-widget-editor-generated.xml",
+                xml_tools::ReadFileToString((shipped / "gui_xml/gui-widget-editor-generated.xml").string()));
     files.Write("gui_xml/skins/default.xml", xml_tools::ReadFileToString((shipped / "gui_xml/skins/default.xml").string()));
     fs::create_directories(files.Path("fonts"));
     fs::copy_file(shipped / "fonts/Inter-Regular.ttf", files.Path("fonts/Inter-Regular.ttf"));
