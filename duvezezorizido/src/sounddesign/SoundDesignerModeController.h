@@ -109,6 +109,12 @@ public:
     void ExportPackYaml();
     // The selected pack's preset list, "<folder>/<pack>.csv"; cancellable.
     void ExportPackCsv();
+    // The selected pack as a dated package under "<folder>/<pack>_InApp":
+    // preset files, the bank file, the recommendation files and their zip.
+    void ExportPackInApp();
+    // OnTaskFinished on every observer, for a view's action that ends
+    // without a task (message thread).
+    void NotifyObserversOfTaskEnd() { NotifyTaskFinished(); }
 
     // ---- Preset text files and factory import (tasks; SetExportFolder on the message thread) ----
     // Comments from the file at importFilePath: "<relative path>,<comment>"
