@@ -1,6 +1,6 @@
 #pragma once
 
-#include "duvezezorizido/src/sounddesign/SoundDesignLookAndFeel.h"
+#include "duvezezorizido/src/sounddesign/SDLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

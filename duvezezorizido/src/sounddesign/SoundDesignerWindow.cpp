@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/sounddesign/BottomInfoBar.h"
 #include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
+#include "duvezezorizido/src/sounddesign/TabPresetValidator.h"
 #include "duvezezorizido/src/sounddesign/ToolbarSoundDesigner.h"
 
 #include <utility>
@@ -31,10 +32,6 @@ int TabIndexOfName(const juce::String& name)
 }
 
 // Stand-ins until the tools land.
-struct TabPresetValidator : juce::Component
-{
-    TabPresetValidator(SoundDesignerModeController*, int, int) {}
-};
 struct TabUtils : juce::Component
 {
     explicit TabUtils(SoundDesignerModeController*) {}
