@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/sounddesign/GroupPresetToValidate.h"
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/sounddesign/BottomInfoBar.h"
 #include "duvezezorizido/src/sounddesign/LinePresetToValidate.h"
 #include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
 #include "duvezezorizido/src/sounddesign/TabPresetValidator.h"
@@ -23,6 +24,22 @@ constexpr int kGroupWidthMargin = 20;
 constexpr int kGroupCollapsedHeight = 20;
 constexpr int kGroupExpandedExtra = 30;
 constexpr int kGroupListOutline = 2;
+
+} // namespace
+
+namespace {
+
+BottomInfoBar* FindInfoBarBelow(juce::Component& component)
+{
+    if (auto* bar = dynamic_cast<BottomInfoBar*>(&component))
+        return bar;
+    for (juce::Component* child : component.getChildren())
+        if (BottomInfoBar* bar = FindInfoBarBelow(*child))
+            return bar;
+    return nullptr;
+}
+
+constexpr int32_t kGroupHelpStatusKind = 4;
 
 } // namespace
 
@@ -172,6 +189,40 @@ void GroupPresetToValidate::buttonClicked(juce::Button* button)
         std::vector<ValidationIssue> toFix = issues;
         controller->FixAll(toFix);
     }
+}
+
+// Help text ------------------------------------------------------------------
+
+BottomInfoBar* GroupPresetToValidate::FindInfoBar() const
+{
+    juce::Component* top = getTopLevelComponent();
+    return top != nullptr ? FindInfoBarBelow(*top) : nullptr;
+}
+
+void GroupPresetToValidate::mouseEnter(const juce::MouseEvent& event)
+{
+    if (event.eventComponent != &fixAllButton || helpText.empty())
+        return;
+    BottomInfoBar* bar = FindInfoBar();
+    if (bar == nullptr)
+        return;
+    bar->savedColour = bar->barColour;
+    bar->savedText = bar->statusLabel.getText().toStdString();
+    bar->ShowStatus(kGroupHelpStatusKind, helpText);
+    bar->helpHover = true;
+    bar->repaint();
+}
+
+void GroupPresetToValidate::mouseExit(const juce::MouseEvent& event)
+{
+    if (event.eventComponent != &fixAllButton || helpText.empty())
+        return;
+    BottomInfoBar* bar = FindInfoBar();
+    if (bar == nullptr)
+        return;
+    bar->helpHover = false;
+    bar->ShowMessage(bar->savedColour, bar->savedText);
+    bar->repaint();
 }
 
 } // namespace Vellmar::DuveZezorizIdo::SoundDesignManager

@@ -12,6 +12,7 @@
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
 
+class BottomInfoBar;
 class SoundDesignerModeController;
 class TabPresetValidator;
 
@@ -45,6 +46,11 @@ public:
     // juce::Component
     void resized() override;
 
+    // While the pointer rests on Fix All the bottom bar shows the help text;
+    // on leaving, the bar's earlier colour and text come back.
+    void mouseEnter(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
+
     // juce::Button::Listener: the collapse toggle and Fix All.
     void buttonClicked(juce::Button* button) override;
 
@@ -64,6 +70,8 @@ public:
     std::function<void()> onResize;
 
 private:
+    // The window's bottom bar: the one in this group's window, if any.
+    BottomInfoBar* FindInfoBar() const;
     int ListHeightNeeded() const { return static_cast<int>(issues.size()) * kRowHeight; }
 
     SDLookAndFeel lookAndFeel;

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/debug/AuthoringMarkers_test.h"
 
+#include "duvezezorizido/src/sounddesign/BottomInfoBar.h"
 #include "duvezezorizido/src/sounddesign/GroupPresetToValidate.h"
 #include "duvezezorizido/src/sounddesign/LinePresetToValidate.h"
 #include "duvezezorizido/src/sounddesign/SoundDesignPackFixture_test.h"
@@ -85,6 +86,13 @@ void WaitForTask(const Controller& controller)
 {
     while (controller.taskState.load(std::memory_order_acquire) != Controller::kTaskFinished)
         std::this_thread::yield();
+}
+
+// A mouse event on component with that click count.
+juce::MouseEvent PointerOn(juce::Component& component, int clicks = 0)
+{
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                            &component, &component, juce::Time(), {}, juce::Time(), clicks, false);
 }
 
 // Groups ---------------------------------------------------------------------
@@ -197,10 +205,34 @@ TEST(GroupPresetToValidate, ADoubleClickWithoutBrowserSelectsAndLeavesTheWindowU
     ASSERT_NE(line, nullptr);
     CustomLabelListener& label = line->GetMessageLabel();
     EXPECT_EQ(label.row, 1);
-    const juce::MouseEvent click(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 0.0f, &label, &label, juce::Time(), {}, juce::Time(), 2, false);
-    EXPECT_NO_THROW(label.mouseDown(click));
+    EXPECT_NO_THROW(label.mouseDown(PointerOn(label, 2)));
     EXPECT_EQ(group.GetIssueList().getSelectedRow(), 1);
+}
+
+TEST(GroupPresetToValidate, FixAllShowsItsHelpInTheBottomBarWhileThePointerIsOnIt)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    ModeMarkers markers(true);
+    Controller controller(&markers.presets, static_cast<int32_t>(kOwnInstrumentId));
+    juce::Component window;
+    BottomInfoBar bar(&controller, &controller.progress, &controller.taskState);
+    const int32_t code = kIssueSubtype;
+    GroupPresetToValidate group(code, Findings(code, 2), true, &controller, 970.0f, 400.0f, nullptr);
+    window.addChildComponent(bar);
+    window.addChildComponent(group);
+    bar.ShowMessage(0xFF008000u, "Selected Pack Halvane Pulse");
+
+    group.mouseEnter(PointerOn(group)); // the group itself: nothing
+    EXPECT_FALSE(bar.helpHover);
+    group.mouseEnter(PointerOn(group.GetFixAllButton()));
+    EXPECT_TRUE(bar.helpHover);
+    EXPECT_EQ(bar.statusLabel.getText().toStdString(), "[HELP] Set the type that owns the subtype");
+    EXPECT_EQ(bar.barColour, 0xFFDAA520u);
+    group.mouseExit(PointerOn(group.GetFixAllButton()));
+    EXPECT_FALSE(bar.helpHover);
+    EXPECT_EQ(bar.statusLabel.getText().toStdString(), "Selected Pack Halvane Pulse");
+    EXPECT_EQ(bar.barColour, 0xFF008000u);
+    window.removeAllChildren();
 }
 
 // The tab --------------------------------------------------------------------
