@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/Samples/SampleHelper.h"
 #include "duvezezorizido/src/sounddesign/InstrumentHooks.h"
 #include "duvezezorizido/src/sounddesign/PresetFixes.h"
+#include "duvezezorizido/src/sounddesign/SpellChecker.h"
 #include "duvezezorizido/src/sounddesign/ValidationIssues.h"
 
 #include <atomic>
@@ -242,6 +243,9 @@ public:
     std::string importFilePath;            // set by the export tab before an import
     std::string importBankName;
     SampleFolders sampleFolders;           // where the factory import's sample check looks
+    // The English dictionary with the maker's word list, opened from the
+    // resources at construction; null (no spelling findings) without them.
+    SpellCheckerPtr spellChecker;
 
 private:
     void RunOnWorker(const std::function<void()>& task);
