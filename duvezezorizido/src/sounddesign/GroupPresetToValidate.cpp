@@ -19,16 +19,16 @@ constexpr uint32_t kGroupListOutlineColour = 0xFF808080;
 constexpr uint32_t kGroupListBackgroundColour = 0xFF27272D;
 constexpr float kGroupTitleFontHeight = 20.0f;
 constexpr int kGroupScrollBarThickness = 10;
-// Width taken off the given one, and height the title needs above the list.
+// The width taken off the given one; the collapsed height; the height beyond
+// the rows when expanded; the list outline above and below the rows.
 constexpr int kGroupWidthMargin = 20;
 constexpr int kGroupCollapsedHeight = 20;
 constexpr int kGroupExpandedExtra = 30;
 constexpr int kGroupListOutline = 2;
+// The bottom bar's status kind of a help text (goldenrod).
+constexpr int32_t kGroupHelpStatusKind = 4;
 
-} // namespace
-
-namespace {
-
+// The bar at or below component, depth first.
 BottomInfoBar* FindInfoBarBelow(juce::Component& component)
 {
     if (auto* bar = dynamic_cast<BottomInfoBar*>(&component))
@@ -38,8 +38,6 @@ BottomInfoBar* FindInfoBarBelow(juce::Component& component)
             return bar;
     return nullptr;
 }
-
-constexpr int32_t kGroupHelpStatusKind = 4;
 
 } // namespace
 

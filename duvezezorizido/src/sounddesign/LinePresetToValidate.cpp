@@ -105,7 +105,7 @@ void LinePresetToValidate::buttonClicked(juce::Button* button)
     ValidationIssue fixed = issue;
     if (!controller.ApplyFix(fixed)) {
         // A fix that did not apply is not saved (and not reported as done).
-        controller.SetStatus(kStatusError, "Error when trying to fix " + fixed.preset.id.name);
+        controller.SetStatus(kStatusError, "Error when trying to fix " + issue.preset.id.name);
         controller.RefreshInfoBar();
         return;
     }

@@ -483,6 +483,33 @@ TEST_F(ValidatedPack, ShowsTheFindingsOfATaskThreadedAndTheFixesRebuildIt)
     EXPECT_TRUE(tab.GetErrorsContainer().ownedGroups.empty());
     EXPECT_FALSE(tab.GetErrorsGroup().isVisible());
     EXPECT_EQ(tab.GetWarningsGroup().getBounds(), juce::Rectangle<int>(0, 0, 1000, 760));
+
+    // Fix All on the warnings: the rebuild deletes the group that was clicked.
+    auto& warningGroup = const_cast<GroupPresetToValidate&>(OnlyGroup(tab.GetWarningsContainer()));
+    ASSERT_TRUE(warningGroup.GetFixAllButton().isVisible());
+    warningGroup.buttonClicked(&warningGroup.GetFixAllButton());
+    EXPECT_EQ(controller.GetStatus().second, "Fixed 1 Presets");
+    EXPECT_TRUE(controller.warnings.IsEmpty());
+    EXPECT_TRUE(tab.GetWarningsContainer().ownedGroups.empty());
+    EXPECT_EQ(Read(PathOf("Soft Lead")).id.comment, "A soft lead.");
+}
+
+// A fix that does not apply is neither saved nor reported as done.
+TEST(LinePresetToValidate, AFixThatFailsIsNotSaved)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    testsupport::TempFolder folder;
+    Controller controller(nullptr, static_cast<int32_t>(kOwnInstrumentId));
+    const int32_t code = kIssueNameWordCapital;
+    ValidationIssue issue = Finding(code, "Lead (soft)");
+    issue.sourcePath = issue.targetPath = folder.path + "/Lead (soft)";
+    controller.errors.issues[code] = {issue};
+    GroupPresetToValidate group(code, {issue}, true, &controller, 970.0f, 400.0f, nullptr);
+    LinePresetToValidate line(issue, &group, true, 0);
+    line.buttonClicked(&line.GetFixButton());
+    EXPECT_EQ(controller.GetStatus(), std::make_pair(int32_t{0}, std::string("Error when trying to fix Lead (soft)")));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path));
+    EXPECT_EQ(controller.errors.CountIssues(), 1u);
 }
 
 } // namespace
