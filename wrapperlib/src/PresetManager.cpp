@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/SoundDesignInstrumentHooks.h"
 #include "wrapperlib/src/PresetParamWrapper.h"
 #include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/Preferences.h"
@@ -56,6 +57,7 @@ PresetManager::PresetManager(BaseController& controller)
     mPresetParamWrapper = std::make_unique<PresetParamWrapper>(*this, controller);
     mPresetLoader = std::make_unique<AsyncPresetLoader>(*this, controller);
     ReadModeMarkers();
+    RegisterSoundDesignInstrumentHooks();
 }
 
 DuveZezorizIdo::IUndoSystem* PresetManager::GetUndoSystem() const

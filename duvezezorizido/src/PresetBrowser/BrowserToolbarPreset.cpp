@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/Tutorials/TutoEditorWindow.h"
+#include "duvezezorizido/src/sounddesign/SoundDesignerWindow.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
@@ -131,6 +132,7 @@ BrowserToolbarPreset::~BrowserToolbarPreset()
 {
     stopTimer(kLoadTimer);
     tutoEditorWindow.reset();
+    soundDesignerWindow.reset();
     ForgetButtons();
     if (presetManager != nullptr) {
         presetManager->RemoveListener(this);

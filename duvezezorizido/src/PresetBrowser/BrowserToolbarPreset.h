@@ -27,6 +27,9 @@ class UIBuilder;
 namespace TutoEditor {
 class TutoEditorWindow;
 }
+namespace SoundDesignManager {
+class SoundDesignerWindow;
+}
 
 // The preset bar of the editor ("browser_toolbar_preset"). Its child button
 // "Toolbar_Preset_Preset" shows the name of the shown preset ("*" after it
@@ -261,6 +264,8 @@ protected:
     UIBuilder* builder = nullptr;
     // The tutorial editor window while it is open (at most one); owned.
     std::unique_ptr<TutoEditor::TutoEditorWindow> tutoEditorWindow;
+    // The sound-designer window while it is open (at most one); owned.
+    std::unique_ptr<SoundDesignManager::SoundDesignerWindow> soundDesignerWindow;
     uint32_t slotIndex;
     bool standalone;
     int32_t hostKind;

@@ -13,6 +13,7 @@
 #include "duvezezorizido/src/Tutorials/TutoEditorWindow.h"
 #include "duvezezorizido/src/Tutorials/TutoZoneSelection.h"
 #include "duvezezorizido/src/Tutorials/TutorialAction.h"
+#include "duvezezorizido/src/sounddesign/SoundDesignerWindow.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/debug/GuiRebuild.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
@@ -259,7 +260,19 @@ void BrowserToolbarPreset::SwitchSoundDesignMode(bool on)
 
 void BrowserToolbarPreset::OpenSoundDesignWindow()
 {
-    CLog::Log("gui", 2, "The sound design window is not available yet");
+    if (soundDesignerWindow != nullptr)
+        return;
+    const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr)
+        return;
+    // The window goes on the message loop's next turn: its close button is
+    // still on the stack when the callback runs.
+    soundDesignerWindow = SoundDesignManager::OpenSoundDesignerWindow(presetManager, display->userArea, [this] {
+        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<BrowserToolbarPreset>(this)] {
+            if (safe != nullptr)
+                safe->soundDesignerWindow.reset();
+        });
+    });
 }
 
 void BrowserToolbarPreset::OpenTutorialEditorWindow()

@@ -35,6 +35,9 @@ std::vector<std::string> Describe(const ValidationIssues& errors, const Validati
     return lines;
 }
 
+// The characteristic categories the pack rows are checked against.
+const std::map<std::string, std::vector<std::string>> kPackCharacteristics = {{"Styles", {"Bright"}}};
+
 // A pack of one preset per row, each broken in one way.
 TEST(PackValidation, OneFaultPerPreset)
 {
@@ -58,6 +61,13 @@ TEST(PackValidation, OneFaultPerPreset)
              std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
          },
          kIssuePresetDataVersion, false},
+        {"Moods Lead",
+         [](const std::string& file) {
+             PresetData preset = MakePackPreset("Moods Lead");
+             preset.id.characteristics = {{"Moods", {"Calm"}}};
+             ASSERT_TRUE(PresetData::WritePresetFile(file, preset));
+         },
+         kIssueCharacteristicGroup, true},
         {"lead with echo",
          [](const std::string& file) { ASSERT_TRUE(PresetData::WritePresetFile(file, MakePackPreset("lead with echo"))); },
          kIssueNameWordCapital, true},
@@ -74,7 +84,8 @@ TEST(PackValidation, OneFaultPerPreset)
         ValidationIssues errors(root.path), warnings(root.path);
         PresetData preset;
         std::string displayPath;
-        EXPECT_EQ(ValidatePresetFile(errors, warnings, root.path, file, {"Halvane Pulse"}, {}, preset, displayPath),
+        EXPECT_EQ(ValidatePresetFile(errors, warnings, root.path, file, {"Halvane Pulse"}, kPackCharacteristics, preset,
+                                     displayPath),
                   row.readable);
         EXPECT_EQ(displayPath, "Kestrolyn One/Factory/Halvane Pulse/" + fileName);
         const auto [kind, status] = PackValidationStatus("Halvane Pulse", errors, warnings);

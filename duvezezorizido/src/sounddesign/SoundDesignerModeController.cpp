@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/sounddesign/PackExports.h"
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
+#include "duvezezorizido/src/sounddesign/PresetSpelling.h"
 
 #include "basictools/system/KnownFolders.h"
 
@@ -19,7 +20,8 @@
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
 
 SoundDesignerModeController::SoundDesignerModeController(IPresetManager* manager, int32_t key)
-    : presetManager(manager), instrumentKey(key), errors(GetPresetRootPath()), warnings(GetPresetRootPath())
+    : presetManager(manager), instrumentKey(key), errors(GetPresetRootPath()), warnings(GetPresetRootPath()),
+      spellChecker(OpenResourceSpellChecker())
 {
 }
 
@@ -253,6 +255,7 @@ void SoundDesignerModeController::ValidatePresetFiles(const std::string& validat
             SetStatus(kStatusError, "Can't read " + displayPath);
             continue;
         }
+        CheckPresetSpelling(warnings, preset, spellChecker.get());
         ValidatePresetExtra(errors, warnings, preset);
         progress = progress + step;
     }

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/Samples/SampleHelper.h"
 #include "duvezezorizido/src/sounddesign/InstrumentHooks.h"
 #include "duvezezorizido/src/sounddesign/PresetFixes.h"
+#include "duvezezorizido/src/sounddesign/SpellChecker.h"
 #include "duvezezorizido/src/sounddesign/ValidationIssues.h"
 
 #include <atomic>
@@ -109,6 +110,12 @@ public:
     void ExportPackYaml();
     // The selected pack's preset list, "<folder>/<pack>.csv"; cancellable.
     void ExportPackCsv();
+    // The selected pack as a dated package under "<folder>/<pack>_InApp":
+    // preset files, the bank file, the recommendation files and their zip.
+    void ExportPackInApp();
+    // OnTaskFinished on every observer, for a view's action that ends
+    // without a task (message thread).
+    void NotifyObserversOfTaskEnd() { NotifyTaskFinished(); }
 
     // ---- Preset text files and factory import (tasks; SetExportFolder on the message thread) ----
     // Comments from the file at importFilePath: "<relative path>,<comment>"
@@ -236,6 +243,9 @@ public:
     std::string importFilePath;            // set by the export tab before an import
     std::string importBankName;
     SampleFolders sampleFolders;           // where the factory import's sample check looks
+    // The English dictionary with the maker's word list, opened from the
+    // resources at construction; null (no spelling findings) without them.
+    SpellCheckerPtr spellChecker;
 
 private:
     void RunOnWorker(const std::function<void()>& task);

@@ -152,19 +152,26 @@ void RunIdentityRules(const PresetData& preset, const std::map<std::string, std:
              && std::find(type->second.begin(), type->second.end(), id.subtype) == type->second.end())
         found.push_back(kIssueSubtype);
 
-    // Categories the table does not list are the taxonomy's own concern.
+    // A category the table does not list is one finding of its own (40);
+    // an empty table checks nothing.
     bool stylesAllowed = true;
+    bool groupsKnown = true;
     for (const auto& [group, names] : id.characteristics)
     {
         const auto listed = characteristicTable.find(group);
         if (listed == characteristicTable.end())
+        {
+            groupsKnown = groupsKnown && characteristicTable.empty();
             continue;
+        }
         for (const std::string& name : names)
             if (std::find(listed->second.begin(), listed->second.end(), name) == listed->second.end())
                 stylesAllowed = false;
     }
     if (!stylesAllowed)
         found.push_back(kIssueStyles);
+    if (!groupsKnown)
+        found.push_back(kIssueCharacteristicGroup);
 
     if (const auto variations = InstrumentVariations().find(id.instrumentId);
         !id.variationName.empty() && variations != InstrumentVariations().end()
@@ -189,6 +196,16 @@ void RunValueRules(const PresetData& preset, std::vector<int32_t>& found)
             found.push_back(kIssueHardwareMapping);
             break;
         }
+    // A multi's macros belong to its parts: macro entries without a slot
+    // prefix are left over on its main slot.
+    const auto isMainSlotMacro = [](const auto& entry) {
+        const std::string& name = entry.first;
+        return name.starts_with("__Macro") && name.size() > 7 && name[7] >= '1' && name[7] <= '4';
+    };
+    if (preset.id.instrumentId == kMultiHostInstrumentId
+        && (std::any_of(preset.values.begin(), preset.values.end(), isMainSlotMacro)
+            || std::any_of(preset.strings.begin(), preset.strings.end(), isMainSlotMacro)))
+        found.push_back(kIssueMacroMainSlot);
     if (preset.id.instrumentId == kMultiHostInstrumentId)
         for (const char* name : {"Part1_OnOff", "Part2_OnOff"})
             if (const auto value = preset.GetValue(name); value && *value <= 0.5f)

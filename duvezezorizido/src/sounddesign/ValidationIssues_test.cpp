@@ -87,6 +87,8 @@ TEST(ValidationIssues, EachRuleFilesItsCode)
         {"user preset", [](PresetData& p) { p.id.factory = false; }, {kIssueFactoryFlag}, false},
         {"favourite", [](PresetData& p) { p.id.liked = true; }, {kIssueFavoriteFlag}, false},
         {"style", [](PresetData& p) { p.id.characteristics = {{"Styles", {"Loud"}}}; }, {kIssueStyles}, false},
+        {"style group", [](PresetData& p) { p.id.characteristics = {{"Moods", {"Bright"}}}; },
+         {kIssueCharacteristicGroup}, false},
         {"subtype", [](PresetData& p) { p.id.subtype = "Warm Pad"; }, {kIssueSubtype}, false},
         {"type", [](PresetData& p) { p.id.type = "Lead Synth"; }, {kIssueTypeUnknown}, false},
         {"reserved", [](PresetData& p) { p.strings["x__STATE__RESERVED__"] = "1"; }, {kIssueStateReserved}, false},
@@ -136,6 +138,36 @@ TEST(ValidationIssues, MultiHostPartsSwitchedOff)
     RunPresetRules(errors, warnings, preset, GetSubtypeTable(kMultiHostInstrumentId), kCharacteristics, {},
                    hasFindings);
     EXPECT_TRUE(errors.issues.contains(kIssueMorveltPartsOff));
+}
+
+// Macro entries of the main slot are stray in a multi, the sounding part's
+// own in a single preset.
+TEST(ValidationIssues, MainSlotMacrosOfAMulti)
+{
+    for (const uint32_t instrument : {kMultiHostInstrumentId, kOwnInstrumentId})
+    {
+        SCOPED_TRACE(instrument);
+        PresetData preset = MakeCleanPreset();
+        preset.id.instrumentId = instrument;
+        preset.strings["__Macro1_Name"] = "Brightness";
+        preset.strings["_Slot1___Macro1_Name"] = "Brightness";
+        ValidationIssues errors("/root"), warnings("/root");
+        bool hasFindings = false;
+        RunPresetRules(errors, warnings, preset, GetSubtypeTable(instrument), kCharacteristics, {"Halvane Pulse"},
+                       hasFindings);
+        EXPECT_EQ(errors.issues.contains(kIssueMacroMainSlot), instrument == kMultiHostInstrumentId);
+    }
+}
+
+// Without a characteristic table no category is unknown.
+TEST(ValidationIssues, CategoriesNeedATableToBeUnknown)
+{
+    PresetData preset = MakeCleanPreset();
+    preset.id.characteristics = {{"Moods", {"Bright"}}};
+    ValidationIssues errors("/root"), warnings("/root");
+    bool hasFindings = false;
+    RunPresetRules(errors, warnings, preset, GetSubtypeTable(kOwnInstrumentId), {}, {"Halvane Pulse"}, hasFindings);
+    EXPECT_FALSE(hasFindings);
 }
 
 TEST(ValidationIssues, TitleCaseWords)

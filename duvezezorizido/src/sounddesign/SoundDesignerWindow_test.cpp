@@ -1,0 +1,145 @@
+#include "duvezezorizido/src/sounddesign/SoundDesignerWindow.h"
+
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "duvezezorizido/src/debug/AuthoringMarkers_test.h"
+#include "duvezezorizido/src/sounddesign/BottomInfoBar.h"
+#include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
+#include "duvezezorizido/src/sounddesign/ToolbarSoundDesigner.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
+namespace {
+
+const juce::Rectangle<int> kUserArea(0, 0, 1920, 1040);
+
+std::vector<std::string> TabNames(Tab& tabs)
+{
+    std::vector<std::string> names;
+    for (const juce::String& name : tabs.getTabNames())
+        names.push_back(name.toStdString());
+    return names;
+}
+
+std::vector<juce::DocumentWindow*> OpenWindows()
+{
+    std::vector<juce::DocumentWindow*> found;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<juce::DocumentWindow*>(juce::Desktop::getInstance().getComponent(i)))
+            if (window->getName() == SoundDesignerWindow::kTitle)
+                found.push_back(window);
+    return found;
+}
+
+struct SoundDesignerWindowTest : testing::Test
+{
+    SoundDesignerWindowTest() { juce::MessageManager::getInstance(); }
+
+    debugtest::AuthoringMarkers markers;
+    IPresetManager presets;
+};
+
+TEST_F(SoundDesignerWindowTest, OpensCentredOnTheUserArea)
+{
+    EXPECT_EQ(SoundDesignerWindowBounds(kUserArea), juce::Rectangle<int>(600, 65, 720, 910));
+    const std::unique_ptr<SoundDesignerWindow> window = OpenSoundDesignerWindow(&presets, kUserArea, {});
+    EXPECT_EQ(window->getName(), "Sound Design Manager");
+    EXPECT_EQ(window->getBounds(), juce::Rectangle<int>(600, 65, 720, 910));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isResizable());
+    EXPECT_EQ(window->controller->instrumentKey, 91);
+    EXPECT_EQ(window->controller->presetManager, &presets);
+    EXPECT_EQ(window->getContentComponent(), window->content);
+}
+
+TEST_F(SoundDesignerWindowTest, TheContentStacksToolbarTabsAndBottomBar)
+{
+    SoundDesignerWindow window(&presets, false, 1920.0f, 1040.0f);
+    window.Init();
+    window.content->setSize(720, 960);
+    EXPECT_EQ(window.toolbar->getBounds(), juce::Rectangle<int>(0, 0, 720, 30));
+    EXPECT_EQ(window.tabs->getBounds(), juce::Rectangle<int>(0, 30, 720, 890));
+    EXPECT_EQ(window.bottomBar->getBounds(), juce::Rectangle<int>(0, 920, 720, 40));
+    EXPECT_EQ(window.tabs->getTabBarDepth(), 40);
+    EXPECT_EQ(window.tabs->getOrientation(), juce::TabbedButtonBar::TabsAtLeft);
+    EXPECT_EQ(window.tabs->getTabBackgroundColour(0), juce::Colour(0xFF27272Du));
+}
+
+TEST_F(SoundDesignerWindowTest, ValidatorModeShowsOnlyTheValidation)
+{
+    {
+        presets.ReadModeMarkers();
+        SoundDesignerWindow window(&presets, false, 1920.0f, 1040.0f);
+        window.Init();
+        EXPECT_EQ(TabNames(*window.tabs), (std::vector<std::string>{"Validation", "Utilities", "Export"}));
+    }
+    markers.Put("validator", "1");
+    presets.ReadModeMarkers();
+    ASSERT_TRUE(presets.IsValidatorMode());
+    SoundDesignerWindow window(&presets, false, 1920.0f, 1040.0f);
+    window.Init();
+    EXPECT_EQ(TabNames(*window.tabs), std::vector<std::string>{"Validation"});
+}
+
+TEST_F(SoundDesignerWindowTest, TheFrontTabSetsTheControllersTabAndTheValidateButton)
+{
+    SoundDesignerWindow window(&presets, false, 1920.0f, 1040.0f);
+    window.Init();
+    juce::TextButton& button = window.toolbar->validateButton;
+    EXPECT_EQ(window.tabs->getCurrentTabIndex(), 0);
+    window.tabs->setCurrentTabIndex(2);
+    EXPECT_EQ(window.controller->activeTab, 2);
+    EXPECT_FALSE(button.isVisible());
+    window.tabs->setCurrentTabIndex(1);
+    EXPECT_EQ(window.controller->activeTab, 1);
+    window.tabs->setCurrentTabIndex(0);
+    EXPECT_EQ(window.controller->activeTab, 0);
+    EXPECT_TRUE(button.isVisible());
+    EXPECT_EQ(button.getButtonText(), "Validate/Refresh");
+    window.tabs->currentTabChanged(5, "Reco");
+    EXPECT_EQ(window.controller->activeTab, 3);
+    window.tabs->currentTabChanged(6, "Other");
+    EXPECT_EQ(window.controller->activeTab, 3);
+    EXPECT_FALSE(button.isVisible());
+}
+
+TEST_F(SoundDesignerWindowTest, TheInstrumentsHooksReachTheController)
+{
+    IPresetManager* asked = nullptr;
+    SetInstrumentHooksSource([&asked](IPresetManager* manager) {
+        asked = manager;
+        SoundDesignInstrumentHooks hooks;
+        hooks.parameterNameById = [](uint32_t id) { return "param " + std::to_string(id); };
+        return hooks;
+    });
+    SoundDesignerWindow window(&presets, false, 1920.0f, 1040.0f);
+    window.Init();
+    SetInstrumentHooksSource({});
+    EXPECT_EQ(asked, &presets);
+    ASSERT_TRUE(window.controller->instrumentHooks.parameterNameById);
+    EXPECT_EQ(window.controller->instrumentHooks.parameterNameById(7), "param 7");
+}
+
+// The preset toolbar's entry opens one window; its close button removes it
+// on the next turn of the message loop.
+TEST_F(SoundDesignerWindowTest, TheCloseButtonRemovesTheWindow)
+{
+    BrowserToolbarPreset toolbar("ToolbarPreset", &presets, false, 0, 0);
+    toolbar.OpenSoundDesignWindow();
+    toolbar.OpenSoundDesignWindow();
+    ASSERT_EQ(OpenWindows().size(), 1u);
+    OpenWindows().front()->closeButtonPressed();
+    EXPECT_EQ(OpenWindows().size(), 1u) << "still on the stack of its close button";
+    for (int turn = 0; turn < 20 && !OpenWindows().empty(); ++turn)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_TRUE(OpenWindows().empty());
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo::SoundDesignManager

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "duvezezorizido/src/sounddesign/InstrumentHooks.h"
+
+namespace Vellmar::WrapperLib {
+
+class BaseController;
+
+// What the sound-designer utilities may ask of this instrument: parameter
+// names and display texts from the instrument's parameter tables, its
+// parameter file, and macro generation. Loading default macro mappings and
+// variation tables have no counterpart here and stay unset. The hooks hold
+// the controller by reference: the window that uses them closes with the
+// editor, before the controller ends.
+DuveZezorizIdo::SoundDesignManager::SoundDesignInstrumentHooks MakeSoundDesignInstrumentHooks(BaseController& controller);
+
+// Makes every new sound-designer window of this process ask the controller
+// behind its preset manager. Idempotent.
+void RegisterSoundDesignInstrumentHooks();
+
+} // namespace Vellmar::WrapperLib
