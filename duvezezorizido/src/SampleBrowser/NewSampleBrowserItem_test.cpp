@@ -239,6 +239,10 @@ protected:
         root.addToDesktop(0);
         root.setVisible(true);
         peer = root.getPeer();
+        // The real pointer out of every window: the window system then
+        // reports nothing of its own between the test's events.
+        juce::Desktop::setMousePosition({1270, 1010});
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
     }
     void Send(juce::Point<float> at, bool held)
     {

@@ -220,6 +220,15 @@ inline std::string ListXml(const std::string& tag, const std::string& attributes
            R"( title="List" x="0" y="0" w="200" h="300" )" + attributes + "/></zoomablecomponent>";
 }
 
+// The real pointer goes out of every window, so that the window system
+// reports nothing of its own between a test's events (an earlier drag may
+// have left it over the new window).
+inline void PointerOutOfTheWindows()
+{
+    juce::Desktop::setMousePosition({1270, 1010});
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+}
+
 // Real mouse events sent through the peer of a root on the desktop.
 struct RealMouse
 {
@@ -282,6 +291,7 @@ struct ListTree
     {
         tree->Show();
         mouse.peer = tree->root.getPeer();
+        PointerOutOfTheWindows();
     }
     void Click(const juce::Component& component) { mouse.Click(component); }
     void DoubleClick(const juce::Component& component) { mouse.DoubleClick(component); }

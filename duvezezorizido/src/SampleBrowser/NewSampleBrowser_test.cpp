@@ -83,6 +83,7 @@ protected:
         tree->Show();
         mouse.root = &tree->root;
         mouse.peer = tree->root.getPeer();
+        newsamplebrowsertest::PointerOutOfTheWindows();
     }
     static void Pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil(20); }
 

@@ -737,6 +737,7 @@ TEST_F(SampleBrowserTest, RemoveButtonShowsWhileThePointerIsOverItsRow)
     rootView.setVisible(true);
     juce::ComponentPeer* peer = rootView.getPeer();
     ASSERT_NE(peer, nullptr);
+    newsamplebrowsertest::PointerOutOfTheWindows();
     int64_t time = 1000;
     const auto move = [&](float x, float y) {
         peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {x, y}, juce::ModifierKeys(),
