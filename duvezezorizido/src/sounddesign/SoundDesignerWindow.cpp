@@ -4,7 +4,9 @@
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/sounddesign/BottomInfoBar.h"
 #include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
+#include "duvezezorizido/src/sounddesign/TabExport.h"
 #include "duvezezorizido/src/sounddesign/TabPresetValidator.h"
+#include "duvezezorizido/src/sounddesign/TabUtils.h"
 #include "duvezezorizido/src/sounddesign/ToolbarSoundDesigner.h"
 
 #include <utility>
@@ -30,16 +32,6 @@ int TabIndexOfName(const juce::String& name)
             return i;
     return -1;
 }
-
-// Stand-ins until the tools land.
-struct TabUtils : juce::Component
-{
-    explicit TabUtils(SoundDesignerModeController*) {}
-};
-struct TabExport : juce::Component
-{
-    explicit TabExport(SoundDesignerModeController*) {}
-};
 
 } // namespace
 
