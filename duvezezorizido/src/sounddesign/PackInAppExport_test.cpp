@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/sounddesign/PackInAppExport.h"
 
+#include "duvezezorizido/src/sounddesign/PresetTextFiles.h"
 #include "duvezezorizido/src/sounddesign/SoundDesignPackFixture_test.h"
 
 #include <filesystem>
@@ -121,6 +122,24 @@ TEST_F(InAppPack, UnwritableExportFolderIsAnError)
     controller.ExportPackInApp();
     EXPECT_EQ(controller.GetStatus().first, kStatusError);
     EXPECT_FALSE(fs::exists(folder.path + "/missing"));
+}
+
+// A preset the browser cannot give a file for is a finding (43) left out of
+// the package; the export goes on and ends with the conversion message.
+TEST_F(InAppPack, PresetWithoutItsFileIsAFinding)
+{
+    Add("Two");
+    const std::string path = Add("One");
+    PresetData renamed = Read(path);
+    renamed.id.name = "Elsewhere";
+    ASSERT_TRUE(PresetData::WritePresetFile(path, renamed));
+    SelectPack();
+    controller.ExportPackInApp();
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusError, "Error Halvane Pulse : Check _CONVERSION_INVALID.txt"));
+    ASSERT_EQ(controller.errors.issues.count(43), 1u);
+    EXPECT_EQ(controller.errors.issues.at(43).front().message, RelativePresetPath(renamed.id));
+    const std::set<std::string> entries = ZipEntries(WorkFolder().string() + ".zip");
+    EXPECT_TRUE(entries.contains("Halvane Pulse.kpreset"));
 }
 
 TEST_F(InAppPack, CancelledBeforeThePresetsStopsSilently)
