@@ -272,6 +272,24 @@ TEST_F(UtilsTab, ResetMacrosButtonsPassTheirIndexAndEndTheCycle)
     EXPECT_TRUE(controller.AcknowledgeFinishedTask());
 }
 
+// The reset runs on the message thread: it waits for no task and is refused beside one.
+TEST_F(UtilsTab, ResetMacrosIsRefusedWhileATaskRuns)
+{
+    std::vector<std::optional<int>> reloaded;
+    controller.instrumentHooks.loadDefaultMacroMappings = [&](int, std::optional<int> macro) {
+        reloaded.push_back(macro);
+        return true;
+    };
+    Add("Lead");
+    SelectPack();
+    controller.taskState = SoundDesignerModeController::kTaskRunning;
+    tab.buttonClicked(&tab.resetMacroButtons[1]);
+    EXPECT_TRUE(reloaded.empty());
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusWarning, "A task is running. Wait or cancel it"));
+    EXPECT_EQ(controller.taskState.load(), SoundDesignerModeController::kTaskRunning);
+    controller.taskState = SoundDesignerModeController::kTaskIdle;
+}
+
 TEST_F(UtilsTab, SetInstrumentPassesTheChosenTableIndex)
 {
     Add("Lead");
