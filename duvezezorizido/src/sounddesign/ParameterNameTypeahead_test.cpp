@@ -158,6 +158,8 @@ TEST_F(ManyParameters, PopupIsFifteenRowsHighAndTwoAndAHalfFieldsWide)
     EXPECT_EQ(field.popup->getWidth(), 300);
     EXPECT_EQ(field.popup->getHeight(), field.popup->nameList.getRowHeight() * 15);
     EXPECT_TRUE(field.popup->isOnDesktop());
+    EXPECT_EQ(field.popup->getScreenPosition(), field.nameEditor.getScreenPosition() + juce::Point<int>(0, 20))
+        << "under the field";
 
     field.HidePopup();
     EXPECT_EQ(field.popup, nullptr);
@@ -177,6 +179,11 @@ TEST_F(Typeahead, DownKeyInTheFieldIsTakenAndSelectsTheFirstMatch)
     EXPECT_FALSE(field.keyPressed(juce::KeyPress(juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0),
                                   &field.nameEditor));
     EXPECT_FALSE(field.keyPressed(down, &field));
+
+    // A key the list does not take goes on in the field.
+    field.nameEditor.setCaretPosition(field.nameEditor.getTotalNumChars());
+    EXPECT_TRUE(field.keyPressed(juce::KeyPress('n', juce::ModifierKeys(), 'n'), field.popup.get()));
+    EXPECT_EQ(field.GetText(), "en");
 }
 
 // Only a task ending on the Utilities tab loads a preset; a failure to reach
