@@ -309,6 +309,13 @@ void TabUtils::StartSetAffix()
 
 void TabUtils::ResetMacrosNow(size_t button)
 {
+    // The reset edits the presets on this thread: never beside a running task.
+    if (controller->taskState.load(std::memory_order_acquire) != SoundDesignerModeController::kTaskIdle)
+    {
+        controller->SetStatus(kStatusWarning, "A task is running. Wait or cancel it");
+        controller->RefreshInfoBar();
+        return;
+    }
     controller->progress = 0.0;
     controller->taskState.store(SoundDesignerModeController::kTaskRunning, std::memory_order_release);
     controller->RefreshInfoBar();
