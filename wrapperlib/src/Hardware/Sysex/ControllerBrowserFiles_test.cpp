@@ -126,4 +126,48 @@ TEST(ControllerBrowserFiles, TheThirdGenerationPagesFollowTheBrowserState)
     }
 }
 
+// The screen buttons and the back event of the keyboard walk the pages.
+TEST(ControllerBrowserFiles, TheThirdGenerationButtonsAndBackWalkThePages)
+{
+    ShippedBuild build(std::filesystem::path(KESTROLYN_SOURCE_DIR) / "resources/controllers/browser/Pendrel mk3-generated.xml");
+    ASSERT_TRUE(build.built);
+    auto* browser = dynamic_cast<PN3Browser*>(&build.Get("Browser"));
+    ASSERT_NE(browser, nullptr);
+    OutputHWManager& hardware = build.controller->Hardware();
+    const auto press = [&](uint32_t button) {
+        ControllerEvent event;
+        event.kind = ControllerEvent::ScreenButton;
+        event.button = button;
+        event.pressed = true;
+        hardware.DispatchToBrowser(event);
+        event.pressed = false;
+        hardware.DispatchToBrowser(event);
+    };
+    const auto back = [&] {
+        ControllerEvent event;
+        event.kind = ControllerEvent::Back;
+        event.value = 1;
+        hardware.DispatchToBrowser(event);
+        event.value = 0;
+        hardware.DispatchToBrowser(event);
+    };
+
+    press(7); // MORE
+    EXPECT_TRUE(build.Get("More Menu").IsVisible());
+    EXPECT_FALSE(build.Get("Presets View").IsVisible());
+    press(1); // FILTERS
+    EXPECT_EQ(browser->GetState(), 1);
+    EXPECT_TRUE(build.Get("Filters Page").IsVisible());
+    EXPECT_FALSE(build.Get("Presets Page").IsVisible());
+    back();
+    EXPECT_EQ(browser->GetState(), 0);
+    EXPECT_TRUE(build.Get("Presets Page").IsVisible());
+    EXPECT_TRUE(build.Get("Presets View").IsVisible()) << "the page opens on the preset screen again";
+
+    // Keyboard settings: DONE returns to the presets.
+    browser->SetState(4, false);
+    press(7);
+    EXPECT_EQ(browser->GetState(), 0);
+}
+
 } // namespace Vellmar::WrapperLib::ControllerBrowserFilesTesting
