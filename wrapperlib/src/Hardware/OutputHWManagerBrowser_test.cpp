@@ -1,0 +1,235 @@
+// The output manager builds the controller browser of the current
+// controller from its description in the resources, as the MIDI output side
+// selects the controller and as the editor rebuilds its GUI; what the tree
+// shows reaches the controller through a recording port.
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
+
+#include "wrapperlib/src/Hardware/Sysex/MidiControllerBrowser.h"
+#include "wrapperlib/src/Hardware/Sysex/SysexComponent.h"
+#include "wrapperlib/src/Midi/MidiFakePorts_test.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/PresetTestController_test.h"
+#include "wrapperlib/src/VST3/ControllerDeleters_test.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Vellmar::WrapperLib::HardwareBrowserTesting {
+
+namespace {
+
+constexpr const char* kDevice = "Pendrel mk3 DAW";
+
+// The product's instrument with its preset browser controller; its MIDI
+// output side opens recording ports and sends "Hardware Display" as the
+// controller's display text.
+class BrowserHostController : public BaseController
+{
+public:
+    BrowserHostController()
+    {
+        mSlotRecords[0].mInstrumentId = presettest::kProductInstrumentId;
+        GetParameterRegistry()->CreateVstParameters(0, static_cast<int32_t>(presettest::kProductInstrumentId));
+        CreateOutputMidiManager();
+        CreateOutputHWManager();
+        CreatePresetManager();
+        CreatePresetBrowserController("", {});
+    }
+    void CreateOutputMidiManager() override
+    {
+        mOutputMidiManager.reset();
+        mOutputMidiManager = std::make_unique<OutputMidiManager>(
+            MakeOutputMidiCore(*this), std::make_unique<MidiTesting::FakePortFactory>(journal));
+        mOutputMidiManager->SetOutputDeviceLister([] { return juce::StringArray(kDevice); });
+    }
+    // Makes the controller current through the MIDI output side, its port open.
+    void Select(const std::string& name)
+    {
+        ControllerDefinition keys;
+        keys.controllerName = name;
+        keys.outputNames = {kDevice};
+        keys.inputNames = {kDevice};
+        keys.sleepBetweenMessages = false;
+        const std::optional<uint32_t> display =
+            InstrumentParamDesc::FindParamByName(presettest::kProductInstrumentId, "Hardware Display");
+        ControllerAction action;
+        action.actionType = lcd;
+        action.protocolVersion = 3;
+        action.paramId = static_cast<int32_t>(*display);
+        action.subcommandId = 4;
+        action.transmitFromOther = true;
+        keys.paramActions[action.paramId] = action;
+        if (!listening)
+            GetParameterRegistry()->RegisterParamListener(*display, mOutputMidiManager.get());
+        listening = true;
+        mOutputMidiManager->GetControllers().push_back(keys);
+        mOutputMidiManager->SelectControllerByName(name);
+    }
+    // The messages sent since the last call, once the MIDI side's timer ran.
+    std::vector<std::vector<uint8_t>> TakeSent()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        std::lock_guard<std::mutex> lock(journal->mutex);
+        std::vector<std::vector<uint8_t>> sent;
+        sent.swap(journal->messages);
+        return sent;
+    }
+    OutputHWManager& Hardware() { return *mOutputHWManager; }
+
+    std::shared_ptr<MidiTesting::PortJournal> journal = std::make_shared<MidiTesting::PortJournal>();
+    bool listening = false;
+};
+
+using BrowserHostPtr = std::unique_ptr<BrowserHostController, ControllerTesting::Releaser>;
+
+BrowserHostPtr MakeBrowserHost()
+{
+    juce::MessageManager::getInstance();
+    presettest::LoadProductDescription();
+    return BrowserHostPtr(new BrowserHostController());
+}
+
+// The resources folder the test names, the previous one back afterwards.
+// Made after the controller: loading the product's description moves the
+// resources folder to the engine's.
+class ScopedResourcesFolder
+{
+public:
+    explicit ScopedResourcesFolder(const std::string& folder)
+        : previous(Vellmar::Resources::GetInstance().GetResourcesFolder())
+    {
+        Vellmar::Resources::GetInstance().SetResourcesFolder(folder);
+    }
+    ~ScopedResourcesFolder() { Vellmar::Resources::GetInstance().SetResourcesFolder(previous); }
+    ScopedResourcesFolder(const ScopedResourcesFolder&) = delete;
+    ScopedResourcesFolder& operator=(const ScopedResourcesFolder&) = delete;
+
+private:
+    std::string previous;
+};
+
+std::string ShippedResources() { return std::string(KESTROLYN_SOURCE_DIR) + "/resources/"; }
+
+// A protocol 3 display text of the test's controller: F0, the maker's id, 7F 42 00, the device, the display's sub-command.
+bool IsDisplayText(const std::vector<uint8_t>& message)
+{
+    return message.size() >= 10 && message.front() == 0xF0 && message.back() == 0xF7 && message[4] == 0x7F &&
+           message[5] == 0x42 && message[6] == 0x00 && message[8] == 0x04;
+}
+
+MidiControllerBrowser* BrowserOf(OutputHWManager& hardware)
+{
+    return dynamic_cast<MidiControllerBrowser*>(hardware.GetBrowser());
+}
+
+} // namespace
+
+TEST(OutputHWManagerBrowser, SelectingTheThirdGenerationKeyboardBuildsItsShippedBrowserAndShowsItsFirstScreen)
+{
+    BrowserHostPtr controller = MakeBrowserHost();
+    ScopedResourcesFolder resources(ShippedResources());
+    controller->Select("Pendrel mk3");
+
+    OutputHWManager& hardware = controller->Hardware();
+    ASSERT_NE(hardware.GetRootComponent(), nullptr);
+    EXPECT_EQ(hardware.GetRootComponent()->GetName(), "Pendrel mk3");
+    ASSERT_NE(BrowserOf(hardware), nullptr);
+    EXPECT_EQ(BrowserOf(hardware)->GetState(), 0);
+    const std::vector<std::vector<uint8_t>> sent = controller->TakeSent();
+    ASSERT_FALSE(sent.empty());
+    for (const std::vector<uint8_t>& message : sent)
+        EXPECT_TRUE(IsDisplayText(message)) << message.size();
+}
+
+TEST(OutputHWManagerBrowser, AControllerWithoutDescriptionKeepsTheBuiltInDisplays)
+{
+    BrowserHostPtr controller = MakeBrowserHost();
+    ScopedResourcesFolder resources(ShippedResources());
+    controller->Select("Pendrel mk3");
+    ASSERT_NE(controller->Hardware().GetBrowser(), nullptr);
+
+    controller->Select("Tavrin");
+    EXPECT_EQ(controller->Hardware().GetRootComponent(), nullptr);
+    EXPECT_EQ(controller->Hardware().GetSysexShared(), nullptr);
+    EXPECT_EQ(controller->Hardware().GetBrowser(), nullptr);
+    EXPECT_TRUE(controller->Hardware().BuildSysexBrowser("Tavrin", false));
+}
+
+// A description that does not build, or builds without a browser, leaves no
+// tree behind and answers false; the second case logs why.
+TEST(OutputHWManagerBrowser, ADescriptionThatGivesNoBrowserAnswersFalse)
+{
+    struct Case
+    {
+        const char* name;
+        const char* description;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"Broken", "<rootnode><syxcomponents><no_such_component name=\"x\"/></syxcomponents></rootnode>",
+         "[SYXML] Error on parse file "},
+        {"Browserless", "<rootnode><syxcomponents/></rootnode>", ": Midi Controller Browser not created"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        testsupport::TempFolder folder;
+        folder.MakeFile(std::string("controllers/browser/") + row.name + "-generated.xml", row.description);
+        BrowserHostPtr controller = MakeBrowserHost();
+        ScopedResourcesFolder resources(folder.path);
+        testsupport::LogCapture log("controllers error\n");
+
+        EXPECT_FALSE(controller->Hardware().BuildSysexBrowser(row.name, false));
+        EXPECT_EQ(controller->Hardware().GetRootComponent(), nullptr);
+        EXPECT_EQ(controller->Hardware().GetSysexShared(), nullptr);
+        EXPECT_EQ(controller->Hardware().GetBrowser(), nullptr);
+        if (testsupport::LogCapture::Active("controllers", 4)) {
+            EXPECT_EQ(log.Matching(4, row.logged).size(), 1u);
+        }
+    }
+}
+
+TEST(OutputHWManagerBrowser, TheCurrentDescriptionIsKeptUnlessForcedAndAForcedBuildUsesTheRootsName)
+{
+    BrowserHostPtr controller = MakeBrowserHost();
+    ScopedResourcesFolder resources(ShippedResources());
+    controller->Select("Pendrel mk3");
+    OutputHWManager& hardware = controller->Hardware();
+    ASSERT_NE(BrowserOf(hardware), nullptr);
+    BrowserOf(hardware)->SetState(4, false);
+
+    // The same controller again: the tree and its state stay.
+    EXPECT_TRUE(hardware.BuildSysexBrowser("Pendrel mk3", false));
+    ASSERT_NE(BrowserOf(hardware), nullptr);
+    EXPECT_EQ(BrowserOf(hardware)->GetState(), 4);
+
+    // The editor's rebuild: a new tree from the root's description.
+    controller->TakeSent();
+    EXPECT_TRUE(hardware.BuildSysexBrowser("", true));
+    ASSERT_NE(hardware.GetRootComponent(), nullptr);
+    EXPECT_EQ(hardware.GetRootComponent()->GetName(), "Pendrel mk3");
+    ASSERT_NE(BrowserOf(hardware), nullptr);
+    EXPECT_EQ(BrowserOf(hardware)->GetState(), 0);
+}
+
+// Without a tree, the editor's rebuild finds no description named "" and
+// leaves the built-in displays.
+TEST(OutputHWManagerBrowser, AForcedBuildWithoutTreeKeepsTheBuiltInDisplays)
+{
+    BrowserHostPtr controller = MakeBrowserHost();
+    ScopedResourcesFolder resources(ShippedResources());
+    EXPECT_TRUE(controller->Hardware().BuildSysexBrowser("", true));
+    EXPECT_EQ(controller->Hardware().GetRootComponent(), nullptr);
+}
+
+} // namespace Vellmar::WrapperLib::HardwareBrowserTesting
