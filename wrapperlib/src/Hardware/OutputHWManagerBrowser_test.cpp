@@ -29,11 +29,20 @@ namespace Vellmar::WrapperLib::HardwareBrowserTesting {
 
 namespace {
 
-constexpr const char* kDevice = "Pendrel mk3 DAW";
+// The system's MIDI output devices as the keyboards name their ports.
+juce::StringArray Devices()
+{
+    return juce::StringArray("Pendrel mk3:Pendrel mk3 DAW 24:0", "Pendrel Compact mk3:Pendrel Compact mk3 DAW 28:0");
+}
 
-// The product's instrument with its preset browser controller; its MIDI
-// output side opens recording ports and sends "Hardware Display" as the
-// controller's display text.
+int32_t ProductParam(const std::string& name)
+{
+    const std::optional<uint32_t> id = InstrumentParamDesc::FindParamByName(presettest::kProductInstrumentId, name);
+    return id ? static_cast<int32_t>(*id) : -1;
+}
+
+// The product's instrument with its preset browser controller and the
+// shipped controllers file; its MIDI output side opens recording ports.
 class BrowserHostController : public BaseController
 {
 public:
@@ -45,37 +54,24 @@ public:
         CreateOutputHWManager();
         CreatePresetManager();
         CreatePresetBrowserController("", {});
+        mOutputMidiManager->LoadMIDIControllers(
+            std::string(KESTROLYN_SOURCE_DIR) + "/resources/controllers/controllers.prefmidi.xml", ProductParam);
+        for (const ControllerDefinition& definition : mOutputMidiManager->GetControllers())
+            for (const auto& [paramId, action] : definition.paramActions)
+                if (mOutputMidiManager->GetListenedParamIds().insert(paramId).second)
+                    GetParameterRegistry()->RegisterParamListener(static_cast<uint32_t>(paramId),
+                                                                  mOutputMidiManager.get());
     }
     void CreateOutputMidiManager() override
     {
         mOutputMidiManager.reset();
         mOutputMidiManager = std::make_unique<OutputMidiManager>(
             MakeOutputMidiCore(*this), std::make_unique<MidiTesting::FakePortFactory>(journal));
-        mOutputMidiManager->SetOutputDeviceLister([] { return juce::StringArray(kDevice); });
+        mOutputMidiManager->SetOutputDeviceLister(Devices);
     }
-    // Makes the controller current through the MIDI output side, its port open.
-    void Select(const std::string& name)
-    {
-        ControllerDefinition keys;
-        keys.controllerName = name;
-        keys.outputNames = {kDevice};
-        keys.inputNames = {kDevice};
-        keys.sleepBetweenMessages = false;
-        const std::optional<uint32_t> display =
-            InstrumentParamDesc::FindParamByName(presettest::kProductInstrumentId, "Hardware Display");
-        ControllerAction action;
-        action.actionType = lcd;
-        action.protocolVersion = 3;
-        action.paramId = static_cast<int32_t>(*display);
-        action.subcommandId = 4;
-        action.transmitFromOther = true;
-        keys.paramActions[action.paramId] = action;
-        if (!listening)
-            GetParameterRegistry()->RegisterParamListener(*display, mOutputMidiManager.get());
-        listening = true;
-        mOutputMidiManager->GetControllers().push_back(keys);
-        mOutputMidiManager->SelectControllerByName(name);
-    }
+    // Makes the controller current through the MIDI output side.
+    void Select(const std::string& name) { mOutputMidiManager->SelectControllerByName(name); }
+    bool HasOpenPort() const { return mOutputMidiManager->HasOpenPort(); }
     // The messages sent since the last call, once the MIDI side's timer ran.
     std::vector<std::vector<uint8_t>> TakeSent()
     {
@@ -88,7 +84,6 @@ public:
     OutputHWManager& Hardware() { return *mOutputHWManager; }
 
     std::shared_ptr<MidiTesting::PortJournal> journal = std::make_shared<MidiTesting::PortJournal>();
-    bool listening = false;
 };
 
 using BrowserHostPtr = std::unique_ptr<BrowserHostController, ControllerTesting::Releaser>;
@@ -121,7 +116,7 @@ private:
 
 std::string ShippedResources() { return std::string(KESTROLYN_SOURCE_DIR) + "/resources/"; }
 
-// A protocol 3 display text of the test's controller: F0, the maker's id, 7F 42 00, the device, the display's sub-command.
+// A protocol 3 display text of the shipped keyboards: F0, the maker's id, 7F 42 00, the device, the display's sub-command.
 bool IsDisplayText(const std::vector<uint8_t>& message)
 {
     return message.size() >= 10 && message.front() == 0xF0 && message.back() == 0xF7 && message[4] == 0x7F &&
@@ -140,6 +135,7 @@ TEST(OutputHWManagerBrowser, SelectingTheThirdGenerationKeyboardBuildsItsShipped
     BrowserHostPtr controller = MakeBrowserHost();
     ScopedResourcesFolder resources(ShippedResources());
     controller->Select("Pendrel mk3");
+    EXPECT_TRUE(controller->HasOpenPort());
 
     OutputHWManager& hardware = controller->Hardware();
     ASSERT_NE(hardware.GetRootComponent(), nullptr);
@@ -159,11 +155,16 @@ TEST(OutputHWManagerBrowser, AControllerWithoutDescriptionKeepsTheBuiltInDisplay
     controller->Select("Pendrel mk3");
     ASSERT_NE(controller->Hardware().GetBrowser(), nullptr);
 
-    controller->Select("Tavrin");
-    EXPECT_EQ(controller->Hardware().GetRootComponent(), nullptr);
-    EXPECT_EQ(controller->Hardware().GetSysexShared(), nullptr);
-    EXPECT_EQ(controller->Hardware().GetBrowser(), nullptr);
-    EXPECT_TRUE(controller->Hardware().BuildSysexBrowser("Tavrin", false));
+    // The compact keyboard's port opens; it has no description.
+    for (const char* name : {"Pendrel Compact mk3", "Generic 9 Knobs"}) {
+        SCOPED_TRACE(name);
+        controller->Select(name);
+        EXPECT_EQ(controller->HasOpenPort(), std::string(name) == "Pendrel Compact mk3");
+        EXPECT_EQ(controller->Hardware().GetRootComponent(), nullptr);
+        EXPECT_EQ(controller->Hardware().GetSysexShared(), nullptr);
+        EXPECT_EQ(controller->Hardware().GetBrowser(), nullptr);
+        EXPECT_TRUE(controller->Hardware().BuildSysexBrowser(name, false));
+    }
 }
 
 // A description that does not build, or builds without a browser, leaves no
