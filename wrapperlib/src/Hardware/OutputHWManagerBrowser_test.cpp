@@ -4,6 +4,8 @@
 // shows reaches the controller through a recording port.
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 
+#include "wrapperlib/src/GUI/ZevevBaseView.h"
+
 #include "wrapperlib/src/Hardware/Sysex/MidiControllerBrowser.h"
 #include "wrapperlib/src/Hardware/Sysex/SysexComponent.h"
 #include "wrapperlib/src/Midi/MidiFakePorts_test.h"
@@ -72,6 +74,7 @@ public:
     // Makes the controller current through the MIDI output side.
     void Select(const std::string& name) { mOutputMidiManager->SelectControllerByName(name); }
     bool HasOpenPort() const { return mOutputMidiManager->HasOpenPort(); }
+    void UseGui(const std::string& file) { mGUIXML = file; }
     // The messages sent since the last call, once the MIDI side's timer ran.
     std::vector<std::vector<uint8_t>> TakeSent()
     {
@@ -231,6 +234,34 @@ TEST(OutputHWManagerBrowser, AForcedBuildWithoutTreeKeepsTheBuiltInDisplays)
     ScopedResourcesFolder resources(ShippedResources());
     EXPECT_TRUE(controller->Hardware().BuildSysexBrowser("", true));
     EXPECT_EQ(controller->Hardware().GetRootComponent(), nullptr);
+}
+
+// The editor's rebuild builds the browser anew from the current description
+// and shows the browsing again.
+TEST(OutputHWManagerBrowser, TheEditorsRebuildBuildsTheBrowserAgain)
+{
+    BrowserHostPtr controller = MakeBrowserHost();
+    ScopedResourcesFolder resources(ShippedResources());
+    testsupport::TempFolder folder;
+    controller->UseGui(folder.MakeFile("gui/main_gui.xml", R"(<?xml version="1.0"?>
+<rootnode>
+  <resolutions><resolution name="100%" w="720" h="450"/></resolutions>
+  <components x="0" y="0" w="720" h="450"/>
+</rootnode>)"));
+    controller->Select("Pendrel mk3");
+    OutputHWManager& hardware = controller->Hardware();
+    ASSERT_NE(BrowserOf(hardware), nullptr);
+    BrowserOf(hardware)->SetState(4, false);
+    Steinberg::IPlugView* view = controller->createView(Steinberg::Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    controller->TakeSent();
+
+    EXPECT_TRUE(controller->ReloadMainGuiInView(static_cast<ZevevBaseView&>(*view)));
+    ASSERT_NE(BrowserOf(hardware), nullptr);
+    EXPECT_EQ(BrowserOf(hardware)->GetState(), 0);
+    EXPECT_EQ(hardware.GetRootComponent()->GetName(), "Pendrel mk3");
+    EXPECT_FALSE(controller->TakeSent().empty());
+    view->release();
 }
 
 } // namespace Vellmar::WrapperLib::HardwareBrowserTesting
