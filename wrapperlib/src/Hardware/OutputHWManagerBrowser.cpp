@@ -15,6 +15,15 @@
 
 namespace Vellmar::WrapperLib {
 
+namespace {
+// A controller name is one file-name component of the browser folder: a
+// name that would lead out of it has no description.
+bool IsPlainFileName(const std::string& name)
+{
+    return name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+} // namespace
+
 void OutputHWManager::SysexTreeDeleter::operator()(SysexComponent* component) const { delete component; }
 
 void OutputHWManager::SysexTreeDeleter::operator()(SysexShared* shared) const { delete shared; }
@@ -35,7 +44,7 @@ bool OutputHWManager::BuildSysexBrowser(const std::string& name, bool force)
     browser = nullptr;
     std::string folder;
     const std::string relativePath = "controllers/browser/" + descriptionName + "-generated.xml";
-    if (!Vellmar::Resources::GetInstance().FindFile(relativePath, folder, false)) {
+    if (!IsPlainFileName(descriptionName) || !Vellmar::Resources::GetInstance().FindFile(relativePath, folder, false)) {
         discardTree();
         return true;
     }

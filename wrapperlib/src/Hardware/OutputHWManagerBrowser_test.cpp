@@ -168,6 +168,12 @@ TEST(OutputHWManagerBrowser, AControllerWithoutDescriptionKeepsTheBuiltInDisplay
         EXPECT_EQ(controller->Hardware().GetBrowser(), nullptr);
         EXPECT_TRUE(controller->Hardware().BuildSysexBrowser(name, false));
     }
+    // A name that would lead out of the browser folder names no description.
+    for (const char* name : {"../browser/Pendrel mk3", "..", "Pendrel mk3/"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(controller->Hardware().BuildSysexBrowser(name, false));
+        EXPECT_EQ(controller->Hardware().GetRootComponent(), nullptr);
+    }
 }
 
 // A description that does not build, or builds without a browser, leaves no
