@@ -74,6 +74,7 @@ public:
     // Makes the controller current through the MIDI output side.
     void Select(const std::string& name) { mOutputMidiManager->SelectControllerByName(name); }
     bool HasOpenPort() const { return mOutputMidiManager->HasOpenPort(); }
+    OutputMidiManager& Midi() { return *mOutputMidiManager; }
     void UseGui(const std::string& file) { mGUIXML = file; }
     // The messages sent since the last call, once the MIDI side's timer ran.
     std::vector<std::vector<uint8_t>> TakeSent()
@@ -173,6 +174,36 @@ TEST(OutputHWManagerBrowser, AControllerWithoutDescriptionKeepsTheBuiltInDisplay
         SCOPED_TRACE(name);
         EXPECT_TRUE(controller->Hardware().BuildSysexBrowser(name, false));
         EXPECT_EQ(controller->Hardware().GetRootComponent(), nullptr);
+    }
+}
+
+// Each keyboard is found by its own input port, and its entry sends the
+// display texts and the soft connect state as protocol 3 messages.
+TEST(OutputHWManagerBrowser, TheShippedKeyboardEntriesMatchTheirOwnPorts)
+{
+    BrowserHostPtr controller = MakeBrowserHost();
+    struct Row
+    {
+        const char* port;
+        const char* controller;
+    };
+    const Row rows[] = {{"Pendrel mk3:Pendrel mk3 DAW 24:0", "Pendrel mk3"},
+                        {"Pendrel Compact mk3:Pendrel Compact mk3 DAW 28:0", "Pendrel Compact mk3"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.port);
+        ASSERT_TRUE(controller->Midi().SelectControllerForInputPort(row.port));
+        EXPECT_EQ(controller->Midi().GetCurrentControllerName(), row.controller);
+        EXPECT_TRUE(controller->HasOpenPort());
+        const ControllerDefinition& definition = controller->Midi().FindController(row.controller);
+        const auto display = definition.paramActions.find(ProductParam("Hardware Display"));
+        ASSERT_NE(display, definition.paramActions.end());
+        EXPECT_EQ(display->second.actionType, lcd);
+        EXPECT_EQ(display->second.protocolVersion, 3u);
+        EXPECT_EQ(display->second.subcommandId, 4);
+        const auto softConnect = definition.paramActions.find(ProductParam("HardwareSendSoftConnect"));
+        ASSERT_NE(softConnect, definition.paramActions.end());
+        EXPECT_EQ(softConnect->second.actionType, soft_connect);
+        EXPECT_EQ(softConnect->second.subcommandId, 5);
     }
 }
 
