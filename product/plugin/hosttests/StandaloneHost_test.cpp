@@ -29,10 +29,10 @@ using Vellmar::DuveZezorizIdo::IStandaloneHostNotifier;
 using Vellmar::DuveZezorizIdo::IStandaloneHostReceiver;
 
 constexpr const char* kStandaloneConsoleName = "Kestrolyn One.control";
-// "MIDI Controller" as the console gives it: the first of its four items
+// "MIDI Controller" as the console gives it: the first of its six items
 // when the instance starts, the third for "Generic 9 Knobs".
 constexpr const char* kFirstMidiController = "MIDI Controller: 0.000000(0.000000)\n";
-constexpr const char* kNineKnobsMidiController = "MIDI Controller: 2.000000(0.666667)\n";
+constexpr const char* kNineKnobsMidiController = "MIDI Controller: 2.000000(0.400000)\n";
 
 // What the application heard: each message as "<kind>" or "<kind> <payload>",
 // the payload in the form its kind gives it, and the threads it came on.
