@@ -2,9 +2,11 @@
 """Checks the resource tree of the bundle laid out by the build.
 
 The bundle's Contents/Resources must hold the editor's fonts with their
-licences, every image of resources/images/ and every GUI file of
-resources/gui_xml/ (the skins among them), each file identical to the one in
-the source tree's resources/ (the build copies that tree).
+licences, every image of resources/images/, every GUI file of
+resources/gui_xml/ (the skins among them) and every file of
+resources/controllers/ (the controller browsers among them), each file
+identical to the one in the source tree's resources/ (the build copies that
+tree).
 
   check_bundle_resources.py --resources <source>/resources --bundle <bundle>/Contents/Resources
 """
@@ -30,7 +32,7 @@ def main():
     args = parser.parse_args()
     source, bundle = pathlib.Path(args.resources), pathlib.Path(args.bundle)
     expected = set(FONT_FILES) | set(GUI_FILES) | {f"images/{r}/{name}" for r in RESOLUTIONS for name in IMAGE_FILES}
-    for folder in ("images", "gui_xml"):
+    for folder in ("images", "gui_xml", "controllers"):
         if (source / folder).is_dir():
             expected |= {str(path.relative_to(source)) for path in (source / folder).rglob("*") if path.is_file()}
     failures = []

@@ -195,6 +195,7 @@ public:
         multiPartEdge = edge;
         multiPartEditing = editing;
     }
+    int32_t GetMultiPartEdge() const { return multiPartEdge; }
 
     // The compact model's browser; not owned, null while none is set (its
     // state changes and buttons payload are then left out).

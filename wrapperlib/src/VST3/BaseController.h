@@ -652,9 +652,11 @@ public:
     // (the parameter's value) or releases it, as above.
     void PlayKeyboardNote(int32_t key, bool pressed, bool force, float velocity = 100.0f / 127.0f);
     // The key colours the hardware-integration host shows, after a change of
-    // paramId or for a refresh (-1): with the split on ("Split Mode" not 0),
-    // keys up to the "Split Point" key get 1 and the keys from it 6; without
-    // split parameters, or with the split off, every key gets 16.
+    // paramId or for a refresh (-1) (BaseControllerKeyLights.cpp). The first
+    // zone rule that the parameter concerns runs: the first playable note
+    // (keys below it 17), a "NoteColor" key's own colour, the split (below
+    // the "Split Point" key 1, from it 6; every key 16 with the split off or
+    // without split parameters), the bass zone, the MIDI mode's zones.
     void UpdateKeyLights(int32_t paramId);
     virtual void TransferToSelectedParts(uint32_t id, float value);
     // The linked edits of an edit; none in this product.
@@ -662,7 +664,7 @@ public:
     // Mapping manager: part-transfer flags (bit 0 main, 1 part 1, 2 part 2),
     // the reaction to an edit of a mapping parameter, the mapping id of a
     // parameter (-1), a named mapping target (-1) and the mapped destinations.
-    virtual uint32_t GetPartTransferFlags() const { return 0; }
+    virtual uint32_t GetPartTransferFlags() const;
     virtual void OnMappingParamEdited(int32_t source, uint32_t id, const ParamDescriptor& descriptor,
                                       const ::ParamValue& value);
     virtual int32_t FindMappingId(uint32_t id) const;
@@ -759,6 +761,70 @@ public:
     // The preset manager's part state: first part entry set but unmarked, and a two-part multi preset.
     virtual bool IsFirstPartEntryUnmarked() const { return false; }
     virtual bool IsTwoPartMultiPreset() const { return false; }
+
+    // ---- Part, octave and transpose commands (BaseControllerPartCommands.cpp) ----
+    // Message thread (controller input and the message listener's timers).
+    // The parts 1 and 2 of a multi preset as the controller keyboards steer
+    // them: part tabs, octave and transpose buttons, the tab button and the
+    // compact model's part pages. Every write is an edit of origin 2
+    // (EditSource::Controller); a reserved parameter, output manager or MIDI
+    // output manager that is missing makes the step that needs it do nothing.
+    // Part 1 or 2: "Slot<n>_Transpose" (transpose) or "Slot<n>_TransposeOctave"
+    // stepped as ApplyRelativeStep steps (at least one item), its new item
+    // shown on the controller and announced "Transpose Part <n> <item>" or
+    // "Octave Part <n> <item>".
+    void StepPartOffset(int32_t part, int32_t steps, bool transpose);
+    // "Slot<n>_MidiChannel" of part 1 or 2 by steps items (clamped), shown on
+    // the controller; any other part does nothing.
+    void StepPartMidiChannel(uint32_t part, int32_t steps);
+    // The key-range edge the output manager edits (0 "Slot1_LowNote",
+    // 1 "Slot1_HighNote", 2 "Slot2_LowNote", 3 "Slot2_HighNote") by steps
+    // items, then the range shown again; nothing without an output manager.
+    void StepPartRangeEdge(int32_t steps);
+    // The edit path's call for an edited parameter while a part tab is held
+    // and "Live" is not: each held part's "SlotTransfer<n>_<name>" of the main
+    // slot flips once per hold; the new state ("On" for value 1.0, else
+    // "Off") is shown and announced.
+    void TogglePartTransfer(uint32_t paramId, float value);
+    // A text on the controller's display, remembered for its redisplay.
+    virtual void ShowHardwareText(const std::string& text);
+    // The dispatcher's rows for the controller's buttons; the caller lets
+    // only origin 5 through. "Oct Minus" / "Oct Plus" (transpose false) and
+    // "TransposeMinus" / "TransposePlus" (true) with steps -1 or +1: a press
+    // (value above 0) steps each addressed part, part 1 first.
+    void OnPartOffsetButton(int32_t steps, bool transpose, float value);
+    // A tab of the "ControllerTabSelect1" block (paramId is the tab's own
+    // parameter): pressed or released. The caller makes the preset database
+    // ready first. Throws std::runtime_error when the preset manager has no
+    // browser controller.
+    void OnControllerTabSelect(uint32_t paramId, float value);
+    // "MapControllerTab": a press (above 0.5) starts the long-press timer; a
+    // release stops it and cycles the tab, or ends the long press.
+    void OnMapControllerTab(float value);
+    // The message listener's long-press timer of "MapControllerTab" (it
+    // repeats while the button is down): acts once per press.
+    void OnTabLongPress();
+    bool IsTabLongPressed() const { return mTabLongPressed; }
+    // The browser's "Live", "Part 1" and "Part 2" tab flags (tab 0..2).
+    bool IsBrowserTabPressed(int32_t tab) const;
+    // Speaks the text while announcements are switched on.
+    virtual void Announce(std::string_view text);
+    // A usage event of category "HW" (revision 1) with its JSON content.
+    virtual void LogHardwareUsageEvent(const std::string& event, const std::string& jsonContent = "{}");
+
+protected:
+    bool mTabLongPressed = false;
+
+private:
+    // Writes the item index of value + steps (clamped) of a list parameter.
+    void StepParameterByItem(uint32_t id, int32_t steps);
+    // Whether the Pendrel mk3's part shortcut addresses the part (0 part 1, 1 part 2).
+    bool IsPartShortcutOn(int32_t offsetPart) const;
+    std::array<bool, 3> mBrowserTabPressed{};
+    // Transfer parameters flipped during the current part-tab hold.
+    std::vector<uint32_t> mToggledTransfers;
+
+public:
 
     // ---- IBaseController (BaseControllerLifecycle.cpp) ----
     // Fills the path members from the module's file name.

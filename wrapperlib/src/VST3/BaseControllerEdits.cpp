@@ -750,30 +750,6 @@ void BaseController::PlayKeyboardNote(int32_t key, bool pressed, bool force, flo
     EndEdit(source, id);
 }
 
-void BaseController::UpdateKeyLights(int32_t paramId)
-{
-    const uint32_t instrument = mSlotRecords[0].mInstrumentId;
-    const std::optional<uint32_t> mode = InstrumentParamDesc::FindParamByName(instrument, "Split Mode");
-    const std::optional<uint32_t> point = InstrumentParamDesc::FindParamByName(instrument, "Split Point");
-    const bool asked = paramId == -1 || (mode && static_cast<int32_t>(*mode) == paramId) ||
-                       (point && static_cast<int32_t>(*point) == paramId);
-    if (!asked)
-        return;
-    const auto colour = [this](int32_t from, int32_t to, int32_t colour) {
-        for (int32_t key = from; key < to; ++key)
-            mNksNotifier.SendKeyColor(key, colour);
-    };
-    if (point && mode && GetParamValue(*mode) != 0.0f) {
-        const int32_t split = static_cast<uint8_t>(static_cast<int32_t>(128.0f * GetParamValue(*point)));
-        colour(0, split + 1, 1);
-        colour(split, 128, 6);
-        return;
-    }
-    colour(0, 128, 16);
-}
-
-void BaseController::TransferToSelectedParts(uint32_t /*id*/, float /*value*/) {}
-
 std::vector<std::pair<uint32_t, float>> BaseController::GetLinkedEdits(uint32_t /*id*/, float /*value*/)
 {
     return {};

@@ -105,7 +105,7 @@ void BaseControllerMessageListener::timerCallback(int timerId)
     case kMappingLongPressTimer:
         try
         {
-            controller->HandleMappingLongPress();
+            controller->OnTabLongPress();
         }
         catch (const std::exception& exception)
         {

@@ -22,7 +22,11 @@ struct PressController : TestController
     bool HasPresetBrowserController() const override { return browser; }
     bool ToggleBrowserPresetLiked(bool) override { return ++toggles % 2 == 1; }
     bool IsTwoPartMultiPreset() const override { return twoParts; }
-    void EndPress() { mLongPressHandled = false; }
+    void EndPress()
+    {
+        mLongPressHandled = false;
+        mTabLongPressed = false;
+    }
     void ConnectHardwareOutput() { CreateOutputHWManager(); }
 
     int32_t tab = 0;

@@ -21,6 +21,8 @@ namespace Vellmar::WrapperLib {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+// The sources after this one in a batch keep the value class as ParamValue.
+using ::ParamValue;
 
 namespace {
 

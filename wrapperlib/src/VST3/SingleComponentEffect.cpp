@@ -7,6 +7,8 @@ namespace Vellmar::WrapperLib {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+// The sources after this one in a batch keep the value class as ParamValue.
+using ::ParamValue;
 
 SingleComponentEffect::SingleComponentEffect()
     : audioInputs(kAudio, kInput), audioOutputs(kAudio, kOutput), eventInputs(kEvent, kInput),
