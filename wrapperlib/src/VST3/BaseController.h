@@ -1400,10 +1400,9 @@ public:
     // Sound-design mode, or a current preset that is not a factory one.
     bool CanSaveCurrentPreset() const;
     // The browser view's list refresh when it exists hidden; the browser
-    // controller's current entry on the hardware; a spoken announcement.
+    // controller's current entry on the hardware.
     void RefreshHiddenBrowserView();
     void ShowCurrentBrowserItem();
-    virtual void Announce(const std::string& text);
     // The preset on the hardware as a browsed one.
     void ShowPresetOnController(const DuveZezorizIdo::PresetData& preset);
     // The item index of v over the parameter's items (0 without items).

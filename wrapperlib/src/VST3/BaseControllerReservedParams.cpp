@@ -311,7 +311,8 @@ void BaseController::ParamChangedNotification(uint32_t paramId, const ::ParamVal
     // 3. The keys.
     if (InDispatchBlock(product(DispatchProduct::KeyboardNote1), paramId, 128)) {
         const int key = static_cast<int>(paramId - *product(DispatchProduct::KeyboardNote1));
-        // part commands: the key-state step of the key lights goes here.
+        // The host hears the key's state from the edit path (SendKeyStateOfEdit);
+        // the console's note set follows the engine's reports.
         if (origin == kDispatchOriginEngine)
             MarkConsoleNoteSounding(key, v > 0.0f);
         return;
@@ -381,7 +382,8 @@ void BaseController::ParamChangedNotification(uint32_t paramId, const ::ParamVal
         }
         return;
     }
-    // 8. part commands: the key-light update goes here.
+    // 8. The key lights follow every other change.
+    UpdateKeyLights(static_cast<int32_t>(paramId));
 }
 
 bool BaseController::DispatchFirstGroup(uint32_t paramId, const ::ParamValue& value, int32_t origin)
@@ -467,12 +469,25 @@ bool BaseController::DispatchFirstGroup(uint32_t paramId, const ::ParamValue& va
         return true;
     }
     // s to x: part, octave and transpose.
-    if (is(reserved(DispatchReserved::OctMinus)) || is(reserved(DispatchReserved::OctPlus)) ||
-        is(product(DispatchProduct::TransposePlus)) || is(product(DispatchProduct::TransposeMinus)) ||
-        InDispatchBlock(product(DispatchProduct::ControllerTabSelect1), paramId, 3) || is(product(DispatchProduct::MapControllerTab))) {
+    const bool octMinus = is(reserved(DispatchReserved::OctMinus));
+    const bool octPlus = is(reserved(DispatchReserved::OctPlus));
+    const bool transposePlus = is(product(DispatchProduct::TransposePlus));
+    const bool transposeMinus = is(product(DispatchProduct::TransposeMinus));
+    const bool tab = InDispatchBlock(product(DispatchProduct::ControllerTabSelect1), paramId, 3);
+    const bool mapTab = is(product(DispatchProduct::MapControllerTab));
+    if (octMinus || octPlus || transposePlus || transposeMinus || tab || mapTab) {
         if (origin != kDispatchOriginHardware)
             return false;
-        // part commands
+        if (octMinus || octPlus)
+            OnPartOffsetButton(octPlus ? 1 : -1, false, v);
+        else if (transposePlus || transposeMinus)
+            OnPartOffsetButton(transposePlus ? 1 : -1, true, v);
+        else if (tab) {
+            if (mPresetManager)
+                WaitForPresetDatabase();
+            OnControllerTabSelect(paramId, v);
+        } else
+            OnMapControllerTab(v);
         return true;
     }
     // y
@@ -623,12 +638,6 @@ PresetData BrowsedPresetOf(const PresetDataId& identity)
 void BaseController::WaitForPresetDatabase()
 {
     CommandBrowserOf(mPresetManager.get()).EnsureDatabaseReady();
-}
-
-void BaseController::Announce(const std::string& text)
-{
-    if (IsAccessibilityEnabled())
-        juce::AccessibilityHandler::postAnnouncement(text, juce::AccessibilityHandler::AnnouncementPriority::medium);
 }
 
 void BaseController::ShowPresetOnController(const PresetData& preset)
