@@ -369,6 +369,20 @@ public:
     bool IsToolbarPopupOpen() const { return false; }
     // The query kind of the controller's browsing (5: part selection, never here).
     int32_t GetCurrentQueryKind() const { return 0; }
+    // The first row of a non-empty result list becomes the current one.
+    void SelectFirstResult();
+    // This product's controller browsing needs no query of its own.
+    bool QueryControllerBrowsing() { return true; }
+    // The controller's keyboard-settings and edit-preset states change nothing here.
+    void SetKeyboardSettingsMode(bool /*on*/) {}
+    void SetEditPresetMode(bool /*on*/) {}
+    // With an attached view: the liked presets only, or every preset.
+    void SetLikedFilter(bool on);
+    // The loaded preset's liked state (its database row and the lists).
+    void SetLoadedPresetLiked(bool liked);
+    // Entry 0 (save) of the toolbar's save action, when the toolbar exists;
+    // other entries do nothing.
+    void SaveFromToolbar(int32_t entry);
     // The controller's shift button is held (written by the plug-in object).
     bool shiftHeld = false;
     // The last prefix spoken before a browsed preset's name.

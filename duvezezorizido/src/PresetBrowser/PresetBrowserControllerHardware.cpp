@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/Preset/PresetLoader.h"
+#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
@@ -313,6 +314,30 @@ void PresetBrowserController::NextPreset(bool /*plainBrowsing*/)
         return;
     }
     BrowsePreset(1, 0.0f);
+}
+
+void PresetBrowserController::SelectFirstResult()
+{
+    if (mModel != nullptr && !mModel->resultRows.empty())
+        mModel->SelectFirstValidFrom(0);
+}
+
+void PresetBrowserController::SetLikedFilter(bool on)
+{
+    if (presetBrowserView != nullptr)
+        SetBrowserMode(on ? kLikedPresetsCategory : kAllPresetsCategory, true);
+}
+
+void PresetBrowserController::SetLoadedPresetLiked(bool liked)
+{
+    SetCurrentPresetFavorite(liked);
+}
+
+void PresetBrowserController::SaveFromToolbar(int32_t entry)
+{
+    if (mToolbar == nullptr || entry != 0)
+        return;
+    mToolbar->Save(false, 0);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -515,7 +515,12 @@ bool BaseController::DispatchFirstGroup(uint32_t paramId, const ::ParamValue& va
         UpdateSaveLED(pressed);
         if (origin != kDispatchOriginHardware || !pressed)
             return false;
-        // The toolbar's save action of entry 0 belongs to the toolbar; none here.
+        if (mPresetManager) {
+            DuveZezorizIdo::PresetBrowserController* browser = mPresetManager->FindBrowserController();
+            if (browser == nullptr)
+                ThrowNoDispatchBrowser();
+            browser->SaveFromToolbar(0);
+        }
         return true;
     }
     // ae, af

@@ -4,6 +4,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "wrapperlib/src/Hardware/OutputHWManagerFixture_test.h"
@@ -229,6 +230,10 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& DispatchPar
         {"MultiCore", {}},
         {"HW Controller Shift", {}},
         {"Oct Plus", {}},
+        {"Browse Preset", {}},
+        {"Browse Filter", {}},
+        {"HardwareSaveControl", {}},
+        {"HardwareSaveLEDControl", {"Off", "On", "Pressed"}},
         {"MPE_Enabled", {}},
         {"MIDI Assign", {}},
         {"MIDI Channel", {"All", "1", "2", "3"}},
@@ -244,7 +249,7 @@ void FillDispatchInstrument()
     InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kDispatchInstrument);
     if (table.GetVstParamCount() > 0)
         return;
-    table.Reserve(5, 5);
+    table.Reserve(10, 6);
     for (const auto& [name, items] : DispatchParams()) {
         const bool internal = name.rfind("MIDI", 0) == 0 || name == "EnableAccessibility";
         ParamDescriptor d;
@@ -315,6 +320,30 @@ public:
         ParamChangedNotification(Id(name), &v, origin);
     }
     bool Mpe() const { return mMpeEnabled; }
+    // A current controller of the flags, an output manager, a preset manager
+    // and its browser controller.
+    void StartBrowsing(ControllerFlags flags, const std::string& name = "Keys")
+    {
+        CreateOutputMidiManager();
+        ControllerDefinition keys;
+        keys.controllerName = name;
+        keys.flags = flags;
+        mOutputMidiManager->GetControllers().push_back(keys);
+        mOutputMidiManager->SetCurrentControllerName(name);
+        CreatePresetManager();
+        CreatePresetBrowserController("", {});
+        CreateOutputHWManager();
+    }
+    PresetManager& Presets() { return *mPresetManager; }
+    float Value(uint32_t id) { return GetParamValue(id); }
+    size_t Events(const std::string& name) const
+    {
+        const std::string json = mPresetManager->GetEventsJson();
+        size_t count = 0;
+        for (size_t at = json.find("\"" + name + "\""); at != std::string::npos; at = json.find("\"" + name + "\"", at + 1))
+            ++count;
+        return count;
+    }
 
     RestartCounter handler;
     std::vector<std::string> selected;
@@ -382,6 +411,69 @@ TEST(BaseControllerCommandDispatch, BrowsingOriginsAndOriginConditionsAsATable)
     EXPECT_EQ(controller->GetCommandState().takeoverMode, 1);
     controller->Change("MultiCore", 1.0f, 0);
     EXPECT_TRUE(controller->GetCommandState().multiCoreEnabled.load());
+}
+
+// With fix_browsing_params the shift button swaps the encoder's preset and
+// filter browsing.
+TEST(BaseControllerCommandDispatch, TheShiftSwapsPresetAndFilterBrowsingWhenTheControllerAsksForIt)
+{
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    DispatchControllerPtr controller = MakeDispatchController();
+    controller->StartBrowsing(ControllerFlag::fix_browsing_params);
+    const float forward = 65.0f / 127.0f;
+    controller->Change("HW Controller Shift", 1.0f, 5);
+    controller->Change("Browse Preset", forward, 5);
+    EXPECT_EQ(controller->Events("Browse Filter"), 1u);
+    EXPECT_EQ(controller->Events("Browse Preset"), 0u);
+    controller->Change("HW Controller Shift", 0.0f, 5);
+    controller->Change("Browse Filter", forward, 5);
+    EXPECT_EQ(controller->Events("Browse Preset"), 1u);
+    EXPECT_EQ(controller->Events("Browse Filter"), 1u);
+    // The host's own writes (origin 2) browse nothing.
+    controller->Change("Browse Preset", forward, 2);
+    EXPECT_EQ(controller->Events("Browse Preset"), 1u);
+
+    // Without the flag each encoder keeps its own list.
+    DispatchControllerPtr plain = MakeDispatchController();
+    plain->StartBrowsing(0);
+    plain->Change("HW Controller Shift", 1.0f, 5);
+    plain->Change("Browse Preset", forward, 5);
+    EXPECT_EQ(plain->Events("Browse Preset"), 1u);
+}
+
+// The save button's LED on the Pendrel mk3: lit while a savable modified
+// preset is held, pressed while the button is down; dark for a factory preset.
+TEST(BaseControllerCommandDispatch, TheSaveButtonLightsItsLedByWhatCanBeSaved)
+{
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    DispatchControllerPtr controller = MakeDispatchController();
+    controller->StartBrowsing(0, "Pendrel mk3");
+    controller->Presets().SetSaveIndicator(true);
+    controller->GetOutputHWManager()->SetPresetModified(true);
+    const uint32_t led = controller->Id("HardwareSaveLEDControl");
+    controller->Change("HardwareSaveControl", 1.0f, 0);
+    EXPECT_FLOAT_EQ(controller->Value(led), 1.0f);
+    controller->Change("HardwareSaveControl", 0.0f, 5);
+    EXPECT_FLOAT_EQ(controller->Value(led), 0.5f);
+    controller->GetOutputHWManager()->SetPresetModified(false);
+    EXPECT_TRUE(controller->UpdateSaveLED(true));
+    EXPECT_FLOAT_EQ(controller->Value(led), 0.0f);
+
+    Vellmar::DuveZezorizIdo::PresetData factory;
+    factory.id.name = "Factory One";
+    factory.id.factory = true;
+    controller->Presets().SetCurrentPreset(factory, 0);
+    EXPECT_FALSE(controller->CanSaveCurrentPreset());
+    controller->GetOutputHWManager()->SetPresetModified(true);
+    controller->Change("HardwareSaveControl", 1.0f, 5);
+    EXPECT_FLOAT_EQ(controller->Value(led), 0.0f);
+
+    // Other controllers have no save LED.
+    DispatchControllerPtr other = MakeDispatchController();
+    other->StartBrowsing(0);
+    EXPECT_FALSE(other->UpdateSaveLED(true));
 }
 
 // A controller keyboard's browsing over a real browser controller and preset
