@@ -31,7 +31,7 @@ std::optional<size_t> PositionOfName(const std::array<const char*, N>& names, co
 } // namespace
 
 OutputHWManager::OutputHWManager(BaseController& controller)
-    : controller(controller), lastAnnouncementTime(std::chrono::steady_clock::now())
+    : controller(controller), lastAnnouncementTime(std::chrono::steady_clock::now()), compactBrowser(controller, *this)
 {
     categoryTable = {{"Bass", {3, 4}},          {"Brass & Winds", {5, 6}}, {"Drums", {11, 12}},
                      {"Electric Piano", {13, 14}}, {"Keys", {24, 25}},    {"Lead", {26, 27}},
@@ -172,7 +172,7 @@ void OutputHWManager::timerCallback(int timerId)
         break;
     case kCompactLeds:
         if (compactLedsPending)
-            UpdatePartLEDState();
+            RefreshCompactLEDs();
         compactLedsPending = false;
         break;
     case kScreenRate:

@@ -4,6 +4,7 @@
 #include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 
 #include "wrapperlib/src/Midi/ControllerPayloads.h"
+#include "wrapperlib/src/Midi/Controllers/PendrelCompact3/PNC3Browser.h"
 
 #include "duvezezorizido/src/Preset/IUndoSystem.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
@@ -26,27 +27,6 @@ class PresetBrowserController;
 namespace Vellmar::WrapperLib {
 
 class BaseController;
-
-// The compact model's browser state machine as the output manager drives it.
-class ICompactBrowser
-{
-public:
-    // The states' GetId values the displays test.
-    enum StateId : int32_t {
-        kBrowsingPresets = 0,
-        kBrowsingFilters = 1,
-        kControllingPart = 2,
-    };
-    virtual ~ICompactBrowser() = default;
-    virtual int32_t GetCurrentStateId() const = 0;
-    virtual void EnterBrowsingPresets() = 0;
-    virtual void EnterBrowsingFilters() = 0;
-    virtual bool EnterAddingOrReplacingPart() = 0;
-    virtual void EnterEditingParts() = 0;
-    virtual void EnterControllingPart() = 0;
-    // The current state's four screen-button entries.
-    virtual std::array<FourEntryItem, 4> UpdateButtons() = 0;
-};
 
 // The instance's single agent for what a connected controller keyboard shows:
 // display payloads and LED values written into the instrument's reserved
@@ -112,7 +92,8 @@ public:
     // Screen-button LED b (0..3) to state s (0..3) when its parameter has 4 items.
     void SetHardwareScreenButtonLEDState(uint32_t button, int32_t state);
     // The compact model's part LED: 0 single preset, 1..3 the part a two-part
-    // multi preset's controls address (both, part 1, part 2).
+    // multi preset's controls address (both, part 1, part 2), 4..6 part
+    // editing (whole preset, part 1, part 2).
     void UpdatePartLEDState();
     int32_t GetPartLedValue() const { return partLedValue; }
     void UpdateUndoRedoLED(bool undo, bool pressed);
@@ -197,9 +178,20 @@ public:
     }
     int32_t GetMultiPartEdge() const { return multiPartEdge; }
 
-    // The compact model's browser; not owned, null while none is set (its
-    // state changes and buttons payload are then left out).
-    void SetCompactBrowser(ICompactBrowser* newBrowser) { compactBrowser = newBrowser; }
+    int32_t GetMultiPartEdge() const { return multiPartEdge; }
+    bool IsMultiPartEditing() const { return multiPartEditing; }
+
+    // ---- The compact model's browser ----
+    PNC3Browser& GetCompactBrowser() { return compactBrowser; }
+    // A stand-in that the displays drive instead of compactBrowser (tests);
+    // not owned; null returns to compactBrowser.
+    void SetCompactBrowser(ICompactBrowser* standIn) { compactStandIn = standIn; }
+    // The part the controls address: int(3 x "MapControllerTab") clamped to
+    // 0..2 (0 both parts); 0 without that parameter.
+    int32_t GetControlledPart() const;
+    // The compact model's part LED and the four screen-button LEDs from the
+    // compact browser's entries.
+    void RefreshCompactLEDs();
 
     // ---- Calls of the plug-in object ----
     void RefreshBrowserDisplay(bool force);
@@ -260,6 +252,14 @@ private:
     void DisplayBrowserItemCompact(const DuveZezorizIdo::PresetBrowserEntry& entry);
     std::string CompactButtonsPayload();
     void RefreshCompactLEDsThrottled();
+    ICompactBrowser& CompactBrowser()
+    {
+        return compactStandIn != nullptr ? *compactStandIn : static_cast<ICompactBrowser&>(compactBrowser);
+    }
+    const ICompactBrowser& CompactBrowser() const
+    {
+        return compactStandIn != nullptr ? *compactStandIn : static_cast<const ICompactBrowser&>(compactBrowser);
+    }
     void OnLikedEnd();
     // Parts.
     std::optional<int32_t> NoteOf(const char* name) const;
@@ -293,7 +293,8 @@ private:
     int32_t undoLedState = 0;
     int32_t redoLedState = 0;
     IControllerBrowser* browser = nullptr;
-    ICompactBrowser* compactBrowser = nullptr;
+    PNC3Browser compactBrowser;
+    ICompactBrowser* compactStandIn = nullptr;
     int32_t multiPartEdge = 0;
     bool multiPartEditing = false;
     int32_t partLedValue = 0;

@@ -43,14 +43,32 @@ void OutputHWManager::UpdatePartLEDState()
                    controller.GetParamDescriptor(*id).mName);
         return;
     }
+    const PresetManager* presets = controller.GetPresetManager();
+    if (CompactBrowser().IsEditingParts()) {
+        const int32_t browsed = RequireBrowserController().GetBrowsedPart();
+        partLedValue = browsed == 1 ? 5 : (browsed == 2 ? 6 : 4);
+    } else if (presets != nullptr && presets->GetCurrentPresetData().id.IsTwoPartMulti()) {
+        partLedValue = GetControlledPart() + 1;
+    } else {
+        partLedValue = 0;
+    }
+    WriteFloat(*id, static_cast<float>(partLedValue) * 0.14285715f);
+}
+
+int32_t OutputHWManager::GetControlledPart() const
+{
     const std::optional<uint32_t> tab = WellKnownParam("MapControllerTab");
     const float x = tab ? static_cast<float>(controller.GetParameterRegistry()->GetParamNormalized(*tab)) : 0.0f;
-    const int32_t part = std::clamp(static_cast<int32_t>(x * 3.0f), 0, 2);
-    // The part-editing values 4..6 come with the compact browser's editing state.
-    const PresetManager* presets = controller.GetPresetManager();
-    const bool multi = presets != nullptr && presets->GetCurrentPresetData().id.IsTwoPartMulti();
-    partLedValue = multi ? part + 1 : 0;
-    WriteFloat(*id, static_cast<float>(partLedValue) * 0.14285715f);
+    return std::clamp(static_cast<int32_t>(x * 3.0f), 0, 2);
+}
+
+void OutputHWManager::RefreshCompactLEDs()
+{
+    if (!IsPendrelCompactMk3())
+        return;
+    UpdatePartLEDState();
+    for (uint32_t button = 0; button < 4; ++button)
+        SetHardwareScreenButtonLEDState(button, CompactBrowser().GetButtonLedState(button));
 }
 
 void OutputHWManager::UpdateUndoRedoLED(bool undo, bool pressed)
@@ -125,7 +143,13 @@ void OutputHWManager::OnScreenButton(int32_t button, bool pressed)
     event.kind = ControllerEvent::ScreenButton;
     event.button = static_cast<uint32_t>(button);
     event.pressed = pressed;
-    DispatchToBrowser(event);
+    if (DispatchToBrowser(event) || !IsPendrelCompactMk3())
+        return;
+    CompactBrowser().OnButton(button, pressed);
+    const int32_t entryLed =
+        button >= 0 && button <= 3 ? CompactBrowser().GetButtonLedState(static_cast<uint32_t>(button)) : 0;
+    // A held button lights up unless its LED is off.
+    SetHardwareScreenButtonLEDState(static_cast<uint32_t>(button), pressed && entryLed != 0 ? 2 : entryLed);
 }
 
 void OutputHWManager::SendBrowserEventKind4(int32_t value)

@@ -107,8 +107,7 @@ void OutputHWManager::DisplayMultiPart(int32_t edge, bool editing)
 {
     if (!IsPendrelCompactMk3())
         return;
-    if (compactBrowser != nullptr)
-        compactBrowser->EnterEditingParts();
+    CompactBrowser().EnterEditingParts();
     // The edge is stored before the header is built, so that the header tells
     // the edge this call shows, not the one of the call before.
     multiPartEdge = edge;
@@ -229,8 +228,7 @@ void OutputHWManager::OnControlledPartChanged()
     const PresetManager* presets = controller.GetPresetManager();
     presetModified = presets->GetSaveIndicator();
     if (e != 0 && browserController.GetBrowsedPart() == 0 && presets->GetCurrentPresetData().id.IsTwoPartMulti()) {
-        if (compactBrowser != nullptr)
-            compactBrowser->EnterControllingPart();
+        CompactBrowser().EnterControllingPart();
         DisplayPreset(shownPreset, false, false);
         SendDisplayMessage(
             PartScreenPayload(0x17, {{1, "Controlling P" + std::to_string(e)}, {2, "Long press to edit"}}), true);
@@ -264,8 +262,8 @@ bool OutputHWManager::StartAddOrReplacePart(uint32_t part)
         browser->ShowPartBrowsing();
         return true;
     }
-    if (IsPendrelCompactMk3() && compactBrowser != nullptr)
-        return compactBrowser->EnterAddingOrReplacingPart();
+    if (IsPendrelCompactMk3())
+        return CompactBrowser().EnterAddingOrReplacingPart();
     return false;
 }
 

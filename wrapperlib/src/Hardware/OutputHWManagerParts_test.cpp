@@ -40,18 +40,29 @@ std::string PartHeader(const std::string& text)
     return PartBytes({1, 1, 0, 0, 2}) + text + PartBytes({0});
 }
 
+// The buttons payload of the compact browser in its first state, preset browsing.
+std::string PresetBrowsingButtons()
+{
+    return BuildFourEntryPayload({{{"Types", 0, 0}, {"", 29, 0}, {"", 58, 0}, {"", 57, 0}}});
+}
+
 struct PartsCompactBrowser : ICompactBrowser
 {
     int32_t GetCurrentStateId() const override { return state; }
-    void EnterBrowsingPresets() override { calls.push_back("presets"); }
-    void EnterBrowsingFilters() override { calls.push_back("filters"); }
+    bool EnterBrowsingPresets() override { return Called("presets"); }
+    bool EnterBrowsingFilters() override { return Called("filters"); }
     bool EnterAddingOrReplacingPart() override
     {
         calls.push_back("adding");
         return true;
     }
-    void EnterEditingParts() override { calls.push_back("editing"); }
-    void EnterControllingPart() override { calls.push_back("controlling"); }
+    bool EnterEditingParts() override { return Called("editing"); }
+    bool EnterControllingPart() override { return Called("controlling"); }
+    bool Called(const char* call)
+    {
+        calls.push_back(call);
+        return true;
+    }
     std::array<FourEntryItem, 4> UpdateButtons() override { return {{{"Back", 1, 2}, {}, {}, {}}}; }
     int32_t state = 0;
     std::vector<std::string> calls;
@@ -211,7 +222,7 @@ TEST(OutputHWManagerParts, PartOctaveFromTheTransposeOctaveValue)
         controller->Hardware().DisplayPartOctave(1);
         EXPECT_EQ(display.Texts(), (std::vector<std::string>{PartBytes({0x1E, 1}) + "Octave" + PartBytes({0, 2}) +
                                                                  row.octave + PartBytes({0}),
-                                                             PartHeader("Editing part 1")}));
+                                                             PartHeader("Editing part 1"), PresetBrowsingButtons()}));
     }
 }
 
@@ -239,7 +250,8 @@ TEST(OutputHWManagerParts, PartMidiChannelTakesTheItemTextOrTheNumber)
         controller->Hardware().DisplayPartMidiChannel(row.part);
         EXPECT_EQ(display.Texts(), (std::vector<std::string>{PartBytes({0x1E, 1}) + "Midi Ch." + PartBytes({0, 2}) +
                                                                  row.text + PartBytes({0}),
-                                                             PartHeader("Editing part " + std::to_string(row.part))}));
+                                                             PartHeader("Editing part " + std::to_string(row.part)),
+                                                             PresetBrowsingButtons()}));
     }
 }
 
@@ -249,7 +261,8 @@ TEST(OutputHWManagerParts, RemovePart2PromptHasNoHeader)
     PartsDisplayLog display(*controller);
     controller->Hardware().DisplayRemovePart2Prompt();
     EXPECT_EQ(display.Texts(),
-              (std::vector<std::string>{PartBytes({0x1A, 1}) + "Remove Part 2 ?" + PartBytes({0, 3, 0x0A, 0})}));
+              (std::vector<std::string>{PartBytes({0x1A, 1}) + "Remove Part 2 ?" + PartBytes({0, 3, 0x0A, 0}),
+                                        PresetBrowsingButtons()}));
 }
 
 TEST(OutputHWManagerParts, PartOffsetTextOrBrowserEvent)

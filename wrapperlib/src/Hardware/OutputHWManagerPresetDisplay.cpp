@@ -243,9 +243,7 @@ void OutputHWManager::DisplayPresetLines(const PresetData& preset)
 
 std::string OutputHWManager::CompactButtonsPayload()
 {
-    if (compactBrowser == nullptr)
-        return {};
-    std::array<FourEntryItem, 4> entries = compactBrowser->UpdateButtons();
+    std::array<FourEntryItem, 4> entries = CompactBrowser().UpdateButtons();
     for (FourEntryItem& entry : entries)
         entry.text = PresetText7(entry.text);
     return BuildFourEntryPayload(entries);
@@ -253,14 +251,14 @@ std::string OutputHWManager::CompactButtonsPayload()
 
 void OutputHWManager::DisplayPresetCompact(const PresetData& preset, bool resetBrowser)
 {
-    if (resetBrowser && compactBrowser != nullptr)
-        compactBrowser->EnterBrowsingPresets();
+    if (resetBrowser)
+        CompactBrowser().EnterBrowsingPresets();
     const PresetManager* presets = controller.GetPresetManager();
     const int32_t k = presets != nullptr ? RequireBrowserController().GetBrowsedPart() : 0;
     const std::string header = k > 0 ? BuildTextFieldPayload(0x2A, PresetText7(addOrReplaceText))
                                      : BuildTextFieldPayload(0, std::string());
     std::map<int32_t, std::string> fields = {{1, GetPresetNameLine(preset)}};
-    if (k == 0 && compactBrowser != nullptr && compactBrowser->GetCurrentStateId() == ICompactBrowser::kControllingPart) {
+    if (k == 0 && CompactBrowser().GetCurrentStateId() == ICompactBrowser::kControllingPart) {
         fields[2] = "Controlling Part " + std::to_string(partLedValue - 1);
         fields[3] = "\t";
     } else if (IsPlaylistPreset(preset)) {
@@ -286,7 +284,7 @@ void OutputHWManager::RefreshCompactLEDsThrottled()
         compactLedsPending = true;
         return;
     }
-    UpdatePartLEDState();
+    RefreshCompactLEDs();
     startTimer(kCompactLeds, kCompactLedThrottleMs);
 }
 
@@ -340,7 +338,7 @@ void OutputHWManager::DisplayBrowserItemLines(const PresetBrowserEntry& entry, b
 
 void OutputHWManager::DisplayBrowserItemCompact(const PresetBrowserEntry& entry)
 {
-    if (compactBrowser == nullptr || compactBrowser->GetCurrentStateId() != ICompactBrowser::kBrowsingFilters)
+    if (CompactBrowser().GetCurrentStateId() != ICompactBrowser::kBrowsingFilters)
         return;
     if (entry.name.empty() && entry.header.empty())
         return;
@@ -391,8 +389,8 @@ void OutputHWManager::SetFilterMode(bool on)
             if (browserController.IsPlaylistMode())
                 return;
             browserController.SetFilterMode(true);
-            if (compact && compactBrowser != nullptr)
-                compactBrowser->EnterBrowsingFilters();
+            if (compact)
+                CompactBrowser().EnterBrowsingFilters();
         }
         if (!mk3)
             DisplayBrowserItem(RequireBrowserController().BrowseFilter(0, 0.0f, true));
@@ -403,12 +401,10 @@ void OutputHWManager::SetFilterMode(bool on)
     PresetBrowserController& browserController = RequireBrowserController();
     browserController.LeaveFilterBrowsing(true);
     const bool partBrowsed = browserController.GetBrowsedPart() != 0;
-    if (compactBrowser != nullptr) {
-        if (partBrowsed)
-            compactBrowser->EnterAddingOrReplacingPart();
-        else
-            compactBrowser->EnterBrowsingPresets();
-    }
+    if (partBrowsed)
+        CompactBrowser().EnterAddingOrReplacingPart();
+    else
+        CompactBrowser().EnterBrowsingPresets();
     if (browser != nullptr) {
         if (partBrowsed)
             browser->ShowPartBrowsing();
@@ -471,12 +467,12 @@ void OutputHWManager::SyncBrowserSelection()
         if (!CanSelectFilteringMode())
             DisplayBrowserSelection();
     }
-    if (IsPendrelCompactMk3() && compactBrowser != nullptr) {
-        if (compactBrowser->GetCurrentStateId() == ICompactBrowser::kBrowsingFilters &&
+    if (IsPendrelCompactMk3()) {
+        if (CompactBrowser().GetCurrentStateId() == ICompactBrowser::kBrowsingFilters &&
             RequireBrowserController().GetBrowsedPart() != 0)
-            compactBrowser->EnterAddingOrReplacingPart();
+            CompactBrowser().EnterAddingOrReplacingPart();
         else
-            compactBrowser->EnterBrowsingPresets();
+            CompactBrowser().EnterBrowsingPresets();
     }
 }
 
@@ -500,7 +496,7 @@ bool OutputHWManager::CloseSearchOrReturn(int32_t /*a*/, int32_t /*b*/, int32_t 
 {
     const bool compact = IsPendrelCompactMk3();
     if (compact) {
-        if (compactBrowser == nullptr || compactBrowser->GetCurrentStateId() != ICompactBrowser::kBrowsingFilters)
+        if (CompactBrowser().GetCurrentStateId() != ICompactBrowser::kBrowsingFilters)
             return false;
     } else if (!IsPendrelMk3()) {
         return false;
@@ -513,9 +509,9 @@ bool OutputHWManager::CloseSearchOrReturn(int32_t /*a*/, int32_t /*b*/, int32_t 
     }
     if (compact) {
         if (browserController.GetBrowsedPart() != 0)
-            compactBrowser->EnterAddingOrReplacingPart();
+            CompactBrowser().EnterAddingOrReplacingPart();
         else
-            compactBrowser->EnterBrowsingPresets();
+            CompactBrowser().EnterBrowsingPresets();
     }
     return false;
 }

@@ -83,23 +83,25 @@ struct PresetTestBrowser : IControllerBrowser
 struct PresetCompactBrowser : ICompactBrowser
 {
     int32_t GetCurrentStateId() const override { return state; }
-    void EnterBrowsingPresets() override
+    bool EnterBrowsingPresets() override
     {
         state = kBrowsingPresets;
         calls.push_back("presets");
+        return true;
     }
-    void EnterBrowsingFilters() override
+    bool EnterBrowsingFilters() override
     {
         state = kBrowsingFilters;
         calls.push_back("filters");
+        return true;
     }
     bool EnterAddingOrReplacingPart() override
     {
         calls.push_back("adding");
         return true;
     }
-    void EnterEditingParts() override {}
-    void EnterControllingPart() override {}
+    bool EnterEditingParts() override { return true; }
+    bool EnterControllingPart() override { return true; }
     std::array<FourEntryItem, 4> UpdateButtons() override { return {{{"Back", 1, 2}, {}, {}, {}}}; }
     int32_t state = kBrowsingPresets;
     std::vector<std::string> calls;
@@ -188,6 +190,8 @@ TEST(OutputHWManagerPresetDisplay, TheCompactScreenByteTellsTheLoadedFile)
     const PresetData loaded = NamedPreset("Warm Pad");
     rig.SetCurrent(loaded);
     const std::string header = PresetBytes({1, 1, 0, 0, 2, 0});
+    // The compact browser's preset-browsing buttons.
+    const std::string buttons = BuildFourEntryPayload({{{"Types", 0, 0}, {"", 29, 0}, {"", 58, 0}, {"", 57, 0}}});
     const auto screen = [](int byte, const std::string& name) {
         // Field 3: the type icon of "Pad" (34).
         return PresetBytes({byte, 1}) + name + PresetBytes({0, 2}) + "Soft" + PresetBytes({0, 3, 34, 0});
@@ -195,13 +199,13 @@ TEST(OutputHWManagerPresetDisplay, TheCompactScreenByteTellsTheLoadedFile)
     {
         PresetDisplayLog display(*rig.controller);
         rig.Hardware().DisplayPreset(loaded, false, false);
-        EXPECT_EQ(display.Texts(), (std::vector<std::string>{screen(0x1C, "Warm Pad"), header}));
+        EXPECT_EQ(display.Texts(), (std::vector<std::string>{screen(0x1C, "Warm Pad"), header, buttons}));
     }
     PresetDisplayLog display(*rig.controller);
     rig.Hardware().timerCallback(OutputHWManager::kScreenRate);
     // The same name in another bank is another file.
     rig.Hardware().DisplayPreset(NamedPreset("Warm Pad", "Factory Pack"), false, false);
-    EXPECT_EQ(display.Texts(), (std::vector<std::string>{screen(0x1F, "Warm Pad"), header}));
+    EXPECT_EQ(display.Texts(), (std::vector<std::string>{screen(0x1F, "Warm Pad"), header, buttons}));
 }
 
 TEST(OutputHWManagerPresetDisplay, AControllerBrowserTakesThePresetDisplay)
