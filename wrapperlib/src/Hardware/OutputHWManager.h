@@ -177,8 +177,6 @@ public:
         multiPartEditing = editing;
     }
     int32_t GetMultiPartEdge() const { return multiPartEdge; }
-
-    int32_t GetMultiPartEdge() const { return multiPartEdge; }
     bool IsMultiPartEditing() const { return multiPartEditing; }
 
     // ---- The compact model's browser ----

@@ -1394,6 +1394,9 @@ public:
     // held now, so that only their own releases skip what a release does.
     void OnValidateLongPress();
     bool IsValidateLongPressPending() const;
+    // Flips the highlighted preset's liked state and shows it ("Liked" /
+    // "Unliked", else the preset); fromLongPress also marks the held controls.
+    void ToggleHighlightedPresetLiked(bool fromLongPress);
     // "HardwareSaveLEDControl" for the Pendrel mk3 (false, nothing written,
     // for other controllers or without the parameter); the write's result.
     bool UpdateSaveLED(bool pressed);
@@ -1433,8 +1436,19 @@ public:
         ~ValidateLongPressTimerHolder();
         std::unique_ptr<ValidateLongPressTimer> timer;
     };
+    // The compact model's browser reaches the commands through it.
+    class CompactBrowserCommands;
+    struct CompactBrowserCommandsHolder
+    {
+        CompactBrowserCommandsHolder();
+        ~CompactBrowserCommandsHolder();
+        std::unique_ptr<CompactBrowserCommands> commands;
+    };
+    // The compact browser of the output manager, its commands bound to this object.
+    void BindCompactBrowserCommands();
     CommandState mCommandState;
     ValidateLongPressTimerHolder mValidateLongPress;
+    CompactBrowserCommandsHolder mCompactCommands;
 
     // ---- Preset-manager listener (BaseControllerPresetManagerListener.cpp) ----
     // Registers the controller's listener with the preset manager (once per

@@ -12,6 +12,7 @@
 #include "wrapperlib/src/GUI/AccessibilityState.h"
 #include "wrapperlib/src/Hardware/ControllerEvent.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/Midi/Controllers/PendrelCompact3/PNC3Browser.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
@@ -813,17 +814,63 @@ void BaseController::OnValidateLongPress()
     PresetBrowserController& browser = CommandBrowserOf(mPresetManager.get());
     if (browser.shiftHeld && browser.GetCurrentQueryKind() != 5)
         return;
+    ToggleHighlightedPresetLiked(true);
+}
+
+void BaseController::ToggleHighlightedPresetLiked(bool fromLongPress)
+{
+    if (!mPresetManager)
+        return;
+    PresetBrowserController& browser = CommandBrowserOf(mPresetManager.get());
     const bool liked = browser.ToggleHighlightedLike();
     PresetDataId highlighted = browser.GetHighlightedPresetId();
     if (!mOutputHWManager || !mOutputHWManager->DisplayLiked(liked, highlighted.name)) {
         highlighted.liked = liked;
         ShowPresetOnController(BrowsedPresetOf(highlighted));
     }
+    if (!fromLongPress)
+        return;
+    if (mValidateLongPress.timer)
+        mValidateLongPress.timer->stopTimer();
     // Each control held now has had its long press.
     if (mCommandState.validatePresetHeld)
         mCommandState.validatePresetLongPressed = true;
     if (mCommandState.validateFilterHeld)
         mCommandState.validateFilterLongPressed = true;
+}
+
+// The compact model's browser states run these commands of the plug-in object.
+class BaseController::CompactBrowserCommands : public PNC3Browser::Commands
+{
+public:
+    explicit CompactBrowserCommands(BaseController& owner) : owner(owner) {}
+    void ToggleHighlightedPresetLiked(bool fromLongPress) override { owner.ToggleHighlightedPresetLiked(fromLongPress); }
+    void ValidateFilter(bool pressed) override { owner.ValidateFilter(pressed); }
+    void BrowseFilter(int32_t steps, float fraction, bool wrap) override { owner.BrowseFilter({steps, fraction}, wrap); }
+    void StepPartRangeEdge(int32_t steps) override { owner.StepPartRangeEdge(steps); }
+    void StepPartOffset(int32_t part, int32_t steps, bool transpose) override
+    {
+        owner.StepPartOffset(part, steps, transpose);
+    }
+    void StepPartMidiChannel(int32_t part, int32_t steps) override
+    {
+        owner.StepPartMidiChannel(static_cast<uint32_t>(part), steps);
+    }
+
+private:
+    BaseController& owner;
+};
+
+BaseController::CompactBrowserCommandsHolder::CompactBrowserCommandsHolder() = default;
+BaseController::CompactBrowserCommandsHolder::~CompactBrowserCommandsHolder() = default;
+
+void BaseController::BindCompactBrowserCommands()
+{
+    if (!mOutputHWManager)
+        return;
+    if (!mCompactCommands.commands)
+        mCompactCommands.commands = std::make_unique<CompactBrowserCommands>(*this);
+    mOutputHWManager->GetCompactBrowser().SetCommands(mCompactCommands.commands.get());
 }
 
 // ---- The dispatcher's browsing rows ----
@@ -860,7 +907,11 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
         event.value = delta.steps;
         if (mOutputHWManager->DispatchToBrowser(event))
             return;
-        // The compact model's own browser takes the turn when it is built (none here).
+        if (mOutputHWManager->IsPendrelCompactMk3()) {
+            BindCompactBrowserCommands();
+            if (mOutputHWManager->GetCompactBrowser().OnBrowse(delta.steps, delta.fraction))
+                return;
+        }
         BrowsePreset(delta);
         return;
     }
@@ -873,6 +924,11 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
         event.pressed = pressed;
         if (mOutputHWManager->DispatchToBrowser(event))
             return;
+        if (mOutputHWManager->IsPendrelCompactMk3()) {
+            BindCompactBrowserCommands();
+            if (mOutputHWManager->GetCompactBrowser().OnValidate(pressed))
+                return;
+        }
         ValidatePreset(pressed);
         return;
     }

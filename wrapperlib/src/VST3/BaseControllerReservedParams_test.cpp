@@ -610,6 +610,23 @@ TEST(BaseControllerBrowsingCommands, FilterListsComeFromTheDatabaseAndAValueFilt
     EXPECT_EQ(rig.Events("Validate Filter"), 2u);
 }
 
+TEST(BaseControllerBrowsingCommands, SelectAndLoadDropsTheFractionBrowsesAndLoads)
+{
+    BrowsingRig rig;
+    testsupport::LogCapture log("preset error\n");
+    rig.controller->BrowsePreset({0, 0.5f}); // half a step gathered
+    const std::string first = rig.Highlighted();
+    const PresetDataId loaded = rig.Browser().SelectAndLoad(1);
+    EXPECT_EQ(loaded.name, rig.Highlighted());
+    EXPECT_NE(loaded.name, first);
+    // Without the dropped half, 0.1 more does not reach a step.
+    rig.controller->BrowsePreset({0, 0.1f});
+    EXPECT_EQ(rig.Highlighted(), loaded.name);
+    if (testsupport::LogCapture::Active("preset", 4)) {
+        EXPECT_EQ(log.Matching(4, "Error during preset loading ! ").size(), 1u);
+    }
+}
+
 TEST(BaseControllerBrowsingCommands, FiveBrowseStepsOfTheThirdGenerationHostLoadOnce)
 {
     BrowsingRig rig;
