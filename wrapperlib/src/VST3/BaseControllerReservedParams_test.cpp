@@ -442,6 +442,24 @@ TEST(BaseControllerCommandDispatch, TheShiftSwapsPresetAndFilterBrowsingWhenTheC
     EXPECT_EQ(plain->Events("Browse Preset"), 1u);
 }
 
+// The part buttons answer the controller alone (origin 5), and not while
+// MIDI learn is on.
+TEST(BaseControllerCommandDispatch, OctavePlusActsOnlyFromTheControllerAndNotWhileLearning)
+{
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    DispatchControllerPtr controller = MakeDispatchController();
+    controller->StartBrowsing(0);
+    for (int32_t origin : {0, 2, 3, 6, 11})
+        controller->Change("Oct Plus", 1.0f, origin);
+    EXPECT_EQ(controller->Events("Oct Plus"), 0u);
+    controller->Change("Oct Plus", 1.0f, 5);
+    EXPECT_EQ(controller->Events("Oct Plus"), 1u);
+    controller->Change("MIDI Assign", 1.0f, 0);
+    controller->Change("Oct Plus", 1.0f, 5);
+    EXPECT_EQ(controller->Events("Oct Plus"), 1u);
+}
+
 // The save button's LED on the Pendrel mk3: lit while a savable modified
 // preset is held, pressed while the button is down; dark for a factory preset.
 TEST(BaseControllerCommandDispatch, TheSaveButtonLightsItsLedByWhatCanBeSaved)
