@@ -570,7 +570,6 @@ bool BaseController::DispatchFirstGroup(uint32_t paramId, const ::ParamValue& va
 
 void BaseController::SelectMidiControllerByItem(uint32_t paramId, float v, int32_t origin)
 {
-    (void)origin;
     const std::vector<std::string>& items = GetDescriptorForParam(paramId).GetItems().names;
     if (items.empty())
         return;
@@ -585,6 +584,22 @@ void BaseController::SelectMidiControllerByItem(uint32_t paramId, float v, int32
             std::string text = name;
             text.resize(initial.GetSize(), '\0');
             PerformEdit(origin, *nameId, ::ParamValue(text.data(), text.size()));
+        }
+    }
+    // The standalone application hears the controller's ports of a change it did not make.
+    if (mOutputMidiManager) {
+        const OutputPortConnection& connection = mOutputMidiManager->GetConnection();
+        const ControllerDefinition& chosen = mOutputMidiManager->FindController(name);
+        std::string first = connection.inputName;
+        if (first.empty() && !chosen.inputNames.empty())
+            first = chosen.inputNames.front();
+        std::string second = connection.outputPortName;
+        if (second.empty() && !chosen.outputNames.empty())
+            second = chosen.outputNames.front();
+        if (!first.empty() && origin != kDispatchOriginHost) {
+            SendText1(first.c_str());
+            if (!second.empty() && second != first)
+                SendText1(second.c_str());
         }
     }
     // The new controller's browsing flags into the browser controller.

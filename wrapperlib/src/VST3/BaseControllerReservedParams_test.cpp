@@ -460,6 +460,35 @@ TEST(BaseControllerCommandDispatch, OctavePlusActsOnlyFromTheControllerAndNotWhi
     EXPECT_EQ(controller->Events("Oct Plus"), 1u);
 }
 
+// The standalone application hears the chosen controller's ports, unless the
+// host made the choice.
+TEST(BaseControllerCommandDispatch, AControllerChoiceTellsTheStandaloneApplicationItsPorts)
+{
+    struct Receiver : Vellmar::DuveZezorizIdo::IStandaloneHostReceiver
+    {
+        void receive(int kind, const void* data) override
+        {
+            if (kind == 1)
+                ports.emplace_back(static_cast<const char*>(data));
+        }
+        std::vector<std::string> ports;
+    };
+    DispatchControllerPtr controller = MakeDispatchController();
+    controller->CreateOutputMidiManager();
+    ControllerDefinition pad;
+    pad.controllerName = "Pad";
+    pad.inputNames = {"Pad In"};
+    pad.outputNames = {"Pad Out"};
+    controller->GetOutputMidiManager()->GetControllers().push_back(pad);
+    Receiver receiver;
+    controller->AttachListener(&receiver);
+    controller->Change("MIDI Controller", 1.0f, 0);
+    EXPECT_TRUE(receiver.ports.empty());
+    controller->Change("MIDI Controller", 1.0f, 5);
+    EXPECT_EQ(receiver.ports, (std::vector<std::string>{"Pad In", "Pad Out"}));
+    controller->DetachListener();
+}
+
 // The save button's LED on the Pendrel mk3: lit while a savable modified
 // preset is held, pressed while the button is down; dark for a factory preset.
 TEST(BaseControllerCommandDispatch, TheSaveButtonLightsItsLedByWhatCanBeSaved)
