@@ -6,6 +6,7 @@
 // of the hardware controller when the instance starts. Message thread.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
@@ -450,8 +451,17 @@ bool BaseController::DispatchFirstGroup(uint32_t paramId, const ::ParamValue& va
         return true;
     }
     // f, g, h: the editor's size, anti-aliasing and frame limit follow only
-    // the plug-in object's own writes; the editor applies them (none here).
-    if (is(product(DispatchProduct::GuiSize)) || is(product(DispatchProduct::AntiAliasing)) || is(product(DispatchProduct::FrameLimiter)))
+    // the plug-in object's own writes. The size goes to the editor's builder;
+    // the rendering options have no editor setting to reach here.
+    if (is(product(DispatchProduct::GuiSize))) {
+        if (origin != kDispatchOriginOwn)
+            return false;
+        const std::vector<std::string>& sizes = GetDescriptorForParam(paramId).GetItems().names;
+        if (DuveZezorizIdo::UIBuilder* builder = mSlotRecords[0].mUIBuilder.get(); builder != nullptr && !sizes.empty())
+            builder->SetResolution(sizes[static_cast<size_t>(GetItemIndex(paramId, v))]);
+        return true;
+    }
+    if (is(product(DispatchProduct::AntiAliasing)) || is(product(DispatchProduct::FrameLimiter)))
         return origin == kDispatchOriginOwn;
 
     // i to r, y to ab: browsing.
