@@ -178,13 +178,9 @@ void BaseController::SelectStartupMidiController()
         return;
     }
 }
-
-
 // ---- Command dispatch ----
 
-
 namespace {
-
 
 // Positions in the product (well-known), vst and internal reserved tables.
 namespace DispatchProduct {
@@ -632,11 +628,6 @@ using DuveZezorizIdo::PresetDataId;
 
 namespace {
 
-namespace BrowsingReserved {
-constexpr size_t SelectPresetTimeout = 4, BrowsePreset = 5, ValidatePreset = 6, BrowseFilter = 7, ValidateFilter = 8,
-                 SelectMultiFilter = 9, ClearFilters = 10, ActiveFilterPreset = 11, ActiveFilterCategory = 12,
-                 BrowseBack = 13, PreviousPreset = 15, NextPreset = 16, Shift = 17, SelectMk2Filter = 20;
-}
 constexpr size_t kBrowsingMk2FilterDisplay = 12;
 constexpr float kBrowsingEncoderRest = 64.0f / 127.0f;
 constexpr int kValidateLongPressMs = 1000;
@@ -644,16 +635,11 @@ constexpr const char* kBrowsingUsageCategory = "HW";
 constexpr const char* kBrowsingPrefix = "Browsing presets, ";
 constexpr const char* kSaveLedController = "Pendrel mk3";
 
-[[noreturn]] void ThrowNoBrowsingController()
-{
-    throw std::runtime_error("The preset Browser Controller hasn't been created yet");
-}
-
 PresetBrowserController& CommandBrowserOf(PresetManager* presets)
 {
     PresetBrowserController* browser = presets != nullptr ? presets->FindBrowserController() : nullptr;
     if (browser == nullptr)
-        ThrowNoBrowsingController();
+        ThrowNoDispatchBrowser();
     return *browser;
 }
 
@@ -913,7 +899,7 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
     PresetBrowserController& browser = CommandBrowserOf(mPresetManager.get());
     browser.EnsureDatabaseReady();
 
-    if (is(BrowsingReserved::SelectPresetTimeout)) {
+    if (is(DispatchReserved::SelectPresetTimeout)) {
         if (v == kBrowsingEncoderRest || v == 0.0f)
             return;
         const auto t = std::clamp(static_cast<int32_t>(std::lround(127.0f * v)) - 64, -1, 1);
@@ -921,7 +907,7 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
         PerformEdit(ToInt(EditSource::Controller), paramId, ::ParamValue(kBrowsingEncoderRest));
         return;
     }
-    if (is(BrowsingReserved::BrowsePreset)) {
+    if (is(DispatchReserved::BrowsePreset)) {
         if (!mOutputHWManager)
             return;
         const EncoderSteps delta = GetBrowseEncoderSteps(paramId, v);
@@ -940,7 +926,7 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
         BrowsePreset(delta);
         return;
     }
-    if (is(BrowsingReserved::ValidatePreset)) {
+    if (is(DispatchReserved::ValidatePreset)) {
         if (!mOutputHWManager)
             return;
         const bool pressed = FilterValidateButton(paramId, v) >= 0.5f;
@@ -957,21 +943,21 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
         ValidatePreset(pressed);
         return;
     }
-    if (is(BrowsingReserved::BrowseFilter)) {
+    if (is(DispatchReserved::BrowseFilter)) {
         BrowseFilter(GetBrowseEncoderSteps(paramId, v), true);
         return;
     }
-    if (is(BrowsingReserved::ValidateFilter)) {
+    if (is(DispatchReserved::ValidateFilter)) {
         ValidateFilter(FilterValidateButton(paramId, v) >= 0.5f);
         return;
     }
-    if (is(BrowsingReserved::SelectMultiFilter)) {
+    if (is(DispatchReserved::SelectMultiFilter)) {
         const bool pressed = v >= 0.5f;
         if (!browser.SelectMultiFilter(pressed) && pressed)
             PerformEdit(ToInt(EditSource::Controller), paramId, ::ParamValue(0.0f));
         return;
     }
-    if (is(BrowsingReserved::SelectMk2Filter)) {
+    if (is(DispatchReserved::SelectMk2Filter)) {
         const int32_t n = std::clamp(static_cast<int32_t>(std::trunc(128.0f * v)), 0, 127);
         if (n % 2 == 0)
             return;
@@ -983,8 +969,8 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
         browser.SelectCategoryFilter(d, c);
         return;
     }
-    const bool previous = is(BrowsingReserved::PreviousPreset);
-    if (previous || is(BrowsingReserved::NextPreset)) {
+    const bool previous = is(DispatchReserved::PreviousPreset);
+    if (previous || is(DispatchReserved::NextPreset)) {
         (previous ? browser.previousHeld : browser.nextHeld) = v > 0.0f;
         if (v == 0.0f)
             return;
@@ -1002,21 +988,21 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
         ShowCurrentBrowserItem();
         return;
     }
-    if (is(BrowsingReserved::Shift)) {
+    if (is(DispatchReserved::Shift)) {
         CLog::Log("midi", 3, "[MidiController] SHIFT ", v);
         browser.shiftHeld = v != 0.0f;
         if (!browser.shiftHeld && mOutputHWManager)
             mOutputHWManager->DisplayBrowserSelection();
         return;
     }
-    if (is(BrowsingReserved::ClearFilters)) {
+    if (is(DispatchReserved::ClearFilters)) {
         if (v < 0.5f)
             return;
         LogPresetUsageEvent(kBrowsingUsageCategory, "Clear Filter", 1);
         browser.ClearFilters(true);
         return;
     }
-    if (is(BrowsingReserved::ActiveFilterPreset)) {
+    if (is(DispatchReserved::ActiveFilterPreset)) {
         mCommandState.filterPresetHeld = v >= 0.5f;
         if (!mCommandState.filterPresetHeld)
             return;
@@ -1026,7 +1012,7 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
             mOutputHWManager->DisplayPreset(BrowsedPresetOf(preset), false, false);
         return;
     }
-    if (is(BrowsingReserved::ActiveFilterCategory)) {
+    if (is(DispatchReserved::ActiveFilterCategory)) {
         mCommandState.filterCategoryHeld = v >= 0.5f;
         if (!mCommandState.filterCategoryHeld)
             return;
@@ -1034,7 +1020,7 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
         browser.EnterCategoryBrowsing();
         return;
     }
-    if (is(BrowsingReserved::BrowseBack)) {
+    if (is(DispatchReserved::BrowseBack)) {
         if (v >= 0.5f)
             browser.GoBack();
         return;
