@@ -18,6 +18,7 @@
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/Preferences.h"
+#include "wrapperlib/src/Params/UndoSystem.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -233,6 +234,8 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& DispatchPar
         {"Browse Preset", {}},
         {"Browse Filter", {}},
         {"HardwareSaveControl", {}},
+        {"HardwareUndoControl", {}},
+        {"HardwareRedoControl", {}},
         {"HardwareSaveLEDControl", {"Off", "On", "Pressed"}},
         {"MPE_Enabled", {}},
         {"MIDI Assign", {}},
@@ -249,7 +252,7 @@ void FillDispatchInstrument()
     InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kDispatchInstrument);
     if (table.GetVstParamCount() > 0)
         return;
-    table.Reserve(10, 6);
+    table.Reserve(12, 6);
     for (const auto& [name, items] : DispatchParams()) {
         const bool internal = name.rfind("MIDI", 0) == 0 || name == "EnableAccessibility";
         ParamDescriptor d;
@@ -335,6 +338,22 @@ public:
         CreateOutputHWManager();
     }
     PresetManager& Presets() { return *mPresetManager; }
+    // A history of one step on a clock that stands still, its tasks run at once.
+    UndoSystem& UseOneStepHistory()
+    {
+        UndoSystem::Environment environment;
+        environment.now = [] { return int64_t{3600} * 1000000000; };
+        environment.post = [](std::function<void()> task) {
+            task();
+            return true;
+        };
+        environment.isMessageThread = [] { return true; };
+        mUndoSystem = std::make_shared<UndoSystem>(environment);
+        mUndoSystem->BeginTransaction("step", false);
+        mUndoSystem->AddLambdaChange([] { return true; }, [] { return true; }, "step");
+        mUndoSystem->EndTransaction(false);
+        return *mUndoSystem;
+    }
     float Value(uint32_t id) { return GetParamValue(id); }
     size_t Events(const std::string& name) const
     {
@@ -487,6 +506,25 @@ TEST(BaseControllerCommandDispatch, AControllerChoiceTellsTheStandaloneApplicati
     controller->Change("MIDI Controller", 1.0f, 5);
     EXPECT_EQ(receiver.ports, (std::vector<std::string>{"Pad In", "Pad Out"}));
     controller->DetachListener();
+}
+
+// The controller's undo button: the press only lights its LED, the release
+// undoes; the redo button likewise.
+TEST(BaseControllerCommandDispatch, UndoAndRedoButtonsActOnTheirRelease)
+{
+    DispatchControllerPtr controller = MakeDispatchController();
+    UndoSystem& history = controller->UseOneStepHistory();
+    ASSERT_EQ(history.GetCurrentIndex(), 1);
+    controller->Change("HardwareUndoControl", 1.0f, 5);
+    EXPECT_EQ(history.GetCurrentIndex(), 1);
+    controller->Change("HardwareUndoControl", 0.0f, 0); // not the controller's
+    EXPECT_EQ(history.GetCurrentIndex(), 1);
+    controller->Change("HardwareUndoControl", 0.0f, 5);
+    EXPECT_EQ(history.GetCurrentIndex(), 0);
+    controller->Change("HardwareRedoControl", 1.0f, 5);
+    EXPECT_EQ(history.GetCurrentIndex(), 0);
+    controller->Change("HardwareRedoControl", 0.0f, 5);
+    EXPECT_EQ(history.GetCurrentIndex(), 1);
 }
 
 // The save button's LED on the Pendrel mk3: lit while a savable modified
