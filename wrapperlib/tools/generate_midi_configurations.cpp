@@ -1,17 +1,21 @@
 // Writes the product's MIDI configuration files from readable recipes: the
 // factory configurations of "plugin.prefmidi.xml" (parameter ids, resolved
 // from the content description) and the generic controllers with their
-// configurations in the controllers files (parameter names).
+// configurations in the controllers files (parameter names), and the maker's
+// controller keyboards with their ports and actions.
 //
 // usage: generate_midi_configurations <content description.xml> <recipes> <resources folder>
 //        generate_midi_configurations <content description.xml> <recipes> <resources folder> --check
 
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/Midi/ActionSenderTable.h"
+#include "wrapperlib/src/Midi/ControllerDefinition.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 
 #include "basictools/xml/xml_tools.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 #include <fstream>
@@ -36,10 +40,30 @@ struct Assignment
     std::vector<std::pair<std::string, std::string>> attributes;
 };
 
+// A message the keyboard receives when a parameter changes.
+struct Action
+{
+    std::string type;
+    int version = 0;
+    std::string parameter;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::vector<std::string> values; // set_led_color_string's strings
+};
+
+struct Device
+{
+    std::string output;
+    std::string input; // empty: the output's name
+};
+
 struct Configuration
 {
     std::string name;
     bool isController = false;
+    bool isHardware = false; // a keyboard whose port opens
+    bool matchSubstring = false;
+    std::vector<Device> devices;
+    std::vector<Action> actions;
     std::vector<Assignment> assignments;
 };
 
@@ -55,6 +79,59 @@ std::string Trim(const std::string& text)
     if (begin == std::string::npos)
         return {};
     return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
+}
+
+// "<a> | <b>" as its two trimmed halves (b empty without a bar).
+std::pair<std::string, std::string> SplitBar(const std::string& text)
+{
+    const std::size_t bar = text.find('|');
+    if (bar == std::string::npos)
+        return {Trim(text), {}};
+    return {Trim(text.substr(0, bar)), Trim(text.substr(bar + 1))};
+}
+
+std::vector<std::string> SplitOn(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t end = text.find(separator, begin);
+        pieces.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+        if (end == std::string::npos)
+            return pieces;
+        begin = end + 1;
+    }
+}
+
+// action <type> <version> <parameter name> [name=value]...; words holding "="
+// are attributes, the others spell the parameter's name.
+Action ReadAction(const std::string& rest, const std::string& where)
+{
+    std::istringstream fields(rest);
+    Action action;
+    if (!(fields >> action.type >> action.version))
+        throw std::runtime_error(where + "expected: action <type> <version> <parameter> [name=value]...");
+    const auto& names = Vellmar::WrapperLib::kControllerActionTypeNames;
+    const auto found = std::find(names.begin(), names.end(), action.type);
+    if (found == names.end())
+        throw std::runtime_error(where + "unknown action type " + action.type);
+    const auto type = static_cast<Vellmar::WrapperLib::ControllerActionType>(found - names.begin());
+    if (action.version < 1 || !Vellmar::WrapperLib::HasActionSender(type, static_cast<uint32_t>(action.version)))
+        throw std::runtime_error(where + action.type + " has no protocol version " + std::to_string(action.version));
+    std::string word;
+    while (fields >> word) {
+        const std::size_t equals = word.find('=');
+        if (equals == std::string::npos) {
+            action.parameter += (action.parameter.empty() ? "" : " ") + word;
+        } else if (word.substr(0, equals) == "values") {
+            action.values = SplitOn(word.substr(equals + 1), ';');
+        } else {
+            action.attributes.emplace_back(word.substr(0, equals), word.substr(equals + 1));
+        }
+    }
+    if (action.parameter.empty())
+        throw std::runtime_error(where + "the action names no parameter");
+    return action;
 }
 
 Recipes ReadRecipes(const std::string& path)
@@ -75,10 +152,30 @@ Recipes ReadRecipes(const std::string& path)
         const std::string keyword = line.substr(0, space);
         const std::string rest = space == std::string::npos ? std::string() : Trim(line.substr(space + 1));
         const std::string where = path + ":" + std::to_string(number) + ": ";
-        if (keyword == "factory" || keyword == "controller") {
-            recipes.configurations.push_back({rest, keyword == "controller", {}});
+        Configuration* hardware = recipes.configurations.empty() || !recipes.configurations.back().isHardware
+                                      ? nullptr
+                                      : &recipes.configurations.back();
+        if (keyword == "factory" || keyword == "controller" || keyword == "hardware") {
+            Configuration config;
+            config.name = rest;
+            config.isController = keyword != "factory";
+            config.isHardware = keyword == "hardware";
+            recipes.configurations.push_back(config);
             if (keyword == "factory")
                 lastFactory = rest;
+        } else if (keyword == "port" || keyword == "substr" || keyword == "action") {
+            if (hardware == nullptr)
+                throw std::runtime_error(where + keyword + " outside a hardware controller");
+            if (keyword == "port") {
+                const auto [output, input] = SplitBar(rest);
+                if (output.empty())
+                    throw std::runtime_error(where + "expected: port <output name> [| <input name>]");
+                hardware->devices.push_back({output, input});
+            } else if (keyword == "substr") {
+                hardware->matchSubstring = true;
+            } else {
+                hardware->actions.push_back(ReadAction(rest, where));
+            }
         } else if (keyword == "default-for") {
             if (lastFactory.empty())
                 throw std::runtime_error(where + "default-for before any factory configuration");
@@ -106,6 +203,9 @@ Recipes ReadRecipes(const std::string& path)
             throw std::runtime_error(where + "unknown keyword " + keyword);
         }
     }
+    for (const Configuration& config : recipes.configurations)
+        if (config.isHardware && config.devices.empty())
+            throw std::runtime_error(path + ": hardware controller " + config.name + " has no port");
     return recipes;
 }
 
@@ -170,12 +270,54 @@ void WriteFactoryFile(const Recipes& recipes, const std::string& path)
         throw std::runtime_error("cannot write " + path);
 }
 
+// Any parameter of the description, the reserved internal ones included
+// (what the controllers file's actions are resolved against).
+void RequireParameter(const std::string& name)
+{
+    if (!InstrumentParamDesc::FindParamByName(BaseController::ProductInstrumentIndex, name))
+        throw std::runtime_error("no parameter named " + name);
+}
+
+// A keyboard opens its port (one device per port name) and receives the
+// actions' messages.
+void AppendHardware(xml_tools::Document& document, xml_tools::Node* node, const Configuration& config)
+{
+    if (config.matchSubstring)
+        xml_tools::AppendAttribute(document, node, "substr", "1");
+    for (const Device& device : config.devices) {
+        xml_tools::Node* element = xml_tools::AllocateNode(document, "device", node);
+        if (device.input.empty()) {
+            xml_tools::AppendAttribute(document, element, "midiname", device.output);
+        } else {
+            xml_tools::AppendAttribute(document, element, "outputname", device.output);
+            xml_tools::AppendAttribute(document, element, "inputname", device.input);
+        }
+    }
+    for (const Action& action : config.actions) {
+        RequireParameter(action.parameter);
+        xml_tools::Node* element = xml_tools::AllocateNode(document, "action", node);
+        xml_tools::AppendAttribute(document, element, "type", action.type);
+        xml_tools::AppendAttribute(document, element, "version", std::to_string(action.version));
+        xml_tools::AppendAttribute(document, element, "param", action.parameter);
+        for (const auto& [name, value] : action.attributes)
+            xml_tools::AppendAttribute(document, element, name, value);
+        for (const std::string& value : action.values)
+            xml_tools::AppendAttribute(document, xml_tools::AllocateNode(document, "value", element), "string", value);
+    }
+}
+
 // A generic controller has no port of its own: its name stands for the
 // device, and nothing opens.
 void AppendController(xml_tools::Document& document, xml_tools::Node* root, const Configuration& config)
 {
     xml_tools::Node* node = xml_tools::AllocateNode(document, "controller", root);
     xml_tools::AppendAttribute(document, node, "name", config.name);
+    if (config.isHardware) {
+        AppendHardware(document, node, config);
+        if (!config.assignments.empty())
+            AppendConfiguration(document, root, config, true);
+        return;
+    }
     xml_tools::AppendAttribute(document, node, "midiname", config.name);
     xml_tools::AppendAttribute(document, node, "openoutput", "0");
     AppendConfiguration(document, root, config, true);
@@ -190,8 +332,8 @@ void WriteControllersFiles(const Recipes& recipes, const std::string& mainPath, 
     for (const Configuration& config : recipes.configurations)
         if (config.isController)
             controllers.push_back(&config);
-    if (controllers.empty())
-        throw std::runtime_error("the recipes name no controller");
+    if (controllers.empty() || controllers.front()->isHardware)
+        throw std::runtime_error("the recipes' first controller must be a generic one (the default)");
     const std::string& defaultName = controllers.front()->name;
     auto start = [&defaultName](xml_tools::Document& document) {
         xml_tools::Node* root = xml_tools::CreateDocument(&document);

@@ -304,6 +304,35 @@ private:
     DuveZezorizIdo::IAccessibilityAnnouncer* announcer = nullptr;
     int sentCommands = 0;
     int partDisplayRefreshes = 0;
+
+    // ---- The controller browser built from the current controller's SysEx
+    // UI description "controllers/browser/<name>-generated.xml"
+    // (OutputHWManagerBrowser.cpp) ----
+public:
+    // Builds the tree for controller `name` (force: again, under the current
+    // root's name). True when the browser is current or the controller has
+    // no description (the built-in displays then serve); false, logged, when
+    // the description fails to build or declares no browser. Message thread.
+    bool BuildSysexBrowser(const std::string& name, bool force);
+    // What both callers do after a build that answered true: RefreshBrowsing
+    // (true); skipped, logged, while the preset manager has no browser
+    // controller yet (nothing is shown before it exists).
+    void RefreshBrowsingAfterBuild();
+    // The built tree and its build context; null without a description.
+    class SysexComponent* GetRootComponent() const { return rootComponent.get(); }
+    class SysexShared* GetSysexShared() const { return sysexShared.get(); }
+
+private:
+    // The tree's types stay out of this header.
+    struct SysexTreeDeleter
+    {
+        void operator()(SysexComponent* component) const;
+        void operator()(SysexShared* shared) const;
+    };
+    // Declared in this order so that the context, which points into the
+    // tree, goes first.
+    std::unique_ptr<SysexComponent, SysexTreeDeleter> rootComponent;
+    std::unique_ptr<SysexShared, SysexTreeDeleter> sysexShared;
 };
 
 } // namespace Vellmar::WrapperLib

@@ -94,7 +94,7 @@ TEST_F(ProductMidiConfigurations, ControllerReadersTakeBothControllersFilesWitho
     juce::MessageManager::getInstance();
     EXPECT_EQ(OutputMidiManager::ParseControllerNames(kControllersFile, true),
               (std::vector<std::string>{"Generic MIDI Controller", "Generic MIDI Controller", "Generic 9 Knobs",
-                                        "Generic 9 Knobs + 9 Faders"}));
+                                        "Generic 9 Knobs + 9 Faders", "Pendrel mk3", "Pendrel Compact mk3"}));
     for (const std::string& file : {kControllersFile, kCommonFile}) {
         SCOPED_TRACE(file);
         ManagerFixture fixture;

@@ -300,6 +300,9 @@ bool BaseController::ReloadMainGuiInView(ZevevBaseView& view)
         CLog::Log("gui", 2, "No preset browser controller to detach before the GUI reload");
     view.ForgetEditorObjects();
     const bool result = LoadMainGui(false);
+    // The controller browser is rebuilt with the editor, from its current description.
+    if (mOutputHWManager && mOutputHWManager->BuildSysexBrowser("", true))
+        mOutputHWManager->RefreshBrowsingAfterBuild();
     if (mEditorView != &view)
         view.SetEditorObjects(mSlotRecords[0].mUIBuilder.get(), mRootComponent.get());
     if (ZevevViewComp* root = mRootComponent.get()) {

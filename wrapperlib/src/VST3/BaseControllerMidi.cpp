@@ -127,8 +127,13 @@ std::unique_ptr<IOutputMidiCore> BaseController::MakeOutputMidiCore(BaseControll
 
 void BaseController::OnHardwareControllerChanged()
 {
-    if (mOutputHWManager && mOutputMidiManager && mOutputMidiManager->GetCurrentControllerName() == "Fennick 3")
+    if (!mOutputHWManager || !mOutputMidiManager)
+        return;
+    const std::string name = mOutputMidiManager->GetCurrentControllerName();
+    if (name == "Fennick 3")
         mOutputHWManager->SetDisplayText("_Q", true);
+    if (mOutputHWManager->BuildSysexBrowser(name, false))
+        mOutputHWManager->RefreshBrowsingAfterBuild();
 }
 
 // ---- The reserved parameters of MIDI learn ----

@@ -14,14 +14,14 @@ using namespace Vellmar::WrapperLib;
 
 namespace {
 
-constexpr uint32_t kInstrument = 9140;
+constexpr uint32_t kPreferencesInstrument = 9140;
 // Local ids of the table below.
 constexpr uint32_t kPref = 0, kNoFlag = 1, kOpt = 2, kMpe = 3;
 constexpr uint32_t kChannel = kInternalParamBit | 0, kBlob = kInternalParamBit | 1;
 
 void FillTable()
 {
-    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kInstrument);
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kPreferencesInstrument);
     if (table.GetVstParamCount() > 0)
         return;
     table.Reserve(4, 2);
@@ -62,8 +62,8 @@ class PrefController : public BaseController
 public:
     explicit PrefController(const std::string& resources)
     {
-        mSlotRecords[0].mInstrumentId = kInstrument;
-        mParameterRegistry->CreateVstParameters(0, kInstrument);
+        mSlotRecords[0].mInstrumentId = kPreferencesInstrument;
+        mParameterRegistry->CreateVstParameters(0, kPreferencesInstrument);
         mSlotRecords[0].mPreferences->SetFolder(resources);
     }
     Preferences& Prefs() { return *mSlotRecords[0].mPreferences; }

@@ -23,15 +23,15 @@ using Vellmar::WrapperLib::BaseController;
 using Vellmar::WrapperLib::TestHostApplication;
 using Vellmar::WrapperLib::HostType;
 
-struct ControllerDeleter
+struct LifecycleControllerDeleter
 {
     void operator()(BaseController* controller) const { controller->release(); }
 };
-using ControllerPtr = std::unique_ptr<BaseController, ControllerDeleter>;
+using LifecycleControllerPtr = std::unique_ptr<BaseController, LifecycleControllerDeleter>;
 
-ControllerPtr MakeController()
+LifecycleControllerPtr MakeController()
 {
-    return ControllerPtr(new BaseController());
+    return LifecycleControllerPtr(new BaseController());
 }
 
 TEST(BaseController, HostNamesAreComparedExactly)
@@ -52,7 +52,7 @@ TEST(BaseController, HostNamesAreComparedExactly)
     };
     for (const Row& row : rows)
     {
-        ControllerPtr controller = MakeController();
+        LifecycleControllerPtr controller = MakeController();
         TestHostApplication host(row.name);
         ASSERT_EQ(controller->initialize(&host), kResultOk);
         EXPECT_EQ(controller->IsVST2Wrapper(), row.vst2);
@@ -66,7 +66,7 @@ TEST(BaseController, HostNamesAreComparedExactly)
 
 TEST(BaseController, SecondInitializeInPlainHostChangesNothingAndWrapperIsRefused)
 {
-    ControllerPtr plain = MakeController();
+    LifecycleControllerPtr plain = MakeController();
     TestHostApplication host(u"Some Host");
     ASSERT_EQ(plain->initialize(&host), kResultOk);
     EXPECT_TRUE(plain->IsInitialized());
@@ -78,7 +78,7 @@ TEST(BaseController, SecondInitializeInPlainHostChangesNothingAndWrapperIsRefuse
     EXPECT_FALSE(plain->IsTerminating());
     EXPECT_EQ(plain->terminate(), kResultOk);
 
-    ControllerPtr wrapped = MakeController();
+    LifecycleControllerPtr wrapped = MakeController();
     TestHostApplication wrapper(u"VST2 Wrapper");
     ASSERT_EQ(wrapped->initialize(&wrapper), kResultOk);
     EXPECT_EQ(wrapped->initialize(&wrapper), kResultFalse);
@@ -88,8 +88,8 @@ TEST(BaseController, SecondInitializeInPlainHostChangesNothingAndWrapperIsRefuse
 
 TEST(BaseController, GuiIsCountedOverInitialisedControllers)
 {
-    ControllerPtr first = MakeController();
-    ControllerPtr second = MakeController();
+    LifecycleControllerPtr first = MakeController();
+    LifecycleControllerPtr second = MakeController();
     TestHostApplication host(u"Host");
     ASSERT_EQ(first->initialize(&host), kResultOk);
     ASSERT_EQ(second->initialize(&host), kResultOk);
@@ -106,7 +106,7 @@ TEST(BaseController, GuiIsCountedOverInitialisedControllers)
 TEST(BaseController, ReleasedWithoutTerminateLeavesTheGuiCount)
 {
     {
-        ControllerPtr controller = MakeController();
+        LifecycleControllerPtr controller = MakeController();
         TestHostApplication host(u"Host");
         ASSERT_EQ(controller->initialize(&host), kResultOk);
         EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 1u);
@@ -128,7 +128,7 @@ TEST(BaseController, HostFamilyFollowsTheInjectedHostType)
                         {HostType::Nuendo, 0}};
     for (const Row& row : rows)
     {
-        ControllerPtr controller = MakeController();
+        LifecycleControllerPtr controller = MakeController();
         controller->SetHostTypeForTest(row.type);
         TestHostApplication host(u"Host");
         ASSERT_EQ(controller->initialize(&host), kResultOk);
@@ -144,7 +144,7 @@ TEST(BaseController, HostFamilyFollowsTheInjectedHostType)
 
 TEST(BaseController, InitializeBuildsTheListenerAndTerminateReleasesTheContainers)
 {
-    ControllerPtr controller = MakeController();
+    LifecycleControllerPtr controller = MakeController();
     TestHostApplication host(u"Host");
     ASSERT_EQ(controller->initialize(&host), kResultOk);
     EXPECT_NE(controller->GetMessageListener(), nullptr);
@@ -166,7 +166,7 @@ TEST(BaseController, InitializeBuildsTheListenerAndTerminateReleasesTheContainer
 
 TEST(BaseController, ConstructionCreatesAnEmptyUndoHistory)
 {
-    ControllerPtr controller = MakeController();
+    LifecycleControllerPtr controller = MakeController();
     Vellmar::WrapperLib::UndoSystem& undo = controller->GetUndoSystem();
     EXPECT_EQ(0, undo.GetTransactionCount());
     EXPECT_EQ("Initial State", undo.GetTransactionName(0));
@@ -176,7 +176,7 @@ TEST(BaseController, ConstructionCreatesAnEmptyUndoHistory)
 
 TEST(BaseController, PathsComeFromTheModuleName)
 {
-    ControllerPtr controller = MakeController();
+    LifecycleControllerPtr controller = MakeController();
     // The test program has no content description beside it.
     EXPECT_TRUE(controller->GetParamXML().empty());
     EXPECT_TRUE(controller->GetActionsXML().empty());
@@ -194,7 +194,7 @@ TEST(BaseController, TheAccessibilityStateLiesUnderTheDataRootOfItsConstruction)
         SCOPED_TRACE(round);
         const testsupport::TempFolder folder;
         const testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", folder.path);
-        ControllerPtr controller = MakeController();
+        LifecycleControllerPtr controller = MakeController();
         EXPECT_EQ(controller->GetAccessibilityStateFile(), folder.path + "/Vellmar/AccessibilityState.txt");
     }
 }
