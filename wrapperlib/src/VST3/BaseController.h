@@ -1365,9 +1365,10 @@ public:
     // ---- Controller command dispatch and browsing commands (BaseControllerReservedParams.cpp) ----
     // The single dispatcher of the listened parameters' changes: the reserved
     // tables of slot 0 matched in order, each command under its origin and
-    // value conditions. value may be null (nothing but origin 6's return).
-    // Message thread. With a preset manager but no browser controller, a
-    // command that needs it throws std::runtime_error.
+    // value conditions. value may be null (nothing then). A change notified
+    // off the message thread is posted there (allocates). With a preset
+    // manager but no browser controller, a command that needs it throws
+    // std::runtime_error.
     void ParamChangedNotification(uint32_t paramId, const ::ParamValue* value, int32_t origin);
     // True while a toolbar popup of the browser is open, or for an origin
     // other than 0, 5 and 11.
@@ -1425,7 +1426,7 @@ public:
         bool validatePresetLongPressed = false;
         bool validateFilterLongPressed = false;
         int32_t restartsForMidiMapping = 0; // restartComponent(32) asked (tests)
-        // Expires with the controller: a delayed port unlock checks it.
+        // Expires with the controller: a delayed port unlock and a posted change check it.
         std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     };
     CommandState& GetCommandState() { return mCommandState; }

@@ -293,6 +293,17 @@ void BaseController::ParamChangedNotification(uint32_t paramId, const ::ParamVal
     // 1. Origin 6 is not this dispatcher's.
     if (origin == kDispatchOriginIgnored || !mParameterRegistry || value == nullptr)
         return;
+    // The dispatcher's state lives on the message thread: a change notified
+    // elsewhere is handled there, later.
+    if (juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
+        messages != nullptr && !messages->isThisTheMessageThread()) {
+        juce::MessageManager::callAsync(
+            [this, alive = std::weak_ptr<bool>(mCommandState.alive), paramId, copy = *value, origin] {
+                if (!alive.expired())
+                    ParamChangedNotification(paramId, &copy, origin);
+            });
+        return;
+    }
     const ParameterRegistry& registry = *mParameterRegistry;
     auto product = [&](size_t position) { return registry.GetWellKnownParamId(position, 0); };
     auto reserved = [&](size_t position) { return registry.GetReservedVstParamId(position, 0); };

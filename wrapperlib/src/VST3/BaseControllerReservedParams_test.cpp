@@ -29,6 +29,7 @@
 #include <juce_events/juce_events.h>
 
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -525,6 +526,22 @@ TEST(BaseControllerCommandDispatch, UndoAndRedoButtonsActOnTheirRelease)
     EXPECT_EQ(history.GetCurrentIndex(), 0);
     controller->Change("HardwareRedoControl", 0.0f, 5);
     EXPECT_EQ(history.GetCurrentIndex(), 1);
+}
+
+// A change notified on another thread is handled on the message thread.
+TEST(BaseControllerCommandDispatchThreaded, AChangeFromAnotherThreadIsHandledOnTheMessageThread)
+{
+    DispatchControllerPtr controller = MakeDispatchController();
+    const uint32_t mode = controller->Id("MIDITakeOverMode");
+    std::thread other([&] {
+        const ::ParamValue value(0.5f);
+        controller->ParamChangedNotification(mode, &value, 0);
+    });
+    other.join();
+    EXPECT_EQ(controller->GetCommandState().takeoverMode, 0);
+    for (int i = 0; i < 100 && controller->GetCommandState().takeoverMode == 0; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_EQ(controller->GetCommandState().takeoverMode, 2);
 }
 
 // The save button's LED on the Pendrel mk3: lit while a savable modified
