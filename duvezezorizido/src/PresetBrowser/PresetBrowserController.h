@@ -324,6 +324,72 @@ public:
     bool nextHeld = false;
     bool validateHeld = false;
 
+    // ---- The controller keyboard's browsing operations (PresetBrowserControllerHardware.cpp) ----
+    // Message thread. The first call waits for a running population of the
+    // database to end; later calls return at once.
+    void EnsureDatabaseReady();
+    bool IsDatabaseReady() const { return databaseReady; }
+    // Drops the encoder fraction, browses steps and loads the highlighted preset.
+    PresetDataId SelectAndLoad(int32_t steps);
+    // The filter lists a controller walks: "Root" lists the categories below;
+    // each category's list is its values as the database lists them.
+    static constexpr const char* kRootFilterList = "Root";
+    static const std::vector<std::string>& GetControllerFilterCategories();
+    // Starts browsing the filter categories (filter mode on, "Root" open).
+    void EnterCategoryBrowsing();
+    // On "Root": opens the highlighted category's list (filled from the
+    // database) and answers its first value. On a category's list: makes the
+    // highlighted value that category's selection (the preset list follows)
+    // and answers it. An empty entry without an open list.
+    PresetBrowserEntry ValidateFilter();
+    // The open list's name and its highlighted value's.
+    struct ControllerFilterInfo
+    {
+        std::string name;     // the value
+        std::string category; // the list it is in
+    };
+    ControllerFilterInfo GetFilterInfo() const;
+    // Category by its 1-based number among GetControllerFilterCategories;
+    // false for another number or a display index outside its values.
+    bool SelectCategoryFilter(int32_t displayIndex, int32_t category);
+    // The highlighted preset: the playlist's cued entry in playlist mode,
+    // else the list's current row; empty when there is none.
+    PresetDataId GetHighlightedPresetId() const;
+    // Flips the highlighted preset's liked state in the database and its row;
+    // the new state (false without a highlighted row).
+    bool ToggleHighlightedLike();
+    // Previous / next row (cued playlist entry in playlist mode), wrapping.
+    void PreviousPreset(bool plainBrowsing);
+    void NextPreset(bool plainBrowsing);
+    // This product's browser accepts no multi-filter selection.
+    bool SelectMultiFilter(bool /*pressed*/) { return false; }
+    // The operation's form with refresh.
+    void SetCurrentFilterCategory(int32_t category) { SetCurrentFilterCategory(category, true); }
+    // No popup of the toolbar is tracked here: false.
+    bool IsToolbarPopupOpen() const { return false; }
+    // The query kind of the controller's browsing (5: part selection, never here).
+    int32_t GetCurrentQueryKind() const { return 0; }
+    // The first row of a non-empty result list becomes the current one.
+    void SelectFirstResult();
+    // This product's controller browsing needs no query of its own.
+    bool QueryControllerBrowsing() { return true; }
+    // The controller's keyboard-settings and edit-preset states change nothing here.
+    void SetKeyboardSettingsMode(bool /*on*/) {}
+    void SetEditPresetMode(bool /*on*/) {}
+    // With an attached view: the liked presets only, or every preset.
+    void SetLikedFilter(bool on);
+    // The loaded preset's liked state (its database row and the lists).
+    void SetLoadedPresetLiked(bool liked);
+    // Entry 0 (save) of the toolbar's save action, when the toolbar exists;
+    // other entries do nothing.
+    void SaveFromToolbar(int32_t entry);
+    // The controller's shift button is held (written by the plug-in object).
+    bool shiftHeld = false;
+    // The last prefix spoken before a browsed preset's name.
+    std::string lastAnnouncementPrefix;
+    // Set once EnsureDatabaseReady has waited.
+    bool databaseReady = false;
+
     // The preset toolbar's operations (PresetBrowserControllerToolbar.cpp).
     // Moves the selection one row in the filtered result list (from the last
     // to the first and back with wrap), row 0 when none is selected; answers

@@ -1,11 +1,14 @@
 // Browsing from a controller keyboard: the highlighted preset moved by
-// encoder steps, its delayed load, the filter lists walked by the encoder.
+// encoder steps, its delayed load, the filter lists walked by the encoder and
+// filled from the database, the wait for the database. Message thread.
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/Preset/PresetLoader.h"
+#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 
 #include "basictools/log/CLog.h"
@@ -153,6 +156,188 @@ int PresetBrowserController::LoadPresetFromPath(int32_t flag, uint32_t part, con
         return kPresetNotLoaded;
     mPresetManager.SetCurrentPreset(current, 0);
     return kPresetLoaded;
+}
+
+// ---- Waiting for the database, filter lists from the database, the highlighted preset ----
+
+
+namespace {
+// The category lists in "Root" order and the filter controller each reads.
+SmartFilledController* ControllerFilterCategory(PresetBrowserController& browser, size_t category)
+{
+    switch (category) {
+    case 0:
+        return &browser.GetTypesController();
+    case 1:
+        return &browser.GetInstrumentsController();
+    case 2:
+        return &browser.GetStylesController();
+    case 3:
+        return &browser.GetBanksController();
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+const std::vector<std::string>& PresetBrowserController::GetControllerFilterCategories()
+{
+    static const std::vector<std::string> names = {"Types", "Instruments", "Genres", "Sound Banks"};
+    return names;
+}
+
+void PresetBrowserController::EnsureDatabaseReady()
+{
+    if (databaseReady)
+        return;
+    if (mPopulation && !mPopulation->IsDone())
+        mPopulation->Wait();
+    databaseReady = true;
+}
+
+PresetDataId PresetBrowserController::SelectAndLoad(int32_t steps)
+{
+    mEncoderFraction = 0.0f;
+    PresetDataId highlighted = BrowsePreset(steps, 0.0f);
+    LoadHighlightedPreset();
+    return highlighted;
+}
+
+void PresetBrowserController::EnterCategoryBrowsing()
+{
+    ControllerFilterList root;
+    root.name = kRootFilterList;
+    for (const std::string& name : GetControllerFilterCategories())
+        root.entries.push_back({name, kRootFilterList, "", false});
+    mControllerFilterLists.clear();
+    mControllerFilterLists.push_back(std::move(root));
+    mControllerFilterMode = true;
+    mFilterListTitle = kRootFilterList;
+}
+
+PresetBrowserEntry PresetBrowserController::ValidateFilter()
+{
+    if (mControllerFilterLists.empty() || mControllerFilterLists.back().entries.empty())
+        return {};
+    ControllerFilterList& open = mControllerFilterLists.back();
+    const PresetBrowserEntry chosen = open.entries[static_cast<size_t>(
+        std::clamp(open.highlighted, 0, static_cast<int32_t>(open.entries.size()) - 1))];
+    if (open.kind == 0) {
+        // A category: its values as the database lists them now.
+        const auto& categories = GetControllerFilterCategories();
+        const auto found = std::find(categories.begin(), categories.end(), chosen.name);
+        SmartFilledController* filter =
+            found == categories.end() ? nullptr : ControllerFilterCategory(*this, static_cast<size_t>(found - categories.begin()));
+        if (filter == nullptr)
+            return {};
+        UpdateSmartFilledControllers(false);
+        ControllerFilterList values;
+        values.name = chosen.name;
+        values.kind = static_cast<int32_t>(found - categories.begin()) + 1;
+        for (const std::string& item : filter->GetItems())
+            values.entries.push_back({item, chosen.name, "", filter->IsSelected(item)});
+        if (values.entries.empty())
+            return {};
+        mFilterListTitle = chosen.name;
+        mControllerFilterLists.push_back(std::move(values));
+        return mControllerFilterLists.back().entries.front();
+    }
+    SmartFilledController* filter = ControllerFilterCategory(*this, static_cast<size_t>(open.kind - 1));
+    if (filter == nullptr)
+        return {};
+    filter->SetSelectedItems({chosen.name}, true);
+    for (PresetBrowserEntry& entry : open.entries)
+        entry.liked = entry.name == chosen.name;
+    return open.entries[static_cast<size_t>(open.highlighted)];
+}
+
+PresetBrowserController::ControllerFilterInfo PresetBrowserController::GetFilterInfo() const
+{
+    const ControllerFilterList* open = GetOpenFilterList();
+    if (open == nullptr || open->entries.empty())
+        return {};
+    const size_t row = static_cast<size_t>(std::clamp(open->highlighted, 0, static_cast<int32_t>(open->entries.size()) - 1));
+    return {open->entries[row].name, open->name};
+}
+
+bool PresetBrowserController::SelectCategoryFilter(int32_t displayIndex, int32_t category)
+{
+    SmartFilledController* filter = category >= 1 ? ControllerFilterCategory(*this, static_cast<size_t>(category - 1)) : nullptr;
+    if (filter == nullptr)
+        return false;
+    UpdateSmartFilledControllers(false);
+    const std::vector<std::string>& items = filter->GetItems();
+    if (displayIndex < 0 || static_cast<size_t>(displayIndex) >= items.size())
+        return false;
+    filter->SetSelectedItems({items[static_cast<size_t>(displayIndex)]}, true);
+    return true;
+}
+
+PresetDataId PresetBrowserController::GetHighlightedPresetId() const
+{
+    if (IsPlaylistMode()) {
+        PresetDataId cued;
+        cued.name = mPlaylistController->GetCurrentSongAndPresetNames().second;
+        cued.playlistPreset = 1;
+        return cued;
+    }
+    if (mModel == nullptr || mModel->currentIndex < 0 ||
+        static_cast<size_t>(mModel->currentIndex) >= mModel->resultRows.size())
+        return {};
+    return mModel->currentPreset;
+}
+
+bool PresetBrowserController::ToggleHighlightedLike()
+{
+    if (mModel == nullptr || mModel->currentIndex < 0 ||
+        static_cast<size_t>(mModel->currentIndex) >= mModel->resultRows.size())
+        return false;
+    const bool liked = !mModel->resultRows[static_cast<size_t>(mModel->currentIndex)].identity.liked;
+    StoreLikedRows({mModel->currentIndex}, liked);
+    mModel->currentPreset.liked = liked;
+    return liked;
+}
+
+void PresetBrowserController::PreviousPreset(bool /*plainBrowsing*/)
+{
+    if (IsPlaylistMode()) {
+        mPlaylistController->CuePreviousPreset();
+        return;
+    }
+    BrowsePreset(-1, 0.0f);
+}
+
+void PresetBrowserController::NextPreset(bool /*plainBrowsing*/)
+{
+    if (IsPlaylistMode()) {
+        mPlaylistController->CueNextPreset();
+        return;
+    }
+    BrowsePreset(1, 0.0f);
+}
+
+void PresetBrowserController::SelectFirstResult()
+{
+    if (mModel != nullptr && !mModel->resultRows.empty())
+        mModel->SelectFirstValidFrom(0);
+}
+
+void PresetBrowserController::SetLikedFilter(bool on)
+{
+    if (presetBrowserView != nullptr)
+        SetBrowserMode(on ? kLikedPresetsCategory : kAllPresetsCategory, true);
+}
+
+void PresetBrowserController::SetLoadedPresetLiked(bool liked)
+{
+    SetCurrentPresetFavorite(liked);
+}
+
+void PresetBrowserController::SaveFromToolbar(int32_t entry)
+{
+    if (mToolbar == nullptr || entry != 0)
+        return;
+    mToolbar->Save(false, 0);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

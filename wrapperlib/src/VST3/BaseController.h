@@ -1362,6 +1362,95 @@ public:
     // name is not an item.
     void SelectStartupMidiController();
 
+    // ---- Controller command dispatch and browsing commands (BaseControllerReservedParams.cpp) ----
+    // The single dispatcher of the listened parameters' changes: the reserved
+    // tables of slot 0 matched in order, each command under its origin and
+    // value conditions. value may be null (nothing then). A change notified
+    // off the message thread is posted there (allocates). With a preset
+    // manager but no browser controller, a command that needs it throws
+    // std::runtime_error.
+    void ParamChangedNotification(uint32_t paramId, const ::ParamValue* value, int32_t origin);
+    // True while a toolbar popup of the browser is open, or for an origin
+    // other than 0, 5 and 11.
+    virtual bool IgnoreBrowsingCommand(int32_t origin) const;
+    // The MPE members from the parameter's current value; true when one changed.
+    bool UpdateMpeMappingState(uint32_t paramId);
+    // Step 5 of the dispatcher: the first matching row's action; false when
+    // the call ends there.
+    bool DispatchFirstGroup(uint32_t paramId, const ::ParamValue& value, int32_t origin);
+    // The "MIDI Controller" item's controller is selected.
+    void SelectMidiControllerByItem(uint32_t paramId, float v, int32_t origin);
+    // Rows i to r and y to ab.
+    void RunBrowsingRow(uint32_t paramId, float v);
+    // The browser controller's EnsureDatabaseReady; throws without a browser controller.
+    void WaitForPresetDatabase();
+    // The browsing commands (nothing without a preset manager; each waits for
+    // the preset database first).
+    void BrowseFilter(EncoderSteps delta, bool wrap);
+    void ValidateFilter(bool pressed);
+    void BrowsePreset(EncoderSteps delta);
+    void ValidatePreset(bool pressed);
+    // The 1000 ms long press of a held "Validate Preset" or "Validate Filter":
+    // toggles the highlighted preset's liked state and marks every control
+    // held now, so that only their own releases skip what a release does.
+    void OnValidateLongPress();
+    bool IsValidateLongPressPending() const;
+    // Flips the highlighted preset's liked state and shows it ("Liked" /
+    // "Unliked", else the preset); fromLongPress also marks the held controls.
+    void ToggleHighlightedPresetLiked(bool fromLongPress);
+    // "HardwareSaveLEDControl" for the Pendrel mk3 (false, nothing written,
+    // for other controllers or without the parameter); the write's result.
+    bool UpdateSaveLED(bool pressed);
+    // Sound-design mode, or a current preset that is not a factory one.
+    bool CanSaveCurrentPreset() const;
+    // The browser view's list refresh when it exists hidden; the browser
+    // controller's current entry on the hardware.
+    void RefreshHiddenBrowserView();
+    void ShowCurrentBrowserItem();
+    // The preset on the hardware as a browsed one.
+    void ShowPresetOnController(const DuveZezorizIdo::PresetData& preset);
+    // The item index of v over the parameter's items (0 without items).
+    int32_t GetItemIndex(uint32_t paramId, float v) const;
+    // State the dispatcher keeps (message thread, but the atomics).
+    struct CommandState
+    {
+        int32_t midiChannelIndex = -1; // the first value always counts as a change
+        std::atomic<bool> multiCoreEnabled{false};
+        bool latencyFlag = false;
+        int32_t takeoverMode = 0;
+        bool filterPresetHeld = false;
+        bool filterCategoryHeld = false;
+        // One long-press mark per control.
+        bool validatePresetHeld = false;
+        bool validateFilterHeld = false;
+        bool validatePresetLongPressed = false;
+        bool validateFilterLongPressed = false;
+        int32_t restartsForMidiMapping = 0; // restartComponent(32) asked (tests)
+        // Expires with the controller: a delayed port unlock and a posted change check it.
+        std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    };
+    CommandState& GetCommandState() { return mCommandState; }
+    class ValidateLongPressTimer;
+    struct ValidateLongPressTimerHolder
+    {
+        ValidateLongPressTimerHolder();
+        ~ValidateLongPressTimerHolder();
+        std::unique_ptr<ValidateLongPressTimer> timer;
+    };
+    // The compact model's browser reaches the commands through it.
+    class CompactBrowserCommands;
+    struct CompactBrowserCommandsHolder
+    {
+        CompactBrowserCommandsHolder();
+        ~CompactBrowserCommandsHolder();
+        std::unique_ptr<CompactBrowserCommands> commands;
+    };
+    // The compact browser of the output manager, its commands bound to this object.
+    void BindCompactBrowserCommands();
+    CommandState mCommandState;
+    ValidateLongPressTimerHolder mValidateLongPress;
+    CompactBrowserCommandsHolder mCompactCommands;
+
     // ---- Preset-manager listener (BaseControllerPresetManagerListener.cpp) ----
     // Registers the controller's listener with the preset manager (once per
     // manager). The current preset refreshes the hardware preset state; an

@@ -1,18 +1,35 @@
-// The controller's listener on slot 0's reserved and well-known parameters,
-// its reaction to MIDI learn and hardware-controller selection, and the choice
-// of the hardware controller when the instance starts.
+// The controller's listener on slot 0's reserved and well-known parameters
+// and the command dispatcher it feeds: controller buttons, encoders and
+// settings arrive as parameter changes and become commands, matched in a
+// fixed order over slot 0's three reserved tables, each under its origin and
+// value conditions; the controller keyboard's browsing commands; the choice
+// of the hardware controller when the instance starts. Message thread.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/Preset/PresetData.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
+#include "wrapperlib/src/GUI/AccessibilityState.h"
+#include "wrapperlib/src/Hardware/ControllerEvent.h"
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/Midi/Controllers/PendrelCompact3/PNC3Browser.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
-
-#include "basictools/log/CLog.h"
+#include "wrapperlib/src/Params/UndoSystem.h"
+#include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/ReservedInternalPositions.h"
 
+#include "basictools/log/CLog.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 namespace Vellmar::WrapperLib {
@@ -121,36 +138,8 @@ bool BaseController::IsListeningToReservedParam(uint32_t id) const
 
 void BaseController::MidiController(uint32_t id, const ::ParamValue& value, int32_t origin)
 {
-    if (!mParameterRegistry)
-        return;
-    UpdateMpeSettingFromParam(id);
-    if (!value.IsFloat())
-        return;
-    // The engine reports the notes it plays on the "KeyboardNote1" run.
-    if (const std::optional<uint32_t> firstNote = mParameterRegistry->GetWellKnownParamId(0, 0);
-        origin == ToInt(EditSource::Engine) && firstNote && id >= *firstNote && id - *firstNote < 128) {
-        MarkConsoleNoteSounding(static_cast<int>(id - *firstNote), value.GetFloat() > 0.0f);
-        return;
-    }
-    if (const std::optional<uint32_t> assign = mParameterRegistry->GetReservedInternalParamId(kMidiAssignPosition, 0);
-        assign && id == *assign) {
-        mMidiLearnActive.store(value.GetFloat() >= 0.5f);
-        return;
-    }
-    const std::optional<uint32_t> controller =
-        mParameterRegistry->GetReservedInternalParamId(kMidiControllerPosition, 0);
-    if (!controller || id != *controller)
-        return;
-    const std::vector<std::string>& items = GetDescriptorForParam(id).GetItems().names;
-    if (items.empty())
-        return;
-    // The item nearest to the normalized value (0..1 over n items).
-    const float normalized = std::fmin(std::fmax(value.GetFloat(), 0.0f), 1.0f);
-    const auto index =
-        static_cast<size_t>(std::lround(normalized * static_cast<float>(items.size() - 1)));
-    const std::string& name = items[std::min(index, items.size() - 1)];
-    SetCurrentFallbackMidiConfigName(name);
-    SelectHardwareControllerOutput(name);
+    // The listened parameters go through the command dispatcher.
+    ParamChangedNotification(id, &value, origin);
 }
 
 std::string BaseController::ChooseStartupMidiController(const std::vector<std::string>& connected) const
@@ -186,6 +175,865 @@ void BaseController::SelectStartupMidiController()
         const float position = items.size() > 1 ? static_cast<float>(i) / static_cast<float>(items.size() - 1) : 0.0f;
         // The listener selects the controller's MIDI configuration and output.
         PerformEdit(ToInt(EditSource::Controller), *id, ::ParamValue(position));
+        return;
+    }
+}
+// ---- Command dispatch ----
+
+namespace {
+
+// Positions in the product (well-known), vst and internal reserved tables.
+namespace DispatchProduct {
+constexpr size_t KeyboardNote1 = 0, ControllerTabSelect1 = 3, GuiSize = 6, AntiAliasing = 7, FrameLimiter = 8,
+                 MapControllerTab = 13, MultiCore = 18, StartPage = 39, MpeEnabled = 44, MpeGlobalChannel = 45,
+                 MpeNoteChannels = 46, MpeSlideCc = 47, LatencyUpdated = 49, UrlAudioStreamerPlay = 56,
+                 TransposeMinus = 65, TransposePlus = 66, MidiControllerLock = 67, MidiEvent = 68;
+}
+namespace DispatchReserved {
+constexpr size_t SelectPresetTimeout = 4, BrowsePreset = 5, ValidatePreset = 6, BrowseFilter = 7, ValidateFilter = 8,
+                 SelectMultiFilter = 9, ClearFilters = 10, ActiveFilterPreset = 11, ActiveFilterCategory = 12,
+                 BrowseBack = 13, SendValuesToController = 14, PreviousPreset = 15, NextPreset = 16, Shift = 17,
+                 OctMinus = 18, OctPlus = 19, SelectMk2Filter = 20, SaveControl = 22, UndoControl = 23,
+                 RedoControl = 24, DisplayControl1 = 25, BackControl = 33;
+}
+namespace DispatchInternal {
+constexpr size_t MidiChannel = 5, MidiController = 7, TakeoverMode = 13,
+                 EnableAccessibility = 20, ReceiveSoftConnect = 21, GlobalInputMidiChannel = 24;
+}
+
+constexpr int32_t kDispatchOriginHost = 0;
+constexpr int32_t kDispatchOriginOwn = 2;
+constexpr int32_t kDispatchOriginEngine = 3;
+constexpr int32_t kDispatchOriginHardware = 5;
+constexpr int32_t kDispatchOriginIgnored = 6;
+constexpr int32_t kDispatchOriginMapping = 11;
+constexpr int kDispatchRestartMidiCCAssignment = 32;
+constexpr int kDispatchRestartLatency = 8;
+
+bool InDispatchBlock(std::optional<uint32_t> base, uint32_t id, uint32_t count)
+{
+    return base && id >= *base && id - *base < count;
+}
+
+[[noreturn]] void ThrowNoDispatchBrowser()
+{
+    throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+}
+
+} // namespace
+
+// One-shot in effect: the long press stops it once it acted.
+class BaseController::ValidateLongPressTimer : public juce::Timer
+{
+public:
+    explicit ValidateLongPressTimer(BaseController& owner) : owner(owner) {}
+    void timerCallback() override
+    {
+        stopTimer();
+        try {
+            owner.OnValidateLongPress();
+        } catch (const std::exception& exception) {
+            CLog::Log("controllers", 4, "long press on validate: ", exception.what());
+        }
+    }
+
+private:
+    BaseController& owner;
+};
+
+BaseController::ValidateLongPressTimerHolder::ValidateLongPressTimerHolder() = default;
+BaseController::ValidateLongPressTimerHolder::~ValidateLongPressTimerHolder() = default;
+
+int32_t BaseController::GetItemIndex(uint32_t paramId, float v) const
+{
+    const auto n = static_cast<int32_t>(GetDescriptorForParam(paramId).GetItems().names.size());
+    if (n <= 0)
+        return 0;
+    return std::clamp(static_cast<int32_t>(std::trunc(static_cast<float>(n) * v)), 0, n - 1);
+}
+
+bool BaseController::IgnoreBrowsingCommand(int32_t origin) const
+{
+    if (origin != kDispatchOriginHost && origin != kDispatchOriginHardware && origin != kDispatchOriginMapping)
+        return true;
+    const DuveZezorizIdo::PresetBrowserController* browser =
+        mPresetManager ? mPresetManager->FindBrowserController() : nullptr;
+    return browser != nullptr && browser->IsToolbarPopupOpen();
+}
+
+bool BaseController::UpdateMpeMappingState(uint32_t paramId)
+{
+    if (!mParameterRegistry)
+        return false;
+    const ParameterRegistry& registry = *mParameterRegistry;
+    auto is = [&](size_t position) {
+        const std::optional<uint32_t> id = registry.GetWellKnownParamId(position, 0);
+        return id && *id == paramId;
+    };
+    auto store = [](auto& member, auto value) {
+        const bool changed = member != value;
+        member = value;
+        return changed;
+    };
+    if (!is(DispatchProduct::MpeEnabled) && !is(DispatchProduct::MpeGlobalChannel) && !is(DispatchProduct::MpeSlideCc) &&
+        !is(DispatchProduct::MpeNoteChannels))
+        return false;
+    const float u = GetParamValue(paramId);
+    if (is(DispatchProduct::MpeEnabled))
+        return store(mMpeEnabled, u >= 0.5f);
+    if (is(DispatchProduct::MpeGlobalChannel))
+        return store(mMpeMasterChannel, u > 0.5f ? 15 : 0);
+    if (is(DispatchProduct::MpeSlideCc))
+        return store(mMpeSlideController, std::clamp(static_cast<int32_t>(std::trunc(u * 120.0f)), 0, 119));
+    return store(mMpeMemberChannels, std::clamp(static_cast<int32_t>(std::trunc(u * 15.0f)), 0, 14) + 1);
+}
+
+void BaseController::ParamChangedNotification(uint32_t paramId, const ::ParamValue* value, int32_t origin)
+{
+    // 1. Origin 6 is not this dispatcher's.
+    if (origin == kDispatchOriginIgnored || !mParameterRegistry || value == nullptr)
+        return;
+    // The dispatcher's state lives on the message thread: a change notified
+    // elsewhere is handled there, later.
+    if (juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
+        messages != nullptr && !messages->isThisTheMessageThread()) {
+        juce::MessageManager::callAsync(
+            [this, alive = std::weak_ptr<bool>(mCommandState.alive), paramId, copy = *value, origin] {
+                if (!alive.expired())
+                    ParamChangedNotification(paramId, &copy, origin);
+            });
+        return;
+    }
+    const ParameterRegistry& registry = *mParameterRegistry;
+    auto product = [&](size_t position) { return registry.GetWellKnownParamId(position, 0); };
+    auto reserved = [&](size_t position) { return registry.GetReservedVstParamId(position, 0); };
+    auto internal = [&](size_t position) { return registry.GetReservedInternalParamId(position, 0); };
+    auto is = [&](std::optional<uint32_t> id) { return id && *id == paramId; };
+    const float v = value->IsFloat() ? value->GetFloat() : 0.0f;
+
+    // 2. MIDI learn: every other change but the controller choice waits.
+    if (is(internal(kMidiAssignPosition)))
+        mMidiLearnActive.store(v >= 0.5f);
+    else if (mMidiLearnActive.load() && !is(internal(DispatchInternal::MidiController)))
+        return;
+
+    // 3. The keys.
+    if (InDispatchBlock(product(DispatchProduct::KeyboardNote1), paramId, 128)) {
+        const int key = static_cast<int>(paramId - *product(DispatchProduct::KeyboardNote1));
+        // The host hears the key's state from the edit path (SendKeyStateOfEdit);
+        // the console's note set follows the engine's reports.
+        if (origin == kDispatchOriginEngine)
+            MarkConsoleNoteSounding(key, v > 0.0f);
+        return;
+    }
+
+    // 4. Controllers whose encoder and click swap presets and filters by shift.
+    if (mOutputMidiManager && mPresetManager) {
+        const ControllerDefinition& current =
+            mOutputMidiManager->FindController(mOutputMidiManager->GetCurrentControllerName());
+        if ((current.flags & ControllerFlag::fix_browsing_params) != 0 &&
+            (is(reserved(DispatchReserved::BrowsePreset)) || is(reserved(DispatchReserved::ValidatePreset)) ||
+             is(reserved(DispatchReserved::BrowseFilter)) || is(reserved(DispatchReserved::ValidateFilter)))) {
+            DuveZezorizIdo::PresetBrowserController* browser = mPresetManager->FindBrowserController();
+            if (browser == nullptr)
+                ThrowNoDispatchBrowser();
+            auto swap = [&](size_t from, size_t to) {
+                if (is(reserved(from)) && reserved(to))
+                    paramId = *reserved(to);
+            };
+            if (browser->shiftHeld) {
+                if (is(reserved(DispatchReserved::BrowsePreset)))
+                    swap(DispatchReserved::BrowsePreset, DispatchReserved::BrowseFilter);
+                else
+                    swap(DispatchReserved::ValidatePreset, DispatchReserved::ValidateFilter);
+            } else {
+                if (is(reserved(DispatchReserved::BrowseFilter)))
+                    swap(DispatchReserved::BrowseFilter, DispatchReserved::BrowsePreset);
+                else
+                    swap(DispatchReserved::ValidateFilter, DispatchReserved::ValidatePreset);
+            }
+        }
+    }
+
+    // 5. The first group; false ends the call.
+    if (!DispatchFirstGroup(paramId, *value, origin))
+        return;
+
+    // 6. The host re-reads the MIDI mapping when an MPE member changed.
+    if (UpdateMpeMappingState(paramId) && componentHandler != nullptr) {
+        ++mCommandState.restartsForMidiMapping;
+        componentHandler->restartComponent(kDispatchRestartMidiCCAssignment);
+    }
+
+    // 7. The second group.
+    if (is(product(DispatchProduct::MultiCore))) {
+        mCommandState.multiCoreEnabled.exchange(v > 0.5f);
+        return;
+    }
+    if (is(product(DispatchProduct::LatencyUpdated))) {
+        const bool f = GetParamValue(paramId) > 0.5f;
+        if (!mCommandState.latencyFlag && f && componentHandler != nullptr)
+            componentHandler->restartComponent(kDispatchRestartLatency);
+        mCommandState.latencyFlag = f;
+        return;
+    }
+    if (is(product(DispatchProduct::UrlAudioStreamerPlay)) || is(product(DispatchProduct::StartPage)) ||
+        is(product(DispatchProduct::MidiEvent)))
+        return; // the audio streamer, start page and MIDI-event notices belong to their subsystems
+    if (is(internal(DispatchInternal::ReceiveSoftConnect))) {
+        if (origin == kDispatchOriginHardware && mOutputHWManager && v < 0.5f) {
+            if (mOutputMidiManager) {
+                const std::unique_ptr<IMidiOutputPort>& port = mOutputMidiManager->GetConnection().port;
+                if (port && port->GetLockState() == 1)
+                    SetMidiControllerLock(port->LockPort() ? 2 : 0);
+            }
+            mOutputHWManager->OnSoftConnect();
+        }
+        return;
+    }
+    // 8. The key lights follow every other change.
+    UpdateKeyLights(static_cast<int32_t>(paramId));
+}
+
+bool BaseController::DispatchFirstGroup(uint32_t paramId, const ::ParamValue& value, int32_t origin)
+{
+    const ParameterRegistry& registry = *mParameterRegistry;
+    auto product = [&](size_t position) { return registry.GetWellKnownParamId(position, 0); };
+    auto reserved = [&](size_t position) { return registry.GetReservedVstParamId(position, 0); };
+    auto internal = [&](size_t position) { return registry.GetReservedInternalParamId(position, 0); };
+    auto is = [&](std::optional<uint32_t> id) { return id && *id == paramId; };
+    const float v = value.IsFloat() ? value.GetFloat() : 0.0f;
+    const bool ignored = IgnoreBrowsingCommand(origin);
+
+    // a
+    if (is(internal(DispatchInternal::MidiChannel))) {
+        const int32_t index = GetItemIndex(paramId, v);
+        if (index == mCommandState.midiChannelIndex)
+            return false;
+        mCommandState.midiChannelIndex = index;
+        if (componentHandler != nullptr) {
+            ++mCommandState.restartsForMidiMapping;
+            componentHandler->restartComponent(kDispatchRestartMidiCCAssignment);
+        }
+        return false;
+    }
+    // b: the standalone application's global input channel (message 14).
+    if (is(internal(DispatchInternal::GlobalInputMidiChannel)))
+        return true;
+    // c
+    if (is(product(DispatchProduct::MidiControllerLock)) && origin != kDispatchOriginOwn) {
+        if (!mOutputMidiManager || !mOutputHWManager)
+            return true;
+        if (v > 0.5f) {
+            SetMidiControllerName(mOutputMidiManager->GetCurrentControllerName());
+            const std::unique_ptr<IMidiOutputPort>& port = mOutputMidiManager->GetConnection().port;
+            SetMidiControllerLock(port && port->LockPort() ? 2 : 0);
+            mOutputHWManager->SendSoftConnect(true);
+            mOutputHWManager->RefreshBrowsing(true, 0, 0);
+        } else {
+            std::weak_ptr<bool> alive = mCommandState.alive;
+            juce::Timer::callAfterDelay(50, [this, alive] {
+                if (alive.expired() || !mOutputMidiManager)
+                    return;
+                if (const std::unique_ptr<IMidiOutputPort>& port = mOutputMidiManager->GetConnection().port)
+                    port->UnlockPort();
+            });
+        }
+        return true;
+    }
+    // d
+    if (is(internal(DispatchInternal::MidiController))) {
+        SelectMidiControllerByItem(paramId, v, origin);
+        return true;
+    }
+    // e
+    if (is(internal(DispatchInternal::EnableAccessibility))) {
+        if (origin == kDispatchOriginOwn)
+            return false;
+        const bool on = v > 0.5f;
+        if (mAccessibilityStateFile.empty())
+            SetAccessibilityEnabled(on);
+        else
+            WriteAccessibilityState(mAccessibilityStateFile, on);
+        return true;
+    }
+    // f, g, h: the editor's size, anti-aliasing and frame limit follow only
+    // the plug-in object's own writes. The size goes to the editor's builder;
+    // the rendering options have no editor setting to reach here.
+    if (is(product(DispatchProduct::GuiSize))) {
+        if (origin != kDispatchOriginOwn)
+            return false;
+        const std::vector<std::string>& sizes = GetDescriptorForParam(paramId).GetItems().names;
+        if (DuveZezorizIdo::UIBuilder* builder = mSlotRecords[0].mUIBuilder.get(); builder != nullptr && !sizes.empty())
+            builder->SetResolution(sizes[static_cast<size_t>(GetItemIndex(paramId, v))]);
+        return true;
+    }
+    if (is(product(DispatchProduct::AntiAliasing)) || is(product(DispatchProduct::FrameLimiter)))
+        return origin == kDispatchOriginOwn;
+
+    // i to r, y to ab: browsing.
+    const bool browsing =
+        is(reserved(DispatchReserved::SelectPresetTimeout)) || is(reserved(DispatchReserved::BrowsePreset)) ||
+        is(reserved(DispatchReserved::ValidatePreset)) || is(reserved(DispatchReserved::BrowseFilter)) ||
+        is(reserved(DispatchReserved::ValidateFilter)) || is(reserved(DispatchReserved::SelectMultiFilter)) ||
+        is(reserved(DispatchReserved::SelectMk2Filter)) || is(reserved(DispatchReserved::PreviousPreset)) ||
+        is(reserved(DispatchReserved::NextPreset)) || is(reserved(DispatchReserved::Shift)) ||
+        is(reserved(DispatchReserved::ActiveFilterPreset)) || is(reserved(DispatchReserved::ActiveFilterCategory)) ||
+        is(reserved(DispatchReserved::BrowseBack));
+    if (browsing) {
+        if (ignored)
+            return false;
+        RunBrowsingRow(paramId, v);
+        return true;
+    }
+    // s to x: part, octave and transpose.
+    const bool octMinus = is(reserved(DispatchReserved::OctMinus));
+    const bool octPlus = is(reserved(DispatchReserved::OctPlus));
+    const bool transposePlus = is(product(DispatchProduct::TransposePlus));
+    const bool transposeMinus = is(product(DispatchProduct::TransposeMinus));
+    const bool tab = InDispatchBlock(product(DispatchProduct::ControllerTabSelect1), paramId, 3);
+    const bool mapTab = is(product(DispatchProduct::MapControllerTab));
+    if (octMinus || octPlus || transposePlus || transposeMinus || tab || mapTab) {
+        if (origin != kDispatchOriginHardware)
+            return false;
+        if (octMinus || octPlus)
+            OnPartOffsetButton(octPlus ? 1 : -1, false, v);
+        else if (transposePlus || transposeMinus)
+            OnPartOffsetButton(transposePlus ? 1 : -1, true, v);
+        else if (tab) {
+            if (mPresetManager)
+                WaitForPresetDatabase();
+            OnControllerTabSelect(paramId, v);
+        } else
+            OnMapControllerTab(v);
+        return true;
+    }
+    // y
+    if (is(reserved(DispatchReserved::ClearFilters))) {
+        if (origin != kDispatchOriginHardware)
+            return false;
+        RunBrowsingRow(paramId, v);
+        return true;
+    }
+    // ac
+    if (InDispatchBlock(reserved(DispatchReserved::DisplayControl1), paramId, 8)) {
+        if (origin != kDispatchOriginHardware)
+            return false;
+        if (mOutputHWManager) {
+            if (mPresetManager)
+                WaitForPresetDatabase();
+            mOutputHWManager->OnScreenButton(static_cast<int32_t>(paramId - *reserved(DispatchReserved::DisplayControl1)),
+                                             v > 0.5f);
+        }
+        return true;
+    }
+    // ad
+    if (is(reserved(DispatchReserved::SaveControl))) {
+        const bool pressed = CanSaveCurrentPreset() && v > 0.5f;
+        UpdateSaveLED(pressed);
+        if (origin != kDispatchOriginHardware || !pressed)
+            return false;
+        if (mPresetManager) {
+            DuveZezorizIdo::PresetBrowserController* browser = mPresetManager->FindBrowserController();
+            if (browser == nullptr)
+                ThrowNoDispatchBrowser();
+            browser->SaveFromToolbar(0);
+        }
+        return true;
+    }
+    // ae, af
+    const bool undo = is(reserved(DispatchReserved::UndoControl));
+    if (undo || is(reserved(DispatchReserved::RedoControl))) {
+        const bool pressed = v > 0.5f;
+        if (mOutputHWManager)
+            mOutputHWManager->UpdateUndoRedoLED(undo, pressed);
+        if (origin != kDispatchOriginHardware || pressed)
+            return false;
+        if (mUndoSystem) {
+            if (undo)
+                mUndoSystem->Undo();
+            else
+                mUndoSystem->Redo();
+        }
+        return true;
+    }
+    // ag
+    if (is(reserved(DispatchReserved::BackControl))) {
+        if (origin != kDispatchOriginHardware)
+            return false;
+        if (mOutputHWManager)
+            mOutputHWManager->SendBrowserEventKind4(v > 0.5f ? 1 : 0);
+        return true;
+    }
+    // ah
+    if (is(reserved(DispatchReserved::SendValuesToController))) {
+        if (origin != kDispatchOriginHardware || v < 0.5f)
+            return false;
+        if (mPresetManager)
+            WaitForPresetDatabase();
+        if (mOutputMidiManager)
+            mOutputMidiManager->SendCurrentValues();
+        return true;
+    }
+    // ai
+    if (is(internal(DispatchInternal::TakeoverMode))) {
+        const int32_t index = GetItemIndex(paramId, v);
+        if (index < 3)
+            mCommandState.takeoverMode = index;
+        return true;
+    }
+    return true;
+}
+
+void BaseController::SelectMidiControllerByItem(uint32_t paramId, float v, int32_t origin)
+{
+    const std::vector<std::string>& items = GetDescriptorForParam(paramId).GetItems().names;
+    if (items.empty())
+        return;
+    const std::string& name = items[static_cast<size_t>(GetItemIndex(paramId, v))];
+    SetCurrentFallbackMidiConfigName(name);
+    SelectHardwareControllerOutput(name);
+    // The name into "MidiControllerName", padded with zero bytes or cut to the parameter's size.
+    if (const std::optional<uint32_t> nameId =
+            mParameterRegistry->GetReservedInternalParamId(kMidiControllerNamePosition, 0)) {
+        const ::ParamValue& initial = GetDescriptorForParam(*nameId).mDefaultValue;
+        if (!initial.IsFloat() && initial.GetSize() > 0) {
+            std::string text = name;
+            text.resize(initial.GetSize(), '\0');
+            PerformEdit(origin, *nameId, ::ParamValue(text.data(), text.size()));
+        }
+    }
+    // The standalone application hears the controller's ports of a change it did not make.
+    if (mOutputMidiManager) {
+        const OutputPortConnection& connection = mOutputMidiManager->GetConnection();
+        const ControllerDefinition& chosen = mOutputMidiManager->FindController(name);
+        std::string first = connection.inputName;
+        if (first.empty() && !chosen.inputNames.empty())
+            first = chosen.inputNames.front();
+        std::string second = connection.outputPortName;
+        if (second.empty() && !chosen.outputNames.empty())
+            second = chosen.outputNames.front();
+        if (!first.empty() && origin != kDispatchOriginHost) {
+            SendText1(first.c_str());
+            if (!second.empty() && second != first)
+                SendText1(second.c_str());
+        }
+    }
+    // The new controller's browsing flags into the browser controller.
+    if (mPresetManager && mOutputMidiManager) {
+        DuveZezorizIdo::PresetBrowserController* browser = mPresetManager->FindBrowserController();
+        if (browser == nullptr)
+            ThrowNoDispatchBrowser();
+        browser->SetMidiControllerName(name);
+    }
+}
+
+
+// ---- Browsing commands ----
+
+
+using DuveZezorizIdo::PresetBrowserController;
+using DuveZezorizIdo::PresetBrowserEntry;
+using DuveZezorizIdo::PresetData;
+using DuveZezorizIdo::PresetDataId;
+
+namespace {
+
+constexpr size_t kBrowsingMk2FilterDisplay = 12;
+constexpr float kBrowsingEncoderRest = 64.0f / 127.0f;
+constexpr int kValidateLongPressMs = 1000;
+constexpr const char* kBrowsingUsageCategory = "HW";
+constexpr const char* kBrowsingPrefix = "Browsing presets, ";
+constexpr const char* kSaveLedController = "Pendrel mk3";
+
+PresetBrowserController& CommandBrowserOf(PresetManager* presets)
+{
+    PresetBrowserController* browser = presets != nullptr ? presets->FindBrowserController() : nullptr;
+    if (browser == nullptr)
+        ThrowNoDispatchBrowser();
+    return *browser;
+}
+
+PresetData BrowsedPresetOf(const PresetDataId& identity)
+{
+    PresetData preset;
+    preset.id = identity;
+    return preset;
+}
+
+} // namespace
+
+void BaseController::WaitForPresetDatabase()
+{
+    CommandBrowserOf(mPresetManager.get()).EnsureDatabaseReady();
+}
+
+void BaseController::ShowPresetOnController(const PresetData& preset)
+{
+    if (mOutputHWManager)
+        mOutputHWManager->DisplayPreset(preset, false, false);
+}
+
+void BaseController::RefreshHiddenBrowserView()
+{
+    if (!mPresetManager)
+        return;
+    PresetBrowserController& browser = CommandBrowserOf(mPresetManager.get());
+    if (browser.presetBrowserView != nullptr && !browser.presetBrowserView->isShowing())
+        browser.UpdatePresetList(true, true);
+}
+
+void BaseController::ShowCurrentBrowserItem()
+{
+    if (!mPresetManager)
+        return;
+    const PresetBrowserEntry entry = CommandBrowserOf(mPresetManager.get()).GetCurrentEntry(false, 0);
+    if (entry.name.empty())
+        return;
+    Announce("Browsing " + entry.name + " " + entry.header);
+    if (mOutputHWManager)
+        mOutputHWManager->DisplayBrowserItem(entry);
+}
+
+bool BaseController::CanSaveCurrentPreset() const
+{
+    if (!mPresetManager)
+        return false;
+    return mPresetManager->IsSoundDesignMode() || !mPresetManager->GetCurrentPresetData().id.factory;
+}
+
+bool BaseController::UpdateSaveLED(bool pressed)
+{
+    if (!mOutputMidiManager || mOutputMidiManager->GetCurrentControllerName() != kSaveLedController || !mParameterRegistry)
+        return false;
+    const std::optional<size_t> position = [] () -> std::optional<size_t> {
+        const auto& names = ParameterRegistry::WellKnownNames();
+        for (size_t i = 0; i < names.size(); ++i)
+            if (std::string_view(names[i]) == "HardwareSaveLEDControl")
+                return i;
+        return std::nullopt;
+    }();
+    const std::optional<uint32_t> id = position ? mParameterRegistry->GetWellKnownParamId(*position, 0) : std::nullopt;
+    if (!id)
+        return false;
+    const bool modified = mOutputHWManager && mOutputHWManager->IsPresetModified();
+    int32_t d = 0;
+    if (!CanSaveCurrentPreset())
+        d = 0;
+    else if (mPresetManager->GetSaveIndicator())
+        d = modified ? (pressed ? 2 : 1) : 0;
+    else if (mPresetManager->IsSoundDesignMode() && modified)
+        d = pressed ? 2 : 1;
+    return PerformEdit(ToInt(EditSource::Controller), *id, ::ParamValue(static_cast<float>(d) * 0.5f));
+}
+
+// ---- The four commands ----
+
+void BaseController::BrowseFilter(EncoderSteps delta, bool wrap)
+{
+    if (!mPresetManager)
+        return;
+    PresetBrowserController& browser = CommandBrowserOf(mPresetManager.get());
+    browser.EnsureDatabaseReady();
+    if (delta.steps == 0 && delta.fraction == 0.0f)
+        return;
+    LogPresetUsageEvent(kBrowsingUsageCategory, "Browse Filter", 1);
+    const PresetBrowserEntry entry = browser.BrowseFilter(delta.steps, delta.fraction, wrap);
+    RefreshHiddenBrowserView();
+    if (mOutputHWManager && !entry.name.empty())
+        mOutputHWManager->DisplayBrowserItem(entry);
+}
+
+void BaseController::ValidateFilter(bool pressed)
+{
+    if (!mPresetManager)
+        return;
+    PresetBrowserController& browser = CommandBrowserOf(mPresetManager.get());
+    browser.EnsureDatabaseReady();
+    mCommandState.validateFilterHeld = pressed;
+    if (pressed) {
+        mCommandState.validateFilterLongPressed = false;
+        if (!mValidateLongPress.timer)
+            mValidateLongPress.timer = std::make_unique<ValidateLongPressTimer>(*this);
+        mValidateLongPress.timer->startTimer(kValidateLongPressMs);
+        return;
+    }
+    if (!mCommandState.validatePresetHeld && mValidateLongPress.timer)
+        mValidateLongPress.timer->stopTimer();
+    // The filter is validated after a long press too; the mark is this control's alone.
+    mCommandState.validateFilterLongPressed = false;
+    LogPresetUsageEvent(kBrowsingUsageCategory, "Validate Filter", 1);
+    const PresetBrowserEntry entry = browser.ValidateFilter();
+    if (entry.name.empty())
+        return;
+    Announce("Browsing " + entry.name + " " + entry.header);
+    if (mOutputHWManager)
+        mOutputHWManager->DisplayBrowserItem(entry);
+}
+
+void BaseController::BrowsePreset(EncoderSteps delta)
+{
+    if (!mPresetManager)
+        return;
+    PresetBrowserController& browser = CommandBrowserOf(mPresetManager.get());
+    browser.EnsureDatabaseReady();
+    if (delta.steps == 0 && delta.fraction == 0.0f)
+        return;
+    LogPresetUsageEvent(kBrowsingUsageCategory, "Browse Preset", 1);
+    const PresetDataId preset = browser.BrowsePreset(delta.steps, delta.fraction);
+    if (browser.IsPlaylistMode()) {
+        ShowPresetOnController(BrowsedPresetOf(preset));
+    } else if (preset.instrumentId != 0 && !preset.name.empty()) {
+        ShowPresetOnController(BrowsedPresetOf(preset));
+        const bool repeated = browser.lastAnnouncementPrefix == kBrowsingPrefix;
+        Announce(repeated ? preset.name : kBrowsingPrefix + preset.name);
+        browser.lastAnnouncementPrefix = kBrowsingPrefix;
+    }
+    RefreshHiddenBrowserView();
+}
+
+void BaseController::ValidatePreset(bool pressed)
+{
+    if (!mPresetManager)
+        return;
+    PresetBrowserController& browser = CommandBrowserOf(mPresetManager.get());
+    browser.EnsureDatabaseReady();
+    browser.validateHeld = pressed;
+    mCommandState.validatePresetHeld = pressed;
+    if (pressed) {
+        mCommandState.validatePresetLongPressed = false;
+        if (!mValidateLongPress.timer)
+            mValidateLongPress.timer = std::make_unique<ValidateLongPressTimer>(*this);
+        mValidateLongPress.timer->startTimer(kValidateLongPressMs);
+        return;
+    }
+    if (!mCommandState.validateFilterHeld && mValidateLongPress.timer)
+        mValidateLongPress.timer->stopTimer();
+    if (mCommandState.validatePresetLongPressed) {
+        // The long press has acted for this press: no load.
+        mCommandState.validatePresetLongPressed = false;
+    } else {
+        LogPresetUsageEvent(kBrowsingUsageCategory, "Validate Preset", 1);
+        const PresetDataId preset = browser.BrowsePreset(0, 0.0f);
+        browser.LoadHighlightedPreset();
+        Announce("Load " + preset.name);
+    }
+    if (browser.IsPlaylistMode())
+        ShowPresetOnController(BrowsedPresetOf(browser.GetHighlightedPresetId()));
+}
+
+bool BaseController::IsValidateLongPressPending() const
+{
+    return mValidateLongPress.timer && mValidateLongPress.timer->isTimerRunning();
+}
+
+void BaseController::OnValidateLongPress()
+{
+    if (mValidateLongPress.timer)
+        mValidateLongPress.timer->stopTimer();
+    if (!mPresetManager)
+        return;
+    PresetBrowserController& browser = CommandBrowserOf(mPresetManager.get());
+    if (browser.shiftHeld && browser.GetCurrentQueryKind() != 5)
+        return;
+    ToggleHighlightedPresetLiked(true);
+}
+
+void BaseController::ToggleHighlightedPresetLiked(bool fromLongPress)
+{
+    if (!mPresetManager)
+        return;
+    PresetBrowserController& browser = CommandBrowserOf(mPresetManager.get());
+    const bool liked = browser.ToggleHighlightedLike();
+    PresetDataId highlighted = browser.GetHighlightedPresetId();
+    if (!mOutputHWManager || !mOutputHWManager->DisplayLiked(liked, highlighted.name)) {
+        highlighted.liked = liked;
+        ShowPresetOnController(BrowsedPresetOf(highlighted));
+    }
+    if (!fromLongPress)
+        return;
+    if (mValidateLongPress.timer)
+        mValidateLongPress.timer->stopTimer();
+    // Each control held now has had its long press.
+    if (mCommandState.validatePresetHeld)
+        mCommandState.validatePresetLongPressed = true;
+    if (mCommandState.validateFilterHeld)
+        mCommandState.validateFilterLongPressed = true;
+}
+
+// The compact model's browser states run these commands of the plug-in object.
+class BaseController::CompactBrowserCommands : public PNC3Browser::Commands
+{
+public:
+    explicit CompactBrowserCommands(BaseController& owner) : owner(owner) {}
+    void ToggleHighlightedPresetLiked(bool fromLongPress) override { owner.ToggleHighlightedPresetLiked(fromLongPress); }
+    void ValidateFilter(bool pressed) override { owner.ValidateFilter(pressed); }
+    void BrowseFilter(int32_t steps, float fraction, bool wrap) override { owner.BrowseFilter({steps, fraction}, wrap); }
+    void StepPartRangeEdge(int32_t steps) override { owner.StepPartRangeEdge(steps); }
+    void StepPartOffset(int32_t part, int32_t steps, bool transpose) override
+    {
+        owner.StepPartOffset(part, steps, transpose);
+    }
+    void StepPartMidiChannel(int32_t part, int32_t steps) override
+    {
+        owner.StepPartMidiChannel(static_cast<uint32_t>(part), steps);
+    }
+
+private:
+    BaseController& owner;
+};
+
+BaseController::CompactBrowserCommandsHolder::CompactBrowserCommandsHolder() = default;
+BaseController::CompactBrowserCommandsHolder::~CompactBrowserCommandsHolder() = default;
+
+void BaseController::BindCompactBrowserCommands()
+{
+    if (!mOutputHWManager)
+        return;
+    if (!mCompactCommands.commands)
+        mCompactCommands.commands = std::make_unique<CompactBrowserCommands>(*this);
+    mOutputHWManager->GetCompactBrowser().SetCommands(mCompactCommands.commands.get());
+}
+
+// ---- The dispatcher's browsing rows ----
+
+void BaseController::RunBrowsingRow(uint32_t paramId, float v)
+{
+    const ParameterRegistry& registry = *mParameterRegistry;
+    auto is = [&](size_t position) {
+        const std::optional<uint32_t> id = registry.GetReservedVstParamId(position, 0);
+        return id && *id == paramId;
+    };
+    // Rows that need nothing but the preset manager's absence to do nothing.
+    if (!mPresetManager)
+        return;
+    PresetBrowserController& browser = CommandBrowserOf(mPresetManager.get());
+    browser.EnsureDatabaseReady();
+
+    if (is(DispatchReserved::SelectPresetTimeout)) {
+        if (v == kBrowsingEncoderRest || v == 0.0f)
+            return;
+        const auto t = std::clamp(static_cast<int32_t>(std::lround(127.0f * v)) - 64, -1, 1);
+        browser.SelectAndLoad(t);
+        PerformEdit(ToInt(EditSource::Controller), paramId, ::ParamValue(kBrowsingEncoderRest));
+        return;
+    }
+    if (is(DispatchReserved::BrowsePreset)) {
+        if (!mOutputHWManager)
+            return;
+        const EncoderSteps delta = GetBrowseEncoderSteps(paramId, v);
+        if (delta.steps == 0 && delta.fraction == 0.0f)
+            return;
+        ControllerEvent event;
+        event.kind = ControllerEvent::EncoderTurn;
+        event.value = delta.steps;
+        if (mOutputHWManager->DispatchToBrowser(event))
+            return;
+        if (mOutputHWManager->IsPendrelCompactMk3()) {
+            BindCompactBrowserCommands();
+            if (mOutputHWManager->GetCompactBrowser().OnBrowse(delta.steps, delta.fraction))
+                return;
+        }
+        BrowsePreset(delta);
+        return;
+    }
+    if (is(DispatchReserved::ValidatePreset)) {
+        if (!mOutputHWManager)
+            return;
+        const bool pressed = FilterValidateButton(paramId, v) >= 0.5f;
+        ControllerEvent event;
+        event.kind = ControllerEvent::EncoderPress;
+        event.pressed = pressed;
+        if (mOutputHWManager->DispatchToBrowser(event))
+            return;
+        if (mOutputHWManager->IsPendrelCompactMk3()) {
+            BindCompactBrowserCommands();
+            if (mOutputHWManager->GetCompactBrowser().OnValidate(pressed))
+                return;
+        }
+        ValidatePreset(pressed);
+        return;
+    }
+    if (is(DispatchReserved::BrowseFilter)) {
+        BrowseFilter(GetBrowseEncoderSteps(paramId, v), true);
+        return;
+    }
+    if (is(DispatchReserved::ValidateFilter)) {
+        ValidateFilter(FilterValidateButton(paramId, v) >= 0.5f);
+        return;
+    }
+    if (is(DispatchReserved::SelectMultiFilter)) {
+        const bool pressed = v >= 0.5f;
+        if (!browser.SelectMultiFilter(pressed) && pressed)
+            PerformEdit(ToInt(EditSource::Controller), paramId, ::ParamValue(0.0f));
+        return;
+    }
+    if (is(DispatchReserved::SelectMk2Filter)) {
+        const int32_t n = std::clamp(static_cast<int32_t>(std::trunc(128.0f * v)), 0, 127);
+        if (n % 2 == 0)
+            return;
+        const int32_t c = n / 2 + 1;
+        browser.LeaveFilterBrowsing(false);
+        LogPresetUsageEvent(kBrowsingUsageCategory, "Snapshot", 1);
+        const std::optional<uint32_t> display = registry.GetReservedInternalParamId(kBrowsingMk2FilterDisplay, 0);
+        const int32_t d = display ? GetItemIndex(*display, GetParamValue(*display)) : 0;
+        browser.SelectCategoryFilter(d, c);
+        return;
+    }
+    const bool previous = is(DispatchReserved::PreviousPreset);
+    if (previous || is(DispatchReserved::NextPreset)) {
+        (previous ? browser.previousHeld : browser.nextHeld) = v > 0.0f;
+        if (v == 0.0f)
+            return;
+        LogPresetUsageEvent(kBrowsingUsageCategory, previous ? "Previous" : "Next", 1);
+        bool canSelectFiltering = false;
+        if (mOutputMidiManager)
+            canSelectFiltering = (mOutputMidiManager->FindController(mOutputMidiManager->GetCurrentControllerName()).flags &
+                                  ControllerFlag::can_select_filtering_mode) != 0;
+        if (canSelectFiltering && browser.shiftHeld)
+            SetParamValueDirect(paramId, 0.0f);
+        if (previous)
+            browser.PreviousPreset(!canSelectFiltering);
+        else
+            browser.NextPreset(!canSelectFiltering);
+        ShowCurrentBrowserItem();
+        return;
+    }
+    if (is(DispatchReserved::Shift)) {
+        CLog::Log("midi", 3, "[MidiController] SHIFT ", v);
+        browser.shiftHeld = v != 0.0f;
+        if (!browser.shiftHeld && mOutputHWManager)
+            mOutputHWManager->DisplayBrowserSelection();
+        return;
+    }
+    if (is(DispatchReserved::ClearFilters)) {
+        if (v < 0.5f)
+            return;
+        LogPresetUsageEvent(kBrowsingUsageCategory, "Clear Filter", 1);
+        browser.ClearFilters(true);
+        return;
+    }
+    if (is(DispatchReserved::ActiveFilterPreset)) {
+        mCommandState.filterPresetHeld = v >= 0.5f;
+        if (!mCommandState.filterPresetHeld)
+            return;
+        LogPresetUsageEvent(kBrowsingUsageCategory, "Active Filter Preset", 1);
+        const PresetDataId preset = browser.LeaveFilterBrowsing(false);
+        if (mOutputHWManager && !preset.name.empty() && !browser.IsPlaylistMode())
+            mOutputHWManager->DisplayPreset(BrowsedPresetOf(preset), false, false);
+        return;
+    }
+    if (is(DispatchReserved::ActiveFilterCategory)) {
+        mCommandState.filterCategoryHeld = v >= 0.5f;
+        if (!mCommandState.filterCategoryHeld)
+            return;
+        LogPresetUsageEvent(kBrowsingUsageCategory, "Active Filter Category", 1);
+        browser.EnterCategoryBrowsing();
+        return;
+    }
+    if (is(DispatchReserved::BrowseBack)) {
+        if (v >= 0.5f)
+            browser.GoBack();
         return;
     }
 }

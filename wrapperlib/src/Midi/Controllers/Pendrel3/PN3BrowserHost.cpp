@@ -59,13 +59,23 @@ void PN3ControllerHost::RemoveSlotOnCurrentPreset(int slot)
     manager.RemoveSlotOnCurrentPreset(slot < 0 ? 0u : static_cast<uint32_t>(slot));
 }
 void PN3ControllerHost::DisplayBrowserEntry(int steps, bool load) { manager.DisplayBrowserEntry(steps, load); }
-void PN3ControllerHost::ValidatePreset(int mode) { CLOG_TRACE("controllers", 0, "[PN3] validate preset ", mode); }
-void PN3ControllerHost::BrowseFilter(int steps, float, int mode)
+// The plug-in object's browsing commands; nothing without it.
+void PN3ControllerHost::ValidatePreset(int mode)
 {
-    CLOG_TRACE("controllers", 0, "[PN3] browse filter ", steps, " mode ", mode);
+    if (controller != nullptr)
+        controller->ValidatePreset(mode != 0);
 }
-void PN3ControllerHost::ValidateFilter(bool pressed) { CLOG_TRACE("controllers", 0, "[PN3] validate filter ", pressed ? 1 : 0); }
-bool PN3ControllerHost::CloseSearchOrReturn() { return false; }
+void PN3ControllerHost::BrowseFilter(int steps, float fraction, int mode)
+{
+    if (controller != nullptr)
+        controller->BrowseFilter({steps, fraction}, mode != 0);
+}
+void PN3ControllerHost::ValidateFilter(bool pressed)
+{
+    if (controller != nullptr)
+        controller->ValidateFilter(pressed);
+}
+bool PN3ControllerHost::CloseSearchOrReturn() { return manager.CloseSearchOrReturn(0, 0, 0); }
 void PN3ControllerHost::SetActivePlaylist(int) { CLOG_TRACE("controllers", 1, "OutputHWManager::SetActivePlaylist not implemented"); }
 void PN3ControllerHost::SendSoftConnect(bool active) { manager.SendSoftConnect(active); }
 void PN3ControllerHost::RedisplayCurrentPreset(bool) { DisplayPreset(CurrentPreset(), true, false); }

@@ -104,9 +104,8 @@ public:
     virtual std::vector<std::string> PlaylistNames() = 0;
 };
 
-// The host over the plug-in object and its output manager. What the output
-// manager does not do yet for a described controller (filter mode, part
-// mappings, browser entries) is logged at trace level and kept as state.
+// The host over the plug-in object and its output manager: the browsing
+// commands go to the plug-in object's, the displays to the output manager.
 class PN3ControllerHost : public PN3BrowserHost
 {
 public:
