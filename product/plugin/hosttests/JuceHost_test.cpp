@@ -315,15 +315,22 @@ TEST_F(JuceHost, EveryParameterHasANameTextsAndKeepsAHostValue)
     ASSERT_NE(instance, nullptr);
     // The installed content description gives the instrument its parameters.
     EXPECT_FALSE(instance->getParameters().isEmpty());
+    // Commands the instrument acts on and then sets back: the step of a
+    // browse to its rest value 64/127, a refused multi filter to 0.
+    const std::set<std::string> setBack = {"Select Preset Timeout", "Select Multi Filter"};
     for (juce::AudioProcessorParameter* parameter : instance->getParameters())
     {
-        SCOPED_TRACE(parameter->getName(128).toStdString());
-        EXPECT_FALSE(parameter->getName(128).isEmpty());
+        const std::string name = parameter->getName(128).toStdString();
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(name.empty());
         for (float value : {0.0f, 0.5f, 1.0f})
         {
             EXPECT_FALSE(parameter->getText(value, 64).isEmpty());
             parameter->setValueNotifyingHost(value);
-            EXPECT_NEAR(parameter->getValue(), value, parameter->getNumSteps() > 1 ? 1.0 / (parameter->getNumSteps() - 1) : 1e-6);
+            if (setBack.count(name) == 0) {
+                EXPECT_NEAR(parameter->getValue(), value,
+                            parameter->getNumSteps() > 1 ? 1.0 / (parameter->getNumSteps() - 1) : 1e-6);
+            }
         }
     }
 }
