@@ -62,6 +62,12 @@ struct SoundDesignInstrumentHooks
     std::function<std::optional<InstrumentVariationEntry>(uint32_t instrumentKey)> variations;
     // The instrument table's kind. Unset: the table's.
     std::function<int32_t(uint32_t instrumentKey)> instrumentKind;
+    // True when a macro of the preset has a min or max outside the range the
+    // instrument's macro mapping manager allows. Unset: not checked.
+    std::function<bool(const PresetData& preset)> hasInvalidMacroRange;
+    // Whether the preset assigns the modulation wheel, as the instrument's
+    // guideline asks. Unset: not checked (no stored assignment to read).
+    std::function<bool(const PresetData& preset)> modWheelAssigned;
 };
 
 } // namespace Vellmar::DuveZezorizIdo::SoundDesignManager

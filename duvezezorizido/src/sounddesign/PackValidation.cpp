@@ -35,7 +35,8 @@ std::string BelowInstrumentFolder(const std::string& relative)
 bool ValidatePresetFile(ValidationIssues& errors, ValidationIssues& warnings, const std::string& presetRoot,
                         const std::string& filePath, const std::vector<std::string>& allowedPackNames,
                         const std::map<std::string, std::vector<std::string>>& characteristicTable,
-                        PresetData& preset, std::string& displayPath)
+                        PresetData& preset, std::string& displayPath,
+                        const SoundDesignManager::SoundDesignInstrumentHooks& hooks)
 {
     const std::string relative = RelativeToRoot(presetRoot, filePath);
     PresetData read;
@@ -66,8 +67,9 @@ bool ValidatePresetFile(ValidationIssues& errors, ValidationIssues& warnings, co
     const uint32_t instrument = preset.id.instrumentId < kInstrumentCount ? preset.id.instrumentId : 0;
     bool hasFindings = false;
     RunPresetRules(errors, warnings, preset, GetSubtypeTable(instrument), characteristicTable, allowedPackNames,
-                   hasFindings);
+                   hasFindings, hooks);
     CheckPresetFileName(preset, errors, std::filesystem::path(filePath).filename().string());
+    CheckPresetGuidelines(errors, warnings, preset, hooks);
     return true;
 }
 

@@ -26,13 +26,15 @@ inline constexpr int32_t kMaxReleasedArchiveVersion = 7;
 // presetRoot: read it (code 43 with the display path when it cannot be, or
 // 37 when its archive is newer than 7, which this reader refuses too),
 // check its archive version (34, 38; 37 above 7), run the rule set with the
-// allowed pack names and the file-name checks. preset receives the preset
-// read, displayPath the instrument's name, "/" and the path below the
-// instrument's folder. False when the file could not be read.
+// allowed pack names and the instrument's hooks, the file-name checks and
+// the guideline check. preset receives the preset read, displayPath the
+// instrument's name, "/" and the path below the instrument's folder. False
+// when the file could not be read.
 bool ValidatePresetFile(ValidationIssues& errors, ValidationIssues& warnings, const std::string& presetRoot,
                         const std::string& filePath, const std::vector<std::string>& allowedPackNames,
                         const std::map<std::string, std::vector<std::string>>& characteristicTable,
-                        PresetData& preset, std::string& displayPath);
+                        PresetData& preset, std::string& displayPath,
+                        const SoundDesignManager::SoundDesignInstrumentHooks& hooks = {});
 
 // The status at the end of a validation: kind 2 "<pack> is not valid" when
 // either list holds a code, else kind 1 "<pack> is valid !".

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -38,6 +39,31 @@ std::vector<std::string> Describe(const ValidationIssues& errors, const Validati
 // The characteristic categories the pack rows are checked against.
 const std::map<std::string, std::vector<std::string>> kPackCharacteristics = {{"Styles", {"Bright"}}};
 
+using Hooks = SoundDesignManager::SoundDesignInstrumentHooks;
+
+// The instrument's answers of one row: its three variations chosen by
+// "VariationSelect", and the macro range and modulation-wheel checks.
+Hooks InstrumentHooks(bool macroRangeValid, bool modWheelAssigned)
+{
+    Hooks hooks;
+    hooks.variations = [](uint32_t) {
+        return std::optional<SoundDesignManager::InstrumentVariationEntry>({"VariationSelect", {"Dry", "Wet", "Wide"}, false});
+    };
+    hooks.hasInvalidMacroRange = [macroRangeValid](const PresetData&) { return !macroRangeValid; };
+    hooks.modWheelAssigned = [modWheelAssigned](const PresetData&) { return modWheelAssigned; };
+    return hooks;
+}
+
+// A pack preset whose recorded variation is the one its parameter selects,
+// or another one.
+PresetData VariationPreset(const std::string& name, bool agrees)
+{
+    PresetData preset = MakePackPreset(name);
+    preset.id.variationIndex = agrees ? 1 : 2;
+    preset.values["VariationSelect"] = 0.5f;
+    return preset;
+}
+
 // A pack of one preset per row, each broken in one way.
 TEST(PackValidation, OneFaultPerPreset)
 {
@@ -47,6 +73,7 @@ TEST(PackValidation, OneFaultPerPreset)
         std::function<void(const std::string& file)> make;
         int32_t code; // -1: valid
         bool readable;
+        Hooks hooks = {};
     } cases[] = {
         {"Clean Lead", [](const std::string& file) { ASSERT_TRUE(PresetData::WritePresetFile(file, MakePackPreset(std::filesystem::path(file).filename().string()))); },
          -1, true},
@@ -71,6 +98,14 @@ TEST(PackValidation, OneFaultPerPreset)
         {"lead with echo",
          [](const std::string& file) { ASSERT_TRUE(PresetData::WritePresetFile(file, MakePackPreset("lead with echo"))); },
          kIssueNameWordCapital, true},
+        {"Variation Lead", [](const std::string& file) { ASSERT_TRUE(PresetData::WritePresetFile(file, VariationPreset("Variation Lead", true))); },
+         -1, true, InstrumentHooks(true, true)},
+        {"Wrong Variation", [](const std::string& file) { ASSERT_TRUE(PresetData::WritePresetFile(file, VariationPreset("Wrong Variation", false))); },
+         kIssueInstrumentVariation, true, InstrumentHooks(true, true)},
+        {"Macro Lead", [](const std::string& file) { ASSERT_TRUE(PresetData::WritePresetFile(file, VariationPreset("Macro Lead", true))); },
+         kIssueMacroRange, true, InstrumentHooks(false, true)},
+        {"Wheel Lead", [](const std::string& file) { ASSERT_TRUE(PresetData::WritePresetFile(file, VariationPreset("Wheel Lead", true))); },
+         kIssueModWheelGuideline, true, InstrumentHooks(true, false)},
     };
     for (const auto& row : cases)
     {
@@ -85,7 +120,7 @@ TEST(PackValidation, OneFaultPerPreset)
         PresetData preset;
         std::string displayPath;
         EXPECT_EQ(ValidatePresetFile(errors, warnings, root.path, file, {"Halvane Pulse"}, kPackCharacteristics, preset,
-                                     displayPath),
+                                     displayPath, row.hooks),
                   row.readable);
         EXPECT_EQ(displayPath, "Kestrolyn One/Factory/Halvane Pulse/" + fileName);
         const auto [kind, status] = PackValidationStatus("Halvane Pulse", errors, warnings);
@@ -97,10 +132,12 @@ TEST(PackValidation, OneFaultPerPreset)
             continue;
         }
         ASSERT_EQ(Describe(errors, warnings).size(), 1u) << ::testing::PrintToString(Describe(errors, warnings));
-        ASSERT_TRUE(errors.issues.contains(row.code));
+        // The guideline finding is a warning, every other one here an error.
+        const ValidationIssues& sink = row.code == kIssueModWheelGuideline ? warnings : errors;
+        ASSERT_TRUE(sink.issues.contains(row.code));
         EXPECT_EQ(kind, kStatusWarning);
         EXPECT_EQ(status, "Halvane Pulse is not valid");
-        const ValidationIssue& finding = errors.issues.at(row.code).front();
+        const ValidationIssue& finding = sink.issues.at(row.code).front();
         EXPECT_EQ(finding.sourcePath, file);
         if (row.code == kIssueUnreadablePreset) {
             EXPECT_EQ(finding.message, "Kestrolyn One/Factory/Halvane Pulse/" + fileName);

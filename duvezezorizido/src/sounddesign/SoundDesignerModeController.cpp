@@ -250,7 +250,7 @@ void SoundDesignerModeController::ValidatePresetFiles(const std::string& validat
         PresetData preset;
         std::string displayPath;
         if (!ValidatePresetFile(errors, warnings, errors.GetPresetRoot(), file, {packName},
-                                fixContext.characteristicTable, preset, displayPath))
+                                fixContext.characteristicTable, preset, displayPath, instrumentHooks))
         {
             SetStatus(kStatusError, "Can't read " + displayPath);
             continue;

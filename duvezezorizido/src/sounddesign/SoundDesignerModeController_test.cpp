@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
+#include "duvezezorizido/src/sounddesign/SpellChecker.h"
 
 #include "basictools/testing/TestSupport.h"
 #include "TestPaths.h"
@@ -273,13 +274,38 @@ std::string DescribeFindings(const Controller& controller)
     return text;
 }
 
+// The checker the bundle opens: the system's English dictionary and our
+// word list, laid out as the bundle's "dictionary/" in a temporary folder.
+SpellCheckerPtr OpenBundleLikeSpellChecker(const TempFolder& folder)
+{
+    const std::filesystem::path resources = std::filesystem::path(folder.path) / "resources";
+    std::filesystem::create_directories(resources / "dictionary");
+    const std::pair<std::filesystem::path, const char*> files[] = {
+        {"/usr/share/hunspell/en_US.aff", kSpellAffixFile},
+        {"/usr/share/hunspell/en_US.dic", kSpellDictionaryFile},
+        {std::filesystem::path(KESTROLYN_SOURCE_DIR) / "resources/dictionary/en_US_vellmar.dic", kSpellWordListFile}};
+    for (const auto& [source, name] : files)
+    {
+        std::error_code error;
+        std::filesystem::copy_file(source, resources / name, error);
+        if (error)
+            return nullptr;
+    }
+    return OpenSpellChecker((resources / kSpellAffixFile).string(), (resources / kSpellDictionaryFile).string(),
+                            (resources / kSpellWordListFile).string());
+}
+
 // Each kind and pack of the shipped bank validates clean through the pack
-// validation task; a finding fails with its code and preset.
+// validation task, spelling included; a finding fails with its code and preset.
 TEST_F(ShippedBankBrowser, EveryPackValidatesThreaded)
 {
     Controller controller(&presets, static_cast<int32_t>(kOwnInstrumentId));
     controller.errors = ValidationIssues(root);
     controller.warnings = ValidationIssues(root);
+    controller.spellChecker = OpenBundleLikeSpellChecker(folder);
+    ASSERT_NE(controller.spellChecker, nullptr) << "the spell checker needs the system's en_US dictionary";
+    std::istringstream probe("A bright leed.");
+    EXPECT_EQ(FindMisspelledWords(controller.spellChecker.get(), probe).size(), 1u);
     const std::vector<std::string> packs = {"Factory", "Halvane Pulse", "Mono", "MonoToStereo", "Orrowick Textures",
                                             "Stereo"};
     EXPECT_EQ(controller.GetPackNames(), packs);

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -215,6 +216,45 @@ void RunValueRules(const PresetData& preset, std::vector<int32_t>& found)
             }
 }
 
+// True when a slot (main, part 1, part 2) with an instrument that has
+// variations records another variation than its variation parameter selects.
+// A slot without the parameter is not checked.
+bool RecordedVariationDisagrees(const PresetData& preset, const SoundDesignManager::SoundDesignInstrumentHooks& hooks)
+{
+    if (!hooks.variations)
+        return false;
+    const PresetDataId& id = preset.id;
+    const struct
+    {
+        uint32_t instrument;
+        int32_t recorded;
+        const char* prefix;
+    } slots[] = {{id.instrumentId, id.variationIndex, ""},
+                 {id.part1InstrumentId, id.part1VariationIndex, "_Slot1_"},
+                 {id.part2InstrumentId, id.part2VariationIndex, "_Slot2_"}};
+    for (const auto& slot : slots)
+    {
+        if (slot.instrument == 0)
+            continue;
+        const std::optional<SoundDesignManager::InstrumentVariationEntry> entry = hooks.variations(slot.instrument);
+        if (!entry || entry->names.empty() || entry->parameterName.empty())
+            continue;
+        const std::optional<float> value = preset.GetValue(slot.prefix + entry->parameterName);
+        if (value && VariationIndexOfValue(*value, entry->names.size()) != slot.recorded)
+            return true;
+    }
+    return false;
+}
+
+void RunInstrumentRules(const PresetData& preset, const SoundDesignManager::SoundDesignInstrumentHooks& hooks,
+                        std::vector<int32_t>& found)
+{
+    if (RecordedVariationDisagrees(preset, hooks))
+        found.push_back(kIssueInstrumentVariation);
+    if (hooks.hasInvalidMacroRange && hooks.hasInvalidMacroRange(preset))
+        found.push_back(kIssueMacroRange);
+}
+
 // The message of a rule finding: the preset's name, " : ", the code's name.
 std::string RuleMessage(const PresetDataId& id, int32_t code)
 {
@@ -363,7 +403,8 @@ bool AreWordsCapitalised(const std::string& text)
 void RunPresetRules(ValidationIssues& errors, ValidationIssues& warnings, const PresetData& preset,
                     const std::map<std::string, std::vector<std::string>>& typeTable,
                     const std::map<std::string, std::vector<std::string>>& characteristicTable,
-                    const std::vector<std::string>& allowedPackNames, bool& hasFindings)
+                    const std::vector<std::string>& allowedPackNames, bool& hasFindings,
+                    const SoundDesignManager::SoundDesignInstrumentHooks& hooks)
 {
     std::vector<int32_t> found;
     RunCommentRules(preset.id, found);
@@ -371,10 +412,26 @@ void RunPresetRules(ValidationIssues& errors, ValidationIssues& warnings, const 
     RunPackRules(preset.id, allowedPackNames, found);
     RunIdentityRules(preset, typeTable, characteristicTable, found);
     RunValueRules(preset, found);
+    RunInstrumentRules(preset, hooks, found);
     for (const int32_t code : found)
         SinkOf(code, errors, warnings).AddIssue(code, RuleMessage(preset.id, code), preset);
     if (!found.empty())
         hasFindings = true;
+}
+
+int32_t VariationIndexOfValue(float value, size_t count)
+{
+    if (count < 2 || !std::isfinite(value))
+        return 0;
+    const float position = std::clamp(value, 0.0f, 1.0f) * static_cast<float>(count - 1);
+    return static_cast<int32_t>(std::lround(position));
+}
+
+void CheckPresetGuidelines(ValidationIssues& /*errors*/, ValidationIssues& warnings, const PresetData& preset,
+                           const SoundDesignManager::SoundDesignInstrumentHooks& hooks)
+{
+    if (hooks.modWheelAssigned && !hooks.modWheelAssigned(preset))
+        warnings.AddIssue(kIssueModWheelGuideline, RuleMessage(preset.id, kIssueModWheelGuideline), preset);
 }
 
 int32_t ReadPresetArchiveVersion(ValidationIssues& issues, const std::string& path)

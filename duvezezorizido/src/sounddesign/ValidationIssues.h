@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/Preset/PresetData.h"
+#include "duvezezorizido/src/sounddesign/InstrumentHooks.h"
 
 #include <cstdint>
 #include <map>
@@ -121,11 +122,25 @@ bool AreWordsCapitalised(const std::string& text);
 // findings (codes 0, 1, 19, 20) go to warnings, every other one to errors.
 // typeTable: type -> its subtypes; characteristicTable: category -> allowed
 // values; allowedPackNames: the packs the preset may belong to (empty: any).
-// hasFindings is set when anything was filed.
+// hasFindings is set when anything was filed. The rules that need the
+// instrument ask its hooks and file nothing when the hook is unset: 7 (a
+// slot's recorded variation differs from the one its variation parameter
+// selects, hooks.variations) and 12 (hooks.hasInvalidMacroRange).
 void RunPresetRules(ValidationIssues& errors, ValidationIssues& warnings, const PresetData& preset,
                     const std::map<std::string, std::vector<std::string>>& typeTable,
                     const std::map<std::string, std::vector<std::string>>& characteristicTable,
-                    const std::vector<std::string>& allowedPackNames, bool& hasFindings);
+                    const std::vector<std::string>& allowedPackNames, bool& hasFindings,
+                    const SoundDesignManager::SoundDesignInstrumentHooks& hooks = {});
+
+// The variation index a variation parameter's value selects among count
+// names: index i of n stands at i / (n - 1), the nearest one is taken.
+int32_t VariationIndexOfValue(float value, size_t count);
+
+// The guideline findings: code 45 in warnings when hooks.modWheelAssigned
+// says the preset leaves the modulation wheel unassigned; nothing when the
+// hook is unset. Message: the preset's name, " : ", the code's name.
+void CheckPresetGuidelines(ValidationIssues& errors, ValidationIssues& warnings, const PresetData& preset,
+                           const SoundDesignManager::SoundDesignInstrumentHooks& hooks);
 
 // The number after the archive header of the preset file at path, or -1.
 // Files code 34 (with the path) when the file cannot be opened and code 38

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -24,6 +25,32 @@ PresetData MakeCleanPreset()
 }
 
 const Table kCharacteristics = {{"Styles", {"Bright", "Dark"}}};
+
+using Hooks = SoundDesignManager::SoundDesignInstrumentHooks;
+
+// An instrument whose three variations are chosen by "VariationSelect".
+Hooks VariationHooks()
+{
+    Hooks hooks;
+    hooks.variations = [](uint32_t) {
+        return std::optional<SoundDesignManager::InstrumentVariationEntry>({"VariationSelect", {"Dry", "Wet", "Wide"}, false});
+    };
+    return hooks;
+}
+
+Hooks MacroRangeHooks(bool invalid)
+{
+    Hooks hooks;
+    hooks.hasInvalidMacroRange = [invalid](const PresetData&) { return invalid; };
+    return hooks;
+}
+
+Hooks ModWheelHooks(bool assigned)
+{
+    Hooks hooks;
+    hooks.modWheelAssigned = [assigned](const PresetData&) { return assigned; };
+    return hooks;
+}
 
 std::vector<int32_t> CodesOf(const ValidationIssues& issues)
 {
@@ -70,6 +97,7 @@ TEST(ValidationIssues, EachRuleFilesItsCode)
         std::function<void(PresetData&)> breakIt;
         std::vector<int32_t> codes; // a lone parenthesis is also a word without capital
         bool warning;
+        Hooks hooks = {}; // the instrument's answers
     } cases[] = {
         {"comment lower case", [](PresetData& p) { p.id.comment = "a bright lead."; }, {kIssueCommentCapital}, true},
         {"comment no stop", [](PresetData& p) { p.id.comment = "A bright lead"; }, {kIssueCommentFullStop}, true},
@@ -104,6 +132,23 @@ TEST(ValidationIssues, EachRuleFilesItsCode)
          {kIssueParameterValue}, false},
         {"name blank", [](PresetData& p) { p.id.name = "Lead "; }, {kIssueNameBlankAtEdge}, false},
         {"empty name", [](PresetData& p) { p.id.name.clear(); }, {kIssueNameEmpty}, false},
+        {"main variation",
+         [](PresetData& p) {
+             p.id.variationIndex = 0;
+             p.values["VariationSelect"] = 0.5f;
+         },
+         {kIssueInstrumentVariation}, false, VariationHooks()},
+        {"part variation",
+         [](PresetData& p) {
+             p.id.variationIndex = 1;
+             p.values["VariationSelect"] = 0.5f;
+             p.id.part2InstrumentId = kOwnInstrumentId;
+             p.id.part2VariationIndex = 1;
+             p.values["_Slot2_VariationSelect"] = 1.0f;
+         },
+         {kIssueInstrumentVariation}, false, VariationHooks()},
+        {"macro range", [](PresetData&) {}, {kIssueMacroRange}, false, MacroRangeHooks(true)},
+        {"mod wheel", [](PresetData&) {}, {kIssueModWheelGuideline}, true, ModWheelHooks(false)},
     };
     for (const auto& row : cases)
     {
@@ -115,8 +160,9 @@ TEST(ValidationIssues, EachRuleFilesItsCode)
         // The validated pack is the preset's own, except in the row that moves it.
         const std::string allowed = row.codes.front() == kIssuePackNotAllowed ? "Halvane Pulse" : preset.id.bankName;
         RunPresetRules(errors, warnings, preset, GetSubtypeTable(kOwnInstrumentId), kCharacteristics, {allowed},
-                       hasFindings);
-        EXPECT_TRUE(hasFindings);
+                       hasFindings, row.hooks);
+        CheckPresetGuidelines(errors, warnings, preset, row.hooks);
+        EXPECT_EQ(hasFindings, row.codes.front() != kIssueModWheelGuideline) << "the guideline is no rule";
         EXPECT_EQ(CodesOf(row.warning ? warnings : errors), row.codes);
         EXPECT_TRUE((row.warning ? errors : warnings).IsEmpty());
         const ValidationIssues& sink = row.warning ? warnings : errors;
@@ -156,6 +202,44 @@ TEST(ValidationIssues, MainSlotMacrosOfAMulti)
         RunPresetRules(errors, warnings, preset, GetSubtypeTable(instrument), kCharacteristics, {"Halvane Pulse"},
                        hasFindings);
         EXPECT_EQ(errors.issues.contains(kIssueMacroMainSlot), instrument == kMultiHostInstrumentId);
+    }
+}
+
+// The instrument's hooks answering "all is well" file nothing; a slot
+// without the variation parameter is not checked.
+TEST(ValidationIssues, InstrumentChecksPassWhenTheInstrumentAgrees)
+{
+    PresetData preset = MakeCleanPreset();
+    preset.id.variationIndex = 2;
+    preset.values["VariationSelect"] = 1.0f;
+    preset.id.part1InstrumentId = kOwnInstrumentId;
+    preset.id.part1VariationIndex = 0;
+    Hooks hooks = VariationHooks();
+    hooks.hasInvalidMacroRange = MacroRangeHooks(false).hasInvalidMacroRange;
+    hooks.modWheelAssigned = ModWheelHooks(true).modWheelAssigned;
+    ValidationIssues errors("/root"), warnings("/root");
+    bool hasFindings = false;
+    RunPresetRules(errors, warnings, preset, GetSubtypeTable(kOwnInstrumentId), kCharacteristics, {"Halvane Pulse"},
+                   hasFindings, hooks);
+    CheckPresetGuidelines(errors, warnings, preset, hooks);
+    EXPECT_FALSE(hasFindings);
+    EXPECT_TRUE(errors.IsEmpty());
+    EXPECT_TRUE(warnings.IsEmpty());
+}
+
+TEST(ValidationIssues, VariationIndexOfValue)
+{
+    const struct
+    {
+        float value;
+        size_t count;
+        int32_t index;
+    } cases[] = {{0.0f, 3, 0}, {0.5f, 3, 1}, {1.0f, 3, 2}, {0.74f, 3, 1}, {0.76f, 3, 2},
+                 {1.5f, 3, 2}, {-1.0f, 3, 0}, {0.9f, 1, 0}, {0.9f, 0, 0}};
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << row.value << " of " << row.count);
+        EXPECT_EQ(VariationIndexOfValue(row.value, row.count), row.index);
     }
 }
 
