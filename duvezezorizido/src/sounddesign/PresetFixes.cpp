@@ -179,9 +179,21 @@ bool ApplyValidationFix(ValidationIssue& issue, const PresetFixContext& context)
         issue.preset.RemoveParameters(
             {"HardwareMappingChanged", "_Slot1_HardwareMappingChanged", "_Slot2_HardwareMappingChanged"}, {});
         return true;
+    case kIssueInstrumentVariation:
+    {
+        // Only the first disagreeing slot is repaired.
+        const auto repair = context.instrumentHooks != nullptr
+                                ? FirstDisagreeingVariation(issue.preset, *context.instrumentHooks)
+                                : std::nullopt;
+        if (repair)
+        {
+            int32_t* recorded[] = {&id.variationIndex, &id.part1VariationIndex, &id.part2VariationIndex};
+            *recorded[repair->slot] = repair->selected;
+        }
+        return true;
+    }
     default:
-        // The recorded variation (7) has no variation parameter to follow in
-        // this product; it and the codes without a fix change nothing.
+        // Codes without a fix change nothing.
         return true;
     }
 }

@@ -18,6 +18,9 @@ struct PresetFixContext
     // macros were repaired on the way, replaces the preset's values by the
     // instrument's; true when it did. Unset: fix 12 fails.
     std::function<bool(PresetData&)> repairMacrosThroughInstrument;
+    // Fix 7: the instrument's variations, as the rule set read them; not
+    // owned. Null: fix 7 changes nothing.
+    const SoundDesignManager::SoundDesignInstrumentHooks* instrumentHooks = nullptr;
 };
 
 // Applies the fix of the finding's code to its preset and target path;

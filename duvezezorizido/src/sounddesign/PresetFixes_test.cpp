@@ -150,6 +150,39 @@ TEST(PresetFixes, FlagsTaxonomyAndData)
     EXPECT_EQ(multi.preset.values, (std::map<std::string, float>{{"Part1_OnOff", 1.0f}, {"Part2_OnOff", 0.8f}}));
 }
 
+// Fix 7 repairs the first slot whose recorded variation disagrees with its
+// variation parameter, and only that one.
+TEST(PresetFixes, TheFirstDisagreeingVariationIsRecomputed)
+{
+    SoundDesignManager::SoundDesignInstrumentHooks hooks;
+    hooks.variations = [](uint32_t) {
+        return std::optional<SoundDesignManager::InstrumentVariationEntry>({"VariationSelect", {"Dry", "Wet", "Wide"}, false});
+    };
+    ValidationIssue issue = MakeIssue(kIssueInstrumentVariation, "Lead");
+    PresetDataId& id = issue.preset.id;
+    id.instrumentId = kOwnInstrumentId;
+    id.variationIndex = 1;
+    issue.preset.values["VariationSelect"] = 0.5f;
+    id.part1InstrumentId = kOwnInstrumentId;
+    id.part1VariationIndex = 0;
+    issue.preset.values["_Slot1_VariationSelect"] = 1.0f;
+    id.part2InstrumentId = kOwnInstrumentId;
+    id.part2VariationIndex = 2;
+    issue.preset.values["_Slot2_VariationSelect"] = 0.0f;
+
+    EXPECT_TRUE(ApplyValidationFix(issue, {}));
+    EXPECT_EQ(id.part1VariationIndex, 0) << "without the instrument's variations nothing changes";
+    PresetFixContext context;
+    context.instrumentHooks = &hooks;
+    EXPECT_TRUE(ApplyValidationFix(issue, context));
+    EXPECT_EQ(id.variationIndex, 1);
+    EXPECT_EQ(id.part1VariationIndex, 2);
+    EXPECT_EQ(id.part2VariationIndex, 2) << "only the first disagreeing slot is repaired";
+    EXPECT_TRUE(ApplyValidationFix(issue, context));
+    EXPECT_EQ(id.part2VariationIndex, 0);
+    EXPECT_FALSE(FirstDisagreeingVariation(issue.preset, hooks).has_value());
+}
+
 TEST(PresetFixes, RefusedFixes)
 {
     ValidationIssue noName = MakeIssue(kIssueFavoriteFlag, "");

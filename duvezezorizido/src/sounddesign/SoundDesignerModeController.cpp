@@ -266,6 +266,7 @@ void SoundDesignerModeController::ValidatePresetFiles(const std::string& validat
 
 bool SoundDesignerModeController::ApplyFix(ValidationIssue& issue)
 {
+    fixContext.instrumentHooks = &instrumentHooks;
     return ApplyValidationFix(issue, fixContext);
 }
 

@@ -216,13 +216,13 @@ void RunValueRules(const PresetData& preset, std::vector<int32_t>& found)
             }
 }
 
-// True when a slot (main, part 1, part 2) with an instrument that has
-// variations records another variation than its variation parameter selects.
-// A slot without the parameter is not checked.
-bool RecordedVariationDisagrees(const PresetData& preset, const SoundDesignManager::SoundDesignInstrumentHooks& hooks)
+} // namespace
+
+std::optional<VariationRepair> FirstDisagreeingVariation(const PresetData& preset,
+                                                         const SoundDesignManager::SoundDesignInstrumentHooks& hooks)
 {
     if (!hooks.variations)
-        return false;
+        return std::nullopt;
     const PresetDataId& id = preset.id;
     const struct
     {
@@ -232,24 +232,30 @@ bool RecordedVariationDisagrees(const PresetData& preset, const SoundDesignManag
     } slots[] = {{id.instrumentId, id.variationIndex, ""},
                  {id.part1InstrumentId, id.part1VariationIndex, "_Slot1_"},
                  {id.part2InstrumentId, id.part2VariationIndex, "_Slot2_"}};
-    for (const auto& slot : slots)
+    for (int32_t index = 0; index < 3; ++index)
     {
+        const auto& slot = slots[index];
         if (slot.instrument == 0)
             continue;
         const std::optional<SoundDesignManager::InstrumentVariationEntry> entry = hooks.variations(slot.instrument);
         if (!entry || entry->names.empty() || entry->parameterName.empty())
             continue;
         const std::optional<float> value = preset.GetValue(slot.prefix + entry->parameterName);
-        if (value && VariationIndexOfValue(*value, entry->names.size()) != slot.recorded)
-            return true;
+        if (!value)
+            continue;
+        const int32_t selected = VariationIndexOfValue(*value, entry->names.size());
+        if (selected != slot.recorded)
+            return VariationRepair{index, selected};
     }
-    return false;
+    return std::nullopt;
 }
+
+namespace {
 
 void RunInstrumentRules(const PresetData& preset, const SoundDesignManager::SoundDesignInstrumentHooks& hooks,
                         std::vector<int32_t>& found)
 {
-    if (RecordedVariationDisagrees(preset, hooks))
+    if (FirstDisagreeingVariation(preset, hooks))
         found.push_back(kIssueInstrumentVariation);
     if (hooks.hasInvalidMacroRange && hooks.hasInvalidMacroRange(preset))
         found.push_back(kIssueMacroRange);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -135,6 +136,17 @@ void RunPresetRules(ValidationIssues& errors, ValidationIssues& warnings, const 
 // The variation index a variation parameter's value selects among count
 // names: index i of n stands at i / (n - 1), the nearest one is taken.
 int32_t VariationIndexOfValue(float value, size_t count);
+// The first slot (0 main, 1 part 1, 2 part 2) whose instrument has
+// variations and records another one than its variation parameter selects,
+// with the selected index; none when every slot agrees or hooks.variations
+// is unset. A slot without the parameter is not checked.
+struct VariationRepair
+{
+    int32_t slot = 0;
+    int32_t selected = 0;
+};
+std::optional<VariationRepair> FirstDisagreeingVariation(const PresetData& preset,
+                                                         const SoundDesignManager::SoundDesignInstrumentHooks& hooks);
 
 // The guideline findings: code 45 in warnings when hooks.modWheelAssigned
 // says the preset leaves the modulation wheel unassigned; nothing when the
