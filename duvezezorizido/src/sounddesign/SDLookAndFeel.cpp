@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/sounddesign/SDLookAndFeel.h"
 
+#include "duvezezorizido/src/AuthoringButtons.h"
+
 #include <algorithm>
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
@@ -88,39 +90,14 @@ void SDLookAndFeel::drawScrollbar(juce::Graphics& g, juce::ScrollBar& /*bar*/, i
 juce::Colour SDLookAndFeel::ButtonBaseColour(const juce::Button& button, juce::Colour backgroundColour,
                                              bool highlighted, bool down)
 {
-    // Colour caps the saturation at 1; isEnabled also answers for the parents.
-    const juce::Colour base = backgroundColour.withMultipliedSaturation(button.hasKeyboardFocus(true) ? 1.3f : 0.9f)
-                                  .withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f);
-    if (down)
-        return base.contrasting(0.2f);
-    if (highlighted)
-        return base.contrasting(0.05f);
-    return base;
+    return AuthoringButtonColour(button, backgroundColour, highlighted, down);
 }
 
 void SDLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button,
                                          const juce::Colour& backgroundColour, bool highlighted, bool down)
 {
-    const juce::Rectangle<float> box(0.5f, 0.5f, static_cast<float>(std::max(button.getWidth() - 1, 0)),
-                                     static_cast<float>(std::max(button.getHeight() - 1, 0)));
-    const juce::Colour base = ButtonBaseColour(button, backgroundColour, highlighted, down);
-    const juce::Colour outline = button.findColour(juce::ComboBox::outlineColourId);
-    const bool left = button.isConnectedOnLeft();
-    const bool right = button.isConnectedOnRight();
-    if (left || right) {
-        juce::Path shape;
-        shape.addRoundedRectangle(box.getX(), box.getY(), box.getWidth(), box.getHeight(), kSdButtonCornerSize,
-                                  kSdButtonCornerSize, !left, !right, !left, !right);
-        g.setColour(base);
-        g.fillPath(shape);
-        g.setColour(outline);
-        g.strokePath(shape, juce::PathStrokeType(1.0f));
-        return;
-    }
-    g.setColour(base);
-    g.fillRect(box);
-    g.setColour(outline);
-    g.drawRect(box, 1.0f);
+    const juce::Colour fill = ButtonBaseColour(button, backgroundColour, highlighted, down);
+    DrawAuthoringButtonBackground(g, button, fill, kSdButtonCornerSize);
 }
 
 juce::Path SDLookAndFeel::ToggleArrow(float width, bool on)
