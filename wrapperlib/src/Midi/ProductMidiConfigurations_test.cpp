@@ -252,6 +252,8 @@ TEST_F(ProductMidiConfigurations, AnUndoLightChangeGoesToTheKeyboardAsItsColourM
     }
     for (const auto& [light, count] : items)
         EXPECT_EQ(fixture.core.itemCounts[ResolveProductName(light)], count) << light;
+    // The part shortcut's held state, which the offset lights follow.
+    EXPECT_NE(ResolveProductName("ControlPartShortcuts"), -1);
     ASSERT_TRUE(fixture.manager.LoadMIDIControllers(kCommonFile, ResolveProductName));
     EXPECT_EQ(Warnings(), std::vector<std::string>{});
 
