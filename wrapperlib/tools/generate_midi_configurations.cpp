@@ -186,18 +186,25 @@ Recipes ReadRecipes(const std::string& path)
             std::istringstream fields(rest);
             Assignment assignment;
             int channel = 0;
-            if (!(fields >> assignment.controller >> channel >> assignment.parameter))
+            if (!(fields >> assignment.controller >> channel))
                 throw std::runtime_error(where + "expected: cc <controller> <channel> <parameter>");
             if (assignment.controller < 0 || assignment.controller > 129 || channel < 1 || channel > 16)
                 throw std::runtime_error(where + "controller or channel out of range");
             assignment.channel = channel - 1;
-            std::string attribute;
-            while (fields >> attribute) {
-                const std::size_t equals = attribute.find('=');
-                if (equals == std::string::npos)
-                    throw std::runtime_error(where + "expected name=value, got " + attribute);
-                assignment.attributes.emplace_back(attribute.substr(0, equals), attribute.substr(equals + 1));
+            // The words before the first name=value spell the parameter's name.
+            std::string word;
+            while (fields >> word) {
+                const std::size_t equals = word.find('=');
+                if (equals == std::string::npos) {
+                    if (!assignment.attributes.empty())
+                        throw std::runtime_error(where + "expected name=value, got " + word);
+                    assignment.parameter += (assignment.parameter.empty() ? "" : " ") + word;
+                } else {
+                    assignment.attributes.emplace_back(word.substr(0, equals), word.substr(equals + 1));
+                }
             }
+            if (assignment.parameter.empty())
+                throw std::runtime_error(where + "expected: cc <controller> <channel> <parameter>");
             recipes.configurations.back().assignments.push_back(assignment);
         } else {
             throw std::runtime_error(where + "unknown keyword " + keyword);

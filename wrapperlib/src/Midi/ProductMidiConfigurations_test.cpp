@@ -7,13 +7,17 @@
 #include "wrapperlib/src/Params/ContentLoader.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
+#include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
+
+#include <memory>
 #include "TestPaths.h"
 
 using namespace Vellmar::WrapperLib;
@@ -147,4 +151,122 @@ TEST_F(ProductMidiConfigurations, SavedConfigurationsReadBackUnchanged)
     EXPECT_EQ(read.nrpnTable.begin()->second.paramId, ResolveProductName("Glider_Time"));
     EXPECT_EQ(second.GetDefaultConfigPerController(), first.GetDefaultConfigPerController());
     EXPECT_EQ(Warnings(), std::vector<std::string>{});
+}
+
+namespace {
+// The keyboards' buttons and encoder: controller number (channel 16) and the
+// reserved parameter it drives.
+const std::pair<int, const char*> kKeyboardControls[] = {
+    {102, "Browse Preset"},      {103, "Validate Preset"},     {104, "Browse Filter"},
+    {105, "Validate Filter"},    {106, "Browse Back"},         {107, "Previous Preset"},
+    {108, "Next Preset"},        {109, "Oct Minus"},           {110, "Oct Plus"},
+    {111, "HardwareSaveControl"}, {112, "HardwareUndoControl"}, {113, "HardwareRedoControl"},
+    {114, "HardwareBackControl"}, {22, "HardwareDisplayControl1"}, {29, "HardwareDisplayControl8"}};
+
+// The plug-in object on the product's instrument, with no listener of its own
+// on the reserved parameters (the browsing commands stay out of the way).
+class KeyboardController : public BaseController
+{
+public:
+    KeyboardController()
+    {
+        mSlotRecords[0].mInstrumentId = ProductInstrumentIndex;
+        GetParameterRegistry()->CreateVstParameters(0, static_cast<int32_t>(ProductInstrumentIndex));
+    }
+};
+
+struct OriginRecorder : IParamListener
+{
+    void ParamChangedNotification(uint32_t, const ::ParamValue& value, int32_t origin) override
+    {
+        origins.push_back(origin);
+        values.push_back(value.IsFloat() ? value.GetFloat() : -1.0f);
+    }
+    std::vector<int32_t> origins;
+    std::vector<float> values;
+};
+} // namespace
+
+TEST_F(ProductMidiConfigurations, TheThirdGenerationKeyboardsAssignTheirControlsToTheReservedParameters)
+{
+    TestManager manager;
+    ASSERT_TRUE(manager.LoadFallbackMIDIConfigs(kControllersFile, ResolveProductName, false));
+    EXPECT_EQ(Warnings(), std::vector<std::string>{});
+    for (const char* keyboard : {"Pendrel mk3", "Pendrel Compact mk3"}) {
+        SCOPED_TRACE(keyboard);
+        ASSERT_TRUE(manager.HasMidiConfig({keyboard, true}, manager.controllerConfigs));
+        const MidiAssignmentConfig& config = manager.GetMidiConfig({keyboard, true}, manager.controllerConfigs);
+        EXPECT_EQ(config.ccTable.size(), 21u);
+        for (const auto& [controller, name] : kKeyboardControls) {
+            SCOPED_TRACE(name);
+            ASSERT_NE(ResolveProductName(name), -1);
+            EXPECT_EQ(config.GetParamForCC(controller, 15), ResolveProductName(name));
+            EXPECT_EQ(config.GetCCInfo(controller, 15).takeover, TakeoverMode::knob);
+        }
+    }
+}
+
+TEST_F(ProductMidiConfigurations, TheKeyboardsEncoderReachesBrowsePresetAsAControllerEdit)
+{
+    juce::MessageManager::getInstance();
+    std::unique_ptr<KeyboardController, ControllerTesting::Releaser> controller{new KeyboardController()};
+    ASSERT_TRUE(controller->LoadFallbackMIDIConfigs(kControllersFile, ResolveProductName, false));
+    controller->SetCurrentFallbackMidiConfigName("Pendrel mk3");
+    const auto browse = static_cast<uint32_t>(ResolveProductName("Browse Preset"));
+    OriginRecorder recorder;
+    ParameterRegistry& registry = *controller->GetParameterRegistry();
+    registry.RegisterParamListener(browse, &recorder);
+    const uint32_t first = InstrumentParamDescArray::GetInstance().Find(BaseController::ProductInstrumentIndex).mFirstMIDIHelper;
+    // One step clockwise: controller 102 on channel 16.
+    EXPECT_EQ(controller->setParamNormalized(GetMidiCCHelperVstIndex(first, 15, 102), 65.0 / 127.0), Steinberg::kResultOk);
+    registry.RemoveParamListener(browse, &recorder);
+    // The position report (origin 6), then the value itself as a MIDI
+    // controller edit: the origin the hardware commands accept.
+    EXPECT_EQ(recorder.origins,
+              (std::vector<int32_t>{ToInt(EditSource::MidiPosition), ToInt(EditSource::MidiController)}));
+    ASSERT_FALSE(recorder.values.empty());
+    EXPECT_FLOAT_EQ(recorder.values.back(), 65.0f / 127.0f);
+}
+
+TEST_F(ProductMidiConfigurations, AnUndoLightChangeGoesToTheKeyboardAsItsColourMessage)
+{
+    juce::MessageManager::getInstance();
+    ManagerFixture fixture;
+    // The lights' parameters as the product declares them, so that the
+    // reader checks one colour per item.
+    const char* lights[] = {"HardwarePartLEDControl",   "HardwareDisplayLEDControl1", "HardwareDisplayLEDControl4",
+                            "HardwareUndoLEDControl",   "HardwareRedoLEDControl",     "HWOctaveMinusLEDColor",
+                            "HWTransposePlusLEDColor"};
+    const std::pair<const char*, uint32_t> items[] = {{"HardwarePartLEDControl", 7}, {"HardwareDisplayLEDControl1", 4},
+                                                      {"HardwareDisplayLEDControl4", 4}, {"HardwareUndoLEDControl", 3},
+                                                      {"HardwareRedoLEDControl", 3}, {"HWOctaveMinusLEDColor", 4},
+                                                      {"HWTransposePlusLEDColor", 4}};
+    for (const char* light : lights) {
+        const int32_t id = ResolveProductName(light);
+        ASSERT_NE(id, -1) << light;
+        const ParamDescriptor& d = InstrumentParamDescArray::GetInstance()
+                                       .Find(BaseController::ProductInstrumentIndex)
+                                       .GetDescriptor(static_cast<uint32_t>(id));
+        ASSERT_TRUE(d.mHasItems) << light;
+        fixture.core.itemCounts[id] = static_cast<uint32_t>(d.mItemList->size());
+    }
+    for (const auto& [light, count] : items)
+        EXPECT_EQ(fixture.core.itemCounts[ResolveProductName(light)], count) << light;
+    // The part shortcut's held state, which the offset lights follow.
+    EXPECT_NE(ResolveProductName("ControlPartShortcuts"), -1);
+    ASSERT_TRUE(fixture.manager.LoadMIDIControllers(kCommonFile, ResolveProductName));
+    EXPECT_EQ(Warnings(), std::vector<std::string>{});
+
+    fixture.devices.add("Pendrel mk3 DAW");
+    ASSERT_EQ(fixture.manager.SetCurrentController(fixture.manager.FindController("Pendrel mk3"), fixture.devices, {}, {}), 1);
+    const int32_t undo = ResolveProductName("HardwareUndoLEDControl");
+    const size_t before = fixture.journal->Messages().size();
+    // "On" (an undo step is there): item 44 in colour 3F3F3F.
+    fixture.manager.ParamChangedNotification(static_cast<uint32_t>(undo), ParamValue(0.5f), 2);
+    ASSERT_EQ(fixture.manager.GetPendingAsync().size(), 1u);
+    fixture.manager.OutputMidi();
+    const std::vector<std::vector<uint8_t>> sent = fixture.journal->Messages();
+    ASSERT_EQ(sent.size(), before + 1);
+    EXPECT_EQ(sent.back(), (std::vector<uint8_t>{0xF0, 0x00, 0x6F, 0x4B, 0x7F, 0x42, 0x00, 0x00, 0x03, 44, 0x20, 0x20,
+                                                 0x20, 0x00, 0xF7}));
 }
