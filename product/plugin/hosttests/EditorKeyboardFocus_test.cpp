@@ -1,8 +1,8 @@
 // The editor from the keyboard, as a host on the SDK's interfaces meets it:
 // real keys on the X server (XTest under Xvfb) move the focus with Tab and
 // Shift+Tab through the shown page, step the focused knob with the arrow
-// keys (finer with Ctrl); the effects are read from the host's own parameter
-// values.
+// keys (finer with Ctrl) and press the focused switch with Return; the
+// effects are read from the host's own parameter values.
 #include "product/plugin/hosttests/EditorSession.h"
 #include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
@@ -68,6 +68,15 @@ protected:
     }
     double Value(Vst::ParamID id) { return session->Instance().Controller()->getParamNormalized(id); }
     Vst::ParamID Parameter(const std::u16string& title) { return session->Instance().FindParameter(title); }
+    // The shown view of that name in the map; null when none.
+    const EditorMapView* Shown(const std::string& name)
+    {
+        session->WaitForMap([](const EditorMap&) { return true; }, 1s);
+        for (const EditorMapView& view : session->Map().views)
+            if (view.showing && view.name == name && view.w > 0 && view.h > 0)
+                return &view;
+        return nullptr;
+    }
     // Tab until Up raises the parameter (the focused control is its knob),
     // Down putting back what each Up moved on the way; the rise, 0 when the
     // focus never reached it.
@@ -117,6 +126,29 @@ TEST_F(PlainHostEditorKeyboardFocus, TabReachesTheCutoffKnobWhoseArrowsStepTheHo
     before = Value(cutoff);
     Press(XK_Up);
     EXPECT_GT(Value(cutoff), before) << "Shift+Tab did not come back to the cutoff knob";
+}
+
+TEST_F(PlainHostEditorKeyboardFocus, ReturnOnTheFocusedSwitchTogglesItsParameter)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    // A click on the EFFECTS tab shows the page and focuses the tab; Tab
+    // passes the header's last tabs and the hidden MAIN page to the page's
+    // first control, its effects switch.
+    const EditorMapView* tab = Shown("TabEffects");
+    ASSERT_NE(tab, nullptr);
+    Click(display(), session->Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);
+    session->Run(300ms);
+    const EditorMapView* effects = Shown("FX_Enable");
+    ASSERT_NE(effects, nullptr) << "the effects page did not show";
+    ASSERT_FALSE(effects->paramIds.empty());
+    const Vst::ParamID id = effects->paramIds.front();
+    for (int n = 0; n < 4; ++n)
+        Press(XK_Tab);
+    const double before = Value(id);
+    Press(XK_Return);
+    EXPECT_NE(Value(id), before) << "Return did not toggle the effects switch";
+    Press(XK_Return);
+    EXPECT_EQ(Value(id), before) << "a second Return did not toggle it back";
 }
 
 } // namespace
