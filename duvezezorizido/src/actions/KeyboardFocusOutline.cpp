@@ -16,10 +16,12 @@ KeyboardFocusOutline::KeyboardFocusOutline(std::function<juce::Component*()> roo
     setMouseClickGrabsKeyboardFocus(false);
     setAccessible(false);
     juce::Desktop::getInstance().addFocusChangeListener(this);
+    juce::Desktop::getInstance().addGlobalMouseListener(&presses);
 }
 
 KeyboardFocusOutline::~KeyboardFocusOutline()
 {
+    juce::Desktop::getInstance().removeGlobalMouseListener(&presses);
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     if (juce::Component* parent = getParentComponent())
         parent->removeChildComponent(this);
@@ -31,10 +33,15 @@ void KeyboardFocusOutline::Update()
 {
     juce::Component* root = findRoot ? findRoot() : nullptr;
     juce::Component* focused = findFocused();
+    // A focus the last press gave; any other focus ends that press's claim.
+    juce::Component* pressed = presses.pressed.getComponent();
+    const bool byPointer = focused != nullptr && pressed != nullptr
+                           && (pressed == focused || focused->isParentOf(pressed));
+    if (!byPointer)
+        presses.pressed = nullptr;
     juce::Rectangle<int> next;
-    if (root != nullptr && focused != nullptr && focused != this && root->isParentOf(focused)
-        && focused->isShowing() && !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() && wantsOutline
-        && wantsOutline(*focused))
+    if (root != nullptr && focused != nullptr && focused != this && root->isParentOf(focused) && !byPointer
+        && focused->isShowing() && wantsOutline && wantsOutline(*focused))
         next = root->getLocalArea(focused, focused->getLocalBounds()).expanded(kMargin);
     if (root != getParentComponent()) {
         if (juce::Component* parent = getParentComponent())

@@ -10,7 +10,8 @@ namespace Vellmar::DuveZezorizIdo {
 // editor's root. It follows the desktop's focus changes: it places itself as
 // the root's topmost child (mouse clicks pass through it) and repaints only
 // the old and the new outline when the focus moves. A focus a mouse click
-// gave is not outlined. Message thread.
+// gave (the pressed component or one of its parents) is not outlined.
+// Message thread.
 class KeyboardFocusOutline : public juce::Component, private juce::FocusChangeListener
 {
 public:
@@ -37,11 +38,18 @@ public:
 
 private:
     void globalFocusChanged(juce::Component* focused) override;
+    // Every press in the application: the component it went to.
+    struct PressWatcher : juce::MouseListener
+    {
+        void mouseDown(const juce::MouseEvent& event) override { pressed = event.eventComponent; }
+        juce::Component::SafePointer<juce::Component> pressed;
+    };
 
     std::function<juce::Component*()> findRoot;
     std::function<bool(juce::Component&)> wantsOutline;
     std::function<juce::Component*()> findFocused;
     juce::Rectangle<int> outlined;
+    PressWatcher presses;
 };
 
 } // namespace Vellmar::DuveZezorizIdo
