@@ -75,6 +75,7 @@ import xml.etree.ElementTree as ET
 import browser_page
 import playlist_views
 import control_cells
+import focus_order
 import header_tools
 import keyboard_keys
 import midi_macros
@@ -1149,7 +1150,7 @@ def build(parameters):
     actions = ET.Element("actions")
     components = sub(root, "components", x="0", y="0", w=px(width), h=px(height))
     main = sub(components, "label", title="Main", x="0", y="0", w=px(width), h=px(height), bg_color="BACKGROUND")
-    header_tools.build_header(sys.modules[__name__], main, actions, width)
+    header = header_tools.build_header(sys.modules[__name__], main, actions, width)
 
     pages = {}
     for page_name, _ in PAGES:
@@ -1176,6 +1177,9 @@ def build(parameters):
     header_tools.build_preset_list(sys.modules[__name__], components)
     browser_page.build_browser_popups(sys.modules[__name__], components, width, height)
     midi_macros.build_midi_macro_popups(sys.modules[__name__], components, actions, width, height)
+    # Tab and Shift+Tab: the header's controls, then the shown page's.
+    focus_order.build(sys.modules[__name__], actions, header, [(pages[name], caption) for name, caption in PAGES],
+                      {t.get("id"): t for t in templates}, int(px(HEADER_H)))
     root.append(actions)
     styles = flattened_styles()
     apply_styles(templates, styles)

@@ -149,6 +149,9 @@ bool EditorKeyHandler::HandleRules(const EditorKeyEvent& event)
         mTarget.EmitRootSignal("KeyPressedEchap");
         return true;
     }
+    if (event.keyCode == juce::KeyPress::tabKey && (modifiers.Exactly(0) || modifiers.Exactly(EditorKeyEvent::kShift))
+        && mTarget.EnterFocusOrder(!modifiers.Has(EditorKeyEvent::kShift)))
+        return true;
     if (HandleUndoRedo(event))
         return true;
     if (event.scanCode >= 0 && mKeyboard.PressKey(event.scanCode, event.keyCode))

@@ -70,6 +70,10 @@ public:
     virtual void ShowStatusText(const std::string& text, int durationMilliseconds) = 0;
     virtual void ZoomIn() = 0;
     virtual void ZoomOut() = 0;
+    // Tab (forward) or Shift+Tab that no focused control took: the focus
+    // enters the editor's focus order at its first (last) control that can
+    // take it. False when there is no focus order.
+    virtual bool EnterFocusOrder(bool /*forward*/) { return false; }
 };
 
 // The editor view's key handling: the editor-wide shortcuts, the computer

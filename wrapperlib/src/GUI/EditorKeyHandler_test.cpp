@@ -60,6 +60,12 @@ struct RecordingTarget : IEditorKeyTarget
     }
     void ZoomIn() override { calls.push_back("zoom in"); }
     void ZoomOut() override { calls.push_back("zoom out"); }
+    bool EnterFocusOrder(bool forward) override
+    {
+        calls.push_back(forward ? "focus forward" : "focus backward");
+        return focusOrder;
+    }
+    bool focusOrder = true;
 };
 
 // The handler over the target, its keyboard recording notes; no modifier
@@ -145,6 +151,34 @@ TEST(EditorKeyHandlerTest, ShortcutsFollowTheirOrder)
         fixture.modifier = row.modifiers != 0;
         fixture.Make();
         EXPECT_EQ(fixture.Press(row.keyCode, row.modifiers, row.scanCode, row.text), row.consumed);
+        EXPECT_EQ(fixture.target.calls, row.calls);
+    }
+}
+
+TEST(EditorKeyHandlerTest, TabAndShiftTabEnterTheFocusOrder)
+{
+    struct Row
+    {
+        const char* what;
+        int modifiers;
+        bool focusOrder;
+        bool consumed;
+        std::vector<std::string> calls;
+    };
+    const Row rows[] = {
+        {"Tab", 0, true, true, {"focus forward"}},
+        {"Shift+Tab", kShift, true, true, {"focus backward"}},
+        {"Tab without a focus order", 0, false, false, {"focus forward"}},
+        {"Ctrl+Tab", kCtrl, true, false, {}},
+        {"Alt+Tab", kAlt, true, false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        HandlerFixture fixture;
+        fixture.target.standalone = false;
+        fixture.target.focusOrder = row.focusOrder;
+        fixture.Make();
+        EXPECT_EQ(fixture.Press(juce::KeyPress::tabKey, row.modifiers, 15, '\t'), row.consumed);
         EXPECT_EQ(fixture.target.calls, row.calls);
     }
 }

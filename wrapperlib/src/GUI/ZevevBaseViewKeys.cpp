@@ -6,7 +6,11 @@
 #include "wrapperlib/src/Params/UndoSystem.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/actions/AccessibilityLayer.h"
+#include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
+#include "duvezezorizido/src/actions/KeyboardFocusOutline.h"
 #include "duvezezorizido/src/debug/GuiRebuild.h"
 #include "duvezezorizido/src/widgets/popups/MessageManager.h"
 
@@ -23,7 +27,17 @@ namespace {
 class ViewKeyTarget : public IEditorKeyTarget
 {
 public:
-    explicit ViewKeyTarget(ZevevBaseView& view) : view(view) {}
+    explicit ViewKeyTarget(ZevevBaseView& view)
+        : view(view),
+          focusOutline([this]() -> juce::Component* { return this->view.GetRoot(); },
+                       [this](juce::Component& focused) {
+                           auto* widget = dynamic_cast<DuveZezorizIdo::SmartComponent*>(&focused);
+                           return widget != nullptr && this->view.builder != nullptr
+                                  && this->view.builder->accessibilityLayers != nullptr
+                                  && this->view.builder->accessibilityLayers->GetLayerOf(widget) != nullptr;
+                       })
+    {
+    }
 
     bool HasPresetBrowser() const override
     {
@@ -103,8 +117,32 @@ public:
             view.builder->SelectPreviousResolution();
     }
 
+    bool EnterFocusOrder(bool forward) override
+    {
+        if (view.builder == nullptr || view.builder->accessibilityLayers == nullptr)
+            return false;
+        DuveZezorizIdo::AccessibilityLayersManager& layers = *view.builder->accessibilityLayers;
+        auto* focused = dynamic_cast<DuveZezorizIdo::SmartComponent*>(juce::Component::getCurrentlyFocusedComponent());
+        if (focused != nullptr && layers.GetLayerOf(focused) != nullptr)
+            return layers.MoveFocus(focused, forward);
+        DuveZezorizIdo::SmartComponent* boundary = layers.GetFocusBoundary(forward);
+        if (boundary == nullptr)
+            return false;
+        if (boundary->isShowing() && boundary->isEnabled() && boundary->getWantsKeyboardFocus()) {
+            boundary->grabKeyboardFocus();
+            return true;
+        }
+        // The boundary is on a hidden page: the search starts as if it had
+        // the focus and passes over what cannot take it.
+        if (DuveZezorizIdo::AccessibilityLayer* layer = layers.GetLayerOf(boundary))
+            layer->onSmartComponentFocusGained(boundary);
+        return layers.MoveFocus(boundary, forward);
+    }
+
 private:
     ZevevBaseView& view;
+    // Over the view's root: the control Tab moved the focus to.
+    DuveZezorizIdo::KeyboardFocusOutline focusOutline;
 };
 
 // The virtual key codes and modifier flags of the plug-in view interface.

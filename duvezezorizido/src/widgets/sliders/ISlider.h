@@ -221,6 +221,21 @@ public:
     void mouseExit(const juce::MouseEvent& e) override;
     void mouseMove(const juce::MouseEvent& e) override;
 
+    // ---- Keys (a focused slider) ----
+    // Up or Right raises, Down or Left lowers the shown parameter by one key
+    // step, as one edit gesture; Ctrl makes the step fine. Other keys, Alt,
+    // an inactive slider or a held press go to the component's handling.
+    bool keyPressed(const juce::KeyPress& key) override;
+    // The normalized value (displayed sense, clamped to 0..1) one key step
+    // from the shown value: a discrete parameter moves by the wheel's item
+    // offset; a continuous one by the wheel step ("discrete-wheel-step-mapped"
+    // in mapped units) when the wheel is discrete, else by the drag of one
+    // wheel notch at the normal sensitivity; fine moves a tenth of it (items
+    // stay whole).
+    float GetKeyStepValue(bool up, bool fine);
+    // The pixels a wheel notch drags a slider whose wheel is not discrete.
+    static constexpr float kWheelNotchPixels = 20.0f * 50.0f / 256.0f;
+
     // Opens the gesture and sets the drag anchor (none when learn claims it).
     void BeginDrag(const juce::MouseEvent& e, int32_t paramId, float value);
     // One drag step; returns the value set (displayed sense).
