@@ -1,8 +1,9 @@
 // The main of every test program. A test program never reads or writes the
-// user's real data folders: when the environment names no data root
-// (KESTROLYN_DATA_ROOT, which CTest sets), the program makes a temporary one
-// for its run and removes it afterwards, so that it passes when run directly
-// from any folder. A program that crashes prints the stacks of all its threads
+// user's real data folders: each run makes a data root of its own and removes
+// it afterwards, inside the one the environment names (KESTROLYN_DATA_ROOT,
+// which CTest gives all the tests of a program, run in parallel) or else in
+// the temporary folder, so that it passes when run directly from any folder
+// and no two processes share marker or preference files. A program that crashes prints the stacks of all its threads
 // first (through gdb, where there is one), since a CI run keeps no core file.
 
 #include <gtest/gtest.h>
@@ -71,9 +72,13 @@ public:
     TemporaryDataRoot()
     {
         const char* given = std::getenv("KESTROLYN_DATA_ROOT");
-        if (given != nullptr && *given != '\0')
-            return;
-        std::string pattern = (std::filesystem::temp_directory_path() / "kestrolyn-data-XXXXXX").string();
+        std::error_code error;
+        std::filesystem::path parent = std::filesystem::temp_directory_path(error);
+        if (given != nullptr && *given != '\0') {
+            parent = given;
+            std::filesystem::create_directories(parent, error);
+        }
+        std::string pattern = (parent / "kestrolyn-data-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             return;
         folder = pattern;
@@ -89,11 +94,7 @@ public:
     TemporaryDataRoot(const TemporaryDataRoot&) = delete;
     TemporaryDataRoot& operator=(const TemporaryDataRoot&) = delete;
 
-    bool Failed() const
-    {
-        const char* given = std::getenv("KESTROLYN_DATA_ROOT");
-        return folder.empty() && (given == nullptr || *given == '\0');
-    }
+    bool Failed() const { return folder.empty(); }
 
 private:
     std::string folder;
