@@ -13,6 +13,7 @@
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Params/UndoSystem.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 #include "wrapperlib/src/nks/NKSInterfaces.h"
@@ -226,7 +227,12 @@ public:
     void Set(const std::string& name, float value) { PerformEdit(ToInt(EditSource::Silent), Id(name), ::ParamValue(value)); }
     void SetControllerName(const std::string& name) { mOutputMidiManager->SetCurrentControllerName(name); }
     OutputHWManager& Hardware() { return *mOutputHWManager; }
-    void DropHardware() { mOutputHWManager.reset(); }
+    // As a controller change does: the manager leaves the undo system's listeners first.
+    void DropHardware()
+    {
+        GetUndoSystem().RemoveListener(mOutputHWManager.get());
+        mOutputHWManager.reset();
+    }
     std::vector<std::string> DisplayTexts() const { return display.texts; }
 
     KeyLightHost host;
