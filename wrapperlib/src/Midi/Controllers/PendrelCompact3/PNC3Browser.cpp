@@ -55,25 +55,12 @@ public:
     }
     bool OnButton(int32_t button, bool pressed) override
     {
-        if (!pressed)
-            return false;
-        switch (button) {
-        case 0:
-            browser.EnterBrowsingFilters();
-            return true;
-        case 1:
+        return browser.OnBrowseButton(button, pressed, [this] {
             if (browser.commands != nullptr)
                 browser.commands->ToggleHighlightedPresetLiked(false);
             else
                 CLOG_TRACE("controllers", 0, "PNC3Browser: no command to toggle the liked flag");
-            return true;
-        case 2:
-        case 3:
-            browser.hardware.DisplayBrowserEntry(button == 2 ? -1 : 1, true);
-            return true;
-        default:
-            return false;
-        }
+        });
     }
     void RefreshButtons() override { browser.RefreshBrowseButtons(true); }
     void UpdateButtons() override { browser.RefreshBrowseButtons(false); }
@@ -151,22 +138,7 @@ public:
     int32_t GetId() const override { return kControllingPart; }
     bool OnButton(int32_t button, bool pressed) override
     {
-        if (!pressed)
-            return false;
-        switch (button) {
-        case 0:
-            browser.EnterBrowsingFilters();
-            return true;
-        case 1:
-            browser.EnterAddingOrReplacingPart();
-            return true;
-        case 2:
-        case 3:
-            browser.hardware.DisplayBrowserEntry(button == 2 ? -1 : 1, true);
-            return true;
-        default:
-            return false;
-        }
+        return browser.OnBrowseButton(button, pressed, [this] { browser.EnterAddingOrReplacingPart(); });
     }
     void RefreshButtons() override { browser.RefreshBrowseButtons(true); }
     void UpdateButtons() override { browser.RefreshBrowseButtons(false); }
@@ -194,22 +166,7 @@ public:
     }
     bool OnButton(int32_t button, bool pressed) override
     {
-        if (!pressed)
-            return false;
-        switch (button) {
-        case 0:
-            browser.EnterBrowsingFilters();
-            return true;
-        case 1:
-            browser.EnterBrowsingPresets();
-            return true;
-        case 2:
-        case 3:
-            browser.hardware.DisplayBrowserEntry(button == 2 ? -1 : 1, true);
-            return true;
-        default:
-            return false;
-        }
+        return browser.OnBrowseButton(button, pressed, [this] { browser.EnterBrowsingPresets(); });
     }
     void RefreshButtons() override { browser.RefreshBrowseButtons(true); }
     void UpdateButtons() override { browser.RefreshBrowseButtons(false); }
@@ -539,6 +496,26 @@ bool PNC3Browser::IsHighlightedLiked(const PresetBrowserController* browserContr
 }
 
 // ---- Entries ----
+
+bool PNC3Browser::OnBrowseButton(int32_t button, bool pressed, const std::function<void()>& second)
+{
+    if (!pressed)
+        return false;
+    switch (button) {
+    case 0:
+        EnterBrowsingFilters();
+        return true;
+    case 1:
+        second();
+        return true;
+    case 2:
+    case 3:
+        hardware.DisplayBrowserEntry(button == 2 ? -1 : 1, true);
+        return true;
+    default:
+        return false;
+    }
+}
 
 void PNC3Browser::RefreshBrowseButtons(bool full)
 {

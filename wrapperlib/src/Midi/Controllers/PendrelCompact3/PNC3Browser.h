@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,6 +165,9 @@ private:
     // The liked flag of the highlighted preset.
     bool IsHighlightedLiked(const DuveZezorizIdo::PresetBrowserController* browserController) const;
 
+    // The buttons of the browsing states: 0 filter browsing, 1 the state's
+    // own (second), 2 and 3 the browsed entry down and up; presses only.
+    bool OnBrowseButton(int32_t button, bool pressed, const std::function<void()>& second);
     // The entries of each family of states.
     void RefreshBrowseButtons(bool full);
     void RefreshFilterButtons();
