@@ -585,6 +585,19 @@ bool BaseController::DispatchFirstGroup(uint32_t paramId, const ::ParamValue& va
     return true;
 }
 
+namespace {
+
+// The controller's default configuration is the factory configuration of its
+// name; nothing changes when there is none.
+void LoadControllerDefaultConfig(MidiConfigManager& configs, const std::string& controllerName)
+{
+    const MidiConfigId id{controllerName, true};
+    if (configs.HasMidiConfig(id))
+        configs.SetCurrentMidiConfigName(id);
+}
+
+} // namespace
+
 void BaseController::SelectMidiControllerByItem(uint32_t paramId, float v, int32_t origin)
 {
     const std::vector<std::string>& items = GetDescriptorForParam(paramId).GetItems().names;
@@ -602,6 +615,13 @@ void BaseController::SelectMidiControllerByItem(uint32_t paramId, float v, int32
             text.resize(initial.GetSize(), '\0');
             PerformEdit(origin, *nameId, ::ParamValue(text.data(), text.size()));
         }
+    }
+    // An untouched factory configuration follows the controller the host or
+    // the editor chose.
+    if (origin == kDispatchOriginHost) {
+        const MidiAssignmentConfig& current = GetCurrentMidiConfig(false);
+        if (current.factory && !current.modified)
+            LoadControllerDefaultConfig(*this, name);
     }
     // The standalone application hears the controller's ports of a change it did not make.
     if (mOutputMidiManager) {
@@ -1002,7 +1022,13 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
     if (is(DispatchReserved::Shift)) {
         CLog::Log("midi", 3, "[MidiController] SHIFT ", v);
         browser.shiftHeld = v != 0.0f;
-        if (!browser.shiftHeld && mOutputHWManager)
+        if (browser.shiftHeld)
+            return;
+        if (DuveZezorizIdo::SmartComponent* view = browser.GetBrowserComponent()) {
+            browser.RefreshFilterViews();
+            view->repaint();
+        }
+        if (mOutputHWManager)
             mOutputHWManager->DisplayBrowserSelection();
         return;
     }
