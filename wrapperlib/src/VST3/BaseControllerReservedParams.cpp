@@ -587,6 +587,10 @@ bool BaseController::DispatchFirstGroup(uint32_t paramId, const ::ParamValue& va
 
 namespace {
 
+// The preset manager's setting of the controller's filter mode: 0 while shift
+// is held, 1 otherwise.
+constexpr const char* kFilterModeSetting = "FilterMode";
+
 // The controller's default configuration is the factory configuration of its
 // name; nothing changes when there is none.
 void LoadControllerDefaultConfig(MidiConfigManager& configs, const std::string& controllerName)
@@ -644,6 +648,18 @@ void BaseController::SelectMidiControllerByItem(uint32_t paramId, float v, int32
         DuveZezorizIdo::PresetBrowserController* browser = mPresetManager->FindBrowserController();
         if (browser == nullptr)
             ThrowNoDispatchBrowser();
+        const ControllerFlags flags = mOutputMidiManager->FindController(name).flags;
+        const auto has = [flags](ControllerFlags flag) { return (flags & flag) != 0; };
+        browser->canSelectFilteringMode = has(ControllerFlag::can_select_filtering_mode);
+        browser->lockInCategory = has(ControllerFlag::lock_in_category);
+        browser->addBackButtonInCategory = has(ControllerFlag::add_back_button_in_category);
+        browser->selectFirstPresetOnCategoryChange = has(ControllerFlag::select_first_preset_on_category_change);
+        browser->dontDisplayLikeAnimation = has(ControllerFlag::dont_display_like_animation);
+        browser->includeAllTypeSubtypeOnlyOnController = has(ControllerFlag::include_all_type_subtype_only_on_controller);
+        browser->singleInstanceLink = has(ControllerFlag::singleinstance_link);
+        browser->includeAllTypeSubtype = has(ControllerFlag::include_all_type_subtype);
+        if (browser->canSelectFilteringMode)
+            mPresetManager->SetPreferenceValue(kFilterModeSetting, browser->shiftHeld ? 0.0f : 1.0f, false, 0);
         browser->SetMidiControllerName(name);
     }
 }

@@ -546,6 +546,53 @@ TEST(BaseControllerCommandDispatch, AControllerChoiceLoadsItsDefaultConfiguratio
     }
 }
 
+// A controller change copies the new controller's browsing flags into the
+// browser controller; a controller that selects the filter mode by shift sets
+// the filter-mode setting to 1 (shift up) or 0 (shift held).
+TEST(BaseControllerCommandDispatch, AControllerChangeCopiesItsBrowsingFlags)
+{
+    using Field = bool PresetBrowserController::*;
+    struct Row
+    {
+        ControllerFlags flag;
+        Field field;
+    };
+    const Row rows[] = {
+        {ControllerFlag::can_select_filtering_mode, &PresetBrowserController::canSelectFilteringMode},
+        {ControllerFlag::lock_in_category, &PresetBrowserController::lockInCategory},
+        {ControllerFlag::add_back_button_in_category, &PresetBrowserController::addBackButtonInCategory},
+        {ControllerFlag::select_first_preset_on_category_change,
+         &PresetBrowserController::selectFirstPresetOnCategoryChange},
+        {ControllerFlag::dont_display_like_animation, &PresetBrowserController::dontDisplayLikeAnimation},
+        {ControllerFlag::include_all_type_subtype, &PresetBrowserController::includeAllTypeSubtype},
+        {ControllerFlag::include_all_type_subtype_only_on_controller,
+         &PresetBrowserController::includeAllTypeSubtypeOnlyOnController},
+        {ControllerFlag::singleinstance_link, &PresetBrowserController::singleInstanceLink},
+    };
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.flag);
+        DispatchControllerPtr controller = MakeDispatchController();
+        controller->StartBrowsing(row.flag, "Pad");
+        PresetBrowserController* browser = controller->Presets().FindBrowserController();
+        ASSERT_NE(browser, nullptr);
+        controller->Change("MIDI Controller", 1.0f, 5);
+        for (const Row& other : rows)
+            EXPECT_EQ((*browser).*(other.field), other.flag == row.flag);
+        float mode = -1.0f;
+        const bool stored = controller->Presets().GetPreferenceValue("FilterMode", mode, 0);
+        EXPECT_EQ(stored, row.flag == ControllerFlag::can_select_filtering_mode);
+        if (stored) {
+            EXPECT_FLOAT_EQ(mode, 1.0f);
+            browser->shiftHeld = true;
+            controller->Change("MIDI Controller", 1.0f, 5);
+            controller->Presets().GetPreferenceValue("FilterMode", mode, 0);
+            EXPECT_FLOAT_EQ(mode, 0.0f);
+        }
+    }
+}
+
 // "MIDI Controller Lock": the controller's own writes are skipped; a request
 // without a port to lock reports the lock as failed.
 TEST(BaseControllerCommandDispatch, ControllerLockWithoutAPortReportsNoLock)
