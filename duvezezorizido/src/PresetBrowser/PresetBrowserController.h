@@ -385,6 +385,18 @@ public:
     void SaveFromToolbar(int32_t entry);
     // The controller's shift button is held (written by the plug-in object).
     bool shiftHeld = false;
+    // The current MIDI controller's browsing flags, copied from its
+    // description at each controller change (message thread).
+    bool canSelectFilteringMode = false;
+    bool lockInCategory = false;
+    bool addBackButtonInCategory = false;
+    bool selectFirstPresetOnCategoryChange = false;
+    bool dontDisplayLikeAnimation = false;
+    bool includeAllTypeSubtypeOnlyOnController = false;
+    bool singleInstanceLink = false;
+    // The filter list's "all types and subtypes" entry, and whether it is
+    // offered on the controller only.
+    bool includeAllTypeSubtype = false;
     // The last prefix spoken before a browsed preset's name.
     std::string lastAnnouncementPrefix;
     // Set once EnsureDatabaseReady has waited.

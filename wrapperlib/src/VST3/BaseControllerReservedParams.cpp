@@ -585,6 +585,23 @@ bool BaseController::DispatchFirstGroup(uint32_t paramId, const ::ParamValue& va
     return true;
 }
 
+namespace {
+
+// The preset manager's setting of the controller's filter mode: 0 while shift
+// is held, 1 otherwise.
+constexpr const char* kFilterModeSetting = "FilterMode";
+
+// The controller's default configuration is the factory configuration of its
+// name; nothing changes when there is none.
+void LoadControllerDefaultConfig(MidiConfigManager& configs, const std::string& controllerName)
+{
+    const MidiConfigId id{controllerName, true};
+    if (configs.HasMidiConfig(id))
+        configs.SetCurrentMidiConfigName(id);
+}
+
+} // namespace
+
 void BaseController::SelectMidiControllerByItem(uint32_t paramId, float v, int32_t origin)
 {
     const std::vector<std::string>& items = GetDescriptorForParam(paramId).GetItems().names;
@@ -602,6 +619,13 @@ void BaseController::SelectMidiControllerByItem(uint32_t paramId, float v, int32
             text.resize(initial.GetSize(), '\0');
             PerformEdit(origin, *nameId, ::ParamValue(text.data(), text.size()));
         }
+    }
+    // An untouched factory configuration follows the controller the host or
+    // the editor chose.
+    if (origin == kDispatchOriginHost) {
+        const MidiAssignmentConfig& current = GetCurrentMidiConfig(false);
+        if (current.factory && !current.modified)
+            LoadControllerDefaultConfig(*this, name);
     }
     // The standalone application hears the controller's ports of a change it did not make.
     if (mOutputMidiManager) {
@@ -624,6 +648,18 @@ void BaseController::SelectMidiControllerByItem(uint32_t paramId, float v, int32
         DuveZezorizIdo::PresetBrowserController* browser = mPresetManager->FindBrowserController();
         if (browser == nullptr)
             ThrowNoDispatchBrowser();
+        const ControllerFlags flags = mOutputMidiManager->FindController(name).flags;
+        const auto has = [flags](ControllerFlags flag) { return (flags & flag) != 0; };
+        browser->canSelectFilteringMode = has(ControllerFlag::can_select_filtering_mode);
+        browser->lockInCategory = has(ControllerFlag::lock_in_category);
+        browser->addBackButtonInCategory = has(ControllerFlag::add_back_button_in_category);
+        browser->selectFirstPresetOnCategoryChange = has(ControllerFlag::select_first_preset_on_category_change);
+        browser->dontDisplayLikeAnimation = has(ControllerFlag::dont_display_like_animation);
+        browser->includeAllTypeSubtypeOnlyOnController = has(ControllerFlag::include_all_type_subtype_only_on_controller);
+        browser->singleInstanceLink = has(ControllerFlag::singleinstance_link);
+        browser->includeAllTypeSubtype = has(ControllerFlag::include_all_type_subtype);
+        if (browser->canSelectFilteringMode)
+            mPresetManager->SetPreferenceValue(kFilterModeSetting, browser->shiftHeld ? 0.0f : 1.0f, false, 0);
         browser->SetMidiControllerName(name);
     }
 }
@@ -1002,7 +1038,13 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
     if (is(DispatchReserved::Shift)) {
         CLog::Log("midi", 3, "[MidiController] SHIFT ", v);
         browser.shiftHeld = v != 0.0f;
-        if (!browser.shiftHeld && mOutputHWManager)
+        if (browser.shiftHeld)
+            return;
+        if (DuveZezorizIdo::SmartComponent* view = browser.GetBrowserComponent()) {
+            browser.RefreshFilterViews();
+            view->repaint();
+        }
+        if (mOutputHWManager)
             mOutputHWManager->DisplayBrowserSelection();
         return;
     }

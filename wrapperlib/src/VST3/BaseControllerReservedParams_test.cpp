@@ -244,6 +244,7 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& DispatchPar
         {"MIDI Controller", {"Generic MIDI Controller", "Pad"}},
         {"MIDITakeOverMode", {"Jump", "Pick Up", "Scale", "Other"}},
         {"EnableAccessibility", {}},
+        {"MIDI Controller Lock", {}},
     };
     return params;
 }
@@ -255,7 +256,8 @@ void FillDispatchInstrument()
         return;
     table.Reserve(12, 6);
     for (const auto& [name, items] : DispatchParams()) {
-        const bool internal = name.rfind("MIDI", 0) == 0 || name == "EnableAccessibility";
+        const bool internal =
+            (name.rfind("MIDI", 0) == 0 && name != "MIDI Controller Lock") || name == "EnableAccessibility";
         ParamDescriptor d;
         d.mName = d.mDisplayName = name;
         d.mDefaultValue = ParamValue(0.0f);
@@ -507,6 +509,108 @@ TEST(BaseControllerCommandDispatch, AControllerChoiceTellsTheStandaloneApplicati
     controller->Change("MIDI Controller", 1.0f, 5);
     EXPECT_EQ(receiver.ports, (std::vector<std::string>{"Pad In", "Pad Out"}));
     controller->DetachListener();
+}
+
+// A controller chosen by the host or the editor brings its own factory
+// configuration, unless the current one is the user's or was changed.
+TEST(BaseControllerCommandDispatch, AControllerChoiceLoadsItsDefaultConfigurationOverAnUntouchedFactoryOne)
+{
+    struct Row
+    {
+        int32_t origin;
+        bool factory;
+        bool modified;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {0, true, false, "Pad"},
+        {0, true, true, "Start"},
+        {0, false, false, "Start"},
+        {5, true, false, "Start"},
+        {2, true, false, "Start"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.origin << " " << row.factory << " " << row.modified);
+        DispatchControllerPtr controller = MakeDispatchController();
+        for (const char* name : {"Start", "Pad"}) {
+            MidiAssignmentConfig config;
+            config.SetName(name, true);
+            controller->StoreMidiConfig({name, true}, config, false);
+        }
+        controller->SetCurrentMidiConfigName({"Start", true});
+        ASSERT_EQ(controller->GetCurrentMidiConfigName(), "Start");
+        controller->GetCurrentMidiConfig(false).factory = row.factory;
+        controller->GetCurrentMidiConfig(false).modified = row.modified;
+        controller->Change("MIDI Controller", 1.0f, row.origin);
+        EXPECT_EQ(controller->GetCurrentMidiConfigName(), row.expected);
+    }
+}
+
+// A controller change copies the new controller's browsing flags into the
+// browser controller; a controller that selects the filter mode by shift sets
+// the filter-mode setting to 1 (shift up) or 0 (shift held).
+TEST(BaseControllerCommandDispatch, AControllerChangeCopiesItsBrowsingFlags)
+{
+    using Field = bool PresetBrowserController::*;
+    struct Row
+    {
+        ControllerFlags flag;
+        Field field;
+    };
+    const Row rows[] = {
+        {ControllerFlag::can_select_filtering_mode, &PresetBrowserController::canSelectFilteringMode},
+        {ControllerFlag::lock_in_category, &PresetBrowserController::lockInCategory},
+        {ControllerFlag::add_back_button_in_category, &PresetBrowserController::addBackButtonInCategory},
+        {ControllerFlag::select_first_preset_on_category_change,
+         &PresetBrowserController::selectFirstPresetOnCategoryChange},
+        {ControllerFlag::dont_display_like_animation, &PresetBrowserController::dontDisplayLikeAnimation},
+        {ControllerFlag::include_all_type_subtype, &PresetBrowserController::includeAllTypeSubtype},
+        {ControllerFlag::include_all_type_subtype_only_on_controller,
+         &PresetBrowserController::includeAllTypeSubtypeOnlyOnController},
+        {ControllerFlag::singleinstance_link, &PresetBrowserController::singleInstanceLink},
+    };
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.flag);
+        DispatchControllerPtr controller = MakeDispatchController();
+        controller->StartBrowsing(row.flag, "Pad");
+        PresetBrowserController* browser = controller->Presets().FindBrowserController();
+        ASSERT_NE(browser, nullptr);
+        controller->Change("MIDI Controller", 1.0f, 5);
+        for (const Row& other : rows)
+            EXPECT_EQ((*browser).*(other.field), other.flag == row.flag);
+        float mode = -1.0f;
+        const bool stored = controller->Presets().GetPreferenceValue("FilterMode", mode, 0);
+        EXPECT_EQ(stored, row.flag == ControllerFlag::can_select_filtering_mode);
+        if (stored) {
+            EXPECT_FLOAT_EQ(mode, 1.0f);
+            browser->shiftHeld = true;
+            controller->Change("MIDI Controller", 1.0f, 5);
+            controller->Presets().GetPreferenceValue("FilterMode", mode, 0);
+            EXPECT_FLOAT_EQ(mode, 0.0f);
+        }
+    }
+}
+
+// "MIDI Controller Lock": the controller's own writes are skipped; a request
+// without a port to lock reports the lock as failed.
+TEST(BaseControllerCommandDispatch, ControllerLockWithoutAPortReportsNoLock)
+{
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    DispatchControllerPtr controller = MakeDispatchController();
+    controller->StartBrowsing(0);
+    PresetBrowserController* browser = controller->Presets().FindBrowserController();
+    ASSERT_NE(browser, nullptr);
+    const uint32_t lock = controller->Id("MIDI Controller Lock");
+    browser->SetMidiControllerLock(1);
+    controller->Change("MIDI Controller Lock", 1.0f, 2);
+    EXPECT_EQ(browser->GetMidiControllerLock(), 1);
+    EXPECT_FLOAT_EQ(controller->Value(lock), 1.0f);
+    controller->Change("MIDI Controller Lock", 1.0f, 5);
+    EXPECT_EQ(browser->GetMidiControllerLock(), 0);
+    EXPECT_FLOAT_EQ(controller->Value(lock), 0.0f);
 }
 
 // The controller's undo button: the press only lights its LED, the release
