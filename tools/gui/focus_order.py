@@ -7,8 +7,10 @@ absolute coordinates. Tab and Shift+Tab walk the layers; the controls of the
 hidden pages cannot take the focus, so the walk passes over them.
 
 Controls of components built only when shown ("build-when-shown") do not
-exist when the layers are resolved and are left out; so are the popups and
-the on-screen keyboard, which lie outside the header and the pages.
+exist when the layers are resolved and are left out here: the editor adds
+them to their page's layer, in the same reading order, as it builds them.
+The popups and the on-screen keyboard, which lie outside the header and the
+pages, are left out too.
 
 Each entry carries the control's accessible name: the caption of its cell
 ("t"), else its own text, else its title."""

@@ -2,6 +2,8 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/actions/AccessibilityLayer.h"
+#include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 #include "duvezezorizido/src/graphics/IDrawable.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +185,45 @@ TEST(UIBuilderDeferredFiles, APageThatGoesBeforeItShowsIsForgotten)
     gui.root.NotifyShowingChanged(true);
     EXPECT_NE(gui.Find("Cell2"), nullptr);
     EXPECT_EQ(gui.Find("Cell1"), nullptr);
+}
+
+TEST(UIBuilderDeferredFiles, ThePagesControlsJoinTheFocusOrderAtTheirReadingPlaceWhenItIsBuilt)
+{
+    DeferredFilesGui gui;
+    const char* const page = R"(<components x="0" y="40" w="200" h="100">
+        <label title="Caption" x="0" y="0" w="100" h="20"/>
+        <ibutton title="Late" x="100" y="30" w="40" h="20"/>
+        <ibutton title="Early" x="0" y="30" w="40" h="20"/>
+    </components>)";
+    const char* const components = R"(<label title="Area" x="0" y="0" w="400" h="300">
+        <ibutton title="Before" x="0" y="0" w="40" h="20"/>
+        <xmlfile_component title="Page" filename="gui_xml/page.xml" build-when-shown="1"/>
+        <ibutton title="After" x="0" y="200" w="40" h="20"/>
+    </label>)";
+    const char* const layers = R"(<actions><accessibilitylayer title="Main Layer">
+        <smartcomponent title="Before"/><smartcomponent title="After"/>
+    </accessibilitylayer></actions>)";
+    ASSERT_TRUE(gui.Build(page, components, layers)) << gui.builder.lastError;
+    AccessibilityLayer* layer = gui.builder.accessibilityLayers->GetMainLayer();
+    ASSERT_NE(layer, nullptr);
+    const auto order = [layer] {
+        std::vector<std::string> names;
+        for (const SmartComponent* widget : layer->GetWidgets())
+            names.push_back(widget->GetComponentName());
+        return names;
+    };
+    EXPECT_EQ(order(), (std::vector<std::string>{"Before", "After"}));
+
+    gui.root.NotifyShowingChanged(true);
+    EXPECT_EQ(order(), (std::vector<std::string>{"Before", "Early", "Late", "After"}));
+    EXPECT_TRUE(gui.Find("Late")->getWantsKeyboardFocus());
+    EXPECT_EQ(gui.builder.accessibilityLayers->GetLayerOf(gui.Find("Early")), layer);
+
+    // A control that goes leaves the order.
+    SmartComponent* early = gui.Find("Early");
+    gui.builder.shared.components.erase("Early");
+    gui.Find("Page")->RemoveAndDeleteSmartChild(early);
+    EXPECT_EQ(order(), (std::vector<std::string>{"Before", "Late", "After"}));
 }
 
 } // namespace

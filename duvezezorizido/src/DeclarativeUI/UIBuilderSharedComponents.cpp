@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/DeferredFileContainer.h"
 
 #include "duvezezorizido/src/Performance/ScopedTimer.h"
+#include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 #include "duvezezorizido/src/widgets/samples/MultiSampleMemory.h"
 
 #include "basictools/CException.h"
@@ -373,6 +374,8 @@ void UIBuilder::BuildDeferredFileContent(DeferredFileContainer& container)
                 widget->InitAsynchronouslyAtTheEnd();
             container.OnScaleChanged();
             OnDeferredFileContentBuilt(container);
+            if (accessibilityLayers)
+                accessibilityLayers->AddBuiltComponents(container, widgets);
         } catch (const std::exception& error) {
             lastError = "[XML] Error on initialising " + build->title + " : " + error.what();
             CLOG_TRACE("gui", 4, lastError);

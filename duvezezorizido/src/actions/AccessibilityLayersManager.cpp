@@ -3,6 +3,9 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/actions/AccessibilityLayer.h"
+#include "duvezezorizido/src/widgets/buttons/IButton.h"
+#include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
+#include "duvezezorizido/src/widgets/sliders/ISlider.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -281,6 +284,52 @@ void AccessibilityLayersManager::BuildLayers(DeclarativeUI::SShared& context)
         });
         for (AccessibilityLayer* layer : subLayers)
             parent->AddSubLayer(layer);
+    }
+}
+
+namespace {
+
+// The controls the keyboard reaches: knobs and sliders, buttons, menus.
+bool TakesKeyboardControl(const SmartComponent* widget)
+{
+    return dynamic_cast<const ISlider*>(widget) != nullptr || dynamic_cast<const ButtonBase*>(widget) != nullptr
+           || dynamic_cast<const Combobox*>(widget) != nullptr;
+}
+
+// Reading order: by top, then left.
+bool ReadsBefore(const juce::Point<int>& a, const juce::Point<int>& b)
+{
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+}
+
+} // namespace
+
+void AccessibilityLayersManager::AddBuiltComponents(const SmartComponent& container,
+                                                    const std::vector<SmartComponent*>& widgets)
+{
+    if (layers.empty())
+        return;
+    AccessibilityLayer* layer = nullptr;
+    for (const juce::Component* area = container.getParentComponent(); area != nullptr && layer == nullptr;
+         area = area->getParentComponent())
+        for (const auto& [name, candidate] : layers)
+            if (std::any_of(candidate->GetWidgets().begin(), candidate->GetWidgets().end(),
+                            [area](const SmartComponent* w) { return area->isParentOf(w); })) {
+                layer = candidate.get();
+                break;
+            }
+    if (layer == nullptr)
+        return;
+    const juce::Component* top = container.getTopLevelComponent();
+    const auto placeOf = [top](const SmartComponent* w) { return top->getLocalPoint(w, juce::Point<int>()); };
+    for (SmartComponent* widget : widgets) {
+        if (!TakesKeyboardControl(widget) || GetLayerOf(widget) != nullptr)
+            continue;
+        const juce::Point<int> place = placeOf(widget);
+        const std::vector<SmartComponent*>& order = layer->GetWidgets();
+        const auto after = std::find_if(order.begin(), order.end(),
+                                        [&](const SmartComponent* w) { return ReadsBefore(place, placeOf(w)); });
+        layer->AddComponent(widget, static_cast<int32_t>(after - order.begin()));
     }
 }
 

@@ -80,6 +80,13 @@ public:
     // links parents and sub-layers. Once, after the whole GUI is loaded.
     void BuildLayers(DeclarativeUI::SShared& context);
 
+    // Widgets built after the layers (a page built when it first shows): each
+    // knob, slider, button or menu among them joins the layer that holds the
+    // container's nearest ancestor with widgets in a layer, at its reading-
+    // order place (by top, then left, on the window). Nothing before
+    // BuildLayers. The layer forgets each one as it is destroyed.
+    void AddBuiltComponents(const SmartComponent& container, const std::vector<SmartComponent*>& widgets);
+
     // The first (or last) focus target of the main layer, descending into its
     // first (or last) sub-layers while a layer has no widget; null without one.
     SmartComponent* GetFocusBoundary(bool first) const;

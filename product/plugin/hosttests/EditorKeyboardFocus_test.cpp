@@ -151,4 +151,31 @@ TEST_F(PlainHostEditorKeyboardFocus, ReturnOnTheFocusedSwitchTogglesItsParameter
     EXPECT_EQ(Value(id), before) << "a second Return did not toggle it back";
 }
 
+TEST_F(PlainHostEditorKeyboardFocus, TabReachesAKnobOfTheChosenEffectTypesPageWhoseUpRaisesTheHostsValue)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Vst::IEditController& controller = *session->Instance().Controller();
+    const Vst::ParamID type = Parameter(u"FX 1 Module Type");
+    const Vst::ParamID decay = Parameter(u"FX 1 Reverb Decay");
+    ASSERT_NE(type, Vst::kNoParamId);
+    ASSERT_NE(decay, Vst::kNoParamId);
+    const int32 steps = StepCount(controller, type);
+    ASSERT_GT(steps, 1);
+    const EditorMapView* tab = Shown("TabEffects");
+    ASSERT_NE(tab, nullptr);
+    Click(display(), session->Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);
+    session->Run(300ms);
+    // "Reverb" is the first type; its page is built as it shows.
+    controller.setParamNormalized(type, 1.0 / steps);
+    controller.setParamNormalized(decay, 0.5);
+    ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) {
+        for (const EditorMapView& view : map.views)
+            if (view.showing && view.name == "FX1_Reverb_Decay" && view.w > 0)
+                return true;
+        return false;
+    })) << "the reverb page did not show";
+    const double rise = TabUntilUpRaises(decay, 80);
+    EXPECT_GT(rise, 0.0) << "Tab never reached the reverb's decay knob";
+}
+
 } // namespace
