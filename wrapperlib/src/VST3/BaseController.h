@@ -1435,6 +1435,9 @@ public:
     {
         ValidateLongPressTimerHolder();
         ~ValidateLongPressTimerHolder();
+        // (Re)starts the one-shot long press of a validate control.
+        void Start(BaseController& owner);
+        void Stop();
         std::unique_ptr<ValidateLongPressTimer> timer;
     };
     // The compact model's browser reaches the commands through it.

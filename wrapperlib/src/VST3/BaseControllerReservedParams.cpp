@@ -244,6 +244,23 @@ private:
 BaseController::ValidateLongPressTimerHolder::ValidateLongPressTimerHolder() = default;
 BaseController::ValidateLongPressTimerHolder::~ValidateLongPressTimerHolder() = default;
 
+namespace {
+constexpr int kValidateLongPressMs = 1000;
+} // namespace
+
+void BaseController::ValidateLongPressTimerHolder::Start(BaseController& owner)
+{
+    if (!timer)
+        timer = std::make_unique<ValidateLongPressTimer>(owner);
+    timer->startTimer(kValidateLongPressMs);
+}
+
+void BaseController::ValidateLongPressTimerHolder::Stop()
+{
+    if (timer)
+        timer->stopTimer();
+}
+
 int32_t BaseController::GetItemIndex(uint32_t paramId, float v) const
 {
     const auto n = static_cast<int32_t>(GetDescriptorForParam(paramId).GetItems().names.size());
@@ -664,9 +681,7 @@ void BaseController::SelectMidiControllerByItem(uint32_t paramId, float v, int32
     }
 }
 
-
 // ---- Browsing commands ----
-
 
 using DuveZezorizIdo::PresetBrowserController;
 using DuveZezorizIdo::PresetBrowserEntry;
@@ -677,7 +692,6 @@ namespace {
 
 constexpr size_t kBrowsingMk2FilterDisplay = 12;
 constexpr float kBrowsingEncoderRest = 64.0f / 127.0f;
-constexpr int kValidateLongPressMs = 1000;
 constexpr const char* kBrowsingUsageCategory = "HW";
 constexpr const char* kBrowsingPrefix = "Browsing presets, ";
 constexpr const char* kSaveLedController = "Pendrel mk3";
@@ -789,13 +803,11 @@ void BaseController::ValidateFilter(bool pressed)
     mCommandState.validateFilterHeld = pressed;
     if (pressed) {
         mCommandState.validateFilterLongPressed = false;
-        if (!mValidateLongPress.timer)
-            mValidateLongPress.timer = std::make_unique<ValidateLongPressTimer>(*this);
-        mValidateLongPress.timer->startTimer(kValidateLongPressMs);
+        mValidateLongPress.Start(*this);
         return;
     }
-    if (!mCommandState.validatePresetHeld && mValidateLongPress.timer)
-        mValidateLongPress.timer->stopTimer();
+    if (!mCommandState.validatePresetHeld)
+        mValidateLongPress.Stop();
     // The filter is validated after a long press too; the mark is this control's alone.
     mCommandState.validateFilterLongPressed = false;
     LogPresetUsageEvent(kBrowsingUsageCategory, "Validate Filter", 1);
@@ -838,13 +850,11 @@ void BaseController::ValidatePreset(bool pressed)
     mCommandState.validatePresetHeld = pressed;
     if (pressed) {
         mCommandState.validatePresetLongPressed = false;
-        if (!mValidateLongPress.timer)
-            mValidateLongPress.timer = std::make_unique<ValidateLongPressTimer>(*this);
-        mValidateLongPress.timer->startTimer(kValidateLongPressMs);
+        mValidateLongPress.Start(*this);
         return;
     }
-    if (!mCommandState.validateFilterHeld && mValidateLongPress.timer)
-        mValidateLongPress.timer->stopTimer();
+    if (!mCommandState.validateFilterHeld)
+        mValidateLongPress.Stop();
     if (mCommandState.validatePresetLongPressed) {
         // The long press has acted for this press: no load.
         mCommandState.validatePresetLongPressed = false;
