@@ -257,6 +257,13 @@ TEST_F(ProductMidiConfigurations, TheKeyboardsTransposeAndTabButtonsReachTheirIn
         EXPECT_EQ(recorder.origins.back(), ToInt(EditSource::MidiController));
         EXPECT_EQ(recorder.values.back(), 0.0f);
     }
+    // The command dispatcher hears them as its reserved parameters.
+    controller->ListenToReservedParams();
+    for (const char* name :
+         {"TransposeMinus", "TransposePlus", "ControllerTabSelect1", "ControllerTabSelect3", "MapControllerTab"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(controller->IsListeningToReservedParam(static_cast<uint32_t>(ResolveProductName(name))));
+    }
 }
 
 TEST_F(ProductMidiConfigurations, AnUndoLightChangeGoesToTheKeyboardAsItsColourMessage)
@@ -287,6 +294,12 @@ TEST_F(ProductMidiConfigurations, AnUndoLightChangeGoesToTheKeyboardAsItsColourM
     EXPECT_NE(ResolveProductName("ControlPartShortcuts"), -1);
     ASSERT_TRUE(fixture.manager.LoadMIDIControllers(kCommonFile, ResolveProductName));
     EXPECT_EQ(Warnings(), std::vector<std::string>{});
+    // The keyboards take the device byte 0: their entries name no patch id.
+    for (const char* keyboard : {"Pendrel mk3", "Pendrel Compact mk3"}) {
+        SCOPED_TRACE(keyboard);
+        EXPECT_EQ(fixture.manager.FindController(keyboard).patchIdGlobal, 0);
+        EXPECT_EQ(fixture.manager.FindController(keyboard).patchIdSetValues, 0);
+    }
 
     fixture.devices.add("Pendrel mk3 DAW");
     ASSERT_EQ(fixture.manager.SetCurrentController(fixture.manager.FindController("Pendrel mk3"), fixture.devices, {}, {}), 1);
