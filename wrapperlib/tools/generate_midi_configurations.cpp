@@ -226,17 +226,31 @@ uint32_t ParamId(const std::string& name)
     return *id;
 }
 
+// Any parameter of the description, the reserved internal ones included
+// (what the controllers file's actions and assignments are resolved
+// against).
+void RequireParameter(const std::string& name)
+{
+    if (!InstrumentParamDesc::FindParamByName(BaseController::ProductInstrumentIndex, name))
+        throw std::runtime_error("no parameter named " + name);
+}
+
 void AppendAssignment(xml_tools::Document& document, xml_tools::Node* config, const Assignment& assignment,
                       bool byName)
 {
     xml_tools::Node* node = xml_tools::AllocateNode(document, "assignment", config);
     xml_tools::AppendAttribute(document, node, "controller", std::to_string(assignment.controller));
     xml_tools::AppendAttribute(document, node, "channel", std::to_string(assignment.channel));
-    const uint32_t id = ParamId(assignment.parameter);
-    if (byName)
+    // A configuration of the controllers file names its parameters, which the
+    // plug-in resolves in its own tables: any parameter, the keyboards'
+    // reserved internal ones included. The factory file stores host
+    // identifiers.
+    if (byName) {
+        RequireParameter(assignment.parameter);
         xml_tools::AppendAttribute(document, node, "param", assignment.parameter);
-    else
-        xml_tools::AppendAttribute(document, node, "paramid", std::to_string(id));
+    } else {
+        xml_tools::AppendAttribute(document, node, "paramid", std::to_string(ParamId(assignment.parameter)));
+    }
     for (const auto& [name, value] : assignment.attributes)
         xml_tools::AppendAttribute(document, node, name, value);
 }
@@ -275,14 +289,6 @@ void WriteFactoryFile(const Recipes& recipes, const std::string& path)
             AppendConfiguration(document, root, config, false);
     if (!xml_tools::WriteDocumentToFile(path, &document))
         throw std::runtime_error("cannot write " + path);
-}
-
-// Any parameter of the description, the reserved internal ones included
-// (what the controllers file's actions are resolved against).
-void RequireParameter(const std::string& name)
-{
-    if (!InstrumentParamDesc::FindParamByName(BaseController::ProductInstrumentIndex, name))
-        throw std::runtime_error("no parameter named " + name);
 }
 
 // A keyboard opens its port (one device per port name) and receives the

@@ -20,6 +20,7 @@ struct PortJournal
     int opened = 0;
     int closed = 0;
     int unlocks = 0;
+    int locks = 0; // lock requests of a LockablePort
     std::vector<int32_t> openedIndexes;
 
     std::vector<std::vector<uint8_t>> Messages()
@@ -96,6 +97,67 @@ public:
 
     std::shared_ptr<PortJournal> journal;
     bool refuse = false;
+};
+
+// A recording port that one client at a time can hold, as the single-client
+// output library's port is: LockPort takes it (lock state 2) unless refused,
+// UnlockPort gives it back (0). The lock state reads 1 while another client
+// holds the port.
+class LockablePort : public RecordingPort
+{
+public:
+    explicit LockablePort(std::shared_ptr<PortJournal> journal, bool refuseLock = false)
+        : RecordingPort(std::move(journal)), refuseLock(refuseLock)
+    {
+    }
+    bool LockPort() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(journal->mutex);
+            ++journal->locks;
+        }
+        if (refuseLock) {
+            lockState = 1;
+            return false;
+        }
+        lockState = 2;
+        return true;
+    }
+    bool UnlockPort() override
+    {
+        lockState = 0;
+        return RecordingPort::UnlockPort();
+    }
+    int32_t GetLockState() override { return lockState; }
+
+    bool refuseLock = false;
+    std::atomic<int32_t> lockState{0};
+};
+
+// Opens lockable ports; lastPort is the latest one (owned by its user).
+class LockablePortFactory : public FakePortFactory
+{
+public:
+    explicit LockablePortFactory(std::shared_ptr<PortJournal> journal, bool refuseLock = false)
+        : FakePortFactory(std::move(journal)), refuseLock(refuseLock)
+    {
+    }
+    std::unique_ptr<IMidiOutputPort> CreatePortByIndex(int32_t index) override
+    {
+        if (index < 0)
+            return nullptr;
+        {
+            std::lock_guard<std::mutex> lock(journal->mutex);
+            ++journal->opened;
+            journal->openedIndexes.push_back(index);
+        }
+        auto port = std::make_unique<LockablePort>(journal, refuseLock);
+        lastPort = port.get();
+        return port;
+    }
+
+    bool refuseLock = false;
+    LockablePort* lastPort = nullptr;
 };
 
 } // namespace Vellmar::WrapperLib::MidiTesting

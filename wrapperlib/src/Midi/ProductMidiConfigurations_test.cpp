@@ -161,7 +161,9 @@ const std::pair<int, const char*> kKeyboardControls[] = {
     {105, "Validate Filter"},    {106, "Browse Back"},         {107, "Previous Preset"},
     {108, "Next Preset"},        {109, "Oct Minus"},           {110, "Oct Plus"},
     {111, "HardwareSaveControl"}, {112, "HardwareUndoControl"}, {113, "HardwareRedoControl"},
-    {114, "HardwareBackControl"}, {22, "HardwareDisplayControl1"}, {29, "HardwareDisplayControl8"}};
+    {114, "HardwareBackControl"}, {22, "HardwareDisplayControl1"}, {29, "HardwareDisplayControl8"},
+    {115, "TransposeMinus"},     {116, "TransposePlus"},       {117, "MapControllerTab"},
+    {85, "ControllerTabSelect1"}, {86, "ControllerTabSelect2"}, {87, "ControllerTabSelect3"}};
 
 // The plug-in object on the product's instrument, with no listener of its own
 // on the reserved parameters (the browsing commands stay out of the way).
@@ -196,7 +198,7 @@ TEST_F(ProductMidiConfigurations, TheThirdGenerationKeyboardsAssignTheirControls
         SCOPED_TRACE(keyboard);
         ASSERT_TRUE(manager.HasMidiConfig({keyboard, true}, manager.controllerConfigs));
         const MidiAssignmentConfig& config = manager.GetMidiConfig({keyboard, true}, manager.controllerConfigs);
-        EXPECT_EQ(config.ccTable.size(), 21u);
+        EXPECT_EQ(config.ccTable.size(), 27u);
         for (const auto& [controller, name] : kKeyboardControls) {
             SCOPED_TRACE(name);
             ASSERT_NE(ResolveProductName(name), -1);
@@ -228,6 +230,42 @@ TEST_F(ProductMidiConfigurations, TheKeyboardsEncoderReachesBrowsePresetAsAContr
     EXPECT_FLOAT_EQ(recorder.values.back(), 65.0f / 127.0f);
 }
 
+// The transpose buttons and part tabs are reserved internal parameters: the
+// keyboard's press reaches them all the same.
+TEST_F(ProductMidiConfigurations, TheKeyboardsTransposeAndTabButtonsReachTheirInternalParameters)
+{
+    juce::MessageManager::getInstance();
+    std::unique_ptr<KeyboardController, ControllerTesting::Releaser> controller{new KeyboardController()};
+    ASSERT_TRUE(controller->LoadFallbackMIDIConfigs(kControllersFile, ResolveProductName, false));
+    controller->SetCurrentFallbackMidiConfigName("Pendrel mk3");
+    const uint32_t first = InstrumentParamDescArray::GetInstance().Find(BaseController::ProductInstrumentIndex).mFirstMIDIHelper;
+    ParameterRegistry& registry = *controller->GetParameterRegistry();
+    for (const auto& [number, name] :
+         {std::pair<uint32_t, const char*>{116, "TransposePlus"}, {86, "ControllerTabSelect2"}}) {
+        SCOPED_TRACE(name);
+        const int32_t id = ResolveProductName(name);
+        ASSERT_NE(id, -1);
+        ASSERT_TRUE(InternalParamIds::IsInternalParam(static_cast<uint32_t>(id)));
+        OriginRecorder recorder;
+        registry.RegisterParamListener(static_cast<uint32_t>(id), &recorder);
+        EXPECT_EQ(controller->setParamNormalized(GetMidiCCHelperVstIndex(first, 15, number), 1.0), Steinberg::kResultOk);
+        EXPECT_FLOAT_EQ(controller->GetParamValue(static_cast<uint32_t>(id)), 1.0f);
+        EXPECT_EQ(controller->setParamNormalized(GetMidiCCHelperVstIndex(first, 15, number), 0.0), Steinberg::kResultOk);
+        registry.RemoveParamListener(static_cast<uint32_t>(id), &recorder);
+        EXPECT_FLOAT_EQ(controller->GetParamValue(static_cast<uint32_t>(id)), 0.0f);
+        ASSERT_FALSE(recorder.origins.empty());
+        EXPECT_EQ(recorder.origins.back(), ToInt(EditSource::MidiController));
+        EXPECT_EQ(recorder.values.back(), 0.0f);
+    }
+    // The command dispatcher hears them as its reserved parameters.
+    controller->ListenToReservedParams();
+    for (const char* name :
+         {"TransposeMinus", "TransposePlus", "ControllerTabSelect1", "ControllerTabSelect3", "MapControllerTab"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(controller->IsListeningToReservedParam(static_cast<uint32_t>(ResolveProductName(name))));
+    }
+}
+
 TEST_F(ProductMidiConfigurations, AnUndoLightChangeGoesToTheKeyboardAsItsColourMessage)
 {
     juce::MessageManager::getInstance();
@@ -256,6 +294,12 @@ TEST_F(ProductMidiConfigurations, AnUndoLightChangeGoesToTheKeyboardAsItsColourM
     EXPECT_NE(ResolveProductName("ControlPartShortcuts"), -1);
     ASSERT_TRUE(fixture.manager.LoadMIDIControllers(kCommonFile, ResolveProductName));
     EXPECT_EQ(Warnings(), std::vector<std::string>{});
+    // The keyboards take the device byte 0: their entries name no patch id.
+    for (const char* keyboard : {"Pendrel mk3", "Pendrel Compact mk3"}) {
+        SCOPED_TRACE(keyboard);
+        EXPECT_EQ(fixture.manager.FindController(keyboard).patchIdGlobal, 0);
+        EXPECT_EQ(fixture.manager.FindController(keyboard).patchIdSetValues, 0);
+    }
 
     fixture.devices.add("Pendrel mk3 DAW");
     ASSERT_EQ(fixture.manager.SetCurrentController(fixture.manager.FindController("Pendrel mk3"), fixture.devices, {}, {}), 1);

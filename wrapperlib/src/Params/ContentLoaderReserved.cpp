@@ -303,6 +303,13 @@ bool ContentLoader::AddInternalParameters(ParametersParsingHelper& helper)
     // Held while a part shortcut of the keyboard is down (the keyboard's
     // browser writes it; the offset lights and commands read it).
     keyboardState("ControlPartShortcuts", offOn);
+    // The keyboards' transpose buttons and their "Live", "Part 1", "Part 2"
+    // tabs (one block): Off while up, On while down. Declared after every
+    // other parameter so that no identifier moves.
+    for (const char* name : {"TransposeMinus", "TransposePlus"})
+        keyboardState(name, offOn);
+    for (int tab = 1; tab <= 3; ++tab)
+        keyboardState("ControllerTabSelect" + std::to_string(tab), offOn);
     return true;
 }
 

@@ -94,8 +94,8 @@ TEST_F(LoaderFixture, ReadsAWholeDescription)
     EXPECT_EQ(table.mFirstMIDIHelper, 9u + 94u);
     EXPECT_EQ(*table.FindParamIndex("VST_ProgramChange_0"), 9u);
     EXPECT_EQ(table.mVstParamDescriptors.back().mName, "MIDI CC helper 129 [16]");
-    // CPU declared by the document: kept, with a warning; 2 declared + 75 added - CPU.
-    EXPECT_EQ(table.GetInternalParamCount(), 2u + 74u);
+    // CPU declared by the document: kept, with a warning; 2 declared + 80 added - CPU.
+    EXPECT_EQ(table.GetInternalParamCount(), 2u + 79u);
     if (testsupport::LogCapture::Active("description", 3)) {
         EXPECT_EQ(log.Matching(3, "Internal parameter CPU is automatically added on the ContentLoader - please "
                                   "remove it from the param xml file").size(), 1u);

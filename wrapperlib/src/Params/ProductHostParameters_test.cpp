@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -223,6 +226,63 @@ TEST_F(ProductHostParameters, SteppedHostParametersShowTheirItemTexts)
         EXPECT_EQ(HostText(d, 0.0), "Off");
         EXPECT_EQ(HostText(d, 1.0), "On");
     }
+}
+
+// The identifiers hosts and saved sessions know: every host parameter keeps
+// its index, name and title, and the internal parameters declared before the
+// keyboards' part buttons keep theirs. The fingerprints are of the list as
+// released before those buttons were declared.
+namespace {
+uint64_t Fingerprint(const std::vector<ParamDescriptor>& list, size_t count)
+{
+    uint64_t hash = 14695981039346656037ull;
+    auto add = [&hash](const std::string& text) {
+        for (const char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        hash = (hash ^ 0x0Au) * 1099511628211ull;
+    };
+    for (size_t i = 0; i < count && i < list.size(); ++i)
+        add(std::to_string(i) + " " + list[i].mName + " " + list[i].mDisplayName);
+    return hash;
+}
+} // namespace
+
+TEST_F(ProductHostParameters, HostIdentifiersAndTitlesStayAsReleased)
+{
+    const InstrumentParamDesc& table = Table();
+    constexpr size_t kHostCount = 4750;
+    constexpr size_t kInternalBefore = 1741;
+    ASSERT_EQ(table.mVstParamDescriptors.size(), kHostCount);
+    EXPECT_EQ(Fingerprint(table.mVstParamDescriptors, kHostCount), 4759825684872810247ull);
+    ASSERT_GE(table.mInternalParamDescriptors.size(), kInternalBefore);
+    EXPECT_EQ(Fingerprint(table.mInternalParamDescriptors, kInternalBefore), 9984396842412900386ull);
+    // The keyboards' transpose buttons and part tabs come after them: internal,
+    // the tabs one block, each Off or On (value = item index), never saved.
+    const char* added[] = {"TransposeMinus", "TransposePlus", "ControllerTabSelect1", "ControllerTabSelect2",
+                           "ControllerTabSelect3"};
+    ASSERT_GE(table.mInternalParamDescriptors.size(), kInternalBefore + std::size(added));
+    const std::optional<uint32_t> firstTab = table.FindParamIndex("ControllerTabSelect1");
+    ASSERT_TRUE(firstTab.has_value());
+    for (size_t k = 0; k < std::size(added); ++k) {
+        SCOPED_TRACE(added[k]);
+        const std::optional<uint32_t> id = table.FindParamIndex(added[k]);
+        ASSERT_TRUE(id.has_value());
+        ASSERT_TRUE(InternalParamIds::IsInternalParam(*id));
+        EXPECT_GE(InternalParamIds::GetParamIndex(*id), kInternalBefore);
+        if (k >= 2) {
+            EXPECT_EQ(*id, *firstTab + static_cast<uint32_t>(k - 2)); // one block
+        }
+        const ParamDescriptor& d = table.GetDescriptor(*id);
+        ASSERT_EQ(d.GetNbItems(), 2u);
+        EXPECT_EQ(d.GetItems().names, (std::vector<std::string>{"Off", "On"}));
+        EXPECT_FALSE(d.HasFlag(SavedInState));
+        EXPECT_FALSE(d.HasFlag(SavedInPreset));
+    }
+    // The tab button is the description's own host parameter.
+    const std::optional<uint32_t> tab = table.FindParamIndex("MapControllerTab");
+    ASSERT_TRUE(tab.has_value());
+    EXPECT_FALSE(InternalParamIds::IsInternalParam(*tab));
+    EXPECT_EQ(table.GetDescriptor(*tab).GetItems().names, (std::vector<std::string>{"Main", "Part 1", "Part 2"}));
 }
 
 } // namespace
