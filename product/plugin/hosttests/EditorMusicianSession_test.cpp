@@ -91,6 +91,9 @@ public:
     virtual double Played(std::chrono::milliseconds audioTime) = 0;
     // The picture of the view's rectangle.
     virtual Snapshot ScreenOf(const EditorMapView& view) = 0;
+    // Whether the host's own value of the parameter, as the plug-in's edits
+    // left it, comes to satisfy the condition; the value then.
+    virtual bool HostGets(Vst::ParamID id, const std::function<bool(double)>& condition, double& value) = 0;
 
     // Clicks the tab and waits until the page shows the view.
     virtual bool ShowPage(const std::string& tab, const std::string& pageView)
@@ -347,6 +350,10 @@ public:
         return energy;
     }
     Snapshot ScreenOf(const EditorMapView& view) override { return session.Screen(view.w, view.h, view.x, view.y); }
+    bool HostGets(Vst::ParamID id, const std::function<bool(double)>& condition, double& value) override
+    {
+        return Instance().Host().WaitForEdit(id, condition, 3s, &value);
+    }
     bool ShowPage(const std::string& tab, const std::string& pageView) override
     {
         return KestrolynHostTests::ShowPage(session, tab, pageView);
@@ -434,6 +441,19 @@ public:
     Snapshot ScreenOf(const EditorMapView& view) override
     {
         return Capture(driver.XDisplay(), driver.EditorWindow(), view.w, view.h, view.x, view.y);
+    }
+    bool HostGets(Vst::ParamID id, const std::function<bool(double)>& condition, double& value) override
+    {
+        juce::AudioProcessorParameter* parameter = driver.HostParameter(id);
+        if (parameter == nullptr)
+            return false;
+        for (int i = 0; i < 100; ++i) {
+            value = parameter->getValue();
+            if (condition(value))
+                return true;
+            Run(30ms);
+        }
+        return false;
     }
 
 private:
@@ -583,11 +603,16 @@ void MusicianSessionDragTheRelease(MusicianSessionHost& editor, MusicianSessionS
             editor.Run(20ms);
         }
     }
+    double hosts = -1.0;
+    ASSERT_TRUE(editor.HostGets(story.release, [&](double value) { return std::abs(value - before) > 0.15; }, hosts))
+        << "the drag left the host's release at " << hosts;
     ASSERT_TRUE(editor.Becomes(story.release, [&](double value) { return std::abs(value - before) > 0.15; }))
-        << "the drag left the host's release at " << editor.Stored(story.release);
+        << "the drag left the controller's release at " << editor.Stored(story.release);
     editor.Run(400ms);
     story.released = editor.Stored(story.release);
     EXPECT_NEAR(story.released, before + share, 2.0 / EnvelopeSlot(shape));
+    ASSERT_TRUE(editor.HostGets(story.release, [&](double value) { return std::abs(value - story.released) < 1e-5; }, hosts))
+        << "the host holds " << hosts << ", the controller " << story.released;
     EXPECT_NEAR(editor.Stored(attack), attacked, 1e-6) << "only the release moved";
     EXPECT_NEAR(editor.Stored(decay), decayed, 1e-6) << "only the release moved";
 }
@@ -740,6 +765,9 @@ void MusicianSessionUndoTheLoad(MusicianSessionHost& editor, MusicianSessionStor
     EXPECT_TRUE(undone[static_cast<size_t>(before)].selected) << "the history's state is not the one before the load";
     EXPECT_TRUE(editor.SoundBecomes(story.beforeLoad)) << "the sound before the load did not come back";
     EXPECT_NEAR(editor.Stored(story.release), story.released, 1e-6) << "the dragged release did not come back";
+    // The preset before the load is the current one again.
+    EXPECT_FALSE(editor.CurrentPresetIs(story.loaded->name)) << "the undone load stays the current preset";
+    EXPECT_FALSE(editor.CurrentPresetIs(kMusicianSessionPreset)) << "the saved copy stays the current preset";
     editor.Picture("undone");
 }
 
