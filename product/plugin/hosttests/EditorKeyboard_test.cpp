@@ -91,13 +91,6 @@ private:
     std::thread thread;
 };
 
-// The key's value as the editor's map shows it; -1 while it does not show.
-double KeyValue(const EditorMap& map, int note)
-{
-    const EditorMapView* key = ShownView(map, "Keyboard_" + std::to_string(note));
-    return key != nullptr ? key->value : -1.0;
-}
-
 class JuceHostKeyboardThreaded : public ::testing::Test
 {
 protected:
@@ -126,16 +119,6 @@ protected:
     FixedEngineSeeds seeds;
     std::unique_ptr<JuceEditorDriver> driver;
 };
-
-// The keys the map shows lit, with their values.
-std::vector<std::pair<std::string, double>> LitKeys(const EditorMap& map)
-{
-    std::vector<std::pair<std::string, double>> lit;
-    for (const EditorMapView& view : map.views)
-        if (view.showing && view.name.rfind("Keyboard_", 0) == 0 && view.value > 0.0)
-            lit.emplace_back(view.name, view.value);
-    return lit;
-}
 
 // The plug-ins initialised while it lives hear the standalone application's name.
 class StandaloneHostName

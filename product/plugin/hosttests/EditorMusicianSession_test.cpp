@@ -1,13 +1,18 @@
 // A musician's whole session through the built bundle, with synthetic mouse
-// and keys only, values read as the host reads them: "bass" typed lists the
-// presets named so, a bass found by the search's type and loaded, its cutoff
-// turned, undone, redone and compared with B, saved as "My Bass" with a tag
-// (keeping its type, subtype and genres), found again by the tag, put into a
-// new playlist and stepped to live, CC 74 learnt on the resonance; then the
-// host's state restored into a fresh instance holds the preset, the
-// playlist, the assignment and the sound. The same steps run through a host
-// on the SDK's interfaces and through JUCE's VST3 hosting. Pictures of the
-// steps go into the build tree (screenshots/musician-*).
+// and keys only, values read as the host reads them: a key of the on-screen
+// keyboard pressed sounds its note and lights, the amp envelope's release
+// dragged on MAIN, PRESSURE routed to the cutoff and focused shows its amount
+// on the cutoff's knob alone; "bass" typed lists the presets named so, a bass
+// found by the search's type and loaded, its cutoff turned, undone, redone and
+// compared with B, saved as "My Bass" with a tag (keeping its type, subtype and
+// genres); the load undone brings the sound before it back; "My Bass" found
+// again by the tag and put into a new playlist, CC 74 learnt on the
+// resonance; then the host's state restored into a fresh instance holds the
+// sound (the dragged release with it), the current preset, the playlist,
+// which steps live to "My Bass" and its turned cutoff, and the assignment.
+// The same steps run through a host on the SDK's interfaces and through
+// JUCE's VST3 hosting. Pictures of the steps go into the build tree
+// (screenshots/musician-*).
 #include "product/plugin/hosttests/EditorSession.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
@@ -45,6 +50,14 @@ constexpr const char* kMusicianSessionPlaylist = "Gig";
 constexpr const char* kMusicianSessionTagRow = "Tags List_Item_0";
 constexpr const char* kMusicianSessionTagChip = "PresetSavePopup Save Viewer Tags filters button 0";
 
+// The skin's colour of a focused source's amounts.
+constexpr uint32_t kMusicianSessionModulationShown = 0x5FD38A;
+// Cutoff among the matrix destinations (after "None", of 40), and a cell's
+// plain 0.5 of -1..1.
+constexpr double kMusicianSessionCutoffSelected = 12.0 / 40.0;
+constexpr double kMusicianSessionHalfAmount = 0.75;
+constexpr const char* kMusicianSessionLoadStep = "Preset Load : ";
+
 // The host's side of the steps, whichever host runs the editor: the map,
 // the run loop, X events to the editor's window, values read from the
 // plug-in's controller, controllers and automation sent as a host sends them.
@@ -73,6 +86,14 @@ public:
     virtual bool Restore(const std::string& state) = 0;
     // Whether the instance's own state names the preset as its current one.
     virtual bool CurrentPresetIs(const std::string& name) = 0;
+    // Blocks worth the audio time rendered with no note of the host's, the
+    // editor's own notes in them; the sum of the squares of their samples.
+    virtual double Played(std::chrono::milliseconds audioTime) = 0;
+    // The picture of the view's rectangle.
+    virtual Snapshot ScreenOf(const EditorMapView& view) = 0;
+    // Whether the host's own value of the parameter, as the plug-in's edits
+    // left it, comes to satisfy the condition; the value then.
+    virtual bool HostGets(Vst::ParamID id, const std::function<bool(double)>& condition, double& value) = 0;
 
     // Clicks the tab and waits until the page shows the view.
     virtual bool ShowPage(const std::string& tab, const std::string& pageView)
@@ -168,6 +189,108 @@ public:
         Run(200ms);
     }
 
+    // The identifier the view binds the parameter to; kNoParamId when it does not.
+    Vst::ParamID Bound(const std::string& viewName, const std::string& param)
+    {
+        const EditorMapView* view = ShownView(Map(), viewName);
+        if (view != nullptr)
+            for (size_t i = 0; i < view->params.size() && i < view->paramIds.size(); ++i)
+                if (view->params[i] == param)
+                    return view->paramIds[i];
+        return Vst::kNoParamId;
+    }
+    // The shown view's value once the editor ran its latest changes; -1 while not shown.
+    double ValueOf(const std::string& name)
+    {
+        Run(60ms);
+        return WaitShown(name) ? ShownView(Map(), name)->value : -1.0;
+    }
+    // A press on the view, moved a pixel at a time until the map shows its
+    // value within the tolerance of the wanted one.
+    bool DragTo(const std::string& name, double wanted, double tolerance)
+    {
+        if (!WaitShown(name))
+            return false;
+        const EditorMapView view = *ShownView(Map(), name);
+        const int x = view.x + view.w / 2;
+        const int y = view.y + view.h / 2;
+        Hover(XDisplay(), EditorWindow(), x, y);
+        Run(100ms);
+        HeldPointer pointer(XDisplay(), EditorWindow(), x, y);
+        int dy = 0;
+        for (int step = 0; step < 600; ++step) {
+            const double value = ValueOf(name);
+            if (std::abs(value - wanted) <= tolerance)
+                return true;
+            dy += value < wanted ? -1 : 1;
+            pointer.Move(0, dy);
+        }
+        return false;
+    }
+    // Pixels of the colour on the shown view; -1 while it does not show.
+    int PixelsOn(const std::string& name, uint32_t colour)
+    {
+        if (!WaitShown(name))
+            return -1;
+        const Snapshot picture = ScreenOf(*ShownView(Map(), name));
+        int count = 0;
+        for (const uint32_t rgb : picture.rgb)
+            count += Near(rgb, colour, 20) ? 1 : 0;
+        return count;
+    }
+    bool PixelsBecome(const std::string& name, uint32_t colour, const std::function<bool(int)>& condition)
+    {
+        for (int i = 0; i < 50; ++i) {
+            if (condition(PixelsOn(name, colour)))
+                return true;
+            Run(100ms);
+        }
+        return false;
+    }
+    // A click's events leave the clicked view hovered: the real pointer
+    // crosses the editor's corner and leaves the editor.
+    void LeaveTheEditor()
+    {
+        Display* display = XDisplay();
+        int rootX = 0;
+        int rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, EditorWindow(), DefaultRootWindow(display), 2, 2, &rootX, &rootY, &child);
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, rootX, rootY);
+        XSync(display, False);
+        Run(100ms);
+        ParkPointer(display);
+        Run(100ms);
+    }
+    // The undo history's states as its list shows them, opened and closed
+    // again from the header.
+    std::vector<EditorMapHistoryRow> History()
+    {
+        std::vector<EditorMapHistoryRow> rows;
+        EXPECT_TRUE(ClickWhenShown("ShowHistory"));
+        if (WaitForMap([](const EditorMap& map) {
+                return map.history.showing && !map.historyRows.empty()
+                       && std::any_of(map.historyRows.begin(), map.historyRows.end(),
+                                      [](const EditorMapHistoryRow& row) { return row.selected; });
+            }))
+            rows = Map().historyRows;
+        else
+            ADD_FAILURE() << "the history did not open on a selected state";
+        EXPECT_TRUE(ClickWhenShown("ShowHistory"));
+        EXPECT_TRUE(WaitForMap([](const EditorMap& map) { return !map.history.showing; }));
+        return rows;
+    }
+    // Reads the sound until it equals the wanted one, a bounded number of times.
+    bool SoundBecomes(const std::map<std::string, double>& wanted)
+    {
+        for (int i = 0; i < 20; ++i) {
+            if (Sound() == wanted)
+                return true;
+            Run(100ms);
+        }
+        return Sound() == wanted;
+    }
+
     // The pictures' file names start with it.
     std::string picturePrefix = "musician-";
 };
@@ -219,6 +342,18 @@ public:
     std::string State() override { return Instance().GetState(); }
     bool Restore(const std::string& state) override { return Instance().SetState(state) == kResultOk; }
     bool CurrentPresetIs(const std::string& name) override { return StateNamesPreset(Instance().GetState(), name); }
+    double Played(std::chrono::milliseconds audioTime) override
+    {
+        double energy = 0.0;
+        for (const float sample : Instance().Render(audioTime, {}))
+            energy += static_cast<double>(sample) * sample;
+        return energy;
+    }
+    Snapshot ScreenOf(const EditorMapView& view) override { return session.Screen(view.w, view.h, view.x, view.y); }
+    bool HostGets(Vst::ParamID id, const std::function<bool(double)>& condition, double& value) override
+    {
+        return Instance().Host().WaitForEdit(id, condition, 3s, &value);
+    }
     bool ShowPage(const std::string& tab, const std::string& pageView) override
     {
         return KestrolynHostTests::ShowPage(session, tab, pageView);
@@ -298,6 +433,28 @@ public:
         return component != nullptr && component->getState(&stream) == kResultOk
                && StateNamesPreset(stream.Bytes(), name);
     }
+    double Played(std::chrono::milliseconds audioTime) override
+    {
+        const auto frames = static_cast<double>(audioTime.count()) * kMusicianSessionRate / 1000.0;
+        return driver.Play(static_cast<int>(std::ceil(frames / kMusicianSessionBlock)));
+    }
+    Snapshot ScreenOf(const EditorMapView& view) override
+    {
+        return Capture(driver.XDisplay(), driver.EditorWindow(), view.w, view.h, view.x, view.y);
+    }
+    bool HostGets(Vst::ParamID id, const std::function<bool(double)>& condition, double& value) override
+    {
+        juce::AudioProcessorParameter* parameter = driver.HostParameter(id);
+        if (parameter == nullptr)
+            return false;
+        for (int i = 0; i < 100; ++i) {
+            value = parameter->getValue();
+            if (condition(value))
+                return true;
+            Run(30ms);
+        }
+        return false;
+    }
 
 private:
     juce::VST3PluginFormat& format;
@@ -313,6 +470,10 @@ struct MusicianSessionStory
     Vst::ParamID cutoff = Vst::kNoParamId;
     Vst::ParamID resonance = Vst::kNoParamId;
     double turned = 0.0;
+    Vst::ParamID release = Vst::kNoParamId;
+    double released = 0.0;
+    // The sound on MAIN before the bass was loaded.
+    std::map<std::string, double> beforeLoad;
 };
 
 // The files below the folder whose text holds the text.
@@ -383,6 +544,107 @@ void MusicianSessionExpectSearchResults(const EditorMapPresetList& list, const s
             holds = holds || MusicianSessionHolds(file.loadFileAsString().toStdString(), word);
         EXPECT_TRUE(holds) << list.names[row] << " does not hold " << word;
     }
+}
+
+// A press on middle C of the keyboard under the pages: the key lights and
+// the processor's output sounds while it is held; the release darkens it.
+void MusicianSessionPlayANote(MusicianSessionHost& editor)
+{
+    ASSERT_TRUE(editor.WaitShown("Keyboard_60")) << "no key of note 60 under the pages";
+    EXPECT_LT(editor.Played(100ms), 1e-9) << "sound before any note";
+    const EditorMapView key = *ShownView(editor.Map(), "Keyboard_60");
+    // The lower part of the key, where no black key lies.
+    const int x = key.x + key.w / 2;
+    const int y = key.y + key.h * 7 / 8;
+    Hover(editor.XDisplay(), editor.EditorWindow(), x, y);
+    editor.Run(100ms);
+    {
+        HeldPointer press(editor.XDisplay(), editor.EditorWindow(), x, y);
+        EXPECT_TRUE(editor.WaitForMap([](const EditorMap& map) { return KeyValue(map, 60) > 0.0; }))
+            << "the pressed key does not light: " << KeyValue(editor.Map(), 60);
+        double energy = 0.0;
+        for (int i = 0; i < 40 && energy < 1e-6; ++i) {
+            energy = editor.Played(50ms);
+            editor.Run(20ms);
+        }
+        EXPECT_GT(energy, 1e-6) << "the key's note did not sound";
+        editor.Picture("note");
+    }
+    EXPECT_TRUE(editor.WaitForMap([](const EditorMap& map) { return LitKeys(map).empty(); }))
+        << "a key stays lit after the release";
+}
+
+// The amp envelope's release point dragged along the shape on MAIN: the
+// host's release follows, its attack and decay stay.
+void MusicianSessionDragTheRelease(MusicianSessionHost& editor, MusicianSessionStory& story)
+{
+    ASSERT_TRUE(editor.WaitShown("AmpEnvsShape")) << "MAIN shows no amp envelope";
+    const EditorMapView shape = *ShownView(editor.Map(), "AmpEnvsShape");
+    const Vst::ParamID attack = editor.Bound("AmpEnvsShape", "AmpEnvs_Attack");
+    const Vst::ParamID decay = editor.Bound("AmpEnvsShape", "AmpEnvs_Decay");
+    story.release = editor.Bound("AmpEnvsShape", "AmpEnvs_Release");
+    ASSERT_NE(attack, Vst::kNoParamId);
+    ASSERT_NE(decay, Vst::kNoParamId);
+    ASSERT_NE(story.release, Vst::kNoParamId);
+    const double attacked = editor.Stored(attack);
+    const double decayed = editor.Stored(decay);
+    const double before = editor.Stored(story.release);
+    const auto [x, y] = EnvelopeReleasePoint(shape, attacked, decayed, before);
+    // A third of a slot, to the side with room.
+    const double share = before < 0.6 ? 0.3 : -0.3;
+    const int dx = static_cast<int>(std::lround(share * EnvelopeSlot(shape)));
+    Hover(editor.XDisplay(), editor.EditorWindow(), x, y);
+    editor.Run(100ms);
+    {
+        HeldPointer pointer(editor.XDisplay(), editor.EditorWindow(), x, y);
+        editor.Run(50ms);
+        for (int step = 1; step <= 6; ++step) {
+            pointer.Move(dx * step / 6, 0);
+            editor.Run(20ms);
+        }
+    }
+    double hosts = -1.0;
+    ASSERT_TRUE(editor.HostGets(story.release, [&](double value) { return std::abs(value - before) > 0.15; }, hosts))
+        << "the drag left the host's release at " << hosts;
+    ASSERT_TRUE(editor.Becomes(story.release, [&](double value) { return std::abs(value - before) > 0.15; }))
+        << "the drag left the controller's release at " << editor.Stored(story.release);
+    editor.Run(400ms);
+    story.released = editor.Stored(story.release);
+    EXPECT_NEAR(story.released, before + share, 2.0 / EnvelopeSlot(shape));
+    ASSERT_TRUE(editor.HostGets(story.release, [&](double value) { return std::abs(value - story.released) < 1e-5; }, hosts))
+        << "the host holds " << hosts << ", the controller " << story.released;
+    EXPECT_NEAR(editor.Stored(attack), attacked, 1e-6) << "only the release moved";
+    EXPECT_NEAR(editor.Stored(decay), decayed, 1e-6) << "only the release moved";
+}
+
+// MATRIX: row 1 (Pressure) routed to the cutoff at half; on MAIN the focused
+// PRESSURE source shows the amount on the cutoff's knob and on no other, and
+// focused again it shows none.
+void MusicianSessionFocusAModulationSource(MusicianSessionHost& editor, MusicianSessionStory& story)
+{
+    ASSERT_TRUE(editor.ShowPage("TabMatrix", "ModMatrix_Destination1")) << "the matrix page did not show";
+    ASSERT_TRUE(editor.DragTo("ModMatrix_Destination1", kMusicianSessionCutoffSelected, 0.005));
+    ASSERT_TRUE(editor.DragTo("ModMatrix_Row1_Col1_Amount", kMusicianSessionHalfAmount, 0.01));
+    editor.Run(300ms);
+    ASSERT_TRUE(editor.ShowPage("TabMain", "ModSourcePressure"));
+    editor.LeaveTheEditor();
+    EXPECT_EQ(editor.PixelsOn("Cutoff", kMusicianSessionModulationShown), 0) << "an amount shown with no source focused";
+    ASSERT_TRUE(editor.ClickWhenShown("ModSourcePressure"));
+    editor.LeaveTheEditor();
+    EXPECT_TRUE(editor.PixelsBecome("Cutoff", kMusicianSessionModulationShown, [](int pixels) { return pixels > 30; }))
+        << editor.PixelsOn("Cutoff", kMusicianSessionModulationShown) << " amount pixels on the cutoff";
+    EXPECT_EQ(editor.PixelsOn("KestrolynVCF_Resonance", kMusicianSessionModulationShown), 0)
+        << "the resonance shows an amount no cell routes";
+    editor.Picture("modulation");
+    ASSERT_TRUE(editor.ClickWhenShown("ModSourcePressure"));
+    editor.LeaveTheEditor();
+    EXPECT_TRUE(editor.PixelsBecome("Cutoff", kMusicianSessionModulationShown, [](int pixels) { return pixels == 0; }))
+        << "the amount still shows with no source focused";
+    story.beforeLoad = editor.Sound();
+    ASSERT_FALSE(story.beforeLoad.empty());
+    const auto release = story.beforeLoad.find("AmpEnvs_Release");
+    ASSERT_NE(release, story.beforeLoad.end()) << "the sound holds no amp release";
+    EXPECT_NEAR(release->second, story.released, 1e-6);
 }
 
 void MusicianSessionFindAndLoadABass(MusicianSessionHost& editor, MusicianSessionStory& story)
@@ -477,9 +739,42 @@ void MusicianSessionSaveWithATag(MusicianSessionHost& editor, MusicianSessionSto
         << "the saved preset is not the host's current one";
 }
 
+// The load is one step of the history, named by the bass; undone (with the
+// steps after it) the sound before it comes back, the dragged release with it.
+void MusicianSessionUndoTheLoad(MusicianSessionHost& editor, MusicianSessionStory& story)
+{
+    ASSERT_TRUE(editor.ShowPage("TabMain", "AmpEnvsShape"));
+    const std::vector<EditorMapHistoryRow> rows = editor.History();
+    std::string listed;
+    for (const EditorMapHistoryRow& row : rows)
+        listed += "\"" + row.name + "\" ";
+    const std::string step = kMusicianSessionLoadStep + story.loaded->name;
+    const auto load = std::find_if(rows.begin(), rows.end(), [&](const EditorMapHistoryRow& row) { return row.name == step; });
+    ASSERT_NE(load, rows.end()) << "no \"" << step << "\" in the history: " << listed;
+    ASSERT_NE(load, rows.begin()) << listed;
+    const auto selected = std::find_if(rows.begin(), rows.end(), [](const EditorMapHistoryRow& row) { return row.selected; });
+    ASSERT_GE(selected, load) << "the load is undone already: " << listed;
+    const long undos = selected - load + 1;
+    for (long n = 0; n < undos; ++n) {
+        ASSERT_TRUE(editor.ClickWhenShown("Undo"));
+        editor.Run(200ms);
+    }
+    const long before = (load - rows.begin()) - 1;
+    const std::vector<EditorMapHistoryRow> undone = editor.History();
+    ASSERT_EQ(undone.size(), rows.size()) << "the undos dropped states of the history";
+    EXPECT_TRUE(undone[static_cast<size_t>(before)].selected) << "the history's state is not the one before the load";
+    EXPECT_TRUE(editor.SoundBecomes(story.beforeLoad)) << "the sound before the load did not come back";
+    EXPECT_NEAR(editor.Stored(story.release), story.released, 1e-6) << "the dragged release did not come back";
+    // The preset before the load is the current one again.
+    EXPECT_FALSE(editor.CurrentPresetIs(story.loaded->name)) << "the undone load stays the current preset";
+    EXPECT_FALSE(editor.CurrentPresetIs(kMusicianSessionPreset)) << "the saved copy stays the current preset";
+    editor.Picture("undone");
+}
+
 void MusicianSessionFindByTagIntoANewPlaylist(MusicianSessionHost& editor, MusicianSessionStory& story)
 {
     // The tag's row filters the list: the saved preset alone is listed.
+    ASSERT_TRUE(editor.ShowPage("TabBrowser", kMusicianSessionTagRow)) << "the browser shows no tags list";
     ASSERT_TRUE(editor.ClickWhenShown(kMusicianSessionTagRow)) << "the tags list shows no tag";
     editor.Run(600ms);
     editor.Picture("tag");
@@ -525,21 +820,6 @@ void MusicianSessionFindByTagIntoANewPlaylist(MusicianSessionHost& editor, Music
             << "the tag listed the factory preset " << preset.name;
 }
 
-void MusicianSessionStepLiveToIt(MusicianSessionHost& editor, MusicianSessionStory& story)
-{
-    // The stage view of the open playlist lists the song's entry; stepped to,
-    // it is the current preset with its sound (the restored instance below
-    // steps to it from another sound).
-    ASSERT_TRUE(editor.ClickWhenShown("Browser Side Live Tab"));
-    ASSERT_TRUE(editor.WaitShown("Live Next Preset")) << "the live view did not show";
-    ASSERT_TRUE(editor.ClickWhenShown(kMusicianSessionPreset)) << "the live view lists no " << kMusicianSessionPreset;
-    editor.Run(500ms);
-    EXPECT_TRUE(editor.CurrentPresetIs(kMusicianSessionPreset));
-    // The entry holds the turned sound, as saved.
-    EXPECT_TRUE(editor.Reports(story.cutoff, story.turned)) << "the entry plays " << editor.Stored(story.cutoff);
-    editor.Picture("live");
-}
-
 void MusicianSessionLearnTheController(MusicianSessionHost& editor, MusicianSessionStory& story)
 {
     ASSERT_TRUE(editor.ClickWhenShown("TabMain"));
@@ -565,23 +845,40 @@ void MusicianSessionLearnTheController(MusicianSessionHost& editor, MusicianSess
     editor.Picture("midi");
 }
 
-// The whole session on a first instance; its host state restored into a
-// fresh one, whose editor finds the playlist and steps live to the user
-// preset from another sound.
+// The stage view of the open playlist lists the song's entry; stepped to,
+// it is the current preset with its sound, the turned cutoff as saved.
+void MusicianSessionStepLiveToIt(MusicianSessionHost& editor, MusicianSessionStory& story)
+{
+    ASSERT_TRUE(editor.ClickWhenShown("Browser Side Live Tab"));
+    ASSERT_TRUE(editor.WaitShown("Live Next Preset")) << "the live view did not show";
+    ASSERT_TRUE(editor.ClickWhenShown(kMusicianSessionPreset)) << "the live view lists no " << kMusicianSessionPreset;
+    EXPECT_TRUE(editor.Reports(story.cutoff, story.turned)) << "the entry plays " << editor.Stored(story.cutoff);
+    EXPECT_TRUE(editor.CurrentPresetIs(kMusicianSessionPreset));
+    editor.Picture("live");
+}
+
+// The whole session on a first instance, closed; its host state restored
+// into a fresh one, whose editor finds everything as left and steps live to
+// the user preset from another sound.
 void MusicianSessionRun(MusicianSessionStory& story, const std::function<std::unique_ptr<MusicianSessionHost>(const std::string&)>& open)
 {
     std::string saved;
     std::map<std::string, double> sound;
+    bool namesSaved = false;
     {
         const std::unique_ptr<MusicianSessionHost> editor = open(story.dataRoot + "/editor-map.xml");
         ASSERT_NE(editor, nullptr);
+        ASSERT_NO_FATAL_FAILURE(MusicianSessionPlayANote(*editor));
+        ASSERT_NO_FATAL_FAILURE(MusicianSessionDragTheRelease(*editor, story));
+        ASSERT_NO_FATAL_FAILURE(MusicianSessionFocusAModulationSource(*editor, story));
         ASSERT_NO_FATAL_FAILURE(MusicianSessionFindAndLoadABass(*editor, story));
         ASSERT_NO_FATAL_FAILURE(MusicianSessionTurnUndoRedoAndCompare(*editor, story));
         ASSERT_NO_FATAL_FAILURE(MusicianSessionSaveWithATag(*editor, story));
+        ASSERT_NO_FATAL_FAILURE(MusicianSessionUndoTheLoad(*editor, story));
         ASSERT_NO_FATAL_FAILURE(MusicianSessionFindByTagIntoANewPlaylist(*editor, story));
-        ASSERT_NO_FATAL_FAILURE(MusicianSessionStepLiveToIt(*editor, story));
         ASSERT_NO_FATAL_FAILURE(MusicianSessionLearnTheController(*editor, story));
         sound = editor->Sound();
+        namesSaved = editor->CurrentPresetIs(kMusicianSessionPreset);
         saved = editor->State();
         ASSERT_FALSE(saved.empty());
     }
@@ -590,9 +887,11 @@ void MusicianSessionRun(MusicianSessionStory& story, const std::function<std::un
     ASSERT_NE(fresh, nullptr);
     ASSERT_TRUE(fresh->Restore(saved));
     fresh->Run(500ms);
-    // The sound, every value of it, and the current preset.
+    // The sound, every value of it (the dragged release among them), and the
+    // current preset.
     EXPECT_EQ(fresh->Sound(), sound) << "the restored sound differs";
-    EXPECT_TRUE(fresh->CurrentPresetIs(kMusicianSessionPreset));
+    EXPECT_NEAR(fresh->Stored(story.release), story.released, 1e-6) << "the restored release differs";
+    EXPECT_EQ(fresh->CurrentPresetIs(kMusicianSessionPreset), namesSaved) << "the restored current preset differs";
     // The assignment.
     EXPECT_TRUE(fresh->Follows(story.resonance, kMusicianSessionController, 0, 0.0))
         << "CC 74 does not drive the restored resonance: " << fresh->Stored(story.resonance);
@@ -603,9 +902,7 @@ void MusicianSessionRun(MusicianSessionStory& story, const std::function<std::un
     fresh->Run(300ms);
     fresh->HostSets(story.cutoff, 0.05);
     ASSERT_TRUE(fresh->Reports(story.cutoff, 0.05));
-    ASSERT_TRUE(fresh->ClickWhenShown("Browser Side Live Tab"));
-    ASSERT_TRUE(fresh->ClickWhenShown(kMusicianSessionPreset)) << "the live view lists no " << kMusicianSessionPreset;
-    EXPECT_TRUE(fresh->Reports(story.cutoff, sound.at("Cutoff"))) << "the playlist did not load " << kMusicianSessionPreset;
+    ASSERT_NO_FATAL_FAILURE(MusicianSessionStepLiveToIt(*fresh, story));
     fresh->Picture("restored");
 }
 

@@ -190,6 +190,34 @@ const EditorMapView* ShownView(const EditorMap& map, const std::string& name)
     return nullptr;
 }
 
+double KeyValue(const EditorMap& map, int note)
+{
+    const EditorMapView* key = ShownView(map, "Keyboard_" + std::to_string(note));
+    return key != nullptr ? key->value : -1.0;
+}
+
+std::vector<std::pair<std::string, double>> LitKeys(const EditorMap& map)
+{
+    std::vector<std::pair<std::string, double>> lit;
+    for (const EditorMapView& view : map.views)
+        if (view.showing && view.name.rfind("Keyboard_", 0) == 0 && view.value > 0.0)
+            lit.emplace_back(view.name, view.value);
+    return lit;
+}
+
+double EnvelopeSlot(const EditorMapView& shape)
+{
+    const double plateau = shape.w / 3.0;
+    return (shape.w - plateau) / 3.0;
+}
+
+std::pair<int, int> EnvelopeReleasePoint(const EditorMapView& shape, double attack, double decay, double release)
+{
+    const double plateau = shape.w / 3.0;
+    const double x = plateau + (attack + decay + release) * EnvelopeSlot(shape);
+    return {shape.x + static_cast<int>(x), shape.y + shape.h - 2};
+}
+
 std::optional<EditorMapView> WaitForShownView(PlainEditorSession& session, const std::string& name,
                                               std::chrono::milliseconds bound)
 {
@@ -664,6 +692,29 @@ void JuceEditorDriver::SendController(int controller, int value)
     while (!done.load())
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
     audio.join();
+}
+
+double JuceEditorDriver::Play(int blocks)
+{
+    std::atomic<bool> done{false};
+    double energy = 0.0;
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, block);
+        juce::MidiBuffer midi;
+        for (int n = 0; n < blocks; ++n) {
+            buffer.clear();
+            instance->processBlock(buffer, midi);
+            midi.clear();
+            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    energy += static_cast<double>(buffer.getSample(channel, i)) * buffer.getSample(channel, i);
+        }
+        done.store(true);
+    });
+    while (!done.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    audio.join();
+    return energy;
 }
 
 double JuceEditorDriver::Stored(uint32_t id)

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace juce {
@@ -135,6 +136,21 @@ const EditorMapView* ShownView(const EditorMap& map, const std::string& name);
 // up to bound); none when it never does.
 std::optional<EditorMapView> WaitForShownView(PlainEditorSession& session, const std::string& name,
                                               std::chrono::milliseconds bound = std::chrono::seconds(3));
+// The on-screen keyboard's key of the note as the map shows it: its value
+// (velocity / 127 while held, 0 released); -1 while it does not show.
+double KeyValue(const EditorMap& map, int note);
+// The keys the map shows lit, with their values.
+std::vector<std::pair<std::string, double>> LitKeys(const EditorMap& map);
+
+// The point of an envelope shape of three timed stages and a one-slot
+// sustain plateau (the amp and filter envelopes on MAIN) that sets the
+// release, at the stages' normalized values: the plateau and the three
+// stages' shares of a slot from the left, on the bottom edge (no release
+// level). A horizontal drag from it by a share of Slot moves the release by
+// that share.
+std::pair<int, int> EnvelopeReleasePoint(const EditorMapView& shape, double attack, double decay, double release);
+double EnvelopeSlot(const EditorMapView& shape);
+
 // Clicks the centre of the view of that name the map shows, the pointer
 // entering it first as a musician's does (a button takes a release only
 // while hovered); false when it does not show.
@@ -192,6 +208,11 @@ public:
     // on a thread of its own as a host's audio thread plays it, while this
     // (the message) thread runs the messages the plug-in posts.
     void SendController(int controller, int value);
+    // Blocks with no MIDI of the host's, rendered one after another on a
+    // thread of their own as a host's audio thread renders them, while this
+    // (the message) thread runs the messages the plug-in posts; the sum of
+    // the squares of their samples, every channel.
+    double Play(int blocks);
     // The parameter's value as the plug-in's controller holds it once the
     // work queued on the module's message thread ran (a state save runs
     // after it); -2 without a controller.
