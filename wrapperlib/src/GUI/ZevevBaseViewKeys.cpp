@@ -16,11 +16,16 @@
 
 #include "basictools/log/CLog.h"
 
+#include <optional>
+
 namespace Vellmar::WrapperLib {
 
 using namespace Steinberg;
 
 namespace {
+
+// The skin's colour of the keyboard focus outline.
+constexpr const char* kFocusColour = "FOCUS";
 
 // What the key handling reaches through the view: its controller, builder
 // and root as they are at each key (a reload replaces them).
@@ -35,6 +40,16 @@ public:
                            return widget != nullptr && this->view.builder != nullptr
                                   && this->view.builder->accessibilityLayers != nullptr
                                   && this->view.builder->accessibilityLayers->GetLayerOf(widget) != nullptr;
+                       },
+                       {},
+                       [this]() -> std::optional<juce::Colour> {
+                           if (this->view.builder == nullptr)
+                               return std::nullopt;
+                           const auto& colours = this->view.builder->shared.colourConstants;
+                           const auto found = colours.find(kFocusColour);
+                           if (found == colours.end())
+                               return std::nullopt;
+                           return juce::Colour(found->second);
                        })
     {
     }
