@@ -339,8 +339,8 @@ TEST_F(PlainHostEditorKeyboardFocus, TheBrowsersTypesListTakesTheArrowsAndReturn
     EXPECT_FALSE(next.empty());
 }
 
-// Every control of the focus order that shows on a page, the effect type's
-// page built when shown included, has an accessible title.
+// Every control of the focus order that shows on a page, those of each
+// effect type's page built when shown included, has an accessible title.
 TEST_F(PlainHostEditorKeyboardFocus, EveryFocusableControlOfEachPageHasAnAccessibleTitle)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
@@ -349,6 +349,20 @@ TEST_F(PlainHostEditorKeyboardFocus, EveryFocusableControlOfEachPageHasAnAccessi
     ASSERT_NE(type, Vst::kNoParamId);
     const int32 steps = StepCount(controller, type);
     ASSERT_GT(steps, 1);
+    const auto expectTitles = [this](int least) {
+        session->WaitForMap([](const EditorMap&) { return true; }, 1s);
+        int shown = 0;
+        for (const EditorMapFocus& control : session->Map().focusOrder) {
+            if (!control.showing)
+                continue;
+            ++shown;
+            EXPECT_FALSE(control.title.empty()) << control.name << " has no accessible title";
+            if (control.name == "FX1_Reverb_Decay") {
+                EXPECT_NE(control.title.find("Decay"), std::string::npos) << control.title;
+            }
+        }
+        EXPECT_GE(shown, least) << "few controls of the focus order show";
+    };
     const struct
     {
         const char* tab;
@@ -361,28 +375,34 @@ TEST_F(PlainHostEditorKeyboardFocus, EveryFocusableControlOfEachPageHasAnAccessi
     for (const auto& page : pages) {
         SCOPED_TRACE(page.tab);
         ASSERT_TRUE(ShowPageOf(page.tab, page.layer)) << "the page did not show";
-        if (std::string(page.tab) == "TabEffects") {
-            // "Reverb" is the first type; its page is built as it shows.
-            controller.setParamNormalized(type, 1.0 / steps);
-            ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) {
+        expectTitles(10);
+        if (std::string(page.tab) != "TabEffects")
+            continue;
+        // Each type's page, built as it first shows, adds its controls.
+        controller.setParamNormalized(type, 0.0);
+        session->Run(300ms);
+        session->WaitForMap([](const EditorMap&) { return true; }, 1s);
+        std::set<std::string> slotOnly;
+        for (const EditorMapFocus& control : session->Map().focusOrder)
+            if (control.showing)
+                slotOnly.insert(control.name);
+        std::set<std::string> before = slotOnly;
+        for (int32 chosen = 1; chosen <= steps; ++chosen) {
+            SCOPED_TRACE("effect type " + std::to_string(chosen));
+            controller.setParamNormalized(type, static_cast<double>(chosen) / steps);
+            // The map shows a control neither the slot nor the type before showed.
+            ASSERT_TRUE(session->WaitForMap([&before](const EditorMap& map) {
                 for (const EditorMapFocus& control : map.focusOrder)
-                    if (control.name == "FX1_Reverb_Decay" && control.showing)
+                    if (control.showing && before.count(control.name) == 0)
                         return true;
                 return false;
-            })) << "the reverb page's knobs did not join the focus order";
+            })) << "the type's page added no control to the focus order";
+            expectTitles(static_cast<int>(slotOnly.size()) + 1);
+            before = slotOnly;
+            for (const EditorMapFocus& control : session->Map().focusOrder)
+                if (control.showing)
+                    before.insert(control.name);
         }
-        session->WaitForMap([](const EditorMap&) { return true; }, 1s);
-        int shown = 0;
-        for (const EditorMapFocus& control : session->Map().focusOrder) {
-            if (!control.showing)
-                continue;
-            ++shown;
-            EXPECT_FALSE(control.title.empty()) << control.name << " has no accessible title";
-            if (control.name == "FX1_Reverb_Decay") {
-                EXPECT_NE(control.title.find("Decay"), std::string::npos) << control.title;
-            }
-        }
-        EXPECT_GT(shown, 10) << "few controls of the focus order show";
     }
 }
 
