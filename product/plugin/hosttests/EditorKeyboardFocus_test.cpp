@@ -34,6 +34,49 @@ using namespace std::chrono_literals;
 // One notch of the wheel's drag at the knobs' sensitivity, in normalized units.
 constexpr double kKnobKeyStep = 20.0 * 50.0 / 256.0 * 0.004;
 
+// The skin's colour constant of that name, ARGB; 0 when the skin has none.
+uint32_t SkinColour(const std::string& name)
+{
+    std::ifstream in(BundleResources() + "/gui_xml/skins/default.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::smatch found;
+    const std::string skin = text.str();
+    if (!std::regex_search(skin, found, std::regex("name=\"" + name + "\" value=\"([0-9A-Fa-f]{8})\"")))
+        return 0;
+    return static_cast<uint32_t>(std::stoul(found[1].str(), nullptr, 16));
+}
+
+// The colour (ARGB) drawn over the pixel (RGB).
+uint32_t Over(uint32_t colour, uint32_t pixel)
+{
+    const uint32_t alpha = colour >> 24;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t top = (colour >> shift) & 0xFF;
+        const uint32_t below = (pixel >> shift) & 0xFF;
+        out |= ((top * alpha + below * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+// The share of the pixels of the focus outline's straight top edge around
+// the rectangle (two rows, the outline's margin above it) that the picture
+// after shows in the colour drawn over the picture before.
+double OutlinedShare(const Snapshot& before, const Snapshot& after, uint32_t colour, int x, int y, int w)
+{
+    int pixels = 0;
+    int outlined = 0;
+    for (int row = y - 3; row < y - 1; ++row)
+        for (int column = x + 4; column < x + w - 4; ++column) {
+            if (row < 0 || column < 0 || row >= after.height || column >= after.width)
+                continue;
+            ++pixels;
+            outlined += Near(after.At(column, row), Over(colour, before.At(column, row)), 10) ? 1 : 0;
+        }
+    return pixels > 0 ? static_cast<double>(outlined) / pixels : 0.0;
+}
+
 class PlainHostEditorKeyboardFocus : public ::testing::Test
 {
 protected:
@@ -291,6 +334,7 @@ TEST_F(PlainHostEditorKeyboardFocus, TheBrowsersTypesListTakesTheArrowsAndReturn
         return results != nullptr && results->rows > 0;
     })) << "the result list shows no preset";
     const int allRows = session->Map().PresetList("PRL Body")->rows;
+    const Snapshot page = session->Screen(session->Map().width, session->Map().height);
     ASSERT_TRUE(TabUntilFocused(list, 80)) << "Tab never reached the types list";
 
     const auto focusedItemIs = [&item](int index) {
@@ -299,7 +343,16 @@ TEST_F(PlainHostEditorKeyboardFocus, TheBrowsersTypesListTakesTheArrowsAndReturn
             return focused != nullptr && focused->name == name;
         };
     };
-    EXPECT_TRUE(PressUntil(XK_Down, focusedItemIs(0))) << "Down did not focus the list's first item";
+    ASSERT_TRUE(PressUntil(XK_Down, focusedItemIs(0))) << "Down did not focus the list's first item";
+    {
+        // The item the arrows focused is outlined.
+        session->Run(300ms);
+        const EditorMapOverlay first = *session->Map().FocusedItem();
+        const Snapshot focused = session->Screen(session->Map().width, session->Map().height);
+        ASSERT_TRUE(page.IsValid() && focused.IsValid());
+        EXPECT_GE(OutlinedShare(page, focused, SkinColour("FOCUS"), first.x, first.y, first.w), 0.9)
+            << "the focused item is not outlined";
+    }
     EXPECT_TRUE(PressUntil(XK_Right, focusedItemIs(1))) << "Right did not move to the next item";
     EXPECT_TRUE(PressUntil(XK_Down, focusedItemIs(2))) << "Down did not move to the next item";
     EXPECT_TRUE(PressUntil(XK_Left, focusedItemIs(1))) << "Left did not move back";
@@ -406,32 +459,6 @@ TEST_F(PlainHostEditorKeyboardFocus, EveryFocusableControlOfEachPageHasAnAccessi
     }
 }
 
-// The skin's colour constant of that name, ARGB; 0 when the skin has none.
-uint32_t SkinColour(const std::string& name)
-{
-    std::ifstream in(BundleResources() + "/gui_xml/skins/default.xml");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::smatch found;
-    const std::string skin = text.str();
-    if (!std::regex_search(skin, found, std::regex("name=\"" + name + "\" value=\"([0-9A-Fa-f]{8})\"")))
-        return 0;
-    return static_cast<uint32_t>(std::stoul(found[1].str(), nullptr, 16));
-}
-
-// The colour (ARGB) drawn over the pixel (RGB).
-uint32_t Over(uint32_t colour, uint32_t pixel)
-{
-    const uint32_t alpha = colour >> 24;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t top = (colour >> shift) & 0xFF;
-        const uint32_t below = (pixel >> shift) & 0xFF;
-        out |= ((top * alpha + below * (255 - alpha) + 127) / 255) << shift;
-    }
-    return out;
-}
-
 TEST_F(PlainHostEditorKeyboardFocus, TheFocusedControlIsOutlinedInTheSkinsFocusColour)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
@@ -447,17 +474,8 @@ TEST_F(PlainHostEditorKeyboardFocus, TheFocusedControlIsOutlinedInTheSkinsFocusC
     session->Run(300ms);
     const Snapshot after = session->Screen(width, height);
     ASSERT_TRUE(before.IsValid() && after.IsValid());
-    // The outline's straight top edge: two rows above the knob's margin.
-    const int top = knob.y - 3;
-    int pixels = 0;
-    int outlined = 0;
-    for (int y = top; y < top + 2; ++y)
-        for (int x = knob.x + 4; x < knob.x + knob.w - 4; ++x) {
-            ++pixels;
-            outlined += Near(after.At(x, y), Over(focus, before.At(x, y)), 10) ? 1 : 0;
-        }
-    ASSERT_GT(pixels, 0);
-    EXPECT_GE(outlined, pixels * 9 / 10) << outlined << " of " << pixels << " pixels in the skin's focus colour";
+    EXPECT_GE(OutlinedShare(before, after, focus, knob.x, knob.y, knob.w), 0.9)
+        << "the knob's outline is not in the skin's focus colour";
 }
 
 } // namespace

@@ -36,10 +36,16 @@ public:
         : view(view),
           focusOutline([this]() -> juce::Component* { return this->view.GetRoot(); },
                        [this](juce::Component& focused) {
+                           // A control of the focus order, or an item of one
+                           // (a filter list's item the arrows focused).
+                           if (this->view.builder == nullptr || this->view.builder->accessibilityLayers == nullptr)
+                               return false;
+                           const auto& layers = *this->view.builder->accessibilityLayers;
                            auto* widget = dynamic_cast<DuveZezorizIdo::SmartComponent*>(&focused);
-                           return widget != nullptr && this->view.builder != nullptr
-                                  && this->view.builder->accessibilityLayers != nullptr
-                                  && this->view.builder->accessibilityLayers->GetLayerOf(widget) != nullptr;
+                           auto* owner = dynamic_cast<DuveZezorizIdo::SmartComponent*>(focused.getParentComponent());
+                           return widget != nullptr
+                                  && (layers.GetLayerOf(widget) != nullptr
+                                      || (owner != nullptr && layers.GetLayerOf(owner) != nullptr));
                        },
                        {},
                        [this]() -> std::optional<juce::Colour> {
