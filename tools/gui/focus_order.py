@@ -8,7 +8,8 @@ hidden pages cannot take the focus, so the walk passes over them.
 
 Controls of components built only when shown ("build-when-shown") do not
 exist when the layers are resolved and are left out here: the editor adds
-them to their page's layer, in the same reading order, as it builds them.
+them to their page's layer, in the same reading order, as it builds them,
+named by their parameter (else their own text, else their title).
 The popups and the on-screen keyboard, which lie outside the header and the
 pages, are left out too.
 

@@ -114,6 +114,7 @@ SKIN_COLOURS = {
         ("PANEL_LOW", "FF24282E"),    # the header's lower edge
         ("CLIP", "FFE5484D"),         # a level meter at full scale
         ("MODULATION", "FF5FD38A"),   # a source's amounts on the knobs, the sources moving a knob
+        ("FOCUS", "E6F2F2F2"),        # the outline of the control the keyboard focuses
     ]),
 }
 DEFAULT_SKIN = "default"

@@ -226,5 +226,27 @@ TEST(UIBuilderDeferredFiles, ThePagesControlsJoinTheFocusOrderAtTheirReadingPlac
     EXPECT_EQ(order(), (std::vector<std::string>{"Before", "Late", "After"}));
 }
 
+TEST(UIBuilderDeferredFiles, ThePagesControlsJoinTheFocusOrderNamedByTheirTextElseTheirTitleInWords)
+{
+    DeferredFilesGui gui;
+    const char* const page = R"(<components x="0" y="40" w="200" h="100">
+        <ibutton title="FX1_Freeze" x="0" y="0" w="40" h="20" text="Freeze"/>
+        <ibutton title="FX1_ReverbTapLeft" x="50" y="0" w="40" h="20" text="&lt;"/>
+    </components>)";
+    const char* const components = R"(<label title="Area" x="0" y="0" w="400" h="300">
+        <ibutton title="Before" x="0" y="0" w="40" h="20"/>
+        <xmlfile_component title="Page" filename="gui_xml/page.xml" build-when-shown="1"/>
+    </label>)";
+    const char* const layers = R"(<actions><accessibilitylayer title="Main Layer">
+        <smartcomponent title="Before" name="Before control"/>
+    </accessibilitylayer></actions>)";
+    ASSERT_TRUE(gui.Build(page, components, layers)) << gui.builder.lastError;
+    gui.root.NotifyShowingChanged(true);
+    ASSERT_NE(gui.Find("FX1_Freeze"), nullptr);
+    EXPECT_EQ(gui.Find("FX1_Freeze")->getTitle(), "Freeze");
+    EXPECT_EQ(gui.Find("FX1_ReverbTapLeft")->getTitle(), "FX1 Reverb Tap Left") << "a sign is no name";
+    EXPECT_EQ(gui.Find("Before")->getTitle(), "Before control");
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo

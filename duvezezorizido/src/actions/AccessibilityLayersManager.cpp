@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 
+#include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/actions/AccessibilityLayer.h"
@@ -296,6 +297,50 @@ bool TakesKeyboardControl(const SmartComponent* widget)
            || dynamic_cast<const Combobox*>(widget) != nullptr;
 }
 
+// A widget's title as words: "FX1_ReverbFreeze" -> "FX1 Reverb Freeze".
+std::string ReadableTitle(const std::string& title)
+{
+    std::string words;
+    for (size_t i = 0; i < title.size(); ++i) {
+        const auto c = static_cast<unsigned char>(title[i]);
+        const auto before = i > 0 ? static_cast<unsigned char>(title[i - 1]) : 0;
+        if (c == '_' || std::isspace(c) != 0) {
+            if (!words.empty() && words.back() != ' ')
+                words += ' ';
+            continue;
+        }
+        if (std::isupper(c) != 0 && (std::islower(before) != 0 || std::isdigit(before) != 0) && !words.empty()
+            && words.back() != ' ')
+            words += ' ';
+        words += static_cast<char>(c);
+    }
+    while (!words.empty() && words.back() == ' ')
+        words.pop_back();
+    return words;
+}
+
+// Whether a widget's text names it: two letters at least (not an icon glyph).
+bool IsNamingText(const std::string& text)
+{
+    return std::count_if(text.begin(), text.end(), [](char c) {
+               return std::isalpha(static_cast<unsigned char>(c)) != 0;
+           }) >= 2;
+}
+
+// The accessible name of a control that joins the focus order without one:
+// its parameter's name, else its own text, else its title as words.
+std::string AccessibleNameOf(SmartComponent& widget)
+{
+    if (widget.viewController != nullptr && widget.viewController->HasController()) {
+        const std::string name = widget.viewController->GetTooltipTitle(-1);
+        if (!name.empty())
+            return name;
+    }
+    if (IsNamingText(widget.GetText()))
+        return widget.GetText();
+    return ReadableTitle(widget.GetComponentName());
+}
+
 // Reading order: by top, then left.
 bool ReadsBefore(const juce::Point<int>& a, const juce::Point<int>& b)
 {
@@ -330,6 +375,9 @@ void AccessibilityLayersManager::AddBuiltComponents(const SmartComponent& contai
         const auto after = std::find_if(order.begin(), order.end(),
                                         [&](const SmartComponent* w) { return ReadsBefore(place, placeOf(w)); });
         layer->AddComponent(widget, static_cast<int32_t>(after - order.begin()));
+        if (widget->getTitle().isEmpty())
+            widget->SetAccessibilityTexts(AccessibleNameOf(*widget), widget->getDescription().toStdString(),
+                                          widget->getHelpText().toStdString(), false);
     }
 }
 

@@ -83,8 +83,10 @@ public:
     // Widgets built after the layers (a page built when it first shows): each
     // knob, slider, button or menu among them joins the layer that holds the
     // container's nearest ancestor with widgets in a layer, at its reading-
-    // order place (by top, then left, on the window). Nothing before
-    // BuildLayers. The layer forgets each one as it is destroyed.
+    // order place (by top, then left, on the window); one without an
+    // accessible title takes its parameter's name, else its own text, else
+    // its title as words. Nothing before BuildLayers. The layer forgets each
+    // one as it is destroyed.
     void AddBuiltComponents(const SmartComponent& container, const std::vector<SmartComponent*>& widgets);
 
     // The first (or last) focus target of the main layer, descending into its

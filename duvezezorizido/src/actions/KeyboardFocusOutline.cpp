@@ -6,8 +6,12 @@ namespace Vellmar::DuveZezorizIdo {
 
 KeyboardFocusOutline::KeyboardFocusOutline(std::function<juce::Component*()> rootFinder,
                                            std::function<bool(juce::Component&)> outlineFilter,
-                                           std::function<juce::Component*()> focusFinder)
-    : findRoot(std::move(rootFinder)), wantsOutline(std::move(outlineFilter)), findFocused(std::move(focusFinder))
+                                           std::function<juce::Component*()> focusFinder,
+                                           std::function<std::optional<juce::Colour>()> colourFinder)
+    : findRoot(std::move(rootFinder)),
+      wantsOutline(std::move(outlineFilter)),
+      findFocused(std::move(focusFinder)),
+      findColour(std::move(colourFinder))
 {
     if (!findFocused)
         findFocused = [] { return juce::Component::getCurrentlyFocusedComponent(); };
@@ -59,8 +63,16 @@ void KeyboardFocusOutline::Update()
         setBounds(root->getLocalBounds());
     if (!next.isEmpty())
         toFront(false);
-    if (next == outlined)
+    // A skin changed by a reload shows at the next focus change.
+    const std::optional<juce::Colour> skin = findColour ? findColour() : std::nullopt;
+    const bool recoloured = skin.has_value() && *skin != colour;
+    if (recoloured)
+        colour = *skin;
+    if (next == outlined) {
+        if (recoloured)
+            repaint(outlined);
         return;
+    }
     repaint(outlined);
     outlined = next;
     repaint(outlined);

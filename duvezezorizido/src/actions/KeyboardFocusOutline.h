@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -20,13 +21,17 @@ public:
     // no editor shown).
     // findFocused: the component that has the keyboard focus (the
     // toolkit's by default).
+    // findColour: the outline's colour (the skin's) at each focus change;
+    // none keeps the one before, at first kDefaultColour.
     KeyboardFocusOutline(std::function<juce::Component*()> findRoot,
                          std::function<bool(juce::Component&)> wantsOutline,
-                         std::function<juce::Component*()> findFocused = {});
+                         std::function<juce::Component*()> findFocused = {},
+                         std::function<std::optional<juce::Colour>()> findColour = {});
     ~KeyboardFocusOutline() override;
 
     // The outlined area in root coordinates; empty when nothing is outlined.
     juce::Rectangle<int> GetOutlinedArea() const { return outlined; }
+    juce::Colour GetColour() const { return colour; }
     // Follows the component that has the focus now.
     void Update();
 
@@ -34,7 +39,7 @@ public:
 
     static constexpr int kMargin = 3;       // pixels around the control
     static constexpr float kThickness = 2.0f;
-    juce::Colour colour{0xE6F2F2F2};
+    static constexpr juce::uint32 kDefaultColour = 0xE6F2F2F2;
 
 private:
     void globalFocusChanged(juce::Component* focused) override;
@@ -48,6 +53,8 @@ private:
     std::function<juce::Component*()> findRoot;
     std::function<bool(juce::Component&)> wantsOutline;
     std::function<juce::Component*()> findFocused;
+    std::function<std::optional<juce::Colour>()> findColour;
+    juce::Colour colour{kDefaultColour};
     juce::Rectangle<int> outlined;
     PressWatcher presses;
 };

@@ -24,9 +24,11 @@ struct OutlineFixture
     juce::Component root, panel, knob, label;
     juce::Component* focused = nullptr;
     bool rootShown = true;
+    std::optional<juce::Colour> skin;
     KeyboardFocusOutline outline{[this]() -> juce::Component* { return rootShown ? &root : nullptr; },
                                  [this](juce::Component& c) { return &c == &knob; },
-                                 [this] { return focused; }};
+                                 [this] { return focused; },
+                                 [this] { return skin; }};
 };
 
 TEST(KeyboardFocusOutline, OutlinesTheFocusedControlOverTheRoot)
@@ -61,6 +63,20 @@ TEST(KeyboardFocusOutline, NothingIsOutlinedOutsideTheFocusOrderOrWithoutTheRoot
     fixture.rootShown = false;
     fixture.outline.Update();
     EXPECT_EQ(fixture.outline.getParentComponent(), nullptr);
+}
+
+TEST(KeyboardFocusOutline, TakesTheSkinsColourAtEachFocusChange)
+{
+    OutlineFixture fixture;
+    fixture.focused = &fixture.knob;
+    fixture.outline.Update();
+    EXPECT_EQ(fixture.outline.GetColour(), juce::Colour(KeyboardFocusOutline::kDefaultColour)) << "no skin colour";
+    fixture.skin = juce::Colour(0xFF5FD38Au);
+    fixture.outline.Update();
+    EXPECT_EQ(fixture.outline.GetColour(), juce::Colour(0xFF5FD38Au));
+    fixture.skin.reset();
+    fixture.outline.Update();
+    EXPECT_EQ(fixture.outline.GetColour(), juce::Colour(0xFF5FD38Au)) << "a skin without the colour keeps the last";
 }
 
 } // namespace

@@ -122,6 +122,22 @@ const EditorMapPresetList* EditorMap::PresetList(const std::string& name) const
     return nullptr;
 }
 
+const EditorMapFocus* EditorMap::Focused() const
+{
+    for (const EditorMapFocus& control : focusOrder)
+        if (control.focused)
+            return &control;
+    return nullptr;
+}
+
+const EditorMapOverlay* EditorMap::FocusedItem() const
+{
+    for (const EditorMapOverlay& item : items)
+        if (item.showing && item.focused)
+            return &item;
+    return nullptr;
+}
+
 bool ReadEditorMap(const std::string& path, EditorMap& map)
 {
     std::ifstream in(path, std::ios::binary);
@@ -165,6 +181,8 @@ bool ReadEditorMap(const std::string& path, EditorMap& map)
             overlay.w = Number(attributes, "w");
             overlay.h = Number(attributes, "h");
             overlay.showing = Number(attributes, "showing") != 0;
+            overlay.selected = Number(attributes, "selected") != 0;
+            overlay.focused = Number(attributes, "focused") != 0;
             if (text[tag + 1] == 'b')
                 map.bubble = overlay;
             else if (text[tag + 1] == 'i')
@@ -173,6 +191,23 @@ bool ReadEditorMap(const std::string& path, EditorMap& map)
                 map.labels.push_back(overlay);
             else
                 map.history = overlay;
+        } else if (text.compare(tag, 7, "<focus ") == 0) {
+            const auto attributes = Attributes(text, tag + 7, end);
+            const auto read = [&attributes](const char* key) {
+                const auto found = attributes.find(key);
+                return found != attributes.end() ? found->second : std::string();
+            };
+            EditorMapFocus control;
+            control.layer = read("layer");
+            control.name = read("name");
+            control.title = read("title");
+            control.x = Number(attributes, "x");
+            control.y = Number(attributes, "y");
+            control.w = Number(attributes, "w");
+            control.h = Number(attributes, "h");
+            control.showing = Number(attributes, "showing") != 0;
+            control.focused = Number(attributes, "focused") != 0;
+            map.focusOrder.push_back(std::move(control));
         } else if (text.compare(tag, 5, "<row ") == 0) {
             const auto attributes = Attributes(text, tag + 5, end);
             EditorMapHistoryRow row;

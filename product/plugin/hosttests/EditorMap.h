@@ -42,6 +42,24 @@ struct EditorMapOverlay
     int w = 0;
     int h = 0;
     bool showing = false;
+    // A filter list's item: switched on; has the keyboard focus.
+    bool selected = false;
+    bool focused = false;
+};
+
+// A control of the keyboard's focus order: its layer, accessible title and
+// place, and whether it has the keyboard focus.
+struct EditorMapFocus
+{
+    std::string layer;
+    std::string name;
+    std::string title;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    bool showing = false;
+    bool focused = false;
 };
 
 // One state of the undo history list, in the editor's coordinates.
@@ -78,6 +96,8 @@ struct EditorMap
     // The shown items of the filter lists (banks, types, playlists): their
     // views' names and the texts they show.
     std::vector<EditorMapOverlay> items;
+    // The controls of the focus order, layer by layer.
+    std::vector<EditorMapFocus> focusOrder;
 
     // Whether view a lies inside view b in the widget tree.
     bool IsInside(size_t a, size_t b) const;
@@ -94,6 +114,10 @@ struct EditorMap
     const EditorMapOverlay* Item(const std::string& text) const;
     // The showing preset list of that name; null when none shows.
     const EditorMapPresetList* PresetList(const std::string& name) const;
+    // The control of the focus order that has the keyboard focus; null when none.
+    const EditorMapFocus* Focused() const;
+    // The shown filter list item that has the keyboard focus; null when none.
+    const EditorMapOverlay* FocusedItem() const;
 };
 
 // False when the file is missing or holds no editor element.

@@ -16,11 +16,16 @@
 
 #include "basictools/log/CLog.h"
 
+#include <optional>
+
 namespace Vellmar::WrapperLib {
 
 using namespace Steinberg;
 
 namespace {
+
+// The skin's colour of the keyboard focus outline.
+constexpr const char* kFocusColour = "FOCUS";
 
 // What the key handling reaches through the view: its controller, builder
 // and root as they are at each key (a reload replaces them).
@@ -31,10 +36,26 @@ public:
         : view(view),
           focusOutline([this]() -> juce::Component* { return this->view.GetRoot(); },
                        [this](juce::Component& focused) {
+                           // A control of the focus order, or an item of one
+                           // (a filter list's item the arrows focused).
+                           if (this->view.builder == nullptr || this->view.builder->accessibilityLayers == nullptr)
+                               return false;
+                           const auto& layers = *this->view.builder->accessibilityLayers;
                            auto* widget = dynamic_cast<DuveZezorizIdo::SmartComponent*>(&focused);
-                           return widget != nullptr && this->view.builder != nullptr
-                                  && this->view.builder->accessibilityLayers != nullptr
-                                  && this->view.builder->accessibilityLayers->GetLayerOf(widget) != nullptr;
+                           auto* owner = dynamic_cast<DuveZezorizIdo::SmartComponent*>(focused.getParentComponent());
+                           return widget != nullptr
+                                  && (layers.GetLayerOf(widget) != nullptr
+                                      || (owner != nullptr && layers.GetLayerOf(owner) != nullptr));
+                       },
+                       {},
+                       [this]() -> std::optional<juce::Colour> {
+                           if (this->view.builder == nullptr)
+                               return std::nullopt;
+                           const auto& colours = this->view.builder->shared.colourConstants;
+                           const auto found = colours.find(kFocusColour);
+                           if (found == colours.end())
+                               return std::nullopt;
+                           return juce::Colour(found->second);
                        })
     {
     }

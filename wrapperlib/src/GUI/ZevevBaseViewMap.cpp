@@ -1,6 +1,9 @@
 #include "wrapperlib/src/GUI/ZevevBaseView.h"
 
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/actions/AccessibilityLayer.h"
+#include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 #include "duvezezorizido/src/PresetBrowser/PresetResultList.h"
 #include "duvezezorizido/src/widgets/BoundViews.h"
 #include "duvezezorizido/src/widgets/filled/EditableButton.h"
@@ -91,7 +94,8 @@ void ZevevBaseViewMapOverlays(const juce::Component& root, const juce::Component
         out += "<item name=\"" + ZevevBaseViewMapEscape(item->GetComponentName()) + "\" x=\""
                + std::to_string(r.getX()) + "\" y=\"" + std::to_string(r.getY()) + "\" w=\""
                + std::to_string(r.getWidth()) + "\" h=\"" + std::to_string(r.getHeight()) + "\" showing=\"1\" text=\""
-               + ZevevBaseViewMapEscape(item->GetText()) + "\"/>\n";
+               + ZevevBaseViewMapEscape(item->GetText()) + "\" selected=\"" + (item->IsSelected() ? "1" : "0")
+               + "\" focused=\"" + (item->hasKeyboardFocus(false) ? "1" : "0") + "\"/>\n";
     } else if (const auto* presets = dynamic_cast<const PresetsResultList*>(&component); presets != nullptr
                && presets->isShowing()) {
         // The rows of a showing preset list, in their order: the name and type columns.
@@ -131,6 +135,22 @@ void ZevevBaseViewMapStates(const juce::Component& component, std::string& out)
         ZevevBaseViewMapStates(*child, out);
 }
 
+// The keyboard's focus order, for an inspector: each control of each layer
+// with its accessible title, its place and whether it has the focus.
+void ZevevBaseViewMapFocusOrder(const juce::Component& root, const DuveZezorizIdo::UIBuilder* builder,
+                                std::string& out)
+{
+    if (builder == nullptr || builder->accessibilityLayers == nullptr)
+        return;
+    for (const auto& [name, layer] : builder->accessibilityLayers->GetLayers())
+        for (const DuveZezorizIdo::SmartComponent* widget : layer->GetWidgets())
+            if (widget != &root && root.isParentOf(widget))
+                out += "<focus layer=\"" + ZevevBaseViewMapEscape(name) + "\" name=\""
+                       + ZevevBaseViewMapEscape(widget->GetComponentName()) + "\"" + ZevevBaseViewMapPlace(root, *widget)
+                       + " title=\"" + ZevevBaseViewMapEscape(widget->getTitle().toStdString()) + "\" focused=\""
+                       + (widget->hasKeyboardFocus(false) ? "1" : "0") + "\"/>\n";
+}
+
 } // namespace
 
 void ZevevBaseView::WriteEditorMapIfChanged()
@@ -156,6 +176,7 @@ void ZevevBaseView::WriteEditorMap()
             map += "\n<!-- frames " + std::to_string(root->openGLFrames.load()) + " -->\n";
         ZevevBaseViewMapOverlays(*this, *this, map);
         ZevevBaseViewMapStates(*this, map);
+        ZevevBaseViewMapFocusOrder(*this, builder, map);
         if (map == lastEditorMap)
             return;
         // Written aside and renamed, so that a reader never sees half a map.

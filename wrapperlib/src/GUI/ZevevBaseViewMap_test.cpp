@@ -86,7 +86,8 @@ TEST(EditorMapFile, WrittenWhenTheVariableNamesAFileAndAgainOnlyAfterAChange)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-// A shown filter list item is listed with the text it shows; a hidden one is not.
+// A shown filter list item is listed with the text it shows, whether it is
+// on and has the keyboard focus; a hidden one is not.
 TEST(EditorMapFile, ShownListItemsCarryTheirTexts)
 {
     juce::MessageManager::getInstance();
@@ -97,6 +98,7 @@ TEST(EditorMapFile, ShownListItemsCarryTheirTexts)
     Vellmar::DuveZezorizIdo::EditableButton hidden("Banks filters button 1", "Factory", false);
     shown.setBounds(2, 3, 30, 12);
     shown.setVisible(true);
+    shown.SetState(true);
     auto view = MakeView(root, path);
     view->setVisible(true);
     view->addChildComponent(shown);
@@ -105,7 +107,7 @@ TEST(EditorMapFile, ShownListItemsCarryTheirTexts)
     view->WriteEditorMapIfChanged();
     const std::string map = Read(path);
     EXPECT_NE(map.find("<item name=\"Banks filters button 0\" x=\"2\" y=\"3\" w=\"30\" h=\"12\" showing=\"1\" "
-                       "text=\"Mono &amp; Stereo\"/>"),
+                       "text=\"Mono &amp; Stereo\" selected=\"1\" focused=\"0\"/>"),
               std::string::npos)
         << map;
     EXPECT_EQ(map.find("Factory"), std::string::npos) << map;

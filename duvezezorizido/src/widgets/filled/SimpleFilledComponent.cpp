@@ -338,6 +338,31 @@ void SimpleFilledComponent::HideItem(EditableButton& item)
             child->setVisible(false);
 }
 
+namespace {
+
+// Tab on an item of a list in arrow-key mode is the list's (it takes the
+// focus back): heard on the item itself, before the focus order's Tab
+// listener on the list would move the focus past the list.
+class ItemTabKeys : public juce::KeyListener
+{
+public:
+    bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override
+    {
+        if (key.getKeyCode() != juce::KeyPress::tabKey || origin == nullptr)
+            return false;
+        auto* list = dynamic_cast<SimpleFilledComponent*>(origin->getParentComponent());
+        return list != nullptr && list->IsFocusable() && list->keyPressed(key);
+    }
+};
+
+juce::KeyListener& SharedItemTabKeys()
+{
+    static ItemTabKeys keys;
+    return keys;
+}
+
+} // namespace
+
 void SimpleFilledComponent::SetNbElements(int count)
 {
     count = std::max(count, 0);
@@ -348,6 +373,7 @@ void SimpleFilledComponent::SetNbElements(int count)
         AddSmartChild(std::move(created));
         addAndMakeVisible(item);
         items.push_back(&item);
+        item.addKeyListener(&SharedItemTabKeys());
         InitElementButton(item);
         item.setVisible(true);
     }

@@ -422,6 +422,42 @@ TEST(SimpleFilledComponentKeys, ArrowsHomeEndAndTabMoveTheFocus)
     EXPECT_FALSE(list.keyPressed(juce::KeyPress(juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier, 0)));
 }
 
+// The focus order's Tab listener on the list, which moves the focus past it.
+struct TabKeysOfTheFocusOrder : juce::KeyListener
+{
+    bool keyPressed(const juce::KeyPress& key, juce::Component*) override
+    {
+        heard += key.getKeyCode() == juce::KeyPress::tabKey ? 1 : 0;
+        return key.getKeyCode() == juce::KeyPress::tabKey;
+    }
+    int heard = 0;
+};
+
+TEST(SimpleFilledComponentKeys, TabOnAFocusedItemGivesTheFocusBackToTheListBeforeTheFocusOrderMovesOn)
+{
+    SimpleFilledComponentGui gui(R"(item-h="20" elem-by-row="4")");
+    ASSERT_EQ(gui.Build(), "");
+    gui.tree.Show();
+    SimpleFilledComponent& list = gui.List();
+    list.Fill({"a", "b"}, false, true);
+    TabKeysOfTheFocusOrder order;
+    list.addKeyListener(&order);
+    list.GrabOwnFocus();
+    list.keyPressed(juce::KeyPress(juce::KeyPress::rightKey));
+    list.keyPressed(juce::KeyPress(juce::KeyPress::rightKey));
+    ASSERT_TRUE(gui.Item(1).hasKeyboardFocus(false));
+    juce::ComponentPeer* peer = gui.tree.root.getPeer();
+    ASSERT_NE(peer, nullptr);
+    EXPECT_TRUE(peer->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey)));
+    EXPECT_TRUE(list.hasKeyboardFocus(false));
+    EXPECT_EQ(list.GetFocusIndex(), 0);
+    EXPECT_EQ(order.heard, 0) << "the focus order moved on from an item";
+    // From the list itself, Tab is the focus order's.
+    EXPECT_TRUE(peer->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey)));
+    EXPECT_EQ(order.heard, 1);
+    list.removeKeyListener(&order);
+}
+
 TEST(SimpleFilledComponentKeys, HighlightMarksOneItemAtATime)
 {
     SimpleFilledComponentGui gui(R"(item-h="20")");
