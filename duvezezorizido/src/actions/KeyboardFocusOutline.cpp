@@ -15,6 +15,7 @@ KeyboardFocusOutline::KeyboardFocusOutline(std::function<juce::Component*()> roo
 {
     if (!findFocused)
         findFocused = [] { return juce::Component::getCurrentlyFocusedComponent(); };
+    presses.findFocused = findFocused;
     setInterceptsMouseClicks(false, false);
     setWantsKeyboardFocus(false);
     setMouseClickGrabsKeyboardFocus(false);
@@ -31,6 +32,13 @@ KeyboardFocusOutline::~KeyboardFocusOutline()
         parent->removeChildComponent(this);
 }
 
+void KeyboardFocusOutline::PressWatcher::mouseDown(const juce::MouseEvent& event)
+{
+    pressed = event.eventComponent;
+    juce::Component* now = findFocused();
+    given = now != reported.getComponent() ? now : nullptr;
+}
+
 void KeyboardFocusOutline::globalFocusChanged(juce::Component* /*focused*/) { Update(); }
 
 void KeyboardFocusOutline::Update()
@@ -39,10 +47,14 @@ void KeyboardFocusOutline::Update()
     juce::Component* focused = findFocused();
     // A focus the last press gave; any other focus ends that press's claim.
     juce::Component* pressed = presses.pressed.getComponent();
-    const bool byPointer = focused != nullptr && pressed != nullptr
-                           && (pressed == focused || focused->isParentOf(pressed));
-    if (!byPointer)
+    const bool byPointer = focused != nullptr
+                           && ((pressed != nullptr && (pressed == focused || focused->isParentOf(pressed)))
+                               || focused == presses.given.getComponent());
+    if (!byPointer) {
         presses.pressed = nullptr;
+        presses.given = nullptr;
+    }
+    presses.reported = focused;
     juce::Rectangle<int> next;
     if (root != nullptr && focused != nullptr && focused != this && root->isParentOf(focused) && !byPointer
         && focused->isShowing() && wantsOutline && wantsOutline(*focused))

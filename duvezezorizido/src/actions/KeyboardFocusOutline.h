@@ -43,11 +43,16 @@ public:
 
 private:
     void globalFocusChanged(juce::Component* focused) override;
-    // Every press in the application: the component it went to.
+    // Every press in the application: the component it went to, and the
+    // focus it gave. A press grabs the focus before its listeners hear of
+    // it, so a focus other than the last one reported is the press's, even
+    // when it went to another component (a press on a control that takes no
+    // focus hands it to the first of its container).
     struct PressWatcher : juce::MouseListener
     {
-        void mouseDown(const juce::MouseEvent& event) override { pressed = event.eventComponent; }
-        juce::Component::SafePointer<juce::Component> pressed;
+        void mouseDown(const juce::MouseEvent& event) override;
+        std::function<juce::Component*()> findFocused;
+        juce::Component::SafePointer<juce::Component> pressed, given, reported;
     };
 
     std::function<juce::Component*()> findRoot;

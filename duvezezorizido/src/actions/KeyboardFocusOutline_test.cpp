@@ -79,5 +79,40 @@ TEST(KeyboardFocusOutline, TakesTheSkinsColourAtEachFocusChange)
     EXPECT_EQ(fixture.outline.GetColour(), juce::Colour(0xFF5FD38Au)) << "a skin without the colour keeps the last";
 }
 
+// A press on a control that takes no focus hands the focus to another one;
+// that focus is the press's and is not outlined until the keys move it.
+TEST(KeyboardFocusOutline, AFocusAPressGaveElsewhereIsNotOutlinedUntilTheKeysMoveIt)
+{
+    OutlineFixture fixture;
+    fixture.focused = &fixture.label;
+    fixture.outline.Update();
+    // As the toolkit grabs the focus for a press, before the listeners hear of it.
+    struct Handing : juce::Component
+    {
+        void mouseDown(const juce::MouseEvent&) override { fixture->focused = &fixture->knob; }
+        OutlineFixture* fixture = nullptr;
+    } handing;
+    handing.fixture = &fixture;
+    fixture.panel.addAndMakeVisible(handing);
+    handing.setBounds(140, 20, 50, 40);
+    juce::ComponentPeer* peer = fixture.root.getPeer();
+    ASSERT_NE(peer, nullptr);
+    const juce::Point<float> onHanding{265.0f, 90.0f};
+    const auto press = [&](juce::ModifierKeys buttons, juce::int64 time) {
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, onHanding, buttons,
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               time);
+    };
+    press(juce::ModifierKeys::leftButtonModifier, 1000);
+    press(juce::ModifierKeys::noModifiers, 1010);
+    fixture.outline.Update();
+    EXPECT_TRUE(fixture.outline.GetOutlinedArea().isEmpty()) << "the press gave the knob its focus";
+    fixture.focused = &fixture.label; // Tab away and back
+    fixture.outline.Update();
+    fixture.focused = &fixture.knob;
+    fixture.outline.Update();
+    EXPECT_FALSE(fixture.outline.GetOutlinedArea().isEmpty());
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
