@@ -11,6 +11,7 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
@@ -59,10 +60,12 @@ void FillRowsInstrument()
         {"MidiEvent", {}},
         {"Active Filter Category", {}},
         {"Select PendrelMk2 Filter", {}},
+        {"Previous Preset", {}},
+        {"HW Controller Shift", {}},
         {"GlobalInputMidiChannel", Numbered("All", 17)},
         {"MIDI Controller", {"Generic MIDI Controller", "Keys"}},
     };
-    table.Reserve(7, 2);
+    table.Reserve(9, 2);
     for (const auto& [name, items] : params) {
         const bool internal = name == "GlobalInputMidiChannel" || name == "MIDI Controller";
         ParamDescriptor d;
@@ -307,6 +310,53 @@ TEST(BaseControllerCommandDispatchRows, SnapshotEventCarriesItsCategoryNumber)
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["content"], 3);
     EXPECT_EQ(events[0]["Category"], "HW");
+}
+
+// "Previous Preset" with shift held on a controller that selects the filter
+// mode by shift: the button goes back to 0, heard by its listeners as the
+// plug-in object's own write.
+TEST(BaseControllerCommandDispatchRows, PreviousWithShiftSetsItsButtonBackForItsListeners)
+{
+    struct Heard : IParamListener
+    {
+        void ParamChangedNotification(uint32_t, const ::ParamValue& value, int32_t origin) override
+        {
+            changes.emplace_back(value.IsFloat() ? value.GetFloat() : -1.0f, origin);
+        }
+        std::vector<std::pair<float, int32_t>> changes;
+    };
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    struct Row
+    {
+        ControllerFlags flags;
+        bool shift;
+        float stored;
+        size_t heard;
+    };
+    const Row rows[] = {
+        {ControllerFlag::can_select_filtering_mode, true, 0.0f, 1},
+        {ControllerFlag::can_select_filtering_mode, false, 1.0f, 0},
+        {0, true, 1.0f, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.flags << " " << row.shift);
+        RowsControllerPtr controller = MakeRowsController();
+        PresetBrowserController& browser = controller->StartBrowsing(row.flags);
+        controller->Change("HW Controller Shift", row.shift ? 1.0f : 0.0f, 5);
+        ASSERT_EQ(browser.shiftHeld, row.shift);
+        Heard heard;
+        const uint32_t previous = controller->Id("Previous Preset");
+        controller->RegisterParamListener(previous, &heard);
+        controller->Change("Previous Preset", 1.0f, 5);
+        EXPECT_FLOAT_EQ(controller->GetParamValue(previous), row.stored);
+        ASSERT_EQ(heard.changes.size(), row.heard);
+        if (row.heard > 0) {
+            EXPECT_EQ(heard.changes[0], (std::pair<float, int32_t>{0.0f, 2}));
+        }
+        EXPECT_EQ(controller->Events("Previous").size(), 1u);
+        heard.StopListening(previous);
+    }
 }
 
 // The controller's "All" entry of the types and subtypes lists: with

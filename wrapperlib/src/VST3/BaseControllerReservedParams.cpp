@@ -16,6 +16,7 @@
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Midi/Controllers/PendrelCompact3/PNC3Browser.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
@@ -1073,8 +1074,12 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
         if (mOutputMidiManager)
             canSelectFiltering = (mOutputMidiManager->FindController(mOutputMidiManager->GetCurrentControllerName()).flags &
                                   ControllerFlag::can_select_filtering_mode) != 0;
-        if (canSelectFiltering && browser.shiftHeld)
+        if (canSelectFiltering && browser.shiftHeld) {
+            // Back to 0 without telling the host; its listeners hear it as our own write.
             SetParamValueDirect(paramId, 0.0f);
+            if (BaseParameter* parameter = GetParamObject(paramId))
+                parameter->NotifyStoredValue(kDispatchOriginOwn);
+        }
         if (previous)
             browser.PreviousPreset(!canSelectFiltering);
         else
