@@ -236,7 +236,8 @@ PresetBrowserEntry PresetBrowserController::ValidateFilter()
         values.kind = static_cast<int32_t>(found - categories.begin()) + 1;
         for (const std::string& item : filter->GetItems()) {
             const bool all = item == SmartFilledController::kAllItem && filter->IsAllItemMode();
-            values.entries.push_back({item, chosen.name, "", all ? filter->GetSelection().empty() : filter->IsSelected(item)});
+            const bool chosenValue = all ? filter->GetSelection().empty() : filter->IsSelected(item);
+            values.entries.push_back({item, chosen.name, "", chosenValue});
         }
         if (values.entries.empty())
             return {};
