@@ -105,10 +105,9 @@ void StandaloneHostNotifier::SendPointer11(void* pointer)
         mListener->receive(11, pointer);
 }
 
-void StandaloneHostNotifier::SendFlag14(bool flag)
+void StandaloneHostNotifier::SendInputChannel14(uint8_t index)
 {
-    uint8_t byte = flag ? 1 : 0;
-    SendOrStore(14, &byte, 1);
+    SendOrStore(14, &index, 1);
 }
 
 void StandaloneHostNotifier::SendRecords13(const std::vector<Record>& records)

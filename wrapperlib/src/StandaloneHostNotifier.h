@@ -57,7 +57,8 @@ public:
     virtual void SendNumber10(int32_t value) = 0;
     virtual void SendFlag12(bool flag) = 0;
     virtual void SendPointer11(void* pointer) = 0;
-    virtual void SendFlag14(bool flag) = 0;
+    // Message 14: the global input MIDI channel's item index, one byte.
+    virtual void SendInputChannel14(uint8_t index) = 0;
     virtual void SendRecords13(const std::vector<Record>& records) = 0;
     virtual void SendNumbers16(const std::vector<uint32_t>& numbers) = 0;
     virtual void AttachListener(IStandaloneHostReceiver* listener) = 0;
@@ -86,7 +87,7 @@ public:
     void SendNumber10(int32_t value) override;
     void SendFlag12(bool flag) override;
     void SendPointer11(void* pointer) override;
-    void SendFlag14(bool flag) override;
+    void SendInputChannel14(uint8_t index) override;
     void SendRecords13(const std::vector<Record>& records) override;
     void SendNumbers16(const std::vector<uint32_t>& numbers) override;
     void AttachListener(IStandaloneHostReceiver* listener) override;

@@ -29,6 +29,9 @@ void FilterTypeControllersRemoveFromParent(SimpleFilledComponent* view)
 void FilterTypesController::SortItems(std::vector<std::string>& list)
 {
     std::vector<std::string> ordered;
+    // The listed "All" of all-item mode stays first.
+    if (HasAllItem() && std::find(list.begin(), list.end(), kAllItem) != list.end())
+        ordered.emplace_back(kAllItem);
     for (const std::string& type : CanonicalTypeOrder())
         if (std::find(list.begin(), list.end(), type) != list.end())
             ordered.push_back(type);

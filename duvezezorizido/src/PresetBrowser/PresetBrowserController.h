@@ -373,6 +373,14 @@ public:
     void SelectFirstResult();
     // This product's controller browsing needs no query of its own.
     bool QueryControllerBrowsing() { return true; }
+    // The page the browser opens on, by the item index of the plug-in
+    // object's "StartPage" setting (negative indexes count as 0).
+    void SetStartPage(int32_t page) { mStartPage = page < 0 ? 0 : page; }
+    int32_t GetStartPage() const { return mStartPage; }
+    // The plug-in object's MIDI-event notice: counted; this product's
+    // browser shows no MIDI activity of its own.
+    void OnMidiEvent() { ++mMidiEventNotices; }
+    uint64_t GetMidiEventNoticeCount() const { return mMidiEventNotices; }
     // The controller's keyboard-settings and edit-preset states change nothing here.
     void SetKeyboardSettingsMode(bool /*on*/) {}
     void SetEditPresetMode(bool /*on*/) {}
@@ -848,6 +856,8 @@ private:
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
     int32_t mControllerInputCount = 0;
     int32_t mMidiControllerLock = 0;
+    int32_t mStartPage = 0;
+    uint64_t mMidiEventNotices = 0;
     std::string mMidiControllerName;
     std::u16string mAdditionalContentFolder;
     bool mControllerFilterMode = false;

@@ -234,10 +234,17 @@ PresetBrowserEntry PresetBrowserController::ValidateFilter()
         ControllerFilterList values;
         values.name = chosen.name;
         values.kind = static_cast<int32_t>(found - categories.begin()) + 1;
-        for (const std::string& item : filter->GetItems())
-            values.entries.push_back({item, chosen.name, "", filter->IsSelected(item)});
+        for (const std::string& item : filter->GetItems()) {
+            const bool all = item == SmartFilledController::kAllItem && filter->IsAllItemMode();
+            const bool chosenValue = all ? filter->GetSelection().empty() : filter->IsSelected(item);
+            values.entries.push_back({item, chosen.name, "", chosenValue});
+        }
         if (values.entries.empty())
             return {};
+        // An all-item kept off the editor's lists is still the controller's first value.
+        if (filter->IsAllItemMode() && values.entries.front().name != SmartFilledController::kAllItem)
+            values.entries.insert(values.entries.begin(),
+                                  {SmartFilledController::kAllItem, chosen.name, "", filter->GetSelection().empty()});
         mFilterListTitle = chosen.name;
         mControllerFilterLists.push_back(std::move(values));
         return mControllerFilterLists.back().entries.front();

@@ -101,6 +101,24 @@ ZevevViewComp::~ZevevViewComp()
     sizeUpdater.reset();
 }
 
+void ZevevViewComp::SetAntiAliasing(bool on)
+{
+    multisampling = on;
+    ConfigurePixelFormat();
+}
+
+void ZevevViewComp::SetFrameLimit(int32_t limit)
+{
+    frameLimit = std::max(limit, 1);
+    frameRate = std::max(1, kFullFrameRate / frameLimit);
+    // A running clock keeps its interval: restart it at the new rate.
+    if (IsFrameClockRunning()) {
+        DuveZezorizIdo::IOpenGLBackground* background = openGLBackground.load();
+        SetOpenGLBackground(nullptr);
+        SetOpenGLBackground(background);
+    }
+}
+
 ZevevBaseView* ZevevViewComp::GetEditorView() const
 {
     return dynamic_cast<ZevevBaseView*>(GetBaseView());

@@ -66,6 +66,17 @@ public:
     bool HasSizeUpdater() const { return sizeUpdater != nullptr; }
     ZevevBaseView* GetEditorView() const;
 
+    // The rendering options the plug-in object sets. Anti-aliasing is the
+    // OpenGL context's multisampling, reapplied to a context that exists.
+    // The frame limit N (at least 1) divides the frame clock of the
+    // continuous drawing: kFullFrameRate / N frames a second, taken at once
+    // by a running clock.
+    static constexpr int32_t kFullFrameRate = 50;
+    void SetAntiAliasing(bool on);
+    bool GetAntiAliasing() const { return multisampling; }
+    void SetFrameLimit(int32_t limit);
+    int32_t GetFrameLimit() const { return frameLimit; }
+
     // ViewComp / SmartComponent
     bool keyPressed(const juce::KeyPress& key) override;
     void UpdateChildrenBounds() override;
@@ -107,6 +118,7 @@ private:
     bool optimizeRequest = false;
     bool canOptimize = false;
     bool repaintRequest = false;
+    int32_t frameLimit = 1;
 };
 
 } // namespace Vellmar::WrapperLib

@@ -11,10 +11,12 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "wrapperlib/src/GUI/AccessibilityState.h"
+#include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "wrapperlib/src/Hardware/ControllerEvent.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Midi/Controllers/PendrelCompact3/PNC3Browser.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
@@ -394,9 +396,15 @@ void BaseController::ParamChangedNotification(uint32_t paramId, const ::ParamVal
         mCommandState.latencyFlag = f;
         return;
     }
-    if (is(product(DispatchProduct::UrlAudioStreamerPlay)) || is(product(DispatchProduct::StartPage)) ||
-        is(product(DispatchProduct::MidiEvent)))
-        return; // the audio streamer, start page and MIDI-event notices belong to their subsystems
+    // c: applies only while the plug-in object has an audio streamer, and
+    // this one has none: the row is skipped.
+    if (is(product(DispatchProduct::StartPage)) && mPresetManager) {
+        DuveZezorizIdo::PresetBrowserController* browser = mPresetManager->FindBrowserController();
+        if (browser == nullptr)
+            ThrowNoDispatchBrowser();
+        browser->SetStartPage(GetItemIndex(paramId, v));
+        return;
+    }
     if (is(internal(DispatchInternal::ReceiveSoftConnect))) {
         if (origin == kDispatchOriginHardware && mOutputHWManager && v < 0.5f) {
             if (mOutputMidiManager) {
@@ -406,6 +414,13 @@ void BaseController::ParamChangedNotification(uint32_t paramId, const ::ParamVal
             }
             mOutputHWManager->OnSoftConnect();
         }
+        return;
+    }
+    if (is(product(DispatchProduct::MidiEvent)) && mPresetManager) {
+        DuveZezorizIdo::PresetBrowserController* browser = mPresetManager->FindBrowserController();
+        if (browser == nullptr)
+            ThrowNoDispatchBrowser();
+        browser->OnMidiEvent();
         return;
     }
     // 8. The key lights follow every other change.
@@ -435,8 +450,10 @@ bool BaseController::DispatchFirstGroup(uint32_t paramId, const ::ParamValue& va
         return false;
     }
     // b: the standalone application's global input channel (message 14).
-    if (is(internal(DispatchInternal::GlobalInputMidiChannel)))
+    if (is(internal(DispatchInternal::GlobalInputMidiChannel))) {
+        SendInputChannel14(static_cast<uint8_t>(GetItemIndex(paramId, v)));
         return true;
+    }
     // c
     if (is(product(DispatchProduct::MidiControllerLock)) && origin != kDispatchOriginOwn) {
         if (!mOutputMidiManager || !mOutputHWManager)
@@ -475,8 +492,8 @@ bool BaseController::DispatchFirstGroup(uint32_t paramId, const ::ParamValue& va
         return true;
     }
     // f, g, h: the editor's size, anti-aliasing and frame limit follow only
-    // the plug-in object's own writes. The size goes to the editor's builder;
-    // the rendering options have no editor setting to reach here.
+    // the plug-in object's own writes. The size goes to the editor's builder,
+    // the rendering options to the open editor's root.
     if (is(product(DispatchProduct::GuiSize))) {
         if (origin != kDispatchOriginOwn)
             return false;
@@ -485,8 +502,20 @@ bool BaseController::DispatchFirstGroup(uint32_t paramId, const ::ParamValue& va
             builder->SetResolution(sizes[static_cast<size_t>(GetItemIndex(paramId, v))]);
         return true;
     }
-    if (is(product(DispatchProduct::AntiAliasing)) || is(product(DispatchProduct::FrameLimiter)))
-        return origin == kDispatchOriginOwn;
+    if (is(product(DispatchProduct::AntiAliasing))) {
+        if (origin != kDispatchOriginOwn)
+            return false;
+        if (ZevevViewComp* root = mRootComponent.get())
+            root->SetAntiAliasing(v >= 0.5f);
+        return true;
+    }
+    if (is(product(DispatchProduct::FrameLimiter))) {
+        if (origin != kDispatchOriginOwn)
+            return false;
+        if (ZevevViewComp* root = mRootComponent.get())
+            root->SetFrameLimit(std::max(GetItemIndex(paramId, v), 1));
+        return true;
+    }
 
     // i to r, y to ab: browsing.
     const bool browsing =
@@ -675,6 +704,15 @@ void BaseController::SelectMidiControllerByItem(uint32_t paramId, float v, int32
         browser->includeAllTypeSubtypeOnlyOnController = has(ControllerFlag::include_all_type_subtype_only_on_controller);
         browser->singleInstanceLink = has(ControllerFlag::singleinstance_link);
         browser->includeAllTypeSubtype = has(ControllerFlag::include_all_type_subtype);
+        // The types and subtypes lists offer "All"; only on the controller's
+        // list when the controller asks for it there alone.
+        for (DuveZezorizIdo::SmartFilledController* list :
+             {static_cast<DuveZezorizIdo::SmartFilledController*>(&browser->GetTypesController()),
+              static_cast<DuveZezorizIdo::SmartFilledController*>(&browser->GetSubtypesController())}) {
+            list->SetAllItemMode(false, false);
+            if (browser->includeAllTypeSubtype)
+                list->SetAllItemMode(true, browser->includeAllTypeSubtypeOnlyOnController);
+        }
         if (browser->canSelectFilteringMode)
             mPresetManager->SetPreferenceValue(kFilterModeSetting, browser->shiftHeld ? 0.0f : 1.0f, false, 0);
         browser->SetMidiControllerName(name);
@@ -1020,7 +1058,7 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
             return;
         const int32_t c = n / 2 + 1;
         browser.LeaveFilterBrowsing(false);
-        LogPresetUsageEvent(kBrowsingUsageCategory, "Snapshot", 1);
+        mPresetManager->LogUsageEvent(kBrowsingUsageCategory, "Snapshot", 1, std::to_string(c));
         const std::optional<uint32_t> display = registry.GetReservedInternalParamId(kBrowsingMk2FilterDisplay, 0);
         const int32_t d = display ? GetItemIndex(*display, GetParamValue(*display)) : 0;
         browser.SelectCategoryFilter(d, c);
@@ -1036,8 +1074,12 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
         if (mOutputMidiManager)
             canSelectFiltering = (mOutputMidiManager->FindController(mOutputMidiManager->GetCurrentControllerName()).flags &
                                   ControllerFlag::can_select_filtering_mode) != 0;
-        if (canSelectFiltering && browser.shiftHeld)
+        if (canSelectFiltering && browser.shiftHeld) {
+            // Back to 0 without telling the host; its listeners hear it as our own write.
             SetParamValueDirect(paramId, 0.0f);
+            if (BaseParameter* parameter = GetParamObject(paramId))
+                parameter->NotifyStoredValue(kDispatchOriginOwn);
+        }
         if (previous)
             browser.PreviousPreset(!canSelectFiltering);
         else
@@ -1081,6 +1123,7 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
             return;
         LogPresetUsageEvent(kBrowsingUsageCategory, "Active Filter Category", 1);
         browser.EnterCategoryBrowsing();
+        mPresetManager->SetPreferenceValue(kFilterModeSetting, 0.0f, false, 0);
         return;
     }
     if (is(DispatchReserved::BrowseBack)) {
