@@ -75,9 +75,10 @@ void IVuMeter::UpdateViewFromModel(int32_t paramId)
         target = mapping == 0 ? PpmScale(value) : value;
         if (isTimerRunning())
             return;
-        // A settled ticking meter takes the update at its next tick, as a running one does.
+        // A settled ticking meter ticks again only for a level it has to move
+        // to, from its next tick on, as a running one does.
         if (loaded && (releaseTicks > 0 || peakEnabled))
-            startTimer(kTickMilliseconds);
+            KeepTickingWhileMoving();
         else
             Tick();
     });

@@ -101,7 +101,6 @@ TEST(SoftVuMeter, SettledItStopsTickingUntilTheLevelMoves)
     meter.Tick();
     EXPECT_FALSE(meter.IsTicking()) << "ticking in silence";
     built.generator.model.Set(3, 0.0f);
-    meter.Tick();
     EXPECT_FALSE(meter.IsTicking()) << "ticking for an unchanged level";
     built.generator.model.Set(3, 1.0f);
     EXPECT_TRUE(meter.IsTicking());
