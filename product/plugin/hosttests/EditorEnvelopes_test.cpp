@@ -1,8 +1,8 @@
 // The MAIN page's envelope shapes and voice lights as a host on the SDK's
 // interfaces meets them: a point dragged on a shape is an edit of its
-// parameter the host receives, drawn by the stage's knob as a value the host
-// sets is, and the value stays over the host's save and restore; a chord the
-// host plays lights one light per voice it takes.
+// parameter the host receives, the stage's knob turns to it, and the value
+// stays over the host's save and restore; a chord the host plays lights one
+// light per voice it takes.
 
 #include "product/plugin/hosttests/EditorSession.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
