@@ -2,7 +2,7 @@
 // interfaces meets them: a point dragged on a shape is an edit of its
 // parameter the host receives, the stage's knob turns to it, and the value
 // stays over the host's save and restore; a chord the host plays lights one
-// light per voice it takes.
+// light per voice it takes, a key held on the keyboard one until its note ends.
 
 #include "product/plugin/hosttests/EditorSession.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -243,6 +244,59 @@ TEST_F(PlainHostEditorEnvelopes, AChordLightsItsVoices)
     const int area = side * side;
     EXPECT_GT(pixels, lit * area / 2) << lit << " voices";
     EXPECT_LE(pixels, lit * area) << lit << " voices";
+}
+
+// A key held on the keyboard under the pages lights one voice light while its
+// note sounds, as the host reads the lights and as the panel draws them; both
+// go dark once the note has ended (the amp's release at its shortest).
+TEST_F(PlainHostEditorEnvelopes, AKeyHeldOnTheKeyboardLightsOneVoiceUntilItsNoteEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(true));
+    Vst::IEditController& controller = *session->Instance().Controller();
+    std::vector<Vst::ParamID> lights;
+    for (int n = 1; n <= 8; ++n) {
+        const std::string title = "Dispersion Light " + std::to_string(n);
+        lights.push_back(Parameter(std::u16string(title.begin(), title.end())));
+        ASSERT_NE(lights.back(), Vst::kNoParamId) << title;
+    }
+    const Vst::ParamID release = Parameter(u"Amp Release");
+    ASSERT_NE(release, Vst::kNoParamId);
+    controller.setParamNormalized(release, 0.0);
+    const std::optional<EditorMapView> panel = Named("VoiceLights");
+    const std::optional<EditorMapView> key = Named("Keyboard_60");
+    ASSERT_TRUE(panel.has_value() && key.has_value());
+    const auto voices = [&] {
+        int lit = 0;
+        for (const Vst::ParamID id : lights)
+            lit += controller.getParamNormalized(id) == 1.0 ? 1 : 0;
+        return lit;
+    };
+    const auto pixels = [&] { return VoiceLightsLitPixels(session->Screen(panel->w, panel->h, panel->x, panel->y)); };
+    // Blocks of audio while the loop runs, until the condition holds (at most 300 rounds).
+    const auto playUntil = [&](const std::function<bool()>& condition) {
+        for (int i = 0; i < 300; ++i) {
+            if (!session->Instance().Play(10ms, {{release, 0.0}}, {}))
+                return false;
+            session->Run(10ms);
+            if (condition())
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(playUntil([&] { return voices() == 0 && pixels() == 0; })) << "a light on before any note";
+    // The lower part of the white key, where no black key lies.
+    const int x = key->x + key->w / 2;
+    const int y = key->y + key->h * 7 / 8;
+    HostWindow& host = session->Host();
+    Hover(host.display, host.window, x, y);
+    session->Run(100ms);
+    {
+        HeldPointer press(host.display, host.window, x, y);
+        EXPECT_TRUE(playUntil([&] { return voices() == 1 && pixels() > 0; }))
+            << voices() << " voices lit, " << pixels() << " lit pixels while the key is held";
+    }
+    EXPECT_TRUE(playUntil([&] { return voices() == 0 && pixels() == 0; }))
+        << voices() << " voices lit, " << pixels() << " lit pixels after the release";
 }
 
 } // namespace
