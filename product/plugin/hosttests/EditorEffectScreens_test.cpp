@@ -1,12 +1,14 @@
 // The effect pages' screens through the bundle, as a host on the SDK's
 // interfaces sees them: each page of a type with a screen shows it above its
-// knobs, and turning one of the knobs it draws redraws it.
+// knobs, and one of the knobs it draws, dragged with the X pointer, is the
+// host's value and redraws it.
 #include "product/plugin/hosttests/EditorSession.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -46,12 +48,36 @@ protected:
         return view != nullptr && view->w > 0 && view->h > 0 ? std::optional<EditorMapView>(*view) : std::nullopt;
     }
 
+    // The knob dragged up from its centre with the X pointer, two pixels a
+    // step, until the host receives a value above the wanted one (at most 150
+    // steps); the last value the host received (-1: none).
+    double DragUp(const EditorMapView& knob, Vst::ParamID id, double wanted)
+    {
+        HostWindow& host = session->Host();
+        Hover(host.display, host.window, knob.x + knob.w / 2, knob.y + knob.h / 2);
+        session->Run(50ms);
+        double value = -1.0;
+        {
+            HeldPointer pointer(host.display, host.window, knob.x + knob.w / 2, knob.y + knob.h / 2);
+            session->Run(50ms);
+            for (int step = 1; step <= 150 && value <= wanted; ++step) {
+                pointer.Move(0, -2 * step);
+                session->Run(20ms);
+                session->Instance().Host().WaitForEdit(id, [](double) { return true; }, 0ms, &value);
+            }
+        }
+        ParkPointer(host.display);
+        session->Run(50ms);
+        session->Instance().Host().WaitForEdit(id, [](double) { return true; }, 0ms, &value);
+        return value;
+    }
+
     ScopedDataRoot dataRoot;
     PlainModule module;
     std::unique_ptr<PlainEditorSession> session;
 };
 
-TEST_F(PlainHostEffectScreens, EachPageShowsItsScreenAndAKnobTurnRedrawsIt)
+TEST_F(PlainHostEffectScreens, EachPageShowsItsScreenAndAKnobDraggedRedrawsIt)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
     struct Row
@@ -93,14 +119,22 @@ TEST_F(PlainHostEffectScreens, EachPageShowsItsScreenAndAKnobTurnRedrawsIt)
         const std::optional<EditorMapView> knob = Shown(row.knob);
         ASSERT_TRUE(knob && !knob->paramIds.empty());
         EXPECT_LT(screen->y + screen->h, knob->y + knob->h) << "the screen sits above the knobs";
-        controller.setParamNormalized(knob->paramIds[0], 0.1);
-        session->Run(300ms);
+        const Vst::ParamID id = knob->paramIds[0];
+        controller.setParamNormalized(id, 0.1);
+        ASSERT_TRUE(session->WaitForMap([&](const EditorMap& map) {
+            const EditorMapView* shown = ShownView(map, row.knob);
+            return shown != nullptr && std::abs(shown->value - 0.1) < 0.06;
+        }, 3s)) << "the knob does not show the host's value";
+        session->Run(200ms);
         const Snapshot before = session->Screen(screen->w, screen->h, screen->x, screen->y);
-        controller.setParamNormalized(knob->paramIds[0], 0.9);
+        const double dragged = DragUp(*knob, id, 0.6);
+        EXPECT_GT(dragged, 0.6) << "the drag up reported " << dragged << " to the host";
+        EXPECT_NEAR(controller.getParamNormalized(id), dragged, 1e-6);
         session->Run(300ms);
         const Snapshot after = session->Screen(screen->w, screen->h, screen->x, screen->y);
         ASSERT_TRUE(before.IsValid() && after.IsValid());
-        EXPECT_GT(after.Differing(before, 0, 0, screen->w, screen->h, 24), screen->w * screen->h / 100);
+        EXPECT_GT(after.Differing(before, 0, 0, screen->w, screen->h, 24), screen->w * screen->h / 100)
+            << "the screen did not follow the knob";
     }
 }
 

@@ -1,8 +1,9 @@
 // The macro panel's response curves as a host on the SDK's interfaces meets
 // them: the end point of a row's curve dragged with the X pointer moves the
 // row's destination as the host reads it, in one gesture from press to
-// release, the macro then drives the destination along the new curve, and the
-// host's saved state and a user preset saved from it keep the curve.
+// release, and the curve drawn with it; the macro then drives the
+// destination along the new curve, and the host's saved state and a user
+// preset saved from it keep the curve.
 
 #include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/EditorSession.h"
@@ -79,6 +80,9 @@ TEST_F(PlainHostEditorMacroCurves, TheFirstRowsEndPointDraggedDownBendsTheMacroO
         }
     };
     session->Run(200ms);
+    const auto picture = [&] { return session->Screen(curve->w, curve->h, curve->x, curve->y); };
+    // The curve drawn follows the drag: a rising line before, a flat one after.
+    const Snapshot rising = picture();
     instance.Host().TakeGestures();
     drag(curve->y + static_cast<int>(point / 2), curve->h);
     session->Run(200ms);
@@ -91,6 +95,10 @@ TEST_F(PlainHostEditorMacroCurves, TheFirstRowsEndPointDraggedDownBendsTheMacroO
     const std::vector<std::pair<Vst::ParamID, bool>> gestures = instance.Host().TakeGestures();
     const std::vector<std::pair<Vst::ParamID, bool>> oneGesture{{cutoff, true}, {cutoff, false}};
     EXPECT_EQ(gestures, oneGesture) << gestures.size() << " gesture events";
+    const Snapshot flat = picture();
+    ASSERT_TRUE(rising.IsValid() && flat.IsValid());
+    const int bentPixels = flat.Differing(rising, 0, 0, curve->w, curve->h, 24);
+    EXPECT_GT(bentPixels, curve->w * curve->h / 50) << "the curve drawn did not follow the drag";
     // The curve is flat at the bottom now: the macro no longer opens the cutoff.
     EXPECT_NEAR(macroAt(0.5), low, 0.05);
     EXPECT_NEAR(macroAt(1.0), low, 0.05);
@@ -101,6 +109,9 @@ TEST_F(PlainHostEditorMacroCurves, TheFirstRowsEndPointDraggedDownBendsTheMacroO
     drag(curve->y + curve->h - static_cast<int>(point / 2), -curve->h);
     session->Run(200ms);
     ASSERT_NEAR(controller.getParamNormalized(cutoff), open, 0.05) << "dragged back up";
+    // Back at the top within a pixel or two of where it rose before.
+    EXPECT_LT(picture().Differing(rising, 0, 0, curve->w, curve->h, 24), bentPixels / 4)
+        << "the curve dragged back up is not drawn as it rose";
     ASSERT_EQ(instance.SetState(state), kResultOk);
     session->Run(300ms);
     EXPECT_NEAR(macroAt(0.5), low, 0.05);

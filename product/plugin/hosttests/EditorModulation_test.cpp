@@ -3,7 +3,7 @@
 // draws the cell's amount as a span on the knob it moves, from the sum's own
 // rest (Pressure's sums are unipolar), and on no other; hovering that knob
 // colours PRESSURE; a drag on the knob moves the knob's own value, never the
-// derived amount.
+// derived amount. A source routed to several knobs shows its amount on each.
 #include "product/plugin/hosttests/EditorMap.h"
 #include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
+#include <map>
 #include <string>
 
 namespace {
@@ -69,8 +72,10 @@ protected:
             count += Near(rgb, colour, 20) ? 1 : 0;
         return count;
     }
-    // A press on the view, moved a pixel at a time until the map shows its
-    // value within the tolerance of the wanted one.
+    // A press on the view, moved until the map shows its value within the
+    // tolerance of the wanted one: by the pixels the value per pixel of the
+    // last move that changed it asks for (a pixel at least, while none did:
+    // an amount holds at 0 for a stretch of the drag).
     bool DragTo(const std::string& name, double wanted, double tolerance)
     {
         const EditorMapView* view = View(name);
@@ -81,13 +86,25 @@ protected:
         Hover(driver->XDisplay(), driver->EditorWindow(), x, y);
         driver->Pause(100ms);
         HeldPointer pointer(driver->XDisplay(), driver->EditorWindow(), x, y);
+        double value = ValueOf(name);
+        double perPixel = 0.0;
         int dy = 0;
-        for (int step = 0; step < 600; ++step) {
-            const double value = ValueOf(name);
+        for (int step = 0; step < 300; ++step) {
             if (std::abs(value - wanted) <= tolerance)
                 return true;
-            dy += value < wanted ? -1 : 1;
+            long move = perPixel > 1e-6 ? std::lround((value - wanted) / perPixel) : 0;
+            if (move == 0)
+                move = value < wanted ? -1 : 1;
+            move = std::clamp(move, -20L, 20L);
+            dy += static_cast<int>(move);
             pointer.Move(0, dy);
+            // The map is written every 100 ms: the next value read is one after the move.
+            driver->Pause(100ms);
+            const double moved = ValueOf(name);
+            // Up raises the value.
+            if (moved != value)
+                perPixel = (value - moved) / static_cast<double>(move);
+            value = moved;
         }
         return false;
     }
@@ -188,6 +205,65 @@ TEST_F(JuceHostEditorModulation, PressureShowsItsMatrixAmountOnTheKnobItMovesAnd
     ASSERT_TRUE(driver->ClickButton("TabMatrix"));
     EXPECT_NEAR(ValueOf("ModMatrix_Row1_Col1_Amount"), kHalfAmount, 0.01);
     EXPECT_NEAR(ValueOf("ModMatrix_Destination1"), kCutoffSelected, 0.005);
+}
+
+// PRESSURE routed by four cells of its matrix row, dragged on MATRIX to 50 %:
+// each of the four knobs shows its cell's amount, the knobs no cell routes
+// show none, and the host's values of the knobs stay as they were.
+TEST_F(JuceHostEditorModulation, PressureShowsItsAmountOnEveryKnobItsCellsMove)
+{
+    struct Row
+    {
+        int destination; // index among the matrix destinations (of 40, "None" first)
+        const char* knob;
+    };
+    const Row rows[] = {
+        {12, "Cutoff"}, {8, "KestrolynVCO_VolumeSaw"}, {20, "AmpEnvs_Attack"}, {19, "FilterEnvs_Release"}};
+    const char* const unrouted[] = {"KestrolynVCF_Resonance", "AmpEnvs_Decay", "FilterEnvs_Attack", "VibratoAmount"};
+    ASSERT_TRUE(driver->ClickButton("TabMatrix"));
+    for (size_t column = 1; column <= std::size(rows); ++column) {
+        const Row& row = rows[column - 1];
+        SCOPED_TRACE(row.knob);
+        const std::string destination = "ModMatrix_Destination" + std::to_string(column);
+        const std::string amount = "ModMatrix_Row1_Col" + std::to_string(column) + "_Amount";
+        const double destinationValue = row.destination / 40.0;
+        ASSERT_TRUE(DragTo(destination, destinationValue, 0.005)) << destination;
+        ASSERT_TRUE(DragTo(amount, kHalfAmount, 0.01)) << amount;
+    }
+    driver->Pause(300ms);
+
+    ASSERT_TRUE(driver->ClickButton("TabMain"));
+    std::map<std::string, juce::AudioProcessorParameter*> hosted;
+    for (const Row& row : rows)
+        hosted[row.knob] = nullptr;
+    for (const char* knob : unrouted)
+        hosted[knob] = nullptr;
+    std::map<std::string, float> values;
+    for (auto& [knob, parameter] : hosted) {
+        const EditorMapView* view = View(knob);
+        ASSERT_TRUE(view != nullptr && !view->paramIds.empty()) << knob;
+        parameter = driver->HostParameter(view->paramIds.front());
+        ASSERT_NE(parameter, nullptr) << knob << " is no host parameter";
+        values[knob] = parameter->getValue();
+    }
+    for (const Row& row : rows)
+        EXPECT_EQ(PixelsOn(row.knob, kModulationShown), 0) << row.knob << ": an amount shown with no source chosen";
+
+    ASSERT_TRUE(driver->ClickButton("ModSourcePressure"));
+    LeaveTheEditor();
+    for (const Row& row : rows)
+        EXPECT_TRUE(driver->RunUntil([&] { return PixelsOn(row.knob, kModulationShown) > 30; }))
+            << row.knob << ": " << PixelsOn(row.knob, kModulationShown) << " amount pixels";
+    for (const char* knob : unrouted)
+        EXPECT_EQ(PixelsOn(knob, kModulationShown), 0) << knob << " shows an amount no cell routes";
+    for (const auto& [knob, value] : values)
+        EXPECT_EQ(hosted[knob]->getValue(), value) << knob << " moved";
+
+    ASSERT_TRUE(driver->ClickButton("ModSourcePressure"));
+    LeaveTheEditor();
+    for (const Row& row : rows)
+        EXPECT_TRUE(driver->RunUntil([&] { return PixelsOn(row.knob, kModulationShown) == 0; }))
+            << row.knob << ": the amount still shows with no source chosen";
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -173,6 +174,65 @@ double RasteriserMilliseconds()
     }
     return 1000.0 * ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
+
+// A host's audio thread playing silence at the pace of real time, no notes and
+// no automation, until it ends: the meters and the oscilloscope get their
+// data and nothing in it changes.
+class SilentAudio
+{
+public:
+    explicit SilentAudio(Vst::IAudioProcessor* processor) : processor(processor)
+    {
+        if (processor != nullptr)
+            thread = std::thread([this] { Run(); });
+    }
+    ~SilentAudio()
+    {
+        stop.store(true);
+        if (thread.joinable())
+            thread.join();
+    }
+    SilentAudio(const SilentAudio&) = delete;
+    SilentAudio& operator=(const SilentAudio&) = delete;
+
+private:
+    void Run()
+    {
+        std::vector<float> left(kBlockFrames), right(kBlockFrames);
+        float* channels[2] = {left.data(), right.data()};
+        Vst::AudioBusBuffers output{};
+        output.numChannels = 2;
+        output.channelBuffers32 = channels;
+        Vst::ProcessContext context{};
+        context.state = Vst::ProcessContext::kTempoValid;
+        context.tempo = 120.0;
+        context.sampleRate = kSampleRate;
+        PlainEventList none;
+        PlainParameterChanges changes;
+        const auto blockLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(kBlockFrames / kSampleRate));
+        auto due = std::chrono::steady_clock::now();
+        while (!stop.load()) {
+            Vst::ProcessData data{};
+            data.processMode = Vst::kRealtime;
+            data.symbolicSampleSize = Vst::kSample32;
+            data.numSamples = kBlockFrames;
+            data.numOutputs = 1;
+            data.outputs = &output;
+            data.inputEvents = &none;
+            data.inputParameterChanges = &changes;
+            data.processContext = &context;
+            std::this_thread::sleep_until(due);
+            processor->process(data);
+            context.projectTimeSamples += kBlockFrames;
+            due += blockLength;
+        }
+    }
+
+    Vst::IAudioProcessor* processor;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
 
 // The host's UI thread: the instance lives there, its editor opens and closes
 // on request, and while open the host's automation also reaches the
@@ -393,7 +453,11 @@ BENCHMARK(BM_EditorOpenFirstAndAgain)->Unit(benchmark::kMillisecond)->Iterations
 
 // The pages of the idle benchmark: the header's tab to show, then the view
 // clicked on it (none when null) and the view it shows, or the undo history
-// opened over it.
+// opened over it; the first effect slot's type set before (its value index,
+// 0: as it starts) and the view it shows; whether the host's audio thread
+// plays silence meanwhile (the instance activated), so that the live views
+// (meters, oscilloscope, voice lights, envelope dots, effect screens) get
+// their unchanging data.
 struct IdleEditorPage
 {
     const char* label;
@@ -401,6 +465,9 @@ struct IdleEditorPage
     const char* click = nullptr;
     const char* shows = nullptr;
     bool history = false;
+    int effectType = 0;
+    const char* effectShows = nullptr;
+    bool audio = false;
 };
 const IdleEditorPage kIdleEditorPages[] = {
     {"MAIN", "MAIN"},
@@ -412,7 +479,23 @@ const IdleEditorPage kIdleEditorPages[] = {
     {"MIDI", "MIDI"},
     {"MAIN+macros", "MAIN", "MacrosEdit", "Macro 8 Tab"},
     {"MAIN+history", "MAIN", nullptr, nullptr, true},
+    {"MAIN+audio", "MAIN", nullptr, nullptr, false, 0, nullptr, true},
+    {"MAIN+macros+audio", "MAIN", "MacrosEdit", "Macro 8 Tab", false, 0, nullptr, true},
+    {"EFFECTS+reverb+audio", "EFFECTS", nullptr, nullptr, false, 1, "FX1_ReverbScreen", true},
+    {"EFFECTS+compressor+audio", "EFFECTS", nullptr, nullptr, false, 9, "FX1_CompressorScreen", true},
+    {"EFFECTS+eq+audio", "EFFECTS", nullptr, nullptr, false, 13, "FX1_ParamEqScreen", true},
 };
+
+// The steps of the controller's parameter (0: continuous or not listed).
+int32 ParameterSteps(Vst::IEditController& controller, Vst::ParamID id)
+{
+    for (int32 i = 0; i < controller.getParameterCount(); ++i) {
+        Vst::ParameterInfo info{};
+        if (controller.getParameterInfo(i, info) == kResultOk && info.id == id)
+            return info.stepCount;
+    }
+    return 0;
+}
 constexpr int kIdleEditorPageCount = static_cast<int>(std::size(kIdleEditorPages));
 
 // The shown button (no parameter) whose upper-cased name holds the tab's title.
@@ -448,6 +531,8 @@ std::vector<std::string> IdleEditorShown(const EditorMap& map)
 // the same before the editor was opened, "editor_cpu_percent" the difference;
 // "idle_wakeups_per_s" and "closed_wakeups_per_s" the threads' wakings per
 // second over the same spans, steadier than the time on a loaded machine.
+// With the host's audio thread playing silence, the closed figures count its
+// blocks too, and "editor_cpu_percent" is the editor's share beside them.
 void BM_IdleEditorPage(benchmark::State& state)
 {
     const IdleEditorPage& page = kIdleEditorPages[static_cast<size_t>(state.range(0))];
@@ -455,10 +540,21 @@ void BM_IdleEditorPage(benchmark::State& state)
     const std::string mapPath = BenchFolder() + "/idle-page-map.xml";
     std::filesystem::remove(mapPath);
     PlainEditorSession session(Module(), mapPath);
-    if (const std::string error = session.Start(false); !error.empty()) {
+    if (const std::string error = session.Start(page.audio); !error.empty()) {
         state.SkipWithError(error.c_str());
         return;
     }
+    if (page.effectType > 0) {
+        Vst::IEditController& controller = *session.Instance().Controller();
+        const Vst::ParamID type = session.Instance().FindParameter(u"FX 1 Module Type");
+        const int32 steps = ParameterSteps(controller, type);
+        if (type == Vst::kNoParamId || steps < page.effectType) {
+            state.SkipWithError("no effect type parameter of that many steps");
+            return;
+        }
+        controller.setParamNormalized(type, static_cast<double>(page.effectType) / steps);
+    }
+    auto audio = std::make_unique<SilentAudio>(page.audio ? session.Instance().Processor() : nullptr);
     double wakeupsPerSecond = 0.0;
     const auto cpuPercent = [&] {
         session.Run(1000ms);
@@ -504,6 +600,13 @@ void BM_IdleEditorPage(benchmark::State& state)
                 state.SkipWithError("the click did not show its view");
                 return;
             }
+        }
+        if (page.effectShows != nullptr && !session.WaitForMap([&](const EditorMap& m) {
+                const EditorMapView* shown = m.Button(page.effectShows);
+                return shown != nullptr && shown->showing;
+            })) {
+            state.SkipWithError("the effect page does not show its screen");
+            return;
         }
         if (page.history) {
             if (!session.WaitForMap([](const EditorMap& m) {
@@ -563,6 +666,7 @@ void BM_IdleEditorPage(benchmark::State& state)
     state.counters["idle_frames"] = frames;
     state.counters["closed_wakeups_per_s"] = closedWakeups;
     state.counters["idle_wakeups_per_s"] = openWakeups;
+    audio.reset();
     session.Close();
 }
 BENCHMARK(BM_IdleEditorPage)->DenseRange(0, kIdleEditorPageCount - 1)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -51,7 +51,20 @@ void IVuMeter::UpdateAfterChildrenLoading()
 {
     const int length = vertical ? getHeight() : getWidth();
     peakCursorRatio = length > 0 ? static_cast<float>(peakCursorSize) / static_cast<float>(length) : 0.0f;
+    loaded = true;
     if (releaseTicks > 0 || peakEnabled)
+        startTimer(kTickMilliseconds);
+}
+
+void IVuMeter::KeepTickingWhileMoving()
+{
+    if (!loaded || (releaseTicks <= 0 && !peakEnabled))
+        return;
+    // Settled: nothing falls, so the ticks would draw nothing until the level changes.
+    const bool settled = displayed == target && (!peakEnabled || infinitePeak || peak == target);
+    if (settled && isTimerRunning())
+        stopTimer();
+    else if (!settled && !isTimerRunning())
         startTimer(kTickMilliseconds);
 }
 
@@ -60,7 +73,13 @@ void IVuMeter::UpdateViewFromModel(int32_t paramId)
     GuardCallback(*this, "UpdateViewFromModel", [this, paramId] {
         const float value = GetParameterController(paramId).GetValue();
         target = mapping == 0 ? PpmScale(value) : value;
-        if (!isTimerRunning())
+        if (isTimerRunning())
+            return;
+        // A settled ticking meter ticks again only for a level it has to move
+        // to, from its next tick on, as a running one does.
+        if (loaded && (releaseTicks > 0 || peakEnabled))
+            KeepTickingWhileMoving();
+        else
             Tick();
     });
 }
@@ -85,8 +104,10 @@ void IVuMeter::Tick()
     OnLevelChanged();
     if (parameterValueChangedSignal)
         (*parameterValueChangedSignal)(displayed);
-    if (!peakEnabled)
+    if (!peakEnabled) {
+        KeepTickingWhileMoving();
         return;
+    }
     const float oldPeak = peak;
     if (peak > target) {
         if (infinitePeak) {
@@ -105,6 +126,7 @@ void IVuMeter::Tick()
     if (NeedsRepaint(oldPeak, peak, true))
         RepaintIfShowing();
     OnPeakChanged();
+    KeepTickingWhileMoving();
 }
 
 void IVuMeter::timerCallback()

@@ -81,6 +81,8 @@ TEST(ImageVuMeter, DestroyedWhileTickingItLeavesItsParameter)
         auto& meter = tree.As<IVuMeter>("Meter");
         generator.model.Set(3, 1.0f);
         meter.Tick();
+        // Falling from the top.
+        generator.model.Set(3, 0.0f);
         ASSERT_TRUE(meter.IsTicking());
         EXPECT_EQ(generator.model.views.count(3), 1u);
         tree.root.RemoveAndDeleteSmartChild(&meter);

@@ -90,6 +90,35 @@ TEST(SoftVuMeter, RisesAtOnceAndFallsOverTheReleaseTime)
     EXPECT_NEAR(emitted[1], 0.9, 1e-6);
 }
 
+// Settled, a meter stops its ticks (they would draw nothing); a new level
+// starts them again, and they stop once the level and the peak have fallen.
+TEST(SoftVuMeter, SettledItStopsTickingUntilTheLevelMoves)
+{
+    SoftVuMeterTree built(R"(vu-mapping="param" peak-cursor-size="2" peak-hold-time="80" peak-release-time="200")");
+    ASSERT_EQ(built.error, "");
+    SoftVuMeter& meter = built.Meter();
+    ASSERT_TRUE(meter.IsTicking());
+    meter.Tick();
+    EXPECT_FALSE(meter.IsTicking()) << "ticking in silence";
+    built.generator.model.Set(3, 0.0f);
+    EXPECT_FALSE(meter.IsTicking()) << "ticking for an unchanged level";
+    built.generator.model.Set(3, 1.0f);
+    EXPECT_TRUE(meter.IsTicking());
+    meter.Tick();
+    EXPECT_EQ(meter.displayed, 1.0f);
+    EXPECT_FALSE(meter.IsTicking()) << "ticking at a steady level";
+    built.generator.model.Set(3, 0.0f);
+    int ticks = 0;
+    while (meter.IsTicking() && ticks < 40) {
+        meter.Tick();
+        ++ticks;
+    }
+    // The level falls in 10 ticks; the peak, held 2 and falling in 5, before it.
+    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(meter.displayed, 0.0f);
+    EXPECT_EQ(meter.peak, 0.0f);
+}
+
 TEST(SoftVuMeter, TheMappingIsPpmOrParam)
 {
     SoftVuMeterTree ppm(R"(release-time="0")");
