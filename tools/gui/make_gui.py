@@ -629,7 +629,8 @@ def fx_label(parameter, slot, type_title):
         text = text[len(prefix):]
     words = [type_title.title(), type_title.title().replace(" ", ""), "Multi Mode Filter", "Parametric EQ",
              "Jet Flanger Lite", "Param Eq"]
-    for word in words:
+    # The longest first: "Jet Flanger Lite" before the type's own "Jet Flanger".
+    for word in sorted(words, key=len, reverse=True):
         if text.lower().startswith(word.lower() + " "):
             text = text[len(word) + 1:]
             break
