@@ -648,7 +648,9 @@ LABEL_WORDS = [("LPBand With", "LP Width"), ("HPBand With", "HP Width"), ("Frequ
                ("Waveshaper", "Shaper"), ("Wavefolder", "Folder"), ("Octaver Delay", ""), ("Delay Line", "Line"),
                ("High-Pass", "HP"), ("Low-Pass", "LP"), ("Configuration", "Conf"), ("Connected", "On"),
                ("Module Change", "Type Chg"), ("Crossfade", "XFade"), ("Upsampling", "Upsmp"),
-               ("Anti-Aliasing", "Anti-Alias"), ("Gain Staging", "Staging"), ("Mode Change", "Mode Chg")]
+               ("Anti-Aliasing", "Anti-Alias"), ("Gain Staging", "Staging"), ("Mode Change", "Mode Chg"),
+               ("Compute Gain", "Calc. Gain"), ("Song Position Hard Follow", "Song Pos Follow"),
+               ("Current Value", "Value"), ("Current Phase", "Phase"), ("Sn HStereo", "S&H St.")]
 
 
 def sub_module(parameter, type_name):
