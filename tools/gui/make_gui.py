@@ -650,7 +650,8 @@ LABEL_WORDS = [("LPBand With", "LP Width"), ("HPBand With", "HP Width"), ("Frequ
                ("Module Change", "Type Chg"), ("Crossfade", "XFade"), ("Upsampling", "Upsmp"),
                ("Anti-Aliasing", "Anti-Alias"), ("Gain Staging", "Staging"), ("Mode Change", "Mode Chg"),
                ("Compute Gain", "Calc. Gain"), ("Song Position Hard Follow", "Song Pos Follow"),
-               ("Current Value", "Value"), ("Current Phase", "Phase"), ("Sn HStereo", "S&H St.")]
+               ("Current Value", "Value"), ("Current Phase", "Phase"), ("Sn HStereo", "S&H St."),
+               ("Level Measure", "Level"), ("FMAudio Rate", "FM Audio Rate"), ("Waveform Now", "Wave Now")]
 
 
 def sub_module(parameter, type_name):
