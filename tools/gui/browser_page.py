@@ -183,7 +183,8 @@ def build_results(gui, browser, actions, centre_w, page_h):
 def info_field(gui, parent, owner, suffix, label, y, h=24, multiline=False):
     gui.sub(parent, "label", title=owner + suffix + " Label", x="0", y=gui.px(y), w=gui.px(RIGHT_W - 16),
             h=gui.px(14), text=label, **gui.text_attributes(9, "TEXT_DIM", "l"))
-    extra = {"text_multiline": "1"} if multiline else {}
+    # The editor's own "multiline" wraps the text; "text-multiline" only the text shown unfocused.
+    extra = {"text_multiline": "1", "multiline": "1"} if multiline else {}
     return gui.sub(parent, "textbox", title=owner + suffix, x="0", y=gui.px(y + 14), w=gui.px(RIGHT_W - 16),
                    h=gui.px(h), editable="1", bg_color="RECESS", rounded_corners_size=gui.px(3),
                    **gui.text_attributes(11, "TEXT", "l"), **extra)

@@ -75,14 +75,15 @@ def widget_of(parameter, widget):
 
 def combo(sub, px, text_attributes, parent, x, y, w, h, size, bound):
     """A combo box: the item's text from a small left inset, a drop-down arrow
-    at its right. The arrow is sized to the text, not to the field's height,
-    so the text keeps its size; a name too long for the room left ends in an
-    ellipsis instead of running under the arrow."""
-    inset = 5
+    at its right. The arrow is sized to the text, not to the field's height;
+    a name too long for the room left is drawn smaller to show whole (a cell's
+    field is narrow: "Band Pass" or "Chromatic" would otherwise end in an
+    ellipsis) instead of running under the arrow."""
+    inset = 3
     arrow = max(8, size - 1)
-    arrow_gap = 5
+    arrow_gap = 2
     control = sub(parent, "combobox", x=x, y=y, w=px(w), h=px(h), bg_color="RECESS", rounded_corners_size=px(4),
-                  text_ellipsize="1", display_drop_down="1", drop_down_color="TEXT_DIM",
+                  text_ellipsize="1", text_auto_reduce_fontsize="1", display_drop_down="1", drop_down_color="TEXT_DIM",
                   drop_down_font=ICON_FONT, custom_dropdown_icon=DROP_DOWN_GLYPH, drop_down_size=px(arrow),
                   dropdown_icon_offset_x=px(arrow_gap), **text_attributes(size, "TEXT", "l"), **bound)
     control.set("text-x", px(inset))

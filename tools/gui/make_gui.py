@@ -630,7 +630,8 @@ def fx_label(parameter, slot, type_title):
         text = text[len(prefix):]
     words = [type_title.title(), type_title.title().replace(" ", ""), "Multi Mode Filter", "Parametric EQ",
              "Jet Flanger Lite", "Param Eq"]
-    for word in words:
+    # The longest first: "Jet Flanger Lite" before the type's own "Jet Flanger".
+    for word in sorted(words, key=len, reverse=True):
         if text.lower().startswith(word.lower() + " "):
             text = text[len(word) + 1:]
             break
@@ -648,7 +649,10 @@ LABEL_WORDS = [("LPBand With", "LP Width"), ("HPBand With", "HP Width"), ("Frequ
                ("Waveshaper", "Shaper"), ("Wavefolder", "Folder"), ("Octaver Delay", ""), ("Delay Line", "Line"),
                ("High-Pass", "HP"), ("Low-Pass", "LP"), ("Configuration", "Conf"), ("Connected", "On"),
                ("Module Change", "Type Chg"), ("Crossfade", "XFade"), ("Upsampling", "Upsmp"),
-               ("Anti-Aliasing", "Anti-Alias"), ("Gain Staging", "Staging"), ("Mode Change", "Mode Chg")]
+               ("Anti-Aliasing", "Anti-Alias"), ("Gain Staging", "Staging"), ("Mode Change", "Mode Chg"),
+               ("Compute Gain", "Calc. Gain"), ("Song Position Hard Follow", "Song Pos Follow"),
+               ("Current Value", "Value"), ("Current Phase", "Phase"), ("Sn HStereo", "S&H St."),
+               ("Level Measure", "Level"), ("FMAudio Rate", "FM Audio Rate"), ("Waveform Now", "Wave Now")]
 
 
 def sub_module(parameter, type_name):

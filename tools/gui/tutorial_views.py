@@ -9,7 +9,8 @@ tutorial files of resources/gui_xml/tutorials/.
   Tutorial_Zones      the tutorial editor's zone layer over the same area,
                       shown while an author draws a step's zones
   Tutorial_Main       the step panel over the overlay, bottom left (clear of
-                      the lit controls of the tours): the
+                      the lit controls of the tours, on BROWSER over the
+                      filter column alone): the
                       tutorial's title, the step's texts in a viewport, the
                       step counter, previous, next (reading "Close" on the
                       last step) and close
@@ -40,10 +41,16 @@ HELP_BUTTON = "TutoHelpButton"
 OVERLAYS = {FOCUS, ZONES, MAIN, LIST_PANEL, FIRST_START}
 FOLDER = pathlib.Path("gui_xml") / "tutorials"
 
-STEP_W, STEP_H = 300, 230
+# As wide as the browser's filter column: over that column the panel leaves
+# the result list, lit by the browser's steps, free.
+STEP_W, STEP_H = 236, 230
 LIST_W, LIST_H = 260, 100
 TEXT_Y = 40          # the step's texts below the title
 BUTTONS_H = 28
+
+# The browser's result list as shown: its panel, the list itself growing
+# with its rows past the panel's end.
+RESULTS = "Browser Results Panel"
 
 # The tours: file name (without ".xml") -> steps. A step: title, body text,
 # lit controls, pre-signals (dest, slot, value).
@@ -55,9 +62,9 @@ TUTORIALS = {
         ("Turn The Cutoff", "The lit knob is the filter's cutoff: drag it up or down while a note plays and hear "
          "the sound open and close.", ["Cutoff"], [("PageTabs", "SetActive", "0")]),
         ("The Browser", "BROWSER lists the presets. Filter them by type or tag, or search them by name.",
-         ["PRL Body"], [("PageTabs", "SetActive", "3")]),
+         [RESULTS], [("PageTabs", "SetActive", "3")]),
         ("Load A Preset", "Double-click a preset of the list to load it, then play a few notes.",
-         ["PRL Body"], [("PageTabs", "SetActive", "3")]),
+         [RESULTS], [("PageTabs", "SetActive", "3")]),
         ("Save It", "Changed the sound? SAVE AS keeps it as a preset of your own, under the name you give.",
          ["Browser Save As"], [("PageTabs", "SetActive", "3")]),
     ],
@@ -105,13 +112,13 @@ def build(gui, components, actions, width, height, pages_y, pages_h):
     gui.sub(viewport, "tuto_text_display", title=RUNNER + "_TextDisplay", x="0", y="0", w=gui.px(STEP_W - 24 - 6),
             h=gui.px(view_h))
     buttons_y = STEP_H - TEXT_Y - BUTTONS_H - 10
-    gui.sub(box, "label", title="tuto_TextBox_Steps", x=gui.px(12), y=gui.px(buttons_y), w=gui.px(60),
+    gui.sub(box, "label", title="tuto_TextBox_Steps", x=gui.px(12), y=gui.px(buttons_y), w=gui.px(40),
             h=gui.px(BUTTONS_H), **gui.text_attributes(11, "TEXT_DIM", "l"))
-    button(gui, box, "tuto_TextBox_Prev", STEP_W - 12 - 70 - 8 - 70, buttons_y, 70, "PREV")
-    following = button(gui, box, "tuto_TextBox_Next", STEP_W - 12 - 70, buttons_y, 70, "NEXT")
+    button(gui, box, "tuto_TextBox_Prev", STEP_W - 12 - 60 - 8 - 60, buttons_y, 60, "PREV")
+    following = button(gui, box, "tuto_TextBox_Next", STEP_W - 12 - 60, buttons_y, 60, "NEXT")
     following.set("bg-color", "ACCENT")
     following.set("text-color", "RECESS")
-    close = button(gui, box, "tuto_TextBox_Close", STEP_W - 12 - 70 - 8 - 70 - 8 - 28, buttons_y, 28, "X")
+    close = button(gui, box, "tuto_TextBox_Close", STEP_W - 12 - 60 - 8 - 60 - 8 - 28, buttons_y, 28, "X")
     close.set("tooltip", "Leaves the tour")
 
     # Under the header's right end, where the "?" button is.

@@ -1,4 +1,4 @@
-// Every page of the authored editor at "100%" and "200%", as a host on the
+// Every page of the authored editor at "100%", "150%" and "200%", as a host on the
 // SDK's interfaces shows it: each shown control is drawn (its region is not
 // all its surroundings' colour) and no two shown controls overlap. The
 // pictures go into the build tree (screenshots/regions-<page>-<size>.png).
@@ -32,8 +32,12 @@ struct RegionsPage
     std::string view = {};
     const char* shot = "";
 };
+// The main page's views beside its knobs: the modulation sources, the LFO's
+// and the envelopes' shapes, the output meters and oscilloscope, the voice lights.
 const RegionsPage kPages[] = {
-    {"MAIN", 8, {}},
+    {"MAIN", 8,
+     {"ModSourcePressure", "ModSourceBrightness", "LfoShape", "FilterEnvsShape", "AmpEnvsShape", "VU_LevelLeft",
+      "VU_LevelRight", "OutputScope", "VoiceLights", "MacrosEdit"}},
     {"EFFECTS", 8, {}},
     {"MATRIX", 8, {}},
     {"BROWSER", 0,
@@ -115,6 +119,16 @@ int DrawnPixels(const Snapshot& picture, const EditorMapView& view, uint32_t bac
 bool IsKeyboardKey(const EditorMapView& view)
 {
     return view.params.size() == 1 && view.params.front().rfind("KeyboardNote", 0) == 0;
+}
+
+// The keys of the on-screen keyboard under every page.
+constexpr size_t kKeyboardKeys = 61;
+
+size_t ShownKeyboardKeys(const EditorMap& map)
+{
+    return static_cast<size_t>(std::count_if(map.views.begin(), map.views.end(), [](const EditorMapView& view) {
+        return view.showing && view.w > 0 && view.h > 0 && IsKeyboardKey(view);
+    }));
 }
 
 bool Overlap(const EditorMapView& a, const EditorMapView& b)
@@ -245,8 +259,9 @@ TEST_P(PlainHostEditorRegions, EveryPageDrawsEachShownControlApartFromTheOthers)
         const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
         ASSERT_TRUE(picture.IsValid()) << "the screen could not be read";
         EXPECT_TRUE(WriteScreenshot(picture, "regions-" + std::string(page) + row.shot + "-" + std::to_string(percent) + ".png"));
-        // Every page holds a panel's worth of controls at least.
+        // Every page holds a panel's worth of controls at least, and the whole keyboard under it.
         EXPECT_GE(ExpectControlsDrawnApart(session.Map(), picture), row.bound);
+        EXPECT_EQ(ShownKeyboardKeys(session.Map()), kKeyboardKeys);
         for (const std::string& button : row.buttons) {
             const auto found = std::find_if(session.Map().views.begin(), session.Map().views.end(),
                                             [&](const EditorMapView& view) { return view.name == button; });
@@ -296,8 +311,15 @@ TEST_P(PlainHostEditorRegions, EveryEffectTypePageDrawsEachShownControlApartFrom
         ASSERT_TRUE(picture.IsValid());
         EXPECT_TRUE(WriteScreenshot(picture, "regions-EFFECTS-type" + std::to_string(item) + "-"
                                                  + std::to_string(percent) + ".png"));
-        // The slot's own controls and the type's.
+        // The slot's own controls and the type's, and the type's screen.
         EXPECT_GE(ExpectControlsDrawnApart(session.Map(), picture), 8u);
+        const auto screen = std::find_if(session.Map().views.begin(), session.Map().views.end(),
+                                         [](const EditorMapView& view) {
+                                             return view.showing && view.w > 0 && view.name.rfind("FX1_", 0) == 0
+                                                    && view.name.find("Screen") != std::string::npos;
+                                         });
+        ASSERT_NE(screen, session.Map().views.end()) << "the type shows no screen";
+        EXPECT_GT(DrawnPixels(picture, *screen, SurroundingColour(picture, *screen)), 0) << Describe(*screen);
     }
     session.Close();
 }
@@ -424,7 +446,88 @@ TEST_P(PlainHostEditorRegions, TheMacroPanelOpensOverTheMainPageItsMacrosDrawnAp
     session.Close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PlainHostEditorRegions, ::testing::Values(100, 200),
+// The main page with a modulation source focused: its amounts drawn on the
+// knobs it moves, every control still drawn apart.
+TEST_P(PlainHostEditorRegions, TheMainPageWithAModulationSourceFocusedDrawsEachShownControlApart)
+{
+    const int percent = GetParam();
+    FreshPlainEditor editor;
+    ASSERT_EQ(editor.Open(percent), "");
+    PlainEditorSession& session = editor.session;
+    const ViewRect& size = editor.size;
+    ASSERT_TRUE(WaitForShownView(session, "ModSourcePressure").has_value());
+    ASSERT_TRUE(ClickShownView(session, "ModSourcePressure"));
+    session.Run(400ms);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
+    const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
+    ASSERT_TRUE(picture.IsValid());
+    EXPECT_TRUE(WriteScreenshot(picture, "regions-MAIN-modulation-" + std::to_string(percent) + ".png"));
+    EXPECT_GE(ExpectControlsDrawnApart(session.Map(), picture), 8u);
+    session.Close();
+}
+
+// The guided tours' list under the header's "?" button, then the first
+// tour's step panel over the darkened pages: their views drawn apart,
+// inside the editor.
+TEST_P(PlainHostEditorRegions, TheTourListAndTheStepPanelOpenInsideTheEditorTheirViewsDrawnApart)
+{
+    const int percent = GetParam();
+    FreshPlainEditor editor;
+    ASSERT_EQ(editor.Open(percent), "");
+    PlainEditorSession& session = editor.session;
+    const ViewRect& size = editor.size;
+    const auto inside = [&](const EditorMap& map) {
+        for (const EditorMapView& view : map.views)
+            if (view.showing) {
+                EXPECT_GE(view.x, 0) << Describe(view);
+                EXPECT_GE(view.y, 0) << Describe(view);
+                EXPECT_LE(view.x + view.w, size.getWidth()) << Describe(view);
+                EXPECT_LE(view.y + view.h, size.getHeight()) << Describe(view);
+            }
+    };
+    const auto shot = [&](const std::string& name) {
+        session.Run(400ms);
+        EXPECT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
+        const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
+        EXPECT_TRUE(picture.IsValid());
+        EXPECT_TRUE(WriteScreenshot(picture, "regions-" + name + "-" + std::to_string(percent) + ".png"));
+        return picture;
+    };
+
+    ASSERT_TRUE(WaitForShownView(session, "TutoHelpButton").has_value());
+    ASSERT_TRUE(ClickShownView(session, "TutoHelpButton"));
+    ASSERT_TRUE(WaitForShownView(session, "01_First Steps").has_value()) << "the tutorial list did not open";
+    const Snapshot listed = shot("TOURS");
+    const EditorMapView entry = *ShownView(session.Map(), "01_First Steps");
+    EXPECT_GT(DrawnPixels(listed, entry, SurroundingColour(listed, entry)), 0) << Describe(entry);
+    inside(RegionsViewsNamed(session.Map(), {"01_"}));
+
+    ASSERT_TRUE(ClickShownView(session, "01_First Steps"));
+    ASSERT_TRUE(WaitForShownView(session, "tuto_TextBox_Next").has_value()) << "the tour did not start";
+    // The first step has no previous one; the second shows all three buttons.
+    for (const int number : {1, 2}) {
+        SCOPED_TRACE("step " + std::to_string(number));
+        if (number == 2) {
+            ASSERT_TRUE(ClickShownView(session, "tuto_TextBox_Next"));
+            ASSERT_TRUE(WaitForShownView(session, "tuto_TextBox_Prev").has_value());
+        }
+        const Snapshot step = shot("TOUR-STEP" + std::to_string(number));
+        const EditorMap panel = RegionsViewsNamed(session.Map(), {"tuto_"});
+        ExpectControlsDrawnApart(panel, step);
+        std::vector<std::string> buttons = {"tuto_TextBox_Next", "tuto_TextBox_Close"};
+        if (number == 2)
+            buttons.push_back("tuto_TextBox_Prev");
+        for (const std::string& name : buttons) {
+            const EditorMapView* found = ShownView(panel, name);
+            ASSERT_NE(found, nullptr) << name;
+            EXPECT_GT(DrawnPixels(step, *found, SurroundingColour(step, *found)), 0) << name << " not drawn";
+        }
+        inside(panel);
+    }
+    session.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlainHostEditorRegions, ::testing::Values(100, 150, 200),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "At" + std::to_string(info.param);
                          });

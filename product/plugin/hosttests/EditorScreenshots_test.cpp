@@ -29,6 +29,8 @@ using namespace std::chrono_literals;
 // The editor's sizes at its resolutions "100%" and "200%".
 constexpr int kWidth100 = 1000;
 constexpr int kHeight100 = 764;
+constexpr int kWidth150 = 1500;
+constexpr int kHeight150 = 1146;
 constexpr int kWidth200 = 2000;
 constexpr int kHeight200 = 1528;
 
@@ -197,7 +199,15 @@ TEST(PlainHostEditorPicture, TheZoomKeysStepThroughTheResolutionsAndTheSmallestK
     EXPECT_TRUE(instance->Host().WaitForEdit(cutoff, [](double value) { return value < 0.99; }, 1000ms, &edited))
         << "last edit " << edited;
 
-    const ViewRect large = zoom(kVirtualAdd, 3);
+    // One step up: the middle size, laid out alike.
+    const ViewRect middle = zoom(kVirtualAdd, 1);
+    EXPECT_EQ(middle.getWidth(), kWidth150);
+    EXPECT_EQ(middle.getHeight(), kHeight150);
+    const Picture middlePicture = Capture(host.display, host.window, middle.getWidth(), middle.getHeight());
+    ExpectLaidOut(middlePicture);
+    WritePicture(middlePicture, "editor-150.png");
+
+    const ViewRect large = zoom(kVirtualAdd, 2);
     EXPECT_EQ(large.getWidth(), kWidth200);
     EXPECT_EQ(large.getHeight(), kHeight200);
     const Picture largePicture = Capture(host.display, host.window, large.getWidth(), large.getHeight());

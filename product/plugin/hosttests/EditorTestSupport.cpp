@@ -147,8 +147,14 @@ std::string OpenEditorAt(PlainEditorSession& session, int percent, ViewRect& siz
     const std::string error = session.Open(activate);
     if (!error.empty())
         return error;
-    const int16 key = percent == 100 ? PlainEditorSession::kVirtualSubtract : PlainEditorSession::kVirtualAdd;
-    size = session.Zoom(key, 3);
+    // The sizes are "100%", "150%" and "200%": 150 is one step up from the smallest.
+    if (percent == 150) {
+        session.Zoom(PlainEditorSession::kVirtualSubtract, 3);
+        size = session.Zoom(PlainEditorSession::kVirtualAdd, 1);
+    } else {
+        const int16 key = percent == 100 ? PlainEditorSession::kVirtualSubtract : PlainEditorSession::kVirtualAdd;
+        size = session.Zoom(key, 3);
+    }
     if (!session.WaitForMap([&](const EditorMap& map) {
             return map.width == size.getWidth() && map.height == size.getHeight() && !map.views.empty();
         }))

@@ -100,8 +100,8 @@ constexpr int kSaveNameDy = -385;
 } // namespace BrowserPlaces
 
 // Opens the session's editor (the instance activated for audio when asked)
-// and steps it to its smallest size ("100%", percent 100) or its largest
-// (200), until the map follows; empty when it did, else what failed.
+// and steps it to its smallest size ("100%", percent 100), the middle one
+// ("150%", 150) or its largest (200), until the map follows; empty when it did, else what failed.
 std::string OpenEditorAt(PlainEditorSession& session, int percent, ViewRect& size, bool activate = false);
 // A fresh data root, the module and a session on them whose editor writes
 // its map into the data root.

@@ -43,12 +43,17 @@ protected:
     void SetUp() override { ASSERT_FALSE(dataRoot.Path().empty()); }
     void TearDown() override { session.reset(); }
 
-    // A new instance with its editor open.
+    // A new instance with its editor open, stepped to the size when one is set.
     void OpenEditor()
     {
         session.reset();
         session = std::make_unique<PlainEditorSession>(module, MapPath());
-        ASSERT_EQ(session->Open(), "");
+        if (percent == 0) {
+            ASSERT_EQ(session->Open(), "");
+        } else {
+            ViewRect size;
+            ASSERT_EQ(OpenEditorAt(*session, percent, size), "");
+        }
         ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) { return map.Control("Cutoff") != nullptr; }));
     }
 
@@ -127,6 +132,19 @@ protected:
     ScopedDataRoot dataRoot;
     PlainModule module;
     std::unique_ptr<PlainEditorSession> session;
+    // The editor's size in percent; 0: the size it opens at.
+    int percent = 0;
+};
+
+// The tour at each of the editor's sizes.
+class PlainHostTutorialSizes : public PlainHostTutorial, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        percent = GetParam();
+        PlainHostTutorial::SetUp();
+    }
 };
 
 } // namespace
@@ -153,7 +171,7 @@ TEST_F(PlainHostTutorial, AFreshInstallationOffersTheTourOnceAndNeitherItsNextEd
     EXPECT_TRUE(Hidden(kTourOfferNo, 1s)) << "the offer came again in the next instance";
 }
 
-TEST_F(PlainHostTutorial, FirstStepsLightsEachStepsControlShowsTheBrowserAndClosesWithItsLastNext)
+TEST_P(PlainHostTutorialSizes, FirstStepsLightsEachStepsControlShowsTheBrowserAndClosesWithItsLastNext)
 {
     // The data root's preferences hold the offer as made.
     OpenEditor();
@@ -188,7 +206,13 @@ TEST_F(PlainHostTutorial, FirstStepsLightsEachStepsControlShowsTheBrowserAndClos
     for (int step = 1; step <= 6; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         session->Run(300ms);
-        Keep("step" + std::to_string(step));
+        Keep("step" + std::to_string(step) + "-" + std::to_string(percent));
+        // The step panel lies inside the editor.
+        const EditorMapView* next = ShownView(session->Map(), kTourNext);
+        ASSERT_NE(next, nullptr);
+        EXPECT_GE(next->x, 0);
+        EXPECT_LE(next->x + next->w, session->Map().width);
+        EXPECT_LE(next->y + next->h, session->Map().height);
         if (step <= 3) {
             ASSERT_NE(ShownView(session->Map(), "Cutoff"), nullptr) << "the main page does not show";
             const double changed = Changed(cutoff, cutoffAlone);
@@ -250,3 +274,8 @@ TEST_F(PlainHostTutorial, TheSettingsMenusTutorialsAndTheOffersYesOpenTheTutoria
     }
     EXPECT_TRUE(Showing("01_First Steps")) << "the settings menu's Tutorials opened no tutorial list";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlainHostTutorialSizes, ::testing::Values(100, 150, 200),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "At" + std::to_string(info.param);
+                         });
