@@ -76,15 +76,7 @@ public:
     bool HasOpenPort() const { return mOutputMidiManager->HasOpenPort(); }
     OutputMidiManager& Midi() { return *mOutputMidiManager; }
     void UseGui(const std::string& file) { mGUIXML = file; }
-    // The messages sent since the last call, once the MIDI side's timer ran.
-    std::vector<std::vector<uint8_t>> TakeSent()
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        std::lock_guard<std::mutex> lock(journal->mutex);
-        std::vector<std::vector<uint8_t>> sent;
-        sent.swap(journal->messages);
-        return sent;
-    }
+    std::vector<std::vector<uint8_t>> TakeSent() { return MidiTesting::TakeSentAfterTimer(*journal); }
     OutputHWManager& Hardware() { return *mOutputHWManager; }
 
     std::shared_ptr<MidiTesting::PortJournal> journal = std::make_shared<MidiTesting::PortJournal>();

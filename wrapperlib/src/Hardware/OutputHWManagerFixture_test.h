@@ -207,15 +207,7 @@ public:
     {
         PerformEdit(ToInt(EditSource::Silent), Id(name), ::ParamValue(value));
     }
-    // The messages sent since the last call, once the MIDI side's timer has run.
-    std::vector<std::vector<uint8_t>> TakeSent()
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        std::lock_guard<std::mutex> lock(journal->mutex);
-        std::vector<std::vector<uint8_t>> sent;
-        sent.swap(journal->messages);
-        return sent;
-    }
+    std::vector<std::vector<uint8_t>> TakeSent() { return MidiTesting::TakeSentAfterTimer(*journal); }
     OutputHWManager& Hardware() { return *mOutputHWManager; }
     // The agent through which other threads reach the message thread.
     void CreateMessageListener() { mMessageListener = std::make_unique<BaseControllerMessageListener>(this); }

@@ -2,6 +2,8 @@
 
 #include "wrapperlib/src/Midi/IMidiOutputPortFactory.h"
 
+#include <juce_events/juce_events.h>
+
 #include <array>
 #include <atomic>
 #include <memory>
@@ -29,6 +31,17 @@ struct PortJournal
         return messages;
     }
 };
+
+// Message thread. The messages sent since the last take, once the MIDI side's
+// timer has had 20 ms to run.
+inline std::vector<std::vector<uint8_t>> TakeSentAfterTimer(PortJournal& journal)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    std::lock_guard<std::mutex> lock(journal.mutex);
+    std::vector<std::vector<uint8_t>> sent;
+    sent.swap(journal.messages);
+    return sent;
+}
 
 // A port that records what is sent to it. No lock of its own is needed by the
 // code under test; the journal's mutex only keeps the test's reads apart.

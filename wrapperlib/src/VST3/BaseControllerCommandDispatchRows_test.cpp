@@ -16,6 +16,7 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDeleters_test.h"
+#include "wrapperlib/src/VST3/NamedParamController_test.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -66,48 +67,14 @@ void FillRowsInstrument()
         {"MIDI Controller", {"Generic MIDI Controller", "Keys"}},
     };
     table.Reserve(9, 2);
-    for (const auto& [name, items] : params) {
-        const bool internal = name == "GlobalInputMidiChannel" || name == "MIDI Controller";
-        ParamDescriptor d;
-        d.mName = d.mDisplayName = name;
-        d.mDefaultValue = ParamValue(0.0f);
-        if (!items.empty()) {
-            ItemList& list = table.CreateItemList();
-            list.names = items;
-            d.mItemList = &list;
-            d.mHasItems = true;
-        }
-        const uint32_t local = internal ? kInternalParamBit | static_cast<uint32_t>(table.GetInternalParamCount())
-                                        : static_cast<uint32_t>(table.GetVstParamCount());
-        table.AddParamDescriptor(!internal, d, local);
-    }
+    for (const auto& [name, items] : params)
+        ControllerTesting::AddTestParam(table, name != "GlobalInputMidiChannel" && name != "MIDI Controller", name, items);
 }
 
-class RowsController : public BaseController
+class RowsController : public ControllerTesting::NamedParamController
 {
 public:
-    RowsController()
-    {
-        FillRowsInstrument();
-        mSlotRecords[0].mInstrumentId = kRowsInstrument;
-        mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(kRowsInstrument));
-        mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
-        mInitialized = true;
-    }
-    void SelectHardwareControllerOutput(const std::string&) override {}
-    void SetCurrentFallbackMidiConfigName(const std::string&) override {}
-    uint32_t Id(const std::string& name) const
-    {
-        const std::optional<uint32_t> id = InstrumentParamDesc::FindParamByName(kRowsInstrument, name);
-        return id ? *id : kNoParamId;
-    }
-    // The change as the notifier hands it, the value stored first.
-    void Change(const std::string& name, float value, int32_t origin)
-    {
-        SetParamValueDirect(Id(name), value);
-        const ::ParamValue v(value);
-        ParamChangedNotification(Id(name), &v, origin);
-    }
+    RowsController() : NamedParamController(kRowsInstrument, FillRowsInstrument) {}
     ZevevViewComp& OpenEditor()
     {
         mRootComponent = std::make_shared<ZevevViewComp>();

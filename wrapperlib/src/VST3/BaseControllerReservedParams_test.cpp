@@ -10,6 +10,7 @@
 #include "wrapperlib/src/Hardware/OutputHWManagerFixture_test.h"
 #include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3BrowserHost.h"
 #include "wrapperlib/src/VST3/ControllerDeleters_test.h"
+#include "wrapperlib/src/VST3/NamedParamController_test.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -52,39 +53,18 @@ void FillInstrument()
     if (table.GetVstParamCount() > 0)
         return;
     table.Reserve(4, 2);
-    auto add = [&](bool vst, const std::string& name, ItemList* items) {
-        ParamDescriptor d;
-        d.mName = d.mDisplayName = name;
-        d.mDefaultValue = ParamValue(0.0f);
-        if (items != nullptr) {
-            d.mItemList = items;
-            d.mHasItems = true;
-        }
-        const uint32_t local = vst ? static_cast<uint32_t>(table.GetVstParamCount())
-                                   : kInternalParamBit | static_cast<uint32_t>(table.GetInternalParamCount());
-        table.AddParamDescriptor(vst, d, local);
-    };
-    add(true, "P", nullptr);
-    add(true, "MPE_Enabled", nullptr);
-    add(true, "KeyboardNote1", nullptr);
-    add(true, "KeyboardNote2", nullptr);
-    add(false, "MIDI Assign", nullptr);
-    static ItemList controllers;
-    controllers.names = {"Generic MIDI Controller", "Generic 9 Knobs", "Generic 9 Knobs + 9 Faders", "Pad"};
-    add(false, "MIDI Controller", &controllers);
+    for (const char* name : {"P", "MPE_Enabled", "KeyboardNote1", "KeyboardNote2"})
+        ControllerTesting::AddTestParam(table, true, name);
+    ControllerTesting::AddTestParam(table, false, "MIDI Assign");
+    ControllerTesting::AddTestParam(
+        table, false, "MIDI Controller",
+        {"Generic MIDI Controller", "Generic 9 Knobs", "Generic 9 Knobs + 9 Faders", "Pad"});
 }
 
-class ListeningController : public BaseController
+class ListeningController : public ControllerTesting::NamedParamController
 {
 public:
-    ListeningController()
-    {
-        FillInstrument();
-        mSlotRecords[0].mInstrumentId = kInstrument;
-        mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(kInstrument));
-        mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
-        mInitialized = true;
-    }
+    ListeningController() : NamedParamController(kInstrument, FillInstrument) {}
     void SelectHardwareControllerOutput(const std::string& name) override { selectedOutputs.push_back(name); }
     void SetCurrentFallbackMidiConfigName(const std::string& name) override { fallbackNames.push_back(name); }
     void SetControllersFile(const std::string& path) { mControllersFile = path; }
@@ -258,18 +238,7 @@ void FillDispatchInstrument()
     for (const auto& [name, items] : DispatchParams()) {
         const bool internal =
             (name.rfind("MIDI", 0) == 0 && name != "MIDI Controller Lock") || name == "EnableAccessibility";
-        ParamDescriptor d;
-        d.mName = d.mDisplayName = name;
-        d.mDefaultValue = ParamValue(0.0f);
-        if (!items.empty()) {
-            ItemList& list = table.CreateItemList();
-            list.names = items;
-            d.mItemList = &list;
-            d.mHasItems = true;
-        }
-        const uint32_t local = internal ? kInternalParamBit | static_cast<uint32_t>(table.GetInternalParamCount())
-                                        : static_cast<uint32_t>(table.GetVstParamCount());
-        table.AddParamDescriptor(!internal, d, local);
+        ControllerTesting::AddTestParam(table, !internal, name, items);
     }
 }
 
@@ -298,33 +267,15 @@ public:
     std::vector<Steinberg::int32> restarts;
 };
 
-class DispatchController : public BaseController
+class DispatchController : public ControllerTesting::NamedParamController
 {
 public:
-    DispatchController()
+    DispatchController() : NamedParamController(kDispatchInstrument, FillDispatchInstrument)
     {
-        FillDispatchInstrument();
-        mSlotRecords[0].mInstrumentId = kDispatchInstrument;
-        mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(kDispatchInstrument));
-        mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
-        mInitialized = true;
         setComponentHandler(&handler);
     }
     ~DispatchController() override { setComponentHandler(nullptr); }
     void SelectHardwareControllerOutput(const std::string& name) override { selected.push_back(name); }
-    void SetCurrentFallbackMidiConfigName(const std::string&) override {}
-    uint32_t Id(const std::string& name) const
-    {
-        const std::optional<uint32_t> id = InstrumentParamDesc::FindParamByName(kDispatchInstrument, name);
-        return id ? *id : kNoParamId;
-    }
-    // The change as the notifier hands it, the value stored first.
-    void Change(const std::string& name, float value, int32_t origin)
-    {
-        SetParamValueDirect(Id(name), value);
-        const ::ParamValue v(value);
-        ParamChangedNotification(Id(name), &v, origin);
-    }
     bool Mpe() const { return mMpeEnabled; }
     // A current controller of the flags, an output manager, a preset manager
     // and its browser controller.

@@ -16,6 +16,7 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDeleters_test.h"
+#include "wrapperlib/src/VST3/NamedParamController_test.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -44,39 +45,18 @@ void FillShiftLockInstrument()
     if (table.GetVstParamCount() > 0)
         return;
     table.Reserve(2, 2);
-    auto add = [&](bool vst, const std::string& name, size_t dataSize, std::vector<std::string> items) {
-        ParamDescriptor d;
-        d.mName = d.mDisplayName = name;
-        if (dataSize > 0)
-            d.mDefaultValue.SetData(nullptr, dataSize);
-        else
-            d.mDefaultValue = ParamValue(0.0f);
-        if (!items.empty()) {
-            ItemList& list = table.CreateItemList();
-            list.names = std::move(items);
-            d.mItemList = &list;
-            d.mHasItems = true;
-        }
-        const uint32_t local = vst ? static_cast<uint32_t>(table.GetVstParamCount())
-                                   : kInternalParamBit | static_cast<uint32_t>(table.GetInternalParamCount());
-        table.AddParamDescriptor(vst, d, local);
-    };
-    add(true, "MIDI Controller Lock", 0, {});
-    add(true, "HW Controller Shift", 0, {});
-    add(false, "Hardware Display", 256, {});
-    add(false, "HardwareSendSoftConnect", 0, {"Off", "On"});
+    ControllerTesting::AddTestParam(table, true, "MIDI Controller Lock");
+    ControllerTesting::AddTestParam(table, true, "HW Controller Shift");
+    ControllerTesting::AddTestParam(table, false, "Hardware Display", {}, 256);
+    ControllerTesting::AddTestParam(table, false, "HardwareSendSoftConnect", {"Off", "On"});
 }
 
-class ShiftLockController : public BaseController
+class ShiftLockController : public ControllerTesting::NamedParamController
 {
 public:
-    explicit ShiftLockController(bool refuse) : refuseLock(refuse)
+    explicit ShiftLockController(bool refuse)
+        : NamedParamController(kShiftLockInstrument, FillShiftLockInstrument), refuseLock(refuse)
     {
-        FillShiftLockInstrument();
-        mSlotRecords[0].mInstrumentId = kShiftLockInstrument;
-        mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(kShiftLockInstrument));
-        mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
-        mInitialized = true;
     }
     void CreateOutputMidiManager() override
     {
@@ -85,9 +65,6 @@ public:
         mOutputMidiManager = std::make_unique<OutputMidiManager>(MakeOutputMidiCore(*this), std::move(ports));
         mOutputMidiManager->SetOutputDeviceLister([] { return juce::StringArray("Keys Out"); });
     }
-    void SelectHardwareControllerOutput(const std::string&) override {}
-    void SetCurrentFallbackMidiConfigName(const std::string&) override {}
-
     // The keyboard current with its port open; its soft connect state goes
     // out as the protocol 3 message (sub-command 05).
     void ConnectKeyboard()
@@ -124,28 +101,8 @@ public:
         CreateOutputHWManager();
     }
     PresetBrowserController& Browser() { return *mPresetManager->FindBrowserController(); }
-    uint32_t Id(const std::string& name) const
-    {
-        const std::optional<uint32_t> id = InstrumentParamDesc::FindParamByName(kShiftLockInstrument, name);
-        return id ? *id : kNoParamId;
-    }
     float Value(const std::string& name) { return GetParamValue(Id(name)); }
-    // The change as the notifier hands it, the value stored first.
-    void Change(const std::string& name, float value, int32_t origin)
-    {
-        SetParamValueDirect(Id(name), value);
-        const ::ParamValue v(value);
-        ParamChangedNotification(Id(name), &v, origin);
-    }
-    // The messages sent since the last call, once the MIDI side's timer has run.
-    std::vector<std::vector<uint8_t>> TakeSent()
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        std::lock_guard<std::mutex> lock(journal->mutex);
-        std::vector<std::vector<uint8_t>> sent;
-        sent.swap(journal->messages);
-        return sent;
-    }
+    std::vector<std::vector<uint8_t>> TakeSent() { return MidiTesting::TakeSentAfterTimer(*journal); }
     int Count(int MidiTesting::PortJournal::*counter)
     {
         std::lock_guard<std::mutex> lock(journal->mutex);
