@@ -356,16 +356,7 @@ TEST(BaseControllerCommandDispatchRows, TheControllersAllEntryGoesToTheTypesList
                                                                              true)}};
         model.AddInstrumentsAndVariations({Vellmar::DuveZezorizIdo::kOwnInstrumentId});
         browser.SetModel(&model);
-        int file = 0;
-        for (const auto& [name, type] : std::vector<std::pair<std::string, std::string>>{
-                 {"Alpha", "Bass"}, {"Beta", "Keys"}, {"Gamma", "Bass"}}) {
-            PresetDataId identity;
-            identity.name = name;
-            identity.bankName = "Bank";
-            identity.type = type;
-            identity.instrumentId = Vellmar::DuveZezorizIdo::kOwnInstrumentId;
-            model.AddOrUpdatePreset(identity, folder.MakeFile("presets/" + std::to_string(++file), "preset"), 1);
-        }
+        ControllerTesting::AddBankPresets(model, folder, {{"Alpha", "Bass"}, {"Beta", "Keys"}, {"Gamma", "Bass"}});
         browser.UpdatePresetList(false, false);
         controller->Change("MIDI Controller", 1.0f, 5);
         EXPECT_EQ(browser.GetTypesController().IsAllItemMode(), row.controllerAll);

@@ -643,17 +643,8 @@ struct BrowsingRig
         controller->CreatePresetBrowserController("", {});
         model.AddInstrumentsAndVariations({Vellmar::DuveZezorizIdo::kOwnInstrumentId});
         Browser().SetModel(&model);
-        const std::pair<const char*, const char*> presets[] = {
-            {"Alpha", "Bass"}, {"Beta", "Keys"}, {"Gamma", "Bass"}, {"Delta", "Keys"}};
-        int file = 0;
-        for (const auto& [name, type] : presets) {
-            PresetDataId identity;
-            identity.name = name;
-            identity.bankName = "Bank";
-            identity.type = type;
-            identity.instrumentId = Vellmar::DuveZezorizIdo::kOwnInstrumentId;
-            model.AddOrUpdatePreset(identity, folder.MakeFile("presets/" + std::to_string(++file), "preset"), 1);
-        }
+        ControllerTesting::AddBankPresets(model, folder,
+                                          {{"Alpha", "Bass"}, {"Beta", "Keys"}, {"Gamma", "Bass"}, {"Delta", "Keys"}});
         Browser().UpdatePresetList(false, false);
         Browser().BrowsePreset(0, 0.0f); // the first row is highlighted
     }

@@ -4,11 +4,17 @@
 // reach by name, and the one way those instruments' parameters are added.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "duvezezorizido/src/Preset/PresetData.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+
+#include "basictools/testing/TestSupport.h"
 
 #include <cstddef>
 #include <memory>
@@ -76,5 +82,21 @@ public:
 
     const uint32_t testInstrument;
 };
+
+// Adds the (name, type) presets of the own instrument to the model, in bank
+// "Bank", each in a file of its own in the folder's "presets".
+inline void AddBankPresets(Vellmar::DuveZezorizIdo::PresetBrowserModel& model, const testsupport::TempFolder& folder,
+                           const std::vector<std::pair<std::string, std::string>>& presets)
+{
+    int file = 0;
+    for (const auto& [name, type] : presets) {
+        Vellmar::DuveZezorizIdo::PresetDataId identity;
+        identity.name = name;
+        identity.bankName = "Bank";
+        identity.type = type;
+        identity.instrumentId = Vellmar::DuveZezorizIdo::kOwnInstrumentId;
+        model.AddOrUpdatePreset(identity, folder.MakeFile("presets/" + std::to_string(++file), "preset"), 1);
+    }
+}
 
 } // namespace ControllerTesting
