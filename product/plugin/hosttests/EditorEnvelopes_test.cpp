@@ -33,6 +33,23 @@ protected:
 
     Vst::ParamID Parameter(const std::u16string& title) { return session->Instance().FindParameter(title); }
     std::optional<EditorMapView> Named(const std::string& name) { return WaitForShownView(*session, name); }
+    // The host's parameters of the voice lights "Dispersion Light 1" to "8".
+    void VoiceLights(std::vector<Vst::ParamID>& lights)
+    {
+        for (int n = 1; n <= 8; ++n) {
+            const std::string title = "Dispersion Light " + std::to_string(n);
+            lights.push_back(Parameter(std::u16string(title.begin(), title.end())));
+            ASSERT_NE(lights.back(), Vst::kNoParamId) << title;
+        }
+    }
+    // The lights the host reads on.
+    int LitVoices(const std::vector<Vst::ParamID>& lights)
+    {
+        int lit = 0;
+        for (const Vst::ParamID id : lights)
+            lit += session->Instance().Controller()->getParamNormalized(id) == 1.0 ? 1 : 0;
+        return lit;
+    }
 
     ScopedDataRoot dataRoot;
     PlainModule module;
@@ -55,10 +72,8 @@ TEST_F(PlainHostEditorEnvelopes, TheAmpReleaseDraggedOnMainIsTheHostsValueOverSa
     // Without delay three stages share the width the one-slot plateau
     // leaves: the release point sits a plateau and 0.6 slot from the left, on
     // the bottom edge (no release level).
-    const double plateau = shape->w / 3.0;
-    const double slot = (shape->w - plateau) / 3.0;
-    const int x = shape->x + static_cast<int>(plateau + 0.6 * slot);
-    const int y = shape->y + shape->h - 2;
+    const double slot = EnvelopeSlot(*shape);
+    const auto [x, y] = EnvelopeReleasePoint(*shape, 0.2, 0.2, 0.2);
     const int dx = static_cast<int>(std::lround(0.3 * slot));
     {
         HostWindow& host = session->Host();
@@ -144,15 +159,19 @@ TEST_F(PlainHostEditorEnvelopes, EachPointDraggedOnMainMovesItsKnobAndTheHostsVa
 
         // The shape is laid out for 216 by 92 with points of 12.
         const double half = std::trunc(shape->w / 216.0 * 12.0) / 2.0;
-        const double plateau = shape->w / 3.0;
-        const double slot = (shape->w - plateau) / 3.0;
+        const double slot = EnvelopeSlot(*shape);
         const double level = shape->h - half;
         double x = 0.0;
         double y = 0.0;
         switch (row.point) {
         case kPeak: x = 0.2 * slot; y = half; break;
         case kDecayEnd: x = 0.4 * slot; y = shape->h - 0.2 * level; break;
-        case kReleaseEnd: x = plateau + 0.6 * slot; y = shape->h - 2; break;
+        case kReleaseEnd: {
+            const auto [releaseX, releaseY] = EnvelopeReleasePoint(*shape, 0.2, 0.2, 0.2);
+            x = releaseX - shape->x;
+            y = releaseY - shape->y;
+            break;
+        }
         }
         const int dx = row.vertical ? 0 : static_cast<int>(std::lround(0.3 * slot));
         const int dy = row.vertical ? -static_cast<int>(std::lround(0.3 * level)) : 0;
@@ -208,24 +227,13 @@ int VoiceLightsLitPixels(const Snapshot& picture)
 TEST_F(PlainHostEditorEnvelopes, AChordLightsItsVoices)
 {
     ASSERT_NO_FATAL_FAILURE(Open(true));
-    Vst::IEditController& controller = *session->Instance().Controller();
     std::vector<Vst::ParamID> lights;
-    for (int n = 1; n <= 8; ++n) {
-        const std::string title = "Dispersion Light " + std::to_string(n);
-        lights.push_back(Parameter(std::u16string(title.begin(), title.end())));
-        ASSERT_NE(lights.back(), Vst::kNoParamId) << title;
-    }
+    ASSERT_NO_FATAL_FAILURE(VoiceLights(lights));
     const std::optional<EditorMapView> panel = Named("VoiceLights");
     ASSERT_TRUE(panel.has_value());
     session->Run(300ms);
     EXPECT_EQ(VoiceLightsLitPixels(session->Screen(panel->w, panel->h, panel->x, panel->y)), 0);
 
-    const auto voices = [&] {
-        int lit = 0;
-        for (const Vst::ParamID id : lights)
-            lit += controller.getParamNormalized(id) == 1.0 ? 1 : 0;
-        return lit;
-    };
     ASSERT_TRUE(session->Instance().Play(40ms, {}, {60, 64, 67}));
     // The notes stay on: the picture is taken as soon as the editor has the
     // lights, which a loaded machine may take a while to deliver.
@@ -233,7 +241,7 @@ TEST_F(PlainHostEditorEnvelopes, AChordLightsItsVoices)
     int pixels = 0;
     for (int i = 0; i < 300 && pixels == 0; ++i) {
         session->Run(10ms);
-        lit = voices();
+        lit = LitVoices(lights);
         if (lit > 0)
             pixels = VoiceLightsLitPixels(session->Screen(panel->w, panel->h, panel->x, panel->y));
     }
@@ -254,23 +262,14 @@ TEST_F(PlainHostEditorEnvelopes, AKeyHeldOnTheKeyboardLightsOneVoiceUntilItsNote
     ASSERT_NO_FATAL_FAILURE(Open(true));
     Vst::IEditController& controller = *session->Instance().Controller();
     std::vector<Vst::ParamID> lights;
-    for (int n = 1; n <= 8; ++n) {
-        const std::string title = "Dispersion Light " + std::to_string(n);
-        lights.push_back(Parameter(std::u16string(title.begin(), title.end())));
-        ASSERT_NE(lights.back(), Vst::kNoParamId) << title;
-    }
+    ASSERT_NO_FATAL_FAILURE(VoiceLights(lights));
     const Vst::ParamID release = Parameter(u"Amp Release");
     ASSERT_NE(release, Vst::kNoParamId);
     controller.setParamNormalized(release, 0.0);
     const std::optional<EditorMapView> panel = Named("VoiceLights");
     const std::optional<EditorMapView> key = Named("Keyboard_60");
     ASSERT_TRUE(panel.has_value() && key.has_value());
-    const auto voices = [&] {
-        int lit = 0;
-        for (const Vst::ParamID id : lights)
-            lit += controller.getParamNormalized(id) == 1.0 ? 1 : 0;
-        return lit;
-    };
+    const auto voices = [&] { return LitVoices(lights); };
     const auto pixels = [&] { return VoiceLightsLitPixels(session->Screen(panel->w, panel->h, panel->x, panel->y)); };
     // Blocks of audio while the loop runs, until the condition holds (at most 300 rounds).
     const auto playUntil = [&](const std::function<bool()>& condition) {

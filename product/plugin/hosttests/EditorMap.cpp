@@ -60,6 +60,17 @@ int Number(const std::map<std::string, std::string>& attributes, const std::stri
     return found == attributes.end() ? 0 : std::atoi(found->second.c_str());
 }
 
+// The rectangle and "showing" every placed element of the map writes.
+template <typename Placed>
+void ReadPlacement(const std::map<std::string, std::string>& attributes, Placed& placed)
+{
+    placed.x = Number(attributes, "x");
+    placed.y = Number(attributes, "y");
+    placed.w = Number(attributes, "w");
+    placed.h = Number(attributes, "h");
+    placed.showing = Number(attributes, "showing") != 0;
+}
+
 } // namespace
 
 bool EditorMap::IsInside(size_t a, size_t b) const
@@ -163,11 +174,7 @@ bool ReadEditorMap(const std::string& path, EditorMap& map)
             const auto attributes = Attributes(text, tag + 6, end);
             EditorMapView view;
             view.name = attributes.count("name") != 0 ? attributes.at("name") : std::string();
-            view.x = Number(attributes, "x");
-            view.y = Number(attributes, "y");
-            view.w = Number(attributes, "w");
-            view.h = Number(attributes, "h");
-            view.showing = Number(attributes, "showing") != 0;
+            ReadPlacement(attributes, view);
             view.parent = attributes.count("parent") != 0 ? Number(attributes, "parent") : -1;
             map.views.push_back(std::move(view));
         } else if (text.compare(tag, 8, "<bubble ") == 0 || text.compare(tag, 7, "<label ") == 0
@@ -176,11 +183,7 @@ bool ReadEditorMap(const std::string& path, EditorMap& map)
             EditorMapOverlay overlay;
             overlay.name = attributes.count("name") != 0 ? attributes.at("name") : std::string();
             overlay.text = attributes.count("text") != 0 ? attributes.at("text") : std::string();
-            overlay.x = Number(attributes, "x");
-            overlay.y = Number(attributes, "y");
-            overlay.w = Number(attributes, "w");
-            overlay.h = Number(attributes, "h");
-            overlay.showing = Number(attributes, "showing") != 0;
+            ReadPlacement(attributes, overlay);
             overlay.selected = Number(attributes, "selected") != 0;
             overlay.focused = Number(attributes, "focused") != 0;
             if (text[tag + 1] == 'b')
@@ -201,11 +204,7 @@ bool ReadEditorMap(const std::string& path, EditorMap& map)
             control.layer = read("layer");
             control.name = read("name");
             control.title = read("title");
-            control.x = Number(attributes, "x");
-            control.y = Number(attributes, "y");
-            control.w = Number(attributes, "w");
-            control.h = Number(attributes, "h");
-            control.showing = Number(attributes, "showing") != 0;
+            ReadPlacement(attributes, control);
             control.focused = Number(attributes, "focused") != 0;
             map.focusOrder.push_back(std::move(control));
         } else if (text.compare(tag, 5, "<row ") == 0) {

@@ -66,80 +66,33 @@ protected:
         const EditorMapView* view = View(name);
         if (view == nullptr)
             return -1;
-        const Snapshot picture = Capture(driver->XDisplay(), driver->EditorWindow(), view->w, view->h, view->x, view->y);
-        int count = 0;
-        for (const uint32_t rgb : picture.rgb)
-            count += Near(rgb, colour, 20) ? 1 : 0;
-        return count;
+        return ColourPixels(Capture(driver->XDisplay(), driver->EditorWindow(), view->w, view->h, view->x, view->y),
+                            colour);
     }
-    // A press on the view, moved until the map shows its value within the
-    // tolerance of the wanted one: by the pixels the value per pixel of the
-    // last move that changed it asks for (a pixel at least, while none did:
-    // an amount holds at 0 for a stretch of the drag).
+    // A press on the view's centre, moved until the map shows its value
+    // within the tolerance of the wanted one.
     bool DragTo(const std::string& name, double wanted, double tolerance)
     {
         const EditorMapView* view = View(name);
         if (view == nullptr)
             return false;
-        const int x = view->x + view->w / 2;
-        const int y = view->y + view->h / 2;
-        Hover(driver->XDisplay(), driver->EditorWindow(), x, y);
-        driver->Pause(100ms);
-        HeldPointer pointer(driver->XDisplay(), driver->EditorWindow(), x, y);
-        double value = ValueOf(name);
-        double perPixel = 0.0;
-        int dy = 0;
-        for (int step = 0; step < 300; ++step) {
-            if (std::abs(value - wanted) <= tolerance)
-                return true;
-            long move = perPixel > 1e-6 ? std::lround((value - wanted) / perPixel) : 0;
-            if (move == 0)
-                move = value < wanted ? -1 : 1;
-            move = std::clamp(move, -20L, 20L);
-            dy += static_cast<int>(move);
-            pointer.Move(0, dy);
-            // The map is written every 100 ms: the next value read is one after the move.
-            driver->Pause(100ms);
-            const double moved = ValueOf(name);
-            // Up raises the value.
-            if (moved != value)
-                perPixel = (value - moved) / static_cast<double>(move);
-            value = moved;
-        }
-        return false;
+        return DragToValue(driver->XDisplay(), driver->EditorWindow(), view->x + view->w / 2, view->y + view->h / 2,
+                           wanted, tolerance, [&] { return ValueOf(name); }, Run());
     }
 
-    // The screen's pointer moved onto the view's centre, as a musician's is.
-    // A motion event sent to the window alone makes the view entered and left
-    // at once, before any hover timer runs.
+    // The screen's pointer moved onto the view's centre.
     bool PointAt(const std::string& name)
     {
         const EditorMapView* view = View(name);
         if (view == nullptr)
             return false;
-        PointAtWindow(view->x + view->w / 2, view->y + view->h / 2);
+        WarpPointerTo(driver->XDisplay(), driver->EditorWindow(), view->x + view->w / 2, view->y + view->h / 2);
         return true;
     }
-    void PointAtWindow(int x, int y)
+    void LeaveTheEditor() { KestrolynHostTests::LeaveTheEditor(driver->XDisplay(), driver->EditorWindow(), Run()); }
+    RunFor Run()
     {
-        Display* display = driver->XDisplay();
-        int rootX = 0;
-        int rootY = 0;
-        Window child = 0;
-        XTranslateCoordinates(display, driver->EditorWindow(), DefaultRootWindow(display), x, y, &rootX, &rootY,
-                              &child);
-        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, rootX, rootY);
-        XSync(display, False);
-    }
-
-    // A click's events leave the clicked view hovered: the real pointer
-    // crosses the editor's corner and leaves the editor.
-    void LeaveTheEditor()
-    {
-        PointAtWindow(2, 2);
-        driver->Pause(100ms);
-        ParkPointer(driver->XDisplay());
-        driver->Pause(100ms);
+        return [this](std::chrono::milliseconds time) { driver->Pause(time); };
     }
 
     juce::ScopedJuceInitialiser_GUI gui;

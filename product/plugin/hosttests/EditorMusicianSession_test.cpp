@@ -205,38 +205,22 @@ public:
         Run(60ms);
         return WaitShown(name) ? ShownView(Map(), name)->value : -1.0;
     }
-    // A press on the view, moved a pixel at a time until the map shows its
-    // value within the tolerance of the wanted one.
+    // A press on the view's centre, moved until the map shows its value
+    // within the tolerance of the wanted one.
     bool DragTo(const std::string& name, double wanted, double tolerance)
     {
         if (!WaitShown(name))
             return false;
         const EditorMapView view = *ShownView(Map(), name);
-        const int x = view.x + view.w / 2;
-        const int y = view.y + view.h / 2;
-        Hover(XDisplay(), EditorWindow(), x, y);
-        Run(100ms);
-        HeldPointer pointer(XDisplay(), EditorWindow(), x, y);
-        int dy = 0;
-        for (int step = 0; step < 600; ++step) {
-            const double value = ValueOf(name);
-            if (std::abs(value - wanted) <= tolerance)
-                return true;
-            dy += value < wanted ? -1 : 1;
-            pointer.Move(0, dy);
-        }
-        return false;
+        return DragToValue(XDisplay(), EditorWindow(), view.x + view.w / 2, view.y + view.h / 2, wanted, tolerance,
+                           [&] { return ValueOf(name); }, Runner());
     }
     // Pixels of the colour on the shown view; -1 while it does not show.
     int PixelsOn(const std::string& name, uint32_t colour)
     {
         if (!WaitShown(name))
             return -1;
-        const Snapshot picture = ScreenOf(*ShownView(Map(), name));
-        int count = 0;
-        for (const uint32_t rgb : picture.rgb)
-            count += Near(rgb, colour, 20) ? 1 : 0;
-        return count;
+        return ColourPixels(ScreenOf(*ShownView(Map(), name)), colour);
     }
     bool PixelsBecome(const std::string& name, uint32_t colour, const std::function<bool(int)>& condition)
     {
@@ -247,38 +231,19 @@ public:
         }
         return false;
     }
-    // A click's events leave the clicked view hovered: the real pointer
-    // crosses the editor's corner and leaves the editor.
-    void LeaveTheEditor()
-    {
-        Display* display = XDisplay();
-        int rootX = 0;
-        int rootY = 0;
-        Window child = 0;
-        XTranslateCoordinates(display, EditorWindow(), DefaultRootWindow(display), 2, 2, &rootX, &rootY, &child);
-        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, rootX, rootY);
-        XSync(display, False);
-        Run(100ms);
-        ParkPointer(display);
-        Run(100ms);
-    }
+    void LeaveTheEditor() { KestrolynHostTests::LeaveTheEditor(XDisplay(), EditorWindow(), Runner()); }
     // The undo history's states as its list shows them, opened and closed
     // again from the header.
     std::vector<EditorMapHistoryRow> History()
     {
-        std::vector<EditorMapHistoryRow> rows;
-        EXPECT_TRUE(ClickWhenShown("ShowHistory"));
-        if (WaitForMap([](const EditorMap& map) {
-                return map.history.showing && !map.historyRows.empty()
-                       && std::any_of(map.historyRows.begin(), map.historyRows.end(),
-                                      [](const EditorMapHistoryRow& row) { return row.selected; });
-            }))
-            rows = Map().historyRows;
-        else
-            ADD_FAILURE() << "the history did not open on a selected state";
-        EXPECT_TRUE(ClickWhenShown("ShowHistory"));
-        EXPECT_TRUE(WaitForMap([](const EditorMap& map) { return !map.history.showing; }));
-        return rows;
+        return ReadUndoHistory(
+            [this] { return ClickWhenShown("ShowHistory"); },
+            [this](const std::function<bool(const EditorMap&)>& condition) { return WaitForMap(condition); },
+            [this]() -> const EditorMap& { return Map(); }, false);
+    }
+    RunFor Runner()
+    {
+        return [this](std::chrono::milliseconds time) { Run(time); };
     }
     // Reads the sound until it equals the wanted one, a bounded number of times.
     bool SoundBecomes(const std::map<std::string, double>& wanted)

@@ -76,17 +76,20 @@ protected:
         Click(session->Host().display, session->Host().window, button.x + button.w / 2, button.y + button.h / 2);
     }
 
+    // The names of the undo history's states, read with its newest selected.
     std::vector<std::string> HistoryRows()
     {
-        ClickButton("ShowHistory");
-        EXPECT_TRUE(session->WaitForMap([](const EditorMap& map) {
-            return map.history.showing && !map.historyRows.empty() && map.historyRows.back().selected;
-        })) << "the history did not open on its newest state";
+        // The click reports its own failure.
+        const auto toggle = [this] {
+            ClickButton("ShowHistory");
+            return true;
+        };
         std::vector<std::string> rows;
-        for (const EditorMapHistoryRow& row : session->Map().historyRows)
+        for (const EditorMapHistoryRow& row : ReadUndoHistory(
+                 toggle,
+                 [this](const std::function<bool(const EditorMap&)>& condition) { return session->WaitForMap(condition); },
+                 [this]() -> const EditorMap& { return session->Map(); }, true))
             rows.push_back(row.name);
-        ClickButton("ShowHistory");
-        EXPECT_TRUE(session->WaitForMap([](const EditorMap& map) { return !map.history.showing; }));
         return rows;
     }
 

@@ -172,13 +172,18 @@ TEST(PlainHostEditorPicture, TheZoomKeysStepThroughTheResolutionsAndTheSmallestK
         frame.Run(400ms);
         return size;
     };
+    // The size the zoom keys step to, its picture laid out and written.
+    const auto zoomTo = [&](int16 key, int times, int width, int height, const std::string& file) {
+        SCOPED_TRACE(file);
+        const ViewRect size = zoom(key, times);
+        EXPECT_EQ(size.getWidth(), width);
+        EXPECT_EQ(size.getHeight(), height);
+        const Picture picture = Capture(host.display, host.window, size.getWidth(), size.getHeight());
+        ExpectLaidOut(picture);
+        WritePicture(picture, file);
+    };
     // Down past the smallest: the editor opened there, the key presses stop.
-    const ViewRect small = zoom(kVirtualSubtract, 3);
-    EXPECT_EQ(small.getWidth(), kWidth100);
-    EXPECT_EQ(small.getHeight(), kHeight100);
-    const Picture picture = Capture(host.display, host.window, small.getWidth(), small.getHeight());
-    ExpectLaidOut(picture);
-    WritePicture(picture, "editor-100.png");
+    zoomTo(kVirtualSubtract, 3, kWidth100, kHeight100, "editor-100.png");
 
     // The knob follows the host's automation: its accent arc grows with the value.
     const Vst::ParamID cutoff = instance->FindParameter(u"Cutoff");
@@ -200,19 +205,8 @@ TEST(PlainHostEditorPicture, TheZoomKeysStepThroughTheResolutionsAndTheSmallestK
         << "last edit " << edited;
 
     // One step up: the middle size, laid out alike.
-    const ViewRect middle = zoom(kVirtualAdd, 1);
-    EXPECT_EQ(middle.getWidth(), kWidth150);
-    EXPECT_EQ(middle.getHeight(), kHeight150);
-    const Picture middlePicture = Capture(host.display, host.window, middle.getWidth(), middle.getHeight());
-    ExpectLaidOut(middlePicture);
-    WritePicture(middlePicture, "editor-150.png");
-
-    const ViewRect large = zoom(kVirtualAdd, 2);
-    EXPECT_EQ(large.getWidth(), kWidth200);
-    EXPECT_EQ(large.getHeight(), kHeight200);
-    const Picture largePicture = Capture(host.display, host.window, large.getWidth(), large.getHeight());
-    ExpectLaidOut(largePicture);
-    WritePicture(largePicture, "editor-200.png");
+    zoomTo(kVirtualAdd, 1, kWidth150, kHeight150, "editor-150.png");
+    zoomTo(kVirtualAdd, 2, kWidth200, kHeight200, "editor-200.png");
 
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(view->setFrame(nullptr), kResultOk);

@@ -7,8 +7,11 @@
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -224,6 +227,83 @@ std::pair<int, int> EnvelopeReleasePoint(const EditorMapView& shape, double atta
     return {shape.x + static_cast<int>(x), shape.y + shape.h - 2};
 }
 
+int ColourPixels(const Snapshot& picture, uint32_t colour, int tolerance)
+{
+    int count = 0;
+    for (const uint32_t rgb : picture.rgb)
+        count += Near(rgb, colour, tolerance) ? 1 : 0;
+    return count;
+}
+
+void WarpPointerTo(Display* display, Window window, int x, int y)
+{
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, rootX, rootY);
+    XSync(display, False);
+}
+
+void LeaveTheEditor(Display* display, Window window, const RunFor& run)
+{
+    WarpPointerTo(display, window, 2, 2);
+    run(std::chrono::milliseconds(100));
+    ParkPointer(display);
+    run(std::chrono::milliseconds(100));
+}
+
+bool DragToValue(Display* display, Window window, int x, int y, double wanted, double tolerance,
+                 const std::function<double()>& value, const RunFor& run)
+{
+    Hover(display, window, x, y);
+    run(std::chrono::milliseconds(100));
+    HeldPointer pointer(display, window, x, y);
+    double now = value();
+    double perPixel = 0.0;
+    int dy = 0;
+    for (int step = 0; step < 300; ++step) {
+        if (std::abs(now - wanted) <= tolerance)
+            return true;
+        long move = perPixel > 1e-6 ? std::lround((now - wanted) / perPixel) : 0;
+        if (move == 0)
+            move = now < wanted ? -1 : 1;
+        move = std::clamp(move, -20L, 20L);
+        dy += static_cast<int>(move);
+        pointer.Move(0, dy);
+        // The map is written every 100 ms: the next value read is one after the move.
+        run(std::chrono::milliseconds(100));
+        const double moved = value();
+        if (moved != now)
+            perPixel = (now - moved) / static_cast<double>(move);
+        now = moved;
+    }
+    return false;
+}
+
+std::vector<EditorMapHistoryRow> ReadUndoHistory(const std::function<bool()>& toggle,
+                                                 const std::function<bool(const std::function<bool(const EditorMap&)>&)>& waitForMap,
+                                                 const std::function<const EditorMap&()>& map, bool newestSelected)
+{
+    std::vector<EditorMapHistoryRow> rows;
+    EXPECT_TRUE(toggle());
+    if (waitForMap([newestSelected](const EditorMap& shown) {
+            if (!shown.history.showing || shown.historyRows.empty())
+                return false;
+            if (newestSelected)
+                return shown.historyRows.back().selected;
+            return std::any_of(shown.historyRows.begin(), shown.historyRows.end(),
+                               [](const EditorMapHistoryRow& row) { return row.selected; });
+        }))
+        rows = map().historyRows;
+    else
+        ADD_FAILURE() << (newestSelected ? "the history did not open on its newest state"
+                                         : "the history did not open on a selected state");
+    EXPECT_TRUE(toggle());
+    EXPECT_TRUE(waitForMap([](const EditorMap& shown) { return !shown.history.showing; }));
+    return rows;
+}
+
 std::optional<EditorMapView> WaitForShownView(PlainEditorSession& session, const std::string& name,
                                               std::chrono::milliseconds bound)
 {
@@ -336,6 +416,21 @@ bool WriteScreenshot(const Snapshot& snapshot, const std::string& fileName)
     juce::FileOutputStream stream(file);
     juce::PNGImageFormat png;
     return stream.openedOk() && png.writeImageToStream(image, stream);
+}
+
+Snapshot SettledScreenshot(PlainEditorSession& session, const ViewRect& size, std::chrono::milliseconds settle,
+                           const std::string& fileName)
+{
+    session.Run(settle);
+    if (!session.WaitForMap([](const EditorMap&) { return true; })) {
+        ADD_FAILURE() << "the editor's map could not be read";
+        return {};
+    }
+    const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
+    if (picture.IsValid()) {
+        EXPECT_TRUE(WriteScreenshot(picture, fileName)) << fileName;
+    }
+    return picture;
 }
 
 std::set<Window> ProcessWindows(Display* display, bool overrideRedirect)

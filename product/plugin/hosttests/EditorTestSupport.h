@@ -151,6 +151,38 @@ std::vector<std::pair<std::string, double>> LitKeys(const EditorMap& map);
 std::pair<int, int> EnvelopeReleasePoint(const EditorMapView& shape, double attack, double decay, double release);
 double EnvelopeSlot(const EditorMapView& shape);
 
+// Runs the host's loop for the duration, whichever host runs the editor.
+using RunFor = std::function<void(std::chrono::milliseconds)>;
+
+// Pixels of the picture within the tolerance of the colour in every channel.
+int ColourPixels(const Snapshot& picture, uint32_t colour, int tolerance = 20);
+
+// The screen's pointer moved onto the point of the window, as a musician's
+// is: a motion event sent to the window alone makes the view entered and left
+// at once, before any hover timer runs.
+void WarpPointerTo(Display* display, Window window, int x, int y);
+// A click's events leave the clicked view hovered: the real pointer crosses
+// the window's corner and leaves the window for the screen's corner.
+void LeaveTheEditor(Display* display, Window window, const RunFor& run);
+
+// A press at the point (the pointer entering it first), moved until value
+// (the view's value as the map shows it after the editor ran) reads within
+// the tolerance of the wanted one: by the pixels the value per pixel of the
+// last move that changed it asks for (a pixel at least, while none did: an
+// amount holds at 0 for a stretch of the drag), up raising the value; false
+// when 300 moves did not get there.
+bool DragToValue(Display* display, Window window, int x, int y, double wanted, double tolerance,
+                 const std::function<double()>& value, const RunFor& run);
+
+// The undo history's states as its list shows them: toggle (a click on the
+// header's "ShowHistory") opens it, waitForMap runs the host until its map
+// shows the list with rows and a selected one (the newest when asked), the
+// rows are read from map, and toggle closes it again. No rows (a failure
+// recorded) when it never opened so.
+std::vector<EditorMapHistoryRow> ReadUndoHistory(const std::function<bool()>& toggle,
+                                                 const std::function<bool(const std::function<bool(const EditorMap&)>&)>& waitForMap,
+                                                 const std::function<const EditorMap&()>& map, bool newestSelected);
+
 // Clicks the centre of the view of that name the map shows, the pointer
 // entering it first as a musician's does (a button takes a release only
 // while hovered); false when it does not show.
@@ -264,6 +296,11 @@ private:
 // Writes the snapshot as a PNG into the build tree's "screenshots" folder;
 // false when it could not.
 bool WriteScreenshot(const Snapshot& snapshot, const std::string& fileName);
+// The editor's picture of the size once the host's loop ran for the settle
+// time and read the map again, written as the file (WriteScreenshot). Invalid
+// when the screen could not be read, or (a failure recorded) the map.
+Snapshot SettledScreenshot(PlainEditorSession& session, const ViewRect& size, std::chrono::milliseconds settle,
+                           const std::string& fileName);
 
 // The mapped top-level windows of this process, override-redirect ones (its
 // menus) or the others (its dialogs): other test programs may share the
