@@ -219,18 +219,20 @@ TEST(EditorRegionChecks, ABlankControlAndTwoOverlappingControlsAreReportedACompo
     ExpectControlsDrawnApart(MadeUpPage::map, MadeUpPage::picture);
 }
 
+// Each test's own fresh editor, opened at the test's percent.
 class PlainHostEditorRegions : public ::testing::TestWithParam<int>
 {
+protected:
+    void SetUp() override { ASSERT_EQ(editor.Open(percent), ""); }
+
+    const int percent = GetParam();
+    FreshPlainEditor editor;
+    PlainEditorSession& session = editor.session;
+    const ViewRect& size = editor.size;
 };
 
 TEST_P(PlainHostEditorRegions, EveryPageDrawsEachShownControlApartFromTheOthers)
 {
-    const int percent = GetParam();
-    FreshPlainEditor editor;
-    ASSERT_EQ(editor.Open(percent), "");
-    PlainEditorSession& session = editor.session;
-    const ViewRect& size = editor.size;
-
     for (const RegionsPage& row : kPages) {
         const char* page = row.tab;
         SCOPED_TRACE(page + row.view);
@@ -254,11 +256,9 @@ TEST_P(PlainHostEditorRegions, EveryPageDrawsEachShownControlApartFromTheOthers)
                 return false;
             },
             1500ms);
-        session.Run(400ms);
-        ASSERT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
-        const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
+        const Snapshot picture = SettledScreenshot(
+            session, size, 400ms, "regions-" + std::string(page) + row.shot + "-" + std::to_string(percent) + ".png");
         ASSERT_TRUE(picture.IsValid()) << "the screen could not be read";
-        EXPECT_TRUE(WriteScreenshot(picture, "regions-" + std::string(page) + row.shot + "-" + std::to_string(percent) + ".png"));
         // Every page holds a panel's worth of controls at least, and the whole keyboard under it.
         EXPECT_GE(ExpectControlsDrawnApart(session.Map(), picture), row.bound);
         EXPECT_EQ(ShownKeyboardKeys(session.Map()), kKeyboardKeys);
@@ -277,11 +277,6 @@ TEST_P(PlainHostEditorRegions, EveryPageDrawsEachShownControlApartFromTheOthers)
 // of the slot's type (the other slots' pages are laid out alike).
 TEST_P(PlainHostEditorRegions, EveryEffectTypePageDrawsEachShownControlApartFromTheOthers)
 {
-    const int percent = GetParam();
-    FreshPlainEditor editor;
-    ASSERT_EQ(editor.Open(percent), "");
-    PlainEditorSession& session = editor.session;
-    const ViewRect& size = editor.size;
     const EditorMapView* tab = PageTab(session.Map(), "EFFECTS");
     ASSERT_NE(tab, nullptr) << "no tab for the effects page";
     Click(session.Host().display, session.Host().window, tab->x + tab->w / 2, tab->y + tab->h / 2);
@@ -305,12 +300,9 @@ TEST_P(PlainHostEditorRegions, EveryEffectTypePageDrawsEachShownControlApartFrom
                     return true;
             return false;
         })) << "the page did not change";
-        session.Run(300ms);
-        ASSERT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
-        const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
+        const Snapshot picture = SettledScreenshot(
+            session, size, 300ms, "regions-EFFECTS-type" + std::to_string(item) + "-" + std::to_string(percent) + ".png");
         ASSERT_TRUE(picture.IsValid());
-        EXPECT_TRUE(WriteScreenshot(picture, "regions-EFFECTS-type" + std::to_string(item) + "-"
-                                                 + std::to_string(percent) + ".png"));
         // The slot's own controls and the type's, and the type's screen.
         EXPECT_GE(ExpectControlsDrawnApart(session.Map(), picture), 8u);
         const auto screen = std::find_if(session.Map().views.begin(), session.Map().views.end(),
@@ -329,16 +321,8 @@ TEST_P(PlainHostEditorRegions, EveryEffectTypePageDrawsEachShownControlApartFrom
 // opened, over the page and inside the editor.
 TEST_P(PlainHostEditorRegions, TheHeaderDrawsItsToolsAndTabsInItsRowsAndTheHistoryOpensOverThePage)
 {
-    const int percent = GetParam();
-    FreshPlainEditor editor;
-    ASSERT_EQ(editor.Open(percent), "");
-    PlainEditorSession& session = editor.session;
-    const ViewRect& size = editor.size;
-    session.Run(300ms);
-    ASSERT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
-    const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
+    const Snapshot picture = SettledScreenshot(session, size, 300ms, "regions-HEADER-" + std::to_string(percent) + ".png");
     ASSERT_TRUE(picture.IsValid());
-    EXPECT_TRUE(WriteScreenshot(picture, "regions-HEADER-" + std::to_string(percent) + ".png"));
     const EditorMap map = session.Map();
     const int headerBottom = 68 * percent / 100;
 
@@ -373,11 +357,8 @@ TEST_P(PlainHostEditorRegions, TheHeaderDrawsItsToolsAndTabsInItsRowsAndTheHisto
     session.Run(100ms);
     Click(session.Host().display, session.Host().window, history->x + history->w / 2, history->y + history->h / 2);
     ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return map.history.showing; }));
-    session.Run(300ms);
-    ASSERT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
-    const Snapshot opened = session.Screen(size.getWidth(), size.getHeight());
+    const Snapshot opened = SettledScreenshot(session, size, 300ms, "regions-HISTORY-" + std::to_string(percent) + ".png");
     ASSERT_TRUE(opened.IsValid());
-    EXPECT_TRUE(WriteScreenshot(opened, "regions-HISTORY-" + std::to_string(percent) + ".png"));
     const EditorMapOverlay& list = session.Map().history;
     EXPECT_GE(list.x, 0);
     EXPECT_LE(list.x + list.w, size.getWidth());
@@ -414,11 +395,6 @@ EditorMap RegionsViewsNamed(const EditorMap& map, const std::vector<std::string>
 // its macros' tabs, knobs and names drawn apart, inside the editor.
 TEST_P(PlainHostEditorRegions, TheMacroPanelOpensOverTheMainPageItsMacrosDrawnApart)
 {
-    const int percent = GetParam();
-    FreshPlainEditor editor;
-    ASSERT_EQ(editor.Open(percent), "");
-    PlainEditorSession& session = editor.session;
-    const ViewRect& size = editor.size;
     const EditorMapView* open = session.Map().Button("MacrosEdit");
     ASSERT_NE(open, nullptr);
     ASSERT_TRUE(open->showing);
@@ -429,11 +405,8 @@ TEST_P(PlainHostEditorRegions, TheMacroPanelOpensOverTheMainPageItsMacrosDrawnAp
         const EditorMapView* tab = map.Button("Macro 8 Tab");
         return tab != nullptr && tab->showing;
     })) << "the macro panel did not open";
-    session.Run(400ms);
-    ASSERT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
-    const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
+    const Snapshot picture = SettledScreenshot(session, size, 400ms, "regions-MACROS-" + std::to_string(percent) + ".png");
     ASSERT_TRUE(picture.IsValid());
-    EXPECT_TRUE(WriteScreenshot(picture, "regions-MACROS-" + std::to_string(percent) + ".png"));
     const EditorMap panel = RegionsViewsNamed(session.Map(), {"Macro ", "Panel Macro"});
     // Eight knobs and eight names at least.
     EXPECT_GE(ExpectControlsDrawnApart(panel, picture), 16u);
@@ -450,18 +423,11 @@ TEST_P(PlainHostEditorRegions, TheMacroPanelOpensOverTheMainPageItsMacrosDrawnAp
 // knobs it moves, every control still drawn apart.
 TEST_P(PlainHostEditorRegions, TheMainPageWithAModulationSourceFocusedDrawsEachShownControlApart)
 {
-    const int percent = GetParam();
-    FreshPlainEditor editor;
-    ASSERT_EQ(editor.Open(percent), "");
-    PlainEditorSession& session = editor.session;
-    const ViewRect& size = editor.size;
     ASSERT_TRUE(WaitForShownView(session, "ModSourcePressure").has_value());
     ASSERT_TRUE(ClickShownView(session, "ModSourcePressure"));
-    session.Run(400ms);
-    ASSERT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
-    const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
+    const Snapshot picture =
+        SettledScreenshot(session, size, 400ms, "regions-MAIN-modulation-" + std::to_string(percent) + ".png");
     ASSERT_TRUE(picture.IsValid());
-    EXPECT_TRUE(WriteScreenshot(picture, "regions-MAIN-modulation-" + std::to_string(percent) + ".png"));
     EXPECT_GE(ExpectControlsDrawnApart(session.Map(), picture), 8u);
     session.Close();
 }
@@ -471,11 +437,6 @@ TEST_P(PlainHostEditorRegions, TheMainPageWithAModulationSourceFocusedDrawsEachS
 // inside the editor.
 TEST_P(PlainHostEditorRegions, TheTourListAndTheStepPanelOpenInsideTheEditorTheirViewsDrawnApart)
 {
-    const int percent = GetParam();
-    FreshPlainEditor editor;
-    ASSERT_EQ(editor.Open(percent), "");
-    PlainEditorSession& session = editor.session;
-    const ViewRect& size = editor.size;
     const auto inside = [&](const EditorMap& map) {
         for (const EditorMapView& view : map.views)
             if (view.showing) {
@@ -486,11 +447,9 @@ TEST_P(PlainHostEditorRegions, TheTourListAndTheStepPanelOpenInsideTheEditorThei
             }
     };
     const auto shot = [&](const std::string& name) {
-        session.Run(400ms);
-        EXPECT_TRUE(session.WaitForMap([](const EditorMap&) { return true; }));
-        const Snapshot picture = session.Screen(size.getWidth(), size.getHeight());
+        const Snapshot picture =
+            SettledScreenshot(session, size, 400ms, "regions-" + name + "-" + std::to_string(percent) + ".png");
         EXPECT_TRUE(picture.IsValid());
-        EXPECT_TRUE(WriteScreenshot(picture, "regions-" + name + "-" + std::to_string(percent) + ".png"));
         return picture;
     };
 
