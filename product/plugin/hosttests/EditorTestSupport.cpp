@@ -235,7 +235,7 @@ int ColourPixels(const Snapshot& picture, uint32_t colour, int tolerance)
     return count;
 }
 
-void WarpPointerTo(Display* display, Window window, int x, int y)
+std::pair<int, int> WarpPointerTo(Display* display, Window window, int x, int y)
 {
     int rootX = 0;
     int rootY = 0;
@@ -243,6 +243,7 @@ void WarpPointerTo(Display* display, Window window, int x, int y)
     XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
     XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, rootX, rootY);
     XSync(display, False);
+    return {rootX, rootY};
 }
 
 void LeaveTheEditor(Display* display, Window window, const RunFor& run)
@@ -543,16 +544,12 @@ void MenuPicker::Pick()
                                                : attributes.height * (2 * step.item + 1) / (2 * step.items);
         Window next = 0;
         for (int attempt = 0; attempt < 5 && Shown(menu) && next == 0; ++attempt) {
-            int x = 0;
-            int y = 0;
-            Window child = 0;
-            XTranslateCoordinates(display, menu, DefaultRootWindow(display), innerX, innerY, &x, &y, &child);
-            XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
-            XSync(display, False);
+            const auto [x, y] = WarpPointerTo(display, menu, innerX, innerY);
             std::this_thread::sleep_for(400ms);
             Hover(display, menu, innerX, innerY);
             std::this_thread::sleep_for(100ms);
             Window rootReturn = 0;
+            Window child = 0;
             int pointerX = -1;
             int pointerY = -1;
             int windowX = 0;

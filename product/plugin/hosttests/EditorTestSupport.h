@@ -159,8 +159,8 @@ int ColourPixels(const Snapshot& picture, uint32_t colour, int tolerance = 20);
 
 // The screen's pointer moved onto the point of the window, as a musician's
 // is: a motion event sent to the window alone makes the view entered and left
-// at once, before any hover timer runs.
-void WarpPointerTo(Display* display, Window window, int x, int y);
+// at once, before any hover timer runs. The point on the root window.
+std::pair<int, int> WarpPointerTo(Display* display, Window window, int x, int y);
 // A click's events leave the clicked view hovered: the real pointer crosses
 // the window's corner and leaves the window for the screen's corner.
 void LeaveTheEditor(Display* display, Window window, const RunFor& run);
