@@ -173,6 +173,10 @@ def make_scope_template(sub, px, text_attributes, templates, cell_w, label_h, kn
         text_auto_reduce_fontsize="1", **text_attributes(11, "TEXT_DIM"))
     scope = sub(element, "oscilloscope", title="OutputScope", x="cx+%s" % px(4), y="cy+%s" % px(label_h + 2),
                 w=px(w - 8), h=px(knob), bg_color="RECESS", rounded_corners_size=px(4), zoom="2")
+    # Its rate and period texts in the skin's small font (their colour is the scope's own).
+    font = text_attributes(9, "TEXT_DIM", "l")
+    scope.set("font", font["font"])
+    scope.set("text-fontsize", font["text_fontsize"])
     scope.set("intercept-mouse", "0")
     for name in SCOPE_PARAMS:
         sub(scope, "multiple_params", param=name)

@@ -642,7 +642,8 @@ def fx_label(parameter, slot, type_title):
 
 
 # Shorter words for the effect pages' labels.
-LABEL_WORDS = [("LPBand With", "LP Width"), ("HPBand With", "HP Width"), ("Frequency", "Freq"), ("Feedback", "Fdbk"), ("Threshold", "Thresh"), ("Follower", "Fol."),
+LABEL_WORDS = [("Out Input Level", "In"), ("Out Output Level", "Out"),  # a band's output meters: "Low In L"
+               ("LPBand With", "LP Width"), ("HPBand With", "HP Width"), ("Frequency", "Freq"), ("Feedback", "Fdbk"), ("Threshold", "Thresh"), ("Follower", "Fol."),
                ("Envelope", "Env"), ("Compensated", "Comp."), ("Compensation", "Comp."), ("Crossover", "X-Over"),
                ("Release", "Rel"), ("Attack", "Att"), ("Output", "Out"), ("Input", "In"), ("Stereo", "St."),
                ("Synced", "Sync"), ("Amount", "Amt"), ("Multi Distortion", "Multi"), ("Overdrive", "OD"),

@@ -114,6 +114,9 @@ def build_assignment_list(gui, page, width, page_h):
     # the sort column in its text colour, takes the colour of the others.
     # The header draws no range sliders: the rows' slider look is the list's alone.
     header_look = {key: value for key, value in look.items() if not key.startswith("slider_")}
+    # The list's font size is a line height, not a point size: 13 reads as
+    # the skin's 11-point texts (every cell takes it, the range sliders too).
+    look["fontsize"] = gui.px(13)
     gui.sub(panel, "midiassignmentresultlistheader", title="MidiAssignmentHeader", x=gui.px(gui.PANEL_PAD),
             y=gui.px(gui.PANEL_TITLE_H), w=gui.px(inner_w), h=gui.px(LIST_HEADER_H), bg_color="PANEL",
             text_color="TEXT_DIM", **header_look)

@@ -109,8 +109,9 @@ def build(gui, components, actions, width, height, pages_y, pages_h):
                        scrollbar_bg_color="PANEL")
     viewport.set("attached_comp", RUNNER + "_TextDisplay")  # the builder's spelling, with its underscore
     # The texts in the display's own formats: the builder would build format children as widgets.
+    # Their face is the node's font, the lines left-justified.
     gui.sub(viewport, "tuto_text_display", title=RUNNER + "_TextDisplay", x="0", y="0", w=gui.px(STEP_W - 24 - 6),
-            h=gui.px(view_h))
+            h=gui.px(view_h), font=gui.FONT, text_justify="l")
     buttons_y = STEP_H - TEXT_Y - BUTTONS_H - 10
     gui.sub(box, "label", title="tuto_TextBox_Steps", x=gui.px(12), y=gui.px(buttons_y), w=gui.px(40),
             h=gui.px(BUTTONS_H), **gui.text_attributes(11, "TEXT_DIM", "l"))
@@ -127,7 +128,7 @@ def build(gui, components, actions, width, height, pages_y, pages_h):
                       h=gui.px(LIST_H), hide="1", bg_color="PANEL", rounded_corners_size=gui.px(6), border="1",
                       border_thickness=gui.px(1), border_color="TRACK", **gui.PANEL_SHADOW)
     gui.sub(listing, "tuto-list", title=LIST, x=gui.px(16), y=gui.px(12), w=gui.px(LIST_W - 32),
-            h=gui.px(LIST_H - 24), bg_color="PANEL")
+            h=gui.px(LIST_H - 24), bg_color="PANEL", font=gui.FONT)
 
     offer_w, offer_h = 360, 190
     offer = gui.sub(components, "message-popup", title=FIRST_START, x=gui.px((width - offer_w) // 2),

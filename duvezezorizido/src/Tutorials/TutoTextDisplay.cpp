@@ -3,10 +3,11 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/graphics/TextDrawable.h"
 
+#include "basictools/xml/XMLUtils.h"
+
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
-constexpr int kTutoHorizontallyJustified = 64;
 }
 
 std::unique_ptr<TutoTextDisplay> TutoTextDisplay::Create(const xml_tools::Node* node, const std::string& name,
@@ -14,7 +15,13 @@ std::unique_ptr<TutoTextDisplay> TutoTextDisplay::Create(const xml_tools::Node* 
 {
     auto display = std::make_unique<TutoTextDisplay>(name);
     std::array<TutoListTextFormat, kTutoTextStyleCount> formats;
+    ReadTutoNodeFont(node, shared, formats);
     ReadTutoTextFormats(node, shared, formats, false);
+    // The node's own "text-justify" replaces the default full justification,
+    // whose gaps widen on short lines.
+    if (const xml_tools::Attribute* justify = GetNodeAttribute("text-justify", node, shared.GetStyleNode(node)))
+        display->mJustification =
+            TextDrawable::GetJustificationFromAttribute(std::string(justify->value(), justify->value_size()), name);
     for (size_t i = 0; i < formats.size(); ++i)
         display->mFormats[i] = {formats[i].font, formats[i].fontSize, formats[i].textColour, formats[i].textY,
                                 formats[i].uppercase};
@@ -56,14 +63,14 @@ void TutoTextDisplay::BuildTexts()
             const juce::Font font = format.font.withPointHeight(points);
             juce::GlyphArrangement layout;
             layout.addJustifiedText(font, juce::String::fromUTF8(item.text.c_str()), 0.0f, 0.0f,
-                                    static_cast<float>(width), juce::Justification(kTutoHorizontallyJustified));
+                                    static_cast<float>(width), juce::Justification(mJustification));
             const int height = static_cast<int>(layout.getBoundingBox(0, -1, true).getHeight());
             child->SetText(item.text);
             child->setBounds(0, y, width, height);
             TextDrawable& text = child->GetTextDrawable();
             text.SetFont(font);
             text.SetFontSize(points);
-            text.SetJustification(kTutoHorizontallyJustified);
+            text.SetJustification(mJustification);
             text.SetFitting(TextDrawable::kFitted);
             text.SetTextColour(format.textColour.getARGB());
             text.SetCase(format.uppercase ? TextDrawable::kUpperCase : TextDrawable::kNoCase);

@@ -1,6 +1,10 @@
 #include "duvezezorizido/src/Tutorials/TutoTextDisplay.h"
 
+#include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
+#include "duvezezorizido/src/Tutorials/TutoListComponent.h"
+#include "duvezezorizido/src/graphics/TextDrawable.h"
 
 #include "basictools/CException.h"
 #include "basictools/testing/TestSupport.h"
@@ -14,6 +18,12 @@ std::unique_ptr<TutoTextDisplay> MakeTutoDisplay(const std::string& xml, Declara
 {
     const auto document = xml_tools::CreateDocumentFromString(xml, false);
     return TutoTextDisplay::Create(document->root, "Tutorial_TextDisplay", shared);
+}
+
+std::unique_ptr<TutoListComponent> MakeTutoList(const std::string& xml, DeclarativeUI::SShared& shared)
+{
+    const auto document = xml_tools::CreateDocumentFromString(xml, false);
+    return TutoListComponent::Create(document->root, "Tutorial_List", shared);
 }
 
 int TutoTextHeight(const juce::Font& font, const std::string& text, int width)
@@ -53,6 +63,40 @@ TEST(TutoTextDisplay, TextsStackInTheirStylesAndAnEmptyListKeepsThem)
     display->mTexts.clear();
     display->BuildTexts();
     EXPECT_NE(display->FindChildByName("TutoTextDisplay_body_1", false), nullptr);
+}
+
+TEST(TutoTextDisplay, TheNodesFontAndJustificationAreEveryTextsUnlessAStyleSaysOtherwise)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    laftest::FontResources resources;
+    DeclarativeUI::SShared shared;
+    const juce::String skin = AFont::GetInstance().GetFont("Inter-Regular.ttf").getTypefaceName();
+    const juce::String system = juce::Font().getTypefaceName();
+    ASSERT_NE(skin, system);
+    auto display = MakeTutoDisplay(R"(<tuto_text_display font="Inter-Regular.ttf" text-justify="l">)"
+                                   R"(<title font="missing.ttf" fontsize="30" text-color="FFFF0000" text-y="12"/>)"
+                                   R"(</tuto_text_display>)",
+                                   shared);
+    EXPECT_EQ(display->mFormats[0].font.getTypefaceName(), system);
+    for (size_t style = 1; style < display->mFormats.size(); ++style)
+        EXPECT_EQ(display->mFormats[style].font.getTypefaceName(), skin) << style;
+    EXPECT_EQ(display->mFormats[2].fontSize, 26.0f);
+    const int left = TextDrawable::GetJustificationFromAttribute("l", "");
+    EXPECT_EQ(display->mJustification, left);
+    display->setSize(300, 10);
+    display->mTexts = {{2, "Play a note on the keyboard to hear the instrument."}};
+    display->BuildTexts();
+    ASSERT_EQ(display->GetSmartChildren().size(), 1u);
+    EXPECT_EQ(display->GetSmartChildren()[0].child->GetTextDrawable().GetJustification(), left);
+
+    // Without them: the default face, justified lines.
+    auto plain = MakeTutoDisplay("<tuto_text_display/>", shared);
+    EXPECT_EQ(plain->mFormats[2].font.getTypefaceName(), system);
+    EXPECT_EQ(plain->mJustification, TutoTextDisplay::kHorizontallyJustified);
+
+    auto list = MakeTutoList(R"(<tuto-list font="Inter-Regular.ttf"/>)", shared);
+    for (const TutoListTextFormat& format : list->mFormats)
+        EXPECT_EQ(format.font.getTypefaceName(), skin);
 }
 
 TEST(TutoTextDisplay, AFormatWithoutARequiredAttributeFailsTheCreation)

@@ -183,7 +183,7 @@ TEST_F(PlainHostEffectScreens, TheMultimodeFilterCombItemsShowTheCombScreen)
 
 // A drag on the parametric equaliser's display moves the point of the band
 // under the pointer: the host gets the band's gain, -15..+15 dB over the
-// display's height.
+// display's height less a point's radius at each edge.
 TEST_F(PlainHostEffectScreens, ADragOnTheEqualiserDisplayIsTheHostsGain)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
@@ -240,7 +240,10 @@ TEST_F(PlainHostEffectScreens, ADragOnTheEqualiserDisplayIsTheHostsGain)
     ASSERT_TRUE(session->Instance().Host().WaitForEdit(
         gain, [](double value) { return value > 0.6; }, 2s, &dragged))
         << "the host got no gain edit above 0.6: " << dragged;
-    EXPECT_NEAR(dragged, 0.75, 0.03);
+    // A quarter of the height is a little more than a quarter of the range:
+    // the points' rows stop a point's radius short of each edge.
+    EXPECT_GT(dragged, 0.75);
+    EXPECT_LT(dragged, 0.85);
     EXPECT_NEAR(controller.getParamNormalized(gain), dragged, 1e-6);
 }
 

@@ -148,7 +148,15 @@ void ParamSelector::UpdateChildrenBounds()
 
 void ParamSelector::PaintDrawables(juce::Graphics& g)
 {
-    SmartComponent::PaintDrawables(g);
+    if (defined) {
+        SmartComponent::PaintDrawables(g);
+    } else {
+        // Nothing assigned: the row's field faded into its panel, an empty
+        // slot a click still fills, rather than a field that seems to hold a blank.
+        g.beginTransparencyLayer(kEmptyOpacity);
+        SmartComponent::PaintDrawables(g);
+        g.endTransparencyLayer();
+    }
     bool interceptsChildren = false;
     bool intercepts = false;
     getInterceptsMouseClicks(intercepts, interceptsChildren);

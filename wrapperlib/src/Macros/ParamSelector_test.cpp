@@ -100,6 +100,30 @@ TEST(ParamSelector, TheArrowIsBuiltOnlyWithAnArrowColour)
     EXPECT_FLOAT_EQ(arrowed.GetTextDrawable().GetBounds().getWidth(), 90.0f);
 }
 
+TEST(ParamSelector, AnUnassignedRowIsDrawnFadedAndWithoutItsArrow)
+{
+    ParamSelectorRig s;
+    ParamSelectorDescription coloured = ParamSelectorRig::Row();
+    coloured.arrowColour = 0xFFFF0000u;
+    ParamSelector& selector = s.Make(coloured);
+    selector.SetBackgroundColour(0xFF808080u);
+    selector.resized();
+    // The field's middle and the arrow's middle.
+    const auto pixels = [&selector](bool defined) {
+        selector.SetDefined(defined);
+        juce::Image image(juce::Image::ARGB, 100, 24, true);
+        juce::Graphics g(image);
+        selector.PaintDrawables(g);
+        return std::make_pair(image.getPixelAt(40, 12), image.getPixelAt(95, 11));
+    };
+    const auto [field, arrow] = pixels(true);
+    EXPECT_EQ(field.getAlpha(), 255);
+    EXPECT_EQ(arrow.getARGB(), 0xFFFF0000u);
+    const auto [emptyField, emptyArrow] = pixels(false);
+    EXPECT_NEAR(emptyField.getAlpha(), 255.0f * ParamSelector::kEmptyOpacity, 2.0f);
+    EXPECT_EQ(emptyArrow.getRed(), emptyArrow.getGreen());
+}
+
 TEST(ParamSelector, TheMenuGroupsTheChoicesBySlotAndTicksTheCurrentOne)
 {
     ParamSelectorRig s;

@@ -222,6 +222,11 @@ MidiAssignmentRow MidiAssignmentResultList::BuildUnassignedRow(int32_t paramId,
     return row;
 }
 
+juce::Font MidiAssignmentResultList::CellFont() const
+{
+    return LoadFont(font, loaded ? fontSize * static_cast<float>(getWidth()) : fontSize);
+}
+
 void MidiAssignmentResultList::LayoutSliderCell(MidiMinMaxSlider& slider, int column, int y)
 {
     const int rowH = GetRowHeight();
@@ -231,7 +236,8 @@ void MidiAssignmentResultList::LayoutSliderCell(MidiMinMaxSlider& slider, int co
     slider.colour = juce::Colour(0x00ffffffu);
     slider.SetBorderEnabled(true);
     slider.SetTextColour(style.textColour);
-    slider.GetTextDrawable().SetFontSize(static_cast<float>(rowH / 2));
+    // The list's own font, as the channel, controller and name cells read.
+    slider.SetFont(CellFont(), true);
     slider.setBounds(c.x + style.margin, y, c.width - 2 * style.margin, rowH - 1);
     if (slider.getParentComponent() != this)
         addAndMakeVisible(slider);
@@ -251,7 +257,7 @@ void MidiAssignmentResultList::LayoutSelectorCells(MidiAssignementChannel& chann
     channelCell.setEnabled(editable);
 
     controllerCell.setBounds(cc.x, y, cc.width, rowH);
-    controllerCell.SetFont(LoadFont(font, loaded ? fontSize * static_cast<float>(getWidth()) : fontSize), true);
+    controllerCell.SetFont(CellFont(), true);
     controllerCell.SetHoverColour(kMidiAssignmentListHoverColour);
     controllerCell.SetTextColour(GetTextColour());
     controllerCell.SetBackgroundColour(0x00000000u);
@@ -261,7 +267,10 @@ void MidiAssignmentResultList::LayoutSelectorCells(MidiAssignementChannel& chann
     // The editor alone shows the number, centred as the column is; the box's
     // own text drawn under it would show it a second time.
     controllerCell.SetTextDisplay(false);
-    controllerCell.GetEditor().setJustification(juce::Justification::centred);
+    // Centred across; the box's top indent centres the line vertically, on
+    // the baseline of the other cells (a vertically centred justification
+    // on top of that indent would set it lower).
+    controllerCell.GetEditor().setJustification(juce::Justification::horizontallyCentred | juce::Justification::top);
     controllerCell.GetEditor().setColour(juce::TextEditor::backgroundColourId,
                                          juce::Colour(kMidiAssignmentListHoverColour));
     if (editable)

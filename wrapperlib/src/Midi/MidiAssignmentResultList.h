@@ -126,6 +126,8 @@ public:
     const std::vector<MidiAssignmentRow>& GetRows() const { return rowsData; }
     const MidiAssignmentListStyle& GetStyle() const { return style; }
     bool HasPendingReplacement() const { return pending.active; }
+    // What every cell reads in: the list's font at the list's font height.
+    juce::Font CellFont() const;
 
     // Every slot of the side's configuration, by channel then controller.
     void RebuildRows();

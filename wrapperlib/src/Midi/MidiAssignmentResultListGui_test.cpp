@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -78,6 +79,44 @@ TEST(MidiAssignmentResultListGui, TheBuiltListShowsTheControllersAssignments)
     gui.controller->SetMIDICCAssigned(static_cast<int32_t>(kLevel), 7, 0, false, false);
     ASSERT_EQ(list.GetRowCount(), 2);
     EXPECT_EQ(list.GetCellText(1, 2), "Level");
+}
+
+// The lowest row of ink in a cell's area of the snapshot, -1 when blank.
+int LowestInk(const juce::Image& image, juce::Rectangle<int> area)
+{
+    const juce::Colour background = image.getPixelAt(area.getX() + 1, area.getY() + 1);
+    int lowest = -1;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX() + 1; x < area.getRight() - 1; ++x) {
+            const juce::Colour c = image.getPixelAt(x, y);
+            if (std::abs(c.getBrightness() - background.getBrightness()) > 0.25f
+                || std::abs(c.getAlpha() - background.getAlpha()) > 64)
+                lowest = y;
+        }
+    return lowest;
+}
+
+TEST(MidiAssignmentResultListGui, EveryCellReadsInTheListsFontOnOneBaseline)
+{
+    MidiListGui gui(kMidiListGuiSliderStyle + R"( text-color="#FFFFFFFF" )");
+    gui.Config().AddCCAssignment(20, 1, static_cast<int32_t>(kCutoff), false, false);
+    gui.controller->PublishCurrentMidiConfigs();
+    ASSERT_EQ(gui.Build(), "");
+    gui.controller->NotifyMidiConfigChanged();
+    MidiAssignmentResultList& list = gui.List();
+    ASSERT_EQ(list.GetRowCount(), 1);
+    const MidiAssignmentRow& row = list.GetRows()[0];
+    const float height = list.CellFont().getHeight();
+    EXPECT_GT(height, 0.0f);
+    EXPECT_FLOAT_EQ(row.minSlider->GetTextDrawable().GetFont().getHeight(), height);
+    EXPECT_FLOAT_EQ(row.maxSlider->GetTextDrawable().GetFont().getHeight(), height);
+    EXPECT_FLOAT_EQ(row.controllerCell->GetEditor().getFont().getHeight(), height);
+    // Channel "2" and controller "20": digits stand on the baseline.
+    const juce::Image image = list.createComponentSnapshot(list.getLocalBounds(), true, 1.0f);
+    const int channel = LowestInk(image, row.channelCell->getBounds());
+    const int controller = LowestInk(image, row.controllerCell->getBounds());
+    EXPECT_GT(channel, 0);
+    EXPECT_NEAR(controller, channel, 1);
 }
 
 TEST(MidiAssignmentResultListGui, TypingAControllerMovesTheAssignment)

@@ -13,8 +13,8 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
-constexpr float kPointRestDiameter = 10.4f; // at the reference size
-constexpr float kPointHoverDiameter = 15.6f;
+constexpr float kPointRestDiameter = DraggablePoint::kRestDiameter;
+constexpr float kPointHoverDiameter = DraggablePoint::kHoverDiameter;
 constexpr float kPointRingDiameter = 23.4f;
 constexpr int kPointHoverTickMs = 20;
 

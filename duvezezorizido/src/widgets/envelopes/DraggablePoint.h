@@ -74,6 +74,9 @@ public:
     };
 
     static constexpr int kReferenceSize = 26;
+    // The drawn diameter at rest and while hovered, at GUI scale 1.
+    static constexpr float kRestDiameter = 10.4f;
+    static constexpr float kHoverDiameter = 15.6f;
 
     // A null owner applies no style and reports nothing.
     DraggablePoint(const std::string& name, Owner* owner, int index, juce::Point<float> position);

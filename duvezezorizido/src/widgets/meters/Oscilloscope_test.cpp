@@ -266,5 +266,57 @@ TEST(Oscilloscope, TheCurveIsPaintedAroundTheCentreLineScaledByTheZoom)
     }
 }
 
+TEST(Oscilloscope, TextsTakeTheEditorsScaleAndEndInsideANarrowScope)
+{
+    // At scale 1 the texts lie at x 10, y 10 and y 40, 300 x 30; the right
+    // edge stops 10 short of the widget's.
+    const struct { float scale; int width; int line; juce::Rectangle<int> area; } rows[] = {
+        {1.0f, 400, 0, {10, 10, 300, 30}},
+        {1.0f, 400, 1, {10, 40, 300, 30}},
+        {0.5f, 400, 1, {5, 20, 150, 15}},
+        {0.5f, 108, 0, {5, 5, 98, 15}},
+        {1.0f, 216, 1, {10, 40, 196, 30}},
+        {1.0f, 5, 0, {10, 10, 0, 30}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.width);
+        EXPECT_EQ(Oscilloscope::TextArea(row.line, row.scale, row.width), row.area);
+    }
+    const juce::Font font(20.0f);
+    const juce::String text = "Sample rate : 44100.000000 Hz";
+    const float wide = font.getStringWidthFloat(text);
+    EXPECT_EQ(Oscilloscope::FittedFont(font, text, static_cast<int>(wide) + 1).getHeight(), 20.0f);
+    const juce::Font fitted = Oscilloscope::FittedFont(font, text, static_cast<int>(wide * 0.8f));
+    EXPECT_LE(fitted.getStringWidthFloat(text), wide * 0.8f + 1.0f);
+    EXPECT_GT(fitted.getHeight(), 14.0f);
+    // Past the smallest ratio the font stops shrinking; the ellipsis ends it.
+    EXPECT_FLOAT_EQ(Oscilloscope::FittedFont(font, text, 10).getHeight(), 20.0f * Oscilloscope::kSmallestFontRatio);
+}
+
+TEST(Oscilloscope, TextsAreDrawnInTheTextDrawablesFont)
+{
+    scopetest::DataGenerator generator;
+    SteppedScope scope("S", &generator, {1, 2});
+    scope.setBounds(0, 0, 400, 100);
+    // The widest text ink in the rate line for a font size.
+    const auto inkRight = [&scope](float size) {
+        scope.GetTextDrawable().SetFontSize(size);
+        juce::Image image(juce::Image::ARGB, 400, 100, true);
+        juce::Graphics g(image);
+        scope.PaintDrawables(g);
+        int right = 0;
+        for (int y = 10; y < 40; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (image.getPixelAt(x, y).getAlpha() > 0)
+                    right = std::max(right, x);
+        return right;
+    };
+    const int small = inkRight(8.0f);
+    const int large = inkRight(12.0f);
+    EXPECT_GT(small, 10);
+    EXPECT_GT(large, small + (small - 10) / 4);
+    EXPECT_LE(large, 310);
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
