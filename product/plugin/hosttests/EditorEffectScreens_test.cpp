@@ -240,10 +240,12 @@ TEST_F(PlainHostEffectScreens, ADragOnTheEqualiserDisplayIsTheHostsGain)
     ASSERT_TRUE(session->Instance().Host().WaitForEdit(
         gain, [](double value) { return value > 0.6; }, 2s, &dragged))
         << "the host got no gain edit above 0.6: " << dragged;
-    // A quarter of the height is a little more than a quarter of the range:
-    // the points' rows stop a point's radius short of each edge.
-    EXPECT_GT(dragged, 0.75);
-    EXPECT_LT(dragged, 0.85);
+    // The points' rows stop a hovered point's radius and border short of
+    // each edge: 9 pixels at the editor's 100 %.
+    constexpr int kPointInset = 9;
+    const double gainRows = screen->h - 1 - 2 * kPointInset;
+    // Within two and a half pixels: the drag starts past a small slack.
+    EXPECT_NEAR(dragged, 0.5 + (screen->h / 4) / gainRows, 2.5 / gainRows);
     EXPECT_NEAR(controller.getParamNormalized(gain), dragged, 1e-6);
 }
 
