@@ -499,7 +499,10 @@ std::vector<std::string> IdleEditorShown(const EditorMap& map)
 // one to settle, in percent of one core (goal: under 2); "closed_cpu_percent"
 // the same before the editor was opened, "editor_cpu_percent" the difference;
 // "idle_wakeups_per_s" and "closed_wakeups_per_s" the threads' wakings per
-// second over the same spans, steadier than the time on a loaded machine.
+// second over the same spans, steadier than the time on a loaded machine,
+// "editor_wakeups_per_s" the difference. The closed figure is the module's
+// with no editor (its statistics worker wakes every millisecond), not the
+// host loop's, which sleeps until a descriptor or a timer of the plug-in's.
 // With the host's audio thread playing silence, the closed figures count its
 // blocks too, and "editor_cpu_percent" is the editor's share beside them.
 void BM_IdleEditorPage(benchmark::State& state)
@@ -635,6 +638,7 @@ void BM_IdleEditorPage(benchmark::State& state)
     state.counters["idle_frames"] = frames;
     state.counters["closed_wakeups_per_s"] = closedWakeups;
     state.counters["idle_wakeups_per_s"] = openWakeups;
+    state.counters["editor_wakeups_per_s"] = openWakeups - closedWakeups;
     audio.reset();
     session.Close();
 }
