@@ -2,7 +2,8 @@
 // interfaces meets them: a point dragged on a shape is an edit of its
 // parameter the host receives, the stage's knob turns to it, and the value
 // stays over the host's save and restore; a chord the host plays lights one
-// light per voice it takes, a key held on the keyboard one until its note ends.
+// light per voice it takes, a key held on the keyboard one until its note ends,
+// in the host's own copy of the values and with no gesture of a light.
 
 #include "product/plugin/hosttests/EditorSession.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
@@ -10,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -269,6 +272,8 @@ TEST_F(PlainHostEditorEnvelopes, AKeyHeldOnTheKeyboardLightsOneVoiceUntilItsNote
     const std::optional<EditorMapView> panel = Named("VoiceLights");
     const std::optional<EditorMapView> key = Named("Keyboard_60");
     ASSERT_TRUE(panel.has_value() && key.has_value());
+    PlainHostContext& hostContext = session->Instance().Host();
+    hostContext.TakeGestures();
     const auto voices = [&] { return LitVoices(lights); };
     const auto pixels = [&] { return VoiceLightsLitPixels(session->Screen(panel->w, panel->h, panel->x, panel->y)); };
     // Blocks of audio while the loop runs, until the condition holds (at most 300 rounds).
@@ -296,6 +301,9 @@ TEST_F(PlainHostEditorEnvelopes, AKeyHeldOnTheKeyboardLightsOneVoiceUntilItsNote
     }
     EXPECT_TRUE(playUntil([&] { return voices() == 0 && pixels() == 0; }))
         << voices() << " voices lit, " << pixels() << " lit pixels after the release";
+    // Read-only: no gesture of a light, nothing for the host's undo or automation.
+    for (const auto& [id, begun] : hostContext.TakeGestures())
+        EXPECT_EQ(std::count(lights.begin(), lights.end(), id), 0) << "a gesture of light " << id;
 }
 
 } // namespace

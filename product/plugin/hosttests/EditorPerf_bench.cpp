@@ -8,6 +8,7 @@
 #include "basictools/text/CNumberText.h"
 #include "product/plugin/hosttests/EditorBenchDisplay.h"
 #include "product/plugin/hosttests/EditorScreen.h"
+#include "product/plugin/hosttests/PlainAudioBlock.h"
 #include "product/plugin/hosttests/EditorSession.h"
 
 #include <benchmark/benchmark.h>
@@ -78,16 +79,8 @@ double ProcessSeconds()
 std::vector<double> RealTimeBlocks(Vst::IAudioProcessor& processor, Vst::ParamID cutoff, int count,
                                    int64& projectTime)
 {
-    std::vector<float> left(kBlockFrames), right(kBlockFrames);
-    float* channels[2] = {left.data(), right.data()};
-    Vst::AudioBusBuffers output{};
-    output.numChannels = 2;
-    output.channelBuffers32 = channels;
-    Vst::ProcessContext context{};
-    context.state = Vst::ProcessContext::kTempoValid;
-    context.tempo = 120.0;
-    context.sampleRate = kSampleRate;
-    context.projectTimeSamples = projectTime;
+    PlainStereoBlock output(kBlockFrames, kSampleRate);
+    output.context.projectTimeSamples = projectTime;
     PlainEventList notes;
     for (int16 pitch : {48, 55, 60, 64}) {
         Vst::Event note{};
@@ -106,24 +99,16 @@ std::vector<double> RealTimeBlocks(Vst::IAudioProcessor& processor, Vst::ParamID
     auto due = std::chrono::steady_clock::now();
     for (int block = 0; block < count; ++block) {
         changes.queues[0] = PlainPointQueue(cutoff, 0.3 + 0.4 * ((block / 10) % 2));
-        Vst::ProcessData data{};
-        data.processMode = Vst::kRealtime;
-        data.symbolicSampleSize = Vst::kSample32;
-        data.numSamples = kBlockFrames;
-        data.numOutputs = 1;
-        data.outputs = &output;
-        data.inputEvents = projectTime == 0 && block == 0 ? &notes : &none;
-        data.inputParameterChanges = &changes;
-        data.processContext = &context;
+        Vst::ProcessData data = output.Data(projectTime == 0 && block == 0 ? &notes : &none, &changes);
         std::this_thread::sleep_until(due);
         const auto start = std::chrono::steady_clock::now();
         processor.process(data);
         blockMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        benchmark::DoNotOptimize(left.data());
-        context.projectTimeSamples += kBlockFrames;
+        benchmark::DoNotOptimize(output.left.data());
+        output.Advance();
         due += blockLength;
     }
-    projectTime = context.projectTimeSamples;
+    projectTime = output.context.projectTimeSamples;
     return blockMs;
 }
 
@@ -198,33 +183,17 @@ public:
 private:
     void Run()
     {
-        std::vector<float> left(kBlockFrames), right(kBlockFrames);
-        float* channels[2] = {left.data(), right.data()};
-        Vst::AudioBusBuffers output{};
-        output.numChannels = 2;
-        output.channelBuffers32 = channels;
-        Vst::ProcessContext context{};
-        context.state = Vst::ProcessContext::kTempoValid;
-        context.tempo = 120.0;
-        context.sampleRate = kSampleRate;
+        PlainStereoBlock output(kBlockFrames, kSampleRate);
         PlainEventList none;
         PlainParameterChanges changes;
         const auto blockLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(kBlockFrames / kSampleRate));
         auto due = std::chrono::steady_clock::now();
         while (!stop.load()) {
-            Vst::ProcessData data{};
-            data.processMode = Vst::kRealtime;
-            data.symbolicSampleSize = Vst::kSample32;
-            data.numSamples = kBlockFrames;
-            data.numOutputs = 1;
-            data.outputs = &output;
-            data.inputEvents = &none;
-            data.inputParameterChanges = &changes;
-            data.processContext = &context;
+            Vst::ProcessData data = output.Data(&none, &changes);
             std::this_thread::sleep_until(due);
             processor->process(data);
-            context.projectTimeSamples += kBlockFrames;
+            output.Advance();
             due += blockLength;
         }
     }
@@ -530,7 +499,10 @@ std::vector<std::string> IdleEditorShown(const EditorMap& map)
 // one to settle, in percent of one core (goal: under 2); "closed_cpu_percent"
 // the same before the editor was opened, "editor_cpu_percent" the difference;
 // "idle_wakeups_per_s" and "closed_wakeups_per_s" the threads' wakings per
-// second over the same spans, steadier than the time on a loaded machine.
+// second over the same spans, steadier than the time on a loaded machine,
+// "editor_wakeups_per_s" the difference. The closed figure is the module's
+// with no editor (its statistics worker wakes every millisecond), not the
+// host loop's, which sleeps until a descriptor or a timer of the plug-in's.
 // With the host's audio thread playing silence, the closed figures count its
 // blocks too, and "editor_cpu_percent" is the editor's share beside them.
 void BM_IdleEditorPage(benchmark::State& state)
@@ -666,6 +638,7 @@ void BM_IdleEditorPage(benchmark::State& state)
     state.counters["idle_frames"] = frames;
     state.counters["closed_wakeups_per_s"] = closedWakeups;
     state.counters["idle_wakeups_per_s"] = openWakeups;
+    state.counters["editor_wakeups_per_s"] = openWakeups - closedWakeups;
     audio.reset();
     session.Close();
 }

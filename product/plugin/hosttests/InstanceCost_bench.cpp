@@ -3,6 +3,7 @@
 // sixteen instances in a fresh process, idle and playing, and the audio blocks
 // of one instance under heavy automation.
 
+#include "product/plugin/hosttests/PlainAudioBlock.h"
 #include "product/plugin/hosttests/PlainHost.h"
 
 #include "pluginterfaces/vst/ivstevents.h"
@@ -510,15 +511,7 @@ void BM_HeavyAutomationBlocks(benchmark::State& state)
         state.SkipWithError("no automatable parameter");
         return;
     }
-    std::vector<float> left(kBlockFrames), right(kBlockFrames);
-    float* channels[2] = {left.data(), right.data()};
-    Vst::AudioBusBuffers output{};
-    output.numChannels = 2;
-    output.channelBuffers32 = channels;
-    Vst::ProcessContext context{};
-    context.state = Vst::ProcessContext::kTempoValid;
-    context.tempo = 120.0;
-    context.sampleRate = kSampleRate;
+    PlainStereoBlock output(kBlockFrames, kSampleRate);
     PlainEventList notes;
     PlainEventList none;
     for (int16 pitch : {48, 55, 60, 64})
@@ -549,22 +542,14 @@ void BM_HeavyAutomationBlocks(benchmark::State& state)
                 queue.id = ids[pick(random)];
                 queue.value = draw(random);
             }
-            Vst::ProcessData data{};
-            data.processMode = Vst::kRealtime;
-            data.symbolicSampleSize = Vst::kSample32;
-            data.numSamples = kBlockFrames;
-            data.numOutputs = 1;
-            data.outputs = &output;
-            data.inputEvents = block == 0 ? &notes : &none;
-            data.inputParameterChanges = &changes;
-            data.processContext = &context;
+            Vst::ProcessData data = output.Data(block == 0 ? &notes : &none, &changes);
             std::this_thread::sleep_until(due);
             const auto start = std::chrono::steady_clock::now();
             if (instance->Processor()->process(data) != kResultOk)
                 state.SkipWithError("process failed");
             blockMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            benchmark::DoNotOptimize(left.data());
-            context.projectTimeSamples += kBlockFrames;
+            benchmark::DoNotOptimize(output.left.data());
+            output.Advance();
             due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(blockLength);
         }
     }

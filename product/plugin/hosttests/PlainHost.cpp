@@ -1,4 +1,5 @@
 #include "product/plugin/hosttests/PlainHost.h"
+#include "product/plugin/hosttests/PlainAudioBlock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -381,15 +382,7 @@ std::vector<float> PlainInstance::Render(std::chrono::milliseconds audioTime, co
 bool PlainInstance::Process(std::chrono::milliseconds audioTime, const std::vector<int16>& pitches,
                             const std::vector<std::pair<Vst::ParamID, double>>& changes, std::vector<float>* rendered)
 {
-    std::vector<float> left(static_cast<size_t>(blockSize)), right(static_cast<size_t>(blockSize));
-    float* channels[2] = {left.data(), right.data()};
-    Vst::AudioBusBuffers output{};
-    output.numChannels = 2;
-    output.channelBuffers32 = channels;
-    Vst::ProcessContext context{};
-    context.state = Vst::ProcessContext::kTempoValid;
-    context.tempo = 120.0;
-    context.sampleRate = sampleRate;
+    PlainStereoBlock output(blockSize, sampleRate);
 
     const int64 frames = static_cast<int64>(sampleRate * static_cast<double>(audioTime.count()) / 1000.0);
     bool allOk = true;
@@ -423,22 +416,14 @@ bool PlainInstance::Process(std::chrono::milliseconds audioTime, const std::vect
         if (done == 0)
             for (const auto& [id, value] : changes)
                 add(id, value);
-        Vst::ProcessData data{};
-        data.processMode = Vst::kRealtime;
-        data.symbolicSampleSize = Vst::kSample32;
-        data.numSamples = blockSize;
-        data.numOutputs = 1;
-        data.outputs = &output;
-        data.inputEvents = &events;
-        data.inputParameterChanges = &inputs;
-        data.processContext = &context;
+        Vst::ProcessData data = output.Data(&events, &inputs);
         allOk = processor->process(data) == kResultOk && allOk;
         if (rendered != nullptr)
         {
-            rendered->insert(rendered->end(), left.begin(), left.end());
-            rendered->insert(rendered->end(), right.begin(), right.end());
+            rendered->insert(rendered->end(), output.left.begin(), output.left.end());
+            rendered->insert(rendered->end(), output.right.begin(), output.right.end());
         }
-        context.projectTimeSamples += blockSize;
+        output.Advance();
     }
     return allOk;
 }
