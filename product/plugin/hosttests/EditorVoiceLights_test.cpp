@@ -1,9 +1,11 @@
-// The MAIN page's voice lights in JUCE's VST3 hosting, as the host's own
-// copy of the values holds them: a key held on the keyboard under the pages
-// lights one voice until its note ends. The lights are read-only parameters
-// the plug-in moves itself: the host re-reads them (as after a preset load),
-// and they reach it as no gesture and no automatable change, so its undo and
-// automation record nothing of them.
+// The MAIN page's voice lights in JUCE's VST3 hosting: a key held on the
+// keyboard under the pages lights one voice until its note ends, as the
+// plug-in's values hold them. The lights are read-only parameters the plug-in
+// moves itself: they reach the host as no gesture and no automatable change,
+// so its undo and automation record nothing of them. (JUCE's hosting keeps a
+// copy of the values that only edits and re-reads update: the plug-in asks
+// no re-read for them, which would refresh a host's whole parameter list at
+// every note.)
 #include "product/plugin/hosttests/EditorMap.h"
 #include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
@@ -78,14 +80,18 @@ protected:
 
 } // namespace
 
-TEST_F(JuceHostVoiceLightsThreaded, AKeyHeldOnTheKeyboardLightsOneVoiceInTheHostsValuesUntilItsNoteEnds)
+TEST_F(JuceHostVoiceLightsThreaded, AKeyHeldOnTheKeyboardLightsOneVoiceUntilItsNoteEndsAndNoLightIsAnEdit)
 {
     std::vector<juce::AudioProcessorParameter*> lights;
     std::vector<int> indices;
+    std::vector<uint32_t> ids;
     for (int n = 1; n <= 8; ++n) {
         lights.push_back(Named("Dispersion Light " + juce::String(n)));
         ASSERT_NE(lights.back(), nullptr) << n;
         indices.push_back(lights.back()->getParameterIndex());
+        const auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*>(lights.back());
+        ASSERT_NE(hosted, nullptr) << n;
+        ids.push_back(static_cast<uint32_t>(hosted->getParameterID().getLargeIntValue()));
     }
     juce::AudioProcessorParameter* release = Named("Amp Release");
     ASSERT_NE(release, nullptr);
@@ -95,11 +101,11 @@ TEST_F(JuceHostVoiceLightsThreaded, AKeyHeldOnTheKeyboardLightsOneVoiceInTheHost
     GestureRecorder recorder(indices);
     driver->Instance().addListener(&recorder);
 
-    // The host's own values, as its parameter objects give them.
+    // The plug-in's values, as its controller holds them.
     const auto voices = [&] {
         int lit = 0;
-        for (const juce::AudioProcessorParameter* light : lights)
-            lit += light->getValue() == 1.0f ? 1 : 0;
+        for (const uint32_t id : ids)
+            lit += driver->Stored(id) == 1.0 ? 1 : 0;
         return lit;
     };
     // Blocks of audio while the messages run, until the condition holds (at most 300 rounds).

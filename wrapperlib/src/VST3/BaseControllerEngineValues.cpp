@@ -127,14 +127,6 @@ void BaseController::ApplyEngineOutputValue(uint32_t slot, uint32_t localIndex, 
     if (parameter != nullptr && parameter->GetValue().IsFloat() && parameter->GetValue().GetFloat() == result)
         return;
     PerformEditFromMessage(3, static_cast<int32_t>(id), ParamValue(result));
-    // A read-only host parameter the engine moved (a voice light, a meter):
-    // the host re-reads the values (coalesced), as for a preset load. An
-    // edit would be recorded by the host as the user's and go to its undo
-    // and automation; a host that keeps its own copy of the values (JUCE's)
-    // reads nothing else from the plug-in.
-    if (slot == 0 && (localIndex & kInternalParamBit) == 0 &&
-        (GetDescriptorForParam(id).mVstFlags & VstFlags::ReadOnly) != 0)
-        TellHostValuesChanged();
 }
 
 bool BaseController::PushSlotParametersToEngines(uint32_t slot, CompletionCallback callback)
