@@ -41,6 +41,8 @@
 #include <utility>
 #include <vector>
 
+#include <juce_events/juce_events.h>
+
 namespace Vellmar::DuveZezorizIdo {
 class PresetBrowserModel;
 class PresetData;
@@ -1426,8 +1428,10 @@ public:
         bool validatePresetLongPressed = false;
         bool validateFilterLongPressed = false;
         int32_t restartsForMidiMapping = 0; // restartComponent(32) asked (tests)
-        // Expires with the controller: a delayed port unlock and a posted change check it.
+        // Expires with the controller: a posted change checks it.
         std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+        // The one-shot port unlock after a lock's release; stopped with the controller.
+        std::unique_ptr<juce::Timer> portUnlock;
     };
     CommandState& GetCommandState() { return mCommandState; }
     class ValidateLongPressTimer;

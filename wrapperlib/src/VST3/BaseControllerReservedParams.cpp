@@ -427,6 +427,30 @@ void BaseController::ParamChangedNotification(uint32_t paramId, const ::ParamVal
     UpdateKeyLights(static_cast<int32_t>(paramId));
 }
 
+namespace {
+
+constexpr int kPortUnlockDelayMs = 50;
+
+// Unlocks the current output port once, on the message thread; it goes with
+// its controller, so an unlock due after the instance ended never runs.
+class PortUnlockTimer : public juce::Timer
+{
+public:
+    explicit PortUnlockTimer(BaseController& owner) : owner(owner) {}
+    void timerCallback() override
+    {
+        stopTimer();
+        if (OutputMidiManager* manager = owner.GetOutputMidiManager())
+            if (const std::unique_ptr<IMidiOutputPort>& port = manager->GetConnection().port)
+                port->UnlockPort();
+    }
+
+private:
+    BaseController& owner;
+};
+
+} // namespace
+
 bool BaseController::DispatchFirstGroup(uint32_t paramId, const ::ParamValue& value, int32_t origin)
 {
     const ParameterRegistry& registry = *mParameterRegistry;
@@ -465,13 +489,9 @@ bool BaseController::DispatchFirstGroup(uint32_t paramId, const ::ParamValue& va
             mOutputHWManager->SendSoftConnect(true);
             mOutputHWManager->RefreshBrowsing(true, 0, 0);
         } else {
-            std::weak_ptr<bool> alive = mCommandState.alive;
-            juce::Timer::callAfterDelay(50, [this, alive] {
-                if (alive.expired() || !mOutputMidiManager)
-                    return;
-                if (const std::unique_ptr<IMidiOutputPort>& port = mOutputMidiManager->GetConnection().port)
-                    port->UnlockPort();
-            });
+            if (!mCommandState.portUnlock)
+                mCommandState.portUnlock = std::make_unique<PortUnlockTimer>(*this);
+            mCommandState.portUnlock->startTimer(kPortUnlockDelayMs);
         }
         return true;
     }
