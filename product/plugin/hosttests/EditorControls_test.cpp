@@ -85,12 +85,7 @@ protected:
     }
     int PixelsNear(const EditorMapView& view, uint32_t colour)
     {
-        const Snapshot picture = session->Screen(view.w, view.h, view.x, view.y);
-        int count = 0;
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x)
-                count += Near(picture.At(x, y), colour, 40) ? 1 : 0;
-        return count;
+        return ColourPixels(session->Screen(view.w, view.h, view.x, view.y), colour, 40);
     }
 
     ScopedDataRoot dataRoot;
@@ -317,11 +312,7 @@ TEST_F(PlainHostEditorControls, AButtonClickedOnShowsItsActiveColoursAndOffItsOw
             return session->Screen(button.w, button.h, button.x, button.y);
         };
         const auto share = [](const Snapshot& snapshot, uint32_t colour) {
-            int count = 0;
-            for (int y = 0; y < snapshot.height; ++y)
-                for (int x = 0; x < snapshot.width; ++x)
-                    count += Near(snapshot.At(x, y), colour, 24) ? 1 : 0;
-            return static_cast<double>(count) / (snapshot.width * snapshot.height);
+            return static_cast<double>(ColourPixels(snapshot, colour, 24)) / (snapshot.width * snapshot.height);
         };
         const Snapshot off = picture();
         ASSERT_TRUE(off.IsValid());

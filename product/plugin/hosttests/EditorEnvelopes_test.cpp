@@ -220,11 +220,7 @@ TEST_F(PlainHostEditorEnvelopes, EachPointDraggedOnMainMovesItsKnobAndTheHostsVa
 // The voice lights' pixels near the accent colour.
 int VoiceLightsLitPixels(const Snapshot& picture)
 {
-    int count = 0;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            count += Near(picture.At(x, y), 0xF2A03D, 40) ? 1 : 0;
-    return count;
+    return ColourPixels(picture, 0xF2A03D, 40);
 }
 
 TEST_F(PlainHostEditorEnvelopes, AChordLightsItsVoices)

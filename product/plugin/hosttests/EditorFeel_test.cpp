@@ -5,6 +5,7 @@
 // engine reports for it, a click on the product's name brings the main page
 // back.
 #include "product/plugin/hosttests/EditorSession.h"
+#include "product/plugin/hosttests/EditorTestSupport.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -148,12 +149,7 @@ TEST_F(PlainHostEditorFeel, ASemitoneKnobReportsWholeSemitonesOnly)
 int DisplayPixels(PlainEditorSession& session, const EditorMapView& knob)
 {
     constexpr uint32_t kDisplay = 0x6FB3D2;
-    const Snapshot picture = session.Screen(knob.w, knob.h, knob.x, knob.y);
-    int count = 0;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            count += Near(picture.At(x, y), kDisplay, 40) ? 1 : 0;
-    return count;
+    return ColourPixels(session.Screen(knob.w, knob.h, knob.x, knob.y), kDisplay, 40);
 }
 
 TEST_F(PlainHostEditorFeel, AKnobMarksTheCurrentValueTheEngineReportsForIt)

@@ -93,12 +93,7 @@ protected:
         const EditorMapView* view = session->Map().Button(button);
         if (view == nullptr)
             return -1;
-        const Snapshot picture = session->Screen(view->w, view->h, view->x, view->y);
-        int count = 0;
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x)
-                count += Near(picture.At(x, y), kEditorHeaderAccent, 24) ? 1 : 0;
-        return count;
+        return ColourPixels(session->Screen(view->w, view->h, view->x, view->y), kEditorHeaderAccent, 24);
     }
 
     ScopedDataRoot dataRoot;

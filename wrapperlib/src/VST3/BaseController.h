@@ -1392,6 +1392,10 @@ public:
     void ValidateFilter(bool pressed);
     void BrowsePreset(EncoderSteps delta);
     void ValidatePreset(bool pressed);
+    // A validate control's press or release: the control's held flag; a press
+    // clears its long-press mark and (re)starts the long press, a release stops
+    // it unless the other validate control is still held. True on a release.
+    bool TrackValidatePress(bool pressed, bool& held, bool& longPressed, bool otherHeld);
     // The 1000 ms long press of a held "Validate Preset" or "Validate Filter":
     // toggles the highlighted preset's liked state and marks every control
     // held now, so that only their own releases skip what a release does.

@@ -858,14 +858,9 @@ void BaseController::ValidateFilter(bool pressed)
         return;
     PresetBrowserController& browser = CommandBrowserOf(mPresetManager.get());
     browser.EnsureDatabaseReady();
-    mCommandState.validateFilterHeld = pressed;
-    if (pressed) {
-        mCommandState.validateFilterLongPressed = false;
-        mValidateLongPress.Start(*this);
+    if (!TrackValidatePress(pressed, mCommandState.validateFilterHeld, mCommandState.validateFilterLongPressed,
+                            mCommandState.validatePresetHeld))
         return;
-    }
-    if (!mCommandState.validatePresetHeld)
-        mValidateLongPress.Stop();
     // The filter is validated after a long press too; the mark is this control's alone.
     mCommandState.validateFilterLongPressed = false;
     LogPresetUsageEvent(kBrowsingUsageCategory, "Validate Filter", 1);
@@ -905,14 +900,9 @@ void BaseController::ValidatePreset(bool pressed)
     PresetBrowserController& browser = CommandBrowserOf(mPresetManager.get());
     browser.EnsureDatabaseReady();
     browser.validateHeld = pressed;
-    mCommandState.validatePresetHeld = pressed;
-    if (pressed) {
-        mCommandState.validatePresetLongPressed = false;
-        mValidateLongPress.Start(*this);
+    if (!TrackValidatePress(pressed, mCommandState.validatePresetHeld, mCommandState.validatePresetLongPressed,
+                            mCommandState.validateFilterHeld))
         return;
-    }
-    if (!mCommandState.validateFilterHeld)
-        mValidateLongPress.Stop();
     if (mCommandState.validatePresetLongPressed) {
         // The long press has acted for this press: no load.
         mCommandState.validatePresetLongPressed = false;
@@ -924,6 +914,19 @@ void BaseController::ValidatePreset(bool pressed)
     }
     if (browser.IsPlaylistMode())
         ShowPresetOnController(BrowsedPresetOf(browser.GetHighlightedPresetId()));
+}
+
+bool BaseController::TrackValidatePress(bool pressed, bool& held, bool& longPressed, bool otherHeld)
+{
+    held = pressed;
+    if (pressed) {
+        longPressed = false;
+        mValidateLongPress.Start(*this);
+        return false;
+    }
+    if (!otherHeld)
+        mValidateLongPress.Stop();
+    return true;
 }
 
 bool BaseController::IsValidateLongPressPending() const
