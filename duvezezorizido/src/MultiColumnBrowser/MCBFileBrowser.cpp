@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/MultiColumnBrowser/MCBFileBrowser.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"

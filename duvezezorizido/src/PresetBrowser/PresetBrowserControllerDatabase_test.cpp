@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/Preset/PresetDataFactoryModified.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 
 #include <juce_events/juce_events.h>

@@ -8,6 +8,7 @@
 
 #include "basictools/ItemList.h"
 #include "basictools/log/CLog.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 
 #include <algorithm>
 

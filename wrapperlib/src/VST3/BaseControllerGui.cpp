@@ -7,6 +7,7 @@
 #include "wrapperlib/src/GUI/ZevevBaseView.h"
 #include "wrapperlib/src/GUI/ZevevUIBuilder.h"
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/SamplesManager.h"
 #include "wrapperlib/src/Params/SndfileSampleFileReader.h"

@@ -2,6 +2,7 @@
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/vstspeaker.h"
+#include "basictools/ParamValue.h"
 
 namespace Vellmar::WrapperLib {
 

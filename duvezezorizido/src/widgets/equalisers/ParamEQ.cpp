@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "basictools/CException.h"
+#include "basictools/math/mapping/RangedPotardMapping.h"
 #include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/OpenGLRenderState.h"
 #include "duvezezorizido/src/graphics/IDrawable.h"
 #include "duvezezorizido/src/graphics/OpenGLHelpers.h"
+#include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
 
 #include "basictools/log/CLog.h"
 
