@@ -59,9 +59,9 @@ option(KESTROLYN_THREADED_TESTS_ONLY "Test programs of the threaded tests alone"
 
 # The sanitized trees compile each area's sources in batches (unity builds): the
 # instrumented code of the inline functions and templates a batch shares is
-# generated once. The test command builds its plain tree in batches too; a plain
-# tree configured without the option compiles every source alone, so it still
-# catches what a batch hides (a missing include). A batch holds up to eight
+# generated once. The plain tree, the one the main command builds and the test
+# command tests, compiles every source alone, so it catches what a batch hides (a
+# missing include). A batch holds up to eight
 # sources of one folder, so a source added to one folder moves no other folder's
 # batches; names at file scope (an anonymous namespace, static) are unique within
 # a folder.

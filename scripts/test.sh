@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and runs every test: the plain build (CTest, then
-# each test program once as a whole process), the engine's tests on a
+# Sets up the machine, builds, and runs every test: the plain build, the tree the
+# main command builds (CTest, each test program once as a whole process, then the
+# main command's install and demo render in a private home), the engine's tests on a
 # baseline-kernel build, each test program once under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
 # Prints the time of each step at the end. With KESTROLYN_DISCARD_BUILDS=1 each
@@ -193,11 +194,11 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 trap 'stop_xvfb; stop_background; print_timings' EXIT
 
-# Every tree of the run compiles each folder's sources in batches; a developer's
-# own tree (scripts/build.sh alone) compiles every source alone, which is where a
-# source that leans on its batch-mates' includes shows.
+# The plain tree is the one the main command (scripts/run.sh) builds: every source
+# compiles alone, so a source that leans on another's includes fails here. The
+# other trees compile each folder's sources in batches.
 begin_step "Build"
-BUILD_DIR=$build_dir "$root/scripts/build.sh" -DKESTROLYN_UNITY_BUILD=ON
+BUILD_DIR=$build_dir "$root/scripts/build.sh" -DKESTROLYN_UNITY_BUILD=OFF
 end_step "build"
 
 # A program's --gtest_list_tests as "Suite.Test" lines, sorted: a tree that compiles
@@ -240,6 +241,16 @@ end_step "tests (ctest)"
 begin_step "Test programs as whole processes"
 run_whole_programs "$build_dir"
 end_step "tests (whole programs)"
+# The main command's steps after its build, as a new user meets them: the bundle
+# installed into the ~/.vst3 of a private home and the demo rendered through it,
+# without an X display.
+begin_step "Install and render the demo (scripts/demo.sh)"
+demo_home=$(mktemp -d)
+env -u DISPLAY -u KESTROLYN_DATA_ROOT HOME="$demo_home" XDG_DATA_HOME="$demo_home/.local/share" \
+  XDG_CONFIG_HOME="$demo_home/.config" XDG_CACHE_HOME="$demo_home/.cache" BUILD_DIR="$build_dir" \
+  "$root/scripts/demo.sh"
+rm -rf "$demo_home"
+end_step "install and demo render"
 finish_background "baseline build"
 begin_step "Baseline-kernel tests"
 run_named_programs "$baseline_dir" "${baseline_programs[@]}"
