@@ -1,7 +1,8 @@
 // What an instance of the built bundle costs a host that opens it with the
 // SDK's interfaces alone: the resident memory, threads and initialize times of
-// sixteen instances in a fresh process, idle and playing, and the audio blocks
-// of one instance under heavy automation.
+// sixteen instances in a fresh process, idle and playing, the processor time
+// and wake-ups of one silent instance, and the audio blocks of one instance
+// under heavy automation.
 
 #include "product/plugin/hosttests/PlainAudioBlock.h"
 #include "product/plugin/hosttests/PlainHost.h"
@@ -12,8 +13,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +28,9 @@
 #include <thread>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -466,6 +471,177 @@ void BM_SixteenInstancesResident(benchmark::State& state)
     state.counters["later_initialize_ms"] = figures.laterInitializeMs;
 }
 BENCHMARK(BM_SixteenInstancesResident)->ArgName("playing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What one thread of the process has done so far.
+struct ThreadFigures
+{
+    std::string name;
+    double cpuSeconds = 0.0;  // time on a processor
+    double wakeups = 0.0;     // voluntary context switches: waits that ended
+};
+
+// Every thread of the process by its id.
+std::map<pid_t, ThreadFigures> SampleThreads()
+{
+    std::map<pid_t, ThreadFigures> threads;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error))
+    {
+        ThreadFigures figures;
+        std::ifstream comm(task.path() / "comm");
+        std::getline(comm, figures.name);
+        // The first field is the nanoseconds spent running.
+        std::ifstream schedstat(task.path() / "schedstat");
+        double runNs = 0.0;
+        schedstat >> runNs;
+        figures.cpuSeconds = runNs * 1e-9;
+        std::ifstream status(task.path() / "status");
+        std::string key;
+        while (status >> key)
+        {
+            if (key == "voluntary_ctxt_switches:")
+            {
+                status >> figures.wakeups;
+                break;
+            }
+            status.ignore(1 << 16, '\n');
+        }
+        threads[static_cast<pid_t>(std::stol(task.path().filename().string()))] = figures;
+    }
+    return threads;
+}
+
+pid_t CurrentThreadId()
+{
+    return static_cast<pid_t>(syscall(SYS_gettid));
+}
+
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A host's audio thread playing silence at the audio rate, no note, no
+// parameter change, until it ends.
+class SilentPlayer
+{
+public:
+    SilentPlayer(Vst::IAudioProcessor& processor, int32 blockFrames)
+        : processor(processor), blockFrames(blockFrames), thread([this] { Run(); })
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        started.wait(lock, [this] { return threadId != 0; });
+    }
+    ~SilentPlayer()
+    {
+        stop.store(true);
+        thread.join();
+    }
+    pid_t ThreadId() const { return threadId; }
+
+private:
+    void Run()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            threadId = CurrentThreadId();
+        }
+        started.notify_all();
+        PlainStereoBlock output(blockFrames, kSampleRate);
+        PlainEventList none;
+        PlainParameterChanges changes;
+        const auto blockLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(blockFrames / kSampleRate));
+        auto due = std::chrono::steady_clock::now();
+        while (!stop.load())
+        {
+            Vst::ProcessData data = output.Data(&none, &changes);
+            std::this_thread::sleep_until(due);
+            processor.process(data);
+            benchmark::DoNotOptimize(output.left.data());
+            output.Advance();
+            due += blockLength;
+        }
+    }
+
+    Vst::IAudioProcessor& processor;
+    const int32 blockFrames;
+    std::mutex mutex;
+    std::condition_variable started;
+    pid_t threadId = 0;  // under mutex until started
+    std::atomic<bool> stop{false};
+    std::thread thread;  // last: starts once the members above exist
+};
+
+// One instance, no editor, processing silence at the audio rate (blocks of
+// 512 frames at 48 kHz) for 30 seconds after five to settle. Counters:
+// "cpu_percent", the process's processor time beyond start-up in percent of
+// one core (goal: at most 0.3); "audio_thread_cpu_percent", the share of it
+// spent in the host's audio thread (the process calls);
+// "module_wakeups_per_s", the wakings of the module's own threads (every
+// thread but the host's main and audio threads; goal: at most 50);
+// "module_threads", how many there are. Each module thread's wakings and
+// processor time are also written to the error stream.
+void BM_SilentInstanceIdle(benchmark::State& state)
+{
+    constexpr int32 kSilentBlockFrames = 512;
+    constexpr auto kSettle = std::chrono::seconds(5);
+    constexpr auto kMeasured = std::chrono::seconds(30);
+    if (!Module().Error().empty())
+    {
+        state.SkipWithError(Module().Error().c_str());
+        return;
+    }
+    std::unique_ptr<PlainInstance> instance = PlainInstance::Create(Module());
+    if (!instance || !instance->Initialize() || !instance->Activate(kSampleRate, kSilentBlockFrames))
+    {
+        state.SkipWithError("the instance did not start");
+        return;
+    }
+    const pid_t mainThread = CurrentThreadId();
+    double cpuPercent = 0.0;
+    double audioPercent = 0.0;
+    double wakeupsPerSecond = 0.0;
+    double moduleThreads = 0.0;
+    for (auto _ : state)
+    {
+        SilentPlayer player(*instance->Processor(), kSilentBlockFrames);
+        std::this_thread::sleep_for(kSettle);
+        const std::map<pid_t, ThreadFigures> before = SampleThreads();
+        const double cpuBefore = ProcessCpuSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(kMeasured);
+        const double cpu = ProcessCpuSeconds() - cpuBefore;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        const std::map<pid_t, ThreadFigures> after = SampleThreads();
+        cpuPercent = 100.0 * cpu / wall;
+        double wakeups = 0.0;
+        moduleThreads = 0.0;
+        for (const auto& [id, figures] : after)
+        {
+            const auto earlier = before.find(id);
+            const double cpuDelta = figures.cpuSeconds - (earlier != before.end() ? earlier->second.cpuSeconds : 0.0);
+            const double wakeupDelta = figures.wakeups - (earlier != before.end() ? earlier->second.wakeups : 0.0);
+            if (id == player.ThreadId())
+                audioPercent = 100.0 * cpuDelta / wall;
+            if (id == mainThread || id == player.ThreadId())
+                continue;
+            moduleThreads += 1.0;
+            wakeups += wakeupDelta;
+            std::fprintf(stderr, "module thread %-16s %8.1f wake-ups/s %7.3f %% cpu\n", figures.name.c_str(),
+                         wakeupDelta / wall, 100.0 * cpuDelta / wall);
+        }
+        wakeupsPerSecond = wakeups / wall;
+    }
+    state.counters["cpu_percent"] = cpuPercent;
+    state.counters["audio_thread_cpu_percent"] = audioPercent;
+    state.counters["module_wakeups_per_s"] = wakeupsPerSecond;
+    state.counters["module_threads"] = moduleThreads;
+    instance.reset();
+}
+BENCHMARK(BM_SilentInstanceIdle)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The host parameters a host's automation lane can write.
 std::vector<Vst::ParamID> AutomatableParameters(Vst::IEditController& controller)
