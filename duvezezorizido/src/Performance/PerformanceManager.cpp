@@ -2,6 +2,7 @@
 
 #include "basictools/log/CLog.h"
 #include "basictools/text/CNumberText.h"
+#include "basictools/timing/ThreadName.h"
 
 #include <algorithm>
 #include <chrono>
@@ -178,15 +179,22 @@ PerformanceManagersThread::PerformanceManagersThread() : juce::Thread("Performan
 
 PerformanceManagersThread::~PerformanceManagersThread()
 {
-    stopThread(-1);
+    Stop();
 }
 
 void PerformanceManagersThread::Register(PerformanceManagerImpl* manager)
 {
     std::lock_guard<std::mutex> lock(registryMutex);
     managers.push_back(manager);
-    if (managers.size() == 1)
-        startThread();
+    if (managers.size() != 1)
+        return;
+    {
+        // Requests made before the worker's first cycle wait for it.
+        std::lock_guard<std::mutex> lock(wakeMutex);
+        serving = true;
+    }
+    if (!startThread())
+        EndServing();
 }
 
 void PerformanceManagersThread::Unregister(PerformanceManagerImpl* manager)
@@ -195,24 +203,81 @@ void PerformanceManagersThread::Unregister(PerformanceManagerImpl* manager)
     managers.erase(std::remove(managers.begin(), managers.end(), manager), managers.end());
     // The worker only ever tries the registry mutex: waiting here cannot block it.
     if (managers.empty())
-        stopThread(-1);
+        Stop();
+}
+
+void PerformanceManagersThread::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex);
+        stopAsked = true;
+    }
+    wakeCondition.notify_all();
+    stopThread(-1);
+    EndServing();
+    std::lock_guard<std::mutex> lock(wakeMutex);
+    stopAsked = false;
+}
+
+void PerformanceManagersThread::EndServing()
+{
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex);
+        serving = false;
+        served = requested;
+    }
+    wakeCondition.notify_all();
+}
+
+void PerformanceManagersThread::RequestCycle()
+{
+    std::unique_lock<std::mutex> lock(wakeMutex);
+    if (!serving)
+        return;
+    const uint64_t ticket = ++requested;
+    wakeCondition.notify_all();
+    wakeCondition.wait(lock, [&] { return served >= ticket || !serving; });
+}
+
+uint64_t PerformanceManagersThread::CycleCount() const
+{
+    std::lock_guard<std::mutex> lock(wakeMutex);
+    return cycles;
+}
+
+bool PerformanceManagersThread::RunCycle()
+{
+    std::unique_lock<std::mutex> lock(registryMutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return false;
+    bool fillingUp = false;
+    for (PerformanceManagerImpl* manager : managers) {
+        fillingUp = manager->IsQueueFillingUp() || fillingUp;
+        manager->DrainQueues();
+        manager->ComputeStatistics();
+    }
+    return fillingUp;
 }
 
 void PerformanceManagersThread::run()
 {
+    SetThreadName("PerformanceManagers");
     running.store(true, std::memory_order_release);
-    while (!threadShouldExit()) {
-        {
-            std::unique_lock<std::mutex> lock(registryMutex, std::try_to_lock);
-            if (lock.owns_lock()) {
-                for (PerformanceManagerImpl* manager : managers) {
-                    manager->DrainQueues();
-                    manager->ComputeStatistics();
-                }
-            }
-        }
-        wait(1);
+    std::unique_lock<std::mutex> lock(wakeMutex);
+    while (!stopAsked && !threadShouldExit()) {
+        // Requests made until now are answered by this cycle.
+        const uint64_t answering = requested;
+        lock.unlock();
+        const bool fillingUp = RunCycle();
+        lock.lock();
+        served = answering;
+        ++cycles;
+        wakeCondition.notify_all();
+        wakeCondition.wait_for(lock, fillingUp ? kBusyWait : kIdleWait,
+                               [&] { return stopAsked || requested != answering; });
     }
+    lock.unlock();
+    EndServing();
     running.store(false, std::memory_order_release);
 }
 
@@ -300,18 +365,21 @@ bool PerformanceManagerImpl::PushAudioProcessingStatistics(const AudioProcessing
 
 PerformanceAggregate PerformanceManagerImpl::GetAudioProcessingAggregate() const
 {
+    PerformanceManagersThread::GetInstance().RequestCycle();
     std::lock_guard<std::mutex> lock(mutex);
     return audio->aggregate;
 }
 
 size_t PerformanceManagerImpl::GetAudioProcessingHistoryCapacity() const
 {
+    PerformanceManagersThread::GetInstance().RequestCycle();
     std::lock_guard<std::mutex> lock(mutex);
     return audio->historyCapacity;
 }
 
 size_t PerformanceManagerImpl::GetAudioProcessingHistory(AudioProcessingStatistics* out, size_t max) const
 {
+    PerformanceManagersThread::GetInstance().RequestCycle();
     std::lock_guard<std::mutex> lock(mutex);
     const size_t size = audio->history.size();
     const size_t count = std::min(max, size);
@@ -339,12 +407,14 @@ bool PerformanceManagerImpl::PushRenderStatistics(const RenderStatistics& statis
 
 PerformanceAggregate PerformanceManagerImpl::GetRenderAggregate() const
 {
+    PerformanceManagersThread::GetInstance().RequestCycle();
     std::lock_guard<std::mutex> lock(mutex);
     return render->aggregate;
 }
 
 size_t PerformanceManagerImpl::GetRenderHistory(RenderStatistics* out) const
 {
+    PerformanceManagersThread::GetInstance().RequestCycle();
     std::lock_guard<std::mutex> lock(mutex);
     if (out != nullptr)
         std::copy(render->history.begin(), render->history.end(), out);
@@ -436,6 +506,8 @@ void PerformanceManagerImpl::StartRecording(const char* name)
 
 void PerformanceManagerImpl::StopRecording()
 {
+    // The records queued before the stop belong to the recording.
+    PerformanceManagersThread::GetInstance().RequestCycle();
     std::lock_guard<std::mutex> lock(mutex);
     if (recordingName.empty())
         CLog::Log("performance", 3, "Stopped recording, but no recording was started.");
@@ -483,6 +555,11 @@ void PerformanceManagerImpl::DrainQueues()
         }
     }
     Drain(*render, recording);
+}
+
+bool PerformanceManagerImpl::IsQueueFillingUp() const
+{
+    return audio->queue.Available() > kQueueCapacity / 2 || render->queue.Available() > kQueueCapacity / 2;
 }
 
 void PerformanceManagerImpl::ComputeStatistics()
@@ -567,6 +644,7 @@ std::string PerformanceManagerImpl::BuildReport(const DumpOptions& options) cons
 
 bool PerformanceManagerImpl::DumpStatistics(const char* path, const DumpOptions& options)
 {
+    PerformanceManagersThread::GetInstance().RequestCycle();
     std::lock_guard<std::mutex> lock(mutex);
     const std::string report = BuildReport(options);
     bool written = true;

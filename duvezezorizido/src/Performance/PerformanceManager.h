@@ -8,6 +8,10 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -17,19 +21,33 @@ namespace Vellmar::DuveZezorizIdo::Performance {
 
 class PerformanceManagerImpl;
 
-// The process-wide "PerformanceManagers" thread: every millisecond it drains
-// the queues of each registered manager and computes their statistics. It
-// runs while at least one manager exists.
+// The process-wide "PerformanceManagers" thread: it drains the queues of each
+// registered manager and computes their statistics in batches. After a cycle
+// it waits up to kIdleWait (the queues hold far more than that of records),
+// or kBusyWait after a cycle that found a queue more than half full; a
+// reader's request wakes it at once. The producers only write their rings: no
+// notification, lock or system call. It runs while at least one manager
+// exists.
 class PerformanceManagersThread : private juce::Thread
 {
 public:
+    static constexpr std::chrono::milliseconds kIdleWait{50};
+    static constexpr std::chrono::milliseconds kBusyWait{1};
+
     static PerformanceManagersThread& GetInstance();
 
+    // True from the worker's start to its end, waits included.
     bool IsRunning() const { return running.load(std::memory_order_acquire); }
     // While the caller holds the registry the worker skips its cycles, so a
     // test can fill and drain queues by hand. Creating or destroying a
     // manager meanwhile would deadlock.
     std::unique_lock<std::mutex> HoldRegistry() { return std::unique_lock<std::mutex>(registryMutex); }
+    // Wakes the worker and returns once a cycle that began after the call has
+    // ended (at once when the worker is not running). A cycle skipped because
+    // the registry is held counts. The caller holds no manager lock.
+    void RequestCycle();
+    // Cycles ended since the process started (tests).
+    uint64_t CycleCount() const;
 
 private:
     friend class PerformanceManagerImpl;
@@ -38,11 +56,27 @@ private:
     void Register(PerformanceManagerImpl* manager);
     // Returns once the thread stopped when this was the last manager.
     void Unregister(PerformanceManagerImpl* manager);
+    // Asks the worker to end and waits for it, without time limit.
+    void Stop();
+    // Answers every request: the worker will not.
+    void EndServing();
     void run() override;
+    // One pass over the registered managers, unless the registry is busy.
+    // True when a queue held more than half its capacity.
+    bool RunCycle();
 
     std::atomic<bool> running{false};
     std::mutex registryMutex;
     std::vector<PerformanceManagerImpl*> managers; // under registryMutex
+
+    // The worker's wait and the readers' requests.
+    mutable std::mutex wakeMutex;
+    std::condition_variable wakeCondition;
+    bool serving = false;      // under wakeMutex: from the worker's start until it ends
+    bool stopAsked = false;    // under wakeMutex
+    uint64_t requested = 0;    // under wakeMutex: requests made so far
+    uint64_t served = 0;       // under wakeMutex: requests answered by an ended cycle
+    uint64_t cycles = 0;       // under wakeMutex
 };
 
 // Created by the controller core, one per plug-in instance.
@@ -84,6 +118,8 @@ public:
     bool DumpStatistics(const char* path, const DumpOptions& options) override;
     void DrainQueues() override;
     void ComputeStatistics() override;
+    // The worker, before DrainQueues: a queue holds more than half its capacity.
+    bool IsQueueFillingUp() const;
 
     struct NamedDataPoint
     {
@@ -99,6 +135,7 @@ private:
     {
     public:
         bool Push(const Record& record);
+        // Consumer side; any thread for an estimate.
         size_t Available() const;
         const Record& At(size_t offset) const;
         void Advance(size_t count);

@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo::Performance {
 namespace {
@@ -465,6 +467,100 @@ TEST(PerformanceManager, ThreadedPushesAreDrainedInOrder)
     ASSERT_EQ(values.size(), static_cast<size_t>(pushed));
     for (size_t i = 1; i < values.size(); ++i)
         ASSERT_LT(values[i - 1], values[i]) << i;
+}
+
+TEST(PerformanceManager, ThreadedReaderSeesTheRecordsPushedBeforeItsRequest)
+{
+    PerformanceManagerImpl manager;
+    manager.SetStatisticsEnabled(true);
+    for (int round = 1; round <= 20; ++round) {
+        SCOPED_TRACE(round);
+        // Pushed while the worker waits between cycles: the read wakes it.
+        ASSERT_TRUE(manager.PushAudioProcessingStatistics(AudioRecord(static_cast<float>(round))));
+        AudioProcessingStatistics newest[1];
+        ASSERT_GT(manager.GetAudioProcessingHistory(newest, 1), 0u);
+        EXPECT_EQ(newest[0].totalTimeMs, static_cast<float>(round));
+        EXPECT_EQ(manager.GetAudioProcessingAggregate().max[0], static_cast<float>(round));
+        EXPECT_TRUE(manager.IsCollecting());
+    }
+}
+
+TEST(PerformanceManager, ThreadedStopKeepsTheQueuedRecordsInTheRecording)
+{
+    testsupport::TempFolder folder;
+    PerformanceManagerImpl manager;
+    manager.StartRecording("Tail");
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(manager.PushAudioProcessingStatistics(AudioRecord(static_cast<float>(i))));
+    manager.StopRecording();
+    const std::string path = folder / "tail.json";
+    ASSERT_TRUE(manager.DumpStatistics(path.c_str(), DumpOptions{true, false, false, false, true}));
+    const Report report = Parse(ReadText(path));
+    ASSERT_TRUE(report.valid);
+    EXPECT_EQ(report.testName, "Tail");
+    EXPECT_EQ(report.points.at("AudioProcessing:total time").values.size(), 10u);
+}
+
+TEST(PerformanceManager, ThreadedWorkerWaitsBetweenCyclesWithoutReaders)
+{
+    PerformanceManagerImpl manager;
+    // Waits for the worker's first cycle.
+    while (PerformanceManagersThread::GetInstance().CycleCount() == 0)
+        std::this_thread::yield();
+    // A record only reaches the history through a cycle: the worker's own,
+    // which comes without any request.
+    ASSERT_TRUE(manager.PushAudioProcessingStatistics(AudioRecord(5.0f)));
+    const uint64_t before = PerformanceManagersThread::GetInstance().CycleCount();
+    const auto start = std::chrono::steady_clock::now();
+    while (PerformanceManagersThread::GetInstance().CycleCount() < before + 2)
+        std::this_thread::yield();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    // At least one whole wait between the two cycles, a slow machine only lengthens it.
+    EXPECT_GE(waited, PerformanceManagersThread::kIdleWait / 2);
+    EXPECT_TRUE(manager.IsCollecting());
+    AudioProcessingStatistics newest[1];
+    auto paused = PerformanceManagersThread::GetInstance().HoldRegistry();
+    // Held registry: the request is answered by a skipped cycle; the record was drained before.
+    ASSERT_EQ(manager.GetAudioProcessingHistory(newest, 1), 1u);
+    EXPECT_EQ(newest[0].totalTimeMs, 5.0f);
+}
+
+TEST(PerformanceManager, ThreadedReadersWakeTheWorkerWhileManagersComeAndGo)
+{
+    PerformanceManagerImpl kept;
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        for (int i = 0; !done.load(); ++i) {
+            kept.PushAudioProcessingStatistics(AudioRecord(static_cast<float>(i % 100)));
+            std::this_thread::yield();
+        }
+    });
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r)
+        readers.emplace_back([&] {
+            RenderStatistics frames[PerformanceManagerImpl::kInitialHistoryCapacity];
+            while (!done.load()) {
+                kept.GetAudioProcessingHistoryCapacity();
+                kept.GetRenderHistory(frames);
+                kept.GetRenderAggregate();
+            }
+        });
+    std::thread churn([&] {
+        for (int i = 0; i < 200; ++i) {
+            PerformanceManagerImpl passing;
+            passing.PushRenderStatistics(RenderRecord(1.0f, 1.0f));
+            RenderStatistics frames[PerformanceManagerImpl::kInitialHistoryCapacity];
+            passing.GetRenderHistory(frames);
+        }
+        done.store(true);
+    });
+    churn.join();
+    audio.join();
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_TRUE(kept.IsCollecting());
+    AudioProcessingStatistics newest[1];
+    EXPECT_GT(kept.GetAudioProcessingHistory(newest, 1), 0u);
 }
 
 } // namespace
