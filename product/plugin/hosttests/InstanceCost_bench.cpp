@@ -4,6 +4,7 @@
 // and wake-ups of one silent instance, and the audio blocks of one instance
 // under heavy automation.
 
+#include "product/plugin/hosttests/FreshProcess.h"
 #include "product/plugin/hosttests/PlainAudioBlock.h"
 #include "product/plugin/hosttests/PlainHost.h"
 
@@ -26,10 +27,7 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -63,33 +61,6 @@ PlainModule& Module()
     return *module;
 }
 
-// Resident bytes of the process.
-double ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
-
-int ThreadCount()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key)
-    {
-        if (key == "Threads:")
-        {
-            int count = 0;
-            status >> count;
-            return count;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
-
 std::unique_ptr<PlainInstance> StartInstance()
 {
     std::unique_ptr<PlainInstance> instance = PlainInstance::Create(Module());
@@ -97,20 +68,6 @@ std::unique_ptr<PlainInstance> StartInstance()
         instance.reset();
     return instance;
 }
-
-// The figures of one fresh process that opens the module and starts sixteen
-// instances one after the other (created, initialised, activated; when
-// playing, each then holds its notes while blocks are processed).
-struct FreshProcessFigures
-{
-    double moduleMegabytes = 0.0;    // resident growth of opening the module
-    double firstMegabytes = 0.0;     // resident growth of the first instance
-    double sixteenMegabytes = 0.0;   // resident growth of the sixteen instances
-    double firstThreads = 0.0;       // threads the first instance started
-    double laterThreads = 0.0;       // threads each later instance started
-    double firstInitializeMs = 0.0;  // the first instance's initialize
-    double laterInitializeMs = 0.0;  // the median initialize of the fifteen later ones
-};
 
 constexpr int kInstances = 16;
 constexpr const char* kChildVariable = "KESTROLYN_INSTANCE_COST_RESULT";
@@ -255,7 +212,7 @@ private:
 // false with a reason on the first line when an instance did not start. When
 // playing, the first instance plays alone before its figures are taken, and
 // the sixteen play together before theirs.
-bool RunFreshProcess(const std::string& resultPath, bool playing)
+bool RunChild(const std::string& resultPath, bool playing)
 {
     std::ofstream result(resultPath);
     UseBenchDataRoot();
@@ -332,8 +289,7 @@ bool RunFreshProcess(const std::string& resultPath, bool playing)
 // its command line selects one: the fresh process's run, idle or playing,
 // which then leaves.
 [[maybe_unused]] const bool childRegistered = [] {
-    const char* resultPath = std::getenv(kChildVariable);
-    if (resultPath == nullptr || *resultPath == 0)
+    if (FreshProcessResultPath(kChildVariable).empty())
         return false;
     for (const bool playing : {false, true})
         benchmark::RegisterBenchmark(playing ? "FreshProcessPlayingChild" : "FreshProcessChild",
@@ -341,87 +297,21 @@ bool RunFreshProcess(const std::string& resultPath, bool playing)
                                          for (auto _ : state)
                                          {
                                          }
-                                         std::exit(RunFreshProcess(std::getenv(kChildVariable), playing) ? 0 : 1);
+                                         std::exit(RunChild(FreshProcessResultPath(kChildVariable), playing) ? 0 : 1);
                                      })
             ->Iterations(1);
     return true;
 }();
 
+// The names of the child's figures.
+constexpr size_t kFigureCount = 7;
+
 // Runs this program again as a fresh process, idle or playing; its figures,
 // or a reason.
 bool MeasureFreshProcess(bool playing, FreshProcessFigures& figures, std::string& error)
 {
-    const std::filesystem::path resultPath =
-        std::filesystem::temp_directory_path() / ("kestrolyn-instance-cost-" + std::to_string(getpid()) + ".txt");
-    const std::string variable = std::string(kChildVariable) + "=" + resultPath.string();
-    std::vector<char*> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        if (std::string(*entry).rfind(std::string(kChildVariable) + "=", 0) != 0)
-            environment.push_back(*entry);
-    environment.push_back(const_cast<char*>(variable.c_str()));
-    environment.push_back(nullptr);
-    char program[] = "/proc/self/exe";
-    std::string filter = playing ? "--benchmark_filter=^FreshProcessPlayingChild/" : "--benchmark_filter=^FreshProcessChild/";
-    char* arguments[] = {program, filter.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, program, &actions, nullptr, arguments, environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-    {
-        error = "the fresh process did not start";
-        return false;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    std::ifstream result(resultPath);
-    std::map<std::string, double> values;
-    std::string name;
-    while (result >> name)
-    {
-        if (name == "error")
-        {
-            std::getline(result, error);
-            break;
-        }
-        result >> values[name];
-    }
-    result.close();
-    std::filesystem::remove(resultPath);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || values.size() != 7)
-    {
-        if (error.empty())
-            error = "the fresh process failed";
-        return false;
-    }
-    figures.moduleMegabytes = values["module_mb"];
-    figures.firstMegabytes = values["first_mb"];
-    figures.sixteenMegabytes = values["sixteen_mb"];
-    figures.firstThreads = values["first_threads"];
-    figures.laterThreads = values["later_threads"];
-    figures.firstInitializeMs = values["first_initialize_ms"];
-    figures.laterInitializeMs = values["later_initialize_ms"];
-    return true;
-}
-
-// Each figure's median over the runs.
-FreshProcessFigures Median(std::vector<FreshProcessFigures> runs)
-{
-    FreshProcessFigures median;
-    auto take = [&](double FreshProcessFigures::*figure) {
-        std::sort(runs.begin(), runs.end(),
-                  [&](const FreshProcessFigures& a, const FreshProcessFigures& b) { return a.*figure < b.*figure; });
-        median.*figure = runs[runs.size() / 2].*figure;
-    };
-    for (double FreshProcessFigures::*figure :
-         {&FreshProcessFigures::moduleMegabytes, &FreshProcessFigures::firstMegabytes,
-          &FreshProcessFigures::sixteenMegabytes, &FreshProcessFigures::firstThreads,
-          &FreshProcessFigures::laterThreads, &FreshProcessFigures::firstInitializeMs,
-          &FreshProcessFigures::laterInitializeMs})
-        take(figure);
-    return median;
+    return RunFreshProcess(kChildVariable, playing ? "^FreshProcessPlayingChild/" : "^FreshProcessChild/",
+                           kFigureCount, figures, error);
 }
 
 // Sixteen instances in a fresh process, on a warm data root (a first fresh
@@ -461,14 +351,14 @@ void BM_SixteenInstancesResident(benchmark::State& state)
             runs.push_back(figures);
         }
     }
-    figures = Median(runs);
-    state.counters["mb_one_instance"] = figures.firstMegabytes;
-    state.counters["mb_sixteen_instances"] = figures.sixteenMegabytes;
-    state.counters["mb_per_instance"] = (figures.sixteenMegabytes - figures.firstMegabytes) / (kInstances - 1);
-    state.counters["threads_first_instance"] = figures.firstThreads;
-    state.counters["threads_per_instance"] = figures.laterThreads;
-    state.counters["first_initialize_ms"] = figures.firstInitializeMs;
-    state.counters["later_initialize_ms"] = figures.laterInitializeMs;
+    figures = MedianFigures(runs);
+    state.counters["mb_one_instance"] = figures["first_mb"];
+    state.counters["mb_sixteen_instances"] = figures["sixteen_mb"];
+    state.counters["mb_per_instance"] = (figures["sixteen_mb"] - figures["first_mb"]) / (kInstances - 1);
+    state.counters["threads_first_instance"] = figures["first_threads"];
+    state.counters["threads_per_instance"] = figures["later_threads"];
+    state.counters["first_initialize_ms"] = figures["first_initialize_ms"];
+    state.counters["later_initialize_ms"] = figures["later_initialize_ms"];
 }
 BENCHMARK(BM_SixteenInstancesResident)->ArgName("playing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
