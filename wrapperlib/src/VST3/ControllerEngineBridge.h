@@ -209,6 +209,15 @@ public:
             output->WakeSender();
     }
 
+    // An editor of a slot is shown, or a hardware controller takes output.
+    bool WantsPromptEngineOutput() const override
+    {
+        for (uint32_t slot = 0; slot < kSlots; ++slot)
+            if (controller.IsSlotGuiVisible(static_cast<int>(slot)))
+                return true;
+        return IsControllerActive();
+    }
+
     // The timer's pass (message thread): the flags the audio thread raised.
     void DeliverReadbackValues() override
     {

@@ -82,6 +82,7 @@ struct FakeController : IProcessDataController, IParametersModifier
         edits.push_back({id, value.IsFloat() ? value.GetFloat() : -1.0f});
     }
     void DeliverReadbackValues() override {}
+    bool WantsPromptEngineOutput() const override { return watched; }
     bool ShouldReadBackUnsavedParameters(uint32_t) const override { return false; }
     MidiConfigManager* GetMidiAssignments() override { return assignments; }
 
@@ -95,6 +96,7 @@ struct FakeController : IProcessDataController, IParametersModifier
         return d;
     }();
     bool processing = true;
+    bool watched = true;  // an editor shown
     std::optional<float> midiChannel;
     std::array<std::optional<uint32_t>, 4> keyboardBase{};  // first keyboard-note parameter per slot
     std::array<uint32_t, 3> instrumentIds{91, 91, 91};

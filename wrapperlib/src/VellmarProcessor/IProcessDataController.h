@@ -36,6 +36,10 @@ public:
     virtual void PerformEngineEdit(uint32_t paramId, const ParamValue& value) = 0;
     // Message thread: hand the read-back engine values to the parameter model.
     virtual void DeliverReadbackValues() = 0;
+    // Message thread: something watches engine output as it comes (an editor
+    // shown, a hardware controller), so the timer keeps its active period
+    // while process calls come even when the engine reports nothing.
+    virtual bool WantsPromptEngineOutput() const { return true; }
     // Controller threads: the parameter's normalized value (0 when unknown) and,
     // for a data parameter of exactly 4 bytes, that float.
     virtual double GetParamNormalized(uint32_t /*paramId*/) const { return 0.0; }

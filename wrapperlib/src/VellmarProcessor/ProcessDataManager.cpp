@@ -83,26 +83,28 @@ ProcessDataManager::ProcessDataManager() : mQueues(std::make_unique<ProcessQueue
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     };
-    mLastProcessCallMs = mTimerClock();
+    mLastProcessCallMs = mLastDeliveryMs = mTimerClock();
     startTimer(kActiveTimerMs);
 }
 
-void ProcessDataManager::PaceTimer()
+void ProcessDataManager::PaceTimer(bool carried)
 {
     const int64_t now = mTimerClock();
     const uint32_t calls = mProcessCalls.load(std::memory_order_relaxed);
-    if (calls != mSeenProcessCalls)
+    const bool processed = calls != mSeenProcessCalls;
+    if (processed)
     {
         mSeenProcessCalls = calls;
         mLastProcessCallMs = now;
-        if (getTimerInterval() != kActiveTimerMs)
-            startTimer(kActiveTimerMs);
     }
-    else if (now - mLastProcessCallMs >= kIdleAfterMs && getTimerInterval() != kIdleTimerMs)
-    {
-        startTimer(kIdleTimerMs);
-    }
+    if (carried || (processed && (mController == nullptr || mController->WantsPromptEngineOutput())))
+        mLastDeliveryMs = now;
+    const bool idle = now - mLastProcessCallMs >= kIdleAfterMs || now - mLastDeliveryMs >= kIdleAfterMs;
+    const int period = idle ? kIdleTimerMs : kActiveTimerMs;
+    if (getTimerInterval() != period)
+        startTimer(period);
 }
+
 
 ProcessDataManager::~ProcessDataManager()
 {
@@ -1067,21 +1069,29 @@ void ProcessDataManager::timerCallback()
     if (!mIsSetUp.load())
         CLog::Log("message", 4, "you need to call setup first");
     CLog::Log("message", 0, "run ProcessDataManager::timerCallback");
-    PaceTimer();
     if (mController == nullptr)
+    {
+        PaceTimer(false);
         return;
+    }
+    // Anything but the mixer's periodic load figure.
+    bool carried = false;
     ProcessQueues& q = *mQueues;
     for (uint32_t slot = 0; slot < 3; ++slot)
     {
         DataPacket packet;
         for (int counter = 4096; counter >= 0 && q.release[slot]->Pop(packet); --counter)
+        {
             std::free(const_cast<uint8_t*>(packet.mData));
+            carried = true;
+        }
         try
         {
             DataMessage message;
             int counter = 512;
             while (q.messageOutput[slot]->Pop(message))
             {
+                carried = true;
                 if (!mIsSetUp.load())
                 {
                     q.messageOutput[slot]->Release(message);
@@ -1099,6 +1109,7 @@ void ProcessDataManager::timerCallback()
             ParameterPacket value;
             for (int values = 512; values >= 0 && q.paramOutput[slot]->Pop(value); --values)
             {
+                carried = carried || value.mId != kNoEngineParam;
                 if (!mIsSetUp.load())
                     break;
                 mController->PerformEngineEdit(value.mId, ::ParamValue(value.mValue));
@@ -1112,6 +1123,7 @@ void ProcessDataManager::timerCallback()
     }
     if (mIsSetUp.load())
         mController->DeliverReadbackValues();
+    PaceTimer(carried);
 }
 
 }  // namespace Vellmar::WrapperLib

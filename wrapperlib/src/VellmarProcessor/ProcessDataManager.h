@@ -6,8 +6,11 @@
 // audio thread converts host process data into each slot's engine process
 // data and hands engine output to the queues; a 20 ms timer on the message
 // thread drains them, frees released memory and writes the audio path's log
-// lines; a second after the last process call it slows to 250 ms, and the
-// first tick that sees a process call again makes it 20 ms again.
+// lines. It slows to 250 ms a second after the last process call, or, while
+// nobody watches engine output as it comes (no editor shown, no hardware
+// controller), a second after its last tick that carried anything but the
+// mixer's load figure; the first tick that carries something, or sees a
+// process call while output is watched, makes it 20 ms again.
 //
 // Threads: construction, SetUp, SetFeedbackStreamCount, ClearSlotQueues,
 // PushParamDataToProcessorFromUIThread and timerCallback on the message
@@ -160,8 +163,8 @@ public:
     bool PushParamDataToProcessorFromUIThread(uint32_t paramId, const void* data, uint64_t size);
     void timerCallback() override;
 
-    // The timer's period while audio runs, and once no process call came for
-    // kIdleAfterMs.
+    // The timer's period while audio runs, and once no process call came (or,
+    // unwatched, nothing was carried) for kIdleAfterMs.
     static constexpr int kActiveTimerMs = 20;
     static constexpr int kIdleTimerMs = 250;
     static constexpr int64_t kIdleAfterMs = 1000;
@@ -172,7 +175,7 @@ public:
     void SetTimerClock(std::function<int64_t()> clock)
     {
         mTimerClock = std::move(clock);
-        mLastProcessCallMs = mTimerClock();
+        mLastProcessCallMs = mLastDeliveryMs = mTimerClock();
     }
 
     // The on-screen keyboard's image of one block: parameter id (-1: note not played), value 0..1, channel.
@@ -264,14 +267,17 @@ private:
                             PlugInHandler& handler, float value, int32_t offset);
     // Audio thread: the editor's and the loaded values of the slot, oldest first.
     void TakeQueuedValues(ProcessDataWithBuffers& engine, uint32_t slot, PlugInHandler& handler);
-    // The timer's pace from the process calls counted since its last tick.
-    void PaceTimer();
+    // The timer's pace from the process calls counted since its last tick and
+    // whether this tick carried anything to the controller.
+    void PaceTimer(bool carried);
 
     std::atomic<bool> mIsSetUp{false};
     std::atomic<uint32_t> mProcessCalls{0};
-    // The timer's: the count it saw last, and when it last saw it move.
+    // The timer's: the count it saw last, when it last saw it move, and when a
+    // tick last carried output (or saw a process call while output is watched).
     uint32_t mSeenProcessCalls = 0;
     int64_t mLastProcessCallMs = 0;
+    int64_t mLastDeliveryMs = 0;
     std::function<int64_t()> mTimerClock;
     IProcessDataController* mController = nullptr;
     PlugInsManager* mPlugInsManager = nullptr;

@@ -187,6 +187,52 @@ TEST(ProcessDataManager, TimerSlowsASecondAfterTheLastProcessCallAndSpeedsUpAtTh
     AudioThreadLog::GetInstance().Drain();
 }
 
+// With nobody watching engine output (no editor shown), the timer also slows
+// a second after its last tick that carried anything while audio runs; the
+// mixer's load figure alone does not count. Carried output, or a process
+// call once output is watched, makes it fast again.
+TEST(ProcessDataManager, UnwatchedTimerSlowsASecondAfterItLastCarriedOutput)
+{
+    HostPath path(testengines::OneProcessor());
+    path.controller.watched = false;
+    int64_t now = 7000;
+    path.data.SetTimerClock([&] { return now; });
+    enum class Output
+    {
+        None,
+        Load,
+        Value
+    };
+    struct Step
+    {
+        int64_t atMs;  // since the clock was set; a process call before each tick
+        Output output;  // what the audio thread queued for the tick
+        bool watched;
+        int intervalMs;
+    };
+    const Step steps[] = {
+        {999, Output::None, false, 20},   {1000, Output::None, false, 250}, {1250, Output::Load, false, 250},
+        {1500, Output::Value, false, 20}, {1520, Output::Load, false, 20},  {2499, Output::None, false, 20},
+        {2500, Output::None, false, 250}, {2750, Output::None, true, 20},   {2770, Output::None, true, 20},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.atMs);
+        now = 7000 + step.atMs;
+        path.controller.watched = step.watched;
+        // A process call whose engine reported nothing.
+        path.data.NoteProcessCall();
+        if (step.output != Output::None)
+        {
+            const uint32_t id = step.output == Output::Load ? kNoEngineParam : 1u;
+            ASSERT_TRUE(path.data.AddParameterPacketOnOutputQueue(ParameterPacket{id, 0, 0.5f}, 0));
+        }
+        path.data.timerCallback();
+        EXPECT_EQ(path.data.getTimerInterval(), step.intervalMs);
+    }
+    AudioThreadLog::GetInstance().Drain();
+}
+
 // Engine data messages too large for the data ring travel in the reserved
 // blocks: nothing is allocated on the audio thread, a message without a free
 // block is dropped, and the blocks come back once the timer has handed the
