@@ -99,8 +99,9 @@ void ProcessDataManager::PaceTimer(bool carried)
     }
     if (carried || (processed && (mController == nullptr || mController->WantsPromptEngineOutput())))
         mLastDeliveryMs = now;
-    const bool idle = now - mLastProcessCallMs >= kIdleAfterMs || now - mLastDeliveryMs >= kIdleAfterMs;
-    const int period = idle ? kIdleTimerMs : kActiveTimerMs;
+    const int period = now - mLastProcessCallMs >= kIdleAfterMs  ? kIdleTimerMs
+                       : now - mLastDeliveryMs >= kIdleAfterMs ? kQuietTimerMs
+                                                                : kActiveTimerMs;
     if (getTimerInterval() != period)
         startTimer(period);
 }

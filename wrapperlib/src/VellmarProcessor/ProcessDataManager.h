@@ -6,11 +6,12 @@
 // audio thread converts host process data into each slot's engine process
 // data and hands engine output to the queues; a 20 ms timer on the message
 // thread drains them, frees released memory and writes the audio path's log
-// lines. It slows to 250 ms a second after the last process call, or, while
-// nobody watches engine output as it comes (no editor shown, no hardware
-// controller), a second after its last tick that carried anything but the
-// mixer's load figure; the first tick that carries something, or sees a
-// process call while output is watched, makes it 20 ms again.
+// lines. It slows to 250 ms a second after the last process call, and to 500
+// ms while process calls come but nobody watches engine output as it comes
+// (no editor shown, no hardware controller) a second after its last tick that
+// carried anything but the mixer's load figure; the first tick that carries
+// something, or sees a process call while output is watched, makes it 20 ms
+// again.
 //
 // Threads: construction, SetUp, SetFeedbackStreamCount, ClearSlotQueues,
 // PushParamDataToProcessorFromUIThread and timerCallback on the message
@@ -163,10 +164,12 @@ public:
     bool PushParamDataToProcessorFromUIThread(uint32_t paramId, const void* data, uint64_t size);
     void timerCallback() override;
 
-    // The timer's period while audio runs, and once no process call came (or,
-    // unwatched, nothing was carried) for kIdleAfterMs.
+    // The timer's period while audio runs, once no process call came for
+    // kIdleAfterMs, and once, unwatched, nothing was carried for as long while
+    // process calls come (a silent instance: its wakings are few).
     static constexpr int kActiveTimerMs = 20;
     static constexpr int kIdleTimerMs = 250;
+    static constexpr int kQuietTimerMs = 500;
     static constexpr int64_t kIdleAfterMs = 1000;
     // The host's audio thread, at each process call: counts it (no lock).
     void NoteProcessCall() { mProcessCalls.fetch_add(1, std::memory_order_relaxed); }

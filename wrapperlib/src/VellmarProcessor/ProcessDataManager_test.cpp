@@ -187,9 +187,9 @@ TEST(ProcessDataManager, TimerSlowsASecondAfterTheLastProcessCallAndSpeedsUpAtTh
     AudioThreadLog::GetInstance().Drain();
 }
 
-// With nobody watching engine output (no editor shown), the timer also slows
-// a second after its last tick that carried anything while audio runs; the
-// mixer's load figure alone does not count. Carried output, or a process
+// With nobody watching engine output (no editor shown), the timer slows to
+// 500 ms a second after its last tick that carried anything while audio runs;
+// the mixer's load figure alone does not count. Carried output, or a process
 // call once output is watched, makes it fast again.
 TEST(ProcessDataManager, UnwatchedTimerSlowsASecondAfterItLastCarriedOutput)
 {
@@ -211,9 +211,9 @@ TEST(ProcessDataManager, UnwatchedTimerSlowsASecondAfterItLastCarriedOutput)
         int intervalMs;
     };
     const Step steps[] = {
-        {999, Output::None, false, 20},   {1000, Output::None, false, 250}, {1250, Output::Load, false, 250},
-        {1500, Output::Value, false, 20}, {1520, Output::Load, false, 20},  {2499, Output::None, false, 20},
-        {2500, Output::None, false, 250}, {2750, Output::None, true, 20},   {2770, Output::None, true, 20},
+        {999, Output::None, false, 20},   {1000, Output::None, false, 500}, {1500, Output::Load, false, 500},
+        {1600, Output::Value, false, 20}, {1620, Output::Load, false, 20},  {2599, Output::None, false, 20},
+        {2600, Output::None, false, 500}, {3100, Output::None, true, 20},   {3120, Output::None, true, 20},
     };
     for (const Step& step : steps)
     {
