@@ -284,13 +284,20 @@ void PerformanceManagersThread::run()
 // ---- Queue ----
 
 template <typename Record>
+PerformanceManagerImpl::Queue<Record>::Queue(bool faultIn) : slots(MakeOnZeroedPages<std::array<Record, kSlots>>())
+{
+    if (faultIn)
+        FaultInZeroedPages(slots.get(), sizeof(*slots));
+}
+
+template <typename Record>
 bool PerformanceManagerImpl::Queue<Record>::Push(const Record& record)
 {
     const size_t write = writeIndex.load(std::memory_order_relaxed);
     const size_t next = (write + 1) % kSlots;
     if (next == readIndex.load(std::memory_order_acquire))
         return false;
-    slots[write] = record;
+    (*slots)[write] = record;
     writeIndex.store(next, std::memory_order_release);
     return true;
 }
@@ -306,7 +313,7 @@ size_t PerformanceManagerImpl::Queue<Record>::Available() const
 template <typename Record>
 const Record& PerformanceManagerImpl::Queue<Record>::At(size_t offset) const
 {
-    return slots[(readIndex.load(std::memory_order_relaxed) + offset) % kSlots];
+    return (*slots)[(readIndex.load(std::memory_order_relaxed) + offset) % kSlots];
 }
 
 template <typename Record>
@@ -337,8 +344,8 @@ void PerformanceManagerImpl::Channel<Record>::AppendToHistory(const Record& reco
 // ---- PerformanceManagerImpl ----
 
 PerformanceManagerImpl::PerformanceManagerImpl()
-    : audio(std::make_unique<Channel<AudioProcessingStatistics>>(kMaxAudioHistoryCapacity)),
-      render(std::make_unique<Channel<RenderStatistics>>(kInitialHistoryCapacity))
+    : audio(std::make_unique<Channel<AudioProcessingStatistics>>(kMaxAudioHistoryCapacity, true)),
+      render(std::make_unique<Channel<RenderStatistics>>(kInitialHistoryCapacity, false))
 {
     PerformanceManagersThread::GetInstance().Register(this);
 }

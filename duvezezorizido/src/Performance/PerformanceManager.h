@@ -2,6 +2,8 @@
 
 #include "duvezezorizido/src/Performance/IPerformanceManager.h"
 
+#include "basictools/system/ZeroedPages.h"
+
 #include <juce_core/juce_core.h>
 
 #include <boost/circular_buffer.hpp>
@@ -130,10 +132,14 @@ public:
 
 private:
     // Single producer (audio or render thread), single consumer (the worker).
+    // The places are zeroed pages: written at construction when the producer
+    // is the audio thread (it never faults a page in), else resident only once
+    // the producer wrote them (the render queue of an instance never shown).
     template <typename Record>
     class Queue
     {
     public:
+        explicit Queue(bool faultIn);
         bool Push(const Record& record);
         // Consumer side; any thread for an estimate.
         size_t Available() const;
@@ -144,13 +150,13 @@ private:
         static constexpr size_t kSlots = kQueueCapacity + 1; // one always empty
         alignas(64) std::atomic<size_t> writeIndex{0};
         alignas(64) std::atomic<size_t> readIndex{0};
-        alignas(64) std::array<Record, kSlots> slots{};
+        ZeroedPagesPtr<std::array<Record, kSlots>> slots;
     };
 
     template <typename Record>
     struct Channel
     {
-        explicit Channel(size_t storage) : history(storage) {}
+        Channel(size_t storage, bool faultInQueue) : queue(faultInQueue), history(storage) {}
         // Drops the oldest records beyond the capacity.
         void SetHistoryCapacity(size_t records);
         void AppendToHistory(const Record& record);
@@ -172,7 +178,7 @@ private:
     const bool collecting = true;
     std::string recordingName; // empty: no recording active
     std::string lastRecordingName;
-    // Allocated once with the manager: the rings are too large for a stack.
+    // Allocated once with the manager.
     std::unique_ptr<Channel<AudioProcessingStatistics>> audio;
     std::unique_ptr<Channel<RenderStatistics>> render;
     std::atomic<bool> firstPaintPending{true}; // render thread

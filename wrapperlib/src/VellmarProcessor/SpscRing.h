@@ -11,7 +11,6 @@
 #include <memory>
 #include <new>
 #include <type_traits>
-#include <unistd.h>
 
 namespace Vellmar::WrapperLib {
 
@@ -62,11 +61,7 @@ RingPlaces<T> AllocateRingPlaces(size_t count, RingPages pages)
 template <typename T>
 void FaultInRingPlaces(RingPlaces<T>& storage) noexcept
 {
-    const size_t bytes = storage.get_deleter().mappedBytes;
-    auto* memory = reinterpret_cast<volatile unsigned char*>(storage.get());
-    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    for (size_t offset = 0; offset < bytes; offset += page)
-        memory[offset] = 0;
+    FaultInZeroedPages(storage.get(), storage.get_deleter().mappedBytes);
 }
 
 template <typename T>
