@@ -4,6 +4,7 @@
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
 #include "wrapperlib/src/VellmarProcessor/MessageQueue.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataWithBuffers.h"
 #include "wrapperlib/src/VellmarProcessor/SpscRing.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 
@@ -13,9 +14,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
+#include <vector>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -62,6 +65,43 @@ TEST(SpscRing, PlacesOnZeroedPagesBecomeResidentWhenFaultedInAndStayZero)
     ParameterPacket packet;
     ASSERT_TRUE(ring.Pop(packet));
     EXPECT_EQ(packet.mId, 5u);
+}
+
+// The engine record's fixed lists cost an instance only what they ever held:
+// a fresh record's lists are not resident, a block's few changes bring in a
+// page each, and the places beyond are never read.
+TEST(ProcessDataWithBuffers, ListsBecomeResidentOnlyAsFarAsWritten)
+{
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    auto residentPages = [page](const void* data, size_t bytes) {
+        const auto first = reinterpret_cast<uintptr_t>(data) / page * page;
+        const size_t span = reinterpret_cast<uintptr_t>(data) + bytes - first;
+        std::vector<unsigned char> states((span + page - 1) / page);
+        EXPECT_EQ(mincore(reinterpret_cast<void*>(first), span, states.data()), 0);
+        return std::count_if(states.begin(), states.end(), [](unsigned char s) { return (s & 1) != 0; });
+    };
+    ProcessDataWithBuffers record;
+    const size_t parameterBytes = ProcessDataWithBuffers::kParameterCapacity * sizeof(ParameterPacket);
+    const size_t midiBytes = ProcessDataWithBuffers::kMidiCapacity * sizeof(MidiPacket);
+    const ParameterPacket* parameters = record.ParameterChanges().data();
+    const MidiPacket* midi = record.MidiEvents().data();
+    EXPECT_EQ(residentPages(parameters, parameterBytes), 0);
+    EXPECT_EQ(residentPages(midi, midiBytes), 0);
+    EXPECT_EQ(record.ParameterChangeRoom(), ProcessDataWithBuffers::kParameterCapacity);
+    for (uint32_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(record.PushParameterChange({i, 0, 0.5f}));
+    ASSERT_TRUE(record.PushMidiEvent(MidiPacket{}));
+    EXPECT_EQ(residentPages(parameters, parameterBytes), 1);
+    EXPECT_EQ(residentPages(midi, midiBytes), 1);
+    ASSERT_EQ(record.ParameterChanges().size(), 3u);
+    EXPECT_EQ(record.ParameterChanges()[2].mId, 2u);
+
+    // A record for output only takes no change.
+    ProcessDataWithBuffers output(ProcessDataWithBuffers::Lists::OutputOnly);
+    EXPECT_EQ(output.ParameterChangeRoom(), 0u);
+    EXPECT_FALSE(output.PushParameterChange({1, 0, 0.5f}));
+    EXPECT_FALSE(output.PushDataChange(DataPacket{}));
+    EXPECT_EQ(output.mData.mParameterData, nullptr);
 }
 
 TEST(MessageQueue, DataRingPlacesAtTheWrapOffsetAndWrapsBeyondIt)

@@ -3,35 +3,19 @@
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 
 #include <algorithm>
-#include <new>
-#include <type_traits>
 
 namespace Vellmar::WrapperLib {
 
-namespace {
-
-// Zeroed storage without a constructor run: the records in it are plain values.
-template <typename T>
-T* AllocateZeroed()
-{
-    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
-    void* block = std::calloc(1, sizeof(T));
-    if (block == nullptr)
-        throw std::bad_alloc();
-    return static_cast<T*>(block);
-}
-
-}  // namespace
-
 ProcessDataWithBuffers::ProcessDataWithBuffers(Lists lists)
-    : mDataItems(lists == Lists::All ? kDataCapacity : 0), mEvents(AllocateZeroed<EventStorage>()),
-      mMidi(mEvents->midi), mMidiOut(mEvents->midiOut), mParameters(lists == Lists::All ? kParameterCapacity : 0),
+    : mChanges(lists == Lists::All ? MakeOnZeroedPages<ChangeStorage>() : nullptr),
+      mEvents(MakeOnZeroedPages<EventStorage>()), mMidi(mEvents->midi), mMidiOut(mEvents->midiOut),
       mOutputParameters(mEvents->outputParameters)
 {
-    for (DataPacket& item : mDataItems)
-        item.mId = kNoEngineParam;
-    for (ParameterPacket& packet : mParameters)
-        packet.mId = kNoEngineParam;
+    if (mChanges)
+    {
+        mDataItems = mChanges->dataItems;
+        mParameters = mChanges->parameters;
+    }
     for (uint32_t i = 0; i < kSlotMidiLists; ++i)
     {
         mSlotBuses[i].mEvents = mEvents->slotMidi[i].data();
@@ -39,7 +23,7 @@ ProcessDataWithBuffers::ProcessDataWithBuffers(Lists lists)
     }
     mData.mTransportV1.mSampleRate = 44100.0f;
     mData.mTransport.mSampleRate = 44100.0f;
-    mData.mParameterData = mDataItems.data();
+    mData.mParameterData = mDataItems.empty() ? nullptr : mDataItems.data();
     mData.mMidiInput = mMidi.data();
     mData.mMidiOutput = mMidiOut.data();
     mData.mMidiOutputBuses = mSlotBusPointers.data();

@@ -6,15 +6,13 @@
 
 #include "wrapperlib/src/VellmarProcessor/ParameterPacket.h"
 
+#include "basictools/system/ZeroedPages.h"
 #include "processorsdk/ProcessorRecords.h"
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <span>
-#include <vector>
 
 namespace Vellmar::WrapperLib {
 
@@ -45,7 +43,9 @@ public:
         OutputOnly,
     };
 
-    // Allocates the storage; all lists empty, defaults of a fresh record.
+    // Allocates the storage on zeroed pages, which become resident only as far
+    // as the lists are written (a list's unused places are never read); all
+    // lists empty, defaults of a fresh record.
     explicit ProcessDataWithBuffers(Lists lists = Lists::All);
     ProcessDataWithBuffers(const ProcessDataWithBuffers&) = delete;
     ProcessDataWithBuffers& operator=(const ProcessDataWithBuffers&) = delete;
@@ -102,9 +102,13 @@ public:
     void ClearEvents();
 
 private:
-    // The lists whose unused places are never read: MIDI in and out, the slot
-    // MIDI lists and the output parameter events, in one block from calloc, so
-    // that its pages become resident only as far as the lists are written.
+    // The lists in two blocks of zeroed pages: the changes toward the engine
+    // (absent for Lists::OutputOnly) and those the engine writes.
+    struct ChangeStorage
+    {
+        std::array<DataPacket, kDataCapacity> dataItems;
+        std::array<ParameterPacket, kParameterCapacity> parameters;
+    };
     struct EventStorage
     {
         std::array<MidiPacket, kMidiCapacity> midi;
@@ -112,18 +116,15 @@ private:
         std::array<std::array<MidiPacket, kMidiCapacity>, kSlotMidiLists> slotMidi;
         std::array<ParameterPacket, kOutputParameterCapacity> outputParameters;
     };
-    struct FreeStorage
-    {
-        void operator()(EventStorage* storage) const { std::free(storage); }
-    };
 
-    std::vector<DataPacket> mDataItems;  // ids preset to kNoEngineParam
-    std::unique_ptr<EventStorage, FreeStorage> mEvents;
+    ZeroedPagesPtr<ChangeStorage> mChanges;
+    ZeroedPagesPtr<EventStorage> mEvents;
+    std::span<DataPacket> mDataItems;
     std::span<MidiPacket, kMidiCapacity> mMidi;
     std::span<MidiPacket, kMidiCapacity> mMidiOut;
     std::array<Vellmar::Processor::MidiOutputBus, kSlotMidiLists> mSlotBuses{};
     std::array<Vellmar::Processor::MidiOutputBus*, kSlotMidiLists> mSlotBusPointers{};
-    std::vector<ParameterPacket> mParameters;  // ids preset to kNoEngineParam
+    std::span<ParameterPacket> mParameters;
     uint32_t mParameterCount = 0;
     std::span<ParameterPacket, kOutputParameterCapacity> mOutputParameters;
     uint32_t mOutputParameterCount = 0;

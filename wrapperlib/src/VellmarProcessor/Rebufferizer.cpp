@@ -48,7 +48,6 @@ Rebufferizer::Rebufferizer()
     mInfo.mBlockSize = 0;
     mInfo.mOutputNumber = 0;
     mInfo.mInterfaceLevel = 0;
-    mRemembered.reserve(kRememberedCapacity);
 }
 
 void Rebufferizer::SetUp(const Vellmar::Processor::Info_V6& info, uint32_t idBase)
@@ -529,7 +528,7 @@ bool Rebufferizer::Process(ProcessDataWithBuffers& hostData, Engine& engine)
         }
     }
 
-    std::erase_if(mRemembered, [this](const Remembered& record) { return record.block <= mAppliedMark; });
+    mRemembered.erase_if([this](const Remembered& record) { return record.block <= mAppliedMark; });
     if (mAppliedMark < 0)
     {
         for (Remembered& record : mRemembered)

@@ -11,6 +11,7 @@
 // SetUp, SetBlockSize, SetFixedBlockSize and Reset under the slot lock.
 // Process allocates nothing; SetUp allocates.
 
+#include "basictools/system/ZeroedPages.h"
 #include "wrapperlib/src/VellmarProcessor/ProcessDataWithBuffers.h"
 
 #include "processorsdk/ProcessorRecords.h"
@@ -103,7 +104,8 @@ private:
     std::vector<float*> mInputPointers, mSidechainPointers, mOutputPointers, mFeedbackPointers;
     ProcessDataWithBuffers mWork;
     ProcessDataWithBuffers mView{ProcessDataWithBuffers::Lists::OutputOnly};  // takes no parameter or data changes
-    std::vector<Remembered> mRemembered;  // capacity kRememberedCapacity, reserved once
+    // On zeroed pages: resident only as far as automation ever filled it.
+    ZeroedPagesList<Remembered> mRemembered{kRememberedCapacity};
     uint32_t mFillPosition = 0;
     uint32_t mIdBase = 0;
     Snapshot mSnapshot;
