@@ -237,7 +237,8 @@ private:
 };
 
 // Plain ring of doubles (the envelope follower's RMS window); its owner keeps the window
-// sum. Resize allocates; the rest does not.
+// sum. Its storage is zeroed pages: the ring of an effect that never runs costs no memory.
+// Resize to a new length allocates; the rest does not.
 class DelayLineDouble
 {
 public:
@@ -248,14 +249,20 @@ public:
     DelayLineDouble& operator=(DelayLineDouble&&) noexcept = default;
     virtual ~DelayLineDouble() = default;
 
-    // count zeros, write index 0.
+    // count zeros, write index 0. The same length again zeroes in place without
+    // allocating, and writes nothing when nothing was written since.
     void Resize(std::int32_t count)
     {
         const std::int32_t size = std::max<std::int32_t>(count, 0);
-        storage.resize(static_cast<std::size_t>(size), 0.0);
-        std::fill(storage.begin(), storage.end(), 0.0);
+        if (size == length && storage.size() == static_cast<std::size_t>(size)) {
+            if (written)
+                std::fill_n(storage.data(), storage.size(), 0.0);
+        } else {
+            storage.Assign(static_cast<std::size_t>(size));
+        }
         length = size;
         writeIndex = 0;
+        written = false;
     }
 
     std::int32_t GetLength() const { return length; }
@@ -268,6 +275,7 @@ public:
         if (length <= 0)
             return;
         storage[static_cast<std::size_t>(writeIndex)] = x;
+        written = true;
         if (++writeIndex == length)
             writeIndex = 0;
     }
@@ -282,9 +290,10 @@ public:
     }
 
 private:
-    std::vector<double> storage;
+    ZeroPagedArray<double> storage;
     std::int32_t length = 0;
     std::int32_t writeIndex = 0;
+    bool written = false;  // since the last zeroing
 };
 
 }  // namespace Vellmar::dsp

@@ -210,6 +210,25 @@ TEST(DelayLineDouble, ResizeZeroesAndReadsCountBackFromTheWriteIndex)
         EXPECT_EQ(line.Read(back), 0.0);
 }
 
+// The envelope follower of every slot's tape echo keeps such a ring: unwritten, its
+// pages stay out of memory through Resize and the reset's same-length Resize.
+TEST(DelayLineDouble, AnUnwrittenRingStaysOutOfMemory)
+{
+    constexpr std::int32_t kLength = 8000;
+    const std::size_t bytes = kLength * sizeof(double);
+    DelayLineDouble line;
+    line.Resize(kLength);
+    const double* data = line.GetData();
+    line.Resize(kLength);
+    EXPECT_EQ(line.GetData(), data);
+    EXPECT_EQ(ResidentPages(line.GetData(), bytes), 0u);
+    line.Write(2.0);
+    EXPECT_EQ(ResidentPages(line.GetData(), bytes), 1u);
+    line.Resize(kLength);
+    EXPECT_EQ(line.GetData(), data);
+    EXPECT_EQ(line.Read(1), 0.0);
+}
+
 }  // namespace
 }  // namespace Vellmar::dsp
 
