@@ -18,9 +18,12 @@
 #include "wrapperlib/src/VellmarProcessor/SlotTransitionState.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -50,12 +53,12 @@ public:
         const uint32_t id = controller.mSlotRecords[slot].mInstrumentId;
         const InstrumentParamDesc* table = FindInstrumentParamDesc(id);
         const bool fresh = rebuild || bindings[slot].GetInstrumentId() != id ||
-                           vst[slot].size() != (table ? table->GetVstParamCount() : 0);
+                           vst[slot]->size() != (table ? table->GetVstParamCount() : 0);
         if (fresh)
         {
             bindings[slot].Reset(id);
-            vst[slot].clear();
-            internal[slot].clear();
+            vst[slot] = NoViews();
+            internal[slot] = NoViews();
             midiEventId[slot].reset();
             // A fresh binding table: the engine's names are looked up again.
             if (slot < manager.GetSlotCount())
@@ -70,16 +73,20 @@ public:
         const bool bound = manager.ApplySlotParameters(target, usePresetLists, context, notifier);
         if (!fresh)
             return bound;  // the same instrument: the views stand (the audio thread may read them)
-        vst[slot].reserve(table->mVstParamDescriptors.size());
-        internal[slot].reserve(table->mInternalParamDescriptors.size());
+        Views vstViews;
+        Views internalViews;
+        vstViews.reserve(table->mVstParamDescriptors.size());
+        internalViews.reserve(table->mInternalParamDescriptors.size());
         for (const ParamDescriptor& d : table->mVstParamDescriptors)
-            vst[slot].push_back(EngineParamDescriptor::From(d));
+            vstViews.push_back(EngineParamDescriptor::From(d));
         for (const ParamDescriptor& d : table->mInternalParamDescriptors)
-            internal[slot].push_back(EngineParamDescriptor::From(d));
-        for (uint32_t i = 0; i < vst[slot].size(); ++i)
-            Apply(vst[slot][i], slot, i);
-        for (uint32_t i = 0; i < internal[slot].size(); ++i)
-            Apply(internal[slot][i], slot, 0x80000000u | i);
+            internalViews.push_back(EngineParamDescriptor::From(d));
+        for (uint32_t i = 0; i < vstViews.size(); ++i)
+            Apply(vstViews[i], slot, i);
+        for (uint32_t i = 0; i < internalViews.size(); ++i)
+            Apply(internalViews[i], slot, 0x80000000u | i);
+        vst[slot] = Share(id, std::move(vstViews));
+        internal[slot] = Share(id, std::move(internalViews));
         midiEventId[slot] = InstrumentParamDesc::FindParamByName(id, "MidiEvent");
         return bound;
     }
@@ -139,7 +146,7 @@ public:
         const uint32_t local = (id & 0x7FFFFFFFu) % 1000000u;
         if (slot >= kSlots)
             return nullptr;
-        const auto& views = (id & 0x80000000u) != 0 ? internal[slot] : vst[slot];
+        const Views& views = *((id & 0x80000000u) != 0 ? internal[slot] : vst[slot]);
         return local < views.size() ? &views[local] : nullptr;
     }
     std::optional<uint32_t> GetParamIdFromEngineIndex(uint32_t slot, uint32_t engineIndex) const override
@@ -235,6 +242,56 @@ public:
     std::array<std::optional<uint32_t>, kSlots> midiEventId{};
 
 private:
+    using Views = std::vector<EngineParamDescriptor>;
+
+    static const std::shared_ptr<const Views>& NoViews()
+    {
+        static const std::shared_ptr<const Views> none = std::make_shared<const Views>();
+        return none;
+    }
+    static bool SameView(const EngineParamDescriptor& a, const EngineParamDescriptor& b)
+    {
+        return a.mName.data() == b.mName.data() && a.mName.size() == b.mName.size() &&
+               a.mEngineParamIndex == b.mEngineParamIndex && a.mTransmission == b.mTransmission &&
+               a.mHasItems == b.mHasItems && a.mItemCount == b.mItemCount &&
+               a.mProcessorValues.data() == b.mProcessorValues.data() &&
+               a.mProcessorValues.size() == b.mProcessorValues.size() && a.mAutomaticValues == b.mAutomaticValues &&
+               a.mProcessorInstanceId == b.mProcessorInstanceId &&
+               a.mPreProcessorParamIndex == b.mPreProcessorParamIndex && a.mIsFloat == b.mIsFloat &&
+               a.mDataSize == b.mDataSize && a.mVariableSize == b.mVariableSize &&
+               a.mCanLoseMessageFromProcessor == b.mCanLoseMessageFromProcessor &&
+               a.mReversedLinkMaster == b.mReversedLinkMaster &&
+               a.mSendToPreProDuringTransition == b.mSendToPreProDuringTransition &&
+               a.mMappingFlags == b.mMappingFlags && a.mMappable == b.mMappable && a.mNbMapping == b.mNbMapping &&
+               a.mMappedSlot == b.mMappedSlot && a.mRealtimeMidi == b.mRealtimeMidi;
+    }
+    // Views equal to those another live instance holds for the instrument are
+    // shared with it, read-only: thousands of entries each, the same for every
+    // instance of an instrument bound to the same engine. Any controller thread.
+    static std::shared_ptr<const Views> Share(uint32_t instrumentId, Views views)
+    {
+        struct Entry
+        {
+            uint32_t instrumentId;
+            std::weak_ptr<const Views> views;
+        };
+        static std::mutex mutex;
+        static std::vector<Entry> entries;  // under mutex
+        const std::lock_guard<std::mutex> lock(mutex);
+        std::erase_if(entries, [](const Entry& entry) { return entry.views.expired(); });
+        for (const Entry& entry : entries)
+        {
+            if (entry.instrumentId != instrumentId)
+                continue;
+            std::shared_ptr<const Views> shared = entry.views.lock();
+            if (shared && std::equal(shared->begin(), shared->end(), views.begin(), views.end(), SameView))
+                return shared;
+        }
+        auto made = std::make_shared<const Views>(std::move(views));
+        entries.push_back({instrumentId, made});
+        return made;
+    }
+
     ParamInterface* Find(uint32_t id) const
     {
         return controller.mParameterRegistry ? controller.mParameterRegistry->FindParamInterface(id) : nullptr;
@@ -249,8 +306,9 @@ private:
 
     BaseController& controller;
     std::array<ParamEngineBinding, kSlots> bindings;
-    std::array<std::vector<EngineParamDescriptor>, kSlots> vst;
-    std::array<std::vector<EngineParamDescriptor>, kSlots> internal;
+    // Read by the thread rendering the slot under the slot lock; replaced under it.
+    std::array<std::shared_ptr<const Views>, kSlots> vst{NoViews(), NoViews(), NoViews()};
+    std::array<std::shared_ptr<const Views>, kSlots> internal{NoViews(), NoViews(), NoViews()};
 };
 
 }  // namespace Vellmar::WrapperLib
