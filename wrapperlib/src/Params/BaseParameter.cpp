@@ -12,6 +12,14 @@ BaseParameter::BaseParameter(uint32_t id, const std::string& name, const std::st
 {
 }
 
+BaseParameter::BaseParameter(uint32_t id, DescriptionTexts texts, const ItemList* items, float defaultValue,
+                             bool hasItems, ParameterNotifier& notifier)
+    : mName(ViewOrOwn<std::string>::Viewing(texts.name)), mUnit(ViewOrOwn<std::string>::Viewing(texts.unit)),
+      mItems(items ? items : &EmptyItemList()), mNotifier(&notifier), mId(id), mDefaultValue(defaultValue),
+      mHasItems(hasItems)
+{
+}
+
 void BaseParameter::NotifyData(const ::ParamValue& value, int32_t origin)
 {
     mNotifier->NotifyParamChanged(mId, value, origin);

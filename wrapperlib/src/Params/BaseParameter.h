@@ -2,6 +2,7 @@
 
 #include "basictools/ItemList.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
+#include "wrapperlib/src/Params/ViewOrOwn.h"
 
 #include <string>
 
@@ -15,24 +16,34 @@ class ParameterNotifier;
 class BaseParameter : public ParamInterface
 {
 public:
+    // Copies name and unit.
     BaseParameter(uint32_t id, const std::string& name, const std::string& unit, const ItemList* items,
                   float defaultValue, bool hasItems, ParameterNotifier& notifier);
+    // Name and unit of a parameter description, viewed until set: they outlive
+    // the parameter, as its item list does.
+    struct DescriptionTexts
+    {
+        const std::string& name;
+        const std::string& unit;
+    };
+    BaseParameter(uint32_t id, DescriptionTexts texts, const ItemList* items, float defaultValue, bool hasItems,
+                  ParameterNotifier& notifier);
     BaseParameter(const BaseParameter&) = default;
 
     const ::ParamValue& GetValue() const override { return mValue; }
-    const std::string& GetName() const override { return mName; }
+    const std::string& GetName() const override { return mName.Get(); }
     uint32_t GetId() const override { return mId; }
     float GetDefaultValue() const override { return mDefaultValue; }
     bool HasItems() const override { return mHasItems; }
     int32_t GetNbItems() const override { return static_cast<int32_t>(mItems->size()); }
-    const std::string& GetUnit() const { return mUnit; }
-    const std::string& GetLabel() const { return mLabel; }
+    const std::string& GetUnit() const { return mUnit.Get(); }
+    const std::string& GetLabel() const { return mLabel.Get(); }
     const ItemList& GetItems() const { return *mItems; }
 
-    virtual void SetName(const std::string& name) { mName = name; }
+    virtual void SetName(const std::string& name) { mName.Set(name); }
     virtual void SetDefaultValue(float value) { mDefaultValue = value; }
-    virtual void SetUnit(const std::string& unit) { mUnit = unit; }
-    void SetLabel(const std::string& label) { mLabel = label; }
+    virtual void SetUnit(const std::string& unit) { mUnit.Set(unit); }
+    void SetLabel(const std::string& label) { mLabel.Set(label); }
     // Announces a value without storing it.
     virtual void NotifyData(const ::ParamValue& value, int32_t origin);
     virtual void ApplyValue(const ::ParamValue& value, int32_t origin) = 0;
@@ -55,9 +66,9 @@ public:
 
 protected:
     ::ParamValue mValue{0.0f};
-    std::string mName;
-    std::string mUnit;
-    std::string mLabel;
+    ViewOrOwn<std::string> mName;
+    ViewOrOwn<std::string> mUnit;
+    ViewOrOwn<std::string> mLabel;
     const ItemList* mItems;
     ParameterNotifier* mNotifier;
     uint32_t mId;

@@ -102,8 +102,8 @@ bool ParameterRegistry::CreateVstParameters(uint32_t slot, int32_t instrumentId)
             const ParamDescriptor& d = table->mInternalParamDescriptors[i];
             const float defaultFloat = d.mDefaultValue.IsFloat() ? d.mDefaultValue.GetFloat() : 0.0f;
             record.mInternalParameters.emplace_back(kInternalParamBit | (base + static_cast<uint32_t>(i)),
-                                                    d.mDisplayName, d.mUnit, d.mItemList, defaultFloat, d.mHasItems,
-                                                    mNotifier);
+                                                    BaseParameter::DescriptionTexts{d.mDisplayName, d.mUnit},
+                                                    d.mItemList, defaultFloat, d.mHasItems, mNotifier);
             record.mInternalParameters.back().SetValue(d.mDefaultValue, ToInt(EditSource::Host), 0);
         }
     }

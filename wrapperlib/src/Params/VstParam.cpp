@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string_view>
 
 namespace Vellmar::WrapperLib {
@@ -83,9 +84,9 @@ std::string VstParam::HostUnit(const std::string& unit)
 }
 
 VstParam::VstParam(uint32_t id, const ParamDescriptor& d, ParameterNotifier& notifier)
-    : BaseParameter(id, d.mDisplayName, d.mUnit, d.mItemList, d.mDefaultValue.IsFloat() ? d.mDefaultValue.GetFloat() : 0.0f,
-                    d.mHasItems, notifier),
-      mMapping(d.mMapping)
+    : BaseParameter(id, DescriptionTexts{d.mDisplayName, d.mUnit}, d.mItemList,
+                    d.mDefaultValue.IsFloat() ? d.mDefaultValue.GetFloat() : 0.0f, d.mHasItems, notifier),
+      mMapping(ViewOrOwn<RangedPotardMapping>::Viewing(d.mMapping))
 {
     const size_t items = d.GetNbItems();
     mStepCount = items > 0 ? static_cast<Steinberg::int32>(items - 1) : 0;
@@ -106,8 +107,8 @@ Steinberg::Vst::ParameterInfo VstParam::getInfo() const
     info.id = mId;
     {
         const std::shared_lock lock(HostTextLock());
-        CopyToString128(mName, info.title);
-        CopyToString128(HostUnitView(mUnit), info.units);
+        CopyToString128(mName.Get(), info.title);
+        CopyToString128(HostUnitView(mUnit.Get()), info.units);
     }
     std::memcpy(info.shortTitle, info.title, sizeof info.title);
     info.stepCount = mStepCount;
@@ -138,7 +139,7 @@ Steinberg::Vst::ParamValue VstParam::toPlain(Steinberg::Vst::ParamValue normaliz
         const auto index = static_cast<int32_t>(static_cast<float>(n) * static_cast<float>(normalized));
         return std::clamp(index, 0, n - 1);
     }
-    return mMapping.NormalizedToValue(static_cast<float>(normalized));
+    return mMapping.Get().NormalizedToValue(static_cast<float>(normalized));
 }
 
 Steinberg::Vst::ParamValue VstParam::toNormalized(Steinberg::Vst::ParamValue plain) const
@@ -154,7 +155,7 @@ Steinberg::Vst::ParamValue VstParam::toNormalized(Steinberg::Vst::ParamValue pla
         return 0;
     const double limit = std::numeric_limits<float>::max();
     const auto narrowed = static_cast<float>(std::clamp(plain, -limit, limit));
-    return SafeNormalized(ParameterDescriptors::ValueToNormalized(mMapping, narrowed));
+    return SafeNormalized(ParameterDescriptors::ValueToNormalized(mMapping.Get(), narrowed));
 }
 
 void VstParam::toString(Steinberg::Vst::ParamValue normalized, Steinberg::Vst::String128 text) const
@@ -214,9 +215,9 @@ bool VstParam::fromString(const Steinberg::Vst::TChar* text, Steinberg::Vst::Par
 
 void VstParam::SetName(const std::string& name)
 {
-    std::string text = name.empty() ? "Undefined" : name;
+    auto text = std::make_unique<std::string>(name.empty() ? "Undefined" : name);
     const std::unique_lock lock(HostTextLock());
-    mName.swap(text);
+    text = mName.Exchange(std::move(text));
 }
 
 void VstParam::SetDefaultValue(float value)
@@ -226,9 +227,9 @@ void VstParam::SetDefaultValue(float value)
 
 void VstParam::SetUnit(const std::string& unit)
 {
-    std::string text = unit;
+    auto text = std::make_unique<std::string>(unit);
     const std::unique_lock lock(HostTextLock());
-    mUnit.swap(text);
+    text = mUnit.Exchange(std::move(text));
 }
 
 void VstParam::ApplyValue(const ::ParamValue& value, int32_t origin)

@@ -43,10 +43,10 @@ public:
     // The host's default, unit and value mapping follow (host thread; allocates for the unit).
     void SetDefaultValue(float value) override;
     void SetUnit(const std::string& unit) override;
-    void SetMapping(const RangedPotardMapping& mapping) { mMapping = mapping; }
+    void SetMapping(const RangedPotardMapping& mapping) { mMapping.Set(mapping); }
     void ApplyValue(const ::ParamValue& value, int32_t origin) override;
 
-    const RangedPotardMapping& GetMapping() const { return mMapping; }
+    const RangedPotardMapping& GetMapping() const { return mMapping.Get(); }
 
     // The host's unit text of a description unit ("s-ms" shows "s", "ms-s" shows "ms").
     static std::string HostUnit(const std::string& unit);
@@ -57,7 +57,7 @@ private:
     // texts (any host thread); renames are rare, so one lock for the process.
     static std::shared_mutex& HostTextLock();
 
-    RangedPotardMapping mMapping;
+    ViewOrOwn<RangedPotardMapping> mMapping;  // the description's until set
     Steinberg::Vst::ParamValue mNormalized = 0.0;
     Steinberg::int32 mStepCount = 0;
     Steinberg::int32 mFlags = 0;

@@ -180,6 +180,41 @@ TEST(VstParam, HostInformationAndNames)
 // A host reads a parameter's texts on its own thread while the message thread
 // renames it (a mapping's title) and changes its unit: each read sees one whole
 // name and unit (clean under ThreadSanitizer).
+// An instance's thousands of parameters keep no copies of their descriptions'
+// names, units and mappings: each views its description's until it is set.
+TEST(VstParam, NameUnitAndMappingViewTheDescriptionUntilSet)
+{
+    ParameterNotifier notifier;
+    ParamDescriptor d = Continuous(0.0f, 10.0f, "Hz");
+    d.mDisplayName = "A description name longer than fifteen bytes";
+    VstParam parameter(1, d, notifier);
+    EXPECT_EQ(&parameter.GetName(), &d.mDisplayName);
+    EXPECT_EQ(&parameter.GetUnit(), &d.mUnit);
+    EXPECT_EQ(&parameter.GetMapping(), &d.mMapping);
+    EXPECT_DOUBLE_EQ(parameter.toPlain(0.5), 5.0);
+    const VstParam viewing = parameter;
+    EXPECT_EQ(&viewing.GetName(), &d.mDisplayName);
+
+    RangedPotardMapping wider = d.mMapping;
+    wider.maxValue = 100.0f;
+    parameter.SetName("Renamed");
+    parameter.SetUnit("ms");
+    parameter.SetMapping(wider);
+    EXPECT_EQ(parameter.GetName(), "Renamed");
+    EXPECT_EQ(parameter.GetUnit(), "ms");
+    EXPECT_DOUBLE_EQ(parameter.toPlain(0.5), 50.0);
+    // The description and the copy made before keep theirs.
+    EXPECT_EQ(d.mDisplayName, "A description name longer than fifteen bytes");
+    EXPECT_EQ(d.mUnit, "Hz");
+    EXPECT_EQ(viewing.GetName(), d.mDisplayName);
+    EXPECT_DOUBLE_EQ(viewing.toPlain(0.5), 5.0);
+    // A copy of a set parameter holds copies of its own.
+    const VstParam copy = parameter;
+    EXPECT_EQ(copy.GetName(), "Renamed");
+    EXPECT_NE(&copy.GetName(), &parameter.GetName());
+    EXPECT_DOUBLE_EQ(copy.toPlain(0.5), 50.0);
+}
+
 TEST(VstParamThreaded, HostReadsTextsWhileRenamed)
 {
     ParameterNotifier notifier;
