@@ -135,6 +135,7 @@ bool PresetParamWrapper::ApplyPresetToParameters(const PresetData& preset, uint3
     catch (const std::exception& error)
     {
         CLog::Log("preset", 4, "Preset ", preset.id.name, " could not be applied: ", error.what());
+        ReleaseScratch();
         return false;
     }
 
@@ -150,7 +151,15 @@ bool PresetParamWrapper::ApplyPresetToParameters(const PresetData& preset, uint3
         else
             mEngineData.emplace_back(entry.parameter->GetId(), entry.value);
     }
+    ReleaseScratch();
     return true;
+}
+
+void PresetParamWrapper::ReleaseScratch()
+{
+    std::vector<Resolved>().swap(mResolved);
+    std::vector<const float*>().swap(mStoredFloats);
+    std::vector<const std::string*>().swap(mStoredData);
 }
 
 void PresetParamWrapper::TakeEngineValues(std::vector<std::pair<uint32_t, float>>& out)

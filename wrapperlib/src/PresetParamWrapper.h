@@ -66,6 +66,9 @@ private:
     // by combined position, into mStoredFloats and mStoredData.
     void FindStoredEntries(const DuveZezorizIdo::PresetData& preset, const std::string& prefix,
                            const InstrumentParamDesc& table);
+    // Frees the scratch lists of a load: an instance keeps no load's worth of
+    // them between loads.
+    void ReleaseScratch();
 
     struct Resolved
     {
@@ -80,8 +83,8 @@ private:
     uint32_t mFilterSubMode = 0;
     std::vector<std::pair<uint32_t, float>> mEngineValues; // reserved once, reused by every load
     std::vector<std::pair<uint32_t, ::ParamValue>> mEngineData;
-    // Reused by every load (loads run one at a time, under the loader's
-    // lock): no allocation once the first load sized them.
+    // A load's scratch (loads run one at a time, under the loader's lock),
+    // freed when it ends.
     std::vector<Resolved> mResolved;
     std::vector<const float*> mStoredFloats;
     std::vector<const std::string*> mStoredData;
