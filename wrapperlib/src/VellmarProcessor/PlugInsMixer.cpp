@@ -46,10 +46,10 @@ inline void PauseHint()
 
 PlugInsMixer::PlugInsMixer(ProcessDataManager& processDataManager, PlugInsManager& plugInsManager)
     : mScratch(std::make_unique<ProcessDataWithBuffers>()), mProcessDataManager(processDataManager),
-      mPlugInsManager(plugInsManager), mSilence(kMaxBlockFrames, 0.0f), mWorkerBuffer(2 * kMaxBlockFrames, 0.0f)
+      mPlugInsManager(plugInsManager)
 {
-    for (auto& buffer : mEntryBuffers)
-        buffer.assign(2 * kMaxBlockFrames, 0.0f);
+    // The standby entry's; the part entries' come with them.
+    mEntryBuffers[2].assign(2 * kMaxBlockFrames, 0.0f);
     mStatistics = PerfLogger::RegisterLogger({"process", "slot0", "slot1", "slot2", "slot0'", "slot1'", "slot2'",
                                               "audio wait", "callback", "slot1 wait", "slot2 wait", "slot1 sleep",
                                               "slot2 sleep"});
@@ -66,14 +66,18 @@ PlugInsMixer::PlugInsMixer(ProcessDataManager& processDataManager, PlugInsManage
 
 void PlugInsMixer::PreparePartEntries()
 {
-    // Each record is about half a megabyte: an instance with one slot never needs these two.
+    // Each record is about half a megabyte: an instance with one slot never needs these two, nor
+    // their buffers, the silence the part slots read and the worker's buffer.
     if (mPartEntriesReady.load(std::memory_order_acquire) || mPlugInsManager.GetSlotCount() <= 1)
         return;
     for (uint32_t index : {1u, 2u})
     {
         mEntries[index].data = std::make_unique<ProcessDataWithBuffers>();
         mEntries[index].data->mData.mSampleNumber = 0;
+        mEntryBuffers[index - 1].assign(2 * kMaxBlockFrames, 0.0f);
     }
+    mSilence.assign(kMaxBlockFrames, 0.0f);
+    mWorkerBuffer.assign(2 * kMaxBlockFrames, 0.0f);
     mPartEntriesReady.store(true, std::memory_order_release);
 }
 

@@ -155,7 +155,8 @@ private:
     std::unique_ptr<ProcessDataWithBuffers> mScratch;
     ProcessDataManager& mProcessDataManager;
     PlugInsManager& mPlugInsManager;
-    std::array<std::vector<float>, 3> mEntryBuffers;  // entries 1, 2, 3: left then right, 4096 each
+    // Entries 1, 2, 3: left then right, 4096 each (those of 1 and 2 with their entries).
+    std::array<std::vector<float>, 3> mEntryBuffers;
     std::vector<float> mSilence;
     // Entry 2's output while "Slot B" renders it, copied into its entry buffer
     // once the worker is done, so that a late worker writes nothing the block reads.
