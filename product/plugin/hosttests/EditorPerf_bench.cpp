@@ -160,49 +160,6 @@ double RasteriserMilliseconds()
     return 1000.0 * ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// A host's audio thread playing silence at the pace of real time, no notes and
-// no automation, until it ends: the meters and the oscilloscope get their
-// data and nothing in it changes.
-class SilentAudio
-{
-public:
-    explicit SilentAudio(Vst::IAudioProcessor* processor) : processor(processor)
-    {
-        if (processor != nullptr)
-            thread = std::thread([this] { Run(); });
-    }
-    ~SilentAudio()
-    {
-        stop.store(true);
-        if (thread.joinable())
-            thread.join();
-    }
-    SilentAudio(const SilentAudio&) = delete;
-    SilentAudio& operator=(const SilentAudio&) = delete;
-
-private:
-    void Run()
-    {
-        PlainStereoBlock output(kBlockFrames, kSampleRate);
-        PlainEventList none;
-        PlainParameterChanges changes;
-        const auto blockLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(kBlockFrames / kSampleRate));
-        auto due = std::chrono::steady_clock::now();
-        while (!stop.load()) {
-            Vst::ProcessData data = output.Data(&none, &changes);
-            std::this_thread::sleep_until(due);
-            processor->process(data);
-            output.Advance();
-            due += blockLength;
-        }
-    }
-
-    Vst::IAudioProcessor* processor;
-    std::atomic<bool> stop{false};
-    std::thread thread;
-};
-
 // The host's UI thread: the instance lives there, its editor opens and closes
 // on request, and while open the host's automation also reaches the
 // controller, as hosts mirror it, every 20 ms.
@@ -526,7 +483,8 @@ void BM_IdleEditorPage(benchmark::State& state)
         }
         controller.setParamNormalized(type, static_cast<double>(page.effectType) / steps);
     }
-    auto audio = std::make_unique<SilentAudio>(page.audio ? session.Instance().Processor() : nullptr);
+    auto audio = std::make_unique<PlainSilentAudio>(page.audio ? session.Instance().Processor() : nullptr,
+                                                    kBlockFrames, kSampleRate);
     double wakeupsPerSecond = 0.0;
     const auto cpuPercent = [&] {
         session.Run(1000ms);

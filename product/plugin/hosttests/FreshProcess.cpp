@@ -116,4 +116,28 @@ FreshProcessFigures MedianFigures(const std::vector<FreshProcessFigures>& runs)
     return median;
 }
 
+bool MeasureFreshProcesses(const char* resultVariable, const std::string& benchmarkFilter, size_t expected,
+                           int runs, FreshProcessFigures& median, std::string& error)
+{
+    FreshProcessFigures figures;
+    if (!RunFreshProcess(resultVariable, benchmarkFilter, expected, figures, error))
+        return false;
+    std::vector<FreshProcessFigures> measured;
+    for (int run = 0; run < runs; ++run)
+    {
+        if (!RunFreshProcess(resultVariable, benchmarkFilter, expected, figures, error))
+            return false;
+        measured.push_back(figures);
+    }
+    median = MedianFigures(measured);
+    return true;
+}
+
+void SetResidentCounters(benchmark::State& state, FreshProcessFigures& figures, int instances)
+{
+    state.counters["mb_one_instance"] = figures["first_mb"];
+    state.counters["mb_sixteen_instances"] = figures["sixteen_mb"];
+    state.counters["mb_per_instance"] = (figures["sixteen_mb"] - figures["first_mb"]) / (instances - 1);
+}
+
 } // namespace KestrolynHostTests

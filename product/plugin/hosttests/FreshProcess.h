@@ -3,6 +3,8 @@
 // "name value" lines to a result file, which the parent reads.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -31,5 +33,16 @@ bool RunFreshProcess(const char* resultVariable, const std::string& benchmarkFil
 
 // Each figure's median over the runs (all with the same names).
 FreshProcessFigures MedianFigures(const std::vector<FreshProcessFigures>& runs);
+
+// A first fresh process that warms what the first start fills (the data
+// root), then `runs` of them: each figure's median, or false with the reason.
+bool MeasureFreshProcesses(const char* resultVariable, const std::string& benchmarkFilter, size_t expected,
+                           int runs, FreshProcessFigures& median, std::string& error);
+
+// The counters of the resident growth the children report as "first_mb"
+// (the first instance) and "sixteen_mb" (all of them): "mb_one_instance",
+// "mb_sixteen_instances" and "mb_per_instance", the growth of each instance
+// beyond the first.
+void SetResidentCounters(benchmark::State& state, FreshProcessFigures& figures, int instances);
 
 } // namespace KestrolynHostTests

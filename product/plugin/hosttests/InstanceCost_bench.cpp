@@ -5,6 +5,7 @@
 // under heavy automation.
 
 #include "product/plugin/hosttests/FreshProcess.h"
+#include "product/plugin/hosttests/HostRenderThread.h"
 #include "product/plugin/hosttests/PlainAudioBlock.h"
 #include "product/plugin/hosttests/PlainHost.h"
 
@@ -14,16 +15,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -88,7 +86,7 @@ constexpr std::chrono::milliseconds kPlayedAudio{2000};
 class HeldNotesPlayer
 {
 public:
-    HeldNotesPlayer() : thread([this] { Run(); })
+    HeldNotesPlayer()
     {
         for (int16 pitch : kHeldPitches)
         {
@@ -100,15 +98,6 @@ public:
             chord.events.push_back(note);
         }
     }
-    ~HeldNotesPlayer()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            quit = true;
-        }
-        wake.notify_all();
-        thread.join();
-    }
 
     // Renders the audio time on every instance (the first block of an
     // instance not played before carries its note-ons); waits until done.
@@ -116,7 +105,6 @@ public:
     // audio thread uses, as a host prepares its graph.
     bool Play(const std::vector<std::unique_ptr<PlainInstance>>& instances, std::chrono::milliseconds audioTime)
     {
-        std::unique_lock<std::mutex> lock(mutex);
         while (channels.size() < instances.size())
         {
             channels.emplace_back();
@@ -124,13 +112,8 @@ public:
             channels.back().context.tempo = 120.0;
             channels.back().context.sampleRate = kSampleRate;
         }
-        playing = &instances;
-        played = audioTime;
-        ok = true;
-        ++requested;
-        wake.notify_all();
-        wake.wait(lock, [this] { return finished == requested; });
-        return ok;
+        audio.Start([this, &instances, audioTime] { return Render(instances, audioTime); });
+        return audio.Wait();
     }
 
 private:
@@ -140,23 +123,6 @@ private:
         std::vector<float> right = std::vector<float>(kBlockFrames);
         Vst::ProcessContext context{};
     };
-
-    void Run()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        while (true)
-        {
-            wake.wait(lock, [this] { return quit || finished != requested; });
-            if (quit)
-                return;
-            lock.unlock();
-            const bool rendered = Render(*playing, played);
-            lock.lock();
-            ok = rendered;
-            finished = requested;
-            wake.notify_all();
-        }
-    }
 
     bool Render(const std::vector<std::unique_ptr<PlainInstance>>& instances, std::chrono::milliseconds audioTime)
     {
@@ -197,15 +163,7 @@ private:
     PlainEventList none;
     PlainParameterChanges noChanges;
     std::vector<Channels> channels;  // one per instance played; the audio thread's while it renders
-    std::mutex mutex;
-    std::condition_variable wake;
-    const std::vector<std::unique_ptr<PlainInstance>>* playing = nullptr;
-    std::chrono::milliseconds played{0};
-    bool ok = true;
-    bool quit = false;
-    int requested = 0;
-    int finished = 0;
-    std::thread thread;  // last: starts once the members above exist
+    HostRenderThread audio;          // last: ends before the members above
 };
 
 // The child's run: figures written as "name value" lines to the result file;
@@ -306,14 +264,6 @@ bool RunChild(const std::string& resultPath, bool playing)
 // The names of the child's figures.
 constexpr size_t kFigureCount = 7;
 
-// Runs this program again as a fresh process, idle or playing; its figures,
-// or a reason.
-bool MeasureFreshProcess(bool playing, FreshProcessFigures& figures, std::string& error)
-{
-    return RunFreshProcess(kChildVariable, playing ? "^FreshProcessPlayingChild/" : "^FreshProcessChild/",
-                           kFigureCount, figures, error);
-}
-
 // Sixteen instances in a fresh process, on a warm data root (a first fresh
 // process fills it); each figure is the median of three such processes. The
 // argument chooses idle instances (0) or playing ones (1): each holds eight
@@ -332,29 +282,17 @@ void BM_SixteenInstancesResident(benchmark::State& state)
     constexpr int kRuns = 3;
     const bool playing = state.range(0) != 0;
     FreshProcessFigures figures;
-    std::string error;
-    if (!MeasureFreshProcess(playing, figures, error))
-    {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    std::vector<FreshProcessFigures> runs;
     for (auto _ : state)
     {
-        for (int run = 0; run < kRuns; ++run)
+        std::string error;
+        if (!MeasureFreshProcesses(kChildVariable, playing ? "^FreshProcessPlayingChild/" : "^FreshProcessChild/",
+                                   kFigureCount, kRuns, figures, error))
         {
-            if (!MeasureFreshProcess(playing, figures, error))
-            {
-                state.SkipWithError(error.c_str());
-                return;
-            }
-            runs.push_back(figures);
+            state.SkipWithError(error.c_str());
+            return;
         }
     }
-    figures = MedianFigures(runs);
-    state.counters["mb_one_instance"] = figures["first_mb"];
-    state.counters["mb_sixteen_instances"] = figures["sixteen_mb"];
-    state.counters["mb_per_instance"] = (figures["sixteen_mb"] - figures["first_mb"]) / (kInstances - 1);
+    SetResidentCounters(state, figures, kInstances);
     state.counters["threads_first_instance"] = figures["first_threads"];
     state.counters["threads_per_instance"] = figures["later_threads"];
     state.counters["first_initialize_ms"] = figures["first_initialize_ms"];
@@ -406,64 +344,13 @@ pid_t CurrentThreadId()
     return static_cast<pid_t>(syscall(SYS_gettid));
 }
 
+
 double ProcessCpuSeconds()
 {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
-
-// A host's audio thread playing silence at the audio rate, no note, no
-// parameter change, until it ends.
-class SilentPlayer
-{
-public:
-    SilentPlayer(Vst::IAudioProcessor& processor, int32 blockFrames)
-        : processor(processor), blockFrames(blockFrames), thread([this] { Run(); })
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        started.wait(lock, [this] { return threadId != 0; });
-    }
-    ~SilentPlayer()
-    {
-        stop.store(true);
-        thread.join();
-    }
-    pid_t ThreadId() const { return threadId; }
-
-private:
-    void Run()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            threadId = CurrentThreadId();
-        }
-        started.notify_all();
-        PlainStereoBlock output(blockFrames, kSampleRate);
-        PlainEventList none;
-        PlainParameterChanges changes;
-        const auto blockLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(blockFrames / kSampleRate));
-        auto due = std::chrono::steady_clock::now();
-        while (!stop.load())
-        {
-            Vst::ProcessData data = output.Data(&none, &changes);
-            std::this_thread::sleep_until(due);
-            processor.process(data);
-            benchmark::DoNotOptimize(output.left.data());
-            output.Advance();
-            due += blockLength;
-        }
-    }
-
-    Vst::IAudioProcessor& processor;
-    const int32 blockFrames;
-    std::mutex mutex;
-    std::condition_variable started;
-    pid_t threadId = 0;  // under mutex until started
-    std::atomic<bool> stop{false};
-    std::thread thread;  // last: starts once the members above exist
-};
 
 // One instance, no editor, processing silence at the audio rate (blocks of
 // 512 frames at 48 kHz) for 30 seconds after five to settle. Counters:
@@ -497,7 +384,7 @@ void BM_SilentInstanceIdle(benchmark::State& state)
     double moduleThreads = 0.0;
     for (auto _ : state)
     {
-        SilentPlayer player(*instance->Processor(), kSilentBlockFrames);
+        PlainSilentAudio player(instance->Processor(), kSilentBlockFrames, kSampleRate);
         std::this_thread::sleep_for(kSettle);
         const std::map<pid_t, ThreadFigures> before = SampleThreads();
         const double cpuBefore = ProcessCpuSeconds();

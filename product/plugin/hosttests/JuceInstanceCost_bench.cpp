@@ -3,18 +3,17 @@
 // host's message thread and played from its audio thread, in a fresh process.
 
 #include "product/plugin/hosttests/FreshProcess.h"
+#include "product/plugin/hosttests/HostRenderThread.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,39 +37,20 @@ constexpr std::chrono::milliseconds kPlayedAudio{2000};
 class JuceAudioThread
 {
 public:
-    JuceAudioThread() : thread([this] { Run(); }) {}
-    ~JuceAudioThread()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            quit = true;
-        }
-        wake.notify_all();
-        thread.join();
-    }
-
     // Starts rendering the audio time on every instance; the caller's thread
     // sizes the buffers, as a host prepares its graph.
     void Start(const std::vector<std::unique_ptr<juce::AudioPluginInstance>>& instances,
                std::chrono::milliseconds audioTime)
     {
-        std::lock_guard<std::mutex> lock(mutex);
         while (channels.size() < instances.size())
         {
             channels.push_back(std::make_unique<Channels>());
             for (const int pitch : kHeldPitches)
                 channels.back()->chord.addEvent(juce::MidiMessage::noteOn(1, pitch, static_cast<juce::uint8>(100)), 0);
         }
-        playing = &instances;
-        played = audioTime;
-        ++requested;
-        wake.notify_all();
+        audio.Start([this, &instances, audioTime] { return Render(instances, audioTime); });
     }
-    bool Finished()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return finished == requested;
-    }
+    bool Finished() { return audio.Finished(); }
 
 private:
     struct Channels
@@ -81,24 +61,7 @@ private:
         bool started = false;
     };
 
-    void Run()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        while (true)
-        {
-            wake.wait(lock, [this] { return quit || finished != requested; });
-            if (quit)
-                return;
-            const auto* instances = playing;
-            const auto audioTime = played;
-            lock.unlock();
-            Render(*instances, audioTime);
-            lock.lock();
-            finished = requested;
-        }
-    }
-
-    void Render(const std::vector<std::unique_ptr<juce::AudioPluginInstance>>& instances,
+    bool Render(const std::vector<std::unique_ptr<juce::AudioPluginInstance>>& instances,
                 std::chrono::milliseconds audioTime)
     {
         const auto blockLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -119,17 +82,11 @@ private:
             }
             due += blockLength;
         }
+        return true;
     }
 
     std::vector<std::unique_ptr<Channels>> channels;  // one per instance; the audio thread's while it renders
-    std::mutex mutex;
-    std::condition_variable wake;
-    const std::vector<std::unique_ptr<juce::AudioPluginInstance>>* playing = nullptr;
-    std::chrono::milliseconds played{0};
-    bool quit = false;
-    int requested = 0;
-    int finished = 0;
-    std::thread thread;  // last: starts once the members above exist
+    HostRenderThread audio;                           // last: ends before the members above
 };
 
 // The message thread's loop, for the time given or until the condition holds.
@@ -233,29 +190,16 @@ void BM_SixteenJuceInstancesResident(benchmark::State& state)
     constexpr int kRuns = 3;
     constexpr size_t kFigureCount = 4;
     FreshProcessFigures figures;
-    std::string error;
-    if (!RunFreshProcess(kChildVariable, "^JuceFreshProcessChild", kFigureCount, figures, error))
-    {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    std::vector<FreshProcessFigures> runs;
     for (auto _ : state)
     {
-        for (int run = 0; run < kRuns; ++run)
+        std::string error;
+        if (!MeasureFreshProcesses(kChildVariable, "^JuceFreshProcessChild", kFigureCount, kRuns, figures, error))
         {
-            if (!RunFreshProcess(kChildVariable, "^JuceFreshProcessChild", kFigureCount, figures, error))
-            {
-                state.SkipWithError(error.c_str());
-                return;
-            }
-            runs.push_back(figures);
+            state.SkipWithError(error.c_str());
+            return;
         }
     }
-    figures = MedianFigures(runs);
-    state.counters["mb_one_instance"] = figures["first_mb"];
-    state.counters["mb_sixteen_instances"] = figures["sixteen_mb"];
-    state.counters["mb_per_instance"] = (figures["sixteen_mb"] - figures["first_mb"]) / (kInstances - 1);
+    SetResidentCounters(state, figures, kInstances);
     state.counters["host_parameters"] = figures["host_parameters"];
 }
 BENCHMARK(BM_SixteenJuceInstancesResident)->Unit(benchmark::kMillisecond)->Iterations(1);

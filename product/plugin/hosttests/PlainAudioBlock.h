@@ -1,14 +1,25 @@
 #pragma once
 
 // A host's audio blocks on the SDK's interfaces: one stereo output bus of
-// 32-bit samples and the context passed with each block.
+// 32-bit samples and the context passed with each block, and a host's audio
+// thread that plays silence.
+
+#include "product/plugin/hosttests/PlainHost.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace KestrolynHostTests {
 
@@ -59,6 +70,66 @@ private:
     Steinberg::int32 frames;
     float* channels[2] = {nullptr, nullptr};
     Steinberg::Vst::AudioBusBuffers bus{};
+};
+
+// A host's audio thread playing silence at the audio rate, no note and no
+// automation, from its construction to its end (none for a null processor).
+class PlainSilentAudio
+{
+public:
+    PlainSilentAudio(Steinberg::Vst::IAudioProcessor* processor, Steinberg::int32 frames, double sampleRate)
+        : processor(processor), frames(frames), sampleRate(sampleRate)
+    {
+        if (processor == nullptr)
+            return;
+        thread = std::thread([this] { Run(); });
+        std::unique_lock<std::mutex> lock(mutex);
+        started.wait(lock, [this] { return threadId != 0; });
+    }
+    ~PlainSilentAudio()
+    {
+        stop.store(true);
+        if (thread.joinable())
+            thread.join();
+    }
+    PlainSilentAudio(const PlainSilentAudio&) = delete;
+    PlainSilentAudio& operator=(const PlainSilentAudio&) = delete;
+
+    // The audio thread's system id; 0 without one.
+    pid_t ThreadId() const { return threadId; }
+
+private:
+    void Run()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            threadId = static_cast<pid_t>(syscall(SYS_gettid));
+        }
+        started.notify_all();
+        PlainStereoBlock output(frames, sampleRate);
+        PlainEventList none;
+        PlainParameterChanges changes;
+        const auto blockLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(frames / sampleRate));
+        auto due = std::chrono::steady_clock::now();
+        while (!stop.load())
+        {
+            Steinberg::Vst::ProcessData data = output.Data(&none, &changes);
+            std::this_thread::sleep_until(due);
+            processor->process(data);
+            output.Advance();
+            due += blockLength;
+        }
+    }
+
+    Steinberg::Vst::IAudioProcessor* processor;
+    const Steinberg::int32 frames;
+    const double sampleRate;
+    std::mutex mutex;
+    std::condition_variable started;
+    pid_t threadId = 0;  // set by the thread once it runs, under mutex until then
+    std::atomic<bool> stop{false};
+    std::thread thread;
 };
 
 } // namespace KestrolynHostTests
