@@ -3,6 +3,8 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "basictools/log/CLog.h"
 
+#include <algorithm>
+
 namespace Vellmar::WrapperLib {
 
 void ParamEngineBinding::Reset(uint32_t instrumentId)
@@ -10,7 +12,7 @@ void ParamEngineBinding::Reset(uint32_t instrumentId)
     mInstrumentId = instrumentId;
     mVst.clear();
     mInternal.clear();
-    mParamIdByEngineIndex.clear();
+    mLocalIdByEngineIndex.clear();
     const InstrumentParamDesc* table = FindInstrumentParamDesc(instrumentId);
     if (!table)
         return;
@@ -54,10 +56,20 @@ bool ParamEngineBinding::SetDescriptorPlugInsBinding(uint32_t localId, std::opti
     entry->engineIndex = engineIndex;
     if (preProcessorIndex)
         entry->preProcessorIndex = preProcessorIndex;
-    mParamIdByEngineIndex[static_cast<uint32_t>(engineIndex)] = localId;
+    FileEngineIndex(static_cast<uint32_t>(engineIndex), localId);
     if (preProcessorIndex)
-        mParamIdByEngineIndex[*preProcessorIndex] = localId;
+        FileEngineIndex(*preProcessorIndex, localId);
     return true;
+}
+
+void ParamEngineBinding::FileEngineIndex(uint32_t engineIndex, uint32_t localId)
+{
+    const auto place = std::lower_bound(mLocalIdByEngineIndex.begin(), mLocalIdByEngineIndex.end(), engineIndex,
+                                        [](const auto& entry, uint32_t index) { return entry.first < index; });
+    if (place != mLocalIdByEngineIndex.end() && place->first == engineIndex)
+        place->second = localId;
+    else
+        mLocalIdByEngineIndex.insert(place, {engineIndex, localId});
 }
 
 bool ParamEngineBinding::SetShouldBeSentToEngine(uint32_t localId)
@@ -89,8 +101,9 @@ Transmission ParamEngineBinding::GetTransmission(uint32_t localId) const
 
 std::optional<uint32_t> ParamEngineBinding::FindLocalIdFromEngineIndex(uint32_t engineIndex) const
 {
-    const auto found = mParamIdByEngineIndex.find(engineIndex);
-    if (found == mParamIdByEngineIndex.end())
+    const auto found = std::lower_bound(mLocalIdByEngineIndex.begin(), mLocalIdByEngineIndex.end(), engineIndex,
+                                        [](const auto& entry, uint32_t index) { return entry.first < index; });
+    if (found == mLocalIdByEngineIndex.end() || found->first != engineIndex)
         return std::nullopt;
     return found->second;
 }

@@ -3,8 +3,8 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::WrapperLib {
@@ -47,7 +47,6 @@ public:
     // Full id of the parameter bound to an engine index in a slot; false and
     // out untouched when unbound, false and 0xFFFFFFFF when out of range.
     bool GetParamIdFromEngineIndex(uint32_t slot, uint32_t engineIndex, uint32_t& outId) const;
-    const std::map<uint32_t, uint32_t>& GetParamIdByEngineIndex() const { return mParamIdByEngineIndex; }
 
 private:
     struct Entry
@@ -57,12 +56,16 @@ private:
         Transmission transmission = Transmission::ToProcessor;
     };
     Entry* FindEntry(uint32_t localId, bool log);
+    // Files (or refiles) an engine index under a local id.
+    void FileEngineIndex(uint32_t engineIndex, uint32_t localId);
     const Entry* FindEntry(uint32_t localId) const;
 
     uint32_t mInstrumentId = 0;
     std::vector<Entry> mVst;
     std::vector<Entry> mInternal;
-    std::map<uint32_t, uint32_t> mParamIdByEngineIndex;
+    // (engine index, local id) in rising engine index order: thousands of
+    // entries an instance, a fraction of a map's size.
+    std::vector<std::pair<uint32_t, uint32_t>> mLocalIdByEngineIndex;
 };
 
 } // namespace Vellmar::WrapperLib
