@@ -13,10 +13,14 @@
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/system/ZeroedPages.h"
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 
 namespace Vellmar::WrapperLib {
@@ -27,26 +31,34 @@ using DuveZezorizIdo::PresetLoadRequest;
 // Latest host value of every host-visible parameter that changed while a
 // preset loaded: one value and one mark per position, fixed size. The audio
 // thread writes a value, then its mark (release); the loader takes the mark
-// (acquire), then the value.
+// (acquire), then the value. Each slot's table is zeroed pages (0.0 and no
+// mark); the main slot's is written at construction so that the audio thread
+// faults none of it in, the part slots' become resident only if used.
 struct PresetManager::KeptAutomation
 {
+    struct Slot
+    {
+        float values[kKeptAutomationPerSlot];
+        uint8_t marks[kKeptAutomationPerSlot];
+    };
+
     std::atomic<bool> keeping{false};
     std::atomic<bool> anyKept{false}; // a mark was set since the last apply
-    std::array<std::unique_ptr<std::atomic<float>[]>, kControllerSlotCount> values;
-    std::array<std::unique_ptr<std::atomic<uint8_t>[]>, kControllerSlotCount> marks;
+    std::array<ZeroedPagesPtr<Slot>, kControllerSlotCount> slots;
 
     KeptAutomation()
     {
-        for (size_t slot = 0; slot < kControllerSlotCount; ++slot)
-        {
-            values[slot] = std::make_unique<std::atomic<float>[]>(kKeptAutomationPerSlot);
-            marks[slot] = std::make_unique<std::atomic<uint8_t>[]>(kKeptAutomationPerSlot);
-            for (size_t i = 0; i < kKeptAutomationPerSlot; ++i)
-            {
-                values[slot][i].store(0.0f, std::memory_order_relaxed);
-                marks[slot][i].store(0, std::memory_order_relaxed);
-            }
-        }
+        for (ZeroedPagesPtr<Slot>& slot : slots)
+            slot = MakeOnZeroedPages<Slot>();
+        FaultInZeroedPages(slots[0].get(), sizeof(Slot));
+    }
+    std::atomic_ref<float> Value(size_t slot, size_t local)
+    {
+        return std::atomic_ref<float>(slots[slot]->values[local]);
+    }
+    std::atomic_ref<uint8_t> Mark(size_t slot, size_t local)
+    {
+        return std::atomic_ref<uint8_t>(slots[slot]->marks[local]);
     }
 };
 
@@ -165,8 +177,8 @@ bool PresetManager::KeepAutomationDuringLoad(uint32_t paramId, float normalizedV
     const uint32_t local = GetLocalParamId(paramId);
     if (slot >= kControllerSlotCount || local >= kKeptAutomationPerSlot)
         return false;
-    mKeptAutomation->values[slot][local].store(normalizedValue, std::memory_order_relaxed);
-    mKeptAutomation->marks[slot][local].store(1, std::memory_order_release);
+    mKeptAutomation->Value(slot, local).store(normalizedValue, std::memory_order_relaxed);
+    mKeptAutomation->Mark(slot, local).store(1, std::memory_order_release);
     mKeptAutomation->anyKept.store(true, std::memory_order_release);
     return true;
 }
@@ -186,9 +198,11 @@ size_t PresetManager::ApplyKeptAutomation()
         values.clear();
         for (uint32_t local = 0; local < kKeptAutomationPerSlot; ++local)
         {
-            if (mKeptAutomation->marks[slot][local].exchange(0, std::memory_order_acquire) == 0)
+            // A mark is read before it is taken: the sweep writes no page that holds none.
+            std::atomic_ref<uint8_t> mark = mKeptAutomation->Mark(slot, local);
+            if (mark.load(std::memory_order_relaxed) == 0 || mark.exchange(0, std::memory_order_acquire) == 0)
                 continue;
-            const float value = mKeptAutomation->values[slot][local].load(std::memory_order_relaxed);
+            const float value = mKeptAutomation->Value(slot, local).load(std::memory_order_relaxed);
             const uint32_t id = MakeFullParamId(slot, local);
             // The current set: the worker applies it after the exchange.
             if (registry != nullptr)
