@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -352,15 +353,48 @@ double ProcessCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The processor time, in percent of one core, of a host's audio thread that
+// only keeps the pace of blocks of the given frames at 48 kHz, without a
+// process call: what the host itself spends on its waits.
+double HostAudioFloorPercent(int32 frames, std::chrono::seconds measured)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<pid_t> id{0};
+    std::thread pacing([&] {
+        id.store(CurrentThreadId());
+        const auto blockLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(frames / kSampleRate));
+        auto due = std::chrono::steady_clock::now();
+        while (!stop.load())
+        {
+            std::this_thread::sleep_until(due);
+            due += blockLength;
+        }
+    });
+    while (id.load() == 0)
+        std::this_thread::yield();
+    const double before = SampleThreads()[id.load()].cpuSeconds;
+    const auto wallBefore = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(measured);
+    const double after = SampleThreads()[id.load()].cpuSeconds;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    stop.store(true);
+    pacing.join();
+    return 100.0 * (after - before) / wall;
+}
+
 // One instance, no editor, processing silence at the audio rate (blocks of
-// 512 frames at 48 kHz) for 30 seconds after five to settle. Counters:
-// "cpu_percent", the process's processor time beyond start-up in percent of
-// one core (goal: at most 0.3); "audio_thread_cpu_percent", the share of it
-// spent in the host's audio thread (the process calls);
-// "module_wakeups_per_s", the wakings of the module's own threads (every
-// thread but the host's main and audio threads; goal: at most 50);
-// "module_threads", how many there are. Each module thread's wakings and
-// processor time are also written to the error stream.
+// 512 frames at 48 kHz) for 30 seconds after five to settle. Counters in
+// percent of one core: "cpu_percent", the process's processor time beyond
+// start-up; "audio_thread_cpu_percent", the share of it spent in the host's
+// audio thread (the process calls and the thread's waits);
+// "host_floor_cpu_percent", what the same thread's waits alone cost, measured
+// before the instance starts; "instance_cpu_percent", cpu_percent less that
+// floor, the instance's own cost (goal: at most 0.3). "module_wakeups_per_s",
+// the wakings of the module's own threads (every thread but the host's main
+// and audio threads; goal: at most 50); "module_threads", how many there are.
+// Each module thread's wakings and processor time are also written to the
+// error stream.
 void BM_SilentInstanceIdle(benchmark::State& state)
 {
     constexpr int32 kSilentBlockFrames = 512;
@@ -371,6 +405,7 @@ void BM_SilentInstanceIdle(benchmark::State& state)
         state.SkipWithError(Module().Error().c_str());
         return;
     }
+    const double floorPercent = HostAudioFloorPercent(kSilentBlockFrames, std::chrono::seconds(10));
     std::unique_ptr<PlainInstance> instance = PlainInstance::Create(Module());
     if (!instance || !instance->Initialize() || !instance->Activate(kSampleRate, kSilentBlockFrames))
     {
@@ -414,6 +449,8 @@ void BM_SilentInstanceIdle(benchmark::State& state)
     }
     state.counters["cpu_percent"] = cpuPercent;
     state.counters["audio_thread_cpu_percent"] = audioPercent;
+    state.counters["host_floor_cpu_percent"] = floorPercent;
+    state.counters["instance_cpu_percent"] = cpuPercent - floorPercent;
     state.counters["module_wakeups_per_s"] = wakeupsPerSecond;
     state.counters["module_threads"] = moduleThreads;
     instance.reset();
