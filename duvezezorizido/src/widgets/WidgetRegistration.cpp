@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserItem.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "duvezezorizido/src/MultiColumnBrowser/MCBDispatcher.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBFileBrowser.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBSeparator.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBToolbarBrowser.h"
@@ -490,6 +491,7 @@ void RegisterCommonWidgets()
     registry.Register({"mcbbrowserlistcontainer"}, CreateWidgetFromNode<MCBBrowserListContainer>);
     registry.Register({"mcbtoolbarbrowser"}, CreateToolbarBrowser);
     registry.Register({"MCBFileBrowser"}, CreateFileBrowser);
+    registry.Register({"MCBDispatcher"}, CreateWidgetFromNode<MCBDispatcher>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
