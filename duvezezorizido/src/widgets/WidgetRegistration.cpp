@@ -57,6 +57,7 @@
 #include "duvezezorizido/src/widgets/filterScreen/PhaserFilterScreen.h"
 #include "duvezezorizido/src/widgets/filterScreen/StateVariableFilterScreen.h"
 #include "duvezezorizido/src/widgets/filterScreen/SurgeonFilterScreen.h"
+#include "duvezezorizido/src/widgets/filled/EditableButton.h"
 #include "duvezezorizido/src/widgets/filled/EditableSmartFilledComponent.h"
 #include "duvezezorizido/src/widgets/filled/SmartFilledTypes.h"
 #include "duvezezorizido/src/widgets/freeroll/FreePianoRoll.h"
@@ -437,6 +438,7 @@ void RegisterCommonWidgets()
     registry.Register({"smartfilledicon"}, CreateWidgetFromNode<SmartFilledIcon>);
     registry.Register({"activefilterscomponent"}, CreateWidgetFromNode<ActiveFiltersComponent>);
     registry.Register({"editablesmartfilledcomponent"}, CreateWidgetFromNode<EditableSmartFilledComponent>);
+    registry.Register({"editablebutton"}, CreateWidgetFromNode<EditableButton>);
     registry.Register({"smartfilledtypes"}, CreateWidgetFromNode<SmartFilledTypes>);
     registry.Register({"zoomablecomponent"}, CreateWidgetFromNode<ZoomableComponent>);
     registry.Register({"zoomableheader"}, CreateWidgetFromNode<ZoomableHeader>);
