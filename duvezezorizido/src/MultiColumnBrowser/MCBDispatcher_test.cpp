@@ -5,49 +5,16 @@
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "duvezezorizido/src/MultiColumnBrowser/MCBTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
-
-// Data parameters by id, read back as their bytes.
-struct DispatcherDataController : DeclarativeUI::IParameterController
-{
-    DispatcherDataController(int32_t id, std::map<int32_t, std::string>& data) : id(id), data(data) {}
-    float GetValue() const override { return 0.0f; }
-    bool SetValue(float, bool) override { return true; }
-    const std::vector<std::string>& GetTextArray() const override { return items; }
-    const char* GetData(size_t& size) const override
-    {
-        const std::string& bytes = data[id];
-        size = bytes.size();
-        return bytes.data();
-    }
-    bool SetData(const void* bytes, size_t size, bool) override
-    {
-        data[id].assign(static_cast<const char*>(bytes), size);
-        return true;
-    }
-    int32_t id;
-    std::map<int32_t, std::string>& data;
-    std::vector<std::string> items;
-};
-
-struct DispatcherDataGenerator : DeclarativeUI::IParameterControllerGenerator
-{
-    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id, SmartComponent*,
-                                                                                    IViewControlled*) override
-    {
-        return std::make_unique<DispatcherDataController>(id, data);
-    }
-    std::map<int32_t, std::string> data;
-};
 
 // "First" holds Bass {Sub, Acid} and Keys {Piano}; "Second" holds
 // Drums {Kick, Snare} and the leaf Lead. A node's full path is its folder's
@@ -94,25 +61,6 @@ public:
     int treesBuilt = 0;
 };
 
-class DispatcherBuilder : public UIBuilder
-{
-public:
-    using UIBuilder::UIBuilder;
-    std::unique_ptr<SmartComponent> CreateProductWidget(const xml_tools::Node* node, const std::string& name) override
-    {
-        if (std::string(node->name(), node->name_size()) != "test-browser")
-            return nullptr;
-        return std::make_unique<DispatchedBrowser>(node, name, shared);
-    }
-};
-
-const char* const kDispatcherPopup =
-    R"(<message-popup title="MessagePopup" x="0" y="0" w="200" h="100" hide="1">)"
-    R"(<label title="MessagePopup Title" x="0" y="0" w="10" h="10"/>)"
-    R"(<label title="MessagePopup Message" x="0" y="0" w="10" h="10"/>)"
-    R"(<button title="MessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
-    R"(<button title="MessagePopup Buttons 2" x="0" y="0" w="10" h="10"/></message-popup>)";
-
 // A 200 x 100 browser of two declared columns, at x.
 std::string DispatchedBrowserXml(const std::string& name, int x)
 {
@@ -125,21 +73,14 @@ std::string DispatchedBrowserXml(const std::string& name, int x)
 }
 
 // The dispatcher over the upper third of a 400 x 300 root, bound to data parameter 20.
-struct DispatcherTree
+struct DispatcherTree : mcbtest::BrowserDocument<DispatchedBrowser>
 {
     explicit DispatcherTree(const std::string& attributes = "")
-        : document(xml_tools::CreateDocumentFromString(
-              std::string(R"(<components x="0" y="0" w="400" h="300">)") + kDispatcherPopup
-                  + R"(<MCBDispatcher title="Dispatcher" x="0" y="0" w="400" h="100" param="20" )" + attributes + ">"
-                  + DispatchedBrowserXml("First", 0) + DispatchedBrowserXml("Second", 200)
-                  + "</MCBDispatcher></components>",
-              false)),
-          builder(nullptr, nullptr, &root, 0)
+        : BrowserDocument(guitest::kMessageAndTextInputPopups
+                          + R"(<MCBDispatcher title="Dispatcher" x="0" y="0" w="400" h="100" param="20" )" + attributes
+                          + ">" + DispatchedBrowserXml("First", 0) + DispatchedBrowserXml("Second", 200)
+                          + "</MCBDispatcher>")
     {
-        root.setBounds(0, 0, 400, 300);
-        builder.shared.rootComponent = &root;
-        builder.shared.parameterControllerGenerator = &generator;
-        error = guitest::BuildAndInit(builder, document->root, root);
         if (!error.empty())
             return;
         dispatcher = &dynamic_cast<MCBDispatcher&>(*builder.shared.components.at("Dispatcher"));
@@ -156,22 +97,13 @@ struct DispatcherTree
     void Click(float x, float y)
     {
         for (const bool held : {false, true, false})
-            peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {x, y},
-                                   held ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier)
-                                        : juce::ModifierKeys(),
-                                   juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                   time += 50);
+            mcbtest::SendMouse(*peer, {x, y}, held, time);
         time += 1000;
     }
     // Which browsers are visible, "First" and "Second" in order.
     std::vector<bool> Visible() const { return {first->isVisible(), second->isVisible()}; }
     std::optional<std::uint64_t> Active() const { return dispatcher->GetActiveIndex(); }
 
-    SmartComponent root{"Root"};
-    DispatcherDataGenerator generator;
-    std::unique_ptr<xml_tools::XmlDocument> document;
-    DispatcherBuilder builder;
-    std::string error;
     MCBDispatcher* dispatcher = nullptr;
     DispatchedBrowser* first = nullptr;
     DispatchedBrowser* second = nullptr;
