@@ -14,14 +14,18 @@
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
-// The steps with the fraction added to the accumulator.
+// The steps with the fraction added to the accumulator. A fraction is part
+// of one step: it is taken within [-1, 1], and one that is no number adds
+// nothing, so that the accumulator stays within a step of 0.
 int32_t TakeEncoderSteps(float& accumulator, int32_t steps, float fraction)
 {
-    accumulator += fraction;
+    if (!std::isnan(fraction))
+        accumulator += std::clamp(fraction, -1.0f, 1.0f);
     if (accumulator >= PresetBrowserController::kEncoderStepThreshold) {
         ++steps;
         accumulator -= 1.0f;
