@@ -100,19 +100,87 @@ TEST(NKSMetadataContent, ParametersArePresentedByTheirRangeDisplayNameAndItems)
     }
 }
 
-TEST(NKSMetadataContent, HostsSeeParametersOfTheStateOrPresetsButNoControllerHelpers)
+// Whether hosts see a parameter is read from its VST flags, whatever its
+// preset and state flags say (replaces reading the description's flags for
+// the metadata while the units read the VST flags).
+TEST(NKSMetadataContent, HostsSeeTheAutomatableAndReadOnlyParametersButNoControllerHelpers)
 {
     using namespace nkscontenttest;
-    ParamDescriptor shown = Continuous("A", "A");
-    EXPECT_TRUE(nks::IsShownInMetadata(shown));
-    ParamDescriptor helper = shown;
-    helper.mVstFlags = VstFlags::MidiCCHelper;
-    EXPECT_FALSE(nks::IsShownInMetadata(helper));
-    ParamDescriptor kept = shown;
-    kept.mFlags = 1u << SavedInState;
-    EXPECT_TRUE(nks::IsShownInMetadata(kept));
-    kept.mFlags = 0;
-    EXPECT_FALSE(nks::IsShownInMetadata(kept));
+    struct Row
+    {
+        const char* what;
+        uint32_t vstFlags;
+        uint32_t flags;
+        bool shown;
+    };
+    const uint32_t kept = (1u << SavedInState) | (1u << SavedInPreset);
+    const Row rows[] = {
+        {"automatable, kept", VstFlags::CanAutomate, kept, true},
+        {"automatable, in no preset or state", VstFlags::CanAutomate, 0, true},
+        {"read-only, in no preset or state", VstFlags::ReadOnly, 0, true},
+        {"hidden from hosts, kept", VstFlags::None, kept, false},
+        {"a MIDI controller helper, kept", VstFlags::MidiCCHelper, kept, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ParamDescriptor descriptor = Continuous("A", "A");
+        descriptor.mVstFlags = row.vstFlags;
+        descriptor.mFlags = row.flags;
+        EXPECT_EQ(descriptor.IsShownToHosts(), row.shown);
+    }
+}
+
+// A parameter whose VST flags and preset flags disagree is in the host's
+// pages and in the metadata's presentation list alike, or in neither.
+TEST(NKSMetadataContent, TheUnitTreeAndTheMetadataShowTheSameParameters)
+{
+    using namespace nkscontenttest;
+    presettest::Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    ASSERT_TRUE(f.controller->LoadMIDIConfigs(
+        (std::filesystem::path(KESTROLYN_CONTENT_DESCRIPTION).parent_path() / "plugin.prefmidi.xml").string(), true));
+    // The first of the product's parameters that the metadata presents.
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(presettest::kProductInstrumentId);
+    uint32_t id = 0;
+    while (id < table.mVstParamDescriptors.size() &&
+           !(table.mVstParamDescriptors[id].IsShownToHosts() && nks::AttributesOf(table.mVstParamDescriptors[id])))
+        ++id;
+    ASSERT_LT(id, table.mVstParamDescriptors.size());
+    ParamDescriptor& descriptor = table.mVstParamDescriptors[id];
+    const ParamDescriptor saved = descriptor;
+    struct Row
+    {
+        const char* what;
+        uint32_t vstFlags;
+        uint32_t flags;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"automatable, in no preset or state", VstFlags::CanAutomate, 0, true},
+        {"hidden from hosts, kept in presets", VstFlags::None, (1u << SavedInState) | (1u << SavedInPreset), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        descriptor.mVstFlags = row.vstFlags;
+        descriptor.mFlags = row.flags;
+        bool inTree = false;
+        for (const auto& section : f.controller->BuildParameterTree())
+            for (const auto& group : section.groups)
+                for (const auto& entry : group.entries)
+                    inTree = inTree || entry.index == static_cast<int32_t>(id);
+        Steinberg::IPtr<Steinberg::MemoryStream> stream = Steinberg::owned(new Steinberg::MemoryStream());
+        const int32_t written = f.controller->WriteNKSMetadata(stream.get());
+        descriptor = saved;
+        ASSERT_EQ(written, 0);
+        const msgpack::object_handle handle =
+            msgpack::unpack(stream->getData(), static_cast<size_t>(stream->getSize()));
+        const msgpack::object& info = Member(handle.get(), "parameter_descriptive_info");
+        bool described = false;
+        for (uint32_t i = 0; i < info.via.map.size; ++i)
+            described = described || info.via.map.ptr[i].key.as<uint32_t>() == id;
+        EXPECT_EQ(inTree, row.shown);
+        EXPECT_EQ(described, row.shown);
+    }
 }
 
 TEST(NKSMetadataContent, AnOnOffNameShowsItsPartBefore)
