@@ -41,6 +41,17 @@ std::string ForgedAddress()
     return std::string(reinterpret_cast<const char*>(&forged), sizeof forged);
 }
 
+// A preset of the product whose stream parameter names the forged address.
+Dz::PresetData ForgedPreset(const std::string& name)
+{
+    Dz::PresetData preset;
+    preset.id.name = name;
+    preset.id.bankName = "Tests";
+    preset.id.instrumentId = kProductInstrumentId;
+    preset.strings["OutputScope"] = ForgedAddress();
+    return preset;
+}
+
 std::vector<float> ScopeFrequencies(Fixture& f)
 {
     const ::ParamValue& value = f.controller->GetParameterRegistry()
@@ -104,11 +115,7 @@ TEST(BaseControllerOutputScope, PresetsAndTheHostStateLeaveTheStreamAddressAlone
 
     // A preset naming the parameter (in place of the default that a preset
     // without it gave: an empty address, the scope stopped at every load).
-    Dz::PresetData preset;
-    preset.id.name = "Forged";
-    preset.id.bankName = "Tests";
-    preset.id.instrumentId = kProductInstrumentId;
-    preset.strings["OutputScope"] = ForgedAddress();
+    const Dz::PresetData preset = ForgedPreset("Forged");
     Dz::PresetLoadRequest request;
     request.async = false;
     ASSERT_TRUE(f.Manager().LoadPresetFromData(preset, request));
@@ -141,7 +148,6 @@ TEST(BaseControllerOutputScope, NoSourceButTheEngineMovesTheStreamAddress)
     ASSERT_NE(block, nullptr);
     ASSERT_EQ(ScopeBlock(f), block);
     const uint32_t scope = ProductParamId("OutputScope");
-    const std::string forged = ForgedAddress();
 
     struct Row
     {
@@ -151,28 +157,20 @@ TEST(BaseControllerOutputScope, NoSourceButTheEngineMovesTheStreamAddress)
     const Row rows[] = {
         {"the host", [&](Fixture& fx) { fx.controller->setParamNormalized(scope, 0.5); }},
         {"the console's set",
-         [&](Fixture& fx) {
+         [](Fixture& fx) {
              fx.controller->OnStandaloneHostMessage(2, nullptr, 0);
              ASSERT_NE(fx.controller->GetRemoteController(), nullptr);
              const std::string reply = fx.controller->GetRemoteController()->ExecuteCommand("set OutputScope abcdefgh");
              EXPECT_NE(reply.find("holds engine data"), std::string::npos) << reply;
          }},
         {"a host state",
-         [&](Fixture& fx) {
-             Dz::PresetData state;
-             state.id.name = "Forged state";
-             state.id.bankName = "Tests";
-             state.id.instrumentId = kProductInstrumentId;
-             state.strings["OutputScope"] = forged;
+         [](Fixture& fx) {
+             Dz::PresetData state = ForgedPreset("Forged state");
              fx.controller->setStateFromPresetData(state, true);
          }},
         {"a preset",
-         [&](Fixture& fx) {
-             Dz::PresetData preset;
-             preset.id.name = "Forged preset";
-             preset.id.bankName = "Tests";
-             preset.id.instrumentId = kProductInstrumentId;
-             preset.strings["OutputScope"] = forged;
+         [](Fixture& fx) {
+             const Dz::PresetData preset = ForgedPreset("Forged preset");
              Dz::PresetLoadRequest request;
              request.async = false;
              EXPECT_TRUE(fx.Manager().LoadPresetFromData(preset, request));

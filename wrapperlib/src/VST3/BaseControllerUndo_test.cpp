@@ -25,8 +25,8 @@ namespace undotest {
 
 using namespace presettest;
 
-// The controller's history on a clock of the test's own, its tasks run at once.
-Vellmar::WrapperLib::UndoSystem& UseTestClock(Fixture& f, int64_t& nowNs)
+// A history on a clock of the test's own, its tasks run at once.
+std::shared_ptr<Vellmar::WrapperLib::UndoSystem> TestClockHistory(int64_t& nowNs)
 {
     Vellmar::WrapperLib::UndoSystem::Environment environment;
     environment.now = [&nowNs] { return nowNs; };
@@ -35,7 +35,12 @@ Vellmar::WrapperLib::UndoSystem& UseTestClock(Fixture& f, int64_t& nowNs)
         return true;
     };
     environment.isMessageThread = [] { return true; };
-    f.controller->mUndoSystem = std::make_shared<Vellmar::WrapperLib::UndoSystem>(environment);
+    return std::make_shared<Vellmar::WrapperLib::UndoSystem>(environment);
+}
+
+Vellmar::WrapperLib::UndoSystem& UseTestClock(Fixture& f, int64_t& nowNs)
+{
+    f.controller->mUndoSystem = TestClockHistory(nowNs);
     return *f.controller->mUndoSystem;
 }
 
@@ -311,14 +316,7 @@ public:
         mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(kEchoInstrument));
         mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
         mInitialized = true;
-        Vellmar::WrapperLib::UndoSystem::Environment environment;
-        environment.now = [&nowNs] { return nowNs; };
-        environment.post = [](std::function<void()> task) {
-            task();
-            return true;
-        };
-        environment.isMessageThread = [] { return true; };
-        mUndoSystem = std::make_shared<Vellmar::WrapperLib::UndoSystem>(environment);
+        mUndoSystem = TestClockHistory(nowNs);
     }
     float Value(uint32_t id) { return GetParamValue(id); }
 };

@@ -42,6 +42,23 @@ const msgpack::object& Member(const msgpack::object& map, const std::string& key
     throw std::out_of_range(key);
 }
 
+// The product's factory configurations, as the bundle's resources hold them.
+bool LoadFactoryMidiConfigs(presettest::Fixture& f)
+{
+    return f.controller->LoadMIDIConfigs(
+        (std::filesystem::path(KESTROLYN_CONTENT_DESCRIPTION).parent_path() / "plugin.prefmidi.xml").string(), true);
+}
+
+// A parameter's two flag words and whether hosts see it.
+struct FlagWords
+{
+    const char* what;
+    uint32_t vstFlags;
+    uint32_t flags;
+    bool shown;
+};
+constexpr uint32_t kKeptFlags = (1u << SavedInState) | (1u << SavedInPreset);
+
 } // namespace nkscontenttest
 
 TEST(NKSMetadataContent, ParametersArePresentedByTheirRangeDisplayNameAndItems)
@@ -106,22 +123,14 @@ TEST(NKSMetadataContent, ParametersArePresentedByTheirRangeDisplayNameAndItems)
 TEST(NKSMetadataContent, HostsSeeTheAutomatableAndReadOnlyParametersButNoControllerHelpers)
 {
     using namespace nkscontenttest;
-    struct Row
-    {
-        const char* what;
-        uint32_t vstFlags;
-        uint32_t flags;
-        bool shown;
-    };
-    const uint32_t kept = (1u << SavedInState) | (1u << SavedInPreset);
-    const Row rows[] = {
-        {"automatable, kept", VstFlags::CanAutomate, kept, true},
+    const FlagWords rows[] = {
+        {"automatable, kept", VstFlags::CanAutomate, kKeptFlags, true},
         {"automatable, in no preset or state", VstFlags::CanAutomate, 0, true},
         {"read-only, in no preset or state", VstFlags::ReadOnly, 0, true},
-        {"hidden from hosts, kept", VstFlags::None, kept, false},
-        {"a MIDI controller helper, kept", VstFlags::MidiCCHelper, kept, false},
+        {"hidden from hosts, kept", VstFlags::None, kKeptFlags, false},
+        {"a MIDI controller helper, kept", VstFlags::MidiCCHelper, kKeptFlags, false},
     };
-    for (const Row& row : rows) {
+    for (const FlagWords& row : rows) {
         SCOPED_TRACE(row.what);
         ParamDescriptor descriptor = Continuous("A", "A");
         descriptor.mVstFlags = row.vstFlags;
@@ -137,8 +146,7 @@ TEST(NKSMetadataContent, TheUnitTreeAndTheMetadataShowTheSameParameters)
     using namespace nkscontenttest;
     presettest::Fixture f;
     ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
-    ASSERT_TRUE(f.controller->LoadMIDIConfigs(
-        (std::filesystem::path(KESTROLYN_CONTENT_DESCRIPTION).parent_path() / "plugin.prefmidi.xml").string(), true));
+    ASSERT_TRUE(LoadFactoryMidiConfigs(f));
     // The first of the product's parameters that the metadata presents.
     InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(presettest::kProductInstrumentId);
     uint32_t id = 0;
@@ -148,18 +156,11 @@ TEST(NKSMetadataContent, TheUnitTreeAndTheMetadataShowTheSameParameters)
     ASSERT_LT(id, table.mVstParamDescriptors.size());
     ParamDescriptor& descriptor = table.mVstParamDescriptors[id];
     const ParamDescriptor saved = descriptor;
-    struct Row
-    {
-        const char* what;
-        uint32_t vstFlags;
-        uint32_t flags;
-        bool shown;
-    };
-    const Row rows[] = {
+    const FlagWords rows[] = {
         {"automatable, in no preset or state", VstFlags::CanAutomate, 0, true},
-        {"hidden from hosts, kept in presets", VstFlags::None, (1u << SavedInState) | (1u << SavedInPreset), false},
+        {"hidden from hosts, kept in presets", VstFlags::None, kKeptFlags, false},
     };
-    for (const Row& row : rows) {
+    for (const FlagWords& row : rows) {
         SCOPED_TRACE(row.what);
         descriptor.mVstFlags = row.vstFlags;
         descriptor.mFlags = row.flags;
@@ -205,9 +206,7 @@ TEST(NKSMetadataContent, TheControllerWritesItsPagesIntoTheHostsStream)
     using namespace nkscontenttest;
     presettest::Fixture f;
     ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
-    // The product's factory configurations, as the bundle's resources hold them.
-    ASSERT_TRUE(f.controller->LoadMIDIConfigs(
-        (std::filesystem::path(KESTROLYN_CONTENT_DESCRIPTION).parent_path() / "plugin.prefmidi.xml").string(), true));
+    ASSERT_TRUE(LoadFactoryMidiConfigs(f));
     void* object = nullptr;
     ASSERT_EQ(f.controller->queryInterface(nks::INKSMetadataPlugin::iid, &object), Steinberg::kResultOk);
     auto* plugin = static_cast<nks::INKSMetadataPlugin*>(object);
