@@ -104,29 +104,21 @@ AttributesDescription WTFrameVisualizer::BuildAttributeDescription(const WTFrame
     };
     description.Add("curve-color", colourEntry(&View::curveColour));
     description.Add("fill-color", colourEntry(&View::fillColour));
-    description.Add("curve-thickness",
-                    WidgetAttributeEntry<View>(
-                        kAttributeDouble, AttributeValue(3.0f),
-                        [](const View& view) { return AttributeValue(view.curveThickness); },
-                        [](View& view, const AttributeValue& value) {
-                            const auto thickness = static_cast<float>(value);
-                            if (thickness == view.curveThickness)
-                                return;
-                            view.curveThickness = thickness;
-                            view.geometryDirty = true;
-                            view.Repaint();
-                        }));
-    description.Add("unipolar-fill", WidgetAttributeEntry<View>(
-                                         kAttributeBool, AttributeValue(false),
-                                         [](const View& view) { return AttributeValue(view.unipolarFill); },
-                                         [](View& view, const AttributeValue& value) {
-                                             const auto unipolar = static_cast<bool>(value);
-                                             if (unipolar == view.unipolarFill)
-                                                 return;
-                                             view.unipolarFill = unipolar;
-                                             view.geometryDirty = true;
-                                             view.Repaint();
-                                         }));
+    // A changed value rebuilds the geometry; the same value does nothing.
+    const auto geometryEntry = []<typename T>(int32_t kind, T initial, T View::*member) {
+        return WidgetAttributeEntry<View>(
+            kind, AttributeValue(initial), [member](const View& view) { return AttributeValue(view.*member); },
+            [member](View& view, const AttributeValue& value) {
+                const auto given = static_cast<T>(value);
+                if (given == view.*member)
+                    return;
+                view.*member = given;
+                view.geometryDirty = true;
+                view.Repaint();
+            });
+    };
+    description.Add("curve-thickness", geometryEntry(kAttributeDouble, 3.0f, &View::curveThickness));
+    description.Add("unipolar-fill", geometryEntry(kAttributeBool, false, &View::unipolarFill));
     // Another text than the three names changes nothing; no repaint.
     description.Add("fill-mode",
                     WidgetAttributeEntry<View>(
