@@ -82,6 +82,16 @@ protected:
         EXPECT_NE(id, Vst::kNoParamId) << title;
         return id;
     }
+    // The effects page with slot 1 of the type (value index of "FX 1 Module
+    // Type"), and the view of that name once shown.
+    std::optional<EditorMapView> ShowTypeScreen(int typeIndex, const std::string& name)
+    {
+        Vst::IEditController& controller = *session->Instance().Controller();
+        const Vst::ParamID type = Parameter("FX 1 Module Type");
+        ShowPage("TabEffects");
+        controller.setParamNormalized(type, static_cast<double>(typeIndex) / StepCount(controller, type));
+        return Shown(name);
+    }
     // What the view shows once the editor has drawn the values set before.
     Snapshot ScreenOf(const EditorMapView& view)
     {
@@ -288,7 +298,6 @@ TEST_F(PlainHostEffectScreens, TheEqualiserDisplayDrawsEachBandAsItsMode)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
     Vst::IEditController& controller = *session->Instance().Controller();
-    const Vst::ParamID type = Parameter("FX 1 Module Type");
     const Vst::ParamID mode = Parameter("FX 1 Parametric EQ Mode 1");
     const Vst::ParamID on = Parameter("FX 1 Parametric EQ On 1");
     const Vst::ParamID gain = Parameter("FX 1 Parametric EQ Gain 1");
@@ -304,9 +313,7 @@ TEST_F(PlainHostEffectScreens, TheEqualiserDisplayDrawsEachBandAsItsMode)
     controller.setParamNormalized(Parameter("FX 1 Parametric EQ Q 1"), 0.5);
     controller.setParamNormalized(gain, 0.9);
     controller.setParamNormalized(on, 0.0);
-    ShowPage("TabEffects");
-    controller.setParamNormalized(type, 13.0 / StepCount(controller, type));
-    const std::optional<EditorMapView> screen = Shown("FX1_ParamEqScreen");
+    const std::optional<EditorMapView> screen = ShowTypeScreen(13, "FX1_ParamEqScreen");
     ASSERT_TRUE(screen);
     const Snapshot off = ScreenOf(*screen);
     ASSERT_TRUE(off.IsValid());
@@ -346,15 +353,12 @@ TEST_F(PlainHostEffectScreens, TheCombScreenDrawsTheCombItemThatSounds)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
     Vst::IEditController& controller = *session->Instance().Controller();
-    const Vst::ParamID type = Parameter("FX 1 Module Type");
     const Vst::ParamID mode = Parameter("FX 1 Multimode Filter Mode");
     ASSERT_FALSE(::testing::Test::HasFailure());
     controller.setParamNormalized(Parameter("FX 1 Multimode Filter Q"), 0.8);
     controller.setParamNormalized(Parameter("FX 1 Multimode Filter Comb Frequency"), 0.5);
     controller.setParamNormalized(mode, 3.0 / 4.0);
-    ShowPage("TabEffects");
-    controller.setParamNormalized(type, 12.0 / StepCount(controller, type));
-    const std::optional<EditorMapView> comb = Shown("FX1_MultiModeFilterCombScreen");
+    const std::optional<EditorMapView> comb = ShowTypeScreen(12, "FX1_MultiModeFilterCombScreen");
     ASSERT_TRUE(comb);
     const Snapshot feedBack = ScreenOf(*comb);
     controller.setParamNormalized(mode, 4.0 / 4.0);
@@ -375,7 +379,6 @@ TEST_F(PlainHostEffectScreens, TheDelayScreenFollowsTheStereoMode)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
     Vst::IEditController& controller = *session->Instance().Controller();
-    const Vst::ParamID type = Parameter("FX 1 Module Type");
     const Vst::ParamID stereoMode = Parameter("FX 1 Delay Stereo Mode");
     const Vst::ParamID width = Parameter("FX 1 Delay Stereo Width");
     ASSERT_FALSE(::testing::Test::HasFailure());
@@ -383,9 +386,7 @@ TEST_F(PlainHostEffectScreens, TheDelayScreenFollowsTheStereoMode)
     controller.setParamNormalized(Parameter("FX 1 Delay Stereo Width Ping-Pong"), 1.0);
     controller.setParamNormalized(width, 0.0);
     controller.setParamNormalized(stereoMode, 1.0);
-    ShowPage("TabEffects");
-    controller.setParamNormalized(type, 2.0 / StepCount(controller, type));
-    const std::optional<EditorMapView> screen = Shown("FX1_DelayScreen");
+    const std::optional<EditorMapView> screen = ShowTypeScreen(2, "FX1_DelayScreen");
     ASSERT_TRUE(screen);
     const Snapshot pingPong = ScreenOf(*screen);
     controller.setParamNormalized(stereoMode, 0.0);
