@@ -1,9 +1,12 @@
 #include "wrapperlib/src/GUI/ZevevBaseView.h"
 
+#include "wrapperlib/src/GUI/EditorKeyHandler.h"
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "duvezezorizido/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "duvezezorizido/src/DeclarativeUI/GuiTestDisplay_test.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
 #include "basictools/testing/TestSupport.h"
@@ -339,6 +342,64 @@ TEST(EditorCreation, RebuildingWithoutABrowserControllerRebuildsAndThrowsNothing
     EXPECT_NE(controller->GetRootComponent(), nullptr);
     EXPECT_EQ(static_cast<ZevevBaseView&>(*view).GetRoot(), controller->GetRootComponent());
     EXPECT_FALSE(controller->IsGuiLoading());
+}
+
+// The editor's main build starts timer 2 of the controller's message
+// listener: each tick the root asks for the keyboard focus until the keys
+// typed reach the editor's key handling through it, and then the timer stops.
+class ListeningGuiController : public GuiFileController
+{
+public:
+    using GuiFileController::GuiFileController;
+    void Listen() { mMessageListener = std::make_unique<Vellmar::WrapperLib::BaseControllerMessageListener>(this); }
+};
+
+TEST(EditorCreation, TheEditorAsksForTheKeyboardFocusUntilItsKeysReachTheEditor)
+{
+    using Listener = Vellmar::WrapperLib::BaseControllerMessageListener;
+    juce::MessageManager::getInstance();
+    guitest::WindowManagerAtoms::ForProgram();
+    // The host's window.
+    juce::Component host;
+    host.setBounds(0, 0, 800, 500);
+    host.addToDesktop(0);
+    host.setVisible(true);
+    ASSERT_NE(host.getWindowHandle(), nullptr) << "an X display (Xvfb)";
+    testsupport::TempFolder folder;
+    std::unique_ptr<ListeningGuiController, ControllerReleaser> controller(
+        new ListeningGuiController(folder.MakeFile("gui/main_gui.xml", kGui)));
+    controller->Listen();
+    ViewPtr view(controller->createView(Vst::ViewType::kEditor));
+    ASSERT_NE(view, nullptr);
+    Listener& listener = *controller->GetMessageListener();
+    ASSERT_TRUE(listener.isTimerRunning(Listener::kKeyboardFocusTimer)) << "the main build starts it";
+
+    // Not on screen: nothing takes the focus and the timer goes on.
+    listener.timerCallback(Listener::kKeyboardFocusTimer);
+    EXPECT_TRUE(listener.isTimerRunning(Listener::kKeyboardFocusTimer));
+
+    // On the host's window, with a control that takes the focus.
+    juce::Component field;
+    field.setWantsKeyboardFocus(true);
+    field.setBounds(10, 10, 100, 20);
+    controller->GetRootComponent()->addAndMakeVisible(field);
+    ASSERT_EQ(view->attached(host.getWindowHandle(), "X11EmbedWindowID"), kResultOk);
+    ASSERT_TRUE(controller->GetRootComponent()->isShowing());
+    EXPECT_FALSE(Vellmar::WrapperLib::EditorKeyHandler::IsServing(*controller->GetRootComponent()));
+    listener.timerCallback(Listener::kKeyboardFocusTimer);
+    EXPECT_TRUE(field.hasKeyboardFocus(false));
+    EXPECT_TRUE(listener.isTimerRunning(Listener::kKeyboardFocusTimer));
+    listener.timerCallback(Listener::kKeyboardFocusTimer);
+    EXPECT_FALSE(listener.isTimerRunning(Listener::kKeyboardFocusTimer)) << "the editor's keys reach it";
+
+    // A removed view no longer serves the root, even with the focus inside it.
+    EXPECT_TRUE(Vellmar::WrapperLib::EditorKeyHandler::IsServing(*controller->GetRootComponent()));
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_FALSE(Vellmar::WrapperLib::EditorKeyHandler::IsServing(*controller->GetRootComponent()));
+    controller->GetRootComponent()->removeChildComponent(&field);
+    view.reset();
+    controller.reset();
+    host.removeFromDesktop();
 }
 
 } // namespace
