@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -378,25 +379,32 @@ TEST(EditorCreation, TheEditorAsksForTheKeyboardFocusUntilItsKeysReachTheEditor)
     listener.timerCallback(Listener::kKeyboardFocusTimer);
     EXPECT_TRUE(listener.isTimerRunning(Listener::kKeyboardFocusTimer));
 
-    // On the host's window, with a control that takes the focus.
-    juce::Component field;
-    field.setWantsKeyboardFocus(true);
-    field.setBounds(10, 10, 100, 20);
-    controller->GetRootComponent()->addAndMakeVisible(field);
+    // On the host's window, which does not give the editor the focus.
+    ZevevViewComp& root = *controller->GetRootComponent();
     ASSERT_EQ(view->attached(host.getWindowHandle(), "X11EmbedWindowID"), kResultOk);
-    ASSERT_TRUE(controller->GetRootComponent()->isShowing());
-    EXPECT_FALSE(Vellmar::WrapperLib::EditorKeyHandler::IsServing(*controller->GetRootComponent()));
+    ASSERT_TRUE(root.isShowing());
+    EXPECT_FALSE(Vellmar::WrapperLib::EditorKeyHandler::IsServing(root));
     listener.timerCallback(Listener::kKeyboardFocusTimer);
-    EXPECT_TRUE(field.hasKeyboardFocus(false));
+    EXPECT_TRUE(root.hasKeyboardFocus(false)) << "the root itself, not one of its controls";
+    EXPECT_FALSE(root.getWantsKeyboardFocus()) << "clicks and Tab pass the root over";
     EXPECT_TRUE(listener.isTimerRunning(Listener::kKeyboardFocusTimer));
     listener.timerCallback(Listener::kKeyboardFocusTimer);
     EXPECT_FALSE(listener.isTimerRunning(Listener::kKeyboardFocusTimer)) << "the editor's keys reach it";
+    // A key on the editor's window: the root's arrows, the view's shortcuts.
+    std::vector<int> arrows;
+    int escapes = 0;
+    root.upOrDownArrowKeyPressed.connect([&arrows](int up) { arrows.push_back(up); });
+    root.keyPressedEscape.connect([&escapes] { ++escapes; });
+    ASSERT_NE(root.getPeer(), nullptr);
+    EXPECT_TRUE(root.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::upKey)));
+    EXPECT_TRUE(root.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_EQ(arrows, std::vector<int>{1});
+    EXPECT_EQ(escapes, 1);
 
-    // A removed view no longer serves the root, even with the focus inside it.
-    EXPECT_TRUE(Vellmar::WrapperLib::EditorKeyHandler::IsServing(*controller->GetRootComponent()));
+    // A removed view no longer serves the root.
+    EXPECT_TRUE(Vellmar::WrapperLib::EditorKeyHandler::IsServing(root));
     EXPECT_EQ(view->removed(), kResultOk);
-    EXPECT_FALSE(Vellmar::WrapperLib::EditorKeyHandler::IsServing(*controller->GetRootComponent()));
-    controller->GetRootComponent()->removeChildComponent(&field);
+    EXPECT_FALSE(Vellmar::WrapperLib::EditorKeyHandler::IsServing(root));
     view.reset();
     controller.reset();
     host.removeFromDesktop();

@@ -102,8 +102,8 @@ void BaseControllerMessageListener::timerCallback(int timerId)
         if (ZevevViewComp* root = controller->GetRootComponent()) {
             if (EditorKeyHandler::IsServing(*root))
                 stopTimer(kKeyboardFocusTimer);
-            else if (root->isShowing())
-                root->grabKeyboardFocus();
+            else
+                root->TakeKeyboardFocus();
         }
         break;
     case kHostValuesTimer:
