@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -467,6 +468,26 @@ TEST(PerformanceManager, ThreadedPushesAreDrainedInOrder)
     ASSERT_EQ(values.size(), static_cast<size_t>(pushed));
     for (size_t i = 1; i < values.size(); ++i)
         ASSERT_LT(values[i - 1], values[i]) << i;
+}
+
+// The system keeps 15 bytes of a thread's name: the worker carries the first
+// 15 of "PerformanceManagers" (a longer name would be refused and leave the
+// process's own).
+TEST(PerformanceManager, TheThreadedWorkerCarriesItsNameCutTo15Bytes)
+{
+    PerformanceManagerImpl manager;
+    const uint64_t cycles = PerformanceManagersThread::GetInstance().CycleCount();
+    // A cycle ends after the worker named itself.
+    while (PerformanceManagersThread::GetInstance().CycleCount() == cycles)
+        std::this_thread::yield();
+    bool found = false;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        found = found || name == "PerformanceMana";
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST(PerformanceManager, ThreadedReaderSeesTheRecordsPushedBeforeItsRequest)
