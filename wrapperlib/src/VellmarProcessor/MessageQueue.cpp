@@ -7,7 +7,8 @@ namespace Vellmar::WrapperLib {
 
 MessageQueue::MessageQueue(RingPages pages)
     : messages(kMessageCapacity, pages), data(AllocateRingPlaces<uint8_t>(kDataRingSize, pages)),
-      spareStorage(AllocateRingPlaces<uint8_t>(kSpareBlocks * kSpareBlockSize, pages)), freeSpares(kSpareBlocks)
+      spareStorage(AllocateRingPlaces<uint8_t>(kSpareBlocks * kSpareBlockSize, RingPages::OnFirstWrite)),
+      freeSpares(kSpareBlocks)
 {
     for (size_t i = 0; i < kSpareBlocks; ++i)
         freeSpares.Push(spareStorage.get() + i * kSpareBlockSize);

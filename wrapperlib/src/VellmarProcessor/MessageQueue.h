@@ -6,6 +6,9 @@
 // full data ring) take one of the spare blocks reserved at construction, which
 // Release gives back. The audio thread produces (Place, TakeSpare, Push), the
 // message thread consumes (Pop, Release); neither allocates after construction.
+// The spare blocks are zeroed pages whatever the ring's pages: an engine that
+// never sends a message too large for the ring costs no memory for them (the
+// first such message faults its block's pages in).
 
 #include "wrapperlib/src/VellmarProcessor/SpscRing.h"
 
@@ -32,7 +35,7 @@ public:
     static constexpr size_t kSpareBlocks = 4;
     static constexpr size_t kSpareBlockSize = 32768;  // bytes: the largest payload a message can carry
 
-    // Allocates the data ring and the spare blocks; pages as for SpscRing.
+    // Allocates the data ring (pages as for SpscRing) and the spare blocks.
     explicit MessageQueue(RingPages pages = RingPages::Written);
 
     // Producer: a place for size bytes in the data ring, or null.
@@ -50,12 +53,12 @@ public:
     // "invalid free" or "double free".
     void Release(const DataMessage& message);
 
-    // Only while no producer or consumer runs: every place resident (see FaultInRingPlaces).
+    // Only while no producer or consumer runs: every place of the rings
+    // resident (see FaultInRingPlaces).
     void FaultInPlaces() noexcept
     {
         messages.FaultInPlaces();
         FaultInRingPlaces(data);
-        FaultInRingPlaces(spareStorage);
     }
 
     size_t ProducerOffset() const { return producerOffset.load(); }

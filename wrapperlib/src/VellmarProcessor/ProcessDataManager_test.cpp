@@ -197,6 +197,29 @@ TEST(MessageQueue, SpareBlocksAreLentUntilReleased)
     EXPECT_EQ(queue.TakeSpare(9216), taken[0]);
 }
 
+// The spare blocks, which only a message too large for the data ring takes,
+// come into memory as they are written, whichever pages the rings have.
+TEST(MessageQueue, SpareBlocksStayOutOfMemoryUntilWritten)
+{
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (const RingPages pages : {RingPages::Written, RingPages::OnFirstWrite})
+    {
+        SCOPED_TRACE(pages == RingPages::Written ? "written" : "on first write");
+        MessageQueue queue(pages);
+        queue.FaultInPlaces();
+        uint8_t* block = queue.TakeSpare(MessageQueue::kSpareBlockSize);
+        ASSERT_NE(block, nullptr);
+        std::vector<unsigned char> states((MessageQueue::kSpareBlockSize + page - 1) / page);
+        auto resident = [&] {
+            EXPECT_EQ(mincore(block, MessageQueue::kSpareBlockSize, states.data()), 0);
+            return std::count_if(states.begin(), states.end(), [](unsigned char s) { return (s & 1) != 0; });
+        };
+        EXPECT_EQ(resident(), 0);
+        block[0] = 1;
+        EXPECT_EQ(resident(), 1);
+    }
+}
+
 // The timer carries engine output every 20 ms while process calls come, every
 // 250 ms from a second after the last one, and fast again at the first tick
 // after a process call; a second without audio counts from the start too.
