@@ -222,19 +222,20 @@ void ProcessDataManager::UpdateKeyboardDisplay(std::span<const MidiPacket> list,
     const std::optional<uint32_t> base = mKeyboardNoteBase[slot];
     if (!base)
         return;
-    if (!mPolyPressureParamId && mController != nullptr)
-        if (const InstrumentParamDesc* table = FindInstrumentParamDesc(mController->GetSlotInstrumentId(slot)))
-        {
-            const auto found = table->mMidiControllerParams.find(131);
-            if (found != table->mMidiControllerParams.end() && !found->second.empty() && found->second[0])
-                mPolyPressureParamId = MakeFullParamId(slot, *found->second[0]);
-        }
     const bool hardware = mHardwareOutput != nullptr && mHardwareOutput->IsControllerActive();
     for (const MidiPacket& packet : list)
     {
         const uint8_t status = packet.mBytes[0] & 0xF0;
         if (status == 0xA0)
         {
+            // Looked up at the first pressure the display needs, not at every block.
+            if (hardware && !mPolyPressureParamId && mController != nullptr)
+                if (const InstrumentParamDesc* table = FindInstrumentParamDesc(mController->GetSlotInstrumentId(slot)))
+                {
+                    const auto found = table->mMidiControllerParams.find(131);
+                    if (found != table->mMidiControllerParams.end() && !found->second.empty() && found->second[0])
+                        mPolyPressureParamId = MakeFullParamId(slot, *found->second[0]);
+                }
             if (hardware && mPolyPressureParamId)
                 mHardwareOutput->AddParameterPacket(
                     {*mPolyPressureParamId, 0, packet.mBytes[2] * 0.007874016f, packet.mBytes[1]});
@@ -900,7 +901,9 @@ bool ProcessDataManager::TearDownVellmarProcessData(ProcessDataWithBuffers& engi
         }
 
     // The on-screen keyboard: this block's notes as keyboard-note parameter values.
-    if ((forward || slot == 0) && mMainKeyboardNoteBase && mKeyboardNoteBase[slot])
+    // A block without notes leaves the keyboard as it is.
+    if ((forward || slot == 0) && mMainKeyboardNoteBase && mKeyboardNoteBase[slot] &&
+        !(engine.MidiOutputEvents().empty() && engine.MidiEvents().empty()))
     {
         for (KeyboardDisplayEntry& entry : mKeyboardDisplay)
             entry.mParamId = -1;
