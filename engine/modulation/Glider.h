@@ -157,12 +157,16 @@ public:
     {
         if (!(GetParameter(kOn).GetNormalized() > 0.5f))
             return true;
-        dsp::ModuleParam& time = GetParameter(kTime);
-        const float seconds =
-            std::max(time.NormalizedToPlain(time.GetModulatedNormalized(context, 0)), kMinimumTimeSeconds);
+        // The glide time is mapped only in a block where some glide moves.
+        float seconds = -1.0f;
         for (uint32_t v = 0; v < VoiceCount; ++v) {
             Smoother& smoother = smoothers[v];
             if (smoother.GetTarget() != smoother.GetCurrent()) {
+                if (seconds < 0.0f) {
+                    dsp::ModuleParam& time = GetParameter(kTime);
+                    seconds = std::max(time.NormalizedToPlain(time.GetModulatedNormalized(context, 0)),
+                                       kMinimumTimeSeconds);
+                }
                 smoother.SetTime(seconds);
                 smoother.UpdateCoefficients();
                 smoother.Next();
