@@ -18,6 +18,7 @@
 #include <atomic>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -510,6 +511,124 @@ TEST_F(UndoSystemTest, ChangesAreIgnoredInTheWindowsAfterAnUndoStepAndAfterClear
     undo.SetEnabled(false);
     Edit(kCutoff, 0.9f);
     EXPECT_EQ(1, undo.GetTransactionCount());
+}
+
+// The idle query: no step is being applied, built or just left behind, so a
+// change now would begin a step of its own.
+TEST_F(UndoSystemTest, WouldStartNewTransactionTellsWhetherTheHistoryIsIdle)
+{
+    auto step = [](UndoSystem& history) {
+        history.AddLambdaChange([] { return true; }, [] { return true; }, "Step");
+    };
+    struct Row
+    {
+        const char* what;
+        std::function<bool(UndoSystem&)> query; // sets the history up, then asks it
+        bool idle;
+    };
+    const Row rows[] = {
+        {"an empty history", [](UndoSystem& history) { return history.WouldStartNewTransaction(); }, true},
+        {"the last step 119 ms old",
+         [&](UndoSystem& history) {
+             step(history);
+             environment.Advance(119);
+             return history.WouldStartNewTransaction();
+         },
+         false},
+        {"the last step 120 ms old",
+         [&](UndoSystem& history) {
+             step(history);
+             environment.Advance(120);
+             return history.WouldStartNewTransaction();
+         },
+         true},
+        {"the last step still open",
+         [&](UndoSystem& history) {
+             history.BeginTransaction("Open", true);
+             step(history);
+             environment.Advance(1000);
+             return history.WouldStartNewTransaction();
+         },
+         false},
+        {"the last step closed anew",
+         [&](UndoSystem& history) {
+             history.BeginTransaction("Closed", true);
+             step(history);
+             history.EndTransaction(false);
+             return history.WouldStartNewTransaction();
+         },
+         true},
+        {"a gesture under way",
+         [&](UndoSystem& history) {
+             history.BeginGesture(kCutoff);
+             step(history);
+             environment.Advance(1000);
+             return history.WouldStartNewTransaction();
+         },
+         false},
+        {"an open step with redo possible",
+         [&](UndoSystem& history) {
+             step(history);
+             environment.Advance(200);
+             step(history);
+             environment.Advance(200);
+             history.Undo();
+             environment.Advance(200);
+             history.OpenTransaction();
+             return history.WouldStartNewTransaction();
+         },
+         true},
+        {"while a step is applied",
+         [&](UndoSystem& history) {
+             bool idleWhileApplying = true;
+             history.AddLambdaChange([] { return true; },
+                                     [&] {
+                                         idleWhileApplying = history.WouldStartNewTransaction();
+                                         return true;
+                                     },
+                                     "Step");
+             environment.Advance(200);
+             history.Undo();
+             return idleWhileApplying;
+         },
+         false},
+        {"119 ms after an undo step",
+         [&](UndoSystem& history) {
+             step(history);
+             environment.Advance(200);
+             history.Undo();
+             environment.Advance(119);
+             return history.WouldStartNewTransaction();
+         },
+         false},
+        {"disabled",
+         [](UndoSystem& history) {
+             history.SetEnabled(false);
+             return history.WouldStartNewTransaction();
+         },
+         false},
+        {"2999 ms after Clear",
+         [&](UndoSystem& history) {
+             history.Clear();
+             environment.Advance(2999);
+             return history.WouldStartNewTransaction();
+         },
+         false},
+        {"3000 ms after Clear",
+         [&](UndoSystem& history) {
+             history.Clear();
+             environment.Advance(3000);
+             return history.WouldStartNewTransaction();
+         },
+         true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        environment.Advance(5000);
+        UndoSystem history(environment.Make());
+        EXPECT_EQ(row.idle, row.query(history));
+    }
 }
 
 // ---- Preset loads ----
