@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace Vellmar::WrapperLib;
@@ -520,115 +521,81 @@ TEST_F(UndoSystemTest, WouldStartNewTransactionTellsWhetherTheHistoryIsIdle)
     auto step = [](UndoSystem& history) {
         history.AddLambdaChange([] { return true; }, [] { return true; }, "Step");
     };
+    auto advance = [this](int64_t ms) { environment.Advance(ms); };
     struct Row
     {
         const char* what;
-        std::function<bool(UndoSystem&)> query; // sets the history up, then asks it
+        std::function<void(UndoSystem&)> setUp;
+        int64_t thenMs; // the time that passes before the question
         bool idle;
     };
     const Row rows[] = {
-        {"an empty history", [](UndoSystem& history) { return history.WouldStartNewTransaction(); }, true},
-        {"the last step 119 ms old",
-         [&](UndoSystem& history) {
-             step(history);
-             environment.Advance(119);
-             return history.WouldStartNewTransaction();
-         },
-         false},
-        {"the last step 120 ms old",
-         [&](UndoSystem& history) {
-             step(history);
-             environment.Advance(120);
-             return history.WouldStartNewTransaction();
-         },
-         true},
+        {"an empty history", [](UndoSystem&) {}, 0, true},
+        {"the last step 119 ms old", step, 119, false},
+        {"the last step 120 ms old", step, 120, true},
         {"the last step still open",
          [&](UndoSystem& history) {
              history.BeginTransaction("Open", true);
              step(history);
-             environment.Advance(1000);
-             return history.WouldStartNewTransaction();
          },
-         false},
+         1000, false},
         {"the last step closed anew",
          [&](UndoSystem& history) {
              history.BeginTransaction("Closed", true);
              step(history);
              history.EndTransaction(false);
-             return history.WouldStartNewTransaction();
          },
-         true},
+         0, true},
         {"a gesture under way",
          [&](UndoSystem& history) {
              history.BeginGesture(kCutoff);
              step(history);
-             environment.Advance(1000);
-             return history.WouldStartNewTransaction();
          },
-         false},
+         1000, false},
         {"an open step with redo possible",
          [&](UndoSystem& history) {
              step(history);
-             environment.Advance(200);
+             advance(200);
              step(history);
-             environment.Advance(200);
+             advance(200);
              history.Undo();
-             environment.Advance(200);
+             advance(200);
              history.OpenTransaction();
-             return history.WouldStartNewTransaction();
          },
-         true},
-        {"while a step is applied",
-         [&](UndoSystem& history) {
-             bool idleWhileApplying = true;
-             history.AddLambdaChange([] { return true; },
-                                     [&] {
-                                         idleWhileApplying = history.WouldStartNewTransaction();
-                                         return true;
-                                     },
-                                     "Step");
-             environment.Advance(200);
-             history.Undo();
-             return idleWhileApplying;
-         },
-         false},
+         0, true},
         {"119 ms after an undo step",
          [&](UndoSystem& history) {
              step(history);
-             environment.Advance(200);
+             advance(200);
              history.Undo();
-             environment.Advance(119);
-             return history.WouldStartNewTransaction();
          },
-         false},
-        {"disabled",
-         [](UndoSystem& history) {
-             history.SetEnabled(false);
-             return history.WouldStartNewTransaction();
-         },
-         false},
-        {"2999 ms after Clear",
-         [&](UndoSystem& history) {
-             history.Clear();
-             environment.Advance(2999);
-             return history.WouldStartNewTransaction();
-         },
-         false},
-        {"3000 ms after Clear",
-         [&](UndoSystem& history) {
-             history.Clear();
-             environment.Advance(3000);
-             return history.WouldStartNewTransaction();
-         },
-         true},
+         119, false},
+        {"disabled", [](UndoSystem& history) { history.SetEnabled(false); }, 0, false},
+        {"2999 ms after Clear", [](UndoSystem& history) { history.Clear(); }, 2999, false},
+        {"3000 ms after Clear", [](UndoSystem& history) { history.Clear(); }, 3000, true},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
-        environment.Advance(5000);
+        advance(5000);
         UndoSystem history(environment.Make());
-        EXPECT_EQ(row.idle, row.query(history));
+        row.setUp(history);
+        advance(row.thenMs);
+        EXPECT_EQ(row.idle, history.WouldStartNewTransaction());
     }
+
+    // Asked by a change while its step is applied.
+    std::optional<bool> idleWhileApplying;
+    undo.AddLambdaChange([] { return true; },
+                         [&] {
+                             idleWhileApplying = undo.WouldStartNewTransaction();
+                             return true;
+                         },
+                         "Step");
+    advance(200);
+    undo.Undo();
+    ASSERT_TRUE(idleWhileApplying.has_value());
+    EXPECT_FALSE(*idleWhileApplying);
 }
 
 // ---- Preset loads ----
