@@ -19,7 +19,10 @@ namespace Vellmar::WrapperLib {
 class VstParam : public BaseParameter
 {
 public:
+    // The parameter views the description's name, unit and mapping: the
+    // description must outlive it, so a temporary one is refused.
     VstParam(uint32_t id, const ParamDescriptor& descriptor, ParameterNotifier& notifier);
+    VstParam(uint32_t id, ParamDescriptor&& descriptor, ParameterNotifier& notifier) = delete;
     VstParam(const VstParam& other) = default;
 
     // The host's information: identifier; title and short title the name, units

@@ -59,7 +59,8 @@ TEST(VstParam, ContinuousTextsUseDecimalsByMagnitude)
 {
     ParameterNotifier notifier;
     // Linear -300..300: the plain value of a normalized x is 600 x - 300.
-    VstParam parameter(5, Continuous(-300.f, 300.f), notifier);
+    const ParamDescriptor d = Continuous(-300.f, 300.f);
+    VstParam parameter(5, d, notifier);
     struct Row
     {
         double plain;
@@ -218,7 +219,8 @@ TEST(VstParam, NameUnitAndMappingViewTheDescriptionUntilSet)
 TEST(VstParamThreaded, HostReadsTextsWhileRenamed)
 {
     ParameterNotifier notifier;
-    VstParam parameter(1, Continuous(0, 1, "Hz"), notifier);
+    const ParamDescriptor d = Continuous(0, 1, "Hz");
+    VstParam parameter(1, d, notifier);
     const std::string longName(60, 'L');
     std::atomic<bool> done{false};
     std::thread host([&] {
@@ -242,7 +244,8 @@ TEST(VstParamThreaded, HostReadsTextsWhileRenamed)
 TEST(BaseParameter, SetValueNotifiesByMode)
 {
     ParameterNotifier notifier;
-    VstParam parameter(3, Continuous(0, 1), notifier);
+    const ParamDescriptor d = Continuous(0, 1);
+    VstParam parameter(3, d, notifier);
     Recorder recorder;
     notifier.AddListener(3, &recorder, false);
     parameter.SetValue(::ParamValue(0.5f), 2, 2); // same as the default: no change
