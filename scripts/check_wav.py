@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """check_wav.py FILE: fails unless FILE is a WAV file (16-bit PCM or 32-bit float)
 whose samples are all finite and not all silent (peak above -80 dBFS)."""
+import array
+import math
 import struct
 import sys
-
-import numpy
 
 SILENCE_PEAK = 1e-4
 
@@ -29,9 +29,9 @@ def read_samples(path):
                 raise ValueError("data chunk cut short")
             code, _channels, _rate, _bytes_per_second, _align, bits = fmt
             if code == 3 and bits == 32:
-                samples = numpy.frombuffer(body, dtype="<f4").astype(numpy.float64)
+                samples = array.array("f", body[:size - size % 4])
             elif code == 1 and bits == 16:
-                samples = numpy.frombuffer(body, dtype="<i2").astype(numpy.float64) / 32768.0
+                samples = [value / 32768.0 for value in array.array("h", body[:size - size % 2])]
             else:
                 raise ValueError(f"unsupported sample format {code}, {bits} bits")
         pos += 8 + size + (size & 1)
@@ -53,19 +53,19 @@ def main():
     except (OSError, ValueError, struct.error) as error:
         print(f"check_wav: {path}: {error}", file=sys.stderr)
         return 1
-    if samples.size == 0:
+    if len(samples) == 0:
         print(f"check_wav: {path} holds no samples", file=sys.stderr)
         return 1
-    bad = numpy.count_nonzero(~numpy.isfinite(samples))
+    bad = sum(1 for value in samples if not math.isfinite(value))
     if bad:
         print(f"check_wav: {path} holds {bad} values that are not finite", file=sys.stderr)
         return 1
-    peak = float(numpy.max(numpy.abs(samples)))
+    peak = max(abs(value) for value in samples)
     if peak < SILENCE_PEAK:
         print(f"check_wav: {path} is silent (peak {peak:g})", file=sys.stderr)
         return 1
-    rms = float(numpy.sqrt(numpy.mean(samples * samples)))
-    print(f"check_wav: {path}: {samples.size} samples, peak {peak:.4f}, rms {rms:.4f}")
+    rms = math.sqrt(math.fsum(value * value for value in samples) / len(samples))
+    print(f"check_wav: {path}: {len(samples)} samples, peak {peak:.4f}, rms {rms:.4f}")
     return 0
 
 

@@ -80,6 +80,11 @@ public:
     }
     const std::vector<std::pair<std::string, SimpleFilledComponent*>>& GetGroupViews() const { return groupViews; }
 
+protected:
+    // The combined views' list: the subtypes of the chosen types, so that a
+    // view registered after the load shows what an update would give it.
+    std::vector<std::string> ItemsForViews() const override;
+
 private:
     // The first selected type of the types controller, or empty.
     std::string ChosenType() const;

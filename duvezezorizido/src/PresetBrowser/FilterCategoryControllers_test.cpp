@@ -498,6 +498,29 @@ TEST_F(FilterCategoryTest, SubtypesNavigateTheChosenTypesGroup)
     EXPECT_EQ(subtypes.GetItemAt(10), "");
 }
 
+// The combined subtypes list shows the chosen types' subtypes whether the
+// browser binds it before or after the catalogue is read.
+TEST_F(FilterCategoryTest, TheCombinedSubtypesListIsTheSameWhicheverComesFirstTheLoadOrTheView)
+{
+    for (const bool viewFirst : {true, false}) {
+        SCOPED_TRACE(viewFirst ? "view registered before the load" : "view registered after the load");
+        auto& subtypes = browser.GetSubtypesController();
+        auto& types = browser.GetTypesController();
+        types.SetSelectedItems({}, false);
+        FilterCategoryRecordingView view("List Subtypes Filter");
+        if (viewFirst)
+            subtypes.RegisterView(&view);
+        AddAll({{"P1", "Mine", "Bass", "Acid"}, {"P2", "Mine", "Bass", "Sub"}, {"P3", "Mine", "Pad", "Warm"}});
+        if (!viewFirst)
+            subtypes.RegisterView(&view);
+        EXPECT_EQ(view.filled, Names()) << "no type is chosen";
+        types.SetSelectedItems({"Bass"}, false);
+        types.UpdateViews();
+        EXPECT_EQ(view.filled, Names({"Acid", "Sub"}));
+        subtypes.ClearViews();
+    }
+}
+
 TEST_F(FilterCategoryTest, TheBrowserViewsFilterWidgetsAreFoundByName)
 {
     SmartComponent root("Browser");

@@ -174,7 +174,16 @@ void FilterSubtypesController::UpdateViews()
                 FillView(view, GetSubtypesOf(type));
                 break;
             }
-    std::vector<std::string> chosen = types.GetSelectedItems();
+    const std::vector<std::string> combined = ItemsForViews();
+    for (SimpleFilledComponent* view : views)
+        FillView(view, combined);
+}
+
+std::vector<std::string> FilterSubtypesController::ItemsForViews() const
+{
+    if (owner == nullptr)
+        return items;
+    std::vector<std::string> chosen = owner->GetTypesController().GetSelectedItems();
     for (const std::string& subtype : selected) {
         const std::string type = FindTypeOfSubtype(kOwnInstrumentId, subtype);
         if (!type.empty() && std::find(chosen.begin(), chosen.end(), type) == chosen.end())
@@ -184,8 +193,7 @@ void FilterSubtypesController::UpdateViews()
     for (const std::string& type : chosen)
         for (std::string& subtype : GetSubtypesOf(type))
             combined.push_back(std::move(subtype));
-    for (SimpleFilledComponent* view : views)
-        FillView(view, combined);
+    return combined;
 }
 
 void FilterSubtypesController::SetFocusIndex(int32_t index, double position)

@@ -14,6 +14,7 @@
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "wrapperlib/src/Hardware/ControllerEvent.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/Midi/ControllerValueRule.h"
 #include "wrapperlib/src/Midi/Controllers/PendrelCompact3/PNC3Browser.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
@@ -749,7 +750,6 @@ using DuveZezorizIdo::PresetDataId;
 namespace {
 
 constexpr size_t kBrowsingMk2FilterDisplay = 12;
-constexpr float kBrowsingEncoderRest = 64.0f / 127.0f;
 constexpr const char* kBrowsingUsageCategory = "HW";
 constexpr const char* kBrowsingPrefix = "Browsing presets, ";
 constexpr const char* kSaveLedController = "Pendrel mk3";
@@ -1018,11 +1018,11 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
     browser.EnsureDatabaseReady();
 
     if (is(DispatchReserved::SelectPresetTimeout)) {
-        if (v == kBrowsingEncoderRest || v == 0.0f)
+        if (v == kRelativeControllerRest || v == 0.0f)
             return;
         const auto t = std::clamp(static_cast<int32_t>(std::lround(127.0f * v)) - 64, -1, 1);
         browser.SelectAndLoad(t);
-        PerformEdit(ToInt(EditSource::Controller), paramId, ::ParamValue(kBrowsingEncoderRest));
+        PerformEdit(ToInt(EditSource::Controller), paramId, ::ParamValue(kRelativeControllerRest));
         return;
     }
     if (is(DispatchReserved::BrowsePreset)) {

@@ -332,7 +332,7 @@ void SmartFilledController::RegisterView(SimpleFilledComponent* view)
     views.erase(std::remove_if(views.begin(), views.end(), [](const auto& held) { return held == nullptr; }),
                 views.end());
     views.emplace_back(view);
-    FillView(view, items);
+    FillView(view, ItemsForViews());
 }
 
 void SmartFilledController::SetListAll(bool all)

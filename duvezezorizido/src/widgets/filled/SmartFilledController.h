@@ -93,7 +93,7 @@ public:
     virtual void BuildWhereClause(const std::string& separator, std::string& out, std::string& joins);
 
     // Views. A null view and a view held already are ignored; a new view is
-    // filled with the items at once.
+    // filled at once with what every update gives it (ItemsForViews).
     void RegisterView(SimpleFilledComponent* view);
     // The home page's list; null once it went.
     SimpleFilledComponent* GetMainView() const;
@@ -160,6 +160,10 @@ public:
     int GetUpdateCount() const { return mUpdateCount; }
 
 protected:
+    // The list the registered views show: the items, unless a category lists
+    // something else in them.
+    virtual std::vector<std::string> ItemsForViews() const { return items; }
+
     // Runs the statement on the owner's database (with the browser's current
     // bound values); false without an owner or database.
     bool Execute(const std::string& sql, int (*callback)(void*, int, char**, char**), void* argument);
