@@ -707,12 +707,14 @@ FX_SCREENS = {
                               ("TimeSyncView", "Delay_DelayTimeSynced"), ("TimeSyncControl", "Delay_DelayTimeSynced"),
                               ("Sync", "Delay_MidiSync"), ("FeedbackView", "Delay_Feedback"),
                               ("FeedbackControl", "Delay_Feedback"), ("LPFreq", "Delay_LPFreq"),
-                              ("StereoWidth", "Delay_StereoWidthPP")]),
+                              ("StereoSpread", "Delay_StereoWidth"), ("StereoWidth", "Delay_StereoWidthPP"),
+                              ("Pingpong", "Delay_StereoMode")]),
     "TapeEcho": ("delayscreen", [("TimeView", "TapeEcho_DelayTime"), ("TimeControl", "TapeEcho_DelayTime"),
                                  ("TimeSyncView", "TapeEcho_DelayTimeSynced"),
                                  ("TimeSyncControl", "TapeEcho_DelayTimeSynced"),
                                  ("FeedbackView", "TapeEcho_Intensity"), ("FeedbackControl", "TapeEcho_Intensity"),
-                                 ("LPFreq", "TapeEcho_LPFreq"), ("StereoWidth", "TapeEcho_StereoWidthPP")]),
+                                 ("LPFreq", "TapeEcho_LPFreq"), ("StereoSpread", "TapeEcho_StereoWidth"),
+                                 ("StereoWidth", "TapeEcho_StereoWidthPP"), ("Pingpong", "TapeEcho_DelayType")]),
     "OctaverDelay": ("pitchshiftdelayscreen", [
         ("TimeView", "OctaverDelay_DelayTimeMs"), ("TimeControl", "OctaverDelay_DelayTimeMs"),
         ("TimeSyncView", "OctaverDelay_DelayTimeSynced"), ("TimeSyncControl", "OctaverDelay_DelayTimeSynced"),
@@ -768,19 +770,24 @@ FX_SCREENS = {
         ("Resonance", "MultiModeFilter_Q"), ("Resonance_Cont", "MultiModeFilter_Q")]),
 }
 # Equaliser displays ("multibandeq"): type -> (parameter part of the bands'
-# parameters, band count). Band i is drawn as its mode's default item says;
-# modes other than the shelves and the bell are not drawn.
+# parameters, band count). Band i follows its mode parameter: each item is
+# drawn as its type here, the other modes as no curve.
 FX_EQ_SCREENS = {"ParamEq": ("ParamEq", 5)}
 FX_EQ_BAND_TYPES = {"Low Shelf": "LowShelf", "Bell": "Peak", "High Shelf": "HiShelf"}
 # Types whose screen follows an items parameter: type -> (parameter after
 # "FX<slot>_", the screen of each item: None for the type's own screen, else
-# (title part, tag, attributes, roles) of one shown in its place).
+# (title part, tag, attributes, roles, converters) of one shown in its
+# place). A converter (slot, parameter after "FX<slot>_", {item: value})
+# sends the screen's slot the value of the parameter's item, 0 for items it
+# does not name.
 FX_ALTERNATE_SCREENS = {
-    # The comb items draw the comb, whose gain is Q's normalized value.
+    # The comb items draw the comb, whose gain is Q's normalized value; the
+    # feed-forward item is the comb's feed-forward form (its index 1).
     "MultiModeFilter": ("MultiModeFilter_Mode", [None, None, None, "comb", "comb"], {
         "comb": ("Comb", "filterscreen_comb", {"with_q": "true"}, [
             ("Freq", "MultiModeFilter_CombFreq"), ("Freq_Cont", "MultiModeFilter_CombFreq"),
-            ("Gain", "MultiModeFilter_Q"), ("Gain_Cont", "MultiModeFilter_Q")])}),
+            ("Gain", "MultiModeFilter_Q"), ("Gain_Cont", "MultiModeFilter_Q")],
+            [("SetFeedFwd", "MultiModeFilter_Mode", {"Feed-Forward Comb": 1})])}),
 }
 FX_SCREEN_W = 300
 FX_SCREEN_H = 80
@@ -808,12 +815,13 @@ def add_eq_bands(screen, parameters, type_name):
         mode = parameters.get("FX1_%s_Mode%d" % (part, i))
         if mode is None or not mode.items:
             raise SystemExit("parameter FX1_%s_Mode%d has no items" % (part, i))
+        band = sub(screen, "band", mode_types=",".join(FX_EQ_BAND_TYPES.get(item, "None") for item in mode.items))
         item = mode.items[round(mode.default * (len(mode.items) - 1))]
-        if item not in FX_EQ_BAND_TYPES:
-            continue
-        band = sub(screen, "band", type=FX_EQ_BAND_TYPES[item])
+        if item in FX_EQ_BAND_TYPES:
+            band.set("type", FX_EQ_BAND_TYPES[item])
         add_screen_roles(band, parameters, [("Freq", "%s_Cutoff%d" % (part, i)), ("Gain", "%s_Gain%d" % (part, i)),
-                                            ("Q", "%s_Q%d" % (part, i)), ("Active", "%s_On%d" % (part, i))])
+                                            ("Q", "%s_Q%d" % (part, i)), ("Active", "%s_On%d" % (part, i)),
+                                            ("Mode", "%s_Mode%d" % (part, i))])
 
 
 def add_fx_screen(root, element, parameters, type_name, x, y, w=FX_SCREEN_W, h=FX_SCREEN_H):
@@ -836,15 +844,28 @@ def add_fx_screen(root, element, parameters, type_name, x, y, w=FX_SCREEN_W, h=F
     if "FX1_" + tail not in parameters or len(parameters["FX1_" + tail].items) != len(per_item):
         raise SystemExit("parameter FX1_%s does not have %d items" % (tail, len(per_item)))
     titles = {None: screen.get("title")}
-    for key, (part, other_tag, attributes, other_roles) in others.items():
+    actions = sub(root, "actions")
+    converters = []
+    for key, (part, other_tag, attributes, other_roles, other_converters) in others.items():
         other = sub(back, other_tag, title="FX%s_%s%sScreen" % (n, type_name, part), x="0", y="0",
                     w=px(FX_SCREEN_W), h=px(FX_SCREEN_H), bg_color="TAB", fg_color="ACCENT", **attributes)
         add_screen_roles(other, parameters, other_roles)
         titles[key] = other.get("title")
-    group = sub(sub(root, "actions"), "tabbed_group", title="FX%s_%sScreens" % (n, type_name))
+        converters += [(other.get("title"), part) + converter for converter in other_converters]
+    group = sub(actions, "tabbed_group", title="FX%s_%sScreens" % (n, type_name))
     for key in per_item:
         sub(group, "controller", component=titles[key])
     sub(group, "default", param="FX%s_%s" % (n, tail))
+    for screen_title, part, slot, converter_tail, values in converters:
+        if "FX1_" + converter_tail not in parameters:
+            raise SystemExit("parameter FX1_%s is not in the description" % converter_tail)
+        items = parameters["FX1_" + converter_tail].items
+        if not set(values) <= set(items):
+            raise SystemExit("parameter FX1_%s has no item %s" % (converter_tail, sorted(set(values) - set(items))))
+        converter = sub(actions, "discrete_param_converter", title="FX%s_%s%s%s" % (n, type_name, part, slot),
+                        type="int", param="FX%s_%s" % (n, converter_tail), dest=screen_title, slot=slot)
+        for item in items:
+            sub(converter, "child", int=str(values.get(item, 0)))
 
 
 def build_fx_pages(cells, parameters, bound, page_w, page_h):

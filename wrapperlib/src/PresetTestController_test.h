@@ -19,6 +19,7 @@
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 
 #include "basictools/resources/Resources.h"
+#include "basictools/testing/TestSupport.h"
 
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
@@ -161,6 +162,24 @@ inline std::vector<uint32_t> PlainPresetParams(size_t count, uint32_t requiredFl
     }
     return ids;
 }
+
+// The repository's resources folder (where "mapping.pref.xml" lies) as the
+// primary one while it lives, and a data root of its own (the shipped presets
+// are installed there). Made before the controller: a base listed before
+// Fixture.
+struct ProductResourcesFolder
+{
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    std::string previous;
+    ProductResourcesFolder()
+    {
+        LoadProductDescription();
+        previous = Vellmar::Resources::GetInstance().GetResourcesFolder();
+        Vellmar::Resources::GetInstance().SetResourcesFolder(std::string(KESTROLYN_SOURCE_DIR) + "/resources/");
+    }
+    ~ProductResourcesFolder() { Vellmar::Resources::GetInstance().SetResourcesFolder(previous); }
+};
 
 class Fixture
 {

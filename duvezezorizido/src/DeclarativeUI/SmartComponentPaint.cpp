@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/DeclarativeUI/DrawableParent.h"
 
 #include "duvezezorizido/src/DeclarativeUI/OpenGLRenderState.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
@@ -322,6 +323,12 @@ void SmartComponent::RenderOpenGL(juce::Point<int> origin)
         glPopMatrix();
         glMatrixMode(GL_MODELVIEW);
     }
+}
+
+void UpdateDrawableParent(SmartComponent& widget)
+{
+    if (SmartComponent* ancestor = NearestSmartAncestor(widget))
+        widget.SetParent(static_cast<ADrawable*>(ancestor));
 }
 
 } // namespace Vellmar::DuveZezorizIdo

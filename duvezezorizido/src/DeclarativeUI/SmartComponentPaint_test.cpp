@@ -2,6 +2,7 @@
 #include "duvezezorizido/src/DeclarativeUI/OpenGLRenderState.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/DeclarativeUI/DrawableParent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/graphics/ImageResourcesTestSupport_test.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
@@ -270,6 +271,28 @@ TEST(SmartComponentPaint, ChildrenTakeTheirAncestorsRenderContext)
     EXPECT_TRUE(state.usesOpenGL.load());
     middle.removeChildComponent(&leaf);
     root.removeChildComponent(&middle);
+}
+
+TEST(SmartComponentPaint, TheDrawableParentIsTheNearestWidgetAncestorsSet)
+{
+    SmartComponent root("R");
+    root.SetBackgroundColour(0xFF112233u);
+    root.SetRoundedCorners(kSideTop);
+    juce::Component plain;
+    root.addChildComponent(plain);
+    SmartComponent leaf("L");
+    UpdateDrawableParent(leaf);
+    EXPECT_EQ(leaf.GetParent(), nullptr) << "no ancestor: nothing";
+    plain.addChildComponent(leaf);
+    UpdateDrawableParent(leaf);
+    EXPECT_EQ(leaf.GetParent(), static_cast<IDrawable*>(static_cast<ADrawable*>(&root)));
+    EXPECT_EQ(leaf.GetBackgroundColour(), 0xFF112233u);
+    EXPECT_EQ(leaf.GetRoundedCorners(), kSideTop);
+    leaf.SetBackgroundColour(0xFF445566u);
+    EXPECT_EQ(leaf.GetBackgroundColour(), 0xFF445566u) << "its own value first";
+    EXPECT_EQ(leaf.GetHoverSet().GetBackgroundColour(), 0xFF445566u) << "the hover set still follows the main set";
+    plain.removeChildComponent(&leaf);
+    root.removeChildComponent(&plain);
 }
 
 // Records the highlight notifications it hears.

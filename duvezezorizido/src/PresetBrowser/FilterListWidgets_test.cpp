@@ -125,6 +125,11 @@ TEST_F(FilterListWidgetsTest, ThePlusEntryWidensForTypingAndAddsAValidName)
     FilterListWidgetNames expected = artists.GetItems();
     expected.push_back("Warm");
     const int before = list.GetElementCount();
+    FilterListWidgetNames announced;
+    auto* toggles = list.GetSignalAs<void(const std::string&, int)>("AddOrRemoveNames");
+    ASSERT_NE(toggles, nullptr);
+    const boost::signals2::scoped_connection connection = toggles->connect(
+        [&announced](const std::string& name, int on) { announced.push_back(name + (on ? " on" : " off")); });
 
     // A click on " + " turns it on: edit width and edit text colour.
     last().SetSelected(true);
@@ -136,6 +141,7 @@ TEST_F(FilterListWidgetsTest, ThePlusEntryWidensForTypingAndAddsAValidName)
     EXPECT_EQ(artists.GetItems(), expected);
     EXPECT_TRUE(artists.IsSelected("Warm"));
     EXPECT_TRUE(artists.IsMatching("Warm"));
+    EXPECT_TRUE(announced.empty()) << "the controller's list announces no toggle of its own";
     ASSERT_EQ(list.GetElementCount(), before + 1);
     EXPECT_EQ(last().GetItem(), " + ");
     EditableButton* added = list.FindItemButton("Warm");

@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/Json/TagFile.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
+#include "duvezezorizido/src/widgets/filled/EditableButton.h"
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 #include "duvezezorizido/src/widgets/comboboxes/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/text/TextBox.h"
@@ -338,23 +339,38 @@ TEST(PresetSavePopupTags, TheChosenTagsTakeTheSavedPresetAndNoneIsChosenAtOpenin
 // subtype name that several types share, and every characteristic group,
 // those the popup shows (here "Styles", with a name the catalogue lacks)
 // and those it does not ("Genres", "Characteristics").
-TEST(PresetSavePopupMetadata, ASavedCopyKeepsTypeSubtypeAndCharacteristicsUnlessTheUserChangesThem)
+// A popup with the extra parts over an empty catalogue; a message it shows
+// fails the test.
+struct SavePopupWithParts
 {
-    juce::MessageManager::getInstance();
+    explicit SavePopupWithParts(const std::string& extra) : tree(SavePopupXml(true, extra), &presets)
+    {
+        juce::MessageManager::getInstance();
+        controller->SetModel(&model);
+        presets.SetBrowserController(controller);
+        error = tree.Build();
+        if (error.empty())
+            tree.As<PresetSavePopup>("Save").showMessage = [](const std::string& title, const std::string& message) {
+                FAIL() << title << ": " << message;
+            };
+    }
+    PresetSavePopup& Popup() { return tree.As<PresetSavePopup>("Save"); }
+
     testsupport::TempFolder folder;
     PresetBrowserModel model{folder / "db.db3", {GetInstrumentName(kOwnInstrumentId, true)}};
     IPresetManager presets;
-    auto controller = std::make_shared<PresetBrowserController>(folder / "db.db3", presets, Names{});
-    controller->SetModel(&model);
-    presets.SetBrowserController(controller);
-    guitest::Tree tree{SavePopupXml(true, R"(<simplefilledcomponent title="Save Save Viewer Characteristics Styles" )"
-                                          R"(x="0" y="140" w="200" h="60" item-h="20" multiple-selection="1"/>)"),
-                       &presets};
-    ASSERT_EQ(tree.Build(), "");
-    auto& popup = tree.As<PresetSavePopup>("Save");
-    popup.showMessage = [](const std::string& title, const std::string& message) {
-        FAIL() << title << ": " << message;
-    };
+    std::shared_ptr<PresetBrowserController> controller =
+        std::make_shared<PresetBrowserController>(folder / "db.db3", presets, Names{});
+    guitest::Tree tree;
+    std::string error;
+};
+
+TEST(PresetSavePopupMetadata, ASavedCopyKeepsTypeSubtypeAndCharacteristicsUnlessTheUserChangesThem)
+{
+    SavePopupWithParts parts(R"(<simplefilledcomponent title="Save Save Viewer Characteristics Styles" )"
+                             R"(x="0" y="140" w="200" h="60" item-h="20" multiple-selection="1"/>)");
+    ASSERT_EQ(parts.error, "");
+    PresetSavePopup& popup = parts.Popup();
     using Groups = std::map<std::string, std::vector<std::string>>;
     const struct
     {
@@ -423,6 +439,45 @@ TEST(PresetSavePopupMetadata, ASavedCopyKeepsTypeSubtypeAndCharacteristicsUnless
     EXPECT_EQ(listener.saved[0].subtype, "Sub Bass");
     EXPECT_EQ(listener.saved[0].characteristics,
               (Groups{{"Characteristics", {"Monophonic"}}, {"Genres", {"Electronica"}}, {"Styles", {}}}));
+}
+
+// A name typed in a characteristics list's " + " entry is chosen and saved:
+// the list adds it without the browser's controllers.
+TEST(PresetSavePopupMetadata, ANameTypedInTheAddEntryIsSavedWithThePreset)
+{
+    SavePopupWithParts parts(R"(<editablesmartfilledcomponent title="Save Save Viewer Characteristics Styles" )"
+                             R"(x="0" y="140" w="400" h="60" item-h="20" multiple-selection="1" )"
+                             R"(last-element="1" last-element-name=" + " edit-width="96"/>)");
+    ASSERT_EQ(parts.error, "");
+    PresetSavePopup& popup = parts.Popup();
+    PresetDataId identity;
+    identity.name = "Glass";
+    identity.bankName = "User";
+    identity.soundDesigner = "Ann";
+    identity.instrumentId = kOwnInstrumentId;
+    identity.characteristics = {{"Styles", {"Soft"}}};
+    PresetSavePopupListener listener;
+    popup.Open(identity, &listener, 0);
+    popup.Show();
+    ASSERT_EQ(popup.GetViewers().size(), 1u);
+    SimpleFilledComponent& styles = *popup.GetViewers()[0].second;
+    ASSERT_EQ(styles.GetFilterController(), nullptr);
+    const auto last = [&styles]() -> EditableButton& {
+        return *styles.GetItemButtons().at(static_cast<size_t>(styles.GetElementCount() - 1));
+    };
+    ASSERT_EQ(last().GetItem(), " + ");
+    last().SetSelected(true);
+    last().SetText("Dreamy");
+    last().SetSelected(false);
+    EXPECT_EQ(last().GetItem(), " + ");
+    popup.GetNameEditor()->SetTextBoxText("Glass Copy");
+    popup.SaveClicked();
+    ASSERT_EQ(listener.saved.size(), 1u);
+    const auto saved = listener.saved[0].characteristics.find("Styles");
+    ASSERT_NE(saved, listener.saved[0].characteristics.end());
+    Names chosen = saved->second;
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(chosen, (Names{"Dreamy", "Soft"}));
 }
 
 TEST(PresetSavePopupCreation, AMissingRequiredPartIsNamed)

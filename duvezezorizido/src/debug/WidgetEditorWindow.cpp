@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/debug/WidgetEditorWindow.h"
 
+#include "duvezezorizido/src/DeclarativeUI/DrawableParent.h"
 #include "duvezezorizido/src/basics/BasicUIBuilder.h"
 #include "duvezezorizido/src/debug/WidgetEditorCatalogPanel.h"
 #include "duvezezorizido/src/debug/WidgetEditorPanel.h"
@@ -123,6 +124,7 @@ void WidgetEditorWindow::AttachGUI()
     }
     setVisible(true);
     setContentNonOwned(editor.get(), true);
+    UpdateDrawableParent(*editor);
     editor->setBounds(0, 0, getWidth(), getHeight());
 }
 

@@ -131,6 +131,22 @@ TEST_F(WidgetEditorWindowTest, TheWindowOpensOnTheCatalogueAndItsButtonsSwapTheP
     EXPECT_TRUE(Open(false)->isAlwaysOnTop());
 }
 
+TEST_F(WidgetEditorWindowTest, AttachingTheEditorLinksItsDrawingAttributesToItsNewAncestors)
+{
+    SmartComponent host("Host");
+    host.SetBackgroundColour(0xFF123456u);
+    const auto window = Open();
+    ASSERT_TRUE(window->isVisible()) << window->GetBuilder()->lastError;
+    WidgetEditor& editor = *window->GetEditor();
+    ASSERT_NE(editor.GetBackgroundColour(), 0xFF123456u);
+    host.addChildComponent(window.get());
+    window->AttachGUI();
+    EXPECT_EQ(window->getContentComponent(), &editor);
+    EXPECT_EQ(editor.GetParent(), static_cast<IDrawable*>(static_cast<ADrawable*>(&host)));
+    EXPECT_EQ(editor.GetBackgroundColour(), 0xFF123456u) << "what the editor does not set comes from its ancestor";
+    host.removeChildComponent(window.get());
+}
+
 TEST_F(WidgetEditorWindowTest, AMissingRequiredComponentLeavesTheWindowHiddenAndEmpty)
 {
     files.Write("gui_xml/gui-widget-editor-generated.xml", EditorGui(""));

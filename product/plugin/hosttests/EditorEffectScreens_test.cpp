@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -72,10 +74,50 @@ protected:
         return value;
     }
 
+    // The id of the host's parameter of that title; a test failure when none.
+    Vst::ParamID Parameter(const std::string& title)
+    {
+        const std::u16string text(title.begin(), title.end());
+        const Vst::ParamID id = session->Instance().FindParameter(text);
+        EXPECT_NE(id, Vst::kNoParamId) << title;
+        return id;
+    }
+    // The effects page with slot 1 of the type (value index of "FX 1 Module
+    // Type"), and the view of that name once shown.
+    std::optional<EditorMapView> ShowTypeScreen(int typeIndex, const std::string& name)
+    {
+        Vst::IEditController& controller = *session->Instance().Controller();
+        const Vst::ParamID type = Parameter("FX 1 Module Type");
+        ShowPage("TabEffects");
+        controller.setParamNormalized(type, static_cast<double>(typeIndex) / StepCount(controller, type));
+        return Shown(name);
+    }
+    // What the view shows once the editor has drawn the values set before.
+    Snapshot ScreenOf(const EditorMapView& view)
+    {
+        session->Run(300ms);
+        return session->Screen(view.w, view.h, view.x, view.y);
+    }
+
     ScopedDataRoot dataRoot;
     PlainModule module;
     std::unique_ptr<PlainEditorSession> session;
 };
+
+// The first and last columns in which the two snapshots differ (-1, -1 when none).
+std::pair<int, int> DifferingColumns(const Snapshot& a, const Snapshot& b)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < a.width && x < b.width; ++x)
+        for (int y = 0; y < a.height && y < b.height; ++y)
+            if (!Near(a.At(x, y), b.At(x, y), 24)) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
 
 TEST_F(PlainHostEffectScreens, EachPageShowsItsScreenAndAKnobDraggedRedrawsIt)
 {
@@ -247,6 +289,116 @@ TEST_F(PlainHostEffectScreens, ADragOnTheEqualiserDisplayIsTheHostsGain)
     // Within two and a half pixels: the drag starts past a small slack.
     EXPECT_NEAR(dragged, 0.5 + (screen->h / 4) / gainRows, 2.5 / gainRows);
     EXPECT_NEAR(controller.getParamNormalized(gain), dragged, 1e-6);
+}
+
+// The equaliser display draws a band as the filter its "Mode" menu gives:
+// raised below its frequency as a low shelf, a bump around it as a bell, and
+// no curve (only its point) for a mode it has no drawing for.
+TEST_F(PlainHostEffectScreens, TheEqualiserDisplayDrawsEachBandAsItsMode)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Vst::IEditController& controller = *session->Instance().Controller();
+    const Vst::ParamID mode = Parameter("FX 1 Parametric EQ Mode 1");
+    const Vst::ParamID on = Parameter("FX 1 Parametric EQ On 1");
+    const Vst::ParamID gain = Parameter("FX 1 Parametric EQ Gain 1");
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    ASSERT_EQ(StepCount(controller, mode), 5);
+    for (int band = 2; band <= 5; ++band)
+        controller.setParamNormalized(Parameter("FX 1 Parametric EQ On " + std::to_string(band)), 0.0);
+    const Vst::ParamID scale = session->Instance().FindParameter(u"FX 1 Parametric EQ Scale");
+    if (scale != Vst::kNoParamId)
+        controller.setParamNormalized(scale, 1.0);
+    // Band 1 at 500 Hz, the middle of the display, +12 dB and a Q near 1.
+    controller.setParamNormalized(Parameter("FX 1 Parametric EQ Cutoff 1"), 1.0);
+    controller.setParamNormalized(Parameter("FX 1 Parametric EQ Q 1"), 0.5);
+    controller.setParamNormalized(gain, 0.9);
+    controller.setParamNormalized(on, 0.0);
+    const std::optional<EditorMapView> screen = ShowTypeScreen(13, "FX1_ParamEqScreen");
+    ASSERT_TRUE(screen);
+    const Snapshot off = ScreenOf(*screen);
+    ASSERT_TRUE(off.IsValid());
+    controller.setParamNormalized(on, 1.0);
+    const int w = screen->w;
+    const struct
+    {
+        const char* item;
+        int index;
+    } rows[] = {{"Low Shelf", 3}, {"Bell", 4}, {"Low Pass", 0}, {"High Shelf", 5}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.item);
+        controller.setParamNormalized(mode, row.index / 5.0);
+        const Snapshot shown = ScreenOf(*screen);
+        ASSERT_TRUE(shown.IsValid());
+        const auto [first, last] = DifferingColumns(shown, off);
+        ASSERT_GE(first, 0) << "the band's point at least is drawn";
+        if (row.index == 3) {
+            EXPECT_LT(first, w / 10) << "a low shelf raises the lowest frequencies";
+            EXPECT_LT(last, w * 9 / 10) << "and leaves the highest alone";
+        } else if (row.index == 5) {
+            EXPECT_GT(first, w / 10);
+            EXPECT_GT(last, w * 9 / 10) << "a high shelf raises the highest frequencies";
+        } else if (row.index == 4) {
+            EXPECT_GT(first, w / 10) << "a bell leaves both ends alone";
+            EXPECT_LT(last, w * 9 / 10);
+            EXPECT_GT(last - first, w / 4) << "but rises around its frequency";
+        } else {
+            EXPECT_LT(last - first, w / 8) << "a mode without a drawing shows only the point, not another type";
+        }
+    }
+}
+
+// The multimode filter's two comb items draw two combs: the feed-forward one
+// dips where the feed-back one peaks, each as the filter sounds.
+TEST_F(PlainHostEffectScreens, TheCombScreenDrawsTheCombItemThatSounds)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Vst::IEditController& controller = *session->Instance().Controller();
+    const Vst::ParamID mode = Parameter("FX 1 Multimode Filter Mode");
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    controller.setParamNormalized(Parameter("FX 1 Multimode Filter Q"), 0.8);
+    controller.setParamNormalized(Parameter("FX 1 Multimode Filter Comb Frequency"), 0.5);
+    controller.setParamNormalized(mode, 3.0 / 4.0);
+    const std::optional<EditorMapView> comb = ShowTypeScreen(12, "FX1_MultiModeFilterCombScreen");
+    ASSERT_TRUE(comb);
+    const Snapshot feedBack = ScreenOf(*comb);
+    controller.setParamNormalized(mode, 4.0 / 4.0);
+    ASSERT_TRUE(Shown("FX1_MultiModeFilterCombScreen"));
+    const Snapshot feedForward = ScreenOf(*comb);
+    controller.setParamNormalized(mode, 3.0 / 4.0);
+    const Snapshot again = ScreenOf(*comb);
+    ASSERT_TRUE(feedBack.IsValid() && feedForward.IsValid() && again.IsValid());
+    EXPECT_GT(feedForward.Differing(feedBack, 0, 0, comb->w, comb->h, 24), comb->w * comb->h / 50)
+        << "the feed-forward item draws the feed-back comb";
+    EXPECT_LT(again.Differing(feedBack, 0, 0, comb->w, comb->h, 24), comb->w * comb->h / 500)
+        << "the feed-back item draws its comb again";
+}
+
+// The delay's screen follows its stereo mode: in ping-pong the echoes
+// alternate between the channels, in stereo they follow the stereo width.
+TEST_F(PlainHostEffectScreens, TheDelayScreenFollowsTheStereoMode)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Vst::IEditController& controller = *session->Instance().Controller();
+    const Vst::ParamID stereoMode = Parameter("FX 1 Delay Stereo Mode");
+    const Vst::ParamID width = Parameter("FX 1 Delay Stereo Width");
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    controller.setParamNormalized(Parameter("FX 1 Delay Feedback"), 0.7);
+    controller.setParamNormalized(Parameter("FX 1 Delay Stereo Width Ping-Pong"), 1.0);
+    controller.setParamNormalized(width, 0.0);
+    controller.setParamNormalized(stereoMode, 1.0);
+    const std::optional<EditorMapView> screen = ShowTypeScreen(2, "FX1_DelayScreen");
+    ASSERT_TRUE(screen);
+    const Snapshot pingPong = ScreenOf(*screen);
+    controller.setParamNormalized(stereoMode, 0.0);
+    const Snapshot stereo = ScreenOf(*screen);
+    controller.setParamNormalized(width, 1.0);
+    const Snapshot spread = ScreenOf(*screen);
+    ASSERT_TRUE(pingPong.IsValid() && stereo.IsValid() && spread.IsValid());
+    const int area = screen->w * screen->h;
+    EXPECT_GT(stereo.Differing(pingPong, 0, 0, screen->w, screen->h, 24), area / 100)
+        << "the stereo mode does not change the screen";
+    EXPECT_GT(spread.Differing(stereo, 0, 0, screen->w, screen->h, 24), area / 100)
+        << "the stereo width does not spread the echoes";
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The editor's header as a musician uses it, through a host on the SDK's
 // interfaces with the pointer of the X server: undo and redo of a turned
-// knob, the undo history, the A/B comparison of the whole sound, the value
+// knob (after a host's move or a restored state too), the undo history, the A/B comparison of the whole sound, the value
 // bubble of a dragged knob with the status line, and the page tabs. Values
 // are read as a host reads them: from the plug-in's controller, or through
 // JUCE's hosting from its parameter objects.
@@ -118,6 +118,53 @@ TEST_F(PlainHostEditorHeader, UndoAndRedoTakeATurnedKnobBackAndForth)
     EXPECT_TRUE(ReportsCutoff(turned)) << "redo did not bring " << turned << " back";
     session->Run(200ms);
     EXPECT_NEAR(Value(), turned, 1e-4);
+}
+
+// After a preset loaded from the toolbar, the host's move of the cutoff is
+// no step of the history; a turn of the knob after it undoes to the value the
+// host set, not to the preset's.
+TEST_F(PlainHostEditorHeader, UndoOfATurnAfterAHostMoveBringsTheHostsValueBack)
+{
+    const double opened = Value();
+    ClickButton("Toolbar_Preset_Next");
+    ASSERT_TRUE(CutoffBecomes([&](double v) { return std::abs(v - opened) > 1e-3; })) << "the next preset kept the cutoff";
+    session->Run(500ms);
+    ASSERT_GT(std::abs(Value() - 0.3), 1e-3);
+    ASSERT_EQ(Controller().setParamNormalized(cutoff, 0.3), kResultOk);
+    ASSERT_TRUE(ReportsCutoff(0.3));
+    session->Run(300ms);
+    TurnCutoffUp(40);
+
+    ClickButton("Undo");
+    EXPECT_TRUE(ReportsCutoff(0.3)) << "undo gave " << Value() << ", not the host's 0.3";
+    session->Run(200ms);
+    EXPECT_NEAR(Value(), 0.3, 1e-4);
+}
+
+// A preset loaded from the toolbar, then the host's state restored: a turn
+// of the knob undoes to the restored cutoff, not to the loaded preset's.
+TEST_F(PlainHostEditorHeader, UndoOfATurnAfterARestoredStateBringsTheRestoredValueBack)
+{
+    ASSERT_EQ(Controller().setParamNormalized(cutoff, 0.3), kResultOk);
+    ASSERT_TRUE(ReportsCutoff(0.3));
+    session->Run(300ms);
+    const std::string state = session->Instance().GetState();
+    ASSERT_FALSE(state.empty());
+
+    ClickButton("Toolbar_Preset_Next");
+    ASSERT_TRUE(CutoffBecomes([](double v) { return std::abs(v - 0.3) > 1e-3; })) << "the next preset kept the cutoff";
+    session->Run(500ms);
+    const double loaded = Value();
+    ASSERT_EQ(session->Instance().SetState(state), kResultOk);
+    ASSERT_TRUE(ReportsCutoff(0.3)) << "the state did not restore the cutoff";
+    // Past the seconds in which the history takes changes for the restore's own.
+    session->Run(3500ms);
+    TurnCutoffUp(40);
+
+    ClickButton("Undo");
+    EXPECT_TRUE(ReportsCutoff(0.3)) << "undo gave " << Value() << " (the loaded preset's " << loaded << ")";
+    session->Run(200ms);
+    EXPECT_NEAR(Value(), 0.3, 1e-4);
 }
 
 TEST_F(PlainHostEditorHeader, TheHistoryOpensOnTheInitialStateAloneAndAClickOnItBringsTheOpeningSoundBack)

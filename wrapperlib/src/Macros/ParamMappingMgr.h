@@ -249,6 +249,9 @@ public:
                           MappingLocation* location = nullptr);
     bool GetMacroNumber(int32_t id, int32_t& number);
     bool IsMappedToMacro(int32_t id);
+    // A mapping source of the live state of its own slot whose first mapping
+    // has a destination.
+    bool IsMappedParam(int32_t id);
     bool HasPlainDestination(int32_t id);
     uint32_t GetCurrentMappingPage(int32_t kind) const;
     std::string GetMappedDisplayName(int32_t id, bool withPrefix);

@@ -111,14 +111,18 @@ TEST_F(AssignFixture, SingleSourcesMirrorTheirDestination)
 {
     int32_t destination = -1;
     EXPECT_FALSE(Manager().FindMapping(Host().Sid("Proxy1"), destination));
+    EXPECT_FALSE(Manager().IsMappedParam(Host().Sid("Proxy1"))) << "no destination yet";
     EXPECT_TRUE(Manager().AssignMappingByNames("Proxy1", "Other", -1, 0));
     ASSERT_TRUE(Manager().FindMapping(Host().Sid("Proxy1"), destination));
     EXPECT_EQ(destination, Host().Sid("Other"));
+    EXPECT_TRUE(Manager().IsMappedParam(Host().Sid("Proxy1")));
+    EXPECT_FALSE(Manager().IsMappedParam(Host().Sid("Other"))) << "a destination is no mapping source";
     EXPECT_EQ(Manager().GetMappedDisplayName(Host().Sid("Proxy1"), true), "Other shown");
     EXPECT_EQ(rig->presetSide.modified.back(), -1);
     // A name that resolves to nothing clears the slot and answers false.
     EXPECT_FALSE(Manager().AssignMappingByNames("Proxy1", "-", -1, 0));
     EXPECT_FALSE(Manager().FindMapping(Host().Sid("Proxy1"), destination));
+    EXPECT_FALSE(Manager().IsMappedParam(Host().Sid("Proxy1")));
     EXPECT_THROW(Manager().GetCurrentMappingPage(3), std::out_of_range);
 }
 

@@ -128,6 +128,18 @@ bool ParamMappingMgr::IsMappedToMacro(int32_t id)
     return descriptor && descriptor->mNbMapping > 1;
 }
 
+bool ParamMappingMgr::IsMappedParam(int32_t id)
+{
+    const uint32_t slot = GetSlotFromParamId(static_cast<uint32_t>(id));
+    if (slot > 2)
+        return false;
+    const MappingStructure& structure = *FreshSnapshot().structure;
+    if (structure.slots[slot].sources.count(id) == 0)
+        return false;
+    int32_t destination = -1;
+    return MappedParamIn(structure, id, destination, 0);
+}
+
 bool ParamMappingMgr::HasPlainDestination(int32_t id)
 {
     if (!FindSource(id))

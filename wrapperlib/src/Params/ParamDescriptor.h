@@ -100,6 +100,14 @@ struct ParamDescriptor
     }
     bool IsTransmitted() const { return mTransmission != Transmission::NotTransmitted; }
     bool IsAutomatable() const { return (mVstFlags & VstFlags::CanAutomate) != 0; }
+    // Whether hosts see the parameter (their parameter units, the hardware
+    // standard's pages and metadata): not a MIDI controller helper, and
+    // automatable or read-only by its VST flags. The preset and state flags
+    // of mFlags do not decide it.
+    bool IsShownToHosts() const
+    {
+        return mVstFlags != VstFlags::MidiCCHelper && (mVstFlags & (VstFlags::CanAutomate | VstFlags::ReadOnly)) != 0;
+    }
     // A stream-data parameter ("stream"): its data value holds the address of
     // the engine's StreamDataBlock of stream mStream; set only by the engine
     // side, never saved nor loaded.

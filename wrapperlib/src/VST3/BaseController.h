@@ -639,7 +639,15 @@ public:
     // the mapping manager's writes and the controller's logic (2) make none:
     // a caller of origin 2 that acts for the musician forces its step.
     virtual bool ShouldRecordUndo(int32_t origin, uint32_t id);
-    // forced records whatever the origin and the descriptor say, while recording is on.
+    // Every edit but the silent sets reaches it before its value is stored,
+    // the mapping manager's writes included (never forced). Parameters
+    // without a name are passed over. A host edit of a mapped source marks
+    // its destination: the mapping manager's echo on it is no step. The value
+    // before the edit is, for a preset parameter, the one undo remembered at
+    // its last change or the last preset load, else the parameter's own; the
+    // remembered value becomes the edit's whether it is recorded or not.
+    // forced records whatever the origin and the descriptor say, while
+    // recording is on. Message thread.
     virtual void RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced);
     // The undo system's gesture set: opened by the first BeginEdit, closed by the last EndEdit.
     virtual void BeginUndoGesture(uint32_t id);
@@ -1044,6 +1052,17 @@ private:
     // already on the loading thread (null: taken here).
     void OpenPresetChangeUndo(int32_t kind, std::shared_ptr<const DuveZezorizIdo::PresetData> before,
                               std::shared_ptr<const DuveZezorizIdo::PresetData> record);
+    // True when the change is the mapping manager's echo of a host edit of a
+    // mapped source, which it takes off the awaited echoes; a host edit of a
+    // mapped source awaits the echo on the mapping's other parameter.
+    bool TakeMappedEcho(int32_t origin, uint32_t id);
+    // The value undo remembers for the parameter (by name, in the reference
+    // preset) becomes newValue; oldValue takes the one remembered before,
+    // when there was one (true).
+    bool ExchangeRememberedValue(uint32_t id, ::ParamValue& oldValue, const ::ParamValue& newValue);
+    // The reference becomes a copy of the preset manager's current preset
+    // when that was replaced since the reference was taken.
+    void KeepUndoReference();
 
 public:
     // Message-thread operations run by the message listener.
@@ -1686,6 +1705,13 @@ protected:
     std::shared_ptr<const DuveZezorizIdo::PresetData> mPresetChangeBefore;
     std::shared_ptr<const DuveZezorizIdo::PresetData> mPresetChangeRecord; // the current preset at the begin
     std::string mEntryNameBefore;
+    // Destinations of mapped sources the host moved, whose mapping echo is
+    // awaited within that edit (message thread).
+    std::set<int32_t> mPendingMappedIds;
+    // The values undo compares edits against: the last loaded preset's, each
+    // replaced by a later edit's (message thread); null before the first.
+    std::shared_ptr<DuveZezorizIdo::PresetData> mUndoReferencePreset;
+    std::shared_ptr<const DuveZezorizIdo::PresetData> mUndoReferenceSource; // the current preset it copies
     // Loading-state changes posted to the message thread and not yet run:
     // a change on the message thread queues behind them.
     std::atomic<int32_t> mPostedPresetLoadingChanges{0};

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <set>
 
 namespace Vellmar::WrapperLib {
 
@@ -75,11 +76,13 @@ bool IsValueAcceptable(const ParamDescriptor& descriptor, int32_t source, const 
     return true;
 }
 
-// Every source but the silent sets and the mapping manager's own writes.
-bool IsRecordedSource(int32_t source)
+// Every source but the silent sets. The mapping manager's own writes reach
+// the recorder for the values it remembers and the echoes it awaits, and
+// never make a step.
+bool ReachesUndoRecorder(int32_t source)
 {
     return source >= ToInt(EditSource::Host) && source != ToInt(EditSource::Silent) &&
-           source != ToInt(EditSource::SilentLoad) && source != ToInt(EditSource::MappingManager);
+           source != ToInt(EditSource::SilentLoad);
 }
 
 // The mapping manager hears every edit but silent sets, positions and its own writes and edits.
@@ -316,9 +319,26 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
     if (source == ToInt(EditSource::OwnGesture))
         beginEdit(id);
     EditEnd editEnd{*this, source, id};
+    // The mapping manager echoes a host edit of a mapped source within the
+    // edit; an echo it did not write is awaited no longer, so that it never
+    // takes the musician's next edit of that parameter.
+    struct EchoWait
+    {
+        std::set<int32_t>& pending;
+        const std::set<int32_t> before;
+        const bool host;
+        ~EchoWait()
+        {
+            if (host)
+                std::erase_if(pending, [this](int32_t awaited) { return before.count(awaited) == 0; });
+        }
+    };
+    const bool fromHost = source == ToInt(EditSource::Host);
+    const EchoWait echoWait{mPendingMappedIds, fromHost ? mPendingMappedIds : std::set<int32_t>(), fromHost};
 
-    if (IsRecordedSource(source))
-        RecordParameterEdit(source, id, value, mForcedUndoDepth > 0);
+    if (ReachesUndoRecorder(source))
+        RecordParameterEdit(source, id, value,
+                            mForcedUndoDepth > 0 && source != ToInt(EditSource::MappingManager));
     TrackHostAutomation(source, id);
     MarkPresetModifiedByEdit(source, id, value, descriptor, *parameter, slot);
     const ParamValue stored = StoreEditedValue(source, value, *parameter);
@@ -347,7 +367,7 @@ bool BaseController::HandleEngineProgramChange(int32_t source, uint32_t id, cons
     if (mHostFamily != kProToolsHostFamily || source != ToInt(EditSource::Engine) ||
         (descriptor.mVstFlags & VstFlags::ProgramChange) != VstFlags::ProgramChange)
         return false;
-    if (IsRecordedSource(source))
+    if (ReachesUndoRecorder(source))
         RecordParameterEdit(source, id, value, false);
     HandleProgramChangeParam(static_cast<int32_t>(id), value.GetFloat(), mPresetSelectChannel);
     return true;

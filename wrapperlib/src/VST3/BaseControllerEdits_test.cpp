@@ -138,7 +138,8 @@ TEST(BaseControllerEdits, RecordedSourcesAndPresetModifiedMark)
         TestControllerPtr controller = MakeTestController();
         controller->presetManager = true;
         controller->PerformEdit(source, 1, ParamValue(0.3f));
-        const bool recorded = source != 1 && source != 4 && source != 8;
+        // The mapping manager's writes (8) reach the recorder, which never makes them steps.
+        const bool recorded = source != 1 && source != 4;
         EXPECT_EQ(controller->recorded.size(), recorded ? 1u : 0u);
         const bool marked = source != 1 && source != 4 && source != 8 && source != 3;
         EXPECT_EQ(controller->modifiedMarks, marked ? 1 : 0);

@@ -4,6 +4,7 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/Midi/MidiAssignmentConfig.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/nks/NKSMetadata.h"
 #include "wrapperlib/src/nks/NKSMetadataContent.h"
@@ -275,7 +276,7 @@ Steinberg::int32 PLUGIN_API BaseController::WriteNKSMetadata(Steinberg::IBStream
     const size_t count = mParameterRegistry ? mParameterRegistry->HostParamCount() : 0;
     for (uint32_t id = 0; id < count; ++id) {
         const ParamDescriptor& descriptor = GetDescriptorForParam(id);
-        if (!nks::IsShownInMetadata(descriptor))
+        if (!descriptor.IsShownToHosts())
             continue;
         if (std::optional<v1::Attributes> attributes = nks::AttributesOf(descriptor))
             info.emplace(id, std::move(*attributes));

@@ -79,24 +79,8 @@ public:
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 };
 
-// The product's fixture with the repository's resources folder (where
-// "mapping.pref.xml" lies) as the primary one while it lives, and a data
-// root of its own (the shipped presets are installed there).
-struct ResourcesFolder
-{
-    testsupport::TempFolder folder;
-    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
-    ResourcesFolder()
-    {
-        LoadProductDescription();
-        previous = Vellmar::Resources::GetInstance().GetResourcesFolder();
-        Vellmar::Resources::GetInstance().SetResourcesFolder(std::string(KESTROLYN_SOURCE_DIR) + "/resources/");
-    }
-    ~ResourcesFolder() { Vellmar::Resources::GetInstance().SetResourcesFolder(previous); }
-    std::string previous;
-};
-
-struct MacroFixture : ResourcesFolder, Fixture
+// The product's fixture with the repository's resources and a data root of its own.
+struct MacroFixture : ProductResourcesFolder, Fixture
 {
 };
 

@@ -1,19 +1,26 @@
 // The product's output stream: the engine's output reaches the block its
 // stream parameter names, through the host's process call and without a heap
-// call; presets and the host state leave the address alone. Beside it the
+// call; no other source of values (presets, the host state, the host, the
+// console, a mapping) moves the address. Beside it the
 // held notes' frequencies, lowest first.
 #include "wrapperlib/src/PresetTestController_test.h"
 #include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/ipc/SocketClient_test.h"
 
 #include "basictools/stream/StreamDataBlock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 using namespace presettest;
@@ -32,6 +39,17 @@ std::string ForgedAddress()
 {
     const uint64_t forged = 0x5000;
     return std::string(reinterpret_cast<const char*>(&forged), sizeof forged);
+}
+
+// A preset of the product whose stream parameter names the forged address.
+Dz::PresetData ForgedPreset(const std::string& name)
+{
+    Dz::PresetData preset;
+    preset.id.name = name;
+    preset.id.bankName = "Tests";
+    preset.id.instrumentId = kProductInstrumentId;
+    preset.strings["OutputScope"] = ForgedAddress();
+    return preset;
 }
 
 std::vector<float> ScopeFrequencies(Fixture& f)
@@ -97,11 +115,7 @@ TEST(BaseControllerOutputScope, PresetsAndTheHostStateLeaveTheStreamAddressAlone
 
     // A preset naming the parameter (in place of the default that a preset
     // without it gave: an empty address, the scope stopped at every load).
-    Dz::PresetData preset;
-    preset.id.name = "Forged";
-    preset.id.bankName = "Tests";
-    preset.id.instrumentId = kProductInstrumentId;
-    preset.strings["OutputScope"] = ForgedAddress();
+    const Dz::PresetData preset = ForgedPreset("Forged");
     Dz::PresetLoadRequest request;
     request.async = false;
     ASSERT_TRUE(f.Manager().LoadPresetFromData(preset, request));
@@ -117,6 +131,84 @@ TEST(BaseControllerOutputScope, PresetsAndTheHostStateLeaveTheStreamAddressAlone
     Dz::PresetData state = preset;
     f.controller->setStateFromPresetData(state, true);
     EXPECT_EQ(ScopeBlock(f), bound);
+}
+
+// The stream parameter takes its value from the engine alone: the host, the
+// console's "set", a host state, a preset and a macro mapped onto it all
+// leave it naming the engine's block, which the engine's output still fills.
+TEST(BaseControllerOutputScope, NoSourceButTheEngineMovesTheStreamAddress)
+{
+    ipctest::RuntimeFolder runtime;
+    struct WithMacros : ProductResourcesFolder, Fixture
+    {
+    } f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    f.StartProcessing(256);
+    Vellmar::StreamDataBlock* block = f.controller->GetProcessDataManager()->GetFeedbackStreamBlock({0, 0});
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(ScopeBlock(f), block);
+    const uint32_t scope = ProductParamId("OutputScope");
+
+    struct Row
+    {
+        const char* source;
+        std::function<void(Fixture&)> set;
+    };
+    const Row rows[] = {
+        {"the host", [&](Fixture& fx) { fx.controller->setParamNormalized(scope, 0.5); }},
+        {"the console's set",
+         [](Fixture& fx) {
+             fx.controller->OnStandaloneHostMessage(2, nullptr, 0);
+             ASSERT_NE(fx.controller->GetRemoteController(), nullptr);
+             const std::string reply = fx.controller->GetRemoteController()->ExecuteCommand("set OutputScope abcdefgh");
+             EXPECT_NE(reply.find("holds engine data"), std::string::npos) << reply;
+         }},
+        {"a host state",
+         [](Fixture& fx) {
+             Dz::PresetData state = ForgedPreset("Forged state");
+             fx.controller->setStateFromPresetData(state, true);
+         }},
+        {"a preset",
+         [](Fixture& fx) {
+             const Dz::PresetData preset = ForgedPreset("Forged preset");
+             Dz::PresetLoadRequest request;
+             request.async = false;
+             EXPECT_TRUE(fx.Manager().LoadPresetFromData(preset, request));
+         }},
+        {"a macro mapped onto it",
+         [&](Fixture& fx) {
+             ParamMappingMgr* manager = fx.controller->GetParamMappingMgr();
+             ASSERT_NE(manager, nullptr);
+             const int32_t macro = static_cast<int32_t>(ProductParamId("__Macro1"));
+             manager->AssignMapping(macro, static_cast<int32_t>(scope), 0);
+             int32_t destination = -1;
+             ASSERT_TRUE(manager->GetMappedParam(macro, destination, 0));
+             ASSERT_EQ(destination, static_cast<int32_t>(scope));
+             for (const double value : {0.25, 0.75}) {
+                 fx.controller->setParamNormalized(static_cast<uint32_t>(macro), value);
+                 fx.ProcessBlock();
+             }
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source);
+        row.set(f);
+        EXPECT_EQ(ScopeBlock(f), block);
+    }
+
+    // The engine's output still reaches the block the parameter names.
+    std::vector<float> drained(64 * 256);
+    block->Read(drained.data(), drained.size());
+    f.controller->SendComputerKeyboardNote(57, true, true);
+    for (int i = 0; i < 4; ++i)
+        f.ProcessBlock();
+    ASSERT_EQ(ScopeBlock(f), block);
+    std::vector<float> streamed(4 * 256);
+    EXPECT_EQ(block->Read(streamed.data(), streamed.size()), 4u * 256u);
+    float peak = 0.0f;
+    for (const float sample : streamed)
+        peak = std::max(peak, std::fabs(sample));
+    EXPECT_GT(peak, 0.0f) << "the held note reaches the scope";
 }
 
 TEST(BaseControllerOutputScope, TheHeldNotesFrequenciesAreWrittenLowestFirstAndReleaseClearsThem)

@@ -1,9 +1,13 @@
 // Undo recording: the switch, the rule deciding which edits become steps,
-// forced steps, and a preset load recorded as one step.
+// the values they undo to, forced steps, and a preset load recorded as one
+// step.
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterUndoableChange.h"
 #include "wrapperlib/src/Params/PresetUndoableChange.h"
 #include "wrapperlib/src/Params/UndoSystem.h"
@@ -16,7 +20,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace Vellmar::WrapperLib {
 
@@ -78,14 +84,73 @@ bool BaseController::ShouldRecordUndo(int32_t origin, uint32_t id)
 
 void BaseController::RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced)
 {
-    if (!mUndoSystem || source == ToInt(EditSource::MidiPosition))
+    if (!mUndoSystem || !mUndoEnabled || source == ToInt(EditSource::MidiPosition))
         return;
-    if (forced ? !IsRecordingUndo() : !ShouldRecordUndo(source, id))
-        return;
+    const ParamDescriptor& descriptor = GetDescriptorForParam(id);
     const BaseParameter* parameter = GetParamObject(id);
-    if (!parameter || parameter->GetValue() == value)
+    if (descriptor.mName.empty() || parameter == nullptr)
         return;
-    mUndoSystem->AddChange(std::make_unique<ParameterUndoableChange>(id, parameter->GetValue(), value, *this));
+    const bool echo = TakeMappedEcho(source, id);
+    ::ParamValue oldValue = parameter->GetValue();
+    // A dropped echo still moves the remembered value: the next edit of the
+    // parameter undoes to what the mapping set.
+    if (descriptor.HasFlag(SavedInPreset))
+        ExchangeRememberedValue(id, oldValue, value);
+    if (echo)
+        return;
+    const bool record = forced ? IsRecordingUndo() : ShouldRecordUndo(source, id);
+    if (record && !(oldValue == value))
+        mUndoSystem->AddChange(std::make_unique<ParameterUndoableChange>(id, oldValue, value, *this));
+}
+
+bool BaseController::TakeMappedEcho(int32_t origin, uint32_t id)
+{
+    const int32_t param = static_cast<int32_t>(id);
+    if (origin == ToInt(EditSource::Host) && mParamMappingMgr && GetDescriptorForParam(id).HasMappingFlag(Mappable) &&
+        mParamMappingMgr->IsMappedParam(param)) {
+        int32_t other = -1;
+        if (mParamMappingMgr->FindMapping(param, other))
+            mPendingMappedIds.insert(other);
+        return false;
+    }
+    return mPendingMappedIds.erase(param) > 0;
+}
+
+bool BaseController::ExchangeRememberedValue(uint32_t id, ::ParamValue& oldValue, const ::ParamValue& newValue)
+{
+    if (!mUndoReferencePreset)
+        mUndoReferencePreset = std::make_shared<DuveZezorizIdo::PresetData>();
+    // A part's values carry its slot's prefix, as in a multi preset.
+    const uint32_t slot = GetSlotFromParamId(id);
+    const std::string& name = GetDescriptorForParam(id).mName;
+    const std::string key =
+        slot == 0 ? name : DuveZezorizIdo::PresetData::GetSlotPrefix(static_cast<int>(slot)) + name;
+    if (newValue.IsFloat()) {
+        auto [remembered, added] = mUndoReferencePreset->values.try_emplace(key, newValue.GetFloat());
+        if (added)
+            return false;
+        oldValue = ::ParamValue(remembered->second);
+        remembered->second = newValue.GetFloat();
+        return true;
+    }
+    const std::string bytes(reinterpret_cast<const char*>(newValue.GetData()), newValue.GetSize());
+    auto [remembered, added] = mUndoReferencePreset->strings.try_emplace(key, bytes);
+    if (added)
+        return false;
+    oldValue = ::ParamValue(remembered->second.data(), remembered->second.size());
+    remembered->second = bytes;
+    return true;
+}
+
+void BaseController::KeepUndoReference()
+{
+    if (!mPresetManager)
+        return;
+    std::shared_ptr<const DuveZezorizIdo::PresetData> current = mPresetManager->GetCurrentPresetShared();
+    if (!current || current == mUndoReferenceSource)
+        return;
+    mUndoReferencePreset = std::make_shared<DuveZezorizIdo::PresetData>(*current);
+    mUndoReferenceSource = std::move(current);
 }
 
 // ---- The switch and forced steps ----
@@ -140,6 +205,11 @@ void BaseController::EndPresetChangeUndo()
 {
     if (!mUndoEnabled || !mUndoSystem)
         return;
+    // Whatever applied the preset (a recorded load, a restored state, the
+    // history's own step), later edits undo to its values, not to those of
+    // the load recorded before it. A load that failed replaced no preset and
+    // keeps the remembered values.
+    KeepUndoReference();
     // A state restored or the content set up: the history before is void. An
     // empty one is left alone: a clear would also ignore the musician's
     // first edits for a while (UndoSystem::kClearWindowNs).
@@ -206,8 +276,11 @@ void BaseController::OnPresetLoadingChanged(bool loading)
         if (manager.expired())
             return;
         --self->mPostedPresetLoadingChanges;
-        if (fromHistory)
+        if (fromHistory) {
+            if (!loading && self->mUndoEnabled)
+                self->KeepUndoReference();
             return;
+        }
         try {
             if (!loading) {
                 self->EndPresetChangeUndo();

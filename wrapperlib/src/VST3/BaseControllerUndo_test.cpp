@@ -1,14 +1,21 @@
-// A preset load recorded as one undo step, on the product's controller with
-// its preset manager, browser controller and engine.
+// Undo recording on the product's controller with its preset manager,
+// browser controller and engine: a preset load as one step, the values edits
+// undo to; and on a controller of its own, the mapping manager's echo of a
+// host move.
 #include "wrapperlib/src/PresetTestController_test.h"
 
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/UndoSystem.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+
+#include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,8 +25,8 @@ namespace undotest {
 
 using namespace presettest;
 
-// The controller's history on a clock of the test's own, its tasks run at once.
-Vellmar::WrapperLib::UndoSystem& UseTestClock(Fixture& f, int64_t& nowNs)
+// A history on a clock of the test's own, its tasks run at once.
+std::shared_ptr<Vellmar::WrapperLib::UndoSystem> TestClockHistory(int64_t& nowNs)
 {
     Vellmar::WrapperLib::UndoSystem::Environment environment;
     environment.now = [&nowNs] { return nowNs; };
@@ -28,7 +35,12 @@ Vellmar::WrapperLib::UndoSystem& UseTestClock(Fixture& f, int64_t& nowNs)
         return true;
     };
     environment.isMessageThread = [] { return true; };
-    f.controller->mUndoSystem = std::make_shared<Vellmar::WrapperLib::UndoSystem>(environment);
+    return std::make_shared<Vellmar::WrapperLib::UndoSystem>(environment);
+}
+
+Vellmar::WrapperLib::UndoSystem& UseTestClock(Fixture& f, int64_t& nowNs)
+{
+    f.controller->mUndoSystem = TestClockHistory(nowNs);
     return *f.controller->mUndoSystem;
 }
 
@@ -162,4 +174,220 @@ TEST(BaseControllerUndo, ARefusedOrSwitchedOffPresetChangeLeavesTheHistoryAsItWa
     ASSERT_TRUE(Load(f, NamedPreset(f, "Unrecorded", ids, {0.125f, 0.25f}), false));
     EXPECT_EQ(undo.GetTransactionCount(), 1);
     EXPECT_FALSE(undo.IsEnabled()) << "the enabled state is left as it was";
+}
+
+// A preset parameter changed twice: the first change finds no remembered
+// value and compares against the parameter's own (equal: no step); the
+// second undoes to the value remembered at the first, not to one a silent
+// set gave meanwhile. A parameter of the loaded preset undoes to the
+// preset's value likewise.
+TEST(BaseControllerUndo, AnEditUndoesToTheValueRememberedAtTheLastChangeUndoHeardOf)
+{
+    using namespace undotest;
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    f.controller->CreatePresetBrowserController("", {});
+    int64_t nowNs = 10'000'000'000;
+    Vellmar::WrapperLib::UndoSystem& undo = UseTestClock(f, nowNs);
+    const std::vector<uint32_t> ids = PlainPresetParams(2);
+    ASSERT_EQ(ids.size(), 2u);
+    ASSERT_TRUE(Load(f, NamedPreset(f, "Reference", {ids[0]}, {0.25f}), false));
+    const int base = undo.GetTransactionCount();
+
+    struct Row
+    {
+        const char* what;
+        uint32_t id;
+        bool firstChange; // a change to the value the parameter holds, before the silent set
+    };
+    const Row rows[] = {{"not in the loaded preset", ids[1], true}, {"in the loaded preset", ids[0], false}};
+    int steps = base;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const float remembered = f.Value(row.id);
+        nowNs += 1'000'000'000;
+        if (row.firstChange) {
+            ASSERT_TRUE(f.controller->PerformEdit(ToInt(EditSource::FirstRegistered), row.id, ParamValue(remembered)));
+            EXPECT_EQ(undo.GetTransactionCount(), steps) << "equal to the parameter's own value: no step";
+        }
+        ASSERT_TRUE(f.controller->PerformEdit(ToInt(EditSource::Silent), row.id, ParamValue(0.7f)));
+        nowNs += 1'000'000'000;
+        ASSERT_TRUE(f.controller->PerformEdit(ToInt(EditSource::FirstRegistered), row.id, ParamValue(0.9f)));
+        ASSERT_EQ(undo.GetTransactionCount(), ++steps);
+        nowNs += 1'000'000'000;
+        undo.Undo();
+        EXPECT_NEAR(f.Value(row.id), remembered, 1e-6f);
+        nowNs += 1'000'000'000;
+        undo.Redo();
+        EXPECT_NEAR(f.Value(row.id), 0.9f, 1e-6f);
+    }
+}
+
+// What the next editor edit undoes to after a change the history does not
+// record: the host's move (the values undo remembers follow every change it
+// hears of, recorded or not), a restored host state and a preset load undone
+// from the history (each replaces the values of the load recorded before it:
+// replaces keeping those of the last recorded load).
+TEST(BaseControllerUndo, AfterAnUnrecordedChangeAnEditUndoesToTheValueItFound)
+{
+    using namespace undotest;
+    struct Row
+    {
+        const char* what;
+        std::function<void(Fixture&, uint32_t, int64_t&)> change; // leaves the parameter at 0.6
+    };
+    const Row rows[] = {
+        {"a host move",
+         [](Fixture& f, uint32_t id, int64_t&) {
+             ASSERT_TRUE(f.controller->PerformEdit(ToInt(EditSource::Host), id, ParamValue(0.6f)));
+         }},
+        {"a restored host state",
+         [](Fixture& f, uint32_t id, int64_t& nowNs) {
+             Dz::PresetData state = NamedPreset(f, "Restored", {id}, {0.6f});
+             ASSERT_TRUE(f.controller->setStateFromPresetData(state, true));
+             EXPECT_EQ(f.controller->mUndoSystem->GetTransactionCount(), 0) << "a restore clears the history";
+             // Past the window in which changes after a clear belong to the restored state.
+             nowNs += 3'000'000'000;
+         }},
+        {"a preset load undone",
+         [](Fixture& f, uint32_t id, int64_t& nowNs) {
+             ASSERT_TRUE(f.controller->PerformEdit(ToInt(EditSource::FirstRegistered), id, ParamValue(0.6f)));
+             nowNs += 1'000'000'000;
+             ASSERT_TRUE(Load(f, NamedPreset(f, "Second", {id}, {0.125f}), false));
+             nowNs += 1'000'000'000;
+             f.controller->mUndoSystem->Undo();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Fixture f;
+        ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+        f.controller->CreatePresetBrowserController("", {});
+        int64_t nowNs = 10'000'000'000;
+        Vellmar::WrapperLib::UndoSystem& undo = UseTestClock(f, nowNs);
+        const uint32_t id = PlainPresetParams(1).at(0);
+        ASSERT_TRUE(Load(f, NamedPreset(f, "First", {id}, {0.25f}), false));
+        nowNs += 1'000'000'000;
+        row.change(f, id, nowNs);
+        ASSERT_NEAR(f.Value(id), 0.6f, 1e-6f);
+        const int before = undo.GetCurrentIndex();
+        nowNs += 1'000'000'000;
+        ASSERT_TRUE(f.controller->PerformEdit(ToInt(EditSource::FirstRegistered), id, ParamValue(0.9f)));
+        ASSERT_EQ(undo.GetCurrentIndex(), before + 1) << "the edit is a step";
+        nowNs += 1'000'000'000;
+        undo.Undo();
+        EXPECT_NEAR(f.Value(id), 0.6f, 1e-6f);
+    }
+}
+
+namespace undotest {
+
+// A controller over an instrument of its own: "Dest", a source "Proxy" of
+// the general mapping family with one mapping slot "__Mapped__1", and the
+// real mapping manager reading a mapping file that lets "Proxy" drive "Dest".
+constexpr uint32_t kEchoInstrument = 9320;
+
+class EchoController : public Vellmar::WrapperLib::BaseController
+{
+public:
+    explicit EchoController(int64_t& nowNs)
+    {
+        InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kEchoInstrument);
+        if (table.GetVstParamCount() == 0) {
+            table.Reserve(2, 1);
+            ParamDescriptor dest;
+            dest.mName = dest.mDisplayName = "Dest";
+            dest.mDefaultValue = ParamValue(0.2f);
+            table.AddParamDescriptor(true, dest, 0);
+            ParamDescriptor proxy;
+            proxy.mName = proxy.mDisplayName = "Proxy";
+            proxy.mDefaultValue = ParamValue(0.5f);
+            proxy.SetMappingFlag(Mappable, true);
+            proxy.mMappingParam = "__Mapped__1";
+            table.AddParamDescriptor(true, proxy, 1);
+            ParamDescriptor slot;
+            slot.mName = slot.mDisplayName = "__Mapped__1";
+            const int32_t none = -1;
+            slot.mDefaultValue = ParamValue(&none, sizeof none);
+            slot.SetMappingFlag(IsMappingParam, true);
+            table.AddParamDescriptor(false, slot, kInternalParamBit);
+        }
+        mSlotRecords[0].mInstrumentId = kEchoInstrument;
+        mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(kEchoInstrument));
+        mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
+        mInitialized = true;
+        mUndoSystem = TestClockHistory(nowNs);
+    }
+    float Value(uint32_t id) { return GetParamValue(id); }
+};
+
+struct EchoResources
+{
+    testsupport::TempFolder folder;
+    std::string previous = Vellmar::Resources::GetInstance().GetResourcesFolder();
+    EchoResources()
+    {
+        folder.MakeFile("mapping.pref.xml",
+                        R"(<rootnode><param name="__Mapped__" dest_slot="0"><dest name="Dest"/></param></rootnode>)");
+        Vellmar::Resources::GetInstance().SetResourcesFolder(folder.path + "/");
+    }
+    ~EchoResources() { Vellmar::Resources::GetInstance().SetResourcesFolder(previous); }
+};
+
+} // namespace undotest
+
+// A host move of a mapped source awaits the mapping manager's echo on its
+// destination (origin 8, never a step itself): the echo is taken, and the
+// musician's next edit of the destination is recorded and undoes to the
+// value the echo gave it, not to the one remembered from the edit before. A mapping whose destination the manager does
+// not follow writes no echo: none is awaited past the host's edit, so the
+// next edit is recorded all the same.
+TEST(BaseControllerUndo, AHostMoveOfAMappedSourceNeverTakesTheNextEditOfItsDestination)
+{
+    using namespace undotest;
+    struct Row
+    {
+        const char* what;
+        bool followed; // assigned by the manager, which then listens to the destination
+    };
+    for (const Row& row : {Row{"the echo comes", true}, Row{"no echo comes", false}}) {
+        SCOPED_TRACE(row.what);
+        EchoResources resources;
+        int64_t nowNs = 10'000'000'000;
+        std::unique_ptr<EchoController, void (*)(EchoController*)> controller(new EchoController(nowNs),
+                                                                              [](EchoController* c) { c->release(); });
+        ASSERT_TRUE(controller->InitMappingManager({}));
+        ParamMappingMgr& manager = *controller->GetParamMappingMgr();
+        const uint32_t dest = 0;
+        const uint32_t proxy = 1;
+        if (row.followed) {
+            ASSERT_TRUE(manager.AssignMappingByNames("Proxy", "Dest", -1, 0));
+        } else {
+            MappingFamily& family = manager.LiveSlot(0).families.at("__Mapped__");
+            ASSERT_TRUE(manager.SetMapping(static_cast<int32_t>(kInternalParamBit), 0, static_cast<int32_t>(dest),
+                                           &family));
+        }
+        ASSERT_TRUE(manager.IsMappedParam(static_cast<int32_t>(proxy)));
+        EXPECT_FALSE(manager.IsMappedParam(static_cast<int32_t>(dest)));
+        UndoSystem& undo = controller->GetUndoSystem();
+        // An edit before: undo remembers its value until the echo replaces it.
+        ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::FirstRegistered), dest, ParamValue(0.25f)));
+        const int steps = undo.GetTransactionCount();
+        const float untouched = controller->Value(dest);
+
+        // Twice: an awaited echo is taken once and awaits no second one.
+        for (const float moved : {0.3f, 0.4f}) {
+            nowNs += 1'000'000'000;
+            ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Host), proxy, ParamValue(moved)));
+            EXPECT_NEAR(controller->Value(dest), row.followed ? moved : untouched, 1e-6f);
+        }
+        EXPECT_EQ(undo.GetTransactionCount(), steps) << "host moves and echoes are no steps";
+        const float found = controller->Value(dest);
+        nowNs += 1'000'000'000;
+        ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::FirstRegistered), dest, ParamValue(0.8f)));
+        ASSERT_EQ(undo.GetTransactionCount(), steps + 1) << "the musician's edit was taken for an echo";
+        nowNs += 1'000'000'000;
+        undo.Undo();
+        EXPECT_NEAR(controller->Value(dest), found, 1e-6f);
+    }
 }

@@ -5,6 +5,7 @@
 #include "wrapperlib/src/VST3/ProgramChangeList.h"
 
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/PresetManager.h"
@@ -219,8 +220,7 @@ BaseController::ParameterTree BaseController::BuildParameterTree(const std::vect
     for (size_t index = 0; index < parameters.size(); ++index)
     {
         const ParamDescriptor* descriptor = parameters[index];
-        if (descriptor == nullptr || descriptor->mVstFlags == VstFlags::MidiCCHelper ||
-            (descriptor->mVstFlags & (VstFlags::CanAutomate | VstFlags::ReadOnly)) == 0)
+        if (descriptor == nullptr || !descriptor->IsShownToHosts())
             continue;
         const std::string section = descriptor->mParentGroupName.empty() ? "Master" : descriptor->mParentGroupName;
         std::string group = descriptor->mGroupName.empty() ? "Main" : descriptor->mGroupName;

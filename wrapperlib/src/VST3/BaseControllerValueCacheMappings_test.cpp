@@ -26,27 +26,11 @@ uint32_t Id(const std::string& name)
     return ProductParamId(name);
 }
 
-// The product's controller with the repository's resources (its
-// "mapping.pref.xml").
-struct ProductResources
-{
-    testsupport::TempFolder folder;
-    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
-    std::string previousResources;
-    ProductResources()
-    {
-        LoadProductDescription();
-        previousResources = Vellmar::Resources::GetInstance().GetResourcesFolder();
-        Vellmar::Resources::GetInstance().SetResourcesFolder(std::string(KESTROLYN_SOURCE_DIR) + "/resources/");
-    }
-    ~ProductResources() { Vellmar::Resources::GetInstance().SetResourcesFolder(previousResources); }
-};
-
 // Macro 2 as the audio path sees it becomes a single-mapping source of the
 // given mapped slot that the block's own mapping step leaves alone, so that
 // only the value caches' mapping steps move its destination; the mapping
 // manager keeps it as a macro.
-struct ValueCacheFixture : ProductResources, Fixture
+struct ValueCacheFixture : ProductResourcesFolder, Fixture
 {
     explicit ValueCacheFixture(int32_t mappedSlot)
     {

@@ -54,12 +54,6 @@ std::optional<std::string> ShapeOfItem(const std::string& item)
 
 } // namespace
 
-bool IsShownInMetadata(const ParamDescriptor& descriptor)
-{
-    return descriptor.mVstFlags != VstFlags::MidiCCHelper &&
-           (descriptor.HasFlag(SavedInState) || descriptor.HasFlag(SavedInPreset));
-}
-
 std::optional<metadata::v1::Attributes> AttributesOf(const ParamDescriptor& descriptor)
 {
     const float minimum = descriptor.mMapping.minValue;

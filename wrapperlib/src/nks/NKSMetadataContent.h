@@ -1,7 +1,8 @@
 #pragma once
 
 // What the plug-in object hands the metadata writer: how a parameter is
-// presented, and the name a parameter takes in its section.
+// presented, and the name a parameter takes in its section. Which
+// parameters it describes is ParamDescriptor::IsShownToHosts.
 
 #include "wrapperlib/src/nks/NKSMetadata.h"
 
@@ -13,10 +14,6 @@ struct ParamDescriptor;
 } // namespace Vellmar::WrapperLib
 
 namespace Vellmar::WrapperLib::nks {
-
-// Whether hosts see the parameter: not a MIDI controller helper (kind
-// 1024), and kept in the state or in presets.
-bool IsShownInMetadata(const ParamDescriptor& descriptor);
 
 // First match: a bipolar range (type 1); an on/off display name without
 // items (type 2, "Off", "On"); a wave or shape selector of 3 items or more

@@ -42,6 +42,23 @@ const msgpack::object& Member(const msgpack::object& map, const std::string& key
     throw std::out_of_range(key);
 }
 
+// The product's factory configurations, as the bundle's resources hold them.
+bool LoadFactoryMidiConfigs(presettest::Fixture& f)
+{
+    return f.controller->LoadMIDIConfigs(
+        (std::filesystem::path(KESTROLYN_CONTENT_DESCRIPTION).parent_path() / "plugin.prefmidi.xml").string(), true);
+}
+
+// A parameter's two flag words and whether hosts see it.
+struct FlagWords
+{
+    const char* what;
+    uint32_t vstFlags;
+    uint32_t flags;
+    bool shown;
+};
+constexpr uint32_t kKeptFlags = (1u << SavedInState) | (1u << SavedInPreset);
+
 } // namespace nkscontenttest
 
 TEST(NKSMetadataContent, ParametersArePresentedByTheirRangeDisplayNameAndItems)
@@ -100,19 +117,71 @@ TEST(NKSMetadataContent, ParametersArePresentedByTheirRangeDisplayNameAndItems)
     }
 }
 
-TEST(NKSMetadataContent, HostsSeeParametersOfTheStateOrPresetsButNoControllerHelpers)
+// Whether hosts see a parameter is read from its VST flags, whatever its
+// preset and state flags say (replaces reading the description's flags for
+// the metadata while the units read the VST flags).
+TEST(NKSMetadataContent, HostsSeeTheAutomatableAndReadOnlyParametersButNoControllerHelpers)
 {
     using namespace nkscontenttest;
-    ParamDescriptor shown = Continuous("A", "A");
-    EXPECT_TRUE(nks::IsShownInMetadata(shown));
-    ParamDescriptor helper = shown;
-    helper.mVstFlags = VstFlags::MidiCCHelper;
-    EXPECT_FALSE(nks::IsShownInMetadata(helper));
-    ParamDescriptor kept = shown;
-    kept.mFlags = 1u << SavedInState;
-    EXPECT_TRUE(nks::IsShownInMetadata(kept));
-    kept.mFlags = 0;
-    EXPECT_FALSE(nks::IsShownInMetadata(kept));
+    const FlagWords rows[] = {
+        {"automatable, kept", VstFlags::CanAutomate, kKeptFlags, true},
+        {"automatable, in no preset or state", VstFlags::CanAutomate, 0, true},
+        {"read-only, in no preset or state", VstFlags::ReadOnly, 0, true},
+        {"hidden from hosts, kept", VstFlags::None, kKeptFlags, false},
+        {"a MIDI controller helper, kept", VstFlags::MidiCCHelper, kKeptFlags, false},
+    };
+    for (const FlagWords& row : rows) {
+        SCOPED_TRACE(row.what);
+        ParamDescriptor descriptor = Continuous("A", "A");
+        descriptor.mVstFlags = row.vstFlags;
+        descriptor.mFlags = row.flags;
+        EXPECT_EQ(descriptor.IsShownToHosts(), row.shown);
+    }
+}
+
+// A parameter whose VST flags and preset flags disagree is in the host's
+// pages and in the metadata's presentation list alike, or in neither.
+TEST(NKSMetadataContent, TheUnitTreeAndTheMetadataShowTheSameParameters)
+{
+    using namespace nkscontenttest;
+    presettest::Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    ASSERT_TRUE(LoadFactoryMidiConfigs(f));
+    // The first of the product's parameters that the metadata presents.
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(presettest::kProductInstrumentId);
+    uint32_t id = 0;
+    while (id < table.mVstParamDescriptors.size() &&
+           !(table.mVstParamDescriptors[id].IsShownToHosts() && nks::AttributesOf(table.mVstParamDescriptors[id])))
+        ++id;
+    ASSERT_LT(id, table.mVstParamDescriptors.size());
+    ParamDescriptor& descriptor = table.mVstParamDescriptors[id];
+    const ParamDescriptor saved = descriptor;
+    const FlagWords rows[] = {
+        {"automatable, in no preset or state", VstFlags::CanAutomate, 0, true},
+        {"hidden from hosts, kept in presets", VstFlags::None, kKeptFlags, false},
+    };
+    for (const FlagWords& row : rows) {
+        SCOPED_TRACE(row.what);
+        descriptor.mVstFlags = row.vstFlags;
+        descriptor.mFlags = row.flags;
+        bool inTree = false;
+        for (const auto& section : f.controller->BuildParameterTree())
+            for (const auto& group : section.groups)
+                for (const auto& entry : group.entries)
+                    inTree = inTree || entry.index == static_cast<int32_t>(id);
+        Steinberg::IPtr<Steinberg::MemoryStream> stream = Steinberg::owned(new Steinberg::MemoryStream());
+        const int32_t written = f.controller->WriteNKSMetadata(stream.get());
+        descriptor = saved;
+        ASSERT_EQ(written, 0);
+        const msgpack::object_handle handle =
+            msgpack::unpack(stream->getData(), static_cast<size_t>(stream->getSize()));
+        const msgpack::object& info = Member(handle.get(), "parameter_descriptive_info");
+        bool described = false;
+        for (uint32_t i = 0; i < info.via.map.size; ++i)
+            described = described || info.via.map.ptr[i].key.as<uint32_t>() == id;
+        EXPECT_EQ(inTree, row.shown);
+        EXPECT_EQ(described, row.shown);
+    }
 }
 
 TEST(NKSMetadataContent, AnOnOffNameShowsItsPartBefore)
@@ -137,9 +206,7 @@ TEST(NKSMetadataContent, TheControllerWritesItsPagesIntoTheHostsStream)
     using namespace nkscontenttest;
     presettest::Fixture f;
     ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
-    // The product's factory configurations, as the bundle's resources hold them.
-    ASSERT_TRUE(f.controller->LoadMIDIConfigs(
-        (std::filesystem::path(KESTROLYN_CONTENT_DESCRIPTION).parent_path() / "plugin.prefmidi.xml").string(), true));
+    ASSERT_TRUE(LoadFactoryMidiConfigs(f));
     void* object = nullptr;
     ASSERT_EQ(f.controller->queryInterface(nks::INKSMetadataPlugin::iid, &object), Steinberg::kResultOk);
     auto* plugin = static_cast<nks::INKSMetadataPlugin*>(object);

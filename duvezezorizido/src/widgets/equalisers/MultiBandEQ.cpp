@@ -5,6 +5,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/text/stlutils.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -24,14 +25,18 @@ constexpr float kMultiBandLogMinimum = 1.0f;
 constexpr float kMultiBandLogSpan = 3.4771214f; // log10(30000 / 10)
 constexpr float kMultiBandRangeDb = 15.0f;
 
-const std::array<const char*, Band::kRoleCount> kBandRoleNames = {"Freq", "Gain", "Q", "Active", "FreqControl"};
+const std::array<const char*, Band::kRoleCount> kBandRoleNames = {"Freq",   "Gain",        "Q",
+                                                                   "Active", "FreqControl", "Mode"};
+// The parameters of a band besides its Mode.
+constexpr size_t kBandParameterLimit = 5;
 
 std::array<int32_t, Band::kRoleCount> BandRoleIds(const std::vector<int32_t>& paramIds,
                                                   const std::vector<std::string>& titles)
 {
-    if (paramIds.size() > Band::kRoleCount)
+    const auto modes = static_cast<size_t>(std::count(titles.begin(), titles.end(), kBandRoleNames[Band::kMode]));
+    if (paramIds.size() > kBandParameterLimit + std::min<size_t>(modes, 1))
         THROW_CEXCEPTION("[MultiBandEQ] Too many parameters for a band.");
-    std::array<int32_t, Band::kRoleCount> ids{-1, -1, -1, -1, -1};
+    std::array<int32_t, Band::kRoleCount> ids{-1, -1, -1, -1, -1, -1};
     for (size_t i = 0; i < paramIds.size() && i < titles.size(); ++i)
         for (size_t role = 0; role < Band::kRoleCount; ++role)
             if (titles[i] == kBandRoleNames[role])
@@ -61,17 +66,6 @@ MappingTools::RangedPotardMapping MappingOfController(IViewControlled& view, int
     return mapping != nullptr ? *mapping : MappingTools::RangedPotardMapping();
 }
 
-Band::Type BandTypeOfText(const std::string& text)
-{
-    if (text == "LowShelf")
-        return Band::Type::LowShelf;
-    if (text == "HiShelf")
-        return Band::Type::HiShelf;
-    if (text == "Peak")
-        return Band::Type::Peak;
-    THROW_CEXCEPTION("[MultiBandEQ] Unknown band type : " + text + ".");
-}
-
 float FrequencyOfColumn(float x)
 {
     const float f = std::pow(10.0f, kMultiBandLogMinimum + std::clamp(x, 0.0f, 1.0f) * kMultiBandLogSpan);
@@ -82,13 +76,36 @@ float FrequencyOfColumn(float x)
 
 // ---- Band
 
+Band::Type Band::TypeOfText(const std::string& text)
+{
+    if (text == "LowShelf")
+        return Type::LowShelf;
+    if (text == "HiShelf")
+        return Type::HiShelf;
+    if (text == "Peak")
+        return Type::Peak;
+    THROW_CEXCEPTION("[MultiBandEQ] Unknown band type : " + text + ".");
+}
+
+std::vector<Band::Type> Band::ModeTypesOfText(const std::string& text)
+{
+    std::vector<Type> types;
+    for (std::string entry : stlutils::Split(text, ",", true)) {
+        entry.erase(0, entry.find_first_not_of(" \t"));
+        entry.erase(entry.find_last_not_of(" \t") + 1);
+        types.push_back(entry.empty() || entry == "None" ? Type::None : TypeOfText(entry));
+    }
+    return types;
+}
+
 Band::Band(DeclarativeUI::IParameterControllerGenerator* generator, Type type, Owner* owner, unsigned index,
            const std::vector<int32_t>& paramIds, const std::vector<std::string>& titles, const Options& options)
     : IViewControlled(generator, DistinctBandIds(BandRoleIds(paramIds, titles)), nullptr),
       type(type),
       owner(owner),
       index(index),
-      ids(BandRoleIds(paramIds, titles))
+      ids(BandRoleIds(paramIds, titles)),
+      modeTypes(options.modeTypes)
 {
     frequencyMapping = options.defaultFrequencyMapping
                            ? MappingTools::RangedPotardMapping(20.0f, 20000.0f,
@@ -130,6 +147,15 @@ void Band::UpdateViewFromModel(int32_t paramId)
         const bool on = GetParameterController(paramId).GetValue() > 0.5f;
         if (on != active) {
             active = on;
+            changed = true;
+        }
+    }
+    if (paramId == ids[kMode]) {
+        const int32_t item = GetParameterController(paramId).GetItemIndex();
+        const Type shown =
+            item >= 0 && static_cast<size_t>(item) < modeTypes.size() ? modeTypes[static_cast<size_t>(item)] : Type::None;
+        if (shown != type) {
+            type = shown;
             changed = true;
         }
     }
@@ -176,6 +202,8 @@ float Band::Magnitude(Type type, float frequency, float gainDb, float q, float f
         return a * std::sqrt(((1.0f - a * w) * (1.0f - a * w) + a * w / q2) / ((a - w) * (a - w) + a * w / q2));
     case Type::Peak:
         return std::sqrt(((1.0f - w) * (1.0f - w) + a * a * w / q2) / ((1.0f - w) * (1.0f - w) + w / (a * a * q2)));
+    case Type::None:
+        break;
     }
     return 1.0f;
 }
@@ -285,8 +313,16 @@ std::unique_ptr<MultiBandEQ> MultiBandEQ::Create(const xml_tools::Node* node, co
     for (const xml_tools::Node* child = node->first_node("band"); child != nullptr;
          child = child->next_sibling("band"), ++index) {
         const ParametersAttributes bandParameters(child, name, shared, "param");
-        const Band::Type type = BandTypeOfText(xml_tools::ValueOf(xml_tools::FindAttribute(child, "type")));
         Band::Options options;
+        if (const xml_tools::Attribute* modes = xml_tools::FindAttribute(child, "mode-types"))
+            options.modeTypes = Band::ModeTypesOfText(shared.ExpandTextConstants(xml_tools::ValueOf(modes)));
+        // A band that follows its Mode may leave its first type to it.
+        const xml_tools::Attribute* typeAttribute = xml_tools::FindAttribute(child, "type");
+        const bool followsMode = std::find(bandParameters.paramTitles.begin(), bandParameters.paramTitles.end(),
+                                           "Mode") != bandParameters.paramTitles.end();
+        const Band::Type type = typeAttribute == nullptr && followsMode
+                                    ? Band::Type::None
+                                    : Band::TypeOfText(xml_tools::ValueOf(typeAttribute));
         options.defaultFrequencyMapping =
             GetNodeAttributeAsBool("default-freq-mapping", child, nullptr, false, constants);
         options.defaultGainMapping = GetNodeAttributeAsBool("default-gain-mapping", child, nullptr, false, constants);

@@ -20,8 +20,11 @@ namespace Vellmar::DuveZezorizIdo {
 
 // One shelving or peaking band of an equaliser display, bound by title to up
 // to five parameters: "Freq" and "Gain" (required), "Q", "Active" and
-// "FreqControl" (the one a drag writes the frequency to; Freq when absent).
-// Not a component: it reports its changes to its owner. Message thread.
+// "FreqControl" (the one a drag writes the frequency to; Freq when absent),
+// and optionally "Mode": the band's filter mode, whose item i is drawn as
+// the i-th type of the band's "mode-types" (an item without a type as no
+// curve), so the display follows the filter the band plays. Not a
+// component: it reports its changes to its owner. Message thread.
 class Band : public IViewControlled
 {
 public:
@@ -29,7 +32,9 @@ public:
     {
         LowShelf = 0,
         HiShelf = 1,
-        Peak = 2
+        Peak = 2,
+        // A mode the display has no drawing for: flat, 0 dB.
+        None = 3
     };
     enum Role : size_t
     {
@@ -38,6 +43,7 @@ public:
         kQ,
         kActive,
         kFreqControl,
+        kMode,
         kRoleCount
     };
 
@@ -53,10 +59,20 @@ public:
         bool defaultFrequencyMapping = false; // exponential (curvature 6), 20..20000 Hz
         bool defaultGainMapping = false;      // linear -15..+15 dB
         bool defaultQMapping = false;         // linear 0.1..2
+        // The type drawn for each item of the Mode parameter.
+        std::vector<Type> modeTypes;
     };
 
+    // "LowShelf", "HiShelf" or "Peak"; throws "[MultiBandEQ] Unknown band
+    // type : <text>." for any other text.
+    static Type TypeOfText(const std::string& text);
+    // "mode-types": comma-separated types, one per item of the Mode
+    // parameter; "None" (or an empty entry after the first) is an item drawn
+    // as no curve.
+    static std::vector<Type> ModeTypesOfText(const std::string& text);
+
     // titles name the ids; unknown titles are ignored. Throws CException for
-    // more than five parameters or without Freq or Gain.
+    // more than five parameters besides Mode or without Freq or Gain.
     Band(DeclarativeUI::IParameterControllerGenerator* generator, Type type, Owner* owner, unsigned index,
          const std::vector<int32_t>& paramIds, const std::vector<std::string>& titles, const Options& options);
 
@@ -87,7 +103,8 @@ private:
     Type type;
     Owner* owner; // may be null
     unsigned index;
-    std::array<int32_t, kRoleCount> ids{-1, -1, -1, -1, -1};
+    std::array<int32_t, kRoleCount> ids{-1, -1, -1, -1, -1, -1};
+    std::vector<Type> modeTypes;
     MappingTools::RangedPotardMapping frequencyMapping;
     MappingTools::RangedPotardMapping gainMapping;
     MappingTools::RangedPotardMapping qMapping;

@@ -190,6 +190,53 @@ TEST(MultiBandEQ, TheCurveIsTheProductOfTheActiveBands)
     EXPECT_FALSE(two.view().Point(0).isVisible());
 }
 
+TEST(MultiBandEQ, ABandWithAModeIsDrawnAsItsModesTypeAndAModeWithoutOneAsNoCurve)
+{
+    // The band's filter as the effect's "Mode" items name it.
+    const std::string mode = R"(<multiple_params title="Mode" param="6"/>)";
+    MultiBandEQView eq(R"(<band mode-types="None,None,None,LowShelf,Peak,HiShelf">)" + BandParams(1, true, mode) + "</band>");
+    eq.param(6).items = {"Low Pass", "Band Pass", "High Pass", "Low Shelf", "Bell", "High Shelf"};
+    eq.param(6).value = 0.6f; // "Low Shelf"
+    eq.SetHz(1, 1000.0f);
+    eq.SetDb(2, 15.0f);
+    eq.param(3).value = (0.7f - 0.1f) / 1.9f;
+    ASSERT_EQ(eq.Build(), "");
+    const auto peakColumn = static_cast<size_t>(std::lround(300.0 * (3.0 - 1.0) / 3.4771214));
+    const struct
+    {
+        const char* item;
+        float value;
+        Band::Type type;
+        float lowDb, peakDb, highDb;
+    } rows[] = {
+        {"Low Shelf", 0.6f, Band::Type::LowShelf, 15.0f, 7.5f, 0.0f},
+        {"Bell", 0.8f, Band::Type::Peak, 0.0f, 15.0f, 0.0f},
+        {"High Shelf", 1.0f, Band::Type::HiShelf, 0.0f, 7.5f, 15.0f},
+        {"Low Pass", 0.0f, Band::Type::None, 0.0f, 0.0f, 0.0f},
+        {"High Pass", 0.4f, Band::Type::None, 0.0f, 0.0f, 0.0f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.item);
+        eq.param(6).value = row.value;
+        eq.Changed(6);
+        EXPECT_EQ(eq.view().GetBand(0).GetType(), row.type);
+        EXPECT_NEAR(eq.DbAt(0), row.lowDb, 0.1f);
+        EXPECT_NEAR(eq.DbAt(peakColumn), row.peakDb, 0.25f);
+        EXPECT_NEAR(eq.DbAt(300), row.highDb, 0.1f);
+        EXPECT_TRUE(eq.view().Point(0).isVisible()) << "its point still edits the band";
+    }
+
+    EXPECT_EQ(Band::ModeTypesOfText("LowShelf, ,None, Peak"),
+              (std::vector<Band::Type>{Band::Type::LowShelf, Band::Type::None, Band::Type::None, Band::Type::Peak}));
+    // Five parameters besides the Mode; an unknown type in the list is refused.
+    const std::string six = BandParams(1, true, R"(<multiple_params title="Active" param="4"/>)"
+                                                R"(<multiple_params title="FreqControl" param="5"/>)" + mode);
+    MultiBandEQView full(R"(<band type="Peak" mode-types="Peak">)" + six + "</band>");
+    EXPECT_EQ(full.Build(), "");
+    MultiBandEQView unknown(R"(<band mode-types="Peak,LowPass">)" + BandParams(1, true, mode) + "</band>");
+    EXPECT_NE(unknown.Build().find("[MultiBandEQ] Unknown band type : LowPass."), std::string::npos);
+}
+
 TEST(MultiBandEQ, AResponseBelowTheFloorIsDrawnFarBelowTheBottom)
 {
     // Four -15 dB shelves only reach -60 dB; the floor is -120 dB.

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/equalisers/ParamEQ.h"
 
 #include "duvezezorizido/src/AColour.h"
+#include "duvezezorizido/src/ALookAndFeel.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "basictools/CException.h"
 #include "basictools/math/mapping/RangedPotardMapping.h"
@@ -338,8 +339,12 @@ void ParamEQ::PaintDrawables(juce::Graphics& g)
     if (attributes.drawGrid)
         PaintGrid(g, s);
     const juce::Colour colour(attributes.colour);
-    g.setColour(colour);
-    g.strokePath(curve, juce::PathStrokeType(3.0f * s, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    if (attributes.drawGlow) {
+        ALookAndFeel::GetInstance().StrokeWithGlow(g, curve, 3.0f * s, 30.0f * s, colour);
+    } else {
+        g.setColour(colour);
+        g.strokePath(curve, juce::PathStrokeType(3.0f * s, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
     const int alpha = std::min(255, static_cast<int>(std::lround(colour.getAlpha() * 0.2)));
     g.setColour(colour.withAlpha(static_cast<juce::uint8>(alpha)));
     g.fillPath(fill);

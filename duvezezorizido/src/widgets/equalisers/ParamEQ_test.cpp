@@ -94,6 +94,22 @@ TEST(ParamEQ, TheCurveIsStrokedInTheColourOverItsFaintFill)
     EXPECT_EQ(image.getPixelAt(20, 40).getAlpha(), 0);
 }
 
+TEST(ParamEQ, DrawGlowSurroundsTheCurveWithItsGlow)
+{
+    // The flat curve lies on row 61; ten rows above it only a glow draws.
+    for (const bool glow : {false, true}) {
+        SCOPED_TRACE(glow);
+        FivePointEq eq(glow ? R"(draw-glow="1" draw-grid="0")" : R"(draw-grid="0")");
+        ASSERT_EQ(eq.Build(), "");
+        ASSERT_EQ(eq.view().GetAttributes().drawGlow, glow);
+        const juce::Image image = widgettest::PaintedImage(eq.view());
+        EXPECT_GT(image.getPixelAt(150, 61).getAlpha(), 200) << "the curve itself";
+        const int aboveAlpha = image.getPixelAt(150, 51).getAlpha();
+        EXPECT_EQ(aboveAlpha > 0, glow) << aboveAlpha;
+        EXPECT_EQ(image.getPixelAt(150, 30).getAlpha(), 0) << "beyond half the glow's width";
+    }
+}
+
 TEST(ParamEQ, APeaksQNarrowsItAndInvertedQSwapsThat)
 {
     // Peak 2 (parameters 8..11) at +20 dB and 2018 Hz.

@@ -46,8 +46,9 @@ void SmartFilledComponent::AddName(const std::string& name)
         SimpleFilledComponent::AddName(name);
         return;
     }
+    // The controller's views update refreshes the list; a controller-driven
+    // list announces no toggle for a name it adds.
     controller->AddUserItem(name);
-    EmitAddOrRemove(name, true);
 }
 
 void SmartFilledComponent::OnElementToggled(bool selected, const std::string& name, bool commandHeld, bool notify)

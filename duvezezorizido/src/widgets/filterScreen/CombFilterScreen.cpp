@@ -31,6 +31,24 @@ std::unique_ptr<CombFilterScreen> CombFilterScreen::Create(const xml_tools::Node
     return screen;
 }
 
+bool CombFilterScreen::CreateSlot(const std::string& name)
+{
+    if (name != "SetFeedFwd")
+        return IFilterScreen::CreateSlot(name);
+    RegisterSlot<void(int)>(name, [this](int index) { SetFeedForwardIndex(index); });
+    return true;
+}
+
+void CombFilterScreen::SetFeedForwardIndex(int index)
+{
+    const bool forward = index == 1;
+    if (forward == feedForward)
+        return;
+    feedForward = forward;
+    dirty = true;
+    RequestRepaint();
+}
+
 void CombFilterScreen::CombResponse(float freqHz, float g, bool forward, const std::vector<float>& frequencyList,
                                     std::vector<float>& out)
 {

@@ -9,7 +9,9 @@ namespace Vellmar::DuveZezorizIdo {
 // The magnitude response of a feed-back or feed-forward comb ("FeedFwd"
 // index 1) of frequency "Freq" and gain "Gain"; a horizontal drag edits
 // "Freq_Cont", a vertical one "Gain_Cont". With "with-q" the gain is the
-// raw normalized value times 0.99.
+// raw normalized value times 0.99. The slot "SetFeedFwd" (int) takes the
+// index that the role would give, for a form chosen by a parameter whose
+// items are not the role's (a converter in the GUI XML turns them into it).
 class CombFilterScreen : public IFilterScreen
 {
 public:
@@ -25,6 +27,10 @@ public:
     // The comb's magnitude in dB at each frequency.
     static void CombResponse(float freqHz, float gain, bool feedForward, const std::vector<float>& frequencyList,
                              std::vector<float>& out);
+
+    bool CreateSlot(const std::string& name) override;
+    // The form as the "FeedFwd" role's index: 1 feed-forward, any other feed-back.
+    void SetFeedForwardIndex(int index);
 
     float GetFreq() const { return freq; }
     float GetGain() const { return gain; }

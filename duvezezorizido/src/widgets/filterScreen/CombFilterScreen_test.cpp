@@ -1,5 +1,8 @@
 #include "duvezezorizido/src/widgets/filterScreen/CombFilterScreen.h"
 
+#include "duvezezorizido/src/actions/converters/DiscreteParamConverter.h"
+#include "basictools/xml/xml_tools.h"
+
 #include "duvezezorizido/src/graphics/GLTestWindow_test.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 
@@ -95,6 +98,43 @@ TEST(CombFilterScreen, GainOneHalfPeaksAndDipsAtMultiplesAndHalfwayOfTheFrequenc
         SCOPED_TRACE(std::to_string(row.forward) + " " + std::to_string(row.f));
         EXPECT_NEAR(CombDb(100.0f, 0.5f, row.forward, row.f), row.db, 1e-3);
     }
+}
+
+// The effect's mode has both combs among other items: a converter gives the
+// screen the role's index, 1 for the feed-forward item and 0 otherwise.
+TEST(CombFilterScreen, AConverterOfAModeParameterChoosesTheFormThroughSetFeedFwd)
+{
+    CombTree tree(R"(<multiple_params title="Freq" param="1"/><multiple_params title="Gain" param="3"/>)");
+    tree.param(8).items = {"Low Pass", "High Pass", "Band Pass", "Comb", "Feed-Forward Comb"};
+    ASSERT_EQ(tree.Build(), "");
+    tree.Set(1, 0.5f);
+    tree.Set(3, 0.5f);
+    const std::unique_ptr<xml_tools::XmlDocument> document = xml_tools::CreateDocumentFromString(
+        R"(<discrete_param_converter title="Form" type="int" param="8" dest="Comb" slot="SetFeedFwd">)"
+        R"(<child int="0"/><child int="0"/><child int="0"/><child int="0"/><child int="1"/>)"
+        R"(</discrete_param_converter>)",
+        false);
+    const std::unique_ptr<DiscreteParamConverter> converter =
+        DiscreteParamConverter::Create(document->root, "Form", tree.builder.shared);
+    CombFilterScreen& screen = tree.screen();
+    const float freq = screen.GetFreq();
+    bool forward = false;
+    for (const int item : {4, 3, 0, 4, 1}) {
+        SCOPED_TRACE(item);
+        screen.RebuildCurveIfNeeded();
+        tree.param(8).value = static_cast<float>(item) / 4.0f;
+        converter->UpdateViewFromModel(8);
+        EXPECT_EQ(screen.IsFeedForward(), item == 4);
+        EXPECT_EQ(screen.IsDirty(), (item == 4) != forward) << "a changed form rebuilds the curve";
+        forward = item == 4;
+        // The feed-forward comb dips where the feed-back one peaks between its multiples.
+        const double halfway = tree.screen().ResponseOver({1.5f * freq})[0];
+        EXPECT_NEAR(halfway, item == 4 ? -6.02 : -3.52, 0.05);
+    }
+    screen.SetFeedForwardIndex(1);
+    EXPECT_TRUE(screen.IsFeedForward());
+    screen.SetFeedForwardIndex(7);
+    EXPECT_FALSE(screen.IsFeedForward()) << "any index but 1 is the feed-back form";
 }
 
 TEST(CombFilterScreen, ParametersReachTheCombThroughTheirMappings)

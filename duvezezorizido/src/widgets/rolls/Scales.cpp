@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/rolls/Scales.h"
 
+#include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
 #include "duvezezorizido/src/widgets/ParamIdList.h"
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
@@ -43,15 +44,27 @@ std::vector<std::string> SplitScaleNames(const std::string& text)
 
 } // namespace
 
-Scales::Scales(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
-               const std::vector<int32_t>& paramIds)
-    : SmartComponent(name), IViewControlled(generator, paramIds, this), ISmartComponentListener(name + "_Listener")
+Scales::ParamList Scales::PrependScaleDataRole(const ParamList& list)
 {
-    scaleDataId = GetParamIdFromIdx(0);
+    ParamList copy = list;
+    copy.roleNames.insert(copy.roleNames.begin(), kScaleDataRole);
+    return copy;
+}
+
+Scales::Scales(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator, const ParamList& list)
+    : Scales(name, generator, PrependScaleDataRole(list), 0)
+{
+}
+
+Scales::Scales(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+               const ParamList& bound, int)
+    : SmartComponent(name), IViewControlledWithParamList(generator, this, bound.roleNames, bound.paramIds, bound.titles),
+      ISmartComponentListener(name + "_Listener")
+{
+    scaleDataId = paramList.empty() ? -1 : paramList[0];
     if (scaleDataId < 0 || GetParamNbValues(scaleDataId) != kScaleDataSteps)
         throw CException("[Scales] : ScaleData parameter has not a valid size.", kScalesSource, __LINE__);
-    if (paramIds.size() > 1)
-        selectorId = GetParamIdFromIdx(1);
+    selectorId = paramList.size() > 1 ? paramList[1] : -1;
     noteFlags.fill(true);
     weights.fill(0);
 }
@@ -67,8 +80,23 @@ const AttributesDescription& Scales::DescribeAttributes() const
 std::unique_ptr<Scales> Scales::Create(const xml_tools::Node* node, const std::string& name,
                                        DeclarativeUI::SShared& shared)
 {
-    auto scales = std::make_unique<Scales>(name, shared.parameterControllerGenerator,
-                                           ReadParamIdList(node, name, shared));
+    Scales::ParamList list;
+    list.roleNames = {kSelectorRole};
+    const ParametersAttributes parameters(node, name, shared, "param");
+    if (!parameters.paramTitles.empty() && parameters.paramTitles.size() == parameters.paramIds.size()) {
+        list.titles = parameters.paramTitles;
+        list.paramIds = parameters.paramIds;
+    } else {
+        // Untitled declarations keep their order: scale data, then the selector.
+        const std::vector<std::string> roles = PrependScaleDataRole(list).roleNames;
+        for (const int32_t id : ReadParamIdList(node, name, shared)) {
+            if (list.paramIds.size() == roles.size())
+                break;
+            list.titles.push_back(roles[list.paramIds.size()]);
+            list.paramIds.push_back(id);
+        }
+    }
+    auto scales = std::make_unique<Scales>(name, shared.parameterControllerGenerator, list);
     XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
     scales->DescribeAttributes().ReadXml(*scales, read, kWidgetOwnSteps);
     return scales;

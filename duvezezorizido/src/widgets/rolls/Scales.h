@@ -20,22 +20,37 @@ class SoftBar;
 // The scale picker ("scales"): twelve note buttons (children named
 // <name>_C .. <name>_B) and optionally twelve weight sliders (the SoftBars
 // below it) choose the pitch classes of a scale, written as a 12-bit mask to
-// a discrete parameter of 4096 steps (list entry 0). An optional selector
-// (entry 1) picks a preset scale; its last value is the custom state. C is
-// always part of the scale. Draws nothing of its own. Message thread.
-class Scales : public SmartComponent, public IViewControlled, public ISmartComponentListener
+// a discrete parameter of 4096 steps (role "user-scale-data", index 0). An
+// optional selector (role "scale-selector", index 1) picks a preset scale;
+// its last value is the custom state. C is always part of the scale. Draws
+// nothing of its own. Message thread.
+class Scales : public SmartComponent, public IViewControlledWithParamList, public ISmartComponentListener
 {
 public:
     static constexpr int32_t kScaleDataSteps = 4096;
     static constexpr int32_t kWeightSteps = 6;
+    static constexpr const char* kScaleDataRole = "user-scale-data";
+    static constexpr const char* kSelectorRole = "scale-selector";
 
-    // Throws CException "[Scales] : ScaleData parameter has not a valid size.".
-    Scales(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
-           const std::vector<int32_t>& paramIds);
+    // A parameter binding as the factory reads it: the role names (the
+    // widget's index order), the declared titles and the id of each title.
+    struct ParamList
+    {
+        std::vector<std::string> roleNames;
+        std::vector<std::string> titles;
+        std::vector<int32_t> paramIds;
+    };
+    // A copy of the list with "user-scale-data" before its first role name.
+    static ParamList PrependScaleDataRole(const ParamList& list);
+
+    // Binds PrependScaleDataRole(list). Throws CException "[Scales] :
+    // ScaleData parameter has not a valid size." and the binding's errors.
+    Scales(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator, const ParamList& list);
     ~Scales() override;
 
-    // "scales": "param" (scale data, then the optional selector) and
-    // "scales-to-use". Throws CException.
+    // "scales": the "param" declarations and "scales-to-use". Titled
+    // declarations bind by role ("user-scale-data", "scale-selector"); a list
+    // without titles binds in order, scale data first. Throws CException.
     static std::unique_ptr<Scales> Create(const xml_tools::Node* node, const std::string& name,
                                           DeclarativeUI::SShared& shared);
 
@@ -65,6 +80,9 @@ public:
     const std::vector<SoftBar*>& GetWeightSliders() const { return weightSliders; }
 
 private:
+    // The constructor proper, over the list with its scale-data role.
+    Scales(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator, const ParamList& bound,
+           int);
     // The pitch class of one of the twelve buttons, else -1.
     int PitchClassOf(const SmartComponent* widget) const;
     int WeightSliderIndexOf(const SmartComponent* widget) const;

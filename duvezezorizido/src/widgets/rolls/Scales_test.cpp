@@ -205,6 +205,49 @@ TEST(Scales, APresetSetsButtonsAndWeightsAndAnEditTurnsTheSelectorCustom)
     EXPECT_EQ(picker.GetWeights()[4], 3);
 }
 
+TEST(Scales, PrependingTheScaleDataRoleKeepsTheRestOfTheList)
+{
+    const Scales::ParamList none = Scales::PrependScaleDataRole({});
+    EXPECT_EQ(none.roleNames, std::vector<std::string>{"user-scale-data"});
+    Scales::ParamList given;
+    given.roleNames = {"A", "B"};
+    given.titles = {"B", "user-scale-data"};
+    given.paramIds = {7, 3};
+    const Scales::ParamList copy = Scales::PrependScaleDataRole(given);
+    EXPECT_EQ(copy.roleNames, (std::vector<std::string>{"user-scale-data", "A", "B"}));
+    EXPECT_EQ(copy.titles, given.titles);
+    EXPECT_EQ(copy.paramIds, given.paramIds);
+    EXPECT_EQ(given.roleNames, (std::vector<std::string>{"A", "B"})) << "the given list is unchanged";
+}
+
+TEST(Scales, TheScaleDataIsTheParameterTitledUserScaleDataWhereverItIsDeclared)
+{
+    // The selector declared first: the data is still the titled one.
+    ScalesTree built("", R"(<multiple_params title="scale-selector" param="2"/>)"
+                         R"(<multiple_params title="user-scale-data" param="1"/>)"
+                         + ScalesChildren(false));
+    ASSERT_EQ(built.error, "");
+    Scales& picker = built.Picker();
+    EXPECT_EQ(picker.paramList, (std::vector<int32_t>{kScalesDataId, kScalesSelectorId}));
+    EXPECT_TRUE(picker.HasSelector());
+    built.generator.model.Set(kScalesSelectorId, 2.0f / 3.0f); // "Blues"
+    EXPECT_EQ(built.ShownMask(), 0x4E9);
+
+    ScalesTree alone("", R"(<multiple_params title="user-scale-data" param="1"/>)" + ScalesChildren(false));
+    ASSERT_EQ(alone.error, "");
+    EXPECT_FALSE(alone.Picker().HasSelector());
+    alone.SetData(129);
+    EXPECT_EQ(alone.ShownMask(), 129) << "C and G";
+
+    // Titled declarations without the role bind no scale data.
+    ScalesTree missing("", R"(<multiple_params title="scale-selector" param="2"/>)" + ScalesChildren(false));
+    EXPECT_NE(missing.error.find("[Scales] : ScaleData parameter has not a valid size."), std::string::npos)
+        << missing.error;
+    ScalesTree unknown("", R"(<multiple_params title="user-scale-data" param="1"/>)"
+                           R"(<multiple_params title="weights" param="3"/>)" + ScalesChildren(false));
+    EXPECT_NE(unknown.error.find("Sc : unsupported parameter weights"), std::string::npos) << unknown.error;
+}
+
 TEST(Scales, ConfigurationErrorsStopTheBuild)
 {
     const struct

@@ -6,6 +6,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XMLUtils.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -65,6 +66,17 @@ bool ModuleManager::IsPlaced(int module)
 
 void ModuleManager::Announce(int module, int shown) { moduleChanged(module, shown); }
 
+double ModuleManager::EmptyValue() const
+{
+    const size_t steps = modules.size() > 1 ? modules.size() - 1 : 0;
+    if (steps == 0)
+        return 0.0;
+    // An empty index past the last module (three modules, empty index 3:
+    // 1.5) would leave a normalized value above 1 in the parameter while the
+    // host holds it at 1: the write stays in range.
+    return std::clamp(static_cast<double>(emptyIndex) / static_cast<double>(steps), 0.0, 1.0);
+}
+
 void ModuleManager::UpdateAfterChildrenLoading()
 {
     for (const ChildEntry& entry : GetSmartChildren()) {
@@ -105,7 +117,7 @@ void ModuleManager::UpdateViewFromModel(int32_t paramId)
         for (size_t other = 0; other < IViewControlled::entries.size(); ++other)
             if (static_cast<int>(other) != position && IViewControlled::entries[other].controller
                 && IndexAt(other) == index)
-                SetParamDiscreteIndexById(IViewControlled::entries[other].paramId, emptyIndex, true);
+                SetParamValueById(IViewControlled::entries[other].paramId, EmptyValue(), true);
     }
     if (old != emptyIndex && old != index && old >= 0 && old <= lastModule) {
         modules[static_cast<size_t>(old)]->setVisible(false);

@@ -43,6 +43,9 @@ private:
     int IndexAt(size_t position);
     bool IsPlaced(int module);
     void Announce(int module, int shown);
+    // The normalized value that empties a position: the empty index over the
+    // number of modules less one, kept within 0..1.
+    double EmptyValue() const;
 
     int emptyIndex;
     std::vector<SmartComponent*> modules; // children, not owned

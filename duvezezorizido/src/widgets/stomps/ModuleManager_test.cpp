@@ -3,6 +3,8 @@
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
+#include "basictools/testing/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -82,12 +84,11 @@ TEST(ModuleManager, PlacesEachModuleInOnePosition)
          {"0 hidden", "1 shown", "0 shown", "2 hidden", "1 shown", "0 shown"}},
         // An emptied position hides its module only.
         {"empty", 502, 3, {0, 3, 2}, {"M0@0", "M2@200"}, {"1 hidden", "0 shown", "2 shown"}},
-        // An index past the last module is ignored.
-        {"out of range", 501, 4, {4, 1, 2}, {"M0@0", "M1@100", "M2@200"}, {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Modules modules(R"(empty-index="3")", {0, 1, 2}, 5);
+        // Three modules and the empty item 3.
+        Modules modules(R"(empty-index="3")", {0, 1, 2}, 4);
         ASSERT_EQ(modules.BuildAndListen(), "");
         EXPECT_EQ(modules.Placed(), (std::vector<std::string>{"M0@0", "M1@100", "M2@200"}));
         EXPECT_EQ(modules.journal, (std::vector<std::string>{"0 shown", "1 shown", "2 shown"}));
@@ -96,6 +97,69 @@ TEST(ModuleManager, PlacesEachModuleInOnePosition)
         EXPECT_EQ((std::vector<int>{modules.IndexOf(501), modules.IndexOf(502), modules.IndexOf(503)}), row.positions);
         EXPECT_EQ(modules.Placed(), row.placed);
         EXPECT_EQ(modules.journal, row.journal);
+    }
+}
+
+TEST(ModuleManager, AnEmptiedPositionIsWrittenTheEmptyIndexOverTheModulesLessOneKeptWithinRange)
+{
+    const struct
+    {
+        const char* name;
+        const char* attributes;
+        std::vector<int> positions; // before
+        int32_t id;
+        int module;
+        std::string written; // the write that empties the position holding the module
+    } rows[] = {
+        // 3 / (3 - 1) is 1.5: written as 1, the parameter's last item.
+        {"past the last module", R"(empty-index="3")", {0, 1, 2}, 503, 0, "501=1"},
+        {"the default", "", {1, 2, 0}, 503, 1, "501=0"},
+        // 1 / 2: the middle of the parameter's range.
+        {"inside", R"(empty-index="1")", {0, 1, 2}, 503, 0, "501=0.5"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Modules modules(row.attributes, row.positions, 4);
+        ASSERT_EQ(modules.BuildAndListen(), "");
+        modules.generator.model.journal.clear();
+        modules.generator.model.Set(row.id, modules.Value(row.module));
+        ASSERT_FALSE(modules.generator.model.journal.empty());
+        EXPECT_EQ(modules.generator.model.journal.front(), row.written);
+    }
+}
+
+TEST(ModuleManager, AnIndexPastTheLastModuleIsLoggedAndIgnored)
+{
+    testsupport::LogCapture log("parameters error\n");
+    const bool logging = testsupport::LogCapture::Active("parameters", 4);
+    const auto refusals = [&] { return log.Matching(4, "Module Manager - Incorrect index value").size(); };
+    // Five items for three modules and the empty index 3: item 4 names no module.
+    Modules modules(R"(empty-index="3")", {0, 1, 2}, 5);
+    ASSERT_EQ(modules.BuildAndListen(), "");
+    modules.journal.clear();
+    modules.generator.model.Set(501, modules.Value(4));
+    EXPECT_EQ(modules.Placed(), (std::vector<std::string>{"M0@0", "M1@100", "M2@200"}));
+    EXPECT_TRUE(modules.journal.empty());
+    if (logging) {
+        EXPECT_EQ(refusals(), 1u);
+    }
+
+    // The emptied position's 1.5 is written as 1, item 4 here: that position
+    // is refused in turn, and the moved module shows in its new place.
+    modules.journal.clear();
+    modules.generator.model.Set(501, modules.Value(0));
+    modules.journal.clear();
+    modules.generator.model.Set(503, modules.Value(0));
+    EXPECT_EQ((std::vector<int>{modules.IndexOf(501), modules.IndexOf(502), modules.IndexOf(503)}),
+              (std::vector<int>{4, 1, 0}));
+    EXPECT_EQ(modules.Placed(), (std::vector<std::string>{"M0@200", "M1@100"}));
+    if (logging) {
+        EXPECT_EQ(refusals(), 2u);
+    }
+    // A notification for an id that is no position is refused the same way.
+    modules.Manager().UpdateViewFromModel(999);
+    if (logging) {
+        EXPECT_EQ(refusals(), 3u);
     }
 }
 

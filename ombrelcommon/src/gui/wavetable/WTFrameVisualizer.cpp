@@ -3,6 +3,7 @@
 #include "ombrelcommon/src/gui/effects/IFXScreen.h"
 
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
+#include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -83,6 +84,65 @@ WTFrameVisualizer::~WTFrameVisualizer()
 {
     if (memory != nullptr)
         memory->RemoveListener(this, listenSlot);
+}
+
+AttributesDescription WTFrameVisualizer::BuildAttributeDescription(const WTFrameVisualizer& any)
+{
+    using View = WTFrameVisualizer;
+    AttributesDescription description = WidgetDescription(any, "wt-frame-visualizer");
+    const auto colourEntry = [](StateColour View::*member) {
+        return WidgetAttributeEntry<View>(
+            kAttributeColour, AttributeValue(juce::Colour(0xFFFFFFFFu)),
+            [member](const View& view) { return AttributeValue((view.*member).normal); },
+            [member](View& view, const AttributeValue& value) {
+                const auto colour = static_cast<juce::Colour>(value);
+                if (colour == (view.*member).normal)
+                    return;
+                (view.*member).normal = colour;
+                view.Repaint();
+            });
+    };
+    description.Add("curve-color", colourEntry(&View::curveColour));
+    description.Add("fill-color", colourEntry(&View::fillColour));
+    // A changed value rebuilds the geometry; the same value does nothing.
+    const auto geometryEntry = []<typename T>(int32_t kind, T initial, T View::*member) {
+        return WidgetAttributeEntry<View>(
+            kind, AttributeValue(initial), [member](const View& view) { return AttributeValue(view.*member); },
+            [member](View& view, const AttributeValue& value) {
+                const auto given = static_cast<T>(value);
+                if (given == view.*member)
+                    return;
+                view.*member = given;
+                view.geometryDirty = true;
+                view.Repaint();
+            });
+    };
+    description.Add("curve-thickness", geometryEntry(kAttributeDouble, 3.0f, &View::curveThickness));
+    description.Add("unipolar-fill", geometryEntry(kAttributeBool, false, &View::unipolarFill));
+    // Another text than the three names changes nothing; no repaint.
+    description.Add("fill-mode",
+                    WidgetAttributeEntry<View>(
+                        kAttributeString, AttributeValue(std::string("gradient")),
+                        [](const View& view) {
+                            const std::vector<std::string>& names = FillModeNames();
+                            return AttributeValue(view.fillMode >= 0 && static_cast<size_t>(view.fillMode) < names.size()
+                                                      ? names[static_cast<size_t>(view.fillMode)]
+                                                      : std::string());
+                        },
+                        [](View& view, const AttributeValue& value) {
+                            const std::vector<std::string>& names = FillModeNames();
+                            const std::string text = value.IsText() ? static_cast<const std::string&>(value) : std::string();
+                            const auto found = std::find(names.begin(), names.end(), text);
+                            if (found != names.end())
+                                view.fillMode = static_cast<int32_t>(found - names.begin());
+                        }));
+    return description;
+}
+
+const AttributesDescription& WTFrameVisualizer::DescribeAttributes() const
+{
+    static const AttributesDescription description = BuildAttributeDescription(*this);
+    return description;
 }
 
 void WTFrameVisualizer::SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,

@@ -60,6 +60,10 @@ public:
     void DrawView(FXPainter& painter);
 
     // ---- SmartComponent
+    // "wt-frame-visualizer": the component's table plus "curve-color",
+    // "curve-thickness", "fill-color", "fill-mode" and "unipolar-fill" (the
+    // colours are the base colours of their sets). Built once.
+    const AttributesDescription& DescribeAttributes() const override;
     // Throws "WTFrameVisualizer : invalid fill-mode <text>" for a fill mode
     // that is none of FillModeNames (exact case).
     void SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
@@ -100,6 +104,7 @@ public:
     juce::Point<float> lastMousePosition;
 
 private:
+    static AttributesDescription BuildAttributeDescription(const WTFrameVisualizer& any);
     int32_t RoleId(size_t role) const { return role < paramList.size() ? paramList[role] : -1; }
     DeclarativeUI::IParameterController* RoleController(size_t role);
     // The y of the fill's base line in the drawing projection.

@@ -249,6 +249,54 @@ TEST(WTFrameVisualizer, TheFillModeAndColourDecideWhatFills)
     EXPECT_EQ(invalid.error, "WTFrameVisualizer : invalid fill-mode Gradient");
 }
 
+TEST(WTFrameVisualizer, TheWidgetEditorReadsAndSetsItsOwnAttributes)
+{
+    WTFrameFixture fixture(kAllRoles, "curve-color=\"FF102030\" fill-mode=\"plain\"");
+    WTFrameVisualizer* view = fixture.Build();
+    ASSERT_NE(view, nullptr);
+    WTFrameFixture other(kAllRoles);
+    ASSERT_NE(other.Build(), nullptr);
+    const AttributesDescription& description = view->DescribeAttributes();
+    EXPECT_EQ(&description, &other.As()->DescribeAttributes()) << "one table for every view";
+    EXPECT_EQ(description.className, "wt-frame-visualizer");
+    for (const auto& [name, entry] : view->SmartComponent::DescribeAttributes().attributes)
+        EXPECT_NE(description.FindAttribute(name), nullptr) << name;
+    const auto get = [&](const char* name) { return description.GetAttribute(name).getter(*view); };
+    const auto set = [&](const char* name, const AttributeValue& value) {
+        description.GetAttribute(name).setter(*view, value);
+    };
+    EXPECT_EQ(static_cast<juce::Colour>(get("curve-color")).getARGB(), 0xFF102030u);
+    EXPECT_EQ(static_cast<juce::Colour>(get("fill-color")).getARGB(), 0x4C102030u) << "0.3 of the curve's alpha";
+    EXPECT_EQ(static_cast<const std::string&>(get("fill-mode")), "plain");
+    EXPECT_FLOAT_EQ(static_cast<float>(get("curve-thickness")), 3.0f);
+    EXPECT_FALSE(static_cast<bool>(get("unipolar-fill")));
+    EXPECT_EQ(static_cast<const std::string&>(description.GetAttribute("fill-mode").value), "gradient");
+    EXPECT_FLOAT_EQ(static_cast<float>(description.GetAttribute("curve-thickness").value), 3.0f);
+
+    set("fill-mode", AttributeValue("none"));
+    EXPECT_EQ(view->fillMode, WTFrameVisualizer::kFillNone);
+    set("fill-mode", AttributeValue("Gradient"));
+    EXPECT_EQ(view->fillMode, WTFrameVisualizer::kFillNone) << "not one of the names: unchanged";
+    set("curve-color", AttributeValue(juce::Colour(0xFF00FF00u)));
+    set("fill-color", AttributeValue(juce::Colour(0x80FF0000u)));
+    EXPECT_EQ(view->curveColour.normal.getARGB(), 0xFF00FF00u);
+    EXPECT_EQ(view->fillColour.normal.getARGB(), 0x80FF0000u);
+
+    // A changed thickness or fill base rebuilds the geometry; the same value does not.
+    fixture.memory.SetSample(1, WTFrameConstants(2));
+    fixture.Draw();
+    set("unipolar-fill", AttributeValue(false));
+    set("curve-thickness", AttributeValue(3.0f));
+    EXPECT_FALSE(view->geometryDirty);
+    set("unipolar-fill", AttributeValue(true));
+    EXPECT_TRUE(view->unipolarFill);
+    EXPECT_TRUE(view->geometryDirty);
+    fixture.Draw();
+    set("curve-thickness", AttributeValue(5.0f));
+    EXPECT_FLOAT_EQ(view->curveThickness, 5.0f);
+    EXPECT_TRUE(view->geometryDirty);
+}
+
 TEST(WTFrameVisualizer, TheMorphAttributeCountsOnlyWithoutAMorphParameter)
 {
     WTFrameFixture bound(kAllRoles, "morph=\"true\"");
