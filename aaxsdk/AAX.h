@@ -172,7 +172,7 @@ public:
 // A chunk as hosts store it: a 56-byte header, then the data.
 struct AAX_SPlugInChunkHeader
 {
-    int32_t fSize = 0; // bytes of fData
+    int32_t fSize = 0; // bytes of the whole chunk, this header included
     int32_t fVersion = 0;
     AAX_CTypeID fManufacturerID = 0;
     AAX_CTypeID fProductID = 0;
@@ -184,7 +184,7 @@ static_assert(sizeof(AAX_SPlugInChunkHeader) == 56);
 
 struct AAX_SPlugInChunk : AAX_SPlugInChunkHeader
 {
-    uint8_t fData[1] = {}; // fSize bytes follow the header
+    uint8_t fData[1] = {}; // fSize - 56 bytes follow the header
 };
 
 class AAX_IEffectParameters

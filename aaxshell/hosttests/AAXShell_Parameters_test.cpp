@@ -1,6 +1,7 @@
 // The parameter bridge over the recording plug-in: which hosted parameters
 // become AAX parameters, and which host changes reach the plug-in.
 
+#include "aaxshell/src/AAXShell_Defs.h"
 #include "aaxshell/src/AAXShell_Parameters.h"
 #include "aaxshell/src/FakeAAXHost_test.h"
 #include "aaxshell/src/vst3/CFakeHostVST3.h"
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -124,6 +128,56 @@ TEST_F(BridgeFixture, WhileTheEditorHoldsAGestureNoHostChangeIsSentBack)
     EXPECT_EQ(controller.HostValue("4"), 0.75);
     parameters.SetParameterNormalizedValue("3", 0.1);
     EXPECT_EQ(Block().size(), 1u);
+}
+
+// The host allocates the chunk from the size call's answer and says so in
+// fSize: the data call writes the state that was sized, and a state grown
+// since, or never sized, is not written past the chunk: -20008, nothing
+// written. Guard bytes after the chunk (and the allocation's end, under
+// AddressSanitizer) catch a write past it.
+TEST_F(BridgeFixture, AStateThatOutgrewTheHostsChunkIsNotWrittenPastIt)
+{
+    const auto setState = [](const std::string& state) {
+        FakeVst3::Recording& r = FakeVst3::TheRecording();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.controllerState = state;
+    };
+    setState(std::string(40, 'a'));
+    uint32_t size = 0;
+    ASSERT_EQ(parameters.GetChunkSize(cWrapper_ProductID, &size), AAX_SUCCESS);
+    ASSERT_EQ(size, 40u + 60u);
+    setState(std::string(200, 'b')); // an edit that grows the state
+
+    constexpr size_t kGuardBytes = 16;
+    constexpr uint8_t kUnwritten = 0xA5;
+    std::vector<uint8_t> bytes(size + kGuardBytes, kUnwritten);
+    auto* chunk = reinterpret_cast<AAX_SPlugInChunk*>(bytes.data());
+    const auto guardsKept = [&] {
+        return std::all_of(bytes.begin() + size, bytes.end(), [](uint8_t b) { return b == kUnwritten; });
+    };
+    chunk->fSize = static_cast<int32_t>(size);
+    EXPECT_EQ(parameters.GetChunk(cWrapper_ProductID, chunk), AAX_SUCCESS);
+    EXPECT_EQ(chunk->fSize, static_cast<int32_t>(size));
+    int32_t length = 0;
+    std::memcpy(&length, bytes.data() + 56, sizeof length);
+    EXPECT_EQ(length, 40);
+    EXPECT_EQ(std::string(bytes.begin() + 60, bytes.begin() + size), std::string(40, 'a'));
+    EXPECT_TRUE(guardsKept());
+
+    // The second call finds no sized state: the grown one does not fit.
+    std::fill(bytes.begin() + 56, bytes.end(), kUnwritten);
+    chunk->fSize = static_cast<int32_t>(size);
+    EXPECT_EQ(parameters.GetChunk(cWrapper_ProductID, chunk), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    EXPECT_TRUE(std::all_of(bytes.begin() + 56, bytes.end(), [](uint8_t b) { return b == kUnwritten; }))
+        << "nothing written";
+
+    // Without a size call, a chunk large enough takes the state.
+    std::vector<uint8_t> large(200 + 60, 0);
+    auto* whole = reinterpret_cast<AAX_SPlugInChunk*>(large.data());
+    whole->fSize = static_cast<int32_t>(large.size());
+    EXPECT_EQ(parameters.GetChunk(cWrapper_ProductID, whole), AAX_SUCCESS);
+    EXPECT_EQ(whole->fSize, 260);
+    EXPECT_EQ(std::string(large.begin() + 60, large.end()), std::string(200, 'b'));
 }
 
 } // namespace

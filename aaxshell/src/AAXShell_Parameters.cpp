@@ -351,8 +351,16 @@ AAX_Result AAXShell_Parameters::GetChunk(AAX_CTypeID chunkId, AAX_SPlugInChunk* 
     IFakeHost* fakeHost = mFakeHost.load();
     if (fakeHost != nullptr && chunk != nullptr)
     {
-        int32_t stateSize = 0;
+        // The host's chunk holds fSize bytes: a state that grew since the
+        // size call, or was never sized, is not written past them.
+        int32_t stateSize = chunk->fSize;
         fakeHost->GetState(stateSize, chunk->fData);
+        if (stateSize > chunk->fSize)
+        {
+            CLog::Log("parameters", 4, "AAXShell_Parameters::GetChunk", " a state of ", stateSize,
+                      " bytes does not fit the chunk of ", chunk->fSize);
+            return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+        }
         chunk->fSize = stateSize;
         CLog::Log("parameters", 1, "AAXShell_Parameters::GetChunk", " OUT ", chunkId, " size = ", chunk->fSize);
     }

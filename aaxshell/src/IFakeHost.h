@@ -40,7 +40,9 @@ public:
     virtual void GetViewSize(float& width, float& height) = 0;
     virtual int32_t TimerWakeup() { return 0; }
     // The chunk data and, as outSize, the whole chunk's size (header
-    // included); without data only the size.
+    // included); without data only the size. With data, outSize holds on
+    // entry the whole size of the chunk that data belongs to: a state that
+    // does not fit is not written, and outSize is then the size it needs.
     virtual void GetState(int32_t& outSize, void* data) = 0;
     virtual void SetState(int32_t size, const void* data) = 0;
     // 1 stereo to stereo, 0 mono to mono, 2 mono to stereo.

@@ -333,10 +333,11 @@ void CFakeHostVST2::GetState(int32_t& outSize, void* data)
         outSize = 0;
         return;
     }
+    const int32_t room = outSize;
     void* chunk = nullptr;
     const auto size = static_cast<int32_t>(Dispatch(effGetChunk, 0, 0, &chunk));
     outSize = size + kVst2ChunkHeader;
-    if (data != nullptr && chunk != nullptr && size > 0)
+    if (data != nullptr && chunk != nullptr && size > 0 && size <= room - kVst2ChunkHeader)
         std::memcpy(data, chunk, static_cast<size_t>(size));
 }
 

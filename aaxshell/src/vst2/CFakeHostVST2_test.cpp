@@ -158,6 +158,21 @@ TEST_F(FakeHostVST2, AHundredByteChunkIsReportedAs160AndHandedBackAsAHundredByte
     EXPECT_EQ(fx.restored, fx.chunk);
 }
 
+// The data call is given the whole chunk's size: a chunk too small for the
+// state gets nothing, and the size it needs.
+TEST_F(FakeHostVST2, AChunkTooSmallForTheStateGetsNothing)
+{
+    for (size_t i = 0; i < fx.chunk.size(); ++i)
+        fx.chunk[i] = static_cast<char>(i * 7);
+    std::vector<char> data(200, 'x');
+    int32_t size = 159;
+    host.GetState(size, data.data());
+    EXPECT_EQ(size, 160);
+    EXPECT_EQ(data, std::vector<char>(200, 'x'));
+    host.GetState(size, data.data());
+    EXPECT_EQ(std::vector<char>(data.begin(), data.begin() + 100), fx.chunk);
+}
+
 TEST_F(FakeHostVST2, TheVendorVersionTextGivesItsBytesFromTheHighestNonZeroOne)
 {
     const std::pair<uint32_t, const char*> cases[] = {{0x10203, "V1.2.3"}, {5, "V5"}, {0x01000000, "V1.0.0.0"}, {0, ""}};

@@ -442,6 +442,7 @@ void CFakeHostVST3::GetState(int32_t& outSize, void* data)
 {
     Vst::IEditController* controller = mVst3Loader != nullptr ? mVst3Loader->controller() : nullptr;
     std::lock_guard<std::mutex> lock(mStateMutex);
+    const int32_t room = outSize;
     int32_t length = 0;
     if (controller != nullptr)
     {
@@ -455,11 +456,13 @@ void CFakeHostVST3::GetState(int32_t& outSize, void* data)
             controller->getState(&stream);
         }
         length = static_cast<int32_t>(mSizedState.size());
-        if (data != nullptr)
+        if (data != nullptr && length <= room - kChunkHeaderAndLength)
         {
             std::memcpy(data, &length, sizeof(length));
             std::memcpy(static_cast<uint8_t*>(data) + sizeof(length), mSizedState.data(), mSizedState.size());
         }
+        else if (data != nullptr)
+            CLog::Log("fakehost", 4, "GetState refused: a state of ", length, " bytes past the chunk size ", room);
         mHasSizedState = data == nullptr;
     }
     outSize = length + kChunkHeaderAndLength;

@@ -1,5 +1,6 @@
 #include "aaxshell/src/vst3/FakeVst3Plugin_test.h"
 
+#include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "public.sdk/source/common/pluginview.h"
@@ -35,6 +36,7 @@ void ResetRecording()
     r.points.clear();
     r.contexts.clear();
     r.controllerValues.clear();
+    r.controllerState.clear();
     r.throwInProcess = false;
     r.restartInProcess = false;
     r.restartResults = 0;
@@ -204,6 +206,17 @@ public:
             r.controllerValues.emplace_back(id, value);
         }
         return EditControllerEx1::setParamNormalized(id, value);
+    }
+    tresult PLUGIN_API getState(IBStream* state) override
+    {
+        if (state == nullptr)
+            return kInvalidArgument;
+        Recording& r = TheRecording();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        int32 written = 0;
+        if (!r.controllerState.empty())
+            state->write(r.controllerState.data(), static_cast<int32>(r.controllerState.size()), &written);
+        return kResultOk;
     }
     tresult PLUGIN_API getMidiControllerAssignment(int32 busIndex, int16 channel, Vst::CtrlNumber number,
                                                    Vst::ParamID& id) override

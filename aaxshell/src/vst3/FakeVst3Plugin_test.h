@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace FakeVst3 {
@@ -45,6 +46,7 @@ struct Recording
     Steinberg::int32 maxSamplesPerBlock = 0;
     double sampleRate = 0.0;
     std::vector<std::pair<Steinberg::Vst::ParamID, double>> controllerValues; // setParamNormalized
+    std::string controllerState; // what the controller's getState writes
     std::atomic<bool> throwInProcess{false};
     std::atomic<bool> restartInProcess{false}; // restartComponent(kIoChanged) from process
     std::atomic<int> restartResults{0};

@@ -3,6 +3,8 @@
 // after the program; the display the caller names in DISPLAY only when no
 // Xvfb can be started.
 
+#include "duvezezorizido/src/DeclarativeUI/GuiTestDisplay_test.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -31,7 +34,7 @@ public:
         // A display of its own: keyboard focus, pointer and windows are the
         // server's, which other programs running at the same time would share.
         StartOwnServer();
-        InternWindowManagerAtoms();
+        atoms = std::make_unique<guitest::WindowManagerAtoms>();
         KeepSoftwareOpenGLDriverLoaded();
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
@@ -43,8 +46,8 @@ public:
         // with -terminate): connections JUCE or a driver still holds now close
         // at exit, before the server, instead of breaking under it. A server
         // that no client reached would never end: it is stopped here.
-        if (atomsConnection != nullptr)
-            closeDisplay(atomsConnection);
+        if (atoms && atoms->IsOpen())
+            atoms->Close();
         else if (server > 0)
             kill(server, SIGTERM);
     }
@@ -58,38 +61,6 @@ private:
     static void KeepSoftwareOpenGLDriverLoaded()
     {
         dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-    }
-
-    // JUCE's windows name the window manager's atoms, which a bare X server
-    // without a window manager lacks; they are made here and last while this
-    // connection stays open. X errors are passed over, as a host does.
-    void InternWindowManagerAtoms()
-    {
-        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-        if (x11 == nullptr)
-            return;
-        using OpenDisplay = void* (*)(const char*);
-        using InternAtom = unsigned long (*)(void*, const char*, int);
-        // A plug-in's JUCE leaves X errors to its host's handler; without one
-        // Xlib ends the process at the first error, which windows of other
-        // programs on a shared display cause (a window queried as it goes).
-        using ErrorHandler = int (*)(void*, void*);
-        using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
-        if (auto setErrorHandler = reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler")))
-            setErrorHandler([](void*, void*) { return 0; });
-        auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
-        auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
-        closeDisplay = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
-        if (open == nullptr || intern == nullptr || closeDisplay == nullptr)
-            return;
-        atomsConnection = open(std::getenv("DISPLAY"));
-        if (atomsConnection == nullptr)
-            return;
-        for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                                 "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                                 "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE_SKIP_TASKBAR",
-                                 "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_FULLSCREEN", "_MOTIF_WM_HINTS"})
-            intern(atomsConnection, name, 0);
     }
 
     void StartOwnServer()
@@ -139,8 +110,7 @@ private:
     }
 
     pid_t server = 0;
-    void* atomsConnection = nullptr;
-    int (*closeDisplay)(void*) = nullptr;
+    std::unique_ptr<guitest::WindowManagerAtoms> atoms;
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
 };
 

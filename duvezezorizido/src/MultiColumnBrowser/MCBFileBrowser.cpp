@@ -52,17 +52,24 @@ bool FileBrowserSamePath(const fs::path& a, const fs::path& b)
     return a.lexically_normal() == b.lexically_normal();
 }
 
-// Whether `path` lies strictly below `folder` once both are made canonical.
+// Whether `path` lies strictly below `folder` once both are made canonical,
+// links and "." and ".." resolved as the system resolves them. A last
+// component "." or ".." names the folder itself or one above it: never below.
 bool FileBrowserIsStrictlyBelow(const fs::path& path, const fs::path& folder)
 {
+    fs::path last; // of "a/b/", "b"
+    for (const fs::path& part : path)
+        if (!part.empty())
+            last = part;
+    if (last == "." || last == "..")
+        return false;
     std::error_code error;
     const fs::path base = fs::weakly_canonical(folder, error);
     if (error || base.empty())
         return false;
-    const fs::path parent = fs::weakly_canonical(path.parent_path(), error);
+    const fs::path full = fs::weakly_canonical(path, error);
     if (error)
         return false;
-    const fs::path full = parent / path.filename();
     auto at = base.begin();
     auto it = full.begin();
     for (; at != base.end(); ++at, ++it) {
@@ -476,12 +483,13 @@ MCBTreeNode* MCBFileBrowser::FindInitialSelection()
     return found != nullptr ? found : mRoot->GetFirstLeaf();
 }
 
-bool MCBFileBrowser::IsInsideRemovableArea(const fs::path& path) const
+const fs::path* MCBFileBrowser::RemovableAreaOf(const fs::path& path) const
 {
     if (FileBrowserIsStrictlyBelow(path, mRootPath))
-        return true;
-    return std::any_of(mUserFolders.begin(), mUserFolders.end(),
-                       [&](const fs::path& folder) { return FileBrowserIsStrictlyBelow(path, folder); });
+        return &mRootPath;
+    const auto found = std::find_if(mUserFolders.begin(), mUserFolders.end(),
+                                    [&](const fs::path& folder) { return FileBrowserIsStrictlyBelow(path, folder); });
+    return found != mUserFolders.end() ? &*found : nullptr;
 }
 
 bool MCBFileBrowser::RemoveNodeData(MCBTreeNode* node)
@@ -498,9 +506,11 @@ bool MCBFileBrowser::RemoveNodeData(MCBTreeNode* node)
     const fs::path path(full);
     std::error_code error;
     // Nothing outside the browsed folders goes, and no link is followed:
-    // every folder between the area and the path must be a real one.
-    bool safe = IsInsideRemovableArea(path);
-    for (fs::path at = path; safe && at.has_parent_path() && at != at.parent_path(); at = at.parent_path())
+    // the path and every folder between it and its area must be real ones.
+    // Above the area, links are the user's own business.
+    const fs::path* area = RemovableAreaOf(path);
+    bool safe = area != nullptr;
+    for (fs::path at = path; safe && FileBrowserIsStrictlyBelow(at, *area); at = at.parent_path())
         if (fs::is_symlink(at, error))
             safe = false;
     if (!safe) {

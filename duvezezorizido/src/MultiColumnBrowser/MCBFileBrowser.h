@@ -70,7 +70,9 @@ private:
     void ScanFolder(const std::filesystem::path& folder, const MCBTreeNode& parent, bool complete,
                     std::vector<std::unique_ptr<MCBTreeNode>>& out);
     std::filesystem::path UserFoldersFilePath() const;
-    bool IsInsideRemovableArea(const std::filesystem::path& path) const;
+    // The browsed folder (the root or a user folder) that path lies strictly
+    // below; null when none.
+    const std::filesystem::path* RemovableAreaOf(const std::filesystem::path& path) const;
     void ShowSelectionFromModel();
     void ReadAttributes(const xml_tools::Node* node);
 

@@ -1,6 +1,7 @@
 // The file browser over a temporary folder tree.
 #include "duvezezorizido/src/MultiColumnBrowser/MCBFileBrowser.h"
 
+#include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
@@ -257,6 +258,63 @@ TEST_F(MCBFileBrowserTest, RemovalStaysInsideTheBrowsedFoldersAndNeverFollowsALi
     EXPECT_TRUE(browser.RemoveNode(old));
     EXPECT_FALSE(fs::exists(base / "Presets/User/Mine/Old"));
     EXPECT_TRUE(fs::exists(base / "Presets/User/Mine/Pad.WAV.preset"));
+}
+
+// The root itself, and what lies above it, is never below it: a last
+// component "." or "..", or ".." that climbs out, is refused. The root lies
+// one level below the test's own folder, so that nothing else could go.
+TEST_F(MCBFileBrowserTest, TheRootAndTheFoldersAboveItAreNeverRemoved)
+{
+    const fs::path above = fs::path(outsideFolder.path) / "Above";
+    const fs::path rootFolder = above / "Res";
+    FileBrowserTouch(rootFolder / "Presets/User/Mine/Pad.preset");
+    FileBrowserTouch(above / "Keep.txt");
+    Resources::GetInstance().AddNewResourcesPath(rootFolder.string());
+    MCBFileBrowser& browser = Build(R"(extensions=".preset")");
+    ASSERT_EQ(fs::path(browser.GetRootPath()).lexically_normal(), (rootFolder / "").lexically_normal());
+    const std::string root = rootFolder.string();
+    for (const std::string& path : {root + "/..", root + "/.", root + "/./", root + "/Presets/../..",
+                                    root + "/Presets/User/Mine/../../../..", root + "/Presets/User/..",
+                                    root + "/Presets/User/Mine/.", root + "/Presets/User/Mine/./", root + "/Presets/../",
+                                    root, root + "/"}) {
+        SCOPED_TRACE(path);
+        MCBFileBrowserTreeNode node("x", path, false);
+        node.SetHasCompletePath(true);
+        EXPECT_FALSE(browser.RemoveNodeData(&node));
+    }
+    EXPECT_TRUE(fs::exists(above / "Keep.txt"));
+    EXPECT_TRUE(fs::exists(rootFolder / "Presets/User/Mine/Pad.preset"));
+}
+
+// A root below a linked folder (say a home folder on a linked disk) removes
+// its own entries; a link between the root and the path is still refused.
+TEST_F(MCBFileBrowserTest, ARootBelowALinkedFolderRemovesItsEntriesButNoLinkInside)
+{
+    const fs::path real = fs::path(outsideFolder.path) / "Real";
+    for (const char* file : {"Presets/Factory/Lead.preset", "Presets/User/Mine/Pad.preset",
+                             "Presets/User/Mine/Old/Keep.preset"})
+        FileBrowserTouch(real / file);
+    fs::create_directory_symlink(real / "Presets/User/Mine", real / "Presets/User/Again");
+    const fs::path linked = fs::path(outsideFolder.path) / "Linked";
+    fs::create_directory_symlink(real, linked);
+    Resources::GetInstance().AddNewResourcesPath(linked.string());
+    MCBFileBrowser& browser = Build(R"(extensions=".preset")");
+
+    MCBFileBrowserTreeNode again("x", (linked / "Presets/User/Again").string(), false);
+    again.SetHasCompletePath(true);
+    EXPECT_FALSE(browser.RemoveNodeData(&again));
+    MCBFileBrowserTreeNode throughAgain("x", (linked / "Presets/User/Again/Pad.preset").string(), true);
+    throughAgain.SetHasCompletePath(true);
+    EXPECT_FALSE(browser.RemoveNodeData(&throughAgain));
+    EXPECT_TRUE(fs::exists(real / "Presets/User/Mine/Pad.preset"));
+
+    MCBTreeNode* mine = Child(browser.GetRoot(), "Mine");
+    ASSERT_NE(mine, nullptr);
+    MCBTreeNode* old = Child(mine, "Old");
+    ASSERT_NE(old, nullptr);
+    EXPECT_TRUE(browser.RemoveNode(old));
+    EXPECT_FALSE(fs::exists(real / "Presets/User/Mine/Old"));
+    EXPECT_TRUE(fs::exists(real / "Presets/User/Mine/Pad.preset"));
 }
 
 TEST_F(MCBFileBrowserTest, SelectedItemParameterMovesTheSelectionAndTellsItsNames)

@@ -354,6 +354,11 @@ std::vector<juce::File> BrowserToolbarPreset::ChooseFiles(const ChooserRequest& 
 
 bool BrowserToolbarPreset::IsSavePopupShown() const { return savePopup != nullptr && savePopup->isVisible(); }
 
+bool BrowserToolbarPreset::IsPopupOpen() const
+{
+    return openMenus > 0 || IsSavePopupShown() || (popupContainer != nullptr && popupContainer->isVisible());
+}
+
 // ---- Shown preset
 
 PresetDataId BrowserToolbarPreset::GetShownPresetId() const
@@ -669,7 +674,11 @@ void BrowserToolbarPreset::OnPresetButtonClicked()
     // A type filter narrows the menu to the result list.
     quickMenu.SetMode(!browser.GetTypesController().GetSelection().empty());
     presetButton->SetToggleState(true);
-    const int picked = quickMenu.ShowPopupMenu(browser);
+    int picked = 0;
+    {
+        const ShowingMenu showing(openMenus);
+        picked = quickMenu.ShowPopupMenu(browser);
+    }
     presetButton->SetToggleState(false);
     if (picked > 0)
         TakeQuickMenuPick(picked);

@@ -153,6 +153,9 @@ public:
     // The settings menu at the settings button; the preset menu at the mouse.
     void OpenSettingsMenu();
     virtual void ShowPresetMenu();
+    // A menu of this toolbar (settings, preset or quick menu) is showing, or
+    // its quick-menu popup or the save popup is open.
+    bool IsPopupOpen() const;
     // "Default Preset" confirmation; its OK writes the opening preset.
     void ConfirmOpeningPreset();
     bool WriteOpeningPreset();
@@ -320,6 +323,20 @@ private:
     // Actions of the menu being shown, by entry id.
     std::map<int, std::function<void()>> menuActions;
     int nextMenuId = 1;
+    // The menus showing now: a menu's modal loop may run another's.
+    int openMenus = 0;
+    // Counts one menu in openMenus while it lives.
+    class ShowingMenu
+    {
+    public:
+        explicit ShowingMenu(int& counter) : count(counter) { ++count; }
+        ~ShowingMenu() { --count; }
+        ShowingMenu(const ShowingMenu&) = delete;
+        ShowingMenu& operator=(const ShowingMenu&) = delete;
+
+    private:
+        int& count;
+    };
 
     DeclarativeUI::Signal<void(int)> customItemClicked;
     DeclarativeUI::Signal<void()> loadAnyPreset;

@@ -650,6 +650,50 @@ TEST_F(ToolbarOverBrowser, AnImportedPresetWhoseNameWouldLeaveItsFolderIsListedI
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.path) / "Escape"));
 }
 
+// The controller keyboards' browsing waits while a menu or popup of the
+// toolbar is showing: the browser controller asks the toolbar.
+TEST_F(ToolbarOverBrowser, TheBrowserControllerKnowsWhileAToolbarMenuOrPopupShows)
+{
+    MakeCurrent("Keys");
+    BrowserToolbarPreset& toolbar = Built();
+    EXPECT_FALSE(browser->IsToolbarPopupOpen());
+    std::vector<std::string> open;
+    const auto running = [&](const char* menu) {
+        return [&open, menu, this](const juce::PopupMenu&, juce::Component*, int) {
+            if (browser->IsToolbarPopupOpen())
+                open.emplace_back(menu);
+            return 0;
+        };
+    };
+    toolbar.runMenu = running("toolbar menu");
+    toolbar.GetPresetQuickMenu().runMenu = running("quick menu");
+    Click("Toolbar_Settings_Button");
+    toolbar.ShowPresetMenu();
+    Click("Toolbar_Preset_Preset");
+    EXPECT_EQ(open, (std::vector<std::string>{"toolbar menu", "toolbar menu", "quick menu"}));
+    EXPECT_FALSE(browser->IsToolbarPopupOpen()) << "every menu closed";
+
+    // The save popup and the quick menu's popup container, each while visible.
+    tree = std::make_unique<widgettest::Tree>(ToolbarOverBrowserXml("browser_toolbar_preset", "") +
+                                                  R"(<label title="PresetSavePopup"/>)"
+                                                  R"(<label title="PresetToolbarPopup Container"/>)",
+                                              &manager);
+    ASSERT_EQ(tree->Build(), "");
+    const char* popups[] = {"PresetSavePopup", "PresetToolbarPopup Container"};
+    for (const char* popup : popups)
+        tree->Widget(popup).setVisible(false);
+    EXPECT_FALSE(browser->IsToolbarPopupOpen());
+    for (const char* popup : popups) {
+        SCOPED_TRACE(popup);
+        tree->Widget(popup).setVisible(true);
+        EXPECT_TRUE(browser->IsToolbarPopupOpen());
+        tree->Widget(popup).setVisible(false);
+        EXPECT_FALSE(browser->IsToolbarPopupOpen());
+    }
+    tree.reset();
+    EXPECT_FALSE(browser->IsToolbarPopupOpen()) << "no toolbar";
+}
+
 TEST_F(ToolbarOverBrowser, WhileTheSavePopupIsShownTheStepsDoNothing)
 {
     tree = std::make_unique<widgettest::Tree>(

@@ -38,7 +38,11 @@ void BrowserToolbarPreset::AddAction(juce::PopupMenu& menu, const std::string& t
 
 void BrowserToolbarPreset::RunMenu(const juce::PopupMenu& menu, juce::Component* anchor, int minimumWidth)
 {
-    const int picked = runMenu ? runMenu(menu, anchor, minimumWidth) : 0;
+    int picked = 0;
+    {
+        const ShowingMenu showing(openMenus);
+        picked = runMenu ? runMenu(menu, anchor, minimumWidth) : 0;
+    }
     std::map<int, std::function<void()>> actions = std::move(menuActions);
     menuActions.clear();
     nextMenuId = 1;

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -315,6 +314,14 @@ public:
     // playlist mode, else the highlighted filter value in filter mode, else
     // the highlighted preset; an empty entry when there is none.
     PresetBrowserEntry GetCurrentEntry(bool refresh, int32_t value);
+    // The entry the browser stands on as the controller's browser display
+    // shows it: a preset of the result list, a playlist entry (kInPlaylist)
+    // or a filter value; an empty text when there is none.
+    HardwareBrowserLine GetHardwareBrowserLine();
+    // "Browsing " + category + ", " (then the count of presets of the list +
+    // "presets, " for a line in the result list or the playlist) + text,
+    // posted as an accessibility announcement (AccessibilityAnnounce).
+    void AnnounceBrowserLine(const HardwareBrowserLine& line);
     // Loads a preset file into the part (0 the whole preset); an empty path
     // with mode 3 empties part 1 or 2 of the current multi. The outcome as
     // LoadPresetFromPath's; kPresetNotLoaded for a part that cannot be emptied.
@@ -365,9 +372,12 @@ public:
     bool SelectMultiFilter(bool /*pressed*/) { return false; }
     // The operation's form with refresh.
     void SetCurrentFilterCategory(int32_t category) { SetCurrentFilterCategory(category, true); }
-    // No popup of the toolbar is tracked here: false.
-    bool IsToolbarPopupOpen() const { return false; }
-    // The query kind of the controller's browsing (5: part selection, never here).
+    // A menu or popup of the registered toolbar is showing
+    // (BrowserToolbarPreset::IsPopupOpen); false without a toolbar.
+    bool IsToolbarPopupOpen() const;
+    // The query kind of the controller's browsing: kPartSelectionQueryKind
+    // while a part is chosen (never in this product, which browses whole presets).
+    static constexpr int32_t kPartSelectionQueryKind = 5;
     int32_t GetCurrentQueryKind() const { return 0; }
     // The first row of a non-empty result list becomes the current one.
     void SelectFirstResult();
@@ -615,6 +625,14 @@ public:
     bool SetCurrentPresetFavorite(bool liked);
     // Toggles the current preset's liked state; the new state.
     bool ToggleCurrentLiked();
+    // Position 0: the current preset as ToggleCurrentLiked addresses it
+    // (with the liked state it holds). Another position: the result row that
+    // many rows after (before, when negative) the current preset's row, or
+    // the highlighted row when the current preset is not listed, wrapping
+    // around; an empty identity when the list is empty.
+    PresetDataId GetPresetIdAt(int32_t position);
+    // True while the database is being filled in the background.
+    bool IsBusy() const { return IsPopulating(); }
     // Every filter category loses its selection.
     void ClearFilters();
     bool CanEditCurrentPreset() const;

@@ -8,7 +8,11 @@
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserEntry.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
+#include "duvezezorizido/src/UserPresets/PlaylistRecords.h"
+#include "duvezezorizido/src/actions/AccessibilityAnnouncer.h"
+#include "duvezezorizido/src/actions/AccessibilityAnnouncer_test.h"
 
 #include <juce_events/juce_events.h>
 
@@ -346,6 +350,98 @@ TEST_F(BrowserCatalogue, BankSelectReachesThePlaylistController)
     EXPECT_TRUE(browser.SelectSong(3));
     EXPECT_EQ(playlists->song, 3);
     EXPECT_EQ(playlists->preset, 0);
+}
+
+// Alpha, Beta and Gamma listed in that order; Beta is the current preset.
+TEST_F(BrowserCatalogue, PresetsByPositionFromTheCurrentOneWrapAroundTheList)
+{
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+        Add(name, "Mine");
+    browser.UpdatePresetList(false, false);
+    ASSERT_EQ(model->resultRows.size(), 3u);
+    presets.SetCurrentPreset(PresetData(Identity("Beta", "Mine", false)), 0);
+    const struct
+    {
+        int32_t position;
+        const char* expected;
+    } rows[] = {{0, "Beta"}, {1, "Gamma"}, {-1, "Alpha"}, {2, "Alpha"}, {-2, "Gamma"}, {4, "Gamma"}};
+    for (const auto& row : rows)
+        EXPECT_EQ(browser.GetPresetIdAt(row.position).name, row.expected) << row.position;
+    // The current preset's identity carries its liked state.
+    ASSERT_TRUE(browser.ToggleCurrentLiked());
+    EXPECT_TRUE(browser.GetPresetIdAt(0).liked);
+
+    // A current preset the list does not hold counts from the highlighted row.
+    presets.SetCurrentPreset(PresetData(Identity("Elsewhere", "Mine", false)), 0);
+    browser.BrowsePreset(0, 0.0f);
+    browser.BrowsePreset(2, 0.0f);
+    ASSERT_EQ(browser.GetHighlightedPresetId().name, "Gamma");
+    EXPECT_EQ(browser.GetPresetIdAt(0).name, "Elsewhere");
+    EXPECT_EQ(browser.GetPresetIdAt(1).name, "Alpha");
+    model->resultRows.clear();
+    EXPECT_EQ(browser.GetPresetIdAt(1), PresetDataId());
+}
+
+// A playlist being played: song "Intro" with Warm and Cold, Cold current.
+struct PlayedPlaylist : IPlaylistController
+{
+    PlayedPlaylist()
+    {
+        Playlists::Song song;
+        song.idx = 0;
+        song.name = "Intro";
+        for (const char* name : {"Warm", "Cold"}) {
+            Playlists::Entry entry;
+            entry.presetIdx = static_cast<int32_t>(song.presets.size());
+            entry.songName = song.name;
+            entry.name = name;
+            song.presets.push_back(entry);
+        }
+        songs = {song};
+        rows.push_back({true, song, {}});
+        for (const Playlists::Entry& entry : song.presets)
+            rows.push_back({false, {}, entry});
+        currentPlaylist = "Gig";
+        currentRow = cuedRow = 2;
+        MarkAnnounced();
+    }
+};
+
+TEST_F(BrowserCatalogue, TheHardwareLineIsTheBrowsePositionAndItsAnnouncementCountsThePresetsOfItsList)
+{
+    using Line = HardwareBrowserLine;
+    Add("Alpha", "Mine");
+    Add("Beta", "Mine");
+    const accessibilitytest::ScopedAccessibilityMode mode(true);
+    accessibilitytest::AnnouncementLog log;
+    const auto announced = [&](const Line& line) {
+        log.heard.clear();
+        browser.AnnounceBrowserLine(line);
+        return log.heard.size() == 1 && log.heard.front().second == AnnouncementPriority::Medium
+                   ? log.heard.front().first
+                   : std::string("?");
+    };
+
+    EXPECT_EQ(browser.GetHardwareBrowserLine(), Line()) << "no highlighted preset";
+    browser.UpdatePresetList(false, false);
+    browser.BrowsePreset(0, 0.0f);
+    const Line preset = browser.GetHardwareBrowserLine();
+    // The catalogue gives a preset without subtype its "Custom" subtype.
+    EXPECT_EQ(preset, (Line{"Alpha", "Lead", "Custom", Line::kInPresetList}));
+    EXPECT_EQ(announced(preset), "Browsing Lead, 2presets, Alpha");
+    EXPECT_TRUE(browser.ToggleHighlightedLike());
+    EXPECT_EQ(browser.GetHardwareBrowserLine().flags, Line::kInPresetList | Line::kLiked);
+
+    browser.EnterCategoryBrowsing();
+    const Line filter = browser.GetHardwareBrowserLine();
+    EXPECT_EQ(filter, (Line{"Types", "Root", "", 0}));
+    EXPECT_EQ(announced(filter), "Browsing Root, Types");
+    browser.LeaveFilterBrowsing(false);
+
+    browser.SetPlaylistController(std::make_shared<PlayedPlaylist>());
+    const Line played = browser.GetHardwareBrowserLine();
+    EXPECT_EQ(played, (Line{"Cold", "Gig", "Intro", Line::kInPlaylist}));
+    EXPECT_EQ(announced(played), "Browsing Gig, 2presets, Cold");
 }
 
 } // namespace

@@ -10,18 +10,26 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
+#include "duvezezorizido/src/UserPresets/PlaylistRecords.h"
+#include "duvezezorizido/src/actions/AccessibilityAnnouncer.h"
 
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
-// The steps with the fraction added to the accumulator.
+// The steps with the fraction added to the accumulator. A fraction is part
+// of one step: it is taken within [-1, 1], and one that is no number adds
+// nothing, so that the accumulator stays within a step of 0.
 int32_t TakeEncoderSteps(float& accumulator, int32_t steps, float fraction)
 {
-    accumulator += fraction;
+    if (!std::isnan(fraction))
+        accumulator += std::clamp(fraction, -1.0f, 1.0f);
     if (accumulator >= PresetBrowserController::kEncoderStepThreshold) {
         ++steps;
         accumulator -= 1.0f;
@@ -142,6 +150,33 @@ PresetBrowserEntry PresetBrowserController::GetCurrentEntry(bool /*refresh*/, in
         return {};
     const PresetDataId& highlighted = mModel->currentPreset;
     return {highlighted.name, highlighted.type, highlighted.subtype, highlighted.liked};
+}
+
+HardwareBrowserLine PresetBrowserController::GetHardwareBrowserLine()
+{
+    const PresetBrowserEntry entry = GetCurrentEntry(false, 0);
+    HardwareBrowserLine line{entry.name, entry.header, entry.secondary, entry.liked ? HardwareBrowserLine::kLiked : 0u};
+    if (entry.name.empty())
+        return line;
+    if (IsPlaylistMode())
+        line.flags |= HardwareBrowserLine::kInPlaylist;
+    else if (!mControllerFilterMode)
+        line.flags |= HardwareBrowserLine::kInPresetList;
+    return line;
+}
+
+void PresetBrowserController::AnnounceBrowserLine(const HardwareBrowserLine& line)
+{
+    std::string text = "Browsing " + line.category + ", ";
+    if (line.Has(HardwareBrowserLine::kInPlaylist) && mPlaylistController) {
+        const std::vector<Playlists::Row>& rows = mPlaylistController->GetRows();
+        const auto presets =
+            std::count_if(rows.begin(), rows.end(), [](const Playlists::Row& row) { return !row.isSong; });
+        text += std::to_string(presets) + "presets, ";
+    } else if (line.Has(HardwareBrowserLine::kInPresetList) && mModel != nullptr) {
+        text += std::to_string(mModel->resultRows.size()) + "presets, ";
+    }
+    AccessibilityAnnounce(text + line.text, AnnouncementPriority::Medium);
 }
 
 int PresetBrowserController::LoadPresetFromPath(int32_t flag, uint32_t part, const std::string& path, int32_t mode,

@@ -14,6 +14,7 @@
 #include "duvezezorizido/src/PresetBrowser/DatabaseCallbacks.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserRow.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
@@ -22,6 +23,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -37,6 +40,16 @@ bool PresetBrowserControllerIsKey(const std::string& text)
 bool PresetBrowserControllerIsPartFamily(uint32_t instrument)
 {
     return instrument == 1 || instrument == 50 || instrument == 60;
+}
+
+// The identity whose liked state stands for the preset's: its first part for
+// a single preset of a part family, else its own.
+const PresetDataId& PresetBrowserControllerLikedIdentity(const PresetData& preset)
+{
+    return PresetBrowserControllerIsPartFamily(preset.id.instrumentId) && preset.id.mode == 0 &&
+                   !preset.parts.empty()
+               ? preset.parts.front()
+               : preset.id;
 }
 
 // Logs the time since start under "timing" when it goes out of scope.
@@ -120,10 +133,7 @@ bool PresetBrowserController::SetFavorite(const std::string& key, bool liked, bo
 bool PresetBrowserController::SetCurrentPresetFavorite(bool liked)
 {
     const PresetData current = mPresetManager.GetCurrentPresetData();
-    const PresetDataId& identity = PresetBrowserControllerIsPartFamily(current.id.instrumentId) &&
-                                           current.id.mode == 0 && !current.parts.empty()
-                                       ? current.parts.front()
-                                       : current.id;
+    const PresetDataId& identity = PresetBrowserControllerLikedIdentity(current);
     const std::string path = GetPresetFilePath(identity);
     if (path.empty() || mModel == nullptr)
         return false;
@@ -135,16 +145,27 @@ bool PresetBrowserController::SetCurrentPresetFavorite(bool liked)
 
 bool PresetBrowserController::ToggleCurrentLiked()
 {
-    const PresetData current = mPresetManager.GetCurrentPresetData();
-    const bool liked = PresetBrowserControllerIsPartFamily(current.id.instrumentId) && current.id.mode == 0 &&
-                               !current.parts.empty()
-                           ? current.parts.front().liked
-                           : current.id.liked;
-    SetCurrentPresetFavorite(!liked);
-    const PresetData after = mPresetManager.GetCurrentPresetData();
-    return PresetBrowserControllerIsPartFamily(after.id.instrumentId) && after.id.mode == 0 && !after.parts.empty()
-               ? after.parts.front().liked
-               : after.id.liked;
+    SetCurrentPresetFavorite(!PresetBrowserControllerLikedIdentity(mPresetManager.GetCurrentPresetData()).liked);
+    return PresetBrowserControllerLikedIdentity(mPresetManager.GetCurrentPresetData()).liked;
+}
+
+PresetDataId PresetBrowserController::GetPresetIdAt(int32_t position)
+{
+    const PresetDataId current = PresetBrowserControllerLikedIdentity(mPresetManager.GetCurrentPresetData());
+    if (position == 0)
+        return current;
+    if (mModel == nullptr || mModel->resultRows.empty())
+        return {};
+    const std::vector<PresetBrowserRow>& rows = mModel->resultRows;
+    const auto count = static_cast<int64_t>(rows.size());
+    const std::string path = GetPresetFilePath(current);
+    const auto listed = std::find_if(rows.begin(), rows.end(), [&path](const PresetBrowserRow& row) {
+        return !path.empty() && row.filePath == path;
+    });
+    const int64_t from = listed != rows.end() ? listed - rows.begin()
+                                              : std::clamp<int64_t>(mModel->currentIndex, 0, count - 1);
+    const int64_t row = ((from + position) % count + count) % count;
+    return rows[static_cast<size_t>(row)].identity;
 }
 
 // ---- Filters and editing rights ----

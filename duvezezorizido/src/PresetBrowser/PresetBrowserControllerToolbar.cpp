@@ -219,4 +219,9 @@ bool PresetBrowserController::SavePreset(const PresetDataId& identity, int32_t p
     return true;
 }
 
+bool PresetBrowserController::IsToolbarPopupOpen() const
+{
+    return mToolbar != nullptr && mToolbar->IsPopupOpen();
+}
+
 } // namespace Vellmar::DuveZezorizIdo

@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserEntry.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 
 #include <juce_events/juce_events.h>
@@ -11,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +75,47 @@ TEST_F(LoadedPresets, SlotsOutsideTheThreeAreIgnored)
     }
     for (const int32_t slot : {0, 1, 2})
         EXPECT_EQ(browser.GetLoadedPresetId(slot), PresetDataId());
+}
+
+// The encoder's fraction accumulates up to a step at +-0.55. A fraction is
+// taken within [-1, 1] and one that is no number adds nothing: one odd value
+// never leaves the accumulator stepping, or stuck, for good.
+TEST(PresetBrowserEncoder, FractionsOutsideAStepCountAsTheirBoundAndNaNAsNothing)
+{
+    juce::MessageManager::getInstance();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Row
+    {
+        float fraction;
+        // The moves of this fraction, of a fraction 0 after it and of 0.6 after that.
+        std::array<int32_t, 3> moves;
+    };
+    const Row rows[] = {{std::numeric_limits<float>::quiet_NaN(), {0, 0, 1}},
+                        {kInf, {1, 0, 1}},
+                        {-kInf, {-1, 0, 1}},
+                        {1e30f, {1, 0, 1}},
+                        {-1e30f, {-1, 0, 1}},
+                        {-1.0f, {-1, 0, 1}},
+                        {1.0f, {1, 0, 1}},
+                        {0.55f, {1, 0, 0}},
+                        {-0.55f, {-1, 0, 1}},
+                        {0.5f, {0, 0, 1}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fraction);
+        IPresetManager presets;
+        PresetBrowserController browser{std::string(), presets, {}};
+        std::vector<PresetBrowserEntry> entries;
+        for (const char* name : {"A", "B", "C", "D", "E", "F", "G"})
+            entries.push_back({name, "Types", "", false});
+        browser.OpenFilterList({"Types", 1, entries, 3});
+        int32_t expected = 3;
+        const float fractions[] = {row.fraction, 0.0f, 0.6f};
+        for (size_t call = 0; call < 3; ++call) {
+            expected += row.moves[call];
+            EXPECT_EQ(browser.BrowseFilter(0, fractions[call], false).name, entries[static_cast<size_t>(expected)].name)
+                << "call " << call;
+        }
+    }
 }
 
 // A database in a temporary folder: the factory bank, a user bank with one

@@ -54,6 +54,7 @@ PresetBrowser::PresetBrowser(const std::string& name, IPresetManager* manager)
     if (presetManager != nullptr)
         controller = presetManager->FindBrowserController();
     RegisterSignal("FilterPopupMode", &filterPopupMode);
+    RegisterSignal("Notification", &notification);
     RegisterSlot<void()>("DeletePreset", [this] { DeleteCurrentPreset(); });
 }
 

@@ -83,6 +83,10 @@ public:
     // The rows of the current results.
     void InitAfterAllGUILoaded() override;
 
+    // The "Notification" signal: the browser changed from a controller
+    // keyboard while the view was not on screen.
+    void EmitNotification() { notification(); }
+
     // ---- IPresetBrowserFilterView
     // The "FilterPopupMode" signal (an int: 1 stays open, 0 closed).
     void EmitFilterPopupMode(bool stayOpen) override;
@@ -152,6 +156,7 @@ private:
     int32_t shownRefreshCount = 0;
 
     Signal<void(int)> filterPopupMode; // 1 the popup stays open, 0 it closed
+    Signal<void()> notification;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
+#include "duvezezorizido/src/actions/AccessibilityAnnouncer.h"
 #include "duvezezorizido/src/widgets/popups/PopupMenuShow.h"
 
 #include "basictools/log/CLog.h"
@@ -121,8 +122,7 @@ int PresetsResultListShowMenu(const juce::PopupMenu& menu, juce::Component& list
 
 void PresetsResultListAnnounce(const std::string& text)
 {
-    juce::AccessibilityHandler::postAnnouncement(juce::String::fromUTF8(text.c_str()),
-                                                 juce::AccessibilityHandler::AnnouncementPriority::high);
+    AccessibilityAnnounce(text, AnnouncementPriority::High);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/SearchResultDialog.h"
+#include "duvezezorizido/src/actions/AccessibilityAnnouncer.h"
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 
 #include <climits>
@@ -24,8 +25,7 @@ bool SearchBarPlainKey(const juce::KeyPress& key, int code)
 
 void SearchBarDefaultAnnounce(const std::string& text)
 {
-    // Reaches only an active accessibility client.
-    juce::AccessibilityHandler::postAnnouncement(text, juce::AccessibilityHandler::AnnouncementPriority::high);
+    AccessibilityAnnounce(text, AnnouncementPriority::High);
 }
 
 } // namespace

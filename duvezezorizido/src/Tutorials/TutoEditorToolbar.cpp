@@ -9,8 +9,10 @@
 #include "basictools/system/AtomicFile.h"
 #include "basictools/xml/xml_tools.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo::TutoEditor {
 
@@ -91,6 +93,11 @@ ParseOutcome ParseTutorials(TutoEditorController& controller, const std::string&
         return {false, kParseInternalErrorText};
     }
 
+    // What the backup left in the folder (all of it when it held no
+    // tutorial) is not the parser's: it is neither judged nor, after a
+    // failed parse, removed.
+    const std::vector<fs::path> before = FilesIn(output);
+
     const fs::path program = fs::path(parserFolder) / "parse_tuto";
     const fs::path token = fs::path(parserFolder) / "token.json";
     bool started = false;
@@ -108,7 +115,10 @@ ParseOutcome ParseTutorials(TutoEditorController& controller, const std::string&
     if (!started)
         CLog::Log(kLog, 4, "[ParseTutorialsFromDocs] The parser could not be started: ", program.string());
 
-    const std::vector<fs::path> written = FilesIn(output);
+    std::vector<fs::path> written;
+    for (const fs::path& file : FilesIn(output))
+        if (std::find(before.begin(), before.end(), file) == before.end())
+            written.push_back(file);
     if (started && exitCode == 0 && !written.empty() && AllAcceptedAsTutorials(written, *controller.mShared)) {
         runner.ReloadTutos(*controller.mShared);
         // The open tutorial is read again: its old model would overwrite what the parser wrote.

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo::TutoEditor {
 namespace {
@@ -138,6 +141,35 @@ TEST_F(TutoEditorToolbarTest, AParseSucceedsOnlyWithStatusZeroAndAcceptedTutoria
     EXPECT_EQ(testsupport::ReadFile(parser + "/arguments.txt"),
               "-id\ndoc-1\n-o\n" + tutorials + "/\n-token\n" + parser + "/token.json\n");
     EXPECT_EQ(testsupport::ReadFile(parser + "/token.json"), "secret");
+}
+
+// A folder without tutorials is not backed up: the files in it are not the
+// parser's, and a failed parse leaves them; only what it wrote goes.
+TEST_F(TutoEditorToolbarTest, AParseIntoAFolderWithoutTutorialsKeepsTheOtherFiles)
+{
+    fs::remove(tutorials + "/01_Old.xml");
+    runner->ReloadTutos(shared);
+    struct Row
+    {
+        const char* name;
+        int status;
+        bool succeeded;
+        std::vector<std::string> files;
+    };
+    const Row rows[] = {
+        {"01_Parsed.xml", 1, false, {"notes.txt"}},
+        {"01_Parsed.txt", 0, false, {"notes.txt"}},
+        {"01_Parsed.xml", 0, true, {"01_Parsed.xml", "notes.txt"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name + std::string(" ") + std::to_string(row.status));
+        WriteParser(row.name, kValid, row.status);
+        EXPECT_EQ(ParseTutorials(*controller, "doc-1", parser).succeeded, row.succeeded);
+        EXPECT_EQ(TutorialFiles(), row.files);
+        EXPECT_EQ(testsupport::ReadFile(tutorials + "/notes.txt"), "notes");
+    }
+    EXPECT_EQ(runner->GetTutoNames(), (std::vector<std::string>{"01_Parsed"}));
+    EXPECT_FALSE(fs::exists(files.path + "/resources/gui_xml/tutorials_backup_05-March_14-07-09"));
 }
 
 TEST_F(TutoEditorToolbarTest, AParseWithoutIdOrParserNeverTouchesTheTutorials)

@@ -9,33 +9,28 @@
 #include "duvezezorizido/src/Samples/SampleHelper.h"
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
 #include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
+#include "duvezezorizido/src/sounddesign/WorkerMessageLock.h"
 
 #include "basictools/log/CLog.h"
 
-#include <juce_events/juce_events.h>
-
 #include <filesystem>
-#include <memory>
+#include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
 
 namespace {
 
-// The browser's database and lists belong to the message thread: a task
-// takes the message manager's lock around them.
-std::unique_ptr<juce::MessageManagerLock> LockMessagesFromWorker()
-{
-    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-    if (messages == nullptr || messages->isThisTheMessageThread())
-        return nullptr;
-    return std::make_unique<juce::MessageManagerLock>();
-}
-
 // The presets of the file or archive at path, entered in the database as
-// read, under the message manager's lock; false when nothing could be read.
-bool ReadAndEnterPresets(IPresetManager* presetManager, const std::string& path, std::vector<PresetData>& presets)
+// read, under the message manager's lock (the browser's database and lists
+// belong to the message thread); false when nothing could be read, or the
+// lock was refused.
+bool ReadAndEnterPresets(IPresetManager* presetManager, WorkerMessageLock& messageLock, const std::string& path,
+                         std::vector<PresetData>& presets)
 {
-    const auto lock = LockMessagesFromWorker();
+    const WorkerMessageLock::Scoped lock = messageLock.Acquire();
+    if (!lock.Locked())
+        return false;
     std::vector<std::string> failedNames;
     std::string error;
     bool imported = false;
@@ -59,7 +54,7 @@ void SoundDesignerModeController::ImportAsFactoryBank()
 {
     SetStatus(kStatusNotice, "Importing as factory bank " + importBankName);
     std::vector<PresetData> presets;
-    if (!ReadAndEnterPresets(presetManager, importFilePath, presets))
+    if (!ReadAndEnterPresets(presetManager, messageLock, importFilePath, presets))
     {
         SetStatus(kStatusError, "Error when trying to open file");
         return;
@@ -132,7 +127,7 @@ void SoundDesignerModeController::ImportAsDefaultPreset()
 {
     SetStatus(kStatusNotice, "Importing as default bank " + importBankName);
     std::vector<PresetData> presets;
-    if (!ReadAndEnterPresets(presetManager, importFilePath, presets))
+    if (!ReadAndEnterPresets(presetManager, messageLock, importFilePath, presets))
     {
         SetStatus(kStatusError, "Error when trying to open file");
         return;

@@ -7,17 +7,16 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "duvezezorizido/src/sounddesign/CsvFiles.h"
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
+#include "duvezezorizido/src/sounddesign/WorkerMessageLock.h"
 
 #include "basictools/text/CNumberText.h"
 #include "basictools/xml/xml_tools.h"
-
-#include <juce_events/juce_events.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <locale>
-#include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -61,15 +60,6 @@ std::string DefaultFloatText(float value)
     char text[64];
     SnprintfC(text, sizeof text, "%g", static_cast<double>(value));
     return text;
-}
-
-// Holds the message-manager lock off the message thread.
-std::unique_ptr<juce::MessageManagerLock> LockMessagesIfNeeded()
-{
-    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-        messages != nullptr && !messages->isThisTheMessageThread())
-        return std::make_unique<juce::MessageManagerLock>();
-    return nullptr;
 }
 
 } // namespace
@@ -125,9 +115,9 @@ void SoundDesignerModeController::PublishResultRows(const std::vector<std::pair<
         return;
     }
     PresetBrowserController& browser = FilterBrowser(presetManager);
-    std::unique_ptr<juce::MessageManagerLock> lock;
-    if (!locked)
-        lock = LockMessagesIfNeeded();
+    std::optional<WorkerMessageLock::Scoped> lock;
+    if (!locked && !lock.emplace(messageLock.Acquire()).Locked())
+        return;
     if (PresetBrowserModel* model = browser.GetModel(); model != nullptr)
     {
         std::vector<PresetBrowserRow> rows;
@@ -185,7 +175,9 @@ void SoundDesignerModeController::FilterByParameterValue(const std::string& para
         PublishResultRows(matches, false);
         return;
     }
-    const std::unique_ptr<juce::MessageManagerLock> lock = LockMessagesIfNeeded();
+    const WorkerMessageLock::Scoped lock = messageLock.Acquire();
+    if (!lock.Locked())
+        return;
     const std::string csvPath = ReadExportFolder() + "/" + lookedUp + ".csv";
     std::string csv = "Preset,Value\n";
     for (size_t i = 0; i < matches.size(); ++i)

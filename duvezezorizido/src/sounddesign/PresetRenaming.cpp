@@ -5,10 +5,8 @@
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
+#include "duvezezorizido/src/sounddesign/WorkerMessageLock.h"
 
-#include <juce_events/juce_events.h>
-
-#include <memory>
 #include <stdexcept>
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
@@ -53,6 +51,11 @@ bool SoundDesignerModeController::ReplacePreset(const std::string& oldPath, cons
     saved.targetPath =
         preset.id.GetPresetFilePath(browser.GetInstrumentPresetFolder(preset.id.instrumentId), preset.id.factory).string();
     saved.preset = preset;
+    // The browser's database and lists belong to the message thread; taken
+    // before the write, so that a closing window leaves the preset as it was.
+    const WorkerMessageLock::Scoped lock = messageLock.Acquire();
+    if (!lock.Locked())
+        return false;
     // The old preset stays until the new one is on disk.
     if (!PresetData::WritePresetFile(saved.targetPath, preset))
     {
@@ -60,11 +63,6 @@ bool SoundDesignerModeController::ReplacePreset(const std::string& oldPath, cons
         return false;
     }
     const bool moved = NormalizePath(saved.targetPath, false) != NormalizePath(oldPath, false);
-    // The browser's database and lists belong to the message thread.
-    std::unique_ptr<juce::MessageManagerLock> lock;
-    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-        messages != nullptr && !messages->isThisTheMessageThread())
-        lock = std::make_unique<juce::MessageManagerLock>();
     UpdateBrowserAfterSave(saved, moved);
     return true;
 }

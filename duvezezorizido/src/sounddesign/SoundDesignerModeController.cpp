@@ -28,6 +28,8 @@ SoundDesignerModeController::SoundDesignerModeController(IPresetManager* manager
 SoundDesignerModeController::~SoundDesignerModeController()
 {
     taskState.store(kTaskCancelRequested, std::memory_order_release);
+    // This thread is the one a task's wait for the lock waits on.
+    messageLock.Close();
     if (worker.joinable())
         worker.join();
 }

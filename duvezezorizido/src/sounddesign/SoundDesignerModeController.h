@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/sounddesign/PresetFixes.h"
 #include "duvezezorizido/src/sounddesign/SpellChecker.h"
 #include "duvezezorizido/src/sounddesign/ValidationIssues.h"
+#include "duvezezorizido/src/sounddesign/WorkerMessageLock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -56,7 +57,8 @@ public:
     // presetManager may be null (tests); the sound-designer window passes its
     // own and 91.
     SoundDesignerModeController(IPresetManager* presetManager, int32_t instrumentKey);
-    // Asks a running task to stop and waits for the worker.
+    // Asks a running task to stop and waits for the worker; a task waiting
+    // for the message manager's lock gives up first.
     virtual ~SoundDesignerModeController();
     SoundDesignerModeController(const SoundDesignerModeController&) = delete;
     SoundDesignerModeController& operator=(const SoundDesignerModeController&) = delete;
@@ -277,6 +279,7 @@ private:
     std::string statusText;                // guarded by statusMutex
     int32_t statusKind = 1;                // guarded by statusMutex
     std::mutex taskMutex;                  // held by the validation around each preset
+    WorkerMessageLock messageLock;         // taken by tasks around the browser; closed by the destructor
     std::vector<ObserverSoundDesigner*> observers;
     std::function<void()> infoBarRefresh;
     std::thread worker;

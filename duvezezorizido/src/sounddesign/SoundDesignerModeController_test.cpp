@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
+#include "duvezezorizido/src/sounddesign/SoundDesignPackFixture_test.h"
 #include "duvezezorizido/src/sounddesign/SoundDesignTestSupport_test.h"
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
@@ -16,11 +17,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
 namespace {
@@ -117,6 +127,88 @@ TEST(SoundDesignerModeController, DestructorCancelsThreadedTask)
             std::this_thread::yield();
     }
     EXPECT_TRUE(stopped);
+}
+
+// Ends the program with the threads' stacks when the scope is not left in a
+// minute: a deadlock fails the run instead of holding it up.
+class HangGuard
+{
+public:
+    explicit HangGuard(const char* what)
+        : watcher([this, what] {
+              std::unique_lock lock(mutex);
+              if (!left.wait_for(lock, std::chrono::minutes(1), [this] { return done; }))
+              {
+                  std::fprintf(stderr, "%s never returned\n", what);
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~HangGuard()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        left.notify_one();
+        watcher.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable left;
+    bool done = false; // guarded by mutex
+    std::thread watcher;
+};
+
+using ClosingPack = SoundDesignPack;
+
+// The window closes, on the message thread, while a task waits for the
+// message manager's lock: the task gives up and the closing returns, with the
+// browser and the presets as they were. This thread is the message thread and
+// dispatches nothing meanwhile, so the lock never comes.
+TEST_F(ClosingPack, DestroyingTheControllerWhileATaskWaitsForTheMessageThreadThreaded)
+{
+    const std::string path = Add("BIG PAD");
+    presets.SetGUIValue(Controller::kExportFolderKey, folder.MakeFolder("exports"), false, 0);
+    struct Row
+    {
+        const char* what;
+        std::function<void(Controller&)> task;
+    };
+    const Row rows[] = {
+        {"factory bank import", [](Controller& c) { c.ImportAsFactoryBank(); }},
+        {"filter by sound designer", [](Controller& c) { c.FilterBySoundDesigner("ALL"); }},
+        {"filter by parameter value", [](Controller& c) { c.FilterByParameterValue("Cutoff", 2, 0.5f); }},
+        {"capitalize names", [](Controller& c) { c.CapitalizeNames(); }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        auto closing = std::make_unique<Controller>(&presets, static_cast<int32_t>(kOwnInstrumentId));
+        ASSERT_TRUE(closing->LoadPack("Halvane Pulse"));
+        closing->importFilePath = path;
+        closing->importBankName = "Imported";
+        Controller* task = closing.get();
+        std::atomic<bool> started = false;
+        closing->RunTask(
+            [task, &started, &row] {
+                started = true;
+                row.task(*task);
+            },
+            true);
+        while (!started)
+            std::this_thread::yield();
+        {
+            const HangGuard guard("The controller's destructor");
+            closing.reset();
+        }
+        EXPECT_EQ(ListedNames(), (std::vector<std::string>{"BIG PAD"}));
+        EXPECT_TRUE(std::filesystem::exists(path));
+        EXPECT_FALSE(std::filesystem::exists(PathOf("Big Pad")));
+        EXPECT_FALSE(std::filesystem::exists(folder.path + "/exports/Cutoff.csv"));
+    }
 }
 
 PresetData MakePreset(const std::string& name) { return sounddesigntest::PackPreset(name); }

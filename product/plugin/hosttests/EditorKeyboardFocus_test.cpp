@@ -202,6 +202,50 @@ protected:
     std::unique_ptr<PlainEditorSession> session;
 };
 
+// A host that keeps the keyboard focus on its own window: the editor, once
+// open, takes the focus itself, and the keys typed then reach it (Tab
+// enters its focus order).
+TEST_F(PlainHostEditorKeyboardFocus, TheOpenedEditorTakesTheFocusFromTheHostsWindow)
+{
+    ASSERT_FALSE(dataRoot.Path().empty());
+    session = std::make_unique<PlainEditorSession>(module, dataRoot.Path() + "/editor-map.xml");
+    const Window host = session->Host().window;
+    XSetInputFocus(display(), host, RevertToParent, CurrentTime);
+    XSync(display(), False);
+    ASSERT_EQ(session->Open(), "");
+    ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) { return !map.views.empty(); }));
+    ParkPointer(display());
+    // Inside the host's window, and not the host's window itself.
+    const auto focusInEditor = [&] {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(display(), &focused, &revert);
+        for (Window window = focused; window != 0 && window != host;) {
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(display(), window, &root, &parent, &children, &count) == 0)
+                return false;
+            if (children != nullptr)
+                XFree(children);
+            if (parent == host)
+                return true;
+            window = parent == root ? 0 : parent;
+        }
+        return false;
+    };
+    bool taken = false;
+    for (int tick = 0; tick < 40 && !taken; ++tick) {
+        session->Run(50ms);
+        taken = focusInEditor();
+    }
+    ASSERT_TRUE(taken) << "the focus stayed on the host's window";
+    session->WaitForMap([](const EditorMap&) { return true; }, 1s);
+    EXPECT_EQ(FocusedName(), "") << "the editor's root holds the focus, no control of it";
+    EXPECT_NE(PressAndFollowFocus(XK_Tab), "") << "Tab did not reach the editor";
+}
+
 TEST_F(PlainHostEditorKeyboardFocus, TabReachesTheCutoffKnobWhoseArrowsStepTheHostsValue)
 {
     ASSERT_NO_FATAL_FAILURE(Open());

@@ -347,13 +347,14 @@ bool PlainInstance::Initialize()
     return controller->setComponentHandler(&host) == kResultOk;
 }
 
-bool PlainInstance::Activate(double rate, int32 block)
+bool PlainInstance::Activate(double rate, int32 block, int32 mode)
 {
     sampleRate = rate;
     blockSize = block;
+    processMode = mode;
     Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
     processor->setBusArrangements(nullptr, 0, &stereo, 1);
-    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, blockSize, sampleRate};
+    Vst::ProcessSetup setup{processMode, Vst::kSample32, blockSize, sampleRate};
     if (processor->setupProcessing(setup) != kResultOk)
         return false;
     component->activateBus(Vst::kAudio, Vst::kOutput, 0, true);
@@ -371,10 +372,20 @@ bool PlainInstance::Play(std::chrono::milliseconds audioTime, const std::vector<
     return Process(audioTime, pitches, changes, nullptr);
 }
 
-std::vector<float> PlainInstance::Render(std::chrono::milliseconds audioTime, const std::vector<int16>& pitches)
+void PlainInstance::Deactivate()
+{
+    if (!active)
+        return;
+    processor->setProcessing(false);
+    component->setActive(false);
+    active = false;
+}
+
+std::vector<float> PlainInstance::Render(std::chrono::milliseconds audioTime, const std::vector<int16>& pitches,
+                                         const std::vector<std::pair<Vst::ParamID, double>>& changes)
 {
     std::vector<float> rendered;
-    if (!Process(audioTime, pitches, {}, &rendered))
+    if (!Process(audioTime, pitches, changes, &rendered))
         rendered.clear();
     return rendered;
 }
@@ -417,6 +428,7 @@ bool PlainInstance::Process(std::chrono::milliseconds audioTime, const std::vect
             for (const auto& [id, value] : changes)
                 add(id, value);
         Vst::ProcessData data = output.Data(&events, &inputs);
+        data.processMode = processMode;
         allOk = processor->process(data) == kResultOk && allOk;
         if (rendered != nullptr)
         {
@@ -430,12 +442,7 @@ bool PlainInstance::Process(std::chrono::milliseconds audioTime, const std::vect
 
 void PlainInstance::Shut()
 {
-    if (active)
-    {
-        processor->setProcessing(false);
-        component->setActive(false);
-        active = false;
-    }
+    Deactivate();
     if (initialized)
     {
         component->terminate();

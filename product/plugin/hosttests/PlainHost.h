@@ -246,8 +246,13 @@ public:
 
     // initialize with the host context and the component handler.
     bool Initialize();
-    // Stereo output, setupProcessing, setActive and setProcessing.
-    bool Activate(double sampleRate, Steinberg::int32 blockSize);
+    // Stereo output, setupProcessing, setActive and setProcessing; the blocks
+    // of Play and Render are then of the process mode given.
+    bool Activate(double sampleRate, Steinberg::int32 blockSize,
+                  Steinberg::int32 processMode = Steinberg::Vst::kRealtime);
+    // setProcessing and setActive off, as a host that stops: Activate starts
+    // the instance again.
+    void Deactivate();
     // Renders blocks worth at least the given audio time, with the notes on
     // (middle C unless given) from the first block; each parameter change is
     // sent once, in the first block. True when every process call answered
@@ -258,8 +263,9 @@ public:
     // Renders blocks worth at least the given audio time with the notes on
     // from the first block (velocity 0.8) and returns the left channel's
     // samples, then the right's, block after block; empty when a process
-    // call failed.
-    std::vector<float> Render(std::chrono::milliseconds audioTime, const std::vector<Steinberg::int16>& pitches);
+    // call failed. Each parameter change is sent once, in the first block.
+    std::vector<float> Render(std::chrono::milliseconds audioTime, const std::vector<Steinberg::int16>& pitches,
+                              const std::vector<std::pair<Steinberg::Vst::ParamID, double>>& changes = {});
     // setProcessing and setActive off, then terminate.
     void Shut();
 
@@ -291,6 +297,7 @@ private:
     Steinberg::Vst::IEditController* controller = nullptr;
     double sampleRate = 48000.0;
     Steinberg::int32 blockSize = 256;
+    Steinberg::int32 processMode = Steinberg::Vst::kRealtime;
     bool initialized = false;
     bool active = false;
 };

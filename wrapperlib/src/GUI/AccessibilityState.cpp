@@ -1,23 +1,21 @@
 #include "wrapperlib/src/GUI/AccessibilityState.h"
 
-#include <atomic>
+#include "duvezezorizido/src/actions/AccessibilityAnnouncer.h"
+
 #include <filesystem>
 #include <fstream>
 
 namespace Vellmar::WrapperLib {
 
-namespace {
-std::atomic<bool> accessibilityEnabled{false};
-}
-
+// The switch is the editor's accessibility mode, which its announcements check.
 bool IsAccessibilityEnabled()
 {
-    return accessibilityEnabled.load();
+    return DuveZezorizIdo::IsAccessibilityModeOn();
 }
 
 void SetAccessibilityEnabled(bool enabled)
 {
-    accessibilityEnabled.store(enabled);
+    DuveZezorizIdo::SetAccessibilityMode(enabled);
 }
 
 std::pair<bool, bool> ReadAccessibilityState(const std::string& path)

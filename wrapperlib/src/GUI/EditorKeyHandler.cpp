@@ -6,8 +6,10 @@
 #include "basictools/log/CLog.h"
 #include "basictools/system/KnownFolders.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <vector>
 
 namespace Vellmar::WrapperLib {
 
@@ -45,6 +47,13 @@ struct Modifiers
     bool Exactly(int flag) const { return flags == flag; }
 };
 
+// The served views; message thread.
+std::vector<juce::Component*>& ServedViews()
+{
+    static std::vector<juce::Component*> views;
+    return views;
+}
+
 // Key releases are looked up on the X server when it answers, since JUCE
 // only knows the keys its own windows received.
 ComputerKeyboard::Environment WithServerKeyState(ComputerKeyboard::Environment environment,
@@ -64,6 +73,34 @@ EditorKeyHandler::EditorKeyHandler(IEditorKeyTarget& target, ComputerKeyboard::E
 }
 
 EditorKeyHandler::~EditorKeyHandler() = default;
+
+void EditorKeyHandler::Serve(juce::Component& view)
+{
+    std::vector<juce::Component*>& views = ServedViews();
+    if (std::find(views.begin(), views.end(), &view) == views.end())
+        views.push_back(&view);
+}
+
+void EditorKeyHandler::StopServing(juce::Component& view)
+{
+    std::vector<juce::Component*>& views = ServedViews();
+    views.erase(std::remove(views.begin(), views.end(), &view), views.end());
+}
+
+bool EditorKeyHandler::IsServing(const juce::Component& component)
+{
+    const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+    for (const juce::Component* view : ServedViews()) {
+        if (view != &component && !view->isParentOf(&component))
+            continue;
+        // Keys go to the focused component, else to the window that has the
+        // system's focus (its top component is the view).
+        if (focused != nullptr ? focused == view || view->isParentOf(focused)
+                               : view->getPeer() != nullptr && view->getPeer()->isFocused())
+            return true;
+    }
+    return false;
+}
 
 EditorKeyEvent EditorKeyHandler::FromKeyPress(const juce::KeyPress& key, int scanCode)
 {

@@ -110,6 +110,16 @@ public:
 
     ComputerKeyboard& GetComputerKeyboard() { return mKeyboard; }
 
+    // ---- The components the editors' key handling serves (process-wide) ----
+    // An editor view is served while its key listener is installed (from its
+    // attach to its removal). Message thread.
+    static void Serve(juce::Component& view);
+    static void StopServing(juce::Component& view);
+    // The keys typed now reach a handler through the component: it lies in a
+    // served view (or is one) and the keyboard focus is inside that view, or
+    // no component has the focus and the view's window has the system's.
+    static bool IsServing(const juce::Component& component);
+
     // "\"" + name, cut to its first 147 characters and "..." when longer
     // than 150, then "\"" and the suffix (" Undone !", " Redone !").
     static std::string UndoStatusText(const std::string& name, const std::string& suffix);

@@ -55,6 +55,7 @@ ZevevBaseView::~ZevevBaseView()
 {
     stopTimer();
     removeKeyListener(this);
+    EditorKeyHandler::StopServing(*this);
     ForgetEditorObjects();
 }
 
@@ -187,6 +188,7 @@ void ZevevBaseView::AttachOnMessageThread(void* parent)
     CLog::Log("gui", 2, "Out : ", "ZevevBaseView::attached");
     if (!keyHookInstalled) {
         addKeyListener(this);
+        EditorKeyHandler::Serve(*this);
         keyHookInstalled = true;
     }
     PollWindowState();
@@ -208,6 +210,7 @@ void ZevevBaseView::RemoveOnMessageThread()
 {
     if (keyHookInstalled) {
         removeKeyListener(this);
+        EditorKeyHandler::StopServing(*this);
         keyHookInstalled = false;
     }
     if (root != nullptr)

@@ -1,9 +1,12 @@
 #include "wrapperlib/src/GUI/ZevevBaseView.h"
 
+#include "wrapperlib/src/GUI/EditorKeyHandler.h"
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "duvezezorizido/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "duvezezorizido/src/DeclarativeUI/GuiTestDisplay_test.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
 #include "basictools/testing/TestSupport.h"
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -339,6 +343,71 @@ TEST(EditorCreation, RebuildingWithoutABrowserControllerRebuildsAndThrowsNothing
     EXPECT_NE(controller->GetRootComponent(), nullptr);
     EXPECT_EQ(static_cast<ZevevBaseView&>(*view).GetRoot(), controller->GetRootComponent());
     EXPECT_FALSE(controller->IsGuiLoading());
+}
+
+// The editor's main build starts timer 2 of the controller's message
+// listener: each tick the root asks for the keyboard focus until the keys
+// typed reach the editor's key handling through it, and then the timer stops.
+class ListeningGuiController : public GuiFileController
+{
+public:
+    using GuiFileController::GuiFileController;
+    void Listen() { mMessageListener = std::make_unique<Vellmar::WrapperLib::BaseControllerMessageListener>(this); }
+};
+
+TEST(EditorCreation, TheEditorAsksForTheKeyboardFocusUntilItsKeysReachTheEditor)
+{
+    using Listener = Vellmar::WrapperLib::BaseControllerMessageListener;
+    juce::MessageManager::getInstance();
+    guitest::WindowManagerAtoms::ForProgram();
+    // The host's window.
+    juce::Component host;
+    host.setBounds(0, 0, 800, 500);
+    host.addToDesktop(0);
+    host.setVisible(true);
+    ASSERT_NE(host.getWindowHandle(), nullptr) << "an X display (Xvfb)";
+    testsupport::TempFolder folder;
+    std::unique_ptr<ListeningGuiController, ControllerReleaser> controller(
+        new ListeningGuiController(folder.MakeFile("gui/main_gui.xml", kGui)));
+    controller->Listen();
+    ViewPtr view(controller->createView(Vst::ViewType::kEditor));
+    ASSERT_NE(view, nullptr);
+    Listener& listener = *controller->GetMessageListener();
+    ASSERT_TRUE(listener.isTimerRunning(Listener::kKeyboardFocusTimer)) << "the main build starts it";
+
+    // Not on screen: nothing takes the focus and the timer goes on.
+    listener.timerCallback(Listener::kKeyboardFocusTimer);
+    EXPECT_TRUE(listener.isTimerRunning(Listener::kKeyboardFocusTimer));
+
+    // On the host's window, which does not give the editor the focus.
+    ZevevViewComp& root = *controller->GetRootComponent();
+    ASSERT_EQ(view->attached(host.getWindowHandle(), "X11EmbedWindowID"), kResultOk);
+    ASSERT_TRUE(root.isShowing());
+    EXPECT_FALSE(Vellmar::WrapperLib::EditorKeyHandler::IsServing(root));
+    listener.timerCallback(Listener::kKeyboardFocusTimer);
+    EXPECT_TRUE(root.hasKeyboardFocus(false)) << "the root itself, not one of its controls";
+    EXPECT_FALSE(root.getWantsKeyboardFocus()) << "clicks and Tab pass the root over";
+    EXPECT_TRUE(listener.isTimerRunning(Listener::kKeyboardFocusTimer));
+    listener.timerCallback(Listener::kKeyboardFocusTimer);
+    EXPECT_FALSE(listener.isTimerRunning(Listener::kKeyboardFocusTimer)) << "the editor's keys reach it";
+    // A key on the editor's window: the root's arrows, the view's shortcuts.
+    std::vector<int> arrows;
+    int escapes = 0;
+    root.upOrDownArrowKeyPressed.connect([&arrows](int up) { arrows.push_back(up); });
+    root.keyPressedEscape.connect([&escapes] { ++escapes; });
+    ASSERT_NE(root.getPeer(), nullptr);
+    EXPECT_TRUE(root.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::upKey)));
+    EXPECT_TRUE(root.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_EQ(arrows, std::vector<int>{1});
+    EXPECT_EQ(escapes, 1);
+
+    // A removed view no longer serves the root.
+    EXPECT_TRUE(Vellmar::WrapperLib::EditorKeyHandler::IsServing(root));
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_FALSE(Vellmar::WrapperLib::EditorKeyHandler::IsServing(root));
+    view.reset();
+    controller.reset();
+    host.removeFromDesktop();
 }
 
 } // namespace

@@ -255,6 +255,17 @@ void ZevevViewComp::StartSizeUpdater(DuveZezorizIdo::BaseView* view)
         baseViewLoaded();
 }
 
+void ZevevViewComp::TakeKeyboardFocus()
+{
+    if (!isShowing())
+        return;
+    // Wanted for this request alone: a click on a part of the editor that
+    // takes no focus keeps moving none, and Tab passes the root over.
+    setWantsKeyboardFocus(true);
+    grabKeyboardFocus();
+    setWantsKeyboardFocus(false);
+}
+
 bool ZevevViewComp::keyPressed(const juce::KeyPress& key)
 {
     const int code = key.getKeyCode();

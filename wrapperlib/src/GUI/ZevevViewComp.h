@@ -77,6 +77,11 @@ public:
     void SetFrameLimit(int32_t limit);
     int32_t GetFrameLimit() const { return frameLimit; }
 
+    // Takes the keyboard focus itself, on screen only: the editor's keys then
+    // come through the root (its arrow keys become its signals) without its
+    // becoming a target of clicks or of Tab.
+    void TakeKeyboardFocus();
+
     // ViewComp / SmartComponent
     bool keyPressed(const juce::KeyPress& key) override;
     void UpdateChildrenBounds() override;

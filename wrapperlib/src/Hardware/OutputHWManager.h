@@ -8,6 +8,7 @@
 
 #include "duvezezorizido/src/Preset/IUndoSystem.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserEntry.h"
 
 #include <juce_events/juce_events.h>
 
@@ -128,6 +129,8 @@ public:
     // The current preset as loaded; nothing without a preset manager.
     void RedisplayCurrentPreset(bool resetBrowser);
     void DisplayBrowserItem(const DuveZezorizIdo::PresetBrowserEntry& entry);
+    // The browser's hardware line on the controller's browser display (as its entry).
+    void ShowBrowserLine(const DuveZezorizIdo::HardwareBrowserLine& line) { DisplayBrowserItem(line.ToEntry()); }
     // "Liked <name>" or "Unliked <name>" for 2 s; false when nothing is shown.
     bool DisplayLiked(bool liked, const std::string& name);
     void SetFilterMode(bool on);

@@ -44,8 +44,10 @@
 #include <juce_events/juce_events.h>
 
 namespace Vellmar::DuveZezorizIdo {
+class PresetBrowserController;
 class PresetBrowserModel;
 class PresetData;
+class PresetDataId;
 class SampleMissingPopup;
 class SmartComponent;
 class UIBuilder;
@@ -743,8 +745,17 @@ public:
     // ---- Preset-browser bridge (BaseControllerPresetBrowser.cpp) ----
     // Message thread. Each operation that needs the preset browser controller
     // and finds none throws std::runtime_error.
+    // The browser toggles its current preset's liked state (not while it is
+    // busy, unless it is choosing a part); the controller's display shows the
+    // new state, or, where it cannot, the browser is told the preset's
+    // identity changed. From a long press: timer 1 stops and the press is
+    // marked handled.
     void ToggleCurrentPresetLiked(bool fromLongPress);
+    // The browser's hardware line, when it has a text, announced and shown
+    // on the controller's display.
     void RefreshHardwareBrowserLine();
+    // The browser view's "Notification" signal, while the view exists and is
+    // not on screen (hidden, or on a minimised window).
     void SignalBrowserViewIfHidden();
     // Selects the "MIDI Controller" item of the name (sizes like " 49 " and
     // letter case ignored) and tells the browser the name as given.
@@ -759,12 +770,17 @@ public:
     bool IsLongPressHandled() const { return mLongPressHandled; }
     // The preset manager's browser controller and the parts of it the bridge uses.
     virtual bool HasPresetBrowserController() const;
+    // Throws std::runtime_error without one.
+    DuveZezorizIdo::PresetBrowserController& RequireBrowser() const;
     virtual void SetBrowserMidiControllerName(const std::string& name);
     virtual void SetBrowserMidiControllerLock(int32_t mode);
     // The browser toggles its current preset's liked state; true when it is now liked.
     virtual bool ToggleBrowserPresetLiked(bool fromLongPress);
-    virtual std::string GetBrowserHardwareLine();
-    virtual void SignalBrowserView();
+    // False while the browser is busy, unless it is choosing a part.
+    virtual bool CanBrowserToggleLiked() const;
+    // The browser's preset at the relative position (0 its current preset).
+    virtual DuveZezorizIdo::PresetDataId GetBrowserPresetIdAt(int32_t position);
+    virtual void NotifyBrowserPresetIdChanged(const DuveZezorizIdo::PresetDataId& identity);
     // Mapping tabs: the mapping manager's current tab (0..2) and its switch.
     virtual int32_t GetCurrentMappingTab() const;
     virtual void SwitchMappingTab(int32_t from, int32_t to);

@@ -12,6 +12,8 @@
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 
+#include "duvezezorizido/src/Preset/PresetDataId.h"
+
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
 #include <memory>
@@ -208,6 +210,13 @@ public:
     void SelectPlaylistFromMidi(int32_t playlist) override { playlists.push_back(playlist); }
     void SelectSongFromMidi(int32_t song) override { songs.push_back(song); }
     void OnSlotPresetLoaded(uint32_t slot) override { loadedSlots.push_back(slot); }
+    // The liked toggle's browser steps.
+    bool CanBrowserToggleLiked() const override { return !browserBusy; }
+    Vellmar::DuveZezorizIdo::PresetDataId GetBrowserPresetIdAt(int32_t) override { return browserPreset; }
+    void NotifyBrowserPresetIdChanged(const Vellmar::DuveZezorizIdo::PresetDataId& identity) override
+    {
+        changedIdentities.push_back(identity);
+    }
     void SetPresetLoadingFinished(uint32_t slot) override { finishedSlots.push_back(slot); }
 
     // Access for the tests.
@@ -252,6 +261,9 @@ public:
     bool presetManager = false;
     bool presetLoading = false;
     bool browser = false;
+    bool browserBusy = false;
+    Vellmar::DuveZezorizIdo::PresetDataId browserPreset;
+    std::vector<Vellmar::DuveZezorizIdo::PresetDataId> changedIdentities;
     uint32_t rpnTarget = 1;
     int modifiedMarks = 0;
     int releasedNotes = 0;

@@ -13,6 +13,7 @@
 #include "wrapperlib/src/Params/SndfileSampleFileReader.h"
 #include "duvezezorizido/src/Performance/IPerformanceManager.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
@@ -270,6 +271,10 @@ bool BaseController::LoadMainGui(bool checkCase)
         mEditorView->setBounds(0, 0, mEditorView->getWidth(), mEditorView->getHeight());
     }
     mRootComponent->guiLoaded();
+    // The new root takes the keyboard focus once the editor is on screen.
+    if (mMessageListener)
+        mMessageListener->startTimer(BaseControllerMessageListener::kKeyboardFocusTimer,
+                                     BaseControllerMessageListener::kKeyboardFocusIntervalMs);
     RegisterSamplesManagersWithPopup();
     ConnectSlotEditorsAfterMainBuild();
     const bool firstPart = BuildLightSlotGui(1);

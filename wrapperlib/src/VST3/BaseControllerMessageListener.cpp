@@ -1,5 +1,7 @@
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 
+#include "wrapperlib/src/GUI/EditorKeyHandler.h"
+#include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/log/CLog.h"
@@ -95,8 +97,14 @@ void BaseControllerMessageListener::timerCallback(int timerId)
         }
         break;
     case kKeyboardFocusTimer:
-        // No editor root component until the editor exists: nothing to focus.
-        stopTimer(kKeyboardFocusTimer);
+        // Until the editor's key handling serves the root, the root asks for
+        // the focus (a root not on screen cannot take it); then the job is done.
+        if (ZevevViewComp* root = controller->GetRootComponent()) {
+            if (EditorKeyHandler::IsServing(*root))
+                stopTimer(kKeyboardFocusTimer);
+            else
+                root->TakeKeyboardFocus();
+        }
         break;
     case kHostValuesTimer:
         stopTimer(kHostValuesTimer);

@@ -40,10 +40,12 @@ public:
     {
         kFinishEngineSwapTimer = 0,
         kValidateLongPressTimer = 1,
-        kKeyboardFocusTimer = 2,
+        kKeyboardFocusTimer = 2, // every kKeyboardFocusIntervalMs until the editor's keys reach it
         kMappingLongPressTimer = 3,
         kHostValuesTimer = 4, // the next restart of the values after the interval
     };
+
+    static constexpr int kKeyboardFocusIntervalMs = 50;
 
     // A controller message: its type, two arguments and a value.
     class PostMessageToMessageQueue : public juce::Message

@@ -4,7 +4,6 @@
 // write is an edit of origin 2.
 #include "wrapperlib/src/VST3/BaseController.h"
 
-#include "wrapperlib/src/GUI/AccessibilityState.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -77,10 +76,7 @@ void BaseController::TransferToSelectedParts(uint32_t id, float value)
 
 void BaseController::Announce(std::string_view text)
 {
-    if (!IsAccessibilityEnabled())
-        return;
-    DuveZezorizIdo::ToolkitAccessibilityAnnouncer announcer;
-    announcer.Announce(std::string(text));
+    DuveZezorizIdo::AccessibilityAnnounce(std::string(text), DuveZezorizIdo::AnnouncementPriority::Medium);
 }
 
 void BaseController::LogHardwareUsageEvent(const std::string& event, const std::string& jsonContent)

@@ -3,7 +3,10 @@
 // the main slot's reserved parameters. Message thread.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "duvezezorizido/src/Preset/PresetDataId.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserEntry.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "wrapperlib/src/PresetManager.h"
 
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
@@ -53,7 +56,14 @@ void BaseController::ToggleCurrentPresetLiked(bool fromLongPress)
         return;
     if (!HasPresetBrowserController())
         ThrowNoBrowser();
-    ToggleBrowserPresetLiked(fromLongPress);
+    if (!CanBrowserToggleLiked())
+        return;
+    const bool liked = ToggleBrowserPresetLiked(fromLongPress);
+    DuveZezorizIdo::PresetDataId identity = GetBrowserPresetIdAt(0);
+    if (!mOutputHWManager || !mOutputHWManager->DisplayLiked(liked, identity.name)) {
+        identity.liked = liked;
+        NotifyBrowserPresetIdChanged(identity);
+    }
     if (fromLongPress) {
         if (mMessageListener)
             mMessageListener->stopTimer(BaseControllerMessageListener::kValidateLongPressTimer);
@@ -63,16 +73,21 @@ void BaseController::ToggleCurrentPresetLiked(bool fromLongPress)
 
 void BaseController::RefreshHardwareBrowserLine()
 {
-    if (!HasPresetBrowserController())
-        ThrowNoBrowser();
-    GetBrowserHardwareLine();
+    DuveZezorizIdo::PresetBrowserController& browser = RequireBrowser();
+    const DuveZezorizIdo::HardwareBrowserLine line = browser.GetHardwareBrowserLine();
+    if (line.text.empty())
+        return;
+    browser.AnnounceBrowserLine(line);
+    if (mOutputHWManager)
+        mOutputHWManager->ShowBrowserLine(line);
 }
 
 void BaseController::SignalBrowserViewIfHidden()
 {
-    if (!HasPresetBrowserController())
-        ThrowNoBrowser();
-    SignalBrowserView();
+    DuveZezorizIdo::PresetBrowserController& browser = RequireBrowser();
+    // isShowing is false for a hidden view and for one on a minimised window.
+    if (browser.presetBrowserView != nullptr && !browser.presetBrowserView->isShowing())
+        browser.presetBrowserView->EmitNotification();
 }
 
 void BaseController::SetMidiControllerName(const std::string& name)
@@ -149,37 +164,43 @@ bool BaseController::HasPresetBrowserController() const
     return mPresetManager && mPresetManager->FindBrowserController() != nullptr;
 }
 
-void BaseController::SetBrowserMidiControllerName(const std::string& name)
+DuveZezorizIdo::PresetBrowserController& BaseController::RequireBrowser() const
 {
     if (!HasPresetBrowserController())
         ThrowNoBrowser();
-    mPresetManager->FindBrowserController()->SetMidiControllerName(name);
+    return *mPresetManager->FindBrowserController();
+}
+
+void BaseController::SetBrowserMidiControllerName(const std::string& name)
+{
+    RequireBrowser().SetMidiControllerName(name);
 }
 
 void BaseController::SetBrowserMidiControllerLock(int32_t mode)
 {
-    if (!HasPresetBrowserController())
-        ThrowNoBrowser();
-    mPresetManager->FindBrowserController()->SetMidiControllerLock(mode);
+    RequireBrowser().SetMidiControllerLock(mode);
 }
 
 bool BaseController::ToggleBrowserPresetLiked(bool /*fromLongPress*/)
 {
-    if (!HasPresetBrowserController())
-        ThrowNoBrowser();
-    return mPresetManager->FindBrowserController()->ToggleCurrentLiked();
+    return RequireBrowser().ToggleCurrentLiked();
 }
 
-// ---- The browser parts whose subsystems are not built yet ----
-
-std::string BaseController::GetBrowserHardwareLine()
+bool BaseController::CanBrowserToggleLiked() const
 {
-    ThrowNoBrowser();
+    const DuveZezorizIdo::PresetBrowserController& browser = RequireBrowser();
+    return !browser.IsBusy() ||
+           browser.GetCurrentQueryKind() == DuveZezorizIdo::PresetBrowserController::kPartSelectionQueryKind;
 }
 
-void BaseController::SignalBrowserView()
+DuveZezorizIdo::PresetDataId BaseController::GetBrowserPresetIdAt(int32_t position)
 {
-    ThrowNoBrowser();
+    return RequireBrowser().GetPresetIdAt(position);
+}
+
+void BaseController::NotifyBrowserPresetIdChanged(const DuveZezorizIdo::PresetDataId& identity)
+{
+    RequireBrowser().NotifyPresetIdChanged(identity);
 }
 
 } // namespace Vellmar::WrapperLib

@@ -54,15 +54,36 @@ TEST(BaseControllerPresetBrowser, LongPressThatToggledIsHandled)
     {
         bool HasPresetBrowserController() const override { return true; }
         bool ToggleBrowserPresetLiked(bool) override { return ++toggles % 2 == 1; }
+        void EndLongPress() { mLongPressHandled = false; }
+        void ConnectHardwareOutput() { CreateOutputHWManager(); }
         int toggles = 0;
     };
     std::unique_ptr<WithBrowser, void (*)(WithBrowser*)> controller(new WithBrowser, [](WithBrowser* c) { c->release(); });
     controller->presetManager = true;
+    controller->browserPreset.name = "Warm";
     controller->ToggleCurrentPresetLiked(false);
     EXPECT_FALSE(controller->IsLongPressHandled());
     controller->ToggleCurrentPresetLiked(true);
     EXPECT_TRUE(controller->IsLongPressHandled());
     EXPECT_EQ(controller->toggles, 2);
+    // Without a hardware display the browser hears each new liked state.
+    ASSERT_EQ(controller->changedIdentities.size(), 2u);
+    EXPECT_EQ(controller->changedIdentities[0].name, "Warm");
+    EXPECT_TRUE(controller->changedIdentities[0].liked);
+    EXPECT_FALSE(controller->changedIdentities[1].liked);
+
+    // A display that shows the liked state takes it instead.
+    controller->ConnectHardwareOutput();
+    controller->ToggleCurrentPresetLiked(false);
+    EXPECT_EQ(controller->toggles, 3);
+    EXPECT_EQ(controller->changedIdentities.size(), 2u);
+
+    // A busy browser toggles nothing and leaves the press unhandled.
+    controller->browserBusy = true;
+    controller->EndLongPress();
+    controller->ToggleCurrentPresetLiked(true);
+    EXPECT_EQ(controller->toggles, 3);
+    EXPECT_FALSE(controller->IsLongPressHandled());
 }
 
 } // namespace EditTesting

@@ -941,7 +941,7 @@ void BaseController::OnValidateLongPress()
     if (!mPresetManager)
         return;
     PresetBrowserController& browser = CommandBrowserOf(mPresetManager.get());
-    if (browser.shiftHeld && browser.GetCurrentQueryKind() != 5)
+    if (browser.shiftHeld && browser.GetCurrentQueryKind() != PresetBrowserController::kPartSelectionQueryKind)
         return;
     ToggleHighlightedPresetLiked(true);
 }

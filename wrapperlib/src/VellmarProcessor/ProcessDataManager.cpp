@@ -724,25 +724,33 @@ bool ProcessDataManager::SteinbergToVellmarMIDIPacket(const Event& event, MidiPa
 {
     packet.mSampleOffset = static_cast<uint32_t>(std::max<int32>(event.sampleOffset, 0));
     packet.mLength = 3;
-    auto byte = [](float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 127.0f); };
     switch (event.type)
     {
     case Event::kNoteOnEvent:
+        // A velocity that is no number plays nothing.
+        if (std::isnan(event.noteOn.velocity))
+        {
+            AudioThreadLog::Log("midi", 3, " note ON ", event.noteOn.pitch, " without a velocity: ignored");
+            return false;
+        }
         packet.mBytes[0] = static_cast<uint8_t>(0x90 | (event.noteOn.channel & 0x0F));
         packet.mBytes[1] = static_cast<uint8_t>(event.noteOn.pitch & 0x7F);
-        packet.mBytes[2] = byte(event.noteOn.velocity);
+        packet.mBytes[2] = KeyValueToVelocity(event.noteOn.velocity);
         AudioThreadLog::Log("midi", 2, " send note ON ", packet.mBytes[1], " vel ", packet.mBytes[2]);
         return true;
     case Event::kNoteOffEvent:
+        // Even without a velocity (NaN: 0) the note ends.
         packet.mBytes[0] = static_cast<uint8_t>(0x80 | (event.noteOff.channel & 0x0F));
         packet.mBytes[1] = static_cast<uint8_t>(event.noteOff.pitch & 0x7F);
-        packet.mBytes[2] = byte(event.noteOff.velocity);
+        packet.mBytes[2] = KeyValueToVelocity(event.noteOff.velocity);
         AudioThreadLog::Log("midi", 2, " send note OFF");
         return true;
     case Event::kPolyPressureEvent:
+        if (std::isnan(event.polyPressure.pressure))
+            return false;
         packet.mBytes[0] = static_cast<uint8_t>(0xA0 | (event.polyPressure.channel & 0x0F));
         packet.mBytes[1] = static_cast<uint8_t>(event.polyPressure.pitch & 0x7F);
-        packet.mBytes[2] = byte(event.polyPressure.pressure);
+        packet.mBytes[2] = static_cast<uint8_t>(ClampNormalized(event.polyPressure.pressure) * 127.0f);
         AudioThreadLog::Log("midi", 2, " send PolyPressure ", packet.mBytes[1], " vel ", packet.mBytes[2]);
         return true;
     case Event::kDataEvent:

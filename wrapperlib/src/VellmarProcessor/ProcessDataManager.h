@@ -25,6 +25,8 @@
 #include "wrapperlib/src/VellmarProcessor/ProcessDataWithBuffers.h"
 #include "wrapperlib/src/VellmarProcessor/SpscRing.h"
 
+#include "basictools/math/NormalizedValue.h"
+
 #include <juce_events/juce_events.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstevents.h>
@@ -60,11 +62,12 @@ public:
     static constexpr size_t kParamOutputCapacity = 4096;
     static constexpr size_t kReleaseCapacity = 4096;
 
-    // The MIDI velocity of a key parameter's value (velocity / 127 while held):
-    // the nearest of 0..127, so a value written as k / 127 gives k back.
+    // The MIDI velocity of a normalized velocity (a key parameter's value,
+    // velocity / 127 while held, or a host note's velocity): the nearest of
+    // 0..127, so a value written as k / 127 gives k back. NaN gives 0.
     static uint8_t KeyValueToVelocity(float value)
     {
-        return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 127.0f));
+        return static_cast<uint8_t>(std::lround(ClampNormalized(value) * 127.0f));
     }
 
     struct ParamMessage

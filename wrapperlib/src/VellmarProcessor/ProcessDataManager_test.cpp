@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -475,7 +477,7 @@ TEST(ProcessDataManager, PlayedNotesLightTheirSlotsKeyboardAndTheMainKeyboard)
     path.events.NoteOn(60, 0);
     ASSERT_TRUE(path.Render(64));
     path.data.timerCallback();
-    const float velocity = 101 * 0.007874016f;  // the host's 0.8 as MIDI velocity 101, over 127
+    const float velocity = 102 * 0.007874016f;  // the host's 0.8 as MIDI velocity 102 (the nearest to 101.6), over 127
     auto count = [&](uint32_t id) {
         size_t n = 0;
         for (const auto& edit : path.controller.edits)
@@ -658,7 +660,7 @@ TEST(ProcessDataManager, PlayedNotesReachAConnectedHardwareController)
     path.data.SetHardwareOutput(&hardware);
     path.events.NoteOn(60, 0, 3);
     ASSERT_TRUE(path.Render(64));
-    const float velocity = 101 * 0.007874016f;
+    const float velocity = 102 * 0.007874016f;
     // Each slot's tear-down hands its keyboard entry to the controller, and the note itself with parts "1"/"all".
     size_t mainEntries = 0;
     for (const auto& packet : hardware.packets)
@@ -669,7 +671,7 @@ TEST(ProcessDataManager, PlayedNotesReachAConnectedHardwareController)
             EXPECT_EQ(packet.extra, 3) << "the note's channel";
         }
     EXPECT_EQ(mainEntries, 1u);
-    const std::array<int, 5> mainNote{60, 101, 1, 0, 3};  // the host's own velocity, not one lower
+    const std::array<int, 5> mainNote{60, 102, 1, 0, 3};  // the host's own velocity, not one lower
     EXPECT_EQ(std::count(hardware.notes.begin(), hardware.notes.end(), mainNote), 1);
     EXPECT_GE(hardware.wakes, 3) << "once per slot's tear-down";
 
@@ -700,6 +702,87 @@ TEST(ProcessDataManager, KeyValuesBecomeTheNearestVelocity)
                                            {1.0f, 127}, {1.5f, 127}, {100.4f / 127.0f, 100}};
     for (const auto& [value, velocity] : cases)
         EXPECT_EQ(ProcessDataManager::KeyValueToVelocity(value), velocity) << value;
+}
+
+// A host note's velocity rounds to the nearest step, as the on-screen keys'
+// do: a host sending k / 127 gets k. A note-on without a number for its
+// velocity plays nothing; a note-off ends its note all the same.
+TEST(ProcessDataManager, HostNoteVelocitiesRoundToTheNearestStepAndANaNNoteOnIsDropped)
+{
+    const auto convert = [](Steinberg::Vst::Event::EventTypes type, float value, MidiPacket& packet) {
+        Steinberg::Vst::Event event{};
+        event.type = type;
+        event.sampleOffset = 3;
+        if (type == Steinberg::Vst::Event::kNoteOnEvent) {
+            event.noteOn.pitch = 60;
+            event.noteOn.velocity = value;
+        } else if (type == Steinberg::Vst::Event::kNoteOffEvent) {
+            event.noteOff.pitch = 60;
+            event.noteOff.velocity = value;
+        } else {
+            event.polyPressure.pitch = 60;
+            event.polyPressure.pressure = value;
+        }
+        packet = {};
+        return ProcessDataManager::SteinbergToVellmarMIDIPacket(event, packet);
+    };
+    using Steinberg::Vst::Event;
+    // Truncation gave these one lower.
+    for (int k : {13, 18, 26, 36, 52, 72, 104})
+        for (const Event::EventTypes type : {Event::kNoteOnEvent, Event::kNoteOffEvent}) {
+            MidiPacket packet;
+            ASSERT_TRUE(convert(type, static_cast<float>(k) / 127.0f, packet));
+            EXPECT_EQ(packet.mBytes[2], k) << type;
+        }
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Row
+    {
+        float value;
+        std::optional<int> noteOn; // none: dropped
+        int noteOff;
+        std::optional<int> pressure; // truncated
+    };
+    const Row rows[] = {{kNaN, std::nullopt, 0, std::nullopt},
+                        {kInf, 127, 127, 127},
+                        {-kInf, 0, 0, 0},
+                        {1e30f, 127, 127, 127},
+                        {-1.0f, 0, 0, 0},
+                        {0.0f, 0, 0, 0},
+                        {1.0f, 127, 127, 127},
+                        {0.6f / 127.0f, 1, 1, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value);
+        MidiPacket packet;
+        EXPECT_EQ(convert(Event::kNoteOnEvent, row.value, packet), row.noteOn.has_value());
+        if (row.noteOn) {
+            EXPECT_EQ(packet.mBytes[0], 0x90);
+            EXPECT_EQ(packet.mBytes[2], *row.noteOn);
+        }
+        ASSERT_TRUE(convert(Event::kNoteOffEvent, row.value, packet));
+        EXPECT_EQ(packet.mBytes[0], 0x80);
+        EXPECT_EQ(packet.mBytes[2], row.noteOff);
+        EXPECT_EQ(convert(Event::kPolyPressureEvent, row.value, packet), row.pressure.has_value());
+        if (row.pressure) {
+            EXPECT_EQ(packet.mBytes[2], *row.pressure);
+        }
+    }
+    EXPECT_EQ(ProcessDataManager::KeyValueToVelocity(kNaN), 0);
+
+    // Through the process path: the NaN note-on never reaches the engine.
+    HostPath path(testengines::OneProcessor());
+    PlugInHandler& handler = *path.manager.ActiveSlot(0).handler;
+    ProcessDataWithBuffers engine;
+    path.events.NoteOn(60, 0);
+    path.events.NoteOn(62, 1);
+    path.events.events[0].noteOn.velocity = kNaN;
+    path.events.events[1].noteOn.velocity = 52.0f / 127.0f;
+    int32_t mode = 0;
+    path.data.SetUpMidi(path.host, engine, 0, handler, mode);
+    ASSERT_EQ(engine.MidiEvents().size(), 1u);
+    EXPECT_EQ(engine.MidiEvents()[0].mBytes[1], 62);
+    EXPECT_EQ(engine.MidiEvents()[0].mBytes[2], 52);
+    AudioThreadLog::GetInstance().Drain();
 }
 
 TEST(ProcessDataManager, EveryKeyVelocityReachesTheEngineAsThatNoteOnVelocity)

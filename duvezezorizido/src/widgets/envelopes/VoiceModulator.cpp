@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/graphics/ADrawable.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/math/NormalizedValue.h"
 
 #include <cmath>
 #include <exception>
@@ -55,7 +56,7 @@ void VoiceModulator::UpdateViewFromModel(int32_t paramId)
     const int n = static_cast<int>(lit.size());
     try {
         if (!listMode) {
-            const float v = GetParameterController(paramId).GetValue();
+            const float v = ClampNormalized(GetParameterController(paramId).GetValue());
             const int k = static_cast<int>(std::round(static_cast<float>(n - 1) * v)) % n;
             for (size_t i = 0; i < lit.size(); ++i)
                 TurnOff(i);

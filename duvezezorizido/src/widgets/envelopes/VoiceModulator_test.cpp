@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -77,6 +79,21 @@ TEST(VoiceModulator, OneParameterPicksTheChildItsValueNames)
         EXPECT_EQ(lights.Colour(c.child), kVoiceLightOn) << c.value;
     }
     EXPECT_EQ(lights.Colour(0), kVoiceLightOff) << "turned off again";
+}
+
+// A value from outside the unit range lights the child of its bound: NaN and
+// values below 0 the first, values above 1 the last.
+TEST(VoiceModulator, OneParameterOutsideTheUnitRangeLightsTheChildOfItsBound)
+{
+    const std::pair<float, int> cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 7},
+        {-std::numeric_limits<float>::infinity(), 0}, {1e30f, 7}, {-1.0f, 0}, {0.0f, 0}, {1.0f, 7}};
+    VoiceLights lights(false);
+    ASSERT_EQ(lights.error, "");
+    for (const auto& [value, child] : cases) {
+        lights.Set(1, value);
+        EXPECT_EQ(lights.Lit(), std::vector<int>{child}) << value;
+    }
 }
 
 TEST(VoiceModulator, ListedParametersLightTheirChildrenUntilTheLightPeriodEnds)

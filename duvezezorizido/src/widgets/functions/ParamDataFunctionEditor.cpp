@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/NormalizedValue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +65,8 @@ std::vector<FunctionPoints::Triple> ParamDataFunctionEditor::DecodePoints(const 
         std::memcpy(entry, bytes + 4 + i * kEntryBytes, sizeof entry);
         if (!std::isfinite(entry[0]) || !std::isfinite(entry[1]) || !std::isfinite(entry[2]))
             return {};
-        triples.push_back({entry[0], entry[1], entry[2]});
+        // x and y are normalized positions; the curvature stays as stored.
+        triples.push_back({ClampNormalized(entry[0]), ClampNormalized(entry[1]), entry[2]});
     }
     return triples;
 }

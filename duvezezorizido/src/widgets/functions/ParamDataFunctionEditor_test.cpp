@@ -2,11 +2,16 @@
 
 #include "duvezezorizido/src/widgets/functions/FunctionEditorTestSupport_test.h"
 
+#include "duvezezorizido/src/graphics/OpenGLRenderedSmartComponent.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -72,6 +77,55 @@ TEST(ParamDataFunctionEditor, StoredValuesLoadWithinTheCacheAndTheDataSize)
             EXPECT_FLOAT_EQ(points[i].Tension(), row.expected[i][2]);
         }
         EXPECT_EQ(f.tree.parameters.params[1].data, row.stored) << "a read writes nothing back";
+    }
+}
+
+// x and y are normalized positions: finite values clamp to 0..1 on reading,
+// a non-finite one gives the default curve; the curvature stays as stored.
+TEST(ParamDataFunctionEditor, StoredPositionsClampIntoTheUnitRange)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Row
+    {
+        float stored;
+        std::optional<float> read; // none: no breakpoint
+    };
+    const Row rows[] = {{std::numeric_limits<float>::quiet_NaN(), std::nullopt},
+                        {kInf, std::nullopt},
+                        {-kInf, std::nullopt},
+                        {1e30f, 1.0f},
+                        {-1e30f, 0.0f},
+                        {-1.0f, 0.0f},
+                        {0.0f, 0.0f},
+                        {1.0f, 1.0f},
+                        {0.5f, 0.5f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored);
+        for (const bool isX : {true, false}) {
+            const FunctionPoints::Triple entry =
+                isX ? FunctionPoints::Triple{row.stored, 0.5f, 3.0f} : FunctionPoints::Triple{0.5f, row.stored, 3.0f};
+            const std::vector<FunctionPoints::Triple> read = functiontest::Decoded(Blob(1, {entry}, 16));
+            if (!row.read) {
+                EXPECT_TRUE(read.empty());
+                continue;
+            }
+            ASSERT_EQ(read.size(), 1u);
+            EXPECT_EQ(isX ? read[0].x : read[0].y, *row.read);
+            EXPECT_EQ(isX ? read[0].y : read[0].x, 0.5f);
+            EXPECT_EQ(read[0].curvature, 3.0f);
+        }
+    }
+    // Loaded into the editor, the handles lie within it.
+    EditorFixture f(R"(edge-continuity="0")", "", Blob(2, {{-1.0f, 1e30f, 0.5f}, {1e30f, -1e30f, 0.5f}}, 388));
+    ASSERT_EQ(f.Build(), "");
+    FunctionPoints& points = f.points();
+    ASSERT_EQ(points.size(), 2u);
+    const std::pair<float, float> expected[] = {{0.0f, 1.0f}, {1.0f, 0.0f}};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(points[i].x, expected[i].first);
+        EXPECT_EQ(points[i].y, expected[i].second);
+        EXPECT_TRUE(f.editor().GetPointContainer().getLocalBounds().contains(points[i].point->getBounds().getCentre()))
+            << points[i].point->getBounds().toString();
     }
 }
 

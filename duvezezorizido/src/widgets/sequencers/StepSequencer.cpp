@@ -8,6 +8,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/NormalizedValue.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -148,8 +149,9 @@ std::unique_ptr<StepSequencer> StepSequencer::Create(const xml_tools::Node* node
 float StepSequencer::ReadValue(size_t position)
 {
     const auto& entries = GetEntries();
-    return position < entries.size() && entries[position].controller ? entries[position].controller->GetValue()
-                                                                      : 0.0f;
+    return position < entries.size() && entries[position].controller
+               ? ClampNormalized(entries[position].controller->GetValue())
+               : 0.0f;
 }
 
 Slider* StepSequencer::GetStep(int index) const
@@ -414,7 +416,7 @@ void StepSequencer::UpdateViewFromModel(int32_t paramId)
         const auto& entries = GetEntries();
         if (position >= entries.size() || !entries[position].controller || choices.empty())
             return false;
-        const float v = entries[position].controller->GetValue();
+        const float v = ClampNormalized(entries[position].controller->GetValue());
         const int count = static_cast<int>(choices.size());
         grid = std::max(1, choices[static_cast<size_t>(std::clamp(static_cast<int>(v * count), 0, count - 1))]);
         repaint();

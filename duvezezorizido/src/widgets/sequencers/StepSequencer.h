@@ -106,6 +106,8 @@ public:
     static float GridLineAlpha(int i, int divisions);
 
 private:
+    // The normalized value of the parameter at position, within [0, 1] (NaN
+    // as 0); 0 without a parameter there.
     float ReadValue(size_t position);
     void RefreshFromParameters();
     void UpdateStepColoursAndLinks();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,41 @@ TEST(StepSequencer, LengthPlayingStepAccentsAndLinksFollowTheParameters)
     for (const auto& [v, length] : lengths) {
         update(1, v);
         EXPECT_EQ(sequence.view().GetLength(), length) << v;
+    }
+}
+
+// Values from outside the unit range count as their bound: NaN and values
+// below 0 as 0, values above 1 as 1; so do the grid choices.
+TEST(StepSequencer, ParameterValuesOutsideTheUnitRangeCountAsTheirBound)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Row
+    {
+        float value;
+        int step;   // of four
+        int length; // 2 to 4
+        int grid;   // of the choices 1, 2, 4, 8
+    };
+    const Row rows[] = {{std::numeric_limits<float>::quiet_NaN(), 0, 2, 1},
+                        {kInf, 3, 4, 8},
+                        {-kInf, 0, 2, 1},
+                        {1e30f, 3, 4, 8},
+                        {-1.0f, 0, 2, 1},
+                        {0.0f, 0, 2, 1},
+                        {1.0f, 3, 4, 8}};
+    BoundTree tree(Sequence::Xml(4, R"(link="0" accent="0")", 0, 2, 4));
+    tree.parameters.params[3].items = {"1", "2", "4", "8"};
+    ASSERT_EQ(tree.Build(), "");
+    auto& view = tree.As<StepSequencer>("Seq");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value);
+        for (int id : {1, 2, 3})
+            tree.parameters.params[id].value = row.value;
+        view.UpdateViewFromModel(2);
+        view.UpdateViewFromModel(3);
+        EXPECT_EQ(view.GetCurrentStep(), row.step);
+        EXPECT_EQ(view.GetLength(), row.length);
+        EXPECT_EQ(view.GetHorizontalGrid(), row.grid);
     }
 }
 

@@ -5,11 +5,13 @@
 #include "duvezezorizido/src/widgets/velocity/DeprecatedVelocityCurveEditor.h"
 #include "duvezezorizido/src/widgets/velocity/VelocityTestSupport_test.h"
 
+#include "basictools/testing/TestSupport.h"
 #include "basictools/xml/xml_tools.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -305,6 +307,45 @@ TEST(BrowsableVelocityEditor, LoadedCoordinatesAreClampedIntoTheEditor)
     browser.root.Put("User/wild.vel", CurveText({{"-1", "-2"}, {"0.5", "7"}, {"3", "1"}}));
     browser.view().LoadProfile("wild", true, 0);
     EXPECT_EQ(browser.editor().GetPoints(), (Points{{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 1.0f}}));
+}
+
+// A NaN coordinate fails the load like a number that does not parse: logged,
+// the editor keeps its points. Infinities and other values clamp to 0..1.
+TEST(BrowsableVelocityEditor, ANaNCoordinateLeavesTheEditorAndInfinitiesClamp)
+{
+    struct Row
+    {
+        const char* text;
+        std::optional<float> y; // none: the load fails
+    };
+    const Row rows[] = {{"nan", std::nullopt}, {"inf", 1.0f}, {"-inf", 0.0f}, {"1e30", 1.0f},
+                        {"-1", 0.0f},          {"0", 0.0f},   {"1", 1.0f},    {"0.25", 0.25f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        testsupport::LogCapture log("description error\n");
+        VelocityBrowser browser;
+        ASSERT_EQ(browser.error, "");
+        browser.root.Put("User/odd.vel", CurveText({{"0", "0"}, {"0.5", row.text}, {"1", "1"}}));
+        const Points before = browser.editor().GetPoints();
+        browser.view().LoadProfile("odd", true, 3);
+        if (row.y) {
+            EXPECT_EQ(browser.editor().GetPoints(), (Points{{0.0f, 0.0f}, {0.5f, *row.y}, {1.0f, 1.0f}}));
+            EXPECT_EQ(browser.view().GetCurrentProfileIndex(), 3);
+            continue;
+        }
+        EXPECT_EQ(browser.editor().GetPoints(), before);
+        EXPECT_EQ(browser.view().GetCurrentProfileIndex(), -1);
+        if (testsupport::LogCapture::Active("description", 4)) {
+            EXPECT_EQ(log.Matching(4, "odd.vel : invalid stof argument").size(), 1u);
+        }
+    }
+    // The same in x.
+    VelocityBrowser browser;
+    ASSERT_EQ(browser.error, "");
+    browser.root.Put("User/odd.vel", CurveText({{"0", "0"}, {"nan", "0.5"}, {"1", "1"}}));
+    const Points before = browser.editor().GetPoints();
+    browser.view().LoadProfile("odd", true, 3);
+    EXPECT_EQ(browser.editor().GetPoints(), before);
 }
 
 } // namespace

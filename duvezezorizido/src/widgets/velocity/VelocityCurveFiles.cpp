@@ -5,13 +5,26 @@
 #include "basictools/text/CNumberText.h"
 #include "basictools/xml/xml_tools.h"
 
+#include <cmath>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 
 namespace Vellmar::DuveZezorizIdo::VelocityCurveFiles {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A coordinate's text as a float. NaN is no position: it is refused as a
+// text that does not parse (std::clamp would keep it).
+float ReadCoordinate(const std::string& text)
+{
+    const float value = StofC(text);
+    if (std::isnan(value))
+        throw std::invalid_argument("invalid stof argument");
+    return value;
+}
 
 // Regular files of the folder in directory order; empty when it cannot be read.
 std::vector<fs::path> VelocityFolderFiles(const fs::path& folder)
@@ -85,7 +98,7 @@ ReadResult Read(const std::string& path, std::vector<Point>& points)
         const xml_tools::Attribute* y = x != nullptr ? xml_tools::FindAttribute(point, "y") : nullptr;
         if (x == nullptr || y == nullptr)
             return ReadResult::MissingCoordinate;
-        read.emplace_back(StofC(xml_tools::ValueOf(x)), StofC(xml_tools::ValueOf(y)));
+        read.emplace_back(ReadCoordinate(xml_tools::ValueOf(x)), ReadCoordinate(xml_tools::ValueOf(y)));
     }
     points = std::move(read);
     return ReadResult::Loaded;

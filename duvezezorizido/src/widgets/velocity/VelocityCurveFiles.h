@@ -47,7 +47,8 @@ enum class ReadResult
 };
 // The points as written, not clamped. Throws CException for a parse error
 // and std::invalid_argument / std::out_of_range for a number that does not
-// parse as a float.
+// parse as a float; a NaN ("nan") is refused in the same way, infinities
+// are read.
 ReadResult Read(const std::string& path, std::vector<Point>& points);
 // Writes the points (truncating). False, logged ("midi", 4), when the
 // document cannot be made or the file cannot be written.

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -106,6 +108,38 @@ TEST(VelocityCurveFiles, BadNumbersAndBadXmlThrow)
     EXPECT_THROW(VelocityCurveFiles::Read(huge, read), std::out_of_range);
     const std::string broken = root.Put("Factory/broken.vel", R"(<rootnode><velocity-curve-point x="0" y="0">)");
     EXPECT_THROW(VelocityCurveFiles::Read(broken, read), CException);
+}
+
+// Each coordinate reads as a float, not clamped; NaN is refused as a number
+// that does not parse.
+TEST(VelocityCurveFiles, ANaNCoordinateIsRefusedAndInfinitiesAreRead)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Row
+    {
+        const char* text;
+        std::optional<float> read; // none: refused
+    };
+    const Row rows[] = {{"nan", std::nullopt}, {"-nan", std::nullopt}, {"NAN(1)", std::nullopt},
+                        {"inf", kInf},         {"-infinity", -kInf},   {"1e30", 1e30f},
+                        {"-1", -1.0f},         {"0", 0.0f},            {"1", 1.0f}};
+    CurveRoot root;
+    for (const Row& row : rows) {
+        for (const bool isX : {true, false}) {
+            SCOPED_TRACE(std::string(isX ? "x " : "y ") + row.text);
+            const std::string path = root.Put("Factory/curve.vel", isX ? CurveText({{row.text, "0.5"}})
+                                                                       : CurveText({{"0.5", row.text}}));
+            Points read = {{7.0f, 7.0f}};
+            if (!row.read) {
+                EXPECT_THROW(VelocityCurveFiles::Read(path, read), std::invalid_argument);
+                EXPECT_EQ(read, (Points{{7.0f, 7.0f}}));
+                continue;
+            }
+            ASSERT_EQ(VelocityCurveFiles::Read(path, read), VelocityCurveFiles::ReadResult::Loaded);
+            EXPECT_EQ(read, (Points{isX ? VelocityCurveFiles::Point{*row.read, 0.5f}
+                                        : VelocityCurveFiles::Point{0.5f, *row.read}}));
+        }
+    }
 }
 
 TEST(VelocityCurveFiles, TheListHoldsFactoryThenUserCurvesOnlyWithAFactoryFolder)

@@ -8,7 +8,6 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
-#include "basictools/log/CLog.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/FilterCategoryControllers.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
@@ -17,6 +16,8 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace Vellmar::WrapperLib {
 
@@ -76,7 +77,19 @@ void PN3ControllerHost::ValidateFilter(bool pressed)
         controller->ValidateFilter(pressed);
 }
 bool PN3ControllerHost::CloseSearchOrReturn() { return manager.CloseSearchOrReturn(0, 0, 0); }
-void PN3ControllerHost::SetActivePlaylist(int) { CLOG_TRACE("controllers", 1, "OutputHWManager::SetActivePlaylist not implemented"); }
+// The output manager takes the playlist by its name: empty for an index that
+// names none, or without a browser controller to name it.
+void PN3ControllerHost::SetActivePlaylist(int index)
+{
+    const PresetManager* presets = controller ? controller->GetPresetManager() : nullptr;
+    std::string name;
+    if (index >= 0 && presets != nullptr && presets->FindBrowserController() != nullptr) {
+        const std::vector<std::string> names = PlaylistNames();
+        if (static_cast<size_t>(index) < names.size())
+            name = names[static_cast<size_t>(index)];
+    }
+    manager.SetActivePlaylist(name);
+}
 void PN3ControllerHost::SendSoftConnect(bool active) { manager.SendSoftConnect(active); }
 void PN3ControllerHost::RedisplayCurrentPreset(bool) { DisplayPreset(CurrentPreset(), true, false); }
 void PN3ControllerHost::SetOffsetPart(int32_t part) { manager.SetOffsetPart(part); }

@@ -120,3 +120,22 @@ TEST(PN3ControllerHost, BrowsingCommandsGoToTheOutputManager)
         EXPECT_EQ(log.Matching(4, "Trying to remove a slot that does not exists : 3").size(), 1u);
     }
 }
+
+// The playlists view's choice reaches the output manager, which changes
+// nothing and says so at level 3 (with or without a playlist to name).
+TEST(PN3ControllerHost, ThePlaylistChoiceGoesToTheOutputManager)
+{
+    HostBuild build;
+    PN3ControllerHost host(build.controller->Hardware(), build.controller.get());
+    for (int index : {0, -1}) {
+        SCOPED_TRACE(index);
+        testsupport::LogCapture log("controllers debug\n");
+        const std::string shown = build.controller->Hardware().GetLastDisplayText();
+        host.SetActivePlaylist(index);
+        EXPECT_EQ(build.controller->Hardware().GetLastDisplayText(), shown);
+        if (testsupport::LogCapture::Active("controllers", 3)) {
+            EXPECT_EQ(log.Matching(3, "TODO: setting active playlist not implemented").size(), 1u);
+            EXPECT_TRUE(log.Matching(1, "OutputHWManager::SetActivePlaylist not implemented").empty());
+        }
+    }
+}
