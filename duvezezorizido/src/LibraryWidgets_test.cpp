@@ -44,7 +44,8 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
                             "trance-gate-sequencer-editor", "envelopeeditor", "envelopemixer",
                             "tuto_text_display", "tuto_focus_component", "tuto-list", "tuto_zones_selection", "mcbseparator",
                             "MCBBrowsertextitem", "mcbbrowserlistcontainer",
-                            "mcbtoolbarbrowser", "MCBFileBrowser", "mini_file_browser", "newsamplebrowser"}) {
+                            "mcbtoolbarbrowser", "MCBFileBrowser", "MCBDispatcher", "mini_file_browser",
+                            "newsamplebrowser", "editablebutton", "dropcomponentmousegroup"}) {
         SCOPED_TRACE(tag);
         const DeclarativeUI::WidgetRegistry::Entry* entry = registry.Find(tag);
         ASSERT_NE(entry, nullptr);
@@ -54,7 +55,7 @@ TEST(LibraryWidgets, EveryAreaRegistersItsWidgets)
     for (const std::string_view tag : UIBuilder::WidgetTags())
         if (registry.Find(std::string(tag))->create)
             ++created;
-    EXPECT_EQ(created, 242);
+    EXPECT_EQ(created, 245);
 }
 
 } // namespace

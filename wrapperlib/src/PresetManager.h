@@ -150,6 +150,7 @@ public:
     void SelectPartToEdit(int32_t part);
     // The edited part, 0 when the main instrument is edited.
     int32_t GetEditedPart() const { return mPartMode; }
+    int32_t GetCurrentPartNumber() const override { return mPartMode; }
     // Copies the values of one child (group) of the edited part onto another
     // (PresetData::ConvertPresetChildXToChildY) and loads the result into the
     // part synchronously, with the preset-loading state set throughout; the

@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponentOver.h"
 
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -50,6 +52,20 @@ TEST(DropComponentMouseGroup, DragOverReportsEnterAndTheExitAtTheOrigin)
     group.itemDragExit(at(0, 0));
     EXPECT_EQ(journal, (std::vector<std::string>{"0", "enter", "1", "exit", "0"}));
     EXPECT_TRUE(group.isInterestedInDragSource(at(0, 0)));
+}
+
+TEST(DropComponentMouseGroup, ItsTagMakesOneThatReportsDragsOverIt)
+{
+    guitest::Tree tree(R"(<dropcomponentmousegroup title="Drop"/>)");
+    ASSERT_EQ(tree.Build(false), "");
+    auto* group = dynamic_cast<DropComponentMouseGroup*>(&tree.Widget("Drop"));
+    ASSERT_NE(group, nullptr);
+    std::vector<int> over;
+    group->GetSignalAs<void(int)>("ItemDragIsOverGroup")->connect([&](int v) { over.push_back(v); });
+    tree.Init();
+    SmartComponent source("S");
+    group->itemDragEnter(juce::DragAndDropTarget::SourceDetails(juce::var("item"), &source, {3, 3}));
+    EXPECT_EQ(over, (std::vector<int>{0, 1}));
 }
 
 } // namespace

@@ -41,6 +41,12 @@ std::unique_ptr<SmartComponent> CreateMouseGroupWidget(UIBuilder&, const xml_too
     return std::make_unique<SmartComponentMouseGroup>(name);
 }
 
+std::unique_ptr<SmartComponent> CreateDropMouseGroupWidget(UIBuilder&, const xml_tools::Node*, const std::string& name,
+                                                           bool&)
+{
+    return std::make_unique<DropComponentMouseGroup>(name);
+}
+
 // Its child elements are its menu entries, not widgets.
 std::unique_ptr<SmartComponent> CreateMiniFileBrowser(UIBuilder& builder, const xml_tools::Node* node,
                                                       const std::string& name, bool& buildChildren)
@@ -61,7 +67,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"emptycomponent"}, CreatePlainWidget}, // SmartComponent
     {{"smartcomponentover"}, CreateOverWidget}, // SmartComponentOver
     {{"smartcomponentmousegroup"}, CreateMouseGroupWidget}, // SmartComponentMouseGroup
-    {{"dropcomponentmousegroup"}, nullptr}, // DropComponentMouseGroup
+    {{"dropcomponentmousegroup"}, CreateDropMouseGroupWidget}, // DropComponentMouseGroup
     {{"flex-vertical"}, nullptr}, // Flex
     {{"flex-horizontal"}, nullptr}, // Flex
     // Editor window, top level and look-and-feel

@@ -154,10 +154,12 @@ IMCBBrowser::IMCBBrowser(const xml_tools::Node* node, const std::string& name, D
     mSignalsByName["FirstColumnItemNameChanged"] = emitter(mFirstColumnItemNameChanged);
     mSignalsByName["ItemNameChanged"] = emitter(mItemNameChanged);
     mSignalsByName["ItemPathChanged"] = emitter(mItemPathChanged);
+    addMouseListener(&mClickWatcher, true);
 }
 
 IMCBBrowser::~IMCBBrowser()
 {
+    removeMouseListener(&mClickWatcher);
     stopTimer();
     // The columns' prototypes go before the columns that point at them.
     for (MCBBrowserListContainer* column : mColumns)
@@ -577,6 +579,9 @@ void IMCBBrowser::SelectNode(MCBTreeNode* node, bool preSelect)
 
 void IMCBBrowser::ReloadData()
 {
+    if (mReloading)
+        return;
+    const juce::ScopedValueSetter<bool> reloading(mReloading, true);
     mSelectedNode = nullptr;
     mPreSelectedNode = nullptr;
     ++mTreeGeneration;
@@ -1019,13 +1024,26 @@ void IMCBBrowser::Close()
     setVisible(false);
 }
 
-void IMCBBrowser::onSmartComponentClicked(SmartComponent* /*component*/, const juce::MouseEvent& /*e*/)
+void IMCBBrowser::onSmartComponentClicked(SmartComponent* /*component*/, const juce::MouseEvent& e)
 {
     if (isShowing()) {
         setWantsKeyboardFocus(true);
         grabKeyboardFocus();
     }
-    if (mListener != nullptr)
+    ReportClick(e);
+}
+
+void IMCBBrowser::ClickWatcher::mouseUp(const juce::MouseEvent& e)
+{
+    if (e.mouseWasClicked())
+        mOwner.ReportClick(e);
+}
+
+void IMCBBrowser::ReportClick(const juce::MouseEvent& e)
+{
+    // The root view reports the clicks of the whole editor; a click beside
+    // this browser is not one into it.
+    if (mListener != nullptr && (e.eventComponent == this || isParentOf(e.eventComponent)))
         mListener->OnBrowserClicked(this);
 }
 

@@ -176,7 +176,8 @@ public:
     void Close() override;
     bool CreateSignal(const std::string& name) override;
     bool CreateSlot(const std::string& name) override;
-    // ISmartComponentListener: clicks anywhere in the editor's root view.
+    // ISmartComponentListener: clicks the editor's root view reports; the
+    // listener hears only those into this browser.
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e) override;
     // IViewControlled
     void UpdateViewFromModel(int32_t paramId) override;
@@ -287,6 +288,24 @@ protected:
     std::uint64_t mTreeGeneration = 0;
 
 private:
+    // Hears the clicks on the browser and everything in it.
+    class ClickWatcher : public juce::MouseListener
+    {
+    public:
+        explicit ClickWatcher(IMCBBrowser& owner) : mOwner(owner) {}
+        void mouseUp(const juce::MouseEvent& e) override;
+
+    private:
+        IMCBBrowser& mOwner;
+    };
+
+    // Tells the listener of a click that landed in this browser.
+    void ReportClick(const juce::MouseEvent& e);
+
+    ClickWatcher mClickWatcher{*this};
+    // Set while the tree is rebuilt: a listener that opens the browser from
+    // FindInitialSelection must not replace the tree being built.
+    bool mReloading = false;
     // Column prototypes are owned here; the columns keep plain pointers.
     std::vector<std::unique_ptr<IMCBBrowserItem>> mItemPrototypes;
     std::vector<std::unique_ptr<MCBSeparator>> mSeparatorCopies;

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserItem.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "duvezezorizido/src/MultiColumnBrowser/MCBTestSupport_test.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/widgets/panels/Flex.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
@@ -15,41 +16,6 @@
 
 namespace Vellmar::DuveZezorizIdo {
 namespace mcbbrowser_test {
-
-// Data parameters by id; every write is journalled as "<id>:<text>".
-struct DataModel
-{
-    std::vector<std::string> journal;
-    std::map<int32_t, int32_t> itemIndexes;
-};
-
-struct DataController : DeclarativeUI::IParameterController
-{
-    DataController(int32_t id, DataModel& model) : id(id), model(model) {}
-    float GetValue() const override { return 0.0f; }
-    bool SetValue(float, bool) override { return true; }
-    int32_t GetItemIndex() const override { return model.itemIndexes[id]; }
-    const std::vector<std::string>& GetTextArray() const override { return items; }
-    bool SetData(const void* data, size_t size, bool update) override
-    {
-        if (update)
-            model.journal.push_back(std::to_string(id) + ":" + std::string(static_cast<const char*>(data), size));
-        return true;
-    }
-    int32_t id;
-    DataModel& model;
-    std::vector<std::string> items;
-};
-
-struct DataGenerator : DeclarativeUI::IParameterControllerGenerator
-{
-    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id, SmartComponent*,
-                                                                                    IViewControlled*) override
-    {
-        return std::make_unique<DataController>(id, model);
-    }
-    DataModel model;
-};
 
 // A browser over a fixed tree: Bass {Sub, Acid, Wobble}, Keys {Piano, Organ},
 // Many {R0 .. R29}, and the leaf Lead. Removal succeeds unless refused.
@@ -112,18 +78,6 @@ struct RecordingListener : IMCBBrowser::Listener
     int closeRequests = 0;
 };
 
-class BrowserBuilder : public UIBuilder
-{
-public:
-    using UIBuilder::UIBuilder;
-    std::unique_ptr<SmartComponent> CreateProductWidget(const xml_tools::Node* node, const std::string& name) override
-    {
-        if (std::string(node->name(), node->name_size()) != "test-browser")
-            return nullptr;
-        return std::make_unique<TestBrowser>(node, name, shared);
-    }
-};
-
 const char* const kPopup = R"(<message-popup title="MessagePopup" x="0" y="0" w="200" h="100" hide="1">)"
                            R"(<label title="MessagePopup Title" x="0" y="0" w="10" h="10"/>)"
                            R"(<label title="MessagePopup Message" x="0" y="0" w="10" h="10"/>)"
@@ -143,18 +97,10 @@ std::string BrowserXml(const std::string& attributes, const std::string& item = 
              R"(<mcbbrowserlistcontainer title="Presets" x="150" y="0" w="150" h="100"/></test-browser>)";
 }
 
-struct BrowserTree
+struct BrowserTree : mcbtest::BrowserDocument<TestBrowser>
 {
-    explicit BrowserTree(const std::string& browserXml)
-        : document(xml_tools::CreateDocumentFromString(
-              std::string("<components x=\"0\" y=\"0\" w=\"400\" h=\"300\">") + kPopup + browserXml + "</components>",
-              false)),
-          builder(nullptr, nullptr, &root, 0)
+    explicit BrowserTree(const std::string& browserXml) : BrowserDocument(kPopup + browserXml)
     {
-        root.setBounds(0, 0, 400, 300);
-        builder.shared.rootComponent = &root;
-        builder.shared.parameterControllerGenerator = &generator;
-        error = guitest::BuildAndInit(builder, document->root, root);
         if (error.empty())
             browser = &dynamic_cast<TestBrowser&>(*builder.shared.components.at("Browser"));
     }
@@ -188,13 +134,7 @@ struct BrowserTree
         Send(x, y, false);
         time += 1000;
     }
-    void Send(float x, float y, bool held)
-    {
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {x, y},
-                               held ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               time += 50);
-    }
+    void Send(float x, float y, bool held) { mcbtest::SendMouse(*peer, {x, y}, held, time); }
     bool Key(int code) { return peer->handleKeyPress(juce::KeyPress(code)); }
     void Wheel(float x, float y, float deltaY)
     {
@@ -205,15 +145,10 @@ struct BrowserTree
     std::vector<std::string> TakeJournal()
     {
         std::vector<std::string> taken;
-        taken.swap(generator.model.journal);
+        taken.swap(generator.journal);
         return taken;
     }
 
-    SmartComponent root{"Root"};
-    DataGenerator generator;
-    std::unique_ptr<xml_tools::XmlDocument> document;
-    BrowserBuilder builder;
-    std::string error;
     TestBrowser* browser = nullptr;
     juce::ComponentPeer* peer = nullptr;
     juce::int64 time = juce::Time::currentTimeMillis();
@@ -623,12 +558,12 @@ TEST(IMCBBrowser, TheLegacySwitchRebuildsWithOrWithoutTheLegacyRemovals)
     tree.Show();
     tree.browser->Open();
     EXPECT_EQ(tree.browser->GetRoot()->GetChildByName("Lead"), nullptr);
-    tree.generator.model.itemIndexes[14] = 1;
+    tree.generator.itemIndexes[14] = 1;
     tree.browser->UpdateViewFromModel(14);
     EXPECT_NE(tree.browser->GetRoot()->GetChildByName("Lead"), nullptr);
     EXPECT_EQ(tree.Column(0).GetItemCount(), 4u);
     EXPECT_EQ(tree.browser->GetSelectedNode()->GetName(), "Sub");
-    tree.generator.model.itemIndexes[14] = 0;
+    tree.generator.itemIndexes[14] = 0;
     tree.browser->UpdateViewFromModel(14);
     EXPECT_EQ(tree.browser->GetRoot()->GetChildByName("Lead"), nullptr);
     EXPECT_EQ(tree.Column(0).GetItemCount(), 3u);

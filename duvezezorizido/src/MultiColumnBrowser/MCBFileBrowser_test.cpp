@@ -4,6 +4,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/MultiColumnBrowser/MCBTestSupport_test.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 
 #include <juce_events/juce_events.h>
@@ -48,36 +49,6 @@ std::string FileBrowserXml(const std::string& attributes)
            R"(<mcbbrowserlistcontainer title="C1" x="100" y="0" w="100" h="200"/>)"
            R"(<mcbbrowserlistcontainer title="C2" x="200" y="0" w="100" h="200"/></MCBFileBrowser>)";
 }
-
-// Parameters by id: data texts only ("selected-item" and its companions).
-struct FileBrowserParamController : DeclarativeUI::IParameterController
-{
-    FileBrowserParamController(int32_t id, std::map<int32_t, std::string>& data) : id(id), data(data) {}
-    float GetValue() const override { return 0.0f; }
-    bool SetValue(float, bool) override { return true; }
-    int32_t GetItemIndex() const override { return 0; }
-    const std::vector<std::string>& GetTextArray() const override { return items; }
-    std::string GetDataAsString() const override { return data[id]; }
-    std::string GetValueText() const override { return data[id]; }
-    bool IsDataParameter() const override { return true; }
-    bool SetData(const void* bytes, size_t size, bool) override
-    {
-        data[id] = std::string(static_cast<const char*>(bytes), size);
-        return true;
-    }
-    int32_t id;
-    std::map<int32_t, std::string>& data;
-    std::vector<std::string> items;
-};
-struct FileBrowserParamGenerator : DeclarativeUI::IParameterControllerGenerator
-{
-    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(int32_t id, SmartComponent*,
-                                                                                    IViewControlled*) override
-    {
-        return std::make_unique<FileBrowserParamController>(id, data);
-    }
-    std::map<int32_t, std::string> data;
-};
 
 void FileBrowserTouch(const fs::path& path)
 {
@@ -141,7 +112,7 @@ protected:
     fs::path base{resources.folder.path};
     testsupport::TempFolder outsideFolder;
     fs::path outside{fs::path(outsideFolder.path) / "Outside"};
-    FileBrowserParamGenerator generator;
+    mcbtest::DataParameters generator;
     std::unique_ptr<guitest::Tree> tree;
 };
 

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
@@ -10,6 +11,7 @@
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -111,6 +113,20 @@ std::vector<std::string> MCBToolbarBrowser::CategoryNames(PresetBrowserControlle
     return categories;
 }
 
+PresetDataId MCBToolbarBrowser::InstrumentPreset() const
+{
+    // One record, so that the identity and its parts agree.
+    const std::shared_ptr<const PresetData> current = mPresetManager->GetCurrentPresetShared();
+    // These instruments hold parts: the edited part's preset names the instrument.
+    const uint32_t instrument = current->id.instrumentId;
+    if (instrument == 1 || instrument == 50 || instrument == 60) {
+        const int32_t part = mPresetManager->GetCurrentPartNumber();
+        if (part >= 1 && static_cast<std::size_t>(part) <= current->parts.size())
+            return current->parts[static_cast<std::size_t>(part) - 1];
+    }
+    return current->id;
+}
+
 void MCBToolbarBrowser::CreateDataTree()
 {
     if (mRoot) {
@@ -122,7 +138,7 @@ void MCBToolbarBrowser::CreateDataTree()
     mRoot->SetDepth(MCBTreeNode::kRootDepth);
     mFilterPresets.clear();
 
-    const PresetDataId current = mPresetManager->GetCurrentPresetId();
+    const PresetDataId current = InstrumentPreset();
     mInstrument = current.instrumentId == 0 ? static_cast<int32_t>(PresetBrowserController::kAnyInstrument)
                                             : static_cast<int32_t>(current.instrumentId);
     mMode = mInstrument == 26 ? 1 : PresetBrowserController::kAnyMode;

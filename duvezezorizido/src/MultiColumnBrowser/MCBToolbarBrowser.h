@@ -51,6 +51,9 @@ public:
 
 private:
     PresetBrowserController& Controller() const;
+    // The identity whose instrument the browser lists: the current preset's,
+    // or the edited part's when the current instrument holds parts.
+    PresetDataId InstrumentPreset() const;
     // The filter is shown while the preset browser filters or browses a mode.
     bool IsFilterShown(PresetBrowserController& controller) const;
     // Refills the "Filter" folder from copies of the model's result rows.

@@ -79,6 +79,13 @@ struct ToolbarBrowserGenerator : DeclarativeUI::IParameterControllerGenerator
     }
 };
 
+// A preset manager that reports the part being edited.
+struct PartEditingPresetManager : IPresetManager
+{
+    int32_t GetCurrentPartNumber() const override { return part; }
+    int32_t part = 0;
+};
+
 class MCBToolbarBrowserTest : public testing::Test
 {
 protected:
@@ -161,7 +168,7 @@ protected:
     std::filesystem::path root{folder.path};
     testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
     PresetBrowserModel model{(root / "db.db3").string(), {GetInstrumentName(kOwnInstrumentId, true)}};
-    IPresetManager presets;
+    PartEditingPresetManager presets;
     std::shared_ptr<PresetBrowserController> controller =
         std::make_shared<PresetBrowserController>((root / "db.db3").string(), presets, std::vector<std::string>{});
     std::vector<std::string> paths;
@@ -282,6 +289,53 @@ TEST_F(MCBToolbarBrowserTest, WithoutBrowserControllerTheTreeIsEmptyAndTheFailur
     ASSERT_NE(browser.GetRoot(), nullptr);
     EXPECT_EQ(browser.GetRoot()->GetChildCount(), 0u);
     EXPECT_FALSE(browser.RemoveNodeData(browser.GetRoot()));
+}
+
+TEST_F(MCBToolbarBrowserTest, AnInstrumentOfPartsListsTheEditedPartsInstrument)
+{
+    struct Row
+    {
+        uint32_t instrument;
+        int32_t part;
+        std::vector<uint32_t> parts;
+        int32_t listed;
+        int32_t mode;
+    };
+    const Row rows[] = {
+        {1, 2, {7, kOwnInstrumentId}, static_cast<int32_t>(kOwnInstrumentId), 2},
+        {50, 1, {kOwnInstrumentId}, static_cast<int32_t>(kOwnInstrumentId), 2},
+        {60, 1, {26}, 26, 1},
+        {60, 1, {0}, 105, 2},
+        // No part edited, or one the preset does not have.
+        {1, 0, {kOwnInstrumentId}, 1, 2},
+        {1, -1, {kOwnInstrumentId}, 1, 2},
+        {1, 3, {kOwnInstrumentId, 7}, 1, 2},
+        // An instrument without parts lists itself.
+        {2, 1, {kOwnInstrumentId}, 2, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.instrument << " part " << row.part);
+        PresetData current;
+        current.id.name = "Multi";
+        current.id.instrumentId = row.instrument;
+        for (const uint32_t instrument : row.parts) {
+            PresetDataId part;
+            part.name = "Part";
+            part.instrumentId = instrument;
+            current.parts.push_back(part);
+        }
+        presets.SetCurrentPreset(current, 0);
+        presets.part = row.part;
+        MCBToolbarBrowser& browser = Build();
+        browser.Open();
+        EXPECT_EQ(browser.GetInstrument(), row.listed);
+        EXPECT_EQ(browser.GetMode(), row.mode);
+        // Four presets of this instrument, one more of another, none of the rest.
+        const std::size_t listed = row.listed == static_cast<int32_t>(kOwnInstrumentId) ? 4u
+                                   : row.listed == 105                                  ? 5u
+                                                                                        : 0u;
+        EXPECT_EQ(browser.GetRoot()->GetChildByName("All")->GetChildCount(), listed);
+    }
 }
 
 TEST_F(MCBToolbarBrowserTest, ACurrentPresetWithoutInstrumentListsEveryInstrumentsPresets)

@@ -118,6 +118,9 @@ public:
     std::vector<PresetDataId> GetCurrentPartIds() const;
     // The number of parts of the current preset (0 for a single preset).
     size_t GetPartCount() const;
+    // The part being edited, 1 for the first part, 0 or less for none
+    // (message thread). The base edits no part.
+    virtual int32_t GetCurrentPartNumber() const { return 0; }
     // Makes the preset current and tells the listeners (kCurrentPresetChanged).
     virtual void SetCurrentPreset(const PresetData& preset, uint32_t slot);
     // The same with the record itself, shared instead of copied; the caller

@@ -110,6 +110,7 @@ void NewSampleBrowserItem::UpdateChildrenBounds()
 void NewSampleBrowserItem::ApplyStyle(const ItemStyle& style)
 {
     SetBackgroundColour(style.backgroundColour);
+    SetImageTintColour(style.textColour);
     SetFont(style.font, true);
     GetTextDrawable().SetFontSize(style.guiScale * style.fontSize);
     if (GetTextDrawable().GetJustification() != style.justification)

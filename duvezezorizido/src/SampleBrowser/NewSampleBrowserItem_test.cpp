@@ -187,6 +187,24 @@ TEST_F(NewSampleBrowserItemTest, TheRemoveGlyphRestsFaintAndShowsInFullWhileHove
     EXPECT_EQ(row->GetLogo()->GetTextColour(), 0xFF00FF00u);
 }
 
+// The rows of a selection take other text colours; their ".svg" images keep
+// the style's.
+TEST_F(NewSampleBrowserItemTest, SvgImagesAreTintedWithTheStylesTextColour)
+{
+    style.textColour = 0xFF336699u;
+    auto row = Row("/s/kick.wav");
+    row->setBounds(0, 0, 200, 30);
+    EXPECT_EQ(row->GetImageTintColour(), std::nullopt);
+    row->ApplyStyle(style);
+    EXPECT_EQ(row->GetImageTintColour(), 0xFF336699u);
+    row->SetItemColours(0xFF00FF00u, kTransparentWhite, 0xFF000000u, kTransparentWhite);
+    EXPECT_EQ(row->GetTextColour(), 0xFF00FF00u);
+    EXPECT_EQ(row->GetImageTintColour(), 0xFF336699u);
+    style.textColour = 0xFF102030u;
+    row->ApplyStyle(style);
+    EXPECT_EQ(row->GetImageTintColour(), 0xFF102030u);
+}
+
 TEST_F(NewSampleBrowserItemTest, AnOverColourOfTransparentWhiteKeepsTheNormalBackground)
 {
     auto row = Row("/s/kick.wav");

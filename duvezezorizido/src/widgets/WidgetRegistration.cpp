@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserItem.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "duvezezorizido/src/MultiColumnBrowser/MCBDispatcher.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBFileBrowser.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBSeparator.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBToolbarBrowser.h"
@@ -56,6 +57,7 @@
 #include "duvezezorizido/src/widgets/filterScreen/PhaserFilterScreen.h"
 #include "duvezezorizido/src/widgets/filterScreen/StateVariableFilterScreen.h"
 #include "duvezezorizido/src/widgets/filterScreen/SurgeonFilterScreen.h"
+#include "duvezezorizido/src/widgets/filled/EditableButton.h"
 #include "duvezezorizido/src/widgets/filled/EditableSmartFilledComponent.h"
 #include "duvezezorizido/src/widgets/filled/SmartFilledTypes.h"
 #include "duvezezorizido/src/widgets/freeroll/FreePianoRoll.h"
@@ -436,6 +438,7 @@ void RegisterCommonWidgets()
     registry.Register({"smartfilledicon"}, CreateWidgetFromNode<SmartFilledIcon>);
     registry.Register({"activefilterscomponent"}, CreateWidgetFromNode<ActiveFiltersComponent>);
     registry.Register({"editablesmartfilledcomponent"}, CreateWidgetFromNode<EditableSmartFilledComponent>);
+    registry.Register({"editablebutton"}, CreateWidgetFromNode<EditableButton>);
     registry.Register({"smartfilledtypes"}, CreateWidgetFromNode<SmartFilledTypes>);
     registry.Register({"zoomablecomponent"}, CreateWidgetFromNode<ZoomableComponent>);
     registry.Register({"zoomableheader"}, CreateWidgetFromNode<ZoomableHeader>);
@@ -490,6 +493,7 @@ void RegisterCommonWidgets()
     registry.Register({"mcbbrowserlistcontainer"}, CreateWidgetFromNode<MCBBrowserListContainer>);
     registry.Register({"mcbtoolbarbrowser"}, CreateToolbarBrowser);
     registry.Register({"MCBFileBrowser"}, CreateFileBrowser);
+    registry.Register({"MCBDispatcher"}, CreateWidgetFromNode<MCBDispatcher>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -347,6 +347,9 @@ TEST_F(SlotGuis, APresetWithAnEditedPartSelectsThePartThatHasAnInstrument)
     controller->Presets()->mPartMode = 2; // part 2 is empty, part 1 holds the instrument
     controller->OnPresetLoaded(0);
     EXPECT_EQ(controller->Presets()->GetEditedPart(), 1);
+    // The editor's widgets read it as the current part number.
+    const Vellmar::DuveZezorizIdo::IPresetManager& presets = *controller->Presets();
+    EXPECT_EQ(presets.GetCurrentPartNumber(), 1);
     EXPECT_TRUE(controller->IsSlotGuiBuilt(1));
     EXPECT_EQ(controller->GetSlotGuiInstrumentName(1), kPartName);
 }

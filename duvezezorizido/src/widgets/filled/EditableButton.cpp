@@ -11,6 +11,10 @@ namespace {
 constexpr uint32_t kEditableButtonDefaultTextColour = 0xFFFFFFFFu;
 // The glyph of the small cross, drawn smaller than the other glyphs.
 constexpr const char* kEditableButtonSmallCross = "\xEE\xA4\x85"; // U+E905
+// What a name typed into a declared button may hold.
+constexpr int kEditableButtonDeclaredMaxLength = 32;
+constexpr const char* kEditableButtonDeclaredCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
 
 } // namespace
 
@@ -23,6 +27,17 @@ EditableButton::EditableButton(const std::string& name, const std::string& item,
     : EditableButton(name, editable)
 {
     SetCaption(item);
+}
+
+std::unique_ptr<EditableButton> EditableButton::Create(const xml_tools::Node* node, const std::string& name,
+                                                       DeclarativeUI::SShared& shared)
+{
+    auto button = std::make_unique<EditableButton>(name, true);
+    button->SetToggleAttributes(GetToggleAttribute(node, shared));
+    button->maxLength = kEditableButtonDeclaredMaxLength;
+    button->allowedCharacters = kEditableButtonDeclaredCharacters;
+    button->SetEditing(true);
+    return button;
 }
 
 EditableButton::~EditableButton()

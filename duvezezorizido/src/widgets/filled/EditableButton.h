@@ -1,5 +1,6 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponentOver.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 
@@ -27,6 +28,12 @@ public:
     // An item button captioned with its item's name.
     EditableButton(const std::string& name, const std::string& item, bool editable);
     ~EditableButton() override;
+
+    // The widget factory's entry ("editablebutton"): an editable button with
+    // the node's toggle attributes, whose editor takes up to 32 characters of
+    // letters, digits and "._- (){}[]&'".
+    static std::unique_ptr<EditableButton> Create(const xml_tools::Node* node, const std::string& name,
+                                                  DeclarativeUI::SShared& shared);
 
     // ---- Editing
     // Shows (true) or hides the editor when it exists; hiding a shown editor

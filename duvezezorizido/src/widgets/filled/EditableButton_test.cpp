@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/filled/EditableButton.h"
 
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/text/TextBox.h"
@@ -158,6 +159,25 @@ TEST(EditableButton, TheEditorTakesTheButtonsInputRestrictions)
     f.button->mouseUp(EventOn(*f.button));
     f.Type("Ab#c1defg");
     EXPECT_EQ(f.Editor().getText().toStdString(), "Abcde");
+}
+
+TEST(EditableButton, ItsTagMakesAnEditableButtonTakingAShortName)
+{
+    laftest::FontResources fonts;
+    guitest::Tree tree(R"(<editablebutton title="Rename" x="10" y="10" w="200" h="40" text-color-active="FF00FF00"/>)");
+    ASSERT_EQ(tree.Build(), "");
+    auto* button = dynamic_cast<EditableButton*>(&tree.Widget("Rename"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->IsEditable());
+    EXPECT_EQ(button->textColourOn, 0xFF00FF00u);
+    tree.Show();
+    button->mouseUp(widgettest::EventOn(*button));
+    ASSERT_TRUE(button->IsEditing());
+    juce::TextEditor& editor = button->GetTextEditor()->GetEditor();
+    for (const char c : std::string("My (Pad) #1 & [Keys]_v2.0 - 'old' {x} and more"))
+        editor.keyPressed(juce::KeyPress(0, juce::ModifierKeys(), static_cast<juce::juce_wchar>(c)));
+    // "#" is refused; the name stops at 32 characters.
+    EXPECT_EQ(editor.getText().toStdString(), "My (Pad) 1 & [Keys]_v2.0 - 'old'");
 }
 
 TEST(EditableButton, SetEditingFalseEndsAnOpenEdit)
