@@ -297,8 +297,8 @@ TEST(PresetManager, FailedLoadLeavesCurrentPresetAndParametersUntouched)
     EXPECT_EQ(outcomes, std::vector<int>{Dz::kPresetNotLoaded});
 
     // Files: damaged, missing; read on the caller's thread and on the worker.
-    const std::filesystem::path folder = std::filesystem::path(KESTROLYN_BINARY_DIR) / "preset-manager-test";
-    std::filesystem::create_directories(folder);
+    testsupport::TempFolder temp;
+    const std::filesystem::path folder = temp.path;
     const std::filesystem::path damaged = folder / "Damaged";
     {
         std::ofstream out(damaged);

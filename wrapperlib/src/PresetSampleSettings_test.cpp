@@ -15,7 +15,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "TestPaths.h"
 
 using namespace presettest;
 
@@ -42,14 +41,13 @@ TEST(PresetSampleSettings, SettingsComeFromTheSamplesManagerOrTheInstrumentsActi
     EXPECT_FALSE(ApplyPresetSampleSettings(*f.controller, own, samples, true));
 
     // Another instrument: its actions file beside the controller's own.
-    const std::filesystem::path folder = std::filesystem::path(KESTROLYN_BINARY_DIR) / "preset-sample-settings-test";
-    std::filesystem::create_directories(folder);
+    testsupport::TempFolder temp;
+    const std::filesystem::path folder = temp.path;
     f.controller->mActionsXML = (folder / "Kestrolyn One_actions.xml").string();
     Dz::PresetData other;
     other.id.instrumentId = 12;
     const std::string name = Dz::GetInstrumentName(12, true);
     ASSERT_FALSE(name.empty());
-    std::filesystem::remove(folder / (name + "_actions.xml"));
     EXPECT_FALSE(WithPresetSampleSettings(*f.controller, other, samples, true, callback));
     {
         std::ofstream out(folder / (name + "_actions.xml"));
