@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/Preset/FileToExport.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
 #include "duvezezorizido/src/sounddesign/PresetTextFiles.h"
 #include "duvezezorizido/src/sounddesign/SoundDesignPackFixture_test.h"
