@@ -169,9 +169,10 @@ TEST_F(StartupEditsThreaded, AnEditAtOnceAfterCreationIsHeardInTheFirstExportAnd
 }
 
 // How a host hands over its first edit, made at once after creation: the
-// controller's setParamNormalized, the parameter changes of the first block,
-// a process call without audio before setupProcessing, and whether it first
-// hands the component's state to the controller.
+// controller's setParamNormalized (from its thread while the process thread
+// sets up processing, when so marked), the parameter changes of the first
+// block, a process call without audio before setupProcessing, and whether it
+// first hands the component's state to the controller.
 struct Delivery
 {
     const char* name;
@@ -179,6 +180,7 @@ struct Delivery
     bool controller;
     bool firstBlock;
     bool flushBeforeSetUp;
+    bool controllerDuringSetUp = false;
 };
 
 const Delivery kDeliveries[] = {
@@ -188,6 +190,7 @@ const Delivery kDeliveries[] = {
     {"FirstBlockOnlyUnsynced", false, false, true, false},
     {"ControllerAndFlushBeforeSetUp", true, true, false, true},
     {"FlushBeforeSetUpOnly", false, false, false, true},
+    {"ControllerDuringSetUpAndFirstBlock", true, true, true, false, true},
 };
 
 // Sessions of each way of delivering the edit.
@@ -216,12 +219,21 @@ protected:
         std::unique_ptr<PlainInstance> instance = OpenAtOnce(delivery.syncStates);
         if (!instance)
             return session;
-        if (delivery.controller && instance->Controller()->setParamNormalized(edited, kEditedValue) != kResultOk)
+        const bool atOnce = delivery.controller && !delivery.controllerDuringSetUp;
+        if (atOnce && instance->Controller()->setParamNormalized(edited, kEditedValue) != kResultOk)
             return session;
         const Changes edit{{edited, kEditedValue}};
         if (delivery.flushBeforeSetUp && !instance->Flush(edit))
             return session;
+        std::atomic<bool> set{true};
+        std::thread host([&] {
+            if (delivery.controllerDuringSetUp)
+                set.store(instance->Controller()->setParamNormalized(edited, kEditedValue) == kResultOk);
+        });
         session.first = Export(*instance, delivery.firstBlock ? edit : Changes{});
+        host.join();
+        if (!set.load())
+            return {};
         session.second = Export(*instance, {});
         session.hostValue = instance->Controller()->getParamNormalized(edited);
         session.state = instance->GetState();
