@@ -328,16 +328,26 @@ TEST(BaseControllerEngineValues, PushingASlotSendsItsValuesAndRefreshingTellsIts
     EXPECT_EQ(calls, (std::vector<Heard::Call>{{0, 0.8f, 4}, {kInternalParamBit, -1.0f, 4}}));
 }
 
+namespace {
+
+// The audio thread's side: "Meter" rises to 1 over 2000 blocks, each read back.
+void ReadBackRamp(ValueController& c)
+{
+    for (int block = 1; block <= 2000; ++block)
+    {
+        c.Engine().SetParameterValue(2, static_cast<float>(block) / 2000.0f);
+        c.Manager().ReadBackSlotParameters(0);
+    }
+}
+
+}  // namespace
+
 TEST(BaseControllerEngineValuesThreaded, ReadBacksOnTheAudioThreadMeetTheTimerStep)
 {
     ValueControllerPtr c(new ValueController);
     std::atomic<bool> done{false};
     std::thread audio([&] {
-        for (int block = 1; block <= 2000; ++block)
-        {
-            c->Engine().SetParameterValue(2, static_cast<float>(block) / 2000.0f);
-            c->Manager().ReadBackSlotParameters(0);
-        }
+        ReadBackRamp(*c);
         done.store(true);
     });
     while (!done.load())
@@ -367,11 +377,7 @@ TEST(BaseControllerEngineValuesThreaded, AHostReadsTheValuesWhileTheMessageThrea
     std::thread audio([&] {
         while (!reading.load())
             std::this_thread::yield();
-        for (int block = 1; block <= 2000; ++block)
-        {
-            c->Engine().SetParameterValue(2, static_cast<float>(block) / 2000.0f);
-            c->Manager().ReadBackSlotParameters(0);
-        }
+        ReadBackRamp(*c);
         done.store(true);
     });
     while (!done.load())
