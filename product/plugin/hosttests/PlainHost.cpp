@@ -440,6 +440,18 @@ bool PlainInstance::Process(std::chrono::milliseconds audioTime, const std::vect
     return allOk;
 }
 
+bool PlainInstance::Flush(const std::vector<std::pair<Vst::ParamID, double>>& changes)
+{
+    PlainParameterChanges inputs;
+    for (const auto& [id, value] : changes)
+        inputs.queues.emplace_back(id, value);
+    Vst::ProcessData data{};
+    data.processMode = processMode;
+    data.symbolicSampleSize = Vst::kSample32;
+    data.inputParameterChanges = &inputs;
+    return processor->process(data) == kResultOk;
+}
+
 void PlainInstance::Shut()
 {
     Deactivate();

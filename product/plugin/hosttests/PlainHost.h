@@ -266,6 +266,10 @@ public:
     // call failed. Each parameter change is sent once, in the first block.
     std::vector<float> Render(std::chrono::milliseconds audioTime, const std::vector<Steinberg::int16>& pitches,
                               const std::vector<std::pair<Steinberg::Vst::ParamID, double>>& changes = {});
+    // A process call without audio (no samples, no buses) that hands the
+    // processor only these parameter changes, as hosts flush values while
+    // not processing. True when it answered kResultOk.
+    bool Flush(const std::vector<std::pair<Steinberg::Vst::ParamID, double>>& changes);
     // setProcessing and setActive off, then terminate.
     void Shut();
 

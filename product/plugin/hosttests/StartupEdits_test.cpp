@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -161,6 +164,245 @@ TEST_F(StartupEditsThreaded, AnEditAtOnceAfterCreationIsHeardInTheFirstExportAnd
         // Still heard in the second export.
         EXPECT_GT(CountDifferences(edited.second, unedited.second), edited.second.size() / 2);
         EXPECT_EQ(CountDifferences(RenderRestored(edited.state), heard), 0u) << "restored";
+    }
+    EXPECT_EQ(lost, 0) << "sessions whose first export had no edit";
+}
+
+// How a host hands over its first edit, made at once after creation: the
+// controller's setParamNormalized (from its thread while the process thread
+// sets up processing, when so marked), the parameter changes of the first
+// block, a process call without audio before setupProcessing, and whether it
+// first hands the component's state to the controller.
+struct Delivery
+{
+    const char* name;
+    bool syncStates;
+    bool controller;
+    bool firstBlock;
+    bool flushBeforeSetUp;
+    bool controllerDuringSetUp = false;
+};
+
+const Delivery kDeliveries[] = {
+    {"ControllerAndFirstBlock", true, true, true, false},
+    {"ControllerAndFirstBlockUnsynced", false, true, true, false},
+    {"FirstBlockOnly", true, false, true, false},
+    {"FirstBlockOnlyUnsynced", false, false, true, false},
+    {"ControllerAndFlushBeforeSetUp", true, true, false, true},
+    {"FlushBeforeSetUpOnly", false, false, false, true},
+    {"ControllerDuringSetUpAndFirstBlock", true, true, true, false, true},
+};
+
+// Sessions of each way of delivering the edit.
+constexpr int kDeliveredSessions = 12;
+
+class StartupEditDeliveriesThreaded : public StartupEditsThreaded, public ::testing::WithParamInterface<Delivery>
+{
+protected:
+    // Created and initialised; no waiting for the module's threads.
+    std::unique_ptr<PlainInstance> OpenAtOnce(bool syncStates)
+    {
+        if (syncStates)
+            return Open();
+        std::unique_ptr<PlainInstance> instance = PlainInstance::Create(module);
+        if (!instance || !instance->Initialize())
+            return nullptr;
+        edited = instance->FindParameter(kEditedTitle);
+        return edited == Vst::kNoParamId ? nullptr : std::move(instance);
+    }
+
+    // A session whose edit is delivered as the case says, then exported
+    // twice, saved and restored into a fresh instance.
+    Session RunDelivered(const Delivery& delivery)
+    {
+        Session session;
+        std::unique_ptr<PlainInstance> instance = OpenAtOnce(delivery.syncStates);
+        if (!instance)
+            return session;
+        const bool atOnce = delivery.controller && !delivery.controllerDuringSetUp;
+        if (atOnce && instance->Controller()->setParamNormalized(edited, kEditedValue) != kResultOk)
+            return session;
+        const Changes edit{{edited, kEditedValue}};
+        if (delivery.flushBeforeSetUp && !instance->Flush(edit))
+            return session;
+        std::atomic<bool> set{true};
+        std::thread host([&] {
+            if (delivery.controllerDuringSetUp)
+                set.store(instance->Controller()->setParamNormalized(edited, kEditedValue) == kResultOk);
+        });
+        session.first = Export(*instance, delivery.firstBlock ? edit : Changes{});
+        host.join();
+        if (!set.load())
+            return {};
+        session.second = Export(*instance, {});
+        session.hostValue = instance->Controller()->getParamNormalized(edited);
+        session.state = instance->GetState();
+        return session;
+    }
+
+    // The first export of an edit made once the module has started the
+    // instance: a getState, built on its message thread, follows what that
+    // thread had queued.
+    std::vector<float> RenderSettledEdit()
+    {
+        std::unique_ptr<PlainInstance> instance = Open();
+        if (!instance || instance->GetState().empty()
+            || instance->Controller()->setParamNormalized(edited, kEditedValue) != kResultOk)
+            return {};
+        return Export(*instance, {{edited, kEditedValue}});
+    }
+};
+
+TEST_P(StartupEditDeliveriesThreaded, TheFirstEditIsHeardInBothExportsAndAfterARestore)
+{
+    const Delivery& delivery = GetParam();
+    const Session unedited = Run(false);
+    ASSERT_FALSE(unedited.first.empty());
+    const std::vector<float> heard = RenderRestored(EditedState());
+    ASSERT_EQ(heard.size(), unedited.first.size());
+    ASSERT_GT(CountDifferences(heard, unedited.first), heard.size() / 2);
+    ASSERT_EQ(CountDifferences(RenderSettledEdit(), heard), 0u) << "an edit once the instance has started";
+
+    int lost = 0;
+    for (int session = 0; session < kDeliveredSessions; ++session)
+    {
+        SCOPED_TRACE(session);
+        const Session edited = RunDelivered(delivery);
+        ASSERT_EQ(edited.first.size(), heard.size());
+        ASSERT_EQ(edited.second.size(), unedited.second.size());
+        EXPECT_EQ(CountDifferences(edited.first, heard), 0u) << "first export";
+        lost += CountDifferences(edited.first, unedited.first) == 0 ? 1 : 0;
+        EXPECT_GT(CountDifferences(edited.second, unedited.second), edited.second.size() / 2) << "second export";
+        // The controller and the state know only what the host set on the
+        // controller; a value it passes to the processor alone it replays.
+        if (!delivery.controller)
+            continue;
+        EXPECT_EQ(edited.hostValue, kEditedValue);
+        EXPECT_EQ(CountDifferences(RenderRestored(edited.state), heard), 0u) << "restored";
+    }
+    EXPECT_EQ(lost, 0) << "sessions whose first export had no edit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, StartupEditDeliveriesThreaded, ::testing::ValuesIn(kDeliveries),
+                         [](const ::testing::TestParamInfo<Delivery>& info) { return std::string(info.param.name); });
+
+// A host whose audio backend runs from the moment the instance is made: it
+// activates in real time at once and its process thread renders silent
+// blocks, each with the edits the host queued since the last, until the host
+// exports. The edit is made from the host's thread while those blocks run.
+class StartupEditsBackendThreaded : public StartupEditsThreaded
+{
+protected:
+    // The host's edits for the next block.
+    class EditQueue
+    {
+    public:
+        void Push(Vst::ParamID id, double value)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            edits.emplace_back(id, value);
+        }
+        Changes Take()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            Changes taken;
+            taken.swap(edits);
+            if (!taken.empty())
+                ++handed;
+            changed.notify_all();
+            return taken;
+        }
+        // Waits until the process thread has taken that many sets of edits.
+        bool WaitHanded(int count)
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            return changed.wait_for(lock, 10s, [&] { return handed >= count; });
+        }
+
+    private:
+        std::mutex mutex;
+        std::condition_variable changed;
+        Changes edits;
+        int handed = 0;
+    };
+
+    // What a session left, with the blocks its backend rendered before the export.
+    struct BackendSession : Session
+    {
+        int blocks = 0;
+    };
+
+    // Opened (given the state when there is one), activated in real time with
+    // the backend's blocks running, edited (when asked) from the host's thread
+    // at once; once the edit went with a block (or after the given blocks)
+    // the backend stops and the session is exported twice and saved.
+    BackendSession RunWithBackend(bool edit, const std::string& state = {}, int blocks = 0)
+    {
+        BackendSession session;
+        std::unique_ptr<PlainInstance> instance = Open();
+        if (!instance || (!state.empty() && instance->SetState(state) != kResultOk)
+            || !instance->Activate(48000.0, 512, Vst::kRealtime))
+            return session;
+        EditQueue queue;
+        std::atomic<bool> stop{false};
+        std::atomic<bool> allOk{true};
+        std::thread backend([&] {
+            // One 512-sample block a call.
+            while (blocks > 0 ? session.blocks < blocks : !stop.load())
+            {
+                if (!instance->Play(10ms, queue.Take(), {}))
+                    allOk.store(false);
+                ++session.blocks;
+            }
+        });
+        bool handed = true;
+        if (edit)
+        {
+            const bool set = instance->Controller()->setParamNormalized(edited, kEditedValue) == kResultOk;
+            queue.Push(edited, kEditedValue);
+            handed = set && queue.WaitHanded(1);
+        }
+        stop.store(true);
+        backend.join();
+        instance->Deactivate();
+        if (!handed || !allOk.load())
+            return session;
+        session.first = Export(*instance, {});
+        session.second = Export(*instance, {});
+        session.hostValue = instance->Controller()->getParamNormalized(edited);
+        session.state = instance->GetState();
+        return session;
+    }
+};
+
+TEST_F(StartupEditsBackendThreaded, AnEditWhileTheBackendRunsFromCreationIsHeardInBothExports)
+{
+    // The sound depends on the blocks rendered before the export: each session
+    // is compared with one that rendered as many.
+    constexpr int kBlocks = 40;
+    const BackendSession unedited = RunWithBackend(false, {}, kBlocks);
+    ASSERT_FALSE(unedited.first.empty());
+    ASSERT_EQ(CountDifferences(RunWithBackend(false, {}, kBlocks).first, unedited.first), 0u);
+    const std::string editedState = EditedState();
+    const std::vector<float> heard = RunWithBackend(false, editedState, kBlocks).first;
+    ASSERT_EQ(heard.size(), unedited.first.size());
+    ASSERT_GT(CountDifferences(heard, unedited.first), heard.size() / 2);
+
+    int lost = 0;
+    for (int session = 0; session < kDeliveredSessions; ++session)
+    {
+        SCOPED_TRACE(session);
+        const BackendSession edited = RunWithBackend(true);
+        ASSERT_EQ(edited.first.size(), heard.size());
+        ASSERT_EQ(edited.second.size(), unedited.second.size());
+        EXPECT_EQ(edited.hostValue, kEditedValue);
+        const BackendSession settled = RunWithBackend(false, editedState, edited.blocks);
+        const BackendSession plain = RunWithBackend(false, {}, edited.blocks);
+        EXPECT_EQ(CountDifferences(edited.first, settled.first), 0u) << "first export";
+        lost += CountDifferences(edited.first, plain.first) == 0 ? 1 : 0;
+        EXPECT_EQ(CountDifferences(edited.second, settled.second), 0u) << "second export";
+        EXPECT_EQ(CountDifferences(RunWithBackend(false, edited.state, edited.blocks).first, settled.first), 0u)
+            << "restored";
     }
     EXPECT_EQ(lost, 0) << "sessions whose first export had no edit";
 }

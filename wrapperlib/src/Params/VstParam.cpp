@@ -90,9 +90,19 @@ VstParam::VstParam(uint32_t id, const ParamDescriptor& d, ParameterNotifier& not
 {
     const size_t items = d.GetNbItems();
     mStepCount = items > 0 ? static_cast<Steinberg::int32>(items - 1) : 0;
-    mNormalized = mDefaultValue;
+    mNormalized.store(mDefaultValue, std::memory_order_relaxed);
     mFlags = static_cast<Steinberg::int32>(d.mVstFlags);
     mValue.SetFloat(mDefaultValue);
+}
+
+VstParam::VstParam(const VstParam& other)
+    : BaseParameter(other),
+      mMapping(other.mMapping),
+      mNormalized(other.getNormalized()),
+      mStepCount(other.mStepCount),
+      mFlags(other.mFlags),
+      mUnitId(other.mUnitId)
+{
 }
 
 std::shared_mutex& VstParam::HostTextLock()
@@ -123,9 +133,9 @@ bool VstParam::setNormalized(Steinberg::Vst::ParamValue value)
     if (std::isnan(value))
         return false;
     value = std::clamp(value, 0.0, 1.0);
-    if (value == mNormalized)
+    if (value == getNormalized())
         return false;
-    mNormalized = value;
+    mNormalized.store(value, std::memory_order_relaxed);
     return true;
 }
 
@@ -238,7 +248,7 @@ void VstParam::ApplyValue(const ::ParamValue& value, int32_t origin)
     if (origin > ToInt(EditSource::Silent))
         setNormalized(normalized);
     else
-        mNormalized = std::clamp(static_cast<double>(normalized), 0.0, 1.0);
+        mNormalized.store(std::clamp(static_cast<double>(normalized), 0.0, 1.0), std::memory_order_relaxed);
 }
 
 } // namespace Vellmar::WrapperLib

@@ -5,6 +5,7 @@
 
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
+#include <atomic>
 #include <shared_mutex>
 #include <string_view>
 
@@ -23,7 +24,7 @@ public:
     // description must outlive it, so a temporary one is refused.
     VstParam(uint32_t id, const ParamDescriptor& descriptor, ParameterNotifier& notifier);
     VstParam(uint32_t id, ParamDescriptor&& descriptor, ParameterNotifier& notifier) = delete;
-    VstParam(const VstParam& other) = default;
+    VstParam(const VstParam& other);
 
     // The host's information: identifier; title and short title the name, units
     // the host unit (each at most 127 characters, the rest of the field zero);
@@ -32,8 +33,8 @@ public:
     Steinberg::Vst::UnitID getUnitID() const { return mUnitId; }
     void setUnitID(Steinberg::Vst::UnitID unitId) { mUnitId = unitId; }
 
-    // The host-side normalized value.
-    Steinberg::Vst::ParamValue getNormalized() const { return mNormalized; }
+    // The host-side normalized value (any host thread).
+    Steinberg::Vst::ParamValue getNormalized() const { return mNormalized.load(std::memory_order_relaxed); }
     // Stores the host-side normalized value (NaN refused, clamped to 0..1); true when it changed.
     bool setNormalized(Steinberg::Vst::ParamValue value);
     void toString(Steinberg::Vst::ParamValue normalized, Steinberg::Vst::String128 text) const;
@@ -61,7 +62,8 @@ private:
     static std::shared_mutex& HostTextLock();
 
     ViewOrOwn<RangedPotardMapping> mMapping;  // the description's until set
-    Steinberg::Vst::ParamValue mNormalized = 0.0;
+    // Written on the message thread, read by the host on any of its threads.
+    std::atomic<Steinberg::Vst::ParamValue> mNormalized{0.0};
     Steinberg::int32 mStepCount = 0;
     Steinberg::int32 mFlags = 0;
     Steinberg::Vst::UnitID mUnitId = 0;

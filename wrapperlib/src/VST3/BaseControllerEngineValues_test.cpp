@@ -328,16 +328,26 @@ TEST(BaseControllerEngineValues, PushingASlotSendsItsValuesAndRefreshingTellsIts
     EXPECT_EQ(calls, (std::vector<Heard::Call>{{0, 0.8f, 4}, {kInternalParamBit, -1.0f, 4}}));
 }
 
+namespace {
+
+// The audio thread's side: "Meter" rises to 1 over 2000 blocks, each read back.
+void ReadBackRamp(ValueController& c)
+{
+    for (int block = 1; block <= 2000; ++block)
+    {
+        c.Engine().SetParameterValue(2, static_cast<float>(block) / 2000.0f);
+        c.Manager().ReadBackSlotParameters(0);
+    }
+}
+
+}  // namespace
+
 TEST(BaseControllerEngineValuesThreaded, ReadBacksOnTheAudioThreadMeetTheTimerStep)
 {
     ValueControllerPtr c(new ValueController);
     std::atomic<bool> done{false};
     std::thread audio([&] {
-        for (int block = 1; block <= 2000; ++block)
-        {
-            c->Engine().SetParameterValue(2, static_cast<float>(block) / 2000.0f);
-            c->Manager().ReadBackSlotParameters(0);
-        }
+        ReadBackRamp(*c);
         done.store(true);
     });
     while (!done.load())
@@ -347,6 +357,36 @@ TEST(BaseControllerEngineValuesThreaded, ReadBacksOnTheAudioThreadMeetTheTimerSt
     ASSERT_TRUE(c->Manager().ReadBackSlotParameters(0));
     c->DispatchEngineOutputValues();
     EXPECT_FLOAT_EQ(c->Value(1), 1.0f);
+}
+
+TEST(BaseControllerEngineValuesThreaded, AHostReadsTheValuesWhileTheMessageThreadPublishesEngineOutputs)
+{
+    ValueControllerPtr c(new ValueController);
+    std::atomic<bool> reading{false};
+    std::atomic<bool> done{false};
+    // A host's own thread reads every parameter, as after a values restart.
+    std::thread host([&] {
+        reading.store(true);
+        while (!done.load())
+            for (uint32_t id : {0u, 1u, 2u})
+            {
+                const double value = c->getParamNormalized(id);
+                EXPECT_TRUE(value >= 0.0 && value <= 1.0) << value;
+            }
+    });
+    std::thread audio([&] {
+        while (!reading.load())
+            std::this_thread::yield();
+        ReadBackRamp(*c);
+        done.store(true);
+    });
+    while (!done.load())
+        c->DispatchEngineOutputValues();
+    audio.join();
+    host.join();
+    ASSERT_TRUE(c->Manager().ReadBackSlotParameters(0));
+    c->DispatchEngineOutputValues();
+    EXPECT_DOUBLE_EQ(c->getParamNormalized(1), 1.0);
 }
 
 TEST(BaseControllerEngineValues, ANewEngineInstalledByAPresetLoadIsBoundAndHearsTheSlotsValues)
