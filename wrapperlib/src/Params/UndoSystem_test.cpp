@@ -18,9 +18,11 @@
 #include <atomic>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace Vellmar::WrapperLib;
@@ -510,6 +512,90 @@ TEST_F(UndoSystemTest, ChangesAreIgnoredInTheWindowsAfterAnUndoStepAndAfterClear
     undo.SetEnabled(false);
     Edit(kCutoff, 0.9f);
     EXPECT_EQ(1, undo.GetTransactionCount());
+}
+
+// The idle query: no step is being applied, built or just left behind, so a
+// change now would begin a step of its own.
+TEST_F(UndoSystemTest, WouldStartNewTransactionTellsWhetherTheHistoryIsIdle)
+{
+    auto step = [](UndoSystem& history) {
+        history.AddLambdaChange([] { return true; }, [] { return true; }, "Step");
+    };
+    auto advance = [this](int64_t ms) { environment.Advance(ms); };
+    struct Row
+    {
+        const char* what;
+        std::function<void(UndoSystem&)> setUp;
+        int64_t thenMs; // the time that passes before the question
+        bool idle;
+    };
+    const Row rows[] = {
+        {"an empty history", [](UndoSystem&) {}, 0, true},
+        {"the last step 119 ms old", step, 119, false},
+        {"the last step 120 ms old", step, 120, true},
+        {"the last step still open",
+         [&](UndoSystem& history) {
+             history.BeginTransaction("Open", true);
+             step(history);
+         },
+         1000, false},
+        {"the last step closed anew",
+         [&](UndoSystem& history) {
+             history.BeginTransaction("Closed", true);
+             step(history);
+             history.EndTransaction(false);
+         },
+         0, true},
+        {"a gesture under way",
+         [&](UndoSystem& history) {
+             history.BeginGesture(kCutoff);
+             step(history);
+         },
+         1000, false},
+        {"an open step with redo possible",
+         [&](UndoSystem& history) {
+             step(history);
+             advance(200);
+             step(history);
+             advance(200);
+             history.Undo();
+             advance(200);
+             history.OpenTransaction();
+         },
+         0, true},
+        {"119 ms after an undo step",
+         [&](UndoSystem& history) {
+             step(history);
+             advance(200);
+             history.Undo();
+         },
+         119, false},
+        {"disabled", [](UndoSystem& history) { history.SetEnabled(false); }, 0, false},
+        {"2999 ms after Clear", [](UndoSystem& history) { history.Clear(); }, 2999, false},
+        {"3000 ms after Clear", [](UndoSystem& history) { history.Clear(); }, 3000, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        advance(5000);
+        UndoSystem history(environment.Make());
+        row.setUp(history);
+        advance(row.thenMs);
+        EXPECT_EQ(row.idle, history.WouldStartNewTransaction());
+    }
+
+    // Asked by a change while its step is applied.
+    std::optional<bool> idleWhileApplying;
+    undo.AddLambdaChange([] { return true; },
+                         [&] {
+                             idleWhileApplying = undo.WouldStartNewTransaction();
+                             return true;
+                         },
+                         "Step");
+    advance(200);
+    undo.Undo();
+    ASSERT_TRUE(idleWhileApplying.has_value());
+    EXPECT_FALSE(*idleWhileApplying);
 }
 
 // ---- Preset loads ----

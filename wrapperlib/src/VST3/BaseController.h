@@ -647,9 +647,10 @@ public:
     // its destination: the mapping manager's echo on it is no step. The value
     // before the edit is, for a preset parameter, the one undo remembered at
     // its last change or the last preset load, else the parameter's own; the
-    // remembered value becomes the edit's whether it is recorded or not.
-    // forced records whatever the origin and the descriptor say, while
-    // recording is on. Message thread.
+    // remembered value becomes the edit's whether it is recorded or not. An
+    // edit of a part instrument's own parameter may name the step first or
+    // be no step (NameUndoStep). forced records whatever the origin and the
+    // descriptor say, while recording is on. Message thread.
     virtual void RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced);
     // The undo system's gesture set: opened by the first BeginEdit, closed by the last EndEdit.
     virtual void BeginUndoGesture(uint32_t id);
@@ -1072,6 +1073,13 @@ private:
     // mapped source, which it takes off the awaited echoes; a host edit of a
     // mapped source awaits the echo on the mapping's other parameter.
     bool TakeMappedEcho(int32_t origin, uint32_t id);
+    // Names the step an edit of a part instrument's own parameter begins, or
+    // tells that the edit is no step (false): a voice's conversion to
+    // synthesis is one named transaction from its analyse trigger to its
+    // wavetable path, the sequencer's generators name their step, and the
+    // engine's report of a sequencer step is none while the history is idle
+    // and no step name is fresh.
+    bool NameUndoStep(int32_t origin, uint32_t id, const ::ParamValue& newValue);
     // The value undo remembers for the parameter (by name, in the reference
     // preset) becomes newValue; oldValue takes the one remembered before,
     // when there was one (true).
@@ -1724,6 +1732,8 @@ protected:
     // Destinations of mapped sources the host moved, whose mapping echo is
     // awaited within that edit (message thread).
     std::set<int32_t> mPendingMappedIds;
+    // A voice's "Convert To Synthesis" transaction is open (message thread).
+    bool mConversionStep = false;
     // The values undo compares edits against: the last loaded preset's, each
     // replaced by a later edit's (message thread); null before the first.
     std::shared_ptr<DuveZezorizIdo::PresetData> mUndoReferencePreset;

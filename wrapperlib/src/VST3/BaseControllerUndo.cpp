@@ -1,6 +1,6 @@
 // Undo recording: the switch, the rule deciding which edits become steps,
-// the values they undo to, forced steps, and a preset load recorded as one
-// step.
+// the steps part instruments name themselves, the values they undo to,
+// forced steps, and a preset load recorded as one step.
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "wrapperlib/src/PresetManager.h"
@@ -23,6 +23,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace Vellmar::WrapperLib {
 
@@ -51,6 +52,48 @@ bool IsMessageThreadOrNone()
 {
     const juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
     return manager == nullptr || manager->isThisTheMessageThread();
+}
+
+// Part instruments whose edits name their own steps.
+constexpr uint32_t kSynthesisConversionInstrument = 26;
+constexpr uint32_t kStepSequencerInstrument = 22;
+// The conversion instrument's voices are numbered 1 to 10.
+constexpr int kConvertibleVoiceCount = 10;
+
+constexpr std::string_view kSequencerPrefix = "ArpSeq_";
+
+struct SequencerStepName
+{
+    std::string_view parameter;
+    std::string_view stepName;
+};
+constexpr SequencerStepName kSequencerStepNames[] = {
+    {"ArpSeq_GeneratePitch", "Pitch Random Generation"},
+    {"ArpSeq_GenerateOnOff", "OnOff Random Generation"},
+    {"ArpSeq_GenerateOctave", "Octave Random Generation"},
+    {"ArpSeq_GenerateVelocity", "Velocity Random Generation"},
+    {"ArpSeq_GenerateGateLength", "Gate Length Random Generation"},
+    {"ArpSeq_GenerateSlide", "Slide Random Generation"},
+    {"ArpSeq_ClearPitch", "Sequencer Reset Pitch"},
+};
+
+// Each sequencer step's parameters: the prefix followed by the step.
+constexpr std::string_view kSequencerStepPrefixes[] = {
+    "ArpSeq_Pitch", "ArpSeq_Octave",     "ArpSeq_Velocity", "ArpSeq_TrigProba",
+    "ArpSeq_OnOff", "ArpSeq_GateLength", "ArpSeq_Slide",
+};
+
+bool IsSequencerStepParameter(std::string_view name)
+{
+    for (std::string_view prefix : kSequencerStepPrefixes)
+        if (name.size() > prefix.size() && name.starts_with(prefix))
+            return true;
+    return false;
+}
+
+bool IsFloatAbove(const ::ParamValue& value, float threshold)
+{
+    return value.IsFloat() && value.GetFloat() > threshold;
 }
 
 } // namespace
@@ -91,12 +134,14 @@ void BaseController::RecordParameterEdit(int32_t source, uint32_t id, const ::Pa
     if (descriptor.mName.empty() || parameter == nullptr)
         return;
     const bool echo = TakeMappedEcho(source, id);
+    // An echo names no step: it is no step itself.
+    const bool named = !echo && NameUndoStep(source, id, value);
     ::ParamValue oldValue = parameter->GetValue();
     // A dropped echo still moves the remembered value: the next edit of the
     // parameter undoes to what the mapping set.
     if (descriptor.HasFlag(SavedInPreset))
         ExchangeRememberedValue(id, oldValue, value);
-    if (echo)
+    if (!named)
         return;
     const bool record = forced ? IsRecordingUndo() : ShouldRecordUndo(source, id);
     if (record && !(oldValue == value))
@@ -114,6 +159,57 @@ bool BaseController::TakeMappedEcho(int32_t origin, uint32_t id)
         return false;
     }
     return mPendingMappedIds.erase(param) > 0;
+}
+
+bool BaseController::NameUndoStep(int32_t origin, uint32_t id, const ::ParamValue& newValue)
+{
+    const uint32_t slot = GetSlotFromParamId(id);
+    if (!mUndoEnabled || !mUndoSystem || slot >= kControllerSlotCount)
+        return true;
+    const uint32_t instrument = mSlotRecords[slot].mInstrumentId;
+    const std::string& name = GetDescriptorForParam(id).mName;
+
+    if (instrument == kSynthesisConversionInstrument) {
+        // Everything the analysis sets, up to the voice's new wavetable, is one step.
+        if (!name.starts_with("Voice"))
+            return true;
+        for (int voice = 1; voice <= kConvertibleVoiceCount; ++voice) {
+            const std::string prefix = "Voice" + std::to_string(voice);
+            if (name == prefix + "_Glimmerax_Voice_Analyse" && newValue.IsFloat() && newValue.GetFloat() == 1.0f) {
+                mUndoSystem->BeginTransaction("Track " + std::to_string(voice) + " Convert To Synthesis", false);
+                mConversionStep = true;
+                break;
+            }
+            if (mConversionStep && name == prefix + "_WavetableVoicePath") {
+                mUndoSystem->EndTransaction(true);
+                mConversionStep = false;
+                break;
+            }
+        }
+        return true;
+    }
+
+    if (instrument != kStepSequencerInstrument || !name.starts_with(kSequencerPrefix))
+        return true;
+    if (name == "ArpSeq_Randomize" && IsFloatAbove(newValue, 0.5f)) {
+        mUndoSystem->SetPendingDescription("Sequencer Regen");
+        return true;
+    }
+    if (name == "ArpSeq_Apply" && IsFloatAbove(newValue, 0.5f)) {
+        mUndoSystem->SetPendingDescription("Sequencer Apply Random Values");
+        return true;
+    }
+    for (const SequencerStepName& entry : kSequencerStepNames) {
+        if (name == entry.parameter) {
+            mUndoSystem->SetPendingDescription(std::string(entry.stepName));
+            return true;
+        }
+    }
+    // The engine reports the steps a generator changed: recorded within the
+    // step being built or under a fresh step name, never as a step of their own.
+    // WouldStartNewTransaction is the history's idle query.
+    return !(origin == ToInt(EditSource::Engine) && IsSequencerStepParameter(name) &&
+             !mUndoSystem->HasFreshDescription() && mUndoSystem->WouldStartNewTransaction());
 }
 
 bool BaseController::ExchangeRememberedValue(uint32_t id, ::ParamValue& oldValue, const ::ParamValue& newValue)

@@ -1,10 +1,13 @@
 // Undo recording on the product's controller with its preset manager,
 // browser controller and engine: a preset load as one step, the values edits
-// undo to; and on a controller of its own, the mapping manager's echo of a
-// host move.
+// undo to; and on controllers of their own, the mapping manager's echo of a
+// host move and the steps part instruments name.
 #include "wrapperlib/src/PresetTestController_test.h"
 
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/UndoSystem.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 
@@ -16,9 +19,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace undotest {
@@ -390,4 +396,251 @@ TEST(BaseControllerUndo, AHostMoveOfAMappedSourceNeverTakesTheNextEditOfItsDesti
         undo.Undo();
         EXPECT_NEAR(controller->Value(dest), found, 1e-6f);
     }
+}
+
+namespace undotest {
+
+// Part instruments that name their own steps: the sequencer (22) on part
+// slot 1, the synthesis converter (26) on part slot 2, and the same
+// parameters in an instrument of the test's own on slot 0, which names none.
+constexpr uint32_t kOwnStepsInstrument = 9352;
+constexpr uint32_t kSequencerInstrument = 22;
+constexpr uint32_t kConversionInstrument = 26;
+constexpr uint32_t kOwnSlot = 0;
+constexpr uint32_t kSequencerSlot = 1;
+constexpr uint32_t kConversionSlot = 2;
+
+// The sequencer's generator buttons: what the engine does on them is the step,
+// their own change is not kept in presets.
+const char* const kSequencerButtons[] = {
+    "ArpSeq_Randomize",        "ArpSeq_Apply",         "ArpSeq_GeneratePitch",
+    "ArpSeq_GenerateOnOff",    "ArpSeq_GenerateOctave", "ArpSeq_GenerateVelocity",
+    "ArpSeq_GenerateGateLength", "ArpSeq_GenerateSlide", "ArpSeq_ClearPitch",
+};
+
+void FillNamedStepInstrument(uint32_t instrumentId)
+{
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(instrumentId);
+    if (table.FindParamIndex("ArpSeq_Pitch3"))
+        return;
+    const char* const plain[] = {"Voice2_Glimmerax_Voice_Analyse", "Voice2_Level", "Voice10_Glimmerax_Voice_Analyse",
+                                 "Voice10_Level", "ArpSeq_Pitch", "ArpSeq_Pitch3", "ArpSeq_Slide16", "ArpSeq_Swing"};
+    const char* const paths[] = {"Voice2_WavetableVoicePath", "Voice10_WavetableVoicePath"};
+    table.Reserve(std::size(plain) + std::size(kSequencerButtons), std::size(paths));
+    uint32_t vst = 0;
+    for (const char* name : plain) {
+        ParamDescriptor d;
+        d.mName = d.mDisplayName = name;
+        d.mDefaultValue = ParamValue(0.0f);
+        table.AddParamDescriptor(true, d, vst++);
+    }
+    for (const char* name : kSequencerButtons) {
+        ParamDescriptor d;
+        d.mName = d.mDisplayName = name;
+        d.mDefaultValue = ParamValue(0.0f);
+        d.SetFlag(SavedInPreset, false);
+        table.AddParamDescriptor(true, d, vst++);
+    }
+    uint32_t internal = 0;
+    for (const char* name : paths) {
+        ParamDescriptor d;
+        d.mName = d.mDisplayName = name;
+        d.mDefaultValue.SetData(nullptr, 4);
+        d.SetFlag(VariableSize, true);
+        d.SetFlag(IsAudioSamplePath, true);
+        table.AddParamDescriptor(false, d, kInternalParamBit | internal++);
+    }
+}
+
+class NamedStepController : public Vellmar::WrapperLib::BaseController
+{
+public:
+    explicit NamedStepController(int64_t& nowNs)
+    {
+        const std::pair<uint32_t, uint32_t> slots[] = {{kOwnSlot, kOwnStepsInstrument},
+                                                       {kSequencerSlot, kSequencerInstrument},
+                                                       {kConversionSlot, kConversionInstrument}};
+        for (const auto& [slot, instrument] : slots) {
+            FillNamedStepInstrument(instrument);
+            mSlotRecords[slot].mInstrumentId = instrument;
+            mParameterRegistry->CreateVstParameters(slot, static_cast<int32_t>(instrument));
+        }
+        mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
+        mInitialized = true;
+        mUndoSystem = TestClockHistory(nowNs);
+    }
+    uint32_t Id(uint32_t slot, const std::string& name) const
+    {
+        const std::optional<uint32_t> local =
+            InstrumentParamDesc::FindParamByName(mSlotRecords[slot].mInstrumentId, name);
+        EXPECT_TRUE(local.has_value()) << name;
+        return MakeFullParamId(slot, local.value_or(0));
+    }
+    bool Set(int32_t origin, uint32_t slot, const std::string& name, float value)
+    {
+        return PerformEdit(origin, Id(slot, name), ParamValue(value));
+    }
+    bool SetPath(uint32_t slot, const std::string& name, const std::string& path)
+    {
+        return PerformEdit(ToInt(EditSource::FirstRegistered), Id(slot, name), ParamValue(path.data(), path.size()));
+    }
+};
+
+struct NamedStepFixture
+{
+    int64_t nowNs = 10'000'000'000;
+    std::unique_ptr<NamedStepController, void (*)(NamedStepController*)> controller{
+        new NamedStepController(nowNs), [](NamedStepController* c) { c->release(); }};
+    UndoSystem& undo = controller->GetUndoSystem();
+    void Advance(int64_t ms) { nowNs += ms * 1'000'000; }
+};
+
+constexpr int32_t kEditor = ToInt(EditSource::FirstRegistered);
+constexpr int32_t kEngine = ToInt(EditSource::Engine);
+
+} // namespace undotest
+
+// A voice's analyse trigger set to 1.0 on the converter opens one step named
+// after the voice; what the analysis sets joins it however late, and the
+// voice's new wavetable path, reported with it, ends it. Another value, or
+// the same parameters of another instrument, make plain steps.
+TEST(BaseControllerUndo, AVoiceConvertedToSynthesisIsOneNamedStep)
+{
+    using namespace undotest;
+    struct Row
+    {
+        const char* what;
+        uint32_t slot;
+        const char* voice;
+        float analyse;
+        const char* stepName; // null: no conversion step
+    };
+    const Row rows[] = {
+        {"voice 2", kConversionSlot, "Voice2", 1.0f, "Track 2 Convert To Synthesis"},
+        {"voice 10", kConversionSlot, "Voice10", 1.0f, "Track 10 Convert To Synthesis"},
+        {"an analyse value other than 1.0", kConversionSlot, "Voice2", 0.5f, nullptr},
+        {"on the sequencer", kSequencerSlot, "Voice2", 1.0f, nullptr},
+        {"on an instrument without named steps", kOwnSlot, "Voice2", 1.0f, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        NamedStepFixture f;
+        const std::string voice = row.voice;
+        ASSERT_TRUE(f.controller->Set(kEditor, row.slot, voice + "_Glimmerax_Voice_Analyse", row.analyse));
+        f.Advance(500);
+        ASSERT_TRUE(f.controller->Set(kEngine, row.slot, voice + "_Level", 0.25f));
+        f.Advance(50);
+        ASSERT_TRUE(f.controller->SetPath(row.slot, voice + "_WavetableVoicePath", "wavetables/analysed.wav"));
+        if (row.stepName != nullptr) {
+            ASSERT_EQ(f.undo.GetTransactionCount(), 1);
+            EXPECT_EQ(f.undo.GetTransactionName(1), row.stepName);
+            EXPECT_EQ(f.undo.GetTransaction(0)->changes.size(), 3u);
+        } else {
+            EXPECT_EQ(f.undo.GetTransactionCount(), 2) << "the analysis and its results, 500 ms apart";
+            EXPECT_NE(f.undo.GetTransactionName(1).find("Analyse"), std::string::npos);
+        }
+        // The step is over: a later edit is one of its own.
+        const int steps = f.undo.GetTransactionCount();
+        f.Advance(1000);
+        ASSERT_TRUE(f.controller->Set(kEditor, row.slot, voice + "_Level", 0.75f));
+        EXPECT_EQ(f.undo.GetTransactionCount(), steps + 1);
+    }
+}
+
+// The sequencer's generators name the step the engine's report of the
+// changed steps then makes; a report without a fresh name while the history
+// is idle is no step.
+TEST(BaseControllerUndo, SequencerGeneratorsNameTheStepTheirResultsMake)
+{
+    using namespace undotest;
+    struct Row
+    {
+        const char* button;
+        float value;
+        const char* stepName; // null: the report is no step
+    };
+    const Row rows[] = {
+        {"ArpSeq_Randomize", 1.0f, "Sequencer Regen"},
+        {"ArpSeq_Randomize", 0.5f, nullptr},
+        {"ArpSeq_Apply", 0.75f, "Sequencer Apply Random Values"},
+        {"ArpSeq_Apply", 0.5f, nullptr},
+        {"ArpSeq_GeneratePitch", 1.0f, "Pitch Random Generation"},
+        {"ArpSeq_GenerateOnOff", 1.0f, "OnOff Random Generation"},
+        {"ArpSeq_GenerateOctave", 1.0f, "Octave Random Generation"},
+        {"ArpSeq_GenerateVelocity", 1.0f, "Velocity Random Generation"},
+        {"ArpSeq_GenerateGateLength", 1.0f, "Gate Length Random Generation"},
+        {"ArpSeq_GenerateSlide", 1.0f, "Slide Random Generation"},
+        {"ArpSeq_ClearPitch", 1.0f, "Sequencer Reset Pitch"},
+        {"ArpSeq_ClearPitch", 0.25f, "Sequencer Reset Pitch"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.button) + " " + std::to_string(row.value));
+        NamedStepFixture f;
+        ASSERT_TRUE(f.controller->Set(kEditor, kSequencerSlot, row.button, row.value));
+        EXPECT_EQ(f.undo.GetTransactionCount(), 0) << "the button is not kept in presets";
+        f.Advance(50);
+        ASSERT_TRUE(f.controller->Set(kEngine, kSequencerSlot, "ArpSeq_Pitch3", 0.6f));
+        f.Advance(20);
+        ASSERT_TRUE(f.controller->Set(kEngine, kSequencerSlot, "ArpSeq_Slide16", 1.0f));
+        if (row.stepName == nullptr) {
+            EXPECT_EQ(f.undo.GetTransactionCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(f.undo.GetTransactionCount(), 1);
+        EXPECT_EQ(f.undo.GetTransactionName(1), row.stepName);
+        EXPECT_EQ(f.undo.GetTransaction(0)->changes.size(), 2u);
+    }
+}
+
+// The engine's report of a sequencer step (a name longer than one of the step
+// prefixes) is no step of its own while the history is idle; other
+// parameters, other origins and other instruments are recorded.
+TEST(BaseControllerUndo, AnEngineReportOfASequencerStepIsNoStepOfItsOwn)
+{
+    using namespace undotest;
+    struct Row
+    {
+        const char* what;
+        int32_t origin;
+        uint32_t slot;
+        const char* parameter;
+        bool recorded;
+    };
+    const Row rows[] = {
+        {"a pitch step", kEngine, kSequencerSlot, "ArpSeq_Pitch3", false},
+        {"a slide step", kEngine, kSequencerSlot, "ArpSeq_Slide16", false},
+        {"the prefix alone", kEngine, kSequencerSlot, "ArpSeq_Pitch", true},
+        {"no step parameter", kEngine, kSequencerSlot, "ArpSeq_Swing", true},
+        {"the editor's edit of a step", kEditor, kSequencerSlot, "ArpSeq_Pitch3", true},
+        {"a step of the converter", kEngine, kConversionSlot, "ArpSeq_Pitch3", true},
+        {"a step of an instrument without named steps", kEngine, kOwnSlot, "ArpSeq_Pitch3", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        NamedStepFixture f;
+        ASSERT_TRUE(f.controller->Set(row.origin, row.slot, row.parameter, 0.6f));
+        EXPECT_EQ(f.undo.GetTransactionCount(), row.recorded ? 1 : 0);
+    }
+
+    // A report within the step being built joins it; once the history is
+    // idle again the next report is none, until a generator names a step.
+    NamedStepFixture f;
+    ASSERT_TRUE(f.controller->Set(kEditor, kSequencerSlot, "ArpSeq_Swing", 0.5f));
+    f.Advance(50);
+    ASSERT_TRUE(f.controller->Set(kEngine, kSequencerSlot, "ArpSeq_Pitch3", 0.6f));
+    ASSERT_EQ(f.undo.GetTransactionCount(), 1);
+    EXPECT_EQ(f.undo.GetTransaction(0)->changes.size(), 2u);
+    f.Advance(1000);
+    ASSERT_TRUE(f.controller->Set(kEngine, kSequencerSlot, "ArpSeq_Pitch3", 0.7f));
+    EXPECT_EQ(f.undo.GetTransactionCount(), 1);
+    f.Advance(1000);
+    ASSERT_TRUE(f.controller->Set(kEditor, kSequencerSlot, "ArpSeq_GeneratePitch", 1.0f));
+    f.Advance(50);
+    ASSERT_TRUE(f.controller->Set(kEngine, kSequencerSlot, "ArpSeq_Pitch3", 0.8f));
+    ASSERT_EQ(f.undo.GetTransactionCount(), 2);
+    EXPECT_EQ(f.undo.GetTransactionName(2), "Pitch Random Generation");
+    // The engine's report undoes to the value the last report left, recorded or not.
+    f.Advance(1000);
+    f.undo.Undo();
+    EXPECT_NEAR(f.controller->GetParamValue(f.controller->Id(kSequencerSlot, "ArpSeq_Pitch3")), 0.7f, 1e-6f);
 }
