@@ -6,7 +6,6 @@
 #include "duvezezorizido/src/DeclarativeUI/ComponentTemplate.h"
 #include "duvezezorizido/src/DeclarativeUI/IMidiAssignmentLookup.h"
 #include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
-#include "duvezezorizido/src/widgets/samples/ISampleFileReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +25,7 @@ class ParamTooltipManager;
 class TextTooltipManager;
 class MultiSampleMemory;
 class ISamplesManager;
+class ISampleFileReader;
 } // namespace Vellmar::DuveZezorizIdo
 
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
@@ -172,12 +172,16 @@ public:
     TextTooltipManager* tooltipManager = nullptr;
     // The editor's samples manager (the slot's); null without one.
     ISamplesManager* samplesManager = nullptr;
-    // Readers of audio files for the sample widgets; empty without any.
-    SampleFileReaderFactory sampleFileReaders;
+    // Readers of audio files for the sample widgets (the samples area's
+    // SampleFileReaderFactory); empty without any. The core only holds it.
+    std::function<std::unique_ptr<ISampleFileReader>()> sampleFileReaders;
     std::map<std::string, const xml_tools::Node*> predefinedStyles;
     // Named widgets of the build; a null entry counts as absent.
     std::unordered_map<std::string, SmartComponent*> components;
     std::unordered_map<std::string, ISmartComponentListener*> actions;
+    // The sample memories of the build, in declaration order, made by the
+    // samples area's shared component kinds (SharedComponentRegistry). The
+    // core only holds them.
     std::vector<MultiSampleMemory*> sampleMemories;
     std::unordered_map<std::string, ComponentTemplateDefinition> componentTemplates;
     // True while some template body is walked.

@@ -2,9 +2,9 @@
 
 #include "basictools/CException.h"
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
+#include "duvezezorizido/src/DeclarativeUI/SharedComponentRegistry.h"
 #include "duvezezorizido/src/DeclarativeUI/Signals.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
-#include "duvezezorizido/src/widgets/samples/MultiSampleMemory.h"
 
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 namespace {
@@ -76,9 +76,8 @@ Signals* SShared::GetSignals(const std::string& name)
             return signals;
         THROW_CEXCEPTION("Action '" + name + "' can't send signals.");
     }
-    for (MultiSampleMemory* memory : sampleMemories)
-        if (memory != nullptr && memory->GetTitle() == name)
-            return memory;
+    if (Signals* signals = SharedComponentRegistry::Library().FindSignals(*this, name))
+        return signals;
     THROW_CEXCEPTION("'" + name + "' not found in components and actions.");
 }
 

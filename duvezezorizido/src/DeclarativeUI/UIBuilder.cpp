@@ -1,7 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
-#include "duvezezorizido/src/widgets/samples/MultiSampleMemory.h"
 
 #include "duvezezorizido/src/DeclarativeUI/DeferredFileContainer.h"
+#include "duvezezorizido/src/DeclarativeUI/SharedComponentRegistry.h"
 
 #include "basictools/CException.h"
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
@@ -34,7 +34,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentLookup* midiA
 
 UIBuilder::~UIBuilder()
 {
-    MultiSampleMemory::ReleaseForBuild(this);
+    DeclarativeUI::SharedComponentRegistry::Library().Release(*this);
     for (const auto& build : mDeferredFiles)
         build->container->ForgetBuilder();
 }

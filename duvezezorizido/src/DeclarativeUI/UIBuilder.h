@@ -246,9 +246,11 @@ public:
     // Forgets the previous document's shared objects, then builds each child
     // the template language yields. Always true; errors throw.
     bool BuildSharedComponentsNode(const xml_tools::Node* element);
+    // The builder's own tags, then the registered kinds
+    // (DeclarativeUI::SharedComponentRegistry::Library).
     void BuildSharedComponent(const xml_tools::Node* element);
-    // A shared component tag the builder does not know: true ignores it,
-    // false throws "sharedcomponent - Node not existing <tag>".
+    // A shared component tag neither the builder nor a registered kind knows:
+    // true ignores it, false throws "sharedcomponent - Node not existing <tag>".
     virtual bool AcceptUnknownSharedComponent(const xml_tools::Node* /*element*/) { return true; }
     // The "messagemanager" shared component, pending until PlaceMessageManager,
     // with its parameter and text tooltip managers. Throws "Can't have both

@@ -1,10 +1,10 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
 #include "duvezezorizido/src/DeclarativeUI/DeferredFileContainer.h"
+#include "duvezezorizido/src/DeclarativeUI/SharedComponentRegistry.h"
 
 #include "duvezezorizido/src/Performance/ScopedTimer.h"
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
-#include "duvezezorizido/src/widgets/samples/MultiSampleMemory.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -108,14 +108,8 @@ void UIBuilder::BuildSharedComponent(const xml_tools::Node* element)
         BuildTextTooltip();
     } else if (tag == "color_selector") {
         BuildColorSelector();
-    } else if (tag == "multi_sample_memory" || tag == "swappable_sample_memory") {
-        std::unique_ptr<MultiSampleMemory> memory;
-        if (tag == "multi_sample_memory")
-            memory = MultiSampleMemory::Create(element, shared);
-        else
-            memory = SwappableSampleMemory::Create(element, shared);
-        shared.sampleMemories.push_back(memory.get());
-        MultiSampleMemory::KeepForBuild(this, std::move(memory));
+    } else if (const auto* kind = DeclarativeUI::SharedComponentRegistry::Library().Find(tag)) {
+        kind->build(*this, element);
     } else if (!AcceptUnknownSharedComponent(element)) {
         THROW_CEXCEPTION("sharedcomponent - Node not existing " + tag);
     }

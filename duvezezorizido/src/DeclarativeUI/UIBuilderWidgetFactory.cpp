@@ -12,7 +12,6 @@
 #include "duvezezorizido/src/SampleBrowser/NewSampleList.h"
 #include "duvezezorizido/src/SampleBrowser/SampleBrowserWidgets.h"
 #include "duvezezorizido/src/SampleBrowser/SampleFolderExplorer.h"
-#include "duvezezorizido/src/widgets/comboboxes/MiniFileBrowser.h"
 
 #include "basictools/CException.h"
 
@@ -45,14 +44,6 @@ std::unique_ptr<SmartComponent> CreateDropMouseGroupWidget(UIBuilder&, const xml
                                                            bool&)
 {
     return std::make_unique<DropComponentMouseGroup>(name);
-}
-
-// Its child elements are its menu entries, not widgets.
-std::unique_ptr<SmartComponent> CreateMiniFileBrowser(UIBuilder& builder, const xml_tools::Node* node,
-                                                      const std::string& name, bool& buildChildren)
-{
-    buildChildren = false;
-    return MiniFileBrowser::Create(node, name, builder.shared);
 }
 
 // The library's widget kinds, in the order of their tags. The core's plain
@@ -305,7 +296,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"mcbbrowserlistcontainer"}, nullptr}, // MCBBrowserListContainer
     {{"mcbseparator"}, nullptr}, // MCBSeparator
     {{"mcbtoolbarbrowser"}, nullptr}, // MCBToolbarBrowser
-    {{"mini_file_browser"}, CreateMiniFileBrowser}, // MiniFileBrowser
+    {{"mini_file_browser"}, nullptr}, // MiniFileBrowser
 };
 
 // Hosted instruments whose widgets come from the instrument hook.

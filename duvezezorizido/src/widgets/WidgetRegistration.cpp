@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/WidgetRegistration.h"
 
+#include "duvezezorizido/src/DeclarativeUI/SharedComponentRegistry.h"
 #include "duvezezorizido/src/DeclarativeUI/WidgetCreators.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserItem.h"
 #include "duvezezorizido/src/MultiColumnBrowser/MCBBrowserListContainer.h"
@@ -30,6 +31,7 @@
 #include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
 #include "duvezezorizido/src/widgets/comboboxes/ComboboxCustom.h"
 #include "duvezezorizido/src/widgets/comboboxes/LocalPresetComboboxBrowser.h"
+#include "duvezezorizido/src/widgets/comboboxes/MiniFileBrowser.h"
 #include "duvezezorizido/src/widgets/comboboxes/SCList.h"
 #include "duvezezorizido/src/widgets/drawbars/OrganWaveDrawer.h"
 #include "duvezezorizido/src/widgets/envelopes/ADSREnvelope.h"
@@ -123,6 +125,7 @@
 #include "duvezezorizido/src/widgets/rolls/TimeRuler.h"
 #include "duvezezorizido/src/widgets/rolls/VelocityRollWithFloatParams.h"
 #include "duvezezorizido/src/widgets/rolls/ZoomRuler.h"
+#include "duvezezorizido/src/widgets/samples/MultiSampleMemory.h"
 #include "duvezezorizido/src/widgets/samples/SampleLoader.h"
 #include "duvezezorizido/src/widgets/samples/SampleWaveformViewer.h"
 #include "duvezezorizido/src/widgets/samples/DiscreteSampleViewer.h"
@@ -286,10 +289,46 @@ std::unique_ptr<SmartComponent> CreateParamEQ(UIBuilder& builder, const xml_tool
     return ParamEQ::Create(node, name, builder.shared);
 }
 
+// Its child elements are its menu entries, not widgets.
+std::unique_ptr<SmartComponent> CreateMiniFileBrowser(UIBuilder& builder, const xml_tools::Node* node,
+                                                      const std::string& name, bool& buildChildren)
+{
+    buildChildren = false;
+    return MiniFileBrowser::Create(node, name, builder.shared);
+}
+
+// The "multi_sample_memory" and "swappable_sample_memory" shared components:
+// listed in the build context, kept until the builder goes.
+void BuildSampleMemory(UIBuilder& builder, const xml_tools::Node* element)
+{
+    std::unique_ptr<MultiSampleMemory> memory;
+    if (xml_tools::NameOf(element) == "multi_sample_memory")
+        memory = MultiSampleMemory::Create(element, builder.shared);
+    else
+        memory = SwappableSampleMemory::Create(element, builder.shared);
+    builder.shared.sampleMemories.push_back(memory.get());
+    MultiSampleMemory::KeepForBuild(&builder, std::move(memory));
+}
+
+// A memory's signals, by its title.
+DeclarativeUI::Signals* FindSampleMemorySignals(DeclarativeUI::SShared& shared, const std::string& name)
+{
+    for (MultiSampleMemory* memory : shared.sampleMemories)
+        if (memory != nullptr && memory->GetTitle() == name)
+            return memory;
+    return nullptr;
+}
+
+void ReleaseSampleMemories(const UIBuilder& builder) { MultiSampleMemory::ReleaseForBuild(&builder); }
+
 } // namespace
 
 void RegisterCommonWidgets()
 {
+    DeclarativeUI::SharedComponentRegistry::Library().Register(
+        {"multi_sample_memory", "swappable_sample_memory"},
+        {BuildSampleMemory, FindSampleMemorySignals, ReleaseSampleMemories});
+
     DeclarativeUI::WidgetRegistry& registry = DeclarativeUI::WidgetRegistry::Library();
     // Declarative UI core
     registry.Register({"flex-vertical"}, CreateFlex<false>);
@@ -494,6 +533,7 @@ void RegisterCommonWidgets()
     registry.Register({"mcbtoolbarbrowser"}, CreateToolbarBrowser);
     registry.Register({"MCBFileBrowser"}, CreateFileBrowser);
     registry.Register({"MCBDispatcher"}, CreateWidgetFromNode<MCBDispatcher>);
+    registry.Register({"mini_file_browser"}, CreateMiniFileBrowser);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
