@@ -4,6 +4,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/SoundDesignInstrumentHooks.h"
 #include "wrapperlib/src/PresetParamWrapper.h"
+#include "wrapperlib/src/PresetSampleSettings.h"
 #include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/Preferences.h"
 #include "wrapperlib/src/Params/ParamIds.h"
@@ -294,6 +295,12 @@ std::string PresetManager::GetEventsJson() const
             events.push_back(nlohmann::json::parse(text));
     }
     return nlohmann::json{{"Events", events}}.dump();
+}
+
+void PresetManager::GetFilesToExport(PresetData& preset, std::vector<DuveZezorizIdo::FileToExport>& files,
+                                     bool inAppExport)
+{
+    ApplyPresetSampleSettings(mController, preset, files, inAppExport);
 }
 
 void PresetManager::ResetHardwareFilterDisplay(int32_t value)

@@ -117,6 +117,14 @@ public:
     // The "Events" record as JSON text ({"Events": [...]}).
     std::string GetEventsJson() const;
 
+    // ---- Files of presets ----
+    // The export collector over the sample settings of the preset's
+    // instrument (ApplyPresetSampleSettings): the main slot's samples manager
+    // for this product, another instrument's actions description otherwise;
+    // nothing without either (this product declares no samples manager).
+    void GetFilesToExport(DuveZezorizIdo::PresetData& preset, std::vector<DuveZezorizIdo::FileToExport>& files,
+                          bool inAppExport) override;
+
     // ---- Hardware ----
     // Sets the reserved hardware filter-display parameter (reserved internal
     // position 12) to the item at position value (source 2).

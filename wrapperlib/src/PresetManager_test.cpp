@@ -6,6 +6,8 @@
 #include "basictools/CException.h"
 #include "basictools/testing/TestSupport.h"
 
+#include "public.sdk/source/common/memorystream.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -295,8 +297,8 @@ TEST(PresetManager, FailedLoadLeavesCurrentPresetAndParametersUntouched)
     EXPECT_EQ(outcomes, std::vector<int>{Dz::kPresetNotLoaded});
 
     // Files: damaged, missing; read on the caller's thread and on the worker.
-    const std::filesystem::path folder = std::filesystem::path(KESTROLYN_BINARY_DIR) / "preset-manager-test";
-    std::filesystem::create_directories(folder);
+    testsupport::TempFolder temp;
+    const std::filesystem::path folder = temp.path;
     const std::filesystem::path damaged = folder / "Damaged";
     {
         std::ofstream out(damaged);
@@ -388,6 +390,32 @@ TEST(PresetManager, BuildPresetFromParametersKeepsWhatTheFilterModeAsks)
     Dz::PresetData part;
     ASSERT_TRUE(wrapper.BuildPresetFromParameters(part, 1));
     EXPECT_EQ(part.values, f.Manager().GetCurrentPresetData().values);
+}
+
+// A preset built before any state save holds what a state holds: the
+// parameters saved in state, whatever the host did before.
+TEST(PresetManager, APresetBuiltBeforeAnyStateSaveKeepsOnlyWhatTheStateKeeps)
+{
+    Fixture f;
+    const std::vector<uint32_t> ids = PlainPresetParams(1);
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(MakePreset(f, "Early", ids, {0.4375f}), Request(false)));
+    Dz::PresetData early;
+    ASSERT_TRUE(f.Manager().GetParamWrapper().BuildPresetFromParameters(early, 0));
+    ASSERT_TRUE(early.GetValue(f.Name(ids[0])));
+    size_t left = 0;
+    for (const ParamDescriptor& d : ProductTable().mVstParamDescriptors)
+        if (d.mDefaultValue.IsFloat() && !d.HasFlag(SavedInState))
+        {
+            EXPECT_FALSE(early.GetValue(d.mName)) << d.mName;
+            ++left;
+        }
+    EXPECT_GT(left, 100u);
+
+    Steinberg::MemoryStream stream;
+    ASSERT_EQ(f.controller->getState(&stream), Steinberg::kResultOk);
+    Dz::PresetData later;
+    ASSERT_TRUE(f.Manager().GetParamWrapper().BuildPresetFromParameters(later, 0));
+    EXPECT_EQ(early.values, later.values);
 }
 
 TEST(PresetManager, ModifiedMarkEventsAndHardwareFilterDisplay)

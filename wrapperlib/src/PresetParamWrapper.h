@@ -33,8 +33,13 @@ class PresetParamWrapper : public DuveZezorizIdo::IPresetParamWrapper
 public:
     PresetParamWrapper(PresetManager& manager, BaseController& controller);
 
+    // The filter mode of host state: the "savedinstate" bit (ParamFlag
+    // SavedInState). It is the mode from construction on, so that a preset
+    // written before the host first saved its state holds what the state
+    // holds; getState sets it again and leaves it so.
+    static constexpr uint32_t kStateFilterMode = 1;
+
     // ---- IPresetParamWrapper ----
-    // getState sets 1 (every bit of "savedinstate") and leaves it so.
     void SetFilterMode(uint32_t filterMode, uint32_t subMode) override;
     uint32_t GetFilterMode() const override { return mFilterMode; }
     uint32_t GetFilterSubMode() const { return mFilterSubMode; }
@@ -76,7 +81,7 @@ private:
 
     PresetManager& mManager;
     BaseController& mController;
-    uint32_t mFilterMode = 0;    // mask of ParamDescriptor::mFlags bits; 0 keeps everything
+    uint32_t mFilterMode = kStateFilterMode; // mask of ParamDescriptor::mFlags bits; 0 keeps everything
     uint32_t mFilterSubMode = 0;
     std::vector<std::pair<uint32_t, float>> mEngineValues; // reserved once, reused by every load
     std::vector<std::pair<uint32_t, ::ParamValue>> mEngineData;

@@ -2,12 +2,19 @@
 
 #include "wrapperlib/src/PresetTestController_test.h"
 
+#include "wrapperlib/src/Params/ISamplesManager.h"
+#include "wrapperlib/src/Params/SamplesManager.h"
+
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+
+#include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
-#include "TestPaths.h"
+#include <string>
+#include <vector>
 
 using namespace presettest;
 
@@ -34,14 +41,13 @@ TEST(PresetSampleSettings, SettingsComeFromTheSamplesManagerOrTheInstrumentsActi
     EXPECT_FALSE(ApplyPresetSampleSettings(*f.controller, own, samples, true));
 
     // Another instrument: its actions file beside the controller's own.
-    const std::filesystem::path folder = std::filesystem::path(KESTROLYN_BINARY_DIR) / "preset-sample-settings-test";
-    std::filesystem::create_directories(folder);
+    testsupport::TempFolder temp;
+    const std::filesystem::path folder = temp.path;
     f.controller->mActionsXML = (folder / "Kestrolyn One_actions.xml").string();
     Dz::PresetData other;
     other.id.instrumentId = 12;
     const std::string name = Dz::GetInstrumentName(12, true);
     ASSERT_FALSE(name.empty());
-    std::filesystem::remove(folder / (name + "_actions.xml"));
     EXPECT_FALSE(WithPresetSampleSettings(*f.controller, other, samples, true, callback));
     {
         std::ofstream out(folder / (name + "_actions.xml"));
@@ -56,4 +62,44 @@ TEST(PresetSampleSettings, SettingsComeFromTheSamplesManagerOrTheInstrumentsActi
     // The export collector finds no sample record in an empty preset.
     EXPECT_TRUE(ApplyPresetSampleSettings(*f.controller, other, samples, true));
     EXPECT_TRUE(samples.empty());
+}
+
+// The preset manager lists the files of a preset through its instrument's
+// sample settings; each entry's third path is that instrument's samples
+// folder, whose stem names the instrument.
+TEST(PresetSampleSettings, ThePresetManagersFilesToExportAreThoseOfThePresetsInstrument)
+{
+    Fixture f;
+    testsupport::TempFolder folder;
+    f.controller->mActionsXML = folder / "Kestrolyn One_actions.xml";
+    const uint32_t instrument = 12;
+    const std::string name = Dz::GetInstrumentName(instrument, true);
+    folder.MakeFile(name + "_actions.xml",
+                    "<?xml version=\"1.0\"?><rootnode><actions><samplesmanager extension=\".wav\">"
+                    "<sample param=\"S\" processor_param=\"P\" export-subfolder=\"Kits\"/></samplesmanager>"
+                    "</actions></rootnode>");
+    const std::string samples = SamplesManager::GetSamplesFolderForInstrument(name);
+    std::filesystem::create_directories(samples + "/Kit");
+    std::ofstream(samples + "/Kit/kick.wav") << "RIFF";
+
+    Dz::PresetData preset;
+    preset.id.instrumentId = instrument;
+    preset.id.bankName = "Live";
+    preset.strings["S"] = Dz::EncodeAudioSample(Dz::ISamplesManager::AudioSample("Kit/kick.wav", 0));
+    std::vector<Dz::FileToExport> files;
+    f.Manager().GetFilesToExport(preset, files, true);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].source, samples + "/Kit/kick.wav");
+    EXPECT_EQ(files[0].destination, "User/Kits/Live/kick.wav");
+    EXPECT_EQ(Dz::FindInstrumentIndexByName(std::filesystem::path(files[0].sourceRoot).stem().string()), instrument);
+    EXPECT_EQ(Dz::DecodeAudioSample(preset.strings.at("S")).GetPathText(), "User/Kits/Live/kick.wav");
+    std::filesystem::remove_all(samples);
+
+    // This product declares no samples manager: its presets need no file.
+    Dz::PresetData own;
+    own.id.instrumentId = Dz::kOwnInstrumentId;
+    own.strings["S"] = preset.strings.at("S");
+    files.clear();
+    f.Manager().GetFilesToExport(own, files, true);
+    EXPECT_TRUE(files.empty());
 }

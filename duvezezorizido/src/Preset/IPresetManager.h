@@ -1,11 +1,13 @@
 #pragma once
 
 #include "duvezezorizido/src/Preset/BankPresets.h"
+#include "duvezezorizido/src/Preset/FileToExport.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/Preset/PresetLoader.h"
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -139,6 +141,25 @@ public:
     // authoring tools' (they pass true). Throws without a browser controller.
     bool AddPresetsToDataBase(const std::vector<PresetData>& presets, bool fromAuthoringTools);
 
+    // ---- Files of presets (IPresetManagerFiles.cpp) ----
+    // Appends the files (samples) the preset needs to files, rewriting the
+    // preset's sample records to where the files lie in an export; the flag
+    // says an in-app export. Each entry's third path is the samples folder of
+    // the instrument the file belongs to, named by that instrument. The base
+    // has no instrument and lists nothing. The caller's thread.
+    virtual void GetFilesToExport(PresetData& /*preset*/, std::vector<FileToExport>& /*files*/,
+                                  bool /*inAppExport*/)
+    {
+    }
+    // Writes the current sound (CurrentSoundPreset) as a preset file named by
+    // the preset's name, in the current preset's folder (its identity's
+    // folder below the instrument's preset folder, Factory or User as the
+    // identity says) or, for a preset without a bank, in the preset root.
+    // path receives the file written; false, path unchanged and nothing
+    // written, when the name or bank is no valid file name or the write fails.
+    // Replaces a file there. Message thread.
+    bool WriteCurrentPresetFile(std::string& path);
+
     // ---- Browser controller ----
     // Throws std::runtime_error "The preset Browser Controller hasn't been
     // created yet" while there is none.
@@ -260,6 +281,9 @@ public:
 
 protected:
     void DeliverToListeners(int event);
+    // The instrument's folder that saves write to: the browser's, else the
+    // one below the default preset root.
+    std::filesystem::path InstrumentSaveFolder(uint32_t instrument) const;
 
     std::unique_ptr<PresetLoader> mPresetLoader;
     std::unique_ptr<IPresetParamWrapper> mPresetParamWrapper;

@@ -42,16 +42,20 @@ IPresetManager::SaveCheck IPresetManager::CheckSaveAllowed(const PresetDataId& i
     return {};
 }
 
-bool IPresetManager::PresetFileExists(const PresetDataId& identity) const
+std::filesystem::path IPresetManager::InstrumentSaveFolder(uint32_t instrument) const
 {
     // The folder a save writes to (PresetBrowserController::GetSavePath).
+    if (const PresetBrowserController* browser = FindBrowserController())
+        return browser->GetInstrumentPresetFolder(instrument);
+    return std::filesystem::path(GetPresetRootPath()) / GetInstrumentName(instrument, true);
+}
+
+bool IPresetManager::PresetFileExists(const PresetDataId& identity) const
+{
     const uint32_t instrument = identity.instrumentId != 0 ? identity.instrumentId : kOwnInstrumentId;
-    const PresetBrowserController* browser = FindBrowserController();
-    const std::filesystem::path root = browser != nullptr
-                                           ? browser->GetInstrumentPresetFolder(instrument)
-                                           : std::filesystem::path(GetPresetRootPath()) / GetInstrumentName(instrument, true);
     std::error_code error;
-    return std::filesystem::exists(identity.GetPresetFilePath(root, identity.factory), error);
+    return std::filesystem::exists(identity.GetPresetFilePath(InstrumentSaveFolder(instrument), identity.factory),
+                                   error);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/Preset/UndoSystemFakes_test.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
@@ -14,6 +15,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,10 +32,18 @@ public:
         applied.push_back(preset.id.name + "@" + std::to_string(slot));
         return true;
     }
-    bool BuildPresetFromParameters(PresetData&, uint32_t) override { return false; }
+    // The sound the parameters hold, when set.
+    bool BuildPresetFromParameters(PresetData& out, uint32_t) override
+    {
+        if (!sound)
+            return false;
+        out = *sound;
+        return true;
+    }
     std::vector<uint32_t> GetParameterIds(uint32_t) const override { return {}; }
     std::string GetParameterName(uint32_t) const override { return {}; }
     std::vector<std::string> applied;
+    std::optional<PresetData> sound;
 };
 
 // Keeps the recorded steps; busy on demand.
@@ -227,6 +237,76 @@ TEST_F(PresetManagerChecks, APresetFileExistsWhereASaveWritesIt)
     EXPECT_TRUE(manager.PresetFileExists(identity));
     identity.factory = true;
     EXPECT_FALSE(manager.PresetFileExists(identity));
+    manager.SetBrowserController(nullptr);
+}
+
+// The current sound, not the record loaded, goes into the current preset's
+// folder, or the preset root for a preset without a bank; names that would
+// leave the folder write nothing.
+TEST_F(PresetManagerChecks, TheCurrentSoundIsWrittenInTheCurrentPresetsFolder)
+{
+    const std::filesystem::path instrumentFolder =
+        std::filesystem::path(GetPresetRootPath()) / GetInstrumentName(kOwnInstrumentId, true);
+    const struct
+    {
+        const char* label;
+        std::function<void(PresetDataId&)> change;
+        std::string expected; // empty: refused
+    } cases[] = {
+        {"user preset", [](PresetDataId&) {}, (instrumentFolder / "User/Mine/Warm").string()},
+        {"factory preset", [](PresetDataId& id) { id.factory = true; }, (instrumentFolder / "Factory/Mine/Warm").string()},
+        {"no bank", [](PresetDataId& id) { id.bankName.clear(); }, GetPresetRootPath() + "/Warm"},
+        {"no instrument", [](PresetDataId& id) { id.instrumentId = 0; }, (instrumentFolder / "User/Mine/Warm").string()},
+        {"no name", [](PresetDataId& id) { id.name.clear(); }, ""},
+        {"name leaving its folder", [](PresetDataId& id) { id.name = "../Warm"; }, ""},
+        {"bank leaving its folder", [](PresetDataId& id) { id.bankName = "../../Mine"; }, ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.label);
+        PresetData loaded;
+        loaded.id = PresetManagerChecksIdentity();
+        row.change(loaded.id);
+        loaded.values["Cutoff"] = 0.25f;
+        manager.SetCurrentPreset(loaded, 0);
+        PresetData sound = loaded;
+        sound.values["Cutoff"] = 0.75f;
+        manager.wrapper->sound = sound;
+
+        std::string path = "unchanged";
+        EXPECT_EQ(manager.WriteCurrentPresetFile(path), !row.expected.empty());
+        if (row.expected.empty()) {
+            EXPECT_EQ(path, "unchanged");
+            continue;
+        }
+        EXPECT_EQ(path, row.expected);
+        PresetData written;
+        ASSERT_TRUE(PresetData::ReadPresetFile(path, written, 0));
+        EXPECT_EQ(written.values.at("Cutoff"), 0.75f);
+        std::filesystem::remove(path);
+    }
+    // Nothing left by the refused names.
+    EXPECT_FALSE(std::filesystem::exists(instrumentFolder / "User/Warm"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(GetPresetRootPath()) / "Mine"));
+}
+
+TEST_F(PresetManagerChecks, TheCurrentSoundGoesWhereTheBrowserKeepsTheInstrumentsPresets)
+{
+    PresetBrowserController browser(std::string(), manager, {});
+    browser.SetBankRoot(folder.MakeFolder("bank-root"));
+    manager.SetBrowserController(std::shared_ptr<PresetBrowserController>(&browser, [](PresetBrowserController*) {}));
+    manager.SetCurrentPreset(PresetData(PresetManagerChecksIdentity()), 0);
+    manager.wrapper->sound.reset();
+    std::string path;
+    ASSERT_TRUE(manager.WriteCurrentPresetFile(path));
+    EXPECT_EQ(path, browser.GetSavePath(PresetManagerChecksIdentity()));
+    EXPECT_TRUE(manager.PresetFileExists(PresetManagerChecksIdentity()));
+
+    // A file in the bank folder's place: the write fails and says so.
+    manager.SetCurrentPreset(PresetData(PresetDataId("Blocked", "Warm", "", "Ann")), 0);
+    folder.MakeFile("bank-root/" + GetInstrumentName(kOwnInstrumentId, true) + "/User/Blocked", "a file");
+    path = "unchanged";
+    EXPECT_FALSE(manager.WriteCurrentPresetFile(path));
+    EXPECT_EQ(path, "unchanged");
     manager.SetBrowserController(nullptr);
 }
 

@@ -13,6 +13,9 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <system_error>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -59,37 +62,73 @@ std::string BuildExportPattern(const std::string& presetPattern)
 bool ExportPresets(const std::filesystem::path& target, const std::vector<PresetData>& presets,
                    const std::string& extension, std::string& error)
 {
+    return ExportPresets(target, presets, extension, FilesToExportLister(), error);
+}
+
+bool ExportPresets(const std::filesystem::path& target, const std::vector<PresetData>& presets,
+                   const std::string& extension, const FilesToExportLister& filesOf, std::string& error)
+{
     if (presets.empty()) {
         error = "There is no preset to export.";
         return false;
     }
-    if (presets.size() == 1) {
-        if (PresetData::WritePresetFile(target, presets.front()))
+    std::vector<PresetData> listed;
+    std::vector<FileToExport> files;
+    if (filesOf) {
+        listed = presets;
+        for (PresetData& preset : listed)
+            filesOf(preset, files);
+    }
+    const std::vector<PresetData>& written = filesOf ? listed : presets;
+    // Archive entry -> source, each destination once.
+    std::map<std::string, std::filesystem::path> entries;
+    for (const FileToExport& file : files) {
+        const std::filesystem::path place = std::filesystem::path(file.destination).lexically_normal();
+        if (place.is_absolute() || !place.has_filename() || place == "." || *place.begin() == "..") {
+            CLog::Log("preset", 3, "[PresetImportExport::ExportPresets] ", file.source, " : the place ",
+                      file.destination, " leaves the archive's files folder: left out");
+            continue;
+        }
+        std::error_code fileError;
+        if (!std::filesystem::is_regular_file(file.source, fileError)) {
+            error = "The file " + file.source + " could not be read.";
+            return false;
+        }
+        const std::string entry = std::string(kArchiveFilesFolder) + "/" + place.generic_string();
+        if (!entries.emplace(entry, std::filesystem::absolute(file.source, fileError)).second)
+            CLog::Log("preset", 3, "[PresetImportExport::ExportPresets] ", entry, " is written once, from ",
+                      entries.at(entry).string(), " (not from ", file.source, ")");
+    }
+    if (written.size() == 1 && entries.empty()) {
+        if (PresetData::WritePresetFile(target, written.front()))
             return true;
         error = "The file " + target.string() + " could not be written.";
         return false;
     }
     juce::ZipFile::Builder builder;
-    for (const PresetData& preset : presets) {
+    for (const PresetData& preset : written) {
         const std::string text = preset.ToArchiveText();
         const std::string entry =
             preset.id.bankName + "/" + preset.id.name + (extension.empty() ? std::string() : "." + extension);
         builder.addEntry(new juce::MemoryInputStream(text.data(), text.size(), true), 9,
                          juce::String::fromUTF8(entry.c_str()), juce::Time::getCurrentTime());
     }
+    for (const auto& [entry, source] : entries)
+        builder.addFile(juce::File(juce::String::fromUTF8(source.string().c_str())), 9,
+                        juce::String::fromUTF8(entry.c_str()));
     // Written beside the target and renamed over it: a failure keeps the old file.
     const juce::File file(juce::String::fromUTF8(target.string().c_str()));
     juce::TemporaryFile temporary(file);
-    bool written = false;
+    bool archived = false;
     {
         std::unique_ptr<juce::FileOutputStream> stream = temporary.getFile().createOutputStream();
-        written = stream != nullptr && stream->openedOk() && builder.writeToStream(*stream, nullptr);
-        if (written) {
+        archived = stream != nullptr && stream->openedOk() && builder.writeToStream(*stream, nullptr);
+        if (archived) {
             stream->flush();
-            written = !stream->getStatus().failed();
+            archived = !stream->getStatus().failed();
         }
     }
-    if (!written || !temporary.overwriteTargetFileWithTemporary()) {
+    if (!archived || !temporary.overwriteTargetFileWithTemporary()) {
         error = "The file " + target.string() + " could not be written.";
         return false;
     }
@@ -120,7 +159,8 @@ bool ReadPresets(const std::filesystem::path& source, std::vector<PresetData>& p
     }
     for (int i = 0; i < zip.getNumEntries(); ++i) {
         const juce::ZipFile::ZipEntry* entry = zip.getEntry(i);
-        if (entry == nullptr || entry->isSymbolicLink || entry->filename.endsWithChar('/'))
+        if (entry == nullptr || entry->isSymbolicLink || entry->filename.endsWithChar('/') ||
+            entry->filename.startsWith(juce::String(kArchiveFilesFolder) + "/"))
             continue;
         const std::string name = entry->filename.toStdString();
         // The header's size may understate what the entry inflates to: the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "duvezezorizido/src/Preset/FileToExport.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 
 #include <juce_core/juce_core.h>
@@ -38,6 +39,20 @@ std::string BuildExportPattern(const std::string& presetPattern);
 bool ExportPresets(const std::filesystem::path& target, const std::vector<PresetData>& presets,
                    const std::string& extension, std::string& error);
 
+// The folder of an archive that holds the files the presets need: a name
+// that no bank folder takes (bank names have no dot at their edges).
+inline constexpr const char* kArchiveFilesFolder = ".samples";
+
+// The same with the files each preset needs: filesOf is handed a copy of
+// each preset, in order, which is written as it leaves it (its sample records
+// rewritten to the files' places); every file listed goes in as
+// kArchiveFilesFolder + "/" + its destination, and the file is then an
+// archive even for one preset. A destination listed again is written once,
+// from its first source; one that is absolute or leaves the folder is left
+// out (logged). False with the reason when a listed source is no file.
+bool ExportPresets(const std::filesystem::path& target, const std::vector<PresetData>& presets,
+                   const std::string& extension, const FilesToExportLister& filesOf, std::string& error);
+
 // The most an archive entry may hold: a preset's text is a few hundred
 // kilobytes; a larger entry is refused unread.
 inline constexpr int64_t kMaxArchiveEntryBytes = 16 * 1024 * 1024;
@@ -45,7 +60,8 @@ inline constexpr int64_t kMaxArchiveEntryBytes = 16 * 1024 * 1024;
 // The presets of a preset file or an archive of them. False (nothing read)
 // with the reason in error when the file is neither, or an archive entry is
 // not a preset; entries in error (no preset, or larger than
-// kMaxArchiveEntryBytes) are named in failedNames.
+// kMaxArchiveEntryBytes) are named in failedNames. The files under
+// kArchiveFilesFolder are no presets and are passed over.
 bool ReadPresets(const std::filesystem::path& source, std::vector<PresetData>& presets,
                  std::vector<std::string>& failedNames, std::string& error);
 

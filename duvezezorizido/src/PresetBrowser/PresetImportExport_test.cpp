@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -138,6 +142,93 @@ TEST(PresetImportExportFiles, AnArchiveEntryBeyondTheBoundIsRefusedUnreadTheOthe
     EXPECT_EQ(read[0].id.name, "A");
     EXPECT_EQ(read[1].id.name, "A");
     EXPECT_EQ(failed, std::vector<std::string>({"Mine/Huge"}));
+}
+
+// What the archive holds: entry name -> bytes.
+std::map<std::string, std::string> PresetImportExportTestEntries(const std::string& path)
+{
+    std::map<std::string, std::string> entries;
+    juce::ZipFile zip{juce::File(juce::String::fromUTF8(path.c_str()))};
+    for (int i = 0; i < zip.getNumEntries(); ++i) {
+        std::unique_ptr<juce::InputStream> stream(zip.createStreamForEntry(i));
+        juce::MemoryBlock bytes;
+        if (stream != nullptr)
+            stream->readIntoMemoryBlock(bytes);
+        entries[zip.getEntry(i)->filename.toStdString()] = bytes.toString().toStdString();
+    }
+    return entries;
+}
+
+TEST(PresetImportExportFiles, TheFilesThePresetsNeedGoIntoTheArchiveUnderTheirPlaces)
+{
+    testsupport::TempFolder folder;
+    const std::string kick = folder.MakeFile("Samples/Kit/kick.wav", "RIFFkick");
+    const std::string other = folder.MakeFile("Samples/Other/kick.wav", "RIFFother");
+    std::vector<PresetData> presets(1);
+    presets[0].id.name = "Lead";
+    presets[0].id.bankName = "Mine";
+    presets[0].strings["Sample"] = "Kit/kick.wav";
+    const std::string root = folder / "Samples";
+    const auto lister = [&](PresetData& preset, std::vector<FileToExport>& files) {
+        preset.strings["Sample"] = "User/Mine/kick.wav";
+        files.push_back({kick, "User/Mine/kick.wav", root});
+        // The same place again, from another file: the first one is written.
+        files.push_back({other, "User/Mine/./kick.wav", root});
+        // Places that leave the archive's files folder are left out.
+        for (const char* place : {"../kick.wav", "User/../../kick.wav", "/tmp/kick.wav", "", "User/.."})
+            files.push_back({kick, place, root});
+    };
+    const std::string target = folder / "one.bank";
+    std::string error;
+    ASSERT_TRUE(PresetImportExport::ExportPresets(target, presets, "kpreset", lister, error)) << error;
+    EXPECT_EQ(presets[0].strings.at("Sample"), "Kit/kick.wav");
+
+    // One preset with files is an archive.
+    const std::map<std::string, std::string> entries = PresetImportExportTestEntries(target);
+    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_EQ(entries.count("Mine/Lead.kpreset"), 1u);
+    EXPECT_EQ(entries.at(".samples/User/Mine/kick.wav"), "RIFFkick");
+
+    // The archive's presets are the lister's copies; its files are no presets.
+    std::vector<PresetData> read;
+    std::vector<std::string> failed;
+    ASSERT_TRUE(PresetImportExport::ReadPresets(target, read, failed, error)) << error;
+    EXPECT_TRUE(failed.empty());
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].strings.at("Sample"), "User/Mine/kick.wav");
+}
+
+TEST(PresetImportExportFiles, AListedFileThatIsMissingFailsTheExportAndKeepsWhatWasThere)
+{
+    testsupport::TempFolder folder;
+    const std::string target = folder.MakeFile("one.bank", "before");
+    const std::string missing = folder / "Samples/kick.wav";
+    std::vector<PresetData> presets(1);
+    presets[0].id.name = "Lead";
+    std::string error;
+    EXPECT_FALSE(PresetImportExport::ExportPresets(
+        target, presets, "",
+        [&](PresetData&, std::vector<FileToExport>& files) { files.push_back({missing, "User/kick.wav", ""}); },
+        error));
+    EXPECT_EQ(error, "The file " + missing + " could not be read.");
+    EXPECT_EQ(PresetImportExportTestRead(target), "before");
+}
+
+// Without files the lister leaves the formats as they were: one preset is a preset file.
+TEST(PresetImportExportFiles, OnePresetWithoutFilesIsAPresetFile)
+{
+    testsupport::TempFolder folder;
+    std::vector<PresetData> presets(1);
+    presets[0].id.name = "Lead";
+    int calls = 0;
+    const std::string target = folder / "Lead";
+    std::string error;
+    ASSERT_TRUE(PresetImportExport::ExportPresets(
+        target, presets, "", [&](PresetData&, std::vector<FileToExport>&) { ++calls; }, error));
+    EXPECT_EQ(calls, 1);
+    PresetData read;
+    ASSERT_TRUE(PresetData::ReadPresetFile(target, read, 0));
+    EXPECT_EQ(read.id.name, "Lead");
 }
 
 } // namespace

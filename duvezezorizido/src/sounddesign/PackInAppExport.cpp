@@ -2,6 +2,7 @@
 // package of preset files, bank file and recommendation files, and its zip.
 #include "duvezezorizido/src/sounddesign/PackInAppExport.h"
 
+#include "duvezezorizido/src/Preset/FileToExport.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
@@ -19,6 +20,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
 
@@ -57,6 +60,27 @@ bool MakeInAppFolder(const fs::path& folder, bool withParents)
     else
         fs::create_directory(folder, error);
     return fs::is_directory(folder, error);
+}
+
+// Copies source into folder (made with its parents) under its own name,
+// unless a file of that name is there already. False when neither holds.
+bool CopyIntoInAppFolder(const fs::path& source, const fs::path& folder, const fs::path& name)
+{
+    std::error_code error;
+    const fs::path copy = folder / name;
+    return MakeInAppFolder(folder, true)
+           && (fs::exists(copy, error) || fs::copy_file(source, copy, fs::copy_options::skip_existing, error));
+}
+
+// The slug of the instrument whose display name the stem of the file's
+// samples folder is, else the preset's instrument's.
+std::string InAppSampleSlug(const FileToExport& file, uint32_t presetInstrument)
+{
+    std::string root = file.sourceRoot;
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    const uint32_t owner = FindInstrumentIndexByName(fs::path(root).stem().string());
+    return InAppSlugOf(owner != 0 ? owner : presetInstrument);
 }
 
 // The work folder's content, recursively, into zipPath: written beside it
@@ -143,12 +167,25 @@ void SoundDesignerModeController::ExportPackInApp()
         }
         kept.push_back(preset);
 
-        const fs::path presetFolder = workFolder / "presets" / InAppSlugOf(preset.id.instrumentId);
-        const fs::path copy = presetFolder / (preset.id.name + fs::path(path).extension().string());
-        std::error_code error;
-        if (!MakeInAppFolder(presetFolder, true)
-            || (!fs::exists(copy, error) && !fs::copy_file(path, copy, fs::copy_options::skip_existing, error)))
+        if (!CopyIntoInAppFolder(path, workFolder / "presets" / InAppSlugOf(preset.id.instrumentId),
+                                 preset.id.name + fs::path(path).extension().string()))
             errors.AddIssue(kInAppUnreadablePreset, relative + " - copy failed", preset);
+
+        std::vector<FileToExport> files;
+        presetManager->GetFilesToExport(preset, files, true);
+        for (const FileToExport& file : files)
+        {
+            const fs::path sampleFolder = workFolder / "samples" / InAppSampleSlug(file, preset.id.instrumentId);
+            std::error_code error;
+            if (!fs::exists(file.source, error))
+            {
+                progress = 1.0;
+                SetStatus(kStatusError, "Error ! The sample " + file.source + " doesn't exist");
+                return;
+            }
+            if (!CopyIntoInAppFolder(file.source, sampleFolder, fs::path(file.source).filename()))
+                errors.AddIssue(kInAppUnreadablePreset, relative + " - copy of " + file.source + " failed", preset);
+        }
         progress = progress + 0.5 / static_cast<double>(list.size());
     }
     const bool clean = errors.IsEmpty();
@@ -157,7 +194,12 @@ void SoundDesignerModeController::ExportPackInApp()
     SetStatus(kStatusWarning, "Exporting to " + extension + "... (may take some time)");
     const fs::path bankFile = workFolder / (extension.empty() ? packName : packName + "." + extension);
     std::string bankError;
-    const bool bankExported = PresetImportExport::ExportPresets(bankFile, kept, extension, bankError);
+    const bool bankExported = PresetImportExport::ExportPresets(
+        bankFile, kept, extension,
+        [this](PresetData& preset, std::vector<FileToExport>& files) {
+            presetManager->GetFilesToExport(preset, files, true);
+        },
+        bankError);
     if (!bankExported)
         CLog::Log("preset", 4, "[ExportPackInApp] ", bankFile.string(), " : ", bankError);
     progress = progress + 0.25;

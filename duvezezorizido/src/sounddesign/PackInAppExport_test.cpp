@@ -1,12 +1,19 @@
 #include "duvezezorizido/src/sounddesign/PackInAppExport.h"
 
+#include "duvezezorizido/src/Preset/FileToExport.h"
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
 #include "duvezezorizido/src/sounddesign/PresetTextFiles.h"
 #include "duvezezorizido/src/sounddesign/SoundDesignPackFixture_test.h"
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
 namespace {
@@ -38,7 +45,26 @@ TEST(PackInAppExport, WorkFolderIsNamedByTheLocalTime)
     }
 }
 
-struct InAppPack : sounddesigntest::UtilityPack
+// Lists for a preset of a given name the files of its row, and rewrites the
+// preset's sample record to the first file's place, as the export collector
+// does. Lists nothing for other presets, as the base.
+class SampleListingManager : public IPresetManager
+{
+public:
+    void GetFilesToExport(PresetData& preset, std::vector<FileToExport>& files, bool inAppExport) override
+    {
+        EXPECT_TRUE(inAppExport);
+        const auto found = filesOf.find(preset.id.name);
+        if (found == filesOf.end() || found->second.empty())
+            return;
+        files.insert(files.end(), found->second.begin(), found->second.end());
+        preset.strings["Sample"] = found->second.front().destination;
+    }
+
+    std::map<std::string, std::vector<FileToExport>> filesOf;
+};
+
+struct InAppPack : sounddesigntest::PackFixture<SampleListingManager>
 {
     InAppPack()
     {
@@ -64,8 +90,45 @@ struct InAppPack : sounddesigntest::UtilityPack
         return names;
     }
 
+    // A file of the samples folder of the instrument named, and its entry.
+    FileToExport Sample(const std::string& instrumentName, const std::string& relative, const std::string& place)
+    {
+        const std::string samplesFolder = folder.path + "/samples/" + instrumentName;
+        const std::string source = folder.MakeFile("samples/" + instrumentName + "/" + relative, relative);
+        return {source, place, samplesFolder};
+    }
+    static std::map<std::string, PresetData> BankPresets(const fs::path& bankFile)
+    {
+        std::vector<PresetData> read;
+        std::vector<std::string> failed;
+        std::string error;
+        EXPECT_TRUE(PresetImportExport::ReadPresets(bankFile, read, failed, error)) << error;
+        EXPECT_TRUE(failed.empty());
+        std::map<std::string, PresetData> byName;
+        for (PresetData& preset : read)
+            byName[preset.id.name] = std::move(preset);
+        return byName;
+    }
+
     std::string exports = folder.MakeFolder("exports");
+    const std::string ownName = GetInstrumentName(kOwnInstrumentId, true);
+    const std::string ownSlug = GetInstrumentEntry(kOwnInstrumentId)->slug;
 };
+
+// Another instrument of the table whose name names its samples folder.
+uint32_t AnotherInstrumentWithASlug()
+{
+    const std::string ownSlug = GetInstrumentEntry(kOwnInstrumentId)->slug;
+    for (uint32_t id = 1; id < kInstrumentCount; ++id)
+    {
+        const std::string name = GetInstrumentName(id, true);
+        const InstrumentEntry* entry = GetInstrumentEntry(id);
+        if (id != kOwnInstrumentId && !entry->slug.empty() && entry->slug != ownSlug && !name.empty()
+            && fs::path(name).stem() == name && FindInstrumentIndexByName(name) == id)
+            return id;
+    }
+    return 0;
+}
 
 TEST_F(InAppPack, ExportReachesTheZipAndItsMessage)
 {
@@ -140,6 +203,63 @@ TEST_F(InAppPack, PresetWithoutItsFileIsAFinding)
     EXPECT_EQ(controller.errors.issues.at(43).front().message, RelativePresetPath(renamed.id));
     const std::set<std::string> entries = ZipEntries(WorkFolder().string() + ".zip");
     EXPECT_TRUE(entries.contains("Halvane Pulse.kpreset"));
+}
+
+// Each file goes under the slug of the instrument its samples folder names
+// (the preset's own when it names none), once; the bank file carries the
+// files beside the presets whose records point to them.
+TEST_F(InAppPack, SamplesAreCopiedUnderTheSlugOfTheInstrumentTheyBelongTo)
+{
+    const uint32_t other = AnotherInstrumentWithASlug();
+    ASSERT_NE(other, 0u);
+    const std::string otherSlug = GetInstrumentEntry(other)->slug;
+    const FileToExport own = Sample(ownName, "Kit/a.wav", "User/Halvane Pulse/a.wav");
+    FileToExport borrowed = Sample(GetInstrumentName(other, true), "b.wav", "Factory/b.wav");
+    borrowed.sourceRoot += "/";
+    const FileToExport unnamed = Sample("No Such Instrument", "c.wav", "User/Halvane Pulse/c.wav");
+    presets.filesOf["One"] = {own, borrowed, unnamed};
+    presets.filesOf["Two"] = {own};
+    Add("One");
+    Add("Two");
+    SelectPack();
+    controller.ExportPackInApp();
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Successfully exported Halvane Pulse to InApp"));
+
+    const fs::path work = WorkFolder();
+    EXPECT_EQ(testsupport::ReadFile((work / "samples" / ownSlug / "a.wav").string()), "Kit/a.wav");
+    EXPECT_EQ(testsupport::ReadFile((work / "samples" / otherSlug / "b.wav").string()), "b.wav");
+    EXPECT_EQ(testsupport::ReadFile((work / "samples" / ownSlug / "c.wav").string()), "c.wav");
+    const std::set<std::string> zipped = ZipEntries(work.string() + ".zip");
+    for (const std::string& expected : {"samples/" + ownSlug + "/a.wav", "samples/" + otherSlug + "/b.wav"})
+        EXPECT_TRUE(zipped.contains(expected)) << expected;
+
+    const fs::path bankFile = work / "Halvane Pulse.kpreset";
+    const std::set<std::string> banked = ZipEntries(bankFile);
+    for (const char* expected : {".samples/User/Halvane Pulse/a.wav", ".samples/Factory/b.wav",
+                                 ".samples/User/Halvane Pulse/c.wav"})
+        EXPECT_TRUE(banked.contains(expected)) << expected;
+    const std::map<std::string, PresetData> bank = BankPresets(bankFile);
+    ASSERT_EQ(bank.count("One"), 1u);
+    EXPECT_EQ(bank.at("One").strings.at("Sample"), "User/Halvane Pulse/a.wav");
+    // The preset files copied into the package are the pack's own.
+    EXPECT_EQ(Read(PathOf("One")).strings.count("Sample"), 0u);
+}
+
+// A sample that is not there ends the export: no bank file, no zip.
+TEST_F(InAppPack, AMissingSampleStopsTheExport)
+{
+    const FileToExport there = Sample(ownName, "a.wav", "User/Halvane Pulse/a.wav");
+    const std::string missing = folder.path + "/samples/" + ownName + "/gone.wav";
+    presets.filesOf["One"] = {there, {missing, "User/Halvane Pulse/gone.wav", folder.path + "/samples/" + ownName}};
+    Add("One");
+    SelectPack();
+    controller.ExportPackInApp();
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusError, "Error ! The sample " + missing + " doesn't exist"));
+    EXPECT_DOUBLE_EQ(controller.progress.load(), 1.0);
+    const fs::path work = WorkFolder();
+    EXPECT_TRUE(fs::is_regular_file(work / "samples" / ownSlug / "a.wav"));
+    EXPECT_FALSE(fs::exists(work / "Halvane Pulse.kpreset"));
+    EXPECT_FALSE(fs::exists(work.string() + ".zip"));
 }
 
 TEST_F(InAppPack, CancelledBeforeThePresetsStopsSilently)

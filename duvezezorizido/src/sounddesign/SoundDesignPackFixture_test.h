@@ -31,16 +31,19 @@ namespace Vellmar::DuveZezorizIdo::sounddesigntest {
 
 using Status = std::pair<int32_t, std::string>;
 
-struct UtilityPack : testing::Test
+// Manager: the preset manager the controller works with (an IPresetManager
+// of the test's own where the test needs one).
+template <typename Manager>
+struct PackFixture : testing::Test
 {
-    UtilityPack()
+    PackFixture()
     {
         juce::MessageManager::getInstance();
         browser->SetModel(model);
         browser->SetBankRoot(root);
         presets.SetBrowserController(browser);
     }
-    ~UtilityPack() override { presets.SetBrowserController(nullptr); }
+    ~PackFixture() override { presets.SetBrowserController(nullptr); }
 
     std::string PathOf(const PresetData& preset)
     {
@@ -116,11 +119,13 @@ struct UtilityPack : testing::Test
     std::vector<std::string> instruments{GetInstrumentName(kOwnInstrumentId, true),
                                          GetInstrumentName(kMultiHostInstrumentId, true)};
     std::shared_ptr<PresetBrowserModel> model = std::make_shared<PresetBrowserModel>(root + "/db.db3", instruments);
-    IPresetManager presets;
+    Manager presets;
     std::shared_ptr<PresetBrowserController> browser =
         std::make_shared<PresetBrowserController>(root + "/db.db3", presets, instruments);
     SoundDesignManager::SoundDesignerModeController controller{&presets, static_cast<int32_t>(kOwnInstrumentId)};
 };
+
+using UtilityPack = PackFixture<IPresetManager>;
 
 } // namespace Vellmar::DuveZezorizIdo::sounddesigntest
 

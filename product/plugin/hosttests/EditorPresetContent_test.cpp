@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -101,8 +104,8 @@ TEST(PlainHostEditorPresetContent, ASavedUserPresetAndTheHostsStateHoldTheSoundW
     FreshPlainEditor editor;
     ASSERT_EQ(editor.Open(100), "");
     PlainEditorSession& session = editor.session;
-    // The host has saved its state once, as hosts do: from then on a save
-    // holds what the state holds (before it, every parameter).
+    // The host has saved its state once, as hosts do (a save before it:
+    // APresetSavedBeforeAnyStateSaveHoldsTheSoundWithoutTheEngineOutputs).
     ASSERT_FALSE(session.Instance().GetState().empty());
     ASSERT_TRUE(ShowPage(session, "TabBrowser", "Browser Save As"));
     ASSERT_EQ(SaveAsThroughThePopup(session, 1, "lean"), "");
@@ -126,6 +129,79 @@ TEST(PlainHostEditorPresetContent, ASavedUserPresetAndTheHostsStateHoldTheSoundW
     EXPECT_GT(state.size(), 1000u);
     EXPECT_EQ(EngineOutputsIn(state, description), "");
     session.Close();
+}
+
+// The controller's values of the host parameters a host automates (engine
+// outputs and read-only values left out).
+std::map<Vst::ParamID, double> AutomatedValues(Vst::IEditController& controller)
+{
+    std::map<Vst::ParamID, double> values;
+    for (int32 index = 0; index < controller.getParameterCount(); ++index) {
+        Vst::ParameterInfo info{};
+        if (controller.getParameterInfo(index, info) == kResultOk && (info.flags & Vst::ParameterInfo::kCanAutomate) &&
+            !(info.flags & Vst::ParameterInfo::kIsReadOnly))
+            values[info.id] = controller.getParamNormalized(info.id);
+    }
+    return values;
+}
+
+// A host need never have saved its state before the musician saves a
+// preset: the preset holds what a state holds, and a fresh instance given it
+// plays the same sound.
+TEST(PlainHostEditorPresetContent, APresetSavedBeforeAnyStateSaveHoldsTheSoundWithoutTheEngineOutputs)
+{
+    const PresetContentDescription description = ReadPresetContentDescription();
+    ASSERT_GT(description.engineOutputs.size(), 400u);
+    ScopedDataRoot dataRoot;
+    ASSERT_FALSE(dataRoot.Path().empty());
+    PlainModule module;
+    ASSERT_EQ(module.Error(), "");
+    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
+    ViewRect size;
+    ASSERT_EQ(OpenEditorAt(session, 100, size), "");
+    Vst::IEditController& controller = *session.Instance().Controller();
+    const Vst::ParamID resonance = session.Instance().FindParameter(u"Resonance");
+    const Vst::ParamID attack = session.Instance().FindParameter(u"Amp Attack");
+    ASSERT_NE(resonance, Vst::kNoParamId);
+    ASSERT_NE(attack, Vst::kNoParamId);
+    ASSERT_EQ(controller.setParamNormalized(resonance, 0.66), kResultOk);
+    ASSERT_EQ(controller.setParamNormalized(attack, 0.2), kResultOk);
+    ASSERT_TRUE(ShowPage(session, "TabBrowser", "Browser Save As"));
+    ASSERT_EQ(SaveAsThroughThePopup(session, 1, "early"), "");
+
+    std::vector<juce::File> saved;
+    for (const juce::File& file :
+         juce::File(juce::String(dataRoot.Path())).findChildFiles(juce::File::findFiles, true, "*early*"))
+        if (file.getFullPathName().contains("/User/") && !file.hasFileExtension("json"))
+            saved.push_back(file);
+    ASSERT_EQ(saved.size(), 1u) << "no user preset named early was written";
+    // Read as bytes: data values hold zero bytes.
+    std::ifstream file(saved[0].getFullPathName().toStdString(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::string> preset = PresetContentNames(text);
+    EXPECT_EQ(EngineOutputsIn(preset, description), "");
+    // The values a state saved now holds, no more and no fewer.
+    const std::vector<std::string> state = PresetContentNames(session.Instance().GetState());
+    EXPECT_EQ(std::set<std::string>(preset.begin(), preset.end()), std::set<std::string>(state.begin(), state.end()))
+        << preset.size() << " values in the preset, " << state.size() << " in the state";
+    const std::map<Vst::ParamID, double> sound = AutomatedValues(controller);
+    ASSERT_GT(sound.size(), 1000u);
+    session.Close();
+
+    std::unique_ptr<PlainInstance> fresh = PlainInstance::Create(module);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_TRUE(fresh->Initialize());
+    ASSERT_EQ(fresh->SetState(text), kResultOk);
+    EXPECT_NEAR(fresh->Controller()->getParamNormalized(resonance), 0.66, 1e-6);
+    EXPECT_NEAR(fresh->Controller()->getParamNormalized(attack), 0.2, 1e-6);
+    std::string differing;
+    size_t count = 0;
+    for (const auto& [id, value] : AutomatedValues(*fresh->Controller()))
+        if (const auto held = sound.find(id); held == sound.end() || std::abs(held->second - value) > 1e-6)
+            if (++count <= 8)
+                differing += " " + std::to_string(id);
+    EXPECT_EQ(count, 0u) << "parameters whose value differs:" << differing;
+    fresh->Shut();
 }
 
 // A factory preset as a version that saved engine outputs wrote it: the two

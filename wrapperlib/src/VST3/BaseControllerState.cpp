@@ -197,8 +197,8 @@ tresult BaseController::GetStateOnMessageThread(IBStream* stream)
         ApplyQueuedStoredState();
         mPresetManager->CheckPresetParamWrapper();
         PresetParamWrapper& wrapper = mPresetManager->GetParamWrapper();
-        // Only the parameters saved in state ("savedinstate", flag bit 0); the mode stays.
-        wrapper.SetFilterMode(1, wrapper.GetFilterSubMode());
+        // Only the parameters saved in state; the mode stays.
+        wrapper.SetFilterMode(PresetParamWrapper::kStateFilterMode, wrapper.GetFilterSubMode());
         Dz::PresetData state;
         if (!wrapper.BuildPresetFromParameters(state, 0))
             throw std::runtime_error("the state could not be built from the parameters");

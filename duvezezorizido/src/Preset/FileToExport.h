@@ -1,0 +1,21 @@
+#pragma once
+
+#include "wrapperlib/src/Params/SampleExportHelper.h"
+
+#include <functional>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+
+class PresetData;
+
+// A file that travels with an exported preset (a sample): its source on this
+// machine, its place in the export's sample area and, third, the samples
+// folder it was found in, which the instrument it belongs to names.
+using FileToExport = WrapperLib::SampleFileTransfer;
+
+// Lists the files a preset needs; may rewrite the preset's sample records
+// to the places the list gives them.
+using FilesToExportLister = std::function<void(PresetData&, std::vector<FileToExport>&)>;
+
+} // namespace Vellmar::DuveZezorizIdo
