@@ -470,6 +470,21 @@ std::set<Window> ProcessWindows(Display* display, bool overrideRedirect)
     return found;
 }
 
+namespace {
+
+// A property change on a window of the plug-in, which its X connection is
+// told of: its loop polls the connection again and handles the events that
+// Xlib had already read into its queue.
+void WakeTheLoop(Display* display, Window window)
+{
+    const long value = 1;
+    XChangeProperty(display, window, XInternAtom(display, "KESTROLYN_TEST_WAKE", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(display, False);
+}
+
+} // namespace
+
 MenuPicker::MenuPicker(Window editor, std::vector<Step> steps, std::string picture,
                        std::chrono::milliseconds firstMenu)
     : editor(editor), steps(std::move(steps)), picture(std::move(picture)), firstMenu(firstMenu)
@@ -479,7 +494,6 @@ MenuPicker::MenuPicker(Window editor, std::vector<Step> steps, std::string pictu
         done.store(true);
         return;
     }
-    nudgeAtom = XInternAtom(display, "KESTROLYN_MENU_PICKER_NUDGE", False);
     before = ProcessWindows(display, true);
     known = before;
     thread = std::thread([this] { Pick(); });
@@ -506,13 +520,10 @@ void MenuPicker::Nudge()
     unsigned int count = 0;
     if (XQueryTree(display, editor, &root, &parent, &children, &count) == 0)
         return;
-    ++nudges;
     for (unsigned int i = 0; i < count; ++i)
-        XChangeProperty(display, children[i], nudgeAtom, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&nudges), 1);
+        WakeTheLoop(display, children[i]);
     if (children != nullptr)
         XFree(children);
-    XSync(display, False);
 }
 
 bool MenuPicker::WaitClosed(Window menu, std::chrono::milliseconds bound)
@@ -728,18 +739,24 @@ void FileDialogDriver::Drive()
     PressKey(display, dialog, XK_End);
     for (int i = 0; i < 80; ++i)
         PressKey(display, dialog, XK_BackSpace);
+    // The keys typed may lie in the plug-in's Xlib queue: waits wake its loop.
+    const auto settle = [&](std::chrono::milliseconds time) {
+        for (auto waited = 0ms; waited < time && opened() == dialog; waited += 25ms) {
+            WakeTheLoop(display, dialog);
+            std::this_thread::sleep_for(25ms);
+        }
+    };
     TypeText(display, dialog, boxX, boxY, path.c_str());
-    std::this_thread::sleep_for(200ms);
+    settle(200ms);
     for (int press = 0; press < 2 && opened() == dialog; ++press) {
         PressKey(display, dialog, XK_Return);
-        std::this_thread::sleep_for(700ms);
+        settle(700ms);
     }
-    for (int wait = 0; wait < 40 && opened() == dialog; ++wait)
-        std::this_thread::sleep_for(50ms);
+    settle(2000ms);
     accepted.store(opened() != dialog);
     for (int attempt = 0; attempt < 10 && opened() == dialog; ++attempt) {
         PressKey(display, dialog, XK_Escape);
-        std::this_thread::sleep_for(300ms);
+        settle(300ms);
     }
     done.store(true);
 }

@@ -265,8 +265,9 @@ private:
 // desktop's dialog) holds the host's thread, a second X connection waits for
 // the dialog's window, types the path into its "file:" box over what it holds
 // and presses Return twice (the first goes to the path's folder, the second
-// opens or saves); a dialog still open after that is cancelled with Escape. A
-// picture of the dialog goes into the build tree when a name is given.
+// opens or saves); a dialog still open after that is cancelled with Escape.
+// While it waits it wakes the plug-in's loop as MenuPicker does. A picture of
+// the dialog goes into the build tree when a name is given.
 class FileDialogDriver
 {
 public:
@@ -359,6 +360,7 @@ private:
     // The real pointer onto the point of the menu, and a motion there; false
     // when the pointer does not read there.
     bool PointAt(Window menu, int x, int y);
+    // Wakes the plug-in's loop through the editor's windows.
     void Nudge();
     void Pick();
     void Dismiss();
@@ -370,8 +372,6 @@ private:
     Display* display = nullptr;
     std::set<Window> before; // shown before the picker started
     std::set<Window> known;  // those and the menus it met
-    Atom nudgeAtom = 0;
-    long nudges = 0;
     std::atomic<bool> done{false};
     std::atomic<bool> picked{false};
     std::atomic<int> menuHeight{0};
