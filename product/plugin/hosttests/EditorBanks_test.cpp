@@ -58,8 +58,8 @@ protected:
     }
     // Right-clicks the bank's item while a picker stands ready to pick the
     // menu's item (of the count given), and runs the host's loop until the
-    // picker ended.
-    bool RightClickBank(const EditorMapOverlay& bank, int item, int items, int& menuHeight)
+    // picker ended; whether a menu showed (picked: whether its click closed it).
+    bool RightClickBank(const EditorMapOverlay& bank, int item, int items, int& menuHeight, bool* picked = nullptr)
     {
         HostWindow& host = Session().Host();
         const int x = bank.x + bank.w / 2;
@@ -72,6 +72,8 @@ protected:
             Session().Run(100ms);
         Session().Run(300ms);
         menuHeight = picker.MenuHeight();
+        if (picked != nullptr)
+            *picked = picker.Picked();
         return picker.SawMenu();
     }
 
@@ -111,7 +113,9 @@ TEST_F(PlainHostEditorBanks, ThreadedAFactoryBankOffersNoDeletionWhileAUserBankI
     ASSERT_EQ(EditorBanksUserPresets(editor.DataRoot(), "User").size(), 1u) << "save-as wrote no preset into User";
     const std::optional<EditorMapOverlay> user = ShowBank("User");
     ASSERT_TRUE(user.has_value()) << "the bank list shows no bank User after the save";
-    ASSERT_TRUE(RightClickBank(*user, 0, 4, menuHeight)) << "the user bank's right click opened no menu";
+    bool picked = false;
+    ASSERT_TRUE(RightClickBank(*user, 0, 4, menuHeight, &picked)) << "the user bank's right click opened no menu";
+    EXPECT_TRUE(picked) << "the user bank's menu stayed open after the click on its first item";
     ASSERT_TRUE(Session().WaitForMap([](const EditorMap& map) { return ShownView(map, kQuestionOk) != nullptr; }))
         << "the user bank's first item asked no question";
     const Snapshot question = Session().Screen(editor.size.getWidth(), editor.size.getHeight());

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -469,6 +470,21 @@ std::set<Window> ProcessWindows(Display* display, bool overrideRedirect)
     return found;
 }
 
+namespace {
+
+// A property change on a window of the plug-in, which its X connection is
+// told of: its loop polls the connection again and handles the events that
+// Xlib had already read into its queue.
+void WakeTheLoop(Display* display, Window window)
+{
+    const long value = 1;
+    XChangeProperty(display, window, XInternAtom(display, "KESTROLYN_TEST_WAKE", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(display, False);
+}
+
+} // namespace
+
 MenuPicker::MenuPicker(Window editor, std::vector<Step> steps, std::string picture,
                        std::chrono::milliseconds firstMenu)
     : editor(editor), steps(std::move(steps)), picture(std::move(picture)), firstMenu(firstMenu)
@@ -496,12 +512,27 @@ bool MenuPicker::Shown(Window menu)
     return ProcessWindows(display, true).count(menu) != 0;
 }
 
+void MenuPicker::Nudge()
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, editor, &root, &parent, &children, &count) == 0)
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        WakeTheLoop(display, children[i]);
+    if (children != nullptr)
+        XFree(children);
+}
+
 bool MenuPicker::WaitClosed(Window menu, std::chrono::milliseconds bound)
 {
     using namespace std::chrono_literals;
     for (auto waited = 0ms; waited < bound; waited += 25ms) {
         if (!Shown(menu))
             return true;
+        Nudge();
         std::this_thread::sleep_for(25ms);
     }
     return !Shown(menu);
@@ -516,9 +547,64 @@ Window MenuPicker::WaitForNewMenu(std::chrono::milliseconds bound)
                 known.insert(window);
                 return window;
             }
+        Nudge();
         std::this_thread::sleep_for(25ms);
     }
     return 0;
+}
+
+bool MenuPicker::SettledSize(Window menu, int& width, int& height)
+{
+    using namespace std::chrono_literals;
+    const auto read = [this, menu](std::array<int, 4>& geometry) {
+        XWindowAttributes attributes{};
+        Window child = 0;
+        if (!Shown(menu) || XGetWindowAttributes(display, menu, &attributes) == 0
+            || XTranslateCoordinates(display, menu, DefaultRootWindow(display), 0, 0, &geometry[0], &geometry[1], &child)
+                   == 0)
+            return false;
+        geometry[2] = attributes.width;
+        geometry[3] = attributes.height;
+        return true;
+    };
+    std::array<int, 4> last{};
+    if (!read(last))
+        return false;
+    for (int look = 0; look < 100; ++look) {
+        std::this_thread::sleep_for(50ms);
+        std::array<int, 4> now{};
+        if (!read(now))
+            return false;
+        if (now == last) {
+            width = now[2];
+            height = now[3];
+            return width > 0 && height > 0;
+        }
+        last = now;
+    }
+    return false;
+}
+
+bool MenuPicker::PointAt(Window menu, int x, int y)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const auto [rootX, rootY] = WarpPointerTo(display, menu, x, y);
+        Window rootReturn = 0;
+        Window child = 0;
+        int pointerX = -1;
+        int pointerY = -1;
+        int windowX = 0;
+        int windowY = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &rootReturn, &child, &pointerX, &pointerY, &windowX,
+                      &windowY, &mask);
+        if (pointerX == rootX && pointerY == rootY) {
+            Hover(display, menu, x, y);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 void MenuPicker::Pick()
@@ -527,49 +613,44 @@ void MenuPicker::Pick()
     // Slow beside other programs: a menu may take seconds.
     Window menu = WaitForNewMenu(firstMenu);
     for (size_t level = 0; menu != 0 && level < steps.size(); ++level) {
+        // The menu takes a release only a quarter second after its window was made, before it showed.
+        const auto releaseTaken = std::chrono::steady_clock::now() + 300ms;
         const Step& step = steps[level];
         const bool last = level + 1 == steps.size();
-        XWindowAttributes attributes{};
-        XGetWindowAttributes(display, menu, &attributes);
+        if (level == 0) {
+            XWindowAttributes shown{};
+            XGetWindowAttributes(display, menu, &shown);
+            menuHeight.store(shown.height);
+        }
+        int width = 0;
+        int height = 0;
+        if (!SettledSize(menu, width, height))
+            break;
         if (level == 0)
-            menuHeight.store(attributes.height);
+            menuHeight.store(height);
         if (!picture.empty()) {
             std::this_thread::sleep_for(300ms);
-            WriteScreenshot(Capture(display, menu, attributes.width, attributes.height),
-                            picture + "-" + std::to_string(level) + ".png");
+            WriteScreenshot(Capture(display, menu, width, height), picture + "-" + std::to_string(level) + ".png");
         }
-        const int innerX = attributes.width / 2;
-        const int innerY = step.fromBottom > 0 ? attributes.height - step.fromBottom
+        const int innerX = width / 2;
+        const int innerY = step.fromBottom > 0 ? height - step.fromBottom
                            : step.row >= 0     ? step.row
-                                               : attributes.height * (2 * step.item + 1) / (2 * step.items);
-        Window next = 0;
-        for (int attempt = 0; attempt < 5 && Shown(menu) && next == 0; ++attempt) {
-            const auto [x, y] = WarpPointerTo(display, menu, innerX, innerY);
-            std::this_thread::sleep_for(400ms);
-            Hover(display, menu, innerX, innerY);
-            std::this_thread::sleep_for(100ms);
-            Window rootReturn = 0;
-            Window child = 0;
-            int pointerX = -1;
-            int pointerY = -1;
-            int windowX = 0;
-            int windowY = 0;
-            unsigned int mask = 0;
-            XQueryPointer(display, DefaultRootWindow(display), &rootReturn, &child, &pointerX, &pointerY, &windowX,
-                          &windowY, &mask);
-            if (pointerX != x || pointerY != y)
-                continue;
-            if (!last) {
-                next = WaitForNewMenu(3s);
-                continue;
-            }
-            Click(display, menu, innerX, innerY);
-            if (WaitClosed(menu, 3s)) {
-                done.store(true);
-                return;
-            }
+                                               : height * (2 * step.item + 1) / (2 * step.items);
+        if (!PointAt(menu, innerX, innerY))
+            break;
+        if (!last) {
+            // The submenu opens once its item stayed hovered a moment.
+            menu = WaitForNewMenu(10s);
+            continue;
         }
-        menu = next;
+        std::this_thread::sleep_until(releaseTaken);
+        Click(display, menu, innerX, innerY);
+        if (WaitClosed(menu, 15s)) {
+            picked.store(true);
+            done.store(true);
+            return;
+        }
+        break;
     }
     Dismiss();
     done.store(true);
@@ -593,11 +674,13 @@ void MenuPicker::Dismiss()
         for (Window window : ProcessWindows(display, true))
             if (before.count(window) == 0)
                 PressKey(display, window, XK_Escape);
+        Nudge();
         std::this_thread::sleep_for(200ms);
         XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
         XSync(display, False);
         std::this_thread::sleep_for(200ms);
         Click(display, editor, 4, 4);
+        Nudge();
         std::this_thread::sleep_for(300ms);
     }
 }
@@ -656,18 +739,24 @@ void FileDialogDriver::Drive()
     PressKey(display, dialog, XK_End);
     for (int i = 0; i < 80; ++i)
         PressKey(display, dialog, XK_BackSpace);
+    // The keys typed may lie in the plug-in's Xlib queue: waits wake its loop.
+    const auto settle = [&](std::chrono::milliseconds time) {
+        for (auto waited = 0ms; waited < time && opened() == dialog; waited += 25ms) {
+            WakeTheLoop(display, dialog);
+            std::this_thread::sleep_for(25ms);
+        }
+    };
     TypeText(display, dialog, boxX, boxY, path.c_str());
-    std::this_thread::sleep_for(200ms);
+    settle(200ms);
     for (int press = 0; press < 2 && opened() == dialog; ++press) {
         PressKey(display, dialog, XK_Return);
-        std::this_thread::sleep_for(700ms);
+        settle(700ms);
     }
-    for (int wait = 0; wait < 40 && opened() == dialog; ++wait)
-        std::this_thread::sleep_for(50ms);
+    settle(2000ms);
     accepted.store(opened() != dialog);
     for (int attempt = 0; attempt < 10 && opened() == dialog; ++attempt) {
         PressKey(display, dialog, XK_Escape);
-        std::this_thread::sleep_for(300ms);
+        settle(300ms);
     }
     done.store(true);
 }

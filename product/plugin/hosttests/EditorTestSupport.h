@@ -265,8 +265,9 @@ private:
 // desktop's dialog) holds the host's thread, a second X connection waits for
 // the dialog's window, types the path into its "file:" box over what it holds
 // and presses Return twice (the first goes to the path's folder, the second
-// opens or saves); a dialog still open after that is cancelled with Escape. A
-// picture of the dialog goes into the build tree when a name is given.
+// opens or saves); a dialog still open after that is cancelled with Escape.
+// While it waits it wakes the plug-in's loop as MenuPicker does. A picture of
+// the dialog goes into the build tree when a name is given.
 class FileDialogDriver
 {
 public:
@@ -309,15 +310,21 @@ std::set<Window> ProcessWindows(Display* display, bool overrideRedirect);
 
 // While a modal loop of the plug-in (a JUCE pop-up menu) holds the host's
 // thread, a second X connection waits for a menu of this process to show and
-// works it as a musician does, one step per menu level: the pointer (the real
-// one: the menu highlights the item under the screen's pointer) moves onto the
-// step's item, of the count the menu is expected to hold with items of equal
-// height, or onto the given row (pixels from the menu's top); a submenu's
-// item is only hovered until its submenu shows, the last step's is clicked.
-// The menu takes a release only a quarter second after it opened. Menus still
+// works it as a musician does, one step per menu level: once the menu's place
+// and size read the same twice, the pointer (the real one: the menu highlights
+// the item under the screen's pointer) moves onto the step's item, of the count
+// the menu is expected to hold with items of equal height, or onto the given
+// row (pixels from the menu's top); a submenu's item is only hovered until its
+// submenu shows, the last step's is clicked once, and the pick counts once the
+// menu closed after it. The menu takes a release only a quarter second after
+// it opened. While it waits for what its input brings about, the picker wakes
+// the plug-in's loop with a property change on the editor's windows: events
+// that Xlib already read from the connection during one of the plug-in's own
+// requests wait in its queue unseen by the loop's poll until more arrive, so a
+// click could otherwise lie there until the pointer moves again. Menus still
 // open after the steps are dismissed by clicks on the editor, so that the
-// plug-in's loop always ends; a picture of each menu goes into the build
-// tree when a name is given.
+// plug-in's loop always ends; a picture of each menu goes into the build tree
+// when a name is given.
 class MenuPicker
 {
 public:
@@ -340,11 +347,21 @@ public:
     // Once done: whether a menu showed, and the first one's height.
     bool SawMenu() const { return menuHeight.load() > 0; }
     int MenuHeight() const { return menuHeight.load(); }
+    // Once done: whether the last step's click closed its menu.
+    bool Picked() const { return picked.load(); }
 
 private:
     bool Shown(Window menu);
     bool WaitClosed(Window menu, std::chrono::milliseconds bound);
     Window WaitForNewMenu(std::chrono::milliseconds bound);
+    // The menu's size once its place and size read the same twice; false when
+    // it closed or never settled.
+    bool SettledSize(Window menu, int& width, int& height);
+    // The real pointer onto the point of the menu, and a motion there; false
+    // when the pointer does not read there.
+    bool PointAt(Window menu, int x, int y);
+    // Wakes the plug-in's loop through the editor's windows.
+    void Nudge();
     void Pick();
     void Dismiss();
 
@@ -356,6 +373,7 @@ private:
     std::set<Window> before; // shown before the picker started
     std::set<Window> known;  // those and the menus it met
     std::atomic<bool> done{false};
+    std::atomic<bool> picked{false};
     std::atomic<int> menuHeight{0};
     std::thread thread;
 };
