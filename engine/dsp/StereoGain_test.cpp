@@ -47,6 +47,19 @@ TEST(ApplyStereoGain, SteadyGainScalesExactlyCountSamples)
     }
 }
 
+// One block given as both sides is scaled twice per sample, in sample order.
+TEST(ApplyStereoGain, OneBlockAsBothSidesIsScaledTwice)
+{
+    for (const std::uint32_t count : {kBlock, 7u}) {
+        SCOPED_TRACE(testing::Message() << "count " << count);
+        StereoBlock block;
+        const StereoBlock original;
+        ScaleStereo(count, block.left.data(), block.left.data(), 0.75f);
+        for (std::uint32_t i = 0; i <= kBlock; ++i)
+            EXPECT_EQ(block.left[i], i < count ? original.left[i] * 0.75f * 0.75f : original.left[i]) << i;
+    }
+}
+
 template <typename SmootherType>
 void ExpectGlideMultipliesByTheRamp(SmootherType& smoother)
 {

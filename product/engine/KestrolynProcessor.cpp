@@ -520,6 +520,7 @@ bool KestrolynProcessor::ProcessVoices(const dsp::ProcessContext& context)
 
     float* left = channels[Channel::kMixLeft];
     float* right = channels[Channel::kMixRight];
+    const bool voicesMixed = !GetActiveVoices().empty();
     if (left != nullptr && right != nullptr)
     {
         std::fill_n(left, n, 0.0f);
@@ -533,7 +534,8 @@ bool KestrolynProcessor::ProcessVoices(const dsp::ProcessContext& context)
         }
     }
     limiter.AddMeasurement(Limiter::VoicesProcess);
-    if (left != nullptr && right != nullptr)
+    // Without a voice both sides stay +0, which the positive pre-bus gain keeps.
+    if (left != nullptr && right != nullptr && voicesMixed)
     {
         std::copy_n(left, n, right);
         MultiplyBlock(left, n, preBusGain);

@@ -206,7 +206,8 @@ private:
     // and active above a lowered polyphony); kept here so that no block clears them.
     std::array<KestrolynVCO*, 2 * kVoiceCount> oscillatorVoices{};
     std::array<dsp::ProcessContext, 2 * kVoiceCount> oscillatorContexts{};
-    alignas(16) std::array<float, 4> preBusGain{0.79432823472f, 0.79432823472f, 0.79432823472f, 0.79432823472f};
+    // Positive and fixed: a silent mix stays silent without the multiply.
+    alignas(16) const std::array<float, 4> preBusGain{0.79432823472f, 0.79432823472f, 0.79432823472f, 0.79432823472f};
     alignas(16) std::array<float, 4> postBusGain{1.25892541179f, 1.25892541179f, 1.25892541179f, 1.25892541179f};
 };
 

@@ -94,8 +94,12 @@ TEST_F(KestrolynSoundTest, NoteSixtyNineSoundsAtTheFineTunePitch)
 
 TEST_F(KestrolynSoundTest, SilentWithoutNotesAndFiniteWithThem)
 {
+    // Exact +0: the silent mix reaches the effects unscaled and unsigned.
     for (float x : Render(50))
+    {
         ASSERT_EQ(x, 0.0f);
+        ASSERT_FALSE(std::signbit(x));
+    }
 
     Poly();
     Set(Own(kVintageAmount), 1.0f);

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/VellmarProcessor/PlugInHandler.h"
 
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
+#include "wrapperlib/src/VellmarProcessor/SoftClip.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 
 #if defined(__SSE__)
@@ -404,7 +406,10 @@ bool PlugInHandler::SilenceNonFiniteOutputs(VellmarProcessData& data)
     for (uint32_t c = 0; c < data.mOutputNumber && data.mOutputs != nullptr; ++c)
     {
         float* channel = data.mOutputs[c];
-        for (uint32_t i = 0; channel != nullptr && i < data.mSampleNumber; ++i)
+        if (channel == nullptr ||
+            SamplesWithin(channel, static_cast<int32_t>(data.mSampleNumber), std::numeric_limits<float>::max()))
+            continue;
+        for (uint32_t i = 0; i < data.mSampleNumber; ++i)
             if (!std::isfinite(channel[i]))
             {
                 channel[i] = 0.0f;
