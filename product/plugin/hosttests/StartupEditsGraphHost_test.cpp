@@ -9,6 +9,7 @@
 #include "product/plugin/hosttests/HostRenderThread.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
 #include "product/plugin/hosttests/PlainHost.h"
+#include "product/plugin/hosttests/StartupEditSession.h"
 
 #include <gtest/gtest.h>
 
@@ -42,21 +43,7 @@ constexpr int kSessions = 12;
 
 using Changes = std::vector<std::pair<Vst::ParamID, double>>;
 
-size_t CountDifferences(const std::vector<float>& a, const std::vector<float>& b)
-{
-    size_t count = std::max(a.size(), b.size()) - std::min(a.size(), b.size());
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        count += a[i] != b[i] ? 1 : 0;
-    return count;
-}
-
-struct Session
-{
-    std::vector<float> first;
-    std::vector<float> second;
-    double hostValue = -1.0;
-    std::string state;
-};
+using Session = StartupEditSession;
 
 class StartupEditsGraphHostThreaded : public ::testing::Test
 {
