@@ -381,6 +381,17 @@ void PlainInstance::Deactivate()
     active = false;
 }
 
+bool PlainInstance::Reactivate(int32 blockProcessMode)
+{
+    Deactivate();
+    if (component->setActive(true) != kResultOk)
+        return false;
+    active = true;
+    processor->setProcessing(true);
+    processMode = blockProcessMode;
+    return true;
+}
+
 std::vector<float> PlainInstance::Render(std::chrono::milliseconds audioTime, const std::vector<int16>& pitches,
                                          const std::vector<std::pair<Vst::ParamID, double>>& changes)
 {

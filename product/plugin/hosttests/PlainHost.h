@@ -253,6 +253,10 @@ public:
     // setProcessing and setActive off, as a host that stops: Activate starts
     // the instance again.
     void Deactivate();
+    // Off and on again without a new setupProcessing, as a host that flushes
+    // its plug-ins from its process thread; the blocks from then on carry the
+    // process mode given (the set-up keeps the one Activate gave).
+    bool Reactivate(Steinberg::int32 blockProcessMode);
     // Renders blocks worth at least the given audio time, with the notes on
     // (middle C unless given) from the first block; each parameter change is
     // sent once, in the first block. True when every process call answered

@@ -5,6 +5,7 @@
 // What is heard is compared sample by sample with a state that holds the edit.
 #include "product/plugin/hosttests/HostTestSupport.h"
 #include "product/plugin/hosttests/PlainHost.h"
+#include "product/plugin/hosttests/StartupEditSession.h"
 
 #include <gtest/gtest.h>
 
@@ -37,24 +38,7 @@ constexpr int kSessions = 6;
 
 using Changes = std::vector<std::pair<Vst::ParamID, double>>;
 
-// Samples that differ, a length difference counting each missing sample.
-size_t CountDifferences(const std::vector<float>& a, const std::vector<float>& b)
-{
-    size_t count = std::max(a.size(), b.size()) - std::min(a.size(), b.size());
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        count += a[i] != b[i] ? 1 : 0;
-    return count;
-}
-
-// What one session left: its two exports, the host's copy of the edited
-// value and the saved state.
-struct Session
-{
-    std::vector<float> first;
-    std::vector<float> second;
-    double hostValue = -1.0;
-    std::string state;
-};
+using Session = StartupEditSession;
 
 class StartupEditsThreaded : public ::testing::Test
 {

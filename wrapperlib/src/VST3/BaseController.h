@@ -980,6 +980,9 @@ public:
     // Slot 0's engine before processing runs (BaseControllerProcessing.cpp): the
     // value straight into the engine's parameter store; false when unbound.
     bool SetEngineValueBeforeProcessing(uint32_t id, const ParamValue& value);
+    // Host thread, at activation: the MIDI CC helpers' values as the host reads
+    // them, for the processor to tell them from controller data in the first block.
+    void KeepHelperValuesForFirstBlock();
 
     // ---- Accessors (BaseControllerAccessors.cpp) ----
     const std::string& GetHostName() const { return mHostName; }

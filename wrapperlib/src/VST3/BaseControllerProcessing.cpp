@@ -8,7 +8,9 @@
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
+#include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/Params/ParamEngineBinding.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 #include "wrapperlib/src/PresetManager.h"
@@ -24,6 +26,7 @@
 #include "pluginterfaces/vst/vstspeaker.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -132,6 +135,8 @@ SlotTransitionState* BaseController::GetBlockContext()
 tresult PLUGIN_API BaseController::setActive(TBool state)
 {
     EndHostParamListing();
+    if (state != 0)
+        KeepHelperValuesForFirstBlock();
     if (mPlugInsMixer)
     {
         mPlugInsMixer->SetWorkerThreadEnabled(state != 0);
@@ -369,9 +374,26 @@ tresult PLUGIN_API BaseController::process(Steinberg::Vst::ProcessData& data)
                 break;
             }
     }
+    if (mProcessDataManager)
+        mProcessDataManager->EndProcessCall();
     SoftClipOutputs(data);
     restore();
     return kResultOk;
+}
+
+// What the host reads now from each MIDI CC helper, for the processor to know
+// an echo of it in the first block.
+void BaseController::KeepHelperValuesForFirstBlock()
+{
+    if (!mProcessDataManager)
+        return;
+    std::array<float, kMidiHelperCount> values{};
+    const uint32_t first = GetInstrumentFirstMIDICCHelperIndex(mSlotRecords[0].mInstrumentId);
+    if (first != kNoParamId)
+        for (uint32_t index = 0; index < kMidiHelperCount; ++index)
+            if (const VstParam* helper = GetHostParameter(first + index))
+                values[index] = static_cast<float>(helper->getNormalized());
+    mProcessDataManager->KeepHelperValuesAtActivation(values);
 }
 
 uint32 PLUGIN_API BaseController::getTailSamples()

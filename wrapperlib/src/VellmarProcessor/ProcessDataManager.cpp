@@ -521,7 +521,8 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
             if (MidiConfigManager* assignments = mController->GetMidiAssignments()) {
                 const uint32_t first = mController->GetFirstMidiHelper(slot);
                 if (IsMIDICCHelperIndex(first, id)) {
-                    ResolveMidiHelper(*assignments, *queue, id - first, engine, slot, handler);
+                    if (!IsHelperValueEcho(*queue, id - first))
+                        ResolveMidiHelper(*assignments, *queue, id - first, engine, slot, handler);
                     continue;
                 }
             }
@@ -567,6 +568,26 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
         }
     }
     return result;
+}
+
+void ProcessDataManager::KeepHelperValuesAtActivation(std::span<const float> values)
+{
+    const size_t count = std::min(values.size(), mHelperValuesAtActivation.size());
+    std::copy_n(values.begin(), count, mHelperValuesAtActivation.begin());
+    std::fill(mHelperValuesAtActivation.begin() + static_cast<std::ptrdiff_t>(count), mHelperValuesAtActivation.end(),
+              0.0f);
+    mHelperEchoPending.store(true, std::memory_order_release);
+}
+
+bool ProcessDataManager::IsHelperValueEcho(IParamValueQueue& queue, uint32_t index) const
+{
+    if (!mHelperEchoPending.load(std::memory_order_acquire) || index >= mHelperValuesAtActivation.size() ||
+        queue.getPointCount() != 1)
+        return false;
+    int32 offset = 0;
+    Steinberg::Vst::ParamValue value = 0.0;
+    return queue.getPoint(0, offset, value) == kResultOk &&
+           static_cast<float>(value) == mHelperValuesAtActivation[index];
 }
 
 void ProcessDataManager::ResolveMidiHelper(MidiConfigManager& assignments, IParamValueQueue& queue, uint32_t index,

@@ -19,6 +19,7 @@
 // slot (audio thread or "Slot B"). Every ring has one producer and one
 // consumer; nothing on the audio path allocates.
 
+#include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/VellmarProcessor/FeedbackStreamBuffer.h"
 #include "wrapperlib/src/VellmarProcessor/IHardwareNoteOutput.h"
 #include "wrapperlib/src/VellmarProcessor/IProcessDataController.h"
@@ -138,6 +139,18 @@ public:
                            ProcessDataWithBuffers& engine, uint32_t slot, PlugInHandler& handler);
     bool SetUpParams(Steinberg::Vst::IParameterChanges* changes, ProcessDataWithBuffers& engine, uint32_t slot,
                      PlugInHandler& handler);
+    // A host may hand the processor, in its first block after activation, the
+    // value it read of every parameter. A MIDI CC helper has no controller
+    // position until a controller moves, yet reads as a value: handed back,
+    // that value would move every assigned parameter (volume, expression) as
+    // a controller would. So the values the helpers report at activation
+    // (host thread, index = channel x 130 + controller) are kept, and in the
+    // next block a helper's single point equal to its kept value is not a
+    // controller message. No allocation.
+    void KeepHelperValuesAtActivation(std::span<const float> values);
+    // The host's audio thread, once its process call is done.
+    void EndProcessCall() { mHelperEchoPending.store(false, std::memory_order_relaxed); }
+    bool IsHelperValueEcho(Steinberg::Vst::IParamValueQueue& queue, uint32_t index) const;
     void SetUpMidi(Steinberg::Vst::ProcessData& host, ProcessDataWithBuffers& engine, uint32_t slot,
                    PlugInHandler& handler, int32_t& eventMode);
     bool AddMidiEvent(uint32_t slot, PlugInHandler& handler, ProcessDataWithBuffers& engine, MidiPacket packet,
@@ -279,6 +292,9 @@ private:
 
     std::atomic<bool> mIsSetUp{false};
     std::atomic<uint32_t> mProcessCalls{0};
+    // The helpers' values at activation, and whether the block that may echo them is still to come.
+    std::array<float, kMidiHelperCount> mHelperValuesAtActivation{};
+    std::atomic<bool> mHelperEchoPending{false};
     // The timer's: the count it saw last, when it last saw it move, and when a
     // tick last carried output (or saw a process call while output is watched).
     uint32_t mSeenProcessCalls = 0;

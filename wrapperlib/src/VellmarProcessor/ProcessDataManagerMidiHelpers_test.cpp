@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+#include <vector>
+
 using namespace Vellmar::WrapperLib;
 using namespace testhost;
 
@@ -204,6 +208,57 @@ TEST(ProcessDataManagerMidiHelpers, ARelativeControllerStepsOnceInTheFirstBlockA
         path.changes.queues = {queue};
         ASSERT_TRUE(path.Render(64));
         EXPECT_NEAR(path.data.GetCachedValue(0), 0.4f + static_cast<float>(block) * step, 1e-6f);
+    }
+    AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(ProcessDataManagerMidiHelpers, AHelperValueHandedBackInTheFirstBlockMovesNothing)
+{
+    // A host that hands back, in its first block, the value it read from a
+    // helper (0 for one no controller moved) sends no controller message.
+    HostPath path(testengines::OneProcessor());
+    HelperController controller;
+    path.data.SetUp(&controller, &path.manager);
+    PlugInHandler& handler = *path.manager.ActiveSlot(0).handler;
+    MidiAssignmentConfig& config = controller.assignments.GetCurrentMidiConfig(false);
+    config.AddCCAssignment(7, 0, 0, false, false); // controller 7, channel 1 -> "Level"
+    controller.assignments.PublishCurrentMidiConfigs();
+    std::array<float, kMidiHelperCount> read{};
+
+    struct Row
+    {
+        const char* what;
+        bool activated;   // the helpers' values kept at activation
+        bool blockBefore; // a process call ended since
+        std::vector<std::pair<Steinberg::int32, double>> points;
+        size_t packets;
+    };
+    const Row rows[] = {
+        {"the value read, in the first block", true, false, {{0, 0.0}}, 0},
+        {"another value in the first block", true, false, {{0, 0.5}}, 1},
+        {"the value read as one of two points", true, false, {{0, 0.0}, {16, 0.0}}, 2},
+        {"the value read, in a later block", true, true, {{0, 0.0}}, 1},
+        {"the value read without an activation", false, false, {{0, 0.0}}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        path.data.EndProcessCall();
+        if (row.activated)
+            path.data.KeepHelperValuesAtActivation(read);
+        if (row.blockBefore)
+            path.data.EndProcessCall();
+        ValueQueue queue;
+        queue.id = kFirstHelper + 7;
+        queue.points = row.points;
+        ParameterChanges changes;
+        changes.queues = {queue};
+        ProcessDataWithBuffers engine;
+        {
+            testsupport::ScopedAllocationCheck allocations;
+            path.data.SetUpParams(&changes, engine, 0, handler);
+            EXPECT_EQ(allocations.Count(), 0u);
+        }
+        EXPECT_EQ(engine.ParameterChanges().size(), row.packets);
     }
     AudioThreadLog::GetInstance().Drain();
 }
