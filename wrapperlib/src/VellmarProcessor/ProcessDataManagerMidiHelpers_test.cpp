@@ -240,6 +240,16 @@ TEST(ProcessDataManagerMidiHelpers, AHelperValueHandedBackInTheFirstBlockMovesNo
         {"the value read, in a later block", true, true, {{0, 0.0}}, 1},
         {"the value read without an activation", false, false, {{0, 0.0}}, 1},
     };
+    // A first resolve warms what the audio path makes once, as a first block does.
+    {
+        ValueQueue queue;
+        queue.id = kFirstHelper + 7;
+        queue.points = {{0, 0.25}};
+        ParameterChanges changes;
+        changes.queues = {queue};
+        ProcessDataWithBuffers engine;
+        path.data.SetUpParams(&changes, engine, 0, handler);
+    }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         path.data.EndProcessCall();
