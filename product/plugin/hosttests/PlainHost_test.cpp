@@ -10,7 +10,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <map>
+#include <string>
 #include <thread>
 
 namespace {
@@ -337,52 +339,81 @@ TEST_F(PlainHostThreaded, TwoFreshInstancesGivenTheSameStateAtOnceRenderTheSameC
 
 namespace {
 
-// A host splits its cycles (automation, loop points, the end of an export):
-// each block writes only its own samples of the host's buffers.
+// A host splits its cycles (automation, loop points, a locate, the end of an
+// export), in real time and offline: each block writes only its own samples
+// of the host's buffers, and nothing of an earlier block's.
+constexpr float kGuard = 12345.0f;
+constexpr int32 kLargestBlock = 1024;
+
+// A block's stereo buffers, the guard value in every sample to start with.
+struct GuardedBuffers
+{
+    std::vector<float> left = std::vector<float>(kLargestBlock + 256, kGuard);
+    std::vector<float> right = std::vector<float>(kLargestBlock + 256, kGuard);
+};
+
 TEST_F(PlainHostThreaded, ABlockShorterThanTheMaximumWritesOnlyItsOwnSamples)
 {
-    std::unique_ptr<PlainInstance> instance = StartInstance(module);
-    ASSERT_NE(instance, nullptr);
-    ASSERT_TRUE(instance->Activate(48000.0, 256));
-    constexpr float kGuard = 12345.0f;
-    const int32 sizes[] = {256, 100, 37, 1, 255, 256, 17, 200, 256, 3};
+    // A DAW's split of 940 + 84, lengths around the engine's 48-sample steps, one sample.
+    const int32 sizes[] = {1024, 940, 84, 100, 37, 1, 47, 49, 1023, 96, 95, 97, 17, 524, 3, 1024};
     int damaged = 0;
-    for (int pass = 0; pass < 30; ++pass)
-        for (const int32 size : sizes)
-        {
-            std::vector<float> left(1024, kGuard), right(1024, kGuard);
-            float* channels[2] = {left.data(), right.data()};
-            Vst::AudioBusBuffers output{};
-            output.numChannels = 2;
-            output.channelBuffers32 = channels;
-            PlainEventList events;
-            if (pass == 0 && size == 256)
+    auto damage = [&](const std::string& what) {
+        if (damaged++ == 0)
+            ADD_FAILURE() << what;
+    };
+    for (const int32 mode : {Vst::kRealtime, Vst::kOffline})
+    {
+        SCOPED_TRACE(mode == Vst::kOffline ? "offline" : "real time");
+        std::unique_ptr<PlainInstance> instance = StartInstance(module);
+        ASSERT_NE(instance, nullptr);
+        ASSERT_TRUE(instance->Activate(48000.0, kLargestBlock, mode));
+        // Every block's buffers stay allocated, as a host's do, beside what the block left in them.
+        std::deque<GuardedBuffers> blocks;
+        std::deque<GuardedBuffers> written;
+        for (int pass = 0; pass < 6; ++pass)
+            for (const int32 size : sizes)
             {
-                Vst::Event note{};
-                note.type = Vst::Event::kNoteOnEvent;
-                note.noteOn.pitch = 60;
-                note.noteOn.velocity = 0.8f;
-                note.noteOn.noteId = -1;
-                events.events.push_back(note);
+                GuardedBuffers& block = blocks.emplace_back();
+                float* channels[2] = {block.left.data(), block.right.data()};
+                Vst::AudioBusBuffers output{};
+                output.numChannels = 2;
+                output.channelBuffers32 = channels;
+                // A chord from the first block, again halfway: voices sound through most blocks.
+                PlainEventList events;
+                if ((pass == 0 || pass == 3) && size == sizes[0])
+                    for (const int16 pitch : {48, 52, 55, 59, 60, 64, 67, 71})
+                    {
+                        Vst::Event note{};
+                        note.type = Vst::Event::kNoteOnEvent;
+                        note.noteOn.pitch = pitch;
+                        note.noteOn.velocity = 0.8f;
+                        note.noteOn.noteId = -1;
+                        events.events.push_back(note);
+                    }
+                PlainParameterChanges inputs;
+                Vst::ProcessData data{};
+                data.processMode = mode;
+                data.symbolicSampleSize = Vst::kSample32;
+                data.numSamples = size;
+                data.numOutputs = 1;
+                data.outputs = &output;
+                data.inputEvents = &events;
+                data.inputParameterChanges = &inputs;
+                ASSERT_EQ(instance->Processor()->process(data), kResultOk);
+                const std::string where = "pass " + std::to_string(pass) + ", block " +
+                                          std::to_string(blocks.size() - 1) + " of " + std::to_string(size);
+                for (size_t i = static_cast<size_t>(size); i < block.left.size(); ++i)
+                    if (block.left[i] != kGuard || block.right[i] != kGuard)
+                    {
+                        damage(where + ": sample " + std::to_string(i) + " written");
+                        break;
+                    }
+                for (size_t k = 0; k < written.size(); ++k)
+                    if (written[k].left != blocks[k].left || written[k].right != blocks[k].right)
+                        damage(where + ": block " + std::to_string(k) + "'s buffers written");
+                written.push_back(block);
             }
-            PlainParameterChanges inputs;
-            Vst::ProcessData data{};
-            data.processMode = Vst::kRealtime;
-            data.symbolicSampleSize = Vst::kSample32;
-            data.numSamples = size;
-            data.numOutputs = 1;
-            data.outputs = &output;
-            data.inputEvents = &events;
-            data.inputParameterChanges = &inputs;
-            ASSERT_EQ(instance->Processor()->process(data), kResultOk);
-            for (size_t i = static_cast<size_t>(size); i < left.size(); ++i)
-                if (left[i] != kGuard || right[i] != kGuard)
-                {
-                    if (damaged++ == 0)
-                        ADD_FAILURE() << "pass " << pass << ", block of " << size << ": sample " << i << " written";
-                    break;
-                }
-        }
+    }
     EXPECT_EQ(damaged, 0);
 }
 
