@@ -570,12 +570,9 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
     return result;
 }
 
-void ProcessDataManager::KeepHelperValuesAtActivation(std::span<const float> values)
+void ProcessDataManager::KeepHelperValuesAtActivation(const std::array<float, kMidiHelperCount>& values)
 {
-    const size_t count = std::min(values.size(), mHelperValuesAtActivation.size());
-    std::copy_n(values.begin(), count, mHelperValuesAtActivation.begin());
-    std::fill(mHelperValuesAtActivation.begin() + static_cast<std::ptrdiff_t>(count), mHelperValuesAtActivation.end(),
-              0.0f);
+    mHelperValuesAtActivation = values;
     mHelperEchoPending.store(true, std::memory_order_release);
 }
 

@@ -147,7 +147,7 @@ public:
     // (host thread, index = channel x 130 + controller) are kept, and in the
     // next block a helper's single point equal to its kept value is not a
     // controller message. No allocation.
-    void KeepHelperValuesAtActivation(std::span<const float> values);
+    void KeepHelperValuesAtActivation(const std::array<float, kMidiHelperCount>& values);
     // The host's audio thread, once its process call is done.
     void EndProcessCall() { mHelperEchoPending.store(false, std::memory_order_relaxed); }
     bool IsHelperValueEcho(Steinberg::Vst::IParamValueQueue& queue, uint32_t index) const;

@@ -240,13 +240,18 @@ TEST(ProcessDataManagerMidiHelpers, AHelperValueHandedBackInTheFirstBlockMovesNo
         {"the value read, in a later block", true, true, {{0, 0.0}}, 1},
         {"the value read without an activation", false, false, {{0, 0.0}}, 1},
     };
-    // A first resolve warms what the audio path makes once, as a first block does.
-    {
+    // Controller 7's helper on channel 1 with these points.
+    auto helperChanges = [](std::vector<std::pair<Steinberg::int32, double>> points) {
         ValueQueue queue;
         queue.id = kFirstHelper + 7;
-        queue.points = {{0, 0.25}};
+        queue.points = std::move(points);
         ParameterChanges changes;
         changes.queues = {queue};
+        return changes;
+    };
+    // A first resolve warms what the audio path makes once, as a first block does.
+    {
+        ParameterChanges changes = helperChanges({{0, 0.25}});
         ProcessDataWithBuffers engine;
         path.data.SetUpParams(&changes, engine, 0, handler);
     }
@@ -257,11 +262,7 @@ TEST(ProcessDataManagerMidiHelpers, AHelperValueHandedBackInTheFirstBlockMovesNo
             path.data.KeepHelperValuesAtActivation(read);
         if (row.blockBefore)
             path.data.EndProcessCall();
-        ValueQueue queue;
-        queue.id = kFirstHelper + 7;
-        queue.points = row.points;
-        ParameterChanges changes;
-        changes.queues = {queue};
+        ParameterChanges changes = helperChanges(row.points);
         ProcessDataWithBuffers engine;
         {
             testsupport::ScopedAllocationCheck allocations;
