@@ -275,7 +275,13 @@ discard_build "$asan_dir"
 # The threaded tests under ThreadSanitizer. The plain build told which test
 # programs hold such tests; only those are built here, so the step costs a
 # configuration while there are none.
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+# intercept_tls_get_addr=0: this runtime sizes a thread's new block of a loaded
+# library's thread-local storage by guessing at a header in the 16 bytes before
+# it, which are another allocation's; a guess that passes for a range of memory
+# makes it reset the shadow of a range terabytes long, and the mapping fails
+# ("failed to allocate 0x1ec9000016000 bytes"). The blocks come from its own
+# malloc, whose shadow is fresh already.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:intercept_tls_get_addr=0}
 begin_step "ThreadSanitizer build of the threaded tests"
 if [ ! -f "$tsan_dir/CMakeCache.txt" ]; then
   generator=()
