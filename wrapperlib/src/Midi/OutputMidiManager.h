@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/VellmarProcessor/SpscRing.h"
+#include "wrapperlib/src/VST3/MessageLoopTimer.h"
 
 #include "basictools/ParamValue.h"
 #include "basictools/xml/xml_tools.h"
@@ -59,7 +60,7 @@ struct OutputPortConnection
 // allocation); ProcessParameterRing and MIDIForward on the sender thread.
 // Every send on the open port, and every replacement of it, holds the port
 // spin lock.
-class OutputMidiManager : public IParamListener, public juce::Timer
+class OutputMidiManager : public IParamListener, public MessageLoopTimer
 {
 public:
     static constexpr size_t kRingCapacity = 512;

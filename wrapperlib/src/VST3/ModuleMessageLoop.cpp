@@ -1,5 +1,7 @@
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
 
+#include "wrapperlib/src/VST3/MessageLoopTimer.h"
+
 #include "basictools/log/CLog.h"
 #include "basictools/timing/ThreadName.h"
 
@@ -185,6 +187,7 @@ void RunMessageThread()
     LoopState& state = State();
     juce::MessageManager* manager = juce::MessageManager::getInstance();
     manager->setCurrentThreadAsMessageThread();
+    MessageLoopTimer::WatchWithMessageLoop();
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         state.threadStarted = true;
@@ -322,7 +325,10 @@ void ModuleMessageLoop::AddInstance()
     if (ownMode)
         StartOwnThread();
     else
+    {
         juce::MessageManager::getInstance();
+        MessageLoopTimer::WatchWithMessageLoop();
+    }
 }
 
 void ModuleMessageLoop::RemoveInstance()

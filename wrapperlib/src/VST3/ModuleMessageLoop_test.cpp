@@ -1,5 +1,7 @@
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
 
+#include "wrapperlib/src/VST3/MessageLoopTimer.h"
+
 #include "pluginterfaces/gui/iplugview.h"
 
 #include <juce_events/juce_events.h>
@@ -244,6 +246,28 @@ TEST_F(ModuleMessageLoopThreaded, AnAttachedRunLoopTakesTheMessagesUntilItsViewD
     }
     EXPECT_EQ(timer.calls.load(), 2);
     EXPECT_EQ(timer.thread, std::this_thread::get_id());
+
+    // And the module's timers, started from another thread, through their descriptor.
+    struct ModuleTimer : Vellmar::WrapperLib::MessageLoopTimer
+    {
+        std::atomic<int> calls{0};
+        std::thread::id thread;
+        void timerCallback() override
+        {
+            thread = std::this_thread::get_id();
+            if (++calls == 2)
+                stopTimer();
+        }
+    } moduleTimer;
+    std::thread starter([&] { moduleTimer.startTimer(1); });
+    starter.join();
+    while (moduleTimer.calls.load() < 2 && std::chrono::steady_clock::now() < deadline + kBound)
+    {
+        loop.Pump();
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(moduleTimer.calls.load(), 2);
+    EXPECT_EQ(moduleTimer.thread, std::this_thread::get_id());
 
     ModuleMessageLoop::DetachHostRunLoop(&loop);
     EXPECT_FALSE(ModuleMessageLoop::IsHostDriven());

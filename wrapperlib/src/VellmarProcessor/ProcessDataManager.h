@@ -28,6 +28,7 @@
 #include "wrapperlib/src/VellmarProcessor/ParameterPacket.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInHandler.h"
 #include "wrapperlib/src/VellmarProcessor/ProcessDataWithBuffers.h"
+#include "wrapperlib/src/VST3/MessageLoopTimer.h"
 #include "wrapperlib/src/VellmarProcessor/SpscRing.h"
 
 #include "basictools/math/NormalizedValue.h"
@@ -55,7 +56,7 @@ class PlugInsManager;
 class ParamMappingMgr;
 class MappingComputeCache;
 
-class ProcessDataManager : public juce::Timer
+class ProcessDataManager : public MessageLoopTimer
 {
 public:
     static constexpr uint32_t kSlotPositions = 4;
