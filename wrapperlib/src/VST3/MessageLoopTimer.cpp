@@ -65,7 +65,8 @@ public:
         ArmLocked();
     }
 
-    // Stops the timer and waits while its callback runs on another thread.
+    // Stops the timer and waits while its callback runs on another thread: the
+    // queue holds no pointer to it once this returns.
     void Remove(MessageLoopTimer& timer)
     {
         std::unique_lock<std::mutex> lock(mutex);

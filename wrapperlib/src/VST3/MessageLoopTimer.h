@@ -17,7 +17,9 @@ class MessageLoopTimer
 {
 public:
     MessageLoopTimer() = default;
-    // Stops the timer; a callback of it running on another thread is waited for.
+    // Stops the timer. As with juce::Timer, the derived part is gone before
+    // this runs: a timer destroyed off the message thread while its callback
+    // may run is stopped first and the message thread let past the callback.
     virtual ~MessageLoopTimer();
     MessageLoopTimer(const MessageLoopTimer&) = delete;
     MessageLoopTimer& operator=(const MessageLoopTimer&) = delete;

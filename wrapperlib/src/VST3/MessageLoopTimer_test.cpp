@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VST3/MessageLoopTimer.h"
 
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
+#include "wrapperlib/src/VST3/OwnMessageThreadTest.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,12 @@ constexpr auto kTimerWait = 10s;
 class CallCountingTimer : public MessageLoopTimer
 {
 public:
-    ~CallCountingTimer() override { stopTimer(); }
+    // Stopped, then the message thread let past a running callback.
+    ~CallCountingTimer() override
+    {
+        stopTimer();
+        EXPECT_TRUE(ModuleMessageLoop::RunAndWait([] {}, kTimerWait));
+    }
 
     void timerCallback() override
     {
@@ -32,8 +38,8 @@ public:
             std::lock_guard<std::mutex> lock(mutex);
             ++calls;
             allOnMessageThread = allOnMessageThread && ModuleMessageLoop::IsMessageThread();
+            changed.notify_all();
         }
-        changed.notify_all();
         if (onCallback)
             onCallback();
     }
@@ -62,19 +68,8 @@ private:
     bool allOnMessageThread = true;
 };
 
-class MessageLoopTimerThreaded : public ::testing::Test
+class MessageLoopTimerThreaded : public Vellmar::WrapperLib::OwnMessageThreadTest
 {
-protected:
-    void SetUp() override
-    {
-        ModuleMessageLoop::SetOwnThread(true);
-        ModuleMessageLoop::AddInstance();
-    }
-    void TearDown() override
-    {
-        ModuleMessageLoop::RemoveInstance();
-        ModuleMessageLoop::SetOwnThread(false);
-    }
 };
 
 TEST_F(MessageLoopTimerThreaded, ATimerStartedOnAnyThreadFiresOnTheMessageThreadUntilStopped)
@@ -120,24 +115,8 @@ TEST_F(MessageLoopTimerThreaded, EachTimerKeepsItsOwnInterval)
     EXPECT_TRUE(slow.WaitForCalls(1));
 }
 
-TEST_F(MessageLoopTimerThreaded, DeletingATimerWaitsForItsRunningCallbackAndACallbackMayDeleteATimer)
+TEST_F(MessageLoopTimerThreaded, ACallbackMayDeleteAnotherTimerOrItself)
 {
-    std::atomic<bool> started{false};
-    std::atomic<bool> finished{false};
-    auto busy = std::make_unique<CallCountingTimer>();
-    busy->onCallback = [&] {
-        started.store(true);
-        std::this_thread::sleep_for(100ms);
-        finished.store(true);
-    };
-    busy->startTimer(1);
-    const auto deadline = std::chrono::steady_clock::now() + kTimerWait;
-    while (!started.load() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    ASSERT_TRUE(started.load());
-    busy.reset();
-    EXPECT_TRUE(finished.load());
-
     // One callback deletes another timer, another deletes itself; neither deleted timer runs again.
     struct SelfDeleting : MessageLoopTimer
     {

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
 
 #include "wrapperlib/src/VST3/MessageLoopTimer.h"
+#include "wrapperlib/src/VST3/OwnMessageThreadTest.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 
@@ -157,19 +158,35 @@ bool PumpUntilRan(FakeRunLoop& loop, Ran& ran)
     return ran.Done();
 }
 
-class ModuleMessageLoopThreaded : public ::testing::Test
+// A timer of either kind that stops itself after its second call.
+template <typename Timer>
+struct StopsAfterTwoCalls : Timer
 {
-protected:
-    void SetUp() override
+    std::atomic<int> calls{0};
+    std::thread::id thread;
+    void timerCallback() override
     {
-        ModuleMessageLoop::SetOwnThread(true);
-        ModuleMessageLoop::AddInstance();
+        thread = std::this_thread::get_id();
+        if (++calls == 2)
+            this->stopTimer();
     }
-    void TearDown() override
+};
+
+// Pumps the loop on the calling thread until the timer stopped itself.
+template <typename Timer>
+bool PumpUntilStopped(FakeRunLoop& loop, StopsAfterTwoCalls<Timer>& timer)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    while (timer.calls.load() < 2 && std::chrono::steady_clock::now() < deadline)
     {
-        ModuleMessageLoop::RemoveInstance();
-        ModuleMessageLoop::SetOwnThread(false);
+        loop.Pump();
+        std::this_thread::sleep_for(1ms);
     }
+    return timer.calls.load() == 2;
+}
+
+class ModuleMessageLoopThreaded : public Vellmar::WrapperLib::OwnMessageThreadTest
+{
 };
 
 TEST_F(ModuleMessageLoopThreaded, MessagesRunOnTheModulesOwnThreadFromTheFirstInstanceToTheLast)
@@ -225,48 +242,15 @@ TEST_F(ModuleMessageLoopThreaded, AnAttachedRunLoopTakesTheMessagesUntilItsViewD
     ASSERT_TRUE(PumpUntilRan(loop, hosted));
     EXPECT_EQ(hosted.Thread(), std::this_thread::get_id());
 
-    // JUCE's timers too.
-    struct CountingTimer : juce::Timer
-    {
-        std::atomic<int> calls{0};
-        std::thread::id thread;
-        void timerCallback() override
-        {
-            thread = std::this_thread::get_id();
-            if (++calls == 2)
-                stopTimer();
-        }
-    } timer;
+    // JUCE's timers too, and the module's, started from another thread, through their descriptor.
+    StopsAfterTwoCalls<juce::Timer> timer;
     timer.startTimer(1);
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    while (timer.calls.load() < 2 && std::chrono::steady_clock::now() < deadline)
-    {
-        loop.Pump();
-        std::this_thread::sleep_for(1ms);
-    }
-    EXPECT_EQ(timer.calls.load(), 2);
+    EXPECT_TRUE(PumpUntilStopped(loop, timer));
     EXPECT_EQ(timer.thread, std::this_thread::get_id());
-
-    // And the module's timers, started from another thread, through their descriptor.
-    struct ModuleTimer : Vellmar::WrapperLib::MessageLoopTimer
-    {
-        std::atomic<int> calls{0};
-        std::thread::id thread;
-        void timerCallback() override
-        {
-            thread = std::this_thread::get_id();
-            if (++calls == 2)
-                stopTimer();
-        }
-    } moduleTimer;
+    StopsAfterTwoCalls<Vellmar::WrapperLib::MessageLoopTimer> moduleTimer;
     std::thread starter([&] { moduleTimer.startTimer(1); });
     starter.join();
-    while (moduleTimer.calls.load() < 2 && std::chrono::steady_clock::now() < deadline + kBound)
-    {
-        loop.Pump();
-        std::this_thread::sleep_for(1ms);
-    }
-    EXPECT_EQ(moduleTimer.calls.load(), 2);
+    EXPECT_TRUE(PumpUntilStopped(loop, moduleTimer));
     EXPECT_EQ(moduleTimer.thread, std::this_thread::get_id());
 
     ModuleMessageLoop::DetachHostRunLoop(&loop);
