@@ -82,14 +82,8 @@ std::vector<double> RealTimeBlocks(Vst::IAudioProcessor& processor, Vst::ParamID
     PlainStereoBlock output(kBlockFrames, kSampleRate);
     output.context.projectTimeSamples = projectTime;
     PlainEventList notes;
-    for (int16 pitch : {48, 55, 60, 64}) {
-        Vst::Event note{};
-        note.type = Vst::Event::kNoteOnEvent;
-        note.noteOn.pitch = pitch;
-        note.noteOn.velocity = 0.8f;
-        note.noteOn.noteId = -1;
-        notes.events.push_back(note);
-    }
+    for (int16 pitch : {48, 55, 60, 64})
+        notes.AddNoteOn(pitch);
     PlainEventList none;
     PlainParameterChanges changes(1);
     const auto blockLength =

@@ -90,14 +90,7 @@ public:
     HeldNotesPlayer()
     {
         for (int16 pitch : kHeldPitches)
-        {
-            Vst::Event note{};
-            note.type = Vst::Event::kNoteOnEvent;
-            note.noteOn.pitch = pitch;
-            note.noteOn.velocity = 0.8f;
-            note.noteOn.noteId = -1;
-            chord.events.push_back(note);
-        }
+            chord.AddNoteOn(pitch);
     }
 
     // Renders the audio time on every instance (the first block of an
@@ -505,14 +498,7 @@ void BM_HeavyAutomationBlocks(benchmark::State& state)
     PlainEventList notes;
     PlainEventList none;
     for (int16 pitch : {48, 55, 60, 64})
-    {
-        Vst::Event note{};
-        note.type = Vst::Event::kNoteOnEvent;
-        note.noteOn.pitch = pitch;
-        note.noteOn.velocity = 0.8f;
-        note.noteOn.noteId = -1;
-        notes.events.push_back(note);
-    }
+        notes.AddNoteOn(pitch);
     PlainParameterChanges changes(kChangesPerBlock);
     std::mt19937 random(20261228u);
     std::uniform_int_distribution<size_t> pick(0, ids.size() - 1);

@@ -414,14 +414,7 @@ bool PlainInstance::Process(std::chrono::milliseconds audioTime, const std::vect
         PlainParameterChanges inputs;
         if (done == 0)
             for (const int16 pitch : pitches)
-            {
-                Vst::Event note{};
-                note.type = Vst::Event::kNoteOnEvent;
-                note.noteOn.pitch = pitch;
-                note.noteOn.velocity = 0.8f;
-                note.noteOn.noteId = -1;
-                events.events.push_back(note);
-            }
+                events.AddNoteOn(pitch);
         // The controller's edits since the last block, as a host passes them
         // on, then the test's own: one queue per parameter, its last value.
         const auto add = [&inputs](Vst::ParamID id, double value) {

@@ -120,6 +120,17 @@ public:
         return Steinberg::kResultOk;
     }
 
+    // A note-on at the block's start, as the tests play: velocity 0.8, no note id.
+    void AddNoteOn(Steinberg::int16 pitch)
+    {
+        Steinberg::Vst::Event note{};
+        note.type = Steinberg::Vst::Event::kNoteOnEvent;
+        note.noteOn.pitch = pitch;
+        note.noteOn.velocity = 0.8f;
+        note.noteOn.noteId = -1;
+        events.push_back(note);
+    }
+
     std::vector<Steinberg::Vst::Event> events;
 };
 

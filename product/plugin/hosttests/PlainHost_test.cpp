@@ -382,14 +382,7 @@ TEST_F(PlainHostThreaded, ABlockShorterThanTheMaximumWritesOnlyItsOwnSamples)
                 PlainEventList events;
                 if ((pass == 0 || pass == 3) && size == sizes[0])
                     for (const int16 pitch : {48, 52, 55, 59, 60, 64, 67, 71})
-                    {
-                        Vst::Event note{};
-                        note.type = Vst::Event::kNoteOnEvent;
-                        note.noteOn.pitch = pitch;
-                        note.noteOn.velocity = 0.8f;
-                        note.noteOn.noteId = -1;
-                        events.events.push_back(note);
-                    }
+                        events.AddNoteOn(pitch);
                 PlainParameterChanges inputs;
                 Vst::ProcessData data{};
                 data.processMode = mode;
