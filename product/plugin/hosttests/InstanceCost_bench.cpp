@@ -386,6 +386,10 @@ double HostAudioFloorPercent(int32 frames, std::chrono::seconds measured)
 // floor, the instance's own cost (goal: at most 0.3). "module_wakeups_per_s",
 // the wakings of the module's own threads (every thread but the host's main
 // and audio threads; goal: at most 50); "module_threads", how many there are.
+// Per block, in microseconds of the audio thread's processor time:
+// "back_to_back_block_us", one of 2000 blocks processed without a wait before
+// the settling (what a block costs with the caches warm); "paced_block_us",
+// the audio thread's time less the floor, per block at the audio rate.
 // Each module thread's wakings and processor time are also written to the
 // error stream.
 void BM_SilentInstanceIdle(benchmark::State& state)
@@ -393,6 +397,7 @@ void BM_SilentInstanceIdle(benchmark::State& state)
     constexpr int32 kSilentBlockFrames = 512;
     constexpr auto kSettle = std::chrono::seconds(5);
     constexpr auto kMeasured = std::chrono::seconds(30);
+    constexpr int kBackToBackBlocks = 2000;
     if (!Module().Error().empty())
     {
         state.SkipWithError(Module().Error().c_str());
@@ -410,9 +415,11 @@ void BM_SilentInstanceIdle(benchmark::State& state)
     double audioPercent = 0.0;
     double wakeupsPerSecond = 0.0;
     double moduleThreads = 0.0;
+    double backToBackBlock = 0.0;
     for (auto _ : state)
     {
-        PlainSilentAudio player(instance->Processor(), kSilentBlockFrames, kSampleRate);
+        PlainSilentAudio player(instance->Processor(), kSilentBlockFrames, kSampleRate, kBackToBackBlocks);
+        backToBackBlock = player.BackToBackBlockMicroseconds();
         std::this_thread::sleep_for(kSettle);
         const std::map<pid_t, ThreadFigures> before = SampleThreads();
         const double cpuBefore = ProcessCpuSeconds();
@@ -446,6 +453,8 @@ void BM_SilentInstanceIdle(benchmark::State& state)
     state.counters["instance_cpu_percent"] = cpuPercent - floorPercent;
     state.counters["module_wakeups_per_s"] = wakeupsPerSecond;
     state.counters["module_threads"] = moduleThreads;
+    state.counters["back_to_back_block_us"] = backToBackBlock;
+    state.counters["paced_block_us"] = (audioPercent - floorPercent) * 1e4 * kSilentBlockFrames / kSampleRate;
     instance.reset();
 }
 BENCHMARK(BM_SilentInstanceIdle)->Unit(benchmark::kMillisecond)->Iterations(1);

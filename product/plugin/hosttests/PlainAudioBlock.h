@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -74,11 +75,14 @@ private:
 
 // A host's audio thread playing silence at the audio rate, no note and no
 // automation, from its construction to its end (none for a null processor).
+// With `backToBackBlocks`, the thread first processes that many blocks without
+// a wait, before the constructor returns, and times them.
 class PlainSilentAudio
 {
 public:
-    PlainSilentAudio(Steinberg::Vst::IAudioProcessor* processor, Steinberg::int32 frames, double sampleRate)
-        : processor(processor), frames(frames), sampleRate(sampleRate)
+    PlainSilentAudio(Steinberg::Vst::IAudioProcessor* processor, Steinberg::int32 frames, double sampleRate,
+                     int backToBackBlocks = 0)
+        : processor(processor), frames(frames), sampleRate(sampleRate), backToBackBlocks(backToBackBlocks)
     {
         if (processor == nullptr)
             return;
@@ -97,18 +101,38 @@ public:
 
     // The audio thread's system id; 0 without one.
     pid_t ThreadId() const { return threadId; }
+    // The thread's processor time for one of the back-to-back blocks, in
+    // microseconds (0 without them).
+    double BackToBackBlockMicroseconds() const { return backToBackMicroseconds; }
 
 private:
+    static double ThreadCpuMicroseconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+    }
+
     void Run()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            threadId = static_cast<pid_t>(syscall(SYS_gettid));
-        }
-        started.notify_all();
         PlainStereoBlock output(frames, sampleRate);
         PlainEventList none;
         PlainParameterChanges changes;
+        const double backToBackStart = ThreadCpuMicroseconds();
+        for (int i = 0; i < backToBackBlocks; ++i)
+        {
+            Steinberg::Vst::ProcessData data = output.Data(&none, &changes);
+            processor->process(data);
+            output.Advance();
+        }
+        const double backToBack =
+            backToBackBlocks > 0 ? (ThreadCpuMicroseconds() - backToBackStart) / backToBackBlocks : 0.0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            backToBackMicroseconds = backToBack;
+            threadId = static_cast<pid_t>(syscall(SYS_gettid));
+        }
+        started.notify_all();
         const auto blockLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(frames / sampleRate));
         auto due = std::chrono::steady_clock::now();
@@ -125,9 +149,12 @@ private:
     Steinberg::Vst::IAudioProcessor* processor;
     const Steinberg::int32 frames;
     const double sampleRate;
+    const int backToBackBlocks;
     std::mutex mutex;
     std::condition_variable started;
-    pid_t threadId = 0;  // set by the thread once it runs, under mutex until then
+    // Set by the thread once its back-to-back blocks are done, under mutex until then.
+    pid_t threadId = 0;
+    double backToBackMicroseconds = 0.0;
     std::atomic<bool> stop{false};
     std::thread thread;
 };
