@@ -91,6 +91,10 @@ std::string WriteMemoryWav(const juce::File& file, int channels, int frames, dou
 {
     std::unique_ptr<juce::AudioFormatWriter> writer(juce::WavAudioFormat().createWriterFor(
         file.createOutputStream().release(), rate, static_cast<unsigned>(channels), 16, {}, 0));
+    if (writer == nullptr) {
+        ADD_FAILURE() << "cannot write " << file.getFullPathName();
+        return file.getFullPathName().toStdString();
+    }
     juce::AudioBuffer<float> buffer(channels, frames);
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < frames; ++i)
@@ -114,9 +118,6 @@ struct MemoryFixture : testing::Test, MultiSampleMemory::Listener
 {
     MemoryFixture()
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("sample-memory-test", "", false);
-        folder.createDirectory();
         tree.builder.shared.sampleFileReaders = [] { return std::make_unique<MemoryWavReader>(); };
         for (const int32_t id : {kPathOne, kPathTwo})
             tree.parameters.params[id].data.emplace(kPathBytes, '\0');
@@ -125,7 +126,6 @@ struct MemoryFixture : testing::Test, MultiSampleMemory::Listener
     {
         for (MultiSampleMemory* made : tree.builder.shared.sampleMemories)
             made->RemoveListener(this, MultiSampleMemory::kAllSlots);
-        folder.deleteRecursively();
     }
 
     // The build's message; empty when the memory was made.
@@ -165,7 +165,9 @@ struct MemoryFixture : testing::Test, MultiSampleMemory::Listener
     void SampleChanged(uint64_t slot) override { told.push_back(slot); }
     void MemoryDestroyed() override { ++destroyedCalls; }
 
-    juce::File folder;
+    // Its own folder: the test programs run side by side.
+    testsupport::TempFolder temporary;
+    juce::File folder{temporary.path};
     widgettest::BoundTree tree{""};
     std::unique_ptr<xml_tools::XmlDocument> document;
     MultiSampleMemory* memory = nullptr;
