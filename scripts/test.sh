@@ -39,13 +39,16 @@ run_ctest() {
   (cd "$1" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
 }
 
-# The test programs of a build tree, one path a line.
+# The test programs of a build tree, one path a line. The tests' data roots are
+# not searched: a test running meanwhile makes and removes folders there.
 test_programs() {
-  find "$1" -name '*_tests' -type f -executable -not -path '*/CMakeFiles/*' | sort
+  find "$1" \( -name CMakeFiles -o -name test-data-root \) -prune -o \
+    -name '*_tests' -type f -executable -print | sort
 }
 # The test programs and the host-test programs, which load the built bundle.
 test_and_host_programs() {
-  find "$1" \( -name '*_tests' -o -name '*_hosttests' \) -type f -executable -not -path '*/CMakeFiles/*' | sort
+  find "$1" \( -name CMakeFiles -o -name test-data-root \) -prune -o \
+    \( -name '*_tests' -o -name '*_hosttests' \) -type f -executable -print | sort
 }
 
 # Runs a command; one still running after KESTROLYN_PROGRAM_TIMEOUT seconds has
@@ -124,9 +127,11 @@ run_named_programs() {
 # under ThreadSanitizer.
 tsan_shards=${TSAN_SHARDS:-4}
 run_threaded_shards() {
-  local name program shard
+  local name program shard programs
+  # Listed before the first shard starts.
+  programs=$(test_and_host_programs "$1")
   for name in "${threaded_programs[@]}"; do
-    program=$(test_and_host_programs "$1" | grep -E "/$name\$")
+    program=$(grep -E "/$name\$" <<<"$programs")
     for ((shard = 0; shard < tsan_shards; ++shard)); do
       printf '%s\n%s\n' "$shard" "$program"
     done
