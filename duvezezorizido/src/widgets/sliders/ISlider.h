@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -288,7 +289,7 @@ public:
     int32_t valueReleaseThreshold = 4; // pixels
     std::unique_ptr<DeclarativeUI::Signal<void(double, double)>> valueScaledChanged;
     std::unique_ptr<DeclarativeUI::Signal<void(int)>> mouseWheelMoveSignal;
-    double lastWheelEventTime = 0.0; // milliseconds
+    std::optional<double> lastWheelEventTime; // milliseconds; empty until a wheel event was handled
     // Every point hits, whatever the features' hit tests say.
     bool acceptAllPoints = false;
     // Selected by the authoring tools: shift-drags belong to them.

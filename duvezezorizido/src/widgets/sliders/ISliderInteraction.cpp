@@ -262,7 +262,7 @@ void ISlider::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDe
     if (IsInactive() || wheel.isInertial)
         return;
     const double time = static_cast<double>(e.eventTime.toMilliseconds());
-    if (time == lastWheelEventTime && time != 0.0)
+    if (lastWheelEventTime && *lastWheelEventTime == time)
         return;
     lastWheelEventTime = time;
     const juce::ModifierKeys mods = e.mods.withoutMouseButtons();

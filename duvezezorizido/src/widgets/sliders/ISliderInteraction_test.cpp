@@ -210,17 +210,34 @@ TEST(ISliderInteraction, WheelGoesToTheParentWhenNotUsed)
     parent.removeAllChildren();
 }
 
+// A slider with a discrete wheel over a parameter of 0 to 1000, at 500.
+struct DiscreteWheelSlider
+{
+    static ISliderAttribute Attributes()
+    {
+        ISliderAttribute attributes;
+        attributes.useWheel = true;
+        attributes.discreteWheel = true;
+        return attributes;
+    }
+    DiscreteWheelSlider()
+    {
+        params[1].mapping = MappingTools::RangedPotardMapping(0.0f, 1000.0f, MappingTools::CreatePotardMappingByName("linear"));
+        params[1].value = 0.5f;
+        slider.setBounds(0, 0, 20, 200);
+    }
+    float Plain() { return params[1].value * 1000.0f; }
+
+    slidertest::FakeParams params;
+    slidertest::FakeGenerator generator{params};
+    ISlider slider{"Slider", Attributes(), &generator, {1}};
+};
+
 TEST(ISliderInteraction, DiscreteWheelStepsInMappedUnits)
 {
-    slidertest::FakeParams params;
-    slidertest::FakeGenerator generator(params);
-    params[1].mapping = MappingTools::RangedPotardMapping(0.0f, 1000.0f, MappingTools::CreatePotardMappingByName("linear"));
-    params[1].value = 0.5f;
-    ISliderAttribute attributes;
-    attributes.useWheel = true;
-    attributes.discreteWheel = true;
-    ISlider slider("Slider", attributes, &generator, {1});
-    slider.setBounds(0, 0, 20, 200);
+    DiscreteWheelSlider fixture;
+    ISlider& slider = fixture.slider;
+    slidertest::FakeParams& params = fixture.params;
     juce::Time time(1000);
     const auto wheel = [&](float delta, bool smooth) {
         time += juce::RelativeTime::milliseconds(10);
@@ -237,6 +254,16 @@ TEST(ISliderInteraction, DiscreteWheelStepsInMappedUnits)
     // The same event delivered twice counts once.
     slider.mouseWheelMove(MouseAt(slider, {5, 5}, {5, 5}, kLeft, time), Wheel(1.0f));
     EXPECT_NEAR(params[1].value * 1000.0f, 500.3f, 1e-2f);
+}
+
+TEST(ISliderInteraction, WheelEventAtTimeZeroCountsOnce)
+{
+    DiscreteWheelSlider fixture;
+    const juce::Time zero(0);
+    fixture.slider.mouseWheelMove(MouseAt(fixture.slider, {5, 5}, {5, 5}, kLeft, zero), Wheel(1.0f));
+    EXPECT_NEAR(fixture.Plain(), 500.1f, 1e-2f);
+    fixture.slider.mouseWheelMove(MouseAt(fixture.slider, {5, 5}, {5, 5}, kLeft, zero), Wheel(1.0f));
+    EXPECT_NEAR(fixture.Plain(), 500.1f, 1e-2f);
 }
 
 TEST(ISliderInteraction, WheelDrivenDragSetsTheAnchorFirst)
