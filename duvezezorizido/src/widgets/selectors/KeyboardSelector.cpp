@@ -270,8 +270,8 @@ void KeyboardSelector::UpdateViewFromModel(int32_t paramId)
 {
     if (paramId != -1 && paramId == updateGuard)
         return;
-    const int32_t previousGuard = updateGuard;
-    updateGuard = paramId;
+    // Restored on every way out, so a throwing update cannot block later ones.
+    const juce::ScopedValueSetter<int32_t> guard(updateGuard, paramId);
     const auto is = [&](Role role) { return roleIds[role] != -1 && (paramId == roleIds[role] || paramId == -1); };
     if (is(kFirstNote))
         ApplyFirstNote(ValueOf(kFirstNote));
@@ -293,7 +293,6 @@ void KeyboardSelector::UpdateViewFromModel(int32_t paramId)
                 pressed.set(static_cast<size_t>(note), GetParameterController(pressedId + k).GetValue() > 0.0f);
             }
     }
-    updateGuard = previousGuard;
     repaint();
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -256,6 +258,27 @@ TEST(KeyboardSelector, ARealKeyboardReleasesEachKeyBeforeTheNext)
               (std::vector<std::string>{"800=1", "800=0", "801=1", "801=0", "803=1", "803=0"}));
     EXPECT_FALSE(selector.Keys().IsPressed(39));
     EXPECT_EQ(selector.Keys().GetHeldKey(), KeyboardSelector::kNoNote);
+}
+
+TEST(KeyboardSelector, AnUpdateEndsItsGuardOnEveryWayOut)
+{
+    Selector selector(std::string(R"(nb-keys="25" first-key="36" )") + kColours, kZoneParams,
+                      {{701, NoteValue(40)}, {702, NoteValue(50)}});
+    ASSERT_EQ(selector.BuildAndListen(), "");
+    // A first note above the last pulls the last note along: a nested update of 702.
+    selector.Model().Set(701, NoteValue(55));
+    EXPECT_EQ(selector.Keys().GetFirstNote(), 55);
+    EXPECT_EQ(selector.Keys().GetLastNote(), 55);
+    selector.Model().Set(701, NoteValue(42));
+    EXPECT_EQ(selector.Keys().GetFirstNote(), 42);
+
+    selector.Model().afterWrite = [](int32_t) { throw std::runtime_error("model refused"); };
+    EXPECT_THROW(selector.Model().Set(701, NoteValue(60)), std::runtime_error);
+    selector.Model().afterWrite = nullptr;
+    selector.Model().Set(701, NoteValue(44));
+    EXPECT_EQ(selector.Keys().GetFirstNote(), 44);
+    selector.Model().Set(702, NoteValue(70));
+    EXPECT_EQ(selector.Keys().GetLastNote(), 70);
 }
 
 TEST(KeyboardSelector, SlotsSetTheZoneAndTheColours)
