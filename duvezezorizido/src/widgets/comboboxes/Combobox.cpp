@@ -534,6 +534,11 @@ void Combobox::ApplyDisplayValue()
 void Combobox::SetParamIdx(int32_t index)
 {
     const int32_t n = ItemCount();
+    if (index < 0 || index >= n) {
+        CLog::Log("gui", 4, "Combobox ", kLogLine, "getName()", " = ", GetComponentName(),
+                  " ignored an item index out of range: ", index, kLogLine, "item_count", " = ", n);
+        return;
+    }
     const float value = n <= 1 ? 0.0f : static_cast<float>(index) / static_cast<float>(n - 1);
     SetParamValueById(mainParamId, value, true);
     if (parameterValueChangedWithParamIdSignal)

@@ -4,6 +4,8 @@
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
+#include "basictools/testing/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -241,6 +243,31 @@ TEST(Combobox, PreviousItemWrapsToTheLastEntry)
     (*boxes.Get().GetSlotAs<void()>("SetPreviousItem"))();
     EXPECT_EQ(boxes.Get().GetDisplayValue(), 2);
     EXPECT_FLOAT_EQ(boxes.generator.model.Value(3), 1.0f);
+}
+
+TEST(Combobox, SwitchToIdxIgnoresAnIndexOutsideTheItems)
+{
+    Comboboxes boxes(R"(param="3")");
+    ASSERT_EQ(boxes.Build(), "");
+    int signals = 0;
+    boxes.Get().GetSignalAs<void(int, float)>("ParameterValueChangedWithParamId")->connect([&](int, float) { ++signals; });
+    boxes.generator.model.Set(3, 0.5f);
+    boxes.Journal().clear();
+    testsupport::LogCapture log("gui error\n");
+    const auto switchTo = *boxes.Get().GetSlotAs<void(int)>("SwitchToIdx");
+    for (const int index : {3, -1, 1000}) {
+        SCOPED_TRACE(index);
+        switchTo(index);
+        EXPECT_FLOAT_EQ(boxes.generator.model.Value(3), 0.5f);
+    }
+    EXPECT_TRUE(boxes.Journal().empty());
+    EXPECT_EQ(signals, 0);
+    if (testsupport::LogCapture::Active("gui", 4)) {
+        EXPECT_EQ(log.Matching(4, "ignored an item index out of range").size(), 3u);
+    }
+    switchTo(2);
+    EXPECT_FLOAT_EQ(boxes.generator.model.Value(3), 1.0f);
+    EXPECT_EQ(signals, 1);
 }
 
 TEST(Combobox, SameRowAgainOpensAGestureAndSignalsWithoutWriting)
