@@ -275,7 +275,6 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"zoomruler"}, nullptr}, // ZoomRuler
     {{"circular-bands-view"}, nullptr}, // CircularBandsViewer
     {{"env-follower-visualizer"}, nullptr}, // EnvFollowerVisualizer
-    {{"loopablemultipointenvelopeditor"}, nullptr}, // LoopableMultipointEnvelopEditor
     {{"param-label"}, nullptr}, // ParamLabel
     // Tutorials
     {{"tuto_text_display"}, nullptr}, // TutoTextDisplay

@@ -124,8 +124,6 @@ TEST(UIBuilderWidgetFactory, DispatchesByExactTag)
         // Same key as "label", other text: not in the table.
         {"m@bel", 0, false, true, "product"},
         {"Knob", 0, false, true, "product"},
-        // A kind of the table whose widget class the library does not hold yet.
-        {"loopablemultipointenvelopeditor", 0, false, true, ""},
         {"smartcomponentover", 0, true, true, ""},
         {"button", 0, true, true, ""},
         {"slider", 0, true, false, "slider"},
@@ -202,8 +200,6 @@ TEST(UIBuilderWidgetFactory, ComponentErrorsNameTheElement)
     const Row rows[] = {
         {R"(<components><label title="A"><label title="B"><Knob title="K"/></label></label></components>)",
          "[XML]         (2) Node not existing Knob title = K"},
-        {R"(<components><loopablemultipointenvelopeditor title="K"/></components>)",
-         "[XML] (0) Node not existing loopablemultipointenvelopeditor title = K"},
         {R"(<components><m@bel title="M"/></components>)", "[XML] (0) Node not existing m@bel title = M"},
         {R"(<components><label title="X"/><label title="Y"><label title="X"/></label></components>)",
          "Component X already found."},
