@@ -395,6 +395,21 @@ bool PresetData::ConvertPresetToMorveltSlot(int slot, std::int32_t mode)
     return true;
 }
 
+void PresetData::AdjustHostEffectSelectors()
+{
+    if (id.instrumentId != kMultiHostInstrumentId || parts.empty())
+        return;
+    std::uint32_t partInstrument = parts.front().instrumentId;
+    if (partInstrument == 0)
+        partInstrument = id.part1InstrumentId;
+    // Each selector names the instrument whose effects its slot runs, as the
+    // instrument's index over the table (0..kInstrumentCount - 1, normalized).
+    const float selector = static_cast<float>(std::min(partInstrument, kInstrumentCount - 1)) /
+                           static_cast<float>(kInstrumentCount - 1);
+    values["FX1_SELECTOR"] = selector;
+    values["FX2_SELECTOR"] = selector;
+}
+
 bool PresetData::ConvertMorveltSlotToPluginSingle(int slot, bool keepName)
 {
     if (!IsPartSlot(slot) || !IsMultiFamilyInstrument(id.instrumentId) ||

@@ -93,6 +93,10 @@ public:
     // mode (0 single, 1 multi). False, unchanged, for a slot other than 1 or
     // 2 or for a preset that already belongs to the host family.
     bool ConvertPresetToMorveltSlot(int slot, std::int32_t mode);
+    // A preset of the multi-part host (instrument 60) with parts: its two
+    // effect slots follow the instrument of part 1 ("FX1_SELECTOR" and
+    // "FX2_SELECTOR"). Any other preset stays as it is.
+    void AdjustHostEffectSelectors();
     // Replaces the multi by the single preset of part slot; with keepName
     // the multi's name and bank stay. False, unchanged, when the preset is no
     // host multi or the part is empty.

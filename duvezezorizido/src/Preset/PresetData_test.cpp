@@ -403,6 +403,29 @@ TEST(PresetDataTest, SinglePresetBecomesAPartOfAHostMultiAndBack)
     EXPECT_EQ(multi.GetValue("_Slot1_Other_Param"), 1.0f);
 }
 
+TEST(PresetDataTest, OnlyAHostMultiWithPartsTakesTheEffectSelectorsOfPartOne)
+{
+    PresetData single = FixturePreset();
+    single.id.instrumentId = 12;
+    PresetData hostMulti = single;
+    ASSERT_TRUE(hostMulti.ConvertPresetToMorveltSlot(1, 0));
+    PresetData familyMulti = hostMulti;
+    familyMulti.id.instrumentId = 50;
+    PresetData withoutParts = hostMulti;
+    withoutParts.parts.clear();
+    const float partOneSelector = 12.0f / 104.0f;
+
+    hostMulti.AdjustHostEffectSelectors();
+    EXPECT_EQ(hostMulti.GetValue("FX1_SELECTOR"), partOneSelector);
+    EXPECT_EQ(hostMulti.GetValue("FX2_SELECTOR"), partOneSelector);
+    for (const PresetData* unchanged : {&single, &familyMulti, &withoutParts}) {
+        SCOPED_TRACE(unchanged->id.instrumentId);
+        PresetData adjusted = *unchanged;
+        adjusted.AdjustHostEffectSelectors();
+        EXPECT_EQ(adjusted, *unchanged);
+    }
+}
+
 TEST(PresetDataTest, MacroNamesAndEntries)
 {
     PresetData preset;

@@ -187,7 +187,10 @@ int PresetLoader::ConvertForSlot(const PresetLoadRequest& request, PresetData& o
         return kPresetLoaded;
     }
     if (IsMultiFamilyInstrument(request.instrumentId) && !PresetLoaderIsFamilyPreset(out))
+    {
         out.ConvertPresetToMorveltSlot(1, 0);
+        out.AdjustHostEffectSelectors();
+    }
     {
         std::lock_guard<std::mutex> lock(mRequestMutex);
         mLastMainPath.clear();

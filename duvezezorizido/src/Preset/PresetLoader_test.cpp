@@ -247,6 +247,10 @@ TEST_F(PresetLoaderTest, AFamilyProductTakesASinglePresetAsPartOne)
     EXPECT_EQ(out.id.instrumentId, kMultiHostInstrumentId);
     EXPECT_EQ(out.id.mode, 0);
     EXPECT_EQ(out.parts.at(0).name, "Solo");
+    // The host's effect slots follow part 1's instrument.
+    const float ownSelector = static_cast<float>(kOwnInstrumentId) / 104.0f;
+    EXPECT_EQ(out.GetValue("FX1_SELECTOR"), ownSelector);
+    EXPECT_EQ(out.GetValue("FX2_SELECTOR"), ownSelector);
 }
 
 TEST_F(PresetLoaderTest, AFamilyPlaylistPresetBecomesItsFirstPart)
