@@ -13,7 +13,7 @@ Three switches at the column's top choose what the column shows below them
              result list or a playlist of the menu, rows reordered by drag,
              renamed and deleted from its menu)
   LIVE       the stage view of the open playlist ("liveplaylistpanel": a
-             button per song; "playlistlivecomponent": the song's presets),
+             button per song; "liveplaylistcomponent": the song's presets),
              the song and preset names large, previous and next buttons that
              step through it and load each entry
 
@@ -165,7 +165,7 @@ def build_live_view(gui, view, actions, w, h):
     y += songs_h + 6
     presets_h = h - y - gui.PANEL_PAD
     presets = viewport(gui, panel, "Playlist Content Viewport", LIVE_LIST, gui.PANEL_PAD, y, inner_w, presets_h)
-    gui.sub(presets, "playlistlivecomponent", title=LIVE_LIST, x="0", y="0", w=gui.px(inner_w), h=gui.px(presets_h),
+    gui.sub(presets, "liveplaylistcomponent", title=LIVE_LIST, x="0", y="0", w=gui.px(inner_w), h=gui.px(presets_h),
             **live_look(gui, 30, 14))
     for signal, label in (("song-name-changed", "Live Song Name"), ("preset-name-changed", "Live Preset Name")):
         gui.sub(actions, "connect", src=LIVE_PANEL, signal=signal, dest=label, slot="SetText")

@@ -192,7 +192,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"msegpresetbrowser"}, nullptr}, // MsegPresetBrowser
     {{"playlistcomponent"}, nullptr}, // PlaylistComponent
     {{"localpresetcomboboxbrowsercontrolled", "localpresetcombobrowser_controlled"}, nullptr}, // LocalPresetComboboxBrowserControlled
-    {{"playlistlivecomponent"}, nullptr}, // PlaylistLiveComponent
+    {{"liveplaylistcomponent", "playlistlivecomponent"}, nullptr}, // PlaylistLiveComponent
     // MIDI configuration, learn and output
     {{"midiassignmentresultlist"}, nullptr}, // MidiAssignmentResultList
     {{"midiassignmentresultlistheader"}, nullptr}, // MidiAssignmentResultListHeader

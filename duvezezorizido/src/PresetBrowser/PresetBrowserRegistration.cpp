@@ -136,7 +136,7 @@ void RegisterPresetBrowserWidgets()
     registry.Register({"newplaylistbutton"}, NewPlaylistButton::CreateWidget);
     registry.Register({"playlistcomponent"}, PlaylistComponent::CreateWidget);
     registry.Register({"liveplaylistpanel"}, PlaylistLivePanel::Create);
-    registry.Register({"playlistlivecomponent"}, PlaylistLiveComponent::Create);
+    registry.Register({"liveplaylistcomponent", "playlistlivecomponent"}, PlaylistLiveComponent::Create);
 }
 
 // The browser views reach these widgets through the builder once the GUI is built.

@@ -15,7 +15,7 @@ namespace Vellmar::DuveZezorizIdo {
 class UIBuilder;
 class ZoomableComponent;
 
-// "playlistlivecomponent": the preset buttons of the song the live panel
+// "liveplaylistcomponent" (also "playlistlivecomponent"): the preset buttons of the song the live panel
 // shows, one per entry with a name and a file, stacked from the top. Its
 // height follows the buttons (1 and hidden without any) once it was given a
 // song. Message thread.

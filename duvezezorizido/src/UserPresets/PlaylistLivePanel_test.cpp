@@ -29,7 +29,7 @@ const char* const kPlaylistLivePanelXml =
     R"( item-hover-color="FF202020" item-text-x-pos="12"/></zoomablecomponent>)"
     R"(<zoomablecomponent title="Playlist Content Viewport" x="200" y="0" w="200" h="20")"
     R"( attached_comp="Live Playlist Component">)"
-    R"(<playlistlivecomponent title="Live Playlist Component" x="0" y="0" w="190" h="10" check-bounds="0")"
+    R"(<liveplaylistcomponent title="Live Playlist Component" x="0" y="0" w="190" h="10" check-bounds="0")"
     R"( item-height="20" item-bg-color-active="FF00FF00" item-hover-color="FF303030"/></zoomablecomponent>)"
     R"(<button title="Stage Choose Playlist Menu Button" x="0" y="100" w="50" h="20"/>)";
 
@@ -378,9 +378,9 @@ TEST_F(PlaylistLivePanelTest, MissingComponentsAreReportedByName)
          "[liveplaylistpanel] Mandatory component Playlist Live Viewport not found."},
         {R"(<liveplaylistpanel title="P"/><label title="Playlist Live Viewport"/>)",
          "[liveplaylistpanel] Mandatory component Playlist Live Viewport has wrong type."},
-        {R"(<playlistlivecomponent title="L"/>)",
+        {R"(<liveplaylistcomponent title="L"/>)",
          "Cannot find zoomable parent of PlaylistLiveComponent(L) named Playlist Content Viewport"},
-        {R"(<playlistlivecomponent title="L"/><label title="Playlist Content Viewport"/>)",
+        {R"(<liveplaylistcomponent title="L"/><label title="Playlist Content Viewport"/>)",
          "Cannot find zoomable parent of PlaylistLiveComponent(L) named Playlist Content Viewport"},
     };
     for (const auto& row : rows) {
