@@ -183,7 +183,9 @@ public:
 
     // Own parameter: the changed rule, then the value goes to every linked
     // index (through this virtual, in list order). Child index: the child's
-    // setter with its local index.
+    // setter with its local index. An index past every parameter changes
+    // nothing and still answers true (logged once per module): callers treat
+    // a set as always accepted.
     bool SetParameterNormalized(uint32_t index, float value) override
     {
         const uint32_t total = GetChildParameterTotal();
@@ -193,7 +195,7 @@ public:
             if (k >= ownParameters.size())
             {
                 LogIndexOutOfBounds("ModuleContainer::SetParameterNormalized", index);
-                return false;
+                return true;
             }
             ModuleParam& parameter = ownParameters[k];
             if (ownChangedFlags[k] == 0)
@@ -260,7 +262,8 @@ public:
     uint32_t GetParameterCount() const override { return GetChildParameterTotal() + GetOwnParameterCount(); }
 
     // Own parameter: the plain changed rule; the linked indices receive the
-    // normalized equivalent. Child index: the child's plain setter.
+    // normalized equivalent. Child index: the child's plain setter. An index
+    // past every parameter is ignored as in SetParameterNormalized.
     virtual bool SetParameterPlain(uint32_t index, float value)
     {
         const uint32_t total = GetChildParameterTotal();
@@ -270,7 +273,7 @@ public:
             if (k >= ownParameters.size())
             {
                 LogIndexOutOfBounds("ModuleContainer::SetParameterPlain", index);
-                return false;
+                return true;
             }
             ModuleParam& parameter = ownParameters[k];
             if (ownChangedFlags[k] == 0)

@@ -96,11 +96,11 @@ TEST(ModuleContainerTest, IndicesRouteToChildrenFirstThenOwnParameters)
     EXPECT_TRUE(container.GetChild<1>().IsParameterChanged(4));
 }
 
-TEST(ModuleContainerTest, IndicesPastTheOwnParametersAreRefused)
+TEST(ModuleContainerTest, IndicesPastTheOwnParametersAreIgnored)
 {
     LfoContainer container("A", 4, 2, std::vector<std::string>{"Mix", "Rate", "Depth"});
-    EXPECT_FALSE(container.SetParameterNormalized(28, 0.5f));
-    EXPECT_FALSE(container.SetParameterPlain(28, 0.5f));
+    EXPECT_TRUE(container.SetParameterNormalized(28, 0.5f));
+    EXPECT_TRUE(container.SetParameterPlain(28, 0.5f));
     EXPECT_FLOAT_EQ(container.GetParameterNormalized(28), 0.0f);
     EXPECT_FALSE(container.SetParameterSteps(28, 4.0f, 0.0f, 1.0f));
     EXPECT_FALSE(container.IsAnyOwnParameterChanged());

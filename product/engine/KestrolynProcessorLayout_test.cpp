@@ -158,11 +158,11 @@ TEST_F(KestrolynLayoutTest, EveryIndexReachesItsModule)
     }
 }
 
-TEST_F(KestrolynLayoutTest, IndicesBeyondTheSynthAreRefused)
+TEST_F(KestrolynLayoutTest, IndicesBeyondTheSynthAreIgnored)
 {
     const float before = synth->GetParameterNormalized(2604);
-    EXPECT_FALSE(synth->SetParameterNormalized(2605, 0.7f));
-    EXPECT_FALSE(synth->SetParameterPlain(2700, 0.7f));
+    EXPECT_TRUE(synth->SetParameterNormalized(2605, 0.7f));
+    EXPECT_TRUE(synth->SetParameterPlain(2700, 0.7f));
     EXPECT_EQ(synth->GetParameterNormalized(2605), 0.0f);
     EXPECT_EQ(synth->GetParameterNormalized(2604), before);
     float value = 12.5f;

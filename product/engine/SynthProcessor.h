@@ -239,12 +239,10 @@ public:
     // and clears the whole graph (then OnPanic); "PresetLoading" records the load state;
     // its end resets the graph without marking parameters changed and arms the
     // meter; then ReleaseAll(loading). An index beyond the parameters is
-    // refused (false, logged) and has no side effect.
+    // ignored (true, as every container answers) and has no side effect.
     bool SetParameterNormalized(uint32_t index, float value) override
     {
-        const bool known = Helper::SetParameterNormalized(index, value);
-        if (!known)
-            return false;
+        const bool result = Helper::SetParameterNormalized(index, value);
         if (index == this->OwnFlatIndex(kPanic))
         {
             if (value >= 0.5f)
@@ -267,7 +265,7 @@ public:
             }
             ReleaseAll(loading);
         }
-        return true;
+        return result;
     }
 
     // A plain value from outside the engine (the processor's callers, tests,
