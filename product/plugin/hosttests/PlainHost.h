@@ -120,13 +120,14 @@ public:
         return Steinberg::kResultOk;
     }
 
-    // A note-on at the block's start, as the tests play: velocity 0.8, no note id.
-    void AddNoteOn(Steinberg::int16 pitch)
+    // A note-on at the block's start, as the tests play: velocity 0.8 unless
+    // given, no note id.
+    void AddNoteOn(Steinberg::int16 pitch, float velocity = 0.8f)
     {
         Steinberg::Vst::Event note{};
         note.type = Steinberg::Vst::Event::kNoteOnEvent;
         note.noteOn.pitch = pitch;
-        note.noteOn.velocity = 0.8f;
+        note.noteOn.velocity = velocity;
         note.noteOn.noteId = -1;
         events.push_back(note);
     }

@@ -253,7 +253,7 @@ void ProcessDataManager::UpdateKeyboardDisplay(std::span<const MidiPacket> list,
         mHardwareOutput->AddParameterPacket({static_cast<uint32_t>(entry.mParamId), 0, entry.mValue,
                                              static_cast<int32_t>(entry.mChannel)});
         if (mHardwareOutput->GetPartsMode() == 1)
-            mHardwareOutput->AddNote(note, KeyValueToVelocity(entry.mValue), entry.mValue > 0.0f,
+            mHardwareOutput->AddNote(note, NoteOnVelocity(entry.mValue), entry.mValue > 0.0f,
                                      static_cast<int>(slot), static_cast<int>(entry.mChannel));
     }
 }
@@ -757,7 +757,7 @@ bool ProcessDataManager::SteinbergToVellmarMIDIPacket(const Event& event, MidiPa
         }
         packet.mBytes[0] = static_cast<uint8_t>(0x90 | (event.noteOn.channel & 0x0F));
         packet.mBytes[1] = static_cast<uint8_t>(event.noteOn.pitch & 0x7F);
-        packet.mBytes[2] = KeyValueToVelocity(event.noteOn.velocity);
+        packet.mBytes[2] = NoteOnVelocity(event.noteOn.velocity);
         AudioThreadLog::Log("midi", 2, " send note ON ", packet.mBytes[1], " vel ", packet.mBytes[2]);
         return true;
     case Event::kNoteOffEvent:
@@ -1021,7 +1021,7 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t paramId, 
         {
             float value = 0.0f;
             std::memcpy(&value, data, sizeof value);
-            const uint8_t velocity = KeyValueToVelocity(value);
+            const uint8_t velocity = NoteOnVelocity(value);
             const MidiPacket note{{static_cast<uint8_t>(velocity != 0 ? 0x90 : 0x80),
                                    static_cast<uint8_t>(paramId - *base), velocity, 0},
                                   0, 3, 0};

@@ -75,6 +75,13 @@ public:
     {
         return static_cast<uint8_t>(std::lround(ClampNormalized(value) * 127.0f));
     }
+    // The velocity byte of a note-on: a value above 0 plays at least 1, since
+    // a note-on of velocity 0 is a note-off and would end a held note of its
+    // pitch. 0, negative or NaN gives 0.
+    static uint8_t NoteOnVelocity(float value)
+    {
+        return value > 0.0f ? std::max<uint8_t>(1, KeyValueToVelocity(value)) : 0;
+    }
 
     struct ParamMessage
     {

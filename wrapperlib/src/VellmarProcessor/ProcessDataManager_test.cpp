@@ -859,7 +859,10 @@ TEST(ProcessDataManager, HostNoteVelocitiesRoundToTheNearestStepAndANaNNoteOnIsD
                         {-1.0f, 0, 0, 0},
                         {0.0f, 0, 0, 0},
                         {1.0f, 127, 127, 127},
-                        {0.6f / 127.0f, 1, 1, 0}};
+                        {0.6f / 127.0f, 1, 1, 0},
+                        // Softer than half a step: still a note-on, at velocity 1.
+                        {0.003f, 1, 0, 0},
+                        {0.3f / 127.0f, 1, 0, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
         MidiPacket packet;
@@ -933,6 +936,13 @@ TEST(ProcessDataManager, EveryKeyVelocityReachesTheEngineAsThatNoteOnVelocity)
         ASSERT_EQ(hardware.notes.size(), 1u);
         EXPECT_EQ(hardware.notes[0][2], 0) << "a note-off";
     }
+    // A key touched more softly than half a step is still a note-on, at velocity 1.
+    const std::vector<float> soft = play(0.003f);
+    ASSERT_EQ(soft.size(), 1u);
+    EXPECT_EQ(std::lround(soft[0] * 127.0f), 1);
+    ASSERT_EQ(hardware.notes.size(), 1u);
+    EXPECT_EQ(hardware.notes[0], (std::array<int, 5>{60, 1, 1, 0, 0}));
+    play(0.0f);
     path.data.SetHardwareOutput(nullptr);
     AudioThreadLog::GetInstance().Drain();
 }
