@@ -611,6 +611,12 @@ void ProcessDataManager::ResolveMidiHelper(MidiConfigManager& assignments, IPara
         Steinberg::Vst::ParamValue point = 0.0;
         if (queue.getPoint(c, offset, point) != kResultOk)
             continue;
+        // Cached, a NaN would stay the start of every later relative step.
+        if (std::isnan(point))
+        {
+            AudioThreadLog::Log("midi", 3, " controller ", controller, " without a value: ignored");
+            continue;
+        }
         // Relative steps and takeover start from the value the slot holds.
         const ControllerValueResult rule = ApplyControllerValueRule(
             assignments, controller, channel, info, static_cast<float>(point), GetCachedValue(target), path);

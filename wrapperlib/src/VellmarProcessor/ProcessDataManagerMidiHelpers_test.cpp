@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -153,13 +154,17 @@ TEST(ProcessDataManagerMidiHelpers, RelativeStepsAndOfflineTakeoverOnTheAudioPat
         float expected; // -1: the value before + step x range; -2: the range's minimum
         float step;
     };
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     const Row rows[] = {
         {"relative at rest", 8, 64.0 / 127.0, false, 1, -1.0f, 0.0f},
+        // No number: nothing moves, nothing is cached, the next step starts from the value before.
+        {"relative without a value", 8, kNaN, false, 0, 0.0f, 0.0f},
         {"relative one up", 8, 65.0 / 127.0, false, 1, -1.0f, 1.0f / 127.0f},
         {"relative one up again", 8, 65.0 / 127.0, false, 1, -1.0f, 1.0f / 127.0f},
         {"relative full step down", 8, 0.0, false, 1, -1.0f, -64.0f / 127.0f},
         {"relative full step down again, clamped to the minimum", 8, 0.0, false, 1, -2.0f, 0.0f},
         {"hook far from the value, online", 9, 1.0, false, 0, 0.0f, 0.0f},
+        {"hook without a value, offline", 9, kNaN, true, 0, 0.0f, 0.0f},
         {"hook offline applies at once", 9, 1.0, true, 1, 1.0f, 0.0f},
     };
     for (const Row& row : rows) {
@@ -175,8 +180,10 @@ TEST(ProcessDataManagerMidiHelpers, RelativeStepsAndOfflineTakeoverOnTheAudioPat
         path.data.SetUpParams(&changes, engine, 0, handler);
         const auto packets = engine.ParameterChanges();
         ASSERT_EQ(packets.size(), row.packets);
-        if (row.packets == 0)
+        if (row.packets == 0) {
+            EXPECT_EQ(path.data.GetCachedValue(0), before);
             continue;
+        }
         const float expected = row.expected >= 0.0f ? row.expected
                                : row.expected == -2.0f ? config.GetMin(8, 0)
                                                        : before + row.step * range;
