@@ -62,8 +62,8 @@ public:
     ~ModulationsBase() override = default;
 
     // Slot index: the amount through the slot's mapping; amounts + slot: the
-    // switch, on above 0.5. Indices beyond the parameters are refused (false,
-    // logged).
+    // switch, on above 0.5. An index beyond the parameters changes nothing and
+    // still answers true (logged once), as a container's set does.
     bool SetParameterNormalized(uint32_t index, float value) override
     {
         if (index < kSlotCount) {
@@ -75,7 +75,7 @@ public:
             return true;
         }
         LogIndexOutOfBounds("ModulationsBase::SetParameterNormalized", index);
-        return false;
+        return true;
     }
     float GetParameterNormalized(uint32_t index) override
     {

@@ -78,8 +78,9 @@ TEST_F(ModulationsManagerTest, ParameterNamesCoverAmountsThenSwitches)
         EXPECT_EQ(Name(row.index), row.name);
     }
     EXPECT_EQ(Name(160), "");
-    EXPECT_FALSE(matrix.SetParameterNormalized(160, 1.0f));
+    EXPECT_TRUE(matrix.SetParameterNormalized(160, 1.0f));
     EXPECT_EQ(matrix.GetParameterNormalized(160), 0.0f);
+    EXPECT_EQ(matrix.GetParameterNormalized(159), 1.0f);
 }
 
 TEST_F(ModulationsManagerTest, AmountMappingsBipolarExceptTwoUnipolarSlots)
