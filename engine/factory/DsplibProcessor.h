@@ -132,7 +132,8 @@ public:
     // Normalized value. A synth index answers false for -1 and NaN;
     // "ToolTipUpdate" writes nothing and answers true; "ToolTipText" writes
     // nothing and answers whether the caller's float already holds a value.
-    // Beyond the last index: nothing written, false.
+    // Beyond the last index: nothing written, false, rather than a success
+    // decided by whatever the caller's float held.
     bool GetParameterValue(uint32_t index, float* value) override
     {
         if (index < synthParameterCount)

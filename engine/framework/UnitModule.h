@@ -35,7 +35,9 @@ public:
 
     // A differing value (ordered comparison: NaN counts as equal) sets the
     // changed flag; a flag already set stays set. The value is stored and
-    // becomes the newer form.
+    // becomes the newer form. An index past the parameters is refused (false,
+    // logged once) rather than written out of bounds: leaves are reached
+    // directly by their owners' code, not only through checked containers.
     bool SetParameterNormalized(uint32_t index, float value) override;
     // Converts a newer plain value first and keeps the result.
     float GetParameterNormalized(uint32_t index) override;

@@ -24,6 +24,8 @@ constexpr float kLargestExcursionMs = 1.0f;
 constexpr std::array<float, 8> kAllpassBase{142.0f, 407.0f, 379.0f, 277.0f, 908.0f, 2656.0f, 672.0f, 1800.0f};
 constexpr std::array<float, 4> kDelayBase{4217.0f, 3163.0f, 4453.0f, 3720.0f};
 
+// Thirteen, all counted by the reverb's container; the core has no choice of
+// read interpolation to expose as a fourteenth.
 std::vector<ModuleParam> MakeParameters()
 {
     std::vector<ModuleParam> parameters;
