@@ -176,7 +176,8 @@ void ZevevBaseView::AttachOnMessageThread(void* parent)
     parentWindow = parent;
     addToDesktop(0, parent);
     systemWindow = parent;
-    attachedToParent();
+    attachedToParent(); // the controller's editorAttached: the editor is visible
+    windowVisible = true;
     setVisible(true);
     if (root != nullptr) {
         root->AttachToParentRenderContext();
@@ -220,7 +221,8 @@ void ZevevBaseView::RemoveOnMessageThread()
         removeFromDesktop();
     parentWindow = nullptr;
     systemWindow = nullptr;
-    removedFromParent();
+    removedFromParent(); // the controller's editorRemoved: the editor is hidden
+    windowVisible = false;
     PollWindowState();
 }
 

@@ -91,8 +91,10 @@ public:
     // Tells the host the root's size (while resizing, or when forced).
     void ResizeHostWindow(bool force);
     // The parent window's visibility and the editor's focus, told when they
-    // change: at attach and removal, then polled (every 500 ms, or every
-    // kPollIntervalMs while the view writes its map).
+    // change, polled (every 500 ms, or every kPollIntervalMs while the view
+    // writes its map). Attach and removal tell the controller themselves
+    // (its editor hooks); the poll tells an attached window being shown or
+    // hidden.
     void PollWindowState();
     // With KESTROLYN_EDITOR_MAP naming a file when the view was made, writes
     // the bound views and buttons of the editor there (ZevevBaseViewMap.cpp),
@@ -154,8 +156,7 @@ private:
     Steinberg::Linux::IRunLoop* hostRunLoop = nullptr; // referenced while attached
     bool resizing = false;
     int32_t lastHeight = 0;
-    // As last told to the controller, which starts with the editor unseen: the
-    // first poll that finds the window showing tells it.
+    // As last told to the controller, which starts with the editor unseen.
     bool windowVisible = false;
     bool windowFocused = true;
     bool keyHookInstalled = false;

@@ -234,6 +234,54 @@ TEST(EditorCreation, CreateViewBuildsTheMainEditorAndRecordsTheFirstViewOncePerP
     EXPECT_EQ(static_cast<ZevevBaseView&>(*b).GetRoot(), nullptr);
 }
 
+using ControllerPtr = std::unique_ptr<GuiFileController, ControllerReleaser>;
+
+// A controller whose GUI XML is kGui in the folder.
+ControllerPtr ControllerWithGui(testsupport::TempFolder& folder)
+{
+    juce::MessageManager::getInstance();
+    return ControllerPtr(new GuiFileController(folder.MakeFile("gui/main_gui.xml", kGui)));
+}
+
+// A view the host still holds hands the editor over to a newer one; its
+// end then leaves the newer one as it is.
+TEST(EditorCreation, TheEndOfAnEarlierViewLeavesTheCurrentViewItsEditor)
+{
+    testsupport::TempFolder folder;
+    const ControllerPtr controller = ControllerWithGui(folder);
+    ViewPtr a(controller->createView(Vst::ViewType::kEditor));
+    ViewPtr b(controller->createView(Vst::ViewType::kEditor));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    a.reset();
+    EXPECT_EQ(controller->GetEditorView(), b.get());
+    EXPECT_EQ(static_cast<ZevevBaseView&>(*b).GetRoot(), controller->GetRootComponent());
+    EXPECT_EQ(controller->GetRootComponent()->GetBaseView(), static_cast<ZevevBaseView*>(b.get()));
+    b.reset();
+    EXPECT_EQ(controller->GetEditorView(), nullptr);
+}
+
+TEST(EditorCreation, AViewEndWithoutAViewForgetsTheCurrentOneOnce)
+{
+    testsupport::LogCapture log("gui debug\nexit debug\n");
+    testsupport::TempFolder folder;
+    const ControllerPtr controller = ControllerWithGui(folder);
+    ViewPtr view(controller->createView(Vst::ViewType::kEditor));
+    ASSERT_NE(view, nullptr);
+    controller->editorDestroyed(nullptr);
+    EXPECT_EQ(controller->GetEditorView(), nullptr);
+    EXPECT_EQ(static_cast<ZevevBaseView&>(*view).GetRoot(), nullptr) << "the root is given back";
+    controller->editorDestroyed(nullptr);
+    view.reset();
+    if (!testsupport::LogCapture::Active("gui", 3))
+        GTEST_SKIP() << "logging cannot be switched on";
+    EXPECT_EQ(log.Matching(4, "inView is null").size(), 2u);
+    EXPECT_EQ(log.Matching(3, "mPlugView != null but inView == null -> we delete mPlugView anyway").size(), 1u);
+    // The second call and the view's own end.
+    EXPECT_EQ(log.Matching(4, "mPlugView already destroyed and null").size(), 2u);
+    EXPECT_EQ(log.Matching(0, "Out : BaseControllerGui.cpp:").size(), 1u);
+}
+
 TEST(EditorCreation, TheMainEditorsBuildReportsItsTimersToTheControllersPerformanceManager)
 {
     juce::MessageManager::getInstance();

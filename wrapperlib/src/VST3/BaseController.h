@@ -1892,7 +1892,12 @@ public:
     static float HostTypeParamValue(HostType type);
     // Whether a createView of this process recorded "First CreateView finished".
     static bool IsFirstCreateViewRecorded();
-    // EditController: the host released the view.
+    // EditController's editor hooks, which the view calls. Attached and
+    // removed: the view's window came or went; "GUI Visible" follows it.
+    void editorAttached(Steinberg::Vst::EditorView* editor) override;
+    void editorRemoved(Steinberg::Vst::EditorView* editor) override;
+    // The host released a view: the controller forgets it when it is the
+    // current one (a later createView took over from an earlier view).
     void editorDestroyed(Steinberg::Vst::EditorView* editor) override;
     // Closes the editor objects: the view forgets them, the builders and the
     // root are deleted (terminate, destruction).

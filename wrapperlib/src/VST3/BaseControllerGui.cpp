@@ -409,12 +409,42 @@ void BaseController::ShowUnsupportedSampleRatePopup()
 
 // ---- The view's end and the editor's release
 
+void BaseController::editorAttached(Vst::EditorView* /*editor*/)
+{
+    CLOG_IN("init");
+    SetGuiVisible(true);
+}
+
+void BaseController::editorRemoved(Vst::EditorView* /*editor*/)
+{
+    CLOG_IN("exit");
+    SetGuiVisible(false);
+}
+
 void BaseController::editorDestroyed(Vst::EditorView* editor)
 {
-    if (editor != nullptr && editor == static_cast<Vst::EditorView*>(mEditorView)) {
-        mEditorView = nullptr;
-        mPlugView = nullptr;
+    CLOG_IN("exit");
+    if (editor == nullptr)
+        CLOG_TRACE("gui", 4, "inView is null");
+    if (mPlugView == nullptr) {
+        CLOG_TRACE("gui", 4, "mPlugView already destroyed and null");
+        return;
     }
+    // Only the current view is forgotten: createView takes the editor over
+    // from a view the host still holds, and that view's end must not blank
+    // the live one.
+    if (editor != nullptr && editor != static_cast<Vst::EditorView*>(mEditorView))
+        return;
+    // A destroyed view has already given the root back (its destructor runs
+    // before this hook); a view still alive gives it back here.
+    if (editor == nullptr) {
+        CLOG_TRACE("gui", 3, "mPlugView != null but inView == null -> we delete mPlugView anyway");
+        if (mEditorView != nullptr)
+            mEditorView->ForgetEditorObjects();
+    }
+    mEditorView = nullptr;
+    mPlugView = nullptr;
+    CLOG_OUT("exit");
 }
 
 void BaseController::ReleaseEditor()

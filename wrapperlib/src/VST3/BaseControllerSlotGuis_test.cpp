@@ -259,6 +259,30 @@ TEST_F(SlotGuis, TheWindowsVisibilityReachesTheEditedPartWithAnEditor)
     EXPECT_FLOAT_EQ(controller->GuiVisible(1), 0.0f);
 }
 
+TEST_F(SlotGuis, TheEditorHooksShowAndHideTheEditor)
+{
+    testsupport::LogCapture log("init debug\nexit debug\n");
+    Open();
+    controller->MakePresetManager();
+    controller->SetPartCount(2);
+    ASSERT_TRUE(controller->BuildSlotGui(1, kPartName, false, false));
+    controller->Presets()->mPartMode = 1; // the edited part shows in the window
+    controller->editorRemoved(nullptr);
+    EXPECT_FLOAT_EQ(controller->GuiVisible(1), 0.0f);
+    controller->editorAttached(nullptr);
+    EXPECT_FLOAT_EQ(controller->GuiVisible(1), 1.0f);
+    if (!testsupport::LogCapture::Active("init", 0))
+        GTEST_SKIP() << "logging cannot be switched on";
+    for (const char* hook : {"[editorAttached]", "[editorRemoved]"}) {
+        SCOPED_TRACE(hook);
+        const std::vector<std::string> lines = log.Matching(0, hook);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("In : BaseControllerGui.cpp:"), std::string::npos) << lines[0];
+    }
+    EXPECT_NE(log.Matching(0, "[editorAttached]")[0].find(" init "), std::string::npos);
+    EXPECT_NE(log.Matching(0, "[editorRemoved]")[0].find(" exit "), std::string::npos);
+}
+
 TEST_F(SlotGuis, BuildsFailWithoutTheirFileOrTheSlotView)
 {
     testsupport::LogCapture log("gui debug\n");
