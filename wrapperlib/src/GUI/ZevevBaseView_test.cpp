@@ -414,7 +414,8 @@ TEST(EditorCreation, TheEditorAsksForTheKeyboardFocusUntilItsKeysReachTheEditor)
     GTEST_SKIP() << "the leak check reports the embedding host window's peer";
 #endif
     juce::MessageManager::getInstance();
-    guitest::WindowManagerAtoms::ForProgram();
+    if (!guitest::WindowManagerAtoms::ForProgram().IsOpen())
+        GTEST_SKIP() << "no X display";
     // The host's window.
     juce::Component host;
     host.setBounds(0, 0, 800, 500);
