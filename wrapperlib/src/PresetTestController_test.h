@@ -57,7 +57,9 @@ public:
     using BaseController::mActionsXML;
     using BaseController::mEngineBridge;
     using BaseController::mPerformanceManager;
+    using BaseController::mInitialized;
     using BaseController::mPlugInsManager;
+    using BaseController::mRefreshingMappings;
     using BaseController::mRestoringState;
     using BaseController::mRemoteController;
     using BaseController::mRemoteControllerMutex;

@@ -628,9 +628,11 @@ public:
     // Operations of neighbouring subsystems as edits call them. The base
     // answers from what the controller holds; the subsystems' own issues
     // override or extend them.
+    // The instance writes its own values (start-up, a mapping refresh, the
+    // editor's build): no edit is recorded, nor changes what recording keeps.
+    bool IsUndoRecordingSuspended() const;
     // Recording is on: the switch, an undo system neither applying a step
-    // nor disabled, no state being restored, and not the instance writing its
-    // own values (start-up, a mapping refresh, the editor's build).
+    // nor disabled, no state being restored, and not suspended.
     bool IsRecordingUndo() const;
     // Whether an edit of id from origin becomes a step: recording is on, the
     // value is the sound's (kept in presets or a sample's path, not
@@ -642,15 +644,16 @@ public:
     // a caller of origin 2 that acts for the musician forces its step.
     virtual bool ShouldRecordUndo(int32_t origin, uint32_t id);
     // Every edit but the silent sets reaches it before its value is stored,
-    // the mapping manager's writes included (never forced). Parameters
+    // the mapping manager's writes included (never forced); it does nothing
+    // while recording is switched off or suspended. Parameters
     // without a name are passed over. A host edit of a mapped source marks
     // its destination: the mapping manager's echo on it is no step. The value
     // before the edit is, for a preset parameter, the one undo remembered at
     // its last change or the last preset load, else the parameter's own; the
     // remembered value becomes the edit's whether it is recorded or not. An
     // edit of a part instrument's own parameter may name the step first or
-    // be no step (NameUndoStep). forced records whatever the origin and the
-    // descriptor say, while recording is on. Message thread.
+    // be no step (NameUndoStep). forced records whatever the rule says (the
+    // history drops it while it applies a step or is disabled). Message thread.
     virtual void RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced);
     // The undo system's gesture set: opened by the first BeginEdit, closed by the last EndEdit.
     virtual void BeginUndoGesture(uint32_t id);

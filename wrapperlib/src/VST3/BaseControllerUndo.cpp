@@ -100,12 +100,17 @@ bool IsFloatAbove(const ::ParamValue& value, float threshold)
 
 // ---- The rule ----
 
+bool BaseController::IsUndoRecordingSuspended() const
+{
+    // The instance's own writes: start-up, the mapping refresh, the editor's build.
+    return !mInitialized || mRefreshingMappings || mGuiLoadingDepth > 0;
+}
+
 bool BaseController::IsRecordingUndo() const
 {
     if (!mUndoEnabled || !mUndoSystem || mUndoSystem->IsBusy() || !mUndoSystem->IsEnabled() || mRestoringState)
         return false;
-    // The instance's own writes: start-up, the mapping refresh, the editor's build.
-    return mInitialized && !mRefreshingMappings && mGuiLoadingDepth <= 0;
+    return !IsUndoRecordingSuspended();
 }
 
 bool BaseController::ShouldRecordUndo(int32_t origin, uint32_t id)
@@ -127,7 +132,8 @@ bool BaseController::ShouldRecordUndo(int32_t origin, uint32_t id)
 
 void BaseController::RecordParameterEdit(int32_t source, uint32_t id, const ::ParamValue& value, bool forced)
 {
-    if (!mUndoSystem || !mUndoEnabled || source == ToInt(EditSource::MidiPosition))
+    // While suspended neither the echoes awaited nor the remembered values move.
+    if (IsUndoRecordingSuspended() || !mUndoSystem || !mUndoEnabled || source == ToInt(EditSource::MidiPosition))
         return;
     const ParamDescriptor& descriptor = GetDescriptorForParam(id);
     const BaseParameter* parameter = GetParamObject(id);
@@ -143,16 +149,16 @@ void BaseController::RecordParameterEdit(int32_t source, uint32_t id, const ::Pa
         ExchangeRememberedValue(id, oldValue, value);
     if (!named)
         return;
-    const bool record = forced ? IsRecordingUndo() : ShouldRecordUndo(source, id);
-    if (record && !(oldValue == value))
+    // A forced step skips the rule; the history itself drops a change made
+    // while it applies a step or is disabled.
+    if ((forced || ShouldRecordUndo(source, id)) && !(oldValue == value))
         mUndoSystem->AddChange(std::make_unique<ParameterUndoableChange>(id, oldValue, value, *this));
 }
 
 bool BaseController::TakeMappedEcho(int32_t origin, uint32_t id)
 {
     const int32_t param = static_cast<int32_t>(id);
-    if (origin == ToInt(EditSource::Host) && mParamMappingMgr && GetDescriptorForParam(id).HasMappingFlag(Mappable) &&
-        mParamMappingMgr->IsMappedParam(param)) {
+    if (origin == ToInt(EditSource::Host) && mParamMappingMgr && mParamMappingMgr->IsMappedParam(param)) {
         int32_t other = -1;
         if (mParamMappingMgr->FindMapping(param, other))
             mPendingMappedIds.insert(other);

@@ -233,16 +233,31 @@ TEST(BaseControllerUndo, AnEditUndoesToTheValueRememberedAtTheLastChangeUndoHear
 // record: the host's move (the values undo remembers follow every change it
 // hears of, recorded or not), a restored host state and a preset load undone
 // from the history (each replaces the values of the load recorded before it:
-// replaces keeping those of the last recorded load).
-TEST(BaseControllerUndo, AfterAnUnrecordedChangeAnEditUndoesToTheValueItFound)
+// replaces keeping those of the last recorded load). While the instance
+// writes its own values (start-up, a mapping refresh, the editor's build) an
+// edit is no step and moves no remembered value: the next edit undoes to the
+// preset's.
+TEST(BaseControllerUndo, AfterAnUnrecordedChangeAnEditUndoesToTheValueUndoRemembered)
 {
     using namespace undotest;
     struct Row
     {
         const char* what;
         std::function<void(Fixture&, uint32_t, int64_t&)> change; // leaves the parameter at 0.6
+        float undoneTo = 0.6f;
+    };
+    // An editor edit to 0.6 while the instance is suspended as the function says.
+    const auto suspendedEdit = [](void (*suspend)(TestController&, bool)) {
+        return [suspend](Fixture& f, uint32_t id, int64_t&) {
+            suspend(*f.controller, true);
+            ASSERT_TRUE(f.controller->PerformEdit(ToInt(EditSource::FirstRegistered), id, ParamValue(0.6f)));
+            suspend(*f.controller, false);
+        };
     };
     const Row rows[] = {
+        {"start-up", suspendedEdit([](TestController& c, bool on) { c.mInitialized = !on; }), 0.25f},
+        {"a mapping refresh", suspendedEdit([](TestController& c, bool on) { c.mRefreshingMappings = on; }), 0.25f},
+        {"the editor's build", suspendedEdit([](TestController& c, bool on) { c.SetGuiLoading(on); }), 0.25f},
         {"a host move",
          [](Fixture& f, uint32_t id, int64_t&) {
              ASSERT_TRUE(f.controller->PerformEdit(ToInt(EditSource::Host), id, ParamValue(0.6f)));
@@ -282,8 +297,28 @@ TEST(BaseControllerUndo, AfterAnUnrecordedChangeAnEditUndoesToTheValueItFound)
         ASSERT_EQ(undo.GetCurrentIndex(), before + 1) << "the edit is a step";
         nowNs += 1'000'000'000;
         undo.Undo();
-        EXPECT_NEAR(f.Value(id), 0.6f, 1e-6f);
+        EXPECT_NEAR(f.Value(id), row.undoneTo, 1e-6f);
     }
+}
+
+// A forced step is recorded even while a state is being restored, where a
+// controller edit is none.
+TEST(BaseControllerUndo, AForcedStepIsRecordedWhileAStateIsRestored)
+{
+    using namespace undotest;
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    int64_t nowNs = 10'000'000'000;
+    Vellmar::WrapperLib::UndoSystem& undo = UseTestClock(f, nowNs);
+    const uint32_t id = PlainPresetParams(1).at(0);
+    const float start = f.Value(id);
+    f.controller->mRestoringState = true;
+    ASSERT_TRUE(f.controller->PerformEdit(ToInt(EditSource::Controller), id, ParamValue(start == 0.5f ? 0.7f : 0.5f)));
+    EXPECT_EQ(undo.GetTransactionCount(), 0) << "a controller edit is no step";
+    nowNs += 1'000'000'000;
+    ASSERT_TRUE(f.controller->PerformRecordedEdit(ToInt(EditSource::Controller), id, ParamValue(0.125f)));
+    f.controller->mRestoringState = false;
+    EXPECT_EQ(undo.GetTransactionCount(), 1) << "a forced step";
 }
 
 namespace undotest {
