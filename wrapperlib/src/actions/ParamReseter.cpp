@@ -90,6 +90,25 @@ std::string ParamReseter::ReadDataResetValue(const ParamDescriptor& descriptor, 
     return block;
 }
 
+int64_t ParamReseter::RunLength(const xml_tools::Node* param, const std::string& name, uint32_t first,
+                                ActionsContext& context) const
+{
+    const double count = std::trunc(*Expression(param, ParamReseterXml::kNb, context));
+    if (!std::isfinite(count))
+        ACTIONS_THROW(kParamReseterSource, "[ParamReseter] param " + name + ": \"nb\" is not a finite count.");
+    if (count < 1.0)
+        return 0;
+    // The run is consecutive ids of first's slot: its last one must be a
+    // parameter there, else the resets would read descriptors of none.
+    const double lastIndex = static_cast<double>(InternalParamIds::GetParamIndex(first) % kSlotIdStride) + count - 1.0;
+    if (lastIndex >= static_cast<double>(kSlotIdStride)
+        || mController->GetParamDescriptor(first + static_cast<uint32_t>(count - 1.0)).mName.empty())
+        ACTIONS_THROW(kParamReseterSource, "[ParamReseter] param " + name + ": \"nb\" "
+                                               + std::to_string(static_cast<int64_t>(count))
+                                               + " passes the slot's last parameter.");
+    return static_cast<int64_t>(count);
+}
+
 void ParamReseter::ReadParams(const xml_tools::Node* group, const ParamNameResolver& resolver, ActionsContext& context,
                               std::vector<FloatReset>& floats, std::vector<DataReset>& data)
 {
@@ -110,9 +129,7 @@ void ParamReseter::ReadParams(const xml_tools::Node* group, const ParamNameResol
             // An unknown name would look up descriptors of no parameter: refused.
             if (first == kNoParamId)
                 ACTIONS_THROW(kParamReseterSource, "[ParamReseter] param not found: " + name);
-            int64_t count = 1;
-            if (!hasName)
-                count = static_cast<int64_t>(std::trunc(*Expression(param, ParamReseterXml::kNb, context)));
+            const int64_t count = hasName ? 1 : RunLength(param, name, first, context);
             for (int64_t i = 0; i < count; ++i)
                 ids.push_back(first + static_cast<uint32_t>(i));
             for (uint32_t id : ids) {

@@ -43,6 +43,10 @@ public:
 private:
     void ReadParams(const xml_tools::Node* group, const ParamNameResolver& resolver, ActionsContext& context,
                     std::vector<FloatReset>& floats, std::vector<DataReset>& data);
+    // The "nb" of a "first" run, truncated; 0 when below 1. Throws for a
+    // count that is not finite or that passes first's slot's last parameter.
+    int64_t RunLength(const xml_tools::Node* param, const std::string& name, uint32_t first,
+                      ActionsContext& context) const;
     void Write(int32_t origin, const std::vector<FloatReset>& floats, const std::vector<DataReset>& data);
 
     std::vector<FloatReset> mAllFloats;

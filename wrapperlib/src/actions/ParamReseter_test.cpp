@@ -97,6 +97,10 @@ TEST_F(ParamReseterTest, Refusals)
         {"<param name=\"Steps\" default_item=\"5\"/>", "[ParamReseter] Steps: default_item 5 invalid. Parameter has 5 discrete values."},
         {"<param name=\"P10\" first=\"P10\" nb=\"1\"/>",
          "[ParamReseter] param must either have a \"name\" attribute, or have the \"first\" and \"nb\" attributes."},
+        {"<param first=\"P10\" nb=\"1 / 0\"/>", "[ParamReseter] param P10: \"nb\" is not a finite count."},
+        {"<param first=\"P12\" nb=\"4\"/>", "[ParamReseter] param P12: \"nb\" 4 passes the slot's last parameter."},
+        {"<param first=\"P10\" nb=\"4000000\"/>",
+         "[ParamReseter] param P10: \"nb\" 4000000 passes the slot's last parameter."},
         {"<param name=\"P10\" defaultvalnorm=\"0\" default_item=\"1\"/>",
          "[ParamReseter] param P10: \"defaultvalnorm\", \"defaultvalmapped\", and \"default_item\" are exclusive."},
     };
