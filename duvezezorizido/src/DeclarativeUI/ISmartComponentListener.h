@@ -67,7 +67,7 @@ public:
     // False vetoes the visibility change.
     virtual bool onSmartComponentVisibilityRequest(SmartComponent*, bool /*visible*/) { return true; }
     virtual void onSmartComponentShowingChanged(SmartComponent*, bool /*showing*/) {}
-    virtual void onSmartComponentDestroyed(SmartComponent*) {}
+    virtual void onSmartComponentDeleted(SmartComponent*) {}
     // The whole GUI is built.
     virtual void onAllGUILoaded() {}
 

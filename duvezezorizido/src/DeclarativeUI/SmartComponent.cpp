@@ -23,7 +23,7 @@ SmartComponent::~SmartComponent()
     // The slot functions use this widget: no signal may reach them from here on.
     DisconnectAll();
     for (ISmartComponentListener* listener : listeners) {
-        listener->onSmartComponentDestroyed(this);
+        listener->onSmartComponentDeleted(this);
         listener->listenedWidgets.erase(this);
     }
     listeners.clear();

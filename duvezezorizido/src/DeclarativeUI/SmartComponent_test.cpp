@@ -32,7 +32,7 @@ struct Recorder : ISmartComponentListener
     {
         events.push_back("showing " + widget->GetComponentName() + (showing ? " 1" : " 0"));
     }
-    void onSmartComponentDestroyed(SmartComponent* widget) override
+    void onSmartComponentDeleted(SmartComponent* widget) override
     {
         events.push_back("destroyed " + widget->GetComponentName());
     }

@@ -503,7 +503,7 @@ void NewSampleBrowser::onSmartComponentClicked(SmartComponent* widget, const juc
         Emit(openFileNavigator);
 }
 
-void NewSampleBrowser::onSmartComponentDestroyed(SmartComponent* widget)
+void NewSampleBrowser::onSmartComponentDeleted(SmartComponent* widget)
 {
     for (SmartComponent** child : {&closeButton, &importFolderButton, &importSampleButton})
         if (*child == widget)

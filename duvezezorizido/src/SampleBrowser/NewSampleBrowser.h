@@ -125,7 +125,7 @@ public:
     bool CreateSlot(const std::string& name) override;
     // ---- ISmartComponentListener
     void onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent&) override;
-    void onSmartComponentDestroyed(SmartComponent* widget) override;
+    void onSmartComponentDeleted(SmartComponent* widget) override;
 
     // ---- State
     int32_t GetCurrentSamplePathParamId();

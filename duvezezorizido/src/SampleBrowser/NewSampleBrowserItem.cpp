@@ -211,7 +211,7 @@ void NewSampleBrowserItem::onSmartComponentClicked(SmartComponent* component, co
         container->RequestItemDeletion(*this);
 }
 
-void NewSampleBrowserItem::onSmartComponentDestroyed(SmartComponent* component)
+void NewSampleBrowserItem::onSmartComponentDeleted(SmartComponent* component)
 {
     if (component == nullptr || component != removeButton.get())
         return;

@@ -98,7 +98,7 @@ public:
 
     // ---- ISmartComponentListener
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&) override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     const std::string& GetItemName() const { return itemName; }
     Button* GetRemoveButton() const { return removeButton.get(); }

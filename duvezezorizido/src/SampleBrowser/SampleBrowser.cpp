@@ -445,12 +445,12 @@ void SampleBrowser::onSmartComponentClicked(SmartComponent* widget, const juce::
         ATopLevelComponent::onSmartComponentClicked(widget, e);
 }
 
-void SampleBrowser::onSmartComponentDestroyed(SmartComponent* widget)
+void SampleBrowser::onSmartComponentDeleted(SmartComponent* widget)
 {
     for (SmartComponent** child : {&closeButton, &importFolderButton, &importSampleButton})
         if (*child == widget)
             *child = nullptr;
-    ATopLevelComponent::onSmartComponentDestroyed(widget);
+    ATopLevelComponent::onSmartComponentDeleted(widget);
 }
 
 void SampleBrowser::SetAdditionalParam(float value)

@@ -111,7 +111,7 @@ public:
     void Close() override;
     bool keyPressed(const juce::KeyPress& key) override;
     void onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent& e) override;
-    void onSmartComponentDestroyed(SmartComponent* widget) override;
+    void onSmartComponentDeleted(SmartComponent* widget) override;
     bool CreateSignal(const std::string& name) override;
     bool CreateSlot(const std::string& name) override;
 

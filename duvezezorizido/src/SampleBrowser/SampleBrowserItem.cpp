@@ -179,7 +179,7 @@ void SampleBrowserItem::onSmartComponentClicked(SmartComponent* widget, const ju
         container->RemoveRequested(*this);
 }
 
-void SampleBrowserItem::onSmartComponentDestroyed(SmartComponent* widget)
+void SampleBrowserItem::onSmartComponentDeleted(SmartComponent* widget)
 {
     if (widget == nullptr || widget != removeButton)
         return;

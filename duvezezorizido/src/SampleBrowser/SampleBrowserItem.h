@@ -79,7 +79,7 @@ public:
     void MouseExitedGroup(const juce::MouseEvent& e) override;
     // ISmartComponentListener
     void onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent& e) override;
-    void onSmartComponentDestroyed(SmartComponent* widget) override;
+    void onSmartComponentDeleted(SmartComponent* widget) override;
 
 private:
     bool savedWantsFocus = false;

@@ -525,7 +525,7 @@ void TutoEditorController::ApplyEditMode()
     }
 }
 
-void TutoEditorController::onSmartComponentDestroyed(SmartComponent* component)
+void TutoEditorController::onSmartComponentDeleted(SmartComponent* component)
 {
     if (component == nullptr)
         return;

@@ -106,7 +106,7 @@ public:
     // Picks step components or signal components, by mode, while loaded.
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& event) override;
     // Forgets every reference to the component (the overlay included).
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     // ---- SmartComponent ----
     // Finds "Toolbar_Container", "Main Viewport", "Toolbar_bottom_BG" and the

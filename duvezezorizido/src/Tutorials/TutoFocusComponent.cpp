@@ -502,7 +502,7 @@ void TutoFocusComponent::handleAsyncUpdate()
         UpdateFocus();
 }
 
-void TutoFocusComponent::onSmartComponentDestroyed(SmartComponent* component)
+void TutoFocusComponent::onSmartComponentDeleted(SmartComponent* component)
 {
     mFocusComponents.erase(component);
     mTopLevelPanels.erase(component);

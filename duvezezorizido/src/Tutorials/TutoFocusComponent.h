@@ -54,7 +54,7 @@ public:
     void onSmartComponentResized(SmartComponent* component) override;
     void onSmartComponentMoved(SmartComponent* component) override;
     bool onSmartComponentVisibilityRequest(SmartComponent* component, bool visible) override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     // One point list per sub-path of the path, flattened at a tolerance of 0.6;
     // a closed sub-path's list ends with its first point again.

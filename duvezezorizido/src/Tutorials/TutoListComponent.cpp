@@ -197,7 +197,7 @@ void TutoListComponent::onSmartComponentClicked(SmartComponent* component, const
         mTutorial->GoToStep(0);
 }
 
-void TutoListComponent::onSmartComponentDestroyed(SmartComponent* component)
+void TutoListComponent::onSmartComponentDeleted(SmartComponent* component)
 {
     for (SmartComponent** part : {&mCloseButton, &mNextButton, &mPrevButton})
         if (*part == component)

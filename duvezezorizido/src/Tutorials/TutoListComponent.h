@@ -46,7 +46,7 @@ public:
     void UpdateChildrenBounds() override;
 
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     // The height of the laid-out text's glyphs, whitespace included.
     static float MeasureTextHeight(const std::string& text, const juce::Font& font, float width);

@@ -366,7 +366,7 @@ void PlaylistLivePanel::ShowPlaylistsMenu()
     model->LoadNextPreset();
 }
 
-void PlaylistLivePanel::onSmartComponentDestroyed(SmartComponent* component)
+void PlaylistLivePanel::onSmartComponentDeleted(SmartComponent* component)
 {
     // The preset list's buttons are gone already and left on their own.
     if (component == liveComponent)

@@ -57,7 +57,7 @@ public:
 
     // ISmartComponentListener
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e) override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     // IPlaylistController::IView
     void OnPlaylistReloaded() override { Refresh(); }

@@ -82,7 +82,7 @@ void AccessibilityLayer::onSmartComponentFocusGained(SmartComponent* component)
     }
 }
 
-void AccessibilityLayer::onSmartComponentDestroyed(SmartComponent* component)
+void AccessibilityLayer::onSmartComponentDeleted(SmartComponent* component)
 {
     if (juce::Component* focused = juce::Component::getCurrentlyFocusedComponent())
         if (focused == component || component->isParentOf(focused))

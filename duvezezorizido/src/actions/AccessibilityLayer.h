@@ -42,7 +42,7 @@ public:
     SmartComponent* FindNextComponent(bool forward);
     void onSmartComponentFocusGained(SmartComponent* component) override;
     // Moves the focus on when it is in the widget, then forgets the widget.
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     const std::string& GetName() const { return GetListenerName(); }
     bool GetKeepFocus() const { return keepFocus; }

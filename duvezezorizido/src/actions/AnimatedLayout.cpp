@@ -54,9 +54,9 @@ bool AnimatedLayout::onSmartComponentVisibilityRequest(SmartComponent* component
     return visible || component == nullptr || !component->isShowing();
 }
 
-void AnimatedLayout::onSmartComponentDestroyed(SmartComponent* component)
+void AnimatedLayout::onSmartComponentDeleted(SmartComponent* component)
 {
-    Layout::onSmartComponentDestroyed(component);
+    Layout::onSmartComponentDeleted(component);
     engine.Stop();
     engine.SetComponents(attribute.layoutComponent, AnimatedLayoutItems(attribute));
 }

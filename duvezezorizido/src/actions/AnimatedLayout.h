@@ -29,7 +29,7 @@ public:
     // Without tabbed group the line is re-laid out (animated) for the new
     // visibility; with one, hiding a showing item waits for the moves.
     bool onSmartComponentVisibilityRequest(SmartComponent* component, bool visible) override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     // ---- Layout
     void ResizeLayout(SmartComponent* component) override;

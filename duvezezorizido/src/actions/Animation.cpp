@@ -331,7 +331,7 @@ void Animation::SetReversed(int value)
         step = stepCount - step - 1;
 }
 
-void Animation::onSmartComponentDestroyed(SmartComponent* destroyed)
+void Animation::onSmartComponentDeleted(SmartComponent* destroyed)
 {
     if (destroyed != component)
         return;

@@ -81,7 +81,7 @@ public:
     // ISmartComponentListener
     bool onSmartComponentVisibilityRequest(SmartComponent* component, bool visible) override;
     void OnButtonStateChanged(SmartComponent* component) override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     // Queries.
     int GetStep() const { return step; }

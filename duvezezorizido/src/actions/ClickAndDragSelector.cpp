@@ -263,7 +263,7 @@ void ClickAndDragSelector::onSmartComponentMouseUp(SmartComponent* source, const
     heldTooltips.clear();
 }
 
-void ClickAndDragSelector::onSmartComponentDestroyed(SmartComponent*)
+void ClickAndDragSelector::onSmartComponentDeleted(SmartComponent*)
 {
     children.clear();
     parent = nullptr;

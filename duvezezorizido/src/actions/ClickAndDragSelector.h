@@ -49,7 +49,7 @@ public:
     // Drives the control under the pointer.
     void onSmartComponentMouseDrag(SmartComponent* component, const juce::MouseEvent& e) override;
     // Any child going empties the children and forgets the parent.
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     SmartComponent* GetParent() const { return parent.getComponent(); }
     const std::vector<SmartComponent*>& GetChildren() const { return children; }

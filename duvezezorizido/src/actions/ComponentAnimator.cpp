@@ -71,9 +71,9 @@ bool ComponentAnimator::onSmartComponentVisibilityRequest(SmartComponent* compon
     return visible || component == nullptr || !component->isShowing();
 }
 
-void ComponentAnimator::onSmartComponentDestroyed(SmartComponent* component)
+void ComponentAnimator::onSmartComponentDeleted(SmartComponent* component)
 {
-    Layout::onSmartComponentDestroyed(component);
+    Layout::onSmartComponentDeleted(component);
     engine.Stop();
     engine.SetComponents(attribute.layoutComponent, ComponentAnimatorItems(attribute));
 }

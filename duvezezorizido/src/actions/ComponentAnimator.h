@@ -32,7 +32,7 @@ public:
 
     // ---- Listener
     bool onSmartComponentVisibilityRequest(SmartComponent* component, bool visible) override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     // ---- Layout: placement happens only through AnimateLayout.
     void UpdateLayout(bool) override {}

@@ -252,6 +252,6 @@ void ComponentFlasher::timerCallback()
     }
 }
 
-void ComponentFlasher::onSmartComponentDestroyed(SmartComponent* component) { components.erase(component); }
+void ComponentFlasher::onSmartComponentDeleted(SmartComponent* component) { components.erase(component); }
 
 } // namespace Vellmar::DuveZezorizIdo

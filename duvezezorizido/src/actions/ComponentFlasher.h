@@ -89,7 +89,7 @@ public:
 
     // One timer period.
     void timerCallback() override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     const ComponentFlasherConfig& GetConfig() const { return config; }
     const std::map<SmartComponent*, FlashedComponent>& GetComponents() const { return components; }

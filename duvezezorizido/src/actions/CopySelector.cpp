@@ -216,6 +216,6 @@ void CopySelector::UpdateViewFromModel(int32_t paramId)
         mContent[static_cast<size_t>(slot)] = GetParameterControllerAt(static_cast<size_t>(position)).GetValue() > 0.0f;
 }
 
-void CopySelector::onSmartComponentDestroyed(SmartComponent*) { mIcons.clear(); }
+void CopySelector::onSmartComponentDeleted(SmartComponent*) { mIcons.clear(); }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -56,7 +56,7 @@ public:
 
     // ---- Listener
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e) override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
     void UpdateViewFromModel(int32_t paramId) override;
 
     // ---- Steps

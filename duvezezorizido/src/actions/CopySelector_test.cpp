@@ -177,7 +177,7 @@ TEST(CopySelector, ADeletedIconEmptiesTheRow)
 {
     CopySelectorBuild build;
     ASSERT_EQ(build.Make(""), "");
-    build.Selector().onSmartComponentDestroyed(&build.Icon(2));
+    build.Selector().onSmartComponentDeleted(&build.Icon(2));
     EXPECT_TRUE(build.Selector().GetIcons().empty());
     build.Click(1);
     EXPECT_EQ(build.Selector().GetSelectedIndex(), 0);

@@ -178,7 +178,7 @@ void EnvelopePanelManager::onAllGUILoaded()
         UpdateViewFromModel(paramList.front());
 }
 
-void EnvelopePanelManager::onSmartComponentDestroyed(SmartComponent* component)
+void EnvelopePanelManager::onSmartComponentDeleted(SmartComponent* component)
 {
     std::replace(panels.begin(), panels.end(), component, static_cast<SmartComponent*>(nullptr));
     std::replace(presetPanels.begin(), presetPanels.end(), component, static_cast<SmartComponent*>(nullptr));

@@ -116,7 +116,7 @@ void EnvelopeTabbedGroup::onAllGUILoaded()
         UpdateViewFromModel(paramList[0]);
 }
 
-void EnvelopeTabbedGroup::onSmartComponentDestroyed(SmartComponent* component)
+void EnvelopeTabbedGroup::onSmartComponentDeleted(SmartComponent* component)
 {
     std::replace(components.begin(), components.end(), component, static_cast<SmartComponent*>(nullptr));
 }

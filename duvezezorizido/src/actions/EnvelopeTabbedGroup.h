@@ -42,7 +42,7 @@ public:
 
     void UpdateViewFromModel(int32_t paramId) override;
     void onAllGUILoaded() override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     bool CreateSignalFor(SmartComponent*, const std::string&) override { return false; }
     bool CreateSlotFor(SmartComponent*, const std::string&) override { return false; }

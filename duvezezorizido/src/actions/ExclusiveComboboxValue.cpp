@@ -123,7 +123,7 @@ void ExclusiveComboboxValue::UpdateViewFromModel(int32_t paramId)
     current->second = k;
 }
 
-void ExclusiveComboboxValue::onSmartComponentDestroyed(SmartComponent* component)
+void ExclusiveComboboxValue::onSmartComponentDeleted(SmartComponent* component)
 {
     for (Combobox*& combobox : mTargets)
         if (combobox != nullptr && static_cast<SmartComponent*>(combobox) == component)

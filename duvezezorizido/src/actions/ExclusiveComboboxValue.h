@@ -43,7 +43,7 @@ public:
     void AddTarget(Combobox* combobox);
 
     void UpdateViewFromModel(int32_t paramId) override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
     bool CreateSignalFor(SmartComponent*, const std::string&) override { return false; }
     bool CreateSlotFor(SmartComponent*, const std::string&) override { return false; }
 

@@ -80,7 +80,7 @@ TEST(ExclusiveComboboxValue, ADeletedComboboxIsDropped)
     ExclusiveComboboxValueBuild build;
     ASSERT_EQ(build.MakeAB(), "");
     auto& action = *build.As<ExclusiveComboboxValue>();
-    action.onSmartComponentDestroyed(&build.Box("c2"));
+    action.onSmartComponentDeleted(&build.Box("c2"));
     build.Move(1, 4);
     EXPECT_EQ(build.Disabled("c1"), "4");
     EXPECT_EQ(build.Disabled("c2"), "");

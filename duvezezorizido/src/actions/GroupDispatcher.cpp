@@ -139,7 +139,7 @@ void GroupDispatcher::onSmartComponentClicked(SmartComponent* component, const j
     }
 }
 
-void GroupDispatcher::onSmartComponentDestroyed(SmartComponent* component)
+void GroupDispatcher::onSmartComponentDeleted(SmartComponent* component)
 {
     for (Entry& entry : mEntries)
         entry.components.erase(std::remove(entry.components.begin(), entry.components.end(), component),

@@ -58,7 +58,7 @@ public:
                                                    DeclarativeUI::SShared& shared);
 
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
     void UpdateViewFromModel(int32_t paramId) override;
     bool CreateSignalFor(SmartComponent*, const std::string&) override { return false; }
     bool CreateSlotFor(SmartComponent*, const std::string&) override { return false; }

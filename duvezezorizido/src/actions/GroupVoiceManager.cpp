@@ -184,7 +184,7 @@ void GroupVoiceManager::AssignVoice(const GroupVoiceEntry& voice)
     GroupChanged();
 }
 
-void GroupVoiceManager::onSmartComponentDestroyed(SmartComponent*) { voices.clear(); }
+void GroupVoiceManager::onSmartComponentDeleted(SmartComponent*) { voices.clear(); }
 
 void GroupVoiceManager::EditFirstVoiceGroup()
 {

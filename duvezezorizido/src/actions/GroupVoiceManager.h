@@ -68,7 +68,7 @@ public:
 
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e) override;
     // Any widget going drops every voice.
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
     void onAllGUILoaded() override;
     void UpdateViewFromModel(int32_t paramId) override;
     bool CreateSignal(const std::string&) override { return false; }

@@ -189,7 +189,7 @@ void KnobMover::Tick()
     ++count;
 }
 
-void KnobMover::onSmartComponentDestroyed(SmartComponent*)
+void KnobMover::onSmartComponentDeleted(SmartComponent*)
 {
     stopTimer();
     fakeSliders.clear();

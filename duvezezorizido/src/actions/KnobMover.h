@@ -62,7 +62,7 @@ public:
 
     // The target or a copied widget is going: the copies and the target are
     // dropped, and the animation stops for good.
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     const std::vector<std::unique_ptr<FakeSlider>>& GetFakeSliders() const { return fakeSliders; }
     const std::vector<std::unique_ptr<FakeComponent>>& GetFakeComponents() const { return fakeComponents; }

@@ -292,7 +292,7 @@ bool Layout::onSmartComponentVisibilityRequest(SmartComponent* component, bool)
     return true;
 }
 
-void Layout::onSmartComponentDestroyed(SmartComponent* component)
+void Layout::onSmartComponentDeleted(SmartComponent* component)
 {
     if (component == attribute.layoutComponent) {
         // Its children report their own deletion; nothing may use it from now on.

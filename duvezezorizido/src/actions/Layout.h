@@ -73,7 +73,7 @@ public:
     bool onSmartComponentVisibilityRequest(SmartComponent* component, bool visible) override;
     // An item going away leaves the layout inert for good; the layout
     // component going away is forgotten.
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
     // The first sizing; connects the tabbed group's
     // "ChangeFinishedForComponent" to "resize-end" (CException when it cannot).
     void onAllGUILoaded() override;

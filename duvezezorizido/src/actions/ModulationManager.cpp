@@ -861,7 +861,7 @@ void ModulationManager::onSmartComponentClicked(SmartComponent* component, const
             ShowDestinationMenu(select->second);
 }
 
-void ModulationManager::onSmartComponentDestroyed(SmartComponent* component)
+void ModulationManager::onSmartComponentDeleted(SmartComponent* component)
 {
     if (const auto title = destinationTitles.find(component); title != destinationTitles.end()) {
         const int64_t d = title->second.index;

@@ -151,7 +151,7 @@ public:
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e) override;
     void onSmartComponentMouseEnter(SmartComponent* component, const juce::MouseEvent& e) override;
     void onSmartComponentMouseExit(SmartComponent* component, const juce::MouseEvent& e) override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
     void timerCallback(int timerId) override;
 
     // A "slot" node's slot under title: the dispatcher joins the list and the

@@ -97,7 +97,7 @@ void MouseBoundsScroll::onSmartComponentMouseDrag(SmartComponent*, const juce::M
 
 void MouseBoundsScroll::onSmartComponentMouseUp(SmartComponent*, const juce::MouseEvent&) { stopTimer(); }
 
-void MouseBoundsScroll::onSmartComponentDestroyed(SmartComponent* component)
+void MouseBoundsScroll::onSmartComponentDeleted(SmartComponent* component)
 {
     if (component != draggedComponent)
         return;

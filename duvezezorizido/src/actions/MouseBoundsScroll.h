@@ -47,7 +47,7 @@ public:
     void onSmartComponentMouseDrag(SmartComponent* component, const juce::MouseEvent& e) override;
     void onSmartComponentMouseUp(SmartComponent* component, const juce::MouseEvent& e) override;
     // Drops the dragged component and stops scrolling.
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
     // One step: replays the drag shifted by the last step, then scrolls.
     void timerCallback() override;
 

@@ -83,7 +83,7 @@ void MouseDispatcher::onSmartComponentMouseDrag(SmartComponent* component, const
         Dispatch(e, Forward::Drag);
 }
 
-void MouseDispatcher::onSmartComponentDestroyed(SmartComponent* component)
+void MouseDispatcher::onSmartComponentDeleted(SmartComponent* component)
 {
     if (component == mask) {
         targets.clear();

@@ -54,7 +54,7 @@ public:
     void onSmartComponentMouseDrag(SmartComponent* component, const juce::MouseEvent& e) override;
     // The mask going empties the targets and forgets the mask; a target
     // going leaves the list.
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     SmartComponent* GetMask() const { return mask; }
     const std::vector<MouseDispatchTarget>& GetTargets() const { return targets; }

@@ -84,6 +84,6 @@ void MultiComponentListener::onSmartComponentShowingChanged(SmartComponent*, boo
         }
 }
 
-void MultiComponentListener::onSmartComponentDestroyed(SmartComponent*) { components.clear(); }
+void MultiComponentListener::onSmartComponentDeleted(SmartComponent*) { components.clear(); }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -36,7 +36,7 @@ public:
 
     void onSmartComponentShowingChanged(SmartComponent* component, bool showing) override;
     // Any watched component going empties the list.
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     const std::vector<SmartComponent*>& GetComponents() const { return components; }
 

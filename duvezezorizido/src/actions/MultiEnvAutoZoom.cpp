@@ -58,7 +58,7 @@ double MultiEnvAutoZoom::LastPointPosition() const
     return largest;
 }
 
-void MultiEnvAutoZoom::onSmartComponentDestroyed(SmartComponent* component)
+void MultiEnvAutoZoom::onSmartComponentDeleted(SmartComponent* component)
 {
     editors.erase(std::remove_if(editors.begin(), editors.end(),
                                  [component](const auto& entry) { return entry.first == component; }),

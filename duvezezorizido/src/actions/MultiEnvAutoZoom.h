@@ -37,7 +37,7 @@ public:
     void AddEditor(SmartComponent* component, DraggablePoint::Owner* editor);
     double LastPointPosition() const;
 
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     size_t GetEditorCount() const { return editors.size(); }
 

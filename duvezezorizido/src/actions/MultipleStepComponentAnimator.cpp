@@ -411,7 +411,7 @@ void MultipleStepComponentAnimator::onSmartComponentResized(SmartComponent* comp
         ApplyStepInstantly(c, index, direction);
 }
 
-void MultipleStepComponentAnimator::onSmartComponentDestroyed(SmartComponent* component)
+void MultipleStepComponentAnimator::onSmartComponentDeleted(SmartComponent* component)
 {
     if (component == root) {
         stopTimer();

@@ -96,7 +96,7 @@ public:
     // ISmartComponentListener
     void onAllGUILoaded() override;
     void onSmartComponentResized(SmartComponent* component) override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
     // IViewControlled
     void UpdateViewFromModel(int32_t paramId) override;
     // IRegisterSignalSlotListener: no names of its own on other components.

@@ -174,7 +174,7 @@ bool Positionner::CreateSlot(const std::string& name)
     return true;
 }
 
-void Positionner::onSmartComponentDestroyed(SmartComponent* component)
+void Positionner::onSmartComponentDeleted(SmartComponent* component)
 {
     if (component == parent)
         parent = nullptr;

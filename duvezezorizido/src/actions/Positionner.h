@@ -65,7 +65,7 @@ public:
 
     // "UseLayout", on first request.
     bool CreateSlot(const std::string& name) override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     const std::vector<PositionnerLayout>& GetLayouts() const { return layouts; }
     const std::vector<std::string>& GetLayoutOrder() const { return layoutOrder; }

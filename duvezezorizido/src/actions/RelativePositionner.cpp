@@ -160,7 +160,7 @@ void RelativePositionner::ApplyRulesFor(SmartComponent* changed)
     ApplyRules();
 }
 
-void RelativePositionner::onSmartComponentDestroyed(SmartComponent* destroyed)
+void RelativePositionner::onSmartComponentDeleted(SmartComponent* destroyed)
 {
     if (destroyed == component) {
         component = nullptr;

@@ -82,7 +82,7 @@ public:
     void onSmartComponentShowingChanged(SmartComponent* changed, bool) override { ApplyRulesFor(changed); }
     // The docked component going is forgotten; any other watched one going
     // drops the rules for good.
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
     void onAllGUILoaded() override { ApplyRules(); }
 
     SmartComponent* GetComponent() const { return component; }

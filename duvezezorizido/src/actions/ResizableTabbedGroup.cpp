@@ -38,10 +38,10 @@ void ResizableTabbedGroup::onSmartComponentResized(SmartComponent* component)
     OnComponentResized(*this, component);
 }
 
-void ResizableTabbedGroup::onSmartComponentDestroyed(SmartComponent* component)
+void ResizableTabbedGroup::onSmartComponentDeleted(SmartComponent* component)
 {
     if (!ForgetIfBase(component))
-        TabbedGroup::onSmartComponentDestroyed(component);
+        TabbedGroup::onSmartComponentDeleted(component);
 }
 
 void ResizableTabbedGroup::onAllGUILoaded()

@@ -26,7 +26,7 @@ public:
 
     void onSmartComponentResized(SmartComponent* component) override;
     // The base component's notice forgets it; any other empties the group.
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
     // A page of several components throws CException.
     void onAllGUILoaded() override;
 };

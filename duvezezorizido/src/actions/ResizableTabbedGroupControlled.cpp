@@ -41,10 +41,10 @@ void ResizableTabbedGroupControlled::onSmartComponentResized(SmartComponent* com
     OnComponentResized(*this, component);
 }
 
-void ResizableTabbedGroupControlled::onSmartComponentDestroyed(SmartComponent* component)
+void ResizableTabbedGroupControlled::onSmartComponentDeleted(SmartComponent* component)
 {
     if (!ForgetIfBase(component))
-        TabbedGroup::onSmartComponentDestroyed(component);
+        TabbedGroup::onSmartComponentDeleted(component);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

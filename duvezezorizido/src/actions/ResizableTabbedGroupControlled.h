@@ -24,7 +24,7 @@ public:
     void UpdateViewFromModel(int32_t paramId) override;
     void onSmartComponentResized(SmartComponent* component) override;
     // The base component's notice forgets it; any other empties the group.
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -155,7 +155,7 @@ void TabbedGroup::onSmartComponentMouseEnter(SmartComponent* component, const ju
         Guarded(GetName(), "Mouse entry", [&] { OnControlActivated(component); });
 }
 
-void TabbedGroup::onSmartComponentDestroyed(SmartComponent*)
+void TabbedGroup::onSmartComponentDeleted(SmartComponent*)
 {
     toggleOffComponent = nullptr;
     pages.clear();

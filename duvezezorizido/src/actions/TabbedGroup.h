@@ -65,7 +65,7 @@ public:
     // With select-on-mouse-entry, entering a page's control activates it.
     void onSmartComponentMouseEnter(SmartComponent* component, const juce::MouseEvent& e) override;
     // Any listened component going away empties the group for good.
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     // ---- Pages
     // In strict builds, checks the group against its parameter; nothing here.

@@ -77,7 +77,7 @@ int DebugComponentEditor::EvaluateAttribute(const std::string& label) const
     return static_cast<int>(ArithmeticExpression::Evaluate(text, ArithmeticExpression::OrderedConstants{}));
 }
 
-void DebugComponentEditor::onSmartComponentDestroyed(SmartComponent* widget)
+void DebugComponentEditor::onSmartComponentDeleted(SmartComponent* widget)
 {
     // Its listener set is being emptied by the widget itself.
     if (widget == component) {

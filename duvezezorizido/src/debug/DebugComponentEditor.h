@@ -57,7 +57,7 @@ public:
     virtual void UpdateFields() = 0;
 
     // ISmartComponentListener: the attached widget is going away.
-    void onSmartComponentDestroyed(SmartComponent* widget) override;
+    void onSmartComponentDeleted(SmartComponent* widget) override;
 
 protected:
     ComponentAttributeEditor& AddRow(const std::string& label);

@@ -163,7 +163,7 @@ void DebugController::timerCallback()
     stopTimer();
 }
 
-void DebugController::onSmartComponentDestroyed(SmartComponent* widget)
+void DebugController::onSmartComponentDeleted(SmartComponent* widget)
 {
     // The editors hear of it themselves; the widget is not touched any more.
     if (widget == selectedComponent) {

@@ -59,7 +59,7 @@ public:
 
     // ISmartComponentListener
     void onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent& e) override;
-    void onSmartComponentDestroyed(SmartComponent* widget) override;
+    void onSmartComponentDeleted(SmartComponent* widget) override;
     // SmartComponent
     void UpdateChildrenBounds() override;
     void resized() override { UpdateChildrenBounds(); }

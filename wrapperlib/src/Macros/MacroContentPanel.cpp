@@ -546,7 +546,7 @@ void MacroContentPanel::mouseUp(const juce::MouseEvent& event)
     manager.EndEditGesture(kGestureOrigin, GestureParamOf(event));
 }
 
-void MacroContentPanel::onSmartComponentDestroyed(SmartComponent* component)
+void MacroContentPanel::onSmartComponentDeleted(SmartComponent* component)
 {
     if (component == addDestinationButton)
         addDestinationButton = nullptr;

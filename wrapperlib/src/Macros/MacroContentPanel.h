@@ -104,7 +104,7 @@ public:
 
     // ---- ISmartComponentListener ----
     void onSmartComponentClicked(DuveZezorizIdo::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentDestroyed(DuveZezorizIdo::SmartComponent* component) override;
+    void onSmartComponentDeleted(DuveZezorizIdo::SmartComponent* component) override;
 
     const std::vector<MacroRow>& GetRows() const { return rows; }
     const std::vector<MacroToolbarEntry>& GetToolbar() const { return toolbar; }

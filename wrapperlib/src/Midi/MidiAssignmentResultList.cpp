@@ -737,7 +737,7 @@ void MidiAssignmentResultList::onSmartComponentClicked(SmartComponent* component
     }
 }
 
-void MidiAssignmentResultList::onSmartComponentDestroyed(SmartComponent* component)
+void MidiAssignmentResultList::onSmartComponentDeleted(SmartComponent* component)
 {
     if (component == learnButton)
         learnButton = nullptr;

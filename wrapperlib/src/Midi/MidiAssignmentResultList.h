@@ -163,7 +163,7 @@ public:
 
     // ---- ISmartComponentListener
     void onSmartComponentClicked(DuveZezorizIdo::SmartComponent* component, const juce::MouseEvent& e) override;
-    void onSmartComponentDestroyed(DuveZezorizIdo::SmartComponent* component) override;
+    void onSmartComponentDeleted(DuveZezorizIdo::SmartComponent* component) override;
 
     // ---- IPresetManager::IListener
     void OnCurrentPresetChanged() override;

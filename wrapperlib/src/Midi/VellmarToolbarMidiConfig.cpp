@@ -589,7 +589,7 @@ void VellmarToolbarMidiConfig::onSmartComponentClicked(SmartComponent* component
     CLOG_TRACE("gui", 4, "No widgets contains the event");
 }
 
-void VellmarToolbarMidiConfig::onSmartComponentDestroyed(SmartComponent* component)
+void VellmarToolbarMidiConfig::onSmartComponentDeleted(SmartComponent* component)
 {
     // A name editor being destroyed has lost its editor already.
     if (nameEditor && component != nameEditor)

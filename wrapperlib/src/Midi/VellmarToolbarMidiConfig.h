@@ -111,7 +111,7 @@ public:
 
     // ---- ISmartComponentListener
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e) override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     // ---- juce::TextEditor::Listener (the name editor)
     void textEditorReturnKeyPressed(juce::TextEditor&) override;

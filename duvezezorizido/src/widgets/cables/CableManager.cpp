@@ -352,9 +352,9 @@ void CableManager::onSmartComponentShowingChanged(SmartComponent* jack, bool sho
     });
 }
 
-void CableManager::onSmartComponentDestroyed(SmartComponent* jack)
+void CableManager::onSmartComponentDeleted(SmartComponent* jack)
 {
-    GuardCallback(*this, "onSmartComponentDestroyed", [&] {
+    GuardCallback(*this, "onSmartComponentDeleted", [&] {
         // The jack is being destroyed: only its base may be compared, never cast down to.
         for (CableInput*& input : inputJacks)
             if (input && static_cast<SmartComponent*>(input) == jack)

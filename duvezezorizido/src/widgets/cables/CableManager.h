@@ -117,7 +117,7 @@ public:
     void onSmartComponentMouseUp(SmartComponent* jack, const juce::MouseEvent& e) override;
     void onSmartComponentShowingChanged(SmartComponent* jack, bool showing) override;
     // A jack removed from the GUI is forgotten; its cables hide.
-    void onSmartComponentDestroyed(SmartComponent* jack) override;
+    void onSmartComponentDeleted(SmartComponent* jack) override;
 
     // ---- juce::Timer ----
     void timerCallback() override;

@@ -276,7 +276,7 @@ void ComboboxCustom::onSmartComponentShowingChanged(SmartComponent* widget, bool
         open = false;
 }
 
-void ComboboxCustom::onSmartComponentDestroyed(SmartComponent* widget)
+void ComboboxCustom::onSmartComponentDeleted(SmartComponent* widget)
 {
     // Compared as components: the widget is no longer a button here.
     for (ButtonBase*& button : itemButtons)

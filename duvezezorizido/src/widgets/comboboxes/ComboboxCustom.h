@@ -45,7 +45,7 @@ public:
     void onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent& e) override;
     void onSmartComponentDoubleClicked(SmartComponent* widget, const juce::MouseEvent& e) override;
     void onSmartComponentShowingChanged(SmartComponent* widget, bool showing) override;
-    void onSmartComponentDestroyed(SmartComponent* widget) override;
+    void onSmartComponentDeleted(SmartComponent* widget) override;
 
     bool IsOpen() const { return open; }
     SmartComponent* GetCustomComponent() const { return customComponent; }

@@ -287,7 +287,7 @@ void SCList::onSmartComponentResized(SmartComponent* component)
         }
 }
 
-void SCList::onSmartComponentDestroyed(SmartComponent* component)
+void SCList::onSmartComponentDeleted(SmartComponent* component)
 {
     for (const Item& item : mItems)
         if (item.component == component) {

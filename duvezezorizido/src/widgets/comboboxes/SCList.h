@@ -54,7 +54,7 @@ public:
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e) override;
     bool onSmartComponentVisibilityRequest(SmartComponent* component, bool visible) override;
     void onSmartComponentResized(SmartComponent* component) override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     int32_t GetLastActive() const { return mLastActive; }
     const std::vector<int32_t>& GetSelected() const { return mSelected; }

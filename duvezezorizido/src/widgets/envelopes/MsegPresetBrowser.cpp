@@ -214,7 +214,7 @@ void MsegPresetBrowser::onSmartComponentClicked(SmartComponent* component, const
         LoadPresetButton(static_cast<size_t>(found - presetButtons.begin()));
 }
 
-void MsegPresetBrowser::onSmartComponentDestroyed(SmartComponent*) { Forget(); }
+void MsegPresetBrowser::onSmartComponentDeleted(SmartComponent*) { Forget(); }
 
 void MsegPresetBrowser::Forget()
 {

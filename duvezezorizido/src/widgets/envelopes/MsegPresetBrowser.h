@@ -50,7 +50,7 @@ public:
 
     // ISmartComponentListener
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e) override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     void ScrollLeft();
     void ScrollRight();

@@ -145,7 +145,7 @@ void HighlightMenu::onSmartComponentMouseExit(SmartComponent* widget, const juce
     EmitDiscrete(0);
 }
 
-void HighlightMenu::onSmartComponentDestroyed(SmartComponent* widget)
+void HighlightMenu::onSmartComponentDeleted(SmartComponent* widget)
 {
     if (widget == watched)
         watched = nullptr;

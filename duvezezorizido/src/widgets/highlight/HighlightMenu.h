@@ -55,7 +55,7 @@ public:
     void onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent& e) override;
     void onSmartComponentMouseEnter(SmartComponent* widget, const juce::MouseEvent& e) override;
     void onSmartComponentMouseExit(SmartComponent* widget, const juce::MouseEvent& e) override;
-    void onSmartComponentDestroyed(SmartComponent* widget) override;
+    void onSmartComponentDeleted(SmartComponent* widget) override;
 
     SmartComponent* GetWatched() const { return watched; }
     const std::string& GetWatchedName() const { return watchedName; }

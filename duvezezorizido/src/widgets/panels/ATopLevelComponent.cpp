@@ -206,7 +206,7 @@ void ATopLevelComponent::onSmartComponentResized(SmartComponent* widget)
         UpdatePosition();
 }
 
-void ATopLevelComponent::onSmartComponentDestroyed(SmartComponent* widget)
+void ATopLevelComponent::onSmartComponentDeleted(SmartComponent* widget)
 {
     if (widget == parent)
         parent = nullptr;

@@ -68,7 +68,7 @@ public:
     // ISmartComponentListener
     void onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent& e) override;
     void onSmartComponentResized(SmartComponent* widget) override;
-    void onSmartComponentDestroyed(SmartComponent* widget) override;
+    void onSmartComponentDeleted(SmartComponent* widget) override;
 
     // "OpenFinished" and "SetReferencePosition", then the widget's vocabulary.
     bool CreateSignal(const std::string& name) override;

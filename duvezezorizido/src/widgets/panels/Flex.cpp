@@ -633,7 +633,7 @@ void Flex::onSmartComponentShowingChanged(SmartComponent*, bool)
     Relayout();
 }
 
-void Flex::onSmartComponentDestroyed(SmartComponent*)
+void Flex::onSmartComponentDeleted(SmartComponent*)
 {
     StopAnimation();
     Relayout();

@@ -91,7 +91,7 @@ public:
     // ISmartComponentListener: the owned children.
     void onSmartComponentResized(SmartComponent* child) override;
     void onSmartComponentShowingChanged(SmartComponent* child, bool showing) override;
-    void onSmartComponentDestroyed(SmartComponent* child) override;
+    void onSmartComponentDeleted(SmartComponent* child) override;
 
     // juce::Timer: one animation frame.
     void timerCallback() override;

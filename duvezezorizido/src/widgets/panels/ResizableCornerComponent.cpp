@@ -99,7 +99,7 @@ void ResizableCornerComponent::onSmartComponentResized(SmartComponent* widget)
         setTopLeftPosition(parent->getWidth() - getWidth(), parent->getHeight() - getHeight());
 }
 
-void ResizableCornerComponent::onSmartComponentDestroyed(SmartComponent* widget)
+void ResizableCornerComponent::onSmartComponentDeleted(SmartComponent* widget)
 {
     if (widget == parent)
         parent = nullptr;

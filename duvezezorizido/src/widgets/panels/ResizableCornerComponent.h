@@ -36,7 +36,7 @@ public:
 
     // ISmartComponentListener: follows the parent's corner.
     void onSmartComponentResized(SmartComponent* widget) override;
-    void onSmartComponentDestroyed(SmartComponent* widget) override;
+    void onSmartComponentDeleted(SmartComponent* widget) override;
 
     bool uniform = false;
     bool vertical = false;

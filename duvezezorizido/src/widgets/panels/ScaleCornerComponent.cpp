@@ -139,7 +139,7 @@ void ScaleCornerComponent::onSmartComponentResized(SmartComponent* widget)
         setTopLeftPosition(parent->getWidth() - getWidth(), parent->getHeight() - getHeight());
 }
 
-void ScaleCornerComponent::onSmartComponentDestroyed(SmartComponent* widget)
+void ScaleCornerComponent::onSmartComponentDeleted(SmartComponent* widget)
 {
     if (widget == parent)
         parent = nullptr;

@@ -44,7 +44,7 @@ public:
 
     // ISmartComponentListener: follows the parent's corner.
     void onSmartComponentResized(SmartComponent* widget) override;
-    void onSmartComponentDestroyed(SmartComponent* widget) override;
+    void onSmartComponentDeleted(SmartComponent* widget) override;
 
     float minimumScale = 0.25f;
     std::vector<std::string> resizerNames;

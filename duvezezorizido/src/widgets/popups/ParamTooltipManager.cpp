@@ -179,14 +179,14 @@ void ParamTooltipManager::onSmartComponentMouseExit(SmartComponent* widget, cons
     });
 }
 
-void ParamTooltipManager::onSmartComponentDestroyed(SmartComponent* widget)
+void ParamTooltipManager::onSmartComponentDeleted(SmartComponent* widget)
 {
     if (widget != nullptr && widget == hovered.widget) {
         hovered = HoveredView();
         if (MessageManagerControlled* controlled = GetControlled())
             Guarded("deletion", [&] { controlled->SetHoveredView(nullptr); });
     }
-    TooltipManager::onSmartComponentDestroyed(widget);
+    TooltipManager::onSmartComponentDeleted(widget);
 }
 
 void ParamTooltipManager::onSmartComponentMouseMove(SmartComponent* widget, const juce::MouseEvent&)

@@ -125,7 +125,7 @@ void TooltipManager<T>::onSmartComponentMouseDrag(SmartComponent* widget, const 
 }
 
 template <typename T>
-void TooltipManager<T>::onSmartComponentDestroyed(SmartComponent* widget)
+void TooltipManager<T>::onSmartComponentDeleted(SmartComponent* widget)
 {
     // The widget's own parts are gone already: only its address is used.
     Guarded("deletion", [this] { HideTooltip(kHideDelayMs); });

@@ -54,7 +54,7 @@ public:
     void onSmartComponentMouseEnter(SmartComponent* widget, const juce::MouseEvent& e) override;
     void onSmartComponentMouseExit(SmartComponent* widget, const juce::MouseEvent& e) override;
     void onSmartComponentMouseDrag(SmartComponent* widget, const juce::MouseEvent& e) override;
-    void onSmartComponentDestroyed(SmartComponent* widget) override;
+    void onSmartComponentDeleted(SmartComponent* widget) override;
 
     juce::Component* GetTarget() const { return target.getComponent(); }
     SmartComponent* GetCurrent() const { return current; }
@@ -122,7 +122,7 @@ public:
     void onSmartComponentMouseDrag(SmartComponent* widget, const juce::MouseEvent& e) override;
     // A hovered view that dies stops being the controlled message manager's
     // hovered view.
-    void onSmartComponentDestroyed(SmartComponent* widget) override;
+    void onSmartComponentDeleted(SmartComponent* widget) override;
 
     // Reused line buffers.
     std::vector<ParamTooltipInfo> popupLines;

@@ -284,7 +284,7 @@ void Scales::onSmartComponentMouseDrag(SmartComponent* widget, const juce::Mouse
     WriteScaleData();
 }
 
-void Scales::onSmartComponentDestroyed(SmartComponent* widget)
+void Scales::onSmartComponentDeleted(SmartComponent* widget)
 {
     buttons.fill(nullptr);
     for (SoftBar*& slider : weightSliders)

@@ -70,7 +70,7 @@ public:
     // ISmartComponentListener
     void onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent& e) override;
     void onSmartComponentMouseDrag(SmartComponent* widget, const juce::MouseEvent& e) override;
-    void onSmartComponentDestroyed(SmartComponent* widget) override;
+    void onSmartComponentDeleted(SmartComponent* widget) override;
 
     bool HasSelector() const { return selectorId >= 0; }
     const std::vector<ScaleEntry>& GetScaleList() const { return scaleList; }

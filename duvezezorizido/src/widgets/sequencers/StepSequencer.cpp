@@ -320,7 +320,7 @@ void StepSequencer::onSmartComponentMouseUp(SmartComponent*, const juce::MouseEv
     pressedStep = nullptr;
 }
 
-void StepSequencer::onSmartComponentDestroyed(SmartComponent* child)
+void StepSequencer::onSmartComponentDeleted(SmartComponent* child)
 {
     if (std::find(steps.begin(), steps.end(), child) == steps.end())
         return;

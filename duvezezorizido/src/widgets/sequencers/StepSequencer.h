@@ -89,7 +89,7 @@ public:
     void onSmartComponentMouseUp(SmartComponent* child, const juce::MouseEvent& e) override;
     void onSmartComponentMouseDrag(SmartComponent* child, const juce::MouseEvent& e) override;
     // A step slider going away ends the editor's driving of the steps.
-    void onSmartComponentDestroyed(SmartComponent* child) override;
+    void onSmartComponentDeleted(SmartComponent* child) override;
 
     // The step under an x of the editor.
     int StepAt(float x) const;

@@ -50,13 +50,13 @@ void AboutPanel::onSmartComponentClicked(SmartComponent* widget, const juce::Mou
     });
 }
 
-void AboutPanel::onSmartComponentDestroyed(SmartComponent* widget)
+void AboutPanel::onSmartComponentDeleted(SmartComponent* widget)
 {
     if (widget == mContent)
         mContent = nullptr;
     if (widget == mScrollableContent)
         mScrollableContent = nullptr;
-    ATopLevelComponent::onSmartComponentDestroyed(widget);
+    ATopLevelComponent::onSmartComponentDeleted(widget);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

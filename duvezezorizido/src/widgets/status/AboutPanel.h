@@ -30,7 +30,7 @@ public:
     void UpdateAfterChildrenLoading() override;
     // A click on the content closes; others as the top-level panel.
     void onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent& e) override;
-    void onSmartComponentDestroyed(SmartComponent* widget) override;
+    void onSmartComponentDeleted(SmartComponent* widget) override;
 
     // The module's compile time, "Oct  8 2025-14:03:59".
     static std::string BuildTime();

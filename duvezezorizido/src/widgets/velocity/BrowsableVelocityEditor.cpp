@@ -209,7 +209,7 @@ void BrowsableVelocityEditor::UpdateAfterChildrenLoading()
     rowHeightRatio = getHeight() > 0 ? 52.0 / getHeight() : 0.0;
 }
 
-void BrowsableVelocityEditor::onSmartComponentDestroyed(SmartComponent* component)
+void BrowsableVelocityEditor::onSmartComponentDeleted(SmartComponent* component)
 {
     if (component == listButton)
         listButton = nullptr;

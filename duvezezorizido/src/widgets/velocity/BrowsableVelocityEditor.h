@@ -106,7 +106,7 @@ public:
     // Throws CException when a child is missing or of another type.
     void UpdateAfterChildrenLoading() override;
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e) override;
-    void onSmartComponentDestroyed(SmartComponent* component) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
     void RefreshProfileList();
     // The list button's click: the menu, its deletions, then the load or the dialog.
