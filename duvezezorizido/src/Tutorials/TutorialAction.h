@@ -21,6 +21,7 @@ namespace DeclarativeUI {
 class SShared;
 }
 class IPresetManager;
+class MultipleStepComponentAnimator;
 class TutoFocusComponent;
 class TutoListComponent;
 class TutoTextDisplay;
@@ -73,6 +74,7 @@ public:
     const std::vector<TutoDescription>& GetCatalogue() const { return catalogue; }
     int32_t GetCurrentTuto() const { return currentTuto; }
     std::optional<size_t> GetCurrentStep() const { return currentStep; }
+    const std::vector<MultipleStepComponentAnimator*>& GetAnimators() const { return animators; }
 
     // ---- Catalogue ----
     // (name, full path) of every entry below the folder, sub-folders included,
@@ -122,6 +124,8 @@ private:
     static constexpr size_t kPreActionKinds = 11;
 
     void FindWidgets();
+    void FindAnimators();
+    void SetAnimatorsImmediate(bool on);
     void OfferFirstTour();
     bool ShowStep(size_t index);
     // The step failed: nothing of an earlier step stays lit.
@@ -142,6 +146,9 @@ private:
     TutoTextDisplay* textDisplay = nullptr;
     SmartComponent* title = nullptr;
     ZoomableComponent* textViewport = nullptr;
+    // The context's animators, found once the GUI is loaded; owned by the
+    // builder with this action. A running tutorial holds them in immediate mode.
+    std::vector<MultipleStepComponentAnimator*> animators;
     IPresetManager* presetManager; // not owned, may be null
     // One per kind, created on its first use; each replaces the one before.
     std::array<std::shared_ptr<void>, kPreActionKinds> preActionSignals;

@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/Tutorials/TutoFocusComponent.h"
 #include "duvezezorizido/src/Tutorials/TutoListComponent.h"
 #include "duvezezorizido/src/Tutorials/TutoTextDisplay.h"
+#include "duvezezorizido/src/actions/MultipleStepComponentAnimator.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/panels/ATopLevelComponent.h"
@@ -147,9 +148,24 @@ void TutorialAction::FindWidgets()
                            "Tuto Text Viewport from tuto-gui-generated not found.");
 }
 
+void TutorialAction::FindAnimators()
+{
+    animators.clear();
+    for (const auto& [actionName, action] : context.actions)
+        if (auto* animator = dynamic_cast<MultipleStepComponentAnimator*>(action))
+            animators.push_back(animator);
+}
+
+void TutorialAction::SetAnimatorsImmediate(bool on)
+{
+    for (MultipleStepComponentAnimator* animator : animators)
+        animator->SetImmediateMode(on);
+}
+
 void TutorialAction::onAllGUILoaded()
 {
     FindWidgets();
+    FindAnimators();
     ReloadTutos(context);
     if (focus)
         focus->RegisterTopLevelPanels();
@@ -253,6 +269,7 @@ bool TutorialAction::LoadTuto(int32_t index)
     tutoLaunchedVoid();
     if (index < 0 || static_cast<size_t>(index) >= catalogue.size())
         return false;
+    SetAnimatorsImmediate(true);
     currentTuto = index;
     steps = catalogue[static_cast<size_t>(index)].steps;
     if (!hostName.empty() && GetTutoIdFromName(hostName) == index)
@@ -271,6 +288,7 @@ bool TutorialAction::CloseTuto()
 {
     tutoLaunched(0);
     tutoClosedVoid();
+    SetAnimatorsImmediate(false);
     currentStep.reset();
     steps.clear();
     if (main && focus) {

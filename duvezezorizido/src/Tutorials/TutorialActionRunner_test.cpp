@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/Tutorials/TutoFocusComponent.h"
 #include "duvezezorizido/src/Tutorials/TutoListComponent.h"
 #include "duvezezorizido/src/Tutorials/TutoTextDisplay.h"
+#include "duvezezorizido/src/actions/MultipleStepComponentAnimator.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
@@ -221,6 +222,44 @@ TEST_F(TutoRunnerTest, AFailedStepKeepsNoEarlierZoneLit)
     EXPECT_EQ(runner->GetCurrentStep(), std::optional<size_t>(1));
     EXPECT_TRUE(focus.mZones.empty());
     EXPECT_TRUE(focus.mZoneRects.isEmpty());
+}
+
+// A running tutorial shows every declared animation at its target at once;
+// closing it gives the motion back, and the "Disable" state is not touched.
+TEST_F(TutoRunnerTest, AnimatorsJumpWhileATutorialRuns)
+{
+    WriteTuto("01_Two.xml", 2);
+    MultipleStepComponentAnimator animator("Slide", &root, &generator, -1, -1, false);
+    SmartComponent& moved = Widget<SmartComponent>("Tutorial_Title");
+    MultipleStepComponentAnimator::AnimationStep step;
+    step.finalWidth = step.finalHeight = 0.5;
+    step.durationMs = 500.0;
+    step.drawAsImage = false;
+    animator.AddSteps(&moved, {step}, -1);
+    shared.actions["Slide"] = &animator;
+    auto runner = MakeRunner();
+    EXPECT_EQ(runner->GetAnimators(), (std::vector<MultipleStepComponentAnimator*>{&animator}));
+
+    const auto animates = [&] {
+        animator.AnimateAll(0);
+        animator.AnimateAll(1);
+        const bool ticking = animator.IsTicking();
+        animator.AnimateAll(0);
+        return ticking;
+    };
+    EXPECT_FALSE(animator.IsImmediateMode());
+    runner->LaunchTuto(0);
+    EXPECT_TRUE(animator.IsImmediateMode());
+    EXPECT_FALSE(animates());
+    EXPECT_FALSE(animator.IsDisabled());
+    runner->GoToStep(1);
+    EXPECT_TRUE(animator.IsImmediateMode());
+    runner->GoToStep(1); // past the last step: closes
+    EXPECT_EQ(runner->GetCurrentTuto(), -1);
+    EXPECT_FALSE(animator.IsImmediateMode());
+    EXPECT_TRUE(animates());
+    runner.reset();
+    shared.actions.erase("Slide");
 }
 
 } // namespace

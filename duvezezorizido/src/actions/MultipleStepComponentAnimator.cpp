@@ -235,7 +235,7 @@ void MultipleStepComponentAnimator::Animate(SmartComponent* c, int d)
     const int n = static_cast<int>(sequence.size());
     if (n == 0)
         return;
-    if (disabled) {
+    if (Jumps()) {
         if (d != 0)
             ApplyStepInstantly(c, n - 1, true);
         else
@@ -327,7 +327,7 @@ void MultipleStepComponentAnimator::AdvanceStep(SmartComponent* c, RunningStep& 
 
 void MultipleStepComponentAnimator::timerCallback()
 {
-    if (disabled) {
+    if (Jumps()) {
         stopTimer();
         isRunningSignal(0);
         endedSignal();

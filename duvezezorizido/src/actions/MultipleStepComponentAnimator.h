@@ -28,8 +28,8 @@ class SShared;
 // motion is an affine transform on the component, whose own bounds never
 // change. Driven by a 40 ms timer measuring steady-clock time, so a late
 // tick skips ahead. A "Position" parameter (>= 0.5 forward) or the slots
-// choose the direction; a "Disable" parameter makes every request jump.
-// Message thread.
+// choose the direction; a "Disable" parameter, and the immediate mode that
+// a running tutorial sets, make every request jump. Message thread.
 class MultipleStepComponentAnimator : public ISmartComponentListener,
                                       public Slots,
                                       public Signals,
@@ -103,6 +103,11 @@ public:
     bool CreateSignalFor(SmartComponent*, const std::string&) override { return false; }
     bool CreateSlotFor(SmartComponent*, const std::string&) override { return false; }
 
+    // While on, a step change jumps to its target as "Disable" does; kept
+    // apart from that parameter so that neither clears the other.
+    void SetImmediateMode(bool on) { immediate = on; }
+    bool IsImmediateMode() const { return immediate; }
+
     // Queries.
     bool IsDisabled() const { return disabled; }
     bool IsReady() const { return ready; }
@@ -121,11 +126,13 @@ private:
     static void SetTransformOf(SmartComponent* c, double x, double y, double w, double h);
     static void SetSnapshotDrawing(SmartComponent* c, bool on);
     void Interrupt();
+    bool Jumps() const { return disabled || immediate; }
 
     SmartComponent* root = nullptr; // not owned
     int32_t disableParamId = -1;
     int32_t positionParamId = -1;
     bool disabled = false;
+    bool immediate = false;
     bool oneWay = false;
     bool ready = false;
     bool direction = false;
