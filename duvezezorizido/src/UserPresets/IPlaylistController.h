@@ -200,6 +200,11 @@ public:
     bool IsBusy() const { return busy; }
     const std::string& GetInstrumentName() const { return instrumentName; }
     const std::string& GetInstrumentKey() const { return instrumentKey; }
+    // An instrument whose playlists live in a shared preset database accepts
+    // the imported playlists of every instrument registered there. Cleared at
+    // construction; this product's instrument never sets it.
+    bool IsDatabaseInstrument() const { return databaseInstrument; }
+    void SetDatabaseInstrument(bool on) { databaseInstrument = on; }
 
     // The deactivation step of the browser and the playlists menu (PlaylistController.cpp):
     // clears the announced flag and, with a menu set, posts its UpdatePlaylists(false).

@@ -252,6 +252,40 @@ TEST_F(PlaylistControllerTest, ArchivesThatFailTheChecksLeaveNothingBehind)
     }
 }
 
+// A database instrument also takes the playlists of the instruments the
+// preset database registers, and only those.
+TEST_F(PlaylistControllerTest, ADatabaseInstrumentAcceptsTheRegisteredInstrumentsPlaylists)
+{
+    const std::string registered = GetInstrumentName(kMultiHostInstrumentId, true);
+    const std::string unregistered = GetInstrumentName(3, true);
+    model.AddInstruments({kInstrument, registered});
+    const struct
+    {
+        bool databaseInstrument;
+        std::string instrument;
+        bool imported;
+    } cases[] = {
+        {true, registered, true},
+        {true, unregistered, false},
+        {true, "Unknown Instrument", false},
+        {false, registered, false},
+        {false, kInstrument, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.instrument + (c.databaseInstrument ? " (database instrument)" : ""));
+        playlists->SetDatabaseInstrument(c.databaseInstrument);
+        const fs::path archive = Archive("Shared.vplst");
+        PlaylistControllerTestWriteZip(
+            archive, {{"Shared/Shared.json", PlaylistControllerTestJson("Shared", "\"instrument\": \"" + c.instrument + "\",")}});
+        EXPECT_EQ(playlists->Import(archive.string()), c.imported);
+        EXPECT_EQ(fs::exists(PlaylistFolder("Shared") + "/Shared.json"), c.imported);
+        EXPECT_FALSE(TmpLeft());
+        if (c.imported) {
+            ASSERT_TRUE(playlists->DeletePlaylist("Shared"));
+        }
+    }
+}
+
 TEST_F(PlaylistControllerTest, ASecondImportIsRefusedWhileOneRunsThreaded)
 {
     MakeLive();
