@@ -1,6 +1,7 @@
 #include "wrapperlib/src/PresetManager.h"
 
 #include "wrapperlib/src/AsyncPresetLoader.h"
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/SoundDesignInstrumentHooks.h"
 #include "wrapperlib/src/PresetParamWrapper.h"
@@ -12,6 +13,8 @@
 #include "wrapperlib/src/Params/UndoSystem.h"
 
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/system/ZeroedPages.h"
@@ -322,15 +325,43 @@ void PresetManager::ResetHardwareFilterDisplay(int32_t value)
     ParameterRegistry* registry = mController.GetParameterRegistry();
     if (registry == nullptr)
         return;
-    const std::optional<uint32_t> id = registry->GetReservedInternalParamId(12, 0);
-    if (!id)
-        return;
-    const ParamInterface* parameter = registry->FindParamInterface(*id);
+    if (const std::optional<uint32_t> id = registry->GetReservedInternalParamId(12, 0))
+        SetListPosition(*id, value);
+}
+
+void PresetManager::SetListPosition(uint32_t paramId, int32_t position)
+{
+    ParameterRegistry* registry = mController.GetParameterRegistry();
+    const ParamInterface* parameter = registry != nullptr ? registry->FindParamInterface(paramId) : nullptr;
     const int32_t items = parameter != nullptr ? parameter->GetNbItems() : 0;
     float normalized = 0.0f;
     if (items > 1)
-        normalized = static_cast<float>(std::clamp(value, 0, items - 1)) / static_cast<float>(items - 1);
-    mController.PerformEdit(ToInt(EditSource::Controller), *id, ::ParamValue(normalized));
+        normalized = static_cast<float>(std::clamp(position, 0, items - 1)) / static_cast<float>(items - 1);
+    mController.PerformEdit(ToInt(EditSource::Controller), paramId, ::ParamValue(normalized));
+}
+
+// ---- Playlists ----
+
+void PresetManager::PrepareForPlaylistLoad(int32_t /*flag*/)
+{
+    mBeforePlaylistLoad = {GetCurrentPresetData(), {}, {}};
+    if (const DuveZezorizIdo::PresetBrowserController* browser = FindBrowserController())
+        if (const DuveZezorizIdo::IPlaylistController* playlists = browser->GetPlaylistController()) {
+            mBeforePlaylistLoad.playlist = playlists->GetCurrentPlaylistName();
+            mBeforePlaylistLoad.entryUuid = playlists->GetCurrentEntryUuid();
+        }
+}
+
+void PresetManager::SetPlaylistPosition(float row)
+{
+    const uint32_t id = mController.FindParamIdByName(0, kPlaylistPositionParamName);
+    if (id != kNoParamId)
+        SetListPosition(id, static_cast<int32_t>(row));
+}
+
+DuveZezorizIdo::IOutputHWManager* PresetManager::GetOutputHWManager() const
+{
+    return mController.GetOutputHWManager();
 }
 
 } // namespace Vellmar::WrapperLib

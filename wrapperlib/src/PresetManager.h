@@ -130,6 +130,23 @@ public:
     // position 12) to the item at position value (source 2).
     void ResetHardwareFilterDisplay(int32_t value);
 
+    // ---- Playlists (message thread) ----
+    // Keeps the current preset and the playlist's current entry as they were
+    // before a playlist entry replaces the sound.
+    void PrepareForPlaylistLoad(int32_t flag) override;
+    struct BeforePlaylistLoad
+    {
+        DuveZezorizIdo::PresetData preset;
+        std::string playlist;  // empty without a playlist controller
+        std::string entryUuid; // empty when no entry was current
+    };
+    const BeforePlaylistLoad& GetBeforePlaylistLoad() const { return mBeforePlaylistLoad; }
+    // Sets the instrument's "Playlist Position" parameter, when it has one,
+    // to the item at position row (source 2); this product declares none.
+    void SetPlaylistPosition(float row) override;
+    static constexpr const char* kPlaylistPositionParamName = "Playlist Position";
+    DuveZezorizIdo::IOutputHWManager* GetOutputHWManager() const override;
+
     // ---- GUI builders (PresetManagerGui.cpp; message thread) ----
     // The controller's slot-0 editor builder; null before the editor is built.
     DuveZezorizIdo::UIBuilder* GetMainUIBuilder() const override;
@@ -185,6 +202,11 @@ private:
     std::filesystem::path mTemporaryPresetFolder; // holds the history's file, removed with it
     std::filesystem::path mTemporaryPresetPath;
     bool mLoadingFromHistory = false;
+    BeforePlaylistLoad mBeforePlaylistLoad;
+
+    // Sets the list parameter to the item at position (clamped to its items;
+    // 0 with a single item), source 2.
+    void SetListPosition(uint32_t paramId, int32_t position);
 };
 
 } // namespace Vellmar::WrapperLib

@@ -1,4 +1,5 @@
 #include "wrapperlib/src/PresetTestController_test.h"
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Params/Preferences.h"
 
 #include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
@@ -450,6 +451,29 @@ TEST(PresetManager, ModifiedMarkEventsAndHardwareFilterDisplay)
         f.Manager().ResetHardwareFilterDisplay(0);
         EXPECT_FLOAT_EQ(f.controller->GetParameterRegistry()->GetParamInterface(*display).GetValue().GetFloat(), 0.0f);
     }
+}
+
+// A playlist load keeps the sound it replaces. This product declares no
+// playlist position parameter: mirroring the row changes no parameter.
+TEST(PresetManager, APlaylistLoadKeepsTheSoundItReplaces)
+{
+    Fixture f;
+    const std::vector<uint32_t> ids = PlainPresetParams(1);
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(MakePreset(f, "Before", ids, {0.4375f}), Request(false)));
+    f.Manager().PrepareForPlaylistLoad(0);
+    EXPECT_EQ(f.Manager().GetBeforePlaylistLoad().preset.id.name, "Before");
+    EXPECT_EQ(f.Manager().GetBeforePlaylistLoad().preset.values, f.Manager().GetCurrentPresetData().values);
+    EXPECT_TRUE(f.Manager().GetBeforePlaylistLoad().entryUuid.empty());
+
+    EXPECT_EQ(f.controller->FindParamIdByName(0, PresetManager::kPlaylistPositionParamName), kNoParamId);
+    Dz::PresetData before;
+    ASSERT_TRUE(f.Manager().GetParamWrapper().BuildPresetFromParameters(before, 0));
+    f.Manager().SetPlaylistPosition(3.0f);
+    Dz::PresetData after;
+    ASSERT_TRUE(f.Manager().GetParamWrapper().BuildPresetFromParameters(after, 0));
+    EXPECT_EQ(before.values, after.values);
+    EXPECT_EQ(f.Manager().GetOutputHWManager(),
+              static_cast<Dz::IOutputHWManager*>(f.controller->GetOutputHWManager()));
 }
 
 TEST(IPresetManager, MissingWrapperAndBrowserControllerRaiseTheirErrors)

@@ -19,6 +19,7 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+class IOutputHWManager;
 class IPresetParamWrapper;
 class IUndoSystem;
 class PresetBrowserController;
@@ -173,6 +174,17 @@ public:
                              const std::string& /*jsonContent*/, int32_t /*revision*/)
     {
     }
+
+    // ---- Playlists ----
+    // A playlist entry is about to replace the current sound (flag 0, the
+    // playlist's own load). The base does nothing.
+    virtual void PrepareForPlaylistLoad(int32_t /*flag*/) {}
+    // Mirrors the playlist's current row into the instrument's playlist
+    // position parameter, when it has one. The base does nothing.
+    virtual void SetPlaylistPosition(float /*row*/) {}
+    // The connected controller keyboard's output manager; null when none
+    // exists (the base has none).
+    virtual IOutputHWManager* GetOutputHWManager() const { return nullptr; }
 
     // ---- Edit history ----
     // The instrument's undo system; null when no controller stands behind the

@@ -18,6 +18,7 @@ class PopupMenu;
 namespace Vellmar::DuveZezorizIdo {
 
 class IPlaylistsMenu;
+class IOutputHWManager;
 class IPresetManager;
 class PlaylistFile;
 class PresetBrowserController;
@@ -171,6 +172,8 @@ public:
     std::string GetCuedSongName() const;
     // (song name, preset name); "No preset" on a song row.
     std::pair<std::string, std::string> GetCurrentSongAndPresetNames() const;
+    // The entry's label ("*" marks the current entry when it is also cued,
+    // placed as the connected controller's display wants it).
     std::string FormatEntryName(const Playlists::Entry& entry, bool numbered) const;
     std::string FormatCuedEntryName(bool numbered) const;
 
@@ -220,6 +223,12 @@ public:
 protected:
     // For test doubles of the host state: no database behind it.
     IPlaylistController();
+
+    // The preset manager's hardware output manager; null without either.
+    IOutputHWManager* GetOutputHWManager() const;
+    // The cued entry's label and song on a connected controller whose
+    // description allows the playlist display.
+    void DisplayCuedEntryOnHardware();
 
     // The instrument key text that the existence checks use.
     std::string InstrumentKeyText() const;

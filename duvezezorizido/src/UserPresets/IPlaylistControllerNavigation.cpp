@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 
+#include "duvezezorizido/src/Preset/IOutputHWManager.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 
 #include <algorithm>
@@ -35,6 +36,8 @@ bool IPlaylistController::SelectRow(int32_t row, bool selectOnly)
             // A sound that did not come from this playlist forgets the entry.
             if (presetManager != nullptr && !presetManager->GetCurrentPresetId().playlistMarker)
                 pendingUuid.clear();
+            if (presetManager != nullptr)
+                presetManager->PrepareForPlaylistLoad(0);
             const int32_t previousRow = currentRow;
             const std::string previousUuid = pendingUuid;
             currentRow = row;
@@ -50,11 +53,28 @@ bool IPlaylistController::SelectRow(int32_t row, bool selectOnly)
     if (currentRow != -1) {
         ShowRow(currentRow);
         SetCuedRow(currentRow, false);
+        DisplayCuedEntryOnHardware();
         for (IView* view : views)
             view->OnCurrentRowChanged(currentRow);
+        if (presetManager != nullptr)
+            presetManager->SetPlaylistPosition(float(currentRow));
     }
     busy = false;
     return true;
+}
+
+IOutputHWManager* IPlaylistController::GetOutputHWManager() const
+{
+    return presetManager != nullptr ? presetManager->GetOutputHWManager() : nullptr;
+}
+
+void IPlaylistController::DisplayCuedEntryOnHardware()
+{
+    IOutputHWManager* hardware = GetOutputHWManager();
+    if (cuedRow == -1 || hardware == nullptr || !hardware->HasControllerFlag(IOutputHWManager::kPlaylistDisplayFlag))
+        return;
+    const std::string label = IsPresetRow(cuedRow) ? FormatEntryName(rows[size_t(cuedRow)].entry, true) : std::string();
+    hardware->DisplayBrowserItem({label, GetCuedSongName(), std::string(), false});
 }
 
 bool IPlaylistController::SelectEntryByUuid(const std::string& uuid)
@@ -87,20 +107,21 @@ void IPlaylistController::SelectAdjacentSong(bool forward)
     const int32_t count = int32_t(songs.size());
     if (count < 2)
         return;
-    const int32_t start = GetSongOfRow(currentRow).idx;
-    int32_t position = start;
-    while (true) {
-        position = ((position < 0 ? (forward ? -1 : 0) : position) + (forward ? 1 : -1) + count) % count;
+    // Steps through the positions in songs, not through idx values: an idx
+    // that is no position must still end the walk after one round.
+    const int32_t startIdx = GetSongOfRow(currentRow).idx;
+    const auto startSong = std::find_if(songs.begin(), songs.end(),
+                                        [&](const Playlists::Song& each) { return each.idx == startIdx; });
+    const int32_t start = startSong != songs.end() ? int32_t(startSong - songs.begin()) : -1;
+    int32_t position = start != -1 ? start : (forward ? -1 : count);
+    for (int32_t step = 0; step < count; ++step) {
+        position = (position + (forward ? 1 : -1) + count) % count;
         if (position == start)
             return;
-        const auto song = std::find_if(songs.begin(), songs.end(),
-                                       [&](const Playlists::Song& each) { return each.idx == position; });
-        if (song != songs.end() && !song->presets.empty()) {
-            SelectSongPreset(position, 0, false);
+        if (!songs[size_t(position)].presets.empty()) {
+            SelectSongPreset(songs[size_t(position)].idx, 0, false);
             return;
         }
-        if (start < 0 && position == (forward ? count - 1 : 0))
-            return; // no song with presets at all
     }
 }
 
@@ -253,12 +274,17 @@ std::pair<std::string, std::string> IPlaylistController::GetCurrentSongAndPreset
 
 std::string IPlaylistController::FormatEntryName(const Playlists::Entry& entry, bool numbered) const
 {
-    // Without a hardware controller neither display variant applies.
+    // The compact model marks nothing; the Fennick 3 marks the current entry first.
+    const IOutputHWManager* hardware = GetOutputHWManager();
+    const bool compact = hardware != nullptr && hardware->IsPendrelCompactMk3();
+    const bool fennick = hardware != nullptr && hardware->IsFennick3();
     const bool marked = currentRow == cuedRow;
     std::string label;
+    if (marked && fennick)
+        label += "*";
     if (numbered) {
         label += std::to_string(entry.presetIdx + 1) + " ";
-        if (marked)
+        if (marked && !compact && !fennick)
             label += "*";
     }
     return label + entry.name;

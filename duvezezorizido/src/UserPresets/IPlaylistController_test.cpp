@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 
+#include "duvezezorizido/src/Preset/IOutputHWManager.h"
+
 #include "duvezezorizido/src/UserPresets/PlaylistFixture_test.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +238,113 @@ TEST_F(PlaylistModelTest, NavigationStepsOverSongRowsAndStaysInBounds)
         EXPECT_EQ(playlists.GetCurrentRow(), row.expectedRow);
         EXPECT_EQ(loaded, *row.expectedLoad ? std::vector<std::string>{row.expectedLoad} : std::vector<std::string>{});
     }
+}
+
+// Songs whose idx is no position in the playlist: [Empty] (idx 0), [Far] (idx 5) Lead.
+class PlaylistRowsProbe : public IPlaylistController
+{
+public:
+    PlaylistRowsProbe()
+    {
+        Playlists::Song empty{0, 1, "Empty", {}};
+        Playlists::Entry lead;
+        lead.name = "Lead";
+        lead.songIdx = 5;
+        Playlists::Song far{5, 2, "Far", {lead}};
+        songs = {empty, far};
+        rows = {{true, empty, {}}, {true, far, {}}, {false, {}, lead}};
+        currentRow = 2;
+    }
+};
+
+TEST(PlaylistSongSteps, ASongIdxOutsideThePositionsEndsTheWalk)
+{
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "forward" : "backward");
+        PlaylistRowsProbe playlists;
+        playlists.SelectAdjacentSong(forward);
+        EXPECT_EQ(playlists.GetCurrentRow(), 2);
+    }
+}
+
+// The connected controller of the preset manager; the model and the
+// description's flags are the test's.
+struct PlaylistHardwareProbe : IOutputHWManager
+{
+    bool IsPendrelCompactMk3() const override { return model == "Pendrel Compact mk3"; }
+    bool IsFennick3() const override { return model == "Fennick 3"; }
+    bool HasControllerFlag(uint32_t flag) const override { return (flags & flag) == flag; }
+    void DisplayBrowserItem(const PresetBrowserEntry& entry) override { shown.push_back(entry); }
+    std::string model;
+    uint32_t flags = 0;
+    std::vector<PresetBrowserEntry> shown;
+};
+
+struct PlaylistHardwareManager : IPresetManager
+{
+    void PrepareForPlaylistLoad(int32_t flag) override { calls.push_back("prepare " + std::to_string(flag)); }
+    void SetPlaylistPosition(float row) override { calls.push_back("position " + std::to_string(int(row))); }
+    IOutputHWManager* GetOutputHWManager() const override { return hardware; }
+    PlaylistHardwareProbe* hardware = nullptr;
+    std::vector<std::string> calls;
+};
+
+// A selection tells the preset manager before it loads, mirrors the row
+// after, and shows the cued entry on a controller that allows it, marked as
+// that model wants.
+TEST_F(PlaylistModelTest, ASelectionReachesThePresetManagerAndTheControllersDisplay)
+{
+    MakeNavigationPlaylist();
+    const struct
+    {
+        const char* label;
+        const char* model;
+        uint32_t flags;
+        bool attached;
+        int32_t row;
+        bool selectOnly;
+        std::vector<std::string> calls;
+        std::vector<PresetBrowserEntry> shown;
+    } cases[] = {
+        {"other model", "Pendrel mk3", 2, true, 2, false, {"prepare 0", "load B", "position 2"}, {{"2 *B", "Song 1", "", false}}},
+        {"Fennick 3", "Fennick 3", 3, true, 2, false, {"prepare 0", "load B", "position 2"}, {{"*2 B", "Song 1", "", false}}},
+        {"compact model", "Pendrel Compact mk3", 2, true, 5, false, {"prepare 0", "load C", "position 5"}, {{"1 C", "Last", "", false}}},
+        {"without the display flag", "Fennick 3", 1, true, 2, false, {"prepare 0", "load B", "position 2"}, {}},
+        {"without a controller", "", 2, false, 2, false, {"prepare 0", "load B", "position 2"}, {}},
+        {"select only", "Fennick 3", 2, true, 1, true, {"position 1"}, {{"*1 A", "Song 1", "", false}}},
+        {"a song row without a current row", "Fennick 3", 2, true, 0, false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        PlaylistHardwareProbe hardware;
+        hardware.model = c.model;
+        hardware.flags = c.flags;
+        PlaylistHardwareManager manager;
+        manager.hardware = c.attached ? &hardware : nullptr;
+        IPlaylistController wired{&model, &manager, &browser};
+        wired.SetPresetLoader([&](const Playlists::Entry& entry) {
+            manager.calls.push_back("load " + entry.name);
+            return true;
+        });
+        wired.LoadPlaylists();
+        wired.OpenPlaylistByName("Nav");
+        ASSERT_TRUE(wired.SelectRow(c.row, c.selectOnly));
+        EXPECT_EQ(manager.calls, c.calls);
+        EXPECT_EQ(hardware.shown, c.shown);
+    }
+
+    // A failed load mirrors nothing and shows nothing.
+    PlaylistHardwareProbe hardware;
+    hardware.flags = 2;
+    PlaylistHardwareManager manager;
+    manager.hardware = &hardware;
+    IPlaylistController wired{&model, &manager, &browser};
+    wired.SetPresetLoader([](const Playlists::Entry&) { return false; });
+    wired.LoadPlaylists();
+    wired.OpenPlaylistByName("Nav");
+    EXPECT_FALSE(wired.SelectRow(1, false));
+    EXPECT_EQ(manager.calls, (std::vector<std::string>{"prepare 0"}));
+    EXPECT_TRUE(hardware.shown.empty());
 }
 
 TEST_F(PlaylistModelTest, SelectionRefusesRowsOutOfRangeAndRestoresOnAFailedLoad)

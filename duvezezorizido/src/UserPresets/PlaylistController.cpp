@@ -132,10 +132,11 @@ PlaylistController::PlaylistController(PresetBrowserModel* databaseModel, IPrese
                                        PresetBrowserController* browserController)
     : IPlaylistController(databaseModel, manager, browserController)
 {
+    // Asynchronous, and the identity stays the preset's own: the entry's file
+    // sits in the playlist's uuid folder, which names no bank.
     SetPresetLoader([browserController](const Playlists::Entry& entry) {
         return browserController != nullptr && !entry.filePath.empty() &&
-               browserController->LoadPresetFromPath(false, 0, entry.filePath,
-                                                     PresetData::kReadCheckFileSystem | PresetData::kReadNormalize) ==
+               browserController->LoadPresetFromPath(true, 0, entry.filePath, PresetData::kReadNormalize) ==
                    kPresetLoaded;
     });
     DispatchMessages = [](int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); };

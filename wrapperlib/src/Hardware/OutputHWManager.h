@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Midi/ControllerPayloads.h"
 #include "wrapperlib/src/Midi/Controllers/PendrelCompact3/PNC3Browser.h"
 
+#include "duvezezorizido/src/Preset/IOutputHWManager.h"
 #include "duvezezorizido/src/Preset/IUndoSystem.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserEntry.h"
@@ -35,7 +36,9 @@ class BaseController;
 // messages), events handed to a controller browser when one is built. It
 // never writes MIDI itself. Every write is a PerformEdit of origin 2.
 // Message thread (its timers included).
-class OutputHWManager : public juce::MultiTimer, public DuveZezorizIdo::IUndoSystem::Listener
+class OutputHWManager : public juce::MultiTimer,
+                        public DuveZezorizIdo::IUndoSystem::Listener,
+                        public DuveZezorizIdo::IOutputHWManager
 {
 public:
     // The timers; all one-shot.
@@ -58,8 +61,8 @@ public:
 
     // ---- The three models with built-in displays: the current controller's
     // name compared exactly ----
-    bool IsPendrelCompactMk3() const;
-    bool IsFennick3() const;
+    bool IsPendrelCompactMk3() const override;
+    bool IsFennick3() const override;
     bool IsPendrelMk3() const;
 
     // ---- Display payloads (OutputHWManager.cpp) ----
@@ -128,7 +131,7 @@ public:
     void DisplayPreset(const DuveZezorizIdo::PresetData& preset, bool resetBrowser, bool markAsLoaded);
     // The current preset as loaded; nothing without a preset manager.
     void RedisplayCurrentPreset(bool resetBrowser);
-    void DisplayBrowserItem(const DuveZezorizIdo::PresetBrowserEntry& entry);
+    void DisplayBrowserItem(const DuveZezorizIdo::PresetBrowserEntry& entry) override;
     // The browser's hardware line on the controller's browser display (as its entry).
     void ShowBrowserLine(const DuveZezorizIdo::HardwareBrowserLine& line) { DisplayBrowserItem(line.ToEntry()); }
     // "Liked <name>" or "Unliked <name>" for 2 s; false when nothing is shown.
@@ -151,6 +154,8 @@ public:
     void RefreshBrowsing(bool refresh, int32_t ignored, int32_t value);
     void SetActivePlaylist(const std::string& playlist);
     bool CanSelectFilteringMode() const;
+    // The current controller's description has every bit of flag.
+    bool HasControllerFlag(uint32_t flag) const override;
     void SetLikedMode(bool on);
     void RefreshFilters();
     const DuveZezorizIdo::PresetData& GetShownPreset() const { return shownPreset; }

@@ -90,10 +90,17 @@ PresetBrowserController& OutputHWManager::RequireBrowserController() const
 
 bool OutputHWManager::CanSelectFilteringMode() const
 {
+    return HasControllerFlag(ControllerFlag::can_select_filtering_mode);
+}
+
+static_assert(DuveZezorizIdo::IOutputHWManager::kPlaylistDisplayFlag == ControllerFlag::can_select_filtering_mode);
+
+bool OutputHWManager::HasControllerFlag(uint32_t flag) const
+{
     const OutputMidiManager* midi = controller.GetOutputMidiManager();
     if (midi == nullptr || midi->GetCurrentControllerName().empty())
         return false;
-    return (midi->FindController(midi->GetCurrentControllerName()).flags & ControllerFlag::can_select_filtering_mode) != 0;
+    return (midi->FindController(midi->GetCurrentControllerName()).flags & flag) == flag;
 }
 
 // ---- Presets ----
