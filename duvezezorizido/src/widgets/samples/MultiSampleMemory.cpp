@@ -13,7 +13,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <new>
+#include <exception>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -206,34 +207,35 @@ void MultiSampleMemory::ShowError(const std::string& text)
 
 bool MultiSampleMemory::LoadSampleFile(const std::string& path, Sample& sample, std::string& error)
 {
-    const std::string missing = "An error occured when trying to load the sample " + path
-                              + ". The file may be missing or is not a valid audio file.";
-    const std::string tooShort = "An error occured when trying to load the sample " + path
+    const std::string tooHeavy = "An unknown error occured when trying to load the sample " + path
                                + ". It is possible that you are trying to load a file too heavy for your system.";
     std::unique_ptr<ISampleFileReader> reader = readers ? readers() : nullptr;
     SampleFileFacts facts;
-    if (path.empty() || reader == nullptr || !reader->Open(path, facts) || facts.frames <= 0) {
+    // A rate of 0 gives no length: such a file is no valid audio file.
+    if (path.empty() || reader == nullptr || !reader->Open(path, facts) || facts.frames <= 0
+        || facts.sampleRate <= 0) {
         if (reader != nullptr)
             reader->Close();
-        error = missing;
+        error = "An error occured when trying to load the sample " + path
+              + ". The file may be missing or is not a valid audio file.";
         return false;
     }
-    // The length is frames / rate: a rate of 0 cannot give one.
     const auto frames = static_cast<uint64_t>(facts.frames);
+    // Any other channel count reads nothing, so it is too short.
     const bool channelsKnown = facts.channels == 1 || facts.channels == 2;
-    bool result = channelsKnown && facts.sampleRate > 0;
-    uint64_t target = frames;
-    if (result && maxDurationMs != 0)
-        target = std::min(frames, SaturatingProduct(static_cast<uint64_t>(facts.sampleRate), maxDurationMs) / 1000);
+    uint64_t target = channelsKnown ? frames : 0;
+    if (maxDurationMs != 0)
+        target = std::min(target, SaturatingProduct(static_cast<uint64_t>(facts.sampleRate), maxDurationMs) / 1000);
+    Sample decoded;
+    bool result = false;
     // Not longer than the minimum length (48 frames at 48 kHz come out just
     // under 1 ms in floating point).
-    if (result && SaturatingProduct(target, 1000) <= static_cast<uint64_t>(facts.sampleRate) * minLengthMs)
-        result = false;
-    const uint64_t limit = std::vector<float>().max_size() / 2;
-    if (result && (target > limit || frames > limit))
-        result = false;
-    Sample decoded;
-    if (result) {
+    if (SaturatingProduct(target, 1000) <= static_cast<uint64_t>(facts.sampleRate) * minLengthMs) {
+        error = path + " length is less than " + std::to_string(minLengthMs) + "ms.";
+    } else if (const uint64_t limit = std::vector<float>().max_size() / 2; target > limit || frames > limit) {
+        // Refused before reading: the buffers could not be sized.
+        error = tooHeavy;
+    } else {
         try {
             std::vector<float> left, right;
             reader->ReadChannels(left, right);
@@ -247,17 +249,16 @@ bool MultiSampleMemory::LoadSampleFile(const std::string& path, Sample& sample, 
             decoded.length = static_cast<int64_t>(target);
             decoded.channels[0] = std::move(left);
             decoded.channels[1] = std::move(right);
-        } catch (const std::bad_alloc&) {
-            result = false;
-        } catch (const std::length_error&) {
-            result = false;
+            result = true;
+        } catch (const std::exception& failure) {
+            error = "The following error occured when trying to load the sample " + path + ": " + failure.what();
+        } catch (...) {
+            error = tooHeavy;
         }
     }
     reader->Close();
-    if (!result) {
-        error = tooShort;
+    if (!result)
         return false;
-    }
     sample = std::move(decoded);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -272,14 +273,45 @@ TEST_F(MemoryFixture, PathsLoadReloadFailAndClear)
     EXPECT_EQ(states, (std::vector<std::string>{"1:1", "1:1", "1:1", "1:1", "1:0", "0:0"}));
     EXPECT_FALSE(memory->IsSlotEmpty(2));
     EXPECT_EQ(memory->GetSamplePath(2), "");
-    // Three channels: the length error, not the missing-file one.
+    // Three channels read nothing: the length error, not the missing-file one.
     SampleData three;
     std::string error;
-    EXPECT_FALSE(memory->LoadSampleFile(Wav("three.wav", 3, 4800, 48000.0), three, error));
-    EXPECT_NE(error.find("too heavy"), std::string::npos);
+    const std::string threePath = Wav("three.wav", 3, 4800, 48000.0);
+    EXPECT_FALSE(memory->LoadSampleFile(threePath, three, error));
+    EXPECT_EQ(error, threePath + " length is less than 1ms.");
+    const std::string shortPath = Wav("short.wav", 1, 48, 48000.0);
+    EXPECT_FALSE(memory->LoadSampleFile(shortPath, three, error));
+    EXPECT_EQ(error, shortPath + " length is less than 1ms.");
+    EXPECT_EQ(three.channelCount, 0u);
 }
 
-TEST_F(MemoryFixture, ARateOfZeroIsRefusedWithTheLengthError)
+TEST_F(MemoryFixture, AFailingReadIsReportedAndKeepsTheSample)
+{
+    static bool standard = true;
+    struct ThrowingReader : MemoryWavReader
+    {
+        bool ReadChannels(std::vector<float>&, std::vector<float>&) override
+        {
+            if (standard)
+                throw std::runtime_error("read failed");
+            throw 7;
+        }
+    };
+    tree.builder.shared.sampleFileReaders = [] { return std::make_unique<ThrowingReader>(); };
+    ASSERT_EQ(Build(Declared("multi_sample_memory", "")), "");
+    const std::string path = Wav("throws.wav", 1, 4800, 48000.0);
+    SampleData kept;
+    std::string error;
+    EXPECT_FALSE(memory->LoadSampleFile(path, kept, error));
+    EXPECT_EQ(error, "The following error occured when trying to load the sample " + path + ": read failed");
+    standard = false;
+    EXPECT_FALSE(memory->LoadSampleFile(path, kept, error));
+    EXPECT_EQ(error, "An unknown error occured when trying to load the sample " + path
+                         + ". It is possible that you are trying to load a file too heavy for your system.");
+    EXPECT_EQ(kept.channelCount, 0u);
+}
+
+TEST_F(MemoryFixture, ARateOfZeroIsRefusedAsNoValidAudio)
 {
     struct ZeroRateReader : MemoryWavReader
     {
@@ -297,7 +329,7 @@ TEST_F(MemoryFixture, ARateOfZeroIsRefusedWithTheLengthError)
     const std::string path = Wav("zero.wav", 1, 4800, 48000.0);
     EXPECT_FALSE(memory->LoadSampleFile(path, kept, error));
     EXPECT_EQ(error, "An error occured when trying to load the sample " + path
-                         + ". It is possible that you are trying to load a file too heavy for your system.");
+                         + ". The file may be missing or is not a valid audio file.");
     EXPECT_FALSE(memory->LoadSampleFile(path + ".none", kept, error));
     EXPECT_EQ(error, "An error occured when trying to load the sample " + path
                          + ".none. The file may be missing or is not a valid audio file.");
