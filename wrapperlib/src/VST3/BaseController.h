@@ -1123,7 +1123,10 @@ public:
     // when a restore is still queued (a getState may have applied it first)
     // and, when it was applied, tells the host that its values changed.
     void ApplyQueuedStoredState();
+    // Message thread: the "MessagePopup" titled "Unsupported Sample Rate"
+    // while the rate is unsupported; closed again once a rate is supported.
     void ShowUnsupportedSampleRatePopup();
+    void CloseUnsupportedSampleRatePopup();
     // Audio thread: one non-empty block through the slot mixer, or silence.
     void ProcessBlockWithMixer(Steinberg::Vst::ProcessData& data);
 

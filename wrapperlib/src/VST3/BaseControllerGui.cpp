@@ -38,6 +38,8 @@ namespace {
 std::atomic<bool> gFirstCreateViewRecorded{false};
 
 constexpr const char* kPopupName = "MessagePopup";
+// The title that marks the popup as the sample-rate warning.
+constexpr const char* kUnsupportedRateTitle = "Unsupported Sample Rate";
 constexpr int32_t kHostTypeCount = 47;
 
 DuveZezorizIdo::SampleMissingPopup* SampleMissingPopupOf(const DuveZezorizIdo::UIBuilder* builder)
@@ -393,11 +395,18 @@ void BaseController::ShowUnsupportedSampleRatePopup()
             if (popup == nullptr)
                 throw std::runtime_error(std::string("Mandatory component ") + kPopupName + " not found");
             popup->Reset(4);
-            popup->SetTitle("Warning");
+            popup->SetTitle(kUnsupportedRateTitle);
             popup->SetMessage("This sample rate is not supported. Please select a sample rate between "
                               + std::to_string(static_cast<int32_t>(mMinSampleRate)) + " Hz and "
                               + std::to_string(static_cast<int32_t>(mMaxSampleRate)) + " Hz.");
-            popup->SetButton(0, "Ok", true, [] { return true; });
+            // The maker's standalone application offers the supported rates.
+            popup->SetButton(0, "Ok", true, [this] {
+                if (IsStandaloneHost() && mEditorView != nullptr) {
+                    SendSampleRateRange(static_cast<int32_t>(mMinSampleRate), static_cast<int32_t>(mMaxSampleRate));
+                    mEditorView->Notify0();
+                }
+                return true;
+            });
             popup->Open();
         }
     } catch (const std::exception& exception) {
@@ -405,6 +414,17 @@ void BaseController::ShowUnsupportedSampleRatePopup()
     }
     if (Vst::IComponentHandler* handler = getComponentHandler())
         handler->restartComponent(Vst::kLatencyChanged);
+}
+
+void BaseController::CloseUnsupportedSampleRatePopup()
+{
+    if (!mSampleRateSupported)
+        return;
+    if (DuveZezorizIdo::UIBuilder* builder = mSlotRecords[0].mUIBuilder.get()) {
+        auto* popup = dynamic_cast<DuveZezorizIdo::MessagePopup*>(builder->FindNamedComponent(kPopupName));
+        if (popup != nullptr && popup->GetTitle() == kUnsupportedRateTitle)
+            popup->Close();
+    }
 }
 
 // ---- The view's end and the editor's release

@@ -189,7 +189,12 @@ tresult PLUGIN_API BaseController::setupProcessing(ProcessSetup& setup)
         SingleComponentEffect::setupProcessing(setup);
     const auto rate = static_cast<float>(setup.sampleRate);
     if (rate >= mMinSampleRate && rate <= mMaxSampleRate)
+    {
         mSampleRateSupported = true;
+        // The editor's warning closes on the message thread.
+        if (mEngineBridge)
+            mEngineBridge->supportedRate.store(true);
+    }
     else if (mSampleRateSupported)
     {
         mSampleRateSupported = false;

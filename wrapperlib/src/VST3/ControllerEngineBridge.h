@@ -233,12 +233,15 @@ public:
             controller.PerformEditFromMessage(5, static_cast<int32_t>(*midiEventId[0]), ::ParamValue(1.0f));
         if (unsupportedRate.exchange(false))
             controller.ShowUnsupportedSampleRatePopup();
+        if (supportedRate.exchange(false))
+            controller.CloseUnsupportedSampleRatePopup();
     }
 
     static constexpr uint32_t kSlots = 3;
     SlotTransitionState blockContext;
     std::atomic<bool> midiEventPulse{false};
     std::atomic<bool> unsupportedRate{false};
+    std::atomic<bool> supportedRate{false}; // the warning closes
     std::array<std::optional<uint32_t>, kSlots> midiEventId{};
 
 private:
