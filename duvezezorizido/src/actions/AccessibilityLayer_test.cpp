@@ -186,6 +186,61 @@ TEST(AccessibilityLayer, ATabKeyOnALayersWidgetMovesTheFocusAndIsAnnounced)
     EXPECT_FALSE(tree.manager->MoveFocus(tree.Widget("h"), true));
 }
 
+// A widget's own use of the arrow keys (a menu opening on Down).
+struct DownKeyUser : ISmartComponentListener
+{
+    bool onSmartComponentArrowPressed(SmartComponent*, bool up) override
+    {
+        downs += up ? 0 : 1;
+        return !up;
+    }
+    int downs = 0;
+};
+
+TEST(AccessibilityLayer, AShortcutKeyFocusesItsWidgetAndOtherKeysPassOn)
+{
+    AccessibilityLayerTree tree(R"(<accessibilitylayer title="Main Layer"><smartcomponent title="a"/>
+        <smartcomponent title="b" name="Cutoff" shortcut="Ctrl+Shift+K"/><smartcomponent title="c" shortcut="t"/>
+        <smartcomponent title="d" shortcut="Cmd+d"/></accessibilitylayer>)");
+    DownKeyUser menu;
+    SmartComponent::AddListener(tree.Widget("a"), &menu);
+    juce::ComponentPeer* peer = tree.root.getPeer();
+    ASSERT_NE(peer, nullptr);
+    tree.Widget("a")->grabKeyboardFocus();
+    ASSERT_EQ(juce::Component::getCurrentlyFocusedComponent(), tree.Widget("a"));
+    tree.announcements.texts.clear();
+    const int ctrl = juce::ModifierKeys::ctrlModifier;
+    const int ctrlShift = ctrl | juce::ModifierKeys::shiftModifier;
+    const struct
+    {
+        juce::KeyPress key;
+        bool used;
+        const char* focused;
+    } rows[] = {
+        // Down's code ends in the byte of "T": it stays the focused widget's.
+        {juce::KeyPress(juce::KeyPress::downKey), true, "a"},
+        {juce::KeyPress('x'), false, "a"},
+        // Keys that no press writes as the table does: "Cmd+d" is read as Ctrl+d.
+        {juce::KeyPress('d', ctrl, 0), false, "a"},
+        {juce::KeyPress('K', ctrlShift, 0), true, "b"},
+        {juce::KeyPress('t'), true, "c"},
+        {juce::KeyPress('t', ctrl, 0), false, "c"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key.getTextDescription().toStdString());
+        EXPECT_EQ(peer->handleKeyPress(row.key), row.used);
+        EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), tree.Widget(row.focused));
+    }
+    EXPECT_EQ(menu.downs, 1);
+    EXPECT_EQ(tree.announcements.texts, (AccessibilityLayerNames{"Cutoff", "c"}));
+    // A destroyed target leaves its shortcut unused.
+    tree.context.components.erase("b");
+    tree.widgets.erase(tree.widgets.begin() + 1);
+    EXPECT_EQ(tree.manager->FindShortcut("Ctrl+Shift+k")->target, nullptr);
+    EXPECT_FALSE(peer->handleKeyPress(juce::KeyPress('k', ctrlShift, 0)));
+    SmartComponent::RemoveListener(tree.Widget("a"), &menu);
+}
+
 TEST(AccessibilityLayer, DestroyingWidgetsOrLayersLeavesNoReferenceBehind)
 {
     AccessibilityLayerTree tree(R"(<accessibilitylayer title="Main Layer"><smartcomponent title="a"/>

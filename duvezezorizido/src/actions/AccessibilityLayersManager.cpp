@@ -94,8 +94,9 @@ void ShortcutFromKeyPress(std::string& text, int32_t modifiers, int32_t keyCode)
     text += LowerCase(static_cast<char>(keyCode & 0xFF));
 }
 
-// Tab and Shift+Tab on a layer's widget move the focus along the layers;
-// other keys and modifiers pass on.
+// Tab and Shift+Tab on a layer's widget move the focus along the layers
+// (Tab with Ctrl or Alt is the widgets'); another key that a shortcut names
+// focuses its widget. Every other key passes on to the widgets.
 class AccessibilityTabKeys : public juce::KeyListener
 {
 public:
@@ -103,7 +104,7 @@ public:
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override
     {
         if (key.getKeyCode() != juce::KeyPress::tabKey)
-            return false;
+            return manager.FocusShortcutTarget(key);
         const juce::ModifierKeys modifiers = key.getModifiers();
         if (modifiers.isCommandDown() || modifiers.isAltDown() || modifiers.isCtrlDown())
             return false;
@@ -175,12 +176,40 @@ bool AccessibilityLayersManager::MoveFocus(SmartComponent* from, bool forward, c
         if (next != nullptr && !canTakeFocus(next))
             next = nullptr;
     }
-    if (next == nullptr)
-        return true;
-    next->grabKeyboardFocus();
-    const std::string title = next->getTitle().toStdString();
-    announcer->Announce(title.empty() ? next->GetComponentName() : title);
+    if (next != nullptr)
+        GiveFocus(next);
     return true;
+}
+
+bool AccessibilityLayersManager::FocusShortcutTarget(const juce::KeyPress& key)
+{
+    // Only a key that types a character has a shortcut text: the low byte of
+    // an arrow's or a function key's code reads as a letter (Down as "t").
+    const int code = key.getKeyCode();
+    if (code < 0x20 || code > 0x7E)
+        return false;
+    const juce::ModifierKeys modifiers = key.getModifiers();
+    int32_t flags = 0;
+    if (modifiers.isCtrlDown() || modifiers.isCommandDown())
+        flags |= kShortcutCtrl;
+    if (modifiers.isShiftDown())
+        flags |= kShortcutShift;
+    if (modifiers.isAltDown())
+        flags |= kShortcutAlt;
+    std::string text;
+    ShortcutFromKeyPress(text, flags, code);
+    const ShortcutEntry* entry = FindShortcut(text);
+    if (entry == nullptr || entry->target == nullptr)
+        return false;
+    GiveFocus(entry->target);
+    return true;
+}
+
+void AccessibilityLayersManager::GiveFocus(SmartComponent* target)
+{
+    target->grabKeyboardFocus();
+    const std::string title = target->getTitle().toStdString();
+    announcer->Announce(title.empty() ? target->GetComponentName() : title);
 }
 
 void AccessibilityLayersManager::AddLayerFromXML(const xml_tools::Node* node, const std::string& name,

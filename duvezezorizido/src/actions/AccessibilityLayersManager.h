@@ -4,6 +4,8 @@
 
 #include "basictools/xml/xml_tools.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -36,8 +38,9 @@ struct ShortcutEntry
     // the key keeps what an earlier token set.
     void Parse();
 
-    std::string text;                 // as written, after constant substitution
-    SmartComponent* target = nullptr; // non-owning
+    std::string text; // as written, after constant substitution
+    // Non-owning; null once the widget is destroyed.
+    juce::Component::SafePointer<SmartComponent> target;
     int32_t modifiers = 0;
     int32_t key = 0; // lower-case character code
 };
@@ -99,9 +102,14 @@ public:
     // disabled, or leaving), falls back to the first target, gives it the
     // keyboard focus and announces it. False when the widget has no layer.
     bool MoveFocus(SmartComponent* from, bool forward, const SmartComponent* leaving = nullptr);
+    // A key pressed on a layer's widget: when the shortcut table holds its
+    // text (ShortcutFromKeyPress) with a target, the target takes the keyboard
+    // focus as by Tab and the key is used. Keys that type no character have
+    // no text.
+    bool FocusShortcutTarget(const juce::KeyPress& key);
     // The layer a widget was last added to; null when none.
     AccessibilityLayer* GetLayerOf(const SmartComponent* component) const;
-    // Kept by the layers: the widget's layer entry and its Tab key listener.
+    // Kept by the layers: the widget's layer entry and its key listener.
     void AttachComponent(SmartComponent* component, AccessibilityLayer* layer);
     // Only when the widget's entry is that layer's.
     void DetachComponent(SmartComponent* component, const AccessibilityLayer* layer);
@@ -126,6 +134,8 @@ private:
     };
     void ReadLayerChild(LayerReading& reading, const xml_tools::Node* child);
     void ReadComponentChild(LayerReading& reading, const xml_tools::Node* child);
+    // Keyboard focus to the widget, announced.
+    void GiveFocus(SmartComponent* target);
 
     // Declared before the layers: a layer's destructor still reaches them.
     std::unordered_map<const SmartComponent*, AccessibilityLayer*> componentLayers;
