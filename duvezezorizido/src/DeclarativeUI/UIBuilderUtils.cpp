@@ -194,8 +194,12 @@ void ForEachChildNode(const xml_tools::Node* node, SShared& shared, std::string_
         return;
     }
     for (const xml_tools::Node* child = node->first_node(); child; child = child->next_sibling()) {
-        if (child->type() != rapidxml::node_element)
+        if (child->type() != rapidxml::node_element) {
+            const bool text = child->type() == rapidxml::node_data || child->type() == rapidxml::node_cdata;
+            if (text && (flags & PassTextNodes) != 0)
+                callback(child);
             continue;
+        }
         const std::string_view childName = xml_tools::NameOf(child);
         if (childName == "for") {
             const std::optional<CTiming> timer = ExpansionTimer(node, child, flags);

@@ -49,5 +49,9 @@ WithBindings ParseWithNode(const xml_tools::Node* withElement, SShared& shared);
 // the interrupted constructs' constants defined.
 void ForEachChildNode(const xml_tools::Node* node, SShared& shared, std::string_view name,
                       const std::function<void(const xml_tools::Node*)>& callback, uint32_t flags);
+// A flag of ForEachChildNode beside ForEachFlags: text and CDATA children
+// reach the callback too, in document order among the elements (a <replace>
+// copy passes its elements only).
+inline constexpr uint32_t PassTextNodes = 8;
 
 } // namespace Vellmar::DuveZezorizIdo::DeclarativeUI

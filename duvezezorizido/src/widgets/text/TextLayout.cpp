@@ -82,7 +82,10 @@ void TextLayoutParse::ParseNode(const xml_tools::Node* node, const TextLayout::S
         if (GetNodeAttribute("fontsize", node, styleNode) != nullptr)
             inner.fontSize = XMLUtils::GetAttributeWithMax<float>("fontsize", node, styleNode, 0.0f,
                                                                   shared.numericConstants, FLT_MAX);
-        ParseChildren(node, inner);
+        // Texts keep their place among the expanded elements.
+        DeclarativeUI::ForEachChildNode(
+            node, shared, {}, [this, &inner](const xml_tools::Node* child) { ParseNode(child, inner); },
+            DeclarativeUI::PassTextNodes);
     } else {
         throw CException("[TextLayout] found unknown node <" + name + "> !", kTextLayoutSource, 180);
     }

@@ -34,9 +34,10 @@ struct TextLayoutGenerator : DeclarativeUI::IParameterControllerGenerator
 
 struct TextLayoutTree
 {
-    explicit TextLayoutTree(const std::string& content)
+    explicit TextLayoutTree(const std::string& content, int syntaxVersion = 1)
         : tree(R"(<text-layout title="Text" x="0" y="0" w="300" h="100">)" + content + "</text-layout>")
     {
+        tree.builder.shared.SetSyntaxVersion(syntaxVersion);
         tree.builder.shared.parameterControllerGenerator = &generator;
         error = tree.Build();
     }
@@ -99,6 +100,19 @@ TEST(TextLayout, RunsCarryTextsBreaksParametersAndStyles)
     // The drawable's own text is not drawn; the layout holds two lines.
     EXPECT_FALSE(layout.GetTextDisplay());
     EXPECT_EQ(layout.GetLayout().getNumLines(), 2);
+}
+
+TEST(TextLayout, LoopsInsideAFontExpandAmongItsTexts)
+{
+    TextLayoutTree built("<content><font fontsize=\"12\">Steps:<br/>"
+                         "<for src=\"i\" from=\"1\" to=\"3\">Step ${i}<br/></for>end</font></content>",
+                         2);
+    ASSERT_EQ(built.error, "");
+    TextLayout& layout = built.Widget();
+    EXPECT_EQ(TextLayoutAllText(layout), "Steps:\nStep 1\nStep 2\nStep 3\nend");
+    ASSERT_EQ(layout.GetRuns().size(), 9u);
+    for (const TextLayout::Run& run : layout.GetRuns())
+        EXPECT_FLOAT_EQ(*run.style.fontSize, 12.0f);
 }
 
 TEST(TextLayout, MalformedContentFailsTheBuild)
