@@ -426,6 +426,8 @@ public:
     TagsListComponent* tagsList = nullptr;
     // The listener SetComponentListener registered; not owned.
     ISmartComponentListener* componentListener = nullptr;
+    // The tutorial editor's listener SetTutorialEditorListener registered; not owned.
+    ISmartComponentListener* tutorialEditorListener = nullptr;
     std::unique_ptr<juce::DocumentWindow> debugToolWindow;
     // Each reference still null takes the registered widget of its exact name
     // ("ToolbarPreset", "searchbar", "All Sounds Button", "Toolbar_Preset_Lib",
@@ -444,6 +446,11 @@ public:
     // registered on each.
     void SetComponentListener(ISmartComponentListener* listener);
     ISmartComponentListener* GetComponentListener() const { return componentListener; }
+    // The same for the tutorial editor's listener, which is unregistered
+    // (null) before it is destroyed; a new one that is a widget is then
+    // initialised over the built GUI (InitAfterAllGUILoaded).
+    void SetTutorialEditorListener(ISmartComponentListener* listener);
+    ISmartComponentListener* GetTutorialEditorListener() const { return tutorialEditorListener; }
 
 protected:
     // The "val" of the definition's child at the current item index of the

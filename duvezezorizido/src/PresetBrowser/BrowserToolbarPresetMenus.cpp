@@ -295,8 +295,12 @@ void BrowserToolbarPreset::OpenTutorialEditorWindow()
     window->Build(presetManager, tutorial, TutoZoneSelection::FindIn(shared), shared, UIBuilder::IsModeEnabled("debug"));
     window->setResizable(true, true);
     // The window goes on the message loop's next turn: its close button is
-    // still on the stack when this runs.
+    // still on the stack when this runs. The widgets stop reporting to its
+    // controller at once.
     window->mCloseCallback = [this] {
+        if (builder != nullptr && tutoEditorWindow != nullptr
+            && builder->GetTutorialEditorListener() == tutoEditorWindow->mController.get())
+            builder->SetTutorialEditorListener(nullptr);
         juce::MessageManager::callAsync([safe = juce::Component::SafePointer<BrowserToolbarPreset>(this)] {
             if (safe != nullptr)
                 safe->tutoEditorWindow.reset();
@@ -306,6 +310,7 @@ void BrowserToolbarPreset::OpenTutorialEditorWindow()
     window->setVisible(true);
     window->toFront(true);
     tutoEditorWindow = std::move(window);
+    builder->SetTutorialEditorListener(tutoEditorWindow->mController.get());
 }
 
 void BrowserToolbarPreset::AddDiscoverSimilarItem(juce::PopupMenu& menu)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,8 @@ TEST(TutorialEditorEntry, OpensOneCentredWindowThatItsCloseButtonRemoves)
     SmartComponent root{"Root"};
     UIBuilder builder{&manager, nullptr, &root, 0};
     BrowserToolbarPreset toolbar("ToolbarPreset", &manager, false, 0, 0);
+    SmartComponent knob{"Knob"};
+    builder.shared.components["Knob"] = &knob;
     const auto windows = [] {
         std::vector<juce::DocumentWindow*> found;
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
@@ -180,7 +183,13 @@ TEST(TutorialEditorEntry, OpensOneCentredWindowThatItsCloseButtonRemoves)
     const int h = area.getHeight();
     EXPECT_EQ(window.getBounds(), juce::Rectangle<int>(w / 2 - 6 * w / 16, h / 2 - 7 * h / 16, 6 * w / 8, 4 * h / 5));
     EXPECT_TRUE(window.isVisible());
+    // Its controller hears the built widgets until the window closes.
+    ISmartComponentListener* controller = builder.GetTutorialEditorListener();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(knob.GetListeners(), std::set<ISmartComponentListener*>{controller});
     window.closeButtonPressed();
+    EXPECT_EQ(builder.GetTutorialEditorListener(), nullptr);
+    EXPECT_TRUE(knob.GetListeners().empty());
     for (int turn = 0; turn < 20 && !windows().empty(); ++turn)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     EXPECT_TRUE(windows().empty());

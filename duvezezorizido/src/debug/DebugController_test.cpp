@@ -133,6 +133,35 @@ TEST_F(DebugWindowTest, TheBuilderOpensOneWindowListeningToEveryWidgetAndItsClos
         EXPECT_TRUE(tree.Widget(name).GetListeners().empty()) << name;
 }
 
+// A tool listener that is a widget too, as the tutorial editor's controller.
+struct ToolListenerWidget : ISmartComponentListener, SmartComponent
+{
+    ToolListenerWidget() : SmartComponent("Tool") {}
+    void InitAfterAllGUILoaded() override { ++inits; }
+    int inits = 0;
+};
+
+TEST_F(DebugWindowTest, TheTutorialEditorsListenerIsRegisteredBesideTheDebugWindowsAndInitialised)
+{
+    ToolListenerWidget first;
+    ToolListenerWidget second;
+    const auto listens = [this](const ISmartComponentListener& listener) {
+        return tree.Widget("Knob").GetListeners().count(const_cast<ISmartComponentListener*>(&listener)) == 1;
+    };
+    tree.builder.SetTutorialEditorListener(&first);
+    tree.builder.SetTutorialEditorListener(&first);
+    EXPECT_EQ(first.inits, 1);
+    EXPECT_TRUE(listens(first));
+    tree.builder.SetTutorialEditorListener(&second);
+    EXPECT_FALSE(listens(first));
+    EXPECT_TRUE(listens(second));
+    EXPECT_EQ(second.inits, 1);
+    tree.builder.SetTutorialEditorListener(nullptr);
+    EXPECT_FALSE(listens(second));
+    EXPECT_EQ(tree.builder.GetTutorialEditorListener(), nullptr);
+    EXPECT_TRUE(listens(Controller()));
+}
+
 TEST_F(DebugWindowTest, TheContentIsLaidOutAtTheStatedPlaces)
 {
     EXPECT_EQ(Mover().getBounds(), juce::Rectangle<int>(0, 0, 500, 250));

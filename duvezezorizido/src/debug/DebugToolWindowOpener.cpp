@@ -1,5 +1,6 @@
 // The builder's side of the debug tool window: opening, closing and the
-// registration of a tool's listener on every built widget.
+// registration of a tool's listener (the debug window's, the tutorial
+// editor's) on every built widget.
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
 #include "duvezezorizido/src/debug/DebugController.h"
@@ -29,19 +30,40 @@ void UIBuilder::CloseDebugToolWindow()
     debugToolWindow.reset();
 }
 
-void UIBuilder::SetComponentListener(ISmartComponentListener* listener)
+namespace {
+
+// Moves the registration on every built widget from current to listener.
+void ReplaceWidgetsListener(DeclarativeUI::SShared& shared, ISmartComponentListener*& current,
+                            ISmartComponentListener* listener)
 {
-    if (listener == componentListener)
-        return;
-    if (componentListener != nullptr)
+    if (current != nullptr)
         for (const auto& [name, widget] : shared.components)
             if (widget != nullptr)
-                SmartComponent::RemoveListener(widget, componentListener);
-    componentListener = listener;
+                SmartComponent::RemoveListener(widget, current);
+    current = listener;
     if (listener != nullptr)
         for (const auto& [name, widget] : shared.components)
             if (widget != nullptr)
                 SmartComponent::AddListener(widget, listener);
+}
+
+} // namespace
+
+void UIBuilder::SetComponentListener(ISmartComponentListener* listener)
+{
+    if (listener != componentListener)
+        ReplaceWidgetsListener(shared, componentListener, listener);
+}
+
+void UIBuilder::SetTutorialEditorListener(ISmartComponentListener* listener)
+{
+    if (listener == tutorialEditorListener)
+        return;
+    ReplaceWidgetsListener(shared, tutorialEditorListener, listener);
+    // The tutorial editor's controller was made over this builder's context
+    // and finds the editor's widgets in it.
+    if (auto* widget = dynamic_cast<SmartComponent*>(listener))
+        widget->InitAfterAllGUILoaded();
 }
 
 } // namespace Vellmar::DuveZezorizIdo
