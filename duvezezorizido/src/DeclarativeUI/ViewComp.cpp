@@ -634,6 +634,8 @@ void BaseView::RebuildHelper::timerCallback()
         view->builder->OpenDebugToolWindow(false);
         if (juce::DocumentWindow* window = view->builder->GetDebugToolWindow())
             window->setBounds(*debugWindowBounds);
+        // The keys go on to the rebuilt editor, not the reopened window.
+        view->grabKeyboardFocus();
     }
 }
 

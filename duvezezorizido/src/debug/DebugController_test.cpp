@@ -360,6 +360,10 @@ TEST_F(DebugWindowTest, RebuildRunsAfterItsDelayAndReopensTheWindowWhereItWas)
 {
     ViewComp root("View Component");
     CountingBaseView view(&tree.builder, &root);
+    view.setBounds(0, 0, 200, 100);
+    view.setWantsKeyboardFocus(true);
+    view.addToDesktop(0);
+    view.setVisible(true);
     Controller().SetBaseView(&view);
     window->setBounds(140, 120, 500, 680);
     Button& rebuild = Controller().GetRebuildButton();
@@ -372,7 +376,9 @@ TEST_F(DebugWindowTest, RebuildRunsAfterItsDelayAndReopensTheWindowWhereItWas)
     EXPECT_FALSE(view.openDuringRebuild);
     ASSERT_NE(tree.builder.GetDebugToolWindow(), nullptr);
     EXPECT_EQ(tree.builder.GetDebugToolWindow()->getBounds(), juce::Rectangle<int>(140, 120, 500, 680));
+    EXPECT_TRUE(view.hasKeyboardFocus(false));
     tree.builder.CloseDebugToolWindow();
+    view.removeFromDesktop();
 }
 
 TEST_F(DebugWindowTest, RepaintZonesFollowTheToggleAndNeedABaseView)
