@@ -2,6 +2,7 @@
 #include "duvezezorizido/src/DeclarativeUI/DrawableParent.h"
 
 #include "duvezezorizido/src/DeclarativeUI/OpenGLRenderState.h"
+#include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
 #include <cmath>
@@ -195,6 +196,87 @@ void SmartComponent::PaintHighlightOverlay(juce::Graphics& g)
     g.strokePath(outline, juce::PathStrokeType(3.0f));
 }
 
+namespace {
+
+// One OpenGL layer of RenderToImage: the root view's background (rootLayer)
+// or the widget's subtree, rendered into the cleared frame buffer, captured
+// and turned upright. Invalid unless the render context has an attached
+// OpenGL context, uses OpenGL and the subtree draws some.
+juce::Image CaptureOpenGLLayer(SmartComponent& widget, bool rootLayer)
+{
+    RenderContext* renderContext = widget.GetRenderContext();
+    OpenGLRenderState* state = renderContext != nullptr ? renderContext->openGL : nullptr;
+    if (state == nullptr || state->context == nullptr || !state->context->isAttached() || !state->usesOpenGL.load()
+        || !widget.HasOpenGLInSubtree())
+        return {};
+    auto* root = rootLayer ? dynamic_cast<ViewComp*>(&widget) : nullptr;
+    if (rootLayer && (root == nullptr || state->root != &widget))
+        return {};
+    state->EnsureCaptureImage();
+    const int rootHeight = state->root != nullptr ? state->root->getHeight() : widget.getHeight();
+    juce::Image layer;
+    // The context is the render thread's between frames as well: the layer is
+    // drawn there while the message thread, and with it the tree, waits.
+    state->context->executeOnGLThread(
+        [&](juce::OpenGLContext&) {
+            const juce::AffineTransform frameTransform = state->transform;
+            state->transform = juce::AffineTransform();
+            state->PushClipRectangle(widget.getLocalBounds().toFloat());
+            state->ApplyClipRectangle();
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
+            if (root != nullptr) {
+                root->RenderOpenGLBackground();
+            } else {
+                if (widget.IsOpenGLRendered()) {
+                    glMatrixMode(GL_PROJECTION);
+                    glLoadIdentity();
+                    glOrtho(0.0, widget.getWidth(), widget.getHeight(), 0.0, -1.0, 1.0);
+                    glMatrixMode(GL_MODELVIEW);
+                }
+                widget.RenderOpenGL({0, std::max(rootHeight - widget.getHeight(), 0)});
+            }
+            state->CaptureFrameToImage();
+            // Frame-buffer rows run bottom up.
+            const juce::Rectangle<int> area = state->clipStack.back().getIntersection(state->captureImage.getBounds());
+            if (!area.isEmpty()) {
+                layer = juce::Image(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+                juce::Graphics upright(layer);
+                upright.drawImageTransformed(state->captureImage.getClippedImage(area),
+                                             juce::AffineTransform::verticalFlip(static_cast<float>(area.getHeight())));
+            }
+            state->PopClipRectangle();
+            glDisable(GL_SCISSOR_TEST);
+            state->transform = frameTransform;
+        },
+        true);
+    // The frame buffer now holds the layer: the next frame draws the tree again.
+    state->context->triggerRepaint();
+    return layer;
+}
+
+void DrawLayer(juce::Graphics& g, const juce::Image& layer)
+{
+    if (layer.isValid())
+        g.drawImage(layer, g.getClipBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+}
+
+// The root view's own OpenGL layer, under the widgets (the root only).
+void RenderRootOpenGLToGraphics(SmartComponent& widget, juce::Graphics& g)
+{
+    DrawLayer(g, CaptureOpenGLLayer(widget, true));
+}
+
+// The OpenGL drawing of the widget and its descendants, over their software look.
+void RenderOpenGLChildrenToGraphics(SmartComponent& widget, juce::Graphics& g)
+{
+    DrawLayer(g, CaptureOpenGLLayer(widget, false));
+}
+
+} // namespace
+
 juce::Image SmartComponent::RenderToImage()
 {
     const juce::Displays::Display* display =
@@ -205,7 +287,9 @@ juce::Image SmartComponent::RenderToImage()
         createComponentSnapshot(getLocalBounds(), false, static_cast<float>(display->scale));
     juce::Image image(juce::Image::ARGB, snapshot.getWidth(), snapshot.getHeight(), true);
     juce::Graphics g(image);
+    RenderRootOpenGLToGraphics(*this, g);
     g.drawImageTransformed(snapshot, juce::AffineTransform());
+    RenderOpenGLChildrenToGraphics(*this, g);
     return image;
 }
 

@@ -188,6 +188,56 @@ TEST(ViewComp, TreeIsDrawnThroughOpenGLWithClipsAndOverlay)
     window.view.removeChildComponent(&child);
 }
 
+// Clears the root's area to red.
+struct RedBackground : IOpenGLBackground
+{
+    void RenderOpenGLBackground() override
+    {
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+};
+
+// The image a cache or a blur takes of a subtree keeps the subtree's OpenGL
+// drawing where it lies; the root's image has its background under the tree.
+TEST(ViewComp, ASubtreeDrawnIntoAnImageKeepsItsOpenGLContent)
+{
+    GLWindow window;
+    auto ownedPanel = std::make_unique<SmartComponent>("Panel");
+    SmartComponent& panel = *ownedPanel;
+    panel.setBounds(20, 20, 40, 40);
+    auto ownedChild = std::make_unique<GLChild>();
+    GLChild& child = *ownedChild;
+    child.setBounds(10, 10, 20, 20);
+    panel.addAndMakeVisible(child);
+    panel.AddSmartChild(std::move(ownedChild));
+    window.view.addAndMakeVisible(panel);
+    window.view.AddSmartChild(std::move(ownedPanel));
+    panel.AttachToParentRenderContext();
+    child.AttachToParentRenderContext();
+    ASSERT_TRUE(window.Frames(2)) << "no OpenGL frame under this display";
+
+    const juce::Image image = panel.RenderToImage();
+    ASSERT_EQ(image.getBounds(), juce::Rectangle<int>(0, 0, 40, 40));
+    EXPECT_EQ(image.getPixelAt(20, 20).getARGB(), 0xFF0000FFu); // the child
+    EXPECT_EQ(image.getPixelAt(12, 27).getARGB(), 0xFF0000FFu);
+    EXPECT_EQ(image.getPixelAt(5, 5).getAlpha(), 0u); // the panel draws nothing
+    EXPECT_EQ(image.getPixelAt(35, 35).getAlpha(), 0u);
+
+    // The view's own look, drawn over its background, lets the background through.
+    window.view.SetBackgroundColour(0);
+    window.view.setOpaque(false);
+    RedBackground background;
+    window.view.SetOpenGLBackground(&background);
+    const juce::Image whole = window.view.RenderToImage();
+    ASSERT_EQ(whole.getBounds(), juce::Rectangle<int>(0, 0, 60, 60));
+    EXPECT_EQ(whole.getPixelAt(5, 5).getARGB(), 0xFFFF0000u);
+    EXPECT_EQ(whole.getPixelAt(40, 40).getARGB(), 0xFF0000FFu);
+    window.view.SetOpenGLBackground(nullptr);
+    // Frames go on after the captures.
+    EXPECT_TRUE(window.Frames(1));
+}
+
 TEST(ViewComp, EveryDrawnFramePushesItsTimingsToThePerformanceManager)
 {
     using namespace Performance;
