@@ -3,6 +3,8 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/Performance/IPerformanceManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
@@ -93,8 +95,21 @@ void ViewComp::SetBaseView(BaseView* view)
         view->loaded = true;
         return;
     }
-    // The GUI's message popup shows the error when it has one; the popup
-    // widget itself comes with the editor's widgets.
+    // The GUI's message popup shows the error when the tree has one; else a
+    // warning box does, over the base view's error overlay.
+    if (auto* popup = dynamic_cast<MessagePopup*>(FindChildByName("MessagePopup", true))) {
+        messagePopup = popup;
+        popup->SetMessage("Error on GUI loading: " + error);
+        popup->SetButton(0, "Ok", true, [] { return true; });
+        popup->SetButton(1, "Reinstall", true, [weak = alive] {
+            if (ViewComp* self = weak->load(); self != nullptr)
+                self->OpenResourcesPage();
+            return true;
+        });
+        popup->Open();
+        view->loaded = true;
+        return;
+    }
     juce::AlertWindow::showAsync(
         juce::MessageBoxOptions()
             .withIconType(juce::MessageBoxIconType::WarningIcon)
@@ -245,6 +260,8 @@ bool ViewComp::FindOpenGLVersion(const std::string& version, const std::string& 
         DestroyOpenGLContext();
     }
     CLog::Log("gui", 2, "Found OpenGl version : ", version.substr(0, 1));
+    CLog::Log("timing", 2, "[Images] Total Loading time : ",
+              VellmarImageManager::GetInstance().GetTotalLoadingTimeMicroseconds() / 1000, " ms.");
     return kept;
 }
 

@@ -1,6 +1,10 @@
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/DeclarativeUI/ViewCompOpenGLTestSupport_test.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/Performance/PerformanceManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 
@@ -144,6 +148,32 @@ TEST(ViewComp, ErrorOverlayWhenTheGuiFailedToLoad)
     EXPECT_LT(image.getPixelAt(2, 2).getBrightness(), 0.05f);   // dark veil
     EXPECT_GT(image.getPixelAt(2, 2).getAlpha(), 100);
     EXPECT_EQ(image.getPixelAt(20, 40).getARGB(), 0xFFFFFFFFu); // box outline
+}
+
+// A loading error goes to the GUI's own message popup when the tree has one,
+// and the base view paints no error overlay then.
+TEST(ViewComp, ALoadingErrorIsShownInTheGuisMessagePopup)
+{
+    ViewComp view("View Component");
+    view.setBounds(0, 0, 400, 300);
+    UIBuilder builder(nullptr, nullptr, &view, 0);
+    builder.shared.rootComponent = &view;
+    const auto document = xml_tools::CreateDocumentFromString(
+        guitest::Placed(R"(<components><message-popup title="MessagePopup" hide="1">)"
+                        R"(<label title="MessagePopup Title"/><label title="MessagePopup Message"/>)"
+                        R"(</message-popup></components>)"),
+        false);
+    ASSERT_EQ(guitest::BuildAndInit(builder, document->root, view), "");
+    builder.lastError = "Widget (Knob) not found on node Panel";
+    BaseView base(&builder, &view, false);
+    view.SetBaseView(&base);
+    auto& popup = dynamic_cast<MessagePopup&>(*builder.shared.components.at("MessagePopup"));
+    EXPECT_TRUE(popup.IsOpen());
+    EXPECT_EQ(popup.GetMessage(), "Error on GUI loading: Widget (Knob) not found on node Panel");
+    EXPECT_EQ(popup.GetButton(0).text, "Ok");
+    EXPECT_EQ(popup.GetButton(1).text, "Reinstall");
+    EXPECT_TRUE(base.loaded);
+    base.removeChildComponent(&view);
 }
 
 // Draws its whole viewport in blue through OpenGL.
@@ -386,9 +416,9 @@ TEST(ViewComp, ClipStacksIntersectInPixels)
 // The log's "gui" lines while it lives (configured in the folder).
 struct CapturedLog : CLog::Output
 {
-    explicit CapturedLog(const ResourcesFolder& folder)
+    explicit CapturedLog(const ResourcesFolder& folder, const std::string& categories = "gui debug\n")
     {
-        std::ofstream(folder.root / "log.conf") << "LogInRelease 1\nLogOutputColors 0\ngui debug\n";
+        std::ofstream(folder.root / "log.conf") << "LogInRelease 1\nLogOutputColors 0\n" << categories;
         CLog::DestroyInstance();
         CLog& log = CLog::GetInstance();
         {
@@ -421,6 +451,21 @@ struct CapturedLog : CLog::Output
     std::vector<std::string> lines;
     bool stopped = false;
 };
+
+// The version found is logged, and with it how long the images took to load.
+TEST(ViewComp, TheFoundVersionIsLoggedWithTheImagesLoadingTime)
+{
+    ResourcesFolder folder;
+    CapturedLog log(folder, "gui debug\ntiming debug\n");
+    const int32_t loadingMs = VellmarImageManager::GetInstance().GetTotalLoadingTimeMicroseconds() / 1000;
+    {
+        GLWindow window;
+        window.view.OnOpenGLVersionFound("1.4 Old", "Old renderer");
+    }
+    log.Stop();
+    EXPECT_EQ(log.Count("Found OpenGl version : 1"), 1);
+    EXPECT_EQ(log.Count("[Images] Total Loading time : " + std::to_string(loadingMs) + " ms."), 1);
+}
 
 TEST(ViewComp, SoftwareRasterisersAreNamedByTheirRendererText)
 {
