@@ -22,6 +22,7 @@
 #include "wrapperlib/src/Params/SamplesManager.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -611,13 +612,23 @@ bool LocalPresetManager::SavePreset(const std::string& presetName, uint64_t targ
         params.push_back(std::move(param));
     }
 
+    // The document is built before the file is opened: a failed build leaves
+    // an existing preset of that name as it was.
+    std::string printed;
+    try {
+        printed = LocalPresetFile::Write(params, verboseSave);
+    }
+    catch (const std::exception&) {
+        Log(" Error on creating XML document.");
+        lastError = kCannotCreate;
+        return false;
+    }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
         Log(" Failed to save preset " + file);
         lastError = kCannotCreate;
         return false;
     }
-    const std::string printed = LocalPresetFile::Write(params, verboseSave);
     out.write(printed.data(), static_cast<std::streamsize>(printed.size()));
     out.close();
     workList.clear();
