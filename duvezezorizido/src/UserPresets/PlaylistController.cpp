@@ -826,7 +826,8 @@ void PlaylistController::PopulatePlaylists()
 {
     // The projects that were copied become playlists even when a later one failed.
     PlaylistLegacyImporter importer;
-    importer.ImportLegacyMVV();
+    if (!importer.ImportLegacyMVV())
+        CLog::Log("database", 4, "[PresetBrowserController::populateDatabase] Couldn't parse legacy playlists");
     CreateLegacyPlaylists(importer);
     RemoveMissingPlaylists();
     ReadPlaylistFolders();

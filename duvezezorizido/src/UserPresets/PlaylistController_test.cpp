@@ -5,6 +5,8 @@
 #include "duvezezorizido/src/UserPresets/IPlaylistsMenu.h"
 #include "duvezezorizido/src/UserPresets/PlaylistFixture_test.h"
 
+#include "basictools/resources/Resources.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -433,6 +435,27 @@ TEST_F(PlaylistControllerTest, LegacyPlaylistsBecomePlaylistFiles)
     playlists->OpenPlaylistByName("Old");
     EXPECT_EQ(RowLabels(), (std::vector<std::string>{"[Verse]", "Pad", "[Chorus]"}));
     EXPECT_EQ(playlists->GetRows()[1].entry.uuid, "aaaa-bbbb-cccc-dddd");
+}
+
+// Projects that cannot be read are reported; the population goes on.
+TEST_F(PlaylistControllerTest, LegacyProjectsThatCannotBeReadAreLogged)
+{
+    const std::string previous = Vellmar::Resources::GetInstance().GetResourcesFolder();
+    testsupport::TempFolder resources;
+    resources.MakeFile("projects/project_info.xml", "<info/>");
+    Vellmar::Resources::GetInstance().SetResourcesFolder(resources.path);
+    testsupport::LogCapture log("database debug\n");
+    playlists->PopulatePlaylists();
+    Vellmar::Resources::GetInstance().SetResourcesFolder(previous);
+    if (testsupport::LogCapture::Active("database", 4)) {
+        bool found = false;
+        for (const std::string& line : log.lines)
+            found = found ||
+                    line.find("[PresetBrowserController::populateDatabase] Couldn't parse legacy playlists") !=
+                        std::string::npos;
+        EXPECT_TRUE(found);
+    }
+    EXPECT_TRUE(PlaylistTree().empty());
 }
 
 TEST_F(PlaylistControllerTest, PopulationRebuildsPlaylistsFromTheirFolders)
