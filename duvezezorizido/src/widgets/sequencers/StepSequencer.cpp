@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/ALookAndFeel.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/graphics/ADrawable.h"
+#include "duvezezorizido/src/widgets/sliders/ISlider.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/Slider.h"
 
 #include "basictools/CException.h"
@@ -55,6 +56,9 @@ StepSequencer::StepSequencer(const std::string& name, const StepSequencerSetting
         throw CException("Invalid number of steps, must be at least 2", kStepSequencerSource, __LINE__);
     // 2. Parameter positions.
     const size_t steps = static_cast<size_t>(n);
+    // Each block follows the blocks that are on: with links off, accents
+    // follow the two leading parameters, and the grid choices always follow
+    // the last block, so they never fall inside the links.
     linkStart = 2;
     accentStart = settings.link ? linkStart + steps : 2;
     gridStart = accentStart + (settings.accent ? steps : 0);
@@ -96,7 +100,7 @@ StepSequencer::StepSequencer(const std::string& name, const StepSequencerSetting
 
 StepSequencer::~StepSequencer()
 {
-    for (Slider* step : steps)
+    for (SmartComponent* step : steps)
         SmartComponent::RemoveListener(step, this);
 }
 
@@ -154,7 +158,7 @@ float StepSequencer::ReadValue(size_t position)
                : 0.0f;
 }
 
-Slider* StepSequencer::GetStep(int index) const
+SmartComponent* StepSequencer::GetStep(int index) const
 {
     return index >= 0 && index < static_cast<int>(steps.size()) ? steps[static_cast<size_t>(index)] : nullptr;
 }
@@ -165,10 +169,11 @@ void StepSequencer::UpdateAfterChildrenLoading()
 {
     SmartComponent::UpdateAfterChildrenLoading();
     const auto& children = GetSmartChildren();
-    std::vector<Slider*> sliders;
+    std::vector<SmartComponent*> sliders;
     for (const auto& entry : children)
-        if (auto* slider = dynamic_cast<Slider*>(entry.child.get()))
-            sliders.push_back(slider);
+        if (SmartComponent* child = entry.child.get();
+            dynamic_cast<Slider*>(child) != nullptr || dynamic_cast<ISlider*>(child) != nullptr)
+            sliders.push_back(child);
     if (static_cast<int>(children.size()) != n || sliders.size() != children.size())
         throw CException("Incompatible number of steps and sliders in sequencer", kStepSequencerSource, __LINE__);
     steps = std::move(sliders);
@@ -187,34 +192,61 @@ void StepSequencer::UpdateAfterChildrenLoading()
 
 void StepSequencer::SetStepsDriven(bool driven)
 {
-    for (Slider* step : steps) {
-        step->dragIgnore = driven;
-        step->unboundedDrag = !driven;
+    for (SmartComponent* step : steps) {
+        if (auto* slider = dynamic_cast<ISlider*>(step)) {
+            slider->externallyDriven = driven;
+            slider->unboundedDrag = !driven;
+        } else if (auto* legacy = dynamic_cast<Slider*>(step)) {
+            legacy->dragIgnore = driven;
+            legacy->unboundedDrag = !driven;
+        }
     }
+}
+
+float StepSequencer::StepValue(SmartComponent* step)
+{
+    if (auto* slider = dynamic_cast<ISlider*>(step))
+        return slider->GetDisplayedValue(slider->GetShownParamId());
+    return static_cast<Slider*>(step)->GetViewValue();
+}
+
+void StepSequencer::SetStepValue(SmartComponent* step, float value)
+{
+    if (auto* slider = dynamic_cast<ISlider*>(step))
+        slider->SetMainValue(value);
+    else
+        static_cast<Slider*>(step)->SetValue(value);
+}
+
+DeclarativeUI::IParameterController& StepSequencer::StepController(SmartComponent* step)
+{
+    if (auto* slider = dynamic_cast<ISlider*>(step))
+        return slider->GetParameterController(slider->GetShownParamId());
+    return static_cast<Slider*>(step)->GetParameterController(-1);
 }
 
 // ---- Writing steps
 
 void StepSequencer::WriteStep(int index, float value)
 {
-    Slider* step = GetStep(index);
+    SmartComponent* step = GetStep(index);
     if (step == nullptr)
         return;
     if (std::find(touched.begin(), touched.end(), step) == touched.end()) {
         touched.push_back(step);
         // The pressed slider's own press opened its gesture.
         if (step != pressedStep) {
-            step->GetParameterController(-1).BeginEdit();
+            StepController(step).BeginEdit();
             opened.push_back(step);
         }
     }
-    step->SetValue(std::clamp(value, 0.0f, 1.0f));
+    SetStepValue(step, std::clamp(value, 0.0f, 1.0f));
 }
 
 void StepSequencer::EndTouchedGestures()
 {
-    for (Slider* step : opened)
-        step->GetParameterController(-1).EndEdit();
+    for (SmartComponent* step : opened)
+        StepController(step).EndEdit();
     opened.clear();
     touched.clear();
 }
@@ -222,8 +254,8 @@ void StepSequencer::EndTouchedGestures()
 std::vector<float> StepSequencer::StepValues() const
 {
     std::vector<float> values;
-    for (Slider* step : steps)
-        values.push_back(step->GetViewValue());
+    for (SmartComponent* step : steps)
+        values.push_back(StepValue(step));
     return values;
 }
 
@@ -453,7 +485,7 @@ void StepSequencer::UpdateChildrenBounds()
         return;
     int x = static_cast<int>(t);
     for (int k = 0; k < n; ++k) {
-        Slider* step = steps[static_cast<size_t>(k)];
+        SmartComponent* step = steps[static_cast<size_t>(k)];
         const int width = static_cast<int>(std::lround((a - static_cast<float>(x) - static_cast<float>((n - 1 - k) * m))
                                                        / static_cast<float>(n - k)));
         step->setBounds(x, step->getY(), width, step->getHeight());
@@ -528,7 +560,7 @@ void StepSequencer::PaintHighlightOverlay(juce::Graphics& g)
             g.drawLine(0.0f, h / 2.0f, w, h / 2.0f, 2.0f);
         }
         if (settings.drawGradient) {
-            const Slider* current = steps[static_cast<size_t>(std::clamp(currentStep, 0, n - 1))];
+            const SmartComponent* current = steps[static_cast<size_t>(std::clamp(currentStep, 0, n - 1))];
             const float r = static_cast<float>(current->getRight());
             const float s = static_cast<float>(current->getWidth());
             g.setGradientFill(juce::ColourGradient(juce::Colour(0x00FFFFFFu), r - 5.0f * s, 0.0f,

@@ -14,6 +14,7 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+class ISlider;
 class Slider;
 
 // Settings of a step sequencer node (node, then its predefined style).
@@ -39,7 +40,7 @@ struct StepSequencerSettings
 };
 
 // The editor of a step sequence ("step-sequencer"): its n XML children are
-// the step sliders, which it lays out, colours and drives as a whole. The
+// the step sliders (sliders of either family), which it lays out, colours and drives as a whole. The
 // mouse draws values across the steps (tool 0 free, 1 line, 2 erase; a right
 // press in tool 0 hands the sliders their own drag until the release).
 // Parameters: 0 the length, 1 the playing step, then n link flags, n accent
@@ -101,7 +102,7 @@ public:
     const std::vector<int>& GetHorizontalChoices() const { return horizontalChoices; }
     const std::vector<int>& GetVerticalChoices() const { return verticalChoices; }
     size_t GetTouchedCount() const { return touched.size(); }
-    Slider* GetStep(int index) const;
+    SmartComponent* GetStep(int index) const;
     // The alpha factor of vertical grid line i of h divisions.
     static float GridLineAlpha(int i, int divisions);
 
@@ -116,6 +117,11 @@ private:
     void SetStepsDriven(bool driven);
     void EndTouchedGestures();
     std::vector<float> StepValues() const;
+    // A step of either slider family: its shown value (mirrored when
+    // reversed), its write through its own mapping, its shown parameter.
+    static float StepValue(SmartComponent* step);
+    static void SetStepValue(SmartComponent* step, float value);
+    static DeclarativeUI::IParameterController& StepController(SmartComponent* step);
     void WriteAll(const std::vector<float>& values);
 
     StepSequencerSettings settings;
@@ -128,7 +134,7 @@ private:
     std::vector<float> links;
     std::vector<float> accents;
     std::vector<int> unlinkedWidths;
-    std::vector<Slider*> steps;
+    std::vector<SmartComponent*> steps;
     juce::Colour stepBackground{0x00000000u};
     juce::Colour stepColour{0x00000000u};
     juce::Colour stepDisabledColour{0x00000000u};
@@ -144,8 +150,8 @@ private:
     SmartComponent* pressedStep = nullptr;
     // Sliders written since the last release, and those of them whose edit
     // gesture was opened here (not by their own press).
-    std::vector<Slider*> touched;
-    std::vector<Slider*> opened;
+    std::vector<SmartComponent*> touched;
+    std::vector<SmartComponent*> opened;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

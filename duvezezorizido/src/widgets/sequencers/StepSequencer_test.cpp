@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/graphics/ADrawable.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
+#include "duvezezorizido/src/widgets/sliders/ISlider.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/Slider.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,44 @@ TEST(StepSequencer, SlotsEraseRandomizeAndRotateTheSteps)
     sequence.Gesture({50, 50}, {});
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(sequence.param(20 + k).begins, sequence.param(20 + k).ends) << k;
+}
+
+TEST(StepSequencer, StepsOfTheSliderBaseAreDrivenReadReversedAndWrittenAlike)
+{
+    std::string xml = Sequence::Xml(3, R"(link="0" accent="0")", 0, 0, 3);
+    for (std::string::size_type at = xml.find("<fader "); at != std::string::npos; at = xml.find("<fader "))
+        xml.replace(at, 7, "<softbar ");
+    xml.replace(xml.find(R"(title="S0")"), 10, R"(title="S0" reverse="1")");
+    BoundTree tree(xml);
+    ASSERT_EQ(tree.Build(), "");
+    auto& view = tree.As<StepSequencer>("Seq");
+    auto& params = tree.parameters.params;
+    ISlider& first = tree.As<ISlider>("S0");
+    EXPECT_TRUE(first.externallyDriven);
+    EXPECT_FALSE(first.unboundedDrag);
+    params[20].value = 0.1f; // shown as 0.9
+    params[21].value = 0.2f;
+    params[22].value = 0.3f;
+    view.ShiftRight();
+    EXPECT_NEAR(params[20].value, 0.7f, 1e-4f); // shows 0.3
+    EXPECT_NEAR(params[21].value, 0.9f, 1e-4f);
+    EXPECT_NEAR(params[22].value, 0.2f, 1e-4f);
+    EXPECT_EQ(params[21].begins, 1);
+    // A right press hands the sliders their own drag until the release,
+    // which also ends the gestures the shift opened.
+    ISlider& middle = tree.As<ISlider>("S1");
+    const auto right = juce::ModifierKeys::rightButtonModifier;
+    middle.mouseDown(StepMouse(middle, {5, 40}, {5, 40}, right));
+    EXPECT_EQ(view.GetTool(), StepSequencer::kSingleSlider);
+    EXPECT_FALSE(tree.As<ISlider>("S2").externallyDriven);
+    EXPECT_TRUE(tree.As<ISlider>("S2").unboundedDrag);
+    middle.mouseUp(StepMouse(middle, {5, 40}, {5, 40}, right));
+    EXPECT_TRUE(tree.As<ISlider>("S2").externallyDriven);
+    EXPECT_EQ(params[22].begins, params[22].ends);
+    // Drawing on the reversed step writes the mirrored parameter value.
+    first.mouseDown(StepMouse(first, {5, 25}, {5, 25}));
+    first.mouseUp(StepMouse(first, {5, 25}, {5, 25}));
+    EXPECT_NEAR(params[20].value, 0.25f, 1e-4f); // shows 0.75
 }
 
 TEST(StepSequencer, LengthPlayingStepAccentsAndLinksFollowTheParameters)
