@@ -29,7 +29,7 @@ bool ReadOtherInstrumentSettings(BaseController& controller, uint32_t instrument
     const std::filesystem::path file = folder / (name + "_actions.xml");
     try
     {
-        return SampleExportHelper::ReadDescriptionFromActionsFile(file.string(), {}, name, description);
+        return SampleExportHelper::ReadDescriptionFromActionsFile(file.string(), name, description);
     }
     catch (const std::exception& error)
     {

@@ -4,14 +4,17 @@
 #include "wrapperlib/src/Params/ISamplesManager.h"
 #include "wrapperlib/src/Params/SamplesManager.h"
 
+#include "wrapperlib/src/actions/ActionFileParsingHelper.h"
+
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 
 #include "basictools/CException.h"
-#include "basictools/text/ConstantSubstitution.h"
-#include "basictools/text/stlutils.h"
+#include "basictools/xml/XMLUtils.h"
 #include "basictools/xml/xml_tools.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +28,7 @@ using DuveZezorizIdo::DecodeAudioSample;
 using DuveZezorizIdo::EncodeAudioSample;
 using DuveZezorizIdo::ISamplesManager;
 using DuveZezorizIdo::PresetData;
+namespace DeclarativeUI = DuveZezorizIdo::DeclarativeUI;
 using AudioSample = ISamplesManager::AudioSample;
 
 namespace {
@@ -120,57 +124,92 @@ void VisitSamples(PresetData& preset, const SampleExportDescription& description
     }
 }
 
-std::vector<std::string> SplitList(const std::string& text) { return stlutils::Split(text, ";"); }
+// Items between ";": empty ones kept, blanks kept, no item after a final ";".
+std::vector<std::string> SplitList(const std::string& text)
+{
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find(';', start), text.size());
+        items.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
 
 } // namespace
 
-void GetAllParametersAndExtensions(const rapidxml::xml_node<char>* node,
-                                   const std::map<std::string, std::string>& constants,
-                                   const std::function<int64_t(const std::string&)>& resolveParamId,
+namespace {
+constexpr const char* kGetAllParametersSource = "SampleExportHelper::GetAllParametersAndExtensions";
+
+// The integer at the start of the text as C atoi reads it: leading blanks,
+// a sign, digits; 0 without digits.
+long LeadingInteger(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
+
+void AppendAll(std::vector<std::string>& list, std::vector<std::string> items)
+{
+    list.insert(list.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+}
+} // namespace
+
+void GetAllParametersAndExtensions(const rapidxml::xml_node<char>* node, DeclarativeUI::SShared& context,
+                                   const std::function<uint32_t(const std::string&)>& resolveParamId,
                                    const std::string& instrumentName, SamplesManagerElement& element)
 {
     if (node == nullptr)
         THROW_CEXCEPTION("No samplesmanager node.");
-    if (const auto* attribute = xml_tools::FindAttribute(node, "extension"))
-        for (const std::string& entry : SplitList(attribute->value()))
-            element.extensions.push_back(stlutils::ReplaceKnownConstants(entry, constants));
-    if (const auto* attribute = xml_tools::FindAttribute(node, "ignore-export-ext"))
-        element.ignoredExtensions = SplitList(attribute->value());
-    if (const auto* attribute = xml_tools::FindAttribute(node, "ignore-export-folders"))
-        element.ignoredFolders = SplitList(attribute->value());
-    if (const auto* attribute = xml_tools::FindAttribute(node, "full-inapp-export"))
-        element.fullInAppExport = xml_tools::ToInt(attribute->value()) > 0;
-
-    for (const auto* child = node->first_node(); child != nullptr; child = child->next_sibling()) {
-        const std::string tag(child->name(), child->name_size());
-        if (tag != "sample")
-            THROW_CEXCEPTION("[SAMPLES MANAGER] unknown tag name " + tag);
-        const auto* param = xml_tools::FindAttribute(child, "param");
-        const auto* processorParam = xml_tools::FindAttribute(child, "processor_param");
-        if (param == nullptr || processorParam == nullptr)
-            THROW_CEXCEPTION("[SAMPLES MANAGER] missing param id for sample and/or processor path " + tag);
-        for (const char* name : {param->value(), processorParam->value()}) {
-            if (resolveParamId && resolveParamId(name) == -1)
-                THROW_CEXCEPTION(std::string("[SAMPLES MANAGER] unknown parameter ") + name);
-        }
-        element.sampleParamNames.emplace_back(param->value());
-        element.processorParamNames.emplace_back(processorParam->value());
-        if (resolveParamId) {
-            element.sampleParamIds.push_back(static_cast<uint32_t>(resolveParamId(param->value())));
-            element.processorParamIds.push_back(static_cast<uint32_t>(resolveParamId(processorParam->value())));
-        }
-        const auto* subfolder = xml_tools::FindAttribute(child, "export-subfolder");
-        element.exportSubfolders.emplace_back(subfolder != nullptr ? subfolder->value() : "");
-    }
     element.samplesFolder = SamplesManager::GetSamplesFolderForInstrument(instrumentName);
+
+    // Every attribute counts, a repeated one too.
+    for (const auto* attribute = node->first_attribute(); attribute != nullptr; attribute = attribute->next_attribute()) {
+        const std::string_view name = xml_tools::NameOf(attribute);
+        const std::string value = xml_tools::ValueOf(attribute);
+        if (name == "extension") {
+            for (const std::string& entry : SplitList(value))
+                element.extensions.push_back(context.ExpandTextConstants(entry));
+        } else if (name == "ignore-export-ext") {
+            AppendAll(element.ignoredExtensions, SplitList(value));
+        } else if (name == "ignore-export-folders") {
+            AppendAll(element.ignoredFolders, SplitList(value));
+        } else if (name == "full-inapp-export") {
+            element.fullInAppExport = LeadingInteger(value) > 0;
+        }
+    }
+
+    DeclarativeUI::ForEachChildNodeWithCallback(
+        node, context,
+        [&](const xml_tools::Node* child) {
+            const std::string tag(xml_tools::NameOf(child));
+            if (tag != "sample")
+                throw CException("[SAMPLES MANAGER] unknown tag name " + tag, kGetAllParametersSource, __LINE__);
+            const auto* param = xml_tools::FindAttribute(child, "param");
+            const auto* processorParam = xml_tools::FindAttribute(child, "processor_param");
+            if (param == nullptr || processorParam == nullptr)
+                throw CException("[SAMPLES MANAGER] missing param id for sample and/or processor path " + tag,
+                                 kGetAllParametersSource, __LINE__);
+            // Each list grows as soon as its name is known: a failing
+            // processor_param leaves its param behind.
+            const auto take = [&](const xml_tools::Attribute* attribute, std::vector<std::string>& names,
+                                  std::vector<uint32_t>& ids) {
+                std::string name = context.ExpandTextConstants(xml_tools::ValueOf(attribute));
+                if (resolveParamId)
+                    ids.push_back(resolveParamId(name));
+                names.push_back(std::move(name));
+            };
+            take(param, element.sampleParamNames, element.sampleParamIds);
+            take(processorParam, element.processorParamNames, element.processorParamIds);
+            const auto* subfolder = xml_tools::FindAttribute(child, "export-subfolder");
+            element.exportSubfolders.push_back(
+                subfolder != nullptr ? context.ExpandTextConstants(xml_tools::ValueOf(subfolder)) : std::string());
+        },
+        DeclarativeUI::DefineNumbers | DeclarativeUI::RefuseArrays);
 }
 
-SampleExportDescription DescriptionFromElement(const rapidxml::xml_node<char>* node,
-                                               const std::map<std::string, std::string>& constants,
+SampleExportDescription DescriptionFromElement(const rapidxml::xml_node<char>* node, DeclarativeUI::SShared& context,
                                                const std::string& instrumentName)
 {
     SamplesManagerElement element;
-    GetAllParametersAndExtensions(node, constants, {}, instrumentName, element);
+    GetAllParametersAndExtensions(node, context, {}, instrumentName, element);
     SampleExportDescription description;
     description.sampleParamNames = std::move(element.sampleParamNames);
     description.processorParamNames = std::move(element.processorParamNames);
@@ -195,9 +234,8 @@ const rapidxml::xml_node<char>* FindElement(const rapidxml::xml_node<char>* node
 }
 } // namespace
 
-bool ReadDescriptionFromActionsFile(const std::string& actionsFilePath,
-                                    const std::map<std::string, std::string>& constants,
-                                    const std::string& instrumentName, SampleExportDescription& description)
+bool ReadDescriptionFromActionsFile(const std::string& actionsFilePath, const std::string& instrumentName,
+                                    SampleExportDescription& description)
 {
     xml_tools::Document document;
     std::string text;
@@ -206,7 +244,12 @@ bool ReadDescriptionFromActionsFile(const std::string& actionsFilePath,
     const auto* element = FindElement(&document, "samplesmanager");
     if (element == nullptr)
         return false;
-    description = DescriptionFromElement(element, constants, instrumentName);
+    DeclarativeUI::SShared context;
+    if (const auto* root = document.first_node("rootnode")) {
+        context.SetSyntaxVersion(XMLUtils::GetIntAttributeWithMax("syntax_version", root, 1, 2147483647));
+        ActionFileParsingHelper::ParseActionConstants(root, context, fs::path(actionsFilePath).parent_path().generic_string());
+    }
+    description = DescriptionFromElement(element, context, instrumentName);
     return true;
 }
 

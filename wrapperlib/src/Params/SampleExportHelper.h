@@ -13,7 +13,10 @@ class xml_node;
 
 namespace Vellmar::DuveZezorizIdo {
 class PresetData;
+namespace DeclarativeUI {
+class SShared;
 }
+} // namespace Vellmar::DuveZezorizIdo
 
 namespace Vellmar::WrapperLib {
 
@@ -72,27 +75,30 @@ struct SamplesManagerElement
 // thread; touches the file system, allocates; reports nothing.
 namespace SampleExportHelper {
 
-// Reads a "samplesmanager" element: attributes "extension" (";"-separated,
-// "${NAME}" replaced from constants), "ignore-export-ext",
-// "ignore-export-folders", "full-inapp-export" (integer > 0); "sample"
-// children with "param", "processor_param" and optional "export-subfolder".
-// Throws CException with the description's texts. The samples folder is the
-// instrument's (SamplesManager::GetSamplesFolderForInstrument).
-void GetAllParametersAndExtensions(const rapidxml::xml_node<char>* node,
-                                   const std::map<std::string, std::string>& constants,
-                                   const std::function<int64_t(const std::string&)>& resolveParamId,
+// Reads a "samplesmanager" element. Its attributes in document order:
+// "extension" (";"-separated, each item with the context's text constants
+// substituted), "ignore-export-ext", "ignore-export-folders" (items as
+// written), "full-inapp-export" (integer > 0); then its children as the
+// context expands them (a <for> repeats), each a "sample" with "param",
+// "processor_param" and optional "export-subfolder", constants substituted.
+// resolveParamId, when set, turns each name into an id and throws for an
+// unknown one; without it only names are kept. Throws CException with the
+// description's texts; what was appended before stays. The samples folder is
+// the instrument's (SamplesManager::GetSamplesFolderForInstrument).
+void GetAllParametersAndExtensions(const rapidxml::xml_node<char>* node, DuveZezorizIdo::DeclarativeUI::SShared& context,
+                                   const std::function<uint32_t(const std::string&)>& resolveParamId,
                                    const std::string& instrumentName, SamplesManagerElement& element);
 // The description of another instrument from its element (no ids resolved).
 SampleExportDescription DescriptionFromElement(const rapidxml::xml_node<char>* node,
-                                               const std::map<std::string, std::string>& constants,
+                                               DuveZezorizIdo::DeclarativeUI::SShared& context,
                                                const std::string& instrumentName);
 
 // Another instrument's description from its actions description file: the
-// first "samplesmanager" element anywhere in it. False when the file cannot be
-// read or has no such element; throws CException for a malformed file or element.
-bool ReadDescriptionFromActionsFile(const std::string& actionsFilePath,
-                                    const std::map<std::string, std::string>& constants,
-                                    const std::string& instrumentName, SampleExportDescription& description);
+// first "samplesmanager" element anywhere in it, read with the root's
+// "syntax_version" and "constants". False when the file cannot be read or has
+// no such element; throws CException for a malformed file or element.
+bool ReadDescriptionFromActionsFile(const std::string& actionsFilePath, const std::string& instrumentName,
+                                    SampleExportDescription& description);
 
 // Export collector: factory samples keep their relative place, every other
 // sample goes under "User/<export subfolder>/<bank>/<file name>". In-app

@@ -2,13 +2,19 @@
 
 #include "wrapperlib/src/Params/ISamplesManager.h"
 
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 
+#include "basictools/CException.h"
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <rapidxml.hpp>
+
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 
 using namespace Vellmar::WrapperLib;
 using namespace Vellmar::WrapperLib::SampleExportHelper;
@@ -273,7 +279,7 @@ TEST(SampleExportDescriptionFile, ReadsAnotherInstrumentsElement)
         "ignore-export-ext=\".sfz\"><sample param=\"S\" processor_param=\"P\" export-subfolder=\"Kits\"/>"
         "</samplesmanager></actions></rootnode>");
     SampleExportDescription description;
-    ASSERT_TRUE(ReadDescriptionFromActionsFile(file, {}, "Other", description));
+    ASSERT_TRUE(ReadDescriptionFromActionsFile(file, "Other", description));
     EXPECT_EQ(description.sampleParamNames, std::vector<std::string>{"S"});
     EXPECT_EQ(description.processorParamNames, std::vector<std::string>{"P"});
     EXPECT_EQ(description.exportSubfolders, std::vector<std::string>{"Kits"});
@@ -281,6 +287,121 @@ TEST(SampleExportDescriptionFile, ReadsAnotherInstrumentsElement)
     EXPECT_EQ(fs::path(description.samplesFolder).filename(), "Other");
 
     const std::string without = folder.MakeFile("None_actions.xml", "<rootnode><actions/></rootnode>");
-    EXPECT_FALSE(ReadDescriptionFromActionsFile(without, {}, "None", description));
-    EXPECT_FALSE(ReadDescriptionFromActionsFile(folder / "missing.xml", {}, "None", description));
+    EXPECT_FALSE(ReadDescriptionFromActionsFile(without, "None", description));
+    EXPECT_FALSE(ReadDescriptionFromActionsFile(folder / "missing.xml", "None", description));
+}
+
+namespace {
+
+// Reads the element text with the context; the exception's text, or "".
+struct ElementReader
+{
+    std::string Read(std::string text, const std::function<uint32_t(const std::string&)>& resolve = {})
+    {
+        rapidxml::xml_document<char> document;
+        document.parse<0>(text.data());
+        element = {};
+        try {
+            GetAllParametersAndExtensions(document.first_node(), context, resolve, "Other", element);
+        } catch (const Vellmar::CException& error) {
+            return testsupport::MessageOf(error);
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        return {};
+    }
+
+    testsupport::TempFolder dataFolder;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", dataFolder.path};
+    Vellmar::DuveZezorizIdo::DeclarativeUI::SShared context;
+    SamplesManagerElement element;
+};
+
+} // namespace
+
+TEST(SampleExportElement, NamesSubfoldersAndExtensionsTakeTheContextsConstants)
+{
+    ElementReader reader;
+    reader.context.SetSyntaxVersion(2);
+    reader.context.AddStringConstant("KIND", "Pad", false);
+    reader.context.AddStringConstant("EXT", ".aif", false);
+    ASSERT_EQ(reader.Read(R"(<samplesmanager extension=".wav;${EXT}" ignore-export-ext="${EXT};.sfz">)"
+                          R"(<sample param="${KIND}Sample" processor_param="${KIND}Path" export-subfolder="${KIND}s"/>)"
+                          R"(</samplesmanager>)"),
+              "");
+    EXPECT_EQ(reader.element.extensions, (std::vector<std::string>{".wav", ".aif"}));
+    // The export filters are taken as written.
+    EXPECT_EQ(reader.element.ignoredExtensions, (std::vector<std::string>{"${EXT}", ".sfz"}));
+    EXPECT_EQ(reader.element.sampleParamNames, std::vector<std::string>{"PadSample"});
+    EXPECT_EQ(reader.element.processorParamNames, std::vector<std::string>{"PadPath"});
+    EXPECT_EQ(reader.element.exportSubfolders, std::vector<std::string>{"Pads"});
+    EXPECT_EQ(fs::path(reader.element.samplesFolder).filename(), "Other");
+
+    EXPECT_EQ(reader.Read(R"(<samplesmanager extension="${NONE}"/>)"),
+              "In string \"${NONE}\", constant not found: NONE");
+}
+
+TEST(SampleExportElement, WithoutTheBracedSyntaxBareNamesAreReplaced)
+{
+    ElementReader reader;
+    reader.context.AddStringConstant("KIND", "Pad", false);
+    ASSERT_EQ(reader.Read(R"(<samplesmanager extension=".KIND"><sample param="KINDSample" processor_param="KIND"/>)"
+                          R"(</samplesmanager>)"),
+              "");
+    EXPECT_EQ(reader.element.extensions, std::vector<std::string>{".Pad"});
+    EXPECT_EQ(reader.element.sampleParamNames, std::vector<std::string>{"PadSample"});
+    EXPECT_EQ(reader.element.processorParamNames, std::vector<std::string>{"Pad"});
+}
+
+TEST(SampleExportElement, EveryAttributeCountsInDocumentOrder)
+{
+    ElementReader reader;
+    ASSERT_EQ(reader.Read(R"(<samplesmanager extension=".wav" ignore-export-folders="A;;B;" full-inapp-export="1" )"
+                          R"(extension=".aif;" ignore-export-folders=" C;" ignore-export-folders=";" full-inapp-export="0" other="x"/>)"),
+              "");
+    EXPECT_EQ(reader.element.extensions, (std::vector<std::string>{".wav", ".aif"}));
+    EXPECT_EQ(reader.element.ignoredFolders, (std::vector<std::string>{"A", "", "B", " C", ""}));
+    EXPECT_FALSE(reader.element.fullInAppExport);
+    EXPECT_TRUE(reader.element.sampleParamNames.empty());
+
+    const std::pair<const char*, bool> flags[] = {{"0", false}, {"", false}, {"x1", false}, {"-2", false},
+                                                  {"1", true},  {"2", true}, {" 3z", true}};
+    for (const auto& [text, expected] : flags) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(reader.Read(std::string("<samplesmanager full-inapp-export=\"") + text + "\"/>"), "");
+        EXPECT_EQ(reader.element.fullInAppExport, expected);
+    }
+}
+
+TEST(SampleExportElement, ChildrenAreExpandedAndKeepTheirListsInStep)
+{
+    ElementReader reader;
+    reader.context.SetSyntaxVersion(2);
+    ASSERT_EQ(reader.Read(R"(<samplesmanager><for src="i" from="1" to="2">)"
+                          R"(<sample param="Sample${i}" processor_param="Path${i}" export-subfolder="Kit${i}"/></for>)"
+                          R"(<sample param="Sample3" processor_param="Path3"/></samplesmanager>)"),
+              "");
+    EXPECT_EQ(reader.element.sampleParamNames, (std::vector<std::string>{"Sample1", "Sample2", "Sample3"}));
+    EXPECT_EQ(reader.element.processorParamNames, (std::vector<std::string>{"Path1", "Path2", "Path3"}));
+    EXPECT_EQ(reader.element.exportSubfolders, (std::vector<std::string>{"Kit1", "Kit2", ""}));
+    EXPECT_TRUE(reader.element.sampleParamIds.empty());
+
+    // A name the resolver refuses: the sample's own name before it stays.
+    const auto resolve = [](const std::string& name) -> uint32_t {
+        if (name == "Missing")
+            throw std::runtime_error("unknown " + name);
+        return name == "Sample1" ? 10u : 11u;
+    };
+    EXPECT_EQ(reader.Read(R"(<samplesmanager><sample param="Sample1" processor_param="Missing"/></samplesmanager>)",
+                          resolve),
+              "unknown Missing");
+    EXPECT_EQ(reader.element.sampleParamIds, std::vector<uint32_t>{10});
+    EXPECT_TRUE(reader.element.processorParamIds.empty());
+    EXPECT_TRUE(reader.element.exportSubfolders.empty());
+
+    EXPECT_EQ(reader.Read(R"(<samplesmanager><sample param="A" processor_param="B"/><other/></samplesmanager>)"),
+              "[SAMPLES MANAGER] unknown tag name other");
+    EXPECT_EQ(reader.element.sampleParamNames, std::vector<std::string>{"A"});
+    EXPECT_EQ(reader.Read(R"(<samplesmanager><sample processor_param="B"/></samplesmanager>)"),
+              "[SAMPLES MANAGER] missing param id for sample and/or processor path sample");
 }

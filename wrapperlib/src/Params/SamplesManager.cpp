@@ -119,14 +119,20 @@ const std::set<uint32_t>& UsesSamples()
 std::unique_ptr<SamplesManager> SamplesManager::Create(const rapidxml::xml_node<char>* node,
                                                       const std::function<int64_t(const std::string&)>& resolveParamId,
                                                       IParamManager* controller,
-                                                      const std::map<std::string, std::string>& constants,
+                                                      DuveZezorizIdo::DeclarativeUI::SShared& context,
                                                       uint32_t instrumentId)
 {
     if (node == nullptr)
         THROW_CEXCEPTION("No samplesmanager node.");
     const std::string instrumentName = controller != nullptr ? controller->GetInstrumentName(instrumentId, true) : "";
+    const auto resolve = [&resolveParamId](const std::string& name) -> uint32_t {
+        const int64_t id = resolveParamId(name);
+        if (id == -1)
+            THROW_CEXCEPTION("[SAMPLES MANAGER] unknown parameter " + name);
+        return static_cast<uint32_t>(id);
+    };
     SamplesManagerElement element;
-    SampleExportHelper::GetAllParametersAndExtensions(node, constants, resolveParamId, instrumentName, element);
+    SampleExportHelper::GetAllParametersAndExtensions(node, context, resolve, instrumentName, element);
     auto manager = std::make_unique<SamplesManager>(std::move(element.sampleParamIds),
                                                     std::move(element.processorParamIds),
                                                     std::move(element.samplesFolder), controller, instrumentId);

@@ -17,6 +17,10 @@ template <class Ch>
 class xml_node;
 }
 
+namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
+class SShared;
+}
+
 namespace Vellmar::WrapperLib {
 
 class IParamManager;
@@ -45,14 +49,16 @@ public:
     static constexpr int kMaxUniqueNameTries = 999;
 
     // Builds a manager from a "samplesmanager" element (owned by the caller).
-    // resolveParamId: parameter name to id, -1 for an unknown name. constants:
-    // the editor's "${NAME}" constants for the extensions. Throws CException
-    // (or std::runtime_error from the constructor) with the description's texts.
+    // resolveParamId: parameter name to id, -1 for an unknown name, which
+    // throws "[SAMPLES MANAGER] unknown parameter <name>"; an empty one throws
+    // std::bad_function_call. context: the actions file's build context, whose
+    // constants and syntax the names and extensions are read with. Throws
+    // CException (or std::runtime_error from the constructor) with the
+    // description's texts. ".wav" when the element names no extension.
     static std::unique_ptr<SamplesManager> Create(const rapidxml::xml_node<char>* node,
                                                   const std::function<int64_t(const std::string&)>& resolveParamId,
                                                   IParamManager* controller,
-                                                  const std::map<std::string, std::string>& constants,
-                                                  uint32_t instrumentId);
+                                                  DuveZezorizIdo::DeclarativeUI::SShared& context, uint32_t instrumentId);
 
     // Registers for both id lists and indexes the samples folder (normally
     // slot 0). Throws CException for an instrument outside UsesSamples (before

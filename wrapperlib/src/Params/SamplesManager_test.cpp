@@ -7,6 +7,7 @@
 
 #include "wrapperlib/src/HostStateStream.h"
 
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 
 #include "basictools/resources/Resources.h"
@@ -673,7 +674,10 @@ TEST_F(SamplesManagerTest, CreateReadsTheElement)
         const auto found = ids.find(name);
         return found == ids.end() ? -1 : found->second;
     };
-    auto created = SamplesManager::Create(document.first_node(), resolve, &controller, {{"EXT", ".wav"}}, kInstrument);
+    Vellmar::DuveZezorizIdo::DeclarativeUI::SShared context;
+    context.SetSyntaxVersion(2);
+    context.AddStringConstant("EXT", ".wav", false);
+    auto created = SamplesManager::Create(document.first_node(), resolve, &controller, context, kInstrument);
     EXPECT_EQ(created->GetSampleParameterIds(), (std::vector<uint32_t>{100, 102}));
     EXPECT_EQ(created->GetProcessorParameterIds(), (std::vector<uint32_t>{101, 103}));
     EXPECT_EQ(created->GetExtensions(), (std::vector<std::string>{".wav", ".flac"}));
@@ -705,15 +709,23 @@ TEST_F(SamplesManagerTest, CreateReadsTheElement)
          "[SAMPLES MANAGER] missing param id for sample and/or processor path sample"},
         {"<samplesmanager><sample param=\"Nope\" processor_param=\"SamplePath\"/></samplesmanager>",
          "[SAMPLES MANAGER] unknown parameter Nope"},
+        {"<samplesmanager><sample param=\"Sample\" processor_param=\"Nope\"/></samplesmanager>",
+         "[SAMPLES MANAGER] unknown parameter Nope"},
     };
     for (Row row : rows) {
         SCOPED_TRACE(row.xml);
         rapidxml::xml_document<char> broken;
         broken.parse<0>(row.xml.data());
         EXPECT_EQ(testsupport::ThrownMessage(
-                      [&] { SamplesManager::Create(broken.first_node(), resolve, &controller, {}, kInstrument); }),
+                      [&] { SamplesManager::Create(broken.first_node(), resolve, &controller, context, kInstrument); }),
                   row.message);
     }
-    EXPECT_EQ(testsupport::ThrownMessage([&] { SamplesManager::Create(nullptr, resolve, &controller, {}, kInstrument); }),
+    EXPECT_EQ(testsupport::ThrownMessage([&] { SamplesManager::Create(nullptr, resolve, &controller, context, kInstrument); }),
               "No samplesmanager node.");
+    rapidxml::xml_document<char> plain;
+    std::string plainText = "<samplesmanager><sample param=\"Sample\" processor_param=\"SamplePath\"/></samplesmanager>";
+    plain.parse<0>(plainText.data());
+    EXPECT_EQ(SamplesManager::Create(plain.first_node(), resolve, &controller, context, kInstrument)->GetExtensions(),
+              std::vector<std::string>{".wav"});
+    EXPECT_THROW(SamplesManager::Create(plain.first_node(), {}, &controller, context, kInstrument), std::bad_function_call);
 }

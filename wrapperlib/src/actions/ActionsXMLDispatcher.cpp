@@ -131,7 +131,7 @@ void ActionsXMLDispatcher::CreateActionsFromXML(uint32_t slot, const xml_tools::
             return id == kNoParamId ? -1 : static_cast<int64_t>(id);
         };
         std::shared_ptr<SamplesManager> manager =
-            SamplesManager::Create(element, resolve, controller, context.constants, mInstrumentId);
+            SamplesManager::Create(element, resolve, controller, context, mInstrumentId);
         // The previous manager's listeners move to the new one before it goes.
         std::shared_ptr<SamplesManager> previous = std::move(actions.mSamplesManager);
         actions.mSamplesManager = std::move(manager);

@@ -272,5 +272,28 @@ TEST_F(ActionsFileTest, ANewSamplesManagerTakesTheSlotsPlaceAndIsAnnounced)
     EXPECT_EQ(listener.deleted, first);
 }
 
+// The samples manager's names and extensions take the file's constants and
+// loops: a description of the instrument family that declares samples.
+TEST_F(ActionsFileTest, TheSamplesManagerReadsTheFilesConstantsAndLoops)
+{
+    testsupport::TempFolder dataFolder;
+    testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", dataFolder.path);
+    controller.browserFolder = std::string();
+    for (uint32_t i = 1; i <= 2; ++i) {
+        controller.Add(20 + i, "Osc" + std::to_string(i) + "Sample", 0.0f);
+        controller.Add(30 + i, "Osc" + std::to_string(i) + "Path", 0.0f);
+    }
+    const std::string text = R"(<rootnode syntax_version="2"><constants><string name="EXT" value=".aif"/>)"
+                             R"(<string name="SUB" value="Waves"/></constants>)"
+                             R"(<samplesmanager extension="${EXT};.wav"><for src="i" from="1" to="2">)"
+                             R"(<sample param="Osc${i}Sample" processor_param="Osc${i}Path" export-subfolder="${SUB}"/>)"
+                             R"(</for></samplesmanager></rootnode>)";
+    ASSERT_EQ(Load(text), "");
+    const SamplesManager& manager = *slots[0].mSamplesManager;
+    EXPECT_EQ(manager.GetSampleParameterIds(), (std::vector<uint32_t>{21, 22}));
+    EXPECT_EQ(manager.GetProcessorParameterIds(), (std::vector<uint32_t>{31, 32}));
+    EXPECT_EQ(manager.GetExtensions(), (std::vector<std::string>{".aif", ".wav"}));
+}
+
 } // namespace
 } // namespace Vellmar::WrapperLib

@@ -41,7 +41,7 @@ struct Scan
     {
         const std::string_view name = NameOf(element);
         if (name == "samplesmanager") {
-            found = SampleExportHelper::DescriptionFromElement(element, context.constants, instrumentName);
+            found = SampleExportHelper::DescriptionFromElement(element, context, instrumentName);
             return;
         }
         if (name != "xmlfile_actions" || found)
