@@ -316,13 +316,12 @@ void SoundDesignerModeController::ExportPresetDifferences(const std::string& csv
     if (presetManager == nullptr)
         throw std::runtime_error("The preset Browser Controller hasn't been created yet");
     PresetBrowserController& browser = presetManager->GetBrowserController();
-    PresetBrowserModel* model = browser.GetModel();
-    if (model == nullptr)
+    if (!HasBrowserModel(browser))
     {
         SetStatus(kStatusError, "Unable to get presets from the result list selection");
         return;
     }
-    const std::vector<std::string> paths = model->GetPresetPathsAtIndices(browser.selectedRows);
+    const std::vector<std::string> paths = ResultRowPaths(browser, true);
     if (differencesOnly && paths.size() < 2)
     {
         SetStatus(kStatusError, "Need to select at least 2 presets in the result list.");

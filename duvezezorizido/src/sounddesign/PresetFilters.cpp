@@ -89,14 +89,8 @@ std::vector<PresetDataId> SoundDesignerModeController::GetAllFactoryPresets()
 {
     SetStatus(kStatusWarning, "Getting all presets... ");
     PresetBrowserController& browser = FilterBrowser(presetManager);
-    std::vector<uint32_t> instruments{static_cast<uint32_t>(instrumentKey)};
     // The multi-part host's packs hold presets of every instrument.
-    if (static_cast<uint32_t>(instrumentKey) == kMultiHostInstrumentId && browser.GetModel() != nullptr)
-    {
-        instruments.clear();
-        for (const std::string& key : browser.GetModel()->GetRegisteredInstrumentKeys())
-            instruments.push_back(static_cast<uint32_t>(std::strtoul(key.c_str(), nullptr, 10)));
-    }
+    const std::vector<uint32_t> instruments = PackInstruments(browser);
     std::vector<PresetDataId> presets;
     for (const std::string& pack : GetPackNames())
         for (const uint32_t instrument : instruments)

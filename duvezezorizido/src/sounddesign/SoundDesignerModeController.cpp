@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
@@ -14,10 +15,21 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
+
+namespace {
+// Set by the worker for the length of its task.
+struct RunningTask
+{
+    const SoundDesignerModeController* controller = nullptr;
+    const void* snapshot = nullptr;
+};
+thread_local RunningTask runningTask;
+} // namespace
 
 SoundDesignerModeController::SoundDesignerModeController(IPresetManager* manager, int32_t key)
     : presetManager(manager), instrumentKey(key), errors(GetPresetRootPath()), warnings(GetPresetRootPath()),
@@ -61,11 +73,68 @@ void SoundDesignerModeController::RunTask(std::function<void()> task, bool /*run
     progress = 0.0;
     taskState.store(kTaskRunning, std::memory_order_release);
     RefreshInfoBar();
-    worker = std::thread([this, task = std::move(task)] { RunOnWorker(task); });
+    worker = std::thread(
+        [this, task = std::move(task), snapshot = TakeBrowserSnapshot()] { RunOnWorker(task, snapshot); });
 }
 
-void SoundDesignerModeController::RunOnWorker(const std::function<void()>& task)
+SoundDesignerModeController::BrowserSnapshot SoundDesignerModeController::TakeBrowserSnapshot() const
 {
+    BrowserSnapshot snapshot;
+    PresetBrowserController* browser = presetManager != nullptr ? presetManager->FindBrowserController() : nullptr;
+    PresetBrowserModel* model = browser != nullptr ? browser->GetModel() : nullptr;
+    if (model == nullptr)
+        return snapshot;
+    snapshot.hasModel = true;
+    snapshot.selectedPaths = model->GetPresetPathsAtIndices(browser->selectedRows);
+    for (const PresetBrowserRow& row : model->resultRows)
+        snapshot.resultPaths.push_back(row.filePath);
+    snapshot.instrumentKeys = model->GetRegisteredInstrumentKeys();
+    return snapshot;
+}
+
+const SoundDesignerModeController::BrowserSnapshot* SoundDesignerModeController::RunningTaskSnapshot() const
+{
+    return runningTask.controller == this ? static_cast<const BrowserSnapshot*>(runningTask.snapshot) : nullptr;
+}
+
+std::vector<std::string> SoundDesignerModeController::ResultRowPaths(const PresetBrowserController& browser,
+                                                                    bool selectedOnly) const
+{
+    if (const BrowserSnapshot* snapshot = RunningTaskSnapshot())
+        return selectedOnly ? snapshot->selectedPaths : snapshot->resultPaths;
+    const PresetBrowserModel* model = browser.GetModel();
+    if (model == nullptr)
+        return {};
+    if (selectedOnly)
+        return model->GetPresetPathsAtIndices(browser.selectedRows);
+    std::vector<std::string> paths;
+    for (const PresetBrowserRow& row : model->resultRows)
+        paths.push_back(row.filePath);
+    return paths;
+}
+
+std::vector<uint32_t> SoundDesignerModeController::PackInstruments(const PresetBrowserController& browser) const
+{
+    const auto own = static_cast<uint32_t>(instrumentKey);
+    if (own != kMultiHostInstrumentId || !HasBrowserModel(browser))
+        return {own};
+    const BrowserSnapshot* snapshot = RunningTaskSnapshot();
+    std::vector<uint32_t> instruments;
+    for (const std::string& key :
+         snapshot != nullptr ? snapshot->instrumentKeys : browser.GetModel()->GetRegisteredInstrumentKeys())
+        instruments.push_back(static_cast<uint32_t>(std::strtoul(key.c_str(), nullptr, 10)));
+    return instruments;
+}
+
+bool SoundDesignerModeController::HasBrowserModel(const PresetBrowserController& browser) const
+{
+    const BrowserSnapshot* snapshot = RunningTaskSnapshot();
+    return snapshot != nullptr ? snapshot->hasModel : browser.GetModel() != nullptr;
+}
+
+void SoundDesignerModeController::RunOnWorker(const std::function<void()>& task, const BrowserSnapshot& snapshot)
+{
+    runningTask = {this, &snapshot};
     // A task's failure must not end the process: it becomes the status.
     try
     {
@@ -79,6 +148,7 @@ void SoundDesignerModeController::RunOnWorker(const std::function<void()>& task)
     {
         SetStatus(kStatusError, "The task failed");
     }
+    runningTask = {};
     taskState.store(kTaskFinished, std::memory_order_release);
 }
 
@@ -165,22 +235,23 @@ std::vector<std::string> SoundDesignerModeController::GetPresetPathsToProcess()
     PresetBrowserModel* model = browser.GetModel();
     if (useResultList)
     {
-        if (model == nullptr || !selectionOnly)
+        if (!HasBrowserModel(browser))
         {
             SetStatus(kStatusError, "Unable to get presets from the result list selection");
             return {};
         }
-        return model->GetPresetPathsAtIndices(browser.selectedRows);
+        return ResultRowPaths(browser, selectionOnly);
     }
     if (packName.empty() || model == nullptr)
     {
         SetStatus(kStatusError, "Please select a pack");
         return {};
     }
-    const auto instrument = static_cast<uint32_t>(instrumentKey);
-    std::vector<std::string> paths = model->GetBankPresetPaths(packName, true, instrument);
-    for (std::string& path : model->GetBankPresetPaths(packName, false, instrument))
-        paths.push_back(std::move(path));
+    std::vector<std::string> paths;
+    for (const uint32_t instrument : PackInstruments(browser))
+        for (const bool factory : {true, false})
+            for (std::string& path : model->GetBankPresetPaths(packName, factory, instrument))
+                paths.push_back(std::move(path));
     return paths;
 }
 

@@ -20,7 +20,8 @@
 
 namespace Vellmar::DuveZezorizIdo {
 class IPresetManager;
-}
+class PresetBrowserController;
+} // namespace Vellmar::DuveZezorizIdo
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
 
@@ -98,7 +99,9 @@ public:
     // ascending byte order.
     std::vector<std::string> GetPackNames();
     // The files of the presets every tool works on: the browser's selected
-    // rows, or the selected pack's factory and user presets. Any thread.
+    // rows or all its result rows (in a task, as they were when it started),
+    // or the selected pack's factory and user presets (of every instrument
+    // for the multi-part host). Any thread.
     // Throws std::runtime_error without a browser controller.
     std::vector<std::string> GetPresetPathsToProcess();
     // Their identities; unreadable files are skipped.
@@ -250,7 +253,30 @@ public:
     SpellCheckerPtr spellChecker;
 
 private:
-    void RunOnWorker(const std::function<void()>& task);
+    // What a task reads of the browser's lists, which the editor changes
+    // while the task runs: copied on the message thread before it starts.
+    struct BrowserSnapshot
+    {
+        bool hasModel = false;
+        std::vector<std::string> selectedPaths;  // the result rows the selection names
+        std::vector<std::string> resultPaths;    // every result row, in list order
+        std::vector<std::string> instrumentKeys; // the model's registered instruments
+    };
+    // Message thread.
+    BrowserSnapshot TakeBrowserSnapshot() const;
+    // The snapshot of this controller's task when called on its worker, else null.
+    const BrowserSnapshot* RunningTaskSnapshot() const;
+    // The files of the selected result rows (of every row without
+    // selectedOnly): the snapshot's in a task, else the browser's own.
+    // Nothing without a model.
+    std::vector<std::string> ResultRowPaths(const PresetBrowserController& browser, bool selectedOnly) const;
+    // The instruments whose presets a pack holds: instrumentKey, or for the
+    // multi-part host every instrument the model registered.
+    std::vector<uint32_t> PackInstruments(const PresetBrowserController& browser) const;
+    // The browser had a model: when the task started, or now outside a task.
+    bool HasBrowserModel(const PresetBrowserController& browser) const;
+
+    void RunOnWorker(const std::function<void()>& task, const BrowserSnapshot& snapshot);
     void NotifyTaskFinished();
     void NotifyPackLoaded();
     // The browser's record of a moved preset: the old row goes, the new file

@@ -95,6 +95,40 @@ TEST(SoundDesignerModeController, RunTaskThreadedOneAtATime)
     controller.RemoveObserver(&observer);
 }
 
+// A task works on the selected rows as they were when it started while the
+// editor changes the browser's rows and selection on the message thread.
+TEST_F(SoundDesignPack, ATaskThreadedReadsTheSelectionItStartedWith)
+{
+    const std::vector<std::string> selected = {Add("Alpha Lead"), Add("Beta Lead")};
+    SelectRows(selected);
+    std::vector<std::string> expected;
+    for (const std::string& path : selected)
+        expected.push_back(NormalizePath(path, true));
+    std::atomic<bool> editing{false};
+    std::vector<std::string> seen;
+    controller.RunTask(
+        [&] {
+            while (!editing.load())
+                std::this_thread::yield();
+            seen = controller.GetPresetPathsToProcess();
+        },
+        true);
+    PresetBrowserRow extra = model->resultRows.front();
+    for (int round = 0; controller.taskState.load(std::memory_order_acquire) != Controller::kTaskFinished; ++round)
+    {
+        model->resultRows.push_back(extra);
+        browser->selectedRows.push_back(round % 3);
+        if (model->resultRows.size() > 8)
+        {
+            model->resultRows.resize(1);
+            browser->selectedRows.assign(1, 0);
+        }
+        editing = true;
+    }
+    EXPECT_EQ(seen, expected);
+    controller.AcknowledgeFinishedTask();
+}
+
 // A task's exception becomes the status; the worker and the process go on.
 TEST(SoundDesignerModeController, TaskExceptionThreadedBecomesStatus)
 {

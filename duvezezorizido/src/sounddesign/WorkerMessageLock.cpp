@@ -7,16 +7,25 @@ WorkerMessageLock::Scoped WorkerMessageLock::Acquire()
     auto* messages = juce::MessageManager::getInstanceWithoutCreating();
     if (messages == nullptr || messages->isThisTheMessageThread())
         return Scoped(nullptr, true);
-    // tryEnter also returns false without an abort: the closed flag decides.
+    // A refused try is followed by a pause that Close cuts short; the closed
+    // flag, not tryEnter's answer, decides whether to go on.
     while (!IsClosed())
-        if (lock.tryEnter())
+    {
+        if (TryEnter())
             return Scoped(&lock, true);
+        std::unique_lock wait(retryMutex);
+        retryWake.wait_for(wait, retryInterval, [this] { return IsClosed(); });
+    }
     return Scoped(nullptr, false);
 }
 
 void WorkerMessageLock::Close()
 {
-    closed.store(true, std::memory_order_release);
+    {
+        const std::lock_guard wake(retryMutex);
+        closed.store(true, std::memory_order_release);
+    }
+    retryWake.notify_all();
     // An abort before the worker's tryEnter makes that call return at once.
     lock.abort();
 }

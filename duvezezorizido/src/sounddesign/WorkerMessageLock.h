@@ -3,6 +3,9 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
 
@@ -38,7 +41,12 @@ public:
         bool locked = false;
     };
 
-    WorkerMessageLock() = default;
+    // Pause between two tries when the lock request could not be posted
+    // (the message loop is stopping or not running).
+    static constexpr std::chrono::milliseconds kRetryInterval{10};
+
+    explicit WorkerMessageLock(std::chrono::milliseconds retryInterval = kRetryInterval) : retryInterval(retryInterval) {}
+    virtual ~WorkerMessageLock() = default;
     WorkerMessageLock(const WorkerMessageLock&) = delete;
     WorkerMessageLock& operator=(const WorkerMessageLock&) = delete;
 
@@ -50,9 +58,18 @@ public:
     void Close();
     bool IsClosed() const { return closed.load(std::memory_order_acquire); }
 
+protected:
+    // One try: the message manager's tryEnter, which waits until the message
+    // thread holds still, but returns false at once when it cannot post its
+    // request, and after an abort.
+    virtual bool TryEnter() { return lock.tryEnter(); }
+
 private:
     juce::MessageManager::Lock lock;
     std::atomic<bool> closed{false};
+    const std::chrono::milliseconds retryInterval;
+    std::mutex retryMutex;                  // with retryWake: the pause between tries
+    std::condition_variable retryWake;      // notified by Close
 };
 
 } // namespace Vellmar::DuveZezorizIdo::SoundDesignManager
