@@ -18,7 +18,9 @@ enum NameCheckResult : int32_t
     NameDotAtEdge = 3,
     NameReserved = 4,
     NameExists = 5,
-    // A path separator, "..", ':' or a control character.
+    // A path separator, "..", ':' or a control character: a typed name
+    // becomes a file or folder name, and must neither leave its folder nor
+    // name a different entry. Shown with the "not allowed" message.
     NameForbiddenCharacter = 6,
 };
 

@@ -82,7 +82,9 @@ namespace SampleExportHelper {
 // context expands them (a <for> repeats), each a "sample" with "param",
 // "processor_param" and optional "export-subfolder", constants substituted.
 // resolveParamId, when set, turns each name into an id and throws for an
-// unknown one; without it only names are kept. Throws CException with the
+// unknown one; without it only names are kept. One pass fills names and ids
+// alike, so the samples manager (ids) and the export descriptions (names)
+// read the element the same way. Throws CException with the
 // description's texts; what was appended before stays. The samples folder is
 // the instrument's (SamplesManager::GetSamplesFolderForInstrument).
 void GetAllParametersAndExtensions(const rapidxml::xml_node<char>* node, DuveZezorizIdo::DeclarativeUI::SShared& context,
