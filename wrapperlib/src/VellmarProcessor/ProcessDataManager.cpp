@@ -845,8 +845,15 @@ bool ProcessDataManager::TearDownVellmarProcessData(ProcessDataWithBuffers& engi
         return false;
     }
     ProcessQueues& q = *mQueues;
+    // A block hands over at most a queue's worth of data messages.
+    std::span<const Vellmar::Processor::OutputPacket> packets = engine.OutputPackets();
+    if (forward && packets.size() > MessageQueue::kMessageCapacity)
+    {
+        AudioThreadLog::Log("process", 4, "overflow too many output messages");
+        packets = packets.first(MessageQueue::kMessageCapacity);
+    }
     if (forward)
-        for (const auto& packet : engine.OutputPackets())
+        for (const auto& packet : packets)
         {
             const std::optional<uint32_t> id = mController->GetParamIdFromEngineIndex(slot, packet.mId);
             if (!id)

@@ -341,6 +341,36 @@ TEST(ProcessDataManager, LargeEngineDataMessagesTravelWithoutAllocating)
     AudioThreadLog::GetInstance().Drain();
 }
 
+// A block with more data messages than a queue holds hands over the first
+// queue's worth and reports the rest.
+TEST(ProcessDataManager, ABlockHandsOverAtMostAQueueOfDataMessages)
+{
+    HostPath path(testengines::OneProcessor());
+    PlugInHandler& handler = *path.manager.ActiveSlot(0).handler;
+    testsupport::LogCapture log("process debug\n");
+    const uint8_t byte = 7;
+    std::vector<Vellmar::Processor::OutputPacket> packets(MessageQueue::kMessageCapacity + 3);
+    for (auto& packet : packets) {
+        packet.mId = 2;
+        packet.mSize = 1;
+        packet.mData = &byte;
+    }
+    for (size_t count : {MessageQueue::kMessageCapacity, packets.size()}) {
+        SCOPED_TRACE(count);
+        ProcessDataWithBuffers engine;
+        engine.mData.mOutputPackets = packets.data();
+        engine.mData.mOutputPacketNumber = static_cast<uint32_t>(count);
+        EXPECT_TRUE(path.data.TearDownVellmarProcessData(engine, path.host, 0, handler, true));
+        EXPECT_EQ(engine.mData.mOutputPacketNumber, 0u);
+        engine.mData.mOutputPackets = nullptr;
+        AudioThreadLog::GetInstance().Drain();
+        EXPECT_EQ(log.Matching(4, "overflow too many output messages").size(), count > MessageQueue::kMessageCapacity ? 1u : 0u);
+        path.controller.edits.clear();
+        path.data.timerCallback();
+        EXPECT_EQ(path.controller.edits.size(), MessageQueue::kMessageCapacity);
+    }
+}
+
 // Editor data blocks reach the engine only while the release queue has room
 // to hand them back to the timer, so a block is never left unfreed.
 TEST(ProcessDataManager, DataBlocksWaitInTheirQueueWhileTheReleaseQueueIsFull)
