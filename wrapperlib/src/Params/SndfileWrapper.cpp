@@ -40,6 +40,10 @@ void SndfileFunctions::Bind(const std::vector<std::string>& modulePaths)
     BindExport(library, "sf_strerror", strerror);
     BindExport(library, "sf_writef_float", writefFloat);
     BindExport(library, "sf_write_sync", writeSync);
+    BindExport(library, "sf_get_chunk_iterator", getChunkIterator);
+    BindExport(library, "sf_get_chunk_size", getChunkSize);
+    BindExport(library, "sf_get_chunk_data", getChunkData);
+    BindExport(library, "sf_open_virtual", openVirtual);
     BindExport(library, "sf_command", command);
     BindExport(library, "sf_readf_short", readfShort);
 }

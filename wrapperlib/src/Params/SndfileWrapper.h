@@ -13,6 +13,11 @@ namespace Vellmar {
 // library's public C interface (the library itself is bound at run time).
 namespace Sndfile {
 struct File; // the library's opaque file handle
+// Passed through as the library defines them: a file's chunk walk, a chunk's
+// description and the callbacks of a stream-backed file.
+struct ChunkIterator;
+struct ChunkInfo;
+struct VirtualIo;
 using Count = int64_t;
 struct Info
 {
@@ -40,6 +45,10 @@ struct SndfileFunctions
     std::function<const char*(Sndfile::File*)> strerror;                                     // "sf_strerror"
     std::function<Sndfile::Count(Sndfile::File*, const float*, Sndfile::Count)> writefFloat; // "sf_writef_float"
     std::function<void(Sndfile::File*)> writeSync;                                           // "sf_write_sync"
+    std::function<Sndfile::ChunkIterator*(Sndfile::File*, const Sndfile::ChunkInfo*)> getChunkIterator; // "sf_get_chunk_iterator"
+    std::function<int(const Sndfile::ChunkIterator*, Sndfile::ChunkInfo*)> getChunkSize;    // "sf_get_chunk_size"
+    std::function<int(const Sndfile::ChunkIterator*, Sndfile::ChunkInfo*)> getChunkData;    // "sf_get_chunk_data"
+    std::function<Sndfile::File*(Sndfile::VirtualIo*, int, Sndfile::Info*, void*)> openVirtual; // "sf_open_virtual"
     std::function<int(Sndfile::File*, int, void*, int)> command;                             // "sf_command"
     std::function<Sndfile::Count(Sndfile::File*, int16_t*, Sndfile::Count)> readfShort;      // "sf_readf_short"
     DynamicLibrary library;

@@ -280,6 +280,8 @@ TEST(SndfileFunctions, AMissingModuleFailsUntilItIsInPlace)
     functions.Bind({path});
     EXPECT_TRUE(functions.library.IsLoaded());
     EXPECT_TRUE(functions.open && functions.close && functions.readfFloat && functions.strerror);
+    EXPECT_TRUE(functions.getChunkIterator && functions.getChunkSize && functions.getChunkData &&
+                functions.openVirtual && functions.command && functions.readfShort);
     // This platform's library has no wide-character open.
     EXPECT_FALSE(functions.wcharOpen);
 }
