@@ -109,4 +109,9 @@ std::string GetHostTypeName(HostType type)
     return kHostTypeNames[index];
 }
 
+bool IsLiveHost(HostType type)
+{
+    return type >= HostType::AbletonLive6 && type <= HostType::AbletonLive;
+}
+
 } // namespace Vellmar::WrapperLib

@@ -65,5 +65,7 @@ HostType GetHostType();
 HostType GetHostTypeForPath(const std::string& executablePath);
 // The table name; for UnknownHost the host executable's file name.
 std::string GetHostTypeName(HostType type);
+// One of the four versions of the live-performance host (types 1 to 4).
+bool IsLiveHost(HostType type);
 
 } // namespace Vellmar::WrapperLib

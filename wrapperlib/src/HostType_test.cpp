@@ -44,4 +44,10 @@ TEST(HostType, NamesOfTheTable)
     EXPECT_EQ(GetHostTypeName(HostType::UnknownHost), "wrapperlib_tests");
 }
 
+TEST(HostType, TheFourLiveVersionsAreLiveHosts)
+{
+    for (int type = 0; type <= 47; ++type)
+        EXPECT_EQ(IsLiveHost(static_cast<HostType>(type)), type >= 1 && type <= 4) << type;
+}
+
 } // namespace
