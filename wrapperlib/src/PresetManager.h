@@ -153,6 +153,8 @@ public:
     // The plug-in's builder of the slot on root, bound to this controller.
     std::unique_ptr<DuveZezorizIdo::UIBuilder> CreateUIBuilder(int slot, void* unused,
                                                              DuveZezorizIdo::SmartComponent* root) override;
+    // The controller's dump of the hardware-integration pages, file and menu.
+    void OpenNks2Viewer() override;
 
     // ---- Accessors of the controller ----
     BaseController& GetController() const { return mController; }

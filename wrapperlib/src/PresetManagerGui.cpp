@@ -16,4 +16,9 @@ std::unique_ptr<DuveZezorizIdo::UIBuilder> PresetManager::CreateUIBuilder(int sl
     return MakeZevevUIBuilder(mController, slot, root);
 }
 
+void PresetManager::OpenNks2Viewer()
+{
+    mController.DumpNksPages();
+}
+
 } // namespace Vellmar::WrapperLib

@@ -1,6 +1,5 @@
 #include "wrapperlib/src/SoundDesignInstrumentHooks.h"
 
-#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
@@ -74,8 +73,10 @@ SoundDesignInstrumentHooks MakeSoundDesignInstrumentHooks(BaseController& contro
         return instrumentKey != 0 && controller.LoadInstrumentParameterFile(instrumentKey).ok;
     };
     hooks.generateMacros = [&controller](int slot, std::optional<int> macroIndex) {
-        ParamMappingMgr* mappings = controller.GetParamMappingMgr();
-        return mappings != nullptr && mappings->GenerateMacros(slot, macroIndex);
+        return controller.ApplyMacroOperation(slot, macroIndex);
+    };
+    hooks.loadDefaultMacroMappings = [&controller](int slot, std::optional<int> macroIndex) {
+        return controller.LoadMacroMapping(slot, macroIndex);
     };
     return hooks;
 }

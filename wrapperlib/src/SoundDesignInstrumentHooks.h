@@ -8,8 +8,9 @@ class BaseController;
 
 // What the sound-designer utilities may ask of this instrument: parameter
 // names and display texts from the instrument's parameter tables, its
-// parameter file, and macro generation. Loading default macro mappings and
-// variation tables have no counterpart here and stay unset. The hooks hold
+// parameter file, macro generation and the default macro mappings (both
+// through the controller's macro services). Variation tables have no
+// counterpart here and stay unset. The hooks hold
 // the controller by reference: the window that uses them closes with the
 // editor, before the controller ends.
 DuveZezorizIdo::SoundDesignManager::SoundDesignInstrumentHooks MakeSoundDesignInstrumentHooks(BaseController& controller);

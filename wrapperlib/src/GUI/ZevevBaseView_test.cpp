@@ -5,6 +5,7 @@
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "duvezezorizido/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/nks/NKSInterfaces.h"
 
 #include "duvezezorizido/src/DeclarativeUI/GuiTestDisplay_test.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
@@ -322,6 +323,57 @@ TEST(EditorCreation, LeavingCreateViewResumesMappingsOnlyWhileASlotIsBusy)
     controller->GetMutableSlotRecord(1, false).busy.store(false);
 }
 
+using GuiControllerPtr = std::unique_ptr<GuiFileController, ControllerReleaser>;
+
+// A controller on the message thread whose main GUI file holds the XML.
+GuiControllerPtr MakeGuiController(testsupport::TempFolder& folder, const char* xml)
+{
+    juce::MessageManager::getInstance();
+    return GuiControllerPtr(new GuiFileController(folder.MakeFile("gui/main_gui.xml", xml)));
+}
+
+// A host of the hardware-integration standard that records the key colours.
+class KeyColourHost : public Vellmar::WrapperLib::nks::INKSHost
+{
+public:
+    Steinberg::int64 PLUGIN_API OnPluginVendorCall(Steinberg::uint32 index, Steinberg::int64 size, void* ptr,
+                                                   float) override
+    {
+        const auto* bytes = static_cast<const uint8_t*>(ptr);
+        if ((index & 0xFFFFu) == 20 && bytes != nullptr && size == 2)
+            colours.push_back(bytes[1]);
+        return 1;
+    }
+    tresult PLUGIN_API queryInterface(const TUID, void**) override { return kNoInterface; }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+    std::vector<int> colours;
+};
+
+// With such a host a new editor sends every key's colour once, shortly after
+// it opened; without one nothing waits to be sent.
+TEST(EditorCreation, AnEditorOfAHostTakingVendorCallsSendsTheKeyColoursOnce)
+{
+    testsupport::TempFolder folder;
+    const GuiControllerPtr controller = MakeGuiController(folder, kGui);
+    ViewPtr plain(controller->createView(Vst::ViewType::kEditor));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(controller->IsKeyColourTimerRunning());
+    plain.reset();
+
+    KeyColourHost host;
+    controller->GetNksNotifier().SetVst3Host(&host);
+    ViewPtr view(controller->createView(Vst::ViewType::kEditor));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(controller->IsKeyColourTimerRunning());
+    EXPECT_TRUE(host.colours.empty());
+    for (int waitedMs = 0; controller->IsKeyColourTimerRunning() && waitedMs < 20000; waitedMs += 50)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    // The instrument has no key zones: every key shows "no zones" (16), once.
+    EXPECT_EQ(host.colours, std::vector<int>(128, 16));
+    controller->GetNksNotifier().SetVst3Host(nullptr);
+}
+
 // An editor whose button opens its about panel through the view's slot.
 constexpr const char* kGuiWithAbout = R"(<?xml version="1.0"?>
 <rootnode>
@@ -341,10 +393,8 @@ constexpr const char* kGuiWithAbout = R"(<?xml version="1.0"?>
 
 TEST(EditorCreation, TheAboutButtonOpensTheAboutPanel)
 {
-    juce::MessageManager::getInstance();
     testsupport::TempFolder folder;
-    std::unique_ptr<GuiFileController, ControllerReleaser> controller(
-        new GuiFileController(folder.MakeFile("gui/main_gui.xml", kGuiWithAbout)));
+    const GuiControllerPtr controller = MakeGuiController(folder, kGuiWithAbout);
     ViewPtr view(controller->createView(Vst::ViewType::kEditor));
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(controller->GetBuilderErrorText(0), "");

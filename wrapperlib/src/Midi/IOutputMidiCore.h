@@ -50,6 +50,9 @@ public:
     virtual void OnControllerSelected(const ControllerDefinition& controller) = 0;
     // The controller's port opened; the record goes to the preset browser.
     virtual void OnPortOpened(const OutputPortConnection& connection) = 0;
+    // The controller's hardware browse mode (0 off, 2 the hardware browses).
+    // Message thread.
+    virtual void SetHardwareBrowseMode(int32_t mode) = 0;
 };
 
 } // namespace Vellmar::WrapperLib

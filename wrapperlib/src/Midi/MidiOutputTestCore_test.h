@@ -24,6 +24,7 @@ struct TestCoreState
     std::vector<int32_t> registered;
     std::vector<std::string> selected;
     int portsOpened = 0;
+    std::vector<int32_t> browseModes;
 };
 
 class TestCore : public IOutputMidiCore
@@ -64,6 +65,7 @@ public:
         state.selected.push_back(controller.controllerName);
     }
     void OnPortOpened(const OutputPortConnection&) override { ++state.portsOpened; }
+    void SetHardwareBrowseMode(int32_t mode) override { state.browseModes.push_back(mode); }
 
     TestCoreState& state;
     ParamDescriptor descriptor;

@@ -124,6 +124,8 @@ public:
     void FindConnectedControllers(std::vector<std::string>& out) const;
     bool SelectControllerForInputPort(const std::string& inputPortName);
     void SendCurrentValues();
+    // The hardware browses (mode 2) while the output port is open, else not (0).
+    void UpdateHardwareBrowsing();
     void RebindControlActions(MidiConfigManager& assignmentManager, int controlNumber);
     void AddRpnActionsFromConfig(const MidiAssignmentConfig::RpnTable& table, bool isNrpn,
                                  ControllerDefinition& controller);

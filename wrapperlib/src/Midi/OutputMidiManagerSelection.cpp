@@ -26,6 +26,14 @@ bool OutputMidiManager::SelectControllerByName(const std::string& name)
     return SetCurrentController(FindController(name), GetOutputDeviceNames(), {}, {}) != 0;
 }
 
+void OutputMidiManager::UpdateHardwareBrowsing()
+{
+    bool speaks = false;
+    WithPortLocked([&speaks](IMidiOutputPort* port) { speaks = port != nullptr && port->CanSpeak(); });
+    if (core)
+        core->SetHardwareBrowseMode(speaks ? 2 : 0);
+}
+
 void OutputMidiManager::FindConnectedControllers(std::vector<std::string>& out) const
 {
     const juce::StringArray devices = GetOutputDeviceNames();

@@ -192,3 +192,13 @@ TEST(OutputMidiManager, TheMissingFilesNoticeTaskDoesNothingOnceItsManagerWent)
         EXPECT_EQ(notices, runWhileAlive ? 1 : 0);
     }
 }
+
+TEST(OutputMidiManager, HardwareBrowsesOnlyWhileThePortSpeaks)
+{
+    ManagerFixture closed;
+    closed.manager.UpdateHardwareBrowsing();
+    OpenPortFixture open;
+    open.manager.UpdateHardwareBrowsing();
+    EXPECT_EQ(closed.core.browseModes, std::vector<int32_t>{0});
+    EXPECT_EQ(open.core.browseModes, std::vector<int32_t>{2});
+}

@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/nks/NKSHostNotifier.h"
 #include "wrapperlib/src/nks/NKSInterfaces.h"
+#include "wrapperlib/src/nks/NKSMetadata.h"
 #include "wrapperlib/src/HostType.h"
 #include "wrapperlib/src/VST3/IBaseController.h"
 #include "wrapperlib/src/IParamManager.h"
@@ -42,6 +43,10 @@
 #include <vector>
 
 #include <juce_events/juce_events.h>
+
+namespace juce {
+class PopupMenu;
+} // namespace juce
 
 namespace Vellmar::DuveZezorizIdo {
 class PresetBrowserController;
@@ -674,6 +679,11 @@ public:
     // the "Split Point" key 1, from it 6; every key 16 with the split off or
     // without split parameters), the bass zone, the MIDI mode's zones.
     void UpdateKeyLights(int32_t paramId);
+    // A new editor's one-shot key-colour refresh, 500 ms after createView with
+    // a host that takes vendor calls: the timer (replaced on each call) stops
+    // itself and sends every key's colour. Message thread.
+    void StartKeyColourTimer();
+    bool IsKeyColourTimerRunning() const;
     virtual void TransferToSelectedParts(uint32_t id, float value);
     // The linked edits of an edit; none in this product.
     virtual std::vector<std::pair<uint32_t, float>> GetLinkedEdits(uint32_t id, float value);
@@ -1037,6 +1047,24 @@ public:
     // then, for a product with variations, the current preset's identity gets
     // the variation index trunc((variations - 1) x value) and is set again.
     void ApplyVariation(float value);
+    // The mapping manager's macros, for the editor and the sound designer
+    // (false without the manager). Any macro "Macro Edited" counts (its item
+    // count) holds a destination; a macro's destination is an internal
+    // parameter; the slot's macros (or the one macro) take their defaults
+    // from the parts (GenerateMacros).
+    bool IsAnyMacroEdited() const;
+    bool QueryMacroTargets() const;
+    bool ApplyMacroOperation(int slot, std::optional<int> macroIndex);
+    // The slot's default macro mappings (or only the one macro's) again:
+    // LoadCurrentSlot(2, false, false, false, slot, macro).
+    bool LoadMacroMapping(int slot, std::optional<int> macroIndex);
+    // The pages of the hardware-integration metadata as text, to
+    // "<desktop>/<main instrument>_NKS2.txt", then as a menu at the mouse.
+    virtual void DumpNksPages();
+    // The dump into file and menu: "# PERFORMANCE", the performance
+    // parameters, "# GROUPS" and each group's sections; items numbered from 1.
+    // False when the file cannot be written (the menu is still filled).
+    bool WriteNksPages(const std::string& file, juce::PopupMenu& menu) const;
     // A content loader filling the instrument's descriptor list; products
     // give their own loader kind.
     virtual std::shared_ptr<ContentLoader> CreateContentLoader(uint32_t instrumentId, bool processors,
@@ -1274,9 +1302,7 @@ public:
     std::string GetInstrumentNameOfSlot(uint32_t slot) const override;
 
     // ---- Host extension interfaces (BaseControllerHost.cpp) ----
-    // The vendor calls and the metadata writer come with the hardware-integration
-    // subsystem: until then no call is handled (0) and no metadata is written (1).
-    // The notifier's answer (BaseControllerHost.cpp).
+    // The notifier's answer.
     Steinberg::int64 PLUGIN_API OnHostVendorCall(Steinberg::uint32 index, Steinberg::int64 value, void* ptr) override;
     // The vendor-specific calls with the host (BaseControllerHost.cpp).
     NKSHostNotifier& GetNksNotifier() { return mNksNotifier; }
@@ -1287,6 +1313,9 @@ public:
     // order, by short name (or name).
     virtual std::vector<std::pair<uint32_t, std::string>> GetNksPerformanceParameters() const;
     Steinberg::int32 PLUGIN_API WriteNKSMetadata(Steinberg::IBStream* stream) override;
+    // The metadata's pages: the performance section "Main", then one group per
+    // section of the parameter tree, one section per tree group.
+    nks::metadata::v1::ParameterNavigation BuildNksNavigation() const;
 
     // ---- The slots' behaviours around the controller (BaseControllerActions.cpp) ----
     // Processing set-up: the main slot's engine-cache settings into the engine hosting.
@@ -1729,6 +1758,7 @@ protected:
     // host context; the notifier uses it while this holds it.
     Steinberg::IPtr<nks::INKSHost> mNksHost;
     NKSHostNotifier mNksNotifier;
+    std::unique_ptr<juce::Timer> mNksColorUpdaterTimer;
     int32_t mForcedUndoDepth = 0; // PerformRecordedEdit under way
     // The preset change being recorded (BaseControllerUndo.cpp; message thread).
     bool mPresetChangeOpen = false;

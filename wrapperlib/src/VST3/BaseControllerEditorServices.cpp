@@ -1,9 +1,10 @@
 // The small services the controller offers the editor: reserved-parameter
 // writes, the computer keyboard's notes, the current preset, the
-// accessibility-state file and the parameter-name dump.
+// accessibility-state file, the macro services and the two diagnostic dumps.
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "wrapperlib/src/GUI/AccessibilityState.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
@@ -19,6 +20,9 @@
 #include "basictools/system/KnownFolders.h"
 #include "wrapperlib/src/VST3/ReservedInternalPositions.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <fstream>
 #include <stdexcept>
 
 namespace Vellmar::WrapperLib {
@@ -159,6 +163,94 @@ void BaseController::ApplyVariation(float value)
         parameter->SetValue(ParamValue(value), ToInt(EditSource::Controller), 1);
     if (mPresetManager)
         ApplyVariationToCurrentPreset(*mPresetManager, mProductInstrumentIndex, value);
+}
+
+bool BaseController::IsAnyMacroEdited() const
+{
+    if (!mParamMappingMgr || !mParameterRegistry)
+        return false;
+    const std::optional<uint32_t> edited = FindReservedParamId("Macro Edited", 0);
+    if (!edited)
+        return false;
+    const int32_t count = mParameterRegistry->GetParamInterface(*edited).GetNbItems();
+    for (int32_t macro = 0; macro < count; ++macro)
+        if (mParamMappingMgr->IsMacroMapped(macro))
+            return true;
+    return false;
+}
+
+bool BaseController::QueryMacroTargets() const
+{
+    return mParamMappingMgr && mParamMappingMgr->HasInternalDestination();
+}
+
+bool BaseController::ApplyMacroOperation(int slot, std::optional<int> macroIndex)
+{
+    return mParamMappingMgr && mParamMappingMgr->GenerateMacros(slot, macroIndex);
+}
+
+bool BaseController::LoadMacroMapping(int slot, std::optional<int> macroIndex)
+{
+    if (!mParamMappingMgr)
+        return false;
+    mParamMappingMgr->LoadCurrentSlot(2, false, false, false, slot, macroIndex);
+    return true;
+}
+
+bool BaseController::WriteNksPages(const std::string& file, juce::PopupMenu& menu) const
+{
+    namespace v1 = nks::metadata::v1;
+    const v1::ParameterNavigation navigation = BuildNksNavigation();
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    int itemId = 0;
+    const auto line = [&](juce::PopupMenu& into, const std::string& prefix, const v1::Parameter& parameter) {
+        const std::string text = std::to_string(parameter.id) + " " + parameter.name;
+        out << prefix << text << "\n";
+        into.addItem(++itemId, juce::String::fromUTF8(text.c_str()));
+    };
+
+    out << "# PERFORMANCE\n";
+    juce::PopupMenu performance;
+    for (const v1::Section& section : navigation.performanceMode)
+        for (const v1::Parameter& parameter : section.parameters)
+            line(performance, "--- ", parameter);
+    menu.addSubMenu("Performance", performance);
+
+    out << "# GROUPS\n";
+    for (const v1::Group& group : navigation.groups) {
+        out << "# " << group.name << "\n";
+        juce::PopupMenu groupMenu;
+        const bool sectionMenus = group.sections.size() >= 2;
+        for (const v1::Section& section : group.sections) {
+            out << "=== " << section.name << "\n";
+            juce::PopupMenu sectionMenu;
+            for (const v1::Parameter& parameter : section.parameters)
+                line(sectionMenus ? sectionMenu : groupMenu, "----- ", parameter);
+            if (sectionMenus)
+                groupMenu.addSubMenu(juce::String::fromUTF8(section.name.c_str()), sectionMenu);
+        }
+        menu.addSubMenu(juce::String::fromUTF8(group.name.c_str()), groupMenu);
+    }
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+void BaseController::DumpNksPages()
+{
+    std::string desktop;
+    if (!GetKnownFolderPath(KnownFolder::Desktop, desktop))
+        return;
+    // The table's name without edition; empty for an instrument it does not list.
+    const std::string file =
+        desktop + "/" + DuveZezorizIdo::GetInstrumentName(mSlotRecords[0].mInstrumentId, false) + "_NKS2.txt";
+    juce::PopupMenu menu;
+    if (!WriteNksPages(file, menu))
+        CLog::Log("param", 4, "Host pages not written to ", file);
+    // The menu opens on the display under the mouse; without a display there is none.
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        return;
+    const juce::Point<int> mouse = juce::Desktop::getMousePosition();
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({mouse.x, mouse.y, 1, 1}));
 }
 
 std::shared_ptr<ContentLoader> BaseController::CreateContentLoader(uint32_t instrumentId, bool processors,

@@ -145,6 +145,8 @@ IPlugView* BaseController::CreateViewOnMessageThread()
             root->FitBaseViewToRoot();
         }
         RunDeferredTasks();
+        if (mNksNotifier.HostSupportsVendorCalls())
+            StartKeyColourTimer();
     } catch (const std::exception& exception) {
         CLog::Log("internal", 4, "exception caught when creating view :", exception.what());
     } catch (...) {

@@ -247,31 +247,39 @@ std::vector<std::pair<uint32_t, std::string>> BaseController::GetNksPerformanceP
     return knobs;
 }
 
-Steinberg::int32 PLUGIN_API BaseController::WriteNKSMetadata(Steinberg::IBStream* stream)
+nks::metadata::v1::ParameterNavigation BaseController::BuildNksNavigation() const
 {
     namespace v1 = nks::metadata::v1;
-    if (stream == nullptr)
-        return 1;
     v1::ParameterNavigation navigation;
     navigation.performanceMode.push_back({"Main", {}});
-    for (const auto& [id, name] : GetNksPerformanceParameters()) {
-        CLog::Log("parameters", 1, "[NKS] Performance: ", name);
+    for (const auto& [id, name] : GetNksPerformanceParameters())
         navigation.performanceMode.front().parameters.push_back({id, name});
-    }
     for (const ParameterTreeSection& section : BuildParameterTree()) {
         v1::Group& pages = navigation.groups.emplace_back();
         pages.name = section.name;
         for (const ParameterTreeGroup& group : section.groups) {
             v1::Section& page = pages.sections.emplace_back();
             page.name = group.name;
-            for (const ParameterTreeEntry& entry : group.entries) {
-                const std::string shown = nks::SectionParameterName(entry.name);
-                CLog::Log("parameters", 1, "[NKS] Group: ", section.name, " Section:", group.name, " Parameter:",
-                          shown);
-                page.parameters.push_back({static_cast<uint32_t>(entry.index), shown});
-            }
+            for (const ParameterTreeEntry& entry : group.entries)
+                page.parameters.push_back({static_cast<uint32_t>(entry.index), nks::SectionParameterName(entry.name)});
         }
     }
+    return navigation;
+}
+
+Steinberg::int32 PLUGIN_API BaseController::WriteNKSMetadata(Steinberg::IBStream* stream)
+{
+    namespace v1 = nks::metadata::v1;
+    if (stream == nullptr)
+        return 1;
+    const v1::ParameterNavigation navigation = BuildNksNavigation();
+    for (const v1::Parameter& parameter : navigation.performanceMode.front().parameters)
+        CLog::Log("parameters", 1, "[NKS] Performance: ", parameter.name);
+    for (const v1::Group& group : navigation.groups)
+        for (const v1::Section& section : group.sections)
+            for (const v1::Parameter& parameter : section.parameters)
+                CLog::Log("parameters", 1, "[NKS] Group: ", group.name, " Section:", section.name, " Parameter:",
+                          parameter.name);
     v1::ParameterDescriptiveInfo info;
     const size_t count = mParameterRegistry ? mParameterRegistry->HostParamCount() : 0;
     for (uint32_t id = 0; id < count; ++id) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace Vellmar::WrapperLib {
@@ -21,7 +22,35 @@ constexpr int32_t kKeyLightNoZones = 16;
 constexpr int32_t kKeyLightOutside = 17;
 constexpr int32_t kKeyLightKeyCount = 128;
 
+constexpr int kKeyColourDelayMs = 500;
+
+// Fires once: the keys of a host that has just shown the editor.
+class NKSColorUpdaterTimer : public juce::Timer
+{
+public:
+    explicit NKSColorUpdaterTimer(std::function<void()> send) : send(std::move(send)) {}
+    void timerCallback() override
+    {
+        stopTimer();
+        send();
+    }
+
+private:
+    std::function<void()> send;
+};
+
 } // namespace
+
+void BaseController::StartKeyColourTimer()
+{
+    mNksColorUpdaterTimer = std::make_unique<NKSColorUpdaterTimer>([this] { UpdateKeyLights(-1); });
+    mNksColorUpdaterTimer->startTimer(kKeyColourDelayMs);
+}
+
+bool BaseController::IsKeyColourTimerRunning() const
+{
+    return mNksColorUpdaterTimer && mNksColorUpdaterTimer->isTimerRunning();
+}
 
 void BaseController::UpdateKeyLights(int32_t paramId)
 {

@@ -693,6 +693,7 @@ tresult BaseController::TerminateOnMessageThread()
     {
         CLOG_IN("exit");
         mTerminating.exchange(true);
+        mNksColorUpdaterTimer.reset();
         mNksNotifier.SetVst3Host(nullptr);
         mNksHost = nullptr;
         SendControllerQuit();

@@ -4,6 +4,7 @@
 #include "wrapperlib/src/PresetTestController_test.h"
 
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/SoundDesignInstrumentHooks.h"
 #include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
 
 #include "basictools/testing/TestSupport.h"
@@ -391,6 +392,31 @@ TEST(ControllerMappings, SelectorQueriesAndAssignClicks)
     // Internal parameters are never assigned.
     const uint32_t internal = Id("Macro1_Amount1");
     EXPECT_FALSE(controller.HandleMappingAssignClick(internal, controller.GetDescriptorForParam(internal)));
+}
+
+// The controller's macro services over the default macros, the default
+// mappings reached as the sound designer reaches them.
+TEST(ControllerMappings, MacroServicesAndTheDefaultMappingsAgain)
+{
+    MacroFixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    TestController& controller = *f.controller;
+    ParamMappingMgr& manager = *controller.GetParamMappingMgr();
+    EXPECT_TRUE(controller.IsAnyMacroEdited());
+    EXPECT_FALSE(controller.QueryMacroTargets()); // every default destination is a host parameter
+
+    const int32_t macro1 = static_cast<int32_t>(Id("__Macro1"));
+    manager.AssignMapping(macro1, -1, 0);
+    ASSERT_EQ(MappedValue(controller, "Macro1_Mapped1"), -1);
+    const auto hooks = MakeSoundDesignInstrumentHooks(controller);
+    ASSERT_TRUE(hooks.loadDefaultMacroMappings);
+    EXPECT_TRUE(hooks.loadDefaultMacroMappings(0, 0));
+    EXPECT_EQ(MappedValue(controller, "Macro1_Mapped1"), static_cast<int32_t>(Id("Cutoff")));
+
+    // The eight macros have no ninth.
+    testsupport::LogCapture capture("common debug\n");
+    EXPECT_FALSE(controller.ApplyMacroOperation(0, 8));
+    EXPECT_EQ(capture.Matching(4, "Trying to generate macro at 8").size(), 1u);
 }
 
 TEST(ControllerMappings, EndOfASuspensionAppliesHeldUpdatesAndRefreshesTheMappings)

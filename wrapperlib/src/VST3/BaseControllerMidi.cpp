@@ -112,6 +112,14 @@ public:
         controller.OnHardwareControllerChanged();
     }
     void OnPortOpened(const OutputPortConnection& /*connection*/) override {}
+    void SetHardwareBrowseMode(int32_t mode) override
+    {
+        try {
+            controller.SetMidiControllerLock(mode);
+        } catch (const std::exception& error) {
+            CLog::Log("midi", 3, error.what()); // no preset browser yet
+        }
+    }
 
 private:
     BaseController& controller;

@@ -10,10 +10,20 @@
 
 #include "public.sdk/source/common/memorystream.h"
 
+#include "duvezezorizido/src/DeclarativeUI/GuiTestDisplay_test.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+
+#include "basictools/system/KnownFolders.h"
+#include "basictools/testing/TestSupport.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -252,4 +262,99 @@ TEST(NKSMetadataContent, WithoutTheKnobsThePerformancePageIsEmptyAndNothingIsWri
     EXPECT_EQ(controller->WriteNKSMetadata(stream.get()), 1) << "the writer refuses an empty section (code 12)";
     EXPECT_EQ(stream->getSize(), 0);
     controller->terminate();
+}
+
+// The same pages as text and as a menu: the knobs, then every group with its
+// sections, each parameter one numbered item (from 1); a group of two or more
+// sections shows each as a submenu of its own.
+TEST(NKSMetadataContent, ThePagesDumpAsTextAndAsAMenu)
+{
+    using namespace nkscontenttest;
+    presettest::Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    ASSERT_TRUE(LoadFactoryMidiConfigs(f));
+    testsupport::TempFolder folder;
+    const std::string file = folder / "pages.txt";
+    juce::PopupMenu menu;
+    ASSERT_TRUE(f.controller->WriteNksPages(file, menu));
+
+    const auto knobs = f.controller->GetNksPerformanceParameters();
+    const auto tree = f.controller->BuildParameterTree();
+    ASSERT_EQ(knobs.size(), 8u);
+    ASSERT_FALSE(tree.empty());
+    std::string expected = "# PERFORMANCE\n";
+    for (const auto& [id, name] : knobs)
+        expected += "--- " + std::to_string(id) + " " + name + "\n";
+    expected += "# GROUPS\n";
+    for (const auto& section : tree) {
+        expected += "# " + section.name + "\n";
+        for (const auto& group : section.groups) {
+            expected += "=== " + group.name + "\n";
+            for (const auto& entry : group.entries)
+                expected += "----- " + std::to_string(entry.index) + " " + nks::SectionParameterName(entry.name) + "\n";
+        }
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, expected);
+
+    ASSERT_EQ(menu.getNumItems(), static_cast<int>(1 + tree.size()));
+    juce::PopupMenu::MenuItemIterator top(menu);
+    ASSERT_TRUE(top.next());
+    EXPECT_EQ(top.getItem().text, "Performance");
+    ASSERT_NE(top.getItem().subMenu, nullptr);
+    int number = 0;
+    for (juce::PopupMenu::MenuItemIterator knob(*top.getItem().subMenu); knob.next();)
+        EXPECT_EQ(knob.getItem().itemID, ++number);
+    EXPECT_EQ(number, 8);
+    for (const auto& section : tree) {
+        ASSERT_TRUE(top.next());
+        EXPECT_EQ(top.getItem().text.toStdString(), section.name);
+        ASSERT_NE(top.getItem().subMenu, nullptr);
+        juce::PopupMenu::MenuItemIterator inGroup(*top.getItem().subMenu);
+        for (const auto& group : section.groups) {
+            if (section.groups.size() >= 2) {
+                ASSERT_TRUE(inGroup.next());
+                EXPECT_EQ(inGroup.getItem().text.toStdString(), group.name);
+                ASSERT_NE(inGroup.getItem().subMenu, nullptr);
+                juce::PopupMenu::MenuItemIterator item(*inGroup.getItem().subMenu);
+                for (size_t k = 0; k < group.entries.size(); ++k) {
+                    ASSERT_TRUE(item.next());
+                    EXPECT_EQ(item.getItem().itemID, ++number);
+                }
+            } else {
+                for (size_t k = 0; k < group.entries.size(); ++k) {
+                    ASSERT_TRUE(inGroup.next());
+                    EXPECT_EQ(inGroup.getItem().itemID, ++number);
+                }
+            }
+        }
+    }
+    // A folder that cannot hold the file: nothing written, the menu still filled.
+    juce::PopupMenu unwritten;
+    EXPECT_FALSE(f.controller->WriteNksPages(folder / "missing/pages.txt", unwritten));
+    EXPECT_EQ(unwritten.getNumItems(), menu.getNumItems());
+}
+
+// The preset manager's viewer is the dump: "<desktop>/<instrument>_NKS2.txt".
+TEST(NKSMetadataContent, ThePresetManagersViewerWritesTheDumpToTheDesktop)
+{
+    guitest::WindowManagerAtoms::ForProgram(); // the menu opens on a display when there is one
+    presettest::Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    std::string desktop;
+    ASSERT_TRUE(GetKnownFolderPath(KnownFolder::Desktop, desktop));
+    std::filesystem::create_directories(desktop);
+    const std::filesystem::path file =
+        std::filesystem::path(desktop) /
+        (Vellmar::DuveZezorizIdo::GetInstrumentName(presettest::kProductInstrumentId, false) + "_NKS2.txt");
+    ASSERT_FALSE(std::filesystem::exists(file));
+    f.Manager().OpenNks2Viewer();
+    juce::PopupMenu::dismissAllActiveMenus();
+    std::ifstream in(file, std::ios::binary);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "# PERFORMANCE");
+    in.close();
+    std::filesystem::remove(file);
 }
