@@ -4,7 +4,6 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
-#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 
 #include "basictools/log/CLog.h"
 
@@ -76,11 +75,8 @@ ZevevViewComp::ZevevViewComp(const std::string& name) : ViewComp(name)
     RegisterSlot<void()>("Automap", [this] {
         ZevevBaseView* view = GetEditorView();
         BaseController* controller = view != nullptr ? view->GetBaseController() : nullptr;
-        if (controller == nullptr || controller->GetParamMappingMgr() == nullptr)
-            return;
-        // The current slot's mappings onto the connected hardware controller.
-        ParamMappingMgr& manager = *controller->GetParamMappingMgr();
-        manager.LoadCurrentSlot(0, true, false, false, manager.GetCurrentSlot(), std::nullopt);
+        if (controller != nullptr)
+            controller->AutomapCurrentSlot();
     });
     RegisterSlot<void()>("FocusSearchBar", [this] {
         if (ZevevBaseView* view = GetEditorView())

@@ -1058,6 +1058,9 @@ public:
     // The slot's default macro mappings (or only the one macro's) again:
     // LoadCurrentSlot(2, false, false, false, slot, macro).
     bool LoadMacroMapping(int slot, std::optional<int> macroIndex);
+    // The editor's "Automap": the current slot takes its default mappings and
+    // macros, LoadCurrentSlot(2, true, true, false, 0, none).
+    bool AutomapCurrentSlot();
     // The pages of the hardware-integration metadata as text, to
     // "<desktop>/<main instrument>_NKS2.txt", then as a menu at the mouse.
     virtual void DumpNksPages();

@@ -197,6 +197,14 @@ bool BaseController::LoadMacroMapping(int slot, std::optional<int> macroIndex)
     return true;
 }
 
+bool BaseController::AutomapCurrentSlot()
+{
+    if (!mParamMappingMgr)
+        return false;
+    mParamMappingMgr->LoadCurrentSlot(2, true, true, false, 0, std::nullopt);
+    return true;
+}
+
 bool BaseController::WriteNksPages(const std::string& file, juce::PopupMenu& menu) const
 {
     namespace v1 = nks::metadata::v1;

@@ -412,6 +412,10 @@ TEST(ControllerMappings, MacroServicesAndTheDefaultMappingsAgain)
     ASSERT_TRUE(hooks.loadDefaultMacroMappings);
     EXPECT_TRUE(hooks.loadDefaultMacroMappings(0, 0));
     EXPECT_EQ(MappedValue(controller, "Macro1_Mapped1"), static_cast<int32_t>(Id("Cutoff")));
+    // The editor's "Automap" gives the current slot its defaults as well.
+    manager.AssignMapping(macro1, -1, 0);
+    EXPECT_TRUE(controller.AutomapCurrentSlot());
+    EXPECT_EQ(MappedValue(controller, "Macro1_Mapped1"), static_cast<int32_t>(Id("Cutoff")));
 
     // The eight macros have no ninth.
     testsupport::LogCapture capture("common debug\n");
