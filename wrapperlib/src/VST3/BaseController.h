@@ -1358,7 +1358,7 @@ public:
     static std::vector<std::string> PartMidiPreferencePaths(const std::string& partFolderName);
     // Runs and empties mDeferredTasks (message thread).
     void RunDeferredTasks();
-    // Step 5 of getMidiControllerAssignment: true when the host must not get
+    // getMidiControllerAssignment's check: true when the host must not get
     // the helper of (controller, channel). Host thread; no lock.
     bool WithholdsMidiHelper(uint32_t instrumentId, int32_t controller, int32_t channel) const;
 
@@ -1461,7 +1461,7 @@ public:
     virtual bool IgnoreBrowsingCommand(int32_t origin) const;
     // The MPE members from the parameter's current value; true when one changed.
     bool UpdateMpeMappingState(uint32_t paramId);
-    // Step 5 of the dispatcher: the first matching row's action; false when
+    // The dispatcher's last step: the first matching row's action; false when
     // the call ends there.
     bool DispatchFirstGroup(uint32_t paramId, const ::ParamValue& value, int32_t origin);
     // The "MIDI Controller" item's controller is selected.
@@ -1944,7 +1944,7 @@ public:
 
 protected:
     Steinberg::IPlugView* CreateViewOnMessageThread();
-    // Steps 5 and 6 of createView: the saved "GUI Size", else the screen's fit.
+    // createView's size: the saved "GUI Size", else the screen's fit.
     void ApplyStartupGuiSize();
     std::optional<uint32_t> FindReservedParamId(const char* name, uint32_t slot) const;
 

@@ -707,7 +707,7 @@ tresult BaseController::TerminateOnMessageThread()
         ClosePartGuis();
         ReleaseEditor();
 
-        // 6-8: the engine and its slots before what they use.
+        // The engine and its slots before what they use.
         // The mixer (and its worker "Slot B") goes first: it renders through the process data manager.
         std::shared_ptr<PlugInsMixer> mixer = std::move(mPlugInsMixer);
         mixer.reset();
@@ -715,19 +715,19 @@ tresult BaseController::TerminateOnMessageThread()
         UnbindAllEngineStreams();
         std::shared_ptr<PlugInsManager> manager = std::move(mPlugInsManager);
         manager.reset();
-        // 9: the hardware output's closing messages, and its listeners go.
+        // The hardware output's closing messages, and its listeners go.
         ReleaseOutputMidiListeners();
         // The mapping manager once nothing renders through it.
         ReleaseMappingManager();
-        // 11: the per-slot parameter tables lose their listeners.
+        // The per-slot parameter tables lose their listeners.
         if (mParameterNotifier)
             mParameterNotifier->Close();
 
-        // 14: the preference-backed values, before the slots' objects go.
+        // The preference-backed values, before the slots' objects go.
         for (int slot = 0; slot < kSlotCount; ++slot)
             SavePrefFileParams(slot);
 
-        // 15-17: the slots' objects and the preset manager.
+        // The slots' objects and the preset manager.
         for (SlotRecord& record : mSlotRecords)
         {
             record.mEngineCache.reset();
@@ -751,19 +751,18 @@ tresult BaseController::TerminateOnMessageThread()
 
         CLOG_OUT("exit");
 
-        // 19: the NKS host.
+        // The NKS host.
         if (mNKSHost != nullptr)
         {
             mNKSHost->release();
             mNKSHost = nullptr;
         }
 
-        // 20-21: parameters, buses, units, program lists, context and peer.
+        // Parameters, buses, units, program lists, context and peer.
         // The host's parameters go with the registry.
         mParameterRegistry = std::make_shared<ParameterRegistry>(*mParameterNotifier);
         result = SingleComponentEffect::terminate();
 
-        // 22-23.
         mDefaultPreset.reset();
         mInitialized = false;
     }
@@ -778,7 +777,7 @@ tresult BaseController::TerminateOnMessageThread()
         result = kResultFalse;
     }
 
-    // 24: the final guard.
+    // Whatever ended the sequence, the SDK containers and the GUI instance go.
     try
     {
         if (result == kResultFalse)
