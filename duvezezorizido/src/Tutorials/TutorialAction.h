@@ -114,7 +114,10 @@ public:
     bool CreateSignal(const std::string& name) override { return CreatePreActionSignal(name); }
     void UpdateViewFromModel(int32_t paramId) override;
 
-    std::string listTitle = "Explore The Instrument";
+    // "Explore The Effect" for an effect (instrument-table kind 9), else
+    // "Explore The Instrument"; Create takes this product's kind.
+    static std::string ListTitleFor(int32_t productKind);
+    std::string listTitle = ListTitleFor(1);
     std::string hostName;
     bool categoriesUsed = false;
     std::string newsTutoName;

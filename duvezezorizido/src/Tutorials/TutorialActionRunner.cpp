@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Tutorials/TutoFocusComponent.h"
 #include "duvezezorizido/src/Tutorials/TutoListComponent.h"
 #include "duvezezorizido/src/Tutorials/TutoTextDisplay.h"
@@ -76,11 +77,17 @@ std::unique_ptr<TutorialAction> TutorialAction::Create(const xml_tools::Node* no
         paramIds.push_back(static_cast<int32_t>(id));
 
     auto runner = std::make_unique<TutorialAction>(name, presetManager, context, paramIds);
+    runner->listTitle = ListTitleFor(GetInstrumentKind(kOwnInstrumentId));
     runner->folder = folder;
     runner->catalogue = std::move(catalogue);
     runner->categoriesUsed = categoriesUsed;
     runner->newsTutoName = newsTutoName;
     return runner;
+}
+
+std::string TutorialAction::ListTitleFor(int32_t productKind)
+{
+    return std::string("Explore The ") + (productKind == 9 ? "Effect" : "Instrument");
 }
 
 std::string TutorialAction::GetTutoDisplayTitle(const std::string& tutoName)

@@ -136,6 +136,13 @@ TEST_F(TutoRunnerTest, StepsAdvanceToTheLastWhoseNextButtonCloses)
     EXPECT_EQ(launched.back(), 0);
 }
 
+TEST(TutoRunnerListTitle, AnEffectIsExploredAsAnEffect)
+{
+    EXPECT_EQ(TutorialAction::ListTitleFor(9), "Explore The Effect");
+    EXPECT_EQ(TutorialAction::ListTitleFor(1), "Explore The Instrument");
+    EXPECT_EQ(TutorialAction::ListTitleFor(0), "Explore The Instrument");
+}
+
 TEST_F(TutoRunnerTest, DisplayTitlesDropTheOrderPrefix)
 {
     const std::pair<const char*, const char*> cases[] = {
