@@ -2,8 +2,13 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/PresetLoader.h"
+#include "duvezezorizido/src/Preset/PresetPaths.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 
 #include "basictools/CException.h"
+#include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +199,56 @@ TEST_F(TutoStepActionsTest, APresetStepWithoutBrowserFailsLoggedWithoutThrowing)
     if (Logging()) {
         EXPECT_EQ(Logged("[ExecuteAction] Tutorials - [ExecuteAction] The preset Browser Controller hasn't been created yet"), 1u);
     }
+}
+
+class TutoStepRecordingLoader : public PresetLoader
+{
+public:
+    using PresetLoader::PresetLoader;
+    int Load(const PresetLoadRequest& request) override
+    {
+        paths.push_back(request.path.string());
+        return kPresetLoaded;
+    }
+    std::vector<std::string> paths;
+};
+
+class TutoStepPresetManager : public IPresetManager
+{
+public:
+    TutoStepPresetManager()
+    {
+        auto owned = std::make_unique<TutoStepRecordingLoader>(*this);
+        loader = owned.get();
+        mPresetLoader = std::move(owned);
+    }
+    TutoStepRecordingLoader* loader = nullptr;
+};
+
+// A step's preset text names a file as written, else below the preset root
+// (the "preset" folder beside the resources in a developer tree).
+TEST_F(TutoStepActionsTest, AStepPresetIsFoundAsWrittenElseBelowThePresetRoot)
+{
+    testsupport::TempFolder temp;
+    const std::string resources = temp.MakeFolder("res");
+    const std::string rooted = temp.MakeFile("preset/Factory/Init.kpreset", "x");
+    const std::string written = temp.MakeFile("elsewhere/Own.kpreset", "x");
+    const std::string previous = Resources::GetInstance().GetResourcesFolder();
+    Resources::GetInstance().SetResourcesFolder(resources + "/");
+    TutoStepPresetManager manager;
+    PresetBrowserController browser{std::string(), manager, {}};
+    manager.SetBrowserController(std::shared_ptr<PresetBrowserController>(&browser, [](PresetBrowserController*) {}));
+    TutorialAction loading("Tutorial", &manager, shared, std::vector<int32_t>{3, 4, 5});
+    for (const std::string& text : {std::string("/Factory/Init.kpreset"), written}) {
+        TutoStep step;
+        step.preset = text;
+        EXPECT_TRUE(loading.ExecuteAction(&step)) << text;
+    }
+    Resources::GetInstance().SetResourcesFolder(previous);
+    manager.SetBrowserController(nullptr);
+    ASSERT_EQ(manager.loader->paths.size(), 2u);
+    EXPECT_EQ(std::filesystem::weakly_canonical(manager.loader->paths[0]), std::filesystem::weakly_canonical(rooted));
+    EXPECT_EQ(manager.loader->paths[1], written);
 }
 
 } // namespace
