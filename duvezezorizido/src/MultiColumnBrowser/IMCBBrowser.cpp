@@ -276,6 +276,7 @@ void IMCBBrowser::BuildDataTree()
         AddDummyItem(*mRoot, mDummyItem);
     if (!mMergeSimilarNodeDelimiter.empty())
         mRoot->ForEach([this](MCBTreeNode* node) { MCBTreeNode::GroupLeavesByPrefix(mMergeSimilarNodeDelimiter, node); });
+    // The resources folder ends with its "/" separator.
     const auto resourcePath = [](const std::string& name) { return Resources::GetInstance().GetResourcesFolder() + name; };
     if (!mReorderFile.empty())
         MCBTreeNode::ApplyMoveList(mRoot.get(), ReadReorderFile(resourcePath(mReorderFile), mLegacyActivated));

@@ -37,6 +37,7 @@ void ReadLines(const std::string& path, const std::function<void(std::string_vie
     }
     std::string line;
     while (std::getline(file, line)) {
+        // A line ended by CR LF loses its CR too, as a text-mode read does.
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         handler(line);
