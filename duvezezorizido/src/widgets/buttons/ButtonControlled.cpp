@@ -84,6 +84,7 @@ void ButtonTimerReset::timerCallback()
         --mRemainingSteps;
     }
     if (alpha < 0.5f) {
+        // Off already: the remaining ticks would only switch it off again.
         stopTimer();
         mOwner.SetStateFromModel(false);
         mOwner.setAlpha(1.0f);
@@ -156,8 +157,12 @@ void ButtonControlled::SetButtonControlledAttributes(const xml_tools::Node* node
         for (const ParamEntry& entry : GetEntries())
             UpdateViewFromModel(entry.paramId);
     }
-    if (GetNodeAttribute("automatic-reset-ms", node, style))
+    if (GetNodeAttribute("automatic-reset-ms", node, style)) {
         mTimerReset.mResetMs = ControlledInteger(RawAttribute("automatic-reset-ms", node, style), kControlledSource);
+        // The build's record of used names lists this attribute by its element.
+        if (shared.recordUsedComponents)
+            shared.usedComponents.insert(std::string(node->name(), node->name_size()) + "_automatic-reset-ms");
+    }
 
     const auto readState = [&](const char* valueName, const char* discreteName, float& target, bool off) {
         const bool hasValue = GetNodeAttribute(valueName, node, style) != nullptr;
@@ -243,6 +248,7 @@ void ButtonControlled::UpdateViewFromModel(int32_t)
     if (newState) {
         SetStateFromModel(true);
         mTimerReset.stopTimer();
+        // A fade cut short leaves no part transparency behind.
         setAlpha(1.0f);
         return;
     }
@@ -357,7 +363,7 @@ int CircularButton::NextIndex(int current, int n) const
     };
     int next = move(current, mStep);
     const int direction = mStep > 0 ? 1 : -1;
-    // At most n moves: the set never holds every value.
+    // At most n moves: "SetValueSkipped" may skip every value.
     for (int guard = 0; mValuesSkipped.count(next) != 0 && guard < n; ++guard) {
         const int moved = move(next, direction);
         if (moved == next)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,31 @@ TEST(ButtonControlled, AutomaticResetFadesBeforeSwitchingOff)
     EXPECT_FLOAT_EQ(b.getAlpha(), 1.0f);
     // About half of the 50 steps.
     EXPECT_EQ(ticks, 26);
+}
+
+TEST(ButtonControlled, RecordsTheResetTimeItReadsByItsElement)
+{
+    struct Row
+    {
+        const char* xml;
+        bool recording;
+        std::set<std::string> recorded;
+    };
+    const Row rows[] = {
+        {R"(<buttoncontrolled title="b" param="1" automatic-reset-ms="500"/>)", true,
+         {"buttoncontrolled", "buttoncontrolled_automatic-reset-ms"}},
+        {R"(<buttoncontrolled title="b" param="1" automatic-reset-ms="0"/>)", true,
+         {"buttoncontrolled", "buttoncontrolled_automatic-reset-ms"}},
+        {R"(<buttoncontrolled title="b" param="1"/>)", true, {"buttoncontrolled"}},
+        {R"(<buttoncontrolled title="b" param="1" automatic-reset-ms="500"/>)", false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.xml);
+        BoundButtons buttons(row.xml);
+        buttons.tree.builder.shared.recordUsedComponents = row.recording;
+        ASSERT_EQ(buttons.Build(), "");
+        EXPECT_EQ(buttons.tree.builder.shared.usedComponents, row.recorded);
+    }
 }
 
 TEST(CircularButton, StepsWrapStopAndSkip)
