@@ -190,28 +190,36 @@ def info_field(gui, parent, owner, suffix, label, y, h=24, multiline=False):
                    **gui.text_attributes(11, "TEXT", "l"), **extra)
 
 
-INFO_COMBO_ARROW = 14  # the drop-down arrow's room at a combobox's right
+COMBO_BUTTON_W = 20  # the drop-down button's width at a combobox's right
+
+
+def combo_button(gui, combo, title, w, h):
+    """The button that opens a browser combobox's menu: the drop-down arrow
+    at the combobox's right."""
+    gui.sub(combo, "button", title=title, x=gui.px(w - COMBO_BUTTON_W), y="0", w=gui.px(COMBO_BUTTON_W), h=gui.px(h),
+            text="\uf0d7", monostable="1", text_color_hover="TEXT", disable_color="SHADOW",
+            **dict(gui.text_attributes(10, "TEXT_DIM"), font=gui.ICON_FONT))
 
 
 def info_combo(gui, parent, owner, suffix, label, x, y, w, item_type="Other", text_box=True):
     """A labelled browser combobox of the information panel: a text box for
-    a typed value, or for a picked one the combobox's own text, with the
-    drop-down arrow at its right. A click on the arrow (on the whole field
+    a typed value, or for a picked one the combobox's own text, and the
+    drop-down button at its right. A click on the button (on the whole field
     without a text box) opens the menu."""
     gui.sub(parent, "label", title=owner + suffix + " Label", x=gui.px(x), y=gui.px(y), w=gui.px(w), h=gui.px(14),
             text=label, **gui.text_attributes(9, "TEXT_DIM", "l"))
     look = {} if text_box else gui.text_attributes(11, "TEXT", "l")
     combo = gui.sub(parent, "browsercombobox", title=owner + suffix, x=gui.px(x), y=gui.px(y + 14), w=gui.px(w),
                     h=gui.px(24), item_type=item_type, bg_color="RECESS", rounded_corners_size=gui.px(3),
-                    text_ellipsize="1", display_drop_down="1", drop_down_color="TEXT_DIM",
-                    drop_down_font=gui.ICON_FONT, custom_dropdown_icon="\uf0d7", drop_down_size=gui.px(10),
-                    dropdown_icon_offset_x=gui.px(4), **look)
+                    text_ellipsize="1", **look)
     if text_box:
-        gui.sub(combo, "textbox", title=owner + suffix + " text", x="0", y="0", w=gui.px(w - INFO_COMBO_ARROW),
+        gui.sub(combo, "textbox", title=owner + suffix + " text", x="0", y="0", w=gui.px(w - COMBO_BUTTON_W),
                 h=gui.px(24), editable="1", bg_color="RECESS", rounded_corners_size=gui.px(3),
                 **gui.text_attributes(11, "TEXT", "l"))
     else:
         combo.set("text-x", gui.px(5))
+        combo.set("text-w", gui.px(w - COMBO_BUTTON_W - 5))
+    combo_button(gui, combo, owner + suffix + " button", w, 24)
     return combo
 
 
@@ -335,13 +343,19 @@ def save_field(gui, popup, suffix, label, y, w):
                    border_color="TRACK", rounded_corners_size=gui.px(3), **gui.text_attributes(11, "TEXT", "l"))
 
 
-def save_selector(gui, popup, suffix, text_suffix, label, y, w):
+def save_selector(gui, popup, suffix, part, item_type, label, y, w):
+    """The bank ("Packs") or type ("Types") selector of the save popup: its
+    text box ("... text") and its drop-down button ("... button")."""
     gui.sub(popup, "label", title=SAVE_POPUP + suffix + " Label", x=gui.px(16), y=gui.px(y), w=gui.px(96),
             h=gui.px(24), text=label, **gui.text_attributes(11, "TEXT_DIM", "l"))
+    selector_w = w - 132
     selector = gui.sub(popup, "browsercombobox", title=SAVE_POPUP + suffix, x=gui.px(116), y=gui.px(y),
-                       w=gui.px(w - 132), h=gui.px(24), bg_color="RECESS", rounded_corners_size=gui.px(3))
-    gui.sub(selector, "textbox", title=SAVE_POPUP + text_suffix, x="0", y="0", w=gui.px(w - 132), h=gui.px(24),
-            editable="1", bg_color="RECESS", **gui.text_attributes(11, "TEXT", "l"))
+                       w=gui.px(selector_w), h=gui.px(24), item_type=item_type, bg_color="RECESS",
+                       rounded_corners_size=gui.px(3))
+    gui.sub(selector, "textbox", title=SAVE_POPUP + " " + part + " text", x="0", y="0",
+            w=gui.px(selector_w - COMBO_BUTTON_W), h=gui.px(24), editable="1", bg_color="RECESS",
+            **gui.text_attributes(11, "TEXT", "l"))
+    combo_button(gui, selector, SAVE_POPUP + " " + part + " button", selector_w, 24)
 
 
 def build_save_popup(gui, components, width, height):
@@ -354,8 +368,8 @@ def build_save_popup(gui, components, width, height):
             h=gui.px(28), text="Save As", **gui.text_attributes(14, "ACCENT", "l"))
     save_field(gui, popup, " Save Preset Name Editor", "Name", 48, w)
     save_field(gui, popup, " Save Author Name Editor", "Designer", 80, w)
-    save_selector(gui, popup, " Save Pack Selector", " Pack Text", "Bank", 112, w)
-    save_selector(gui, popup, " Save Type Selector", " Type Text", "Type", 144, w)
+    save_selector(gui, popup, " Save Pack Selector", "Pack", "Packs", "Bank", 112, w)
+    save_selector(gui, popup, " Save Type Selector", "Type", "Types", "Type", 144, w)
     save_field(gui, popup, " Save Comment Name Editor", "Comment", 176, w)
     y = 212
     for group in ("Styles", "Characteristics"):

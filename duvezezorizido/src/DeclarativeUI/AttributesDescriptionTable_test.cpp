@@ -280,8 +280,8 @@ TEST(AttributesDescriptionTable, EveryWidgetReadsEachAttributeBackThroughItsTabl
         EXPECT_EQ(widgetsRead.count(tag), 1u) << tag;
     // General widgets read bare or bound to one parameter.
     for (const char* tag : {"sclist", "vumeterpeak", "vumeterclip", "led", "blurable-component", "feedbacktracer",
-                            "autoscroll-label", "cpumeter", "copyblockcomp", "confirmationbutton",
-                            "browsercombobox", "logger_output", "file_navigator", "webbrowser"})
+                            "autoscroll-label", "cpumeter", "copyblockcomp", "confirmationbutton", "logger_output",
+                            "file_navigator", "webbrowser"})
         EXPECT_EQ(widgetsRead.count(tag), 1u) << tag;
     EXPECT_GE(rowsRead, 4 * 20);
 }

@@ -143,7 +143,6 @@ TEST(UIBuilderWidgetFactory, DispatchesByExactTag)
         {"progressbarpopup", 0, true, true, ""},
         {"progressbar-popup", 0, true, true, ""},
         {"combobox-popup", 0, true, true, ""},
-        {"browsercombobox", 0, true, true, ""},
         {"aboutpanel", 0, true, true, ""},
         {"textbox", 0, true, true, ""},
     };

@@ -719,8 +719,8 @@ TEST_F(ToolbarOverBrowser, SaveAsShowsTheEditorsSavePopupFilledWithTheCurrentPre
                  R"(" x="0" y="0" w="200" h="20" editable="1"/>)";
     for (const char* selector : {"Pack", "Type"})
         popup += std::string(R"(<browsercombobox title="PresetSavePopup Save )") + selector +
-                 R"( Selector" x="0" y="40" w="200" h="20"><textbox title="PresetSavePopup )" + selector +
-                 R"( Text" x="0" y="0" w="180" h="20" editable="1"/></browsercombobox>)";
+                 R"( Selector" x="0" y="40" w="200" h="20" item-type="Other"><textbox title="PresetSavePopup )" +
+                 selector + R"( text" x="0" y="0" w="180" h="20" editable="1"/></browsercombobox>)";
     popup += R"(<ibutton title="PresetSavePopup Save Buttons Cancel" x="0" y="100" w="50" h="20"/>)"
              R"(<ibutton title="PresetSavePopup Save Buttons Ok" x="60" y="100" w="50" h="20"/>)"
              R"(<label title="PresetSavePopup Toolbar_Save Title" x="0" y="120" w="200" h="20"/>)"

@@ -57,7 +57,6 @@ void PresetInfoViewer::BindControls()
     const auto combobox = [this](const char* suffix, int itemType) {
         auto* box = dynamic_cast<BrowserCombobox*>(FindChildByName(GetComponentName() + suffix, true));
         if (box != nullptr) {
-            box->SetPresetManager(presetManager);
             box->SetItemType(itemType);
             SmartComponent::AddListener(box, this);
         }
@@ -79,7 +78,6 @@ void PresetInfoViewer::BindControls()
     PresetInfoViewerControlsFind(*this, GetComponentName() + kCharacteristicsPrefix, characteristicLists);
     PresetInfoViewerControlsFind(*this, GetComponentName() + kCharacteristicsPrefix, characteristicBoxes);
     for (const auto& [kind, box] : characteristicBoxes) {
-        box->SetPresetManager(presetManager);
         box->SetItemType(BrowserCombobox::kOtherItems);
         box->SetMultipleChoice(true);
         SmartComponent::AddListener(box, this);

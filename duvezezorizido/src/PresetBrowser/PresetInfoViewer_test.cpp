@@ -69,7 +69,7 @@ constexpr PresetInfoViewerFixturePreset kPresetInfoViewerPresets[] = {
 
 std::string PresetInfoViewerCombobox(const std::string& title, int y, bool textBox = true)
 {
-    return R"(<browsercombobox title=")" + title + R"(" x="0" y=")" + std::to_string(y) + R"(" w="200" h="20">)" +
+    return R"(<browsercombobox title=")" + title + R"(" x="0" y=")" + std::to_string(y) + R"(" w="200" h="20" item-type="Other">)" +
            (textBox ? R"(<textbox title=")" + title + R"( text" x="0" y="0" w="180" h="20" editable="1"/>)" : "") +
            "</browsercombobox>";
 }
@@ -91,7 +91,8 @@ std::string PresetInfoViewerXml(const std::string& extra = {}, bool controls = f
                            PresetInfoViewerCombobox("Info Subtype", 100, typeTextBoxes) +
                            R"(<simplefilledcomponent title="Info Characteristics Mood" x="0" y="120" w="300" h="40")"
                            R"( item-h="20"/>)"
-                           R"(<browsercombobox title="Info Characteristics Genre" x="0" y="160" w="200" h="20"/>)"
+                           R"(<browsercombobox title="Info Characteristics Genre" x="0" y="160" w="200" h="20")"
+                           R"( item-type="Other"/>)"
                      : std::string()) +
            "</preset-viewer>";
 }

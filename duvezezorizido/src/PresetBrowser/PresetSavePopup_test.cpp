@@ -36,10 +36,10 @@ std::string SavePopupXml(bool withAuthor = true, const std::string& extra = {})
                        R"(<textbox title="Save Save Preset Name Editor" x="0" y="0" w="200" h="20" editable="1"/>)") +
            (withAuthor ? R"(<textbox title="Save Save Author Name Editor" x="0" y="20" w="200" h="20" editable="1"/>)"
                        : "") +
-           R"(<browsercombobox title="Save Save Pack Selector" x="0" y="40" w="200" h="20">)"
-           R"(<textbox title="Save Pack Text" x="0" y="0" w="180" h="20" editable="1"/></browsercombobox>)"
-           R"(<browsercombobox title="Save Save Type Selector" x="0" y="60" w="200" h="20">)"
-           R"(<textbox title="Save Type Text" x="0" y="0" w="180" h="20" editable="1"/></browsercombobox>)"
+           R"(<browsercombobox title="Save Save Pack Selector" x="0" y="40" w="200" h="20" item-type="Packs">)"
+           R"(<textbox title="Save Pack text" x="0" y="0" w="180" h="20" editable="1"/></browsercombobox>)"
+           R"(<browsercombobox title="Save Save Type Selector" x="0" y="60" w="200" h="20" item-type="Types">)"
+           R"(<textbox title="Save Type text" x="0" y="0" w="180" h="20" editable="1"/></browsercombobox>)"
            R"(<textbox title="Save Save Comment Name Editor" x="0" y="80" w="200" h="20" editable="1"/>)"
            R"(<ibutton title="Save Save Buttons Cancel" x="0" y="100" w="50" h="20"/>)"
            R"(<ibutton title="Save Save Buttons Ok" x="60" y="100" w="50" h="20"/>)"

@@ -1,18 +1,34 @@
 #include "duvezezorizido/src/dialogs/BrowserComboboxMessagePopup.h"
 
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/comboboxes/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 using widgettest::EventOn;
 using widgettest::Tree;
+
+// The preset manager a browser combobox needs: one with a browser controller.
+struct BrowserComboboxPopupPresets
+{
+    BrowserComboboxPopupPresets()
+    {
+        manager.SetBrowserController(
+            std::make_shared<PresetBrowserController>(folder / "db.db3", manager, std::vector<std::string>{}));
+    }
+    testsupport::TempFolder folder;
+    IPresetManager manager;
+};
 
 // The popup the editor declares: title, message, the pack selector with its
 // text box and two buttons.
@@ -22,8 +38,9 @@ std::string BrowserComboboxPopupXml(const std::string& attributes = "")
            + attributes + ">"
            R"(<label title="BrowserComboboxMessagePopup Title" x="10" y="5" w="280" h="20"/>)"
            R"(<label title="BrowserComboboxMessagePopup Message" x="10" y="30" w="280" h="30"/>)"
-           R"(<browsercombobox title="BrowserComboboxMessagePopup Save Pack Selector" x="10" y="70" w="280" h="24">)"
-           R"(<textbox title="Save Pack Name" x="0" y="0" w="250" h="24" editable="1"/></browsercombobox>)"
+           R"(<browsercombobox title="BrowserComboboxMessagePopup Save Pack Selector" x="10" y="70" w="280" h="24")"
+           R"( item-type="Other"><textbox title="Save Pack text" x="0" y="0" w="250" h="24" editable="1"/>)"
+           "</browsercombobox>"
            R"(<ibutton title="BrowserComboboxMessagePopup Buttons 1" x="160" y="120" w="60" h="24"/>)"
            R"(<ibutton title="BrowserComboboxMessagePopup Buttons 2" x="230" y="120" w="60" h="24"/>)"
            "</combobox-popup>";
@@ -37,13 +54,13 @@ void BrowserComboboxPopupClick(SmartComponent& widget)
 
 struct BrowserComboboxPopupBuilt
 {
-    explicit BrowserComboboxPopupBuilt(const std::string& attributes = "") : tree(BrowserComboboxPopupXml(attributes))
+    explicit BrowserComboboxPopupBuilt(const std::string& attributes = "") : tree(BrowserComboboxPopupXml(attributes), &presets.manager)
     {
         error = tree.Build();
         if (error.empty()) {
             popup = &tree.As<BrowserComboboxMessagePopup>("BrowserComboboxMessagePopup");
             selector = &tree.As<BrowserCombobox>("BrowserComboboxMessagePopup Save Pack Selector");
-            box = &tree.As<TextBox>("Save Pack Name");
+            box = &tree.As<TextBox>("Save Pack text");
             tree.Show();
             popup->defaultText = "User";
             popup->confirmCallback = [this](const std::string& text) { received.push_back(text); };
@@ -52,6 +69,7 @@ struct BrowserComboboxPopupBuilt
     SmartComponent& Ok() { return *popup->GetButton(0).component; }
     SmartComponent& Cancel() { return *popup->GetButton(1).component; }
 
+    BrowserComboboxPopupPresets presets;
     Tree tree;
     std::string error;
     BrowserComboboxMessagePopup* popup = nullptr;
@@ -102,7 +120,8 @@ TEST(BrowserComboboxMessagePopup, BuildErrors)
          "Missing mandatory BrowserCombobox in BrowserComboboxMessagePopup"},
     };
     for (const Row& row : rows) {
-        Tree tree(row.xml);
+        BrowserComboboxPopupPresets presets;
+        Tree tree(row.xml, &presets.manager);
         EXPECT_NE(tree.Build().find(row.error), std::string::npos) << row.xml;
     }
 }

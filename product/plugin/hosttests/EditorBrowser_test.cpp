@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -308,6 +310,90 @@ TEST(PlainHostEditorBrowserSaveAs, EachCopyKeepsTheTypeSubtypeAndCharacteristics
         EXPECT_EQ(copy.characteristics, loaded->characteristics);
     }
     EXPECT_EQ(types.size(), 3u) << "the first rows loaded fewer than three types";
+    session.Close();
+}
+
+// Works a menu of the plug-in with the picker while the host's loop runs after
+// the input; whether a menu showed and its last step's click closed it.
+bool EditorBrowserPickFromMenu(PlainEditorSession& session, std::vector<MenuPicker::Step> steps,
+                               const std::string& picture, const std::function<void()>& input)
+{
+    MenuPicker picker(session.Host().window, std::move(steps), picture);
+    input();
+    for (int step = 0; step < 150 && !picker.Done(); ++step)
+        session.Run(100ms);
+    session.Run(300ms);
+    return picker.SawMenu() && picker.Picked();
+}
+
+// The save popup's bank and type selectors as a musician meets them, once a
+// save-as made the user bank "User": Down in the bank's text opens the bank
+// menu, which lists "User"; its text then takes a typed bank. A click on the
+// type's text opens the types with their subtypes; " + New" under the first
+// type lets a new subtype be typed, and Return saves. The preset is written
+// into the typed bank with the typed subtype.
+TEST(PlainHostEditorBrowserSaveAs, TheBankAndTypeSelectorsListTheirItemsOpenWithDownAndTakeTypedText)
+{
+    FreshPlainEditor editor;
+    ASSERT_EQ(editor.Open(100), "");
+    PlainEditorSession& session = editor.session;
+    Display* display = session.Host().display;
+    const Window window = session.Host().window;
+    ASSERT_TRUE(ShowPage(session, "TabBrowser", "Browser Save As"));
+    ASSERT_EQ(SaveAsThroughThePopup(session, 1, "first"), "");
+    ASSERT_EQ(EditorBrowserUserPresets(editor.DataRoot(), "first").size(), 1u);
+
+    ASSERT_TRUE(ClickShownView(session, "Browser Save As"));
+    // The map lists the selectors' buttons; their text boxes lie left of them.
+    const std::optional<EditorMapView> bankButton = WaitForShownView(session, "PresetSavePopup Pack button");
+    const std::optional<EditorMapView> typeButton = WaitForShownView(session, "PresetSavePopup Type button");
+    ASSERT_TRUE(bankButton && typeButton) << "the save popup's selectors show no button";
+    // Past the popup's own focusing of the name.
+    session.Run(900ms);
+    const int bankX = bankButton->x - 4 * bankButton->w;
+    const int bankY = bankButton->y + bankButton->h / 2;
+
+    // The bank: focused by a click, Down opens its one-item menu ("User").
+    Click(display, window, bankX, bankY);
+    session.Run(300ms);
+    EXPECT_TRUE(EditorBrowserPickFromMenu(session, {MenuPicker::Step{0, 1}}, "save-popup-banks",
+                                          [&] { PressKey(display, window, XK_Down); }))
+        << "Down in the bank's text opened no menu of the user banks";
+    // The keyboard's focus left with the menu: a click gives it back to the text.
+    Click(display, window, bankX, bankY);
+    session.Run(300ms);
+    PressKey(display, window, XK_End);
+    for (int erase = 0; erase < 8; ++erase)
+        PressKey(display, window, XK_BackSpace);
+    TypeText(display, window, bankX, bankY, "fresh");
+    session.Run(300ms);
+
+    // The type: a click opens the types; the first type's submenu ends with " + New".
+    const int typeX = typeButton->x - 4 * typeButton->w;
+    const int typeY = typeButton->y + typeButton->h / 2;
+    EXPECT_TRUE(EditorBrowserPickFromMenu(session, {MenuPicker::Step{.row = 10}, MenuPicker::Step{.fromBottom = 8}},
+                                          "save-popup-types", [&] { Click(display, window, typeX, typeY); }))
+        << "a click on the type's text opened no menu of types and subtypes";
+    // A click on the text during the new entry resumes typing, without a menu.
+    Click(display, window, typeX, typeY);
+    session.Run(300ms);
+    TypeText(display, window, typeX, typeY, "wobble");
+    session.Run(200ms);
+    EXPECT_TRUE(WriteScreenshot(session.Screen(editor.size.getWidth(), editor.size.getHeight()),
+                                "browser-save-popup-selectors.png"));
+    PressKey(display, window, XK_Return);
+    session.WaitForMap([](const EditorMap& map) { return ShownView(map, "PresetSavePopup Save Buttons Ok") == nullptr; });
+    session.Run(500ms);
+
+    std::vector<juce::File> saved;
+    for (const juce::File& file : EditorBrowserUserPresets(editor.DataRoot(), "first"))
+        if (file.getFullPathName().contains("/User/fresh/"))
+            saved.push_back(file);
+    ASSERT_EQ(saved.size(), 1u) << "no preset was saved into the typed bank fresh";
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(saved[0].loadFileAsData(bytes));
+    EXPECT_EQ(PresetFileMetadata(std::string(static_cast<const char*>(bytes.getData()), bytes.getSize())).subtype,
+              "wobble");
     session.Close();
 }
 

@@ -7,40 +7,76 @@
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetSavePopup.h"
+#include "duvezezorizido/src/widgets/buttons/IButton.h"
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 #include "duvezezorizido/src/widgets/text/TextBox.h"
 
+#include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 namespace Vellmar::DuveZezorizIdo {
 
-std::unique_ptr<BrowserCombobox> BrowserCombobox::Create(const xml_tools::Node* node, const std::string& name,
-                                                         DeclarativeUI::SShared& shared)
+namespace {
+
+constexpr const char* kBrowserComboboxSource = "duvezezorizido/src/PresetBrowser/BrowserCombobox";
+
+// The owner's event at the centre of the widget.
+juce::MouseEvent BrowserComboboxCentreEvent(juce::Component& widget)
 {
-    auto combobox = std::make_unique<BrowserCombobox>(name);
-    combobox->SetComboboxViewAttributes(node, shared.GetStyleNode(node), shared);
-    if (const xml_tools::Attribute* type = GetNodeAttribute("item-type", node, shared.GetStyleNode(node))) {
-        const std::string text(type->value(), type->value_size());
-        combobox->itemType = text == "Types" ? kTypes : text == "Packs" ? kPacks : kOtherItems;
-    }
+    const juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Point<float> centre = widget.getLocalBounds().getCentre().toFloat();
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(source, centre, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &widget, &widget,
+                            now, centre, now, 1, false);
+}
+
+bool BrowserComboboxOpensOn(const juce::KeyPress& key)
+{
+    const juce::ModifierKeys modifiers = key.getModifiers();
+    return key.getKeyCode() == juce::KeyPress::downKey && !modifiers.isShiftDown() && !modifiers.isCtrlDown() &&
+           !modifiers.isAltDown();
+}
+
+} // namespace
+
+std::unique_ptr<BrowserCombobox> BrowserCombobox::Create(const xml_tools::Node* node, const std::string& name,
+                                                         DeclarativeUI::SShared& shared, IPresetManager* presetManager)
+{
+    const xml_tools::Node* style = shared.GetStyleNode(node);
+    const bool fixedButtonWidth =
+        GetNodeAttributeAsBool("fixed-button-w", node, style, false, shared.numericConstants);
+    auto combobox = std::make_unique<BrowserCombobox>(name, presetManager, fixedButtonWidth);
+    combobox->SetComboboxViewAttributes(node, style, shared);
+    const xml_tools::Attribute* type = GetNodeAttribute("item-type", node, style);
+    if (type == nullptr)
+        throw CException(std::string("Attribute (") + "item-type" + ") required not defined", kBrowserComboboxSource,
+                         __LINE__);
+    const std::string text(type->value(), type->value_size());
+    combobox->itemType = text == "Types" ? kTypes : text == "Packs" ? kPacks : kOtherItems;
     return combobox;
 }
 
 std::unique_ptr<SmartComponent> BrowserCombobox::CreateForBuild(UIBuilder& builder, const xml_tools::Node* node,
                                                                 const std::string& name, bool&)
 {
-    std::unique_ptr<BrowserCombobox> combobox = Create(node, name, builder.shared);
-    combobox->SetPresetManager(builder.GetPresetManager());
-    return combobox;
+    return Create(node, name, builder.shared, builder.GetPresetManager());
 }
 
-void BrowserCombobox::SetPresetManager(IPresetManager* manager)
+BrowserCombobox::BrowserCombobox(const std::string& name, IPresetManager* manager, bool fixedButtonWidth)
+    : ComboboxView(name), ISmartComponentListener(name + "_Listener"), presetManager(manager),
+      browserController(manager != nullptr ? manager->FindBrowserController() : nullptr),
+      fixedButtonWidth(fixedButtonWidth)
 {
-    presetManager = manager;
-    browserController = manager != nullptr ? manager->FindBrowserController() : nullptr;
+    if (browserController == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    RegisterSlot<void()>("SetEllipsis", [this] { SetEllipsis(); });
+    RegisterSlot<void()>("SetNoEllipsis", [this] { SetNoEllipsis(); });
+    RegisterSignal("TextIsEditable", &textIsEditable);
 }
 
 void BrowserCombobox::FillItems()
@@ -49,8 +85,10 @@ void BrowserCombobox::FillItems()
         mItems.clear();
         for (const auto& [type, subtypes] : GetSubtypeTable(kOwnInstrumentId))
             mItems.push_back(type);
-    } else if (itemType == kPacks && browserController != nullptr) {
-        const bool soundDesign = presetManager != nullptr && presetManager->IsSoundDesignMode();
+    } else if (itemType == kPacks) {
+        // The database keys its instruments by keys of its own: the banks of
+        // this instrument are those of the browser's registered instrument keys.
+        const bool soundDesign = presetManager->IsSoundDesignMode();
         mItems = browserController->GetBankNames(soundDesign ? PresetBrowserController::kAllBanks
                                                              : PresetBrowserController::kUserBanks);
     }
@@ -58,7 +96,7 @@ void BrowserCombobox::FillItems()
 
 void BrowserCombobox::OpenTypesMenu()
 {
-    PresetBrowserModel* model = browserController != nullptr ? browserController->GetModel() : nullptr;
+    PresetBrowserModel* model = browserController->GetModel();
     mSubItems.clear();
     std::vector<size_t> totals;
     std::vector<juce::PopupMenu> submenus(mItems.size());
@@ -80,9 +118,8 @@ void BrowserCombobox::OpenTypesMenu()
         submenus[t].addItem(static_cast<int>(mSubItems.size() + 1 + t), kNewEntryLabel);
         menu.addSubMenu(mItems[t], submenus[t]);
     }
-    const juce::PopupMenu::Options options =
-        juce::PopupMenu::Options().withTargetComponent(this).withMinimumWidth(getWidth()).withMaximumNumColumns(1);
-    const int result = runMenu ? runMenu(menu, options) : menu.showMenu(options);
+    menu.setLookAndFeel(&getLookAndFeel());
+    const int result = RunMenu(menu);
     if (result <= 0)
         return;
     const auto chosen = static_cast<size_t>(result);
@@ -92,11 +129,7 @@ void BrowserCombobox::OpenTypesMenu()
             ++type;
         newEntryMode = false;
         currentGroup = type < mItems.size() ? mItems[type] : std::string();
-        if (mTextBox != nullptr) {
-            mTextBox->SetTextBoxText(mSubItems[chosen - 1]);
-            mTextBox->OnTextValidated(mSubItems[chosen - 1]);
-        }
-        OnTextBoxValidated(true);
+        ValidateText(mSubItems[chosen - 1]);
     } else if (chosen - mSubItems.size() - 1 < mItems.size()) {
         previousGroup = currentGroup;
         currentGroup = mItems[chosen - mSubItems.size() - 1];
@@ -119,20 +152,35 @@ void BrowserCombobox::SetTickedItems(std::vector<std::string> ticked, const std:
         mTextBox->SetTextBoxText(shown);
 }
 
+int BrowserCombobox::RunMenu(juce::PopupMenu& menu)
+{
+    const juce::PopupMenu::Options options =
+        juce::PopupMenu::Options().withTargetComponent(this).withMinimumWidth(getWidth()).withMaximumNumColumns(1);
+    return runMenu ? runMenu(menu, options) : menu.showMenu(options);
+}
+
+void BrowserCombobox::ValidateText(const std::string& text)
+{
+    if (mTextBox == nullptr) {
+        // The combobox shows the value itself.
+        SetDisplayedText(text);
+        OnTextBoxValidated(true);
+        return;
+    }
+    mTextBox->SetTextBoxText(text);
+    mTextBox->ValidateText(text);
+}
+
 void BrowserCombobox::OnTextBoxValidated(bool validated)
 {
     // An abandoned new entry gives the type back.
-    if (validated && itemType == kTypes && mTextBox != nullptr && mTextBox->GetText().empty() &&
-        !previousGroup.empty())
+    if (itemType == kTypes && mTextBox != nullptr && mTextBox->GetText().empty() && !previousGroup.empty())
         currentGroup = previousGroup;
     const auto notified = GetListeners();
     for (ISmartComponentListener* listener : notified)
         listener->onTextBoxEditingFinished(this, validated);
-}
-
-BrowserCombobox::BrowserCombobox(const std::string& name) : ComboboxView(name)
-{
-    RegisterSignal("TextIsEditable", &textIsEditable);
+    if (itemType == kTypes)
+        SetTextEditable(false);
 }
 
 void BrowserCombobox::SetTextEditable(bool editable)
@@ -148,12 +196,16 @@ void BrowserCombobox::SetTextEditable(bool editable)
     mTextBox->SetEditable(editable);
     mTextBox->repaint();
     textIsEditable(editable ? 1 : 0);
+    if (editable && itemType == kTypes) {
+        mTextBox->SetEditorVisible(true);
+        mTextBox->StartEditing();
+    }
 }
 
 BrowserCombobox::~BrowserCombobox()
 {
-    if (mTextBox != nullptr && textListener != nullptr)
-        SmartComponent::RemoveListener(mTextBox, textListener.get());
+    if (mTextBox != nullptr)
+        mTextBox->GetEditor().removeKeyListener(&editorKeys);
 }
 
 void BrowserCombobox::SetItems(std::vector<std::string> items)
@@ -185,23 +237,25 @@ std::string BrowserCombobox::GetEntryText() const
 void BrowserCombobox::OpenDropDown()
 {
     FillItems();
-    if (itemType == kTypes) {
+    if (itemType == kTypes)
         OpenTypesMenu();
-        return;
-    }
+    else
+        OpenBanksMenu();
+}
+
+void BrowserCombobox::OpenBanksMenu()
+{
     if (mItems.empty())
         return;
     const auto ticked = [this](size_t i) {
         if (multipleChoice)
             return std::find(mTicked.begin(), mTicked.end(), mItems[i]) != mTicked.end();
-        return static_cast<int>(i) == mSelectedIndex;
+        return mItems[i] == GetEntryText();
     };
     juce::PopupMenu menu;
     for (size_t i = 0; i < mItems.size(); ++i)
         menu.addItem(static_cast<int>(i) + 1, mItems[i], true, ticked(i));
-    const juce::PopupMenu::Options options =
-        juce::PopupMenu::Options().withTargetComponent(this).withMinimumWidth(getWidth()).withMaximumNumColumns(1);
-    const int result = runMenu ? runMenu(menu, options) : menu.showMenu(options);
+    const int result = RunMenu(menu);
     if (result <= 0 || static_cast<size_t>(result) > mItems.size())
         return;
     if (multipleChoice) {
@@ -216,8 +270,19 @@ void BrowserCombobox::OpenDropDown()
         OnTextBoxValidated(true);
         return;
     }
-    SelectItem(result - 1);
-    OnTextBoxValidated(true);
+    mSelectedIndex = result - 1;
+    ValidateText(mItems[static_cast<size_t>(mSelectedIndex)]);
+}
+
+void BrowserCombobox::PressButton()
+{
+    if (mButton == nullptr) {
+        OpenDropDown();
+        return;
+    }
+    const juce::MouseEvent press = BrowserComboboxCentreEvent(*mButton);
+    mButton->mouseDown(press);
+    mButton->mouseUp(press);
 }
 
 const AttributesDescription& BrowserCombobox::DescribeAttributes() const
@@ -229,29 +294,31 @@ const AttributesDescription& BrowserCombobox::DescribeAttributes() const
 void BrowserCombobox::UpdateAfterChildrenLoading()
 {
     ComboboxView::UpdateAfterChildrenLoading();
-    std::function<TextBox*(const juce::Component&)> findBox = [&findBox](const juce::Component& parent) -> TextBox* {
-        for (juce::Component* child : parent.getChildren()) {
-            if (auto* box = dynamic_cast<TextBox*>(child))
-                return box;
-            if (TextBox* inner = findBox(*child))
-                return inner;
+    for (const auto& entry : GetSmartChildren()) {
+        SmartComponent* child = entry.child.get();
+        if (child->GetComponentName().find("text") != std::string::npos) {
+            mTextBox = dynamic_cast<TextBox*>(child);
+            if (mTextBox == nullptr)
+                throw CException("[BrowserCombobox] Missing mandatory component <textbox> in BrowserCombobox",
+                                 kBrowserComboboxSource, __LINE__);
+            mTextBox->SetInputRestrictions(0, PresetSavePopup::kFileNameCharacters);
+            mTextBox->mStartEditingWhenShown = false;
+            mTextBox->setEnabled(true);
+            SmartComponent::AddListener(mTextBox, this);
+            mTextBox->GetEditor().addKeyListener(&editorKeys);
+        } else if (child->GetComponentName().find("button") != std::string::npos) {
+            mButton = dynamic_cast<ButtonBase*>(child);
+            if (mButton == nullptr)
+                throw CException(
+                    "[BrowserCombobox] Missing mandatory component <button> or <ibutton> in BrowserCombobox",
+                    kBrowserComboboxSource, __LINE__);
+            SmartComponent::AddListener(mButton, this);
         }
-        return nullptr;
-    };
-    mTextBox = findBox(*this);
-    if (mTextBox != nullptr) {
-        struct TextListener : ISmartComponentListener
-        {
-            explicit TextListener(BrowserCombobox& owner) : owner(owner) {}
-            void onTextBoxEditingFinished(SmartComponent*, bool validated) override
-            {
-                owner.OnTextBoxValidated(validated);
-            }
-            BrowserCombobox& owner;
-        };
-        textListener = std::make_unique<TextListener>(*this);
-        SmartComponent::AddListener(mTextBox, textListener.get());
     }
+    // Return reaches the listeners as onSmartComponentReturnPressed.
+    SetReturnKeyClicks(false);
+    if (mTextBox != nullptr)
+        mTextBox->SetReturnKeyClicks(false);
 }
 
 void BrowserCombobox::mouseDown(const juce::MouseEvent& e)
@@ -259,7 +326,122 @@ void BrowserCombobox::mouseDown(const juce::MouseEvent& e)
     ComboboxView::mouseDown(e);
     if (IsDisabledForEvents() && !reactToMouseWhenDisabled)
         return;
+    // A press beside the text box and the button opens the menu as the
+    // button does: a combobox without a text box shows its value itself.
     OpenDropDown();
+}
+
+void BrowserCombobox::onSmartComponentClicked(SmartComponent* sender, const juce::MouseEvent& e)
+{
+    ComboboxView::mouseUp(e.getEventRelativeTo(this));
+    const bool fromTextBox = sender != nullptr && sender == mTextBox;
+    if ((sender != nullptr && sender == mButton) || (fromTextBox && itemType == kTypes && !newEntryMode))
+        OpenDropDown();
+    // Clicking the text box again resumes typing the new subtype.
+    if (fromTextBox && itemType == kTypes && newEntryMode)
+        SetTextEditable(true);
+}
+
+bool BrowserCombobox::onSmartComponentArrowPressed(SmartComponent* sender, bool up)
+{
+    if (sender == nullptr || sender != mButton || up)
+        return false;
+    PressButton();
+    return true;
+}
+
+void BrowserCombobox::onTextBoxEditingFinished(SmartComponent* sender, bool validated)
+{
+    if (sender != nullptr && sender == mTextBox)
+        OnTextBoxValidated(validated);
+}
+
+bool BrowserCombobox::keyPressed(const juce::KeyPress& key)
+{
+    if (BrowserComboboxOpensOn(key)) {
+        PressButton();
+        return true;
+    }
+    return ComboboxView::keyPressed(key);
+}
+
+bool BrowserCombobox::EditorKeys::keyPressed(const juce::KeyPress& key, juce::Component*)
+{
+    if (!BrowserComboboxOpensOn(key))
+        return false;
+    owner.PressButton();
+    return true;
+}
+
+void BrowserCombobox::focusGained(FocusChangeType cause)
+{
+    ComboboxView::focusGained(cause);
+    // A read-only text box leaves the focus here, where Down opens the menu.
+    if (mTextBox != nullptr && mTextBox->IsEditable())
+        mTextBox->StartEditing();
+}
+
+void BrowserCombobox::focusLost(FocusChangeType cause)
+{
+    ComboboxView::focusLost(cause);
+    // The focus moving into the text box's editor is no end of editing.
+    const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (mTextBox != nullptr && (focused == nullptr || !isParentOf(focused)))
+        mTextBox->textEditorFocusLost(mTextBox->GetEditor());
+}
+
+void BrowserCombobox::enablementChanged()
+{
+    if (!isEnabled()) {
+        if (mTextBox != nullptr) {
+            mTextBox->setEnabled(false);
+            mTextBox->SetEditorVisible(false);
+        }
+        if (mButton != nullptr) {
+            mButton->setEnabled(false);
+            mButton->setVisible(false);
+        }
+        SetNoEllipsis();
+    } else {
+        SetTextEditable(itemType != kTypes);
+        if (mTextBox != nullptr) {
+            mTextBox->setEnabled(true);
+            mTextBox->ApplyFocusColours(mTextBox->GetEditor().hasKeyboardFocus(true));
+        }
+        if (mButton != nullptr) {
+            mButton->setEnabled(true);
+            mButton->setVisible(true);
+        }
+        SetEllipsis();
+    }
+    SmartComponent::enablementChanged();
+}
+
+void BrowserCombobox::SetEllipsis()
+{
+    if (ellipsisMode || mTextBox == nullptr || !mTextBox->GetTextDrawable().GetEllipsize())
+        return;
+    ellipsisMode = true;
+    ResizeForButton(-getHeight());
+}
+
+void BrowserCombobox::SetNoEllipsis()
+{
+    if (!ellipsisMode || mTextBox == nullptr)
+        return;
+    ellipsisMode = false;
+    ResizeForButton(getHeight());
+}
+
+void BrowserCombobox::ResizeForButton(int delta)
+{
+    const auto resize = [this](SmartComponent& child, int width) {
+        SetScaledRelativeLength(&child, static_cast<float>(width), false);
+        child.SetWidth(width);
+    };
+    resize(*mTextBox, std::max(0, mTextBox->getWidth() + delta));
+    if (mButton != nullptr && !fixedButtonWidth)
+        resize(*mButton, getHeight());
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -7,12 +7,15 @@
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+#include "duvezezorizido/src/widgets/buttons/IButton.h"
 #include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,10 +25,12 @@ namespace {
 using namespace Vellmar::DuveZezorizIdo;
 using Names = std::vector<std::string>;
 
-std::string BrowserComboboxXml(const char* itemType)
+std::string BrowserComboboxXml(const char* itemType, const std::string& attributes = {},
+                               const std::string& textAttributes = {})
 {
     return std::string(R"(<browsercombobox title="Combo" x="0" y="0" w="200" h="20" item-type=")") + itemType +
-           R"("><textbox title="Combo text" x="0" y="0" w="180" h="20" editable="1"/></browsercombobox>)";
+           "\" " + attributes + R"(><textbox title="Combo text" x="0" y="0" w="180" h="20" editable="1" )" +
+           textAttributes + R"(/><button title="Combo button" x="180" y="0" w="14" h="20"/></browsercombobox>)";
 }
 
 // The menu's entries as (id, text), submenus flattened in order.
@@ -59,6 +64,7 @@ struct BrowserComboboxMenus : testing::Test
         EXPECT_EQ(tree.Build(), "");
         BrowserCombobox& combo = tree.As<BrowserCombobox>("Combo");
         combo.runMenu = [this](juce::PopupMenu& menu, const juce::PopupMenu::Options&) {
+            ++menusShown;
             entries.clear();
             BrowserComboboxCollect(menu, entries);
             return choice;
@@ -72,6 +78,7 @@ struct BrowserComboboxMenus : testing::Test
     std::shared_ptr<PresetBrowserController> controller;
     std::vector<std::pair<int, std::string>> entries;
     int choice = 0;
+    int menusShown = 0;
 };
 
 TEST_F(BrowserComboboxMenus, TheBankMenuListsTheUserBanksAndTicksTheCurrentOne)
@@ -173,6 +180,191 @@ TEST_F(BrowserComboboxMenus, AnItemTypeInOtherLettersKeepsTheItemsAsSet)
     combo.OpenDropDown();
     EXPECT_TRUE(entries.empty());
     EXPECT_EQ(combo.GetEntryText(), "");
+}
+
+TEST_F(BrowserComboboxMenus, CreationAndChildErrorsNameWhatIsMissing)
+{
+    IPresetManager bare;
+    struct Row
+    {
+        std::string xml;
+        IPresetManager* presets;
+        const char* error;
+    };
+    const Row rows[] = {
+        {R"(<browsercombobox title="Combo"><textbox title="Combo text"/></browsercombobox>)", &presets,
+         "Attribute (item-type) required not defined"},
+        {BrowserComboboxXml("Packs"), &bare, "The preset Browser Controller hasn't been created yet"},
+        {BrowserComboboxXml("Packs"), nullptr, "The preset Browser Controller hasn't been created yet"},
+        {R"(<browsercombobox title="Combo" item-type="Packs"><label title="Combo text"/></browsercombobox>)",
+         &presets, "[BrowserCombobox] Missing mandatory component <textbox> in BrowserCombobox"},
+        {R"(<browsercombobox title="Combo" item-type="Packs"><label title="Combo button"/></browsercombobox>)",
+         &presets, "[BrowserCombobox] Missing mandatory component <button> or <ibutton> in BrowserCombobox"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.xml);
+        guitest::Tree tree(row.xml, row.presets);
+        EXPECT_NE(tree.Build().find(row.error), std::string::npos);
+    }
+    // Neither "text" nor "button" in the name: ignored, the combobox has no text box.
+    guitest::Tree plain(R"(<browsercombobox title="Combo" item-type="Packs"><label title="Combo Label"/>)"
+                        "</browsercombobox>",
+                        &presets);
+    ASSERT_EQ(plain.Build(), "");
+    EXPECT_EQ(plain.As<BrowserCombobox>("Combo").GetTextBox(), nullptr);
+    EXPECT_EQ(plain.As<BrowserCombobox>("Combo").GetButton(), nullptr);
+}
+
+TEST_F(BrowserComboboxMenus, TheButtonDownAndForTypesTheTextBoxOpenTheMenu)
+{
+    struct Row
+    {
+        const char* itemType;
+        bool textBoxOpens;
+    };
+    for (const Row& row : {Row{"Packs", false}, Row{"Types", true}}) {
+        SCOPED_TRACE(row.itemType);
+        guitest::Tree tree(BrowserComboboxXml(row.itemType), &presets);
+        BrowserCombobox& combo = Build(tree);
+        SmartComponent& button = *combo.GetButton();
+        TextBox& box = *combo.GetTextBox();
+        menusShown = 0;
+        button.mouseDown(widgettest::EventOn(button));
+        button.mouseUp(widgettest::EventOn(button));
+        EXPECT_EQ(menusShown, 1);
+        EXPECT_TRUE(combo.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+        EXPECT_EQ(menusShown, 2);
+        EXPECT_FALSE(combo.keyPressed(juce::KeyPress(juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0)));
+        EXPECT_FALSE(combo.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
+        EXPECT_EQ(menusShown, 2);
+        // The button reports Down to its listeners.
+        button.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+        EXPECT_EQ(menusShown, 3);
+        box.mouseDown(widgettest::EventOn(box));
+        box.mouseUp(widgettest::EventOn(box));
+        EXPECT_EQ(menusShown, row.textBoxOpens ? 4 : 3);
+    }
+}
+
+TEST_F(BrowserComboboxMenus, TheBankEqualToTheTextIsTicked)
+{
+    guitest::Tree tree(BrowserComboboxXml("Packs"), &presets);
+    BrowserCombobox& combo = Build(tree);
+    combo.GetTextBox()->SetTextBoxText("Other");
+    std::vector<std::string> ticked;
+    combo.runMenu = [&ticked](juce::PopupMenu& menu, const juce::PopupMenu::Options&) {
+        for (juce::PopupMenu::MenuItemIterator item(menu); item.next();)
+            if (item.getItem().isTicked)
+                ticked.push_back(item.getItem().text.toStdString());
+        return 0;
+    };
+    combo.OpenDropDown();
+    EXPECT_EQ(ticked, Names{"Other"});
+}
+
+// Records "TextIsEditable".
+struct BrowserComboboxEditable
+{
+    explicit BrowserComboboxEditable(BrowserCombobox& combo)
+    {
+        auto* signal = combo.GetSignalAs<void(int)>("TextIsEditable");
+        EXPECT_NE(signal, nullptr);
+        if (signal != nullptr)
+            connection = signal->connect([this](int editable) { told.push_back(editable); });
+    }
+    std::vector<int> told;
+    boost::signals2::scoped_connection connection;
+};
+
+TEST_F(BrowserComboboxMenus, ATypedSubtypeIsEditableUntilValidated)
+{
+    guitest::Tree tree(BrowserComboboxXml("Types"), &presets);
+    BrowserCombobox& combo = Build(tree);
+    TextBox& box = *combo.GetTextBox();
+    combo.SetTextEditable(false);
+    BrowserComboboxEditable editable(combo);
+    combo.OpenDropDown();
+    choice = static_cast<int>(combo.GetSubItems().size()) + 1; // " + New" of the first type
+    combo.OpenDropDown();
+    EXPECT_TRUE(box.IsEditable());
+    EXPECT_TRUE(box.IsEditorShown());
+    EXPECT_EQ(editable.told, std::vector<int>{1});
+    box.GetEditor().setText("Mine", false);
+    box.textEditorReturnKeyPressed(box.GetEditor());
+    EXPECT_EQ(box.GetText(), "Mine");
+    EXPECT_FALSE(box.IsEditable());
+    EXPECT_EQ(editable.told, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(combo.newEntryMode);
+    // A click on the text box in new-entry mode resumes typing, without a menu.
+    menusShown = 0;
+    box.mouseUp(widgettest::EventOn(box));
+    EXPECT_EQ(menusShown, 0);
+    EXPECT_TRUE(box.IsEditable());
+}
+
+TEST_F(BrowserComboboxMenus, DisablingHidesTheButtonAndEnablingRestoresTheKindsEditing)
+{
+    for (const char* itemType : {"Packs", "Types"}) {
+        SCOPED_TRACE(itemType);
+        guitest::Tree tree(BrowserComboboxXml(itemType), &presets);
+        BrowserCombobox& combo = Build(tree);
+        TextBox& box = *combo.GetTextBox();
+        combo.setEnabled(false);
+        EXPECT_FALSE(box.isEnabled());
+        EXPECT_FALSE(combo.GetButton()->isEnabled());
+        EXPECT_FALSE(combo.GetButton()->isVisible());
+        combo.setEnabled(true);
+        EXPECT_TRUE(combo.GetButton()->isEnabled());
+        EXPECT_TRUE(combo.GetButton()->isVisible());
+        EXPECT_EQ(box.IsEditable(), std::string(itemType) == "Packs");
+        // No ellipsizing text: the widths stay.
+        EXPECT_FALSE(combo.IsEllipsisMode());
+        EXPECT_EQ(box.getWidth(), 180);
+    }
+}
+
+TEST_F(BrowserComboboxMenus, AnEllipsizingTextBoxMakesRoomForTheButton)
+{
+    struct Row
+    {
+        const char* attributes;
+        int buttonWidth;
+    };
+    for (const Row& row : {Row{"", 20}, Row{R"(fixed-button-w="1")", 14}}) {
+        SCOPED_TRACE(row.attributes);
+        guitest::Tree tree(BrowserComboboxXml("Packs", row.attributes, R"(text-ellipsize="1")"), &presets);
+        BrowserCombobox& combo = Build(tree);
+        TextBox& box = *combo.GetTextBox();
+        auto setEllipsis = combo.GetSlotAs<void()>("SetEllipsis");
+        auto setNoEllipsis = combo.GetSlotAs<void()>("SetNoEllipsis");
+        ASSERT_TRUE(setEllipsis && setNoEllipsis);
+        (*setEllipsis)();
+        EXPECT_TRUE(combo.IsEllipsisMode());
+        EXPECT_EQ(box.getWidth(), 160);
+        EXPECT_EQ(combo.GetButton()->getWidth(), row.buttonWidth);
+        (*setEllipsis)(); // already on: unchanged
+        EXPECT_EQ(box.getWidth(), 160);
+        combo.setEnabled(false); // widened back
+        EXPECT_FALSE(combo.IsEllipsisMode());
+        EXPECT_EQ(box.getWidth(), 180);
+        combo.setEnabled(true);
+        EXPECT_EQ(box.getWidth(), 160);
+        (*setNoEllipsis)();
+        EXPECT_EQ(box.getWidth(), 180);
+    }
+}
+
+TEST_F(BrowserComboboxMenus, GainingTheFocusStartsEditingTheBank)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display";
+    guitest::Tree tree(BrowserComboboxXml("Packs"), &presets);
+    BrowserCombobox& combo = Build(tree);
+    tree.Show();
+    combo.setWantsKeyboardFocus(true);
+    combo.grabKeyboardFocus();
+    EXPECT_TRUE(combo.GetTextBox()->GetEditor().hasKeyboardFocus(false));
+    tree.root.removeFromDesktop();
 }
 
 } // namespace

@@ -132,6 +132,12 @@ public:
     void OnTextValidated(const std::string& text);
     virtual void SetTextBoxText(const std::string& text);
     void CommitEditorText() { OnTextValidated(GetEditorText()); }
+    // Applies the text and tells the listeners it was validated, as Return does.
+    void ValidateText(const std::string& text)
+    {
+        OnTextValidated(text);
+        NotifyEditingFinished(true);
+    }
     // Applies the entry when the editor has the focus, else puts the caret at the end.
     void CommitIfFocused();
     // The next focus loss of the editor counts as a validation.
