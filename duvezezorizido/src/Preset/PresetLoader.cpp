@@ -128,8 +128,18 @@ int PresetLoader::RemovePartForMissingFile(const PresetLoadRequest& request, Pre
         out.id.name = "Tmp";
     out.id.mode = 1;
     out.RemoveSlot(static_cast<int>(request.slot));
-    mManager.NotifyListeners(IPresetManager::kPresetIdentityChanged);
+    MarkPartChanged(request.slot);
     return kPresetLoaded;
+}
+
+void PresetLoader::MarkPartChanged(uint32_t slot)
+{
+    // The manager keeps the modified data (the part, item -1) of a named
+    // preset only, and tells the listeners then; they hear of any other too.
+    const bool named = !mManager.GetCurrentPresetId().name.empty();
+    mManager.MarkPartModified(static_cast<int32_t>(slot));
+    if (!named)
+        mManager.NotifyListeners(IPresetManager::kPresetIdentityChanged);
 }
 
 int PresetLoader::CheckInstrumentVersion(PresetData& out)
@@ -183,7 +193,7 @@ int PresetLoader::ConvertForSlot(const PresetLoadRequest& request, PresetData& o
     if (request.slot != 0)
     {
         out.ConvertPresetToMorveltSlot(static_cast<int>(request.slot), 1);
-        mManager.NotifyListeners(IPresetManager::kPresetIdentityChanged);
+        MarkPartChanged(request.slot);
         return kPresetLoaded;
     }
     if (IsMultiFamilyInstrument(request.instrumentId) && !PresetLoaderIsFamilyPreset(out))
@@ -216,6 +226,10 @@ int PresetLoader::ApplyPreset(PresetData& preset, const PresetLoadRequest& reque
     mLoading.store(false);
     if (request.async)
         return result;
+    if (request.markModified)
+        MarkPartChanged(request.slot);
+    // Managers without a browser (the authoring tools', the tests') load too:
+    // no controller means no post-load hook here, rather than an error.
     if (PresetBrowserController* browser = mManager.FindBrowserController())
         browser->OnSynchronousLoadDone(request.slot != 0);
     return result;

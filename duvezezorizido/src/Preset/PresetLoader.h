@@ -111,6 +111,8 @@ private:
     static int CheckInstrumentVersion(PresetData& out);
     static int ConvertPlaylistPreset(const PresetLoadRequest& request, PresetData& out);
     int ConvertForSlot(const PresetLoadRequest& request, PresetData& out);
+    // A part loaded or removed: the current preset is modified in that part.
+    void MarkPartChanged(uint32_t slot);
     int Fail(int outcome);
 
     mutable std::mutex mRequestMutex; // guards mCurrentRequest and mLastMainPath

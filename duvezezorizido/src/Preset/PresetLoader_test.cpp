@@ -223,8 +223,21 @@ TEST_F(PresetLoaderTest, AMissingFileForAPartSlotRemovesThatPartFromTheCurrentMu
     EXPECT_EQ(out.parts.at(0).name, "Lower");
     EXPECT_EQ(out.values.count("_Slot2_Cutoff"), 0u);
     EXPECT_EQ(out.values.count("_Slot1_Cutoff"), 1u);
+    EXPECT_TRUE(manager.IsCurrentPresetModified());
     // The same request for the main slot finds nothing.
     EXPECT_EQ(manager.Loader().InitPresetToLoad(Request(missing, 0), out, true), kPresetFileNotFound);
+}
+
+TEST_F(PresetLoaderTest, ASynchronousLoadMarksTheCurrentPresetModifiedWhenAsked)
+{
+    for (const bool mark : {false, true}) {
+        SCOPED_TRACE(mark);
+        PresetLoadRequest request = Request(Write(Single(mark ? "Marked" : "Plain")));
+        request.markModified = mark;
+        manager.Loader().Load(request);
+        EXPECT_EQ(manager.GetCurrentPresetId().name, mark ? "Marked" : "Plain");
+        EXPECT_EQ(manager.IsCurrentPresetModified(), mark);
+    }
 }
 
 TEST_F(PresetLoaderTest, ASinglePresetBecomesThePartOfItsSlot)
@@ -236,6 +249,7 @@ TEST_F(PresetLoaderTest, ASinglePresetBecomesThePartOfItsSlot)
     ASSERT_EQ(out.parts.size(), 2u);
     EXPECT_EQ(out.parts[0].name, "Part");
     EXPECT_EQ(out.values.count("_Slot1_Cutoff"), 1u);
+    EXPECT_TRUE(manager.IsCurrentPresetModified());
 }
 
 TEST_F(PresetLoaderTest, AFamilyProductTakesASinglePresetAsPartOne)
