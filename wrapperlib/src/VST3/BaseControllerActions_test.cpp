@@ -39,6 +39,8 @@ class ProductController : public BaseController
 {
 public:
     using BaseController::mPlugInsManager;
+    bool IsAAXHost() const override { return aaxHost; }
+    bool aaxHost = false;
 };
 
 struct ControllerDeleter
@@ -292,6 +294,35 @@ TEST_F(ProductControllerActions, SetUpGivesTheEngineTheDeclaredCpuBudget)
     for (const std::string& line : log.lines)
         for (const char* category : {"| internal", "| parameters", "| process"})
             EXPECT_EQ(line.find(category), std::string::npos) << line;
+}
+
+// Under the AAX module an activation pulses "Panic" (1, then 0); elsewhere
+// it moves nothing.
+TEST_F(ProductControllerActions, AnActivationUnderTheAAXModulePulsesPanic)
+{
+    for (bool aax : {false, true}) {
+        SCOPED_TRACE(aax);
+        ControllerPtr controller = Make();
+        const uint32_t panic = controller->FindParamIdByName(0, "Panic");
+        ASSERT_NE(panic, kNoParamId);
+        controller->aaxHost = aax;
+        std::vector<float> heard;
+        struct Listener : IParamListener
+        {
+            std::vector<float>& heard;
+            explicit Listener(std::vector<float>& h) : heard(h) {}
+            void ParamChangedNotification(uint32_t, const ::ParamValue& value, int32_t) override
+            {
+                heard.push_back(value.GetFloat());
+            }
+        } listener(heard);
+        controller->RegisterParamListener(panic, &listener);
+        EXPECT_EQ(controller->setActive(true), kResultOk);
+        const std::vector<float> pulse = aax ? std::vector<float>{1.0f, 0.0f} : std::vector<float>{};
+        EXPECT_EQ(heard, pulse);
+        EXPECT_EQ(controller->setActive(false), kResultOk);
+        controller->UnregisterController(panic, &listener);
+    }
 }
 
 // The editor's matrix and the envelope link act through the controller and

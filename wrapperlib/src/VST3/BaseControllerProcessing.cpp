@@ -152,6 +152,13 @@ tresult PLUGIN_API BaseController::setActive(TBool state)
             }
         }
     }
+    // Under the AAX module every activation starts from silenced voices.
+    if (state != 0 && IsAAXHost() && mPanicParamId != -1)
+    {
+        const auto panic = static_cast<uint32_t>(mPanicParamId);
+        PerformEdit(ToInt(EditSource::Controller), panic, ParamValue(1.0f));
+        PerformEdit(ToInt(EditSource::Controller), panic, ParamValue(0.0f));
+    }
     return kResultOk;
 }
 
