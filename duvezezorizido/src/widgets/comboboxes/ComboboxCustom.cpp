@@ -199,6 +199,7 @@ void ComboboxCustom::UpdateAfterChildrenLoading()
 void ComboboxCustom::UpdateChildrenBounds()
 {
     Combobox::UpdateChildrenBounds();
+    // A panel placed by alignment has no x and y fractions (-1): it stays where its alignment put it.
     if (!open || !position.changePosition || !customComponent || !customComponent->getParentComponent()
         || position.x < 0.0f || position.y < 0.0f)
         return;

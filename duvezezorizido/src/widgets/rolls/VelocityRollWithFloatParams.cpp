@@ -212,7 +212,8 @@ void VelocityRollWithFloatParams::ForwardToSelection(SmartComponent* component, 
 {
     if (forwarding || dynamic_cast<ISlider*>(component) == nullptr)
         return;
-    forwarding = true;
+    // Released on every way out, a throwing slider included.
+    const juce::ScopedValueSetter<bool> guard(forwarding, true);
     if (kind == Forward::kDown)
         dragStartPoints.clear();
     size_t k = 0;
@@ -247,7 +248,6 @@ void VelocityRollWithFloatParams::ForwardToSelection(SmartComponent* component, 
         else
             other->mouseUp(event);
     }
-    forwarding = false;
 }
 
 void VelocityRollWithFloatParams::onSmartComponentMouseDown(SmartComponent* component, const juce::MouseEvent& e)
