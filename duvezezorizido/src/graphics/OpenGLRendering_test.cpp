@@ -715,8 +715,8 @@ TEST_F(OpenGLRendering, BlurableComponentBlursItsSnapshotAlongX)
         page.renderer = &renderer;
         BeginDrawing();
         page.RenderOwnOpenGL();
-        EXPECT_EQ(renderer.errors["common/Blur"], "");
-        EXPECT_EQ(renderer.selected, (std::vector<std::string>{"common/Blur", "common/Default"}));
+        EXPECT_EQ(renderer.errors["common/BlurX"], "");
+        EXPECT_EQ(renderer.selected, (std::vector<std::string>{"common/BlurX", "common/Default"}));
         EXPECT_EQ(ReadPixel(4, 32) >> 16 & 0xFFu, 0xFFu);
         EXPECT_EQ(ReadPixel(60, 32), 0u);
         // Beside the edge the red is spread out.
@@ -725,10 +725,13 @@ TEST_F(OpenGLRendering, BlurableComponentBlursItsSnapshotAlongX)
         EXPECT_LT(edge, 0xFFu);
         EXPECT_TRUE(page.IsTextureUploaded());
 
-        // Along y the same program leaves the upright edge sharp.
+        // Along y the upright edge stays sharp.
         page.SetMode(BlurableComponent::kVertical);
+        renderer.selected.clear();
         BeginDrawing();
         page.RenderOwnOpenGL();
+        EXPECT_EQ(renderer.errors["common/BlurY"], "");
+        EXPECT_EQ(renderer.selected, (std::vector<std::string>{"common/BlurY", "common/Default"}));
         EXPECT_EQ(ReadPixel(28, 32) >> 16 & 0xFFu, 0xFFu);
         EXPECT_EQ(ReadPixel(36, 32), 0u);
 
@@ -737,9 +740,8 @@ TEST_F(OpenGLRendering, BlurableComponentBlursItsSnapshotAlongX)
         renderer.selected.clear();
         BeginDrawing();
         page.RenderOwnOpenGL();
-        EXPECT_EQ(renderer.errors["common/Blur"], "");
         EXPECT_EQ(renderer.selected,
-                  (std::vector<std::string>{"common/Blur", "common/Blur", "common/Default"}));
+                  (std::vector<std::string>{"common/BlurX", "common/BlurY", "common/Default"}));
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         page.OnOpenGLContextClosing();
         EXPECT_FALSE(page.IsTextureUploaded());

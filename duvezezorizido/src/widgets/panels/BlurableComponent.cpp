@@ -12,10 +12,9 @@ constexpr float kBloom = 1.0f;
 
 void SetPassUniforms(IOpenGLRenderer& renderer, const BlurableComponent::Pass& pass)
 {
-    renderer.SelectShaderProgram(BlurableComponent::kBlurProgram);
+    renderer.SelectShaderProgram(pass.horizontal ? BlurableComponent::kBlurXProgram : BlurableComponent::kBlurYProgram);
     if (juce::OpenGLShaderProgram* program = renderer.GetCurrentShaderProgram()) {
-        program->setUniform("direction", pass.horizontal ? 1.0f : 0.0f, pass.horizontal ? 0.0f : 1.0f);
-        program->setUniform("size", pass.size);
+        program->setUniform(pass.horizontal ? "width" : "height", pass.size);
         program->setUniform("texture0", 0);
         program->setUniform("blurSize", pass.blurSize);
         program->setUniform("bloom", pass.bloom);

@@ -28,8 +28,9 @@ public:
         kTwoPasses = 3, // horizontal, then vertical
     };
 
-    // The program of every pass: one blur along its "direction" uniform.
-    static constexpr const char* kBlurProgram = "common/Blur";
+    // The programs of the passes: one blur along x over a "width", one along y over a "height".
+    static constexpr const char* kBlurXProgram = "common/BlurX";
+    static constexpr const char* kBlurYProgram = "common/BlurY";
 
     // One shader pass of the blur program: along x (the component's width
     // is its "size") or along y (the height), and the uniform values.

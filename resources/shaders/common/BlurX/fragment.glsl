@@ -1,18 +1,18 @@
 #version 120
-// Tent-weighted blur of texture0 (unit 0) along "direction" ((1, 0): x,
-// (0, 1): y), "size" texels long that way, over "blurSize" texels (a tent of
-// that half-width, at most 64 taps each side), scaled by "bloom".
+// Tent-weighted blur of texture0 (unit 0) along x, over a component "width"
+// texels that way, with "blurSize" texels of reach (a tent of that
+// half-width, at most 64 taps each side), scaled by "bloom".
 uniform sampler2D texture0;
-uniform vec2 direction;
-uniform float size;
+uniform float width;
 uniform float blurSize;
 uniform float bloom;
 varying vec2 uv;
 
 void main()
 {
+    const vec2 direction = vec2(1.0, 0.0);
     float reach = min(floor(blurSize), 64.0);
-    if (reach < 1.0 || size <= 0.0) {
+    if (reach < 1.0 || width <= 0.0) {
         gl_FragColor = texture2D(texture0, uv) * bloom;
         return;
     }
@@ -23,7 +23,7 @@ void main()
         if (abs(offset) > reach)
             continue;
         float weight = reach + 1.0 - abs(offset);
-        sum += texture2D(texture0, uv + direction * (offset / size)) * weight;
+        sum += texture2D(texture0, uv + direction * (offset / width)) * weight;
         total += weight;
     }
     gl_FragColor = sum / total * bloom;
