@@ -49,7 +49,7 @@ public:
     // g and answers true (the caller fills or tints its area). Else false.
     bool PaintMidiLearnOverlay(juce::Graphics& g) const;
     // Any of the four learn modes is on.
-    bool IsLearnModeOn() const { return midiLearnOn || mappingLearnOn || macroLearnOn || secondMappingLearnOn; }
+    bool IsAssignModeActive() const { return midiLearnOn || mappingLearnOn || macroLearnOn || secondMappingLearnOn; }
 
     bool assignable = false;
     bool mappingAssignable = false;

@@ -53,7 +53,7 @@ bool MidiAssignable::IsViewInactive() const
 juce::Colour MidiAssignable::GetMidiLearnColour() const
 {
     juce::Colour colour(kNoOverlayColour);
-    if (IsViewInactive() || !IsLearnModeOn())
+    if (IsViewInactive() || !IsAssignModeActive())
         return colour;
     if (macroAssignable && (mappingLearnOn || macroLearnOn))
         colour = juce::Colour(macroAssigned || macroSelected ? kAssignedColour : kUnassignedColour);
@@ -66,7 +66,7 @@ juce::Colour MidiAssignable::GetMidiLearnColour() const
 
 bool MidiAssignable::PaintMidiLearnOverlay(juce::Graphics& g) const
 {
-    if (!manager || !view || IsViewInactive() || !IsLearnModeOn())
+    if (!manager || !view || IsViewInactive() || !IsAssignModeActive())
         return false;
     if (selectedForLearn || macroSelected) {
         g.setColour(juce::Colour(kFrameColour));

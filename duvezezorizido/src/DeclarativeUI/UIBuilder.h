@@ -456,7 +456,7 @@ protected:
     // The "val" of the definition's child at the current item index of the
     // parameter its "param" names. Needs the editor's parameter
     // controllers: the base throws.
-    virtual std::string GetParamIndexedValue(const xml_tools::Node* element, const std::string& constantName);
+    virtual std::string ResolveParamConstant(const xml_tools::Node* element, const std::string& constantName);
     // The main GUI's "lookandfeel" section (or none) applied to the process
     // look-and-feel.
     virtual bool InitLookAndFeelFromXML(const xml_tools::Node* element);

@@ -59,7 +59,7 @@ uint32_t UIBuilder::GetParamId(const std::string& /*componentName*/, const std::
     return static_cast<uint32_t>(std::stoi(parameterText));
 }
 
-std::string UIBuilder::GetParamIndexedValue(const xml_tools::Node* /*element*/, const std::string& constantName)
+std::string UIBuilder::ResolveParamConstant(const xml_tools::Node* /*element*/, const std::string& constantName)
 {
     THROW_CEXCEPTION("Constant " + constantName + ": values indexed by a parameter need the editor's parameters");
 }
@@ -105,7 +105,7 @@ bool UIBuilder::BuildConstantNode(const xml_tools::Node* element)
 
     if (Is(element, "double")) {
         const std::string text =
-            byParameter ? GetParamIndexedValue(element, name) : xml_tools::GetRequiredAttribute(element, "value");
+            byParameter ? ResolveParamConstant(element, name) : xml_tools::GetRequiredAttribute(element, "value");
         shared.AddNumericConstant(name, ArithmeticExpression::Evaluate(text, shared.numericConstants), allowExisting);
         return true;
     }
@@ -157,7 +157,7 @@ bool UIBuilder::BuildConstantNode(const xml_tools::Node* element)
         return true;
     }
 
-    const std::string value = byParameter ? shared.ExpandTextConstants(GetParamIndexedValue(element, name))
+    const std::string value = byParameter ? shared.ExpandTextConstants(ResolveParamConstant(element, name))
                                           : shared.ExpandConstants(xml_tools::GetRequiredAttribute(element, "value"));
     shared.AddStringConstant(name, value, allowExisting);
     return true;

@@ -132,7 +132,7 @@ std::unique_ptr<LocalPresetComboboxBrowser> LocalPresetComboboxBrowser::Create(c
 {
     auto browser = std::make_unique<LocalPresetComboboxBrowser>(name);
     browser->SetComboboxViewAttributes(node, shared.GetStyleNode(node), shared);
-    browser->ReadBrowserAttributes(node, shared);
+    browser->InitFromXml(node, shared);
     return browser;
 }
 
@@ -149,7 +149,7 @@ LocalPresetComboboxBrowser::LocalPresetComboboxBrowser(const std::string& name) 
 
 LocalPresetComboboxBrowser::~LocalPresetComboboxBrowser() = default;
 
-void LocalPresetComboboxBrowser::ReadBrowserAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
+void LocalPresetComboboxBrowser::InitFromXml(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
     buildContext = &shared;
     const xml_tools::Node* style = shared.GetStyleNode(node);
@@ -500,7 +500,7 @@ std::unique_ptr<LocalPresetComboboxBrowserControlled> LocalPresetComboboxBrowser
         throw CException("Local Preset Combo Browser Controlled: parameter must be discrete.",
                          kLocalPresetComboSource, __LINE__);
     browser->SetComboboxViewAttributes(node, shared.GetStyleNode(node), shared);
-    browser->ReadBrowserAttributes(node, shared);
+    browser->InitFromXml(node, shared);
     browser->targetOffset =
         std::atoi(shared.GetAttributeWithConstants("target-id-offset", node, shared.GetStyleNode(node), "0").c_str());
     return browser;

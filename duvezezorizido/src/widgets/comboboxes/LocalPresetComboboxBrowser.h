@@ -85,7 +85,7 @@ public:
     explicit LocalPresetComboboxBrowser(const std::string& name);
     ~LocalPresetComboboxBrowser() override;
 
-    void ReadBrowserAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
+    void InitFromXml(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
 
     // SmartComponent
     void mouseDown(const juce::MouseEvent& e) override;

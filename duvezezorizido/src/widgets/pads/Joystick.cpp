@@ -289,7 +289,7 @@ void Joystick::WriteXY(float x, float y, bool notify)
 
 // ---- Mouse
 
-bool Joystick::IsAssignModeActive() { return GetMidiAssignable(-1).IsLearnModeOn(); }
+bool Joystick::IsAssignModeActive() { return GetMidiAssignable(-1).IsAssignModeActive(); }
 
 void Joystick::mouseDown(const juce::MouseEvent& e)
 {

@@ -220,7 +220,7 @@ void XYParameterPin::HandleDoubleClick(const juce::MouseEvent& e)
 {
     GuardCallback(*this, "HandleDoubleClick", [&] {
         for (const ParamEntry& entry : GetEntries())
-            if (entry.midiAssignable.IsLearnModeOn())
+            if (entry.midiAssignable.IsAssignModeActive())
                 return;
         const DeclarativeUI::IParameterController* main = ControllerAt(0);
         if (main && main->IsResetable()) {

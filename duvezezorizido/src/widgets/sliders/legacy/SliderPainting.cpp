@@ -26,7 +26,7 @@ juce::Colour Slider::GetMidiLearnColour()
 
 bool Slider::IsMidiLearnShown()
 {
-    return !GetEntries().empty() && GetMidiAssignable(GetActiveParamId()).IsLearnModeOn();
+    return !GetEntries().empty() && GetMidiAssignable(GetActiveParamId()).IsAssignModeActive();
 }
 
 void Slider::DrawImage(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> r, bool tint)
