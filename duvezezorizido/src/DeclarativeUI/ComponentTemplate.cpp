@@ -17,14 +17,6 @@ namespace {
 
 constexpr std::string_view kInstancePrefix = "template:";
 
-std::string RequiredLenient(const BasicShared& shared, const xml_tools::Node* element, const std::string& name)
-{
-    const xml_tools::Attribute* attribute = OwnAttribute(element, name);
-    if (!attribute)
-        THROW_CEXCEPTION("Attribute (" + name + ") required not defined");
-    return ExpandLenient(shared, xml_tools::ValueOf(attribute));
-}
-
 TemplateAttributeType ParseType(const std::string& type)
 {
     if (type == "double")
@@ -154,7 +146,7 @@ ComponentTemplateDefinition::ComponentTemplateDefinition(const xml_tools::Node* 
          child = child->next_sibling("attribute")) {
         TemplateAttribute attribute;
         attribute.type = ParseType(XMLUtils::GetRequiredAttribute(shared, "type", child, nullptr, std::string_view()));
-        attribute.name = RequiredLenient(shared, child, "name");
+        attribute.name = shared.GetRequiredAttributeLenient("name", child, {});
         if (attribute.name == "predefined-style")
             THROW_CEXCEPTION("Template: attribute name 'predefined-style' is not allowed.");
         if (const xml_tools::Attribute* value = OwnAttribute(child, "default"))

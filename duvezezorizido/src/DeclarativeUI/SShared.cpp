@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderUtils.h"
+
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XMLUtils.h"
@@ -51,6 +53,16 @@ void BasicShared::AddColourConstant(const std::string& name, uint32_t argb, bool
 std::string BasicShared::ExpandTextConstants(const std::string& text) const
 {
     return bracedConstants ? stlutils::ReplaceConstants(text, constants) : stlutils::ExpandWithMap(text, constants);
+}
+
+std::string BasicShared::GetRequiredAttributeLenient(const std::string& name, const xml_tools::Node* node,
+                                                     std::string_view context) const
+{
+    const xml_tools::Attribute* attribute = OwnAttribute(node, name);
+    if (attribute == nullptr)
+        THROW_CEXCEPTION((context.empty() ? std::string() : std::string(context) + ": ") + "Attribute (" + name
+                         + ") required not defined");
+    return ExpandLenient(*this, xml_tools::ValueOf(attribute));
 }
 
 bool BasicShared::IsUsingPlaylists() const

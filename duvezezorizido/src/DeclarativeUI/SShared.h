@@ -62,6 +62,11 @@ public:
     virtual std::string ExpandConstants(const std::string& text) const { return ExpandTextConstants(text); }
     // The replacement of ExpandConstants without what derived contexts add.
     std::string ExpandTextConstants(const std::string& text) const;
+    // The element's own attribute with the text constants replaced, where a
+    // ${NAME} of no constant stays as written. Throws CException
+    // "[<context>: ]Attribute (<name>) required not defined".
+    std::string GetRequiredAttributeLenient(const std::string& name, const xml_tools::Node* node,
+                                            std::string_view context) const;
     // False only when the numeric constant "IS_USING_PLAYLISTS" exists and is not 1.
     bool IsUsingPlaylists() const;
 

@@ -76,6 +76,22 @@ TEST(BasicShared, RequiredAttributeExpandsTextConstantsOnly)
     EXPECT_EQ(XMLUtils::GetRequiredAttribute(context, "b", document->root, nullptr, ""), "red");
 }
 
+TEST(BasicShared, LenientRequiredAttributeKeepsUnknownReferences)
+{
+    BasicShared context;
+    context.AddStringConstant("COL", "red", false);
+    auto document = xml_tools::CreateDocumentFromString(R"(<template name="${COL}-${NONE}" bare="MYCOL"/>)", false);
+    const xml_tools::Node* node = document->root;
+    EXPECT_EQ(context.GetRequiredAttributeLenient("bare", node, ""), "MYred");
+    context.SetSyntaxVersion(2);
+    EXPECT_EQ(context.GetRequiredAttributeLenient("name", node, ""), "red-${NONE}");
+    EXPECT_EQ(context.GetRequiredAttributeLenient("bare", node, ""), "MYCOL");
+    EXPECT_EQ(ErrorOf([&] { context.GetRequiredAttributeLenient("title", node, ""); }),
+              "Attribute (title) required not defined");
+    EXPECT_EQ(ErrorOf([&] { context.GetRequiredAttributeLenient("title", node, "Template"); }),
+              "Template: Attribute (title) required not defined");
+}
+
 struct Items : IParameterController
 {
     explicit Items(std::vector<std::string> names) : names(std::move(names)) {}
