@@ -215,45 +215,49 @@ juce::Image CaptureOpenGLLayer(SmartComponent& widget, bool rootLayer)
     state->EnsureCaptureImage();
     const int rootHeight = state->root != nullptr ? state->root->getHeight() : widget.getHeight();
     juce::Image layer;
-    // The context is the render thread's between frames as well: the layer is
-    // drawn there while the message thread, and with it the tree, waits.
-    state->context->executeOnGLThread(
-        [&](juce::OpenGLContext&) {
-            const juce::AffineTransform frameTransform = state->transform;
-            state->transform = juce::AffineTransform();
-            state->PushClipRectangle(widget.getLocalBounds().toFloat());
-            state->ApplyClipRectangle();
-            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-            glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
-            if (root != nullptr) {
-                root->RenderOpenGLBackground();
-            } else {
-                if (widget.IsOpenGLRendered()) {
-                    glMatrixMode(GL_PROJECTION);
-                    glLoadIdentity();
-                    glOrtho(0.0, widget.getWidth(), widget.getHeight(), 0.0, -1.0, 1.0);
-                    glMatrixMode(GL_MODELVIEW);
-                }
-                widget.RenderOpenGL({0, std::max(rootHeight - widget.getHeight(), 0)});
+    const auto render = [&] {
+        const juce::AffineTransform frameTransform = state->transform;
+        state->transform = juce::AffineTransform();
+        state->PushClipRectangle(widget.getLocalBounds().toFloat());
+        state->ApplyClipRectangle();
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
+        if (root != nullptr) {
+            root->RenderOpenGLBackground();
+        } else {
+            if (widget.IsOpenGLRendered()) {
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                glOrtho(0.0, widget.getWidth(), widget.getHeight(), 0.0, -1.0, 1.0);
+                glMatrixMode(GL_MODELVIEW);
             }
-            state->CaptureFrameToImage();
-            // Frame-buffer rows run bottom up.
-            const juce::Rectangle<int> area = state->clipStack.back().getIntersection(state->captureImage.getBounds());
-            if (!area.isEmpty()) {
-                layer = juce::Image(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-                juce::Graphics upright(layer);
-                upright.drawImageTransformed(state->captureImage.getClippedImage(area),
-                                             juce::AffineTransform::verticalFlip(static_cast<float>(area.getHeight())));
-            }
-            state->PopClipRectangle();
-            glDisable(GL_SCISSOR_TEST);
-            state->transform = frameTransform;
-        },
-        true);
-    // The frame buffer now holds the layer: the next frame draws the tree again.
-    state->context->triggerRepaint();
+            widget.RenderOpenGL({0, std::max(rootHeight - widget.getHeight(), 0)});
+        }
+        state->CaptureFrameToImage();
+        // Frame-buffer rows run bottom up.
+        const juce::Rectangle<int> area = state->clipStack.back().getIntersection(state->captureImage.getBounds());
+        if (!area.isEmpty()) {
+            layer = juce::Image(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+            juce::Graphics upright(layer);
+            upright.drawImageTransformed(state->captureImage.getClippedImage(area),
+                                         juce::AffineTransform::verticalFlip(static_cast<float>(area.getHeight())));
+        }
+        state->PopClipRectangle();
+        glDisable(GL_SCISSOR_TEST);
+        state->transform = frameTransform;
+    };
+    // The render loop's cache refresh runs on the context's thread before the
+    // frame. From elsewhere the layer is drawn there too, as the context is
+    // that thread's between frames as well, while this thread (and with it the
+    // tree) waits; the next frame then draws the tree again.
+    if (juce::OpenGLContext::getCurrentContext() == state->context) {
+        render();
+    } else {
+        state->context->executeOnGLThread([&render](juce::OpenGLContext&) { render(); }, true);
+        state->context->triggerRepaint();
+    }
     return layer;
 }
 

@@ -328,6 +328,9 @@ void ViewComp::renderOpenGL()
     if (!ShouldRenderOpenGL())
         return;
     openGLFrames.fetch_add(1);
+    // The caches that widgets asked for are taken before the frame draws them
+    // (a root painting from its own cache included).
+    RefreshCachedImage();
     if (!renderFrames.load() || !isVisible() || paintFromCache)
         return;
     Performance::IPerformanceManager* const performance = performanceManager.load();
@@ -483,6 +486,13 @@ void ViewComp::OnScaleChanged()
 {
     SmartComponent::OnScaleChanged();
     openGLState.EnsureCaptureImage();
+}
+
+void ViewComp::paint(juce::Graphics& g)
+{
+    if (openGLContext == nullptr)
+        RefreshCachedImage();
+    SmartComponent::paint(g);
 }
 
 void ViewComp::ResizeBaseViewToFit()

@@ -73,6 +73,10 @@ public:
     void SetSize(int width, int height) override;
     int GetAvailableHeightBelow() const override;
     virtual void ResizeBaseViewToFit();
+    // Without an OpenGL context the view refreshes the dirty cached images of
+    // its tree (RefreshCachedImage) before it paints; with one, its render
+    // loop does before each frame.
+    void paint(juce::Graphics& g) override;
 
     // juce::OpenGLRenderer, and the two operations the frame adds to them.
     void newOpenGLContextCreated() override;

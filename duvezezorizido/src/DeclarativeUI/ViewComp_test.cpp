@@ -268,6 +268,44 @@ TEST(ViewComp, ASubtreeDrawnIntoAnImageKeepsItsOpenGLContent)
     EXPECT_TRUE(window.Frames(1));
 }
 
+// A widget that asked for its cached look gets it before it is drawn: from
+// the window's paint without OpenGL, from the render loop with it.
+TEST(ViewComp, DirtyCachesAreTakenBeforeTheTreeIsDrawn)
+{
+    const auto cachedPanel = [](SmartComponent& parent) {
+        auto owned = std::make_unique<SmartComponent>("Cached");
+        SmartComponent& panel = *owned;
+        panel.setBounds(10, 10, 20, 20);
+        panel.SetBackgroundColour(0xFF00FF00u);
+        parent.addAndMakeVisible(panel);
+        parent.AddSmartChild(std::move(owned));
+        panel.paintFromCache = true;
+        panel.cacheDirty = true;
+        return &panel;
+    };
+    {
+        ViewComp view("Root");
+        view.setBounds(0, 0, 60, 60);
+        BaseView base(nullptr, &view, true);
+        base.setBounds(0, 0, 60, 60);
+        base.addAndMakeVisible(view);
+        base.addToDesktop(0);
+        SmartComponent* panel = cachedPanel(view);
+        const juce::Image window = base.createComponentSnapshot(base.getLocalBounds(), true, 1.0f);
+        EXPECT_FALSE(panel->cacheDirty);
+        ASSERT_TRUE(panel->cachedImage.isValid());
+        EXPECT_EQ(panel->cachedImage.getPixelAt(10, 10).getARGB(), 0xFF00FF00u);
+        EXPECT_EQ(window.getPixelAt(20, 20).getARGB(), 0xFF00FF00u); // drawn from the cache
+        base.removeChildComponent(&view);
+        base.removeFromDesktop();
+    }
+    GLWindow window;
+    SmartComponent* panel = cachedPanel(window.view);
+    ASSERT_TRUE(window.Frames(2)) << "no OpenGL frame under this display";
+    EXPECT_FALSE(panel->cacheDirty);
+    EXPECT_TRUE(panel->cachedImage.isValid());
+}
+
 TEST(ViewComp, EveryDrawnFramePushesItsTimingsToThePerformanceManager)
 {
     using namespace Performance;
