@@ -323,13 +323,11 @@ TEST(EditorCreation, LeavingCreateViewResumesMappingsOnlyWhileASlotIsBusy)
     controller->GetMutableSlotRecord(1, false).busy.store(false);
 }
 
-using GuiControllerPtr = std::unique_ptr<GuiFileController, ControllerReleaser>;
-
 // A controller on the message thread whose main GUI file holds the XML.
-GuiControllerPtr MakeGuiController(testsupport::TempFolder& folder, const char* xml)
+ControllerPtr MakeControllerOverGui(testsupport::TempFolder& folder, const char* xml)
 {
     juce::MessageManager::getInstance();
-    return GuiControllerPtr(new GuiFileController(folder.MakeFile("gui/main_gui.xml", xml)));
+    return ControllerPtr(new GuiFileController(folder.MakeFile("gui/main_gui.xml", xml)));
 }
 
 // A host of the hardware-integration standard that records the key colours.
@@ -355,7 +353,7 @@ public:
 TEST(EditorCreation, AnEditorOfAHostTakingVendorCallsSendsTheKeyColoursOnce)
 {
     testsupport::TempFolder folder;
-    const GuiControllerPtr controller = MakeGuiController(folder, kGui);
+    const ControllerPtr controller = MakeControllerOverGui(folder, kGui);
     ViewPtr plain(controller->createView(Vst::ViewType::kEditor));
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(controller->IsKeyColourTimerRunning());
@@ -394,7 +392,7 @@ constexpr const char* kGuiWithAbout = R"(<?xml version="1.0"?>
 TEST(EditorCreation, TheAboutButtonOpensTheAboutPanel)
 {
     testsupport::TempFolder folder;
-    const GuiControllerPtr controller = MakeGuiController(folder, kGuiWithAbout);
+    const ControllerPtr controller = MakeControllerOverGui(folder, kGuiWithAbout);
     ViewPtr view(controller->createView(Vst::ViewType::kEditor));
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(controller->GetBuilderErrorText(0), "");
