@@ -1811,7 +1811,9 @@ protected:
     std::atomic<int32_t> mQueuedStateRestores{0};
     bool mTransitionActive = false;
     std::atomic<bool> mProcessStarted{false};
-    bool mSampleRateSupported = true;
+    // Written by setupProcessing on the host's thread; read there, on the audio thread
+    // and on the message thread.
+    std::atomic<bool> mSampleRateSupported{true};
     float mMinSampleRate = 44100.0f;
     float mMaxSampleRate = 384000.0f;
     float mEncoderAccumulator = 0.0f;
