@@ -1,5 +1,6 @@
 #include "basictools/system/ModuleLocation.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdint>
@@ -30,6 +31,19 @@ std::string MappedFile(const void* address)
     }
     return {};
 }
+
+// The executable's path; empty with errno set on failure.
+std::string ReadExecutablePath()
+{
+    char buffer[PATH_MAX + 1];
+    const ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (length <= 0 || length >= PATH_MAX) {
+        if (length > 0)
+            errno = ENAMETOOLONG;
+        return {};
+    }
+    return std::string(buffer, static_cast<size_t>(length));
+}
 } // namespace
 
 std::string GetDyLibFullPath()
@@ -42,7 +56,10 @@ std::string GetDyLibFullPath()
     }
     // The main program's link map has an empty name.
     if (map == nullptr || map->l_name == nullptr || map->l_name[0] == '\0') {
-        return GetHostFullPath();
+        std::string host = ReadExecutablePath();
+        if (host.empty())
+            std::fprintf(stderr, "GetModuleFileNameA returned %d\n", errno);
+        return host;
     }
     std::string path = map->l_name;
     // A library opened by a relative name keeps that name; the working
@@ -61,11 +78,8 @@ std::string GetDyLibFullPath()
 
 std::string GetHostFullPath()
 {
-    char buffer[PATH_MAX + 1];
-    const ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
-    if (length <= 0 || length >= PATH_MAX) {
+    std::string path = ReadExecutablePath();
+    if (path.empty())
         std::fprintf(stderr, "GetHostFullPath failed\n");
-        return {};
-    }
-    return std::string(buffer, static_cast<size_t>(length));
+    return path;
 }
