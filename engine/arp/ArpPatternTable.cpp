@@ -24,62 +24,6 @@ void AppendAscending(Positions& positions, int n)
         positions.push_back(static_cast<uint16_t>(i));
 }
 
-// Key 0: pairs (i, n - 1).
-void UpTopPedal(uint16_t count, Positions& positions)
-{
-    positions.clear();
-    const int n = count;
-    if (n == 1)
-        Append(positions, {0});
-    for (int i = 0; i + 1 < n; ++i)
-        Append(positions, {i, n - 1});
-}
-
-// Key 1: pairs (0, i).
-void UpBottomPedal(uint16_t count, Positions& positions)
-{
-    positions.clear();
-    const int n = count;
-    if (n == 1)
-        Append(positions, {0});
-    for (int i = 1; i < n; ++i)
-        Append(positions, {0, i});
-}
-
-// Key 2: key 0 rotated right by one, pairs (n - 1, i).
-void TopPedalUp(uint16_t count, Positions& positions)
-{
-    UpTopPedal(count, positions);
-    if (positions.size() > 1)
-    {
-        const uint16_t last = positions.back();
-        positions.pop_back();
-        positions.insert(positions.begin(), last);
-    }
-}
-
-// Key 3: pairs (i, i + 2).
-void UpSkip(uint16_t count, Positions& positions)
-{
-    positions.clear();
-    const int n = count;
-    if (n <= 2)
-        return AppendAscending(positions, n);
-    if (n == 3)
-        return Append(positions, {0, 2, 1});
-    for (int i = 0; i + 2 < n; ++i)
-        Append(positions, {i, i + 2});
-}
-
-// Key 4: alternately from the bottom and the top.
-void Converge(uint16_t count, Positions& positions)
-{
-    positions.clear();
-    const int n = count;
-    for (int k = 0; k < n; ++k)
-        positions.push_back(static_cast<uint16_t>(k % 2 == 0 ? k / 2 : n - (k + 1) / 2));
-}
-
 // Keys 5, 6, 8, 9, 10: one group per i = 0 .. n - 3, ascending below 3 notes.
 template <typename Group>
 void GroupsFromThree(uint16_t count, Positions& positions, Group group)
@@ -92,29 +36,87 @@ void GroupsFromThree(uint16_t count, Positions& positions, Group group)
         group(positions, i);
 }
 
-void RunsOf3(uint16_t n, Positions& p)
+}  // namespace
+
+// Key 0: pairs (i, n - 1).
+void ArpPatternUpTopPedal(uint16_t count, Positions& positions)
+{
+    positions.clear();
+    const int n = count;
+    if (n == 1)
+        Append(positions, {0});
+    for (int i = 0; i + 1 < n; ++i)
+        Append(positions, {i, n - 1});
+}
+
+// Key 1: pairs (0, i).
+void ArpPatternUpBottomPedal(uint16_t count, Positions& positions)
+{
+    positions.clear();
+    const int n = count;
+    if (n == 1)
+        Append(positions, {0});
+    for (int i = 1; i < n; ++i)
+        Append(positions, {0, i});
+}
+
+// Key 2: key 0 rotated right by one, pairs (n - 1, i).
+void ArpPatternTopPedalUp(uint16_t count, Positions& positions)
+{
+    ArpPatternUpTopPedal(count, positions);
+    if (positions.size() > 1)
+    {
+        const uint16_t last = positions.back();
+        positions.pop_back();
+        positions.insert(positions.begin(), last);
+    }
+}
+
+// Key 3: pairs (i, i + 2).
+void ArpPatternUpSkip(uint16_t count, Positions& positions)
+{
+    positions.clear();
+    const int n = count;
+    if (n <= 2)
+        return AppendAscending(positions, n);
+    if (n == 3)
+        return Append(positions, {0, 2, 1});
+    for (int i = 0; i + 2 < n; ++i)
+        Append(positions, {i, i + 2});
+}
+
+// Key 4: alternately from the bottom and the top.
+void ArpPatternConverge(uint16_t count, Positions& positions)
+{
+    positions.clear();
+    const int n = count;
+    for (int k = 0; k < n; ++k)
+        positions.push_back(static_cast<uint16_t>(k % 2 == 0 ? k / 2 : n - (k + 1) / 2));
+}
+
+void ArpPatternRunsOf3(uint16_t n, Positions& p)
 {
     GroupsFromThree(n, p, [](Positions& out, int i) { Append(out, {i, i + 1, i + 2}); });
 }
-void RunsOf4(uint16_t n, Positions& p)
+void ArpPatternRunsOf4(uint16_t n, Positions& p)
 {
     GroupsFromThree(n, p, [](Positions& out, int i) { Append(out, {i, i + 2, i + 1, i + 2}); });
 }
-void BassPairUp(uint16_t n, Positions& p)
+void ArpPatternBassPairUp(uint16_t n, Positions& p)
 {
     GroupsFromThree(n, p, [](Positions& out, int i) { Append(out, {0, 1, i + 2}); });
 }
-void BassStepUp(uint16_t n, Positions& p)
+void ArpPatternBassStepUp(uint16_t n, Positions& p)
 {
     GroupsFromThree(n, p, [](Positions& out, int i) { Append(out, {0, i + 1, i + 2}); });
 }
-void BassStepDown(uint16_t n, Positions& p)
+void ArpPatternBassStepDown(uint16_t n, Positions& p)
 {
     GroupsFromThree(n, p, [](Positions& out, int i) { Append(out, {0, i + 2, i + 1}); });
 }
 
 // Key 7: the bottom note as a pedal.
-void BassRepeat(uint16_t count, Positions& positions)
+void ArpPatternBassRepeat(uint16_t count, Positions& positions)
 {
     positions.clear();
     const int n = count;
@@ -127,7 +129,7 @@ void BassRepeat(uint16_t count, Positions& positions)
 }
 
 // Key 11: groups of eight around a rising top.
-void Cells8(uint16_t count, Positions& positions)
+void ArpPatternCells8(uint16_t count, Positions& positions)
 {
     positions.clear();
     const int n = count;
@@ -140,7 +142,7 @@ void Cells8(uint16_t count, Positions& positions)
 }
 
 // Key 12: groups of six over five notes.
-void Cells6(uint16_t count, Positions& positions)
+void ArpPatternCells6(uint16_t count, Positions& positions)
 {
     positions.clear();
     const int n = count;
@@ -155,7 +157,7 @@ void Cells6(uint16_t count, Positions& positions)
 }
 
 // Key 13: groups of eight with a repeated bottom note.
-void BassCells8(uint16_t count, Positions& positions)
+void ArpPatternBassCells8(uint16_t count, Positions& positions)
 {
     positions.clear();
     const int n = count;
@@ -170,7 +172,7 @@ void BassCells8(uint16_t count, Positions& positions)
 }
 
 // Key 14: groups of eight weaving upwards.
-void RunsOf8(uint16_t count, Positions& positions)
+void ArpPatternRunsOf8(uint16_t count, Positions& positions)
 {
     positions.clear();
     const int n = count;
@@ -182,10 +184,14 @@ void RunsOf8(uint16_t count, Positions& positions)
         Append(positions, {i, i + 1, i + 2, i + 1, i, i + 2, i + 1, i + 3});
 }
 
+namespace {
+
+// Indexed by key.
 constexpr std::array<ArpPatternGenerator, ArpPatternTable::kKeyCount> kGenerators{
-    UpTopPedal, UpBottomPedal, TopPedalUp, UpSkip,       Converge,       RunsOf3,        RunsOf4,
-    BassRepeat, BassPairUp,    BassStepUp, BassStepDown, Cells8,         Cells6,         BassCells8,
-    RunsOf8,    ArpPatternUp,  ArpPatternDown, ArpPatternRandom, ArpPatternRandom};
+    ArpPatternUpTopPedal, ArpPatternUpBottomPedal, ArpPatternTopPedalUp, ArpPatternUpSkip, ArpPatternConverge,
+    ArpPatternRunsOf3, ArpPatternRunsOf4, ArpPatternBassRepeat, ArpPatternBassPairUp, ArpPatternBassStepUp,
+    ArpPatternBassStepDown, ArpPatternCells8, ArpPatternCells6, ArpPatternBassCells8, ArpPatternRunsOf8,
+    ArpPatternUp, ArpPatternDown, ArpPatternRandom, ArpPatternRandom};
 
 }  // namespace
 

@@ -21,6 +21,22 @@ public:
     static ArpPatternGenerator Find(int32_t key);
 };
 
+// Keys 0 to 14, in key order.
+void ArpPatternUpTopPedal(uint16_t noteCount, std::vector<uint16_t>& positions);
+void ArpPatternUpBottomPedal(uint16_t noteCount, std::vector<uint16_t>& positions);
+void ArpPatternTopPedalUp(uint16_t noteCount, std::vector<uint16_t>& positions);
+void ArpPatternUpSkip(uint16_t noteCount, std::vector<uint16_t>& positions);
+void ArpPatternConverge(uint16_t noteCount, std::vector<uint16_t>& positions);
+void ArpPatternRunsOf3(uint16_t noteCount, std::vector<uint16_t>& positions);
+void ArpPatternRunsOf4(uint16_t noteCount, std::vector<uint16_t>& positions);
+void ArpPatternBassRepeat(uint16_t noteCount, std::vector<uint16_t>& positions);
+void ArpPatternBassPairUp(uint16_t noteCount, std::vector<uint16_t>& positions);
+void ArpPatternBassStepUp(uint16_t noteCount, std::vector<uint16_t>& positions);
+void ArpPatternBassStepDown(uint16_t noteCount, std::vector<uint16_t>& positions);
+void ArpPatternCells8(uint16_t noteCount, std::vector<uint16_t>& positions);
+void ArpPatternCells6(uint16_t noteCount, std::vector<uint16_t>& positions);
+void ArpPatternBassCells8(uint16_t noteCount, std::vector<uint16_t>& positions);
+void ArpPatternRunsOf8(uint16_t noteCount, std::vector<uint16_t>& positions);
 // Key 15: 0, 1, ..., n - 1.
 void ArpPatternUp(uint16_t noteCount, std::vector<uint16_t>& positions);
 // Key 16: n - 1, ..., 0.
