@@ -56,6 +56,29 @@ public:
     int mMaxLength;
 };
 
+// Keeps a component's "TextChanged" and "TextChangedVoid" silent while it
+// lives, whatever way the scope is left.
+class HeldTextSignals
+{
+public:
+    explicit HeldTextSignals(SmartComponent& owner)
+        : owner(owner), text(std::move(owner.textChanged)), textVoid(std::move(owner.textChangedVoid))
+    {
+    }
+    ~HeldTextSignals()
+    {
+        owner.textChanged = std::move(text);
+        owner.textChangedVoid = std::move(textVoid);
+    }
+    HeldTextSignals(const HeldTextSignals&) = delete;
+    HeldTextSignals& operator=(const HeldTextSignals&) = delete;
+
+private:
+    SmartComponent& owner;
+    std::unique_ptr<Signal<void(const std::string&)>> text;
+    std::unique_ptr<Signal<void()>> textVoid;
+};
+
 // The characters a data type accepts while typing; empty for any.
 const char* AllowedCharacters(int dataType)
 {
@@ -657,8 +680,13 @@ bool TextBox::CreateSlot(const std::string& name)
 void TextBox::OnTextValidated(const std::string& text)
 {
     const std::string previous = GetText();
-    if (text != previous)
-        SetText(FilterInputText(text, mDataType));
+    if (text != previous) {
+        // The text's own signals wait until the listeners, and with them a
+        // bound parameter, hold the new text (below).
+        const std::string filtered = FilterInputText(text, mDataType);
+        const HeldTextSignals held(*this);
+        SetText(filtered);
+    }
     // The user's typing is not rewritten while they edit.
     std::string shown;
     if (IsEditable() && EditorHasFocus()) {
@@ -681,6 +709,10 @@ void TextBox::OnTextValidated(const std::string& text)
     if (GetText() != previous) {
         repaint();
         NotifyTextChanged();
+        if (textChanged)
+            (*textChanged)(GetText());
+        if (textChangedVoid)
+            (*textChangedVoid)();
     }
     if (mFitToText)
         FitWidthToShownText(shown);

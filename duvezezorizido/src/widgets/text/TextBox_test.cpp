@@ -443,6 +443,32 @@ TEST(TextBoxControlled, DiscreteIndexIsTypedWithTheOffset)
     EXPECT_EQ(text.Build(), "T: TextBox with discrete param must have data-type=\"dec\" or data-type=\"hex\".");
 }
 
+TEST(TextBoxControlled, TextChangedComesAfterTheListenersAndTheParameterWrite)
+{
+    widgettest::FakeGenerator generator;
+    generator.model.params[8] = {"Octave", 0.0f, 8};
+    Tree tree(R"(<textbox title="T" x="0" y="0" w="200" h="24" param="8" data-type="dec" editable="1"/>)");
+    tree.builder.shared.parameterControllerGenerator = &generator;
+    ASSERT_EQ(tree.Build(), "");
+    auto& box = tree.As<TextBoxControlled>("T");
+    Journal journal(box);
+    std::vector<float> valuesSeen;
+    box.GetSignalAs<void(const std::string&)>("TextChanged")->connect([&](const std::string& text) {
+        journal.entries.push_back("TextChanged " + text);
+        valuesSeen.push_back(generator.model.Value(8));
+    });
+    box.GetSignalAs<void()>("TextChangedVoid")->connect([&] { journal.entries.push_back("TextChangedVoid"); });
+    box.SetTextBoxText("7");
+    EXPECT_EQ(journal.entries,
+              (std::vector<std::string>{"Changed 7", "TextChanged 7", "TextChangedVoid"}));
+    // The parameter already holds the entry when the signal arrives.
+    EXPECT_EQ(valuesSeen, (std::vector<float>{1.0f}));
+    // An unchanged text signals nothing.
+    journal.entries.clear();
+    box.SetTextBoxText("7");
+    EXPECT_TRUE(journal.entries.empty());
+}
+
 TEST(TextBox, SimpleClickOpensTheEditorUnlessAsked)
 {
     for (const bool dontEdit : {false, true}) {
