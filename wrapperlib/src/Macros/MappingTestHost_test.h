@@ -29,6 +29,7 @@ struct DestSpec
     std::string name;
     float value = 0.5f;
     size_t items = 0; // 0 continuous
+    bool audioSample = false;
 };
 
 class FakeMappingHost final : public IMappingHost
@@ -49,6 +50,11 @@ public:
                 for (size_t i = 0; i < spec.items; ++i)
                     list.names.push_back("item" + std::to_string(i));
                 d.mItemList = &list;
+            }
+            if (spec.audioSample) {
+                d.SetFlag(IsAudioSampleObject, true);
+                Add(true, std::move(d), ::ParamValue(nullptr, 0));
+                continue;
             }
             Add(true, std::move(d), ::ParamValue(spec.value));
         }

@@ -258,7 +258,8 @@ public:
     void BuildDisplayName(int32_t id, std::string& name, std::string& prefix, int depth = 0);
     bool PresetHasMacroMappings(const IMappingPresetView& preset, int slot) const;
     bool PresetHasHardwareMappings(const IMappingPresetView& preset, int slot) const;
-    // Writes the mapping of the id to the log ("parameters", level 1).
+    // Writes the mapping of the id to the log ("parameters", level 1): a plug-in
+    // does not own the standard output of the host it runs in.
     void DumpMapping(int32_t id);
 
     // ---- The parameter selector (ParamMappingMgrSelection.cpp) ----

@@ -1,6 +1,7 @@
 // Reading of the mapping preference files and the mapping conditions.
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 
+#include "wrapperlib/src/Params/ISamplesManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
@@ -247,9 +248,13 @@ std::pair<std::string, ParamMappingRange> ParamMappingMgr::ResolveDest(const Par
             const ParamDescriptor* descriptor = DescriptorOf(*tested);
             holds = false;
             if (descriptor && descriptor->HasFlag(IsAudioSampleObject)) {
-                auto value = host.GetParamValue(static_cast<uint32_t>(*tested));
-                // The sample record starts with its name, NUL-terminated.
-                holds = value && value->IsData() && value->GetSize() > 0 && value->GetData()[0] != 0;
+                const auto value = host.GetParamValue(static_cast<uint32_t>(*tested));
+                if (value && value->IsData()) {
+                    const std::string bytes(reinterpret_cast<const char*>(value->GetData()), value->GetSize());
+                    // An encoded record: its archive header is never empty, so
+                    // the decoded path says whether a sample is loaded.
+                    holds = !DuveZezorizIdo::DecodeAudioSample(bytes).GetZeroTerminatedPath().empty();
+                }
             }
         } else if (condition.discreteValue != -1.0f)
             holds = static_cast<float>(MappingItemIndex(items, v)) == condition.discreteValue;

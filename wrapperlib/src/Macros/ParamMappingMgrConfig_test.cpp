@@ -1,8 +1,12 @@
 #include "wrapperlib/src/Macros/MappingTestHost_test.h"
 
+#include "wrapperlib/src/Params/ISamplesManager.h"
+
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace Vellmar::WrapperLib {
 namespace {
@@ -151,6 +155,80 @@ TEST(MappingPrefsFile, LayoutsMustNameKnownControllers)
     EXPECT_TRUE(ConfigRig(text, {"Alpha", "Zeta"}).result);
     EXPECT_FALSE(ConfigRig(text).result);
     EXPECT_TRUE(ConfigRig(R"(<rootnode><param name="P" dest_slot="1"><dest name="A"/></param></rootnode>)").result);
+}
+
+// Which parameter and range a conditioned destination resolves to, for the
+// current values of the parameters its conditions test.
+TEST(MappingConditions, ResolveToTheFirstConditionThatDecides)
+{
+    using DuveZezorizIdo::EncodeAudioSample;
+    using Sample = DuveZezorizIdo::ISamplesManager::AudioSample;
+    testsupport::TempFolder folder;
+    Vellmar::Resources::GetInstance().SetResourcesFolder(folder.path);
+    FakeMappingHost host({{"Sel", 0.5f, 4}, {"Level", 0.5f}, {"Smp", 0.0f, 0, true}, {"A"}, {"B"}, {"C"}}, 1, 1);
+    ParamMappingMgr manager(host, nullptr, nullptr);
+    ASSERT_TRUE(manager.Init(nullptr, kProductInstrumentId, &host.table));
+
+    const auto condition = [](const char* tested, const char* param, const char* otherwise = "") {
+        ParamMappingCondition c;
+        c.ifParam = tested;
+        c.param = param;
+        c.elseParam = otherwise;
+        return c;
+    };
+    const auto withValue = [](ParamMappingCondition c, float ParamMappingCondition::*field, float value) {
+        c.*field = value;
+        return c;
+    };
+    const auto sampleActive = [&](const char* param) {
+        ParamMappingCondition c = condition("Smp", param);
+        c.sampleActive = true;
+        return c;
+    };
+    const auto setSample = [&](const std::string& bytes) {
+        host.PerformEdit(0, host.Id("Smp"), ::ParamValue(bytes.data(), bytes.size()));
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<ParamMappingCondition> conditions;
+        std::function<void()> arrange;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"always", {condition("1", "A"), condition("1", "B")}, [] {}, "A"},
+        {"item 2 of 4 holds",
+         {withValue(condition("Sel", "A", "B"), &ParamMappingCondition::discreteValue, 2), condition("1", "C")},
+         [&] { host.Set("Sel", 0.5f); }, "A"},
+        {"another item takes the else and ends the search",
+         {withValue(condition("Sel", "A", "B"), &ParamMappingCondition::discreteValue, 2), condition("1", "C")},
+         [&] { host.Set("Sel", 0.25f); }, "B"},
+        {"a false condition without else passes on",
+         {withValue(condition("Sel", "A"), &ParamMappingCondition::discreteValue, 2), condition("1", "C")},
+         [&] { host.Set("Sel", 0.25f); }, "C"},
+        {"none holds", {withValue(condition("Sel", "A"), &ParamMappingCondition::discreteValue, 2)},
+         [&] { host.Set("Sel", 0.25f); }, "Dest"},
+        {"greater_than is inclusive",
+         {withValue(condition("Level", "A", "B"), &ParamMappingCondition::greaterThan, 0.5f)},
+         [&] { host.Set("Level", 0.5f); }, "A"},
+        {"less_than is inclusive", {withValue(condition("Level", "A", "B"), &ParamMappingCondition::lessThan, 0.5f)},
+         [&] { host.Set("Level", 0.5f); }, "A"},
+        {"an unknown tested parameter ends the search", {condition("Nope", "A"), condition("1", "B")}, [] {},
+         "Dest"},
+        {"no sample stored", {sampleActive("A"), condition("1", "C")}, [&] { setSample({}); }, "C"},
+        {"an encoded record without a path", {sampleActive("A"), condition("1", "C")},
+         [&] { setSample(EncodeAudioSample(Sample("", -1))); }, "C"},
+        {"an encoded record naming a sample", {sampleActive("A"), condition("1", "C")},
+         [&] { setSample(EncodeAudioSample(Sample("Kick.wav", 0))); }, "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParamMappingDest dest;
+        dest.name = "Dest";
+        dest.conditions = c.conditions;
+        c.arrange();
+        EXPECT_EQ(manager.ResolveDest(dest, kProductInstrumentId, 0).first, c.expected);
+    }
 }
 
 } // namespace
