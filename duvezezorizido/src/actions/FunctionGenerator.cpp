@@ -205,6 +205,8 @@ void FunctionGenerator::ReadPeriod()
     if (paramIds[1] == -1 || GetEntries().size() < 2 || GetEntries()[1].controller == nullptr)
         return;
     const float v = std::clamp(GetParameterController(paramIds[1]).GetValue(), 0.0f, 1.0f);
+    // A linear sweep from one step to max-time: the product of the span and
+    // the step length would ignore v and give periods of many minutes.
     const double span = static_cast<double>(maxTime) - incrementTime;
     const double period = incrementTime + std::round(static_cast<double>(v) * span);
     functionTime = static_cast<int32_t>(std::clamp(period, 0.0, static_cast<double>(INT32_MAX)));
@@ -247,6 +249,7 @@ void FunctionGenerator::Write(float normalized)
         undo->SetEnabled(false);
     DeclarativeUI::IParameterController& controller = GetParameterController(paramIds[0]);
     controller.BeginEdit();
+    // The pure shapes swing below zero: a parameter only takes [0, 1].
     SetParamValueById(paramIds[0], std::clamp(normalized, 0.0f, 1.0f), true);
     controller.EndEdit();
     if (undoWasEnabled)

@@ -29,7 +29,9 @@ void ResizableTabbedGroupControlled::UpdateViewFromModel(int32_t paramId)
                              : (pages.front().components.empty() ? nullptr : pages.front().components.front()));
         return;
     }
-    // Only a page that exists sizes the base.
+    // Several pages: page 0 is a page like the others (the toggle-off
+    // component belongs to a single-page group), and only a page that
+    // exists sizes the base.
     if (page < 0 || static_cast<size_t>(page) >= pages.size())
         return;
     const TabbedGroupPage& shown = pages[static_cast<size_t>(page)];

@@ -234,7 +234,8 @@ void MiniPresetManager::Load(const std::string& path, Base base)
     std::string filePath = path;
     if (base != Base::Unchanged) {
         const std::string& folder = base == Base::SamplesFolder ? samplesFolder : resourcesFolder;
-        // Without a folder the path is taken as it is.
+        // The path comes from a signal: joined to a folder, it may not climb
+        // out of it. Without a folder the path is taken as it is.
         if (!folder.empty() && !Codec::IsConfinedRelativePath(path)) {
             CLog::Log(kMiniPresetManagerLogCategory, 4, " refused path outside its folder: ", path);
             ReportFileError(Status::CannotOpen, path);
