@@ -51,9 +51,10 @@ BasicMultiPointEnvelopEditor::BasicMultiPointEnvelopEditor(const std::string& na
             SetStatus(value);
     });
     RegisterSlot<void(double, double)>("SetGridSize", [this](double x, double) {
+        // The grid shows at the next paint; a NaN or negative x picks the coarsest grid.
         static constexpr int kSizes[] = {128, 64, 32};
-        gridSizeX = kSizes[std::clamp(static_cast<int>(static_cast<float>(x) * 3.0f), 0, 2)];
-        repaint();
+        const float third = static_cast<float>(x) * 3.0f;
+        gridSizeX = kSizes[third >= 1.0f ? std::min(static_cast<int>(std::min(third, 3.0f)), 2) : 0];
     });
     RegisterSlot<void()>("ResetEditedPoint", [this] { SelectPoint(0, true); });
     RegisterSlot<void(int)>("SetEditedPoint", [this](int i) { SelectPoint(i, true); });

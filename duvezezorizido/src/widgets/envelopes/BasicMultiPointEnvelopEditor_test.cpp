@@ -132,7 +132,14 @@ TEST(BasicMultiPointEnvelopEditor, ScaleAndGridSizeFollowTheirParameterAndSlot)
     }
     const auto grid = editor.GetSlotAs<void(double, double)>("SetGridSize");
     ASSERT_TRUE(grid);
-    for (const auto& [x, size] : std::vector<std::pair<double, int>>{{0.2, 128}, {0.5, 64}, {0.9, 32}, {-1.0, 128}}) {
+    for (const auto& [x, size] : std::vector<std::pair<double, int>>{{0.2, 128},
+                                                                          {0.5, 64},
+                                                                          {0.9, 32},
+                                                                          {-1.0, 128},
+                                                                          {1.0 / 3.0, 64},
+                                                                          {2.0 / 3.0, 32},
+                                                                          {1e30, 32},
+                                                                          {std::nan(""), 128}}) {
         (*grid)(x, 0.7);
         EXPECT_EQ(editor.gridSizeX, size) << x;
     }
