@@ -79,10 +79,12 @@ std::string FormatWithUnit(const std::string& text, const std::string& unit)
         int secondsPrecision = 2;
         int millisecondsPrecision = 0;
         ReadPrecisions(unit, 5, 10, 11, secondsPrecision, millisecondsPrecision);
-        const double seconds = unit[0] == 's' ? value : value * 0.001;
-        if (seconds >= 1.0)
-            return Fixed(seconds, secondsPrecision) + " s";
-        return Fixed(seconds * 1000.0, millisecondsPrecision) + " ms";
+        // Each scale is computed once from the value as given, so a
+        // millisecond value is shown without a round trip through seconds.
+        const bool inSeconds = unit[0] == 's';
+        if (inSeconds ? value >= 1.0 : value >= 1000.0)
+            return Fixed(inSeconds ? value : value * 0.001, secondsPrecision) + " s";
+        return Fixed(inSeconds ? value * 1000.0 : value, millisecondsPrecision) + " ms";
     }
     if (unit.rfind("Hz-kHz", 0) == 0) {
         int hzPrecision = 1;

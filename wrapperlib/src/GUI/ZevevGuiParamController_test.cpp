@@ -44,6 +44,8 @@ void ExpectUnitScales()
         {kAttack, "0.25", "250 ms"},   {kAttack, "1.5", "1.50 s"},      {kDelay, "1234.0", "1.234 s"},
         {kDelay, "12.0", "12.0 ms"},   {kCutoff, "440", "440.0 Hz"},    {kCutoff, "2500", "2.50 kHz"},
         {kLevel, "-3.0", "-3.0 dB"},   {kPlain, "0.5", "0.5"},
+        // A millisecond value is shown as given: through seconds it read 2.3.
+        {kDelay, "2.25", "2.2 ms"},
     };
     for (const auto& [id, text, shown] : rows) {
         SCOPED_TRACE(text);
