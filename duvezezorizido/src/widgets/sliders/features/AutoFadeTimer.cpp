@@ -88,8 +88,10 @@ void AutoFadeTimer::Tick(int64_t nowNs)
         }
         fadingIn = false;
         ApplyAlpha(1.0f);
-        // An idle time beyond the timer's int period ticks at the longest one.
-        startTimer(static_cast<int>(std::min<int64_t>(idleMs, std::numeric_limits<int>::max())));
+        // An idle time beyond the timer's int period ticks at the longest one;
+        // a zero idle time ticks at once (a zero period would stop the timer
+        // and leave the slider shown for good).
+        startTimer(static_cast<int>(std::clamp<int64_t>(idleMs, 1, std::numeric_limits<int>::max())));
         return;
     }
     if (fadingOut) {

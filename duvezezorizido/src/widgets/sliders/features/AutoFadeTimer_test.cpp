@@ -137,6 +137,8 @@ TEST(AutoFadeTimer, ZeroFadeTimesCompleteAtOnce)
     timer.StartFadeIn(0);
     timer.Tick(0);
     EXPECT_FLOAT_EQ(component.getAlpha(), 1.0f);
+    // The idle wait keeps ticking: a zero period would stop the timer here.
+    EXPECT_TRUE(timer.isTimerRunning());
     timer.Tick(1 * kMs);
     timer.Tick(1 * kMs);
     EXPECT_FLOAT_EQ(component.getAlpha(), 0.0f);
