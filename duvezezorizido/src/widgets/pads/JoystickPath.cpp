@@ -79,6 +79,9 @@ std::vector<int32_t> JoystickPath::BuildParameterTable(int n,
                                                        const std::vector<std::pair<std::string, int32_t>>& params)
 {
     std::vector<int32_t> table(static_cast<size_t>(4 * n + kSingleCount), -1);
+    // Each point is found by its own ordinal name instead of counting ids up
+    // from point 0's, so a list whose ids are not consecutive still binds
+    // every point to its own parameters.
     for (const auto& [name, id] : params) {
         bool found = false;
         for (int group = 0; group < 4 && !found; ++group)

@@ -181,6 +181,8 @@ void WithSwitch::OnParamChanged(int32_t paramId)
         return;
     engaged = slider.GetDisplayedValue(switchId) == onState;
     const int32_t mainId = slider.GetShownParamId();
+    // Pinned whenever it is off the switch end: a switch at the maximum
+    // also pins a main value of 0.
     if (engaged && slider.GetDisplayedValue(mainId) != End())
         slider.SetValue(End(), mainId, slider.GetEffectiveMapping(mainId), false);
     slider.viewPaintMode = engaged ? 1 : 0;
