@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/HeldTextSignals.h"
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
@@ -95,11 +96,19 @@ void ComboboxView::SetDisplayedText(const std::string& text)
     std::string cut = text;
     if (maxCharacters != -1 && static_cast<size_t>(maxCharacters) < cut.size())
         cut.resize(static_cast<size_t>(maxCharacters));
-    if (textDisplayed)
+    bool shownChanged = false;
+    if (textDisplayed) {
+        // "TextChanged" is reported once, below, with the cut text.
+        const HeldTextSignals held(*this);
+        const std::string before = GetText();
         SmartComponent::SetText(defaultText.empty() ? cut : defaultText);
+        shownChanged = GetText() != before;
+    }
     UpdateTextBounds();
     if (textChanged)
         (*textChanged)(cut);
+    if (shownChanged && textChangedVoid)
+        (*textChangedVoid)();
     repaint();
 }
 

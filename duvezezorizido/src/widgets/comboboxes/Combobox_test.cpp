@@ -404,6 +404,20 @@ TEST(Combobox, ViewCutsAndReplacesTheShownText)
     }
 }
 
+TEST(Combobox, ViewReportsEachNewTextOnce)
+{
+    for (const char* attributes : {"", R"(nb-char-max="5")", R"(default-text="Mode")", R"(text-displayed="0")"}) {
+        SCOPED_TRACE(attributes);
+        Comboboxes boxes(std::string(R"(param="3" )") + attributes);
+        ASSERT_EQ(boxes.Build(), "");
+        std::vector<std::string> reported;
+        boost::signals2::scoped_connection changed = boxes.Get().GetSignalAs<void(const std::string&)>("TextChanged")->connect(
+            [&](const std::string& t) { reported.push_back(t); });
+        boxes.generator.model.Set(3, 0.5f);
+        EXPECT_EQ(reported, (std::vector<std::string>{"item1"}));
+    }
+}
+
 TEST(Combobox, ResponsiveGlyphWithAnOffsetFails)
 {
     Comboboxes boxes(R"(param="3" display-drop-down="1" responsive-drop-down="1" dropdown-icon-offset-x="4")");

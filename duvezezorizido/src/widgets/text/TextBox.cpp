@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/HeldTextSignals.h"
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 #include "duvezezorizido/src/actions/ActionNames.h"
 
@@ -54,29 +55,6 @@ public:
 
     juce::String mCharactersToRemove;
     int mMaxLength;
-};
-
-// Keeps a component's "TextChanged" and "TextChangedVoid" silent while it
-// lives, whatever way the scope is left.
-class HeldTextSignals
-{
-public:
-    explicit HeldTextSignals(SmartComponent& owner)
-        : owner(owner), text(std::move(owner.textChanged)), textVoid(std::move(owner.textChangedVoid))
-    {
-    }
-    ~HeldTextSignals()
-    {
-        owner.textChanged = std::move(text);
-        owner.textChangedVoid = std::move(textVoid);
-    }
-    HeldTextSignals(const HeldTextSignals&) = delete;
-    HeldTextSignals& operator=(const HeldTextSignals&) = delete;
-
-private:
-    SmartComponent& owner;
-    std::unique_ptr<Signal<void(const std::string&)>> text;
-    std::unique_ptr<Signal<void()>> textVoid;
 };
 
 // The characters a data type accepts while typing; empty for any.
