@@ -291,14 +291,26 @@ void ModulationDragDestComponent::mouseEnter(const juce::MouseEvent& e)
 {
     SmartComponent::mouseEnter(e);
     hovered = true;
-    if (mouseIsOverGroup)
-        (*mouseIsOverGroup)(1);
 }
 
 void ModulationDragDestComponent::mouseExit(const juce::MouseEvent& e)
 {
     SmartComponent::mouseExit(e);
     hovered = false;
+}
+
+// The group's hover, not the area's own: moving onto a view inside the area
+// keeps the pointer over the group.
+void ModulationDragDestComponent::MouseEnteredGroup(const juce::MouseEvent& e)
+{
+    ModulationDragDest::MouseEnteredGroup(e);
+    if (mouseIsOverGroup)
+        (*mouseIsOverGroup)(1);
+}
+
+void ModulationDragDestComponent::MouseExitedGroup(const juce::MouseEvent& e)
+{
+    ModulationDragDest::MouseExitedGroup(e);
     if (mouseIsOverGroup)
         (*mouseIsOverGroup)(0);
 }

@@ -85,7 +85,8 @@ private:
 // A drop area of modulation routings ("modulation_drag_dest"): accepts drags
 // whose source component is a drag source, resolves its source editor by
 // "source-editor-name" once the editor is built and emits
-// "MouseIsOverGroup" (1 on enter, 0 on exit) once that signal is looked up.
+// "MouseIsOverGroup" (1 when the pointer comes into the area or a view inside
+// it, 0 when it has left them all) once that signal is looked up.
 // Message thread.
 class ModulationDragDestComponent : public SmartComponent, public ModulationDragDest
 {
@@ -104,6 +105,9 @@ public:
     bool CreateSignal(const std::string& name) override;
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
+    // "MouseIsOverGroup" 1 and 0, after the destination's own handling.
+    void MouseEnteredGroup(const juce::MouseEvent& e) override;
+    void MouseExitedGroup(const juce::MouseEvent& e) override;
 
     void itemDragEnter(const SourceDetails& details) override;
     void itemDragExit(const SourceDetails& details) override;

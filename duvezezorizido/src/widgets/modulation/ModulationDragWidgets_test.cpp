@@ -68,14 +68,32 @@ TEST(ModulationDragDestComponent, AcceptsDragSourcesAndReportsTheMouseOnceLooked
     EXPECT_FALSE(dest.isInterestedInDragSource(fromPlain));
 
     // Nothing is emitted before the signal exists.
+    const auto settle = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil(20); };
+    juce::MouseListener& group = dest.GetGroupListener();
     dest.mouseEnter(widgettest::EventOn(dest));
+    group.mouseEnter(widgettest::EventOn(dest));
+    settle();
     EXPECT_TRUE(dest.IsHoveredArea());
     dest.mouseExit(widgettest::EventOn(dest));
+    group.mouseExit(widgettest::EventOn(dest));
+    settle();
     std::vector<int> emitted;
     dest.GetSignalAs<void(int)>("MouseIsOverGroup")->connect([&emitted](int v) { emitted.push_back(v); });
-    dest.mouseEnter(widgettest::EventOn(dest));
+    group.mouseEnter(widgettest::EventOn(dest));
+    settle();
+    EXPECT_EQ(emitted, (std::vector<int>{1}));
+    // From the area onto a view inside it: still over the group.
+    SmartComponent inner("Inner");
+    dest.addAndMakeVisible(inner);
     dest.mouseExit(widgettest::EventOn(dest));
+    group.mouseExit(widgettest::EventOn(dest));
+    group.mouseEnter(widgettest::EventOn(inner));
+    settle();
+    EXPECT_EQ(emitted, (std::vector<int>{1}));
+    group.mouseExit(widgettest::EventOn(inner));
+    settle();
     EXPECT_EQ(emitted, (std::vector<int>{1, 0}));
+    dest.removeChildComponent(&inner);
 }
 
 TEST(ModulationDragSourceDisplay, AnswersForItsOwnerAndIsInertWithoutOne)
