@@ -89,6 +89,18 @@ void DraggableSlot::UpdateAfterChildrenLoading()
     dragStyle = style != builder.components.end() ? style->second : nullptr;
 }
 
+juce::ScaledImage DraggableSlot::CreateDragImage()
+{
+    if (dragStyle != nullptr)
+        dragStyle->setVisible(true);
+    const juce::Image snapshot = RenderToImage();
+    if (dragStyle != nullptr)
+        dragStyle->setVisible(false);
+    if (!snapshot.isValid() || getWidth() <= 0)
+        return {};
+    return juce::ScaledImage(snapshot, static_cast<double>(snapshot.getWidth()) / getWidth());
+}
+
 bool DraggableSlot::IsHandle(const SmartComponent* component) const
 {
     return std::find(handles.begin(), handles.end(), component) != handles.end();

@@ -91,6 +91,11 @@ public:
     void onSmartComponentMouseUp(SmartComponent* component, const juce::MouseEvent& e) override;
     void onSmartComponentMouseDrag(SmartComponent* component, const juce::MouseEvent& e) override;
 
+    // The slot as the drag shows it: a snapshot at the display's scale with
+    // its drag style component shown for the snapshot, hidden after. Invalid when the
+    // slot is on no display or has no size.
+    juce::ScaledImage CreateDragImage();
+
     SmartComponent* dragStyle = nullptr; // non-owning
     bool dragging = false;
     uint8_t slotIndex = 0;

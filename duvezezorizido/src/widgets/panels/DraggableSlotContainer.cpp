@@ -206,6 +206,10 @@ void DraggableSlotContainer::dragOperationStarted(const juce::DragAndDropTarget:
     auto* slot = dynamic_cast<DraggableSlot*>(details.sourceComponent.get());
     if (slot == nullptr)
         return;
+    // The drag was started without an image: the one the drag shows is the
+    // slot in its drag style.
+    if (const juce::ScaledImage image = slot->CreateDragImage(); image.getImage().isValid())
+        setDragImageForIndex(getNumCurrentDrags() - 1, image);
     slot->setVisible(false);
     for (DraggableSlot* each : slots) {
         each->paintFromCache = true;

@@ -208,6 +208,32 @@ TEST(DraggableSlot, ASingleSlotGetsPositionZero)
     EXPECT_FLOAT_EQ(generator.model.positions[20], 0.0f);
 }
 
+// The drag shows the slot in its drag style, which is hidden again after
+// the snapshot.
+TEST(DraggableSlot, TheDragImageShowsTheSlotInItsDragStyle)
+{
+    guitest::Tree tree(R"(<draggable_slot title="S" slot-index="0" w="100" h="50">)"
+                       R"(<smartcomponent title="S_Drag_and_Drop_Style" w="100" h="50" bg-color="FF0000FF"/>)"
+                       R"(</draggable_slot><draggable_slot title="P" slot-index="1" w="100" h="50"/>)");
+    ASSERT_EQ(tree.Build(), "");
+    auto& styled = tree.As<DraggableSlot>("S");
+    ASSERT_EQ(styled.dragStyle, &tree.Widget("S_Drag_and_Drop_Style"));
+    styled.dragStyle->setVisible(false);
+
+    const juce::ScaledImage image = styled.CreateDragImage();
+    if (!image.getImage().isValid())
+        GTEST_SKIP() << "no display to take the snapshot at";
+    EXPECT_EQ(image.getScaledBounds().toNearestInt(), juce::Rectangle<int>(0, 0, 100, 50));
+    const juce::Image& pixels = image.getImage();
+    EXPECT_EQ(pixels.getPixelAt(pixels.getWidth() / 2, pixels.getHeight() / 2).getARGB(), 0xFF0000FFu);
+    EXPECT_FALSE(styled.dragStyle->isVisible());
+
+    // Without a style the slot is drawn as it is.
+    const juce::ScaledImage plain = tree.As<DraggableSlot>("P").CreateDragImage();
+    ASSERT_TRUE(plain.getImage().isValid());
+    EXPECT_EQ(plain.getImage().getPixelAt(10, 10).getAlpha(), 0u);
+}
+
 TEST(DraggableSlot, ConstructionChecksTheParameters)
 {
     const struct
