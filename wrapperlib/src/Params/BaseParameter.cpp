@@ -3,6 +3,8 @@
 #include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 
+#include <cstring>
+
 namespace Vellmar::WrapperLib {
 
 BaseParameter::BaseParameter(uint32_t id, const std::string& name, const std::string& unit, const ItemList* items,
@@ -48,6 +50,22 @@ void BaseParameter::CarryValueFrom(const BaseParameter& other)
     mChanged = other.mChanged;
     mValue = other.mValue;
     ApplyValue(mValue, ToInt(EditSource::Silent));
+}
+
+void InternalParam::SetMirror(std::atomic<float>* mirror)
+{
+    mMirror = mirror;
+    ApplyValue(mValue, ToInt(EditSource::Silent));
+}
+
+void InternalParam::ApplyValue(const ::ParamValue& value, int32_t)
+{
+    if (mMirror == nullptr)
+        return;
+    float published = 0.0f;
+    if (value.GetSize() == sizeof published)
+        std::memcpy(&published, value.GetData(), sizeof published);
+    mMirror->store(published, std::memory_order_relaxed);
 }
 
 } // namespace Vellmar::WrapperLib

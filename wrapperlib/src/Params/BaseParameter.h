@@ -4,6 +4,7 @@
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ViewOrOwn.h"
 
+#include <atomic>
 #include <string>
 
 namespace Vellmar::WrapperLib {
@@ -78,12 +79,21 @@ protected:
     uint8_t mRestoredFromPrefs = 0;
 };
 
-// A parameter only the plug-in module uses; its value lives in mValue alone.
+// A parameter only the plug-in module uses; its value lives in mValue, and
+// in the mirror when one is given.
 class InternalParam : public BaseParameter
 {
 public:
     using BaseParameter::BaseParameter;
-    void ApplyValue(const ::ParamValue&, int32_t) override {}
+    // Every later store also writes the value's 4 bytes as a float (0 for
+    // data of another size) into the mirror, which the audio thread reads
+    // without a lock; the current value is written at once. Null: none. The
+    // mirror outlives the parameter or is taken back first.
+    void SetMirror(std::atomic<float>* mirror);
+    void ApplyValue(const ::ParamValue& value, int32_t origin) override;
+
+private:
+    std::atomic<float>* mMirror = nullptr;
 };
 
 } // namespace Vellmar::WrapperLib

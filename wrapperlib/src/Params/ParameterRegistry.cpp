@@ -6,7 +6,9 @@
 
 #include "basictools/timing/CTiming.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 namespace Vellmar::WrapperLib {
 
@@ -124,6 +126,8 @@ bool ParameterRegistry::CreateVstParameters(uint32_t slot, int32_t instrumentId)
     }
     BuildReservedParamIdTables(set, instrumentId, slot);
     record.mInstrumentId = instrumentId;
+    if (slot == 0 && !alternate)
+        MirrorMidiChannel();
     return true;
 }
 
@@ -336,6 +340,36 @@ void ParameterRegistry::SwapSlotTables(uint32_t slot)
     std::swap(mSets[0].tables.reservedVst[slot], mSets[1].tables.reservedVst[slot]);
     std::swap(mSets[0].tables.reservedInternal[slot], mSets[1].tables.reservedInternal[slot]);
     std::swap(mSets[0].tables.midi[slot], mSets[1].tables.midi[slot]);
+    if (slot != 0)
+        return;
+    for (InternalParam& parameter : mSets[1].slots[0].mInternalParameters)
+        parameter.SetMirror(nullptr);
+    MirrorMidiChannel();
+}
+
+void ParameterRegistry::MirrorMidiChannel()
+{
+    static const size_t position = static_cast<size_t>(
+        std::find_if(ReservedInternalNames().begin(), ReservedInternalNames().end(),
+                     [](const char* name) { return std::string_view(name) == "MIDI Channel"; }) -
+        ReservedInternalNames().begin());
+    const int32_t id = mSets[0].tables.reservedInternal[0][position];
+    std::vector<InternalParam>& parameters = mSets[0].slots[0].mInternalParameters;
+    const uint32_t index = id == -1 ? 0 : GetLocalParamId(static_cast<uint32_t>(id)) & ~kInternalParamBit;
+    const bool found = id != -1 && InternalParamIds::IsInternalParam(static_cast<uint32_t>(id)) &&
+                       index < parameters.size();
+    if (found)
+        parameters[index].SetMirror(&mMidiChannelValue);
+    else
+        mMidiChannelValue.store(0.0f, std::memory_order_relaxed);
+    mHasMidiChannel.store(found, std::memory_order_release);
+}
+
+std::optional<float> ParameterRegistry::GetMidiChannelValue() const
+{
+    if (!mHasMidiChannel.load(std::memory_order_acquire))
+        return std::nullopt;
+    return mMidiChannelValue.load(std::memory_order_relaxed);
 }
 
 } // namespace Vellmar::WrapperLib

@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Params/VstParam.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -115,6 +116,11 @@ public:
     // position (never taken on the audio thread).
     void SwapSlotTables(uint32_t slot);
 
+    // Any thread, without lock or allocation (the audio thread's MIDI channel
+    // filter): the main slot's "MIDI Channel" value in the current set, its 4
+    // bytes read as a float; none when the instrument has no such parameter.
+    std::optional<float> GetMidiChannelValue() const;
+
 private:
     struct TableSet
     {
@@ -125,11 +131,19 @@ private:
     const TableSet& Active() const { return mSets[UsesAlternateSet() ? 1 : 0]; }
     void BuildReservedParamIdTables(TableSet& set, int32_t instrumentId, uint32_t slot);
     ParamInterface* Resolve(uint32_t id, bool log);
+    // Points the mirror at the current set's main-slot "MIDI Channel"
+    // parameter, whose every store then reaches it (host and editor edits,
+    // state, presets, preferences). Called after the current set's main slot
+    // is rebuilt or exchanged.
+    void MirrorMidiChannel();
 
     ParameterNotifier& mNotifier;
     std::array<TableSet, 2> mSets;
     std::function<bool()> mSelector;
     mutable std::shared_mutex mExchange; // shared: lookups; exclusive: SwapSlotTables
+    // Written by the mirrored parameter's stores (controller threads), read by the audio thread.
+    std::atomic<float> mMidiChannelValue{0.0f};
+    std::atomic<bool> mHasMidiChannel{false};
 };
 
 } // namespace Vellmar::WrapperLib

@@ -7,12 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace Vellmar::WrapperLib;
 
 namespace {
 
 constexpr uint32_t kInstrument = 9100;
 constexpr uint32_t kOther = 9101;
+constexpr uint32_t kWithChannel = 9102;  // kInstrument's parameters, then "MIDI Channel"
+constexpr uint32_t kChannelId = kInternalParamBit | 6u;
 
 void FillTable(uint32_t instrumentId, size_t vstCount)
 {
@@ -37,12 +42,25 @@ void FillTable(uint32_t instrumentId, size_t vstCount)
     }
 }
 
+void FillChannelTable()
+{
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kWithChannel);
+    if (table.GetVstParamCount() > 0)
+        return;
+    FillTable(kWithChannel, 8);
+    ParamDescriptor d;
+    d.mName = d.mDisplayName = "MIDI Channel";
+    d.mDefaultValue.SetFloat(1.0f / 16.0f);
+    table.AddParamDescriptor(false, d, kChannelId);
+}
+
 struct RegistryFixture : ::testing::Test
 {
     void SetUp() override
     {
         FillTable(kInstrument, 8);
         FillTable(kOther, 4);
+        FillChannelTable();
     }
     ParameterNotifier notifier;
     ParameterRegistry registry{notifier};
@@ -144,4 +162,60 @@ TEST_F(RegistryFixture, AlternateSetIsChosenPerCall)
     EXPECT_NE(registry.FindParamInterface(1), nullptr);
     EXPECT_EQ(registry.HostParamCount(), 5u);
     EXPECT_EQ(registry.HostParam(1), registry.GetVstParam(1));
+}
+
+TEST_F(RegistryFixture, MidiChannelCopyFollowsEveryStoreOfTheCurrentMainSlot)
+{
+    EXPECT_FALSE(registry.GetMidiChannelValue());
+    registry.CreateVstParameters(0, kWithChannel);
+    ASSERT_EQ(registry.GetReservedInternalParamId(5, 0), kChannelId);  // "MIDI Channel"
+    EXPECT_EQ(registry.GetMidiChannelValue(), 1.0f / 16.0f);           // its default
+    InternalParam& channel = *registry.GetInternalParam(kChannelId);
+    channel.SetValue(::ParamValue(3.0f / 16.0f), 0, 0);  // a silent store (state, preferences)
+    EXPECT_EQ(registry.GetMidiChannelValue(), 3.0f / 16.0f);
+    channel.SetValue(::ParamValue(0.5f), 4, 2);  // an edit that notifies
+    EXPECT_EQ(registry.GetMidiChannelValue(), 0.5f);
+    const int32_t wide = 7;
+    channel.SetValue(::ParamValue(&wide, 2), 0, 0);  // data of another size reads as 0
+    EXPECT_EQ(registry.GetMidiChannelValue(), 0.0f);
+
+    // The worker's set is not heard until it is exchanged in; then only it is.
+    bool worker = true;
+    registry.SetActiveSetSelector([&] { return worker; });
+    registry.CreateVstParameters(0, kWithChannel);
+    registry.GetInternalParam(kChannelId)->SetValue(::ParamValue(2.0f / 16.0f), 0, 0);
+    EXPECT_EQ(registry.GetMidiChannelValue(), 0.0f);
+    worker = false;
+    registry.GetInternalParam(kChannelId)->SetValue(::ParamValue(9.0f / 16.0f), 0, 0);
+    registry.SwapSlotTables(0);
+    EXPECT_EQ(registry.GetMidiChannelValue(), 2.0f / 16.0f);
+    registry.GetSlotRecord(0, true).mInternalParameters[6].SetValue(::ParamValue(1.0f), 0, 0);
+    EXPECT_EQ(registry.GetMidiChannelValue(), 2.0f / 16.0f);
+    registry.GetInternalParam(kChannelId)->CarryValueFrom(registry.GetSlotRecord(0, true).mInternalParameters[6]);
+    EXPECT_EQ(registry.GetMidiChannelValue(), 1.0f);
+
+    // An instrument without the parameter: none.
+    registry.CreateVstParameters(0, kInstrument);
+    EXPECT_FALSE(registry.GetMidiChannelValue());
+}
+
+TEST_F(RegistryFixture, MidiChannelCopyIsReadWhileTheControllerStoresThreaded)
+{
+    registry.CreateVstParameters(0, kWithChannel);
+    InternalParam& channel = *registry.GetInternalParam(kChannelId);
+    std::atomic<bool> done{false};
+    std::atomic<int> outOfRange{0};
+    std::thread audio([&] {
+        while (!done.load()) {
+            const std::optional<float> value = registry.GetMidiChannelValue();
+            if (!value || *value < 0.0f || *value > 1.0f)
+                ++outOfRange;
+        }
+    });
+    for (int i = 0; i < 20000; ++i)
+        channel.SetValue(::ParamValue(static_cast<float>(i % 17) / 16.0f), 0, 0);
+    done = true;
+    audio.join();
+    EXPECT_EQ(outOfRange.load(), 0);
+    EXPECT_EQ(registry.GetMidiChannelValue(), 7.0f / 16.0f);  // 19999 % 17
 }

@@ -164,7 +164,14 @@ public:
         const InstrumentParamDesc* table = FindInstrumentParamDesc(GetSlotInstrumentId(slot));
         return table ? table->mFirstMIDIHelper : kNoParamId;
     }
-    std::optional<float> GetMidiChannelValue() const override { return std::nullopt; }
+    std::optional<uint32_t> GetMidiChannelParamId() const override
+    {
+        return controller.FindReservedParamId("MIDI Channel", 0);
+    }
+    std::optional<float> GetMidiChannelValue() const override
+    {
+        return controller.mParameterRegistry ? controller.mParameterRegistry->GetMidiChannelValue() : std::nullopt;
+    }
     std::optional<uint32_t> GetKeyboardNoteBase(uint32_t slot) const override
     {
         if (slot >= kSlots || !controller.mParameterRegistry)

@@ -72,6 +72,7 @@ struct FakeController : IProcessDataController, IParametersModifier
         return slot * 1000000u + index;
     }
     bool IsProcessing() const override { return processing; }
+    std::optional<uint32_t> GetMidiChannelParamId() const override { return midiChannelParamId; }
     std::optional<float> GetMidiChannelValue() const override { return midiChannel; }
     std::optional<uint32_t> GetKeyboardNoteBase(uint32_t slot) const override
     {
@@ -97,6 +98,7 @@ struct FakeController : IProcessDataController, IParametersModifier
     }();
     bool processing = true;
     bool watched = true;  // an editor shown
+    std::optional<uint32_t> midiChannelParamId = 0x80000000u | 5u;  // the "MIDI Channel" parameter
     std::optional<float> midiChannel;
     std::array<std::optional<uint32_t>, 4> keyboardBase{};  // first keyboard-note parameter per slot
     std::array<uint32_t, 3> instrumentIds{91, 91, 91};

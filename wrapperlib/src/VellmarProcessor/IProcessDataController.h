@@ -28,7 +28,10 @@ public:
     virtual std::optional<uint32_t> GetParamIdFromEngineIndex(uint32_t slot, uint32_t engineIndex) const = 0;
     // Any thread: the host is processing (set by every process call).
     virtual bool IsProcessing() const = 0;
-    // Audio thread: the data value of the reserved "MIDI Channel" parameter, when it exists and is a float.
+    // Message thread: the main slot's reserved "MIDI Channel" parameter, which selects the receive channel.
+    virtual std::optional<uint32_t> GetMidiChannelParamId() const = 0;
+    // Audio thread, without lock or allocation: that parameter's value as a
+    // float (its 4 bytes), when it exists.
     virtual std::optional<float> GetMidiChannelValue() const = 0;
     // First of the slot's 128 keyboard-note parameters.
     virtual std::optional<uint32_t> GetKeyboardNoteBase(uint32_t slot) const = 0;

@@ -127,6 +127,9 @@ void ProcessDataManager::SetUp(IProcessDataController* controller, PlugInsManage
     mPlugInsManager = plugInsManager;
     if (plugInsManager != nullptr && !mIsSetUp.load())  // the first set-up, before processing
         mQueues->FaultInPartSlotOutputs(plugInsManager->GetSlotCount());
+    mMidiChannelParamId = controller->GetMidiChannelParamId();
+    if (!mMidiChannelParamId)
+        CLog::Log("internal", 4, "Couldn't find \"MIDI Channel\" reserved param.");
     RefreshKeyboardNoteBases();
     mIsSetUp.exchange(true);
 }
@@ -682,7 +685,7 @@ void ProcessDataManager::SetUpMidi(HostProcessData& host, ProcessDataWithBuffers
         count = room;
     }
     int selected = 0;
-    if (mController != nullptr)
+    if (mController != nullptr && mMidiChannelParamId)
         if (const std::optional<float> channel = mController->GetMidiChannelValue())
             selected = static_cast<int>(16.0f * *channel);
     for (int32 i = 0; i < count; ++i)

@@ -241,6 +241,9 @@ public:
     // Thread rendering the slot: notes of the list into mKeyboardDisplay.
     void UpdateKeyboardDisplay(std::span<const MidiPacket> list, uint32_t slot);
     std::optional<uint32_t> mMainKeyboardNoteBase;
+    // The reserved "MIDI Channel" parameter (SetUp, message thread); without
+    // it host MIDI passes on every channel.
+    std::optional<uint32_t> mMidiChannelParamId;
     // Polyphonic pressure's parameter for the hardware display (looked up until found).
     std::optional<uint32_t> mPolyPressureParamId;
     std::array<std::optional<uint32_t>, kSlotPositions> mKeyboardNoteBase{};

@@ -401,6 +401,25 @@ TEST(ProcessDataManager, DataBlocksWaitInTheirQueueWhileTheReleaseQueueIsFull)
     AudioThreadLog::GetInstance().Drain();
 }
 
+TEST(ProcessDataManager, WithoutTheMidiChannelParameterEveryChannelPassesAndSetUpSaysSo)
+{
+    HostPath path(testengines::OneProcessor());
+    PlugInHandler& handler = *path.manager.ActiveSlot(0).handler;
+    path.controller.midiChannelParamId.reset();
+    path.controller.midiChannel = 3.0f / 16.0f;  // a value the missing parameter cannot have set
+    testsupport::LogCapture log("internal error\n");
+    path.data.SetUp(&path.controller, &path.manager);
+    if (testsupport::LogCapture::Active("internal", 4)) {
+        EXPECT_EQ(log.Matching(4, "Couldn't find \"MIDI Channel\" reserved param.").size(), 1u);
+    }
+    ProcessDataWithBuffers engine;
+    for (const int channel : {0, 2, 15})
+        path.events.NoteOn(60, 5, channel);
+    int32_t mode = 0;
+    path.data.SetUpMidi(path.host, engine, 0, handler, mode);
+    EXPECT_EQ(engine.MidiEvents().size(), 3u);
+}
+
 TEST(ProcessDataManager, MidiChannelFilterAndTheDeferredFirstNoteOn)
 {
     HostPath path(testengines::OneProcessor());
