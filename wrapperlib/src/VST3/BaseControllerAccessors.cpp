@@ -8,6 +8,8 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/GUI/ZevevBaseView.h"
+#include "wrapperlib/src/VST3/ModuleMessageLoop.h"
 
 namespace Vellmar::WrapperLib {
 
@@ -56,8 +58,14 @@ tresult PLUGIN_API BaseController::setKnobMode(Vst::KnobMode /*mode*/)
     return kResultOk;
 }
 
-tresult PLUGIN_API BaseController::openAboutBox(TBool /*onlyCheck*/)
+// Opens the editor's About panel when an editor is open; a check only answers.
+tresult PLUGIN_API BaseController::openAboutBox(TBool onlyCheck)
 {
+    if (!onlyCheck)
+        ModuleMessageLoop::RunHostCall("openAboutBox", [this] {
+            if (mEditorView != nullptr)
+                mEditorView->OpenAboutBox();
+        });
     return kResultOk;
 }
 

@@ -10,6 +10,7 @@
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/GUI/AccessibilityState.h"
 #include "duvezezorizido/src/ALookAndFeel.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/Params/ContentLoader.h"
@@ -164,6 +165,8 @@ void ShutdownJuceGuiRefCounted(BaseController* controller)
         &juce::LookAndFeel::getDefaultLookAndFeel() == &DuveZezorizIdo::ALookAndFeel::GetInstance())
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     DuveZezorizIdo::ALookAndFeel::DestroyInstance();
+    // The editors' cached images go with the last editor's instance.
+    DuveZezorizIdo::VellmarImageManager::DestroyInstance();
 }
 
 size_t JuceGuiInstanceCount()

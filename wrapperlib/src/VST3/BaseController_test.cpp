@@ -4,6 +4,7 @@
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "duvezezorizido/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/Params/UndoSystem.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 
@@ -94,13 +95,17 @@ TEST(BaseController, GuiIsCountedOverInitialisedControllers)
     ASSERT_EQ(first->initialize(&host), kResultOk);
     ASSERT_EQ(second->initialize(&host), kResultOk);
     EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 2u);
+    Vellmar::DuveZezorizIdo::VellmarImageManager::GetInstance();  // an editor's images
     EXPECT_EQ(first->terminate(), kResultOk);
     EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 1u);
     // A terminate without initialize leaves the other instance counted.
     EXPECT_EQ(first->terminate(), kResultOk);
     EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 1u);
+    EXPECT_TRUE(Vellmar::DuveZezorizIdo::VellmarImageManager::HasInstance());
     EXPECT_EQ(second->terminate(), kResultOk);
     EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 0u);
+    // The last one frees the look-and-feel and the image cache.
+    EXPECT_FALSE(Vellmar::DuveZezorizIdo::VellmarImageManager::HasInstance());
 }
 
 TEST(BaseController, ReleasedWithoutTerminateLeavesTheGuiCount)
