@@ -26,6 +26,8 @@ bool IsAbsoluteKnobController(const std::string& name)
 
 } // namespace
 
+// The knob and button memories are the instance's own: shared by the process,
+// instances handling their controllers on different threads would race on them.
 BaseController::EncoderSteps BaseController::GetBrowseEncoderSteps(uint32_t id, float value)
 {
     const std::string name = mOutputMidiManager ? mOutputMidiManager->GetCurrentControllerName() : std::string();

@@ -405,3 +405,13 @@ TEST(BaseControllerEngineValues, ANewEngineInstalledByAPresetLoadIsBoundAndHears
     EXPECT_FALSE(c->Manager().ActiveSlot(0).needsBinding);
     EXPECT_EQ(c->GetProcessDataManager()->GetFeedbackStreamCount(0), 0u) << "the tone has no feedback streams";
 }
+
+TEST(BaseControllerEngineValues, LoadingTheEngineLibraryIsTimedForThePerformanceReport)
+{
+    ValueControllerPtr c(new ValueController);
+    char unit[2] = {};
+    float milliseconds = -1.0f;
+    ASSERT_TRUE(c->GetPerformanceManager()->GetNamedDataPoint("Audio Engine Creation", unit, milliseconds));
+    EXPECT_EQ(std::string(unit, 2), "ms");
+    EXPECT_GE(milliseconds, 0.0f);
+}

@@ -4,6 +4,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "wrapperlib/src/VST3/ControllerEngineBridge.h"
+#include "duvezezorizido/src/Performance/IPerformanceManager.h"
 
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
@@ -92,9 +93,13 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
         result = false;
     }
     else
-        CLog::Log("timing", 2, "Audio Engine Creation ",
-                  std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
-                  " ms");
+    {
+        const auto elapsedMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        CLog::Log("timing", 2, "Audio Engine Creation ", elapsedMs, " ms");
+        if (mPerformanceManager)
+            mPerformanceManager->SetNamedDataPoint("Audio Engine Creation", "ms", static_cast<float>(elapsedMs));
+    }
     ApplyEngineCacheSettings();
     mProcessDataManager->SetUp(mEngineBridge.get(), mPlugInsManager.get());
     mProcessDataManager->SetHardwareOutput(mEngineBridge.get());
@@ -119,7 +124,13 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
             if (info.mInputNumber != 0)
                 addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo);
             if (info.mSidechainNumber != 0)
-                addAudioInput(STR16("Sidechain"), SpeakerArr::kStereo, kAux);
+            {
+                // The VST2 wrapper and the maker's own application, for an
+                // engine without audio input, route only main buses.
+                const bool main = IsVST2Wrapper() || (IsStandaloneHost() && info.mInputNumber == 0);
+                addAudioInput(STR16("Sidechain"), IsAAXHost() ? SpeakerArr::kMono : SpeakerArr::kStereo,
+                              main ? kMain : kAux);
+            }
             if (info.mMidiOutputInProcessData)
                 addEventOutput(STR16("Midi Out"), 0);
         }
