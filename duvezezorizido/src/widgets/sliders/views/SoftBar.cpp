@@ -438,6 +438,10 @@ void SoftBar::PaintDrawables(juce::Graphics& g)
     if (thickness > 0.0f)
         StrokeBorderWith(g, borderColour.getARGB(), thickness, inner);
 
+    // The learn overlay sets its colour on g when a learn mode is on.
+    if (!IsInactive() && PaintLearnOverlayOf(g, GetShownParamId()))
+        g.fillRoundedRectangle(inner, corner);
+
     if (IsDisabledForEvents() && disabledOverlayColour != kNoColour) {
         g.setColour(juce::Colour(disabledOverlayColour));
         g.fillRoundedRectangle(inner, corner);

@@ -358,5 +358,21 @@ TEST(SoftBar, TheLearnColourFollowsTheRecordOfTheParameter)
     EXPECT_EQ(LearnColourOf(*fixture.bar, 1).getARGB(), 0x00FFFFFFu);
 }
 
+TEST(SoftBar, LearnModeTintsTheInnerRectangle)
+{
+    BarFixture fixture(R"(<softbar title="B" param="1" horizontal="1" margin-width="20"/>)", 100, 20, 0.0f);
+    ASSERT_EQ(fixture.error, "");
+    NoAssignments assignments;
+    MidiAssignable& record = fixture.bar->GetMidiAssignable(1);
+    record.manager = &assignments;
+    record.assignable = true;
+    EXPECT_EQ(fixture.Paint().getPixelAt(50, 10).getARGB(), kBackground);
+    record.midiLearnOn = true;
+    const juce::Image learning = fixture.Paint();
+    EXPECT_TRUE(Near(learning.getPixelAt(50, 10), juce::Colour(kBackground).overlaidWith(juce::Colour(0x808A2BE2u)).getARGB()));
+    // Outside the inner rectangle nothing is drawn.
+    EXPECT_EQ(learning.getPixelAt(3, 10).getARGB(), 0u);
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
