@@ -191,8 +191,8 @@ void AsyncPresetLoader::Run()
 
 int AsyncPresetLoader::ApplyPresetData(PresetData& preset, const PresetLoadRequest& request)
 {
-    const int32_t mode = request.async && IsWorkerThread() ? 1 : 0;
-    if (LoadPreset(preset, request.slot, mPresetManager.GetPresetParamWrapper(), mode, request.async))
+    const bool fullApply = request.async && IsWorkerThread();
+    if (LoadPreset(preset, request.slot, mPresetManager.GetPresetParamWrapper(), fullApply, request.async))
         return DuveZezorizIdo::kPresetLoaded;
     return DuveZezorizIdo::kPresetNotLoaded;
 }
@@ -204,12 +204,18 @@ void AsyncPresetLoader::ShareRecordOfNextLoad(std::shared_ptr<const PresetData> 
 }
 
 bool AsyncPresetLoader::LoadPreset(const PresetData& preset, uint32_t slot, DuveZezorizIdo::IPresetParamWrapper* wrapper,
-                                   int32_t mode, bool async)
+                                   bool fullApply, bool async)
 {
     std::lock_guard<std::recursive_mutex> lock(mLoadMutex);
     mReplaced = false;
     if (wrapper == nullptr || mPresetManager.IsStopping())
         return false;
+    if (fullApply)
+        wrapper->SelectFullApply();
+    else
+        wrapper->SelectOptimizedApply();
+    // The worker fills the alternate table set (mode 1); every other load the current one.
+    const int32_t mode = async && IsWorkerThread() ? 1 : 0;
     // A request discarded while it waited for the lock leaves everything to
     // the load that discarded it.
     if (mode == 1 && IsDiscarded(mApplyingSequence))

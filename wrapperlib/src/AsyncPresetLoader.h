@@ -50,7 +50,7 @@ public:
     // same slot replaced this one before its second step.
     int ApplyPresetData(DuveZezorizIdo::PresetData& preset, const DuveZezorizIdo::PresetLoadRequest& request) override;
     bool LoadPreset(const DuveZezorizIdo::PresetData& preset, uint32_t slot,
-                    DuveZezorizIdo::IPresetParamWrapper* wrapper, int32_t mode, bool async) override;
+                    DuveZezorizIdo::IPresetParamWrapper* wrapper, bool fullApply, bool async) override;
     // A record a caller is about to load and never writes into again (a
     // restored state): a load of exactly that record makes it the current
     // preset itself instead of a copy. Null forgets it.

@@ -239,8 +239,7 @@ bool PresetManager::ApplyLoadedPreset(const PresetData& preset, const PresetLoad
     if (request.async && !AsyncPresetLoader::IsWorkerThread())
         return loader->QueuePresetData(preset, request);
     // The loader reads the preset where it is: a state's 2,600 values are not copied for the load.
-    const int32_t mode = request.async && AsyncPresetLoader::IsWorkerThread() ? 1 : 0;
-    return loader->LoadPreset(preset, request.slot, mPresetParamWrapper.get(), mode, request.async);
+    return loader->LoadPreset(preset, request.slot, mPresetParamWrapper.get(), GetLoadMode(request), request.async);
 }
 
 DuveZezorizIdo::BankPresets PresetManager::GetCurrentBankPresets() const

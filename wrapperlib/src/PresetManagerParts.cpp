@@ -37,7 +37,7 @@ bool PresetManager::CopyChildParameters(int32_t sourceChild, int32_t destination
     if (!preset.ConvertPresetChildXToChildY(sourceChild, destinationChild))
         return false;
     DuveZezorizIdo::PresetLoader* loader = GetPresetLoader();
-    if (loader == nullptr || !loader->LoadPreset(preset, part, wrapper, 0, false))
+    if (loader == nullptr || !loader->LoadPreset(preset, part, wrapper, false, false))
         return false;
     MarkPresetModified(-1, static_cast<int32_t>(part), -1);
     return true;

@@ -195,6 +195,18 @@ TEST(PresetManager, AsynchronousLoadFillsTheAlternateSetOnTheWorkerThenBecomesCu
     f.Manager().RemoveListener(&listener);
 }
 
+TEST(PresetManager, ASynchronousLoadIsAppliedOptimizedAndTheWorkersInFull)
+{
+    using Mode = Dz::IPresetParamWrapper::ApplyMode;
+    Fixture f;
+    const std::vector<uint32_t> ids = PlainPresetParams(1);
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(MakePreset(f, "Async", ids, {0.5f}), Request(true)));
+    f.Loader().WaitUntilIdle();
+    EXPECT_EQ(f.Manager().GetParamWrapper().GetApplyMode(), Mode::Full);
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(MakePreset(f, "Sync", ids, {0.25f}), Request(false)));
+    EXPECT_EQ(f.Manager().GetParamWrapper().GetApplyMode(), Mode::Optimized);
+}
+
 TEST(PresetManager, NewestAsynchronousRequestWins)
 {
     Fixture f;

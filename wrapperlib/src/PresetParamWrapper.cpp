@@ -127,7 +127,9 @@ bool PresetParamWrapper::ApplyPresetToParameters(const PresetData& preset, uint3
             ResolveStoredPresetValue(preset, savedBy, descriptor, mStoredFloats[combined], mStoredData[combined], value);
             if (value.IsFloat() != parameter->GetValue().IsFloat())
                 continue;
-            if (!alternate && descriptor.HasFlag(OptimizeLoad) && value.IsFloat() && value == parameter->GetValue())
+            // The alternate set's objects hold no playing value to compare with.
+            if (!alternate && mApplyMode == ApplyMode::Optimized && descriptor.HasFlag(OptimizeLoad) &&
+                value.IsFloat() && value == parameter->GetValue())
                 continue;
             mResolved.push_back({parameter, std::move(value), descriptor.IsTransmitted()});
         }

@@ -45,9 +45,10 @@ public:
     uint32_t GetFilterSubMode() const { return mFilterSubMode; }
     // For each descriptor of the slot's instrument (parameters flagged
     // "ignoreonload" excepted): floats take "resetonload"'s reset value, the
-    // stored value or the default; with "optimizeload" a value equal to the
-    // current one is skipped; data takes the default for "resetonload" or a
-    // missing value, and a stored value of another length is cut or
+    // stored value or the default; in the optimized apply mode a value of an
+    // "optimizeload" parameter equal to the current one is skipped; data takes
+    // the default for "resetonload" or a missing value, and a stored value of
+    // another length is cut or
     // zero-padded unless "variablesize". The value is stored in the parameter
     // object (its changed mark set) without notification; transmitted float
     // values are collected for the engine (TakeEngineValues). A part slot of a

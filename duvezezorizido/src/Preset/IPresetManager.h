@@ -90,8 +90,10 @@ public:
     // on success it becomes the current preset and the listeners hear it.
     // False, with the current preset unchanged, when the loader failed.
     virtual bool ApplyLoadedPreset(const PresetData& preset, const PresetLoadRequest& request);
-    // 0 synchronous, 1 asynchronous: the mode ApplyLoadedPreset hands the loader.
-    virtual int32_t GetLoadMode(const PresetLoadRequest& request) const { return request.async ? 1 : 0; }
+    // The mode flag ApplyLoadedPreset hands the loader: an asynchronous
+    // request applies every value (the set it fills is not the one playing),
+    // a synchronous one skips unchanged "optimizeload" values.
+    virtual bool GetLoadMode(const PresetLoadRequest& request) const { return request.async != 0; }
 
     // ---- Loading state ----
     // True while a preset load is in progress; the base has no controller: false.

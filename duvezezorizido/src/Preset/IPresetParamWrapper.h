@@ -24,6 +24,19 @@ public:
     virtual void SetFilterMode(uint32_t filterMode, uint32_t subMode) = 0;
     virtual uint32_t GetFilterMode() const = 0;
 
+    // How the next apply treats parameters flagged "optimizeload": the full
+    // apply stores every value, the optimized one skips a value equal to the
+    // parameter's current one. PresetLoader::LoadPreset selects one before
+    // each apply; the wrapper starts optimized.
+    enum class ApplyMode
+    {
+        Full,
+        Optimized,
+    };
+    virtual void SelectFullApply() { mApplyMode = ApplyMode::Full; }
+    virtual void SelectOptimizedApply() { mApplyMode = ApplyMode::Optimized; }
+    ApplyMode GetApplyMode() const { return mApplyMode; }
+
     // Pushes the preset's values into the parameters of slot 0 (main) or of a
     // part (1, 2); async: the asynchronous loader's worker fills the alternate
     // table set. True when every value was applied.
@@ -38,6 +51,9 @@ public:
     // wrapper's order; the name of one (empty when unknown).
     virtual std::vector<uint32_t> GetParameterIds(uint32_t slot) const = 0;
     virtual std::string GetParameterName(uint32_t id) const = 0;
+
+protected:
+    ApplyMode mApplyMode = ApplyMode::Optimized;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

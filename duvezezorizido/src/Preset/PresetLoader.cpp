@@ -240,9 +240,16 @@ int PresetLoader::ApplyPresetData(PresetData& preset, const PresetLoadRequest& r
     return mManager.ApplyLoadedPreset(preset, request) ? kPresetLoaded : kPresetNotLoaded;
 }
 
-bool PresetLoader::LoadPreset(const PresetData& preset, uint32_t slot, IPresetParamWrapper* wrapper, int32_t /*mode*/,
+bool PresetLoader::LoadPreset(const PresetData& preset, uint32_t slot, IPresetParamWrapper* wrapper, bool fullApply,
                               bool async)
 {
+    if (wrapper != nullptr)
+    {
+        if (fullApply)
+            wrapper->SelectFullApply();
+        else
+            wrapper->SelectOptimizedApply();
+    }
     if (preset.id.name.empty() || preset.id.bankName.empty())
     {
         CLog::Log("preset", 4, "can not load a preset that has no bank nor preset name : ", preset.id.ToDebugString());

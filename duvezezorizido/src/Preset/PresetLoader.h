@@ -72,10 +72,11 @@ public:
     // The application step: LoadPreset with the request's slot, the manager's
     // wrapper and mode. kPresetLoaded or kPresetNotLoaded.
     virtual int ApplyPresetData(PresetData& preset, const PresetLoadRequest& request);
-    // Pushes the preset into the slot through the wrapper; mode 0 synchronous
-    // (the current table set), 1 asynchronous (the alternate set). False when
-    // the wrapper is missing or refused the preset.
-    virtual bool LoadPreset(const PresetData& preset, uint32_t slot, IPresetParamWrapper* wrapper, int32_t mode,
+    // Pushes the preset into the slot through the wrapper, timed. fullApply
+    // first selects the wrapper's apply mode (true: every value, false:
+    // unchanged "optimizeload" values skipped), even for a preset that is then
+    // refused. False when the wrapper is missing or refused the preset.
+    virtual bool LoadPreset(const PresetData& preset, uint32_t slot, IPresetParamWrapper* wrapper, bool fullApply,
                             bool async);
     // Ends pending work; the base has none.
     virtual void Stop() {}

@@ -26,6 +26,7 @@ public:
     bool ApplyPresetToParameters(const PresetData& preset, uint32_t slot, bool) override
     {
         applied.push_back(preset.id.name + "@" + std::to_string(slot));
+        modes.push_back(GetApplyMode());
         return true;
     }
     bool BuildPresetFromParameters(PresetData&, uint32_t) override { return false; }
@@ -33,6 +34,7 @@ public:
     std::string GetParameterName(uint32_t) const override { return {}; }
 
     std::vector<std::string> applied;
+    std::vector<ApplyMode> modes; // the apply mode of each apply
 };
 
 class PresetLoaderTestManager : public IPresetManager
@@ -302,9 +304,38 @@ TEST_F(PresetLoaderTest, APresetWithoutNameOrBankIsNotApplied)
     PresetData bankless = Single("B");
     bankless.id.bankName.clear();
     EXPECT_EQ(manager.Loader().ApplyPreset(bankless, Request("/x")), kPresetNotLoaded);
-    EXPECT_FALSE(manager.Loader().LoadPreset(nameless, 0, manager.wrapper, 0, false));
+    EXPECT_FALSE(manager.Loader().LoadPreset(nameless, 0, manager.wrapper, false, false));
     EXPECT_TRUE(manager.wrapper->applied.empty());
     EXPECT_FALSE(manager.Loader().IsLoading());
+}
+
+TEST_F(PresetLoaderTest, TheModeFlagSelectsTheWrappersApplyModeBeforeAnyTest)
+{
+    using Mode = IPresetParamWrapper::ApplyMode;
+    PresetData preset = Single("Moded");
+    for (const bool fullApply : {true, false, true})
+    {
+        SCOPED_TRACE(fullApply);
+        EXPECT_TRUE(manager.Loader().LoadPreset(preset, 0, manager.wrapper, fullApply, false));
+        EXPECT_EQ(manager.wrapper->modes.back(), fullApply ? Mode::Full : Mode::Optimized);
+    }
+    // A refused preset still leaves the mode switched.
+    PresetData nameless = Single("");
+    EXPECT_FALSE(manager.Loader().LoadPreset(nameless, 0, manager.wrapper, false, false));
+    EXPECT_EQ(manager.wrapper->GetApplyMode(), Mode::Optimized);
+    EXPECT_FALSE(manager.Loader().LoadPreset(nameless, 0, manager.wrapper, true, false));
+    EXPECT_EQ(manager.wrapper->GetApplyMode(), Mode::Full);
+    EXPECT_EQ(manager.wrapper->applied.size(), 3u);
+}
+
+TEST_F(PresetLoaderTest, TheManagerAppliesASynchronousLoadOptimizedAndAnAsynchronousOneInFull)
+{
+    using Mode = IPresetParamWrapper::ApplyMode;
+    PresetLoadRequest request = Request("/x");
+    EXPECT_TRUE(manager.ApplyLoadedPreset(Single("Sync"), request));
+    request.async = 1;
+    EXPECT_TRUE(manager.ApplyLoadedPreset(Single("Async"), request));
+    EXPECT_EQ(manager.wrapper->modes, (std::vector<Mode>{Mode::Optimized, Mode::Full}));
 }
 
 TEST_F(PresetLoaderTest, TheLoadingFlagFollowsPreparationAndApply)
