@@ -468,9 +468,11 @@ void SoftKnob::PaintCenterLayer(juce::Graphics& g, bool hovered)
             juce::Graphics::ScopedSaveState state(g);
             g.reduceClipRegion(disc);
             g.setOpacity(centerNoiseAlpha);
+            // Unscaled from the image's top-left corner: only the part that fits.
             const juce::Rectangle<int> area = discBounds.getSmallestIntegerContainer();
-            g.drawImage(noise, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
-                        std::min(area.getWidth(), noise.getWidth()), std::min(area.getHeight(), noise.getHeight()));
+            const int w = std::min(area.getWidth(), noise.getWidth());
+            const int h = std::min(area.getHeight(), noise.getHeight());
+            g.drawImage(noise, area.getX(), area.getY(), w, h, 0, 0, w, h);
             g.setOpacity(1.0f);
         }
     }
@@ -670,7 +672,10 @@ void SoftKnob::PaintValueRange(juce::Graphics& g, float from, float to, juce::Co
     if (options.hovered && r > 0.0f) {
         const float q = std::min(2.0f * t + 1.0f, 1.0f / r);
         const float outer = (1.0f - 2.0f * t + q) / 2.0f;
-        PaintRingArc(g, {from, to - from, WithAlphaScaled(drawn, 0.5f), outer, 0.0f, bipolar, true, 0.0f, 0.0f, true});
+        // A band of no thickness: the halo is its glow alone, sized at the
+        // loaded height (PaintRingArc scales it back to the current one).
+        const float glow = (q - (1.0f - 2.0f * t)) * geometry.knobRadius / HeightRatio();
+        PaintRingArc(g, {from, to - from, WithAlphaScaled(drawn, 0.5f), outer, 0.0f, bipolar, true, 0.0f, glow, true});
     }
     const float h = hasCenter ? (1.0f - t - s) / 2.0f : t / 2.0f;
     PaintRingArc(g, {from, to - from, drawn, 1.0f - t - 0.02f, h, bipolar, true, 1.0f, 0.0f, true});

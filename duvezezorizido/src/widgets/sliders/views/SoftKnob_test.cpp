@@ -495,6 +495,39 @@ TEST_F(SoftKnobTest, SpanGlowSpillsPastTheRing)
     }
 }
 
+TEST_F(SoftKnobTest, HoveredRangeGlowsAroundItsBand)
+{
+    for (const bool hovered : {false, true}) {
+        SCOPED_TRACE(hovered);
+        viewtest::ViewUnderTest<SoftKnob> knob;
+        knob.Build("<softknob/>");
+        BaseLookAndFeel look("knob");
+        knob.view->setLookAndFeel(&look);
+        juce::Image image(juce::Image::ARGB, 100, 100, true);
+        {
+            juce::Graphics g(image);
+            ValueRangeOptions options;
+            options.hovered = hovered;
+            knob.view->PaintValueRange(g, 0.25f, 0.75f, juce::Colour(kGreen), juce::Colour(kTransparentWhite), options);
+        }
+        knob.view->setLookAndFeel(nullptr);
+        // The band lies between radii 19 and 29; the halo reaches radius 40.
+        EXPECT_EQ(image.getPixelAt(50, 10).getAlpha() > 0, hovered);
+        EXPECT_EQ(image.getPixelAt(50, 50 - 24).getARGB(), kGreen);
+    }
+}
+
+TEST_F(SoftKnobTest, NoiseTextureIsDrawnUnscaled)
+{
+    viewtest::ImageFolder images;
+    images.Make("noise.png", viewtest::PngBytes(40, 40, juce::Colour(kGreen)));
+    Build("<softknob center-color='FF202020' center-noise='1' center-noise-texture='noise.png'/>");
+    const juce::Image image = test.Render();
+    // The disc (radius 27) starts at 23: the 40-pixel texture ends at 63.
+    EXPECT_EQ(image.getPixelAt(50, 50).getARGB(), kGreen);
+    EXPECT_EQ(image.getPixelAt(70, 50).getARGB(), 0xFF202020u);
+}
+
 TEST_F(SoftKnobTest, HitTestRadiusDoesNotChangeTheDrawing)
 {
     const auto render = [](const char* element) {
