@@ -365,13 +365,9 @@ void TextSlider::PaintDrawables(juce::Graphics& g)
             g.drawText(icon, juce::Rectangle<float>(width - std::trunc(m), 0.0f, std::trunc(m), static_cast<float>(getHeight())),
                        juce::Justification::centredLeft, false);
         }
-        if (isEnabled() || reactToMouseWhenDisabled) {
-            const juce::Colour learn = LearnColourOf(*this, GetShownParamId());
-            if (learn.getAlpha() != 0) {
-                g.setColour(learn);
-                g.fillRect(juce::Rectangle<float>(0.0f, 0.0f, width, h));
-            }
-        }
+        // The overlay frames a selected learn target and sets the learn colour on g.
+        if ((isEnabled() || reactToMouseWhenDisabled) && PaintLearnOverlayOf(g, GetShownParamId()))
+            g.fillRect(juce::Rectangle<float>(0.0f, 0.0f, width, h));
     });
 }
 

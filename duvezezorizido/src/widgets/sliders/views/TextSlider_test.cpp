@@ -245,3 +245,32 @@ TEST_F(TextSliderTest, SpanAlongTheBottom)
     EXPECT_EQ(image.getPixelAt(25, 17).getAlpha(), 0);
     EXPECT_EQ(image.getPixelAt(75, 10).getAlpha(), 0);
 }
+
+namespace {
+struct NoLearnAssignments : IMidiAssignmentLookup
+{
+    std::vector<std::pair<int, int>> GetAssignmentsForParam(int32_t, bool, bool) const override { return {}; }
+    bool CheckAssignmentTableSize(int, int) const override { return true; }
+};
+} // namespace
+
+TEST_F(TextSliderTest, LearnOverlayFramesTheSelectedTargetAndTintsTheText)
+{
+    TextSlider& slider = Build("<textslider/>");
+    NoLearnAssignments assignments;
+    MidiAssignable& record = slider.GetMidiAssignable(1);
+    record.manager = &assignments;
+    record.assignable = true;
+    record.midiLearnOn = true;
+    record.selectedForLearn = true;
+    record.view = &slider;
+    const juce::Image image = test.Render();
+    // The 2-pixel black frame one pixel inside the edge, under the learn tint.
+    const auto near = [](juce::Colour actual, juce::Colour wanted) {
+        const auto close = [](int a, int b) { return std::abs(a - b) <= 2; };
+        return close(actual.getAlpha(), wanted.getAlpha()) && close(actual.getRed(), wanted.getRed())
+               && close(actual.getGreen(), wanted.getGreen()) && close(actual.getBlue(), wanted.getBlue());
+    };
+    EXPECT_TRUE(near(image.getPixelAt(50, 1), juce::Colour(0xFF000000u).overlaidWith(juce::Colour(0x808A2BE2u))));
+    EXPECT_TRUE(near(image.getPixelAt(50, 10), juce::Colour(0x808A2BE2u)));
+}
