@@ -16,12 +16,14 @@ std::string StartLogging()
     if (!resources.FindFile("log.conf", folder, true))
         return {};
     const std::string path = folder + "log.conf";
-    CLog& log = CLog::GetInstance();
-    // Every instance starts logging again: the lines of the earlier ones stay.
+    // Every instance starts logging again; the lines of the earlier ones stay,
+    // as those instances go on writing to the same file.
     SetLogAppendOnRestart(true);
     SetLogFolderPlaceholders(true);
+    CLog& log = CLog::GetInstance();
     std::lock_guard<std::mutex> lock(log.Mutex());
-    log.LoadConfiguration(path, "", false);
+    // This module always reports a "log.conf" it found but cannot open.
+    log.LoadConfiguration(path, "", true);
     return path;
 }
 
