@@ -137,7 +137,9 @@ KESTROLYN_CIRCUIT_INLINE V BackSubstitute(V v[kDiodeCount], V b[kDiodeCount], co
 }
 
 // One Newton step on v = p + K i(v) from e = DiodeExponentials(v); updates v and returns the
-// summed movement per lane. The Jacobian system is solved by elimination, without pivoting.
+// summed movement per lane. The Jacobian system is solved by elimination, without pivoting:
+// the same step as multiplying by the cofactor inverse (InvertMatrix4), within rounding, for
+// about half the operations per Newton step.
 template <typename V>
 KESTROLYN_CIRCUIT_INLINE V NewtonStep(V v[kDiodeCount], const V e[kDiodeCount], const V p[kDiodeCount], const V* k)
 {

@@ -336,6 +336,8 @@ void KestrolynVCFVec<V>::UpdateResonance(uint32_t l, const dsp::ProcessContext& 
 {
     const float* modulation = InputAt(context, Channel(kResonanceMod, l));
     const bool connected = dsp::IsConnected(modulation);
+    // The lane's own deviation counts too: the core writes it per voice, and a new value
+    // must reach the gain without waiting for an amount to change.
     const bool recompute = IsParameterChanged(kResonance) || IsParameterChanged(kDispFeedbackAmount) ||
                            IsParameterChanged(kDispVintageAmount) || IsParameterChanged(kMode) ||
                            IsParameterChanged(kConfDispResonance0 + l) || connected || modWasConnected[l] != 0;
@@ -375,6 +377,7 @@ bool KestrolynVCFVec<V>::ApplyParameterChanges(const dsp::ProcessContext& contex
 
     const bool vintageChanged = IsParameterChanged(kDispVintageAmount);
     const bool gainAmountChanged = IsParameterChanged(kDispGainStagingAmount) || vintageChanged;
+    // As for the resonance, a lane's new gain deviation applies at once.
     for (uint32_t l = 0; l < kLanes; ++l)
         if (gainAmountChanged || IsParameterChanged(kConfDispGain0 + l))
             dsp::LaneSet(gainStaging, static_cast<int>(l),

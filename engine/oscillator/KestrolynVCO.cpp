@@ -341,6 +341,8 @@ void KestrolynVCO::Prepare(float rate, std::uint32_t length)
     PrepareSubModule(pulse, rate, length);
     PrepareSubModule(subSquare, rate, length);
 
+    // The raw-saw blocker and sub low-pass 1 take the corners their parameters last set
+    // (1.89 Hz and 10610.329 Hz until then), so a new sample rate keeps the retune.
     const double r = rate;
     dsp::DesignOnePoleHighPass(metalizerStageBlocker, 3.0, r);
     dsp::DesignOnePoleHighPass(metalizerOutputBlocker, 5.0, r);
