@@ -467,14 +467,12 @@ int32_t IViewControlled::CheckDiscreteCount(int32_t paramId, int32_t expected)
     return count;
 }
 
-MidiAssignable& IViewControlled::GetMidiAssignable(int32_t paramId)
+IViewControlled::ParamEntry& IViewControlled::GetParameterDescription(int32_t paramId)
 {
     if (entries.empty())
         THROW_CEXCEPTION("Calling GetMidiAssignable on IViewControlled \"" + ComponentName() + "\" with no parameters.");
-    for (ParamEntry& entry : entries)
-        if (entry.paramId == paramId)
-            return entry.midiAssignable;
-    return entries.front().midiAssignable;
+    ParamEntry* entry = FindEntry(paramId);
+    return entry != nullptr ? *entry : entries.front();
 }
 
 // ---- IViewControlledWithParamList ----

@@ -203,7 +203,11 @@ public:
     // when the count differs from expected.
     int32_t CheckDiscrete(int32_t paramId);
     int32_t CheckDiscreteCount(int32_t paramId, int32_t expected);
-    MidiAssignable& GetMidiAssignable(int32_t paramId);
+    // The description record of a bound parameter (its controller and its
+    // MIDI-learn record), the first one when the id is not bound. Throws
+    // when the view has no parameters.
+    ParamEntry& GetParameterDescription(int32_t paramId);
+    MidiAssignable& GetMidiAssignable(int32_t paramId) { return GetParameterDescription(paramId).midiAssignable; }
     // The learn overlay of the parameter's record (MidiAssignable::
     // PaintMidiLearnOverlay); false for a view without parameters.
     bool PaintLearnOverlayOf(juce::Graphics& g, int32_t paramId);

@@ -256,6 +256,38 @@ TEST(IViewControlled, AViewOfManyEntriesFindsTheFirstEntryOfAnIdAndFollowsARebin
     EXPECT_EQ(&view.GetParameterController(104), controllerAt(4));
 }
 
+// The description record of an id: its first entry, the first entry for an id
+// not bound (in current-entry mode too: the record follows the id asked for),
+// and an error for a view without parameters.
+TEST(IViewControlled, TheDescriptionOfAnIdIsItsFirstEntryOrTheViewsFirst)
+{
+    Generator generator;
+    View view(&generator, {4, 6, 4});
+    view.GetEntries()[2].midiAssignable.assignable = true;
+    const struct
+    {
+        int32_t id;
+        size_t index;
+    } rows[] = {{4, 0}, {6, 1}, {9, 0}, {-1, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(&view.GetParameterDescription(row.id), &view.GetEntries()[row.index]);
+        EXPECT_EQ(&view.GetMidiAssignable(row.id), &view.GetEntries()[row.index].midiAssignable);
+    }
+    EXPECT_FALSE(view.GetParameterDescription(4).midiAssignable.assignable) << "the second entry of 4 is not it";
+    view.SwitchParam(1);
+    EXPECT_EQ(view.GetParameterDescription(4).paramId, 4);
+
+    View empty(&generator, std::vector<int32_t>{}, nullptr);
+    try {
+        empty.GetParameterDescription(4);
+        ADD_FAILURE() << "no throw";
+    } catch (const CException& exception) {
+        EXPECT_EQ(testsupport::MessageOf(exception),
+                  "Calling GetMidiAssignable on IViewControlled \"\" with no parameters.");
+    }
+}
+
 TEST(IViewControlled, RolesAreFilledFromTitlesInRoleOrder)
 {
     EXPECT_EQ(IViewControlledWithParamList::BuildParamList(nullptr, 2, {"attack", "decay"}, {11, 10},

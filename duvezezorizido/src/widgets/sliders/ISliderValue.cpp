@@ -64,7 +64,7 @@ bool ISlider::IsLearnClaimed(int32_t paramId)
 {
     if (GetEntries().empty())
         return false;
-    return GetMidiAssignable(ResolveParamId(paramId)).IsAssignModeActive();
+    return GetParameterDescription(ResolveParamId(paramId)).midiAssignable.IsAssignModeActive();
 }
 
 // ---- Value model ----
