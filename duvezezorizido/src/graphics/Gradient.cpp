@@ -170,6 +170,20 @@ juce::ColourGradient Gradient::ToColourGradient(const juce::Rectangle<float>& ar
     return result;
 }
 
+juce::FillType Gradient::GetFillType(const juce::Rectangle<float>& area, juce::Colour colour) const
+{
+    if (stops.empty())
+        return juce::FillType(colour);
+    const juce::ColourGradient ramp = ToColourGradient(area, colour);
+    if (type != kAngular)
+        return juce::FillType(ramp);
+    const juce::Rectangle<int> box = area.getSmallestIntegerContainer();
+    if (box.isEmpty())
+        return juce::FillType(colour);
+    const auto [image, origin] = AngularImage(ramp, box);
+    return juce::FillType(image, juce::AffineTransform::translation(origin.toFloat()));
+}
+
 juce::Colour Gradient::AngularColourAt(const juce::ColourGradient& ramp, juce::Point<float> point)
 {
     const juce::Point<float> s = ramp.point1;

@@ -62,6 +62,9 @@ public:
     // for missing stops. An angular gradient comes out with its ramp and
     // points only; FillPath draws it.
     juce::ColourGradient ToColourGradient(const juce::Rectangle<float>& area, juce::Colour colour) const;
+    // The fill of the gradient laid over the rectangle: the colour alone when
+    // there are no stops; an angular sweep as an image over the rectangle.
+    juce::FillType GetFillType(const juce::Rectangle<float>& area, juce::Colour colour) const;
     // Fills the path with the gradient over the rectangle (any type).
     void FillPath(juce::Graphics& g, const juce::Path& path, const juce::Rectangle<float>& area,
                   juce::Colour colour) const;

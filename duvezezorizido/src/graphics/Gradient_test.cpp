@@ -173,6 +173,45 @@ TEST(Gradient, LinearAndAngularFillsPaintTheirRamps)
     }
 }
 
+// The fill laid over a rectangle: the plain colour without stops, the ramp
+// for a linear gradient, the sweep as an image fill for an angular one.
+TEST(Gradient, TheFillTypeOverARectangleFollowsTheStopsAndTheType)
+{
+    const juce::Rectangle<float> area(10.0f, 10.0f, 80.0f, 80.0f);
+    const juce::Colour colour(0xFF804020u);
+    Gradient gradient = Gradient::ReadingDefault();
+    juce::FillType fill = gradient.GetFillType(area, colour);
+    EXPECT_TRUE(fill.isColour());
+    EXPECT_EQ(fill.colour, colour);
+
+    gradient.stops = {{0.0f, 0xFF000000u}, {1.0f, 0xFFFFFFFFu}};
+    fill = gradient.GetFillType(area, colour);
+    ASSERT_TRUE(fill.isGradient());
+    EXPECT_EQ(fill.gradient->point1, juce::Point<float>(10.0f, 10.0f));
+    EXPECT_EQ(fill.gradient->point2, juce::Point<float>(10.0f, 90.0f));
+
+    gradient.type = Gradient::kAngular;
+    gradient.x0 = gradient.y0 = 0.5f;
+    gradient.x1 = 1.0f;
+    gradient.y1 = 0.5f;
+    fill = gradient.GetFillType(area, colour);
+    ASSERT_TRUE(fill.isTiledImage());
+    const juce::Image drawn = drawabletest::Render(100, 100, [&](juce::Graphics& g) {
+        g.setFillType(fill);
+        g.fillRect(area);
+    });
+    const struct { int x; int y; int expected; } points[] = {
+        {50, 85, 64},  // below the centre: a quarter turn
+        {15, 50, 128}, // left: half a turn
+        {50, 15, 191}, // above: three quarters
+    };
+    for (const auto& row : points) {
+        SCOPED_TRACE(std::to_string(row.x) + "," + std::to_string(row.y));
+        EXPECT_NEAR(drawn.getPixelAt(row.x, row.y).getRed(), row.expected, 5);
+    }
+    EXPECT_TRUE(gradient.GetFillType({}, colour).isColour()) << "an empty rectangle has no sweep";
+}
+
 TEST(Gradient, TheAngularSweepKeepsItsImageUntilItsBoxOrColoursChange)
 {
     Gradient gradient = Gradient::ReadingDefault();

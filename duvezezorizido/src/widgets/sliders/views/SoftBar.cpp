@@ -387,7 +387,7 @@ void SoftBar::PaintDrawables(juce::Graphics& g)
     if (GetForeground().GetGradientEnabled()) {
         const Gradient& gradient = GetForeground().FindGradient();
         if (!gradient.stops.empty()) {
-            g.setGradientFill(gradient.ToColourGradient(inner, barColour));
+            g.setFillType(gradient.GetFillType(inner, barColour));
         } else {
             juce::Point<float> from, to;
             juce::Colour other;
