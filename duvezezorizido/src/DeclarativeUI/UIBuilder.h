@@ -61,6 +61,16 @@ public:
     // when no component has that name.
     SmartComponent* FindNamedComponent(const std::string& name) const;
 
+    // The first sample memory of the build whose index is the element's
+    // required "memory-index" (its own or its predefined style's, at most
+    // 2147483647); null when none has it. Throws the required-attribute
+    // errors. The static form serves factories that hold only the context.
+    MultiSampleMemory* FindSampleMemory(const xml_tools::Node* element) const
+    {
+        return FindSampleMemory(element, shared);
+    }
+    static MultiSampleMemory* FindSampleMemory(const xml_tools::Node* element, const DeclarativeUI::SShared& context);
+
     IPresetManager* GetPresetManager() const { return mPresetManager; }
     IMidiAssignmentLookup* GetMidiAssignmentManager() const { return mMidiAssignments; }
     SmartComponent* GetRootComponent() const { return mRootComponent; }
@@ -454,8 +464,8 @@ public:
 
 protected:
     // The "val" of the definition's child at the current item index of the
-    // parameter its "param" names. Needs the editor's parameter
-    // controllers: the base throws.
+    // parameter its "param" names (GetParamIndexedString over the build's
+    // generator; it throws without one).
     virtual std::string ResolveParamConstant(const xml_tools::Node* element, const std::string& constantName);
     // The main GUI's "lookandfeel" section (or none) applied to the process
     // look-and-feel.

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/ALookAndFeel.h"
 #include "duvezezorizido/src/AColour.h"
+#include "duvezezorizido/src/DeclarativeUI/ParamIndexedConstants.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -59,9 +60,9 @@ uint32_t UIBuilder::GetParamId(const std::string& /*componentName*/, const std::
     return static_cast<uint32_t>(std::stoi(parameterText));
 }
 
-std::string UIBuilder::ResolveParamConstant(const xml_tools::Node* /*element*/, const std::string& constantName)
+std::string UIBuilder::ResolveParamConstant(const xml_tools::Node* element, const std::string& constantName)
 {
-    THROW_CEXCEPTION("Constant " + constantName + ": values indexed by a parameter need the editor's parameters");
+    return DeclarativeUI::GetParamIndexedString(element, constantName, shared);
 }
 
 bool UIBuilder::BuildConstantsAndMacrosNode(const xml_tools::Node* element, bool defineMacros)

@@ -4,6 +4,7 @@
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,41 @@ void MakeSkins(const ResourcesFolder& resources)
 {
     for (const auto& file : kSkinFiles)
         resources.folder.MakeFile(file[0], file[1]);
+}
+
+// A constant indexed by a discrete parameter takes the "val" of the child at
+// the parameter's current item; the children must match the items.
+TEST(UIBuilderConstants, AParameterIndexedConstantFollowsTheCurrentItem)
+{
+    widgettest::FakeParameters parameters;
+    parameters.params[7].items = {"Small", "Medium", "Large"};
+    parameters.params[7].value = 0.5f;
+    parameters.params[7].name = "Size";
+    Builder b;
+    b.builder.shared.parameterControllerGenerator = &parameters;
+    b.builder.shared.numericConstants["PW"] = 100.0;
+    EXPECT_TRUE(b.Read(R"(<double name="W" param="7"><v val="PW"/><v val="PW * 2"/><v val="PW * 3"/></double>)"
+                       R"(<string name="LABEL" param="7"><v val="s"/><v val="m"/><v val="l"/></string>)"));
+    EXPECT_EQ(b.builder.shared.numericConstants.at("W"), 200.0);
+    EXPECT_EQ(b.builder.shared.constants.at("LABEL"), "m");
+
+    const struct
+    {
+        const char* definition;
+        std::string error;
+    } rows[] = {
+        {R"(<double name="A" param="7"><v val="1"/><v val="2"/></double>)",
+         "Number of values node of constant A doesn't match with nb of discrete values of param 7 : 2 vs 3 "},
+        {R"(<string name="Q" param="7"><v val="1"/><v/><v val="3"/></string>)",
+         "Attribute (val) required not defined"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.definition);
+        EXPECT_EQ(ThrownMessage([&] { b.Read(row.definition); }), row.error);
+    }
+    Builder unbound;
+    EXPECT_EQ(ThrownMessage([&] { unbound.Read(R"(<double name="Z" param="7"><v val="1"/></double>)"); }),
+              "Constant Z: values indexed by a parameter need the editor's parameters");
 }
 
 TEST(UIBuilderConstants, DefinitionKindsAndTheirTables)

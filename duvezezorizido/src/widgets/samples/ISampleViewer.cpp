@@ -1,6 +1,6 @@
 #include "duvezezorizido/src/widgets/samples/ISampleViewer.h"
 
-#include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
 
 #include "basictools/xml/XMLUtils.h"
@@ -71,15 +71,11 @@ ISampleViewer::~ISampleViewer()
 
 MultiSampleMemory* ISampleViewer::ReadMemory(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* style = shared.GetStyleNode(node);
-    if (GetNodeAttribute("memory-index", node, style) == nullptr)
+    // The viewer's own attribute table gives "no memory" when the attribute is
+    // absent: only a written index goes to the builder's required reading.
+    if (GetNodeAttribute("memory-index", node, shared.GetStyleNode(node)) == nullptr)
         return nullptr;
-    const int index = XMLUtils::GetAttributeWithMax<int>("memory-index", node, style, -1, shared.numericConstants,
-                                                         INT32_MAX);
-    for (MultiSampleMemory* candidate : shared.sampleMemories)
-        if (candidate != nullptr && candidate->GetIndex() == index)
-            return candidate;
-    return nullptr;
+    return UIBuilder::FindSampleMemory(node, shared);
 }
 
 uint64_t ISampleViewer::ReadListenSlot(const xml_tools::Node* node, DeclarativeUI::SShared& shared)

@@ -89,6 +89,50 @@ TEST(SampleViewer, TheListenedSlotIsRequiredAndReadAsAllOrAnExpression)
     }
 }
 
+// The builder finds a view's memory by its "memory-index", written on the
+// element or on its predefined style; an index no memory has gives none.
+TEST(SampleViewer, TheBuilderFindsTheMemoryOfTheIndexOnTheElementOrItsStyle)
+{
+    MultiSampleMemory other{5, 1};
+    const std::unique_ptr<xml_tools::XmlDocument> elements = xml_tools::CreateDocumentFromString(
+        R"(<e><v memory-index="3"/><v memory-index="10 / 2"/><v predefined-style="S"/><v memory-index="4"/>)"
+        R"(<v predefined-style="S" memory-index="5"/><v/><v memory-index="2147483648"/></e>)",
+        false);
+    const std::unique_ptr<xml_tools::XmlDocument> style =
+        xml_tools::CreateDocumentFromString(R"(<predefined-style title="S" memory-index="3"/>)", false);
+    ViewerFixture fixture(R"(<sampleviewer title="V" x="0" y="0" w="64" h="64" memory-index="3" listen-slot="0"/>)");
+    UIBuilder& builder = fixture.tree.builder;
+    builder.shared.sampleMemories.push_back(&other);
+    builder.shared.predefinedStyles.emplace("S", style->root);
+    const struct
+    {
+        MultiSampleMemory* memory;
+        std::string error;
+    } rows[] = {
+        {&fixture.memory, ""},
+        {&other, ""},
+        {&fixture.memory, ""},
+        {nullptr, ""},
+        {&other, ""},
+        {nullptr, "Attribute (memory-index) required not defined"},
+        {nullptr, ": attribute memory-index too big: 2147483648.000000 (max 2147483647.000000)"},
+    };
+    const xml_tools::Node* element = elements->root->first_node();
+    for (const auto& row : rows) {
+        ASSERT_NE(element, nullptr);
+        SCOPED_TRACE(xml_tools::NodeToString(element));
+        MultiSampleMemory* found = nullptr;
+        try {
+            found = builder.FindSampleMemory(element);
+            EXPECT_EQ(row.error, "");
+        } catch (const CException& exception) {
+            EXPECT_EQ(testsupport::MessageOf(exception), row.error);
+        }
+        EXPECT_EQ(found, row.memory);
+        element = element->next_sibling();
+    }
+}
+
 TEST(SampleViewer, ANewSampleInTheSlotResetsTheZoomAndAnnouncesItsLength)
 {
     ViewerFixture fixture(R"(<sampleviewer title="V" x="0" y="0" w="64" h="64" memory-index="3" listen-slot="1"/>)");

@@ -8,6 +8,7 @@
 #include "ombrelcommon/src/gui/wavetable/WTFrameVisualizer.h"
 
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
 #include "basictools/CException.h"
 #include "basictools/math/mapping/MappingFunctions.h"
@@ -73,19 +74,8 @@ std::unique_ptr<SmartComponent> ReverbScreen::Create(const xml_tools::Node* node
         return DelayScreen::Create(node, name, shared);
     if (tag == "multibandcompscreen")
         return MultiBandCompScreen::Create(node, name, shared);
-    if (tag == "wt-frame-visualizer") {
-        // Read wide: an int32_t read saturates and never exceeds its maximum.
-        const double value = XMLUtils::GetRequiredAttributeWithMax<double>("memory-index", node, nullptr,
-                                                                           shared.numericConstants, "", 2147483647.0);
-        const auto index = static_cast<int32_t>(std::max(value, -2147483648.0));
-        MultiSampleMemory* memory = nullptr;
-        for (MultiSampleMemory* candidate : shared.sampleMemories)
-            if (candidate != nullptr && candidate->GetIndex() == index) {
-                memory = candidate;
-                break;
-            }
-        return WTFrameVisualizer::Create(node, name, memory, shared);
-    }
+    if (tag == "wt-frame-visualizer")
+        return WTFrameVisualizer::Create(node, name, UIBuilder::FindSampleMemory(node, shared), shared);
     using Builder = std::unique_ptr<SmartComponent> (*)(const xml_tools::Node*, const std::string&,
                                                         DeclarativeUI::SShared&, const ParametersAttributes&, bool);
     static const std::pair<const char*, Builder> kScreens[] = {
