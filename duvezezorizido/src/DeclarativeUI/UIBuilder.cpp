@@ -29,7 +29,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentLookup* midiA
     if (midiAssignments && !midiAssignments->CheckAssignmentTableSize(16, 130))
         THROW_CEXCEPTION("MidiAssignmentConfig NbChannels/kNbControllersPerChannel not linked to values on VST3 side");
     RegisterRootView(rootComponent);
-    VellmarImageManager::GetInstance().InitSharedFolder();
+    VellmarImageManager::GetInstance().SetupSharedImageFolders();
 }
 
 UIBuilder::~UIBuilder()

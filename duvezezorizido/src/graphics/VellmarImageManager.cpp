@@ -61,7 +61,7 @@ void VellmarImageManager::SetSizeFolder(const std::string& folder)
     ReloadAllImages();
 }
 
-void VellmarImageManager::InitSharedFolder()
+void VellmarImageManager::SetupSharedImageFolders()
 {
     Resources& resources = Resources::GetInstance();
     resources.EnsureInitialised();
@@ -178,7 +178,7 @@ std::string VellmarImageManager::GetStripFilePath(const std::string& name) const
 void VellmarImageManager::AddLoadingTime(std::chrono::steady_clock::time_point start)
 {
     const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
-    totalLoadingTimeMicroseconds += static_cast<int32_t>(elapsed.count() / 1000);
+    imageLoadingTime += static_cast<int32_t>(elapsed.count() / 1000);
 }
 
 juce::Image VellmarImageManager::LoadImage(const std::string& name)
@@ -327,7 +327,7 @@ void VellmarImageManager::ReloadAllImages()
 
 void VellmarImageManager::Clear()
 {
-    totalLoadingTimeMicroseconds = 0;
+    imageLoadingTime = 0;
     images.clear();
     strips.clear();
     CaseChecker::Clear();

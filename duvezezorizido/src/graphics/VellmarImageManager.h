@@ -40,7 +40,7 @@ public:
     const std::string& GetSizeFolder() const { return sizeFolder; }
     // Sets "__SHARED__" to "<resources>../Shared" or "<data root>/Vellmar/Shared"
     // (the first that is a folder), else to "<resources folder's parent>/Shared".
-    void InitSharedFolder();
+    void SetupSharedImageFolders();
     const std::string& GetSharedFolder() const { return sharedFolder; }
 
     // ---- Paths
@@ -102,7 +102,7 @@ public:
     void Clear() override;
 
     // Time spent decoding since construction or Clear, in microseconds.
-    int32_t GetTotalLoadingTimeMicroseconds() const { return totalLoadingTimeMicroseconds; }
+    int32_t GetTotalLoadingTimeMicroseconds() const { return imageLoadingTime; }
 
 protected:
     friend class CSingleton<VellmarImageManager>;
@@ -127,7 +127,7 @@ private:
     void AddLoadingTime(std::chrono::steady_clock::time_point start);
     juce::Image LoadFrameFromBracketedName(const std::string& name);
 
-    int32_t totalLoadingTimeMicroseconds = 0;
+    int32_t imageLoadingTime = 0;
     std::map<std::string, std::unique_ptr<juce::Drawable>> drawables;
     std::unordered_map<std::string, CachedImage> images;
     std::unordered_map<std::string, Strip> strips;

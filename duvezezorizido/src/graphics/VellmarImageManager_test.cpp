@@ -95,7 +95,7 @@ TEST_F(ImageManagerTest, PathsFollowThePlaceholders)
 {
     Make("100%/knob.png", PngBytes(10, 10, juce::Colours::red));
     Make("200%/knob.png", PngBytes(20, 20, juce::Colours::blue));
-    Images().InitSharedFolder();
+    Images().SetupSharedImageFolders();
     const std::string shared = res + "../Shared";
     EXPECT_EQ(Images().GetSharedFolder(), shared);
 
@@ -150,7 +150,7 @@ TEST_F(ImageManagerTest, OnlyFilesInsideTheImageFoldersResolve)
     Make("knob.png", PngBytes(2, 2, juce::Colours::red));
     folder.MakeFile("Shared/logo.png", PngBytes(2, 2, juce::Colours::red));
     const std::string outside = folder.MakeFile("outside.png", PngBytes(2, 2, juce::Colours::red));
-    Images().InitSharedFolder();
+    Images().SetupSharedImageFolders();
     const struct { std::string name; bool found; } rows[] = {
         {"knob.png", true},
         {"__SHARED__/logo.png", true},
@@ -211,7 +211,7 @@ TEST_F(ImageManagerTest, TheBuildersGuiFilesPassTheSameCheck)
 TEST_F(ImageManagerTest, TheSharedFolderFallsBackBesideTheResources)
 {
     std::filesystem::remove(folder / "Shared");
-    Images().InitSharedFolder();
+    Images().SetupSharedImageFolders();
     const std::string inDataRoot = Resources::GetInstance().GetProgramDataFolder() + "/Vellmar/Shared";
     EXPECT_EQ(Images().GetSharedFolder(),
               std::filesystem::is_directory(inDataRoot) ? inDataRoot : folder.path + "/Shared");

@@ -7,7 +7,7 @@ namespace Vellmar::DuveZezorizIdo {
 bool UIBuilder::CreateSliderWidget(std::unique_ptr<SmartComponent>& widget, const xml_tools::Node* node,
                                    const std::string& tag, const std::string& name)
 {
-    if (!IsSliderTag(tag))
+    if (!IsSliderView(tag))
         return false;
     widget = CreateSlider(node, name, GetMidiAssignmentManager(), shared);
     return true;

@@ -81,7 +81,7 @@ std::unique_ptr<ISlider> CreateSlider(const xml_tools::Node* node, const std::st
     return slider;
 }
 
-bool IsSliderTag(const std::string& tag)
+bool IsSliderView(const std::string& tag)
 {
     static const std::array<const char*, 9> kTags = {"slider",      "softbar",    "softknob",
                                                      "softimageknob", "slidingknob", "imageslider",

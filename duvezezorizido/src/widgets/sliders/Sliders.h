@@ -30,6 +30,6 @@ std::unique_ptr<ISlider> CreateSliderWithFeature(const std::string& viewName, co
                                                  DeclarativeUI::SShared& shared);
 
 // Whether the tag is one the builder routes to CreateSlider.
-bool IsSliderTag(const std::string& tag);
+bool IsSliderView(const std::string& tag);
 
 } // namespace Vellmar::DuveZezorizIdo

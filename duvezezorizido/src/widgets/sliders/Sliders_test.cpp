@@ -149,9 +149,9 @@ TEST(Sliders, SliderTagsAreTheNineViews)
 {
     for (const char* tag : {"slider", "softbar", "softknob", "softimageknob", "slidingknob", "imageslider",
                             "textslider", "imagetextslider", "curveslopeslider"})
-        EXPECT_TRUE(IsSliderTag(tag)) << tag;
-    EXPECT_FALSE(IsSliderTag("knob"));
-    EXPECT_FALSE(IsSliderTag("Slider"));
+        EXPECT_TRUE(IsSliderView(tag)) << tag;
+    EXPECT_FALSE(IsSliderView("knob"));
+    EXPECT_FALSE(IsSliderView("Slider"));
 }
 
 TEST(Sliders, BuiltSliderFollowsItsParameter)
