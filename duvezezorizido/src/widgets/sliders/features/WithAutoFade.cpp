@@ -87,13 +87,14 @@ void WithAutoFade::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SSh
 void WithAutoFade::OnParamChanged(int32_t paramId)
 {
     ISlider& slider = GetSlider();
-    const float v = FeatureSupport::ValueAfterReverse(slider, -1);
+    // The main parameter is the shown one (SetParamIdxToPaint may move it).
+    const float v = FeatureSupport::ValueAfterReverse(slider, FeatureSupport::DisplayedParamId(slider));
     const int32_t previous = lastParamIndex;
     const int32_t index = slider.GetParamIdxFromId(paramId);
     lastParamIndex = index;
     // A NaN on either side compares as equal: no change.
     const bool changed = v < lastValue || v > lastValue;
-    if (changed && previous == 0 && fadeTimer)
+    if (changed && previous == static_cast<int32_t>(slider.paramIdxToPaint) && fadeTimer)
         fadeTimer->OnChange(FadeTimer::NowNs());
     lastValue = v;
 }

@@ -42,6 +42,19 @@ TEST_F(WithAutoFadeTest, OnlyAChangeOfTheMainValueStartsTheFade)
     EXPECT_TRUE(fade.fadeTimer->IsFadingIn());
 }
 
+TEST_F(WithAutoFadeTest, TheShownParameterIsTheMainOne)
+{
+    auto slider = Build<WithAutoFade>(R"(<slider param="1"><multiple_params param="2" title="other"/></slider>)");
+    const WithAutoFade& fade = slider->GetFeature<WithAutoFade>();
+    slider->SetMainParamId(1);
+    Change(*slider, 1, 0.7f);
+    Change(*slider, 1, 0.8f);
+    EXPECT_FALSE(fade.fadeTimer->isTimerRunning());
+    Change(*slider, 2, 0.3f);
+    Change(*slider, 2, 0.5f);
+    EXPECT_TRUE(fade.fadeTimer->isTimerRunning());
+}
+
 TEST_F(WithAutoFadeTest, ANaNValueCountsAsNoChange)
 {
     auto slider = Build<WithAutoFade>(R"(<slider param="1"/>)");

@@ -597,7 +597,8 @@ bool TextSlider::ApplyTypedValue()
 {
     if (!editing)
         return false;
-    // A text without a number keeps the value (and the editor open).
+    // A text without a number ("-", ".") keeps the value and the editor open:
+    // reading it as 0 would jump the parameter on a half-typed entry.
     const std::optional<double> parsed = TextSliderEntry::ParseLeadingNumber(editor->getText().toStdString());
     if (!parsed)
         return false;
