@@ -418,11 +418,9 @@ void WithFader::DrawHandleImage(juce::Graphics& g, const juce::Image& image, con
     const juce::Rectangle<int> area = r.toNearestInt();
     g.setColour(juce::Colours::white);
     g.drawImage(image, area.toFloat(), juce::RectanglePlacement::stretchToFit);
-    const juce::Colour learn = FeatureSupport::LearnColour(slider, FeatureSupport::DisplayedParamId(slider));
-    if (!learn.isTransparent()) {
-        g.setColour(learn);
+    // The overlay frames a selected learn target and sets the learn colour on g.
+    if (slider.PaintLearnOverlayOf(g, FeatureSupport::DisplayedParamId(slider)))
         g.drawImage(image, area.toFloat(), juce::RectanglePlacement::stretchToFit, true);
-    }
     const juce::Colour disable(slider.disabledOverlayColour);
     if (tint && !slider.isEnabled() && disable != FeatureSupport::kNoColour) {
         g.setColour(disable);
@@ -526,7 +524,7 @@ void WithFader::DrawArrows(juce::Graphics& g, const juce::Rectangle<float>& r)
 {
     ISlider& slider = GetSlider();
     const float s = slider.GetScale();
-    juce::Font font = arrowsFont.withHeight(s * arrowsSize);
+    juce::Font font = arrowsFont.withPointHeight(s * arrowsSize);
     g.setColour(arrowsColour);
     g.setFont(font);
     const juce::String next = juce::String::fromUTF8(arrowNextIcon.c_str());

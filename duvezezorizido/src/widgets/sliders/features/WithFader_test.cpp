@@ -2,6 +2,7 @@
 #include "duvezezorizido/src/widgets/sliders/features/WithFader.h"
 
 #include "duvezezorizido/src/widgets/sliders/features/FeatureRecordingFixture_test.h"
+#include "duvezezorizido/src/widgets/sliders/views/SliderViewsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,32 @@ TEST_F(WithFaderTest, APressOutsideTheHandleJumpsToThePointer)
     slider->GetMidiAssignable(1).midiLearnOn = true;
     int32_t paramId = 1;
     EXPECT_FALSE(slider->HandleMouseEvent(kSliderPress, EventAt(*slider, {10.0f, 20.0f}), paramId));
+}
+
+struct NoFaderAssignments : IMidiAssignmentLookup
+{
+    std::vector<std::pair<int, int>> GetAssignmentsForParam(int32_t, bool, bool) const override { return {}; }
+    bool CheckAssignmentTableSize(int, int) const override { return true; }
+};
+
+TEST_F(WithFaderTest, LearnOverlayFramesTheSelectedTargetAndTintsTheHandleImage)
+{
+    viewtest::ImageFolder images;
+    images.Make("handle.png", viewtest::PngBytes(20, 10, juce::Colour(0xFF00FF00u)));
+    auto slider = Build<WithFader>(R"(<slider param="1" fader-image="handle.png"/>)");
+    Change(*slider, 1, 0.5f);
+    NoFaderAssignments assignments;
+    MidiAssignable& record = slider->GetMidiAssignable(1);
+    record.manager = &assignments;
+    record.view = slider.get();
+    record.assignable = true;
+    record.midiLearnOn = true;
+    record.selectedForLearn = true;
+    const juce::Image image = Painted(*slider);
+    EXPECT_EQ(image.getPixelAt(10, 1).getARGB(), 0xFF000000u); // the frame, above the handle
+    // The handle (rows 45..54) tinted with the learn colour.
+    EXPECT_EQ(image.getPixelAt(10, 50).getARGB(),
+              juce::Colour(0xFF00FF00u).overlaidWith(juce::Colour(0x808A2BE2u)).getARGB());
 }
 
 TEST_F(WithFaderTest, HandleShapeAndHitTest)
