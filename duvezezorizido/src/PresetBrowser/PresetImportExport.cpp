@@ -69,7 +69,7 @@ bool ExportPresets(const std::filesystem::path& target, const std::vector<Preset
                    const std::string& extension, const FilesToExportLister& filesOf, std::string& error)
 {
     if (presets.empty()) {
-        error = "There is no preset to export.";
+        error = "Cannot export an empty preset list";
         return false;
     }
     std::vector<PresetData> listed;

@@ -387,7 +387,7 @@ TEST_F(PresetConsoleFixture, ImportAndExportRefuseBadFilesAndKeepTheOldTarget)
     const std::string missing = runtime.folder / "Missing.bank";
     const std::vector<PresetRow> rows = {
         {"export Nowhere \"" + (runtime.folder / "N.bank") + "\"",
-         "Error : Something went wrong during the export of bank Nowhere : There is no preset to export."},
+         "Error : Something went wrong during the export of bank Nowhere : Cannot export an empty preset list"},
         {"export Round \"" + (runtime.folder / "Occupied.bank") + "\"",
          "Error : Something went wrong during the export of bank Round : The file "},
         {"export Round", "Error: incorrect number of arguments in command 'export'.\nusage:\nexport bank_name path_to_file :"},
