@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
+
 namespace Vellmar::DuveZezorizIdo {
 
 ADrawable& IButton::GetCurrentDrawables()
@@ -29,8 +31,18 @@ std::string IButton::GetCurrentImageKey() const
 void IButton::PaintDrawables(juce::Graphics& g)
 {
     SmartComponent::PaintDrawables(g);
-    if (PaintLearnOverlayOf(g, -1))
-        g.fillRect(getLocalBounds());
+    // The learn overlay sets its colour on g; the button's shape takes it:
+    // the state image's opaque pixels, else the state drawables' outline.
+    if (!IsUsable() || !IsBound() || !PaintLearnOverlayOf(g, -1))
+        return;
+    const juce::Image image = GetImageAttribute(GetCurrentImageKey());
+    if (image.isValid() && !IsImageFullyTransparent(image)) {
+        g.drawImage(image, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit, true);
+        return;
+    }
+    const juce::Path outline = GetOutlinePath().ToPath();
+    if (!outline.isEmpty() && !g.getClipBounds().isEmpty())
+        g.fillPath(outline);
 }
 
 void IButton::BeforePaintDrawables(juce::Graphics&)

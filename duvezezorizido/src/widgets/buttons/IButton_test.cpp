@@ -288,6 +288,35 @@ TEST(IButton, ATransparentPixelOfTheStateImageMisses)
     }
 }
 
+struct NoButtonAssignments : IMidiAssignmentLookup
+{
+    std::vector<std::pair<int, int>> GetAssignmentsForParam(int32_t, bool, bool) const override { return {}; }
+    bool CheckAssignmentTableSize(int, int) const override { return true; }
+};
+
+TEST(IButton, LearnModeTintsTheShapeOfTheStateImageOnly)
+{
+    ImageFiles files;
+    files.HalfOpaque("off.png");
+    Buttons buttons(R"(<ibutton title="b" param="1" x="0" y="0" w="80" h="80" bg-image="off.png"/>)");
+    ASSERT_EQ(buttons.Build(), "");
+    IButton& button = buttons.Button();
+    NoButtonAssignments assignments;
+    MidiAssignable& record = button.GetMidiAssignable(1);
+    record.manager = &assignments;
+    record.view = &button;
+    record.assignable = true;
+    record.midiLearnOn = true;
+    juce::Image image(juce::Image::ARGB, 80, 80, true);
+    {
+        juce::Graphics g(image);
+        button.PaintDrawables(g);
+    }
+    EXPECT_EQ(image.getPixelAt(20, 40).getAlpha(), 0); // the transparent half stays untinted
+    EXPECT_EQ(image.getPixelAt(60, 40).getARGB(),
+              juce::Colour(0xFFFF0000u).overlaidWith(juce::Colour(0x808A2BE2u)).getARGB());
+}
+
 TEST(IButton, AMissingOnStateImageFailsTheBuild)
 {
     ImageFiles files;

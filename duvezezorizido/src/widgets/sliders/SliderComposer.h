@@ -180,7 +180,9 @@ public:
     }
 
     // The first answer whose value is not kNoDragValue (NaN counts as it),
-    // limited by every feature, else start + delta.
+    // limited by every feature, else start + delta. The limits apply to an
+    // earlier feature's answer too: in "magneticconstrainedfader" the magnets
+    // answer every drag, and the constrainer's bounds would never hold.
     DragValue ComputeDragValue(float start, float delta, int32_t paramId) override
     {
         DragValue result;
