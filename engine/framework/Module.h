@@ -21,8 +21,9 @@ public:
 
     // Prepare (recording the block limit), ResetState(true), reset flag set.
     virtual void Init(float sampleRate, uint32_t blockSize);
-    // Engine-wide clear of the audio state, parameters kept: Reset(true) here;
-    // containers clear every child, so a variant's inactive members too.
+    // Engine-wide clear of the audio state, parameters kept: Reset(true) here, not
+    // nothing, so that the engine's reset also ends every leaf's tails and delay
+    // memories; containers clear every child, so a variant's inactive members too.
     virtual void Clear();
     // ResetState(full), reset flag set.
     virtual void Reset(bool full);
