@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
 #include "duvezezorizido/src/ALookAndFeel.h"
+#include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -149,6 +150,13 @@ void UIBuilder::SetResolution(const std::string& name)
         bool& flag;
         ~ClearFlag() { flag = false; }
     } clearFlag{resolutionChangeInProgress};
+    // Meanwhile a root view's flex containers take their new lengths at once
+    // rather than animating towards them.
+    bool notChanging = false;
+    auto* rootView = dynamic_cast<ViewComp*>(mRootComponent);
+    bool& changing = rootView ? rootView->changingResolution : notChanging;
+    changing = true;
+    const ClearFlag clearChanging{changing};
 
     shared.currentResolution = name;
     const auto& resolutions = shared.resolutions;

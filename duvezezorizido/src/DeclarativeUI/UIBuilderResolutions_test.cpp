@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
 #include "duvezezorizido/src/ALookAndFeel.h"
+#include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
@@ -208,6 +209,34 @@ TEST(UIBuilderResolutions, SettingAResolution)
 }
 
 // The process look-and-feel's pop-up menus follow the main GUI's scale.
+// A root view knows while a resolution is being set, and only then: its
+// resizers are told within the change.
+TEST(UIBuilderResolutions, ARootViewIsChangingResolutionOnlyDuringTheChange)
+{
+    struct SeesTheFlag : IWindowResizer
+    {
+        void OnResolutionChanged() override { seen.push_back(view->changingResolution); }
+        ViewComp* view = nullptr;
+        std::vector<bool> seen;
+    };
+    ViewComp view("View Component");
+    RenderContext renderContext;
+    view.SetRenderContext(&renderContext);
+    UIBuilder builder(nullptr, nullptr, &view, 0);
+    const std::unique_ptr<xml_tools::XmlDocument> section = xml_tools::CreateDocumentFromString(
+        R"(<resolutions><resolution name="50%" w="200" h="150"/><resolution name="100%" w="400" h="300"/></resolutions>)",
+        false);
+    ASSERT_TRUE(builder.BuildResolutionsNode(section->root));
+    SeesTheFlag resizer;
+    resizer.view = &view;
+    builder.windowResizers.push_back(&resizer);
+    builder.SetResolution("50%");
+    builder.SetResolution("100%");
+    EXPECT_EQ(resizer.seen, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(view.changingResolution);
+    EXPECT_EQ(view.getWidth(), 400);
+}
+
 TEST(UIBuilderResolutions, TheProcessLookAndFeelTakesTheScale)
 {
     ALookAndFeel& lookAndFeel = ALookAndFeel::GetInstance();
