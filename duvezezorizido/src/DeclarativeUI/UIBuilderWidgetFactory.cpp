@@ -373,6 +373,8 @@ const WidgetRegistry::Entry* WidgetRegistry::Find(const std::string& tag) const
     if (found == mKeys.end())
         return nullptr;
     const Entry& entry = mEntries[found->second];
+    // The text is compared too: a tag whose key collides with a known tag's
+    // is not built as that widget.
     for (const char* entryTag : entry.tags)
         if (entryTag && tag == entryTag)
             return &entry;
