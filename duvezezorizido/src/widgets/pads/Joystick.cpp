@@ -394,6 +394,9 @@ void Joystick::PaintDrawables(juce::Graphics& g)
         return;
     const juce::Rectangle<float> area = getLocalBounds().toFloat();
     g.drawImage(image, area, juce::RectanglePlacement::stretchToFit);
+    // The learn tint first, the hover tint over it.
+    if (PaintLearnOverlayOf(g, -1))
+        g.drawImage(image, area, juce::RectanglePlacement::stretchToFit, true);
     if (!IsDisabledForEvents() && isMouseOver(false)) {
         const juce::Colour hover(GetHoverSet().GetBackgroundColour());
         if (!hover.isTransparent()) {
@@ -401,8 +404,6 @@ void Joystick::PaintDrawables(juce::Graphics& g)
             g.drawImage(image, area, juce::RectanglePlacement::stretchToFit, true);
         }
     }
-    if (PaintLearnOverlayOf(g, -1))
-        g.drawImage(image, area, juce::RectanglePlacement::stretchToFit, true);
 }
 
 void Joystick::FitToImage(const std::string& key)
