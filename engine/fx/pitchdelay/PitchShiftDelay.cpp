@@ -18,7 +18,9 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kButterworthAlpha = 0.70710355f;  // sin(w) / (2 Q) with Q = 0.7071
-constexpr float kCutoffLimit = 0.495f;             // of the sample rate
+// Highest filter corner, as a fraction of the sample rate: at low rates the 20 kHz top of
+// "LPFreq" would pass half the rate, where the biquad design folds back.
+constexpr float kCutoffLimit = 0.495f;
 constexpr float kFixedHeadRamp = 0.5001f;          // R of the fixed head
 constexpr float kShortestSyncedSeconds = 1e-4f;
 
