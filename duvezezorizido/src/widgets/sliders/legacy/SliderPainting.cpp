@@ -188,7 +188,8 @@ void Slider::PaintVerticalBar(juce::Graphics& g, float v)
     g.fillRect(x0, 0, thickness, height);
     const int b = static_cast<int>(height * v);
     const int top = height - b;
-    if (style == SliderStyle::kVerticalBar && imageCount == 0 && HasImageAttribute("image")) {
+    // A single picture (a count of 0 or 1) draws the bar; a strip does not.
+    if (style == SliderStyle::kVerticalBar && imageCount < 2 && HasImageAttribute("image")) {
         const juce::Image image = GetImageAttribute("image");
         g.setOpacity(1.0f);
         DrawImage(g, image, {x0, top, thickness, b}, false);
@@ -223,7 +224,7 @@ void Slider::PaintHorizontalBar(juce::Graphics& g, float v)
     g.setColour(juce::Colour(GetBackgroundColour()));
     g.fillRect(0, y0, width, thickness);
     const int o = static_cast<int>(width * origin);
-    if (style == SliderStyle::kHorizontalBar && imageCount == 0 && HasImageAttribute("image")) {
+    if (style == SliderStyle::kHorizontalBar && imageCount < 2 && HasImageAttribute("image")) {
         const juce::Image image = GetImageAttribute("image");
         g.setOpacity(1.0f);
         DrawImage(g, image, {0, y0, b, thickness}, false);

@@ -343,6 +343,19 @@ TEST(Slider, LearnModePaintsTheValueAgainInTheLearnColour)
     EXPECT_EQ(Pixel(learning, 5, 25), kBg);
 }
 
+TEST(Slider, ABarOfOneDeclaredImageDrawsThatImage)
+{
+    for (const char* bar : {R"(style="kVerticalBar" w="40" h="100")", R"(style="kHorizontalBar" w="100" h="40")"}) {
+        SCOPED_TRACE(bar);
+        SliderTree t(Knob(std::string(bar) + R"( image="bar.png" image-nb="1" x="0" y="0" alpha-hit-test="0")"
+                          + kColours));
+        t.WritePng("bar.png", 4, 4, juce::Colours::white);
+        t.P(3).value = 1.0f;
+        ASSERT_EQ(t.Build(), "");
+        EXPECT_EQ(Pixel(Render(t.As<Slider>("K")), 20, 20), 0xFFFFFFFFu);
+    }
+}
+
 TEST(Slider, FaderCursorFollowsTheValueWithShiftAndCropping)
 {
     SliderTree t(Knob(R"(style="kVerticalFader" image="cap.png" image-nb="1" x="0" y="0" w="20" h="100" )"
