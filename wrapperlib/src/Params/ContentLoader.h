@@ -167,7 +167,7 @@ private:
     bool ReadParamTransmission(ParamNode& node);
     void ReadParamEngineName(ParamNode& node);
     void ReadParamPreProcessorTransmission(ParamNode& node);
-    void ReadParamValueStorage(ParamNode& node);
+    bool ReadParamValueStorage(ParamNode& node);
     void ReadParamSizedData(ParamNode& node, const std::string& initType);
     void ReadParamVariableSize(ParamNode& node);
     void ReadParamMidiAssignment(ParamNode& node);

@@ -82,8 +82,8 @@ void ContentLoader::ReadParameterNode(ParamDescriptor& d, const Node* element, c
     if (ReadParamTransmission(node))
         ReadParamEngineName(node);
     ReadParamPreProcessorTransmission(node);
-    ReadParamValueStorage(node);
-    ReadParamVariableSize(node);
+    if (ReadParamValueStorage(node))
+        ReadParamVariableSize(node);
     ReadParamMidiAssignment(node);
     ReadParamMappable(node);
     ReadParamMappingRoles(node);
@@ -210,7 +210,8 @@ void ContentLoader::ReadParamPreProcessorTransmission(ParamNode& node)
     }
 }
 
-void ContentLoader::ReadParamValueStorage(ParamNode& node)
+// True for a data parameter, the only kind whose variablesize is read.
+bool ContentLoader::ReadParamValueStorage(ParamNode& node)
 {
     ParamDescriptor& d = node.d;
     const bool hasItemChild = FirstChild(node.element, "item") || FirstChild(node.element, "item_list");
@@ -223,9 +224,11 @@ void ContentLoader::ReadParamValueStorage(ParamNode& node)
     } else if (!node.Has(aDataSize)) {
         if (hasItemChild)
             ReadParameterItems(node.element, d);
+        return false;
     } else {
         ReadParamSizedData(node, initType);
     }
+    return true;
 }
 
 void ContentLoader::ReadParamSizedData(ParamNode& node, const std::string& initType)

@@ -408,6 +408,25 @@ TEST_F(LoaderFixture, SampleParametersHoldTheirRecords)
     EXPECT_EQ(running, 4 + 3); // values go on from the previous list's running value
 }
 
+// Only data parameters read variablesize: on a float or discrete parameter it
+// is passed over, whatever its transmission.
+TEST_F(LoaderFixture, VariableSizeIsReadOnDataParametersOnly)
+{
+    Doc doc;
+    doc.internal += R"(<param name="Level" variablesize="1"/>
+        <param name="Mode" variablesize="1"><item text="A"/><item text="B"/></param>
+        <param name="Label" datainittype="string" datainitval="ab" variablesize="1" transmittedtoprocessor="0"/>)";
+    ASSERT_EQ(Load(doc), 1);
+    EXPECT_FALSE(Param("Level").HasFlag(VariableSize));
+    EXPECT_FALSE(Param("Mode").HasFlag(VariableSize));
+    EXPECT_TRUE(Param("Label").HasFlag(VariableSize));
+
+    Doc transmittedString;
+    transmittedString.internal += R"(<param name="Z" datainittype="string" datainitval="ab" variablesize="1"/>)";
+    testsupport::LogCapture log("description warning\n");
+    EXPECT_EQ(Load(transmittedString), 2);
+}
+
 // The product's description read under a comma-decimal locale gives every
 // parameter the same default and range as under the "C" locale.
 TEST_F(LoaderFixture, TheProductDescriptionReadsTheSameUnderACommaDecimalLocale)

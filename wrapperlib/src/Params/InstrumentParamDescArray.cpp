@@ -126,6 +126,7 @@ std::optional<uint32_t> GetParamIdFromName(uint32_t instrumentId, std::string_vi
         char* end = nullptr;
         errno = 0;
         const unsigned long number = std::strtoul(begin, &end, 10);
+        // Digits only: a blank or sign that strtoul would skip or take ("_Slot-1_") names no slot.
         const bool converted = end != begin && errno != ERANGE && rest[0] >= '0' && rest[0] <= '9';
         if (converted && *end == '_') {
             slot = static_cast<uint32_t>(number);
@@ -184,7 +185,8 @@ int32_t GetMidiChannelAssignment(uint32_t instrumentId, int32_t channel, int32_t
 }
 
 namespace {
-// XML attribute text: the five markup characters become entities.
+// XML attribute text: the five markup characters become entities, so that a
+// display name holding "&" or a quote still gives a well-formed file.
 void WriteEscaped(std::ostream& out, const std::string& text)
 {
     for (char c : text) {
