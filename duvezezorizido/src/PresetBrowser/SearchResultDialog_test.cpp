@@ -170,6 +170,30 @@ TEST_F(SearchResultDialogFixture, TheSearchBarShowsTheDialogUnderItselfAfterTheP
     EXPECT_FALSE(dialog->IsDialogVisible());
 }
 
+TEST_F(SearchResultDialogFixture, FocusAloneDoesNotStartEditingAndTheStateFlagHidesTheDialog)
+{
+    struct EditStarts : ISmartComponentListener
+    {
+        EditStarts() : ISmartComponentListener("EditStarts") {}
+        void onSmartComponentFocusGained(SmartComponent*) override { ++count; } // focus notices and edit starts
+        int count = 0;
+    } starts;
+    SmartComponent::AddListener(bar, &starts);
+    bar->focusGained(juce::Component::focusChangedByTabKey);
+    EXPECT_EQ(starts.count, 1); // the focus notice alone: no edit start
+    EXPECT_TRUE(bar->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_EQ(starts.count, 2); // Return on the bar starts editing
+    SmartComponent::RemoveListener(bar, &starts);
+
+    bar->SetTextBoxText("pad");
+    bar->timerCallback(SmartSearchBar::kSearchPauseTimer);
+    ASSERT_TRUE(dialog->IsDialogVisible());
+    bar->SetStateFlag(false);
+    EXPECT_TRUE(dialog->IsDialogVisible());
+    bar->SetStateFlag(true);
+    EXPECT_FALSE(dialog->IsDialogVisible());
+}
+
 TEST_F(SearchResultDialogFixture, ChoosingAResultAddsItsFilterAndClearsTheSearch)
 {
     bar->SetTextBoxText("pad_"); // "_" matches only itself

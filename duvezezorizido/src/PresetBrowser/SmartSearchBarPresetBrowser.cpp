@@ -56,6 +56,8 @@ SmartSearchBarPresetBrowser::SmartSearchBarPresetBrowser(const std::string& name
     RegisterSignal("FilterValidated", &filterValidated);
     RegisterSignal("DeleteKeyPressed", &deleteKeyPressed);
     mStartEditingWhenShown = false;
+    // Focus alone does not edit (Return does): Tab out of the editor leaves the focus on the bar.
+    mEditOnFocusGain = false;
     announce = SearchBarDefaultAnnounce;
     loadFirstPreset = [this] { controller->LoadFirstPreset(); };
 }
@@ -267,6 +269,20 @@ void SmartSearchBarPresetBrowser::focusGained(FocusChangeType cause)
     SetAccessibilityTexts("Preset Searchbar : " + GetActiveFiltersText(), {}, {}, false);
     mEditor.setTitle(GetEditorAccessibilityTitle());
     SmartSearchBar::focusGained(cause);
+}
+
+void SmartSearchBarPresetBrowser::focusLost(FocusChangeType cause)
+{
+    SmartSearchBar::focusLost(cause);
+    if (mEditor.hasKeyboardFocus(false))
+        OnSearchChanged();
+}
+
+void SmartSearchBarPresetBrowser::SetStateFlag(bool flag)
+{
+    if (flag && dialog != nullptr && dialog->IsDialogVisible())
+        dialog->Hide();
+    SmartSearchBar::SetStateFlag(flag);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

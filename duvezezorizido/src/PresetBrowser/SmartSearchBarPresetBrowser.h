@@ -79,6 +79,10 @@ public:
     bool keyPressed(const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void focusGained(FocusChangeType cause) override;
+    // Focus passed into the bar's own editor: the dialog comes back for the text.
+    void focusLost(FocusChangeType cause) override;
+    // Setting the flag first hides a shown dialog.
+    void SetStateFlag(bool flag) override;
 
 private:
     bool MoveIntoActiveFilters(bool first);
