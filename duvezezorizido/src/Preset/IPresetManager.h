@@ -197,6 +197,10 @@ public:
     // The folder name of the instrument loaded in the processor slot: this
     // product's one instrument in every slot. False when there is none.
     virtual bool GetSlotInstrumentName(std::string& name, uint32_t slot) const;
+    // Whether the plug-in core offers similar-preset discovery: the preset
+    // menu's "Discover Similar Presets" entry and the lists' recommendation
+    // mark. This product's core does not.
+    virtual bool IsSimilarPresetDiscoveryEnabled() const { return false; }
 
     // ---- Modes ----
     virtual bool IsSoundDesignMode() const { return mSoundDesignMode; }

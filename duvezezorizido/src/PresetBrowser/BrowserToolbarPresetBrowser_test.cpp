@@ -55,7 +55,9 @@ public:
     }
     void SetSoundDesign(bool on) { mSoundDesignMode = on; }
     void SetSignatureInvalid(bool on) { mPresetSignatureInvalid.store(on); }
+    bool IsSimilarPresetDiscoveryEnabled() const override { return similarDiscovery; }
     ToolbarOverBrowserLoader* loader = nullptr;
+    bool similarDiscovery = false;
 };
 
 // One entry of a shown menu, submenus walked in order.
@@ -339,6 +341,20 @@ TEST_F(ToolbarOverBrowser, ThePresetMenuOffersDeleteOnlyForAPresetThatMayBeEdite
     pick = "Delete Preset";
     toolbar.ShowPresetMenu();
     EXPECT_EQ(deletes, 1);
+}
+
+TEST_F(ToolbarOverBrowser, ThePresetMenuOffersSimilarPresetsOnlyWhenTheCoreDiscoversThem)
+{
+    BrowserToolbarPreset& toolbar = Built();
+    int discovered = 0;
+    toolbar.GetSignalAs<void()>("DiscoverSimilarPresets")->connect([&] { ++discovered; });
+    MakeCurrent("Lead");
+    toolbar.ShowPresetMenu();
+    EXPECT_EQ(Shown("Discover Similar Presets"), nullptr);
+    manager.similarDiscovery = true;
+    pick = "Discover Similar Presets";
+    toolbar.ShowPresetMenu();
+    EXPECT_EQ(discovered, 1);
 }
 
 TEST_F(ToolbarOverBrowser, SaveWritesTheCurrentSoundAndRefusesANameThatWouldLeaveItsFolder)

@@ -91,7 +91,8 @@ void BrowserToolbarPreset::ShowPresetMenu()
     juce::PopupMenu menu;
     AddSaveItems(menu);
     AddDeleteItem(menu);
-    // This product's core offers no similar-preset discovery.
+    if (presetManager != nullptr && presetManager->IsSimilarPresetDiscoveryEnabled())
+        AddDiscoverSimilarItem(menu);
     AddTagItems(menu, identity);
     AddPlaylistItems(menu, identity);
     RunMenu(menu, nullptr, 0);

@@ -28,8 +28,7 @@ std::unique_ptr<PresetBrowserResultList> PresetBrowserResultList::Create(const x
     PresetBrowserController& browser = presetManager->GetBrowserController();
     auto list = std::make_unique<PresetBrowserResultList>(
         name, std::make_unique<PresetsResultListController>(&browser), attributes, columnMode, presetManager);
-    // Similar-preset discovery is off for this product.
-    list->SetRecommendationMark(false);
+    list->SetRecommendationMark(presetManager->IsSimilarPresetDiscoveryEnabled());
     list->SetPopupsBuilder(&builder);
     list->repaint();
     list->SetPlaylistMenuEnabled(shared.IsUsingPlaylists());

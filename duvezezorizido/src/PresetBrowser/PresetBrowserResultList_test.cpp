@@ -74,7 +74,9 @@ public:
         mPresetParamWrapper = std::move(owned);
         mPresetLoader = std::make_unique<PresetLoader>(*this);
     }
+    bool IsSimilarPresetDiscoveryEnabled() const override { return similarDiscovery; }
     PresetBrowserResultListWrapper* wrapper = nullptr;
+    bool similarDiscovery = false;
 };
 
 struct PresetBrowserResultListFixturePreset
@@ -178,6 +180,16 @@ TEST_F(PresetBrowserResultListTest, ShowsTheBrowserResultsAsRows)
     EXPECT_EQ(list.GetDragDescription(), "ROW_PRESET_DRAG");
     EXPECT_TRUE(list.IsPlaylistMenuEnabled());
     EXPECT_EQ(list.GetCurrentPresetRow(), -1); // no recommendation mark for this product
+}
+
+TEST_F(PresetBrowserResultListTest, TheRecommendationMarkFollowsTheCoresSimilarPresetDiscovery)
+{
+    for (const bool discovery : {false, true}) {
+        SCOPED_TRACE(discovery);
+        manager.similarDiscovery = discovery;
+        guitest::Tree tree(PresetBrowserResultListXml(), &manager);
+        EXPECT_EQ(Built(tree).HasRecommendationMark(), discovery);
+    }
 }
 
 // Every row mark is a drawn outline that stays inside its row square, so no
