@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "wrapperlib/src/VST3/ControllerDeleters_test.h"
+#include "duvezezorizido/src/Performance/IPerformanceManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamIds.h"
@@ -414,4 +415,31 @@ TEST(BaseControllerEngineValues, LoadingTheEngineLibraryIsTimedForThePerformance
     ASSERT_TRUE(c->GetPerformanceManager()->GetNamedDataPoint("Audio Engine Creation", unit, milliseconds));
     EXPECT_EQ(std::string(unit, 2), "ms");
     EXPECT_GE(milliseconds, 0.0f);
+}
+
+namespace {
+
+// A controller whose engine hosting is built from the given descriptions.
+class HostingController : public BaseController
+{
+public:
+    explicit HostingController(std::vector<EngineProcessorDescription> descriptions)
+    {
+        loaded = CreateEngineHosting(std::move(descriptions), testengines::Folder());
+    }
+    bool loaded = false;
+};
+
+using HostingControllerPtr = std::unique_ptr<HostingController, decltype([](HostingController* c) { c->release(); })>;
+
+}  // namespace
+
+TEST(BaseControllerEngineValues, AnEngineLibraryThatCannotBeLoadedReportsNoCreationTime)
+{
+    HostingControllerPtr c(new HostingController({{"testengine_absent.dll", "Main", 0, true}}));
+    EXPECT_FALSE(c->loaded);
+    char unit[2] = {'?', '?'};
+    float milliseconds = -1.0f;
+    EXPECT_FALSE(c->GetPerformanceManager()->GetNamedDataPoint("Audio Engine Creation", unit, milliseconds));
+    EXPECT_EQ(milliseconds, -1.0f);
 }
