@@ -132,7 +132,7 @@ std::unique_ptr<SmartComponent> MCBFileBrowser::Create(const xml_tools::Node* no
 
 void MCBFileBrowser::ReadAttributes(const xml_tools::Node* node)
 {
-    const xml_tools::Node* style = nullptr;
+    const xml_tools::Node* style = mShared.GetStyleNode(node);
     const auto text = [&](const char* attribute) {
         return mShared.ExpandTextConstants(GetNodeAttributeAsString(attribute, node, style, ""));
     };

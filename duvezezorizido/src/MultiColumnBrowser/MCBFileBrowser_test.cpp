@@ -148,6 +148,21 @@ TEST_F(MCBFileBrowserTest, LegacyWildcardsGiveTheExtensionsAndBothAttributesAreR
                              "prefer using attribute extensions");
 }
 
+TEST_F(MCBFileBrowserTest, AttributesAbsentFromTheNodeComeFromItsPredefinedStyle)
+{
+    const auto styles = xml_tools::CreateDocumentFromString(
+        R"(<style extensions=".wav;.preset" ignore-folder="all" uses-factory-user-path="0"/>)", false);
+    tree = std::make_unique<guitest::Tree>(FileBrowserXml(R"(predefined-style="Files")"));
+    tree->builder.shared.parameterControllerGenerator = &generator;
+    tree->builder.shared.predefinedStyles["Files"] = styles->root;
+    ASSERT_EQ(tree->Build(), "");
+    const auto& browser = tree->As<MCBFileBrowser>("Browser");
+    EXPECT_EQ(browser.GetExtensions(), (FileNames{".wav", ".preset"}));
+    // The browser base reads the style too: one root entry, the root folder.
+    EXPECT_EQ(browser.GetRootEntries(), (FileNames{"Presets"}));
+    tree.reset();
+}
+
 TEST_F(MCBFileBrowserTest, SaveAsNamesAreCheckedAndAnExistingFileAsksBeforeReplacing)
 {
     MCBFileBrowser& browser = Build(R"(extensions=".preset;.bak" create-user-directory="1")");
