@@ -20,7 +20,9 @@ constexpr int32_t kBipolarExpKind = 5;
 constexpr int32_t kBipolarPolynomialKind = 6;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kButterworthAlpha = 0.70710355f;
-constexpr float kCutoffLimit = 0.495f;  // of the sample rate
+// Highest record-filter corner, as a fraction of the sample rate: at low rates the 20 kHz
+// top of "LPFreq" would pass half the rate, where the biquad design folds back.
+constexpr float kCutoffLimit = 0.495f;
 constexpr float kFeedbackScale = 0.915f;
 constexpr float kWidthSpan = 0.2f;
 constexpr float kPeakThreshold = 0.4f;

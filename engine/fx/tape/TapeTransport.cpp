@@ -17,7 +17,9 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kTransportTwoPi = 6.2831855f;
 constexpr float kInverseTwoPi = 0.15915494f;
-constexpr float kTransportCutoffLimit = 0.495f;  // of the sample rate
+// Highest tone-section corner, as a fraction of the sample rate: below 32.5 kHz the
+// 16 kHz table corners would pass half the rate, where the biquad design folds back.
+constexpr float kTransportCutoffLimit = 0.495f;
 
 // 2 pi / 2^32 and 2^-32.
 constexpr float kPhasePerDraw = 1.4629181e-9f;
