@@ -5,11 +5,10 @@
 #include "wrapperlib/src/Params/ContentLoaderSupport.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/text/ConstantSubstitution.h"
 
 #include <cmath>
-#include <cstdio>
-#include <sstream>
 
 namespace Vellmar::WrapperLib {
 
@@ -26,19 +25,13 @@ const ItemList& RegisteredList(const Node* element, ContentLoader::ParseContext&
     return *found->second;
 }
 
-std::string SixDecimals(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
-}
-
-// A 32-bit float as a stream writes it by default (six significant digits).
+// A 32-bit float as a stream writes it by default (six significant digits),
+// with "." whatever the process's locale.
 std::string DefaultFloatText(float value)
 {
-    std::ostringstream stream;
-    stream << value;
-    return stream.str();
+    char text[64];
+    Vellmar::SnprintfC(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
 }
 
 void ReadItemChildren(const Node* element, ContentLoader::ParseContext& context, const std::string& listName,
@@ -171,7 +164,7 @@ const ItemList& ContentLoader::GetPrecomputedFromToList(ItemList* target, const 
             key = "__From" + std::to_string(static_cast<int64_t>(first)) + "_Step" +
                   std::to_string(static_cast<int64_t>(delta)) + "_Nb" + std::to_string(count);
         else
-            key = "__From" + SixDecimals(first) + "_Step" + SixDecimals(delta) + "_Nb" + std::to_string(count);
+            key = "__From" + Vellmar::FormatFixedC(first) + "_Step" + Vellmar::FormatFixedC(delta) + "_Nb" + std::to_string(count);
     }
     const std::string prefix = ValueOf(Find(generator, "text"));
     const std::string fullKey = prefix + key;

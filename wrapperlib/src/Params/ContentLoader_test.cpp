@@ -408,6 +408,19 @@ TEST_F(LoaderFixture, SampleParametersHoldTheirRecords)
     EXPECT_EQ(running, 4 + 3); // values go on from the previous list's running value
 }
 
+// A float range's key and names keep "." under a comma-decimal locale.
+TEST_F(LoaderFixture, GeneratedFloatRangesReadTheSameUnderACommaDecimalLocale)
+{
+    testsupport::ScopedCommaDecimalLocale locale;
+    KESTROLYN_SKIP_WITHOUT_COMMA_LOCALE(locale);
+    ContentLoader::ParseContext context(&InstrumentParamDescArray::GetInstance().Create(NextInstrumentId()), nullptr);
+    auto generated = xml_tools::CreateDocumentFromString(R"(<item from="0.5" nb="3" step="0.25"/>)", false);
+    int32_t running = 0;
+    const ItemList& list = ContentLoader::GetPrecomputedFromToList(nullptr, generated->root, "L", context, running);
+    EXPECT_TRUE(context.itemLists.count("__From0.500000_Step0.250000_Nb3"));
+    EXPECT_EQ(list.names, (std::vector<std::string>{"0.5", "0.75", "1"}));
+}
+
 // Only data parameters read variablesize: on a float or discrete parameter it
 // is passed over, whatever its transmission.
 TEST_F(LoaderFixture, VariableSizeIsReadOnDataParametersOnly)
