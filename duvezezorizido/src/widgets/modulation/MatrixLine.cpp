@@ -81,6 +81,8 @@ void MatrixLine::UpdateChildrenBounds()
 
 void MatrixLine::UpdateViewFromModel(int32_t) { repaint(); }
 
+// The bit set is the parameter's first data word, its item index or its
+// plain (mapped) value: a normalized value in 0..1 holds no bit above the first.
 uint32_t MatrixLine::ReadBits()
 {
     if (GetEntries().empty() || !GetEntries().front().controller)
