@@ -7,7 +7,9 @@ namespace Vellmar::engine {
 
 // Fills positions with one cycle of a note-order pattern over noteCount notes:
 // indices 0 to noteCount - 1 into the arpeggiator's ordered note list, nothing
-// for 0 notes. The list is emptied first. Allocates only when the list's
+// for 0 notes. The list is emptied first, by every generator, although the
+// sequence already empties it before each call: a caller that forgets then
+// still gets one clean cycle, never a mix with the previous one. Allocates only when the list's
 // capacity is too small (callers reserve for the longest cycle).
 using ArpPatternGenerator = void (*)(uint16_t noteCount, std::vector<uint16_t>& positions);
 
