@@ -26,7 +26,9 @@ void CheckPower(const char* curve, float power)
         ThrowUndefinedCurve(curve, "power", power);
 }
 
-// Four at a time through the wide form; a remainder through the scalar one.
+// Four at a time through the wide form; a remainder through the scalar one. Callers
+// pass multiples of four; finishing a remainder too keeps a block of any length equal
+// to its single-value results instead of leaving its tail unmapped.
 template <typename Wide, typename Scalar>
 void ApplyBlock(float* values, unsigned count, Wide wide, Scalar scalar)
 {

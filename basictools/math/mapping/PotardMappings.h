@@ -5,7 +5,10 @@
 
 // The built-in curves, held by value in PotardMappingVariant. Constructors
 // compute the cached reciprocals and throw CException for parameters that would
-// make the curve infinite or undefined; evaluation never allocates.
+// make the curve infinite or undefined, so that such a parameter in a description
+// fails once where it is read instead of feeding infinities or NaN to every value
+// the curve gives on the audio thread (no shipped description uses one); evaluation
+// never allocates.
 namespace Vellmar::MappingTools {
 
 class LinearPotardMapping final : public IPotardMapping
