@@ -82,7 +82,9 @@ void Arpeggiator::Generate(const dsp::ProcessContext& context)
             return;
         }
         // The sequence ran out (pass limit, no notes): a deferred release is given
-        // and the last note ends with this step.
+        // and the last note ends with this step. No later step would end it: a gate
+        // of exactly 1 releases a note only when the next step plays, so without
+        // this the last note of an exhausted pass limit would sound until a restart.
         ReplayPendingRelease();
         if (noteSounding)
         {
