@@ -543,6 +543,8 @@ void IVoiceManager<N, V, U>::StealExcessVoices(uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i) {
         const StealChoice choice = FindVoiceToSteal();
+        // Every active voice is already fading out: the search's answer, voice 0, may
+        // not even sound, and killing it again would mark a free voice stolen.
         if (choice.score == kNoCandidateScore)
             break;
         KeepDisplacedNote(choice.voice);
