@@ -18,8 +18,9 @@ RampGainRequest MakeRampGainRequest(SmootherSRL& smoother, float* rampBuffer);
 // Multiplies count samples of each block by the gain: steady 1 leaves them bit for bit,
 // steady 0 zeroes them, another steady value scales them; a ramp is written into the
 // buffer once (advancing the smoother by count samples) and multiplies both blocks sample
-// by sample. A null block is skipped (the ramp still advances). Audio thread; allocates
-// nothing.
+// by sample. A null block is skipped (the ramp still advances). Every one of the count
+// samples is scaled, not only whole groups of four, so a block whose length is not a
+// multiple of four has no unscaled tail. Audio thread; allocates nothing.
 void ApplyStereoRampGain(uint32_t count, float* left, float* right, RampGainRequest& request);
 
 // The effect bus's name for the same operation.
