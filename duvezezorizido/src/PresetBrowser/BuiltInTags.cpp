@@ -4,6 +4,8 @@ namespace Vellmar::DuveZezorizIdo {
 
 const std::array<JsonData::Tag, 7>& BuiltInTags()
 {
+    // The last four start out of the menu: a tag file shows its tag once it
+    // holds its first preset (TagFile::AddPreset).
     static const std::array<JsonData::Tag, 7> tags = {{
         {1, 0, "Red", "Red", "E41D1D", true, {}},
         {1, 1, "Orange", "Orange", "CE6300", true, {}},

@@ -44,6 +44,7 @@ std::unique_ptr<DiscreteParamSwapper> DiscreteParamSwapper::Create(const xml_too
                           "[DISCRETE PARAM SWAPPER] You should specify as much proxy_param ("
                               + std::to_string(proxies.size()) + ") as items number in selector_param ("
                               + std::to_string(items) + ")");
+        // Named after this class rather than the forcer whose wording it shares.
         for (uint32_t id : proxies)
             if (!InternalParamIds::IsInternalParam(id))
                 ACTIONS_THROW(kDiscreteParamSwapperSource,

@@ -16,6 +16,8 @@ std::unique_ptr<ProxyParam> ProxyParam::Create(const xml_tools::Node* element, c
                                                const ParamNameResolver& resolver, IBaseController* controller,
                                                ActionsContext& context)
 {
+    // The messages name this class: the wording it shares with the forcer
+    // would send whoever reads the log to the wrong element.
     std::vector<uint32_t> ids = ReadMultipleParams(element, resolver, context, kProxySource, "ProxyParam");
     auto proxy = std::make_unique<ProxyParam>(controller);
     if (controller) {
