@@ -160,6 +160,15 @@ public:
     void RefreshFilters();
     const DuveZezorizIdo::PresetData& GetShownPreset() const { return shownPreset; }
     bool IsBrowsingOtherPreset() const { return browsingOtherPreset; }
+    // The plug-in object's "Validate Preset" command.
+    void ValidatePreset(int32_t pressed);
+    // The browser controller's controller-browsing query (true in this product).
+    bool QueryPresetBrowser(int32_t slot) const;
+    // The browser controller's liked filter; nothing without its browser view.
+    void SetLikedFilter(bool on);
+    // Flips the liked flag of the highlighted preset while another than the
+    // loaded one is shown, else that of the loaded preset.
+    void LikeShownPreset();
 
     // ---- Parts, split point and multi-part (OutputHWManagerParts.cpp) ----
     void DisplaySplitPoint(uint8_t note, bool enabled);

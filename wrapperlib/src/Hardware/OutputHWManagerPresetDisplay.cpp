@@ -499,6 +499,24 @@ void OutputHWManager::DisplayBrowserEntry(int32_t step, bool restartLoadTimer)
         startTimer(kBrowserEntry, kBrowsedLoadDelayMs);
 }
 
+void OutputHWManager::ValidatePreset(int32_t pressed) { controller.ValidatePreset(pressed != 0); }
+
+bool OutputHWManager::QueryPresetBrowser(int32_t /*slot*/) const
+{
+    return RequireBrowserController().QueryControllerBrowsing();
+}
+
+void OutputHWManager::SetLikedFilter(bool on) { RequireBrowserController().SetLikedFilter(on); }
+
+void OutputHWManager::LikeShownPreset()
+{
+    PresetBrowserController& browserController = RequireBrowserController();
+    if (browsingOtherPreset)
+        controller.ToggleHighlightedPresetLiked(true);
+    else
+        browserController.SetLoadedPresetLiked(!shownPreset.id.liked);
+}
+
 bool OutputHWManager::CloseSearchOrReturn(int32_t /*a*/, int32_t /*b*/, int32_t /*c*/)
 {
     const bool compact = IsPendrelCompactMk3();

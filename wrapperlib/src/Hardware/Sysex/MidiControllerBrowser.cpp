@@ -26,8 +26,21 @@ MidiControllerBrowser::MidiControllerBrowser(const std::string& browserName, Out
     RegisterSignal<void(const std::string&)>("SetTextAddPartButton", &SetTextAddPartButton);
     RegisterSlot<void()>("UndoState", [this] { UndoState(); });
     RegisterSlot<void(int)>("ChangeState", [this](int state) { SetState(state, false); });
+    RegisterSlot<void()>("SelectNextPreset", [this] { outputManager.DisplayBrowserEntry(1, true); });
+    RegisterSlot<void()>("SelectPreviousPreset", [this] { outputManager.DisplayBrowserEntry(-1, true); });
+    RegisterSlot<void()>("OpenTypesFilter", [this] { outputManager.SetFilterCategory(0); });
+    RegisterSlot<void()>("OpenInstrumentsFilter", [this] { outputManager.SetFilterCategory(3); });
+    RegisterSlot<void()>("OpenGenresFilter", [this] { outputManager.SetFilterCategory(1); });
+    RegisterSlot<void()>("OpenBanksFilter", [this] { outputManager.SetFilterCategory(2); });
+    RegisterSlot<void(int)>("SetLikedFilter", [this](int on) { outputManager.SetLikedFilter(on > 0); });
+    RegisterSlot<void()>("LikeHighlightedPreset", [this] { outputManager.LikeShownPreset(); });
+    RegisterSlot<void(int)>("SetControlledSlot", [this](int slot) {
+        outputManager.QueryPresetBrowser(slot);
+        OnControlledSlot(slot);
+    });
     RegisterSlot<void(int)>("SetHotswappedSlot", [this](int slot) { OnHotswappedSlot(slot); });
     RegisterSlot<void(int)>("RemoveInstrumentFromSlot", [this](int slot) { RemoveInstrumentFromSlot(slot); });
+    RegisterSlot<void()>("ValidateHighlightedPreset", [this] { outputManager.ValidatePreset(0); });
     hardwareOut.connect([this](const std::vector<uint8_t>& bytes) { SendToTransport(bytes); });
 }
 
@@ -44,6 +57,13 @@ bool MidiControllerBrowser::HandleEvent(const ControllerEvent& event)
     ClearButtons(true);
     Display(true);
     return true;
+}
+
+void MidiControllerBrowser::OnHotswappedSlot(int slot) { outputManager.OnMappingPageChanged(slot); }
+
+void MidiControllerBrowser::RemoveInstrumentFromSlot(int slot)
+{
+    outputManager.RemoveSlotOnCurrentPreset(static_cast<uint32_t>(slot));
 }
 
 void MidiControllerBrowser::SendToHardware(const std::vector<uint8_t>& bytes) { hardwareOut(bytes); }

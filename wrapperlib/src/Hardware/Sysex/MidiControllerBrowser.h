@@ -40,8 +40,10 @@ public:
     virtual void ShowRemovePart() {}
     virtual void ShowKeyboardSettings() {}
     virtual void ShowEditPreset() {}
-    virtual void OnHotswappedSlot(int /*slot*/) {}
-    virtual void RemoveInstrumentFromSlot(int /*slot*/) {}
+    // The output manager's mapping page of that slot.
+    virtual void OnHotswappedSlot(int slot);
+    // The part of that slot leaves the current preset (the output manager's removal).
+    virtual void RemoveInstrumentFromSlot(int slot);
     void ClearButtons(bool /*force*/) override {}
     // The output manager's notifications as the tree's signals.
     void EmitFilterEntry(const DuveZezorizIdo::PresetBrowserEntry& entry) override { filterEntry(entry); }

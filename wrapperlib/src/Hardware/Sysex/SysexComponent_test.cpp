@@ -3,6 +3,7 @@
 #include "wrapperlib/src/Hardware/OutputHWManagerFixture_test.h"
 #include "wrapperlib/src/Hardware/Sysex/MidiControllerBrowser.h"
 #include "wrapperlib/src/Hardware/Sysex/SysexShared.h"
+#include "wrapperlib/src/PresetManager.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -251,6 +252,7 @@ public:
             throw std::runtime_error("The preset Browser Controller hasn't been created yet");
     }
     void ClearButtons(bool force) override { hooks.push_back(force ? "clear forced" : "clear"); }
+    void OnControlledSlot(int slot) override { hooks.push_back("controlled " + std::to_string(slot)); }
     int state = 0;
     int throwingState = -1;
     std::vector<std::string> hooks;
@@ -381,6 +383,57 @@ TEST(MidiControllerBrowser, ASoftConnectClearsTheButtonsAndRedrawsTheTree)
     press.kind = ControllerEvent::ScreenButton;
     EXPECT_FALSE(fixture.controller->Hardware().DispatchToBrowser(press));
     EXPECT_EQ(screen.events, (std::vector<int32_t>{1}));
+}
+
+// Without a preset browser controller the browsing slots change nothing: each
+// reports the missing controller rather than raising it into the emitter.
+TEST(MidiControllerBrowser, BrowsingSlotsNeedThePresetBrowserController)
+{
+    testsupport::LogCapture log("gui error\n");
+    BrowserFixture fixture;
+    StateBrowser browser("browser", fixture.controller->Hardware());
+    const std::vector<std::string> plain{"SelectNextPreset", "SelectPreviousPreset", "OpenTypesFilter",
+                                         "OpenInstrumentsFilter", "OpenGenresFilter", "OpenBanksFilter",
+                                         "LikeHighlightedPreset"};
+    for (const std::string& slot : plain) {
+        SCOPED_TRACE(slot);
+        const std::optional<std::function<void()>> function = browser.GetSlotAs<void()>(slot);
+        ASSERT_TRUE(function.has_value());
+        (*function)();
+    }
+    CallSlot(browser, "SetLikedFilter", 1);
+    CallSlot(browser, "SetControlledSlot", 2);
+    // The query failed, so the browser was not told of the slot.
+    EXPECT_TRUE(browser.hooks.empty());
+    if (testsupport::LogCapture::Active("gui", 4)) {
+        EXPECT_EQ(log.Matching(4, "The preset Browser Controller hasn't been created yet").size(), plain.size() + 2);
+    }
+    // Without a preset manager the validation does nothing.
+    const std::optional<std::function<void()>> validate = browser.GetSlotAs<void()>("ValidateHighlightedPreset");
+    ASSERT_TRUE(validate.has_value());
+    (*validate)();
+    EXPECT_TRUE(fixture.display.values.empty());
+}
+
+TEST(MidiControllerBrowser, RemovingAnInstrumentFromASlotEmptiesThatPartOfTheCurrentPreset)
+{
+    HardwareControllerPtr controller = MakeHardwareController("Pendrel mk3");
+    controller->CreatePresetManager();
+    controller->CreatePresetBrowserController("", {});
+    Vellmar::DuveZezorizIdo::PresetData multi;
+    multi.id.name = "Split Keys";
+    multi.id.mode = 1;
+    multi.id.instrumentId = 60;
+    multi.id.part1InstrumentId = 3;
+    multi.id.part2InstrumentId = 4;
+    multi.parts.resize(2);
+    multi.parts[1].name = "Bass Part";
+    controller->GetPresetManager()->SetCurrentPreset(multi, 0);
+    StateBrowser browser("browser", controller->Hardware());
+    CallSlot(browser, "RemoveInstrumentFromSlot", 2);
+    const Vellmar::DuveZezorizIdo::PresetData current = controller->GetPresetManager()->GetCurrentPresetData();
+    EXPECT_EQ(current.id.part1InstrumentId, 3u);
+    EXPECT_EQ(current.id.part2InstrumentId, 0u);
 }
 
 TEST(SysexScreen, NeedsTheBrowserAndRefreshesThroughItsSlots)
