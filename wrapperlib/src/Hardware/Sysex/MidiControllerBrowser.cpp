@@ -114,7 +114,10 @@ bool MidiControllerBrowser::UndoState()
         SetState(previous, true);
         return true;
     }
-    outputManager.SendSoftConnect(false);
+    if (outputManager.IsBrowsingOtherPreset())
+        outputManager.RedisplayCurrentPreset(false);
+    else
+        outputManager.SendSoftConnect(false);
     return true;
 }
 

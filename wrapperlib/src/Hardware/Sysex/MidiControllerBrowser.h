@@ -58,7 +58,8 @@ public:
     // The base of every state change: entering state 0 clears the history,
     // entering another pushes the state left (not while undoing).
     void TransitionState(int oldState, int newState, bool fromUndo);
-    // Back to the previous state; in state 0 the soft connect is deactivated.
+    // Back to the previous state; in state 0 the loaded preset is shown again
+    // when another one is shown, else the soft connect is deactivated.
     bool UndoState();
 
     const std::deque<int>& GetStateHistory() const { return stateHistory; }

@@ -436,6 +436,23 @@ TEST(MidiControllerBrowser, RemovingAnInstrumentFromASlotEmptiesThatPartOfTheCur
     EXPECT_EQ(current.id.part2InstrumentId, 0u);
 }
 
+TEST(MidiControllerBrowser, UndoInStateZeroShowsTheLoadedPresetAgainWhileAnotherIsShown)
+{
+    BrowserFixture fixture;
+    fixture.controller->CreatePresetManager();
+    fixture.controller->CreatePresetBrowserController("", {});
+    StateBrowser browser("browser", fixture.controller->Hardware());
+    Vellmar::DuveZezorizIdo::PresetData other;
+    other.id.name = "Other";
+    other.id.instrumentId = 60;
+    fixture.controller->Hardware().DisplayPreset(other, false, false);
+    ASSERT_TRUE(fixture.controller->Hardware().IsBrowsingOtherPreset());
+    fixture.softConnect.values.clear();
+    EXPECT_TRUE(browser.UndoState());
+    EXPECT_FALSE(fixture.controller->Hardware().IsBrowsingOtherPreset());
+    EXPECT_TRUE(fixture.softConnect.values.empty());
+}
+
 TEST(SysexScreen, NeedsTheBrowserAndRefreshesThroughItsSlots)
 {
     BrowserFixture fixture;

@@ -195,15 +195,20 @@ void PN3Browser::OnPresetIdentity(const DuveZezorizIdo::PresetDataId& preset)
     IsCurrentPresetHighlighted(other ? 1 : 0);
     LoadedPresetName(host->HasPresetManager() ? host->CurrentPreset().name : std::string());
     PresetMultiChanged(preset.IsTwoPartMulti() ? 1 : 0);
-    if (host->GetBrowsedPart() != 0) {
-        const DuveZezorizIdo::PresetDataId current = host->CurrentPreset();
-        SetTextAddPartButton(current.instrumentId == 60 && current.part2InstrumentId != 0 ? "PART 2" : "ADD P2");
-    }
-    OnControlledSlot(0);
+    UpdateAddPartButtonText();
+    OnControlledSlot(host->ControlledPart());
     OnPresetShown(preset);
     ShowSlotControls(preset.IsTwoPartMulti() && !other ? 1 : 0);
     if (!IsInTransition())
         Display(true);
+}
+
+void PN3Browser::UpdateAddPartButtonText()
+{
+    if (host->GetBrowsedPart() == 0)
+        return;
+    const DuveZezorizIdo::PresetDataId current = host->CurrentPreset();
+    SetTextAddPartButton(current.instrumentId == 60 && current.part2InstrumentId != 0 ? "PART 2" : "ADD P2");
 }
 
 void PN3Browser::UpdateGlobalColor()

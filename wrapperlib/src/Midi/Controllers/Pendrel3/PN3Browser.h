@@ -51,6 +51,9 @@ public:
     // The preset the output manager shows now: the browser's signals, the
     // controlled part and the tree's redraw.
     void OnPresetIdentity(const DuveZezorizIdo::PresetDataId& preset);
+    // "PART 2" when the current preset is a multi with a second part, else
+    // "ADD P2"; nothing while no part is browsed.
+    void UpdateAddPartButtonText() override;
     void UpdateGlobalColor();
     uint32_t GetLastGlobalColour() const { return lastGlobalColour; }
     int GetFilterCategory() const { return filterCategory; }

@@ -126,6 +126,8 @@ DuveZezorizIdo::PresetDataId PN3ControllerHost::CurrentPreset() const
     return HasPresetManager() ? controller->GetPresetManager()->GetCurrentPresetId() : DuveZezorizIdo::PresetDataId();
 }
 
+int32_t PN3ControllerHost::ControlledPart() const { return manager.GetControlledPart(); }
+
 std::string PN3ControllerHost::CurrentPresetPath() const
 {
     return HasPresetManager() ? Browser().GetPresetPath(CurrentPreset(), true) : std::string();

@@ -87,6 +87,8 @@ public:
     virtual bool IsCurrentPresetModified() const = 0;
     // The number of the instrument of that name; 0 when unknown.
     virtual int32_t InstrumentNumberOf(const std::string& name) const = 0;
+    // The part the controls address (0 both, 1 or 2), from "MapControllerTab".
+    virtual int32_t ControlledPart() const = 0;
 
     // ---- Preset browser controller ----
     virtual int32_t GetBrowsedPart() = 0;
@@ -142,6 +144,7 @@ public:
     std::string CurrentPresetPath() const override;
     bool IsCurrentPresetModified() const override;
     int32_t InstrumentNumberOf(const std::string& name) const override;
+    int32_t ControlledPart() const override;
     int32_t GetBrowsedPart() override;
     void SelectFirstResult() override;
     void LoadPresetFromPath(const std::string& path) override;

@@ -240,6 +240,18 @@ TEST(PN3Browser, AShownPresetIsToldThroughTheBrowsersSignalsInOrder)
     tree.browser->OnPresetIdentity(preset);
     EXPECT_EQ(journal, (std::vector<std::string>{"shown", "like 1", "other 0", "loaded Loaded", "multi 1", "slot 0",
                                                  "controls 1"}));
+    // The controls' part and, while a part is browsed, the add-part button follow the shown preset.
+    journal.clear();
+    std::vector<std::string> buttonTexts;
+    tree.browser->SetTextAddPartButton.connect([&](const std::string& text) { buttonTexts.push_back(text); });
+    tree.host->controlledPart = 2;
+    tree.browser->OnPresetIdentity(preset);
+    EXPECT_EQ(journal[5], "slot 2");
+    EXPECT_TRUE(buttonTexts.empty());
+    tree.host->browsedPart = 1;
+    tree.host->current = preset;
+    tree.browser->UpdateAddPartButtonText();
+    EXPECT_EQ(buttonTexts, (std::vector<std::string>{"PART 2"}));
     // A two-part preset keeps part 1's colour for the keyboard settings.
     tree.browser->SetState(4, false);
     EXPECT_EQ(tree.browser->GetLastGlobalColour(), PN3Browser::kPart1Colour);

@@ -35,6 +35,7 @@ public:
     bool noBrowserController = false;
     bool closeSearch = false;
     int32_t browsedPart = 0;
+    int32_t controlledPart = 0;
     std::string currentPath = "/presets/current.kpr";
     std::map<int, std::vector<std::string>> filters;
     std::map<std::string, std::vector<std::string>> subtypes;
@@ -103,6 +104,7 @@ public:
         const auto found = instruments.find(name);
         return found == instruments.end() ? 0 : found->second;
     }
+    int32_t ControlledPart() const override { return controlledPart; }
     int32_t GetBrowsedPart() override
     {
         NeedBrowser();
