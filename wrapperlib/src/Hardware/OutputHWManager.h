@@ -242,7 +242,9 @@ private:
     void UpdateOffsetLEDColor(const char* ledParam, const char* valueParam, bool plus);
 
     // Parameter display steps.
+    // A mapped proxy resolves to its destination ("Unassigned" without one).
     bool ResolveParameter(uint32_t& id, float value);
+    void SetShownParamName(const std::string& name);
     void PrepareParamOutput(float value);
     void BuildParamPayloadLines(float value);
     void BuildParamPayloadCompact(float value);

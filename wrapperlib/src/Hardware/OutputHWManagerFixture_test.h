@@ -119,6 +119,13 @@ inline void MakeHardwareTestInstrument()
     shape.mEngineParamIndex = 7;
     shape.mDefaultValue.SetFloat(0.0f);
     table.AddParamDescriptor(true, shape, local++);
+    // A mappable parameter with one destination: shown as what it drives.
+    ParamDescriptor proxy;
+    proxy.mName = proxy.mDisplayName = "Proxy Knob";
+    proxy.SetMappingFlag(Mappable, true);
+    proxy.mNbMapping = 1;
+    proxy.mDefaultValue.SetFloat(0.0f);
+    table.AddParamDescriptor(true, proxy, local++);
     uint32_t internal = 0;
     const auto addInternal = [&](const char* name, bool data) {
         ParamDescriptor d;

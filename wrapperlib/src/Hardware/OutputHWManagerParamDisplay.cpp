@@ -2,11 +2,13 @@
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/ControllerPayloads.h"
 #include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/PresetManager.h"
 
 #include "duvezezorizido/src/actions/AccessibilityAnnouncer.h"
 
@@ -46,6 +48,15 @@ std::string SevenBitText(std::string text)
     return text;
 }
 
+// A mappable parameter with one destination stands for what it is mapped to.
+bool IsMappedProxy(const ParamDescriptor& description)
+{
+    return description.HasMappingFlag(Mappable) && description.mNbMapping == 1;
+}
+
+// Bounds a chain of proxies that map to one another.
+constexpr int kMaxProxyHops = 8;
+
 DuveZezorizIdo::ToolkitAccessibilityAnnouncer& ToolkitAnnouncer()
 {
     static DuveZezorizIdo::ToolkitAccessibilityAnnouncer announcer;
@@ -82,21 +93,42 @@ void OutputHWManager::DisplayParameter(uint32_t paramId, float value, int32_t cc
     startTimer(kParamDisplayEnd, 2000);
 }
 
+void OutputHWManager::SetShownParamName(const std::string& name)
+{
+    if (name == paramName)
+        return;
+    paramName = name;
+    paramNameChanged = true;
+}
+
 // Name and value text of the parameter; false when it is not displayed.
 bool OutputHWManager::ResolveParameter(uint32_t& id, float value)
 {
+    std::optional<std::string> proxyName;
+    if (ParamMappingMgr* mappings = controller.GetParamMappingMgr()) {
+        const PresetManager* presets = controller.GetPresetManager();
+        const bool twoPart = presets != nullptr && presets->GetCurrentPresetId().IsTwoPartMulti();
+        for (int hop = 0; hop < kMaxProxyHops && IsMappedProxy(controller.GetParamDescriptor(id)); ++hop) {
+            proxyName = mappings->GetMappedDisplayName(static_cast<int32_t>(id), twoPart);
+            int32_t target = -1;
+            if (!mappings->FindMapping(static_cast<int32_t>(id), target) || target == -1) {
+                SetShownParamName("Unassigned");
+                paramValueText = std::to_string(static_cast<int>(value * 127.0f));
+                return true;
+            }
+            id = static_cast<uint32_t>(target);
+        }
+    }
     const ParamDescriptor& description = controller.GetParamDescriptor(id);
     const uint32_t slot = GetSlotFromParamId(id);
     if (slot == 0 && (description.mVstFlags & VstFlags::CanAutomate) == 0)
         return false;
-    ParamInterface* parameter = controller.GetParameterRegistry()->FindParamInterface(id);
-    if (parameter != nullptr) {
+    if (proxyName) {
+        SetShownParamName(*proxyName);
+    } else if (ParamInterface* parameter = controller.GetParameterRegistry()->FindParamInterface(id)) {
         std::string name = parameter->GetName();
         std::erase(name, '\0');
-        if (name != paramName) {
-            paramName = std::move(name);
-            paramNameChanged = true;
-        }
+        SetShownParamName(name);
     }
     tooltipTextParamId = -1;
     std::string text;

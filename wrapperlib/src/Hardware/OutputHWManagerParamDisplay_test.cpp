@@ -63,6 +63,16 @@ TEST(OutputHWManagerParamDisplay, NamesAndValueTexts)
     }
 }
 
+TEST(OutputHWManagerParamDisplay, AMappedProxyWithoutDestinationIsUnassignedWithItsSevenBitValue)
+{
+    HardwareControllerPtr controller = MakeHardwareController("Keys");
+    controller->InitMappingManager({});
+    ASSERT_NE(controller->GetParamMappingMgr(), nullptr);
+    controller->Hardware().DisplayParameter(controller->Id("Proxy Knob"), 0.5f, 20, true, true);
+    EXPECT_EQ(controller->Hardware().GetParamName(), "Unassigned");
+    EXPECT_EQ(controller->Hardware().GetParamValueText(), "63");
+}
+
 TEST(OutputHWManagerParamDisplay, TextDisplayControllersGetTheLinesPayloadAtOnce)
 {
     HardwareControllerPtr controller = MakeHardwareController("Keys");
