@@ -120,7 +120,9 @@ public:
     bool IsVoiceReleased(uint32_t voice) const { return voice < kVoiceCount && released[voice]; }
     bool AreVoiceConnectionsOn(uint32_t voice) const { return voice < kVoiceCount && connectionsOn[voice]; }
     // A voice the engine ends itself (OnKillVoice while it sounds) fades out over this long
-    // before its envelopes are reset.
+    // before its envelopes are reset: a reset at once would cut the voice off mid-cycle, a
+    // click whenever the CPU limiter, a polyphony change or a play-mode switch takes a
+    // sounding voice away.
     static constexpr float kKillFadeSeconds = 0.005f;
     bool IsVoiceFadingOut(uint32_t voice) const { return voice < kVoiceCount && fadeLeft[voice] > 0; }
     // Filter clones processed in the last block, in order.
