@@ -25,11 +25,15 @@ public:
     int Load(const std::string& filePath, void* context);
 
     // Forgets a file's stored status, so that its next Load reads it again.
-    // Waits for a load of that file in progress.
+    // Waits for a load of that file in progress. Only tests that rebuild the
+    // process-wide tables call it; everywhere else a stored status stays for
+    // the whole process, so a file is read at most once.
     static void Forget(const std::string& filePath);
 
     // The file's stored status (NotLoaded for a file never loaded), without
-    // loading it. Waits for a load of that file in progress. Any thread.
+    // loading it. Waits for a load of that file in progress. Any thread. A part
+    // load asks it first, so that a file already loaded costs no switch of the
+    // resources folder.
     static int StatusOf(const std::string& filePath);
 
 protected:
