@@ -11,6 +11,9 @@ namespace Vellmar::WrapperLib {
 
 InstrumentParamDesc::InstrumentParamDesc()
 {
+    // Open-addressing maps: they hold the load factor at most 0.95 and start without
+    // buckets, so a table grows a little earlier than one with 8 buckets at 1.0; only
+    // lookup speed depends on it, never which descriptor a name finds.
     mParamIndexByName.max_load_factor(1.0f);
     mCustomMappings.max_load_factor(1.0f);
 }
