@@ -43,8 +43,9 @@ DropPresetComponent::~DropPresetComponent() { stopTimer(); }
 
 void DropPresetComponent::UpdateAfterChildrenLoading()
 {
+    // The colour attribute, else the drawable's own (or inherited) colour.
     if (!dragOnly)
-        restColour = ownColour;
+        restColour = ownColour != kNoColour ? ownColour : GetCurrentDrawables().GetForeground().GetColour();
 }
 
 IPresetDragSource* DropPresetComponent::SourceOf(const SourceDetails& details)

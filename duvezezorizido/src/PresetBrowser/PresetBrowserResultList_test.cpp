@@ -899,6 +899,19 @@ TEST_F(PresetBrowserResultListDropTest, OnePresetDroppedAsksForItsSlot)
     EXPECT_TRUE(heard.empty());
 }
 
+TEST_F(PresetBrowserResultListDropTest, WithoutAColourAttributeTheZoneRestsInItsDrawablesColour)
+{
+    guitest::Tree drawn{R"(<droppresetcomponent title="Fg" slot="1" fg_drag_color="#C8FF0000" fg-color="#FF102030"/>)",
+                        &manager};
+    ASSERT_EQ(drawn.Build(), "");
+    auto& zone = drawn.As<DropPresetComponent>("Fg");
+    list->SetSelection({1}, false);
+    zone.itemDragEnter(From(list.get()));
+    EXPECT_EQ(zone.GetShownColour(), 0xC8FF0000u);
+    zone.itemDragExit(From(list.get()));
+    EXPECT_EQ(zone.GetShownColour(), 0xFF102030u);
+}
+
 TEST_F(PresetBrowserResultListDropTest, SeveralPresetsOnlyHoverTheDragOnlyZone)
 {
     list->SetSelection({0, 1, 2}, false);
