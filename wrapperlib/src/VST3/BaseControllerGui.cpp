@@ -16,10 +16,12 @@
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
 
+#include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/Performance/ScopedTimer.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/SampleMissingPopup.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
@@ -251,9 +253,17 @@ bool BaseController::LoadMainGui(bool checkCase)
 
     builder.SetBuildFlags(checkCase ? 6u : 2u);
     builder.performanceManager = mPerformanceManager.get();
+    // A host taking the vendor calls sizes the editor its own way.
+    builder.shared.nksHost = mNksNotifier.HostSupportsVendorCalls();
     builder.shared.standaloneHost = IsStandaloneHost();
     builder.shared.samplesManager = mSlotRecords[0].mSamplesManager.get();
     builder.shared.sampleFileReaders = WrapperLib::SndfileSampleFileReader::Factory();
+    // The image names are checked for their case while this GUI builds; the
+    // font names from then on.
+    auto& images = DuveZezorizIdo::VellmarImageManager::GetInstance();
+    images.enabled = checkCase;
+    if (checkCase)
+        DuveZezorizIdo::AFont::GetInstance().enabled = true;
     const bool result = builder.BuildUI(file, std::string(), std::string(), false, nullptr);
     if (!result)
         CLog::Log("gui", 4, "[XML] Error on parse file ", file, " : ", builder.lastError);
@@ -268,6 +278,7 @@ bool BaseController::LoadMainGui(bool checkCase)
         if (!Vellmar::Resources::IsUnitTestHost())
             builder.lastError = message;
     }
+    images.enabled = false;
 
     if (mEditorView != nullptr) {
         mEditorView->SetEditorObjects(&builder, mRootComponent.get());

@@ -9,8 +9,11 @@
 #include "duvezezorizido/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/nks/NKSInterfaces.h"
 
+#include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/widgets/panels/BaseViewOpenGLAdapter.h"
 
@@ -423,6 +426,47 @@ TEST_F(SlotGuis, APartEditorsBuildReportsToTheControllersPerformanceManager)
     ASSERT_TRUE(controller->BuildSlotGui(1, kPartName, false, false));
     EXPECT_EQ(controller->Builder(1)->performanceManager, manager);
     EXPECT_EQ(builds(), before + 1);
+}
+
+TEST_F(SlotGuis, ACaseCheckedMainBuildChecksImagesWhileItBuildsAndFontsFromThen)
+{
+    auto& fonts = Vellmar::DuveZezorizIdo::AFont::GetInstance();
+    auto& images = Vellmar::DuveZezorizIdo::VellmarImageManager::GetInstance();
+    fonts.enabled = false;
+    Open();
+    EXPECT_FALSE(fonts.enabled);
+    images.enabled = true;
+    ASSERT_TRUE(controller->LoadMainGui(true));
+    EXPECT_TRUE(fonts.enabled);
+    EXPECT_FALSE(images.enabled);
+    fonts.enabled = false;
+}
+
+// A host of the hardware-integration standard that takes every vendor call.
+class VendorCallHost : public Vellmar::WrapperLib::nks::INKSHost
+{
+public:
+    Steinberg::int64 PLUGIN_API OnPluginVendorCall(Steinberg::uint32, Steinberg::int64, void*, float) override
+    {
+        return 1;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void**) override
+    {
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+};
+
+TEST_F(SlotGuis, TheMainBuilderKnowsAHostTakingVendorCalls)
+{
+    Open();
+    EXPECT_FALSE(controller->Builder(0)->shared.nksHost);
+    VendorCallHost host;
+    controller->GetNksNotifier().SetVst3Host(&host);
+    ASSERT_TRUE(controller->LoadMainGui(false));
+    EXPECT_TRUE(controller->Builder(0)->shared.nksHost);
+    controller->GetNksNotifier().SetVst3Host(nullptr);
 }
 
 TEST_F(SlotGuis, TheMainEditorsBuildClearsTheReloadMarkOnlyWhenEverythingBuilt)
