@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <map>
 #include <string>
 
@@ -184,6 +185,33 @@ TEST_F(HostParameters, SwitchesShowOffAndOn)
         ASSERT_EQ(controller->getParamStringByValue(info.id, 1.0, text), kResultOk);
         EXPECT_EQ(Narrow(text), "On");
     }
+}
+
+// A host that runs under a comma-decimal locale reads and types the same
+// value texts as one under the "C" locale.
+TEST_F(HostParameters, ValueTextsKeepTheirPointUnderACommaDecimalLocale)
+{
+    const Vst::ParameterInfo& info = Parameter("Filter Env Amount");
+    ASSERT_EQ(info.stepCount, 0);
+    Vst::String128 text{};
+    ASSERT_EQ(controller->getParamStringByValue(info.id, 0.37, text), kResultOk);
+    const std::string plain = Narrow(text);
+    ASSERT_NE(plain.find('.'), std::string::npos) << plain;
+    Vst::ParamValue typedPlain = -1.0;
+    ASSERT_EQ(controller->getParamValueByString(info.id, text, typedPlain), kResultTrue);
+
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "de_DE.UTF-8 is not available (the setup script generates it)";
+    Vst::String128 commaText{};
+    const tresult shown = controller->getParamStringByValue(info.id, 0.37, commaText);
+    Vst::ParamValue typedComma = -1.0;
+    const tresult typed = controller->getParamValueByString(info.id, text, typedComma);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    ASSERT_EQ(shown, kResultOk);
+    EXPECT_EQ(Narrow(commaText), plain);
+    ASSERT_EQ(typed, kResultTrue);
+    EXPECT_DOUBLE_EQ(typedComma, typedPlain);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 
-#include <pluginterfaces/base/ustring.h>
+#include "basictools/text/CNumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,7 +182,8 @@ void VstParam::toString(Steinberg::Vst::ParamValue normalized, Steinberg::Vst::S
     const float magnitude = std::fabs(static_cast<float>(plain));
     const int decimals = magnitude >= 100.f ? 0 : magnitude >= 10.f ? 1 : magnitude >= 1.f ? 2 : 3;
     char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "%.*lf", decimals, plain);
+    // "." whatever locale the host runs under; fromString reads it back.
+    Vellmar::SnprintfC(buffer, sizeof buffer, "%.*lf", decimals, plain);
     CopyToString128(buffer, text);
 }
 
@@ -194,13 +195,12 @@ bool VstParam::fromString(const Steinberg::Vst::TChar* text, Steinberg::Vst::Par
     for (const Steinberg::Vst::TChar* c = text; *c && narrow.size() < 127; ++c)
         narrow.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
     if (!mHasItems) {
-        // A decimal comma reads as a point, as hosts in comma locales type it.
-        std::u16string copy(reinterpret_cast<const char16_t*>(text));
-        std::replace(copy.begin(), copy.end(), u',', u'.');
-        Steinberg::UString wrapper(reinterpret_cast<Steinberg::char16*>(copy.data()),
-                                   static_cast<Steinberg::int32>(copy.size()));
-        double value = 0;
-        if (!wrapper.scanFloat(value))
+        // A decimal comma reads as a point, as hosts in comma locales type
+        // it; the number is read in the "C" locale whatever the host set.
+        std::replace(narrow.begin(), narrow.end(), ',', '.');
+        char* end = nullptr;
+        const double value = Vellmar::ParseDoubleC(narrow.c_str(), &end);
+        if (end == narrow.c_str())
             return false;
         normalized = toNormalized(value);
         return true;
