@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/VST3/String128Text.h"
 
+#include "basictools/text/CNumberText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,12 +18,11 @@ namespace {
 
 constexpr uint32_t kInternalBit = 0x80000000u;
 
-// Six decimals less the last three: 0.5 gives "0.500".
+// Six decimals less the last three: 0.5 gives "0.500", with "." whatever the
+// process's locale.
 std::string ThreeDecimals(float value)
 {
-    char buffer[64];
-    const int length = std::snprintf(buffer, sizeof buffer, "%f", static_cast<double>(value));
-    std::string text(buffer, static_cast<size_t>(std::max(length, 0)));
+    const std::string text = Vellmar::FormatFixedC(static_cast<double>(value));
     return text.size() > 3 ? text.substr(0, text.size() - 3) : std::string();
 }
 

@@ -385,6 +385,14 @@ TEST_F(UndoSystemTest, ParameterChangesAreNamedFromItemsInternalDecimalsAndHostT
     undo.AddChange(std::make_unique<ParameterUndoableChange>(kDepth, ParamValue(0.0f), ParamValue(bytes, 20),
                                                              controller));
     EXPECT_EQ("Depth modified", ParameterChange(2, 0).GetName());
+
+    // A host's comma-decimal locale does not change the history's texts.
+    testsupport::ScopedCommaDecimalLocale locale;
+    KESTROLYN_SKIP_WITHOUT_COMMA_LOCALE(locale);
+    environment.Advance(200);
+    controller.values[kDepth] = ParamValue(0.5f);
+    Edit(kDepth, 0.75f);
+    EXPECT_EQ("Depth : 0.500 > 0.750", ParameterChange(3, 0).GetName());
 }
 
 // ---- Moving along the history ----
