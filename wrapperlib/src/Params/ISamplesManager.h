@@ -62,7 +62,8 @@ public:
         AudioSample(const std::string& text, int32_t state);
 
         // Zero-fills the path and copies at most 255 bytes of the text, ending
-        // on a whole UTF-8 character; pathLength is the number copied. Callers
+        // on a whole UTF-8 character (a cut inside one would store invalid
+        // UTF-8, which every later path use refuses); pathLength is the number copied. Callers
         // that store a record refuse longer texts first (code 10).
         void SetName(const std::string& text);
         // pathLength bytes of path (the export and import form).

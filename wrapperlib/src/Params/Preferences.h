@@ -13,7 +13,10 @@ namespace Vellmar::WrapperLib {
 // settings, by name. Kept in memory in four collections and read and written
 // as the XML file "plugin.pref.xml" of the instrument's per-user folder
 // "<data root>/Vellmar/<instrument>/tmp" (the data root of the ProgramData
-// known folder, never the shared temporary folder).
+// known folder, never the shared temporary folder), not in a "tmp" folder
+// beside the resources: an installed bundle's folder is shared by every user
+// and often read-only, so a file there could not be written. Save creates
+// that per-user folder, which a fresh account does not have.
 //
 // Not locked: the controller uses it on the message thread (or under the slot
 // lock). Every operation may allocate; Load and Save touch the file system.

@@ -384,7 +384,10 @@ void PlaceImportedSamples(PresetData& preset, std::vector<SampleArchiveFile>& fi
         }
 
         // Something is already at e: it serves when identical, else the import
-        // takes the first free numbered name; the existing entry stays.
+        // takes the first free numbered name; the existing entry stays. A
+        // different file of a sample type (".wav" and the like) is not taken
+        // for the imported one either: the preset would silently play another
+        // sound than the one it was saved with.
         if (SameContent(e, file->content)) {
             files.erase(file);
             return;

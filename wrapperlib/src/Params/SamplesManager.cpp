@@ -299,7 +299,8 @@ uint32_t SamplesManager::ResolveSamplePath(const AudioSample& sample, std::strin
 
     std::error_code error;
     // An absolute record names a file of this machine: taken as it is only
-    // when it is an accepted sample inside one of the indexed folders.
+    // when it is an accepted sample inside one of the indexed folders, so that
+    // a preset from elsewhere cannot point the engine at any file.
     if (sample.folderIndex == -1 && IsAbsolute(text) && fs::exists(text, error)) {
         const std::string canonical = WeaklyCanonicalPath(text);
         int32_t index = -1;
@@ -373,6 +374,8 @@ uint32_t SamplesManager::SetSampleFromPath(const std::string& filePath, uint32_t
                                            bool alsoSetProcessorPath)
 {
     const int n = FindSample(sampleParamId);
+    // Too long for the processor: the sample stays as it was rather than
+    // keeping a record cut to a path that names another file.
     if (filePath.size() > kMaxProcessorPathBytes) {
         if (alsoSetProcessorPath && n >= 0)
             PushParamData(mProcessorParamIds[n], {});
@@ -588,7 +591,7 @@ std::string SamplesManager::GetSamplesFolderForInstrument(const std::string& ins
     if (!moduleBase.empty() && fs::exists(moduleBase, error) && defaultUnusable && fs::exists(candidate, error))
         folder = candidate;
     else if (!fs::exists(folder, error))
-        fs::create_directories(folder, error);
+        fs::create_directories(folder, error); // the home of the samples taken in from elsewhere
 
     if (fs::exists(folder, error))
         CLog::Log("description", 1, "[CONF] Samples located on ", folder);

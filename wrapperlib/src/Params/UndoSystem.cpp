@@ -409,6 +409,9 @@ void UndoSystem::Apply()
             mPosition += undo ? -1 : 1;
         }
     }
+    // A step that throws (a preset step without a browser controller) would
+    // leave the system busy for good, refusing every later undo and edit:
+    // the history is reset instead.
     catch (const std::exception& error)
     {
         mInApply = false;

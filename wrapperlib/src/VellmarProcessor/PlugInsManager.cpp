@@ -297,7 +297,8 @@ bool PlugInsManager::LoadProcessorLibrary(uint32_t descriptorIndex)
     std::string path = TranslateLibraryName(mDescriptions[descriptorIndex].mLibPath);
     if (path.empty())
         return false;
-    // The engine folder (beside the plug-in module) first, then the resource folders.
+    // The engine folder (beside the plug-in module, where the bundle installs
+    // the engine) first, then the resource folders the description names.
     auto find = [this](const std::string& relative, std::string& full) {
         if (!relative.empty() && relative[0] == '/')
         {

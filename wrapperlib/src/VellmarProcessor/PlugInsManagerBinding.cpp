@@ -117,6 +117,8 @@ bool PlugInsManager::InitBindingParamId(SlotEntry& entry, uint32_t paramId, uint
     {
         std::optional<float> value = mParametersModifier != nullptr ? mParametersModifier->GetParameterValue(paramId)
                                                                     : std::nullopt;
+        // A parameter whose object holds no value yet starts the engine from
+        // its default rather than failing the slot's whole binding pass.
         if (!value)
             value = descriptor.mDefaultValue.GetFloat();
         PlugInHandler& packets = descriptor.mTransmission == Transmission::ToPreProcessor && mPreProcessorHandler
