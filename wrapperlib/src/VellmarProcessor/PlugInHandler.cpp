@@ -177,7 +177,9 @@ void PlugInHandler::Log(const char* text, int32_t severity)
 
 void PlugInHandler::DumpData(const uint8_t* data, uint64_t size)
 {
-    // Dumps go to the log folder under unique names; never on the audio thread.
+    // Dumps go to the log folder under unique names, not the host's current
+    // folder (often unwritable, or the host's own), and two dumps in one
+    // second do not overwrite each other. Never on the audio thread.
     const std::time_t now = std::time(nullptr);
     char stamp[32] = {};
     std::tm local{};
@@ -721,6 +723,8 @@ float PlugInHandler::ScaleIProcessorValueToParam(const EngineParamDescriptor& de
     for (size_t i = 0; i < descriptor.mProcessorValues.size(); ++i)
         if (descriptor.mProcessorValues[i] == c)
             return n - 1 == 0 ? 0.0f : static_cast<float>(i) / static_cast<float>(n - 1);
+    // A list with automatic values that stores none (the program-change items)
+    // has item i at step i.
     if (descriptor.mAutomaticValues && c < n)
         return n - 1 == 0 ? 0.0f : static_cast<float>(c) / static_cast<float>(n - 1);
     AudioThreadLog::Log("parameters", 4, FileName(__FILE__), ":", __LINE__, " [", "ScaleIProcessorValueToParam", "] ",

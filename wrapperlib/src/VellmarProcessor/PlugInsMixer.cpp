@@ -6,6 +6,7 @@
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/text/CNumberText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -90,7 +91,7 @@ PlugInsMixer::~PlugInsMixer()
 void PlugInsMixer::SetSampleRate(float sampleRate, std::optional<uint32_t> fixedBlockSize)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.6f", static_cast<double>(sampleRate));
+    Vellmar::SnprintfC(text, sizeof text, "%.6f", static_cast<double>(sampleRate));
     CLog::Log("init", 2, "PlugInsMixer : set sample rate to ", text);
     mSampleRate = sampleRate;
     PreparePartEntries();

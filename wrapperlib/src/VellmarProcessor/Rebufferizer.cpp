@@ -358,6 +358,8 @@ void Rebufferizer::Record(const Chunk& chunk, int64_t a, int64_t b, int64_t c)
 bool Rebufferizer::Process(ProcessDataWithBuffers& hostData, Engine& engine)
 {
     ProcessData& host = hostData.mData;
+    // The three count checks go to the audio-thread log, not standard output:
+    // the audio thread writes to no stream.
     if (host.mInputNumber > mInfo.mInputNumber)
     {
         AudioThreadLog::Log("process", 4, "Data input (", host.mInputNumber, ") bigger than rebufferizer init (",
