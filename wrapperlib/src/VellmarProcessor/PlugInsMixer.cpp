@@ -210,6 +210,8 @@ PlugInsMixer::WorkerOutcome PlugInsMixer::WaitForWorker(uint64_t& waitedNs)
     MixerEntry& entry = mEntries[2];
     mStatistics->Start(kStatAudioWait);
     const int64_t start = NowNs();
+    // Bounded by one block's duration, not open-ended: a worker the scheduler
+    // does not run in time must not make the host miss its deadline.
     const auto blockNs = static_cast<uint64_t>(1e9 * static_cast<double>(mNumSamples) / mSampleRate);
     const uint64_t startLimit = mWorkerWaitLimitNs != 0 ? mWorkerWaitLimitNs : blockNs;
     const uint64_t finishLimit = mWorkerLateLimitNs != 0 ? mWorkerLateLimitNs : blockNs;
