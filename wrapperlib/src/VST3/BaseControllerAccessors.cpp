@@ -75,6 +75,7 @@ void BaseController::SetParamValueDirect(uint32_t id, float value)
         parameter->SetValue(ParamValue(value), ToInt(EditSource::Silent), 0);
 }
 
+// The parameter object only; the shared descriptor keeps its label (see SetParamMapping).
 void BaseController::SetParamLabel(uint32_t id, const std::string& label)
 {
     if (BaseParameter* parameter = GetParamObject(id))

@@ -59,6 +59,8 @@ void BaseController::SetParamDefaultNormalized(uint32_t id, float value)
         parameter->SetDefaultValue(value);
 }
 
+// Only this instance's parameter object changes: the descriptors are shared
+// by every instance in the process and stay as the description made them.
 void BaseController::SetParamMapping(uint32_t id, const MappingTools::RangedPotardMapping& mapping)
 {
     if (auto* parameter = dynamic_cast<VstParam*>(GetParamObject(id)))
