@@ -183,6 +183,21 @@ struct ToolbarOverBrowser : testing::Test
                 return &entry;
         return nullptr;
     }
+    // Opens the playlist "Gig": its song, then the entries Keys and Lead;
+    // answers the entries' preset files.
+    std::vector<std::string> OpenGigPlaylist(IPlaylistController& playlists)
+    {
+        std::string name = "Gig";
+        std::string error;
+        std::vector<std::string> paths;
+        for (const PresetBrowserRow& row : model.resultRows)
+            if (row.identity.name == "Keys" || row.identity.name == "Lead")
+                paths.push_back(row.filePath);
+        EXPECT_TRUE(playlists.NewPlaylist(name, error, false, paths)) << error;
+        playlists.OpenPlaylistByName("Gig");
+        EXPECT_EQ(playlists.GetRows().size(), 3u);
+        return paths;
+    }
     int64_t Favourite(const std::string& name)
     {
         return model.GetDatabase().ExecuteInt("SELECT favorite FROM Preset_Id WHERE name = ?", {name});
@@ -948,15 +963,7 @@ TEST_F(ToolbarOverBrowser, WhileAPlaylistEntryIsCurrentTheStepsGoThroughThePlayl
         loaded.push_back(entry.name);
         return true;
     });
-    std::string name = "Gig";
-    std::string error;
-    std::vector<std::string> paths;
-    for (const PresetBrowserRow& row : model.resultRows)
-        if (row.identity.name == "Keys" || row.identity.name == "Lead")
-            paths.push_back(row.filePath);
-    ASSERT_TRUE(playlists->NewPlaylist(name, error, false, paths)) << error;
-    playlists->OpenPlaylistByName("Gig");
-    ASSERT_EQ(playlists->GetRows().size(), 3u); // the song, then its two entries
+    OpenGigPlaylist(*playlists);
     ASSERT_TRUE(playlists->SelectRow(1, false));
     PresetData entry;
     entry.id.name = loaded.back();
@@ -979,6 +986,49 @@ TEST_F(ToolbarOverBrowser, WhileAPlaylistEntryIsCurrentTheStepsGoThroughThePlayl
     MakeCurrent("Bass");
     toolbar.LoadNextPreset();
     EXPECT_FALSE(toolbar.GetSelectedPath().empty());
+    browser->SetPlaylistController(nullptr);
+}
+
+// ---- The browser controller's loads
+
+TEST_F(ToolbarOverBrowser, ALoadWhileTheInfoPanelWritesItsEditIsRefusedAndLogged)
+{
+    testsupport::LogCapture capture("preset 3\n");
+    const std::string path = model.resultRows.front().filePath;
+    {
+        const PresetBrowserController::InfoPanelEdit editing(*browser);
+        EXPECT_TRUE(browser->IsInfoPanelEditing());
+        EXPECT_EQ(browser->LoadPresetFromPath(false, 0, path, 3), kPresetNotLoaded);
+        EXPECT_EQ(browser->LoadPresetFromPath(1, 0, path, 3, false), kPresetNotLoaded);
+    }
+    EXPECT_TRUE(manager.loader->requests.empty());
+    if (testsupport::LogCapture::Active("preset", 3)) {
+        EXPECT_EQ(capture.Matching(3, "Do not load the preset when we changed its info through the info panel").size(),
+                  2u);
+    }
+    EXPECT_FALSE(browser->IsInfoPanelEditing());
+    EXPECT_EQ(browser->LoadPresetFromPath(false, 0, path, 3), kPresetLoaded);
+    ASSERT_EQ(manager.loader->requests.size(), 1u);
+    EXPECT_EQ(manager.loader->requests[0].readFlags, 1u);
+}
+
+TEST_F(ToolbarOverBrowser, ALoadIntoTheWholePresetDeselectsThePlaylistEntryButThePlaylistsOwnLoadKeepsIt)
+{
+    auto playlists = std::make_shared<PlaylistController>(&model, &manager, browser.get());
+    browser->SetPlaylistController(playlists);
+    const std::vector<std::string> paths = OpenGigPlaylist(*playlists);
+    ASSERT_EQ(paths.size(), 2u);
+    ASSERT_TRUE(playlists->SelectRow(1, false)); // loads through the browser controller
+    ASSERT_EQ(manager.loader->requests.size(), 1u);
+    EXPECT_EQ(playlists->GetCurrentRow(), 1);
+    EXPECT_FALSE(playlists->GetCurrentEntryUuid().empty());
+
+    // A part load leaves the entry current; a whole-preset load does not.
+    EXPECT_EQ(browser->LoadPresetFromPath(false, 1, paths[0], 3), kPresetLoaded);
+    EXPECT_EQ(playlists->GetCurrentRow(), 1);
+    EXPECT_EQ(browser->LoadPresetFromPath(false, 0, paths[0], 3), kPresetLoaded);
+    EXPECT_EQ(playlists->GetCurrentRow(), -1);
+    EXPECT_TRUE(playlists->GetCurrentEntryUuid().empty());
     browser->SetPlaylistController(nullptr);
 }
 

@@ -251,7 +251,26 @@ public:
     // Builds a request for this product's instrument (readFlags without bit 1,
     // not marked modified) and hands it to the preset manager, timed; the
     // loader's outcome (0 prepared, 1 file missing, 2 cannot be loaded).
+    // Refused (2, logged) while the preset-information panel writes its
+    // edits. A load into slot 0 that the playlist does not make itself
+    // deselects the playlist's current entry: the sound no longer is that
+    // entry's.
     int LoadPresetFromPath(bool async, uint32_t slot, const std::string& path, unsigned readFlags);
+    // Held by the preset-information panel while it writes the presets it
+    // edits (files, database rows, then the refreshed lists): a load set off
+    // meanwhile would read a preset that is half rewritten.
+    class InfoPanelEdit
+    {
+    public:
+        explicit InfoPanelEdit(PresetBrowserController& browser) : owner(browser) { ++owner.mInfoPanelEdits; }
+        ~InfoPanelEdit() { --owner.mInfoPanelEdits; }
+        InfoPanelEdit(const InfoPanelEdit&) = delete;
+        InfoPanelEdit& operator=(const InfoPanelEdit&) = delete;
+
+    private:
+        PresetBrowserController& owner;
+    };
+    bool IsInfoPanelEditing() const { return mInfoPanelEdits > 0; }
     // Loads the result row's file into the main slot; false for a row
     // outside the results or one without file.
     bool LoadResultRow(int32_t row);
@@ -829,6 +848,7 @@ private:
     int32_t mCurrentFilterCategory = kAllPresetsCategory;
     int32_t mRefreshCount = 0;
     std::shared_ptr<IPlaylistController> mPlaylistController;
+    int32_t mInfoPanelEdits = 0; // InfoPanelEdit guards alive, message thread
     bool mContextFromHostState = false;
     PresetBrowserModel* mModel = nullptr;
     BrowserToolbarPreset* mToolbar = nullptr;

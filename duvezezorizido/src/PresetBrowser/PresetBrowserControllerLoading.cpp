@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 
+#include "basictools/log/CLog.h"
 #include "basictools/timing/CTiming.h"
 
 #include <algorithm>
@@ -16,6 +17,14 @@ namespace Vellmar::DuveZezorizIdo {
 int PresetBrowserController::LoadPresetFromPath(bool async, uint32_t slot, const std::string& path,
                                                 unsigned readFlags)
 {
+    if (IsInfoPanelEditing()) {
+        CLog::Log("preset", 3, "Do not load the preset when we changed its info through the info panel");
+        return kPresetNotLoaded;
+    }
+    // The playlist's own loads run inside its SelectRow, which refuses this
+    // nested deselection while it is busy, so its new entry stays current.
+    if (slot == 0 && mPlaylistController != nullptr)
+        mPlaylistController->SelectRow(-1, true);
     PresetLoadRequest request;
     request.path = std::filesystem::path(path);
     request.slot = slot;

@@ -230,6 +230,7 @@ bool PresetInfoViewer::EditPresets(const std::function<void(PresetData&, std::fi
     for (const DescribedPreset& preset : described)
         presets.push_back({preset.key, preset.path});
     std::string refusal;
+    const PresetBrowserController::InfoPanelEdit editing(controller);
     if (!controller.RewritePresets(
             presets, [this](const PresetData& preset) { return CanChange(preset); }, change, refusal))
         return Refuse(refusal);
@@ -304,6 +305,7 @@ bool PresetInfoViewer::SaveCharacteristics()
 {
     if (!editableCharacteristics)
         return false;
+    const PresetBrowserController::InfoPanelEdit editing(controller);
     // One preset: what it carries with the touched ones applied.
     PresetInfoLookup::Characteristics chosen = lookup.info.characteristics;
     for (const auto& [type, listed] : edited)
