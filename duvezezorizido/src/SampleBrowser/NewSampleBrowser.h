@@ -150,7 +150,10 @@ private:
     // with the popup; whether it was written.
     bool WritePath(int32_t paramId, const std::string& text);
     void TakeFocus();
-    // Logs the failure and shows it in the popup once the confirmation closed.
+    // Logs the failure and shows it in the popup once the confirmation closed:
+    // the user confirmed the removal, so a bank or sample that stays (or a
+    // name leading outside the sample folders, which is never deleted) is
+    // told rather than passed over in silence.
     void ReportRemovalFailure(const std::string& what, const std::string& error);
     bool IsAcceptedSample(const std::string& fileName) const;
     // Steps the current bank column by one row (wrapping) until its bank has

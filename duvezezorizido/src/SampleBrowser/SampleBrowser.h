@@ -140,7 +140,10 @@ private:
     void TakeFocus();
     void SetAdditionalParam(float value);
     void StepBank(int step);
-    // Logs a failed removal and shows it in the popup once the confirmation closed.
+    // Logs a failed removal and shows it in the popup once the confirmation
+    // closed: the user confirmed it, so a sample or bank that stays (or a name
+    // leading outside the sample root, which is never deleted) is told rather
+    // than passed over in silence.
     void ReportRemovalFailure(const std::string& what, const std::string& error);
     // The path when it lies strictly inside the sample root through real
     // folders (no symbolic link among its parents); empty otherwise.
