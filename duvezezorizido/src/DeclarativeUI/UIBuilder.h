@@ -200,6 +200,10 @@ public:
     // BuildUI ends (for files whose elements outlive the callback).
     void WithXmlFile(const std::string& name, const std::function<void(const xml_tools::Node*)>& callback,
                      bool keepDocument = false);
+    // Runs read with name on the list of files being read; a name already on
+    // it throws "template-xml-file: File <name> includes itself".
+    static void ReadIncludedFile(std::vector<std::string>& loading, const std::string& name,
+                                 const std::function<void()>& read);
 
     // ---- Predefined styles and included files ----
     // One "predefined-styles" section: "predef-xml-file", "predefined-style",
@@ -500,8 +504,10 @@ private:
     // The saved skin named no skin at this document build: the document's
     // default replaces it.
     bool mSavedSkinIsStale = false;
-    // Template files being read, to refuse a file that includes itself.
+    // Template files and style files being read, to refuse a file that
+    // includes itself.
     std::vector<std::string> mTemplateFilesLoading;
+    std::vector<std::string> mStyleFilesLoading;
     // While an XML-file component reads its own style section: the names its
     // definitions register (not those of the style files it includes).
     std::vector<std::string>* mLocalStyleNames = nullptr;

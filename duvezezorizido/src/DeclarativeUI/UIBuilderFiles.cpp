@@ -6,6 +6,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/XMLUtils.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -68,6 +69,23 @@ void UIBuilder::WithXmlFile(const std::string& name, const std::function<void(co
         throw;
     }
     currentXmlPath = previous;
+}
+
+void UIBuilder::ReadIncludedFile(std::vector<std::string>& loading, const std::string& name,
+                                 const std::function<void()>& read)
+{
+    // A file that includes itself, directly or through others, would be read
+    // until the stack runs out.
+    if (std::find(loading.begin(), loading.end(), name) != loading.end())
+        THROW_CEXCEPTION("template-xml-file: File " + name + " includes itself");
+    loading.push_back(name);
+    try {
+        read();
+    } catch (...) {
+        loading.pop_back();
+        throw;
+    }
+    loading.pop_back();
 }
 
 std::string UIBuilder::RelativeToResources(const std::string& path) const

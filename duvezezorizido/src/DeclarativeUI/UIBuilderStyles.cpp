@@ -145,12 +145,14 @@ void UIBuilder::LoadPredefXmlFile(const xml_tools::Node* element)
     const Restore<std::vector<std::string>*> localNames(mLocalStyleNames);
     mLocalStyleNames = nullptr;
     currentXmlPath = name;
-    includedDocuments.push_back(OpenXmlFile(name));
-    const xml_tools::Node* root = includedDocuments.back()->root;
-    if (const xml_tools::Node* constants = root->first_node("constants"))
-        BuildConstantsAndMacrosNode(constants, true);
-    if (const xml_tools::Node* styles = root->first_node("predefined-styles"))
-        BuildPredefinedStylesNode(styles);
+    ReadIncludedFile(mStyleFilesLoading, name, [&] {
+        includedDocuments.push_back(OpenXmlFile(name));
+        const xml_tools::Node* root = includedDocuments.back()->root;
+        if (const xml_tools::Node* constants = root->first_node("constants"))
+            BuildConstantsAndMacrosNode(constants, true);
+        if (const xml_tools::Node* styles = root->first_node("predefined-styles"))
+            BuildPredefinedStylesNode(styles);
+    });
     currentXmlPath = previousPath;
 }
 

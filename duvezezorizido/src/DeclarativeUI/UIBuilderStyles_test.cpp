@@ -278,6 +278,10 @@ TEST(UIBuilderStyles, IncludedFileFailures)
          "version 2.\n"},
         {"gui_xml/unknown.xml", R"(<rootnode><predefined-styles><knob/></predefined-styles></rootnode>)",
          "predefined-styles    - Node not existing    knob"},
+        // A file that includes itself fails instead of being read without end.
+        {"gui_xml/self.xml",
+         R"(<rootnode><predefined-styles><predef-xml-file filename="gui_xml/self.xml"/></predefined-styles></rootnode>)",
+         "template-xml-file: File gui_xml/self.xml includes itself"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);

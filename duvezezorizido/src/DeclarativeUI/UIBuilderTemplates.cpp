@@ -44,24 +44,18 @@ void UIBuilder::BuildTemplatesNode(const xml_tools::Node* element)
 void UIBuilder::LoadTemplateXmlFile(const xml_tools::Node* element)
 {
     const std::string name = XMLUtils::GetRequiredAttribute(shared, "filename", element, nullptr, std::string_view());
-    if (std::find(mTemplateFilesLoading.begin(), mTemplateFilesLoading.end(), name) != mTemplateFilesLoading.end())
-        THROW_CEXCEPTION("template-xml-file: File " + name + " includes itself");
     const std::string previous = currentXmlPath;
     currentXmlPath = name;
-    mTemplateFilesLoading.push_back(name);
-    try {
+    ReadIncludedFile(mTemplateFilesLoading, name, [&] {
         templateDocuments.push_back(OpenXmlFile(name));
         const xml_tools::Node* root = templateDocuments.back()->root;
-        BuildConstantsAndMacrosNode(root->first_node("constants"), true);
+        if (const xml_tools::Node* constants = root->first_node("constants"))
+            BuildConstantsAndMacrosNode(constants, true);
         const xml_tools::Node* templates = root->first_node("templates");
         if (!templates)
             THROW_CEXCEPTION("template-xml-file: No node templates found");
         BuildTemplatesNode(templates);
-    } catch (...) {
-        mTemplateFilesLoading.pop_back();
-        throw;
-    }
-    mTemplateFilesLoading.pop_back();
+    });
     currentXmlPath = previous;
 }
 
