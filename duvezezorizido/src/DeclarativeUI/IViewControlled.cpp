@@ -505,6 +505,7 @@ std::vector<int32_t> IViewControlledWithParamList::BuildParamList(SmartComponent
     if (roleCount != roleNames.size())
         THROW_CEXCEPTION(name + " : param count and param name incompatible");
     std::vector<int32_t> list(roleCount, -1);
+    // Titles beyond the ids have no id to give their role: those roles stay unbound.
     for (size_t i = 0; i < titles.size() && i < paramIds.size(); ++i) {
         const auto role = std::find(roleNames.begin(), roleNames.end(), titles[i]);
         if (role == roleNames.end())

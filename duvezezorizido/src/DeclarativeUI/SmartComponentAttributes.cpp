@@ -391,7 +391,8 @@ AttributesDescription SmartComponent::BuildSharedDescription()
                             if (read.Has("alpha-hit-test"))
                                 Widget(holder).noAlphaHitTest = !read.StrictBool("alpha-hit-test", true);
                         });
-    // A number like the others.
+    // A number like the others: read by its leading number only, the written
+    // ratio "64/255" would become 64, a threshold no alpha reaches.
     description.Declare("alpha-hit-test-threshold",
                         FieldEntry(kAttributeDouble, 64.0 / 255.0, &SmartComponent::alphaHitTestThreshold),
                         XmlForm::kNumber, std::nullopt, [](Holder& holder, Reader& read) {

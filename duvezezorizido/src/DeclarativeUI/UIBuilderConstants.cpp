@@ -151,6 +151,8 @@ bool UIBuilder::BuildConstantNode(const xml_tools::Node* element)
     if (name == kSizeConstant) {
         if (!shared.sizeParamMarker.empty())
             return true;
+        // Only the id is bound here: the size parameter's controller is made
+        // on first use (SizeParamController), by the resolutions that need it.
         const std::string parameter = xml_tools::GetRequiredAttribute(element, "param");
         bool internal = false;
         shared.sizeParamId = static_cast<int32_t>(shared.getParamId(name, parameter, internal));
