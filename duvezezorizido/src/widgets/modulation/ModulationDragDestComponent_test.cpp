@@ -49,6 +49,7 @@ struct DragDropTree
             return;
         editor = &tree.As<SourceEditorWithMatrix>("SE");
         dest = &tree.As<ModulationDragDestComponent>("D");
+        modulationtest::SendTheRealPointerAway();
         tree.Show();
     }
     bool DragActive() { return tree.As<DraggableModulationContainer>("C").isDragAndDropActive(); }

@@ -55,6 +55,7 @@ struct ModulationDragSourceTree
         s1->GetSignalAs<void()>("IsDraggedOverByASource")->connect([this] { journal.push_back("over S1"); });
         tree.Widget("T").GetSignalAs<void()>("IsDraggedOverByASource")->connect(
             [this] { journal.push_back("over T"); });
+        modulationtest::SendTheRealPointerAway();
         tree.Show();
     }
     std::vector<std::string> Journal() { return std::exchange(journal, {}); }

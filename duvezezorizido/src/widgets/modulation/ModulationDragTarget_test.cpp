@@ -54,6 +54,7 @@ TEST(ModulationDragTarget, RealDragsSignalAfterTheirDelay)
         tree.Widget(name).GetSignalAs<void()>("IsDraggedOverByASource")->connect([&signalled, name] {
             ++signalled[name];
         });
+    modulationtest::SendTheRealPointerAway();
     tree.Show();
     ASSERT_NE(tree.root.getPeer(), nullptr);
     ModulationDragTargetStarter starter(tree.Widget("Display"));

@@ -10,6 +10,18 @@
 
 namespace Vellmar::DuveZezorizIdo::modulationtest {
 
+// Sends the real pointer out of every window and waits until the window
+// system has it there. Called before a test's window is shown: a window shown
+// under the pointer an earlier test left there has the window system's own
+// pointer events mixed into the synthetic ones.
+inline void SendTheRealPointerAway()
+{
+    const juce::Point<int> away(1270, 1010);
+    juce::Desktop::setMousePosition(away);
+    for (int waited = 0; juce::Desktop::getMousePosition() != away && waited < 5000; waited += 10)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+}
+
 // Mouse events as the window system hands them to the root's peer.
 struct Pointer
 {

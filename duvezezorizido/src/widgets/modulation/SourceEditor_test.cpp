@@ -198,6 +198,7 @@ TEST(SourceEditorWithMatrix, AKnobDragEditsThePairAmount)
     ASSERT_EQ(built.error, "");
     auto& params = built.generator.model.params;
     params[SourceEditorPair(100, 1, 1)].value = 0.7f;
+    modulationtest::SendTheRealPointerAway();
     built.tree.Show();
     ASSERT_NE(built.tree.root.getPeer(), nullptr);
     built.RefreshFor(1);
