@@ -1000,11 +1000,12 @@ TEST_F(ToolbarOverBrowser, ALoadWhileTheInfoPanelWritesItsEditIsRefusedAndLogged
         EXPECT_TRUE(browser->IsInfoPanelEditing());
         EXPECT_EQ(browser->LoadPresetFromPath(false, 0, path, 3), kPresetNotLoaded);
         EXPECT_EQ(browser->LoadPresetFromPath(1, 0, path, 3, false), kPresetNotLoaded);
+        EXPECT_EQ(browser->LoadPresetFromPath(1, 1, "", 3, false), kPresetNotLoaded); // emptying a part
     }
     EXPECT_TRUE(manager.loader->requests.empty());
     if (testsupport::LogCapture::Active("preset", 3)) {
         EXPECT_EQ(capture.Matching(3, "Do not load the preset when we changed its info through the info panel").size(),
-                  2u);
+                  3u);
     }
     EXPECT_FALSE(browser->IsInfoPanelEditing());
     EXPECT_EQ(browser->LoadPresetFromPath(false, 0, path, 3), kPresetLoaded);

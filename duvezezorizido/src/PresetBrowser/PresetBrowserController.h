@@ -271,6 +271,8 @@ public:
         PresetBrowserController& owner;
     };
     bool IsInfoPanelEditing() const { return mInfoPanelEdits > 0; }
+    // True, logged, while the panel writes: every load and part emptying waits.
+    bool RefusedWhileInfoPanelEdits() const;
     // Loads the result row's file into the main slot; false for a row
     // outside the results or one without file.
     bool LoadResultRow(int32_t row);

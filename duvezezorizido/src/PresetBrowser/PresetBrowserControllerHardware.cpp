@@ -184,7 +184,7 @@ int PresetBrowserController::LoadPresetFromPath(int32_t flag, uint32_t part, con
 {
     if (!path.empty())
         return LoadPresetFromPath(flag != 0, part, path, PresetData::kReadCheckFileSystem | PresetData::kReadNormalize);
-    if (mode != 3 || (part != 1 && part != 2))
+    if (mode != 3 || (part != 1 && part != 2) || RefusedWhileInfoPanelEdits())
         return kPresetNotLoaded;
     PresetData current = mPresetManager.GetCurrentPresetData();
     if (!current.RemoveSlot(static_cast<int>(part)))

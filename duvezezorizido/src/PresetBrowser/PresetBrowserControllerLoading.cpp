@@ -14,13 +14,19 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+bool PresetBrowserController::RefusedWhileInfoPanelEdits() const
+{
+    if (!IsInfoPanelEditing())
+        return false;
+    CLog::Log("preset", 3, "Do not load the preset when we changed its info through the info panel");
+    return true;
+}
+
 int PresetBrowserController::LoadPresetFromPath(bool async, uint32_t slot, const std::string& path,
                                                 unsigned readFlags)
 {
-    if (IsInfoPanelEditing()) {
-        CLog::Log("preset", 3, "Do not load the preset when we changed its info through the info panel");
+    if (RefusedWhileInfoPanelEdits())
         return kPresetNotLoaded;
-    }
     // The playlist's own loads run inside its SelectRow, which refuses this
     // nested deselection while it is busy, so its new entry stays current.
     if (slot == 0 && mPlaylistController != nullptr)
