@@ -146,11 +146,13 @@ TEST(SmartComponentEvents, HitTestFollowsTheImageAlpha)
 // hovered for its image: under the mouse this must not recurse.
 TEST(SmartComponentEvents, AWidgetUnderTheMouseHitTestsOnce)
 {
+    // Far from where the other tests' windows show: the real pointer is
+    // shared with the tests that run beside this one on the display.
     SmartComponent widget("W");
-    widget.setBounds(200, 200, 40, 40);
+    widget.setBounds(1180, 900, 40, 40);
     widget.addToDesktop(0);
     widget.setVisible(true);
-    juce::Desktop::setMousePosition({220, 220});
+    juce::Desktop::setMousePosition({1200, 920});
     juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
     EXPECT_TRUE(widget.contains(juce::Point<int>(20, 20)));
     (void)widget.IsHovered();

@@ -150,8 +150,12 @@ struct Tree
     }
     void Init() { InitBuiltWidgets(builder); }
     // Puts the root on the desktop, so that widgets show and take the focus.
+    // The real pointer is parked off the test windows first: a window shown
+    // under it gets the window system's own pointer events, which mix with a
+    // test's synthetic ones (an earlier test may have left it anywhere).
     void Show()
     {
+        juce::Desktop::setMousePosition({1270, 1010});
         root.addToDesktop(0);
         root.setVisible(true);
     }
