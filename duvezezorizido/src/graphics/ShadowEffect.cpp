@@ -82,12 +82,27 @@ void ShadowEffect::Parse(ShadowEffect& effect, const xml_tools::Node* node, cons
     const std::string text = shared.ExpandConstants(std::string(offset->value(), offset->value_size()));
     if (text.empty())
         return;
+    effect.offset = ParseOffset(text, shared.numericConstants);
+}
+
+juce::Point<int> ShadowEffect::ParseOffset(const std::string& text,
+                                           const ArithmeticExpression::HashedConstants& constants)
+{
+    if (text.empty())
+        return {};
     const size_t comma = text.find(',');
     if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
         throw CException("[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"" + text + "\".",
                          kShadowEffectSource, __LINE__);
-    effect.offset.x = DeclarativeUI::TruncateToInt(DeclarativeUI::EvaluateText(shared, text.substr(0, comma)));
-    effect.offset.y = DeclarativeUI::TruncateToInt(DeclarativeUI::EvaluateText(shared, text.substr(comma + 1)));
+    const std::string_view whole(text);
+    const int x = DeclarativeUI::TruncateToInt(ArithmeticExpression::Evaluate(whole.substr(0, comma), constants));
+    const int y = DeclarativeUI::TruncateToInt(ArithmeticExpression::Evaluate(whole.substr(comma + 1), constants));
+    return {x, y};
+}
+
+std::string ShadowEffect::FormatOffset(juce::Point<int> offset)
+{
+    return std::to_string(offset.x) + "," + std::to_string(offset.y);
 }
 
 void ShadowEffect::BlurSingleChannel(juce::Image& image, int radius)

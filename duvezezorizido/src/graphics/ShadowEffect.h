@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/math/ArithmeticExpression.h"
 #include "basictools/xml/xml_tools.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -22,6 +23,13 @@ struct ShadowEffect
     // oversized radius.
     static void Parse(ShadowEffect& effect, const xml_tools::Node* node, const xml_tools::Node* styleNode,
                       const DeclarativeUI::BasicShared& shared, const std::string& prefix);
+
+    // The offset text "x,y" of the XML and of the attribute tables: each part
+    // an expression over the constants, truncated toward zero; an empty text
+    // is 0,0. Throws CException unless the text has exactly two parts.
+    static juce::Point<int> ParseOffset(const std::string& text,
+                                        const ArithmeticExpression::HashedConstants& constants);
+    static std::string FormatOffset(juce::Point<int> offset);
 
     // The radius and offset in pixels at the GUI scale.
     int ScaledRadius(float scale) const { return static_cast<int>(radius * scale); }

@@ -258,17 +258,6 @@ TEST(SliderCreation, SlotsOfASliderLogWhatTheyRaise)
     EXPECT_TRUE(slider.reverse);
 }
 
-// Counts the repaints of the slider it is installed on.
-struct CreationRepaintCounter : juce::CachedComponentImage
-{
-    explicit CreationRepaintCounter(int& count) : count(count) {}
-    void paint(juce::Graphics&) override {}
-    bool invalidateAll() override { return ++count, true; }
-    bool invalidate(const juce::Rectangle<int>&) override { return ++count, true; }
-    void releaseResources() override {}
-    int& count;
-};
-
 // Every slider keeps the ghost value, whatever the id; only one holding the
 // ghost feature repaints for it.
 TEST(SliderCreation, AGhostValueIsKeptByEverySliderAndRepaintsAGhostOne)
@@ -281,7 +270,7 @@ TEST(SliderCreation, AGhostValueIsKeptByEverySliderAndRepaintsAGhostOne)
         ISlider& slider = gui.tree.As<ISlider>("S");
         slider.setVisible(true);
         int repaints = 0;
-        slider.setCachedComponentImage(new CreationRepaintCounter(repaints));
+        slider.setCachedComponentImage(new widgettest::RepaintCounter(repaints));
         repaints = 0; // installing it repaints
         slider.OnParamValueNotified(7, 0.25f);
         EXPECT_FLOAT_EQ(slider.ghostValue, 0.25f);

@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/sliders/SliderAttributeDescriptors.h"
 #include "duvezezorizido/src/widgets/sliders/SliderAttributeTable.h"
+#include "duvezezorizido/src/widgets/sliders/views/SliderViewSupport.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -108,13 +109,18 @@ AttributesDescription BuildSoftBarDescription(const SoftBar& first)
     list.className = "softbar";
     const FieldAccess<SoftBar> access([](AttributesHolder& holder) { return AsBar(holder); },
                                       [](const AttributesHolder& holder) { return AsBar(holder); });
+    // The bar's own fields: written only when changed, then one repaint.
+    const auto viewField = [](int32_t kind, AttributeValue defaultValue, auto field) {
+        return ViewAttributes::Field<SoftBar>(kind, std::move(defaultValue), field);
+    };
     const auto step = [&list](const char* name, XmlForm form, std::optional<AttributeValue> xmlDefault,
                               std::function<void(SoftBar&, Reader&)> read) {
         AddViewStep<SoftBar>(list, name, form, std::move(xmlDefault), std::move(read));
     };
     // A float read as it is when absent.
     const auto declareFloat = [&](const char* name, float defaultValue, float SoftBar::*field) {
-        DeclareViewAttribute<SoftBar>(list, name, FloatFieldEntry(defaultValue, access, field), XmlForm::kDecimal,
+        DeclareViewAttribute<SoftBar>(list, name, viewField(kAttributeDouble, AttributeValue(defaultValue), field),
+                                      XmlForm::kDecimal,
                                       std::nullopt, [name, field](SoftBar& bar, Reader& read) {
                                           bar.*field = ReadBarFloat(name, read, bar.*field);
                                       });
@@ -125,7 +131,8 @@ AttributesDescription BuildSoftBarDescription(const SoftBar& first)
     };
     // A flag that an absent attribute resets to its default.
     const auto declareFlag = [&](const char* name, bool defaultValue, bool SoftBar::*field) {
-        DeclareViewAttribute<SoftBar>(list, name, BoolFieldEntry(defaultValue, access, field), XmlForm::kConstantBool,
+        DeclareViewAttribute<SoftBar>(list, name, viewField(kAttributeBool, AttributeValue(defaultValue), field),
+                                      XmlForm::kConstantBool,
                                       AttributeValue(defaultValue),
                                       [name, defaultValue, field](SoftBar& bar, Reader& read) {
                                           bar.*field =
@@ -135,17 +142,14 @@ AttributesDescription BuildSoftBarDescription(const SoftBar& first)
     };
     // A colour read as it is when absent.
     const auto declareColour = [&](const char* name, juce::Colour SoftBar::*field) {
-        DeclareViewAttribute<SoftBar>(list, name, ColourFieldEntry(juce::Colour(kNoColour), access, field),
+        DeclareViewAttribute<SoftBar>(list, name, viewField(kAttributeColour, juce::Colour(kNoColour), field),
                                       XmlForm::kText, std::nullopt, [name, field](SoftBar& bar, Reader& read) {
                                           bar.*field = AColour::ReadColourAttributeOrDefault(
                                               name, read.node, read.style, bar.*field, read.shared);
                                       });
     };
     const auto declarePosition = [&](const char* name, BarShadowPosition SoftBar::*field) {
-        AttributeEntry entry = FieldEntry(
-            kAttributeInt, AttributeValue(static_cast<int>(BarShadowPosition::All)), access, field,
-            [](BarShadowPosition v) { return AttributeValue(static_cast<int>(v)); },
-            [](const AttributeValue& v) { return static_cast<BarShadowPosition>(static_cast<int>(v)); });
+        AttributeEntry entry = viewField(kAttributeInt, AttributeValue(static_cast<int>(BarShadowPosition::All)), field);
         entry.parser = [](const std::string& text, const std::string& name) {
             return AttributeValue(static_cast<int>(ParseShadowPosition(text, name)));
         };
@@ -162,8 +166,8 @@ AttributesDescription BuildSoftBarDescription(const SoftBar& first)
 
     // Inner sizes in pixels, or margins (negative); fractions of the
     // component once loaded.
-    list.Add("inner-width", FloatFieldEntry(1.0f, access, &SoftBar::innerWidth));
-    list.Add("inner-height", FloatFieldEntry(1.0f, access, &SoftBar::innerHeight));
+    list.Add("inner-width", viewField(kAttributeDouble, AttributeValue(1.0f), &SoftBar::innerWidth));
+    list.Add("inner-height", viewField(kAttributeDouble, AttributeValue(1.0f), &SoftBar::innerHeight));
     step("inner-size", XmlForm::kStep, std::nullopt, [](SoftBar& bar, Reader& read) {
         const auto readSize = [&](const char* innerName, const char* marginName, float& size) {
             const int32_t inner = read.Integer(innerName, 0);
@@ -191,7 +195,7 @@ AttributesDescription BuildSoftBarDescription(const SoftBar& first)
     declareColour("bar-hover-color", &SoftBar::barHoverColour);
     declareColour("center-color", &SoftBar::centerColour);
     declareColour("border-hover-color", &SoftBar::borderHoverColour);
-    DeclareViewAttribute<SoftBar>(list, "hover-behavior", IntFieldEntry(0, access, &SoftBar::hoverBehavior),
+    DeclareViewAttribute<SoftBar>(list, "hover-behavior", viewField(kAttributeInt, AttributeValue(0), &SoftBar::hoverBehavior),
                                   XmlForm::kInteger, AttributeValue(0), [](SoftBar& bar, Reader& read) {
                                       bar.hoverBehavior = read.Integer("hover-behavior", 0);
                                   });
@@ -214,6 +218,25 @@ AttributesDescription BuildSoftBarDescription(const SoftBar& first)
         list.Add(base + "shadow", BoolFieldEntry(false, shadow, &ShadowEffect::enabled));
         list.Add(base + "shadow-color", ColourFieldEntry(juce::Colour(0xFF000000u), shadow, &ShadowEffect::colour));
         list.Add(base + "shadow-radius", FloatFieldEntry(0.0f, shadow, &ShadowEffect::radius));
+        // Written as "x,y" over the bar's GUI constants; both parts are read
+        // before either is stored, so a bad one leaves the offset as it was.
+        list.Add(base + "shadow-offset",
+                 MakeAttributeEntry(
+                     kAttributeString, AttributeValue(std::string()),
+                     [shadow](const AttributesHolder& holder) {
+                         const ShadowEffect* effect = shadow.getConst(holder);
+                         return AttributeValue(ShadowEffect::FormatOffset(effect ? effect->offset : juce::Point<int>()));
+                     },
+                     [access, shadow](AttributesHolder& holder, const AttributeValue& value) {
+                         ShadowEffect* effect = shadow.get(holder);
+                         if (effect == nullptr)
+                             return;
+                         static const ArithmeticExpression::HashedConstants noConstants;
+                         const SoftBar* bar = access.getConst(holder);
+                         const auto& constants =
+                             bar->sharedContext ? bar->sharedContext->numericConstants : noConstants;
+                         effect->offset = ShadowEffect::ParseOffset(std::string(std::string_view(value)), constants);
+                     }));
         step(prefix, XmlForm::kStep, std::nullopt,
              [prefix = prefix, member = member, inner = inner](SoftBar& bar, Reader& read) {
                  ShadowEffect::Parse(bar.*member, read.node, read.style, read.shared, prefix);

@@ -233,6 +233,74 @@ TEST(SoftBar, DescribesItsAttributesAfterTheSlider)
     EXPECT_TRUE(static_cast<bool>(bipolar.getter(*fixture.bar)));
 }
 
+// Written only when changed, then one repaint; the shadow records repaint never.
+TEST(SoftBar, ViewEntriesRepaintOnlyOnAChange)
+{
+    BarFixture fixture(R"(<softbar title="B" param="1"/>)");
+    fixture.bar->setVisible(true);
+    int repaints = 0;
+    fixture.bar->setCachedComponentImage(new widgettest::RepaintCounter(repaints));
+    const AttributesDescription& list = fixture.bar->DescribeAttributes();
+    const struct
+    {
+        const char* name;
+        AttributeValue same;
+        AttributeValue other;
+    } cases[] = {
+        {"inner-width", AttributeValue(1.0f), AttributeValue(0.5f)},
+        {"bipolar", AttributeValue(false), AttributeValue(true)},
+        {"center-color", AttributeValue(juce::Colour(0x00FFFFFFu)), AttributeValue(juce::Colour(0xFF102030u))},
+        {"hover-behavior", AttributeValue(0), AttributeValue(2)},
+        {"bar-drop-shadow-position", AttributeValue(0), AttributeValue(1)},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const AttributeEntry& entry = list.GetAttribute(row.name);
+        repaints = 0;
+        entry.setter(*fixture.bar, row.same);
+        EXPECT_EQ(repaints, 0);
+        entry.setter(*fixture.bar, row.other);
+        EXPECT_EQ(repaints, 1);
+        EXPECT_EQ(entry.getter(*fixture.bar).Kind(), row.other.Kind());
+    }
+    EXPECT_EQ(fixture.bar->innerWidth, 0.5f);
+    EXPECT_EQ(fixture.bar->dropShadowPosition, BarShadowPosition::Foreground);
+    repaints = 0;
+    list.GetAttribute("bar-drop-shadow-radius").setter(*fixture.bar, AttributeValue(3.0f));
+    EXPECT_EQ(repaints, 0);
+    fixture.bar->setCachedComponentImage(nullptr);
+}
+
+TEST(SoftBar, ShadowOffsetsAreReadAndWrittenAsText)
+{
+    BarFixture fixture(R"(<softbar title="B" param="1"/>)");
+    const AttributesDescription& list = fixture.bar->DescribeAttributes();
+    for (const char* name : {"bar-drop-shadow-offset", "bar-inner-shadow-offset"}) {
+        SCOPED_TRACE(name);
+        const AttributeEntry& offset = list.GetAttribute(name);
+        EXPECT_EQ(offset.kind, kAttributeString);
+        EXPECT_EQ(static_cast<const std::string&>(offset.getter(*fixture.bar)), "0,0");
+        offset.setter(*fixture.bar, AttributeValue(""));
+        EXPECT_EQ(static_cast<const std::string&>(offset.getter(*fixture.bar)), "0,0");
+        const struct
+        {
+            const char* text;
+            const char* read;
+        } cases[] = {{"2*3,4", "6,4"}, {"1.9,-1.9", "1,-1"}};
+        for (const auto& row : cases) {
+            offset.setter(*fixture.bar, AttributeValue(row.text));
+            EXPECT_EQ(static_cast<const std::string&>(offset.getter(*fixture.bar)), row.read) << row.text;
+        }
+        // A bad part or a wrong count leaves both offsets unchanged.
+        for (const char* bad : {"3,x", "1", "1,2,3"}) {
+            EXPECT_ANY_THROW(offset.setter(*fixture.bar, AttributeValue(bad))) << bad;
+            EXPECT_EQ(static_cast<const std::string&>(offset.getter(*fixture.bar)), "1,-1") << bad;
+        }
+    }
+    EXPECT_EQ(fixture.bar->dropShadow.offset, juce::Point<int>(1, -1));
+    EXPECT_EQ(fixture.bar->innerShadow.offset, juce::Point<int>(1, -1));
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
 

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/sliders/views/SoftKnob.h"
 
 #include "duvezezorizido/src/BaseLookAndFeel.h"
+#include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/sliders/views/SliderViewsTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -349,19 +350,6 @@ TEST_F(SoftKnobTest, DescriptorListNamesTheKnob)
     EXPECT_EQ(test.view->centerPosition, CenterLayerPosition::OverOutlines);
 }
 
-namespace {
-// Counts the repaints of the knob it is installed on.
-struct SoftKnobRepaintCounter : juce::CachedComponentImage
-{
-    explicit SoftKnobRepaintCounter(int& count) : count(count) {}
-    void paint(juce::Graphics&) override {}
-    bool invalidateAll() override { return ++count, true; }
-    bool invalidate(const juce::Rectangle<int>&) override { return ++count, true; }
-    void releaseResources() override {}
-    int& count;
-};
-} // namespace
-
 // The shadow records are read from XML only; the ring gradient has its five
 // entries instead, after the ring shadow positions.
 TEST_F(SoftKnobTest, DescriptorListHoldsTheRingGradientAndNoShadowRecords)
@@ -401,7 +389,7 @@ TEST_F(SoftKnobTest, RingGradientEntriesWriteTheGradientAndRepaint)
     const AttributesDescription& description = test.view->DescribeAttributes();
     test.view->setVisible(true);
     int repaints = 0;
-    test.view->setCachedComponentImage(new SoftKnobRepaintCounter(repaints));
+    test.view->setCachedComponentImage(new widgettest::RepaintCounter(repaints));
     repaints = 0;
     description.GetAttribute("ring-gradient-type").setter(*test.view, AttributeValue(int64_t{2}));
     EXPECT_EQ(test.view->ringGradient.type, 2);
@@ -433,7 +421,7 @@ TEST_F(SoftKnobTest, CentreColourEntriesRecomputeTheActiveCentre)
         ASSERT_FALSE(knob.hasCenter);
         knob.setVisible(true);
         int repaints = 0;
-        knob.setCachedComponentImage(new SoftKnobRepaintCounter(repaints));
+        knob.setCachedComponentImage(new widgettest::RepaintCounter(repaints));
         repaints = 0;
         const AttributeEntry& entry = knob.DescribeAttributes().GetAttribute(name);
         entry.setter(knob, AttributeValue(juce::Colour(0xFF102030u)));
