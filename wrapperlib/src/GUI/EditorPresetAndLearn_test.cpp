@@ -52,7 +52,7 @@ constexpr const char* kGui = R"(<?xml version="1.0"?>
 </rootnode>)";
 
 // The controller whose editor is built from the test's GUI file.
-class EditorController : public BaseController
+class PresetLearnEditorController : public BaseController
 {
 public:
     void UseGui(const std::string& file) { mGUIXML = file; }
@@ -67,7 +67,7 @@ struct ControllerDeleter
     }
 };
 
-struct ViewReleaser
+struct PresetLearnViewReleaser
 {
     void operator()(IPlugView* view) const
     {
@@ -109,7 +109,7 @@ protected:
     {
         previousResources = testsupport::UseBundleResourcesCopy(folder);
 
-        controller.reset(new EditorController());
+        controller.reset(new PresetLearnEditorController());
         controller->SetResourcesFolder("Kestrolyn One.so");
         ASSERT_EQ(controller->initialize(&host), kResultOk);
         controller->UseGui(folder.MakeFile("gui/test_gui.xml", kGui));
@@ -139,8 +139,8 @@ protected:
     testsupport::ScopedEnvironment dataRoot;
     Vellmar::WrapperLib::TestHostApplication host;
     std::string previousResources;
-    std::unique_ptr<EditorController, ControllerDeleter> controller;
-    std::unique_ptr<IPlugView, ViewReleaser> view;
+    std::unique_ptr<PresetLearnEditorController, ControllerDeleter> controller;
+    std::unique_ptr<IPlugView, PresetLearnViewReleaser> view;
 };
 
 // The loads run on the asynchronous loader's worker.

@@ -66,7 +66,7 @@ struct RegistryFixture : ::testing::Test
     ParameterRegistry registry{notifier};
 };
 
-struct Recorder : IParamListener
+struct NotificationCounter : IParamListener
 {
     void ParamChangedNotification(uint32_t, const ::ParamValue&, int32_t) override { ++calls; }
     int calls = 0;
@@ -113,7 +113,7 @@ TEST_F(RegistryFixture, ReservedTablesAndRebuilds)
     EXPECT_EQ(registry.GetMidiControllerParamId(6, 0, 0), 8u); // "VST3_CtrlModWheel"
     EXPECT_THROW(registry.GetReservedVstParamInterface(4, 0), std::out_of_range);
 
-    Recorder recorder;
+    NotificationCounter recorder;
     registry.CreateVstParameters(1, kInstrument);
     notifier.AddListener(1000002, &recorder, false);
     const ParamInterface* before = &registry.GetParamInterface(1000002);
@@ -133,7 +133,7 @@ TEST_F(RegistryFixture, ReservedTablesAndRebuilds)
 TEST_F(RegistryFixture, ListenersRegisterMoveAndLeave)
 {
     registry.CreateVstParameters(0, kInstrument);
-    Recorder recorder;
+    NotificationCounter recorder;
     EXPECT_EQ(registry.RegisterParamListener(2, &recorder).GetId(), 2u);
     EXPECT_THROW(registry.RegisterParamListener(3000000, &recorder), std::out_of_range);
     notifier.NotifyParamChanged(2, ::ParamValue(1.f), 3);

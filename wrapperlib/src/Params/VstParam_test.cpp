@@ -44,7 +44,7 @@ ParamDescriptor Continuous(float minValue, float maxValue, const std::string& un
     return d;
 }
 
-struct Recorder : IParamListener
+struct NotificationRecorder : IParamListener
 {
     void ParamChangedNotification(uint32_t id, const ::ParamValue&, int32_t origin) override
     {
@@ -246,7 +246,7 @@ TEST(BaseParameter, SetValueNotifiesByMode)
     ParameterNotifier notifier;
     const ParamDescriptor d = Continuous(0, 1);
     VstParam parameter(3, d, notifier);
-    Recorder recorder;
+    NotificationRecorder recorder;
     notifier.AddListener(3, &recorder, false);
     parameter.SetValue(::ParamValue(0.5f), 2, 2); // same as the default: no change
     EXPECT_TRUE(recorder.calls.empty());
@@ -270,9 +270,9 @@ TEST(BaseParameter, SetValueNotifiesByMode)
 TEST(ParameterNotifier, RegistrationsDieWithEitherEnd)
 {
     auto notifier = std::make_unique<ParameterNotifier>();
-    Recorder stays;
+    NotificationRecorder stays;
     {
-        Recorder leaves;
+        NotificationRecorder leaves;
         notifier->AddListener(1000001, &leaves, false);
         notifier->AddListener(1000001, &stays, true);
     }

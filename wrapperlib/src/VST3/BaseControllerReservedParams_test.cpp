@@ -87,7 +87,7 @@ public:
 using ControllerTesting::Releaser;
 using ListeningControllerPtr = std::unique_ptr<ListeningController, Releaser>;
 
-ListeningControllerPtr MakeController()
+ListeningControllerPtr MakeListeningController()
 {
     juce::MessageManager::getInstance();
     ListeningControllerPtr controller(new ListeningController());
@@ -97,7 +97,7 @@ ListeningControllerPtr MakeController()
 
 TEST(BaseControllerReservedParams, ListensToPresentRunEntriesAndSingles)
 {
-    ListeningControllerPtr controller = MakeController();
+    ListeningControllerPtr controller = MakeListeningController();
     controller->ListenToReservedParams();
     // Two of the "KeyboardNote" run, "MPE_Enabled", "MIDI Assign", "MIDI Controller".
     EXPECT_EQ(controller->ListenedReservedParamCount(), 5u);
@@ -112,7 +112,7 @@ TEST(BaseControllerReservedParams, ListensToPresentRunEntriesAndSingles)
 
 TEST(BaseControllerReservedParams, MidiAssignSwitchesLearnAndMpeFollowsItsParameter)
 {
-    ListeningControllerPtr controller = MakeController();
+    ListeningControllerPtr controller = MakeListeningController();
     controller->ListenToReservedParams();
     ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), kMidiAssign, ::ParamValue(1.0f)));
     EXPECT_TRUE(controller->IsMidiLearnActive());
@@ -124,7 +124,7 @@ TEST(BaseControllerReservedParams, MidiAssignSwitchesLearnAndMpeFollowsItsParame
 
 TEST(BaseControllerReservedParams, MidiControllerSelectsTheItemsConfigurationAndOutput)
 {
-    ListeningControllerPtr controller = MakeController();
+    ListeningControllerPtr controller = MakeListeningController();
     // Not listening yet: nothing is selected.
     ASSERT_TRUE(controller->PerformEdit(ToInt(EditSource::Controller), kMidiController, ::ParamValue(1.0f)));
     EXPECT_TRUE(controller->selectedOutputs.empty());
@@ -155,7 +155,7 @@ TEST(BaseControllerReservedParams, StartupControllerFollowsDevicesAndStoredName)
         {{"Keys"}, "Pad", "Keys"},
     };
     for (const Row& row : rows) {
-        ListeningControllerPtr controller = MakeController();
+        ListeningControllerPtr controller = MakeListeningController();
         controller->SetCurrentControllerName("Current");
         if (!row.stored.empty())
             controller->StorePreference(row.stored);
@@ -165,7 +165,7 @@ TEST(BaseControllerReservedParams, StartupControllerFollowsDevicesAndStoredName)
 
 TEST(BaseControllerReservedParams, StartupSetsTheStoredGenericItemAndSelectsIt)
 {
-    ListeningControllerPtr controller = MakeController();
+    ListeningControllerPtr controller = MakeListeningController();
     controller->ListenToReservedParams();
     controller->StorePreference("Generic 9 Knobs");
     // Without a controllers file nothing is chosen.
@@ -182,7 +182,7 @@ TEST(BaseControllerReservedParams, StartupSetsTheStoredGenericItemAndSelectsIt)
 
 TEST(BaseControllerReservedParams, PresetManagerNotificationsDriveTheHardwarePresetMark)
 {
-    ListeningControllerPtr controller = MakeController();
+    ListeningControllerPtr controller = MakeListeningController();
     PresetManager& manager = controller->StartPresetManager();
     OutputHWManager& hardware = *controller->GetOutputHWManager();
     manager.NotifyListeners(Vellmar::DuveZezorizIdo::IPresetManager::kPresetIdentityChanged);

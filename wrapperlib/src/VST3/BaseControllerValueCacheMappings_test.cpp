@@ -21,7 +21,7 @@ namespace {
 
 using namespace presettest;
 
-uint32_t Id(const std::string& name)
+uint32_t MappedParamId(const std::string& name)
 {
     return ProductParamId(name);
 }
@@ -35,7 +35,7 @@ struct ValueCacheFixture : ProductResourcesFolder, Fixture
     explicit ValueCacheFixture(int32_t mappedSlot)
     {
         InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kProductInstrumentId);
-        macro = &table.mVstParamDescriptors.at(Id("__Macro2"));
+        macro = &table.mVstParamDescriptors.at(MappedParamId("__Macro2"));
         saved = *macro;
         macro->mNbMapping = 1;
         macro->mMappedSlot = mappedSlot;
@@ -48,13 +48,13 @@ struct ValueCacheFixture : ProductResourcesFolder, Fixture
     void Assign(uint32_t destination, float amount)
     {
         ParamMappingMgr& manager = *controller->GetParamMappingMgr();
-        manager.AssignMapping(static_cast<int32_t>(Id("__Macro2")), -1, 0);
-        manager.AssignMapping(static_cast<int32_t>(Id("__Macro2")), static_cast<int32_t>(destination), 0);
-        controller->PerformEdit(ToInt(EditSource::Controller), Id("Macro2_Amount1"), ::ParamValue(amount));
+        manager.AssignMapping(static_cast<int32_t>(MappedParamId("__Macro2")), -1, 0);
+        manager.AssignMapping(static_cast<int32_t>(MappedParamId("__Macro2")), static_cast<int32_t>(destination), 0);
+        controller->PerformEdit(ToInt(EditSource::Controller), MappedParamId("Macro2_Amount1"), ::ParamValue(amount));
     }
     void MoveMacro(double value)
     {
-        changes.queues[0].id = Id("__Macro2");
+        changes.queues[0].id = MappedParamId("__Macro2");
         changes.queues[0].value = value;
         changes.count = 1;
         ProcessBlock();
@@ -82,10 +82,10 @@ TEST(ValueCacheMappings, ASingleMappingMacroMovesItsDestinationInTheValueCache)
         ValueCacheFixture f(c.mappedSlot);
         ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
         ASSERT_NE(f.controller->GetValueCacheMappings(), nullptr);
-        const uint32_t resonance = Id("KestrolynVCF_Resonance");
+        const uint32_t resonance = MappedParamId("KestrolynVCF_Resonance");
         f.Assign(resonance, c.amount);
         int32_t target = -1;
-        ASSERT_TRUE(f.controller->GetParamMappingMgr()->GetMappedParam(static_cast<int32_t>(Id("__Macro2")), target, 0));
+        ASSERT_TRUE(f.controller->GetParamMappingMgr()->GetMappedParam(static_cast<int32_t>(MappedParamId("__Macro2")), target, 0));
         ASSERT_EQ(target, static_cast<int32_t>(resonance));
         f.StartProcessing();
         f.MoveMacro(0.0);
@@ -97,7 +97,7 @@ TEST(ValueCacheMappings, ASingleMappingMacroMovesItsDestinationInTheValueCache)
             EXPECT_EQ(counter.Count(), 0u);
         }
         EXPECT_NEAR(f.Data().GetCachedValue(resonance), c.expected, 1e-5f);
-        EXPECT_NEAR(f.Data().GetCachedValue(Id("__Macro2")), static_cast<float>(c.macro), 1e-6f);
+        EXPECT_NEAR(f.Data().GetCachedValue(MappedParamId("__Macro2")), static_cast<float>(c.macro), 1e-6f);
     }
 }
 
@@ -119,9 +119,9 @@ TEST(ValueCacheMappingsThreaded, MappingChangesWhileBlocksRun)
     ValueCacheFixture f(0);
     ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
     ParamMappingMgr& manager = *f.controller->GetParamMappingMgr();
-    const int32_t macro = static_cast<int32_t>(Id("__Macro2"));
-    const int32_t destinations[] = {static_cast<int32_t>(Id("KestrolynVCF_Resonance")),
-                                    static_cast<int32_t>(Id("AmpEnvs_Decay"))};
+    const int32_t macro = static_cast<int32_t>(MappedParamId("__Macro2"));
+    const int32_t destinations[] = {static_cast<int32_t>(MappedParamId("KestrolynVCF_Resonance")),
+                                    static_cast<int32_t>(MappedParamId("AmpEnvs_Decay"))};
     f.StartProcessing(128);
     f.ProcessBlock();
     std::atomic<bool> stop{false};

@@ -36,7 +36,7 @@ void WriteKeyImage(const std::string& path, int width, int height, juce::Rectang
 }
 
 // Folders of key images under a resources folder of the test's own.
-struct KeyImages
+struct BitmapKeyImages
 {
     std::string Folder(const std::string& name)
     {
@@ -55,7 +55,7 @@ struct KeyImages
 // Three keys 100 pixels high: white C (60) at x 0, black C# (61) at x 14 with
 // its lower 40 rows transparent, white D (62) at x 21; the white keys are cut
 // out where the black key lies over them. Pressed and released images alike.
-void WriteThreeKeys(KeyImages& images, const std::string& name, int offset = 0)
+void WriteThreeKeys(BitmapKeyImages& images, const std::string& name, int offset = 0)
 {
     const std::string folder = images.Folder(name);
     for (const char* role : {"up", "down"}) {
@@ -70,9 +70,9 @@ void WriteThreeKeys(KeyImages& images, const std::string& name, int offset = 0)
 }
 
 // A keyboard "kb" 200 x 100 over the fake parameters 100.. (one per key).
-struct KeyboardTree
+struct BitmapKeyboardTree
 {
-    explicit KeyboardTree(const std::string& elements) : tree(elements)
+    explicit BitmapKeyboardTree(const std::string& elements) : tree(elements)
     {
         for (int32_t id = 100; id < 110; ++id)
             generator.model.params[id] = {"KeyboardNote" + std::to_string(id - 99), 0.0f};
@@ -112,9 +112,9 @@ std::string ThreeKeyElement(const std::string& extra = {}, const std::string& ti
 
 TEST(BitmapKeyboard, KeyFileNamesAreReadOrIgnoredOrRefused)
 {
-    KeyImages images;
+    BitmapKeyImages images;
     WriteThreeKeys(images, "keys");
-    KeyboardTree keyboard(ThreeKeyElement());
+    BitmapKeyboardTree keyboard(ThreeKeyElement());
     ASSERT_EQ(keyboard.Build(), "");
     struct Case
     {
@@ -176,11 +176,11 @@ TEST(BitmapKeyboard, KeyFileNamesAreReadOrIgnoredOrRefused)
 
 TEST(BitmapKeyboard, FileXPositionsAreScaledAndTruncated)
 {
-    KeyImages images;
+    BitmapKeyImages images;
     const std::string folder = images.Folder("keys");
     WriteKeyImage(folder + "/key_up_60_bounds_201_240.png", 20, 100);
     WriteKeyImage(folder + "/key_down_60_bounds_203_240.png", 20, 100);
-    KeyboardTree keyboard(R"(<keyboard title="kb" x="0" y="0" w="200" h="100" param="100" img-path="keys" )"
+    BitmapKeyboardTree keyboard(R"(<keyboard title="kb" x="0" y="0" w="200" h="100" param="100" img-path="keys" )"
                           R"(midi-first="60" nb-keys="1" scale-keys-pos-x="0.5"/>)");
     ASSERT_EQ(keyboard.Build(), "");
     // 201 x 0.5 and 203 x 0.5, truncated; the smaller is the left offset the keys are moved by.
@@ -191,7 +191,7 @@ TEST(BitmapKeyboard, FileXPositionsAreScaledAndTruncated)
 
 TEST(BitmapKeyboard, BuildFailuresNameWhatIsWrong)
 {
-    KeyImages images;
+    BitmapKeyImages images;
     WriteThreeKeys(images, "keys");
     const std::string start = R"(<keyboard title="kb" x="0" y="0" w="200" h="100" )";
     const std::pair<std::string, std::string> cases[] = {
@@ -207,10 +207,10 @@ TEST(BitmapKeyboard, BuildFailuresNameWhatIsWrong)
     };
     for (const auto& [element, message] : cases) {
         SCOPED_TRACE(element);
-        KeyboardTree keyboard(element);
+        BitmapKeyboardTree keyboard(element);
         EXPECT_EQ(keyboard.Build(), message);
     }
-    KeyboardTree discrete(ThreeKeyElement());
+    BitmapKeyboardTree discrete(ThreeKeyElement());
     discrete.generator.model.params[101].items = 2;
     EXPECT_EQ(discrete.Build(), "Do not use a discrete parameter for Keyboard keys - it makes the top part of the keys "
                                 "inactive due to a velocity < 0.5");
@@ -218,9 +218,9 @@ TEST(BitmapKeyboard, BuildFailuresNameWhatIsWrong)
 
 TEST(BitmapKeyboard, KeysFillTheHeightAtTheirFileXAndStackLowerNotesInFront)
 {
-    KeyImages images;
+    BitmapKeyImages images;
     WriteThreeKeys(images, "keys", 50);
-    KeyboardTree keyboard(R"(<keyboard title="kb" x="0" y="0" w="400" h="200" param="100" img-path="keys" )"
+    BitmapKeyboardTree keyboard(R"(<keyboard title="kb" x="0" y="0" w="400" h="200" param="100" img-path="keys" )"
                           R"(midi-first="60" nb-keys="3"/>)");
     ASSERT_EQ(keyboard.Build(), "");
     // Twice the image height: twice the width, at the file x less the first key's.
@@ -235,9 +235,9 @@ TEST(BitmapKeyboard, KeysFillTheHeightAtTheirFileXAndStackLowerNotesInFront)
 
 TEST(BitmapKeyboard, ThePressHeightGivesTheVelocity)
 {
-    KeyImages images;
+    BitmapKeyImages images;
     WriteThreeKeys(images, "keys");
-    KeyboardTree keyboard(ThreeKeyElement());
+    BitmapKeyboardTree keyboard(ThreeKeyElement());
     ASSERT_EQ(keyboard.Build(), "");
     Keyboard& kb = keyboard.Get();
     struct Case
@@ -282,9 +282,9 @@ TEST(BitmapKeyboard, ThePressHeightGivesTheVelocity)
 
 TEST(BitmapKeyboard, AHostNoteLightsItsKeyOnEveryKeyboardOfTheParameterWithoutBeingPlayedAgain)
 {
-    KeyImages images;
+    BitmapKeyImages images;
     WriteThreeKeys(images, "keys");
-    KeyboardTree keyboard(ThreeKeyElement({}, "kb") + ThreeKeyElement({}, "other"));
+    BitmapKeyboardTree keyboard(ThreeKeyElement({}, "kb") + ThreeKeyElement({}, "other"));
     ASSERT_EQ(keyboard.Build(), "");
     keyboard.Journal().clear();
     keyboard.generator.model.Set(101, 0.5f);
@@ -305,9 +305,9 @@ TEST(BitmapKeyboard, AHostNoteLightsItsKeyOnEveryKeyboardOfTheParameterWithoutBe
 
 TEST(BitmapKeyboard, NotesHeldBeforeTheKeysExistShowWhenTheyAreMade)
 {
-    KeyImages images;
+    BitmapKeyImages images;
     WriteThreeKeys(images, "keys");
-    KeyboardTree keyboard(ThreeKeyElement());
+    BitmapKeyboardTree keyboard(ThreeKeyElement());
     keyboard.generator.model.params[100].value = 0.5f;
     ASSERT_EQ(keyboard.Build(), "");
     EXPECT_TRUE(keyboard.Key(60).GetState());
@@ -316,9 +316,9 @@ TEST(BitmapKeyboard, NotesHeldBeforeTheKeysExistShowWhenTheyAreMade)
 
 TEST(BitmapKeyboard, ADragMovesTheNoteToTheKeyUnderThePointerWithoutBlackKeyDoubling)
 {
-    KeyImages images;
+    BitmapKeyImages images;
     WriteThreeKeys(images, "keys");
-    KeyboardTree keyboard(ThreeKeyElement());
+    BitmapKeyboardTree keyboard(ThreeKeyElement());
     ASSERT_EQ(keyboard.Build(), "");
     KeyboardKey& c = keyboard.Key(60);
     c.mouseDown(EventOn(c, {5.0f, 20.0f}));
@@ -349,7 +349,7 @@ TEST(BitmapKeyboard, AdjustSpacingMakesEveryWhiteGapTheLargerOfTheSmallestAndThe
     };
     for (const Case c : {Case{3, 3}, Case{0, 1}}) {
         SCOPED_TRACE(c.minimal);
-        KeyImages images;
+        BitmapKeyImages images;
         const std::string folder = images.Folder("keys");
         // C at 0, D at 21 (gap 1), E at 46 (gap 5); the black C# between C and D.
         for (const char* role : {"up", "down"}) {
@@ -360,7 +360,7 @@ TEST(BitmapKeyboard, AdjustSpacingMakesEveryWhiteGapTheLargerOfTheSmallestAndThe
             WriteKeyImage(folder + "/key_" + r + "_63_bounds_35_47.png", 12, 100);
             WriteKeyImage(folder + "/key_" + r + "_64_bounds_46_66.png", 20, 100);
         }
-        KeyboardTree keyboard(R"(<keyboard title="kb" x="0" y="0" w="200" h="100" param="100" img-path="keys" )"
+        BitmapKeyboardTree keyboard(R"(<keyboard title="kb" x="0" y="0" w="200" h="100" param="100" img-path="keys" )"
                               R"(midi-first="60" nb-keys="5" adjust-spacing="1" minimal-spacing=")"
                               + std::to_string(c.minimal) + R"("/>)");
         ASSERT_EQ(keyboard.Build(), "");
@@ -379,7 +379,7 @@ TEST(BitmapKeyboard, AdjustSpacingMakesEveryWhiteGapTheLargerOfTheSmallestAndThe
 
 TEST(BitmapKeyboard, AKeyWithoutAnImageOrWithAnEmptyOneHasNoSizeAndTakesNoClick)
 {
-    KeyImages images;
+    BitmapKeyImages images;
     WriteThreeKeys(images, "keys");
     const std::string folder = images.Folder("keys");
     // D's images are empty files; C# has a pressed image only.
@@ -388,7 +388,7 @@ TEST(BitmapKeyboard, AKeyWithoutAnImageOrWithAnEmptyOneHasNoSizeAndTakesNoClick)
         std::filesystem::remove(folder + file);
         std::ofstream(folder + file) << "";
     }
-    KeyboardTree keyboard(ThreeKeyElement());
+    BitmapKeyboardTree keyboard(ThreeKeyElement());
     ASSERT_EQ(keyboard.Build(), "");
     for (int note : {61, 62}) {
         SCOPED_TRACE(note);
@@ -405,7 +405,7 @@ TEST(BitmapKeyboard, AKeyWithoutAnImageOrWithAnEmptyOneHasNoSizeAndTakesNoClick)
 
 TEST(BitmapKeyboard, OnlyUpImagesWithPartsSplitTheKeyboardAndPressedBottomsMakeBottomKeys)
 {
-    KeyImages images;
+    BitmapKeyImages images;
     const std::string folder = images.Folder("keys");
     WriteKeyImage(folder + "/key_up_60_bounds_0_20_top.png", 20, 100);
     WriteKeyImage(folder + "/key_up_60_bounds_0_20_bottom.png", 20, 100);
@@ -413,7 +413,7 @@ TEST(BitmapKeyboard, OnlyUpImagesWithPartsSplitTheKeyboardAndPressedBottomsMakeB
     WriteKeyImage(folder + "/key_down_60_bounds_0_20_bottom.png", 20, 100);
     WriteKeyImage(folder + "/key_up_61_bounds_14_26.png", 12, 100);
     WriteKeyImage(folder + "/key_down_61_bounds_14_26.png", 12, 100);
-    KeyboardTree keyboard(R"(<keyboard title="kb" x="0" y="0" w="200" h="100" param="100" img-path="keys" )"
+    BitmapKeyboardTree keyboard(R"(<keyboard title="kb" x="0" y="0" w="200" h="100" param="100" img-path="keys" )"
                           R"(midi-first="60" nb-keys="2"/>)");
     ASSERT_EQ(keyboard.Build(), "");
     Keyboard& kb = keyboard.Get();
