@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -103,17 +104,6 @@ TEST(SmartComponentAttributes, SettersWithTheirOwnRules)
     EXPECT_EQ(static_cast<const std::string&>(Read(widget, "tooltip")), "Cutoff");
 }
 
-// Counts the repaints of the component it is installed on.
-struct RepaintCounter : juce::CachedComponentImage
-{
-    explicit RepaintCounter(int& count) : count(count) {}
-    void paint(juce::Graphics&) override {}
-    bool invalidateAll() override { return ++count, true; }
-    bool invalidate(const juce::Rectangle<int>&) override { return ++count, true; }
-    void releaseResources() override {}
-    int& count;
-};
-
 TEST(SmartComponentAttributes, FieldEntriesRepaintOnlyWhenTheValueChanges)
 {
     const struct { const char* name; AttributeValue value; } rows[] = {
@@ -132,7 +122,7 @@ TEST(SmartComponentAttributes, FieldEntriesRepaintOnlyWhenTheValueChanges)
         widget.setBounds(0, 0, 30, 30);
         widget.setVisible(true);
         int repaints = 0;
-        widget.setCachedComponentImage(new RepaintCounter(repaints));
+        widget.setCachedComponentImage(new guitest::RepaintCounter(repaints));
         Write(widget, row.name, row.value);
         EXPECT_GT(repaints, 0);
         EXPECT_TRUE(Read(widget, row.name) == row.value);

@@ -14,6 +14,17 @@
 
 namespace Vellmar::DuveZezorizIdo::guitest {
 
+// Counts the repaint requests of the component it is installed on.
+struct RepaintCounter : juce::CachedComponentImage
+{
+    explicit RepaintCounter(int& count) : count(count) {}
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override { return ++count, true; }
+    bool invalidate(const juce::Rectangle<int>&) override { return ++count, true; }
+    void releaseResources() override {}
+    int& count;
+};
+
 // The GUI XML text with positions given to the elements that lack them:
 // every titled element 10 x 10 at the origin, every "components" element the
 // size of its parent. Tests then write only what they are about.

@@ -13,15 +13,7 @@
 namespace Vellmar::DuveZezorizIdo::widgettest {
 
 // Counts the repaint requests of the component it is installed on.
-struct RepaintCounter : juce::CachedComponentImage
-{
-    explicit RepaintCounter(int& count) : count(count) {}
-    void paint(juce::Graphics&) override {}
-    bool invalidateAll() override { return ++count, true; }
-    bool invalidate(const juce::Rectangle<int>&) override { return ++count, true; }
-    void releaseResources() override {}
-    int& count;
-};
+using guitest::RepaintCounter;
 
 // A drag of the main mouse from (5, 5) of the widget by (dx, dy).
 inline juce::MouseEvent DragFromCorner(juce::Component& widget, float dx, float dy)

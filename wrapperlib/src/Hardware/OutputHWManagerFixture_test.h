@@ -15,8 +15,11 @@
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/UndoSystem.h"
+#include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDeleters_test.h"
+
+#include "duvezezorizido/src/Preset/PresetData.h"
 
 #include <juce_events/juce_events.h>
 
@@ -236,5 +239,24 @@ inline HardwareControllerPtr MakeHardwareController(const std::string& controlle
 }
 
 using Sent = std::vector<std::vector<uint8_t>>;
+
+// A controller with a preset manager and a browser controller, whose current
+// preset is a two-part multi preset (parts of instruments 3 and 4).
+inline HardwareControllerPtr MakeControllerWithSplitPreset(const std::string& controllerName)
+{
+    HardwareControllerPtr controller = MakeHardwareController(controllerName);
+    controller->CreatePresetManager();
+    controller->CreatePresetBrowserController("", {});
+    Vellmar::DuveZezorizIdo::PresetData multi;
+    multi.id.name = "Split Keys";
+    multi.id.mode = 1;
+    multi.id.instrumentId = 60;
+    multi.id.part1InstrumentId = 3;
+    multi.id.part2InstrumentId = 4;
+    multi.parts.resize(2);
+    multi.parts[1].name = "Bass Part";
+    controller->GetPresetManager()->SetCurrentPreset(multi, 0);
+    return controller;
+}
 
 } // namespace Vellmar::WrapperLib::HardwareTesting

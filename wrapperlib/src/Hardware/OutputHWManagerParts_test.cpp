@@ -362,18 +362,7 @@ TEST(OutputHWManagerParts, ControllingAPartOfATwoPartMultiOnTheCompactModel)
 
 TEST(OutputHWManagerParts, RemovingPart2EmptiesItInTheCurrentPreset)
 {
-    HardwareControllerPtr controller = MakeHardwareController("Pendrel Compact mk3");
-    controller->CreatePresetManager();
-    controller->CreatePresetBrowserController("", {});
-    Vellmar::DuveZezorizIdo::PresetData multi;
-    multi.id.name = "Split Keys";
-    multi.id.mode = 1;
-    multi.id.instrumentId = 60;
-    multi.id.part1InstrumentId = 3;
-    multi.id.part2InstrumentId = 4;
-    multi.parts.resize(2);
-    multi.parts[1].name = "Bass Part";
-    controller->GetPresetManager()->SetCurrentPreset(multi, 0);
+    HardwareControllerPtr controller = MakeControllerWithSplitPreset("Pendrel Compact mk3");
     controller->Hardware().RemoveSlotOnCurrentPreset(2);
     const Vellmar::DuveZezorizIdo::PresetData current = controller->GetPresetManager()->GetCurrentPresetData();
     EXPECT_EQ(current.id.part1InstrumentId, 3u);

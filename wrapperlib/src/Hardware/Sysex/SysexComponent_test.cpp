@@ -417,18 +417,7 @@ TEST(MidiControllerBrowser, BrowsingSlotsNeedThePresetBrowserController)
 
 TEST(MidiControllerBrowser, RemovingAnInstrumentFromASlotEmptiesThatPartOfTheCurrentPreset)
 {
-    HardwareControllerPtr controller = MakeHardwareController("Pendrel mk3");
-    controller->CreatePresetManager();
-    controller->CreatePresetBrowserController("", {});
-    Vellmar::DuveZezorizIdo::PresetData multi;
-    multi.id.name = "Split Keys";
-    multi.id.mode = 1;
-    multi.id.instrumentId = 60;
-    multi.id.part1InstrumentId = 3;
-    multi.id.part2InstrumentId = 4;
-    multi.parts.resize(2);
-    multi.parts[1].name = "Bass Part";
-    controller->GetPresetManager()->SetCurrentPreset(multi, 0);
+    HardwareControllerPtr controller = MakeControllerWithSplitPreset("Pendrel mk3");
     StateBrowser browser("browser", controller->Hardware());
     CallSlot(browser, "RemoveInstrumentFromSlot", 2);
     const Vellmar::DuveZezorizIdo::PresetData current = controller->GetPresetManager()->GetCurrentPresetData();
