@@ -240,13 +240,9 @@ inline HardwareControllerPtr MakeHardwareController(const std::string& controlle
 
 using Sent = std::vector<std::vector<uint8_t>>;
 
-// A controller with a preset manager and a browser controller, whose current
-// preset is a two-part multi preset (parts of instruments 3 and 4).
-inline HardwareControllerPtr MakeControllerWithSplitPreset(const std::string& controllerName)
+// A two-part multi preset, its parts of instruments 3 and 4.
+inline Vellmar::DuveZezorizIdo::PresetData SplitKeysPreset()
 {
-    HardwareControllerPtr controller = MakeHardwareController(controllerName);
-    controller->CreatePresetManager();
-    controller->CreatePresetBrowserController("", {});
     Vellmar::DuveZezorizIdo::PresetData multi;
     multi.id.name = "Split Keys";
     multi.id.mode = 1;
@@ -254,6 +250,17 @@ inline HardwareControllerPtr MakeControllerWithSplitPreset(const std::string& co
     multi.id.part1InstrumentId = 3;
     multi.id.part2InstrumentId = 4;
     multi.parts.resize(2);
+    return multi;
+}
+
+// A controller with a preset manager and a browser controller, whose current
+// preset is the split preset with a named second part.
+inline HardwareControllerPtr MakeControllerWithSplitPreset(const std::string& controllerName)
+{
+    HardwareControllerPtr controller = MakeHardwareController(controllerName);
+    controller->CreatePresetManager();
+    controller->CreatePresetBrowserController("", {});
+    Vellmar::DuveZezorizIdo::PresetData multi = SplitKeysPreset();
     multi.parts[1].name = "Bass Part";
     controller->GetPresetManager()->SetCurrentPreset(multi, 0);
     return controller;

@@ -338,14 +338,7 @@ TEST(OutputHWManagerParts, ControllingAPartOfATwoPartMultiOnTheCompactModel)
     HardwareControllerPtr controller = MakeHardwareController("Pendrel Compact mk3");
     controller->CreatePresetManager();
     controller->CreatePresetBrowserController("", {});
-    Vellmar::DuveZezorizIdo::PresetData multi;
-    multi.id.name = "Split Keys";
-    multi.id.mode = 1;
-    multi.id.instrumentId = 60;
-    multi.id.part1InstrumentId = 3;
-    multi.id.part2InstrumentId = 4;
-    multi.parts.resize(2);
-    controller->GetPresetManager()->SetCurrentPreset(multi, 0);
+    controller->GetPresetManager()->SetCurrentPreset(SplitKeysPreset(), 0);
     PartsCompactBrowser compact;
     OutputHWManager& hardware = controller->Hardware();
     hardware.SetCompactBrowser(&compact);

@@ -95,14 +95,7 @@ struct CompactRig
     // A two-part multi preset, current.
     void LoadMulti()
     {
-        PresetData multi;
-        multi.id.name = "Split Keys";
-        multi.id.mode = 1;
-        multi.id.instrumentId = 60;
-        multi.id.part1InstrumentId = 3;
-        multi.id.part2InstrumentId = 4;
-        multi.parts.resize(2);
-        controller->GetPresetManager()->SetCurrentPreset(multi, 0);
+        controller->GetPresetManager()->SetCurrentPreset(SplitKeysPreset(), 0);
     }
     // Leaves the state machine in `id` through its screen buttons from preset browsing.
     void Press(std::initializer_list<int32_t> buttons)
