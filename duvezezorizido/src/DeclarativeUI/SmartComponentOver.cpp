@@ -14,14 +14,14 @@ void SmartComponentOver::PaintHighlightOverlay(juce::Graphics& g)
 
 // ---- MouseEnterGroup
 
-class MouseEnterGroup::Listener : public juce::MouseListener, public juce::AsyncUpdater
+class MouseEnterGroup::Helper : public juce::MouseListener, public juce::AsyncUpdater
 {
 public:
-    Listener(MouseEnterGroup& group, juce::Component& owner) : group(group), owner(owner)
+    Helper(MouseEnterGroup& group, juce::Component& owner) : group(group), owner(owner)
     {
         owner.addMouseListener(this, true);
     }
-    ~Listener() override
+    ~Helper() override
     {
         cancelPendingUpdate();
         owner.removeMouseListener(this);
@@ -36,9 +36,9 @@ public:
         // The callback may trigger further events: hand it a copy.
         const juce::MouseEvent e = *lastEvent;
         if (inside)
-            group.MouseEnteredGroup(e);
+            group.mouseEnterGroup(e);
         else
-            group.MouseExitedGroup(e);
+            group.mouseExitGroup(e);
     }
 
     MouseEnterGroup& group;
@@ -58,7 +58,7 @@ private:
     }
 };
 
-MouseEnterGroup::MouseEnterGroup(juce::Component& owner) : listener(std::make_unique<Listener>(*this, owner)) {}
+MouseEnterGroup::MouseEnterGroup(juce::Component& owner) : listener(std::make_unique<Helper>(*this, owner)) {}
 
 MouseEnterGroup::~MouseEnterGroup() = default;
 
@@ -80,7 +80,7 @@ SmartComponentMouseGroup::~SmartComponentMouseGroup()
     mouseEnterVoid.reset();
 }
 
-void SmartComponentMouseGroup::MouseEnteredGroup(const juce::MouseEvent&)
+void SmartComponentMouseGroup::mouseEnterGroup(const juce::MouseEvent&)
 {
     if (!mouseEventsEnabled)
         return;
@@ -90,7 +90,7 @@ void SmartComponentMouseGroup::MouseEnteredGroup(const juce::MouseEvent&)
         (*mouseIsOverGroup)(1);
 }
 
-void SmartComponentMouseGroup::MouseExitedGroup(const juce::MouseEvent&)
+void SmartComponentMouseGroup::mouseExitGroup(const juce::MouseEvent&)
 {
     if (!mouseEventsEnabled)
         return;

@@ -19,9 +19,9 @@ public:
 
 // Follows the pointer over a component and all its nested children. The
 // events only record the pending state; an asynchronous update then calls
-// MouseEnteredGroup or MouseExitedGroup when the group's state changed, so
+// mouseEnterGroup or mouseExitGroup when the group's state changed, so
 // moving between members of the group reports nothing. The callbacks
-// alternate, starting with MouseEnteredGroup, and get the last enter or exit
+// alternate, starting with mouseEnterGroup, and get the last enter or exit
 // event seen before the update, in the owner's coordinates. The group must be
 // destroyed before its owner (list it after the component base); no callback
 // runs after destruction. Message thread.
@@ -31,15 +31,15 @@ public:
     explicit MouseEnterGroup(juce::Component& owner);
     virtual ~MouseEnterGroup();
 
-    virtual void MouseEnteredGroup(const juce::MouseEvent&) {}
-    virtual void MouseExitedGroup(const juce::MouseEvent&) {}
+    virtual void mouseEnterGroup(const juce::MouseEvent&) {}
+    virtual void mouseExitGroup(const juce::MouseEvent&) {}
     bool IsInsideGroup() const;
     // What the owner and its nested children report the pointer's moves to.
     juce::MouseListener& GetGroupListener();
 
 private:
-    class Listener;
-    std::unique_ptr<Listener> listener;
+    class Helper;
+    std::unique_ptr<Helper> listener;
 };
 
 // A named group of components sharing one hover state: MouseEnterVoid and
@@ -52,8 +52,8 @@ public:
     explicit SmartComponentMouseGroup(const std::string& name);
     ~SmartComponentMouseGroup() override;
 
-    void MouseEnteredGroup(const juce::MouseEvent&) override;
-    void MouseExitedGroup(const juce::MouseEvent&) override;
+    void mouseEnterGroup(const juce::MouseEvent&) override;
+    void mouseExitGroup(const juce::MouseEvent&) override;
     // MouseIsOverGroup(0).
     void InitAfterAllGUILoaded() override;
     bool CreateSignal(const std::string& name) override;

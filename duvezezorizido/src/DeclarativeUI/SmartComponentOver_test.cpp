@@ -133,8 +133,8 @@ public:
         : MouseEnterGroup(static_cast<juce::Component&>(*this)), journal(journal)
     {
     }
-    void MouseEnteredGroup(const juce::MouseEvent& e) override { Note("enter", e); }
-    void MouseExitedGroup(const juce::MouseEvent& e) override { Note("exit", e); }
+    void mouseEnterGroup(const juce::MouseEvent& e) override { Note("enter", e); }
+    void mouseExitGroup(const juce::MouseEvent& e) override { Note("exit", e); }
 
 private:
     void Note(const std::string& what, const juce::MouseEvent& e)

@@ -189,7 +189,7 @@ void NewSampleBrowserItem::SetItemColours(uint32_t text, uint32_t border, uint32
     ApplyOverColour(over);
 }
 
-void NewSampleBrowserItem::MouseEnteredGroup(const juce::MouseEvent&)
+void NewSampleBrowserItem::mouseEnterGroup(const juce::MouseEvent&)
 {
     if (removeButton)
         removeButton->setVisible(true);
@@ -197,7 +197,7 @@ void NewSampleBrowserItem::MouseEnteredGroup(const juce::MouseEvent&)
     repaint();
 }
 
-void NewSampleBrowserItem::MouseExitedGroup(const juce::MouseEvent&)
+void NewSampleBrowserItem::mouseExitGroup(const juce::MouseEvent&)
 {
     if (removeButton)
         removeButton->setVisible(false);

@@ -93,8 +93,8 @@ public:
     void UpdateChildrenBounds() override;
 
     // ---- MouseEnterGroup
-    void MouseEnteredGroup(const juce::MouseEvent&) override;
-    void MouseExitedGroup(const juce::MouseEvent&) override;
+    void mouseEnterGroup(const juce::MouseEvent&) override;
+    void mouseExitGroup(const juce::MouseEvent&) override;
 
     // ---- ISmartComponentListener
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&) override;

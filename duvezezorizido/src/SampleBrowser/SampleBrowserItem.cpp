@@ -156,7 +156,7 @@ void SampleBrowserItem::focusLost(FocusChangeType cause)
     setWantsKeyboardFocus(savedWantsFocus);
 }
 
-void SampleBrowserItem::MouseEnteredGroup(const juce::MouseEvent&)
+void SampleBrowserItem::mouseEnterGroup(const juce::MouseEvent&)
 {
     if (removeButton != nullptr)
         removeButton->setVisible(true);
@@ -165,7 +165,7 @@ void SampleBrowserItem::MouseEnteredGroup(const juce::MouseEvent&)
     TakeKeyboardFocus();
 }
 
-void SampleBrowserItem::MouseExitedGroup(const juce::MouseEvent&)
+void SampleBrowserItem::mouseExitGroup(const juce::MouseEvent&)
 {
     if (removeButton != nullptr)
         removeButton->setVisible(false);

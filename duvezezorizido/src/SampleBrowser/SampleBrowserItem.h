@@ -75,8 +75,8 @@ public:
     void UpdateChildrenBounds() override;
     void focusLost(FocusChangeType cause) override;
     // MouseEnterGroup
-    void MouseEnteredGroup(const juce::MouseEvent& e) override;
-    void MouseExitedGroup(const juce::MouseEvent& e) override;
+    void mouseEnterGroup(const juce::MouseEvent& e) override;
+    void mouseExitGroup(const juce::MouseEvent& e) override;
     // ISmartComponentListener
     void onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent& e) override;
     void onSmartComponentDeleted(SmartComponent* widget) override;

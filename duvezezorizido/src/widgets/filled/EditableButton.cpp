@@ -361,7 +361,7 @@ void EditableButton::mouseExit(const juce::MouseEvent& e)
 
 // ---- MouseEnterGroup
 
-void EditableButton::MouseEnteredGroup(const juce::MouseEvent& e)
+void EditableButton::mouseEnterGroup(const juce::MouseEvent& e)
 {
     if (deleteCross || secondButton) {
         if (deleteCross && crossOnHoverOnly)
@@ -373,7 +373,7 @@ void EditableButton::MouseEnteredGroup(const juce::MouseEvent& e)
     Button::mouseEnter(e);
 }
 
-void EditableButton::MouseExitedGroup(const juce::MouseEvent& e)
+void EditableButton::mouseExitGroup(const juce::MouseEvent& e)
 {
     if (deleteCross || secondButton) {
         SetBackgroundColour(state ? backgroundColourOn : backgroundColourOff);

@@ -90,8 +90,8 @@ public:
     void mouseExit(const juce::MouseEvent& e) override;
 
     // ---- MouseEnterGroup
-    void MouseEnteredGroup(const juce::MouseEvent&) override;
-    void MouseExitedGroup(const juce::MouseEvent&) override;
+    void mouseEnterGroup(const juce::MouseEvent&) override;
+    void mouseExitGroup(const juce::MouseEvent&) override;
 
     // ---- juce::TextEditor::Listener (the editor's own handling runs first)
     void textEditorTextChanged(juce::TextEditor& editor) override;

@@ -223,10 +223,10 @@ TEST(EditableButton, TrailingButtonsShowWhileThePointerIsOver)
     f.button->SetSecondButton(std::make_unique<Button>("Item second", false));
     EXPECT_FALSE(f.button->GetDeleteCross()->isVisible());
     EXPECT_FALSE(f.button->GetSecondButton()->isVisible());
-    f.button->MouseEnteredGroup(EditableButtonHoverEvent(*f.button));
+    f.button->mouseEnterGroup(EditableButtonHoverEvent(*f.button));
     EXPECT_TRUE(f.button->GetDeleteCross()->isVisible());
     EXPECT_TRUE(f.button->GetSecondButton()->isVisible());
-    f.button->MouseExitedGroup(EditableButtonHoverEvent(*f.button));
+    f.button->mouseExitGroup(EditableButtonHoverEvent(*f.button));
     EXPECT_FALSE(f.button->GetDeleteCross()->isVisible());
     EXPECT_FALSE(f.button->GetSecondButton()->isVisible());
 
@@ -234,7 +234,7 @@ TEST(EditableButton, TrailingButtonsShowWhileThePointerIsOver)
     EditableButtonFixture always(false);
     always.button->AddDeleteCross("x");
     EXPECT_TRUE(always.button->GetDeleteCross()->isVisible());
-    always.button->MouseExitedGroup(EditableButtonHoverEvent(*always.button));
+    always.button->mouseExitGroup(EditableButtonHoverEvent(*always.button));
     EXPECT_TRUE(always.button->GetDeleteCross()->isVisible());
 }
 

@@ -64,14 +64,14 @@ bool IModulationEditor::CreateSignal(const std::string& name)
     return OpenGLRenderedSmartComponent::CreateSignal(name);
 }
 
-void IModulationEditor::MouseEnteredGroup(const juce::MouseEvent&)
+void IModulationEditor::mouseEnterGroup(const juce::MouseEvent&)
 {
     hovered = true;
     forcedHover = true;
     setVisible(true);
 }
 
-void IModulationEditor::MouseExitedGroup(const juce::MouseEvent&)
+void IModulationEditor::mouseExitGroup(const juce::MouseEvent&)
 {
     juce::Point<int> position = juce::Desktop::getMousePosition();
     if (juce::Component* parent = getParentComponent())

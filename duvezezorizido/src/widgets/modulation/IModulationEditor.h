@@ -67,9 +67,9 @@ public:
     bool IsHovered() const { return hovered; }
 
     bool CreateSignal(const std::string& name) override;
-    void MouseEnteredGroup(const juce::MouseEvent&) override;
+    void mouseEnterGroup(const juce::MouseEvent&) override;
     // Where the pointer is now, in the parent's coordinates.
-    void MouseExitedGroup(const juce::MouseEvent&) override;
+    void mouseExitGroup(const juce::MouseEvent&) override;
     // The group was left for that point of the parent: back onto the owner
     // the owner keeps the editor, elsewhere the hide timer starts.
     virtual void GroupExitedAt(juce::Point<int> parentPosition);

@@ -160,7 +160,7 @@ TEST(IModulationEditorTest, HidesOnlyWhenNeitherOwnerNorEditorIsHovered)
     EXPECT_TRUE(editor->isVisible()) << "the owner is hovered";
 
     owner.hovered = false;
-    editor->MouseEnteredGroup(ModulationEditorGroupEvent(*editor));
+    editor->mouseEnterGroup(ModulationEditorGroupEvent(*editor));
     EXPECT_TRUE(editor->IsHovered());
     editor->timerCallback(IModulationEditor::kHideTimer);
     EXPECT_TRUE(editor->isVisible()) << "the editor is hovered";

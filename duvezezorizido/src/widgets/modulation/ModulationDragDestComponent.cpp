@@ -160,14 +160,14 @@ juce::Rectangle<int> ModulationDragDest::GetArea()
     return to->getLocalArea(from, bounds);
 }
 
-void ModulationDragDest::MouseEnteredGroup(const juce::MouseEvent&)
+void ModulationDragDest::mouseEnterGroup(const juce::MouseEvent&)
 {
     if (editor != nullptr)
         editor->SetOwner(this);
     groupHovered = true;
 }
 
-void ModulationDragDest::MouseExitedGroup(const juce::MouseEvent&)
+void ModulationDragDest::mouseExitGroup(const juce::MouseEvent&)
 {
     if (editor != nullptr) {
         if (editor->isTimerRunning(IModulationEditor::kShowTimer))
@@ -301,16 +301,16 @@ void ModulationDragDestComponent::mouseExit(const juce::MouseEvent& e)
 
 // The group's hover, not the area's own: moving onto a view inside the area
 // keeps the pointer over the group.
-void ModulationDragDestComponent::MouseEnteredGroup(const juce::MouseEvent& e)
+void ModulationDragDestComponent::mouseEnterGroup(const juce::MouseEvent& e)
 {
-    ModulationDragDest::MouseEnteredGroup(e);
+    ModulationDragDest::mouseEnterGroup(e);
     if (mouseIsOverGroup)
         (*mouseIsOverGroup)(1);
 }
 
-void ModulationDragDestComponent::MouseExitedGroup(const juce::MouseEvent& e)
+void ModulationDragDestComponent::mouseExitGroup(const juce::MouseEvent& e)
 {
-    ModulationDragDest::MouseExitedGroup(e);
+    ModulationDragDest::mouseExitGroup(e);
     if (mouseIsOverGroup)
         (*mouseIsOverGroup)(0);
 }

@@ -49,8 +49,8 @@ public:
     void itemDropped(const SourceDetails& details) override;
     bool shouldDrawDragImageWhenOver() override { return true; }
 
-    void MouseEnteredGroup(const juce::MouseEvent&) override;
-    void MouseExitedGroup(const juce::MouseEvent&) override;
+    void mouseEnterGroup(const juce::MouseEvent&) override;
+    void mouseExitGroup(const juce::MouseEvent&) override;
 
     bool IsHovered() override { return groupHovered; }
     uint32_t GetIndex() override { return static_cast<uint32_t>(destIndex); }
@@ -106,8 +106,8 @@ public:
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
     // "MouseIsOverGroup" 1 and 0, after the destination's own handling.
-    void MouseEnteredGroup(const juce::MouseEvent& e) override;
-    void MouseExitedGroup(const juce::MouseEvent& e) override;
+    void mouseEnterGroup(const juce::MouseEvent& e) override;
+    void mouseExitGroup(const juce::MouseEvent& e) override;
 
     void itemDragEnter(const SourceDetails& details) override;
     void itemDragExit(const SourceDetails& details) override;

@@ -164,7 +164,7 @@ bool ModulationDragSource::IsDraggedOver(juce::Component& component)
     return at.x >= 0 && at.x < component.getWidth() && at.y >= 0 && at.y < component.getHeight();
 }
 
-void ModulationDragSource::MouseEnteredGroup(const juce::MouseEvent&)
+void ModulationDragSource::mouseEnterGroup(const juce::MouseEvent&)
 {
     setMouseCursor(juce::MouseCursor::DraggingHandCursor);
     hovered = true;
@@ -172,7 +172,7 @@ void ModulationDragSource::MouseEnteredGroup(const juce::MouseEvent&)
         container->EmitFocusedSource(sourceIndex);
 }
 
-void ModulationDragSource::MouseExitedGroup(const juce::MouseEvent&)
+void ModulationDragSource::mouseExitGroup(const juce::MouseEvent&)
 {
     if (container != nullptr)
         container->EmitFocusedSource(-1);

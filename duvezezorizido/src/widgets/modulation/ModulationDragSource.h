@@ -66,8 +66,8 @@ public:
     // Adopts the one display child and hides it; several throw CException.
     void UpdateAfterChildrenLoading() override;
     bool CreateSignal(const std::string& name) override;
-    void MouseEnteredGroup(const juce::MouseEvent&) override;
-    void MouseExitedGroup(const juce::MouseEvent&) override;
+    void mouseEnterGroup(const juce::MouseEvent&) override;
+    void mouseExitGroup(const juce::MouseEvent&) override;
     void timerCallback(int timerId) override;
 
     void EndDrag() override;

@@ -399,9 +399,9 @@ void SourceEditorBase::EmitHoveredSources()
     oneAmountIsHovered(1);
 }
 
-void SourceEditorBase::MouseEnteredGroup(const juce::MouseEvent& e)
+void SourceEditorBase::mouseEnterGroup(const juce::MouseEvent& e)
 {
-    IModulationEditor::MouseEnteredGroup(e);
+    IModulationEditor::mouseEnterGroup(e);
     startTimer(kHoveredSourcesTimer, kKnobHoverDelayMs);
 }
 

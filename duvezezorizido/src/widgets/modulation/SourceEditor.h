@@ -82,7 +82,7 @@ public:
 
     void UpdateAfterChildrenLoading() override;
     void setVisible(bool visible) override;
-    void MouseEnteredGroup(const juce::MouseEvent&) override;
+    void mouseEnterGroup(const juce::MouseEvent&) override;
     void GroupExitedAt(juce::Point<int> parentPosition) override;
     void timerCallback(int timerId) override;
     void onSmartComponentMouseEnter(SmartComponent* component, const juce::MouseEvent&) override;

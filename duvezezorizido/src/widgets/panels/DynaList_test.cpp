@@ -107,7 +107,7 @@ TEST(DynaList, ButtonsAndMouseGroupsAreClonedAsTheirKinds)
     }
     // The group's hover drives its own element's button only.
     auto& hovered = dynamic_cast<SmartComponentMouseGroup&>(*list.GetElements()[1]);
-    hovered.MouseEnteredGroup(DynaListGroupEvent(hovered));
+    hovered.mouseEnterGroup(DynaListGroupEvent(hovered));
     EXPECT_TRUE(dynamic_cast<Button&>(*list.GetElements()[1]->FindChildByName("1Toggle", false)).GetState());
     EXPECT_FALSE(dynamic_cast<Button&>(*list.GetElements()[0]->FindChildByName("0Toggle", false)).GetState());
 }
