@@ -41,10 +41,10 @@ std::unique_ptr<SampleBankList> SampleBankList::Create(const xml_tools::Node* no
 
 SampleBankList::SampleBankList(const std::string& name) : SampleBrowserList(name) {}
 
-std::vector<std::string> SampleBankList::CollectBankNames(const std::string& folderPath) const
+std::vector<std::string> SampleBankList::CollectBankNames(const std::string& folderPath, std::error_code& error) const
 {
     std::vector<std::string> names;
-    std::error_code error;
+    error.clear();
     fs::directory_iterator entry(fs::path(folderPath), error);
     for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
         std::error_code typeError;
@@ -55,8 +55,6 @@ std::vector<std::string> SampleBankList::CollectBankNames(const std::string& fol
         if (std::find(ignoredBanks.begin(), ignoredBanks.end(), bank) == ignoredBanks.end())
             names.push_back(std::move(bank));
     }
-    if (error)
-        CLog::Log("sample", 4, "Cannot list sample banks of ", folderPath, ": ", error.message());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -70,8 +68,11 @@ void SampleBankList::FillItems(bool, bool)
             banks /= fs::path(bankSubfolder);
         std::vector<std::string> names;
         std::error_code error;
-        if (fs::exists(banks, error))
-            names = CollectBankNames(banks.string());
+        if (fs::exists(banks, error)) {
+            names = CollectBankNames(banks.string(), error);
+            if (error)
+                CLog::Log("sample", 4, "Cannot list sample banks of ", banks.string(), ": ", error.message());
+        }
         if (!additionalElementName.empty())
             names.insert(names.begin(), additionalElementName);
         for (const std::string& bank : names)
@@ -86,10 +87,10 @@ void SampleBankList::FillItems(bool, bool)
         fs::create_directories(banks, error);
         if (!error)
             fs::create_directories(banks / fs::path(defaultUserBank), error);
+        if (!error)
+            names = CollectBankNames(banks.string(), error);
         if (error)
             CLog::Log("sample", 4, "Failed to create sample default user bank directory: ", error.message());
-        else
-            names = CollectBankNames(banks.string());
         const size_t first = GetRowCount();
         for (const std::string& bank : names) {
             const bool isDefaultBank = bank == defaultUserBank;

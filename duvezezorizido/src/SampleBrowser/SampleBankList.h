@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -35,9 +36,9 @@ public:
     explicit SampleBankList(const std::string& name);
 
     // The bank folders directly in the folder: folders (links to folders
-    // included), not ignored, sorted byte-wise; empty when it cannot be read
-    // (logged).
-    std::vector<std::string> CollectBankNames(const std::string& folderPath) const;
+    // included), not ignored, sorted byte-wise. On a listing error, the names
+    // gathered before it, and the error in error.
+    std::vector<std::string> CollectBankNames(const std::string& folderPath, std::error_code& error) const;
 
     // SampleBrowserList
     int LayoutItems() override;

@@ -184,6 +184,7 @@ void SampleBrowserItem::onSmartComponentDeleted(SmartComponent* widget)
     if (widget == nullptr || widget != removeButton)
         return;
     // Its deletion belongs to whoever is deleting it.
+    RemoveListener(widget, this);
     removeButton = nullptr;
     ForgetSmartChild(widget);
     removeChildComponent(widget);
