@@ -74,11 +74,11 @@ int NewSampleBankList::LayoutItems()
 
 // ---- Rows
 
-std::vector<std::string> NewSampleBankList::BankNames(const std::string& path) const
+std::vector<std::string> NewSampleBankList::BankNames(const std::string& path, std::error_code& error) const
 {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
-    std::error_code error;
+    error.clear();
     for (fs::directory_iterator entry(fs::u8path(path), error); !error && entry != fs::directory_iterator();
          entry.increment(error)) {
         std::error_code typeError;
@@ -88,8 +88,6 @@ std::vector<std::string> NewSampleBankList::BankNames(const std::string& path) c
         if (std::find(ignoredBanks.begin(), ignoredBanks.end(), name) == ignoredBanks.end())
             names.push_back(name);
     }
-    if (error)
-        CLog::Log("sample", 4, "Sample bank folder cannot be listed: ", path, " (", error.message(), ")");
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -114,20 +112,23 @@ void NewSampleBankList::FillBanks()
     const std::string suffix = bankSubfolder.empty() ? std::string() : "/" + bankSubfolder;
     const std::string factoryFolder = folder + "/Factory" + suffix;
     std::error_code error;
-    if (fs::exists(fs::u8path(factoryFolder), error))
-        for (const std::string& name : BankNames(factoryFolder))
+    if (fs::exists(fs::u8path(factoryFolder), error)) {
+        for (const std::string& name : BankNames(factoryFolder, error))
             AddBankRow(name, true, rows.size());
+        if (error)
+            CLog::Log("sample", 4, "Sample bank folder cannot be listed: ", factoryFolder, " (", error.message(), ")");
+    }
     const size_t factoryCount = rows.size();
 
     const std::string userFolder = folder + "/User" + suffix;
     std::vector<std::string> userBanks;
-    try {
-        fs::create_directories(fs::u8path(userFolder));
-        fs::create_directories(fs::u8path(userFolder) / fs::u8path(defaultUserBank));
-        userBanks = BankNames(userFolder);
-    } catch (const fs::filesystem_error& failure) {
-        CLog::Log("sample", 4, "Failed to create sample default user bank directory: ", failure.what());
-    }
+    fs::create_directories(fs::u8path(userFolder), error);
+    if (!error)
+        fs::create_directories(fs::u8path(userFolder) / fs::u8path(defaultUserBank), error);
+    if (!error)
+        userBanks = BankNames(userFolder, error);
+    if (error)
+        CLog::Log("sample", 4, "Failed to create sample default user bank directory: ", error.message());
     for (const std::string& name : userBanks) {
         const bool isDefault = name == defaultUserBank;
         AddBankRow(name, false, isDefault ? factoryCount : rows.size()).container = this;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -56,7 +57,7 @@ public:
 private:
     // The folder names directly in the folder (links to folders included),
     // without the ignored ones, in byte order.
-    std::vector<std::string> BankNames(const std::string& path) const;
+    std::vector<std::string> BankNames(const std::string& path, std::error_code& error) const;
     void FillBanks();
     void FillRegisteredFolders();
     NewSampleBrowserItem& AddBankRow(const std::string& name, bool factory, size_t index);
