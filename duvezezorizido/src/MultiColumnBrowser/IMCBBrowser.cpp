@@ -834,8 +834,9 @@ void IMCBBrowser::RequestRemoveNode(MCBTreeNode* node)
 {
     if (node == nullptr || mMessagePopup == nullptr)
         return;
-    mMessagePopup->Reset(0);
-    mMessagePopup->ShowMessage("Are you sure you want to remove this file ?");
+    // A removal question: the "Delete" form, with its message shown.
+    mMessagePopup->Reset(1);
+    mMessagePopup->SetMessage("Are you sure you want to remove this file ?");
     mMessagePopup->SetButton(0, "Ok", true, [this, node, generation = mTreeGeneration] {
         if (generation == mTreeGeneration)
             RemoveNode(node);

@@ -366,6 +366,10 @@ TEST(IMCBBrowser, RemovalAsksFirstAndFollowsTheSelection)
     MCBTreeNode* acid = tree.browser->GetSelectedNode();
     tree.browser->RequestRemoveNode(acid);
     auto& popup = dynamic_cast<MessagePopup&>(*tree.builder.shared.components.at("MessagePopup"));
+    EXPECT_EQ(popup.GetMessage(), "Are you sure you want to remove this file ?");
+    ASSERT_NE(popup.GetMessageComponent(), nullptr);
+    EXPECT_TRUE(popup.GetMessageComponent()->isVisible());
+    EXPECT_EQ(popup.GetMessageComponent()->GetText(), "Are you sure you want to remove this file ?");
     EXPECT_EQ(popup.GetButton(0).text, "Ok");
     EXPECT_EQ(popup.GetButton(1).text, "Cancel");
     popup.OnButtonClicked(0);
