@@ -280,7 +280,7 @@ std::unique_ptr<SmartComponent> CreateVelocityCurveEditor(UIBuilder& builder, co
     return VelocityCurveEditor::Create(node, name, builder.shared);
 }
 
-// The same choice for the EQ; the current EQ screen is not built yet.
+// The same choice for the EQ: part slots of "Ivoryne" keep the older four-band view.
 std::unique_ptr<SmartComponent> CreateParamEQ(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
                                               bool&)
 {

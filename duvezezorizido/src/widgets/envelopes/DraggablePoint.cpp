@@ -122,6 +122,14 @@ void DraggablePoint::SetSustainMark(bool on)
     repaint();
 }
 
+void DraggablePoint::SetSelected(bool on)
+{
+    if (selected == on)
+        return;
+    selected = on;
+    repaint();
+}
+
 juce::Component* DraggablePoint::OwnerComponent() const
 {
     if (auto* component = dynamic_cast<juce::Component*>(owner))
@@ -298,7 +306,7 @@ void DraggablePoint::PaintSustainMark(juce::Graphics& g)
 
 void DraggablePoint::PaintShape(juce::Graphics& g)
 {
-    const bool hovered = isMouseOverOrDragging();
+    const bool hovered = selected || isMouseOverOrDragging();
     if (displayOnHover && !hovered)
         return;
     const float w = static_cast<float>(getWidth());

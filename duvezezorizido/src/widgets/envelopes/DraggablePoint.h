@@ -89,6 +89,10 @@ public:
     void ApplyStyle(const PointStyle& style);
     // Marks the point as its owner's sustain point; repaints on a change.
     void SetSustainMark(bool on);
+    // Marks the point as its owner's selected one, drawn as when hovered;
+    // repaints on a change.
+    void SetSelected(bool on);
+    bool IsSelected() const { return selected; }
 
     // Centre in owner pixels; the relative position is kept when the owner
     // has no size on that axis.
@@ -155,6 +159,7 @@ private:
     float relativeX = 1.0f;
     float relativeY = 1.0f;
     float diameter = 10.4f;
+    bool selected = false;
     bool growing = false;
     bool shrinking = false;
 };

@@ -294,7 +294,9 @@ std::string ParamEQ::FormatGridValue(double v)
 
 void ParamEQ::PaintGrid(juce::Graphics& g, float s)
 {
-    const juce::Font font = g.getCurrentFont();
+    // Label boxes are sized with the widget's text font; the text is drawn in
+    // the context's current font.
+    const juce::Font font = GetTextDrawable().GetFont();
     const int fontHeight = static_cast<int>(std::ceil(font.getHeight()));
     const int height = getHeight();
     const float dashes[] = {5.0f * s, 2.0f * s};
@@ -330,6 +332,8 @@ void ParamEQ::PaintGrid(juce::Graphics& g, float s)
         else
             g.drawDashedLine(juce::Line<float>(static_cast<float>(kLeft), y, lineEnd, y), dashes, 2, s);
     }
+    // The level labels' boxes end 4 pixels left of the left margin, which is
+    // 0 here: they have no width, so none is drawn.
 }
 
 void ParamEQ::PaintDrawables(juce::Graphics& g)
@@ -363,6 +367,8 @@ void ParamEQ::SelectPoint(size_t point)
 {
     if (selectionId == -1 || point >= kPointCount)
         return;
+    points[selected]->SetSelected(false);
+    points[point]->SetSelected(true);
     selected = point;
     Write(kParameterCount, static_cast<float>(point) * 0.25f, false);
 }

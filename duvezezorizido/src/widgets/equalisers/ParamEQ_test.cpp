@@ -15,19 +15,19 @@ namespace {
 // 0 dB unless a test says otherwise.
 struct FivePointEq
 {
-    explicit FivePointEq(const std::string& attributes = "")
+    explicit FivePointEq(const std::string& attributes = "", int count = 18)
         : tree(R"(<param-eq title="EQ" x="0" y="0" w="301" h="121" color="FFFF0000" )" + attributes + ">"
-               + Params() + "</param-eq>")
+               + Params(count) + "</param-eq>")
     {
         for (int id = 1; id <= 18; ++id)
             tree.parameters.params[id].value = 0.5f;
         for (const int on : {3, 7, 11, 15, 18})
             tree.parameters.params[on].value = 1.0f;
     }
-    static std::string Params()
+    static std::string Params(int count)
     {
         std::string text;
-        for (int id = 1; id <= 18; ++id)
+        for (int id = 1; id <= count; ++id)
             text += R"(<multiple_params param=")" + std::to_string(id) + R"("/>)";
         return text;
     }
@@ -155,6 +155,29 @@ TEST(ParamEQ, DragsReachTheEdgesARightDragMovesOnlyAPeaksQ)
     EXPECT_FLOAT_EQ(eq.Value(9), 1.0f);
     view.OnPointDoubleClick(view.Point(2), 2, eq.Event(down, down, false));
     EXPECT_FLOAT_EQ(eq.Value(9), 0.5f);
+}
+
+TEST(ParamEQ, APressMarksThePointOnlyWhenASelectionParameterIsBound)
+{
+    for (const bool bound : {true, false}) {
+        SCOPED_TRACE(bound);
+        FivePointEq eq("", bound ? 19 : 18);
+        eq.tree.parameters.params[19].items = {"1", "2", "3", "4", "5"};
+        ASSERT_EQ(eq.Build(), "");
+        ParamEQ& view = eq.view();
+        const juce::Point<float> down(150.0f, 60.0f);
+        view.OnPointMouseDown(view.Point(3), 3, {150, 60}, eq.Event(down, down, false));
+        for (size_t i = 0; i < ParamEQ::kPointCount; ++i)
+            EXPECT_EQ(view.Point(i).IsSelected(), bound && i == 3) << i;
+        if (!bound)
+            continue;
+        EXPECT_FLOAT_EQ(eq.Value(19), 0.75f);
+        // The parameter moves the mark the other way.
+        eq.Set(19, 0.25f);
+        EXPECT_EQ(view.SelectedPoint(), 1u);
+        EXPECT_TRUE(view.Point(1).IsSelected());
+        EXPECT_FALSE(view.Point(3).IsSelected());
+    }
 }
 
 TEST(ParamEQ, APointThatIsOffIsHiddenAndLeftOutOfTheCurve)
