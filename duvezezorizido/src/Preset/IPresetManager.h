@@ -143,6 +143,15 @@ public:
     // could not be saved or entered (the others still are). The flag is the
     // authoring tools' (they pass true). Throws without a browser controller.
     bool AddPresetsToDataBase(const std::vector<PresetData>& presets, bool fromAuthoringTools);
+    // Whether the plug-in core converts SysEx dumps into presets (the import
+    // chooser then offers "*.syx"). This product's core does not.
+    virtual bool IsSysexImportSupported() const { return false; }
+    // Converts the SysEx dump at path into presets named after stem, stores
+    // them and appends each to presets; nothing is appended when the dump
+    // cannot be converted. This product has no SysEx sound format: the base
+    // logs the refusal and appends nothing.
+    virtual void ImportSysex(const std::filesystem::path& path, std::vector<PresetData>& presets,
+                             const std::string& stem);
 
     // ---- Files of presets (IPresetManagerFiles.cpp) ----
     // Appends the files (samples) the preset needs to files, rewriting the

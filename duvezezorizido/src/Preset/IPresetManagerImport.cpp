@@ -35,4 +35,11 @@ bool IPresetManager::AddPresetsToDataBase(const std::vector<PresetData>& presets
     return all;
 }
 
+void IPresetManager::ImportSysex(const std::filesystem::path& path, std::vector<PresetData>& /*presets*/,
+                                 const std::string& /*stem*/)
+{
+    CLog::Log("preset", 4, "[IPresetManager::ImportSysex] ", path.string(),
+              " : this instrument has no SysEx sound format, nothing converted");
+}
+
 } // namespace Vellmar::DuveZezorizIdo

@@ -56,8 +56,28 @@ public:
     void SetSoundDesign(bool on) { mSoundDesignMode = on; }
     void SetSignatureInvalid(bool on) { mPresetSignatureInvalid.store(on); }
     bool IsSimilarPresetDiscoveryEnabled() const override { return similarDiscovery; }
+    void RecordEvent(const std::string& category, const std::string& event, const std::string& /*jsonContent*/,
+                     int32_t /*revision*/) override
+    {
+        events.push_back(category + "/" + event);
+    }
+    // A converting core makes one preset named after the stem; otherwise the base converts nothing.
+    void ImportSysex(const std::filesystem::path& path, std::vector<PresetData>& presets,
+                     const std::string& stem) override
+    {
+        sysexStems.push_back(stem);
+        if (!convertsSysex) {
+            IPresetManager::ImportSysex(path, presets, stem);
+            return;
+        }
+        presets.emplace_back();
+        presets.back().id.name = stem;
+    }
     ToolbarOverBrowserLoader* loader = nullptr;
     bool similarDiscovery = false;
+    bool convertsSysex = false;
+    std::vector<std::string> events;
+    std::vector<std::string> sysexStems;
 };
 
 // One entry of a shown menu, submenus walked in order.
@@ -483,6 +503,39 @@ TEST_F(ToolbarOverBrowser, AFileThatIsNoPresetIsRefusedWithAClearMessage)
     EXPECT_FALSE(toolbar.Import(folder / "missing.SYX"));
     EXPECT_EQ(Popup().GetMessage(), "The Sysex file could not be converted.");
     EXPECT_EQ(browser->GetPresetFilePattern(), "*.kone;*.konebak");
+}
+
+// A SysEx dump (any case of ".syx") that exists is recorded as a usage event
+// and handed to the preset manager's conversion, named by its stem; it is
+// imported only when presets came out.
+TEST_F(ToolbarOverBrowser, ASysexDumpGoesToTheManagersConversion)
+{
+    BrowserToolbarPreset& toolbar = Built();
+    const std::string dump = folder.MakeFile("elsewhere/Pads.Syx", std::string("\xF0\x7E\xF7", 3));
+    struct Case
+    {
+        std::string path;
+        bool converts;
+        bool imported;
+        std::vector<std::string> stems;
+    };
+    const std::vector<Case> cases = {
+        {folder / "missing.SYX", true, false, {}},
+        {dump, false, false, {"Pads"}},
+        {dump, true, true, {"Pads"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.path + (row.converts ? " converting" : " not converting"));
+        manager.convertsSysex = row.converts;
+        manager.events.clear();
+        manager.sysexStems.clear();
+        Popup().SetMessage("");
+        EXPECT_EQ(toolbar.Import(row.path), row.imported);
+        EXPECT_EQ(manager.sysexStems, row.stems);
+        EXPECT_EQ(manager.events, row.stems.empty() ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{"Preset/Import Sysex"});
+        EXPECT_EQ(Popup().GetMessage(), row.imported ? "" : "The Sysex file could not be converted.");
+    }
 }
 
 // A playlist archive the product exported comes back through the toolbar's

@@ -48,9 +48,10 @@ std::string BankExportFileName(const std::string& instrumentName, const std::str
     return instrumentName + "_Bank_" + bankName + "_" + FormatDateStamp(time);
 }
 
-std::string BuildImportPattern(const std::string& presetPattern)
+std::string BuildImportPattern(const std::string& presetPattern, bool withSysex)
 {
-    const std::string pattern = std::string("*") + kPlaylistExtension + ";" + presetPattern + ";";
+    const std::string pattern =
+        std::string("*") + kPlaylistExtension + ";" + presetPattern + ";" + (withSysex ? ";*.syx" : "");
     return PresetImportExportIsBlank(pattern) ? "*" : pattern;
 }
 
@@ -200,7 +201,8 @@ void BrowserToolbarPreset::ImportFromMenu(const std::string& presetPattern)
     ChooserRequest request;
     request.title = "Import";
     request.start = lastFolder;
-    request.pattern = PresetImportExport::BuildImportPattern(presetPattern);
+    request.pattern = PresetImportExport::BuildImportPattern(
+        presetPattern, presetManager != nullptr && presetManager->IsSysexImportSupported());
     request.multiple = presetManager != nullptr && presetManager->IsSoundDesignMode();
     ShowWaitingPopup(3, {}, "Importing, please wait . . .");
     const std::vector<juce::File> files = ChooseFiles(request);
@@ -234,6 +236,14 @@ bool BrowserToolbarPreset::Import(const std::string& path)
     const std::string extension = juce::File(juce::String::fromUTF8(path.c_str())).getFileExtension().toStdString();
     const auto same = [&](const std::string& other) { return juce::String(extension).equalsIgnoreCase(juce::String(other)); };
     if (same(".syx")) {
+        std::vector<PresetData> converted;
+        std::error_code fileError;
+        if (presetManager != nullptr && std::filesystem::exists(path, fileError)) {
+            presetManager->RecordEvent("Preset", "Import Sysex", {}, 0);
+            presetManager->ImportSysex(path, converted, std::filesystem::path(path).stem().string());
+        }
+        if (!converted.empty())
+            return true;
         ShowMessage(6, "Error", "The Sysex file could not be converted.");
         return false;
     }

@@ -28,8 +28,9 @@ std::string PresetExportFileName(const std::string& instrumentName, const std::s
 // instrument + "_Bank_" + bank + "_" + stamp.
 std::string BankExportFileName(const std::string& instrumentName, const std::string& bankName,
                                const juce::Time& time);
-// "*.vplst;" + presetPattern + ";"; "*" when that is only white space.
-std::string BuildImportPattern(const std::string& presetPattern);
+// "*.vplst;" + presetPattern + ";", then ";*.syx" when SysEx dumps are
+// imported; "*" when that is only white space.
+std::string BuildImportPattern(const std::string& presetPattern, bool withSysex = false);
 // The pattern itself, "*" when it is empty or only white space.
 std::string BuildExportPattern(const std::string& presetPattern);
 

@@ -34,6 +34,7 @@ TEST(PresetImportExportNames, TheDefaultFileNamesCarryTheLocalDateStamp)
 TEST(PresetImportExportNames, PatternsOfTheChoosers)
 {
     EXPECT_EQ(PresetImportExport::BuildImportPattern("*.kone"), "*.vplst;*.kone;");
+    EXPECT_EQ(PresetImportExport::BuildImportPattern("*.kone", true), "*.vplst;*.kone;;*.syx");
     EXPECT_EQ(PresetImportExport::BuildExportPattern(" "), "*");
     EXPECT_EQ(PresetImportExport::BuildExportPattern("*.kone;*.konebak"), "*.kone;*.konebak");
 }
