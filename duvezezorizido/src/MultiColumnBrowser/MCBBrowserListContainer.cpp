@@ -74,6 +74,9 @@ MCBBrowserListContainer* MCBBrowserListContainer::Clone(const std::string& name)
     auto* copy = new MCBBrowserListContainer(name, *mShared);
     copy->SetRenderContext(GetRenderContext());
     copy->setSize(getWidth(), getHeight());
+    // Inherited looks come from the template's parent drawable.
+    if (copy->GetParent() == nullptr)
+        copy->SetParent(GetParent());
     copy->CopyAttributesFrom(*this);
     copy->setBounds(getBounds());
     copy->mColumnCount = mColumnCount;
@@ -97,6 +100,9 @@ void MCBBrowserListContainer::UpdateAfterChildrenLoading()
 {
     ZoomableComponent::UpdateAfterChildrenLoading();
     if (mViewport != nullptr) {
+        // A vertical flow; the items themselves are placed by row and column.
+        mViewport->SetDirection(2);
+        mViewport->UpdateMeasuringRule();
         mViewport->SetBackgroundColour(kColumnContentColour);
         mViewport->setSize(getWidth(), mViewport->getHeight());
     }
@@ -373,8 +379,10 @@ void MCBBrowserListContainer::SetItemsBGActiveColor(const std::string& colourTex
     if (mItemTemplate != nullptr)
         mItemTemplate->SetActiveBackground(argb);
     for (IMCBBrowserItem* item : mItems)
-        if (item != nullptr)
+        if (item != nullptr) {
             item->SetActiveBackground(argb);
+            item->repaint();
+        }
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -83,10 +83,10 @@ bool FileBrowserIsStrictlyBelow(const fs::path& path, const fs::path& folder)
 
 // Ordering of the sorted tree: "Factory" first, "User" last, folders first,
 // then natural order.
-bool FileBrowserGoesFirst(const std::unique_ptr<MCBTreeNode>& a, const std::unique_ptr<MCBTreeNode>& b)
+bool FileBrowserGoesFirst(const MCBTreeNode& a, const MCBTreeNode& b)
 {
-    const std::string_view nameA = a->GetDisplayName();
-    const std::string_view nameB = b->GetDisplayName();
+    const std::string_view nameA = a.GetDisplayName();
+    const std::string_view nameB = b.GetDisplayName();
     if (nameA == "Factory")
         return true;
     if (nameA == "User")
@@ -95,15 +95,14 @@ bool FileBrowserGoesFirst(const std::unique_ptr<MCBTreeNode>& a, const std::uniq
         return false;
     if (nameB == "User")
         return true;
-    if (a->IsLeaf() != b->IsLeaf())
-        return !a->IsLeaf();
+    if (a.IsLeaf() != b.IsLeaf())
+        return !a.IsLeaf();
     return NaturalLess(nameA, nameB);
 }
 
-// Adds the nodes to the parent in browser order (stable); returns the folders.
-std::vector<MCBTreeNode*> FileBrowserAttachSorted(MCBTreeNode& parent, std::vector<std::unique_ptr<MCBTreeNode>> nodes)
+// Adds the nodes to the parent in their scan order; returns the folders.
+std::vector<MCBTreeNode*> FileBrowserAttach(MCBTreeNode& parent, std::vector<std::unique_ptr<MCBTreeNode>> nodes)
 {
-    std::stable_sort(nodes.begin(), nodes.end(), FileBrowserGoesFirst);
     std::vector<MCBTreeNode*> folders;
     for (auto& node : nodes) {
         if (!node->IsLeaf())
@@ -324,7 +323,8 @@ void MCBFileBrowser::ScanFolder(const fs::path& folder, const MCBTreeNode& paren
                 for (const std::string& accepted : mExtensions)
                     matches = matches || FileBrowserLower(accepted) == extension;
             }
-            if (isLink || !(allowedFolder || (!isDirectory && (mExtensions.empty() || matches))))
+            // Without extensions every entry is taken, ignored and hidden folders too.
+            if (isLink || !(allowedFolder || mExtensions.empty() || matches))
                 continue;
             auto node = std::make_unique<MCBFileBrowserTreeNode>(
                 name, complete ? entry.path().generic_string() : name, !isDirectory);
@@ -385,22 +385,26 @@ void MCBFileBrowser::CreateDataTree()
     for (const auto& node : topLevel)
         if (!node->IsLeaf())
             node->SetFactory(FileBrowserHasFactoryWord(node->GetFullPath(false)));
-    std::vector<MCBTreeNode*> work = FileBrowserAttachSorted(*mRoot, std::move(topLevel));
+    std::vector<MCBTreeNode*> work = FileBrowserAttach(*mRoot, std::move(topLevel));
     while (!work.empty()) {
         std::vector<MCBTreeNode*> next;
         for (MCBTreeNode* node : work) {
             std::vector<std::unique_ptr<MCBTreeNode>> children;
             ScanFolder(fs::path(node->GetFullPath(false)), *node, false, children);
-            const std::vector<MCBTreeNode*> found = FileBrowserAttachSorted(*node, std::move(children));
+            const std::vector<MCBTreeNode*> found = FileBrowserAttach(*node, std::move(children));
             next.insert(next.end(), found.begin(), found.end());
         }
         work = std::move(next);
     }
 }
 
-// The children are added in their sorted order (CreateDataTree), so the
-// tree is final once built.
-void MCBFileBrowser::FinalizeDataTree() {}
+// Last, after every restructuring of the tree: each folder's children in
+// browser order.
+void MCBFileBrowser::FinalizeDataTree()
+{
+    if (mRoot)
+        mRoot->ForEach([](MCBTreeNode* node) { node->SortChildren(FileBrowserGoesFirst); });
+}
 
 void MCBFileBrowser::UpdateViewFromModel(int32_t paramId)
 {

@@ -148,6 +148,29 @@ TEST_F(MCBFileBrowserTest, LegacyWildcardsGiveTheExtensionsAndBothAttributesAreR
                              "prefer using attribute extensions");
 }
 
+// The order is made last, so folders the tree gains after the scan sort in too.
+TEST_F(MCBFileBrowserTest, FoldersMadeByMergingNamesSortAmongTheOthers)
+{
+    FileBrowserTouch(base / "Presets/Factory/Kit - Snare.preset");
+    FileBrowserTouch(base / "Presets/Factory/Kit - Hat.preset");
+    MCBFileBrowser& browser = Build(R"(extensions=".preset" merge-similar-node-delimiter=" - ")");
+    ASSERT_NE(browser.GetRoot(), nullptr);
+    EXPECT_EQ(Children(browser.GetRoot()), (FileNames{"Bass", "Kit", "Mine", "Lead"}));
+    EXPECT_EQ(Children(Child(browser.GetRoot(), "Kit")), (FileNames{"Hat", "Snare"}));
+    EXPECT_EQ(*Child(browser.GetRoot(), "Kit")->GetIndexInParent(), 1u);
+}
+
+TEST_F(MCBFileBrowserTest, WithoutExtensionsEveryEntryIsListedIgnoredAndHiddenFoldersToo)
+{
+    MCBFileBrowser& browser = Build(R"(ignore-folder="Old")");
+    ASSERT_NE(browser.GetRoot(), nullptr);
+    MCBTreeNode* bass = Child(browser.GetRoot(), "Bass");
+    ASSERT_NE(bass, nullptr);
+    EXPECT_NE(MCBTreeNode::FindByPath(bass, ".hidden"), nullptr);
+    EXPECT_NE(MCBTreeNode::FindByPath(bass, "notes.txt"), nullptr);
+    EXPECT_NE(MCBTreeNode::FindByPath(Child(browser.GetRoot(), "Mine"), "Old"), nullptr);
+}
+
 TEST_F(MCBFileBrowserTest, AttributesAbsentFromTheNodeComeFromItsPredefinedStyle)
 {
     const auto styles = xml_tools::CreateDocumentFromString(

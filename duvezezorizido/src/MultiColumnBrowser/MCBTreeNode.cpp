@@ -43,6 +43,8 @@ std::vector<std::string_view> SplitTreePath(std::string_view path)
     return names;
 }
 
+// Joins with "/", the separator of every path here; a base ending in a
+// separator or a drive colon, or a rooted segment, takes none.
 std::string JoinMovedPath(const std::string& base, const std::string& segment)
 {
     if (base.empty())
@@ -347,6 +349,14 @@ void MCBTreeNode::PruneChildren()
     std::erase_if(mChildren, [](const auto& child) { return !child; });
     for (const auto& child : removed)
         DropNameEntry(child.get());
+    RenumberChildren();
+}
+
+void MCBTreeNode::SortChildren(const std::function<bool(const MCBTreeNode&, const MCBTreeNode&)>& goesFirst)
+{
+    std::erase_if(mChildren, [](const auto& child) { return !child; });
+    std::stable_sort(mChildren.begin(), mChildren.end(),
+                     [&goesFirst](const auto& a, const auto& b) { return goesFirst(*a, *b); });
     RenumberChildren();
 }
 

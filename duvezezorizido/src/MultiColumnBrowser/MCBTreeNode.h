@@ -114,6 +114,8 @@ public:
     void RemoveChildAt(std::uint64_t index);
     // Drops emptied slots and childless folders, then renumbers 0..n-1.
     void PruneChildren();
+    // Stable sort of the children (emptied slots dropped), renumbered 0..n-1.
+    void SortChildren(const std::function<bool(const MCBTreeNode&, const MCBTreeNode&)>& goesFirst);
 
     // Moves the child `childName` of `source` to `targetPath` below `root`
     // (created first), or removes it for "##LEGACY" (null then). Leaves the
