@@ -991,6 +991,8 @@ void ModulationManager::ShowDestinationMenu(int64_t destination)
             menu.addItem(id++, item);
     }
     const auto options = juce::PopupMenu::Options().withTargetComponent(select);
+    // Not in a modal loop: the editor may be closed while the menu is open,
+    // and the handler then acts on nothing.
     if (assigned.empty())
         menu.showMenuAsync(options);
     else

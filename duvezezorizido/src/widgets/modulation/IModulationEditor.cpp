@@ -71,11 +71,17 @@ void IModulationEditor::mouseEnterGroup(const juce::MouseEvent&)
     setVisible(true);
 }
 
-void IModulationEditor::mouseExitGroup(const juce::MouseEvent&)
+void IModulationEditor::mouseExitGroup(const juce::MouseEvent& e)
 {
-    juce::Point<int> position = juce::Desktop::getMousePosition();
-    if (juce::Component* parent = getParentComponent())
-        position = parent->getLocalPoint(nullptr, position);
+    // Where the exit took the pointer, whatever it has done since the group
+    // heard of it.
+    juce::Component* parent = getParentComponent();
+    juce::Component* from = e.eventComponent;
+    juce::Point<int> position = e.getPosition();
+    if (parent != nullptr && from != nullptr)
+        position = parent->getLocalPoint(from, position);
+    else if (from != nullptr)
+        position = getLocalPoint(from, position);
     GroupExitedAt(position);
 }
 

@@ -68,7 +68,7 @@ public:
 
     bool CreateSignal(const std::string& name) override;
     void mouseEnterGroup(const juce::MouseEvent&) override;
-    // Where the pointer is now, in the parent's coordinates.
+    // The event's position, in the parent's coordinates.
     void mouseExitGroup(const juce::MouseEvent&) override;
     // The group was left for that point of the parent: back onto the owner
     // the owner keeps the editor, elsewhere the hide timer starts.

@@ -12,12 +12,12 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-// An event over the component, for driving the group callbacks directly.
-juce::MouseEvent ModulationEditorGroupEvent(juce::Component& component)
+// An event on the component, for driving the group callbacks directly.
+juce::MouseEvent ModulationEditorGroupEvent(juce::Component& component, juce::Point<float> at = {1.0f, 1.0f})
 {
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {1.0f, 1.0f}, juce::ModifierKeys(),
-                            0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, juce::Time::getCurrentTime(),
-                            {1.0f, 1.0f}, juce::Time::getCurrentTime(), 1, false);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 0.0f, 0.0f,
+                            0.0f, 0.0f, 0.0f, &component, &component, juce::Time::getCurrentTime(), at,
+                            juce::Time::getCurrentTime(), 1, false);
 }
 
 class ModulationEditorProbe : public IModulationEditor
@@ -178,6 +178,36 @@ TEST(IModulationEditorTest, HidesOnlyWhenNeitherOwnerNorEditorIsHovered)
     ModulationEditorPump(200);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(editor->refreshes, 0);
+}
+
+TEST(IModulationEditorTest, LeavingThePopupTakesTheExitPositionInTheParent)
+{
+    ModulationEditorFixture fixture(R"(nb-src="2" nb-dest="3")");
+    const auto editor = fixture.Make();
+    fixture.root.setBounds(0, 0, 400, 300);
+    fixture.root.addChildComponent(*editor);
+    editor->setBounds(100, 100, 50, 50);
+    ModulationEditorOwner owner;
+    owner.hovered = false;
+    editor->SetOwner(&owner);
+    editor->stopTimer(IModulationEditor::kShowTimer);
+
+    struct Row
+    {
+        juce::Point<float> exitAt; // in the editor
+        bool hides;
+    };
+    // The owner area is (10, 20, 30, 40) in the root.
+    for (const Row& row : {Row{{-80.0f, -70.0f}, false}, Row{{-60.0f, -70.0f}, true}, Row{{60.0f, 10.0f}, true}}) {
+        SCOPED_TRACE(testing::PrintToString(row.exitAt.toString()));
+        editor->stopTimer(IModulationEditor::kHideTimer);
+        editor->mouseEnterGroup(ModulationEditorGroupEvent(*editor));
+        editor->mouseExitGroup(ModulationEditorGroupEvent(*editor, row.exitAt));
+        EXPECT_FALSE(editor->IsHovered());
+        EXPECT_EQ(editor->isTimerRunning(IModulationEditor::kHideTimer), row.hides);
+    }
+    editor->stopTimer(IModulationEditor::kHideTimer);
+    fixture.root.removeChildComponent(editor.get());
 }
 
 } // namespace
