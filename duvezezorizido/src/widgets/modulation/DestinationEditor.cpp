@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderUtils.h"
+#include "duvezezorizido/src/widgets/modulation/SourceEditor.h"
 #include "duvezezorizido/src/widgets/sliders/views/SoftBar.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
@@ -55,7 +56,7 @@ DestinationEditorAttributes::DestinationEditorAttributes(const xml_tools::Node* 
 DestinationEditorBase::DestinationEditorBase(const xml_tools::Node* node, const std::string& name,
                                              DeclarativeUI::SShared& shared)
     : IModulationEditor(node, name, shared), ISmartComponentListener(name + "_Listener"),
-      DestinationEditorAttributes(node, shared)
+      DestinationEditorAttributes(node, shared), context(shared)
 {
     if (!destNames.empty() && destNames.size() < nbDestinations)
         THROW_CEXCEPTION("[DestinationEditorBase] " + std::string("dest-names") + ": Must declare "
@@ -167,6 +168,13 @@ void DestinationEditorBase::UpdateAfterChildrenLoading()
                          + " (gui attribute)");
 }
 
+void DestinationEditorBase::InitAfterAllGUILoaded()
+{
+    IModulationEditor::InitAfterAllGUILoaded();
+    const auto found = context.components.find(sourceEditorName);
+    sourceEditor = found != context.components.end() ? dynamic_cast<SourceEditorBase*>(found->second) : nullptr;
+}
+
 void DestinationEditorBase::Refresh()
 {
     if (rows.empty())
@@ -230,15 +238,30 @@ void DestinationEditorBase::EmitAllGroups(int on)
         groupIsEdited(on, group);
 }
 
+void DestinationEditorBase::Preview(const DestinationAssignment& assignment, bool on)
+{
+    if (sourceEditor == nullptr)
+        return;
+    if (on)
+        sourceEditor->ShowModulationOnDestination(assignment.destination, static_cast<uint8_t>(ownerIndex),
+                                                  assignment.amountParamId);
+    else
+        sourceEditor->ClearModulationOnDestination(assignment.destination);
+}
+
 void DestinationEditorBase::HighlightDestination(const SmartComponent* slider, bool on)
 {
     EmitAllGroups(0);
     for (size_t i = 0; i < shown.size() && i < rows.size(); ++i) {
-        if (rows[i].amount != slider)
+        const DestinationAssignment& assignment = shown[i];
+        if (rows[i].amount != slider) {
+            if (sourceEditor != nullptr)
+                sourceEditor->ClearModulationOnDestination(assignment.destination);
             continue;
-        const auto destination = static_cast<int>(shown[i].destination);
-        amountIsHovered(on ? 1 : 0, destination);
-        EmitGroupsOfDestination(shown[i].destination, 1);
+        }
+        amountIsHovered(on ? 1 : 0, static_cast<int>(assignment.destination));
+        EmitGroupsOfDestination(assignment.destination, 1);
+        Preview(assignment, on);
     }
 }
 
@@ -285,6 +308,19 @@ void DestinationEditorBase::UpdateSidechainBorder(const DestinationContainer& ro
     row.sidechainAmount->setVisible(chosen);
     if (row.sidechainBorder != nullptr)
         row.sidechainBorder->setVisible(chosen);
+    if (sourceEditor == nullptr || !entries.front().controller)
+        return;
+    // Item k names source k - 1.
+    const int32_t item = entries.front().controller->GetItemIndex();
+    if (item < 1 || static_cast<size_t>(item - 1) >= sourceEditor->srcColors.size())
+        return;
+    const uint32_t colour = sourceEditor->srcColors[static_cast<size_t>(item - 1)].getARGB();
+    row.sidechainAmount->GetForeground().SetColour(colour);
+    row.sidechainAmount->repaint();
+    if (row.sidechainBorder != nullptr) {
+        row.sidechainBorder->SetBorderColour(colour);
+        row.sidechainBorder->repaint();
+    }
 }
 
 void DestinationEditorBase::setVisible(bool visible)
@@ -301,8 +337,10 @@ void DestinationEditorBase::setVisible(bool visible)
             destIsEdited(0, static_cast<int>(i));
         EmitAllGroups(0);
     }
-    for (const DestinationAssignment& assignment : shown)
+    for (const DestinationAssignment& assignment : shown) {
         amountIsHovered(0, static_cast<int>(assignment.destination));
+        Preview(assignment, visible);
+    }
     IModulationEditor::setVisible(visible);
 }
 

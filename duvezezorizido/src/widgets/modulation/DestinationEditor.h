@@ -16,6 +16,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 class SoftBar;
+class SourceEditorBase;
 class ZoomableComponent;
 
 struct DestinationEditorAttributes
@@ -30,7 +31,9 @@ struct DestinationEditorAttributes
 // The popup a modulation source widget opens: one row per destination the
 // source (the owner index) modulates, each with its name and amount slider,
 // placed below the source widget. Rows are the children named
-// "<name> Dest <k> Container", k = 1, 2, ... Message thread.
+// "<name> Dest <k> Container", k = 1, 2, ... The source editor
+// "source-editor-name", when there is one, previews the shown amounts on the
+// destinations' own widgets and colours the sidechain views. Message thread.
 class DestinationEditorBase : public IModulationEditor,
                               public ISmartComponentListener,
                               public DestinationEditorAttributes
@@ -68,6 +71,8 @@ public:
     // Throws CException for a row without Text or Amount slider, and when the
     // number of destination names is not nD.
     void UpdateAfterChildrenLoading() override;
+    // Finds the source editor; none when absent or of another kind.
+    void InitAfterAllGUILoaded() override;
     void setVisible(bool visible) override;
 
     void onSmartComponentMouseEnter(SmartComponent* component, const juce::MouseEvent&) override;
@@ -79,6 +84,7 @@ public:
 
     const std::vector<DestinationContainer>& GetRows() const { return rows; }
     const std::vector<DestinationAssignment>& GetShownAssignments() const { return shown; }
+    SourceEditorBase* GetSourceEditor() const { return sourceEditor; }
     const std::map<uint8_t, std::string>& GetGroupNames() const { return groupNames; }
     // Empty for a destination in no group.
     std::set<uint8_t> GetGroupsOf(int destination) const;
@@ -93,6 +99,8 @@ private:
     void EmitAllGroups(int on);
     void SetDestName(const std::string& name, int index);
     void PlaceBelowOwner();
+    // The amount on the destination's own widgets, through the source editor.
+    void Preview(const DestinationAssignment& assignment, bool on);
     void OnViewChanged(SmartComponent* component);
     // The sidechain amount and its border show while a sidechain source is chosen.
     void UpdateSidechainBorder(const DestinationContainer& row);
@@ -100,6 +108,8 @@ private:
     std::vector<DestinationContainer> rows;
     std::vector<DestinationAssignment> shown;
     IViewControlled* sourceOffOn = nullptr;
+    SourceEditorBase* sourceEditor = nullptr; // same tree, resolved after the build
+    DeclarativeUI::SShared& context;          // the builder's, outlives the tree
     std::vector<ZoomableComponent*> zoomables;
     // Ordered, so that the groups are reported in ascending ids.
     std::map<uint8_t, std::string> groupNames;

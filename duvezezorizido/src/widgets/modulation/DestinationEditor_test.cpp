@@ -2,6 +2,11 @@
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
+#include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+#include "duvezezorizido/src/widgets/modulation/ModulationDragDestComponent.h"
+#include "duvezezorizido/src/widgets/modulation/ModulationDragSource.h"
+#include "duvezezorizido/src/widgets/modulation/SourceEditor.h"
+#include "duvezezorizido/src/widgets/modulation/ModulationTestSupport_test.h"
 #include "duvezezorizido/src/widgets/sliders/views/SoftBar.h"
 
 #include "basictools/testing/TestSupport.h"
@@ -218,6 +223,82 @@ TEST(DestinationEditor, ShowsTheSourcesRoutedPairsInRowsBelowTheSource)
         built.SetPair(1, d, 0.5f);
     built.RefreshFor(1, {0, 0, 10, 10});
     EXPECT_FALSE(editor.isVisible());
+}
+
+TEST(DestinationEditor, HoveringADragSourceThatNamesItOpensItForThatSource)
+{
+    DestEditorBuild built(
+        DestEditorXml(R"(dest-names="Cutoff,Reso,Drive")", DestEditorRow(1) + DestEditorRow(2))
+        + R"(<modulation_drag_source title="Src" source-index="1" destination-editor-name="DE")"
+          R"( x="200" y="100" w="30" h="20"/>)"
+          R"(<modulation_drag_source title="Alone" source-index="0" destination-editor-name="Nobody")"
+          R"( x="250" y="100" w="30" h="20"/>)");
+    ASSERT_EQ(built.error, "");
+    DestinationEditorWithMatrix& editor = *built.editor;
+    auto& source = dynamic_cast<ModulationDragSource&>(built.tree.Widget("Src"));
+    auto& alone = dynamic_cast<ModulationDragSource&>(built.tree.Widget("Alone"));
+    EXPECT_EQ(source.GetDestinationEditor(), &editor);
+    EXPECT_EQ(alone.GetDestinationEditor(), nullptr) << "a missing editor is ignored";
+    built.SetPair(1, 2, 0.8f);
+
+    source.mouseEnter(widgettest::EventOn(source));
+    source.GetGroupListener().mouseEnter(widgettest::EventOn(source));
+    EXPECT_EQ(editor.GetOwner(), &source);
+    EXPECT_EQ(editor.GetOwnerIndex(), 1u);
+    EXPECT_EQ(editor.GetOwnerArea(), juce::Rectangle<int>(200, 100, 30, 20)) << "in the editor's parent";
+    EXPECT_TRUE(editor.isTimerRunning(IModulationEditor::kShowTimer));
+    EXPECT_TRUE(modulationtest::PumpUntil([&] { return editor.isVisible(); }));
+    EXPECT_EQ(built.AmountIds(), (std::vector<int32_t>{105}));
+
+    source.mouseExit(widgettest::EventOn(source));
+    source.GetGroupListener().mouseExit(widgettest::EventOn(source));
+    EXPECT_FALSE(editor.isTimerRunning(IModulationEditor::kShowTimer));
+    EXPECT_TRUE(editor.isTimerRunning(IModulationEditor::kHideTimer));
+    EXPECT_TRUE(modulationtest::PumpUntil([&] { return !editor.isVisible(); }));
+    alone.mouseEnter(widgettest::EventOn(alone));
+    EXPECT_EQ(editor.GetOwner(), &source);
+}
+
+TEST(DestinationEditor, PreviewsTheShownAmountsOnTheDestinationsOwnSliders)
+{
+    DestEditorBuild built(
+        DestEditorXml(R"(dest-names="Cutoff,Reso,Drive" source-editor-name="SE")", DestEditorRow(1) + DestEditorRow(2))
+        + R"(<source-editor-with-matrix title="SE" nb-src="2" nb-dest="3" src-colors="0xFFFF0000,0xFF00FF00")"
+          R"( x="0" y="0" w="10" h="10"><multiple_params param="100" title="first-amount"/>)"
+          R"(<softknob title="SE Amount 1" param="100"/></source-editor-with-matrix>)"
+          R"(<modulation_drag_dest title="D" source-editor-name="SE" dest-index="2" x="150" y="100" w="60" h="60">)"
+          R"(<softknob title="K" param="10" type="modulation" x="10" y="10" w="40" h="40">)"
+          R"(<multiple_params param="11" title="mod-amount"/></softknob></modulation_drag_dest>)");
+    ASSERT_EQ(built.error, "");
+    DestinationEditorWithMatrix& editor = *built.editor;
+    ASSERT_EQ(editor.GetSourceEditor(), &built.tree.Widget("SE"));
+    auto& knob = dynamic_cast<ISlider&>(built.tree.Widget("K"));
+    WithModulationDisplay* display = modulationtest::ModulationDisplayOf(knob);
+    ASSERT_NE(display, nullptr);
+    const auto boundAmount = [&] {
+        return knob.GetEntries().at(static_cast<size_t>(display->GetAmountParamIndex())).paramId;
+    };
+    built.SetPair(1, 0, 0.7f);
+    built.SetPair(1, 2, 0.8f);
+
+    // Showing source 1's rows previews each on its destination.
+    built.RefreshFor(1, {0, 0, 10, 10});
+    ASSERT_EQ(built.AmountIds(), (std::vector<int32_t>{101, 105}));
+    EXPECT_TRUE(display->shown);
+    EXPECT_EQ(boundAmount(), 105);
+    EXPECT_EQ(display->modColour, juce::Colour(0xFF00FF00u)) << "in the source's colour";
+
+    // Leaving a row's amount ends its preview; hovering the other row clears this one.
+    const auto& rows = editor.GetRows();
+    editor.HighlightDestination(rows[1].amount, false);
+    EXPECT_FALSE(display->shown);
+    editor.HighlightDestination(rows[1].amount, true);
+    EXPECT_TRUE(display->shown);
+    editor.HighlightDestination(rows[0].amount, true);
+    EXPECT_FALSE(display->shown);
+    editor.HighlightDestination(rows[1].amount, true);
+    editor.setVisible(false);
+    EXPECT_FALSE(display->shown) << "hiding ends every preview";
 }
 
 TEST(DestinationEditor, ReportsShownHoveredAndEditedDestinationsWithTheirGroups)

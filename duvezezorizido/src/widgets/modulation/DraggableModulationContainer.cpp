@@ -29,7 +29,7 @@ void DraggableModulationContainer::UpdateAfterChildrenLoading()
 void DraggableModulationContainer::dragOperationEnded(const juce::DragAndDropTarget::SourceDetails& details)
 {
     if (auto* source = dynamic_cast<IDragSource*>(details.sourceComponent.get()))
-        source->EndDrag();
+        source->OnDragEnded();
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -14,7 +14,7 @@ public:
     virtual ~IDragSource() = default;
 
     // The drag is over: the source clears its dragging state.
-    virtual void EndDrag() = 0;
+    virtual void OnDragEnded() = 0;
     // The modulation source index the drag carries.
     virtual uint8_t GetSourceIndex() = 0;
     // Whether the current drag position lies inside the component.

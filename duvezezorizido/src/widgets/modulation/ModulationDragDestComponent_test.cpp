@@ -8,7 +8,6 @@
 #include "duvezezorizido/src/widgets/modulation/SidechainDropZone.h"
 #include "duvezezorizido/src/widgets/modulation/SourceEditor.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
-#include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
 #include "duvezezorizido/src/widgets/sliders/features/WithModulationDisplay.h"
 
 #include "basictools/testing/TestSupport.h"
@@ -125,10 +124,7 @@ TEST(ModulationDragDest, ADroppedSourceCreatesTheRoutingALeavingOneRemovesIt)
 
     // The hovered entry previews on the destination's own knob.
     auto& knob = dynamic_cast<ISlider&>(built.tree.Widget("K"));
-    WithModulationDisplay* display = nullptr;
-    for (const SliderFeature* feature : knob.GetFeatures())
-        if (const auto* found = dynamic_cast<const WithModulationDisplay*>(feature))
-            display = const_cast<WithModulationDisplay*>(found);
+    WithModulationDisplay* display = modulationtest::ModulationDisplayOf(knob);
     ASSERT_NE(display, nullptr);
     built.editor->ShowOnOwner(built.editor->GetEditorEntries()[0]);
     EXPECT_TRUE(display->shown);
@@ -212,7 +208,7 @@ TEST(ModulationDragDest, ASourceIndexPastTheSourcesWritesNoSlot)
     auto& dest = tree.As<ModulationDragDestComponent>("D");
     struct SourceThree : IDragSource
     {
-        void EndDrag() override {}
+        void OnDragEnded() override {}
         uint8_t GetSourceIndex() override { return index; }
         bool IsDraggedOver(juce::Component&) override { return true; }
         uint8_t index = 2;
@@ -264,7 +260,7 @@ TEST(SidechainDropZone, TintsWithTheDraggedSourceAndResetsOnLeaving)
 
     struct SourceTwo : IDragSource
     {
-        void EndDrag() override {}
+        void OnDragEnded() override {}
         uint8_t GetSourceIndex() override { return 2; }
         bool IsDraggedOver(juce::Component&) override { return false; }
     } sourceTwo;

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/XmlAttributeReader.h"
+#include "duvezezorizido/src/widgets/modulation/DestinationEditor.h"
 #include "duvezezorizido/src/widgets/modulation/DraggableModulationContainer.h"
 #include "duvezezorizido/src/widgets/modulation/ModulationDragSourceDisplay.h"
 
@@ -36,6 +37,7 @@ std::unique_ptr<ModulationDragSource> ModulationDragSource::Create(const xml_too
         source->SetIconAttributes(Button::GetIconAttribute(node, shared));
     source->destinationEditorName = read.Text("destination-editor-name");
     source->showDisplayOnHover = read.ConstantBool("show-display-comp-on-hover", false);
+    source->context = &shared;
     return source;
 }
 
@@ -62,6 +64,26 @@ void ModulationDragSource::UpdateAfterChildrenLoading()
         display->SetOwner(this);
         display->setVisible(false);
     }
+}
+
+void ModulationDragSource::InitAfterAllGUILoaded()
+{
+    Button::InitAfterAllGUILoaded();
+    destinationEditor = nullptr;
+    if (context == nullptr || destinationEditorName.empty())
+        return;
+    // A missing editor is no error: the source then only drags.
+    if (const auto found = context->components.find(destinationEditorName); found != context->components.end())
+        destinationEditor = dynamic_cast<DestinationEditorBase*>(found->second);
+}
+
+juce::Rectangle<int> ModulationDragSource::GetArea()
+{
+    juce::Component* from = getParentComponent();
+    juce::Component* to = destinationEditor != nullptr ? destinationEditor->getParentComponent() : nullptr;
+    if (from == nullptr || to == nullptr)
+        return getBounds();
+    return to->getLocalArea(from, getBounds());
 }
 
 bool ModulationDragSource::CreateSignal(const std::string& name)
@@ -94,6 +116,8 @@ void ModulationDragSource::mouseEnter(const juce::MouseEvent& e)
 {
     setMouseCursor(juce::MouseCursor::DraggingHandCursor);
     Button::mouseEnter(e);
+    if (destinationEditor != nullptr)
+        destinationEditor->SetOwner(this);
     ShowDisplay(true);
 }
 
@@ -101,6 +125,11 @@ void ModulationDragSource::mouseExit(const juce::MouseEvent& e)
 {
     setMouseCursor(juce::MouseCursor::NormalCursor);
     Button::mouseExit(e);
+    if (destinationEditor != nullptr) {
+        if (destinationEditor->isTimerRunning(IModulationEditor::kShowTimer))
+            destinationEditor->stopTimer(IModulationEditor::kShowTimer);
+        destinationEditor->startTimer(IModulationEditor::kHideTimer, IModulationEditor::kShowHideDelayMs);
+    }
     ShowDisplay(false);
 }
 
@@ -117,7 +146,7 @@ void ModulationDragSource::mouseDrag(const juce::MouseEvent& e)
 
 void ModulationDragSource::mouseUp(const juce::MouseEvent& e)
 {
-    EndDrag();
+    OnDragEnded();
     Emit(isDragging, 0);
     Emit(stopDragging);
     Button::mouseUp(e);
@@ -144,9 +173,11 @@ void ModulationDragSource::timerCallback(int timerId)
     setMouseCursor(juce::MouseCursor::DraggingHandCursor);
     Emit(isDragging, 1);
     Emit(startDragging);
+    if (destinationEditor != nullptr)
+        destinationEditor->setVisible(false);
 }
 
-void ModulationDragSource::EndDrag()
+void ModulationDragSource::OnDragEnded()
 {
     stopTimer(kDragStartTimer);
     if (!isMouseOver(true) && container != nullptr) {

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponentOver.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/modulation/IDragSource.h"
+#include "duvezezorizido/src/widgets/modulation/IModulationEditor.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,19 +19,22 @@ namespace DeclarativeUI {
 class SShared;
 }
 
+class DestinationEditorBase;
 class DraggableModulationContainer;
 class ModulationDragSourceDisplay;
 
 // "modulation_drag_source": a button of modulation source "source-index"
 // that starts a drag of itself (or of its display child) once the mouse has
 // been dragged for 150 ms; a shorter gesture stays a click. Its hover group
-// tells the container the focused source. As a drop target it emits
+// tells the container the focused source, and hovering it opens the
+// destination editor "destination-editor-name" as its owner. As a drop target it emits
 // "IsDraggedOverByASource" after another source's drag stayed 300 ms.
 // Message thread.
 class ModulationDragSource : public Button,
                              public MouseEnterGroup,
                              public juce::MultiTimer,
                              public IDragSource,
+                             public IModulationEditor::OwnerComp,
                              public juce::DragAndDropTarget
 {
 public:
@@ -65,14 +69,22 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
     // Adopts the one display child and hides it; several throw CException.
     void UpdateAfterChildrenLoading() override;
+    // Finds the destination editor by name; none when absent or of another kind.
+    void InitAfterAllGUILoaded() override;
     bool CreateSignal(const std::string& name) override;
     void mouseEnterGroup(const juce::MouseEvent&) override;
     void mouseExitGroup(const juce::MouseEvent&) override;
     void timerCallback(int timerId) override;
 
-    void EndDrag() override;
+    void OnDragEnded() override;
     uint8_t GetSourceIndex() override { return sourceIndex; }
     bool IsDraggedOver(juce::Component& component) override;
+
+    bool IsHovered() override { return hovered; }
+    uint32_t GetIndex() override { return sourceIndex; }
+    // The source's bounds in the destination editor's parent.
+    juce::Rectangle<int> GetArea() override;
+    juce::Component& GetComponent() override { return *this; }
 
     bool isInterestedInDragSource(const SourceDetails& details) override;
     void itemDragEnter(const SourceDetails& details) override;
@@ -83,7 +95,7 @@ public:
     DraggableModulationContainer* GetContainer() const { return container; }
     ModulationDragSourceDisplay* GetDisplay() const { return display; }
     bool IsDragging() const { return dragging; }
-    bool IsHovered() const { return hovered; }
+    DestinationEditorBase* GetDestinationEditor() const { return destinationEditor; }
 
     uint8_t sourceIndex;
     std::string destinationEditorName;
@@ -101,6 +113,8 @@ private:
 
     ModulationDragSourceDisplay* display = nullptr;      // a descendant
     DraggableModulationContainer* container = nullptr; // an ancestor
+    DeclarativeUI::SShared* context = nullptr;          // the builder's, outlives the tree
+    DestinationEditorBase* destinationEditor = nullptr; // same tree, resolved after the build
     bool hovered = false;
     bool dragging = false;
     juce::Point<int> lastDragPosition;

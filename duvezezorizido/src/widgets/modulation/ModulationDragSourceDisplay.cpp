@@ -9,10 +9,10 @@ std::unique_ptr<ModulationDragSourceDisplay> ModulationDragSourceDisplay::Create
     return std::make_unique<ModulationDragSourceDisplay>(name);
 }
 
-void ModulationDragSourceDisplay::EndDrag()
+void ModulationDragSourceDisplay::OnDragEnded()
 {
     if (owner != nullptr)
-        owner->EndDrag();
+        owner->OnDragEnded();
 }
 
 uint8_t ModulationDragSourceDisplay::GetSourceIndex() { return owner != nullptr ? owner->GetSourceIndex() : 0; }

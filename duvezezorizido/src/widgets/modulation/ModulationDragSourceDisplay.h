@@ -25,7 +25,7 @@ public:
     static std::unique_ptr<ModulationDragSourceDisplay> Create(const xml_tools::Node* node, const std::string& name,
                                                                 DeclarativeUI::SShared& shared);
 
-    void EndDrag() override;
+    void OnDragEnded() override;
     uint8_t GetSourceIndex() override;
     bool IsDraggedOver(juce::Component& component) override;
 

@@ -15,7 +15,7 @@ namespace {
 // A drag source that is dragged over what lies left of x = 50 of the root.
 struct ModulationDragFakeSource : IDragSource
 {
-    void EndDrag() override { ++ends; }
+    void OnDragEnded() override { ++ends; }
     uint8_t GetSourceIndex() override { return 7; }
     bool IsDraggedOver(juce::Component& component) override { return component.getX() < 50; }
     int ends = 0;
@@ -104,14 +104,14 @@ TEST(ModulationDragSourceDisplay, AnswersForItsOwnerAndIsInertWithoutOne)
     right.setBounds(60, 0, 10, 10);
     EXPECT_EQ(display.GetSourceIndex(), 0);
     EXPECT_FALSE(display.IsDraggedOver(left));
-    display.EndDrag();
+    display.OnDragEnded();
 
     ModulationDragFakeSource source;
     display.SetOwner(&source);
     EXPECT_EQ(display.GetSourceIndex(), 7);
     EXPECT_TRUE(display.IsDraggedOver(left));
     EXPECT_FALSE(display.IsDraggedOver(right));
-    display.EndDrag();
+    display.OnDragEnded();
     EXPECT_EQ(source.ends, 1);
 }
 

@@ -3,6 +3,9 @@
 // Shared by the modulation widgets' tests.
 
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
+#include "duvezezorizido/src/widgets/sliders/ISlider.h"
+#include "duvezezorizido/src/widgets/sliders/SliderFeature.h"
+#include "duvezezorizido/src/widgets/sliders/features/WithModulationDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -65,6 +68,15 @@ struct RebindingGenerator : widgettest::FakeGenerator
             model.views.emplace(id, fake->view);
     }
 };
+
+// The modulation feature of a slider composed with one; null without.
+inline WithModulationDisplay* ModulationDisplayOf(ISlider& slider)
+{
+    for (const SliderFeature* feature : slider.GetFeatures())
+        if (const auto* found = dynamic_cast<const WithModulationDisplay*>(feature))
+            return const_cast<WithModulationDisplay*>(found); // owned by the slider, not const
+    return nullptr;
+}
 
 inline void Pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
 
