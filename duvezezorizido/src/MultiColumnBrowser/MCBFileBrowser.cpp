@@ -600,7 +600,8 @@ bool MCBFileBrowser::ValidateSaveAsName(const std::string& name)
         return true;
     }
     SaveImpl(path);
-    EmitSignal("ItemNameChanged", name);
+    // The signal alone: the browser listener is not told of a name typed here.
+    mSignalsByName.at("ItemNameChanged")(name);
     return true;
 }
 

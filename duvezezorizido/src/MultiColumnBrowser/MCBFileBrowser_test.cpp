@@ -199,8 +199,24 @@ TEST_F(MCBFileBrowserTest, SaveAsNamesAreCheckedAndAnExistingFileAsksBeforeRepla
     }
     EXPECT_TRUE(fs::is_empty(user));
 
+    // The typed name reaches the signal, not the browser's listener.
+    struct SignalCounter : IMCBBrowser::Listener
+    {
+        void OnBrowserSignal(IMCBBrowser*, const std::string&, const std::string&) override { ++told; }
+        void OnBrowserClicked(IMCBBrowser*) override {}
+        void OnBrowserCloseRequested(IMCBBrowser*) override {}
+        int told = 0;
+    } listener;
+    browser.SetListener(&listener);
+    std::vector<std::string> names;
+    ASSERT_TRUE(browser.CreateSignal("ItemNameChanged"));
+    browser.GetSignalAs<void(const std::string&)>("ItemNameChanged")->connect(
+        [&names](const std::string& text) { names.push_back(text); });
     ASSERT_TRUE(browser.ValidateSaveAsName("Lead"));
     EXPECT_FALSE(Popup().isVisible());
+    EXPECT_EQ(names, (FileNames{"Lead"}));
+    EXPECT_EQ(listener.told, 0);
+    browser.SetListener(nullptr);
     FileBrowserTouch(user / "Lead.preset");
     ASSERT_TRUE(browser.ValidateSaveAsName("Lead"));
     EXPECT_EQ(Popup().GetMessage(), "File 'Lead' already exists. Do you want to replace it?");
