@@ -178,6 +178,20 @@ public:
     // without a parameter wrapper. Message thread.
     bool CopyChildParameters(int32_t sourceChild, int32_t destinationChild) override;
 
+    // The instruments of the part slots (1 and 2) as the controller's part
+    // loads leave them. Any thread (the loader's worker writes); other slots
+    // are ignored and answer false.
+    // The slot's tables were exchanged for another instrument's: until the
+    // load records the new part, the slot counts as replaced and holds no
+    // loaded instrument.
+    void OnPartReplaced(uint32_t slot);
+    // The part's parameters were reloaded: whether the slot now holds a
+    // loaded instrument (false for an emptied part or one whose parameter
+    // file failed). Ends the replaced state.
+    void SetPartLoadedInstrument(uint32_t slot, bool loaded);
+    bool IsPartReplaced(uint32_t slot) const;
+    bool IsPartLoadedInstrument(uint32_t slot) const;
+
     // Members the controller reads and writes.
     std::filesystem::path mPresetRootPath;     // set by the controller
     std::atomic<bool> mPresetLoading{false};   // a preset load is in progress
@@ -205,6 +219,14 @@ private:
     std::filesystem::path mTemporaryPresetPath;
     bool mLoadingFromHistory = false;
     BeforePlaylistLoad mBeforePlaylistLoad;
+    // Per slot (0 unused): the part loads' record, see OnPartReplaced.
+    struct PartSlotState
+    {
+        std::atomic<bool> replaced{false};
+        std::atomic<bool> loadedInstrument{false};
+    };
+    static constexpr uint32_t kPartSlotCount = 3;
+    std::array<PartSlotState, kPartSlotCount> mPartSlots;
 
     // Sets the list parameter to the item at position (clamped to its items;
     // 0 with a single item), source 2.

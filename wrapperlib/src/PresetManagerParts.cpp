@@ -43,4 +43,30 @@ bool PresetManager::CopyChildParameters(int32_t sourceChild, int32_t destination
     return true;
 }
 
+void PresetManager::OnPartReplaced(uint32_t slot)
+{
+    if (slot == 0 || slot >= kPartSlotCount)
+        return;
+    mPartSlots[slot].loadedInstrument.store(false);
+    mPartSlots[slot].replaced.store(true);
+}
+
+void PresetManager::SetPartLoadedInstrument(uint32_t slot, bool loaded)
+{
+    if (slot == 0 || slot >= kPartSlotCount)
+        return;
+    mPartSlots[slot].loadedInstrument.store(loaded);
+    mPartSlots[slot].replaced.store(false);
+}
+
+bool PresetManager::IsPartReplaced(uint32_t slot) const
+{
+    return slot != 0 && slot < kPartSlotCount && mPartSlots[slot].replaced.load();
+}
+
+bool PresetManager::IsPartLoadedInstrument(uint32_t slot) const
+{
+    return slot != 0 && slot < kPartSlotCount && mPartSlots[slot].loadedInstrument.load();
+}
+
 } // namespace Vellmar::WrapperLib

@@ -2,6 +2,7 @@
 // slots, each with its own parameter file, parameter tables, mappings,
 // behaviours, preferences and engine.
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/Params/SamplesManager.h"
 
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -175,6 +176,8 @@ void BaseController::SwapPartTables(uint32_t slot)
     SlotRecord& alternate = mAltSlotRecords[slot];
     if (current.mInstrumentId != 0)
         SavePrefFileParams(static_cast<int>(slot));
+    if (mPresetManager)
+        mPresetManager->OnPartReplaced(slot);
     ClosePartSlotGui(slot);
     SamplesManager::ReleaseReplaced(std::move(current.mSamplesManager), alternate.mSamplesManager);
     current.ClearForReload();
@@ -275,7 +278,11 @@ void BaseController::ReloadPartParameters(PartLoad& load)
         }
     }
     if (!load.alternate && load.instrument != tables.mInstrumentId)
+    {
         SwapPartTables(slot);
+        if (mPresetManager)
+            mPresetManager->SetPartLoadedInstrument(slot, load.instrument != 0);
+    }
     if (mParameterRegistry)
         mParameterRegistry->CreateVstParameters(slot, static_cast<int32_t>(load.instrument));
     tables.mInstrumentId = load.instrument;

@@ -64,6 +64,12 @@ public:
         return BaseController::CreateContentLoader(instrumentId, processors, std::move(controllerNames));
     }
     void ClosePartSlotGui(uint32_t slot) override { closedGuis.push_back(slot); }
+    ~PartController() override { mPresetManager.reset(); }
+    PresetManager& MakePresetManager()
+    {
+        mPresetManager = std::make_shared<PresetManager>(*this);
+        return *mPresetManager;
+    }
 
     std::atomic<int> loaderCount{0};
     std::vector<uint32_t> closedGuis;
@@ -244,6 +250,44 @@ TEST_F(PartLoadingFixture, SwapPartTablesClosesTheEditorAndTakesTheAlternateBeha
     EXPECT_EQ(controller->closedGuis, std::vector<uint32_t>{1});
     EXPECT_EQ(current.mParamActions.size(), 1u);
     EXPECT_TRUE(alternate.mParamActions.empty());
+}
+
+TEST_F(PartLoadingFixture, PresetManagerHearsEachPartReplacedAndWhetherItHoldsAnInstrument)
+{
+    PresetManager& manager = controller->MakePresetManager();
+    const uint32_t instrument = NextPartInstrument();
+    const uint32_t broken = NextPartInstrument();
+    WriteDescription(instrument, PartDescription(instrument));
+    WriteDescription(broken, kBrokenDescription);
+
+    struct Row
+    {
+        const char* what;
+        uint32_t instrument;
+        bool loaded;
+    };
+    const Row rows[] = {
+        {"instrument into the empty part", instrument, true},
+        {"broken file over the instrument", broken, false},
+        {"instrument again", instrument, true},
+        {"emptied", 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const size_t closedGuis = controller->closedGuis.size();
+        controller->LoadInstrumentIntoSlot(2, row.instrument);
+        // Each row changes the part's instrument, so its tables were swapped.
+        EXPECT_EQ(controller->closedGuis.size(), closedGuis + 1);
+        EXPECT_EQ(manager.IsPartLoadedInstrument(2), row.loaded);
+        EXPECT_FALSE(manager.IsPartReplaced(2));
+        EXPECT_FALSE(manager.IsPartLoadedInstrument(1));
+    }
+
+    controller->LoadInstrumentIntoSlot(2, instrument);
+    controller->SwapPartTables(2);
+    EXPECT_TRUE(manager.IsPartReplaced(2));
+    EXPECT_FALSE(manager.IsPartLoadedInstrument(2));
+    EXPECT_FALSE(manager.IsPartReplaced(1));
 }
 
 TEST_F(PartLoadingFixture, InstrumentChangeSetsThePreferencesBesideThePartFolder)
