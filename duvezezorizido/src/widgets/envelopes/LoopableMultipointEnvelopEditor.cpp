@@ -203,6 +203,14 @@ void LoopableMultipointEnvelopEditor::ShowLoop(bool shown)
     repaint();
 }
 
+void LoopableMultipointEnvelopEditor::TakeSegmentColourWhenUnset(DraggablePoint& point)
+{
+    if (point.colour != juce::Colour(0x00FFFFFFu))
+        return;
+    point.colour = segmentColour;
+    point.repaint();
+}
+
 void LoopableMultipointEnvelopEditor::PlacePin(int pin)
 {
     if (pin == 0)
@@ -217,6 +225,8 @@ void LoopableMultipointEnvelopEditor::PlacePin(int pin)
 void LoopableMultipointEnvelopEditor::UpdateAfterChildrenLoading()
 {
     BasicMultiPointEnvelopEditor::UpdateAfterChildrenLoading();
+    for (const auto& point : points)
+        TakeSegmentColourWhenUnset(*point);
     const int side = static_cast<int>(static_cast<float>(getHeight()) * pinSize);
     for (LooperPin* pin : {&startPin, &endPin}) {
         pin->setSize(side, side);
@@ -258,10 +268,8 @@ int LoopableMultipointEnvelopEditor::CreatePointComponents(int x, int y, float l
         WritePointLevel(last);
         UpdatePointPosition(last);
     }
-    if (last >= 0 && last < static_cast<int>(points.size()) && Point(last).colour == juce::Colour(0x00FFFFFFu)) {
-        Point(last).colour = segmentColour;
-        Point(last).repaint();
-    }
+    if (last >= 0 && last < static_cast<int>(points.size()))
+        TakeSegmentColourWhenUnset(Point(last));
     UpdateChildInteractivity();
     if (r < 0 || !notify)
         return r;

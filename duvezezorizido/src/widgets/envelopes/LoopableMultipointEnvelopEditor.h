@@ -71,6 +71,8 @@ private:
     bool ValidLoopEnd(int e) const;
     void WriteIndex(int32_t paramId, int index);
     void ApplyLoopStart();
+    // A point whose colour is unset (00FFFFFF) takes the "segment-color".
+    void TakeSegmentColourWhenUnset(DraggablePoint& point);
     bool Editable() const { return status == 3; }
 
     LooperPin startPin;

@@ -361,6 +361,17 @@ TEST(LoopableMultipointEnvelopEditor, APointAddedAfterTheLastLiesAtZeroWithZeroL
     }
 }
 
+TEST(LoopableMultipointEnvelopEditor, PointsWithoutAColourTakeTheSegmentColourOnceLoaded)
+{
+    for (const bool unset : {true, false}) {
+        SCOPED_TRACE(unset);
+        LoopRig rig(0, 1, true, unset ? R"(pt-color="00FFFFFF")" : R"(pt-color="FF0000FF")");
+        ASSERT_EQ(rig.tree.Build(), "");
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(rig.Editor().Point(i).colour, juce::Colour(unset ? 0xFF00FF00u : 0xFF0000FFu)) << i;
+    }
+}
+
 TEST(LoopableMultipointEnvelopEditor, AfterAnInsertionTheLastPointTakesTheSegmentColourWhenItHasNone)
 {
     for (const bool unset : {true, false}) {
@@ -370,10 +381,13 @@ TEST(LoopableMultipointEnvelopEditor, AfterAnInsertionTheLastPointTakesTheSegmen
         rig.tree.parameters.params[12].value = 2.0f / 3.0f;
         ASSERT_EQ(rig.tree.Build(), "");
         LoopableMultipointEnvelopEditor& editor = rig.Editor();
-        ASSERT_EQ(editor.Point(2).colour, juce::Colour(unset ? 0x00FFFFFFu : 0xFF0000FFu));
+        // The loaded points unset again, so that only the insertion colours.
+        const juce::Colour given(unset ? 0x00FFFFFFu : 0xFF0000FFu);
+        for (int i = 0; i < 3; ++i)
+            editor.Point(i).colour = given;
         ASSERT_EQ(editor.CreatePointComponents(150, 100, 0.5f, 0.5f, true), 2);
         EXPECT_EQ(editor.Point(3).colour, juce::Colour(unset ? 0xFF00FF00u : 0xFF0000FFu));
-        EXPECT_EQ(editor.Point(1).colour, juce::Colour(unset ? 0x00FFFFFFu : 0xFF0000FFu));
+        EXPECT_EQ(editor.Point(1).colour, given) << "only the last point takes it";
     }
 }
 
