@@ -29,19 +29,18 @@ const CopyBlockComponent& CopyBlockOf(const AttributesHolder& holder)
     return static_cast<const CopyBlockComponent&>(static_cast<const SmartComponent&>(holder));
 }
 
+// The pieces of the text between separators; empty pieces are dropped.
 std::vector<std::string> CopyBlockSplit(const std::string& text, char separator)
 {
     std::vector<std::string> parts;
-    if (text.empty())
-        return parts;
     size_t start = 0;
-    for (;;) {
-        const size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return parts;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find(separator, start), text.size());
+        if (end > start)
+            parts.push_back(text.substr(start, end - start));
         start = end + 1;
     }
+    return parts;
 }
 
 std::string CopyBlockTrimmed(const std::string& text)
@@ -143,7 +142,8 @@ std::unique_ptr<CopyBlockComponent> CopyBlockComponent::Create(const xml_tools::
     Settings settings = reader.settings;
     if (const xml_tools::Node* names = node->first_node("index-names"); names != nullptr)
         for (const std::string& part : CopyBlockSplit(std::string(names->value(), names->value_size()), ','))
-            settings.indexNames.push_back(CopyBlockTrimmed(part));
+            if (std::string name = CopyBlockTrimmed(part); !name.empty())
+                settings.indexNames.push_back(std::move(name));
     if (!settings.menuItemNames.empty() && static_cast<int>(settings.menuItemNames.size()) != settings.blocks)
         throw CException("The number of item names (" + std::to_string(settings.menuItemNames.size())
                              + ") must be the same than the number of block (" + std::to_string(settings.blocks) + ")",

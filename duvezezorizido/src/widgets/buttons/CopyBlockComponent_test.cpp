@@ -107,18 +107,19 @@ TEST(CopyBlockComponent, LabelsAreLettersNamesOrNumbers)
     EXPECT_EQ(letters.button->Label(26), "Z");
     EXPECT_EQ(letters.button->Label(27), "0");
 
-    CopyBlockBuild named(R"( index="2" nb-blocks="3" block-name="Step")", "<index-names>Low, Mid, High</index-names>");
+    // Empty pieces of either list are dropped.
+    CopyBlockBuild named(R"( index="2" nb-blocks="3" block-name="Step")", "<index-names>Low, Mid,, High,</index-names>");
     ASSERT_EQ(named.error, "");
     named.Press(3);
     EXPECT_EQ(named.items, (CopyBlockItems{{1, "Copy to Step Low"}, {3, "Copy to Step High"}}));
     EXPECT_EQ(named.undo.calls.front(), "begin Copy Step Mid into Step High");
 
     // Given item texts; a shorter list set later falls back to the generated ones.
-    CopyBlockBuild items(R"( index="1" nb-blocks="3" block-name="Osc" menu-item-names="a;b;c")");
+    CopyBlockBuild items(R"( index="1" nb-blocks="3" block-name="Osc" menu-item-names=";a;b;;c")");
     ASSERT_EQ(items.error, "");
     items.Press(0);
     EXPECT_EQ(items.items, (CopyBlockItems{{2, "b"}, {3, "c"}}));
-    (*items.button->GetSlotAs<void(const std::string&)>("SetMenuItemNames"))("x");
+    (*items.button->GetSlotAs<void(const std::string&)>("SetMenuItemNames"))(";x;");
     (*items.button->GetSlotAs<void(int)>("SetIndex"))(3);
     items.Press(0);
     EXPECT_EQ(items.items, (CopyBlockItems{{1, "x"}, {2, "Copy to Osc 2"}}));

@@ -151,10 +151,11 @@ std::optional<uint32_t> FeedbackTracerColour(XmlAttributeReader& read, const cha
         .getARGB();
 }
 
-uint32_t FeedbackTracerUnsigned(XmlAttributeReader& read, const char* name, uint32_t defaultValue)
+uint32_t FeedbackTracerUnsigned(XmlAttributeReader& read, const char* name, uint32_t defaultValue,
+                                uint32_t maximum = UINT32_MAX)
 {
     return XMLUtils::GetAttributeWithMax<uint32_t>(name, read.node, read.style, defaultValue,
-                                                   read.shared.numericConstants, UINT32_MAX);
+                                                   read.shared.numericConstants, maximum);
 }
 
 // An entry over a member of the tracer.
@@ -235,16 +236,16 @@ AttributesDescription BuildFeedbackTracerDescription(const FeedbackTracer& any)
                                [name = name, initial = initial, member = member](Holder& holder, Reader& read) {
                                    FeedbackTracerOf(holder).*member = read.ConstantBool(name, initial);
                                });
+    // The grid takes at most 254 columns and 255 rows.
     const std::tuple<const char*, uint32_t, uint32_t FeedbackTracer::*> counts[] = {
-        {"horizontal-grid", 1u, &FeedbackTracer::verticalLines},
-        {"vertical-grid", 1u, &FeedbackTracer::horizontalLines},
+        {"horizontal-grid", 254u, &FeedbackTracer::verticalLines},
+        {"vertical-grid", 255u, &FeedbackTracer::horizontalLines},
     };
-    for (const auto& [name, initial, member] : counts)
-        DeclareWidgetAttribute(description, name,
-                               FeedbackTracerEntry(kAttributeUnsigned, AttributeValue(initial), member),
-                               XmlForm::kInteger, AttributeValue(initial),
-                               [name = name, initial = initial, member = member](Holder& holder, Reader& read) {
-                                   FeedbackTracerOf(holder).*member = FeedbackTracerUnsigned(read, name, initial);
+    for (const auto& [name, maximum, member] : counts)
+        DeclareWidgetAttribute(description, name, FeedbackTracerEntry(kAttributeUnsigned, AttributeValue(1u), member),
+                               XmlForm::kInteger, AttributeValue(1u),
+                               [name = name, maximum = maximum, member = member](Holder& holder, Reader& read) {
+                                   FeedbackTracerOf(holder).*member = FeedbackTracerUnsigned(read, name, 1u, maximum);
                                });
     static const std::map<std::string, int> kDataTypes{{"float", 0}, {"byte", 1}};
     description.AddXmlStep(WidgetXmlOnlyStep(
@@ -467,7 +468,8 @@ void FeedbackTracer::PaintDrawables(juce::Graphics& g)
         for (const float level : bipolar ? kBipolarLevels : kUnipolarLevels)
             fill(colour, bipolar ? (1.0f - level) * inner : (2.0f - 2.0f * level) * inner);
     }
-    const uint32_t centre = centreColour.value_or(graduation);
+    // A centre colour of 00FFFFFF is none: the graduation colour stands in.
+    const uint32_t centre = centreColour.value_or(kTransparentWhite) == kTransparentWhite ? graduation : *centreColour;
     fill(FeedbackTracerScaled(centre, showFeedback ? 1.0f : 0.5f), bipolar ? inner / 2.0f : inner);
 }
 

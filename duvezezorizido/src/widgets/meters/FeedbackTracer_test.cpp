@@ -196,6 +196,41 @@ TEST(FeedbackTracer, SixteenGridLinesWithEveryFourthAtFullAlpha)
     }
 }
 
+TEST(FeedbackTracer, ACentreColourOfTransparentWhiteDrawsTheGraduationColour)
+{
+    // Unipolar: the centre line is the bottom bar, at row round(1 + 38 - 1/4).
+    for (const char* centre : {"", R"(center-color="00FFFFFF")", R"(center-color="FF0000FF")"}) {
+        SCOPED_TRACE(centre);
+        FeedbackTracerTree built(std::string(R"(<feedbacktracer title="T" param="3" x="0" y="0" w="100" h="40"
+            graduation-color="FF00FF00" )") + centre + "/>");
+        ASSERT_EQ(built.error, "");
+        juce::Image image(juce::Image::ARGB, 100, 40, true);
+        {
+            juce::Graphics g(image);
+            built.Tracer().PaintDrawables(g);
+        }
+        const juce::Colour pixel = image.getPixelAt(50, 39);
+        EXPECT_EQ(pixel.getGreen(), std::string(centre).find("FF0000FF") == std::string::npos ? 255 : 0);
+        EXPECT_EQ(pixel.getAlpha(), 255);
+    }
+}
+
+TEST(FeedbackTracer, TheGridTakesAtMost254ColumnsAnd255Rows)
+{
+    const std::pair<const char*, bool> rows[] = {{R"(horizontal-grid="254")", true},
+                                                 {R"(horizontal-grid="255")", false},
+                                                 {R"(vertical-grid="255")", true},
+                                                 {R"(vertical-grid="256")", false}};
+    for (const auto& [grid, accepted] : rows) {
+        SCOPED_TRACE(grid);
+        FeedbackTracerTree built(std::string(R"(<feedbacktracer title="T" param="3" )") + grid + "/>");
+        EXPECT_EQ(built.error.empty(), accepted) << built.error;
+        if (!accepted) {
+            EXPECT_NE(built.error.find("too big"), std::string::npos) << built.error;
+        }
+    }
+}
+
 // The render pass takes frames while the message thread feeds the tracer.
 TEST(FeedbackTracerThreaded, TheRenderPassReadsOnlyPublishedFrames)
 {

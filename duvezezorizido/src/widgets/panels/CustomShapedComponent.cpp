@@ -7,6 +7,7 @@
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <map>
 
@@ -99,8 +100,12 @@ std::unique_ptr<CustomShapedComponent> CustomShapedComponent::Create(const xml_t
     std::vector<juce::Point<float>> vertices;
     for (const xml_tools::Node* point = node->first_node("point"); point != nullptr;
          point = point->next_sibling("point")) {
-        XmlAttributeReader read(point, nullptr, shared);
-        vertices.emplace_back(read.Decimal("x", 0.0f), read.Decimal("y", 0.0f));
+        const auto coordinate = [&](const char* axis) {
+            return XMLUtils::GetRequiredAttributeWithMax<float>(axis, point, nullptr, shared.numericConstants, "",
+                                                                FLT_MAX);
+        };
+        const float x = coordinate("x");
+        vertices.emplace_back(x, coordinate("y"));
     }
     const xml_tools::Node* style = shared.GetStyleNode(node);
     const bool closed = GetNodeAttributeAsBool("closed-shape", node, style, true, shared.numericConstants);
