@@ -138,8 +138,10 @@ void TutoFocusComponent::PlaceZones(std::vector<TutoZone>& zones, bool addConten
         if (auto* zoomable = dynamic_cast<ZoomableComponent*>(zone.parentComponent)) {
             juce::Viewport& viewport = zoomable->GetViewport();
             juce::Component* content = viewport.getViewedComponent();
+            // Where the scrolled content's origin lies in the zoomable: above
+            // its top by the scroll offset.
             const juce::Point<int> contentPos =
-                content ? content->getPosition() - viewport.getViewPosition() : juce::Point<int>();
+                content ? zoomable->getLocalPoint(content, juce::Point<int>()) : juce::Point<int>();
             if (addContentOffset)
                 zone.placed.setY(zone.placed.getY() + contentPos.y);
             if (content && getParentComponent()) {
@@ -331,7 +333,10 @@ juce::Font TutoFocusComponent::FontAt(float points) const { return mFont.withPoi
 
 void TutoFocusComponent::PaintDrawables(juce::Graphics& g)
 {
-    // The darkening and the band, then the badges and the hovered tooltips.
+    // The darkening and the band, then the badges and the hovered tooltips,
+    // all in this one software paint: it shows the same under the OpenGL
+    // pass, which composites the paint, and where the editor draws with the
+    // software renderer instead.
     g.setColour(mDarkColour);
     g.fillRectList(mDarkRects);
     g.setColour(mFocusColour);

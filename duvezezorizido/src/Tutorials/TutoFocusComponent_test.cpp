@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/Tutorials/TutoFocusComponent.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
 #include "basictools/CException.h"
 #include "basictools/testing/TestSupport.h"
@@ -150,6 +151,32 @@ TEST_F(TutoFocusTest, AnchoredZonesFollowTheirParentsAndFocusedComponentsAreLit)
     EXPECT_FALSE(focus->mZoneRects.containsPoint(juce::Point<int>(10, 100)));
     EXPECT_TRUE(focus->mZoneRects.containsRectangle({100, 40, 60, 60}));
     root.removeChildComponent(focus.get());
+}
+
+TEST_F(TutoFocusTest, AZoneOnTheScrolledViewportIsClippedAtItsTop)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 200);
+    ZoomableComponent zoomable("Zoom", "Content", false, false, false, false);
+    zoomable.setBounds(0, 0, 200, 100);
+    auto content = std::make_unique<SmartComponent>("Content");
+    content->setBounds(0, 0, 200, 400);
+    zoomable.AddSmartChild(std::move(content));
+    zoomable.UpdateAfterChildrenLoading();
+    root.addAndMakeVisible(zoomable);
+    root.addAndMakeVisible(*focus);
+    // The content rows 20 .. 60, scrolled by 30: rows 30 .. 60 show, at 0 .. 30.
+    zoomable.GetViewport().setViewPosition(0, 30);
+    TutoZone zone = Zone({10, 20, 50, 40});
+    zone.parent = "Zoom";
+    zone.parentComponent = &zoomable;
+    focus->mZones = {zone};
+    focus->UpdateFocus();
+    EXPECT_EQ(focus->mZones.front().placed, juce::Rectangle<int>(10, 0, 50, 30));
+    EXPECT_TRUE(focus->mZoneRects.containsRectangle({10, 4, 50, 26}));
+    EXPECT_FALSE(focus->mZoneRects.containsPoint(juce::Point<int>(20, 31)));
+    root.removeChildComponent(focus.get());
+    root.removeChildComponent(&zoomable);
 }
 
 TEST_F(TutoFocusTest, AViewportThatNamesNoComponentFailsTheCreation)
