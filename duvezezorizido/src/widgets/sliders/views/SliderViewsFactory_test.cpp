@@ -89,6 +89,21 @@ TEST(SliderViewsFactory, FreshViewsHoldTheirConstructionDefaults)
     EXPECT_EQ(knob.hoverZone, 2);
     EXPECT_EQ(knob.centerTextColour.getARGB(), 0xFFFFFFFFu);
     EXPECT_FLOAT_EQ(knob.centerTextSize, 20.0f);
+    // Shadows enabled without a radius, gradients with no direction or stops.
+    for (const ShadowEffect* shadow : {&knob.ringInnerShadow, &knob.ringDropShadow, &knob.centerValueDropShadow}) {
+        EXPECT_TRUE(shadow->enabled);
+        EXPECT_EQ(shadow->colour.getARGB(), 0xFF000000u);
+        EXPECT_FLOAT_EQ(shadow->radius, 0.0f);
+    }
+    EXPECT_TRUE(knob.ringInnerShadow.inner);
+    EXPECT_FALSE(knob.ringDropShadow.inner);
+    for (const Gradient* gradient : {&knob.ringGradient, &knob.centerGradient}) {
+        for (const float coordinate : {gradient->x0, gradient->y0, gradient->x1, gradient->y1})
+            EXPECT_FLOAT_EQ(coordinate, 0.0f);
+        EXPECT_TRUE(gradient->stops.empty());
+        EXPECT_FLOAT_EQ(gradient->size, 1.0f);
+        EXPECT_EQ(gradient->type, Gradient::kLinear);
+    }
 
     const SoftBar bar("B", attributes, &generator, ids);
     EXPECT_EQ(bar.hoverZone, 0);

@@ -138,7 +138,7 @@ public:
     float radius = 1.0f;
     float hoverRadius = 1.0f;
     float ringThickness = 0.4f;
-    Gradient ringGradient = Gradient::ReadingDefault();
+    Gradient ringGradient;
     bool ringGradientFit = true;
     bool ringRoundedCorners = false;
     float ringOutlineThickness = 0.0f;
@@ -164,7 +164,7 @@ public:
     float shadowOffsetYFactor = 4.0f;
     float centerShadowSize = 0.0f;
     bool centerGradientOn = false;
-    Gradient centerGradient = Gradient::ReadingDefault();
+    Gradient centerGradient;
     bool centerShadow = false;
     bool centerHoverShadow = false;
     CenterLayerPosition centerShadowPosition = CenterLayerPosition::UnderEverything;
@@ -209,9 +209,10 @@ public:
     bool centerNoise = false;
     float centerNoiseAlpha = 1.0f;
     juce::Colour borderHoverColour{kTransparentWhite};
-    ShadowEffect ringInnerShadow = DisabledShadow(true);
-    ShadowEffect ringDropShadow = DisabledShadow(false);
-    ShadowEffect centerValueDropShadow = DisabledShadow(false);
+    // Enabled, black, radius 0 until read: nothing is drawn without a radius.
+    ShadowEffect ringInnerShadow = InnerShadow();
+    ShadowEffect ringDropShadow;
+    ShadowEffect centerValueDropShadow;
     RingShadowPosition ringInnerShadowPosition = RingShadowPosition::All;
     RingShadowPosition ringDropShadowPosition = RingShadowPosition::All;
 
@@ -239,7 +240,7 @@ protected:
     BaseLookAndFeel* GlowLook();
 
 private:
-    static ShadowEffect DisabledShadow(bool inner);
+    static ShadowEffect InnerShadow();
 };
 
 } // namespace Vellmar::DuveZezorizIdo

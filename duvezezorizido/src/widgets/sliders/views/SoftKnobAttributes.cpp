@@ -105,11 +105,10 @@ AttributeEntry RingGradientEntry(int32_t kind, AttributeValue defaultValue,
 }
 } // namespace
 
-ShadowEffect SoftKnob::DisabledShadow(bool inner)
+ShadowEffect SoftKnob::InnerShadow()
 {
     ShadowEffect shadow;
-    shadow.enabled = false;
-    shadow.inner = inner;
+    shadow.inner = true;
     return shadow;
 }
 
