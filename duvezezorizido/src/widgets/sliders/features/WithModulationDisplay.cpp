@@ -259,8 +259,10 @@ bool WithModulationDisplay::HandleMouseEvent(int32_t /*kind*/, const juce::Mouse
         return false;
     const bool amountHeld = FeatureSupport::HasAllModifiers(e, amountClick);
     const bool baseHeld = FeatureSupport::HasAllModifiers(e, baseClick) && BitCount(baseClick) >= BitCount(amountClick);
-    if (amountHeld && !baseHeld)
-        paramId = AmountParamId();
+    // An amount index that resolves to no parameter leaves the gesture alone.
+    const int32_t amountId = AmountParamId();
+    if (amountHeld && !baseHeld && amountId != -1)
+        paramId = amountId;
     return false;
 }
 
