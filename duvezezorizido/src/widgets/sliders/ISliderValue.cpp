@@ -182,11 +182,15 @@ void ISlider::GetTooltipLines(std::vector<ParamTooltipInfo>& lines)
     lines.clear();
     if (!sliderTooltip || !HasController())
         return;
+    // The standard value line, for the parameter the slider shows now.
     const int32_t id = GetShownParamId();
     ParamTooltipInfo line;
     line.paramId = id;
     line.title = GetTooltipTitle(id);
     line.text = GetParamValueText(id);
+    line.colour = tooltipColour;
+    line.valueText = FormatFixedC(GetParameterController(id).GetValue());
+    line.name = GetParamName(id);
     const size_t at = standardTooltipText.find('@');
     if (at != std::string::npos)
         line.text = standardTooltipText.substr(0, at) + line.text + standardTooltipText.substr(at + 1);

@@ -252,6 +252,27 @@ TEST(ISlider, StandardTooltipTextReplacesTheFirstAt)
     EXPECT_TRUE(lines.empty());
 }
 
+// The slider's line is the standard value line: it carries the view's
+// tooltip colour and the normalized value as text.
+TEST(ISlider, TooltipLineCarriesTheViewColourAndTheNormalizedValue)
+{
+    Fixture fixture({1, 2});
+    fixture.params[1].value = 0.25f;
+    fixture.params[2].value = 0.75f;
+    fixture.slider->tooltipColour = 0xFF336699u;
+    std::vector<ParamTooltipInfo> lines;
+    fixture.slider->GetTooltipLines(lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].colour, 0xFF336699u);
+    EXPECT_EQ(lines[0].valueText, "0.250000");
+    // While the slider shows its second parameter, the line is that one's.
+    fixture.slider->SetMainParamId(1);
+    fixture.slider->GetTooltipLines(lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].paramId, 2);
+    EXPECT_EQ(lines[0].valueText, "0.750000");
+}
+
 TEST(ISlider, ValueTextOfDiscreteParametersAddsTheOffset)
 {
     ISliderAttribute attributes;
