@@ -620,6 +620,12 @@ std::optional<uint32_t> PlugInHandler::FindParamIdByName(const std::string& name
     return found->second;
 }
 
+void PlugInHandler::AcknowledgeLoading()
+{
+    if (mInfo.mInterfaceLevel >= 7 && mProcessor != nullptr)
+        static_cast<IProcessor_V7&>(*mProcessor).AcknowledgeLoading();
+}
+
 bool PlugInHandler::UpdateAsyncLoadState()
 {
     if (mInfo.mInterfaceLevel < 7 || mProcessor == nullptr)

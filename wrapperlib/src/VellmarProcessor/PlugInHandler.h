@@ -104,6 +104,8 @@ public:
     // Interface level 7 and up: whether the engine loads asynchronously;
     // measures and logs the load's duration.
     bool UpdateAsyncLoadState();
+    // Tells a level-7 engine that its pending load was seen; nothing below level 7.
+    void AcknowledgeLoading();
     std::optional<uint32_t> FindParamIdByName(const std::string& name) const;
 
     // Init on any processor with an id base (also the pre-processor of a

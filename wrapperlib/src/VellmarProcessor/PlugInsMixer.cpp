@@ -366,18 +366,35 @@ void PlugInsMixer::StartFastFade(SlotTransitionState& state, uint32_t slot)
 bool PlugInsMixer::FlushIdleSlot(HostProcessData& host, SlotTransitionState& state, uint32_t slot)
 {
     // Deliver the host's changes to a slot that is not rendered in this block.
-    if (slot >= mPlugInsManager.GetSlotCount())
-        return false;
     const SlotTryLock lock(mPlugInsManager, slot);
+    // A busy slot keeps the settled byte it had: the loader holds the word for
+    // the whole install, and counting the slot unsettled meanwhile would keep
+    // the part slots that have no outgoing engine from ending their switch,
+    // silent until the install is done.
     if (!lock)
         return false;
+    if (slot >= mPlugInsManager.GetSlotCount())
+    {
+        AudioThreadLog::Log("process", 4, "invalid processor slot id");
+        return false;
+    }
     SlotEntry& entry = lock.Entry();
     const bool delivered = entry.HasInitialisedEngine();
+    bool loading = false;
     if (delivered)
     {
-        // Converted changes are applied even when one of them was refused, as on the render path.
+        // Also without host changes: the flush brings the editor's queued values
+        // and data blocks too. Converted changes are applied even when one of
+        // them was refused, as on the render path.
         FlushParameterChanges(host.inputParameterChanges, slot, *entry.handler, state);
-        const bool loading = entry.handler->UpdateAsyncLoadState();
+        if (entry.handler->UpdateAsyncLoadState())
+        {
+            entry.handler->AcknowledgeLoading();
+            loading = true;
+        }
+    }
+    if (slot < 3)
+    {
         state.loading[slot] = loading ? 1 : 0;
         state.settled[slot] = !(loading && state.waitForLoading) ? 1 : 0;
     }
@@ -913,6 +930,23 @@ bool PlugInsMixer::MixSlots(HostProcessData& host, SlotTransitionState& state, u
             if (slotState == 1)
                 slotState = 2;
         state.advance = false;
+    }
+    // A flushed change asked for a switch: once every slot is settled, the
+    // switching slot (slot 0 first) fades out quickly.
+    if (state.switchRequest == 1 && AllSlotsSettled(state))
+    {
+        if (state.slotState[0] != 0)
+        {
+            state.switchRequest = 0;
+            StartFastFade(state, 0);
+        }
+        else
+            for (uint32_t i = 1; i < std::min<uint32_t>(n, 3); ++i)
+                if (state.slotState[i] != 0)
+                {
+                    state.switchRequest = 0;
+                    StartFastFade(state, i);
+                }
     }
     // Entry 0 keeps its slot lock flag into the next block's settled check; the words go back now.
     const bool e0Active = e0.active;

@@ -254,6 +254,26 @@ TEST(PlugInsMixer, AFadedSlotUnderModeZeroIsRamped)
     EXPECT_EQ(path.left[10], 0.0f);
 }
 
+// A switch a flushed change asked for waits until every slot is settled, then
+// fades the switching slot out quickly and is taken.
+TEST(PlugInsMixer, ASettledSwitchRequestStartsTheFastFadeOfTheSwitchingSlot)
+{
+    HostPath path(testengines::OneProcessor());
+    ASSERT_TRUE(path.manager.PutProcessorInstanceInSlot(path.manager.OutgoingSlot(0), 0, 0));
+    path.state.mode = 1;
+    path.state.switchRequest = 1;
+    ASSERT_TRUE(path.Render(64));
+    EXPECT_EQ(path.state.switchRequest, 1) << "no slot is switching";
+    EXPECT_EQ(path.state.fadeKind[0], 0);
+
+    path.state.slotState[0] = 1;
+    ASSERT_TRUE(path.Render(64));
+    EXPECT_EQ(path.state.switchRequest, 0);
+    EXPECT_EQ(path.state.fadeKind[0], 1);
+    EXPECT_FLOAT_EQ(path.state.gain[0], 1.0f);
+    AudioThreadLog::GetInstance().Drain();
+}
+
 TEST(PlugInsMixer, ProcessAllocatesNothingAfterWarmUp)
 {
     HostPath path(testengines::ThreeProcessors());
