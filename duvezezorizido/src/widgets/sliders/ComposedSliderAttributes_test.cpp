@@ -80,6 +80,7 @@ TEST(ComposedSliderAttributes, TypeIsAReadOnlyReferenceToTheTypeName)
         EXPECT_EQ(type.kind, kAttributeString);
         EXPECT_EQ(type.flags, kAttributeReadOnly | kAttributeNotCopied);
         EXPECT_EQ(type.value.Index(), 5u);
+        EXPECT_EQ(static_cast<const std::string&>(type.value), row.type);
         const AttributeValue read = type.getter(slider);
         EXPECT_EQ(read.Index(), 5u);
         EXPECT_EQ(static_cast<const std::string&>(read), row.type);

@@ -120,10 +120,12 @@ public:
         static const AttributesDescription description = [this] {
             AttributesDescription list = View::DescribeAttributes();
             list.className = this->GetViewName();
-            // Read-only, and each instance's own: the table is shared by the class.
+            // Read-only, and each instance's own. One type name selects this
+            // class, so the first instance's name is the class's default.
             static const std::string noType;
+            static const std::string classType = this->typeName;
             list.Add("type", MakeAttributeEntry(
-                                 kAttributeString, AttributeValue::Referencing(noType),
+                                 kAttributeString, AttributeValue::Referencing(classType),
                                  [](const AttributesHolder& holder) {
                                      auto* composed = dynamic_cast<const SliderComposer*>(&holder);
                                      return AttributeValue::Referencing(composed ? composed->typeName : noType);
