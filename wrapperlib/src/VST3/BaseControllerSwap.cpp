@@ -252,7 +252,9 @@ void BaseController::FadeSlotAndWait(uint32_t slot)
 namespace {
 
 // Waits for the audio thread to take the flagged requests; withdraws those still
-// untaken after the limit. False when any was withdrawn.
+// untaken after the limit, since the loader retires the prepared engines next and
+// that table has no lock word: a request left pending would race with it. False
+// when any was withdrawn.
 bool WaitForSwapRequests(std::array<SlotRecord, BaseController::kSlotCount>& records,
                          const std::array<bool, BaseController::kSlotCount>& flagged)
 {
