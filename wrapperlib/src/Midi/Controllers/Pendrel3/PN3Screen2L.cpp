@@ -205,9 +205,9 @@ void PN3Popup::SendDisplay()
         return;
     }
     case TransposeEvent: {
-        const int32_t part = static_cast<int32_t>(lastEvent.button);
+        const int32_t part = lastEvent.part;
         PN3Line first = line1;
-        first.text = PN3FirstLine("Part " + std::to_string(part) + (lastEvent.enabled ? " - Transp" : " - Oct"));
+        first.text = PN3FirstLine("Part " + std::to_string(part) + (lastEvent.isTranspose ? " - Transp" : " - Oct"));
         PN3Line second;
         second.text = PN3FirstLine(lastEvent.valueText);
         second.colour = browser->GetSlotColour(part);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Vellmar;
 using namespace Vellmar::WrapperLib;
 using namespace Vellmar::WrapperLib::PN3Testing;
@@ -77,14 +79,25 @@ TEST(PN3Popup, ATransposeEventShowsThePartItsTextAndTheDirectionIcon)
     tree.Take();
     ControllerEvent offset;
     offset.kind = ControllerEvent::PartOffset;
-    offset.button = 2;
+    offset.part = 2;
     offset.valueText = "-1";
-    offset.enabled = true;
+    offset.isTranspose = true;
     offset.value = -1;
     EXPECT_TRUE(tree.Dispatch(offset));
     EXPECT_EQ(tree.Take(), (std::vector<Bytes>{Join({{27}, Text(0, "Part 2 - Transp"), kNoColour1, Text(3, "-1"),
                                                      {0x04, 0x01, 0x00, 0x05, 0x15, 0x7F, 0x43, 0x00},
                                                      {0x06, 81, 0x00}})}));
+    // An octave shift of part 1 upwards.
+    offset.part = 1;
+    offset.valueText = "+1";
+    offset.isTranspose = false;
+    offset.value = 1;
+    EXPECT_TRUE(tree.Dispatch(offset));
+    const std::vector<Bytes> octave = tree.Take();
+    ASSERT_EQ(octave.size(), 1u);
+    const Bytes expectedStart = Join({{27}, Text(0, "Part 1 - Oct")});
+    EXPECT_TRUE(std::equal(expectedStart.begin(), expectedStart.end(), octave[0].begin()));
+    EXPECT_EQ(std::vector<uint8_t>(octave[0].end() - 3, octave[0].end()), (std::vector<uint8_t>{0x06, 83, 0x00}));
 }
 
 TEST(PN3Popup, AParameterValueIsSentAsThePopupMessageInTheBrowsersColour)
