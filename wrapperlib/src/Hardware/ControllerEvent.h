@@ -31,6 +31,7 @@ struct ControllerEvent
     uint32_t button = 0;
     bool pressed = false;
     int32_t value = 0;
+    float fraction = 0.0f; // encoder turn: the part of a step beyond value
     bool absolute = false;
     std::string name;
     std::string valueText;

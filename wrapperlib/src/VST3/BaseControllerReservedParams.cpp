@@ -1034,6 +1034,7 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
         ControllerEvent event;
         event.kind = ControllerEvent::EncoderTurn;
         event.value = delta.steps;
+        event.fraction = delta.fraction;
         if (mOutputHWManager->DispatchToBrowser(event))
             return;
         if (mOutputHWManager->IsPendrelCompactMk3()) {

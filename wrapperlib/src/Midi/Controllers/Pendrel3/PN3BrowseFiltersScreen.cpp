@@ -56,7 +56,7 @@ void PN3BrowseFiltersScreen::SetFilteringModeFromString(const std::string& text)
             CLOG_TRACE("controllers", 4, "Cannot set filtering mode to ", text, ": unknown type");
             return;
         }
-        CLOG_TRACE("controllers", 1, "Setting selected type: ", text);
+        CLOG_TRACE("controllers", 0, "Setting selected type: ", text);
         selectedType = text;
         newMode = kSubtypesMode;
     } else if (mode != kSubtypesMode) {
@@ -153,7 +153,7 @@ bool PN3BrowseFiltersScreen::HandleEvent(const ControllerEvent& event)
     PN3BrowserHost& host = Host();
     switch (event.kind) {
     case ControllerEvent::EncoderTurn:
-        host.BrowseFilter(event.value, 0.0f, 1);
+        host.BrowseFilter(event.value, event.fraction, 1);
         return true;
     case ControllerEvent::EncoderPress: {
         host.ValidateFilter(event.pressed);

@@ -141,7 +141,7 @@ bool PN3SysexButtonControlled::HandleEvent(const ControllerEvent& event)
 {
     if (IsVisibleInTree() && on && !paramControlState) {
         if (event.kind == ControllerEvent::EncoderTurn) {
-            StepParameter(event.value, 0.0f);
+            StepParameter(event.value, event.fraction);
             return true;
         }
         if (event.kind == ControllerEvent::EncoderPress) {

@@ -26,11 +26,12 @@ struct ControlledBuild
     }
     PN3SysexButtonControlled& Button() { return dynamic_cast<PN3SysexButtonControlled&>(*shared.GetComponents().at("c")); }
     float Value(const std::string& name) { return controller->Value(name).GetFloat(); }
-    bool Dispatch(int32_t kind, int32_t value = 0)
+    bool Dispatch(int32_t kind, int32_t value = 0, float fraction = 0.0f)
     {
         ControllerEvent event;
         event.kind = kind;
         event.value = value;
+        event.fraction = fraction;
         return root.DispatchEvent(event);
     }
 
@@ -105,6 +106,11 @@ TEST(PN3SysexButtonControlled, WhileOnTheEncoderMovesItsParameterAndItsPressAsks
         button.SetStatus(true, false);
         EXPECT_TRUE(build.Dispatch(ControllerEvent::EncoderTurn, 1));
         EXPECT_NEAR(build.Value(row.param), row.moved, 1e-6);
+        if (std::string(row.param) == "Decay") {
+            // The fraction of a finer encoder adds to the step.
+            EXPECT_TRUE(build.Dispatch(ControllerEvent::EncoderTurn, 1, 0.5f));
+            EXPECT_NEAR(build.Value(row.param), 2.5f / 127.0f, 1e-6);
+        }
         int resets = 0;
         button.ResetControl.connect([&] { ++resets; });
         EXPECT_TRUE(build.Dispatch(ControllerEvent::EncoderPress));
