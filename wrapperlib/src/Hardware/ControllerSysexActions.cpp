@@ -122,16 +122,17 @@ std::string DataText(const ::ParamValue& value)
 }
 
 // The radio group of a list action: every non-zero item off, then the
-// selected item, when not 0, on. send(id, number) sends one item.
-template <typename SendItem>
-void SendRadioGroup(const ControllerAction& action, float v, int32_t on, SendItem send)
+// selected item, when not 0, on. send(id, number) sends one item;
+// sendSelected(id, on) the selected one.
+template <typename SendItem, typename SendSelected>
+void SendRadioGroup(const ControllerAction& action, float v, int32_t on, SendItem send, SendSelected sendSelected)
 {
     for (const uint32_t id : action.items)
         if (id != 0)
             send(id, 0);
     const uint32_t selected = action.items[SelectedIndex(action.items.size(), v)];
     if (selected != 0)
-        send(selected, on);
+        sendSelected(selected, on);
 }
 
 void SendValueForm1(IMidiOutputPort& port, uint8_t command, int64_t id, int32_t number)
@@ -167,10 +168,9 @@ void SetValueBoth(const ControllerAction& action, const ::ParamValue& value, Sen
         return;
     }
     CLog::Log("midi", 0, "SetValue: set itemids [", JoinedIds(action.items), "] values to 0.");
-    SendRadioGroup(action, v, OnValue(action), [&](uint32_t id, int32_t number) {
-        if (number != 0)
-            CLog::Log("midi", 0, "SetValue: set itemid ", id, " value to ", number);
-        send(id, number);
+    SendRadioGroup(action, v, OnValue(action), send, [&](uint32_t id, int32_t on) {
+        CLog::Log("midi", 0, "SetValue: set itemid ", id, " value to ", on);
+        send(id, on);
     });
 }
 
@@ -187,10 +187,9 @@ void SetLedBoth(const ControllerAction& action, const ::ParamValue& value, SendI
     if (action.items.empty())
         return;
     CLog::Log("midi", 0, "SetLed: set itemids [", JoinedIds(action.items), "] LEDs to 0.");
-    SendRadioGroup(action, v, OnValue(action), [&](uint32_t id, int32_t number) {
-        if (number != 0)
-            CLog::Log("midi", 0, "SetLed: set itemid ", id, " LED to ", number);
-        send(id, number);
+    SendRadioGroup(action, v, OnValue(action), send, [&](uint32_t id, int32_t on) {
+        CLog::Log("midi", 0, "SetLed: set itemid ", id, " LED to ", on);
+        send(id, on);
     });
 }
 
@@ -369,10 +368,9 @@ void SetValueWide(IMidiOutputPort& port, const ControllerAction& action, const :
         return;
     }
     CLog::Log("midi", 0, "SetValueWide: set itemids [", JoinedIds(action.items), "] values to 0.");
-    SendRadioGroup(action, v, OnValue(action), [&](uint32_t id, int32_t number) {
-        if (number != 0)
-            CLog::Log("midi", 0, "SetValueWide: set itemid ", id, " value to ", number);
-        send(id, number);
+    SendRadioGroup(action, v, OnValue(action), send, [&](uint32_t id, int32_t on) {
+        CLog::Log("midi", 0, "SetValueWide: set itemid ", id, " value to ", on);
+        send(id, on);
     });
 }
 

@@ -261,6 +261,11 @@ TEST(ControllerSysexActions, ErrorAndTraceTexts)
            ParamValue(0.0f));
     f.Send(SysexAction(set_value, 1, SysexItem(5)), ParamValue(0.5f));
     f.Send(SysexAction(set_value, 2, [](ControllerAction& a) { a.items = {3, 0, 7}; }), ParamValue(1.0f));
+    f.Send(SysexAction(set_led, 2, [](ControllerAction& a) {
+               a.items = {3, 7};
+               a.onValue = 0;
+           }),
+           ParamValue(1.0f));
     f.Send(SysexAction(lcd, 2, nullptr), SysexText("Hello"));
     if (!testsupport::LogCapture::Active("midi", 0))
         GTEST_SKIP() << "this build's logger stays off";
@@ -271,7 +276,7 @@ TEST(ControllerSysexActions, ErrorAndTraceTexts)
         EXPECT_EQ(log.Matching(4, text).size(), 1u) << text;
     for (const char* text : {"SetValue: itemid 5, value 64 (float val: 0.5)", "SetValue: set itemids [3,0,7] values to 0.",
                              "SetValue: set itemid 7 value to 127", "SetLedColorString: itemid 2, LED colorFF0000,x",
-                             "DisplayString: value Hello"})
+                             "SetLed: set itemid 7 LED to 0", "DisplayString: value Hello"})
         EXPECT_EQ(log.Matching(0, text).size(), 1u) << text;
     EXPECT_EQ(log.Matching(1, "[DisplayString] Hello").size(), 1u);
 }

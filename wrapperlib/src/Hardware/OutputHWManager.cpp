@@ -107,6 +107,8 @@ void OutputHWManager::SendDisplayMessage(const std::string& payload, bool rememb
     // value's own size is that of the last payload written.
     const ::ParamValue& described = controller.GetParamDescriptor(*id).mDefaultValue;
     const size_t limit = described.IsData() ? described.GetSize() : 0;
+    // Refused rather than cut: a cut payload would end the controller's
+    // message in the middle of a field.
     if (payload.size() > limit) {
         CLOG_TRACE("controllers", 4, "OutputHWManager display payload of ", payload.size(),
                    " bytes refused: Hardware Display holds ", limit);

@@ -117,7 +117,9 @@ void SysexTabGroup::SetState(uint64_t state, bool force, bool notify)
                 continue;
             buttons[other]->SetStatus(false, true);
             Tab& tab = TabOf(other);
-            // A component the selected tab shares stays shown.
+            // A component the selected tab shares stays shown, and the selected
+            // tab's components are shown below: hiding every other tab's
+            // components alone would leave a shared one hidden on the active tab.
             for (SysexComponent* component : tab.components)
                 if (component->IsVisible() && TabOf(state).components.count(component) == 0)
                     component->SetVisible(false);

@@ -69,7 +69,7 @@ public:
             return;
         const size_t start = WindowStart(entries.size(), selected);
         const size_t end = WindowEnd(entries.size(), selected);
-        CLOG_TRACE("controllers", 1, "Visible range [", start, ", ", end, "[");
+        CLOG_TRACE("controllers", 0, "Visible range [", start, ", ", end, "[");
         send(TitleMsg());
         for (size_t i = start; i < end; ++i)
             send(AppendMsg(i, entries[i], static_cast<uint16_t>(selected)));

@@ -78,7 +78,7 @@ bool PN3MoreMenu::SelectElement(size_t index)
     if (index >= list.entries.size())
         return false;
     const PN3Format::ListEntry<std::function<bool()>>& entry = list.entries[index];
-    CLOG_TRACE("controllers", 1, "Selected element ", index, " => ", entry.text);
+    CLOG_TRACE("controllers", 0, "Selected element ", index, " => ", entry.text);
     // The action may rebuild the list: it runs from a copy.
     const std::function<bool()> action = entry.payload;
     return action ? action() : false;

@@ -66,8 +66,8 @@ TEST(PN3MoreMenu, ReleasingTheEncoderRunsTheSelectedEntry)
         tree.Dispatch(Turn(row.steps));
         EXPECT_TRUE(tree.Dispatch(Press(false)));
         EXPECT_EQ(tree.browser->GetState(), row.state);
-        if (testsupport::LogCapture::Active("controllers", 1)) {
-            EXPECT_EQ(log.Matching(1, row.logged).size(), 1u);
+        if (testsupport::LogCapture::Active("controllers", 0)) {
+            EXPECT_EQ(log.Matching(0, row.logged).size(), 1u);
         }
     }
 }

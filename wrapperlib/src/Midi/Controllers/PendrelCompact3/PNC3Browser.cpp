@@ -5,7 +5,6 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
-#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 
 #include "basictools/log/CLog.h"
 
@@ -490,9 +489,7 @@ PresetBrowserController* PNC3Browser::BrowserControllerForRefresh() const
 
 bool PNC3Browser::IsHighlightedLiked(const PresetBrowserController* browserController) const
 {
-    const DuveZezorizIdo::PresetBrowserModel* model =
-        browserController != nullptr ? browserController->GetModel() : nullptr;
-    return model != nullptr && model->currentIndex >= 0 && model->currentPreset.liked;
+    return browserController != nullptr && browserController->GetHighlightedPresetId().liked;
 }
 
 // ---- Entries ----
