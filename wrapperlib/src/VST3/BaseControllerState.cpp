@@ -294,6 +294,8 @@ tresult PLUGIN_API BaseController::setState(IBStream* stream)
         Dz::PresetData hostState;
         const tresult result = readState(stream, hostState);
         CLog::Log("state", 1, "[setState] Bank:", hostState.id.bankName, " Preset:", hostState.id.name);
+        if (result != kResultOk)
+            CLog::Log("state", 3, "setState error", static_cast<int32_t>(result));
         if (result == kInvalidArgument)
         {
             // Hosts hand empty chunks to fresh instances: success, nothing changes.
@@ -302,7 +304,6 @@ tresult PLUGIN_API BaseController::setState(IBStream* stream)
         }
         if (result != kResultOk)
         {
-            CLog::Log("state", 3, "setState error", static_cast<int32_t>(result));
             CLOG_TRACE("state", 3, "State refused, the current sound stays");
             return result;
         }
