@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/PresetBrowser/SimpleBrowserToolbarPreset.h"
 
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
@@ -1064,6 +1065,27 @@ TEST_F(ToolbarOverBrowser, ALoadWhileTheInfoPanelWritesItsEditIsRefusedAndLogged
     EXPECT_EQ(browser->LoadPresetFromPath(false, 0, path, 3), kPresetLoaded);
     ASSERT_EQ(manager.loader->requests.size(), 1u);
     EXPECT_EQ(manager.loader->requests[0].readFlags, 1u);
+}
+
+TEST_F(ToolbarOverBrowser, AnEmptyPathLoadsNothingAndARelativeOneIsTakenBelowThePresetRoot)
+{
+    auto playlists = std::make_shared<PlaylistController>(&model, &manager, browser.get());
+    browser->SetPlaylistController(playlists);
+    ASSERT_EQ(OpenGigPlaylist(*playlists).size(), 2u);
+    ASSERT_TRUE(playlists->SelectRow(1, false));
+    manager.loader->requests.clear();
+
+    EXPECT_EQ(browser->LoadPresetFromPath(false, 0, "", 3), kPresetNotLoaded);
+    EXPECT_TRUE(manager.loader->requests.empty());
+    EXPECT_EQ(playlists->GetCurrentRow(), 1) << "nothing loaded, so the playlist entry stays current";
+
+    const std::string existing = model.resultRows.front().filePath;
+    browser->LoadPresetFromPath(false, 0, existing, 3);
+    browser->LoadPresetFromPath(false, 0, "Tours/Step 1.kpst", 3);
+    ASSERT_EQ(manager.loader->requests.size(), 2u);
+    EXPECT_EQ(manager.loader->requests[0].path, std::filesystem::path(existing));
+    EXPECT_EQ(manager.loader->requests[1].path, std::filesystem::path(GetPresetRootPath() + "Tours/Step 1.kpst"));
+    browser->SetPlaylistController(nullptr);
 }
 
 TEST_F(ToolbarOverBrowser, ALoadIntoTheWholePresetDeselectsThePlaylistEntryButThePlaylistsOwnLoadKeepsIt)

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/Preset/PresetLoader.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -25,20 +27,28 @@ bool PresetBrowserController::RefusedWhileInfoPanelEdits() const
 int PresetBrowserController::LoadPresetFromPath(bool async, uint32_t slot, const std::string& path,
                                                 unsigned readFlags)
 {
+    // An empty path only empties a part: the whole preset keeps its sound.
+    if (slot == 0 && path.empty())
+        return kPresetNotLoaded;
     if (RefusedWhileInfoPanelEdits())
         return kPresetNotLoaded;
+    // A path that does not exist as written names a file below the preset root.
+    std::string resolved = path;
+    std::error_code ignored;
+    if (!path.empty() && !std::filesystem::exists(std::filesystem::path(path), ignored))
+        resolved = GetPresetRootPath() + path;
     // The playlist's own loads run inside its SelectRow, which refuses this
     // nested deselection while it is busy, so its new entry stays current.
     if (slot == 0 && mPlaylistController != nullptr)
         mPlaylistController->SelectRow(-1, true);
     PresetLoadRequest request;
-    request.path = std::filesystem::path(path);
+    request.path = std::filesystem::path(resolved);
     request.slot = slot;
     request.instrumentId = kOwnInstrumentId;
     request.readFlags = readFlags & ~2u;
     request.markModified = false;
     request.async = async;
-    CTiming timing("PresetBrowserController::LoadPresetFromPath " + path, 1, "timing");
+    CTiming timing("PresetBrowserController::LoadPresetFromPath " + resolved, 1, "timing");
     return mPresetManager.Load(request);
 }
 

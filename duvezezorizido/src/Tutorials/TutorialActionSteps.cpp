@@ -2,7 +2,6 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
-#include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 
 #include "basictools/log/CLog.h"
@@ -11,7 +10,6 @@
 #include "basictools/xml/xml_tools.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string_view>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -211,13 +209,9 @@ bool TutorialAction::ExecuteAction(const TutoStep* action)
             CLOG_TRACE("gui", 4, "Tutorials - [ExecuteAction] The preset Browser Controller hasn't been created yet");
             return false;
         }
-        // A path that does not exist as written names a file below the preset root.
-        std::string path = action->preset;
-        std::error_code ignored;
-        if (!std::filesystem::exists(path, ignored))
-            path = GetPresetRootPath() + path;
-        // Loaded at once, so that the settings below apply to the loaded preset.
-        if (browser->LoadPresetFromPath(false, 0, path, 3) != 0) {
+        // Loaded at once, so that the settings below apply to the loaded
+        // preset; the browser takes a relative text below the preset root.
+        if (browser->LoadPresetFromPath(false, 0, action->preset, 3) != 0) {
             CLOG_TRACE("gui", 4, "Tutorials - [ExecuteAction] Couldn't load preset ", action->preset);
             return false;
         }
