@@ -191,7 +191,7 @@ void PianoRuler::mouseDrag(const juce::MouseEvent& e)
     const float factor = std::min(limit / static_cast<float>(content->getHeight()),
                                   1.0f - static_cast<float>(dx) * 0.01f);
     const juce::Point<int> at = e.getPosition();
-    zoomable->ZoomAround(0, factor, {at.x, at.y + content->getY()});
+    zoomable->ZoomAt(0, factor, {at.x, at.y + content->getY()});
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -427,7 +427,7 @@ void ZoomableComponent::ScrollToProportion(double x, double y)
     viewport->setViewPositionProportionately(std::clamp(x, 0.0, 1.0), std::clamp(y, 0.0, 1.0));
 }
 
-void ZoomableComponent::ZoomAround(int axis, float factor, juce::Point<int> anchor)
+void ZoomableComponent::ZoomAt(int axis, float factor, juce::Point<int> anchor)
 {
     if (attached == nullptr)
         return;
@@ -449,7 +449,7 @@ void ZoomableComponent::onSmartComponentClicked(SmartComponent* component, const
     if (component == nullptr || (component != zoomInButton && component != zoomOutButton))
         return;
     const float factor = component == zoomInButton ? 1.1f : 0.9f;
-    ZoomAround(1, factor, e.getMouseDownPosition().roundToInt());
+    ZoomAt(1, factor, e.getMouseDownPosition().roundToInt());
 }
 
 void ZoomableComponent::onSmartComponentResized(SmartComponent*) { AdaptToAttachedSize(); }
@@ -489,10 +489,10 @@ void ZoomableComponent::mouseDrag(const juce::MouseEvent& e)
     if (zoomDragActive && attached != nullptr) {
         if (buttonCombos && e.mods.isShiftDown()) {
             if (attached->getHeight() > 0)
-                ZoomAround(0, 1.0f + static_cast<float>(dy) / static_cast<float>(attached->getHeight()),
+                ZoomAt(0, 1.0f + static_cast<float>(dy) / static_cast<float>(attached->getHeight()),
                            e.getMouseDownPosition().roundToInt());
         } else if (getHeight() > 0) {
-            ZoomAround(1, 1.0f + static_cast<float>(dy) / static_cast<float>(getHeight()),
+            ZoomAt(1, 1.0f + static_cast<float>(dy) / static_cast<float>(getHeight()),
                        e.getMouseDownPosition().roundToInt());
         }
     }

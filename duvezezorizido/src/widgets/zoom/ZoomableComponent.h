@@ -71,7 +71,7 @@ public:
 
     // Resizes the attached component by the factor around the anchor (in the
     // viewport's content coordinates); never smaller than the zoomable.
-    void ZoomAround(int axis, float factor, juce::Point<int> anchor);
+    void ZoomAt(int axis, float factor, juce::Point<int> anchor);
     void AdaptToAttachedSize();
     void OnChildDraggedY(int y);
     void SetScrollbarWidth(int width);
