@@ -345,6 +345,8 @@ bool SoundDesignerModeController::ApplyFix(ValidationIssue& issue)
 
 bool SoundDesignerModeController::SaveFixedPreset(ValidationIssue& issue, bool report)
 {
+    // The fixed preset is written before the old file goes: a failed write
+    // loses nothing.
     const bool ok = PresetData::WritePresetFile(issue.targetPath, issue.preset);
     if (ok)
     {
