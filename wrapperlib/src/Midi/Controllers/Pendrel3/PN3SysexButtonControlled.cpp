@@ -124,17 +124,8 @@ void PN3SysexButtonControlled::ParamChangedNotification(uint32_t id, const ::Par
 
 void PN3SysexButtonControlled::StepParameter(int32_t delta, float fraction)
 {
-    const ParamDescriptor& description = paramManager.GetParamDescriptor(paramId);
-    float step = (static_cast<float>(delta) + fraction) / 127.0f;
-    const size_t items = GetNbItems(description);
-    if (items > 1) {
-        // At least one item.
-        const float itemStep = 1.0f / static_cast<float>(items - 1);
-        if (std::fabs(step) < itemStep)
-            step = step < 0.0f ? -itemStep : itemStep;
-    }
-    const float moved = std::clamp(paramManager.GetParamValue(paramId) + step, 0.0f, 1.0f);
-    paramManager.PerformEdit(ToInt(EditSource::Controller), paramId, ::ParamValue(moved));
+    // The plug-in object's encoder step: (delta + fraction) / 127, at least one item.
+    paramManager.ApplyRelativeStep(paramId, BaseController::EncoderSteps{delta, fraction});
 }
 
 bool PN3SysexButtonControlled::HandleEvent(const ControllerEvent& event)

@@ -94,7 +94,8 @@ TEST(PN3SysexButtonControlled, WhileOnTheEncoderMovesItsParameterAndItsPressAsks
         const char* param;
         float moved;
     };
-    const Case cases[] = {{"Decay", 1.0f / 127.0f}, {"Filter Mode", 0.5f}};
+    // One step of 1/127, widened to one item of the three of "Filter Mode".
+    const Case cases[] = {{"Decay", 1.0f / 127.0f}, {"Filter Mode", 1.0f / 3.0f}};
     for (const Case& row : cases) {
         SCOPED_TRACE(row.param);
         ControlledBuild build;
