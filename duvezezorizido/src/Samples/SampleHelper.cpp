@@ -166,12 +166,10 @@ std::string CheckPresetSamples(PresetData& preset, bool& changed, const SampleFo
     const std::string instrumentName = GetInstrumentName(instrument, true);
     const std::string product = folders.workingCopyRoot + "/" + component;
     const std::string workingSamples = product + "/data/sample/" + instrumentName + "/";
-    // The resources folder ends with a separator: its samples are inside it.
-    std::string resources =
+    // The installed samples lie beside the resources folder, in the product's folder.
+    const std::string resources =
         folders.installedResources.empty() ? Resources::GetInstance().GetResourcesFolder() : folders.installedResources;
-    while (!resources.empty() && resources.back() == '/')
-        resources.pop_back();
-    const std::string installedSamples = resources + "/sample/" + instrumentName + "/";
+    const std::string installedSamples = GetFolderFromPath(resources) + "/sample/" + instrumentName + "/";
     if (!Exists(product) || !Exists(workingSamples))
         return report;
 

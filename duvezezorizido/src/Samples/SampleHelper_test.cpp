@@ -29,7 +29,7 @@ struct SampleTree : testing::Test
         workingSamples = working.MakeFolder(component + "/data/sample/" + instrument);
         folders.workingCopyRoot = working.path;
         folders.installedResources = installed.MakeFolder("resources") + "/";
-        installedSamples = installed.MakeFolder("resources/sample/" + instrument);
+        installedSamples = installed.MakeFolder("sample/" + instrument);
     }
 
     PresetData PresetWith(const std::string& param, const std::string& samplePath)
@@ -98,8 +98,8 @@ TEST_F(SampleTree, ThePresetsReferencesAreRepairedCopiedOrReported)
 {
     working.MakeFile(component + "/data/sample/" + instrument + "/Keys/Tine.wav", "working");
     working.MakeFile(component + "/data/sample/" + instrument + "/Pads/Air.wav", "air");
-    installed.MakeFile("resources/sample/" + instrument + "/Mine/Air.wav", "air, other size");
-    installed.MakeFile("resources/sample/" + instrument + "/Factory/Bells/Bell.wav", "bell");
+    installed.MakeFile("sample/" + instrument + "/Mine/Air.wav", "air, other size");
+    installed.MakeFile("sample/" + instrument + "/Factory/Bells/Bell.wav", "bell");
     struct Case
     {
         const char* param;
