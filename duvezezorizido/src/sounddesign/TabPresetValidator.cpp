@@ -231,6 +231,8 @@ void TabPresetValidator::DeselectOtherGroups(GroupPresetToValidate* group)
 
 // CSV export -----------------------------------------------------------------
 
+// Fields are quoted where they need it, so a comma in a name or comment
+// keeps every column in place (commas are not dropped from the text).
 std::string TabPresetValidator::ValidationCsvRow(const ValidationIssue& issue)
 {
     const PresetDataId& id = issue.preset.id;
