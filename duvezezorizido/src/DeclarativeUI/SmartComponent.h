@@ -298,10 +298,10 @@ public:
     bool SetImageStripAttribute(const std::string& key, const std::string& name, bool resourceFlag);
     // Frame index (from 1) of the strip under the key; the null image when
     // absent, "NO_IMAGE" or missing.
-    juce::Image GetAttributeImageFrame(const std::string& key, int index) const;
-    // The size of one frame of the strip under the key (read from frame 1);
-    // false when there is none.
-    bool GetImageAttributeFrameSize(const std::string& key, int& width, int& height) const;
+    juce::Image GetImageAttributeFrame(const std::string& key, int index) const;
+    // The size of frame index (from 1) of the strip under the key; false
+    // when absent, "NO_IMAGE" or unreadable.
+    bool GetImageAttributeFrameSize(const std::string& key, int index, int& width, int& height) const;
     void FitSizeToImage(const std::string& key);
     void SetImage(const juce::Image& image) { explicitImage = image; }
 
@@ -329,9 +329,10 @@ public:
     // "SetAttributeStr", "SetAttributeColor", and "Set<Name>" for a described,
     // writable attribute SlotNameToAttributeName(<Name>).
     bool CreateAttributeSlot(std::string_view name);
-    // Stores the resolved image under the key after the image manager has
-    // read it again; an empty or unresolvable name changes nothing.
-    void LoadStateImage(const std::string& key, const std::string& name);
+    // Resolves the name as an image or strip, has the image manager read it
+    // again and stores the resolved path under the key; false (nothing
+    // changed) for an empty or unresolvable name.
+    bool LoadStateImage(const std::string& key, const std::string& name);
     // Called by the "UpdateOnColorChanged" slot; nothing in the base.
     virtual void UpdateOnColorChanged() {}
     // The mouse signals' emission points, for the mouse handlers: a press

@@ -9,7 +9,7 @@ bool SmartComponent::SetImageStripAttribute(const std::string& key, const std::s
     return StoreImageName(key, name, true, resourceFlag);
 }
 
-juce::Image SmartComponent::GetAttributeImageFrame(const std::string& key, int index) const
+juce::Image SmartComponent::GetImageAttributeFrame(const std::string& key, int index) const
 {
     const auto found = imageNames.find(key);
     if (found == imageNames.end() || found->second == "NO_IMAGE" || index < 1)
@@ -17,12 +17,13 @@ juce::Image SmartComponent::GetAttributeImageFrame(const std::string& key, int i
     return VellmarImageManager::GetInstance().GetImageFromStrip(found->second, static_cast<uint32_t>(index));
 }
 
-bool SmartComponent::GetImageAttributeFrameSize(const std::string& key, int& width, int& height) const
+bool SmartComponent::GetImageAttributeFrameSize(const std::string& key, int index, int& width, int& height) const
 {
     const auto found = imageNames.find(key);
-    if (found == imageNames.end() || found->second == "NO_IMAGE")
+    if (found == imageNames.end() || found->second == "NO_IMAGE" || index < 1)
         return false;
-    return VellmarImageManager::GetInstance().GetStripImageSize(found->second, 1, width, height);
+    return VellmarImageManager::GetInstance().GetStripImageSize(found->second, static_cast<uint32_t>(index), width,
+                                                                height);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

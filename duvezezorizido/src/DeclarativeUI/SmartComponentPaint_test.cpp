@@ -252,6 +252,27 @@ TEST(SmartComponentPaint, ImagesFillTheImageRectangle)
     }
 }
 
+TEST(SmartComponentPaint, AStateImageMayBeANumberedSeriesAPlainImageMayNot)
+{
+    ImageFiles files;
+    files.Png("state1.png", juce::Colour(0xFF00FF00u));
+    files.Png("state2.png", juce::Colour(0xFF0000FFu));
+    SmartComponent widget("W");
+    EXPECT_FALSE(widget.SetImageAttribute("bg-image", "state.png", true));
+    EXPECT_FALSE(widget.HasImageAttribute("bg-image"));
+    EXPECT_FALSE(widget.LoadStateImage("image", ""));
+    EXPECT_FALSE(widget.LoadStateImage("image", "missing.png"));
+    EXPECT_FALSE(widget.HasImageAttribute("image"));
+    ASSERT_TRUE(widget.LoadStateImage("image", "state.png"));
+    EXPECT_EQ(widget.GetImageAttributeFrame("image", 2).getPixelAt(3, 3).getARGB(), 0xFF0000FFu);
+    int width = 0;
+    int height = 0;
+    EXPECT_TRUE(widget.GetImageAttributeFrameSize("image", 2, width, height));
+    EXPECT_EQ(width, 8);
+    EXPECT_FALSE(widget.GetImageAttributeFrameSize("image", 0, width, height));
+    EXPECT_FALSE(widget.GetImageAttributeFrameSize("bg-image", 1, width, height));
+}
+
 TEST(SmartComponentPaint, ChildrenTakeTheirAncestorsRenderContext)
 {
     RenderContext context;

@@ -71,15 +71,16 @@ using TextSlot = void(const std::string&);
 
 } // namespace
 
-void SmartComponent::LoadStateImage(const std::string& key, const std::string& name)
+bool SmartComponent::LoadStateImage(const std::string& key, const std::string& name)
 {
     if (name.empty())
-        return;
+        return false;
     std::string path;
-    if (!VellmarImageManager::GetInstance().ResolveImagePath(name, path, false, true))
-        return;
+    if (!VellmarImageManager::GetInstance().ResolveImagePath(name, path, true, true))
+        return false;
     VellmarImageManager::GetInstance().ReloadImage(path);
     imageNames[key] = path;
+    return true;
 }
 
 bool SmartComponent::CreateSlot(const std::string& name)

@@ -157,7 +157,7 @@ void Animation::ShowFrame()
     if (component == nullptr)
         return;
     const int frame = (reverse ? stepCount - step - 1 : step) + 1;
-    component->SetImage(component->GetAttributeImageFrame(ActionNames::kImgPath, frame));
+    component->SetImage(component->GetImageAttributeFrame(ActionNames::kImgPath, frame));
 }
 
 void Animation::SetSnapshotDrawing(bool on)
@@ -218,7 +218,7 @@ bool Animation::Play(bool visible)
     }
     if (preloadImages && !imgPath.empty())
         for (int frame = 1; frame <= stepCount; ++frame)
-            component->GetAttributeImageFrame(ActionNames::kImgPath, frame);
+            component->GetImageAttributeFrame(ActionNames::kImgPath, frame);
     if (drawAsImage)
         SetSnapshotDrawing(true);
     startedSignal();

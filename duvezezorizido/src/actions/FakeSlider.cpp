@@ -56,7 +56,7 @@ void FakeSlider::PaintDrawables(juce::Graphics& g)
     const int count = real->GetImageCount();
     const bool fader = style == SliderStyle::kVerticalFader || style == SliderStyle::kHorizontalFader;
     if (style == SliderStyle::kRotaryKnob || (fader && count > 0)) {
-        const juce::Image frame = real->GetAttributeImageFrame("image", FrameFor(count, currentPosition));
+        const juce::Image frame = real->GetImageAttributeFrame("image", FrameFor(count, currentPosition));
         if (frame.isValid())
             g.drawImage(frame, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
         return;

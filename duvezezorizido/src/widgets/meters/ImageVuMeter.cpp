@@ -74,7 +74,7 @@ void ImageVuMeter::PaintDrawables(juce::Graphics& g)
     juce::Rectangle<int> area = getLocalBounds();
     juce::Image image;
     if (n > 1) {
-        image = GetAttributeImageFrame("fg-image", currentFrame);
+        image = GetImageAttributeFrame("fg-image", currentFrame);
     } else {
         image = GetImageAttribute("fg-image");
         if (vertical) {

@@ -93,7 +93,7 @@ void VuMeter::UpdateAfterChildrenLoading()
 void VuMeter::UpdateChildrenBounds()
 {
     for (size_t i = 0; i < peakSegments.size(); ++i)
-        peakSegments[i].image = GetAttributeImageFrame("peak-image", static_cast<int>(i) + 1);
+        peakSegments[i].image = GetImageAttributeFrame("peak-image", static_cast<int>(i) + 1);
     edgeSizeInPixels = std::max(1, static_cast<int>(GetScale() * static_cast<float>(edgeSize)));
 }
 
@@ -213,7 +213,7 @@ void VuMeter::PaintDrawables(juce::Graphics& g)
     juce::Image image;
     int bar = 0;
     if (n > 1) {
-        image = GetAttributeImageFrame("fg-image", currentFrame);
+        image = GetImageAttributeFrame("fg-image", currentFrame);
     } else {
         image = GetImageAttribute("fg-image");
         if (vertical) {

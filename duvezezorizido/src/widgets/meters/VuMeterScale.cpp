@@ -73,7 +73,7 @@ void LoadMeterImages(SmartComponent& meter, const std::string& label, const std:
         float sum = 0.0f;
         for (int j = frames - 2; j >= 0; --j) {
             PeakSegment& segment = segments[static_cast<size_t>(j)];
-            segment.image = meter.GetAttributeImageFrame("peak-image", j + 1);
+            segment.image = meter.GetImageAttributeFrame("peak-image", j + 1);
             segment.offset = sum;
             segment.size = segment.image.isValid()
                                ? static_cast<float>(vertical ? segment.image.getHeight() : segment.image.getWidth())

@@ -66,8 +66,8 @@ std::unique_ptr<HoverableSlider> HoverableSlider::Create(const xml_tools::Node* 
     int imageWidth = 0;
     int hoverWidth = 0;
     int height = 0;
-    slider->GetImageAttributeFrameSize("image", imageWidth, height);
-    slider->GetImageAttributeFrameSize(kHoverKey, hoverWidth, height);
+    slider->GetImageAttributeFrameSize("image", 1, imageWidth, height);
+    slider->GetImageAttributeFrameSize(kHoverKey, 1, hoverWidth, height);
     slider->FitToImage(imageWidth > hoverWidth ? "image" : kHoverKey);
     return slider;
 }
@@ -77,8 +77,8 @@ juce::Rectangle<int> HoverableSlider::GetFrameBounds()
     const juce::Rectangle<int> all = getLocalBounds();
     if (imageKey == kHoverKey)
         return all;
-    const juce::Image frame = GetAttributeImageFrame(imageKey, currentFrame);
-    const juce::Image hoverFrame = GetAttributeImageFrame(kHoverKey, currentFrame);
+    const juce::Image frame = GetImageAttributeFrame(imageKey, currentFrame);
+    const juce::Image hoverFrame = GetImageAttributeFrame(kHoverKey, currentFrame);
     // Without a hover frame of this number there is no ratio to shrink by.
     if (!frame.isValid() || !hoverFrame.isValid() || hoverFrame.getWidth() <= 0)
         return all;
@@ -92,7 +92,7 @@ juce::Rectangle<int> HoverableSlider::GetFrameBounds()
 void HoverableSlider::PaintDrawables(juce::Graphics& g)
 {
     Guarded("paint", [&] {
-        const juce::Image frame = GetAttributeImageFrame(imageKey, currentFrame);
+        const juce::Image frame = GetImageAttributeFrame(imageKey, currentFrame);
         if (!frame.isValid())
             return;
         const juce::Rectangle<int> r = GetFrameBounds();

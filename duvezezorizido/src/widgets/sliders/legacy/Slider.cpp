@@ -160,7 +160,7 @@ void Slider::FitToImage(const std::string& key)
     int width = 0;
     int height = 0;
     const bool found = imageCount < 2 ? GetImageAttributeSize(key, width, height)
-                                      : GetImageAttributeFrameSize(key, width, height);
+                                      : GetImageAttributeFrameSize(key, 1, width, height);
     if (!found)
         return;
     setBounds(getX(), getY(), getWidth() > 0 ? getWidth() : width, getHeight() > 0 ? getHeight() : height);

@@ -257,7 +257,7 @@ bool Slider::hitTest(int x, int y)
 {
     if (noAlphaHitTest || (style != SliderStyle::kRotaryKnob && style != SliderStyle::kVerticalFader))
         return true;
-    const juce::Image frame = GetAttributeImageFrame("image", currentFrame);
+    const juce::Image frame = GetImageAttributeFrame("image", currentFrame);
     if (!frame.isValid() || getWidth() <= 0 || getHeight() <= 0)
         return true;
     const int px = static_cast<int>(static_cast<float>(frame.getWidth()) / static_cast<float>(getWidth()) * x);

@@ -76,7 +76,7 @@ void Slider::PaintDrawables(juce::Graphics& g)
 void Slider::PaintKnob(juce::Graphics& g, const std::string& key)
 {
     const juce::Rectangle<int> all = getLocalBounds();
-    const juce::Image frame = imageCount > 0 ? GetAttributeImageFrame(key, currentFrame) : juce::Image();
+    const juce::Image frame = imageCount > 0 ? GetImageAttributeFrame(key, currentFrame) : juce::Image();
     if (frame.isValid()) {
         g.setOpacity(1.0f);
         DrawImage(g, frame, all, false);
@@ -84,7 +84,7 @@ void Slider::PaintKnob(juce::Graphics& g, const std::string& key)
             DrawImage(g, frame, all, true);
         if (showGhost && ghostValue >= 0.0f) {
             g.setColour(juce::Colour(GetBackgroundColour()).withAlpha(juce::uint8(128)));
-            DrawImage(g, GetAttributeImageFrame(key, ghostFrame), all, false);
+            DrawImage(g, GetImageAttributeFrame(key, ghostFrame), all, false);
         }
         const uint32_t hover = GetHoverSet().GetBackgroundColour();
         if (IsHovered() && isEnabled() && HasAlpha(hover)) {

@@ -45,7 +45,7 @@ const AttributesDescription& ImageSlider::DescribeAttributes() const
                 int width = 0;
                 int height = 0;
                 const bool found = view.imageCount < 2 ? view.GetImageAttributeSize("image", width, height)
-                                                       : view.GetImageAttributeFrameSize("image", width, height);
+                                                       : view.GetImageAttributeFrameSize("image", 1, width, height);
                 if (found)
                     view.setSize(view.getWidth() > 0 ? view.getWidth() : width,
                                  view.getHeight() > 0 ? view.getHeight() : height);
@@ -186,7 +186,7 @@ void ImageSlider::PaintDrawables(juce::Graphics& g)
         if (imageCount <= 0)
             return;
         const std::string key = hasHoverImage && mouseOver ? "hover-image" : "image";
-        juce::Image frame = GetAttributeImageFrame(key, currentFrame);
+        juce::Image frame = GetImageAttributeFrame(key, currentFrame);
         if (!frame.isValid() && imageCount < 2)
             frame = GetImageAttribute(key); // a single picture is its own frame
         if (!frame.isValid())
@@ -208,7 +208,7 @@ void ImageSlider::PaintValueMarker(juce::Graphics& g, float value, juce::Colour 
 {
     if (markerImageCount < 1)
         return;
-    const juce::Image frame = GetAttributeImageFrame("marker-image", ImageStripFrames::FrameForValue(value, markerImageCount));
+    const juce::Image frame = GetImageAttributeFrame("marker-image", ImageStripFrames::FrameForValue(value, markerImageCount));
     if (!frame.isValid())
         return;
     DrawWithOverlays(g, frame, ScaledMarkerBounds().toFloat(), colour, overlayColour);
@@ -227,7 +227,7 @@ bool ImageSlider::hitTest(int x, int y)
         return false;
     if (noAlphaHitTest)
         return true;
-    juce::Image frame = GetAttributeImageFrame("image", currentFrame);
+    juce::Image frame = GetImageAttributeFrame("image", currentFrame);
     if (!frame.isValid() && imageCount < 2)
         frame = GetImageAttribute("image");
     if (!frame.isValid())

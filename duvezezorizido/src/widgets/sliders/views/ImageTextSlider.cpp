@@ -37,7 +37,7 @@ void ImageTextSlider::UpdateAfterChildrenLoading()
 {
     ImageSlider::UpdateAfterChildrenLoading();
     SetDragCursor(*this, isEnabled() || reactToMouseWhenDisabled);
-    const juce::Image minus = GetAttributeImageFrame("image", readout.minusFrame);
+    const juce::Image minus = GetImageAttributeFrame("image", readout.minusFrame);
     if (minus.isValid() && getHeight() > 0)
         digitScale = static_cast<float>(minus.getHeight()) / static_cast<float>(getHeight());
 }
@@ -92,7 +92,7 @@ std::vector<std::pair<int, juce::Rectangle<int>>> ImageTextSlider::LayOut()
                                      : 0;
     };
     for (size_t i = 0; i < frames.size(); ++i) {
-        const juce::Image frame = GetAttributeImageFrame("image", frames[i]);
+        const juce::Image frame = GetImageAttributeFrame("image", frames[i]);
         const int u = widthOf(frame);
         // One position is centred: there is no spacing to divide.
         const int x = positions > 1 ? left + ((rowWidth - u) * static_cast<int>(i)) / (positions - 1)
@@ -100,7 +100,7 @@ std::vector<std::pair<int, juce::Rectangle<int>>> ImageTextSlider::LayOut()
         placed.emplace_back(frames[i], juce::Rectangle<int>(x, (height - digitHeight) / 2, u, digitHeight));
     }
     if (shown.pointShown && shown.pointPosition < positions) {
-        const juce::Image point = GetAttributeImageFrame("image", readout.pointFrame);
+        const juce::Image point = GetImageAttributeFrame("image", readout.pointFrame);
         const int u = widthOf(point);
         const int x = (shown.pointPosition * rowWidth) / positions + left - u / 2;
         placed.emplace_back(readout.pointFrame, juce::Rectangle<int>(x, (height - digitHeight) / 2, u, digitHeight));
@@ -113,7 +113,7 @@ void ImageTextSlider::PaintDrawables(juce::Graphics& g)
     RunGuarded("paint", [&] {
         g.setOpacity(1.0f);
         for (const auto& [frame, area] : LayOut())
-            DrawImageInto(g, GetAttributeImageFrame("image", frame), area.toFloat(), juce::Colours::white, false);
+            DrawImageInto(g, GetImageAttributeFrame("image", frame), area.toFloat(), juce::Colours::white, false);
     });
 }
 
