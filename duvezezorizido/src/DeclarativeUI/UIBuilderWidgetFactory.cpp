@@ -280,7 +280,8 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"tuto_text_display"}, nullptr}, // TutoTextDisplay
     {{"tuto_focus_component"}, nullptr}, // TutoFocusComponent
     {{"tuto-list"}, nullptr}, // TutoListComponent
-    {{"tuto_zones_selection"}, DeclarativeUI::CreateWidgetFromNode<TutoZoneSelection>}, // TutoZoneSelection
+    {{"tuto_zones_selection"},
+     DeclarativeUI::WithoutChildWidgets<DeclarativeUI::CreateWidgetFromNode<TutoZoneSelection>>}, // TutoZoneSelection
     // Sample and file browsers
     {{"MCBBrowsertextitem"}, nullptr}, // MCBBrowserItem
     {{"MCBDispatcher"}, nullptr}, // MCBDispatcher

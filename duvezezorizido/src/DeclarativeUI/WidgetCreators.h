@@ -35,4 +35,15 @@ std::unique_ptr<SmartComponent> CreateWidgetWithMidi(UIBuilder& builder, const x
     return Widget::Create(node, name, builder.shared.midiAssignments, builder.shared);
 }
 
+// A creation whose widget reads its child elements itself: the builder
+// builds none of them as widgets.
+template <WidgetCreator create>
+std::unique_ptr<SmartComponent> WithoutChildWidgets(UIBuilder& builder, const xml_tools::Node* node,
+                                                    const std::string& name, bool& buildChildren)
+{
+    std::unique_ptr<SmartComponent> widget = create(builder, node, name, buildChildren);
+    buildChildren = false;
+    return widget;
+}
+
 } // namespace Vellmar::DuveZezorizIdo::DeclarativeUI

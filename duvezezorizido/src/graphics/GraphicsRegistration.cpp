@@ -18,7 +18,8 @@ void RegisterGraphicsWidgets()
     registry.Register({"opengloscilloscope", "opengl_oscilloscope"}, CreateWidgetFromNode<OpenGLOscilloscope>);
     registry.Register({"openglrenderedsmartcomponent", "opengl-smartcomponent"},
                       CreateWidgetFromName<OpenGLRenderedSmartComponent>);
-    registry.Register({"openglslider", "opengl_knob"}, CreateWidgetWithMidi<OpenGLSlider>);
+    registry.Register({"openglslider", "opengl_knob"},
+                      DeclarativeUI::WithoutChildWidgets<CreateWidgetWithMidi<OpenGLSlider>>);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

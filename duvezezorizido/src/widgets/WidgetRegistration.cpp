@@ -179,6 +179,7 @@ namespace {
 using DeclarativeUI::CreateWidgetFromName;
 using DeclarativeUI::CreateWidgetFromNode;
 using DeclarativeUI::CreateWidgetWithMidi;
+using DeclarativeUI::WithoutChildWidgets;
 
 template <bool horizontal>
 std::unique_ptr<SmartComponent> CreateFlex(UIBuilder& builder, const xml_tools::Node* node, const std::string& name,
@@ -353,7 +354,7 @@ void RegisterCommonWidgets()
     registry.Register({"voicemodulator"}, CreateWidgetFromNode<VoiceModulator>);
     // Curve, step and bar editors
     registry.Register({"basiccurveeditor"}, CreateWidgetFromNode<BasicCurveEditor>);
-    registry.Register({"modulation-curve"}, CreateWidgetFromNode<ModulationCurve>);
+    registry.Register({"modulation-curve"}, WithoutChildWidgets<CreateWidgetFromNode<ModulationCurve>>);
     registry.Register({"step-sequencer"}, CreateWidgetFromNode<StepSequencer>);
     registry.Register({"ribbon"}, CreateWidgetFromNode<Ribbon>);
     registry.Register({"histogram"}, CreateWidgetFromNode<Histogram>);
@@ -365,7 +366,7 @@ void RegisterCommonWidgets()
     registry.Register({"param-eq"}, CreateParamEQ);
     // Gate, five-point envelope and envelope-mix editors
     registry.Register({"trance-gate-sequencer-editor"}, CreateWidgetFromNode<TranceGateSequencerEditor>);
-    registry.Register({"envelopeeditor"}, CreateWidgetFromNode<EnvelopeEditor>);
+    registry.Register({"envelopeeditor"}, WithoutChildWidgets<CreateWidgetFromNode<EnvelopeEditor>>);
     registry.Register({"envelopemixer"}, CreateWidgetFromNode<EnvelopeMixer>);
     // Filter response screens
     registry.Register({"filterscreen_comb"}, CreateWidgetFromNode<CombFilterScreen>);
@@ -381,7 +382,7 @@ void RegisterCommonWidgets()
     registry.Register({"filterscreen_lofi"}, CreateWidgetFromNode<LoFiFilterScreen>);
     registry.Register({"eq_spectrum"}, CreateWidgetFromNode<EQSpectrum>);
     // Sliders, knobs and buttons
-    registry.Register({"knob", "fader"}, CreateWidgetWithMidi<Slider>);
+    registry.Register({"knob", "fader"}, WithoutChildWidgets<CreateWidgetWithMidi<Slider>>);
     registry.Register({"curve-small-view"}, CreateWidgetFromNode<CurveSmallView>);
     registry.Register({"graduation"}, CreateWidgetFromNode<GraduationComponent>);
     registry.Register({"ibutton"}, CreateIButton);
@@ -391,9 +392,11 @@ void RegisterCommonWidgets()
     registry.Register({"xypad"}, CreateWidgetFromNode<XYPad>);
     registry.Register({"xyparameterpin"}, CreateWidgetFromNode<XYParameterPin>);
     registry.Register({"distortionscreen", "distortion-screen"}, CreateWidgetFromNode<DistortionScreen>);
-    registry.Register({"doubleslider", "doubleslider-horizontal"}, CreateWidgetWithMidi<DoubleSlider>);
-    registry.Register({"double_knob", "double_fader"}, CreateWidgetWithMidi<DoubleSlider>);
-    registry.Register({"hoverableslider", "hoverable_knob"}, CreateWidgetWithMidi<HoverableSlider>);
+    registry.Register({"doubleslider", "doubleslider-horizontal"},
+                      WithoutChildWidgets<CreateWidgetWithMidi<DoubleSlider>>);
+    registry.Register({"double_knob", "double_fader"}, WithoutChildWidgets<CreateWidgetWithMidi<DoubleSlider>>);
+    registry.Register({"hoverableslider", "hoverable_knob"},
+                      WithoutChildWidgets<CreateWidgetWithMidi<HoverableSlider>>);
     registry.Register({"joystick-path", "joystickpath"}, CreateWidgetFromNode<JoystickPath>);
     registry.Register({"vocalfiltercomponentxy", "vocalfilter"}, CreateWidgetFromNode<VocalFilterComponentXY>);
     // General widgets
@@ -421,7 +424,7 @@ void RegisterCommonWidgets()
     registry.Register({"vumeterclip"}, CreateWidgetFromNode<VuMeterClip>);
     registry.Register({"vumeterpeak"}, CreateWidgetFromNode<VuMeterPeakDisplay>);
     registry.Register({"vumeter"}, CreateWidgetFromNode<VuMeter>);
-    registry.Register({"softvumeter"}, CreateWidgetFromNode<SoftVuMeter>);
+    registry.Register({"softvumeter"}, WithoutChildWidgets<CreateWidgetFromNode<SoftVuMeter>>);
     registry.Register({"imagevumeter"}, CreateWidgetFromNode<ImageVuMeter>);
     registry.Register({"velocityviewer"}, CreateWidgetFromName<VelocityViewer>);
     registry.Register({"waveformdisplay"}, CreateWidgetFromNode<WaveformDisplay>);
@@ -516,15 +519,15 @@ void RegisterCommonWidgets()
     registry.Register({"grainshapescreen"}, CreateWidgetFromNode<GrainShapeScreen>);
     registry.Register({"trancegateshapescreen"}, CreateWidgetFromNode<TranceGateShapeScreen>);
     // Equaliser displays
-    registry.Register({"multibandeq"}, CreateWidgetFromNode<MultiBandEQ>);
+    registry.Register({"multibandeq"}, WithoutChildWidgets<CreateWidgetFromNode<MultiBandEQ>>);
     // Reverb room display
     registry.Register({"reverb-screen"}, CreateWidgetFromNode<ReverbScreen>);
     // Modulation shape screens
     registry.Register({"lfoscreen"}, CreateWidgetFromNode<LfoShapeScreen>);
     // Tutorials
-    registry.Register({"tuto_text_display"}, CreateWidgetFromNode<TutoTextDisplay>);
+    registry.Register({"tuto_text_display"}, WithoutChildWidgets<CreateWidgetFromNode<TutoTextDisplay>>);
     registry.Register({"tuto_focus_component"}, CreateWidgetFromNode<TutoFocusComponent>);
-    registry.Register({"tuto-list"}, CreateWidgetFromNode<TutoListComponent>);
+    registry.Register({"tuto-list"}, WithoutChildWidgets<CreateWidgetFromNode<TutoListComponent>>);
 
     // Multi-column browsers
     registry.Register({"mcbseparator"}, CreateWidgetFromNode<MCBSeparator>);

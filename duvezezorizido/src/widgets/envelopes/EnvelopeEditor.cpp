@@ -54,7 +54,10 @@ std::unique_ptr<EnvelopeEditor> EnvelopeEditor::Create(const xml_tools::Node* no
     settings.precision = precisions.normalPrecision;
     settings.finePrecision = precisions.finePrecision;
     settings.y5Locked = ReadFivePointBool("y5-locked", node, styleNode, false);
-    return std::make_unique<EnvelopeEditor>(name, shared.parameterControllerGenerator, parameters.paramIds, settings);
+    auto editor = std::make_unique<EnvelopeEditor>(name, shared.parameterControllerGenerator, parameters.paramIds,
+                                                   settings);
+    BindViewToParameters(*editor, *editor, parameters);
+    return editor;
 }
 
 juce::Point<int> EnvelopeEditor::ValueToPixel(juce::Point<float> value, int width, int height)

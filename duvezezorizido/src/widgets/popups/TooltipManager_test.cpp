@@ -153,6 +153,8 @@ TEST(ParamTooltipManager, HoveringABoundControlShowsItsNameAndValueTextUntilTheM
     } rows[] = {
         {kKnob, "Knob", "Cutoff: 1.20 kHz"},
         {kSwitch, "Switch", "Sync: On"},
+        {R"(<param-label title="Label" param="1" min-val="0" max-val="10" x="10" y="10" w="40" h="20"/>)", "Label",
+         "Cutoff: 1.20 kHz"},
         // Not registered: no status.
         {R"(<softknob title="Knob" param="1" param-tooltip="0" x="10" y="10" w="40" h="40"/>)", "Knob", ""},
     };

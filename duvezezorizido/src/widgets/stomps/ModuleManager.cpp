@@ -26,8 +26,8 @@ ModuleManager::ModuleManager(const std::string& name, DeclarativeUI::IParameterC
 std::unique_ptr<ModuleManager> ModuleManager::Create(const xml_tools::Node* node, const std::string& name,
                                                      DeclarativeUI::SShared& shared)
 {
-    const int emptyIndex =
-        XMLUtils::GetAttributeWithMax<int32_t>("empty-index", node, nullptr, 0, shared.numericConstants, INT_MAX);
+    // The element's own number: no style, no constants.
+    const int emptyIndex = XMLUtils::GetIntAttributeWithMax("empty-index", node, 0, INT_MAX);
     const ParametersAttributes parameters(node, name, shared, "param");
     std::vector<int32_t> ids;
     if (!parameters.paramName.empty())

@@ -33,7 +33,9 @@ std::unique_ptr<ParamLabel> ParamLabel::Create(const xml_tools::Node* node, cons
 {
     const ParametersAttributes parameters(node, name, shared, "param");
     const Attributes read = ReadAttributes(node, shared);
-    return std::make_unique<ParamLabel>(name, read, parameters.generator, parameters.paramId);
+    auto label = std::make_unique<ParamLabel>(name, read, parameters.generator, parameters.paramId);
+    BindViewToParameters(*label, *label, parameters);
+    return label;
 }
 
 std::string ParamLabel::TextFor(float value) const

@@ -12,10 +12,11 @@ std::unique_ptr<SmartSearchBar> SmartSearchBar::Create(const xml_tools::Node* no
                                                        DeclarativeUI::SShared& shared)
 {
     const TextBoxAttributes attributes = GetTextBoxAttribute(node, shared);
-    // Read unsigned and 64 bits wide, so that a value beyond the int32 range
-    // is refused rather than saturated (and a negative one wraps to too big).
+    // The element's own attribute (a predefined style does not give it), read
+    // unsigned and 64 bits wide, so that a value beyond the int32 range is
+    // refused rather than saturated (and a negative one wraps to too big).
     const uint64_t delay = XMLUtils::GetAttributeWithMax<uint64_t>(
-        "refresh-delay", node, shared.GetStyleNode(node), static_cast<uint64_t>(kDefaultRefreshDelayMs),
+        "refresh-delay", node, nullptr, static_cast<uint64_t>(kDefaultRefreshDelayMs),
         shared.numericConstants, static_cast<uint64_t>(INT32_MAX));
     return std::make_unique<SmartSearchBar>(name, attributes, static_cast<int>(delay));
 }
