@@ -133,6 +133,8 @@ TEST(UIBuilderWidgetFactory, DispatchesByExactTag)
         {"presetbrowser", 1, true, false, ""},
         {"preset-viewer", 2, true, false, ""},
         {"toolbarmidiconfig", 1, true, false, ""},
+        // The main slot's menu is the plug-in's (its product hook).
+        {"toolbarmidiconfig", 0, false, true, "product"},
         {"glanimatedimage", 0, true, true, ""},
         {"opengl-smartcomponent", 0, true, true, ""},
         {"openglrenderedsmartcomponent", 0, true, true, ""},

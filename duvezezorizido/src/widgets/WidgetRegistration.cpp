@@ -249,13 +249,15 @@ std::unique_ptr<SmartComponent> CreateCurveEditor(UIBuilder& builder, const xml_
     return CurveEditor::Create(node, name, builder.shared);
 }
 
-// The toolbar's MIDI configuration menu belongs to the main slot only: part
-// slots get an empty widget in its place, without its children.
-std::unique_ptr<SmartComponent> CreateToolbarMidiConfigStandIn(UIBuilder& builder, const xml_tools::Node*,
+// The toolbar's MIDI configuration menu belongs to the main slot only, where
+// the plug-in (which holds the MIDI assignment manager) makes it through the
+// product hook: part slots get an empty widget in its place, without its
+// children.
+std::unique_ptr<SmartComponent> CreateToolbarMidiConfigStandIn(UIBuilder& builder, const xml_tools::Node* node,
                                                                const std::string& name, bool& buildChildren)
 {
     if (builder.shared.slotIndex == 0)
-        return nullptr;
+        return builder.CreateProductWidget(node, name);
     buildChildren = false;
     return std::make_unique<SmartComponent>(name);
 }

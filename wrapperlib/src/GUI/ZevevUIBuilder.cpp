@@ -60,7 +60,7 @@ std::unique_ptr<DuveZezorizIdo::SmartComponent> MakeWrapperWidget(ZevevUIBuilder
         return std::make_unique<MacroContentPanel>(name, *mappings, context);
     if (tag == "param-selector")
         return ParamSelector::Create(node, name, mappings, context);
-    if (tag == "toolbar_midiconfig")
+    if (tag == "toolbar_midiconfig" || tag == "toolbarmidiconfig")
         return DuveZezorizIdo::VellmarToolbarMidiConfig::Create(node, name, context, midiManager);
     if (tag == "midiassignmentresultlist" && midiManager)
         return MidiAssignmentResultList::Create(node, name, context, builder.GetPresetManager(), *midiManager);

@@ -759,21 +759,23 @@ TEST_F(ToolbarMidiConfigTest, CreateReadsTheExtensionAndMakesAPlainWidgetForAPar
     EXPECT_EQ(dynamic_cast<VellmarToolbarMidiConfig*>(made.get()), nullptr);
 }
 
-TEST(ToolbarMidiConfigBuilder, ThePlugInsBuilderMakesTheToolbarByItsTag)
+TEST(ToolbarMidiConfigBuilder, ThePlugInsBuilderMakesTheToolbarByEitherTag)
 {
     GuiBindingTesting::GuiControllerPtr controller = GuiBindingTesting::MakeGuiController({2});
-    const auto document = xml_tools::CreateDocumentFromString(
-        R"(<toolbar_midiconfig name="MidiToolbar" extension="kmidi"/>)", false);
-    for (const int slot : {0, 2}) {
-        SCOPED_TRACE(slot);
-        auto builder = Vellmar::WrapperLib::MakeZevevUIBuilder(*controller, slot, nullptr);
-        bool buildChildren = true;
-        const auto made = builder->CreateWidget(document->root, "toolbar_midiconfig", "MidiToolbar", buildChildren);
-        ASSERT_NE(made, nullptr);
-        const auto* toolbar = dynamic_cast<VellmarToolbarMidiConfig*>(made.get());
-        EXPECT_EQ(toolbar != nullptr, slot == 0);
-        if (toolbar) {
-            EXPECT_EQ(toolbar->GetExtension(), "kmidi");
+    for (const std::string tag : {"toolbar_midiconfig", "toolbarmidiconfig"}) {
+        const auto document =
+            xml_tools::CreateDocumentFromString("<" + tag + R"( name="MidiToolbar" extension="kmidi"/>)", false);
+        for (const int slot : {0, 2}) {
+            SCOPED_TRACE(tag + " slot " + std::to_string(slot));
+            auto builder = Vellmar::WrapperLib::MakeZevevUIBuilder(*controller, slot, nullptr);
+            bool buildChildren = true;
+            const auto made = builder->CreateWidget(document->root, tag, "MidiToolbar", buildChildren);
+            ASSERT_NE(made, nullptr);
+            const auto* toolbar = dynamic_cast<VellmarToolbarMidiConfig*>(made.get());
+            EXPECT_EQ(toolbar != nullptr, slot == 0);
+            if (toolbar) {
+                EXPECT_EQ(toolbar->GetExtension(), "kmidi");
+            }
         }
     }
 }
