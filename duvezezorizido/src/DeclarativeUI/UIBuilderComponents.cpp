@@ -10,13 +10,14 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-// Elements that their parent widgets read themselves.
+// Elements that their parent widgets read themselves ("index-names": the copy
+// button's, whose other children are widgets). Widgets that read all their
+// children themselves have none built (WithoutChildWidgets).
 bool IsReadByParent(const std::string& tag)
 {
     static const char* const kTags[] = {"graphics", "multiple_params", "input-submenu", "output-submenu", "submenu",
                                         "signals", "point", "content", "lookandfeel", "project-save-popup",
-                                        "index-names", "optionalcolor", "optionalclippingcolor",
-                                        "band"};
+                                        "index-names"};
     for (const char* skipped : kTags)
         if (tag == skipped)
             return true;
