@@ -1,6 +1,7 @@
 #include "wrapperlib/src/Remote/RemoteController.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/system/Containers.h"
 #include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 
 #include <juce_events/juce_events.h>
@@ -21,14 +22,6 @@ const std::string kAutocompletionError = "Error: internal autocompletion error."
 std::string NotFoundReply(const std::string& name)
 {
     return "Error: command '" + name + "' not found. Type 'help' for a list of commands.";
-}
-
-std::string JoinLines(const std::vector<std::string>& texts)
-{
-    std::string joined;
-    for (size_t i = 0; i < texts.size(); ++i)
-        joined += (i == 0 ? "" : "\n") + texts[i];
-    return joined;
 }
 
 // Only the space counts; a line of spaces only stays as it is.
@@ -247,7 +240,7 @@ std::string RemoteController::CompleteFromList(const std::string& prefix, const 
     }
     if (kept.empty() && allWhenNoMatch)
         kept = candidates;
-    return JoinLines(kept);
+    return stlutils::join("\n", kept.begin(), kept.end());
 }
 
 std::string RemoteController::CompleteHelp(const Tokens& tokens, unsigned index)

@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/Remote/RemoteController.h"
 
+#include "basictools/system/Containers.h"
 #include "basictools/text/CNumberText.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
@@ -95,6 +96,7 @@ std::string RemoteController::SetParameterFromText(size_t slot, const std::strin
     if (!id)
         return "Error: invalid parameter name: " + name + "\n";
     const ParamDescriptor& descriptor = DescriptorOf(slot, *id);
+    // An edit the controller refuses is answered as such, never as set.
     const std::string failedEdit = "Error: the value of param " + name + " could not be set.\n";
 
     if (descriptor.mDefaultValue.IsFloat())
@@ -221,10 +223,7 @@ std::string RemoteController::CompleteParameterName(size_t slot, const std::stri
                 break;
             found.push_back(*name);
         }
-        std::string joined;
-        for (size_t i = 0; i < found.size(); ++i)
-            joined += (i == 0 ? "" : "\n") + found[i];
-        return joined;
+        return stlutils::join("\n", found.begin(), found.end());
     });
 }
 

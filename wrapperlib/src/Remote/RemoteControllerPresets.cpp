@@ -7,7 +7,6 @@
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
-#include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
 #include "duvezezorizido/src/UserPresets/PlaylistController.h"
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/PresetManager.h"
@@ -16,6 +15,7 @@
 #include "wrapperlib/src/actions/EngineCache.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/system/Containers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -124,10 +124,7 @@ std::string RemoteController::CompleteLoadWord(const Tokens& tokens, unsigned in
 namespace {
 std::string RemotePresetsJoin(const std::vector<std::string>& candidates)
 {
-    std::string text;
-    for (const std::string& candidate : candidates)
-        text += (text.empty() ? "" : "\n") + candidate;
-    return text;
+    return stlutils::join("\n", candidates.begin(), candidates.end());
 }
 } // namespace
 
@@ -225,7 +222,7 @@ std::string RemoteController::ImportFile(const std::string& path)
         return "Error: no preset manager";
     DuveZezorizIdo::PresetBrowserController& browser = Browser();
     auto* playlists = dynamic_cast<DuveZezorizIdo::PlaylistController*>(browser.GetPlaylistController());
-    if (playlists != nullptr && extension == DuveZezorizIdo::PresetImportExport::kPlaylistExtension)
+    if (playlists != nullptr && extension == playlists->GetFileExtension())
     {
         bool imported = false;
         try
@@ -306,6 +303,7 @@ std::string RemoteController::SaveAs(const Tokens& tokens)
     if (!identity.factory && browser.IsFactoryBank(identity.bankName))
         return "Error: the preset was not saved: " + identity.bankName + " is a factory bank";
     std::string error;
+    // Reported, so that a tool never takes a refused save for "saved".
     if (!browser.SavePreset(identity, 0, error))
         return "Error: the preset was not saved: " + error;
     return "saved";
@@ -379,6 +377,7 @@ std::string RemoteController::DeleteBank(const Tokens& tokens)
     if (tokens.size() != 2)
         return "Error: incorrect number of arguments in command 'deletebank'.\n";
     std::string refusal;
+    // A bank that was not deleted ("Factory", an unknown name) is answered as such, not as deleted.
     if (!Browser().DeleteBank(tokens[1], refusal))
         return "Error: bank " + tokens[1] + " not deleted" + (refusal.empty() ? "" : ": " + refusal);
     return "Deleted bank " + tokens[1];
