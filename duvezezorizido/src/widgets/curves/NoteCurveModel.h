@@ -21,7 +21,9 @@ public:
 
     explicit NoteCurveModel(float maxTension = 10.0f);
 
-    // Loads a received block. A block shorter than 384 bytes is refused (the
+    // Loads a received block, which comes from outside (a preset or the
+    // host's state), so nothing in it may index past the arrays or reach the
+    // drawing as NaN. A block shorter than 384 bytes is refused (the
     // curve stays); a count below 2 becomes 2 and one above 32 becomes 32;
     // a non-finite or out-of-range X or Y is clamped to 0..1 (NaN to 0) and a
     // tension to +-max tension (NaN to 0). False, with "Note curve editor :
@@ -30,7 +32,9 @@ public:
     // The 384-byte block of the curve.
     std::string ToBlock() const;
     // The curve at each note: before the first point its value, after the
-    // last point its value, between two points the segment's bend.
+    // last point its value, between two points the segment's bend. Computed
+    // from the values, not from the point components' pixels, so that the
+    // notes at and past the last point keep its value instead of 1 then 0.
     std::array<float, kNoteCount> NoteTable() const;
 
     int count = 0;

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/envelopes/IMultiPointEnvelopeEditor.h"
 
 #include "duvezezorizido/src/AColour.h"
+#include "duvezezorizido/src/ALookAndFeel.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -417,6 +418,7 @@ void IMultiPointEnvelopeEditor::UpdatePointPositionsFrom(int i)
 void IMultiPointEnvelopeEditor::UpdateSegment(int j)
 {
     if (j < 0 || j + 1 >= activePointCount || j >= static_cast<int>(segments.size())) {
+        // Logged: a plug-in writes nothing to its host's standard output.
         CLog::Log("gui", 4, "[IMultiPointEnvelopeEditor] ", GetComponentName(), " out of bounds dragging");
         return;
     }
@@ -960,14 +962,11 @@ void IMultiPointEnvelopeEditor::DrawEnvelope(juce::Graphics& g)
     clip.setSize(std::max(0.0f, clip.getWidth()), std::max(0.0f, clip.getHeight()));
     const juce::Path path = clip.contains(envelopePath.getBounds()) ? envelopePath : BuildVisibleFillPath(clip);
     if (drawGlow) {
-        for (int k = 3; k >= 1; --k) {
-            g.setColour(c.withMultipliedAlpha(0.12f));
-            g.strokePath(path, juce::PathStrokeType(thickness + (glowSize - thickness) * static_cast<float>(k) / 3.0f,
-                                                    juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        }
+        ALookAndFeel::GetInstance().StrokeWithGlow(g, path, thickness, glowSize, c);
+    } else {
+        g.setColour(c);
+        g.strokePath(path, juce::PathStrokeType(thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
-    g.setColour(c);
-    g.strokePath(path, juce::PathStrokeType(thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     if (!drawAlpha)
         return;
     const juce::uint8 a = MultiPointAlphaByte(fillAlpha);
