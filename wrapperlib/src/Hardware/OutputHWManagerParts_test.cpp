@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace Vellmar::WrapperLib;
@@ -362,4 +363,50 @@ TEST(OutputHWManagerParts, RemovingPart2EmptiesItInTheCurrentPreset)
     EXPECT_EQ(current.id.part2InstrumentId, 0u);
     ASSERT_EQ(current.parts.size(), 2u);
     EXPECT_EQ(current.parts[1].name, "");
+}
+
+namespace {
+// Its mapping tab is the part "MapControllerTab" names, as the mapping manager keeps it.
+class TabFollowingController : public HardwareTestController
+{
+public:
+    int32_t GetCurrentMappingTab() const override
+    {
+        const float x = const_cast<TabFollowingController*>(this)->GetParamValue(Id("MapControllerTab"));
+        return std::clamp(static_cast<int32_t>(x * 3.0f), 0, 2);
+    }
+};
+} // namespace
+
+TEST(OutputHWManagerParts, TheCompactBrowserFollowsTheControllerTabOfATwoPartMulti)
+{
+    juce::MessageManager::getInstance();
+    MakeHardwareTestInstrument();
+    HardwareControllerPtr controller(new TabFollowingController());
+    controller->ConnectController("Pendrel Compact mk3", 0);
+    controller->CreatePresetManager();
+    controller->CreatePresetBrowserController("", {});
+    controller->GetPresetManager()->SetCurrentPreset(SplitKeysPreset(), 0);
+    EXPECT_TRUE(controller->IsTwoPartMultiPreset());
+    PNC3Browser& compact = controller->Hardware().GetCompactBrowser();
+    // Part 1, part 2, both parts, part 1 again.
+    for (const int32_t part : {1, 2, 0, 1}) {
+        SCOPED_TRACE("part " + std::to_string(part));
+        controller->CycleMapControllerTab();
+        EXPECT_EQ(controller->GetCurrentMappingTab(), part);
+        EXPECT_EQ(compact.GetCurrentStateId(),
+                  part != 0 ? ICompactBrowser::kControllingPart : ICompactBrowser::kBrowsingPresets);
+    }
+    // While a part is being added or replaced the browser stays where it is.
+    compact.EnterAddingOrReplacingPart();
+    controller->CycleMapControllerTab();
+    EXPECT_EQ(compact.GetCurrentStateId(), ICompactBrowser::kAddingOrReplacingPart);
+}
+
+TEST(OutputHWManagerParts, ASinglePresetIsNoTwoPartMulti)
+{
+    HardwareControllerPtr controller = MakeHardwareController("Pendrel Compact mk3");
+    EXPECT_FALSE(controller->IsTwoPartMultiPreset());
+    controller->CreatePresetManager();
+    EXPECT_FALSE(controller->IsTwoPartMultiPreset());
 }

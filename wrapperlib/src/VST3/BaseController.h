@@ -800,7 +800,7 @@ public:
     virtual void SwitchMappingTab(int32_t from, int32_t to);
     // The preset manager's part state: first part entry set but unmarked, and a two-part multi preset.
     virtual bool IsFirstPartEntryUnmarked() const { return false; }
-    virtual bool IsTwoPartMultiPreset() const { return false; }
+    virtual bool IsTwoPartMultiPreset() const;
 
     // ---- Part, octave and transpose commands (BaseControllerPartCommands.cpp) ----
     // Message thread (controller input and the message listener's timers).

@@ -139,9 +139,24 @@ void BaseController::CycleMapControllerTab()
         if (!HasPresetBrowserController())
             ThrowNoBrowser();
         PerformEdit(ToInt(EditSource::Controller), *id, ParamValue(static_cast<float>(next) * 0.33333334f));
+        // The compact model's browser follows the tab, unless a part is being added or replaced.
+        if (mOutputHWManager && mOutputHWManager->IsPendrelCompactMk3()) {
+            PNC3Browser& compact = mOutputHWManager->GetCompactBrowser();
+            if (compact.GetCurrentStateId() != ICompactBrowser::kAddingOrReplacingPart) {
+                if (next != 0)
+                    compact.EnterControllingPart();
+                else
+                    compact.EnterBrowsingPresets();
+            }
+        }
         return;
     }
     SwitchMappingTab(current, next);
+}
+
+bool BaseController::IsTwoPartMultiPreset() const
+{
+    return mPresetManager && mPresetManager->GetCurrentPresetData().id.IsTwoPartMulti();
 }
 
 void BaseController::HandleMappingLongPress()
