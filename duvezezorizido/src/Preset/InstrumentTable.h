@@ -37,7 +37,9 @@ const InstrumentEntry* GetInstrumentEntry(std::uint32_t index);
 // is above 1 and the index is not one of the version-less entries. Empty for
 // 0 and for 105 or more. This product's entry gives "Kestrolyn One".
 std::string GetInstrumentName(std::uint32_t index, bool withVersion);
-// The display name (no suffix); empty for 105 or more.
+// The display name (no suffix); empty for 105 or more. The table carries no
+// display-name overrides: the other products' entries are placeholders, so
+// every entry shows its own name.
 std::string GetInstrumentDisplayName(std::uint32_t index);
 // The splash image name; empty for 105 or more.
 std::string GetInstrumentSplashName(std::uint32_t index);

@@ -269,6 +269,7 @@ void PresetBrowserModel::DeleteOrphans(const std::string& table, const std::stri
             CLog::Log(kDatabaseLogCategory, 4, "DeleteOrphans: not a table or column of the schema.");
             return;
         }
+    // A NULL among the referencing values would make NOT IN match no row.
     std::string sql = "DELETE FROM " + table + " WHERE " + keyColumn + " NOT IN (SELECT DISTINCT " +
                       referencingColumn + " FROM " + referencingTable + " WHERE " + referencingColumn +
                       " IS NOT NULL)";

@@ -217,9 +217,9 @@ void PresetBrowserModel::LinkPresetToCharacteristics(
         for (const std::string& name : names) {
             const int32_t characteristic = cache[{name, type}];
             if (characteristic == 0) {
-                CLog::Log(kDatabaseLogCategory, 4, "Condition failed  => characteristicKey != 0\nin file : ",
-                          "PresetBrowserModelPresets.cpp [PresetBrowserModel::LinkPresetToCharacteristics] ",
-                          "Some characteristics are missing in the database");
+                CLog::LogConditionFailed(kDatabaseLogCategory, "characteristicKey != 0", __FILE__, __LINE__,
+                                         "[PresetBrowserModel::LinkPresetToCharacteristics] ",
+                                         "Some characteristics are missing in the database");
                 return;
             }
             sql += values.empty() ? "(?, ?)" : ", (?, ?)";

@@ -244,6 +244,31 @@ TEST_F(PresetBrowserModelTest, APresetLivesAndGoesWithNoOrphanLeft)
     EXPECT_TRUE(Column(database, "PRAGMA foreign_key_check").empty());
 }
 
+TEST_F(PresetBrowserModelTest, AnUncataloguedCharacteristicStopsTheLinkingAtItsType)
+{
+    auto model = Open();
+    Database& database = model->GetDatabase();
+    PresetDataId identity = MakeIdentity("Pad", "Bank");
+    identity.characteristics = {{"Genres", {"Ambient"}}, {"Styles", {"Dark"}}};
+    const std::string key = std::to_string(model->AddOrUpdatePreset(identity, PresetFile("x/Pad"), 1));
+    auto cache = model->LoadCharacteristicCache();
+
+    testsupport::LogCapture log("database 4\n");
+    // Types are walked in name order: "Genres" links, "Mood" stops, "Styles" never comes.
+    const std::map<std::string, std::vector<std::string>> links = {
+        {"Genres", {"Ambient"}}, {"Mood", {"Unknown"}}, {"Styles", {"Dark"}}};
+    model->LinkPresetToCharacteristics(key, links, cache);
+    EXPECT_EQ(Column(database, "SELECT c.name FROM Preset_Characteristics pc INNER JOIN Characteristics c ON "
+                               "c.key_id = pc.characteristic_key"),
+              (std::vector<std::string>{"Ambient"}));
+    EXPECT_EQ(cache.count({"Unknown", "Mood"}), 1u) << "the missing pair is remembered with key 0";
+    if (testsupport::LogCapture::Active("database", 4)) {
+        const auto failures = log.Matching(4, "Condition failed  => characteristicKey != 0");
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_NE(failures[0].find("Some characteristics are missing in the database"), std::string::npos);
+    }
+}
+
 TEST_F(PresetBrowserModelTest, ForeignKeysRefuseRowsThatNameNothing)
 {
     auto model = Open();
