@@ -73,6 +73,17 @@ protected:
     ~FilterListWidgetsTest() override { browser.setBrowserComponent(nullptr); }
 
     SimpleFilledComponent& Widget(const std::string& name) { return tree.As<SimpleFilledComponent>(name); }
+    // One layer: the "Tabbed" list, then "After".
+    void BuildTabbedLayer(AccessibilityLayersManager& layers)
+    {
+        auto document = xml_tools::CreateDocumentFromString(
+            R"(<actions><accessibilitylayer title="Main Layer"><smartcomponent title="Tabbed"/>)"
+            R"(<smartcomponent title="After"/></accessibilitylayer></actions>)",
+            false);
+        layers.AddLayerFromXML(document->root->first_node("accessibilitylayer"), "Main Layer", tree.builder.shared, {},
+                               0);
+        layers.BuildLayers(tree.builder.shared);
+    }
     EditableButton& Item(const std::string& list, int index)
     {
         return *Widget(list).GetItemButtons().at(static_cast<size_t>(index));
@@ -202,12 +213,7 @@ TEST_F(FilterListWidgetsTest, TheTypesListBuildsOneSubtypeListPerType)
 TEST_F(FilterListWidgetsTest, TabModeInsertsTheItemsAfterTheListInItsLayer)
 {
     AccessibilityLayersManager layers;
-    auto document = xml_tools::CreateDocumentFromString(
-        R"(<actions><accessibilitylayer title="Main Layer"><smartcomponent title="Tabbed"/>)"
-        R"(<smartcomponent title="After"/></accessibilitylayer></actions>)",
-        false);
-    layers.AddLayerFromXML(document->root->first_node("accessibilitylayer"), "Main Layer", tree.builder.shared, {}, 0);
-    layers.BuildLayers(tree.builder.shared);
+    BuildTabbedLayer(layers);
     SimpleFilledComponent& list = Widget("Tabbed");
     EXPECT_EQ(list.GetNavigationHint(), SimpleFilledComponent::kTabSuffix);
     list.SetAccessibilityLayers(&layers);
@@ -224,6 +230,30 @@ TEST_F(FilterListWidgetsTest, TabModeInsertsTheItemsAfterTheListInItsLayer)
     list.SetAccessibilityLayers(nullptr);
     for (EditableButton* item : list.GetItemButtons())
         layers.DetachComponent(item, layer);
+}
+
+TEST_F(FilterListWidgetsTest, AListThatEmptiesInTabModePassesTheFocusOnAlongTheLayers)
+{
+    AccessibilityLayersManager layers;
+    BuildTabbedLayer(layers);
+    tree.Show();
+    SimpleFilledComponent& list = Widget("Tabbed");
+    list.SetAccessibilityLayers(&layers);
+    list.Fill({"One", "Two"}, false, true);
+    AccessibilityLayer* layer = layers.GetLayerOf(&list);
+    ASSERT_NE(layer, nullptr);
+    EditableButton& second = Item("Tabbed", 1);
+    second.grabKeyboardFocus();
+    ASSERT_EQ(juce::Component::getCurrentlyFocusedComponent(), &second);
+
+    list.Fill({}, false, true);
+    EXPECT_FALSE(second.isVisible());
+    EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), &tree.As<SmartComponent>("After"));
+
+    list.SetAccessibilityLayers(nullptr);
+    for (EditableButton* item : list.GetItemButtons())
+        layers.DetachComponent(item, layer);
+    tree.root.removeFromDesktop();
 }
 
 } // namespace

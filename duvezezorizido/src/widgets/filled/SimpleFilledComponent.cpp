@@ -392,6 +392,8 @@ void SimpleFilledComponent::SetNbElements(int count)
     }
     for (int i = elementCount; i < count; ++i)
         items[static_cast<size_t>(i)]->setVisible(true);
+    if (count == 0)
+        PassFocusOnFromItems();
     for (int i = count; i < elementCount; ++i)
         HideItem(*items[static_cast<size_t>(i)]);
     elementCount = count;
@@ -557,6 +559,24 @@ void SimpleFilledComponent::UpdateElement(int index)
     OnElementUpdated(item, text, selected, available);
     item.repaint();
     InsertIntoAccessibilityLayer(item);
+}
+
+void SimpleFilledComponent::PassFocusOnFromItems()
+{
+    if (arrowKeyMode || accessibilityLayers == nullptr || accessibilityLayers->GetLayerOf(this) == nullptr)
+        return;
+    juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr)
+        return;
+    // What a Tab press on the focused item does: the focus moves on along the
+    // layers instead of vanishing with the hidden item.
+    for (int i = 0; i < elementCount; ++i) {
+        EditableButton* item = items[static_cast<size_t>(i)];
+        if (focused == item || item->isParentOf(focused)) {
+            accessibilityLayers->MoveFocus(item, true, item);
+            return;
+        }
+    }
 }
 
 void SimpleFilledComponent::InsertIntoAccessibilityLayer(EditableButton& item)

@@ -234,6 +234,9 @@ private:
     // Tab mode: the item follows the widget (and the items before it) in the
     // widget's accessibility layer.
     void InsertIntoAccessibilityLayer(EditableButton& item);
+    // Tab mode, a list that empties: the keyboard focus leaves its items
+    // along the accessibility layers.
+    void PassFocusOnFromItems();
 
     SmartFilledController* filterController = nullptr; // not owned
     std::vector<EditableButton*> items;      // children, owned through the tree
