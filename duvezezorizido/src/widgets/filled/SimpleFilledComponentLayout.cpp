@@ -75,7 +75,8 @@ int SimpleFilledComponent::LayoutGrid(int columns)
         }
         int itemWidth = cellW;
         if (attributes.dynamicWidth) {
-            int wanted = TextWidth(item) + 10;
+            const int corner = GetRoundedCorners() != 0 ? static_cast<int>(GetRoundedCornersSize()) : 0;
+            int wanted = corner + TextWidth(item) + 10;
             if (index == end - 1 && editWidth != 0 && item.IsSelected())
                 wanted = editWidth;
             itemWidth = std::min(cellW, wanted);
@@ -101,6 +102,10 @@ int SimpleFilledComponent::LayoutFlow()
     const int width = getWidth();
     const int gap = std::max(static_cast<int>(static_cast<float>(attributes.padding) * zoom), 1);
     const float h = static_cast<float>(attributes.itemH) * zoom;
+    const float corner = zoom * static_cast<float>(attributes.itemRoundedCornersSize);
+    const float border = zoom * static_cast<float>(attributes.itemBorderThickness);
+    // Rounded ends take room from the caption.
+    const int cornerRoom = GetRoundedCorners() != 0 ? static_cast<int>(corner) : 0;
     int x = 0;
     int row = 0;
     int rows = 1;
@@ -117,7 +122,11 @@ int SimpleFilledComponent::LayoutFlow()
             continue;
         if (!item.isVisible() && attributes.notMatching != FilledComponentAttributes::kHide)
             item.setVisible(true);
-        int wanted = TextWidth(item) + 10;
+        int wanted = cornerRoom + TextWidth(item) + 10;
+        if (!item.icon.iconText.empty() && item.icon.fontSize > 0.0f)
+            wanted += static_cast<int>(std::ceil(
+                          item.icon.font.getStringWidthFloat(juce::String::fromUTF8(item.icon.iconText.c_str()))))
+                      + 18;
         if (item.GetItem() == GetAdditionalElementName())
             wanted = std::max(wanted, item.getWidth());
         if (!item.isVisible())
@@ -134,6 +143,8 @@ int SimpleFilledComponent::LayoutFlow()
         }
         item.setBounds(x, static_cast<int>((h + static_cast<float>(gap)) * static_cast<float>(row)), itemWidth,
                        static_cast<int>(h));
+        item.SetRoundedCornersSize(corner);
+        item.GetBorder().SetThickness(border);
         PlaceElementTitle(index);
         x += itemWidth + gap;
         ++itemsInRow;

@@ -349,6 +349,19 @@ TEST(SimpleFilledComponentLayout, FlowWrapsItemsThatDoNotFit)
     EXPECT_EQ(gui.List().GetRowCount(), 2);
 }
 
+TEST(SimpleFilledComponentLayout, FlowItemsMakeRoomForTheListsRoundedCorners)
+{
+    const std::string caption = "A rather long item caption";
+    SimpleFilledComponentGui square(R"(item-h="10" item-rounded-corners-size="12")");
+    SimpleFilledComponentGui rounded(R"(item-h="10" item-rounded-corners-size="12" rounded-corners="1")");
+    ASSERT_EQ(square.Build(), "");
+    ASSERT_EQ(rounded.Build(), "");
+    square.List().Fill({caption}, false, true);
+    rounded.List().Fill({caption}, false, true);
+    ASSERT_GT(square.Item(0).getWidth(), 20) << "wider than twice the item height";
+    EXPECT_EQ(rounded.Item(0).getWidth(), square.Item(0).getWidth() + 12);
+}
+
 TEST(SimpleFilledComponentLayout, PagingStepsByOneLessThanARow)
 {
     SimpleFilledComponentGui gui(R"(item-h="20" elem-by-row="3" max-rows="1")");
