@@ -63,10 +63,14 @@ void EditableButton::OnTextChanged(const std::string& text)
         Button::OnTextChanged(text);
     } else {
         fullCaption = text;
-        const size_t limit = static_cast<size_t>(captionLimit);
-        // Limits below 5 keep no head: "..." and the last four characters.
-        if (text.size() > limit)
-            Button::OnTextChanged(text.substr(0, limit > 4 ? limit - 4 : 0) + "..." + text.substr(text.size() - 4));
+        // Counted in characters, so that a cut never splits one. Limits below
+        // 5 keep no head: "..." and the last four characters (or fewer).
+        const juce::String whole = juce::String::fromUTF8(text.c_str());
+        const int length = whole.length();
+        if (length > captionLimit)
+            Button::OnTextChanged((whole.substring(0, std::max(captionLimit - 4, 0)) + "..."
+                                   + whole.substring(std::max(length - 4, 0)))
+                                      .toStdString());
         else
             Button::OnTextChanged(text);
     }

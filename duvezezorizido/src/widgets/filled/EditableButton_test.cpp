@@ -70,6 +70,11 @@ TEST(EditableButton, LongCaptionsAreShortenedInTheMiddleButReadWhole)
         {10, "ABCDEFGHIJ", "ABCDEFGHIJ"},
         {10, "Short", "Short"},
         {0, "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"},
+        // Characters, not bytes: a cut never splits one.
+        {10, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+         "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9...\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+        // A limit below 5 on a caption shorter than four characters.
+        {2, "abc", "...abc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
