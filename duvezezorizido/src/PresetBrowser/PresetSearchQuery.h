@@ -40,7 +40,7 @@ std::string BuildOrderByClause(bool favouritesFirst, bool featuredFirst, int32_t
 // The relevance column (1 name match, 2 comment match); empty for an empty search.
 std::string BuildSearchFoundColumn(const std::string& searchText);
 // The LIKE pattern bound to kSearchParameter: lower-cased, wildcards escaped
-// with '\', wrapped in '%'.
+// with '\' (a "%" or "_" the user types matches itself), wrapped in '%'.
 std::string BuildSearchPattern(const std::string& searchText);
 // The WHERE condition that keeps the presets whose name or comment holds the
 // search text (bound to kSearchParameter); empty for an empty search.
