@@ -431,6 +431,8 @@ void OutputHWManager::SetFilterCategory(int32_t category)
         break;
     case 1:
         browserController.SetFilterListTitle("Genres");
+        // The controller browses the styles category's genres list alone.
+        browserController.GetStylesController().SetCurrentGroup("Genres");
         browserController.SetCurrentFilterCategory(4, true);
         break;
     case 2:

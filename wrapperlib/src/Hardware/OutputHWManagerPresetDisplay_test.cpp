@@ -308,6 +308,8 @@ TEST(OutputHWManagerPresetDisplay, FilterCategories)
         EXPECT_EQ(rig.Hardware().GetFilterCategory(), row.category);
         EXPECT_EQ(rig.Browser().GetCurrentFilterCategory(), row.browserCategory);
         EXPECT_EQ(rig.Browser().GetFilterListTitle(), row.title);
+        EXPECT_EQ(rig.Browser().GetStylesController().GetCurrentGroup(), row.title)
+            << "the genres category browses the genres list";
     }
     testsupport::LogCapture log("controllers debug\n");
     PresetRig rig;
