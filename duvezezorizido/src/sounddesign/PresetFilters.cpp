@@ -10,6 +10,7 @@
 #include "duvezezorizido/src/sounddesign/WorkerMessageLock.h"
 
 #include "basictools/text/CNumberText.h"
+#include "basictools/text/stlutils.h"
 #include "basictools/xml/xml_tools.h"
 
 #include <cerrno>
@@ -43,14 +44,9 @@ int32_t ParseDatabaseKey(const std::string& text)
 // The whole text, without skipping leading blanks, reads as one number.
 bool ReadFloatText(const std::string& text, float& value)
 {
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
-    stream >> std::noskipws;
-    double number = 0.0;
-    stream >> number;
-    if (stream.fail() || !stream.eof())
+    if (!IsNumber(text))
         return false;
-    value = static_cast<float>(number);
+    value = ParseFloatC(text.c_str());
     return true;
 }
 

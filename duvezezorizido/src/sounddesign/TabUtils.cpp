@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
 
 #include "basictools/text/CNumberText.h"
+#include "basictools/text/stlutils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,17 +24,6 @@ constexpr juce::uint32 kUtilsWhite = 0xFFFFFFFF;
 constexpr int kUtilsLastInstrument = 103;
 constexpr const char* kUtilsGetDigits = "0123456789.";
 constexpr int kUtilsGetMaxLength = 10;
-
-// The whole text is one floating-point number, as a stream reads it without
-// skipping leading white space.
-bool IsWholeNumberText(const std::string& text)
-{
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) != 0)
-        return false;
-    char* end = nullptr;
-    ParseDoubleC(text.c_str(), &end);
-    return end != text.c_str() && *end == '\0';
-}
 
 // The comparison code of a Get operation's text; none for another text.
 std::optional<int32_t> UtilsComparisonCode(const juce::String& operation)
@@ -346,7 +336,7 @@ void TabUtils::StartParameterOperation()
             true);
         return;
     }
-    if (!IsWholeNumberText(value))
+    if (!IsNumber(value))
     {
         controller->SetStatus(kStatusError, "Wrong value");
         controller->NotifyObserversOfTaskEnd();

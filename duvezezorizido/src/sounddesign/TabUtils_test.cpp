@@ -106,7 +106,7 @@ TEST_F(UtilsTab, GetRejectsAValueThatIsNotANumber)
 {
     Add(WithCutoff("Low", 0.25f));
     SelectPack();
-    for (const char* value : {"", "1.5.2", "."})
+    for (const char* value : {"", "1.5.2", ".", " 1", "inf", "0x1p3"})
     {
         SCOPED_TRACE(value);
         controller.SetStatus(kStatusSuccess, "before");
