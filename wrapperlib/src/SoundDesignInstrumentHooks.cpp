@@ -9,6 +9,7 @@
 #include "duvezezorizido/src/sounddesign/SoundDesignerWindow.h"
 
 #include "basictools/text/CNumberText.h"
+#include "basictools/text/Version.h"
 
 #include <algorithm>
 #include <mutex>
@@ -40,17 +41,34 @@ std::string DisplayName(const ParamDescriptor* descriptor, const std::string& na
     return descriptor->mDisplayName.empty() ? descriptor->mName : descriptor->mDisplayName;
 }
 
-// The item of a discrete parameter, else the value with six decimals.
-std::string ValueText(const ParamDescriptor* descriptor, float value)
+// The item list a preset of the version was saved with: that of the
+// greatest listed version not above it, else the first listed, else the
+// current one.
+const ItemList* ItemsOfVersion(const ParamDescriptor& descriptor, const Vellmar::Version& version)
 {
-    if (descriptor != nullptr)
-        if (const size_t count = descriptor->GetNbItems(); count > 0)
-        {
-            const int32_t last = static_cast<int32_t>(count) - 1;
-            const int32_t index = std::clamp(static_cast<int32_t>(static_cast<float>(count) * value), 0, last);
-            return descriptor->GetItems().names[static_cast<size_t>(index)];
-        }
-    return FormatFixedC(static_cast<double>(value));
+    const ItemList* items = nullptr;
+    for (const VersionedMapping& entry : descriptor.mVersionedItemLists)
+        if (entry.itemList != nullptr && (items == nullptr || IsVersionLessOrEqual(entry.version, version)))
+            items = entry.itemList;
+    return items != nullptr ? items : descriptor.mItemList;
+}
+
+// Without a description the value with six decimals; with one, the item of a
+// stepped parameter, else the mapped value in the stream's default form.
+std::string ValueText(const ParamDescriptor* descriptor, float value, const Vellmar::Version& version)
+{
+    if (descriptor == nullptr)
+        return FormatFixedC(static_cast<double>(value));
+    if (const ItemList* items = ItemsOfVersion(*descriptor, version); items != nullptr && !items->names.empty())
+    {
+        const auto last = static_cast<int32_t>(items->names.size()) - 1;
+        const int32_t index =
+            std::clamp(static_cast<int32_t>(static_cast<float>(items->names.size()) * value), 0, last);
+        return items->names[static_cast<size_t>(index)];
+    }
+    char text[32] = {};
+    SnprintfC(text, sizeof text, "%g", static_cast<double>(descriptor->mMapping.NormalizedToValue(value)));
+    return text;
 }
 
 } // namespace
@@ -59,9 +77,9 @@ SoundDesignInstrumentHooks MakeSoundDesignInstrumentHooks(BaseController& contro
 {
     SoundDesignInstrumentHooks hooks;
     hooks.parameterDisplay = [](uint32_t instrumentKey, const std::string& name, float value,
-                                const Vellmar::Version& /*version*/) {
+                                const Vellmar::Version& version) {
         const ParamDescriptor* descriptor = FindDescriptor(instrumentKey, name);
-        return std::make_pair(DisplayName(descriptor, name), ValueText(descriptor, value));
+        return std::make_pair(DisplayName(descriptor, name), ValueText(descriptor, value, version));
     };
     hooks.dataParameterDisplayName = [](uint32_t instrumentKey, const std::string& name) {
         return DisplayName(FindDescriptor(instrumentKey, name), name);
