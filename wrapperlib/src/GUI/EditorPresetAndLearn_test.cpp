@@ -14,6 +14,8 @@
 
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
 #include "basictools/resources/Resources.h"
@@ -212,6 +214,33 @@ TEST_F(EditorPresetAndLearn, LearnFromTheEditorAssignsTheNextControllerToTheClic
     ASSERT_EQ(controller->getMidiControllerAssignment(0, 0, 20, helper), kResultTrue);
     ASSERT_EQ(controller->setParamNormalized(helper, 0.25), kResultOk);
     EXPECT_NEAR(controller->getParamNormalized(bruteFactor), 0.25, 1e-6);
+}
+
+TEST_F(EditorPresetToolbarThreaded, BrowserKeysLoadAResultRowAndListTheLikedPresets)
+{
+    // The modifier flags of the plug-in view's key calls.
+    constexpr int16 kShiftKey = 1 << 0;
+    constexpr int16 kAlternateKey = 1 << 1;
+    constexpr int16 kControlKey = 1 << 3;
+
+    Dz::PresetBrowserController& browser = controller->RequireBrowser();
+    browser.UpdatePresetList(false, false);
+    ASSERT_NE(browser.GetModel(), nullptr);
+    const std::vector<Dz::PresetBrowserRow>& rows = browser.GetModel()->resultRows;
+    ASSERT_GE(rows.size(), 2u);
+    const std::string first = rows[0].identity.name;
+    const std::string second = rows[1].identity.name;
+    ASSERT_NE(first, second);
+
+    // Ctrl+Alt+Shift+S loads the second row of the results, Ctrl+Alt+S the first.
+    EXPECT_EQ(view->onKeyDown('S', 0, kShiftKey | kAlternateKey | kControlKey), kResultTrue);
+    EXPECT_TRUE(RunUntil([&] { return CurrentName() == second; })) << CurrentName();
+    EXPECT_EQ(view->onKeyDown('s', 0, kAlternateKey | kControlKey), kResultTrue);
+    EXPECT_TRUE(RunUntil([&] { return CurrentName() == first; })) << CurrentName();
+
+    // Ctrl+Alt+L lists the liked presets.
+    EXPECT_EQ(view->onKeyDown('l', 0, kAlternateKey | kControlKey), kResultTrue);
+    EXPECT_EQ(browser.GetBrowserMode(), Dz::PresetBrowserController::kLikedPresetsCategory);
 }
 
 } // namespace

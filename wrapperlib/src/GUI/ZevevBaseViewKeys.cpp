@@ -8,6 +8,8 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/actions/AccessibilityLayer.h"
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 #include "duvezezorizido/src/actions/KeyboardFocusOutline.h"
@@ -65,20 +67,42 @@ public:
         const BaseController* controller = view.GetBaseController();
         return view.builder != nullptr && controller != nullptr && controller->HasPresetBrowserController();
     }
-    // The browser's buttons, search field and lists are widgets of the preset
-    // browser views, which this editor does not build yet: nothing to press.
-    void FocusPresetSearch() override { CLog::Log("gui", 2, "No preset browser view to focus the search of"); }
-    void ShowPresetBrowserMode(int mode, int /*entry*/) override
+    DuveZezorizIdo::PresetBrowserController* Browser() const
     {
-        CLog::Log("gui", 2, "No preset browser view for mode ", mode);
+        const BaseController* controller = view.GetBaseController();
+        return controller != nullptr && controller->HasPresetBrowserController() ? &controller->RequireBrowser()
+                                                                                  : nullptr;
     }
-    void LoadPresetAtIndex(int index) override { CLog::Log("gui", 2, "No preset browser view to load entry ", index); }
+    // The browser's toolbar button, search field, tag button and tag list
+    // are not known by name here: the keys reach the browser controller only.
+    void FocusPresetSearch() override { CLog::Log("gui", 2, "No preset browser search field to focus"); }
+    // Mode 1 lists the liked presets; mode 2 the presets of the tags list's
+    // entry (from 0), then the preset list is refreshed.
+    void ShowPresetBrowserMode(int mode, int entry) override
+    {
+        DuveZezorizIdo::PresetBrowserController* browser = Browser();
+        if (browser == nullptr)
+            return;
+        const std::vector<DuveZezorizIdo::TagRow>& tags = browser->GetTagsListModel().GetRows();
+        if (mode == DuveZezorizIdo::TagsListModel::kTagBrowseMode && entry >= 0
+            && static_cast<size_t>(entry) < tags.size())
+            browser->ShowTagPresets(tags[static_cast<size_t>(entry)].name);
+        else
+            browser->SetBrowserMode(mode, true);
+        browser->UpdatePresetList(false, true);
+    }
+    // The preset at that row of the browser's current results.
+    void LoadPresetAtIndex(int index) override
+    {
+        if (DuveZezorizIdo::PresetBrowserController* browser = Browser())
+            browser->LoadResultRow(index);
+    }
 
     void ActivateLogs() override
     {
         const BaseController* controller = view.GetBaseController();
         const std::string product =
-            controller != nullptr ? controller->GetInstrumentName(controller->GetProductInstrumentIndex(), false) : "";
+            controller != nullptr ? controller->GetInstrumentName(controller->GetProductInstrumentIndex(), true) : "";
         ShowStatusText(ActivateSessionLogs(product), EditorKeyHandler::kStatusMilliseconds);
     }
     bool IsDebugMode() const override { return DuveZezorizIdo::UIBuilder::IsModeEnabled("debug"); }
@@ -94,6 +118,8 @@ public:
             view.builder->CloseDebugToolWindow();
         else
             view.builder->OpenDebugToolWindow(ctrl);
+        // The editor's keys stay with the view, not the tool window.
+        view.grabKeyboardFocus();
     }
 
     void EmitRootSignal(const std::string& name) override
