@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/actions/AccessibilityLayer.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 #include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
+#include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
 
 #include "basictools/CException.h"
@@ -278,6 +279,13 @@ void AccessibilityLayersManager::ReadComponentChild(LayerReading& reading, const
             THROW_CEXCEPTION("[AccessibilityLayersManager] The shortcut " + shortcut + " is already used ");
     }
     widget.SetAccessibilityTexts(accessibleName, description, help, false);
+    if (auto* filled = dynamic_cast<SimpleFilledComponent*>(&widget)) {
+        if (xml_tools::FindAttribute(child, "simplefilled-arrow-keys-navigation") != nullptr)
+            filled->SetArrowKeyNavigation(DeclarativeUI::GetBoolAttributeWithConstant(
+                child, "simplefilled-arrow-keys-navigation", reading.context.numericConstants));
+        if (xml_tools::FindAttribute(child, "simplefilled-accessibility-title-end") != nullptr)
+            filled->SetNavigationHint(OptionalText(child, "simplefilled-accessibility-title-end", reading.context));
+    }
 }
 
 void AccessibilityLayersManager::BuildLayers(DeclarativeUI::SShared& context)

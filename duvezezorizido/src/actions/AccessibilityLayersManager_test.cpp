@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/actions/AccessibilityLayer.h"
+#include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -143,6 +144,28 @@ TEST_F(LayersTest, WidgetsGetTheirAccessibleTextsAndShortcuts)
     ASSERT_NE(manager->FindShortcut(""), nullptr);
     EXPECT_EQ(manager->GetDescriptions().at("Main Layer").componentNames,
               (std::vector<std::string>{"a", "b", "nowhere", "c"}));
+}
+
+TEST_F(LayersTest, AFilledListTakesItsNavigationModeAndTitleEndingFromItsEntry)
+{
+    SimpleFilledComponent keep("keep");
+    SimpleFilledComponent changed("changed");
+    context.components["keep"] = &keep;
+    context.components["changed"] = &changed;
+    context.numericConstants["TAB_MODE"] = 0.0;
+    Read(R"(<accessibilitylayer title="Main Layer"><smartcomponent title="keep"/>)"
+         R"(<smartcomponent title="changed" simplefilled-arrow-keys-navigation="${TAB_MODE}")"
+         R"( simplefilled-accessibility-title-end=", use tab to navigate through."/>)"
+         R"(<smartcomponent title="a" simplefilled-arrow-keys-navigation="0"/></accessibilitylayer>)");
+
+    EXPECT_TRUE(keep.IsFocusable());
+    EXPECT_EQ(keep.GetNavigationHint(), SimpleFilledComponent::kArrowKeysSuffix);
+    EXPECT_FALSE(changed.IsFocusable());
+    EXPECT_EQ(changed.GetNavigationHint(), ", use tab to navigate through.");
+    EXPECT_NE(ReadError(R"(<accessibilitylayer title="Side"><smartcomponent title="keep")"
+                        R"( simplefilled-arrow-keys-navigation="maybe"/></accessibilitylayer>)"),
+              "");
+    EXPECT_TRUE(keep.IsFocusable());
 }
 
 TEST_F(LayersTest, AShortcutKeyCanBeBoundOnce)

@@ -187,6 +187,8 @@ public:
     // new item (taken out of the list's own drawing after loading).
     const std::vector<std::unique_ptr<IDrawable>>& GetItemDecorations() const { return itemDecorations; }
     bool IsFocusable() const { return arrowKeyMode; }
+    // The accessibility layer's entry may switch the arrow-key mode (false: Tab mode).
+    void SetArrowKeyNavigation(bool on) { arrowKeyMode = on; }
     // The layers Tab mode inserts the items into; found from the top-level
     // component when the GUI is loaded unless set.
     void SetAccessibilityLayers(AccessibilityLayersManager* layers) { accessibilityLayers = layers; }
