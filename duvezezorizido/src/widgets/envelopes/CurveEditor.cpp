@@ -170,8 +170,10 @@ void CurveEditor::ReleaseAt(float x, float y)
         savedX0 = x0;
         savedX1 = x1;
         releasePoint = {x, y};
-        // The whole range, its first sample included; a range of one sample
-        // (a drag within one sample, or the freehand tools) copies nothing.
+        // The whole range, its first sample included: the tools write their
+        // first value there, and leaving it out would keep the old sample
+        // under the start of every shape. A range of one sample (a drag
+        // within one sample, or the freehand tools) copies nothing.
         const int start = IndexOf(x0);
         const int end = IndexOf(x1);
         if (end > start)
