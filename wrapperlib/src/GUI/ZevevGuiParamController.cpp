@@ -1,5 +1,7 @@
 #include "wrapperlib/src/GUI/ZevevGuiParamController.h"
 
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
@@ -423,21 +425,22 @@ void ZevevGuiParamController::UpdateLearnRecord(uint32_t id, const ::ParamValue&
     const float number = value.IsFloat() ? value.GetFloat() : 0.0f;
     const int32_t self = static_cast<int32_t>(mParamId);
     const int32_t mainParam = mView ? mView->GetMainParamId() : -1;
-    // The mapping manager's mapping-source queries are not wired: this
-    // parameter counts as no mapping destination.
     if (id == mReserved.midiAssign) {
         if (record.assignable)
             record.midiLearnOn = number > 0.0f;
     } else if (id == mReserved.selectedForLearn) {
         const int32_t selected = static_cast<int32_t>(number);
         if (record.assignable || record.mappingAssignable)
-            record.selectedForLearn = IsMapAssignModeOn() ? false : selected == self;
+            // In map-assign mode the destinations of the selected source show.
+            record.selectedForLearn = IsMapAssignModeOn() ? MappingSource() == selected && selected != -1
+                                                          : selected == self;
     } else if (id == mReserved.assignmentChanged) {
         if (value.GetSize() != kAssignmentPayloadSize || value.IsFloat())
             CLog::Log("gui", 4, "ParamIdMidiAssignmentChanged data value size is wrong for param :", id, ", is ",
                       value.GetSize(), " should be :", kAssignmentPayloadSize);
         const std::optional<int32_t> target = PayloadInt(value, 0);
-        if (target && (*target == -1 || *target == self || (mainParam != -1 && *target == mainParam))) {
+        if (target && (*target == -1 || *target == self || (mainParam != -1 && *target == mainParam)
+                       || (*target != -1 && *target == MappingSource()))) {
             record.controller = PayloadInt(value, 1).value_or(-1);
             record.channel = PayloadInt(value, 2).value_or(-1);
             RepaintLearnView();
@@ -472,6 +475,15 @@ void ZevevGuiParamController::UpdateLearnRecord(uint32_t id, const ::ParamValue&
     }
     if (LearnState(record) != before)
         RepaintLearnView();
+}
+
+int32_t ZevevGuiParamController::MappingSource() const
+{
+    int32_t source = -1;
+    if (!IsMappable() || mMappingManager == nullptr
+        || !mMappingManager->FindMappingSource(static_cast<int32_t>(mParamId), source))
+        return -1;
+    return source;
 }
 
 void ZevevGuiParamController::RepaintLearnView() const

@@ -138,6 +138,9 @@ private:
     // Keeps the learn record current from a learn parameter's change and
     // repaints the view when the record changed.
     void UpdateLearnRecord(uint32_t id, const ::ParamValue& value);
+    // The source of the mapping whose destination this mappable parameter
+    // is; -1 when it is none or there is no mapping manager.
+    int32_t MappingSource() const;
     void RepaintLearnView() const;
     // The index-th int of a data payload; nothing past its size.
     static std::optional<int32_t> PayloadInt(const ::ParamValue& value, size_t index);

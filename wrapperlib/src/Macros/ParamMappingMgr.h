@@ -239,6 +239,9 @@ public:
     // ---- Queries (message thread) ----
     bool FindMapping(int32_t id, int32_t& out);
     std::vector<int32_t> GetMappableParamsTargeting(int32_t id);
+    // Whether id is the destination of a mapping of its slot; source is then
+    // the first source that maps to it.
+    bool FindMappingSource(int32_t id, int32_t& source);
     bool GetTotalParam(int32_t source, int32_t& out);
     struct MappingLocation
     {

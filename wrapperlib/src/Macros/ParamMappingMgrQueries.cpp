@@ -41,6 +41,15 @@ std::vector<int32_t> ParamMappingMgr::GetMappableParamsTargeting(int32_t id)
     return result;
 }
 
+bool ParamMappingMgr::FindMappingSource(int32_t id, int32_t& source)
+{
+    const std::vector<int32_t> sources = GetMappableParamsTargeting(id);
+    if (sources.empty())
+        return false;
+    source = sources.front();
+    return true;
+}
+
 bool ParamMappingMgr::GetTotalParam(int32_t source, int32_t& out)
 {
     int sourceSlot = 0;

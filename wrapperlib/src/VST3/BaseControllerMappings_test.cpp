@@ -3,9 +3,12 @@
 // macro assignments through host state, and the selector's queries.
 #include "wrapperlib/src/PresetTestController_test.h"
 
+#include "wrapperlib/src/GUI/ZevevGuiParamController.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/SoundDesignInstrumentHooks.h"
 #include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
+
+#include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -352,6 +355,57 @@ TEST(ControllerMappings, WholePresetLoadLeavesNoStaleDestinationDriven)
     EXPECT_FALSE(f.controller->GetParamMappingMgr()->IsWholePresetLoadPending());
     moveMacro(1.0);
     EXPECT_NEAR(EngineValue(f, cutoff), 0.95f, 1e-4f);
+}
+
+// A mappable parameter that is itself the destination of a mapping, as its
+// widget sees it: selected while the mapping's source is the selected
+// parameter in map-assign mode, and shown with the MIDI assignment that the
+// source receives.
+TEST(ControllerMappings, AMappedMacrosWidgetFollowsItsSourcesSelectionAndAssignment)
+{
+    MacroFixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    TestController& controller = *f.controller;
+    ParamMappingMgr& manager = *controller.GetParamMappingMgr();
+    const uint32_t target = Id("__Macro1");
+    const int32_t source = static_cast<int32_t>(Id("__Macro2"));
+    int32_t found = -1;
+    EXPECT_FALSE(manager.FindMappingSource(static_cast<int32_t>(target), found));
+    manager.AssignMapping(source, static_cast<int32_t>(target), 5);
+    ASSERT_TRUE(manager.FindMappingSource(static_cast<int32_t>(target), found));
+    EXPECT_EQ(found, source);
+
+    ZevevGuiParamController bridge(controller, target, nullptr, nullptr, &manager);
+    ASSERT_TRUE(bridge.IsMappable());
+    Vellmar::DuveZezorizIdo::MidiAssignable record;
+    record.assignable = true;
+    record.mappingAssignable = true;
+    bridge.SetMidiAssignable(&record);
+    ParameterRegistry& registry = *controller.GetParameterRegistry();
+    const uint32_t selected = *registry.GetReservedInternalParamId(3, 0);
+    const uint32_t changed = *registry.GetReservedInternalParamId(4, 0);
+    const auto select = [&](int32_t id) {
+        bridge.ParamChangedNotification(selected, ::ParamValue(static_cast<float>(id)), 2);
+    };
+
+    // Map-assign mode: the destinations of the selected source show.
+    controller.PerformEdit(2, Id("MapAssignModeOn"), ::ParamValue(1.0f));
+    select(source);
+    EXPECT_TRUE(record.selectedForLearn);
+    select(static_cast<int32_t>(Id("Cutoff")));
+    EXPECT_FALSE(record.selectedForLearn);
+    // Outside it, only the parameter itself.
+    controller.PerformEdit(2, Id("MapAssignModeOn"), ::ParamValue(0.0f));
+    select(source);
+    EXPECT_FALSE(record.selectedForLearn);
+    select(static_cast<int32_t>(target));
+    EXPECT_TRUE(record.selectedForLearn);
+
+    // Controller 21 on channel 4 assigned to the source is shown on its destination.
+    const int32_t payload[6] = {source, 21, 4, 0, 0, 0};
+    bridge.ParamChangedNotification(changed, ::ParamValue(payload, sizeof payload), 2);
+    EXPECT_EQ(record.controller, 21);
+    EXPECT_EQ(record.channel, 4);
 }
 
 TEST(ControllerMappings, SelectorQueriesAndAssignClicks)
