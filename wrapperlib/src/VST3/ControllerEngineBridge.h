@@ -217,6 +217,15 @@ public:
         OutputMidiManager* output = controller.mOutputMidiManager.get();
         return output != nullptr && output->AddMidiNoteOnAudioMidiOutputQueue(note, velocity, on, part, channel);
     }
+    bool SendAllNotesOff(int channel) override
+    {
+        OutputMidiManager* output = controller.mOutputMidiManager.get();
+        if (output == nullptr)
+            return false;
+        const bool queued = output->SendAllNotesOffOnAudioMidiOutputQueue(channel);
+        output->WakeSender();
+        return queued;
+    }
     void WakeIfPending() override
     {
         if (OutputMidiManager* output = controller.mOutputMidiManager.get(); output != nullptr && output->HasQueuedData())

@@ -24,6 +24,8 @@ public:
     virtual int32_t GetPartsMode() const = 0;
     virtual bool AddParameterPacket(const Packet& packet) = 0;
     virtual bool AddNote(int note, int velocity, bool on, int part, int channel) = 0;
+    // Queues All Notes Off (control change 123) on the channel and wakes the sender.
+    virtual bool SendAllNotesOff(int channel) = 0;
     // After a block: wakes the sender when either queue holds something.
     virtual void WakeIfPending() = 0;
 

@@ -138,6 +138,11 @@ void ProcessDataManager::InitSlot(uint32_t slot)
 {
     if (mController == nullptr || slot >= mValueCache.size())
         return;
+    // A controller playing the two parts on channels 0 and 1 may hold notes of the engine being replaced.
+    if (slot == 0 && mHardwareOutput != nullptr && mHardwareOutput->IsControllerActive() &&
+        mHardwareOutput->GetPartsMode() == 2)
+        for (int channel : {0, 1})
+            mHardwareOutput->SendAllNotesOff(channel);
     const uint32_t instrumentId = mController->GetSlotInstrumentId(slot);
     const InstrumentParamDesc* table = instrumentId != 0 ? FindInstrumentParamDesc(instrumentId) : nullptr;
     if (table == nullptr)

@@ -745,7 +745,13 @@ struct FakeHardware : IHardwareNoteOutput
         notes.push_back({note, velocity, on ? 1 : 0, part, channel});
         return true;
     }
+    bool SendAllNotesOff(int channel) override
+    {
+        allNotesOff.push_back(channel);
+        return true;
+    }
     void WakeIfPending() override { ++wakes; }
+    std::vector<int> allNotesOff;
     bool active = true;
     int32_t parts = 1;
     std::vector<Packet> packets;
@@ -849,6 +855,31 @@ TEST(ProcessDataManager, PlayedNotesReachAConnectedHardwareController)
     path.data.SetHardwareOutput(nullptr);
     path.data.timerCallback();
     AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(ProcessDataManager, RebindingTheMainSlotSilencesAControllerPlayingTwoParts)
+{
+    HostPath path(testengines::ThreeProcessors());
+    FakeHardware hardware;
+    path.data.SetHardwareOutput(&hardware);
+    struct Row
+    {
+        bool active;
+        int32_t parts;
+        uint32_t slot;
+        std::vector<int> expected;
+    };
+    const Row rows[] = {{true, 2, 0, {0, 1}}, {true, 1, 0, {}}, {true, 0, 0, {}}, {false, 2, 0, {}}, {true, 2, 1, {}}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "active " << row.active << " parts " << row.parts << " slot " << row.slot);
+        hardware.allNotesOff.clear();
+        hardware.active = row.active;
+        hardware.parts = row.parts;
+        path.data.InitSlot(row.slot);
+        EXPECT_EQ(hardware.allNotesOff, row.expected);
+    }
+    path.data.SetHardwareOutput(nullptr);
 }
 
 TEST(ProcessDataManager, KeyValuesBecomeTheNearestVelocity)
