@@ -139,7 +139,8 @@ bool BaseController::InitPresetDatabase(std::vector<uint32_t>& instrumentsOut)
     };
 
     std::vector<std::string> names;
-    const std::string productName = "Kestrolyn";
+    // The product's own row of the instrument table.
+    const std::string productName = Dz::GetInstrumentName(ProductInstrumentIndex, true);
     if (xml_tools::Node* database = root->first_node("database"))
     {
         if (const xml_tools::Attribute* instruments = xml_tools::FindAttribute(database, "instruments"))
