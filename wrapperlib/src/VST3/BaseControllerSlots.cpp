@@ -257,8 +257,14 @@ void BaseController::ReleaseSlotBehaviours(uint32_t slot)
 {
     if (slot >= kControllerSlotCount)
         return;
-    mSlotRecords[slot].mPresetLocks.clear();
-    mSlotRecords[slot].mLinkedParams.clear();
+    // The loaded instrument's locks and links were built into the alternate
+    // record: they become current, the old instrument's go.
+    SlotRecord& current = mSlotRecords[slot];
+    SlotRecord& loaded = mAltSlotRecords[slot];
+    current.mPresetLocks.clear();
+    current.mLinkedParams.clear();
+    std::swap(current.mPresetLocks, loaded.mPresetLocks);
+    std::swap(current.mLinkedParams, loaded.mLinkedParams);
 }
 
 // What was queued for the slot's old engine (editor values, data blocks,

@@ -1,6 +1,8 @@
 #include "wrapperlib/src/VST3/BaseControllerFixture_test.h"
 
 #include "wrapperlib/src/Params/VstParam.h"
+#include "wrapperlib/src/actions/ParamLinked.h"
+#include "wrapperlib/src/actions/PresetParametersLock.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +157,30 @@ TEST(BaseControllerSlots, SwapExchangesTheSetsOnlyWhenAsked)
     ASSERT_NE(hostParameter, nullptr);
     EXPECT_FLOAT_EQ(hostParameter->GetValue().GetFloat(), 0.8f);
     EXPECT_EQ(controller->getParameterCount(), static_cast<Steinberg::int32>(kFirstHelper + kMidiHelperCount));
+}
+
+TEST(BaseControllerSlots, ALoadedPartInstrumentBringsItsLocksAndLinks)
+{
+    TestControllerPtr controller = MakeTestController();
+    SlotRecord& current = controller->mSlotRecords[1];
+    SlotRecord& loaded = controller->mAltSlotRecords[1];
+    current.mInstrumentId = kInstrument;
+    loaded.mInstrumentId = kInstrument + 1;
+    auto oldLock = std::make_shared<PresetParametersLock>(1u, controller.get());
+    auto newLock = std::make_shared<PresetParametersLock>(2u, controller.get());
+    auto newLink = std::make_shared<ParamLinked>(3u, std::vector<ParamLinked::LinkEntry>{}, controller.get(), false);
+    current.mPresetLocks.push_back(oldLock);
+    loaded.mPresetLocks.push_back(newLock);
+    loaded.mLinkedParams.push_back(newLink);
+
+    controller->SwapSlotTables(1, 1);
+    EXPECT_EQ(controller->mSlotRecords[1].mInstrumentId, kInstrument + 1);
+    ASSERT_EQ(controller->mSlotRecords[1].mPresetLocks.size(), 1u);
+    EXPECT_EQ(controller->mSlotRecords[1].mPresetLocks[0], newLock);
+    ASSERT_EQ(controller->mSlotRecords[1].mLinkedParams.size(), 1u);
+    EXPECT_EQ(controller->mSlotRecords[1].mLinkedParams[0], newLink);
+    EXPECT_TRUE(controller->mAltSlotRecords[1].mPresetLocks.empty()) << "the old instrument's lock is released";
+    EXPECT_EQ(oldLock.use_count(), 1);
 }
 
 } // namespace EditTesting
