@@ -410,3 +410,22 @@ TEST(OutputHWManagerParts, ASinglePresetIsNoTwoPartMulti)
     controller->CreatePresetManager();
     EXPECT_FALSE(controller->IsTwoPartMultiPreset());
 }
+
+TEST(OutputHWManagerParts, TheCompactBrowserFollowsTheMappingTabOfASinglePreset)
+{
+    juce::MessageManager::getInstance();
+    MakeHardwareTestInstrument();
+    HardwareControllerPtr controller(new TabFollowingController());
+    controller->ConnectController("Pendrel Compact mk3", 0);
+    controller->CreatePresetManager();
+    controller->CreatePresetBrowserController("", {});
+    ASSERT_FALSE(controller->IsTwoPartMultiPreset());
+    PNC3Browser& compact = controller->Hardware().GetCompactBrowser();
+    for (const int32_t tab : {1, 2, 0}) {
+        SCOPED_TRACE("tab " + std::to_string(tab));
+        controller->CycleMapControllerTab();
+        EXPECT_EQ(controller->GetCurrentMappingTab(), tab);
+        EXPECT_EQ(compact.GetCurrentStateId(),
+                  tab != 0 ? ICompactBrowser::kControllingPart : ICompactBrowser::kBrowsingPresets);
+    }
+}

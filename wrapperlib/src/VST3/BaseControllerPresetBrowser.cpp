@@ -134,21 +134,22 @@ void BaseController::CycleMapControllerTab()
     if (!HasPresetManager() || !id)
         return;
     const int32_t current = GetCurrentMappingTab();
-    const int32_t next = IsFirstPartEntryUnmarked() ? 1 : (current + 1) % 3;
+    const bool firstPartPending = IsFirstPartEntryUnmarked();
+    const int32_t next = firstPartPending ? 1 : (current + 1) % 3;
+    // The compact model's browser follows the tab, unless a part is being added or replaced.
+    if (!firstPartPending && mOutputHWManager && mOutputHWManager->IsPendrelCompactMk3()) {
+        PNC3Browser& compact = mOutputHWManager->GetCompactBrowser();
+        if (compact.GetCurrentStateId() != ICompactBrowser::kAddingOrReplacingPart) {
+            if (next != 0)
+                compact.EnterControllingPart();
+            else
+                compact.EnterBrowsingPresets();
+        }
+    }
     if (IsTwoPartMultiPreset()) {
         if (!HasPresetBrowserController())
             ThrowNoBrowser();
         PerformEdit(ToInt(EditSource::Controller), *id, ParamValue(static_cast<float>(next) * 0.33333334f));
-        // The compact model's browser follows the tab, unless a part is being added or replaced.
-        if (mOutputHWManager && mOutputHWManager->IsPendrelCompactMk3()) {
-            PNC3Browser& compact = mOutputHWManager->GetCompactBrowser();
-            if (compact.GetCurrentStateId() != ICompactBrowser::kAddingOrReplacingPart) {
-                if (next != 0)
-                    compact.EnterControllingPart();
-                else
-                    compact.EnterBrowsingPresets();
-            }
-        }
         return;
     }
     SwitchMappingTab(current, next);
