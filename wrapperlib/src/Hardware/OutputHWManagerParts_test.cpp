@@ -378,29 +378,34 @@ public:
 };
 } // namespace
 
-TEST(OutputHWManagerParts, TheCompactBrowserFollowsTheControllerTabOfATwoPartMulti)
+// A two-part multi writes the tab itself; a single preset has the mapping manager switch it.
+TEST(OutputHWManagerParts, TheCompactBrowserFollowsTheControllerTab)
 {
     juce::MessageManager::getInstance();
     MakeHardwareTestInstrument();
-    HardwareControllerPtr controller(new TabFollowingController());
-    controller->ConnectController("Pendrel Compact mk3", 0);
-    controller->CreatePresetManager();
-    controller->CreatePresetBrowserController("", {});
-    controller->GetPresetManager()->SetCurrentPreset(SplitKeysPreset(), 0);
-    EXPECT_TRUE(controller->IsTwoPartMultiPreset());
-    PNC3Browser& compact = controller->Hardware().GetCompactBrowser();
-    // Part 1, part 2, both parts, part 1 again.
-    for (const int32_t part : {1, 2, 0, 1}) {
-        SCOPED_TRACE("part " + std::to_string(part));
+    for (const bool twoPart : {true, false}) {
+        SCOPED_TRACE(twoPart ? "two-part multi" : "single preset");
+        HardwareControllerPtr controller(new TabFollowingController());
+        controller->ConnectController("Pendrel Compact mk3", 0);
+        controller->CreatePresetManager();
+        controller->CreatePresetBrowserController("", {});
+        if (twoPart)
+            controller->GetPresetManager()->SetCurrentPreset(SplitKeysPreset(), 0);
+        EXPECT_EQ(controller->IsTwoPartMultiPreset(), twoPart);
+        PNC3Browser& compact = controller->Hardware().GetCompactBrowser();
+        // Part 1, part 2, both parts, part 1 again.
+        for (const int32_t part : {1, 2, 0, 1}) {
+            SCOPED_TRACE("part " + std::to_string(part));
+            controller->CycleMapControllerTab();
+            EXPECT_EQ(controller->GetCurrentMappingTab(), part);
+            EXPECT_EQ(compact.GetCurrentStateId(),
+                      part != 0 ? ICompactBrowser::kControllingPart : ICompactBrowser::kBrowsingPresets);
+        }
+        // While a part is being added or replaced the browser stays where it is.
+        compact.EnterAddingOrReplacingPart();
         controller->CycleMapControllerTab();
-        EXPECT_EQ(controller->GetCurrentMappingTab(), part);
-        EXPECT_EQ(compact.GetCurrentStateId(),
-                  part != 0 ? ICompactBrowser::kControllingPart : ICompactBrowser::kBrowsingPresets);
+        EXPECT_EQ(compact.GetCurrentStateId(), ICompactBrowser::kAddingOrReplacingPart);
     }
-    // While a part is being added or replaced the browser stays where it is.
-    compact.EnterAddingOrReplacingPart();
-    controller->CycleMapControllerTab();
-    EXPECT_EQ(compact.GetCurrentStateId(), ICompactBrowser::kAddingOrReplacingPart);
 }
 
 TEST(OutputHWManagerParts, ASinglePresetIsNoTwoPartMulti)
@@ -409,23 +414,4 @@ TEST(OutputHWManagerParts, ASinglePresetIsNoTwoPartMulti)
     EXPECT_FALSE(controller->IsTwoPartMultiPreset());
     controller->CreatePresetManager();
     EXPECT_FALSE(controller->IsTwoPartMultiPreset());
-}
-
-TEST(OutputHWManagerParts, TheCompactBrowserFollowsTheMappingTabOfASinglePreset)
-{
-    juce::MessageManager::getInstance();
-    MakeHardwareTestInstrument();
-    HardwareControllerPtr controller(new TabFollowingController());
-    controller->ConnectController("Pendrel Compact mk3", 0);
-    controller->CreatePresetManager();
-    controller->CreatePresetBrowserController("", {});
-    ASSERT_FALSE(controller->IsTwoPartMultiPreset());
-    PNC3Browser& compact = controller->Hardware().GetCompactBrowser();
-    for (const int32_t tab : {1, 2, 0}) {
-        SCOPED_TRACE("tab " + std::to_string(tab));
-        controller->CycleMapControllerTab();
-        EXPECT_EQ(controller->GetCurrentMappingTab(), tab);
-        EXPECT_EQ(compact.GetCurrentStateId(),
-                  tab != 0 ? ICompactBrowser::kControllingPart : ICompactBrowser::kBrowsingPresets);
-    }
 }
