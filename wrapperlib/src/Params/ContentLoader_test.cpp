@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <vector>
 #include "TestPaths.h"
 
 using namespace Vellmar::WrapperLib;
@@ -56,7 +57,16 @@ struct LoaderFixture : ::testing::Test
         return next++;
     }
 
+    // Each read starts on an empty processor table; the table the program's
+    // other tests rely on (the product's processor, at the ids its parameters
+    // were read with) is put back afterwards.
     void SetUp() override { ProcessorDescriptors::DestroyInstance(); }
+    void TearDown() override
+    {
+        ProcessorDescriptors::DestroyInstance();
+        for (const ProcessorDescriptor& d : savedProcessors)
+            ProcessorDescriptors::GetInstance().AddProcessorDescriptor(d.mLibPath, d.mProcessorInstanceName, d.mIsMain);
+    }
 
     // Loads the document as the controller does; returns the loader's result.
     int Load(const Doc& doc, const std::vector<std::string>& controllers = {})
@@ -75,6 +85,7 @@ struct LoaderFixture : ::testing::Test
         return Table().GetDescriptor(id.value_or(kNoParamId));
     }
 
+    const std::vector<ProcessorDescriptor> savedProcessors = ProcessorDescriptors::GetInstance().GetDescriptors();
     testsupport::TempFolder folder;
     uint32_t instrumentId = 0;
     std::string path;
