@@ -56,12 +56,24 @@ void StandaloneHostNotifier::SendFlag4(bool flag)
 
 void StandaloneHostNotifier::SendText5(const std::string& text)
 {
-    SendOrStore(5, text.c_str(), text.empty() ? 0 : text.size() + 1);
+    SendTerminatedText(5, text);
 }
 
 void StandaloneHostNotifier::SendText6(const std::string& text)
 {
-    SendOrStore(6, text.c_str(), text.empty() ? 0 : text.size() + 1);
+    SendTerminatedText(6, text);
+}
+
+// An attached listener always gets the text, an empty one included; only a
+// stored empty text stands for a notification without payload.
+void StandaloneHostNotifier::SendTerminatedText(int kind, const std::string& text)
+{
+    if (mListener != nullptr)
+    {
+        mListener->receive(kind, text.c_str());
+        return;
+    }
+    SendOrStore(kind, text.c_str(), text.empty() ? 0 : text.size() + 1);
 }
 
 void StandaloneHostNotifier::Notify7()

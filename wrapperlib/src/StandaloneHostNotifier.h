@@ -105,6 +105,7 @@ public:
 private:
     // Stored (replacing the kind's payload) without a listener, sent at once with one.
     void SendOrStore(int kind, const void* bytes, size_t size);
+    void SendTerminatedText(int kind, const std::string& text);
 
     std::unordered_map<int32_t, std::vector<uint8_t>> mStoredNotifications;
     std::vector<Record> mStoredRecords;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -34,6 +35,11 @@ public:
             const auto& list = *static_cast<const IStandaloneHostNotifier::CountedList*>(data);
             for (uint64_t i = 0; i < list.count; ++i)
                 entry.bytes.push_back(static_cast<uint8_t>(static_cast<const uint32_t*>(list.elements)[i]));
+        }
+        if (data != nullptr && (kind == 5 || kind == 6))
+        {
+            const auto* text = static_cast<const char*>(data);
+            entry.bytes.assign(text, text + std::strlen(text));
         }
         if (data != nullptr && kind == 13)
             entry.bytes.push_back(
@@ -72,6 +78,29 @@ TEST(StandaloneHostNotifier, TextOfKindOneIsKeptOnlyWhenEmpty)
     ASSERT_EQ(second.received.size(), 1u);
     EXPECT_EQ(second.received[0].kind, 1);
     EXPECT_FALSE(second.received[0].hasData);
+}
+
+TEST(StandaloneHostNotifier, AnAttachedListenerGetsEveryTextOfKindsFiveAndSix)
+{
+    StandaloneHostNotifier notifier;
+    Recorder recorder;
+    notifier.AttachListener(&recorder);
+    notifier.SendText5("");
+    notifier.SendText6("Pendrel mk3");
+    ASSERT_EQ(recorder.received.size(), 2u);
+    EXPECT_EQ(recorder.received[0].kind, 5);
+    EXPECT_TRUE(recorder.received[0].hasData);
+    EXPECT_TRUE(recorder.received[0].bytes.empty());
+    EXPECT_EQ(recorder.received[1].kind, 6);
+    EXPECT_EQ(std::string(recorder.received[1].bytes.begin(), recorder.received[1].bytes.end()), "Pendrel mk3");
+
+    // Detached, an empty text is kept as a notification without payload.
+    notifier.DetachListener();
+    notifier.SendText5("");
+    Recorder later;
+    notifier.AttachListener(&later);
+    ASSERT_EQ(later.received.size(), 1u);
+    EXPECT_FALSE(later.received[0].hasData);
 }
 
 TEST(StandaloneHostNotifier, BufferAndPointerReachOnlyAnAttachedListener)
