@@ -5,6 +5,7 @@
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/ControllerPayloads.h"
 #include "wrapperlib/src/Params/EditSource.h"
+#include "wrapperlib/src/Params/IMidiControllerParamListener.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
@@ -29,15 +30,6 @@ bool IsSilentControl(int32_t cc)
 uint8_t SevenBitsOf(float value)
 {
     return static_cast<uint8_t>(std::clamp(static_cast<int>(std::clamp(value, 0.0f, 1.0f) * 127.0f), 0, 127));
-}
-
-std::string DisplayedUnit(const std::string& unit)
-{
-    if (unit.rfind("s-ms", 0) == 0)
-        return "s";
-    if (unit.rfind("ms-s", 0) == 0)
-        return "ms";
-    return unit;
 }
 
 // SysEx data bytes stay below 0x80: every byte is masked to its low 7 bits.
@@ -147,7 +139,7 @@ bool OutputHWManager::ResolveParameter(uint32_t& id, float value)
             tooltipEngineIndex = description.mEngineParamIndex;
         }
     } else {
-        const std::string unit = DisplayedUnit(description.mUnit);
+        const std::string unit = IMidiControllerParamListener::ControllerShownUnit(description.mUnit);
         text = MappingTools::FloatToString(description.mMapping.NormalizedToValue(value), description.mMapping.precision);
         if (!unit.empty())
             text += " " + unit;

@@ -15,21 +15,8 @@
 
 namespace Vellmar::WrapperLib {
 
-namespace {
-// The unit a controller shows for a value mapped from seconds to milliseconds
-// or back.
-std::string PN3ShownUnit(const std::string& unitText)
-{
-    if (unitText.rfind("s-ms", 0) == 0)
-        return "s";
-    if (unitText.rfind("ms-s", 0) == 0)
-        return "ms";
-    return unitText;
-}
-} // namespace
-
 PN3SysexButtonControlled::PN3SysexButtonControlled(const std::string& buttonName, uint32_t id, BaseController& controller)
-    : PN3SysexButton(buttonName), paramManager(controller), paramId(id)
+    : PN3SysexButton(buttonName), IMidiControllerParamListener(controller), paramManager(controller), paramId(id)
 {
     if (paramId == kNoParamId)
         THROW_CEXCEPTION("PN3SysexButtonControlled - Unknown parameter for comp " + buttonName);
@@ -66,23 +53,7 @@ void PN3SysexButtonControlled::SetAttributes(const xml_tools::Node& element, Sys
 void PN3SysexButtonControlled::InitAfterBuild(SysexShared& shared)
 {
     PN3SysexButton::InitAfterBuild(shared);
-    valueText = ValueTextOf(paramManager.GetParamValue(paramId));
-}
-
-std::string PN3SysexButtonControlled::ValueTextOf(float normalized) const
-{
-    const ParamDescriptor& description = paramManager.GetParamDescriptor(paramId);
-    const ItemList& items = GetItemList(description);
-    if (items.size() > 0) {
-        const int n = static_cast<int>(items.size());
-        return items.names[static_cast<size_t>(std::clamp(static_cast<int>(static_cast<float>(n) * normalized), 0, n - 1))];
-    }
-    std::string text =
-        MappingTools::FloatToString(description.mMapping.NormalizedToValue(normalized), description.mMapping.precision);
-    const std::string shownUnit = PN3ShownUnit(description.mUnit);
-    if (unit && !shownUnit.empty())
-        text += " " + shownUnit;
-    return text;
+    valueText = IMidiControllerParamListener::GetValueText(paramId, ::ParamValue(paramManager.GetParamValue(paramId)), unit);
 }
 
 std::string PN3SysexButtonControlled::GetText(bool active)
@@ -113,7 +84,7 @@ void PN3SysexButtonControlled::ParamChangedNotification(uint32_t id, const ::Par
         SetStatus(normalized > 0.5f, true);
         return;
     }
-    std::string newText = ValueTextOf(normalized);
+    std::string newText = IMidiControllerParamListener::GetValueText(paramId, value, unit);
     if (newText == valueText)
         return;
     valueText = std::move(newText);

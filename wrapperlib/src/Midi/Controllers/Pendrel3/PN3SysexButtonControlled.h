@@ -1,7 +1,7 @@
 #pragma once
 
 #include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3SysexButton.h"
-#include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/Params/IMidiControllerParamListener.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ class BaseController;
 // text, an on/off parameter can be its state, the main encoder edits the
 // parameter while the button is on and a long press resets it to its
 // default. Every edit has origin 2. Message thread.
-class PN3SysexButtonControlled : public PN3SysexButton, public IParamListener
+class PN3SysexButtonControlled : public PN3SysexButton, public IMidiControllerParamListener
 {
 public:
     // Throws "PN3SysexButtonControlled - Unknown parameter for comp <name>"
@@ -32,9 +32,6 @@ public:
     using SysexComponent::GetText;
     void ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t origin) override;
 
-    // The parameter's display text for a normalized value: its item, or its
-    // value with the unit when `unit` is set.
-    std::string ValueTextOf(float normalized) const;
     const std::string& GetValueText() const { return valueText; }
 
     DuveZezorizIdo::DeclarativeUI::Signal<void(const std::string&, int)> SendParamValueAndIndex;
