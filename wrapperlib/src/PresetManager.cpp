@@ -328,6 +328,16 @@ void PresetManager::ResetHardwareFilterDisplay(int32_t value)
         SetListPosition(*id, value);
 }
 
+int32_t PresetManager::GetControlledPart() const
+{
+    constexpr size_t kMapControllerTab = 13; // well-known position
+    ParameterRegistry* registry = mController.GetParameterRegistry();
+    const std::optional<uint32_t> tab =
+        registry != nullptr ? registry->GetWellKnownParamId(kMapControllerTab, 0) : std::nullopt;
+    const float x = tab ? static_cast<float>(registry->GetParamNormalized(*tab)) : 0.0f;
+    return std::clamp(static_cast<int32_t>(x * 3.0f), 0, 2);
+}
+
 void PresetManager::SetListPosition(uint32_t paramId, int32_t position)
 {
     ParameterRegistry* registry = mController.GetParameterRegistry();

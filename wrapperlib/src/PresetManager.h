@@ -129,6 +129,10 @@ public:
     // Sets the reserved hardware filter-display parameter (reserved internal
     // position 12) to the item at position value (source 2).
     void ResetHardwareFilterDisplay(int32_t value);
+    // The part the controller keyboard controls, from slot 0's
+    // "MapControllerTab" (0.0 without it): int(value * 3) within 0..2,
+    // 0 both parts, 1 part 1, 2 part 2.
+    int32_t GetControlledPart() const;
 
     // ---- Playlists (message thread) ----
     // Keeps the current preset and the playlist's current entry as they were

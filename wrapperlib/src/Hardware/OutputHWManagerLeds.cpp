@@ -58,9 +58,8 @@ void OutputHWManager::UpdatePartLEDState()
 
 int32_t OutputHWManager::GetControlledPart() const
 {
-    const std::optional<uint32_t> tab = WellKnownParam("MapControllerTab");
-    const float x = tab ? static_cast<float>(controller.GetParameterRegistry()->GetParamNormalized(*tab)) : 0.0f;
-    return std::clamp(static_cast<int32_t>(x * 3.0f), 0, 2);
+    const PresetManager* presets = controller.GetPresetManager();
+    return presets != nullptr ? presets->GetControlledPart() : 0;
 }
 
 void OutputHWManager::RefreshCompactLEDs()

@@ -217,9 +217,7 @@ void OutputHWManager::DisplayPopupCompact(const std::string& line1, const std::s
 void OutputHWManager::OnControlledPartChanged()
 {
     DuveZezorizIdo::PresetBrowserController& browserController = RequireBrowserController();
-    const std::optional<uint32_t> tab = WellKnownParam("MapControllerTab");
-    const float x = tab ? static_cast<float>(controller.GetParameterRegistry()->GetParamNormalized(*tab)) : 0.0f;
-    const int32_t e = std::clamp(static_cast<int32_t>(x * 3.0f), 0, 2);
+    const int32_t e = GetControlledPart();
     if (browser != nullptr)
         browser->OnControlledSlot(e);
     if (!IsPendrelCompactMk3())
