@@ -27,7 +27,8 @@ class SmartComponent;
 // drives the legacy sliders under the pointer (or, with shift, the one last
 // driven) by synthetic mouse-downs, a sweep from an ISlider the ISliders, and
 // the release sends each driven slider one mouse-up. While a slider is driven
-// by the sweep, its hover tooltip is held off and given back at the release.
+// by the sweep, its hover tooltip is held off and given back at the release
+// as it was, so that a slider declared without one does not gain one.
 // No signals and no slots. Message thread.
 class ClickAndDragSelector : public ISmartComponentListener
 {

@@ -152,6 +152,10 @@ public:
     virtual bool ShowsPrefix() const = 0;
     virtual bool IsDefined() const = 0;
     virtual void SetDefined(bool defined) = 0;
+    // Switches the selector's click interception (its own and its children's)
+    // and emits "EnableClick"; a selector that took no clicks once the GUI
+    // was loaded stays as it is.
+    virtual void EnableClick(bool on) = 0;
 };
 
 } // namespace Vellmar::WrapperLib

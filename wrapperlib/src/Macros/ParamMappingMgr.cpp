@@ -615,7 +615,8 @@ bool ParamMappingMgr::MatchesSource(const MappableParam& source, const std::stri
     if (source.mappingCount < 2)
         return false;
     const std::string root = StripTrailingDigits(source.mappingText);
-    if (StripTrailingDigits(paramName) != root || paramName.size() <= root.size())
+    // A name without a number reads as number 0, as atoi reads an empty tail.
+    if (StripTrailingDigits(paramName) != root)
         return false;
     const long base = std::atol(source.mappingText.c_str() + root.size());
     const long number = std::atol(paramName.c_str() + root.size());
@@ -787,7 +788,12 @@ bool ParamMappingMgr::ResetSlot(int slot, bool dropMainMacroMappings)
                 const int32_t stored = MappingParamValue(family.params[i]);
                 if (stored == -1)
                     continue;
-                const int32_t former = i < family.destinations.size() ? family.destinations[i] : stored;
+                // The resolved destination; the main slot's families store full
+                // ids, so a destination cleared ahead of a whole-preset load is
+                // read back from the stored id there.
+                int32_t former = i < family.destinations.size() ? family.destinations[i] : stored;
+                if (former == -1 && s == 0)
+                    former = stored;
                 const int32_t storedSlot = static_cast<int32_t>(GetSlotFromParamId(static_cast<uint32_t>(former)));
                 if (storedSlot > 2)
                     continue;

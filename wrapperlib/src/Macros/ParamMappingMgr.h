@@ -297,6 +297,9 @@ public:
     void ListenToParam(int32_t id);
     void RefreshParamSelectors(int32_t source, int32_t destination, int64_t mappingIndex);
     void RecordParamSelector(int slot, int32_t id, IMappingSelector* selector);
+    // By the id the selector was recorded under rather than its parameter's
+    // name: the main slot's instrument may have changed since, and a name
+    // found anew would leave the selector behind in the old id's list.
     void UnrecordParamSelector(int32_t id, IMappingSelector* selector);
 
     // ---- The macro panel's operations (ParamMappingMgrPanel.cpp) ----

@@ -182,6 +182,38 @@ TEST_F(EditFixture, PresetLoadsReloadTheRightSlots)
     EXPECT_FALSE(Manager().IsPresetReactionRunning());
 }
 
+TEST_F(EditFixture, AMultiPresetReloadsTheSlotsOfWhatWasLoaded)
+{
+    // A user preset of no macro or hardware data: every slot it leaves alone
+    // takes its default mappings and macros.
+    testing::FakePresetView preset;
+    preset.multi = true;
+    preset.main = 60;
+    struct Case
+    {
+        int slotIndex;
+        int slot;
+        std::array<uint8_t, 2> partState;
+        bool reload;
+    };
+    const Case cases[] = {
+        {0, 0, {0, 0}, true}, {0, 1, {0, 0}, true}, {0, 2, {0, 0}, true},
+        {1, 1, {0, 0}, true}, {1, 2, {0, 0}, false}, {2, 1, {0, 0}, false},
+        {1, 0, {0, 0}, false}, {1, 0, {1, 0}, true}, {2, 0, {0, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.slotIndex << " " << c.slot << " " << int(c.partState[0])
+                                          << int(c.partState[1]));
+        preset.partState = c.partState;
+        bool anyMacroData = false;
+        const auto decision = Manager().DecideSlotLoad(preset, c.slotIndex, c.slot, anyMacroData);
+        EXPECT_EQ(decision.loadMappings, c.reload);
+        EXPECT_EQ(decision.loadMacros, c.reload);
+        EXPECT_TRUE(decision.resetOddEntries);
+        EXPECT_FALSE(anyMacroData);
+    }
+}
+
 TEST_F(EditFixture, PresetChecksFindStoredMappings)
 {
     testing::FakePresetView preset;

@@ -184,9 +184,12 @@ void ParamMappingMgr::BuildDisplayName(int32_t id, std::string& name, std::strin
     const uint32_t instrument = static_cast<uint32_t>(live[slot].instrument);
     if (instrument < kMappingInstrumentCount) {
         const ParamMappingInstrumentData& data = (*instrumentData)[instrument];
+        // A name source whose text parameter does not resolve passes over the
+        // displays as well.
+        bool named = false;
         for (const auto& [sourceName, textParam] : data.nameSources) {
-            auto named = FindParamInSlot(slot, sourceName);
-            if (!named || *named != id)
+            auto source = FindParamInSlot(slot, sourceName);
+            if (!source || *source != id)
                 continue;
             if (auto textId = FindParamInSlot(slot, textParam)) {
                 auto value = host.GetParamValue(static_cast<uint32_t>(*textId));
@@ -198,6 +201,7 @@ void ParamMappingMgr::BuildDisplayName(int32_t id, std::string& name, std::strin
                 }
                 return;
             }
+            named = true;
             break;
         }
         struct Lookup final : ParamMappingInstrumentData::DisplayLookup
@@ -213,7 +217,7 @@ void ParamMappingMgr::BuildDisplayName(int32_t id, std::string& name, std::strin
                 return Facts{d && d->mItemList ? 1 : 0, d ? d->GetNbItems() : 0, manager.ValueOf(*found)};
             }
         } lookup(*this);
-        if (descriptor)
+        if (descriptor && !named)
             if (const ParamMappingDisplay* display =
                     ParamMappingInstrumentData::FindDisplay(data.displays, descriptor->mName, slot, lookup)) {
                 name = display->displayName;

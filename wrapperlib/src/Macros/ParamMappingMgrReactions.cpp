@@ -234,6 +234,7 @@ void ParamMappingMgr::UpdateSelectorStates()
                 selector->Emit("SetBipolar", 1);
             if (descriptor->mItemList && descriptor->GetNbItems() == 2)
                 selector->Emit("SetNbDiscretizationSteps", 2);
+            selector->EnableClick(true);
         }
     }
 }
@@ -270,7 +271,10 @@ ParamMappingMgr::SlotLoadDecision ParamMappingMgr::DecideSlotLoad(const IMapping
         const bool factoryFresh = preset.IsFactory() && !preset.IsRestoredFromState() && preset.GetPlaylistPreset() == 0;
         if (!factoryFresh && hasHw && !hasMacros && preset.GetText("MVVersionFirst").empty())
             decision.loadMacros = false;
-    } else if (slotIndex != 0 || slot != 0) {
+    } else if (slotIndex != 0) {
+        // A part loaded on its own: the other part keeps what it has, and the
+        // main slot too unless the part-state bytes are both clear. A whole
+        // multi preset (slot index 0) leaves every slot's decision as it is.
         if (slot != 0) {
             if (slot != slotIndex)
                 decision.loadMappings = decision.loadMacros = false;

@@ -73,12 +73,13 @@ void ParamMappingMgr::LoadCurrentSlot(int mode, bool loadMappings, bool loadMacr
                                       std::optional<int> macroIndex)
 {
     const int32_t savedSlot = currentSlot;
-    if (macroIndex)
-        currentSlot = slotArg;
-    CTiming timing("LoadCurrentSlot " + std::to_string(currentSlot) + " Mappings (" + (loadMappings ? "1" : "0")
+    const int32_t runSlot = macroIndex ? slotArg : currentSlot;
+    CTiming timing("LoadCurrentSlot " + std::to_string(runSlot) + " Mappings (" + (loadMappings ? "1" : "0")
                    + ") and macros (" + (loadMacros ? "1" : "0") + ")");
-    if (currentSlot < 0 || currentSlot > 2)
+    // A slot out of range loads nothing and leaves the current slot as it was.
+    if (runSlot < 0 || runSlot > 2)
         return;
+    currentSlot = runSlot;
     SlotLoad run{mode, loadMappings, loadMacros, resetOddEntries, macroIndex, currentSlot,
                  live[static_cast<size_t>(currentSlot)]};
     ClearSlotSelectors(run.L);
@@ -128,7 +129,8 @@ void ParamMappingMgr::LoadFamily(SlotLoad& run, const std::string& familyName, M
 {
     const MappingFamilyDesc* D = FindFamilyDesc(familyName);
     if (!D) {
-        CLog::Log("parameters", 2, "LoadCurrentSlot: Can't find mapping family ", familyName);
+        CLog::Log("parameters", 2, CLog::Location{__FILE__, __LINE__, "LoadCurrentSlot"},
+                  "Can't find mapping family ", familyName);
         return;
     }
     const int32_t s = D->destSlot == -1 ? run.C : D->destSlot;
@@ -140,7 +142,8 @@ void ParamMappingMgr::LoadFamily(SlotLoad& run, const std::string& familyName, M
             where = " in instrument " + (page < kMappingInstrumentCount ? host.GetInstrumentName(page) : std::string());
         else if (D->kind == 2)
             where = " in slot " + std::to_string(page);
-        CLog::Log("parameters", 4, "LoadCurrentSlot: No mapping for param ", familyName, where);
+        CLog::Log("parameters", 4, CLog::Location{__FILE__, __LINE__, "LoadCurrentSlot"}, "No mapping for param ",
+                  familyName, where);
         return;
     }
     const FamilyLoad family{familyName, F, *D, s, instrumentI, D->pages[page]};

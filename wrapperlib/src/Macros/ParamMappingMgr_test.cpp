@@ -10,6 +10,17 @@
 #include <thread>
 
 namespace Vellmar::WrapperLib {
+
+// The manager's per-instrument records of the mapping description, as tests set them.
+class ParamMappingMgrTestAccess
+{
+public:
+    static ParamMappingInstrumentData& InstrumentData(ParamMappingMgr& manager, uint32_t instrument)
+    {
+        return (*manager.instrumentData)[instrument];
+    }
+};
+
 namespace {
 
 using testing::DestSpec;
@@ -97,6 +108,17 @@ TEST_F(MappingFixture, ResolvesStoredIdsAndSwapsSlots)
     Manager().SwapPendingSlot(0);
     EXPECT_EQ(Manager().LiveSlot(0).families.size(), families);
     EXPECT_FALSE(Manager().InitializeSlot(3, kProductInstrumentId, Host().table));
+}
+
+TEST_F(MappingFixture, ADisplayNameSourceThatDoesNotResolvePassesOverTheDisplays)
+{
+    const int32_t cutoff = Host().Sid("Cutoff");
+    const std::string own = Manager().FindDescriptor(cutoff)->mDisplayName;
+    ParamMappingInstrumentData& data = ParamMappingMgrTestAccess::InstrumentData(Manager(), kProductInstrumentId);
+    data.displays = {{"Cutoff", "Shown cutoff", "", -1}};
+    EXPECT_EQ(Manager().GetMappedDisplayName(cutoff, false), "Shown cutoff");
+    data.nameSources = {{"Cutoff", "NoSuchTextParam"}};
+    EXPECT_EQ(Manager().GetMappedDisplayName(cutoff, false), own);
 }
 
 // Base value, amount and macro value against the effective value.

@@ -124,6 +124,14 @@ void ParamSelector::UpdateAfterChildrenLoading()
     getInterceptsMouseClicks(clickable, children);
 }
 
+void ParamSelector::EnableClick(bool on)
+{
+    if (!clickable)
+        return;
+    setInterceptsMouseClicks(on, on);
+    enableClick(on ? 1 : 0);
+}
+
 void ParamSelector::UpdateChildrenBounds()
 {
     SmartComponent::UpdateChildrenBounds();

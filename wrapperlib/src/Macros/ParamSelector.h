@@ -75,6 +75,7 @@ public:
     bool ShowsPrefix() const override { return description.showPrefix; }
     bool IsDefined() const override { return defined; }
     void SetDefined(bool isDefined) override { defined = isDefined; }
+    void EnableClick(bool on) override;
 
     MenuRunner menuRunner;
 

@@ -274,6 +274,27 @@ TEST(ParamSelector, ResetSetsDashAndTheSignalsAreTheManagers)
     EXPECT_EQ(heard.front(), "SetParamDefined 1");
 }
 
+TEST(ParamSelector, OnlyASelectorThatTookClicksOnceLoadedIsSwitchedByTheManager)
+{
+    ParamSelectorRig s;
+    for (const bool clickableWhenLoaded : {true, false}) {
+        SCOPED_TRACE(clickableWhenLoaded);
+        ParamSelector& selector = s.Make(ParamSelectorRig::Row());
+        selector.setInterceptsMouseClicks(clickableWhenLoaded, clickableWhenLoaded);
+        selector.UpdateAfterChildrenLoading();
+        selector.setInterceptsMouseClicks(false, false);
+        std::vector<int> heard;
+        selector.GetSignalAs<void(int)>("EnableClick")->connect([&heard](int v) { heard.push_back(v); });
+        selector.EnableClick(true);
+        bool intercepts = false;
+        bool children = false;
+        selector.getInterceptsMouseClicks(intercepts, children);
+        EXPECT_EQ(intercepts, clickableWhenLoaded);
+        EXPECT_EQ(children, clickableWhenLoaded);
+        EXPECT_EQ(heard, clickableWhenLoaded ? std::vector<int>{1} : std::vector<int>{});
+    }
+}
+
 TEST(ParamSelector, CreateNeedsTheEditorsRootView)
 {
     ParamSelectorRig s;
