@@ -1253,6 +1253,11 @@ public:
     void RefreshMappingsAfterInitialize();
     // Drops the manager and its listeners (terminate, destruction).
     void ReleaseMappingManager();
+    // While the editor view is created (true before, false after) the manager
+    // ignores tab changes and macro-name edits; at the end the selectors the
+    // new editor registered show their mappings and the current tab's macro
+    // names are applied again.
+    void SuspendMappingTabChanges(bool suspended);
     // Around work that changes many parameters (true before, false after):
     // the flag goes to the controller and the manager, the manager's held
     // mapping updates are applied and every mapping of its current table is

@@ -115,6 +115,24 @@ IPlugView* BaseController::CreateViewOnMessageThread()
                 }
         }
     } resumeMappings{*this};
+    // However the view is left, the mapping manager hears tab changes again.
+    struct SuspendMappingTabs
+    {
+        BaseController& controller;
+        explicit SuspendMappingTabs(BaseController& owner) : controller(owner)
+        {
+            controller.SuspendMappingTabChanges(true);
+        }
+        ~SuspendMappingTabs()
+        {
+            try {
+                controller.SuspendMappingTabChanges(false);
+            } catch (const std::exception& exception) {
+                CLog::Log("internal", 4, "exception caught when refreshing the mappings of a new view :",
+                          exception.what());
+            }
+        }
+    } suspendMappingTabs{*this};
     CLog::Log("init", 2, "In : ", "BaseController::createView");
     SetGuiLoading(true);
     ZevevBaseView* view = nullptr;

@@ -106,9 +106,30 @@ void BaseController::SetMappingSuspended(bool suspended)
 void BaseController::ReleaseMappingManager()
 {
     UnbindValueCacheMappings();
+    // Not Uninit first: its slot resets would unmap every mapping parameter of
+    // the current sound through the controller while it terminates; the
+    // listeners leave their notifiers with the manager all the same.
     // The manager goes before its host, whose relays leave the registry.
     mParamMappingMgr.reset();
     mMappings.reset();
+}
+
+void BaseController::SuspendMappingTabChanges(bool suspended)
+{
+    if (!mParamMappingMgr)
+        return;
+    ParamMappingMgr& manager = *mParamMappingMgr;
+    manager.SetTabChangesSuspended(suspended);
+    if (suspended)
+        return;
+    for (const MappingListEntry& entry : manager.ListMappings())
+        manager.RefreshParamSelectors(entry.source, entry.firstTarget, entry.index);
+    const int32_t tab = manager.GetCurrentTab();
+    if (tab < 0 || tab > 2)
+        return;
+    for (int32_t name : std::vector<int32_t>(manager.LiveSlot(tab).macroNames))
+        if (name != kNone)
+            manager.OnMacroNameEdited(name);
 }
 
 int32_t BaseController::SelectParamByName(const std::string& name)
@@ -174,7 +195,7 @@ void BaseController::OnMappingParamEdited(int32_t source, uint32_t id, const Par
             descriptor.HasMappingFlag(IsMappingMinValueParam) || descriptor.HasMappingFlag(IsMappingMaxValueParam))
             manager->OnMappingRangeEdited(source, param);
         if (descriptor.HasMappingFlag(IsMappingBaseValueParam)) {
-            const int32_t target = FindMappingTargetByName(descriptor.mMappingParam, descriptor.mMappingIndex, false);
+            const int32_t target = FindMappingTargetByName(descriptor.mMappableParam, descriptor.mMappingIndex, false);
             if (target != kNone)
                 manager->SetBaseValue(source, target, value);
         }
@@ -184,7 +205,7 @@ void BaseController::OnMappingParamEdited(int32_t source, uint32_t id, const Par
         manager->PublishIfChanged();
     }
     if (descriptor.HasMappingFlag(IsMappingTotalValueParam)) {
-        const int32_t target = FindMappingTargetByName(descriptor.mMappingParam, descriptor.mMappingIndex, false);
+        const int32_t target = FindMappingTargetByName(descriptor.mMappableParam, descriptor.mMappingIndex, false);
         if (target != kNone)
             PerformEdit(source, static_cast<uint32_t>(target), value);
     }

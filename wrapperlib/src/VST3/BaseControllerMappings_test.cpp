@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -83,9 +84,31 @@ public:
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 };
 
+// A parameter selector as the mapping manager sees it, keeping its text.
+struct RecordingMappingSelector final : IMappingSelector
+{
+    void SetSelectorText(const std::string& shown) override { text = shown; }
+    void Repaint() override {}
+    void Emit(const std::string&, int) override {}
+    int32_t GetMappingIndex() const override { return 0; }
+    bool ShowsPrefix() const override { return false; }
+    bool IsDefined() const override { return defined; }
+    void SetDefined(bool isDefined) override { defined = isDefined; }
+    void EnableClick(bool) override {}
+    std::string text = "unset";
+    bool defined = false;
+};
+
 // The product's fixture with the repository's resources and a data root of its own.
 struct MacroFixture : ProductResourcesFolder, Fixture
 {
+};
+
+// The same, with the controller initialised and its mapping manager at hand.
+struct ManagerFixture : MacroFixture
+{
+    bool Ready() const { return initializeResult == Steinberg::kResultOk && controller->GetParamMappingMgr() != nullptr; }
+    ParamMappingMgr& Manager() { return *controller->GetParamMappingMgr(); }
 };
 
 TEST(ControllerMappings, InitializeLoadsTheDefaultMacrosWithoutWarning)
@@ -203,6 +226,54 @@ TEST(ControllerMappings, AMappingsRangeAndCurveHoldTheirGestureOnTheMappingsDest
         controller.EndEdit(ToInt(EditSource::BehaviourGesture), Id(c.param));
         EXPECT_EQ(controller.GetParamIdUnderGesture(), static_cast<uint32_t>(-1));
     }
+}
+
+TEST(ControllerMappings, AMappingsBaseAndTotalParametersMoveItsDestination)
+{
+    ManagerFixture f;
+    ASSERT_TRUE(f.Ready());
+    TestController& controller = *f.controller;
+    ParamMappingMgr* manager = &f.Manager();
+    const uint32_t cutoff = Id("Cutoff");
+    const int32_t gesture = ToInt(EditSource::BehaviourGesture);
+
+    // The total is the destination's own value: the base is re-derived from it.
+    controller.PerformEdit(gesture, Id("Macro1_Total1"), ::ParamValue(0.3f));
+    EXPECT_NEAR(controller.GetParamValue(cutoff), 0.3f, 1e-5f);
+
+    // The base moves the destination by as much, the macro's share kept.
+    MappingList mappings;
+    const float share = manager->SumOfContributions(static_cast<int32_t>(cutoff), mappings);
+    controller.PerformEdit(gesture, Id("Macro1_Base1"), ::ParamValue(0.2f));
+    EXPECT_NEAR(manager->BaseValueOf(static_cast<int32_t>(cutoff)), 0.2f, 1e-5f);
+    EXPECT_NEAR(controller.GetParamValue(cutoff), std::clamp(0.2f + share, 0.0f, 1.0f), 1e-5f);
+}
+
+TEST(ControllerMappings, TheSelectorsOfANewViewShowTheirMappingsOnceItIsBuilt)
+{
+    ManagerFixture f;
+    ASSERT_TRUE(f.Ready());
+    TestController& controller = *f.controller;
+    ParamMappingMgr* manager = &f.Manager();
+    const int32_t macro = static_cast<int32_t>(Id("__Macro1"));
+    const uint32_t nameParam = Id("Macro1_Name");
+    const std::string before = manager->LiveSlot(0).macroNameTexts.at(0);
+
+    controller.SuspendMappingTabChanges(true);
+    RecordingMappingSelector selector;
+    manager->RecordParamSelector(0, macro, &selector);
+    // A macro name written while the view is built waits for its end.
+    const std::string name = "Brighter";
+    controller.PerformEdit(ToInt(EditSource::Controller), nameParam, ::ParamValue(name.data(), name.size()));
+    EXPECT_EQ(manager->LiveSlot(0).macroNameTexts.at(0), before);
+    EXPECT_EQ(selector.text, "unset");
+
+    controller.SuspendMappingTabChanges(false);
+    EXPECT_EQ(manager->LiveSlot(0).macroNameTexts.at(0), name);
+    EXPECT_EQ(selector.text, manager->GetMappedDisplayName(static_cast<int32_t>(Id("Cutoff")), false));
+    EXPECT_FALSE(selector.text.empty());
+    EXPECT_TRUE(selector.defined);
+    manager->UnrecordParamSelector(macro, &selector);
 }
 
 TEST(ControllerMappings, MappingTabsFollowTheTabParameter)
