@@ -169,8 +169,13 @@ public:
     uint8_t GetCurrentPresetModifiedByte() const;
 
     // Message thread (PresetManagerParts.cpp). Makes part (0 main, 1 or 2)
-    // the edited part; a part's editor is then built by the controller.
+    // the edited part; a part's editor is then built by the controller. The
+    // mapping manager's edited slot follows, and the main part chosen while
+    // another mapping tab is current ends the mapping mode.
     void SelectPartToEdit(int32_t part);
+    // Repairs the first four macros: of both parts when the main instrument is
+    // the multi-instrument host, then of the main slot. True when any changed.
+    bool FixMacroMappings();
     // The edited part, 0 when the main instrument is edited.
     int32_t GetEditedPart() const { return mPartMode; }
     int32_t GetCurrentPartNumber() const override { return mPartMode; }

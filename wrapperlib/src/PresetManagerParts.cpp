@@ -2,8 +2,10 @@
 #include "wrapperlib/src/PresetManager.h"
 
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 
 #include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetLoader.h"
 
 namespace Vellmar::WrapperLib {
@@ -15,6 +17,28 @@ void PresetManager::SelectPartToEdit(int32_t part)
     mPartMode = part;
     if (part != 0)
         mController.OnPartInstrumentChanged(part);
+    if (ParamMappingMgr* mappings = mController.GetParamMappingMgr()) {
+        mappings->SetEditedSlot(part);
+        if (part == 0 && mappings->GetCurrentTab() != 0)
+            mappings->SetMappingMode(false);
+    }
+}
+
+bool PresetManager::FixMacroMappings()
+{
+    ParamMappingMgr* mappings = mController.GetParamMappingMgr();
+    if (mappings == nullptr)
+        return false;
+    const bool parts = mController.GetInstrumentIdOfSlot(0) == DuveZezorizIdo::kMultiHostInstrumentId;
+    bool changed = false;
+    for (int macro = 0; macro < 4; ++macro) {
+        if (parts) {
+            changed = mappings->FixMacroMappings(1, macro) || changed;
+            changed = mappings->FixMacroMappings(2, macro) || changed;
+        }
+        changed = mappings->FixMacroMappings(0, macro) || changed;
+    }
+    return changed;
 }
 
 bool PresetManager::CopyChildParameters(int32_t sourceChild, int32_t destinationChild)

@@ -115,6 +115,23 @@ public:
     virtual bool IsStageViewShown() const { return false; }
     virtual void SetStageViewShown(bool shown) { (void)shown; }
 
+    // The mapping manager's hooks, message thread. Whether a hardware select
+    // button may select the slot from the tab: the base browser answers no.
+    virtual bool RequestHardwareSlotSelection(int tab, int slot)
+    {
+        (void)tab;
+        (void)slot;
+        return false;
+    }
+    // The mapping tab changed: the base browser answers yes and does nothing.
+    virtual bool OnMappingTabChanged(int tab)
+    {
+        (void)tab;
+        return true;
+    }
+    // The tab a preset load left current: the base browser does nothing.
+    virtual void OnMappingTabRestored(int tab) { (void)tab; }
+
     // A preset was applied to the slot (0 main, 1 and 2 the parts): the
     // browser takes the identity the preset manager now holds for that slot
     // (a part's entry of a multi, else the current preset's) as the slot's

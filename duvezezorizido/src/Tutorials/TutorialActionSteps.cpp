@@ -18,6 +18,8 @@ using DeclarativeUI::SignalType;
 
 namespace {
 
+// The text of the behaviour vocabulary's pre-action prefix, which the remote
+// console names too; spelt here as the GUI library sits below the wrapper.
 constexpr std::string_view kPreActionPrefix = "__Internal_PreAction";
 
 struct PreActionKind

@@ -243,7 +243,7 @@ void OutputHWManager::DisplayPresetLines(const PresetData& preset)
         fields = {{1, line1},
                   {2, name},
                   {3, TypeOrSubtype(preset.id)},
-                  {4, (k == 0 && preset.id.liked) ? std::string("F ") : std::string()}};
+                  {4, (k == 0 && preset.id.liked) ? std::string(GetLikedPresetPrefix()) : std::string()}};
     }
     SendDisplayMessage(PresetLinesPayload(fields), true);
 }

@@ -4,6 +4,8 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/timing/CTiming.h"
@@ -578,7 +580,8 @@ void ParamMappingMgr::InitMappableParameters(MappingSlot& record, int slot, uint
                                            slot == 0 ? descriptor.mMappedSlot : slot};
         record.selectors.emplace(id, std::vector<IMappingSelector*>{});
     });
-    if (record.sources.empty())
+    // An effect (kind 9 of the instrument table) may well have no mapping source.
+    if (record.sources.empty() && DuveZezorizIdo::GetInstrumentKind(instrument) != 9)
         CLog::Log("parameters", 4, "InitMappableParameters : Couldn't find any mappable parameters.");
 }
 

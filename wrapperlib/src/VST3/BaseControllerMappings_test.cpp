@@ -5,6 +5,7 @@
 
 #include "wrapperlib/src/GUI/ZevevGuiParamController.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/SoundDesignInstrumentHooks.h"
 #include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
 
@@ -274,6 +275,43 @@ TEST(ControllerMappings, TheSelectorsOfANewViewShowTheirMappingsOnceItIsBuilt)
     EXPECT_FALSE(selector.text.empty());
     EXPECT_TRUE(selector.defined);
     manager->UnrecordParamSelector(macro, &selector);
+}
+
+TEST(ControllerMappings, ThePresetManagersEditedPartAndMacroRepairReachTheMappingManager)
+{
+    ManagerFixture f;
+    ASSERT_TRUE(f.Ready());
+    PresetManager* presets = f.controller->GetPresetManager();
+    ASSERT_NE(presets, nullptr);
+    f.Manager().SetEditedSlot(2);
+    presets->SelectPartToEdit(0);
+    EXPECT_EQ(f.Manager().GetEditedSlot(), 0);
+
+    // A single instrument: the main slot's first four macros only, all in range.
+    testsupport::LogCapture capture("gui debug\n");
+    EXPECT_FALSE(presets->FixMacroMappings());
+    EXPECT_EQ(capture.Matching(3, "No changes.").size(), 4u);
+}
+
+// A browser that keeps the tabs a preset load left current.
+class TabRecordingBrowser final : public Vellmar::DuveZezorizIdo::PresetBrowserController
+{
+public:
+    using PresetBrowserController::PresetBrowserController;
+    void OnMappingTabRestored(int tab) override { restored.push_back(tab); }
+    std::vector<int> restored;
+};
+
+TEST(ControllerMappings, APresetLoadHandsItsTabToTheBrowsersHook)
+{
+    ManagerFixture f;
+    ASSERT_TRUE(f.Ready());
+    PresetManager& presets = *f.controller->GetPresetManager();
+    auto browser = std::make_shared<TabRecordingBrowser>("", presets, std::vector<std::string>{});
+    presets.SetBrowserController(browser);
+    f.Manager().OnPresetLoaded(0);
+    EXPECT_EQ(browser->restored, std::vector<int>{0});
+    presets.SetBrowserController(nullptr);
 }
 
 TEST(ControllerMappings, MappingTabsFollowTheTabParameter)

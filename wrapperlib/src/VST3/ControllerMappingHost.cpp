@@ -11,6 +11,8 @@
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+
 #include "basictools/log/CLog.h"
 
 #include <juce_events/juce_events.h>
@@ -290,24 +292,35 @@ bool ControllerMappingHost::IsPresetLoadInProgress() const
     return presets != nullptr && presets->IsPresetLoading();
 }
 
-// The browser controller's hooks below answer as its base does (no slot
-// selection, no tab change) until the editor's browser controller takes them.
+// The preset browser controller's hooks; the manager asks HasBrowserController first.
+DuveZezorizIdo::PresetBrowserController* ControllerMappingHost::BrowserController() const
+{
+    PresetManager* presets = mController.GetPresetManager();
+    return presets != nullptr ? presets->FindBrowserController() : nullptr;
+}
+
 bool ControllerMappingHost::HasBrowserController() const
 {
-    return mController.GetPresetManager() != nullptr;
+    return BrowserController() != nullptr;
 }
 
-bool ControllerMappingHost::RequestHardwareSlotSelection(int /*tab*/, int /*slot*/)
+bool ControllerMappingHost::RequestHardwareSlotSelection(int tab, int slot)
 {
-    return false;
+    DuveZezorizIdo::PresetBrowserController* browser = BrowserController();
+    return browser != nullptr && browser->RequestHardwareSlotSelection(tab, slot);
 }
 
-bool ControllerMappingHost::OnTabChanged(int /*tab*/)
+bool ControllerMappingHost::OnTabChanged(int tab)
 {
-    return false;
+    DuveZezorizIdo::PresetBrowserController* browser = BrowserController();
+    return browser != nullptr && browser->OnMappingTabChanged(tab);
 }
 
-void ControllerMappingHost::OnTabRestored(int /*tab*/) {}
+void ControllerMappingHost::OnTabRestored(int tab)
+{
+    if (DuveZezorizIdo::PresetBrowserController* browser = BrowserController())
+        browser->OnMappingTabRestored(tab);
+}
 
 bool ControllerMappingHost::PartHook(int /*part*/)
 {

@@ -14,6 +14,10 @@
 #include <map>
 #include <memory>
 
+namespace Vellmar::DuveZezorizIdo {
+class PresetBrowserController;
+}
+
 namespace Vellmar::WrapperLib {
 
 class BaseController;
@@ -103,6 +107,9 @@ private:
     // message thread: a change notified on another thread (the preset
     // loader's worker) is posted there.
     class Relay;
+
+    // The preset manager's browser controller; null without one.
+    DuveZezorizIdo::PresetBrowserController* BrowserController() const;
 
     BaseController& mController;
     std::weak_ptr<ParamMappingMgr> mManager;
