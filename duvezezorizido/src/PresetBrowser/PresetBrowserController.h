@@ -360,6 +360,9 @@ public:
     // "presets, " for a line in the result list or the playlist) + text,
     // posted as an accessibility announcement (AccessibilityAnnounce).
     void AnnounceBrowserLine(const HardwareBrowserLine& line);
+    // "Browsing " + the entry's name + " " + its header, posted as an
+    // accessibility announcement (nothing while announcements are off).
+    void AnnounceEntry(const PresetBrowserEntry& entry);
     // Loads a preset file into the part (0 the whole preset); an empty path
     // with mode 3 empties part 1 or 2 of the current multi. The outcome as
     // LoadPresetFromPath's; kPresetNotLoaded for a part that cannot be emptied.

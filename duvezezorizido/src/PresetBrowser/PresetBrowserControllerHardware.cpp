@@ -179,6 +179,11 @@ void PresetBrowserController::AnnounceBrowserLine(const HardwareBrowserLine& lin
     AccessibilityAnnounce(text + line.text, AnnouncementPriority::Medium);
 }
 
+void PresetBrowserController::AnnounceEntry(const PresetBrowserEntry& entry)
+{
+    AccessibilityAnnounce("Browsing " + entry.name + " " + entry.header, AnnouncementPriority::Medium);
+}
+
 int PresetBrowserController::LoadPresetFromPath(int32_t flag, uint32_t part, const std::string& path, int32_t mode,
                                                 bool /*notify*/)
 {

@@ -795,10 +795,11 @@ void BaseController::ShowCurrentBrowserItem()
 {
     if (!mPresetManager)
         return;
-    const PresetBrowserEntry entry = CommandBrowserOf(mPresetManager.get()).GetCurrentEntry(false, 0);
+    PresetBrowserController& browser = CommandBrowserOf(mPresetManager.get());
+    const PresetBrowserEntry entry = browser.GetCurrentEntry(false, 0);
     if (entry.name.empty())
         return;
-    Announce("Browsing " + entry.name + " " + entry.header);
+    browser.AnnounceEntry(entry);
     if (mOutputHWManager)
         mOutputHWManager->DisplayBrowserItem(entry);
 }
@@ -867,7 +868,7 @@ void BaseController::ValidateFilter(bool pressed)
     const PresetBrowserEntry entry = browser.ValidateFilter();
     if (entry.name.empty())
         return;
-    Announce("Browsing " + entry.name + " " + entry.header);
+    browser.AnnounceEntry(entry);
     if (mOutputHWManager)
         mOutputHWManager->DisplayBrowserItem(entry);
 }
