@@ -4,6 +4,7 @@
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/ControllerPayloads.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -62,15 +63,6 @@ std::string PresetScreenPayload(uint8_t screen, const std::map<int32_t, std::str
         payload += '\0';
     }
     return payload;
-}
-
-// The text cut to width characters with (width - length) / 2 spaces before
-// and after it, and one more after it when the room is odd: always width long.
-std::string Centred(const std::string& text, size_t width)
-{
-    const std::string cut = text.substr(0, width);
-    const size_t room = width - cut.size();
-    return std::string(room / 2, ' ') + cut + std::string(room / 2 + room % 2, ' ');
 }
 
 std::string TypeOrSubtype(const PresetDataId& id)
@@ -330,12 +322,12 @@ void OutputHWManager::DisplayBrowserItemLines(const PresetBrowserEntry& entry, b
 {
     std::string line1 = entry.header.substr(0, 16);
     if (decorateHeader)
-        line1 = "<" + Centred(line1, 14) + ">";
+        line1 = "<" + CentreText(line1, 14) + ">";
     std::string line2 = ((entry.liked ? std::string("*") : std::string()) + entry.name).substr(0, 16);
     if (decorateName && !line2.empty())
-        line2 = "<" + Centred(line2, 14) + ">";
+        line2 = "<" + CentreText(line2, 14) + ">";
     else
-        line2 = Centred(line2, 16);
+        line2 = CentreText(line2, 16);
     std::map<int32_t, std::string> fields = {
         {1, line1}, {2, line2}, {3, entry.secondary.empty() ? line1 : entry.secondary}};
     if (info != 0)

@@ -105,15 +105,9 @@ std::string BuildTextFieldPayload(uint8_t a, const std::string& text)
 std::string CentreText(const std::string& text, int32_t width)
 {
     const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : 0;
-    std::string cut = text.substr(0, limit);
-    const int32_t room = width - static_cast<int32_t>(cut.size());
-    if (room <= 0)
-        return cut;
-    std::string centred(static_cast<std::size_t>(room / 2), ' ');
-    centred += cut;
-    if (room % 2 != 0)
-        centred += ' ';
-    return centred;
+    const std::string cut = text.substr(0, limit);
+    const std::size_t room = limit - cut.size();
+    return std::string(room / 2, ' ') + cut + std::string(room / 2 + room % 2, ' ');
 }
 
 } // namespace Vellmar::WrapperLib

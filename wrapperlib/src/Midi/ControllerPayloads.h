@@ -37,8 +37,8 @@ struct FourEntryItem
 std::string BuildFourEntryPayload(const std::array<FourEntryItem, 4>& entries);
 // 01 01 a 00 02 text 00.
 std::string BuildTextFieldPayload(uint8_t a, const std::string& text);
-// The text cut to width, left-padded by half the free room; the right side
-// gets at most one space.
+// The text cut to width with half the free room as spaces before and after
+// it, and the odd space after it: always width characters (none below 1).
 std::string CentreText(const std::string& text, int32_t width);
 
 } // namespace Vellmar::WrapperLib

@@ -77,8 +77,11 @@ TEST(ControllerPayloads, HeaderItemListFourEntriesAndTextField)
 
 TEST(ControllerPayloads, CentreText)
 {
-    EXPECT_EQ(CentreText("abc", 8), "  abc ");
+    // Always as wide as asked: the odd space goes after the text.
+    EXPECT_EQ(CentreText("abc", 8), "  abc   ");
     EXPECT_EQ(CentreText("abcdefghij", 8), "abcdefgh");
-    EXPECT_EQ(CentreText("abcd", 8), "  abcd");
+    EXPECT_EQ(CentreText("abcd", 8), "  abcd  ");
     EXPECT_EQ(CentreText("abcdefg", 8), "abcdefg ");
+    EXPECT_EQ(CentreText("", 3), "   ");
+    EXPECT_EQ(CentreText("abc", 0), "");
 }
