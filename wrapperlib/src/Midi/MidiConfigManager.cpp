@@ -342,6 +342,13 @@ void MidiConfigManager::SelectMidiConfigForController(const std::string& control
     NotifyMidiConfigChanged();
 }
 
+void MidiConfigManager::LoadControllerDefaultConfig(const std::string& controllerName)
+{
+    const MidiConfigId id{controllerName, true};
+    if (HasMidiConfig(id))
+        SetCurrentMidiConfigName(id);
+}
+
 void MidiConfigManager::SetMainConfigFirst(bool value)
 {
     mainConfigFirst = value;

@@ -142,6 +142,9 @@ public:
                && controllers == MidiAssignmentConfig::kNbControllersPerChannel;
     }
     void SelectMidiConfigForController(const std::string& controllerName);
+    // The controller's default configuration: the factory configuration of
+    // its exact name, made current; nothing changes when there is none.
+    void LoadControllerDefaultConfig(const std::string& controllerName);
     static std::size_t GetControllerIndex(const std::string& controllerName);
     static std::size_t GetControllerFamilyIndex(const std::string& controllerName);
 

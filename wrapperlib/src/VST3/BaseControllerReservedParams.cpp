@@ -658,15 +658,6 @@ namespace {
 // is held, 1 otherwise.
 constexpr const char* kFilterModeSetting = "FilterMode";
 
-// The controller's default configuration is the factory configuration of its
-// name; nothing changes when there is none.
-void LoadControllerDefaultConfig(MidiConfigManager& configs, const std::string& controllerName)
-{
-    const MidiConfigId id{controllerName, true};
-    if (configs.HasMidiConfig(id))
-        configs.SetCurrentMidiConfigName(id);
-}
-
 } // namespace
 
 void BaseController::SelectMidiControllerByItem(uint32_t paramId, float v, int32_t origin)
@@ -692,7 +683,7 @@ void BaseController::SelectMidiControllerByItem(uint32_t paramId, float v, int32
     if (origin == kDispatchOriginHost) {
         const MidiAssignmentConfig& current = GetCurrentMidiConfig(false);
         if (current.factory && !current.modified)
-            LoadControllerDefaultConfig(*this, name);
+            LoadControllerDefaultConfig(name);
     }
     // The standalone application hears the controller's ports of a change it did not make.
     if (mOutputMidiManager) {
