@@ -204,9 +204,9 @@ void PLUGIN_API BaseController::SetVst2Host(Vst2::AEffect* effect, Vst2::HostCal
         UpdateKeyLights(-1);
 }
 
-void BaseController::SetSlotActive(int slotNumber, uint32_t instrumentId)
+void BaseController::SetSlotActive(int slotNumber, bool active)
 {
-    SetSlotActive(slotNumber, instrumentId != 0);
+    SetSlotActive(slotNumber, static_cast<uint32_t>(active ? 1 : 0));
 }
 
 std::vector<int32_t> BaseController::GetSlotActiveRun() const

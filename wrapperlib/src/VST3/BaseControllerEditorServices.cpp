@@ -80,7 +80,7 @@ bool BaseController::SetMonoModes(bool monoInput, bool monoOutput)
     return written;
 }
 
-void BaseController::SetSlotActive(int slotNumber, bool active)
+void BaseController::SetSlotActive(int slotNumber, uint32_t instrumentId)
 {
     // The well-known "SlotActive" run holds one identifier per part slot
     // (two); a slot number outside the run reaches no parameter.
@@ -88,9 +88,9 @@ void BaseController::SetSlotActive(int slotNumber, bool active)
     const int offset = slotNumber - 1;
     if (offset < 0 || offset >= static_cast<int>(run.size()))
         return;
-    CLog::Log("audio_engine", 2, "[Controller] set param SlotActive to ", active ? 1 : 0, " on slot ", slotNumber);
+    CLog::Log("audio_engine", 2, "[Controller] set param SlotActive to ", instrumentId, " on slot ", slotNumber);
     const uint32_t id = static_cast<uint32_t>(run[static_cast<size_t>(offset)]);
-    PerformEdit(ToInt(EditSource::Controller), id, ParamValue(active ? 1.0f : 0.0f));
+    PerformEdit(ToInt(EditSource::Controller), id, ParamValue(instrumentId != 0 ? 1.0f : 0.0f));
 }
 
 void BaseController::ClearMidiControllerParam()

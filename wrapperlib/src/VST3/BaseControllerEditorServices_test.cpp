@@ -147,6 +147,8 @@ TEST_F(EditorServicesTest, SlotActivityWritesThePartSlotsParameterAndLogsIt)
     controller->SetSlotActive(1, true);
     controller->SetSlotActive(2, false);
     controller->SetSlotActive(3, true); // no such part slot: nothing
+    const float twoAfterFalse = controller->Value(kSlotActive2);
+    controller->SetSlotActive(2, uint32_t{91}); // an instrument id is logged as such
 
     log.SetOutput(nullptr);
     CLog::DestroyInstance();
@@ -154,10 +156,12 @@ TEST_F(EditorServicesTest, SlotActivityWritesThePartSlotsParameterAndLogsIt)
     EXPECT_EQ(afterTwo[0], 0.0f);
     EXPECT_EQ(afterTwo[1], 1.0f);
     EXPECT_EQ(controller->Value(kSlotActive1), 1.0f);
-    EXPECT_EQ(controller->Value(kSlotActive2), 0.0f);
-    ASSERT_EQ(sink.lines.size(), 3u);
+    EXPECT_EQ(twoAfterFalse, 0.0f);
+    EXPECT_EQ(controller->Value(kSlotActive2), 1.0f);
+    ASSERT_EQ(sink.lines.size(), 4u);
     EXPECT_TRUE(sink.lines[0].ends_with("[Controller] set param SlotActive to 1 on slot 2\n")) << sink.lines[0];
     EXPECT_TRUE(sink.lines[2].ends_with("[Controller] set param SlotActive to 0 on slot 2\n")) << sink.lines[2];
+    EXPECT_TRUE(sink.lines[3].ends_with("[Controller] set param SlotActive to 91 on slot 2\n")) << sink.lines[3];
 }
 
 TEST_F(EditorServicesTest, ComputerKeyboardNotesAreGesturesOfTheNotesParameter)
