@@ -83,11 +83,11 @@ ZevevViewComp::ZevevViewComp(const std::string& name) : ViewComp(name)
             view->HandleEditorKey(juce::KeyPress(102, juce::ModifierKeys::ctrlModifier, 102));
     });
     RegisterSlot<void()>("ZoomIn", [this] {
-        if (DuveZezorizIdo::BaseView* view = GetBaseView(); view != nullptr && view->builder != nullptr)
+        if (ZevevBaseView* view = GetEditorView(); view != nullptr && view->builder != nullptr)
             view->builder->SelectNextResolution();
     });
     RegisterSlot<void()>("ZoomOut", [this] {
-        if (DuveZezorizIdo::BaseView* view = GetBaseView(); view != nullptr && view->builder != nullptr)
+        if (ZevevBaseView* view = GetEditorView(); view != nullptr && view->builder != nullptr)
             view->builder->SelectPreviousResolution();
     });
 }
