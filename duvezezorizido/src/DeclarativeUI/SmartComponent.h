@@ -303,7 +303,13 @@ public:
     // when absent, "NO_IMAGE" or unreadable.
     bool GetImageAttributeFrameSize(const std::string& key, int index, int& width, int& height) const;
     void FitSizeToImage(const std::string& key);
-    void SetImage(const juce::Image& image) { explicitImage = image; }
+    // The image that replaces the drawables (shared; empty clears it). The
+    // reset flag is for widgets that keep textures of their images.
+    virtual void SetImage(const juce::Image& image, bool resetTextures = false)
+    {
+        juce::ignoreUnused(resetTextures);
+        explicitImage = image;
+    }
 
     const std::string& GetURL() const { return url; }
     // Also gives the widget the pointing-hand cursor.

@@ -34,7 +34,7 @@ public:
     void UpdateChildrenBounds() override;
     // The image shown from the next render (its pixel data shared); an empty
     // image clears it. Repaints nothing.
-    void SetImage(const juce::Image& image, bool resetTextures);
+    void SetImage(const juce::Image& image, bool resetTextures = false) override;
 
     // Destroys the texture (nothing for none). Its GL name is deleted only
     // where the OpenGL context that owns it is current; elsewhere the name is

@@ -401,8 +401,11 @@ TEST_F(OpenGLRendering, AnimatedImageUploadsEachImageOnce)
         animation.RenderOwnOpenGL(); // no image: nothing
         EXPECT_EQ(ReadPixel(8, 8), 0u);
         EXPECT_EQ(animation.GetUploadCount(), 0);
+        // Frames come through the widget's image setter, as the animation
+        // action gives them.
+        SmartComponent& widget = animation;
         for (const juce::Image* image : {&a, &b, &a}) {
-            animation.SetImage(*image, false);
+            widget.SetImage(*image);
             BeginDrawing();
             glMatrixMode(GL_PROJECTION);
             glLoadIdentity();
