@@ -107,6 +107,7 @@ public:
     ~GuiController() override { setComponentHandler(nullptr); }
 
     using BaseController::mSlotRecords;
+    using BaseController::mSlotGuiBuilding;
 
     EditTesting::RecordingHandler handler;
 };

@@ -338,7 +338,10 @@ bool ZevevGuiParamController::IsSelectedForMidiLearn() const
 
 void ZevevGuiParamController::ClearMidiLearnSelection() { mController.ClearLastSelectedParameterId(); }
 
-bool ZevevGuiParamController::IsLoading() const { return mController.IsLoadingContent(); }
+bool ZevevGuiParamController::IsLoading() const
+{
+    return mController.IsLoadingContent() || mController.IsGuiLoading();
+}
 
 bool ZevevGuiParamController::IsBusy() const { return GetPresetManagerState() != 0; }
 

@@ -91,6 +91,8 @@ public:
     bool SetData(const void* data, size_t size, bool update) override;
     bool IsSelectedForMidiLearn() const override;
     void ClearMidiLearnSelection() override;
+    // A preset or host state being applied, a part rebuilding, or an editor
+    // being built: the refresh of the values then is no user's change.
     bool IsLoading() const override;
     // A preset load is under way in the preset manager.
     bool IsBusy() const override;

@@ -207,6 +207,25 @@ TEST(ZevevGuiParamController, TheDescriptorIsReadAsIs)
     EXPECT_EQ(size, 24u);
 }
 
+// The widgets' loading query holds while an editor is built, so that the
+// values sent to the new widgets are not taken for the user's edits.
+TEST(ZevevGuiParamController, TheLoadingQueryHoldsWhileAnEditorIsBuilt)
+{
+    GuiControllerPtr controller = MakeGuiController();
+    ZevevGuiParamController bridge(*controller, kCutoff, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(bridge.IsLoading());
+    controller->SetGuiLoading(true);
+    controller->SetGuiLoading(true);
+    controller->SetGuiLoading(false);
+    EXPECT_TRUE(bridge.IsLoading()) << "one mark is still open";
+    controller->SetGuiLoading(false);
+    EXPECT_FALSE(bridge.IsLoading());
+    controller->mSlotGuiBuilding[1] = true;
+    EXPECT_TRUE(bridge.IsLoading()) << "a part's editor is being built";
+    controller->mSlotGuiBuilding[1] = false;
+    EXPECT_FALSE(bridge.IsLoading());
+}
+
 TEST(ZevevGuiParamController, StateAndTextKindsFollowTheDescriptorFlags)
 {
     GuiControllerPtr controller = MakeGuiController();

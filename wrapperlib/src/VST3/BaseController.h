@@ -1925,7 +1925,8 @@ public:
     void SetGuiVisible(bool visible);
     // Nested marks of a GUI being built.
     void SetGuiLoading(bool loading);
-    bool IsGuiLoading() const { return mGuiLoadingDepth > 0; }
+    // Within a mark, or while a slot's editor is being built.
+    bool IsGuiLoading() const;
     // The builder's resolution for the editor view's content scale (1 until
     // the host gives one: "100%") that fits the display holding the root.
     void FitResolutionToScreen();

@@ -405,6 +405,12 @@ void BaseController::SetGuiLoading(bool loading)
     mGuiLoadingDepth = std::max(0, mGuiLoadingDepth + (loading ? 1 : -1));
 }
 
+bool BaseController::IsGuiLoading() const
+{
+    return mGuiLoadingDepth > 0
+           || std::any_of(mSlotGuiBuilding.begin(), mSlotGuiBuilding.end(), [](bool building) { return building; });
+}
+
 void BaseController::SetGuiVisible(bool visible)
 {
     SetSlotGuiVisibleParam(0, visible ? 1.0f : 0.0f);
