@@ -508,6 +508,13 @@ TEST(PlaylistRecords, EmptyRecordsHaveNoPosition)
     EXPECT_EQ(song.idx, -1);
     EXPECT_EQ(song.key, -1);
     EXPECT_TRUE(song.name.empty() && song.presets.empty());
+    // A song row's entry names no preset of no song, not the first preset of
+    // the first song.
+    const Playlists::Entry entry;
+    EXPECT_EQ(entry.presetIdx, -1);
+    EXPECT_EQ(entry.songIdx, -1);
+    EXPECT_EQ(entry.instrumentKey, 0);
+    EXPECT_FALSE(entry.isPlaceholder);
 }
 
 } // namespace

@@ -21,8 +21,8 @@ struct Playlist
 // One preset copy of a song, as the database lists it.
 struct Entry
 {
-    int32_t presetIdx = 0;       // position within the song (Playlist_Presets.idx)
-    int32_t songIdx = 0;         // position of the song (Playlist_Songs.idx)
+    int32_t presetIdx = -1;      // position within the song (Playlist_Presets.idx); -1: none (a song row's entry)
+    int32_t songIdx = -1;        // position of the song (Playlist_Songs.idx); -1: none
     std::string songName;
     std::string name;            // Preset_Id.name
     std::string filePath;        // Preset_Id.file_path of the copy
