@@ -56,10 +56,10 @@ TEST(ProxyParam, MembersHoldOneValueAndMessagesNameTheClass)
     EXPECT_EQ(controller.edits.size(), 2u); // ViewC already held 0.4
     Element twoHosts("<proxy_param><multiple_params param=\"Host\"/><multiple_params param=\"Host2\"/></proxy_param>");
     EXPECT_EQ(ErrorOf([&] { ProxyParam::Create(twoHosts.get(), "", ResolverOf(controller), &controller, context); }),
-              "ProxyParam: Only one param should be vst(usualy the param used by engine) , others should be internal ");
+              "ParamForcer: Only one param should be vst(usualy the param used by engine) , others should be internal ");
     Element unknown("<proxy_param><multiple_params param=\"Nothing\"/></proxy_param>");
     EXPECT_EQ(ErrorOf([&] { ProxyParam::Create(unknown.get(), "", ResolverOf(controller), &controller, context); }),
-              "ProxyParam: unknown param ");
+              "ParamForcer: unknown param ");
 }
 
 TEST(DiscreteParamSwapper, OnlyTheSelectedProxyIsConnected)

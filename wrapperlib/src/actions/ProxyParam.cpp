@@ -16,16 +16,15 @@ std::unique_ptr<ProxyParam> ProxyParam::Create(const xml_tools::Node* element, c
                                                const ParamNameResolver& resolver, IBaseController* controller,
                                                ActionsContext& context)
 {
-    // The messages name this class: the wording it shares with the forcer
-    // would send whoever reads the log to the wrong element.
-    std::vector<uint32_t> ids = ReadMultipleParams(element, resolver, context, kProxySource, "ProxyParam");
+    // The messages are the forcer's: both elements read their parameters alike.
+    std::vector<uint32_t> ids = ReadMultipleParams(element, resolver, context, kProxySource, "ParamForcer");
     auto proxy = std::make_unique<ProxyParam>(controller);
     if (controller) {
         bool hostSeen = false;
         for (uint32_t id : ids) {
             if (!InternalParamIds::IsInternalParam(id)) {
                 if (hostSeen)
-                    ACTIONS_THROW(kProxySource, "ProxyParam: Only one param should be vst(usualy the param used by "
+                    ACTIONS_THROW(kProxySource, "ParamForcer: Only one param should be vst(usualy the param used by "
                                                 "engine) , others should be internal ");
                 hostSeen = true;
             }
