@@ -1072,6 +1072,9 @@ public:
     // give their own loader kind.
     virtual std::shared_ptr<ContentLoader> CreateContentLoader(uint32_t instrumentId, bool processors,
                                                                std::vector<std::string> controllerNames);
+    // The process data manager of InitProcessing, made right after the slot
+    // manager; products give their own kind.
+    virtual std::shared_ptr<ProcessDataManager> CreateProcessDataManager();
 
     // ---- Undo (BaseControllerLifecycle.cpp) ----
     // Replaces the undo system with a fresh one (construction).

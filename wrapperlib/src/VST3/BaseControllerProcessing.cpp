@@ -63,6 +63,11 @@ bool BaseController::InitProcessing()
     return CreateEngineHosting(std::move(descriptions), {});
 }
 
+std::shared_ptr<ProcessDataManager> BaseController::CreateProcessDataManager()
+{
+    return std::make_shared<ProcessDataManager>();
+}
+
 bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription> descriptions,
                                          const std::string& libraryFolder)
 {
@@ -70,7 +75,7 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
     mPlugInsManager = std::make_shared<PlugInsManager>();
     if (!libraryFolder.empty())
         mPlugInsManager->SetLibraryFolder(libraryFolder);
-    mProcessDataManager = std::make_shared<ProcessDataManager>();
+    mProcessDataManager = CreateProcessDataManager();
     mPlugInsMixer = std::make_shared<PlugInsMixer>(*mProcessDataManager, *mPlugInsManager);
     mPlugInsMixer->SetPerformanceManager(mPerformanceManager.get());
     mEngineBridge = std::make_shared<ControllerEngineBridge>(*this);
@@ -267,6 +272,7 @@ void BaseController::ProcessBlockWithMixer(Steinberg::Vst::ProcessData& data)
     if (!mRestoringState)
     {
         SlotTransitionState& context = mEngineBridge->blockContext;
+        context.useWorker = mCommandState.multiCoreEnabled.load(std::memory_order_relaxed);
         context.hostKind = static_cast<uint32_t>(mHostFamily);
         context.waitForLoading = mPlugInsManager->mWaitForAsyncLoad;
         const uint32_t kind = mPlugInsManager->mTransitionKind;

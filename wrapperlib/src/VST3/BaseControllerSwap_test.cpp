@@ -300,6 +300,21 @@ TEST(BaseControllerSwap, FadeStepsAtTheFastAndSlowRates)
     }
 }
 
+// The multi-core setting decides, block by block, whether the mixer may hand
+// the second part to its worker.
+TEST(BaseControllerSwap, EachBlockCarriesTheMultiCoreSettingToTheMixer)
+{
+    auto controller = MakeSwapController(0);
+    SwapController& c = *controller;
+    for (const bool enabled : {true, false, true})
+    {
+        SCOPED_TRACE(enabled);
+        c.GetCommandState().multiCoreEnabled.store(enabled);
+        c.Render(64);
+        EXPECT_EQ(c.Context().useWorker, enabled);
+    }
+}
+
 TEST(BaseControllerSwap, AutoModeCountsTheSlotsWithEngines)
 {
     struct Row
