@@ -288,6 +288,7 @@ void AsyncPresetLoader::CompleteLoad(const PresetData& preset, uint32_t slot, in
         CLog::Log("preset", 4, "Preset ", preset.id.name, ": not every value reached the engine");
     mController.PushPresetDataToEngine(mPresetManager.GetParamWrapper().TakeEngineData());
     mController.RebindAfterLoad(slot, engineSwapped);
+    mController.CheckLoadedSamples(slot);
     if (mSharedRecord && mSharedRecord.get() == &preset)
         mPresetManager.SetCurrentPresetShared(mSharedRecord, slot);
     else

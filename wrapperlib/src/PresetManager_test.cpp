@@ -1,8 +1,10 @@
 #include "wrapperlib/src/PresetTestController_test.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Params/Preferences.h"
+#include "wrapperlib/src/Params/SamplesManager.h"
 
 #include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 
 #include "basictools/CException.h"
 #include "basictools/testing/TestSupport.h"
@@ -16,6 +18,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -71,6 +74,79 @@ void DeliverPostedMessages()
 }
 
 } // namespace
+
+// Samples managers find the browser's additional content folder through the
+// controller, once the browser controller exists.
+TEST(PresetManager, TheControllerHandsOnTheBrowsersAdditionalContentFolder)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    if (f.Manager().FindBrowserController() == nullptr) {
+        EXPECT_EQ(f.controller->GetPresetBrowserContentFolder(), std::nullopt);
+        f.controller->CreatePresetBrowserController("", {});
+    }
+    Dz::PresetBrowserController* browser = f.Manager().FindBrowserController();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(f.controller->GetPresetBrowserContentFolder(), std::optional<std::string>(""));
+    browser->SetAdditionalContentFolder(u"/data/Extra \u00e9");
+    EXPECT_EQ(f.controller->GetPresetBrowserContentFolder(), std::optional<std::string>("/data/Extra \xc3\xa9"));
+    browser->SetAdditionalContentFolder(std::u16string(1, char16_t(0xD800)));
+    EXPECT_EQ(f.controller->GetPresetBrowserContentFolder(), std::optional<std::string>(""));
+}
+
+// Every slot's samples manager checks its samples once a preset reached the
+// main slot, so the editor hears which files are missing.
+TEST(PresetManager, ALoadIntoTheMainSlotHasEverySlotsSamplesChecked)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    const std::vector<uint32_t> ids = PlainPresetParams(1);
+    ASSERT_EQ(ids.size(), 1u);
+    // A third manager over the same parameters, in no slot, hears what the
+    // load's own notifications bring: the slots' managers hear one check more.
+    std::vector<uint32_t> sampleIds;
+    const InstrumentParamDesc& table = ProductTable();
+    for (uint32_t i = 0; i < table.mVstParamDescriptors.size() && sampleIds.size() < 2; ++i)
+        if (table.mVstParamDescriptors[i].HasFlag(IgnoreOnLoad))
+            sampleIds.push_back(i);
+    ASSERT_EQ(sampleIds.size(), 2u);
+    struct StatusCounter : Dz::ISamplesManager::IListener
+    {
+        void OnSampleStatus(uint32_t, uint32_t, const std::string&) override { ++statuses; }
+        void OnSamplesManagerDeleted(Dz::ISamplesManager*) override {}
+        void SamplesManagerReplaced(Dz::ISamplesManager*, Dz::ISamplesManager*) override {}
+        int statuses = 0;
+    };
+    if (f.Manager().FindBrowserController() == nullptr)
+        f.controller->CreatePresetBrowserController("", {});
+    testsupport::TempFolder samples;
+    StatusCounter mainListener;
+    StatusCounter partListener;
+    auto main = std::make_shared<SamplesManager>(std::vector<uint32_t>{sampleIds[0]},
+                                                 std::vector<uint32_t>{sampleIds[1]}, samples.path,
+                                                 f.controller.get(), kProductInstrumentId);
+    auto part = std::make_shared<SamplesManager>(std::vector<uint32_t>{sampleIds[0]},
+                                                 std::vector<uint32_t>{sampleIds[1]}, samples.path,
+                                                 f.controller.get(), kProductInstrumentId);
+    StatusCounter outsideListener;
+    auto outside = std::make_shared<SamplesManager>(std::vector<uint32_t>{sampleIds[0]},
+                                                    std::vector<uint32_t>{sampleIds[1]}, samples.path,
+                                                    f.controller.get(), kProductInstrumentId);
+    main->AddListener(&mainListener);
+    part->AddListener(&partListener);
+    outside->AddListener(&outsideListener);
+    f.controller->GetMutableSlotRecord(0, false).mSamplesManager = main;
+    f.controller->GetMutableSlotRecord(2, false).mSamplesManager = part;
+
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(MakePreset(f, "Checked", {ids[0]}, {0.5f}), Request(false)));
+    EXPECT_EQ(mainListener.statuses, outsideListener.statuses + 1);
+    EXPECT_EQ(partListener.statuses, outsideListener.statuses + 1);
+    main->RemoveListener(&mainListener);
+    part->RemoveListener(&partListener);
+    outside->RemoveListener(&outsideListener);
+    f.controller->GetMutableSlotRecord(0, false).mSamplesManager.reset();
+    f.controller->GetMutableSlotRecord(2, false).mSamplesManager.reset();
+}
 
 TEST(PresetManager, SynchronousLoadAppliesValuesToParametersAndEngineAndNotifiesListeners)
 {

@@ -602,7 +602,9 @@ public:
     int32_t RegisterController(uint32_t id, IParamListener* listener) override;
     void UnregisterController(uint32_t id, IParamListener* listener) override;
     bool HasPresetManager() const override { return mPresetManager != nullptr; }
-    std::optional<std::string> GetPresetBrowserContentFolder() const override { return std::nullopt; }
+    // The browser controller's additional content folder as UTF-8 (empty when
+    // none is set, or not valid UTF-16); absent until the browser controller exists.
+    std::optional<std::string> GetPresetBrowserContentFolder() const override;
     std::string GetInstrumentName(uint32_t instrumentId, bool withEdition) const override;
     // ---- IUndoParamTarget (BaseControllerEdits.cpp; BeginEdit, PerformEdit,
     // EndEdit and GetParamDescriptor as above) ----
@@ -1888,6 +1890,10 @@ public:
     // A samples manager a slot load stored: registered with the open
     // editor's popup, on the message thread (posted from another thread).
     void RegisterNewSamplesManager(const std::shared_ptr<SamplesManager>& manager);
+    // After a preset was applied: the samples managers of the loaded slots
+    // (all three for slot 0, else that part slot) check every sample; on the
+    // message thread (posted from another thread).
+    void CheckLoadedSamples(uint32_t slot);
 
     // ---- Part-slot editors (BaseControllerSlotGuis.cpp) ----
     // Message thread. A part instrument's editor is built from

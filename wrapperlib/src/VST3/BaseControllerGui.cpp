@@ -400,6 +400,22 @@ void BaseController::RegisterNewSamplesManager(const std::shared_ptr<SamplesMana
         popup->AddSamplesManager(manager.get());
 }
 
+void BaseController::CheckLoadedSamples(uint32_t slot)
+{
+    if (slot >= static_cast<uint32_t>(kSlotCount))
+        return;
+    // The managers tell the editor's widgets and popup what they find.
+    if (OffTheEditorThread()) {
+        Steinberg::IPtr<BaseController> self(this);
+        juce::MessageManager::callAsync([self, slot] { self->CheckLoadedSamples(slot); });
+        return;
+    }
+    const uint32_t last = slot == 0 ? static_cast<uint32_t>(kSlotCount) : slot + 1;
+    for (uint32_t loaded = slot; loaded < last; ++loaded)
+        if (const std::shared_ptr<SamplesManager> manager = mSlotRecords[loaded].mSamplesManager)
+            manager->CheckAllSamples();
+}
+
 void BaseController::SetGuiLoading(bool loading)
 {
     mGuiLoadingDepth = std::max(0, mGuiLoadingDepth + (loading ? 1 : -1));

@@ -14,7 +14,11 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 
+#include <utf8cpp/utf8.h>
+
 #include <cctype>
+#include <exception>
+#include <iterator>
 #include <regex>
 #include <stdexcept>
 
@@ -178,6 +182,20 @@ void BaseController::HandleMappingLongPress()
 bool BaseController::HasPresetBrowserController() const
 {
     return mPresetManager && mPresetManager->FindBrowserController() != nullptr;
+}
+
+std::optional<std::string> BaseController::GetPresetBrowserContentFolder() const
+{
+    if (!HasPresetBrowserController())
+        return std::nullopt;
+    const std::u16string& folder = mPresetManager->FindBrowserController()->GetAdditionalContentFolder();
+    std::string text;
+    try {
+        utf8::utf16to8(folder.begin(), folder.end(), std::back_inserter(text));
+    } catch (const std::exception&) {
+        text.clear();
+    }
+    return text;
 }
 
 DuveZezorizIdo::PresetBrowserController& BaseController::RequireBrowser() const
