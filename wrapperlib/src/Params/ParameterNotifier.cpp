@@ -65,7 +65,8 @@ void ParameterNotifier::AddListener(uint32_t id, IParamListener* listener, bool 
 
 void ParameterNotifier::RemoveListener(uint32_t id, IParamListener* listener)
 {
-    if (mDestroying)
+    // A closed notifier holds nobody: widgets that outlive terminate leave quietly.
+    if (mDestroying || mClosed)
         return;
     for (bool alternate : {false, true}) {
         Table* table = TableOf(id, alternate);

@@ -27,7 +27,8 @@ public:
     // Null listeners are ignored; a pair already registered is kept once.
     void AddListener(uint32_t id, IParamListener* listener, bool alternate);
     // From the current, else the alternate table; logs (category "internal",
-    // level 3) when neither holds it. Nothing while the notifier is destroyed.
+    // level 3) when neither holds it. Nothing while the notifier is closed or
+    // destroyed.
     void RemoveListener(uint32_t id, IParamListener* listener);
     // Empties one table and tells its listeners to forget this notifier.
     void ClearSlot(uint32_t slot, bool alternate);

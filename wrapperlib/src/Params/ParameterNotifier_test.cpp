@@ -1,5 +1,7 @@
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 
+#include "basictools/testing/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -54,4 +56,28 @@ TEST(ParameterNotifierListeners, LeaveFromAnyPositionAndTheRestKeepTheirOrder)
         notifier.NotifyParamChanged(kInternal, ::ParamValue(1.0f), 0);
         EXPECT_EQ(internalCalls.size(), static_cast<size_t>(kCount));
     }
+}
+
+// An unknown pair is reported; once the notifier is closed nothing is, as
+// listeners left after terminate unregister.
+TEST(ParameterNotifierListeners, RemovingFromAClosedNotifierIsQuiet)
+{
+    testsupport::LogCapture log("internal debug\n");
+    if (!testsupport::LogCapture::Active("internal", 3))
+        GTEST_SKIP() << "this build's logger cannot be switched on";
+    ParameterNotifier notifier;
+    std::vector<int> calls;
+    ParameterNotifierRecorder listener(calls, 1);
+    notifier.RemoveListener(7, &listener);
+    EXPECT_EQ(log.Matching(3, "Param 7:could not find listener to remove").size(), 1u);
+
+    notifier.AddListener(7, &listener, false);
+    notifier.Close();
+    EXPECT_FALSE(listener.IsRegistered(7));
+    notifier.RemoveListener(7, &listener);
+    EXPECT_EQ(log.Matching(3, "could not find listener to remove").size(), 1u);
+
+    notifier.Reopen();
+    notifier.RemoveListener(7, &listener);
+    EXPECT_EQ(log.Matching(3, "could not find listener to remove").size(), 2u);
 }
