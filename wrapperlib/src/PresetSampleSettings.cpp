@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 namespace Vellmar::WrapperLib {
 
@@ -45,11 +46,21 @@ bool WithPresetSampleSettings(BaseController& controller, DuveZezorizIdo::Preset
                               const PresetSampleCallback& callback)
 {
     const uint32_t instrumentId = preset.id.instrumentId;
-    SampleExportDescription description;
+    // The product's own presets use the main slot; another instrument loaded in
+    // a part slot uses that slot's samples manager; any other instrument its
+    // actions file.
+    std::optional<uint32_t> slot;
     if (instrumentId == DuveZezorizIdo::kOwnInstrumentId)
+        slot = 0;
+    else
+        for (uint32_t part = 1; part < static_cast<uint32_t>(BaseController::kSlotCount) && !slot; ++part)
+            if (instrumentId != 0 && controller.GetSlotRecord(part, false).mInstrumentId == instrumentId)
+                slot = part;
+    SampleExportDescription description;
+    if (slot)
     {
         // The slot record holds its samples manager type-erased; it is a SamplesManager.
-        const std::shared_ptr<void>& holder = controller.GetSlotRecord(0, false).mSamplesManager;
+        const std::shared_ptr<void>& holder = controller.GetSlotRecord(*slot, false).mSamplesManager;
         if (!holder)
             return false;
         static_cast<SamplesManager*>(holder.get())->BuildExportDescription(description);

@@ -62,6 +62,12 @@ TEST(PresetSampleSettings, SettingsComeFromTheSamplesManagerOrTheInstrumentsActi
     // The export collector finds no sample record in an empty preset.
     EXPECT_TRUE(ApplyPresetSampleSettings(*f.controller, other, samples, true));
     EXPECT_TRUE(samples.empty());
+
+    // Loaded in a part slot, the instrument answers through that slot, which has
+    // no samples manager here: its actions file is no longer read.
+    f.controller->GetMutableSlotRecord(2, false).mInstrumentId = 12;
+    EXPECT_FALSE(WithPresetSampleSettings(*f.controller, other, samples, true, callback));
+    EXPECT_EQ(calls, 1);
 }
 
 // The preset manager lists the files of a preset through its instrument's
