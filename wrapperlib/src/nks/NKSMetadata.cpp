@@ -6,6 +6,7 @@
 #include <msgpack.hpp>
 
 #include <functional>
+#include <string>
 
 namespace Vellmar::WrapperLib::nks::metadata::v1 {
 
@@ -33,33 +34,72 @@ bool StyleSuitsType(const Attributes& a)
     }
 }
 
+std::string Id(uint32_t id)
+{
+    return "'" + std::to_string(id) + "'";
+}
+
+std::string Number(size_t value)
+{
+    return "'" + std::to_string(value) + "'";
+}
+
 struct Rule
 {
     int32_t code;
-    const char* message;
     std::function<bool(const Attributes&)> broken;
+    std::function<std::string(uint32_t, const Attributes&)> message;
 };
 
+// The host's own checks, in its order, with its texts.
 const std::vector<Rule>& AttributeRules()
 {
+    static const std::string prefix = "Parameter Descriptive Information: ";
     static const std::vector<Rule> rules = {
-        {2, "style does not suit the parameter's type", [](const Attributes& a) { return !StyleSuitsType(a); }},
-        {3, "a list parameter needs a value count or display values",
-         [](const Attributes& a) { return IsList(a) && a.valueCount == 0 && a.displayValues.empty(); }},
-        {4, "value count and display values differ",
+        {2, [](const Attributes& a) { return !StyleSuitsType(a); },
+         [](uint32_t id, const Attributes& a) {
+             return prefix + "Attributes for parameter id " + Id(id) + " define an incompatible style " +
+                    Number(a.style) + " for the given parameter type " + Number(a.type);
+         }},
+        {7, [](const Attributes& a) { return (a.style == 6 || a.style == 7) && a.displayValues.empty(); },
+         [](uint32_t id, const Attributes& a) {
+             return prefix + "Attribute for parameter id " + Id(id) + " defines style " + Number(a.style) +
+                    " but no display values";
+         }},
+        {3, [](const Attributes& a) { return IsList(a) && a.valueCount == 0 && a.displayValues.empty(); },
+         [](uint32_t id, const Attributes&) {
+             return prefix + "Attributes for parameter id " + Id(id) +
+                    " define it as a discrete parameter type, but 'display values' is empty and 'value count' is "
+                    "set to `0`";
+         }},
+        {4,
          [](const Attributes& a) {
              return IsList(a) && a.valueCount != 0 && !a.displayValues.empty() &&
                     a.valueCount != a.displayValues.size();
+         },
+         [](uint32_t id, const Attributes& a) {
+             return prefix + "Attributes for parameter id " + Id(id) + " define a 'value count' " +
+                    Number(a.valueCount) + " that does not match the defined 'display values' size " +
+                    Number(a.displayValues.size());
          }},
-        {5, "a list parameter needs at least 3 values",
+        {5,
          [](const Attributes& a) {
              const size_t shown = a.displayValues.size();
              return IsList(a) && (a.valueCount == 1 || a.valueCount == 2 || shown == 1 || shown == 2);
+         },
+         [](uint32_t id, const Attributes& a) {
+             return prefix + "Attributes for parameter id " + Id(id) + " define a 'value count' of " +
+                    Number(a.valueCount) + " and 'display values' of size " + Number(a.displayValues.size()) +
+                    " of which at least one is less than '3'. Please consider either using a toggle parameter "
+                    "type instead or increasing the defined 'value count'/'display values'";
          }},
-        {6, "a list parameter has at most 128 values",
-         [](const Attributes& a) { return IsList(a) && (a.valueCount > 128 || a.displayValues.size() > 128); }},
-        {7, "the style needs display values",
-         [](const Attributes& a) { return (a.style == 6 || a.style == 7) && a.displayValues.empty(); }},
+        {6, [](const Attributes& a) { return IsList(a) && (a.valueCount > 128 || a.displayValues.size() > 128); },
+         [](uint32_t id, const Attributes& a) {
+             return prefix + "Attributes for parameter id " + Id(id) + " define a 'value count' of " +
+                    Number(a.valueCount) + " and 'display values' of size " + Number(a.displayValues.size()) +
+                    " of which at least one is greater than '128'. Please consider either using a toggle "
+                    "parameter type instead or increasing the defined 'valuecount'/'display values'";
+         }},
     };
     return rules;
 }
@@ -83,7 +123,7 @@ Result Check(const ParameterDescriptiveInfo& info, const ParameterNavigation& na
     for (const Rule& rule : AttributeRules())
         for (const auto& [id, attributes] : info)
             if (rule.broken(attributes))
-                return {rule.code, std::string(rule.message) + " (parameter " + std::to_string(id) + ")"};
+                return {rule.code, rule.message(id, attributes)};
     if (navigation.performanceMode.empty())
         return {9, "the performance mode has no section"};
     for (const Group& group : navigation.groups)

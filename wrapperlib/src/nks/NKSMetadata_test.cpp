@@ -154,6 +154,42 @@ TEST(NKSMetadata, DecodedMetadataIsWhatWasHandedOver)
         EXPECT_TRUE(same(sectionOf(sections.via.array.ptr[i]), navigation.groups[0].sections[i])) << i;
 }
 
+// Each attribute rule reports in the host's own words, with the values.
+TEST(NKSMetadata, AttributeRulesUseTheHostsTexts)
+{
+    const std::string prefix = "Parameter Descriptive Information: ";
+    struct Row
+    {
+        v1::Attributes attributes;
+        std::string message;
+    };
+    const Row rows[] = {
+        {{2, 1, 0, {}}, "Attributes for parameter id '9' define an incompatible style '1' for the given parameter type '2'"},
+        {{3, 7, 5, {}}, "Attribute for parameter id '9' defines style '7' but no display values"},
+        {{4, 0, 0, {}},
+         "Attributes for parameter id '9' define it as a discrete parameter type, but 'display values' is empty and "
+         "'value count' is set to `0`"},
+        {{3, 0, 4, {"a", "b", "c"}},
+         "Attributes for parameter id '9' define a 'value count' '4' that does not match the defined 'display values' "
+         "size '3'"},
+        {{3, 0, 0, {"a", "b"}},
+         "Attributes for parameter id '9' define a 'value count' of '0' and 'display values' of size '2' of which at "
+         "least one is less than '3'. Please consider either using a toggle parameter type instead or increasing the "
+         "defined 'value count'/'display values'"},
+        {{4, 0, 200, {}},
+         "Attributes for parameter id '9' define a 'value count' of '200' and 'display values' of size '0' of which at "
+         "least one is greater than '128'. Please consider either using a toggle parameter type instead or increasing "
+         "the defined 'valuecount'/'display values'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        v1::ParameterDescriptiveInfo info;
+        info[9] = row.attributes;
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(v1::Write(info, OneKnob(), bytes).message, prefix + row.message);
+    }
+}
+
 // The writer's checks: the first rule any attribute breaks, for the lowest
 // id, then the pages in their order; nothing is encoded on a failure.
 TEST(NKSMetadata, TheFirstBrokenRuleGivesTheCode)
@@ -186,11 +222,13 @@ TEST(NKSMetadata, TheFirstBrokenRuleGivesTheCode)
         {"the earlier rule first", [](Info& i, Navigation&) {
              i[0] = {3, 0, 2, {}};
              i[1] = {3, 0, 0, {}};
-         }, 3, "parameter 1"},
+         }, 3, "parameter id '1'"},
         {"the lowest id first", [](Info& i, Navigation&) {
              i[7] = {2, 1, 0, {}};
              i[3] = {2, 5, 0, {}};
-         }, 2, "parameter 3"},
+         }, 2, "parameter id '3'"},
+        {"a style without its display values before an empty list",
+         [](Info& i, Navigation&) { i[1] = {3, 6, 0, {}}; }, 7},
         {"a type beyond the format", [](Info& i, Navigation&) { i[1] = {5, 0, 0, {}}; }, 8},
         {"no performance section", [](Info&, Navigation& n) { n.performanceMode.clear(); }, 9},
         {"a group without name", [](Info&, Navigation& n) { n.groups.push_back({"", {{"Main", {{2, "B"}}}}}); }, 10},
