@@ -326,7 +326,7 @@ namespace undotest {
 // A controller over an instrument of its own: "Dest", a source "Proxy" of
 // the general mapping family with one mapping slot "__Mapped__1", and the
 // real mapping manager reading a mapping file that lets "Proxy" drive "Dest".
-constexpr uint32_t kEchoInstrument = 9320;
+constexpr uint32_t kEchoInstrument = 9321; // used by no other test
 
 class EchoController : public Vellmar::WrapperLib::BaseController
 {
