@@ -1758,7 +1758,6 @@ protected:
     int32_t mPresetSelectChannel = 0;
     std::array<std::atomic<uint8_t>, kSlotCount> mGuiVisible{};
     bool mPolyCpuLimit = false;
-    Steinberg::FUnknown* mNKSHost = nullptr; // referenced; released when replaced
     std::string mHostName;
     int32_t mHostFamily = 0;
     HostType mHostType = HostType::UnknownHost;

@@ -67,9 +67,6 @@ bool PathExists(const std::string& path)
     return !path.empty() && stat(path.c_str(), &status) == 0;
 }
 
-// The NKS host extension's vendor-call interface.
-const FUID kNKSHostInterfaceId(0x66CE0222, 0xEF124867, 0xA29B88E1, 0xF6565E61);
-
 bool IsWrapperHostName(const std::string& name)
 {
     return name == "VST3-AU Wrapper" || name == "VST2 Wrapper" || name == "Standalone Vellmar"
@@ -265,11 +262,8 @@ void BaseController::ReleaseMembers()
         std::lock_guard lock(mRemoteControllerMutex);
         mRemoteController.reset();
     }
-    if (mNKSHost != nullptr)
-    {
-        mNKSHost->release();
-        mNKSHost = nullptr;
-    }
+    mNksNotifier.SetVst3Host(nullptr);
+    mNksHost = nullptr;
     mParameterRegistry.reset();
     mParameterNotifier.reset();
     // Last: the engine slots, the preset loader and the MIDI sender log while they stop.
@@ -461,16 +455,18 @@ bool BaseController::AttachHostContext(FUnknown* context)
         return false;
     if (SingleComponentEffect::initialize(context) != kResultOk)
         return false;
+    // A host of the hardware-integration standard takes vendor calls; the
+    // wrappers hand theirs over themselves.
     if (!IsWrapperHostName(mHostName) && context != nullptr)
     {
-        if (mNKSHost != nullptr)
+        mNksNotifier.SetVst3Host(nullptr);
+        mNksHost = nullptr;
+        void* nksHost = nullptr;
+        if (context->queryInterface(nks::INKSHost::iid, &nksHost) == kResultOk && nksHost != nullptr)
         {
-            mNKSHost->release();
-            mNKSHost = nullptr;
+            mNksHost = Steinberg::owned(static_cast<nks::INKSHost*>(nksHost));
+            mNksNotifier.SetVst3Host(mNksHost.get());
         }
-        void* nks = nullptr;
-        if (context->queryInterface(kNKSHostInterfaceId, &nks) == kResultOk && nks != nullptr)
-            mNKSHost = static_cast<FUnknown*>(nks);
     }
     return true;
 }
@@ -534,16 +530,6 @@ void BaseController::ReadHostName(FUnknown* context)
         host->release();
     }
     mHostName = hostName;
-    // A host of the hardware-integration standard takes vendor calls.
-    void* nksHost = nullptr;
-    mNksNotifier.SetVst3Host(nullptr);
-    mNksHost = nullptr;
-    if (context != nullptr && context->queryInterface(nks::INKSHost::iid, &nksHost) == kResultOk && nksHost != nullptr)
-    {
-        mNksHost = Steinberg::owned(static_cast<nks::INKSHost*>(nksHost));
-        mNksNotifier.SetVst3Host(mNksHost.get());
-    }
-
 }
 
 // The content description, read once per process. A description that was not
@@ -753,13 +739,6 @@ tresult BaseController::TerminateOnMessageThread()
         }
 
         CLOG_OUT("exit");
-
-        // The NKS host.
-        if (mNKSHost != nullptr)
-        {
-            mNKSHost->release();
-            mNKSHost = nullptr;
-        }
 
         // Parameters, buses, units, program lists, context and peer.
         // The host's parameters go with the registry.
