@@ -56,11 +56,19 @@ void FillEnvelopesInstrument()
         table.AddParamDescriptor(vst, d, local);
     };
     const auto plain = [](ParamDescriptor&) {};
-    static ItemList counts;
-    counts.names = {"0", "1", "2", "3", "4"};
-    static ItemList steps;
-    for (int i = 0; i < 32; ++i)
-        steps.names.push_back(std::to_string(i));
+    // Built once: other tests of the program may empty the process-wide
+    // tables, and the table is then filled again over the same lists.
+    static const ItemList counts = [] {
+        ItemList list;
+        list.names = {"0", "1", "2", "3", "4"};
+        return list;
+    }();
+    static const ItemList steps = [] {
+        ItemList list;
+        for (int i = 0; i < 32; ++i)
+            list.names.push_back(std::to_string(i));
+        return list;
+    }();
     for (uint32_t i = 0; i < 128; ++i)
         add(true, "Feedback " + std::to_string(i), plain);
     add(true, "Count", [](ParamDescriptor& d) {
