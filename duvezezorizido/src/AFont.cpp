@@ -5,6 +5,7 @@
 #include "basictools/resources/Resources.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -48,7 +49,10 @@ juce::Typeface::Ptr AFont::LoadFont(const std::string& fileName)
     Resources& resources = Resources::GetInstance();
     resources.EnsureInitialised();
     std::string folder;
-    if (!resources.FindFile(relative, folder, true))
+    // Only a file is a font: an empty name or one naming a folder finds the
+    // folder itself, whose read would ask for an unbounded buffer.
+    std::error_code error;
+    if (!resources.FindFile(relative, folder, true) || !std::filesystem::is_regular_file(folder + relative, error))
         THROW_CEXCEPTION("Font " + fileName + " not existing on folder fonts/");
     const std::string path = folder + relative;
     Check(path);

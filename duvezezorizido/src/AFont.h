@@ -27,7 +27,8 @@ public:
     // the CException of LoadFont; nothing is cached then.
     juce::Font GetFont(const std::string& name);
     // The typeface built from "fonts/" + fileName. Throws CException "Font
-    // <fileName> not existing on folder fonts/" or "Failed to open file <path>".
+    // <fileName> not existing on folder fonts/" (also for an empty name or a
+    // folder) or "Failed to open file <path>".
     juce::Typeface::Ptr LoadFont(const std::string& fileName);
     // The name under which the font's typeface was first obtained, else the
     // typeface name itself.

@@ -58,6 +58,19 @@ TEST(AFont, AMissingFileThrowsAfterTheInformationLineAndIsNotCached)
     EXPECT_EQ(AFont::GetInstance().GetFont("Missing.ttf").getTypefaceName(), "Vellmar");
 }
 
+// An empty name, or one naming a folder under "fonts/", is no font file: the
+// same error as a missing file, never a read of the folder.
+TEST(AFont, ANameThatFindsAFolderThrowsAsAMissingFile)
+{
+    laftest::FontResources resources;
+    resources.folder.MakeFolder("fonts/Sub.ttf");
+    for (const std::string name : {"", "Sub.ttf"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ThrownMessage([&] { AFont::GetInstance().GetFont(name); }),
+                  "Font " + name + " not existing on folder fonts/");
+    }
+}
+
 TEST(AFont, TypefaceNamesAreCaseSensitive)
 {
     laftest::FontResources resources;
