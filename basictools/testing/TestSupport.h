@@ -6,6 +6,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,25 @@ public:
 
 private:
     std::filesystem::path previous;
+};
+
+// The process-wide resources folder, put back as it was when the guard goes:
+// a test that points it at its own files leaves the next tests the folder
+// they started with.
+class ScopedResourcesFolder
+{
+public:
+    ScopedResourcesFolder() : previous(Vellmar::Resources::GetInstance().GetResourcesFolder()) {}
+    explicit ScopedResourcesFolder(const std::string& folder) : ScopedResourcesFolder()
+    {
+        Vellmar::Resources::GetInstance().SetResourcesFolder(folder);
+    }
+    ~ScopedResourcesFolder() { Vellmar::Resources::GetInstance().SetResourcesFolder(previous); }
+    ScopedResourcesFolder(const ScopedResourcesFolder&) = delete;
+    ScopedResourcesFolder& operator=(const ScopedResourcesFolder&) = delete;
+
+private:
+    std::string previous;
 };
 
 // Makes every write past the given size fail with EFBIG while it lives (the

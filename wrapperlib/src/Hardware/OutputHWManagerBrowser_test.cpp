@@ -91,25 +91,8 @@ BrowserHostPtr MakeBrowserHost()
     return BrowserHostPtr(new BrowserHostController());
 }
 
-// The resources folder the test names, the previous one back afterwards.
-// Made after the controller: loading the product's description moves the
-// resources folder to the engine's.
-class ScopedResourcesFolder
-{
-public:
-    explicit ScopedResourcesFolder(const std::string& folder)
-        : previous(Vellmar::Resources::GetInstance().GetResourcesFolder())
-    {
-        Vellmar::Resources::GetInstance().SetResourcesFolder(folder);
-    }
-    ~ScopedResourcesFolder() { Vellmar::Resources::GetInstance().SetResourcesFolder(previous); }
-    ScopedResourcesFolder(const ScopedResourcesFolder&) = delete;
-    ScopedResourcesFolder& operator=(const ScopedResourcesFolder&) = delete;
-
-private:
-    std::string previous;
-};
-
+// The folder of a ScopedResourcesFolder made after the controller: loading the
+// product's description moves the resources folder to the engine's.
 std::string ShippedResources() { return std::string(KESTROLYN_SOURCE_DIR) + "/resources/"; }
 
 // A protocol 3 display text of the shipped keyboards: F0, the maker's id, 7F 42 00, the device, the display's sub-command.
@@ -129,7 +112,7 @@ MidiControllerBrowser* BrowserOf(OutputHWManager& hardware)
 TEST(OutputHWManagerBrowser, SelectingTheThirdGenerationKeyboardBuildsItsShippedBrowserAndShowsItsFirstScreen)
 {
     BrowserHostPtr controller = MakeBrowserHost();
-    ScopedResourcesFolder resources(ShippedResources());
+    testsupport::ScopedResourcesFolder resources(ShippedResources());
     controller->Select("Pendrel mk3");
     EXPECT_TRUE(controller->HasOpenPort());
 
@@ -147,7 +130,7 @@ TEST(OutputHWManagerBrowser, SelectingTheThirdGenerationKeyboardBuildsItsShipped
 TEST(OutputHWManagerBrowser, AControllerWithoutDescriptionKeepsTheBuiltInDisplays)
 {
     BrowserHostPtr controller = MakeBrowserHost();
-    ScopedResourcesFolder resources(ShippedResources());
+    testsupport::ScopedResourcesFolder resources(ShippedResources());
     controller->Select("Pendrel mk3");
     ASSERT_NE(controller->Hardware().GetBrowser(), nullptr);
 
@@ -219,7 +202,7 @@ TEST(OutputHWManagerBrowser, ADescriptionThatGivesNoBrowserAnswersFalse)
         testsupport::TempFolder folder;
         folder.MakeFile(std::string("controllers/browser/") + row.name + "-generated.xml", row.description);
         BrowserHostPtr controller = MakeBrowserHost();
-        ScopedResourcesFolder resources(folder.path);
+        testsupport::ScopedResourcesFolder resources(folder.path);
         testsupport::LogCapture log("controllers error\n");
 
         EXPECT_FALSE(controller->Hardware().BuildSysexBrowser(row.name, false));
@@ -235,7 +218,7 @@ TEST(OutputHWManagerBrowser, ADescriptionThatGivesNoBrowserAnswersFalse)
 TEST(OutputHWManagerBrowser, TheCurrentDescriptionIsKeptUnlessForcedAndAForcedBuildUsesTheRootsName)
 {
     BrowserHostPtr controller = MakeBrowserHost();
-    ScopedResourcesFolder resources(ShippedResources());
+    testsupport::ScopedResourcesFolder resources(ShippedResources());
     controller->Select("Pendrel mk3");
     OutputHWManager& hardware = controller->Hardware();
     ASSERT_NE(BrowserOf(hardware), nullptr);
@@ -260,7 +243,7 @@ TEST(OutputHWManagerBrowser, TheCurrentDescriptionIsKeptUnlessForcedAndAForcedBu
 TEST(OutputHWManagerBrowser, AForcedBuildWithoutTreeKeepsTheBuiltInDisplays)
 {
     BrowserHostPtr controller = MakeBrowserHost();
-    ScopedResourcesFolder resources(ShippedResources());
+    testsupport::ScopedResourcesFolder resources(ShippedResources());
     EXPECT_TRUE(controller->Hardware().BuildSysexBrowser("", true));
     EXPECT_EQ(controller->Hardware().GetRootComponent(), nullptr);
 }
@@ -270,7 +253,7 @@ TEST(OutputHWManagerBrowser, AForcedBuildWithoutTreeKeepsTheBuiltInDisplays)
 TEST(OutputHWManagerBrowser, TheEditorsRebuildBuildsTheBrowserAgain)
 {
     BrowserHostPtr controller = MakeBrowserHost();
-    ScopedResourcesFolder resources(ShippedResources());
+    testsupport::ScopedResourcesFolder resources(ShippedResources());
     testsupport::TempFolder folder;
     controller->UseGui(folder.MakeFile("gui/main_gui.xml", R"(<?xml version="1.0"?>
 <rootnode>

@@ -12,6 +12,7 @@
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 
 #include "basictools/resources/Resources.h"
+#include "basictools/testing/TestSupport.h"
 
 #include <atomic>
 #include <cstring>
@@ -374,13 +375,14 @@ struct MappingRig
 {
     MappingRig(const std::vector<DestSpec>& destinations, int macros, int entries, const std::string& resources,
                int plainMappings = 0)
-        : host(destinations, macros, entries, plainMappings), manager(host, nullptr, nullptr)
+        : resourcesFolder(resources), host(destinations, macros, entries, plainMappings),
+          manager(host, nullptr, nullptr)
     {
-        Vellmar::Resources::GetInstance().SetResourcesFolder(resources);
         initResult = manager.Init(&presetSide, kProductInstrumentId, &host.table);
         manager.InitializeSlot(0, kProductInstrumentId, host.table);
         manager.SwapPendingSlot(0);
     }
+    testsupport::ScopedResourcesFolder resourcesFolder;
     FakePresetSide presetSide;
     FakeMappingHost host;
     ParamMappingMgr manager;
