@@ -43,6 +43,9 @@ protected:
     // A destination selector's value for the engine's destination d (item 0 is "None").
     static float Destination(int d) { return static_cast<float>(d + 1) / 40.0f; }
 
+    // Load points the process-wide resources folder at the repository's; the
+    // next tests get back the folder they had.
+    testsupport::ScopedResourcesFolder resourcesFolder;
     TestController controller;
     std::array<SlotActionSet, 3> slots;
     ActionsXMLDispatcher dispatcher{&controller, [this](uint32_t slot) -> SlotActionSet& { return slots.at(slot); }};
