@@ -215,7 +215,7 @@ struct ToolbarOverBrowser : testing::Test
             if (row.identity.name == "Keys" || row.identity.name == "Lead")
                 paths.push_back(row.filePath);
         EXPECT_TRUE(playlists.NewPlaylist(name, error, false, paths)) << error;
-        playlists.OpenPlaylistByName("Gig");
+        playlists.SetCurrentPlaylist("Gig");
         EXPECT_EQ(playlists.GetRows().size(), 3u);
         return paths;
     }
@@ -556,7 +556,7 @@ TEST_F(ToolbarOverBrowser, AnExportedPlaylistArchiveImportsBackWithItsSongsAndPr
     playlists->AddPresetToNamedSong(paths.at("Lead"), "Gig", "Encore");
     // The songs and entries in order, each entry with its preset file's text.
     const auto rows = [playlists](const std::string& playlist) {
-        playlists->OpenPlaylistByName(playlist);
+        playlists->SetCurrentPlaylist(playlist);
         std::vector<std::string> labels;
         for (const Playlists::Row& row : playlists->GetRows()) {
             if (row.isSong) {

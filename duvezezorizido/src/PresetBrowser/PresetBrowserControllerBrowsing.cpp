@@ -215,7 +215,7 @@ void PresetBrowserController::ChoosePlaylistEntry(const std::string& name)
         mPlaylistsSection.SetCurrentEntry({});
         return;
     }
-    mPlaylistController->OpenPlaylistByName(name);
+    mPlaylistController->SetCurrentPlaylist(name);
     mFavoritesSection.SetCurrentEntry({});
     mPlaylistsSection.SetCurrentEntry(name);
     UpdateBrowseHighlights();

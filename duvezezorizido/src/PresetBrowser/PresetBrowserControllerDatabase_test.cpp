@@ -323,7 +323,7 @@ struct BrowserCataloguePlaylists : IPlaylistController
     std::string GetCurrentPlaylistName() const override { return opened; }
     std::string GetCurrentEntryUuid() const override { return {}; }
     bool PlaylistExists(const std::string&) const override { return true; }
-    void OpenPlaylistByName(const std::string& name) override { opened = name; }
+    void SetCurrentPlaylist(const std::string& name) override { opened = name; }
     bool SelectEntryByUuid(const std::string&) override { return false; }
     void SelectSongPreset(int32_t songIndex, int32_t presetIndex, bool) override
     {

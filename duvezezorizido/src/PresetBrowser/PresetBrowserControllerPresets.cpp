@@ -233,7 +233,7 @@ bool PresetBrowserController::SelectPlaylist(int32_t index)
     const std::vector<std::string> names = mModel->GetPlaylistNames(instruments.front());
     if (static_cast<size_t>(index) >= names.size())
         return false;
-    mPlaylistController->OpenPlaylistByName(names[static_cast<size_t>(index)]);
+    mPlaylistController->SetCurrentPlaylist(names[static_cast<size_t>(index)]);
     return true;
 }
 

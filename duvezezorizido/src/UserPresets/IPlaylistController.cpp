@@ -253,7 +253,7 @@ std::string IPlaylistController::GetNewSongName()
 
 // ---- Current playlist and refreshes ----
 
-void IPlaylistController::OpenPlaylistByName(const std::string& name)
+void IPlaylistController::SetCurrentPlaylist(const std::string& name)
 {
     if (announced && name == currentPlaylist)
         return;
@@ -373,7 +373,7 @@ bool IPlaylistController::DuplicatePlaylist(const std::string& source, const std
     PlaylistFile copy = original.Duplicate(newName);
     copy.Save(true);
     RefreshPlaylists();
-    OpenPlaylistByName(newName);
+    SetCurrentPlaylist(newName);
     if (!copy.LastSaveSucceeded()) {
         error = "The playlist could not be written";
         return false;
@@ -412,7 +412,7 @@ bool IPlaylistController::RenamePlaylist(const std::string& oldName, const std::
     // The current playlist moves to its new name before the list is refreshed, so that whatever
     // follows the list (the browser's "My Playlists") finds it current under that name.
     if (oldName == currentPlaylist)
-        OpenPlaylistByName(newName);
+        SetCurrentPlaylist(newName);
     RefreshPlaylists();
     if (!saved) {
         error = "The playlist could not be written";
@@ -443,7 +443,7 @@ bool IPlaylistController::DeletePlaylist(const std::string& name)
         std::filesystem::remove(model->GetDatabaseFolder() / instrumentName / "Playlists" / ".json", ignored);
     }
     if (name == currentPlaylist)
-        OpenPlaylistByName({});
+        SetCurrentPlaylist({});
     LoadPlaylists();
     for (const Playlists::Playlist& playlist : playlists)
         if (playlist.idx > deletedIdx) {
@@ -620,7 +620,7 @@ void IPlaylistController::MoveLastRows(const std::string& playlistName, int32_t 
 {
     if (afterRow == -2)
         return;
-    OpenPlaylistByName(playlistName);
+    SetCurrentPlaylist(playlistName);
     const size_t taken = std::min(rows.size(), size_t(std::max(count, 0)));
     std::vector<Playlists::Entry> entries;
     for (size_t i = rows.size() - taken; i < rows.size(); ++i)

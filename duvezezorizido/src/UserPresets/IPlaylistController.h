@@ -66,7 +66,7 @@ public:
     virtual bool PlaylistExists(const std::string& name) const;
     // Makes the playlist current (empty: none) and loads its rows; a change
     // of playlist resets the current row.
-    virtual void OpenPlaylistByName(const std::string& name);
+    virtual void SetCurrentPlaylist(const std::string& name);
     // Selects, without loading, the first row whose entry has the uuid.
     virtual bool SelectEntryByUuid(const std::string& uuid);
     // Selects preset presetIdx of the song whose idx is songIdx; out-of-range

@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(playlists.AddSong("Nav", "Empty", error, false)) << error;
         ASSERT_TRUE(playlists.AddSong("Nav", "Last", error, false)) << error;
         playlists.AddPresets({MakePreset("C")}, "Nav", -1);
-        playlists.OpenPlaylistByName("Nav");
+        playlists.SetCurrentPlaylist("Nav");
         ASSERT_EQ(RowLabels(), (std::vector<std::string>{"[Song 1]", "A", "B", "[Empty]", "[Last]", "C"}));
     }
 
@@ -99,7 +99,7 @@ TEST_F(PlaylistModelTest, EditsOfTheCurrentPlaylistReachFileFoldersRowsAndViews)
     playlists.AddView(&view);
     std::string name = "Live", error;
     ASSERT_TRUE(playlists.NewPlaylist(name, error, false, {MakePreset("A"), MakePreset("B")}));
-    playlists.OpenPlaylistByName("Live");
+    playlists.SetCurrentPlaylist("Live");
     EXPECT_EQ(view.reloads, 1) << "a view is listed once";
     ASSERT_TRUE(playlists.AddSong("Live", "Two", error, false));
     playlists.AddPresets({MakePreset("C")}, "Live", -1);
@@ -177,7 +177,7 @@ TEST_F(PlaylistModelTest, DeletingAPlaylistClosesTheGapAndClearsTheCurrentOne)
         std::string error;
         ASSERT_TRUE(playlists.NewPlaylist(name, error, false, {}));
     }
-    playlists.OpenPlaylistByName("P1");
+    playlists.SetCurrentPlaylist("P1");
     EXPECT_TRUE(playlists.DeletePlaylist("P1"));
     EXPECT_TRUE(playlists.GetCurrentPlaylistName().empty());
     EXPECT_TRUE(playlists.GetRows().empty());
@@ -327,7 +327,7 @@ TEST_F(PlaylistModelTest, ASelectionReachesThePresetManagerAndTheControllersDisp
             return true;
         });
         wired.LoadPlaylists();
-        wired.OpenPlaylistByName("Nav");
+        wired.SetCurrentPlaylist("Nav");
         ASSERT_TRUE(wired.SelectRow(c.row, c.selectOnly));
         EXPECT_EQ(manager.calls, c.calls);
         EXPECT_EQ(hardware.shown, c.shown);
@@ -341,7 +341,7 @@ TEST_F(PlaylistModelTest, ASelectionReachesThePresetManagerAndTheControllersDisp
     IPlaylistController wired{&model, &manager, &browser};
     wired.SetPresetLoader([](const Playlists::Entry&) { return false; });
     wired.LoadPlaylists();
-    wired.OpenPlaylistByName("Nav");
+    wired.SetCurrentPlaylist("Nav");
     EXPECT_FALSE(wired.SelectRow(1, false));
     EXPECT_EQ(manager.calls, (std::vector<std::string>{"prepare 0"}));
     EXPECT_TRUE(hardware.shown.empty());

@@ -99,7 +99,7 @@ protected:
         EXPECT_TRUE(playlists->AddSong("Live", "Outro", error, false)) << error;
         playlists->AddPresets({MakePreset("C")}, "Live", -1);
         playlists->LoadPlaylists();
-        playlists->OpenPlaylistByName("Live");
+        playlists->SetCurrentPlaylist("Live");
     }
     ~PlaylistComponentTest() override
     {
@@ -398,7 +398,7 @@ TEST_F(PlaylistComponentTest, DraggingRowsReordersPresetsAndSongs)
     // Rows dragged while another playlist was shown are pasted there as copies.
     std::string name = "Other", error;
     ASSERT_TRUE(playlists->NewPlaylist(name, error, false, {MakePreset("G")})) << error;
-    playlists->OpenPlaylistByName("Other");
+    playlists->SetCurrentPlaylist("Other");
     EXPECT_EQ(ItemLabels(list), (std::vector<std::string>{"[Song 1]", "G"}));
     list.itemDragMove(own(35));
     list.itemDropped(own(35));
@@ -530,7 +530,7 @@ TEST_F(PlaylistComponentTest, PlaylistMenuAndNewSongPopup)
     ExpectInStep("Live");
 
     // Without a current playlist no popup opens.
-    playlists->OpenPlaylistByName("");
+    playlists->SetCurrentPlaylist("");
     Input().Close();
     (*list.GetSlotAs<void()>("CreateNewSong"))();
     EXPECT_FALSE(Input().IsOpen());

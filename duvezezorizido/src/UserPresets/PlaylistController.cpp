@@ -176,11 +176,11 @@ void PlaylistController::RefreshPlaylists()
         browser->UpdatePlaylistFilter();
 }
 
-void PlaylistController::OpenPlaylistByName(const std::string& name)
+void PlaylistController::SetCurrentPlaylist(const std::string& name)
 {
     if (presetManager != nullptr)
         presetManager->RecordEvent("Playlist", "Set", name, 1);
-    IPlaylistController::OpenPlaylistByName(name);
+    IPlaylistController::SetCurrentPlaylist(name);
 }
 
 void PlaylistController::RefreshHardwareView()

@@ -35,7 +35,7 @@ public:
     // The base's reload, then the hardware output's playlist view.
     void RefreshPlaylists() override;
     // Records the usage event ("Playlist", "Set", name, 1) on every call.
-    void OpenPlaylistByName(const std::string& name) override;
+    void SetCurrentPlaylist(const std::string& name) override;
     void RefreshHardwareView() override;
     // Inserts fresh copies (new uuid, own preset file, own row) of the copied
     // rows after afterRow (-2 appends, -1 as 0) of the playlist (empty: the

@@ -134,7 +134,7 @@ protected:
         playlists->AppendPresets({MakePreset("A"), MakePreset("B")}, "Live", 0);
         ASSERT_TRUE(playlists->AddSong("Live", "Song 2", error, false)) << error;
         playlists->AddPresetToNamedSong(MakePreset("C"), "Live", "Song 2");
-        playlists->OpenPlaylistByName("Live");
+        playlists->SetCurrentPlaylist("Live");
         ASSERT_EQ(RowLabels(), (std::vector<std::string>{"[Song 1]", "A", "B", "[Song 2]", "C"}));
     }
     std::vector<std::string> RowLabels() const
@@ -386,14 +386,14 @@ TEST_F(PlaylistControllerTest, PasteWithoutTargetOrCopiesOrIntoAnotherPlaylist)
     EXPECT_FALSE(playlists->PasteCopiedElements(-2, "")); // nothing copied
     MakeLive();
     playlists->CopyRows({1, 4});
-    playlists->OpenPlaylistByName("");
+    playlists->SetCurrentPlaylist("");
     EXPECT_FALSE(playlists->PasteCopiedElements(-2, "")); // no current playlist
     EXPECT_FALSE(playlists->PasteCopiedElements(-2, "Nowhere"));
     std::string name = "Other", error;
     ASSERT_TRUE(playlists->NewPlaylist(name, error, false, {MakePreset("D")})) << error;
     EXPECT_TRUE(playlists->PasteCopiedElements(-2, "Other"));
     ExpectInStep("Other");
-    playlists->OpenPlaylistByName("Other");
+    playlists->SetCurrentPlaylist("Other");
     EXPECT_EQ(RowLabels(), (std::vector<std::string>{"[Song 1]", "D", "A", "C"}));
 }
 
@@ -414,7 +414,7 @@ TEST_F(PlaylistControllerTest, AppendIntoAPlaylistWithoutSongsMakesTheFirstSong)
     std::string name = "Empty", error;
     ASSERT_TRUE(playlists->NewPlaylist(name, error, false, {})) << error;
     playlists->AppendPresets({MakePreset("A")}, "Empty", 0);
-    playlists->OpenPlaylistByName("Empty");
+    playlists->SetCurrentPlaylist("Empty");
     EXPECT_EQ(RowLabels(), (std::vector<std::string>{"[Song 1]", "A"}));
     ExpectInStep("Empty");
 }
@@ -432,7 +432,7 @@ TEST_F(PlaylistControllerTest, LegacyPlaylistsBecomePlaylistFiles)
 
     ExpectInStep("Old");
     playlists->LoadPlaylists();
-    playlists->OpenPlaylistByName("Old");
+    playlists->SetCurrentPlaylist("Old");
     EXPECT_EQ(RowLabels(), (std::vector<std::string>{"[Verse]", "Pad", "[Chorus]"}));
     EXPECT_EQ(playlists->GetRows()[1].entry.uuid, "aaaa-bbbb-cccc-dddd");
 }
@@ -478,7 +478,7 @@ TEST_F(PlaylistControllerTest, PopulationRebuildsPlaylistsFromTheirFolders)
     EXPECT_EQ(Column("SELECT name FROM Playlists_V2 ORDER BY name"), (std::vector<std::string>{"Live"}));
     ExpectInStep("Live");
     playlists->LoadPlaylists();
-    playlists->OpenPlaylistByName("Live");
+    playlists->SetCurrentPlaylist("Live");
     std::set<std::string> rebuilt;
     for (const Playlists::Row& row : playlists->GetRows())
         if (!row.isSong)
@@ -494,8 +494,8 @@ TEST_F(PlaylistControllerTest, EntryLoadReachesThePresetManager)
     PresetBrowserController loadingBrowser{std::string(), manager, {}};
     loadingBrowser.SetModel(&model);
     PlaylistController* loading = CreatePlaylistController(loadingBrowser, manager);
-    loading->OpenPlaylistByName("Live");
-    loading->OpenPlaylistByName("Live");
+    loading->SetCurrentPlaylist("Live");
+    loading->SetCurrentPlaylist("Live");
     ASSERT_TRUE(loading->SelectRow(2, false));
     EXPECT_EQ(manager.loader->paths, (std::vector<std::string>{loading->GetRows()[2].entry.filePath}));
     EXPECT_EQ(loading->GetCurrentEntryUuid(), loading->GetRows()[2].entry.uuid);
@@ -509,7 +509,7 @@ TEST_F(PlaylistControllerTest, ProgramChangeCountsPresetsFromTheProgramSong)
     PresetBrowserController loadingBrowser{std::string(), manager, {}};
     loadingBrowser.SetModel(&model);
     PlaylistController* loading = CreatePlaylistController(loadingBrowser, manager);
-    loading->OpenPlaylistByName("Live");
+    loading->SetCurrentPlaylist("Live");
     struct Case
     {
         int32_t programSong, n;
@@ -543,7 +543,7 @@ TEST_F(PlaylistControllerTest, TheBrowsersProgramChangeLoadsThePlaylistsPresetOf
     PresetBrowserController loadingBrowser{std::string(), manager, {}};
     loadingBrowser.SetModel(&model);
     PlaylistController* loading = CreatePlaylistController(loadingBrowser, manager);
-    loading->OpenPlaylistByName("Live");
+    loading->SetCurrentPlaylist("Live");
     manager.loader->paths.clear();
     EXPECT_TRUE(loadingBrowser.SelectPresetByIndex(1));
     EXPECT_EQ(manager.loader->paths, (std::vector<std::string>{loading->GetRows()[2].entry.filePath}));
@@ -564,7 +564,7 @@ TEST_F(PlaylistControllerTest, DeactivationAndRefreshesReachTheMenuAfterTheEvent
     playlists->Deactivate(); // no menu: nothing posted
     PlaylistControllerTestMenu menu;
     playlists->SetMenu(&menu);
-    playlists->OpenPlaylistByName("Live");
+    playlists->SetCurrentPlaylist("Live");
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_TRUE(playlists->IsAnnounced());
     menu.updates.clear();
@@ -604,7 +604,7 @@ TEST_F(PlaylistControllerTest, ALegacyArchiveIsReadByTheLegacyImporter)
     ASSERT_TRUE(legacy->Import(Archive("Old.vplst")));
 
     EXPECT_EQ(legacy->GetPlaylists(), (std::vector<Playlists::Playlist>{{"Old", 0}}));
-    legacy->OpenPlaylistByName("Old");
+    legacy->SetCurrentPlaylist("Old");
     ASSERT_EQ(legacy->GetRows().size(), 2u);
     EXPECT_EQ(legacy->GetRows()[0].song.name, "Verse");
     EXPECT_EQ(legacy->GetRows()[1].entry.name, "Pad");

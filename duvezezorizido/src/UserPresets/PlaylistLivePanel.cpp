@@ -362,7 +362,7 @@ void PlaylistLivePanel::ShowPlaylistsMenu()
     const std::string chosen = model->GetPlaylists()[size_t(id) - 1].name;
     if (chosen == model->GetCurrentPlaylistName())
         return;
-    model->OpenPlaylistByName(chosen);
+    model->SetCurrentPlaylist(chosen);
     model->LoadNextPreset();
 }
 

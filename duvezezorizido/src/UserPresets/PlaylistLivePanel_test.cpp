@@ -64,7 +64,7 @@ protected:
         playlists->AddPresets({MakePreset("Strings"), MakePreset("Brass")}, "Set", -1);
         name = "Other";
         EXPECT_TRUE(playlists->NewPlaylist(name, error, false, {MakePreset("Solo")})) << error;
-        playlists->OpenPlaylistByName("Set");
+        playlists->SetCurrentPlaylist("Set");
 
         tree = std::make_unique<guitest::Tree>(kPlaylistLivePanelXml, &presets);
         EXPECT_EQ(tree->Build(), "");
@@ -168,7 +168,7 @@ TEST_F(PlaylistLivePanelTest, ShowsTheSongsAndThePresetsOfTheShownSongInTheItemS
 
 TEST_F(PlaylistLivePanelTest, WithoutACurrentPlaylistBothListsAreHiddenAtHeightOne)
 {
-    playlists->OpenPlaylistByName("");
+    playlists->SetCurrentPlaylist("");
     panel->Refresh();
     EXPECT_TRUE(SongNames().empty());
     EXPECT_TRUE(PresetNames().empty());
@@ -271,7 +271,7 @@ TEST_F(PlaylistLivePanelTest, PreviousSongFromBeyondAShorterPlaylistStepsToItsLa
 {
     // Replaces stepping to shownSong - 1 when that is no song of the playlist.
     panel->ShowEntry(2, 0);
-    playlists->OpenPlaylistByName("Other");
+    playlists->SetCurrentPlaylist("Other");
     panel->Refresh();
     EXPECT_EQ(emitted["song-name-changed"], "");
     EXPECT_TRUE(PresetNames().empty());

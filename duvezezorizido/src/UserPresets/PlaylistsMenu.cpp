@@ -377,7 +377,7 @@ void PlaylistsMenu::SelectItem(int index)
     if (model != nullptr) {
         const std::string name = model->GetPlaylist(index).name;
         if (!name.empty())
-            model->OpenPlaylistByName(name);
+            model->SetCurrentPlaylist(name);
     }
     UpdateChildrenBounds();
 }

@@ -500,7 +500,7 @@ bool BaseController::setStateFromPresetData(Dz::PresetData& preset, bool fromHos
                 Dz::IPlaylistController* playlists = browser->GetPlaylistController();
                 if (playlists != nullptr && playlists->PlaylistExists(*playlist))
                 {
-                    playlists->OpenPlaylistByName(*playlist);
+                    playlists->SetCurrentPlaylist(*playlist);
                     if (uuid && !playlists->SelectEntryByUuid(*uuid))
                         playlists->SelectSongPreset(0, 0, true);
                     browserContext = true;

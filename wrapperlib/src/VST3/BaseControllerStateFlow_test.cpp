@@ -48,7 +48,7 @@ public:
             throw std::runtime_error("playlist database gone");
         return name == known;
     }
-    void OpenPlaylistByName(const std::string& name) override { calls.push_back("open " + name); }
+    void SetCurrentPlaylist(const std::string& name) override { calls.push_back("open " + name); }
     bool SelectEntryByUuid(const std::string& id) override
     {
         calls.push_back("select " + id);
