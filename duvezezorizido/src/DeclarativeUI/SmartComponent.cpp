@@ -286,22 +286,13 @@ void SmartComponent::SetAccessibilityTexts(const std::string& title, const std::
             handler->notifyAccessibilityEvent(juce::AccessibilityEvent::titleChanged);
 }
 
-namespace {
-
-// The widget's accessibility face: pressing it is a Return key press.
-class SmartComponentAH : public juce::AccessibilityHandler
+SmartComponent::SmartComponentAH::SmartComponentAH(SmartComponent& widget, juce::AccessibilityRole role)
+    : juce::AccessibilityHandler(widget, role,
+                                 juce::AccessibilityActions().addAction(
+                                     juce::AccessibilityActionType::press,
+                                     [&widget] { widget.keyPressed(juce::KeyPress(13)); }))
 {
-public:
-    explicit SmartComponentAH(SmartComponent& widget)
-        : juce::AccessibilityHandler(widget, juce::AccessibilityRole::unspecified,
-                                     juce::AccessibilityActions().addAction(
-                                         juce::AccessibilityActionType::press,
-                                         [&widget] { widget.keyPressed(juce::KeyPress(13)); }))
-    {
-    }
-};
-
-} // namespace
+}
 
 std::unique_ptr<juce::AccessibilityHandler> SmartComponent::createAccessibilityHandler()
 {

@@ -69,6 +69,15 @@ public:
         bool proportional = true;
     };
 
+    // The accessibility face of a widget: pressing it is a Return key press.
+    // Ordinary widgets have the role "unspecified"; a widget may ask for another.
+    class SmartComponentAH : public juce::AccessibilityHandler
+    {
+    public:
+        explicit SmartComponentAH(SmartComponent& widget,
+                                  juce::AccessibilityRole role = juce::AccessibilityRole::unspecified);
+    };
+
     // The name is the JUCE component name and the main drawable set's title.
     explicit SmartComponent(const std::string& name);
     ~SmartComponent() override;

@@ -8,12 +8,14 @@
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
+#include "duvezezorizido/src/PresetBrowser/PresetDragSource.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
 #include "duvezezorizido/src/widgets/text/TextBox.h"
 #include "duvezezorizido/src/widgets/popups/PopupMenuShow.h"
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 
@@ -191,6 +193,8 @@ bool TagsListComponent::IsItemSelected(int index) const
     const auto& rows = model.GetRows();
     if (index >= 0 && static_cast<size_t>(index) < rows.size() && rows[static_cast<size_t>(index)].name == model.selectedTag)
         return true;
+    if (dropHover)
+        return index >= 0 && static_cast<size_t>(index) == *dropHover;
     return highlight && static_cast<size_t>(index) == *highlight && index >= 0;
 }
 
@@ -367,16 +371,70 @@ bool TagsListComponent::onSmartComponentArrowPressed(SmartComponent* component, 
 
 std::unique_ptr<juce::AccessibilityHandler> TagsListComponent::createAccessibilityHandler()
 {
-    return std::make_unique<juce::AccessibilityHandler>(*this, juce::AccessibilityRole::group);
+    return std::make_unique<SmartComponentAH>(*this, juce::AccessibilityRole::group);
 }
 
-bool TagsListComponent::isInterestedInDragSource(const SourceDetails&)
+bool TagsListComponent::isInterestedInDragSource(const SourceDetails& details)
 {
-    // Presets are dropped here once the result list is a preset drag source.
-    return false;
+    return dynamic_cast<IPresetDragSource*>(details.sourceComponent.get()) != nullptr;
 }
 
-void TagsListComponent::itemDropped(const SourceDetails&) {}
+void TagsListComponent::itemDragEnter(const SourceDetails&)
+{
+    dropHover.reset();
+}
+
+void TagsListComponent::itemDragMove(const SourceDetails& details)
+{
+    const auto& items = GetItems();
+    std::optional<size_t> found;
+    for (size_t i = 0; i < items.size() && !found; ++i)
+        if (dynamic_cast<TagDetailComponent*>(items[i].get()) != nullptr &&
+            items[i]->getBounds().contains(details.localPosition))
+            found = i;
+    if (!found) {
+        dropHover.reset();
+        UpdateItemStates();
+        return;
+    }
+    if (dropHover == found)
+        return;
+    dropHover = found;
+    UpdateItemStates();
+    dragSource = details.sourceComponent.get();
+    if (juce::Component* source = details.sourceComponent.get())
+        source->setMouseCursor(juce::MouseCursor::CopyingCursor);
+}
+
+void TagsListComponent::itemDragExit(const SourceDetails& details)
+{
+    if (juce::Component* source = details.sourceComponent.get())
+        source->setMouseCursor(juce::MouseCursor::NormalCursor);
+    dropHover.reset();
+    UpdateItemStates();
+}
+
+void TagsListComponent::itemDropped(const SourceDetails& details)
+{
+    if (juce::Component* source = details.sourceComponent.get())
+        source->setMouseCursor(juce::MouseCursor::NormalCursor);
+    auto* source = dynamic_cast<IPresetDragSource*>(dragSource.getComponent());
+    const TagDetailComponent* row = dropHover ? GetRow(*dropHover) : nullptr;
+    if (source != nullptr && row != nullptr) {
+        const std::vector<DraggedPreset> presets =
+            source->HasPreparedPresets() ? source->TakePreparedPresets() : source->GetDraggedPresets();
+        std::vector<std::string> paths;
+        for (const DraggedPreset& preset : presets) {
+            std::string path = preset.path;
+            std::replace(path.begin(), path.end(), '\\', '/');
+            paths.push_back(std::move(path));
+        }
+        if (!model.AddDroppedPresetsToTag(paths, row->tag))
+            ShowPopup("Error", "The tag file could not be written");
+    }
+    dropHover.reset();
+    UpdateItemStates();
+}
 
 void TagsListComponent::SetLikedEntry(Button* entry)
 {

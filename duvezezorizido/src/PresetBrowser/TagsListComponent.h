@@ -77,8 +77,15 @@ public:
     void ShowItemMenu(Button* item) override;
     bool keyPressed(const juce::KeyPress& key) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    // Presets dragged from a preset drag source are added to the row they
+    // are dropped on; the row under the drag shows selected meanwhile.
     bool isInterestedInDragSource(const SourceDetails& details) override;
+    void itemDragEnter(const SourceDetails& details) override;
+    void itemDragMove(const SourceDetails& details) override;
+    void itemDragExit(const SourceDetails& details) override;
     void itemDropped(const SourceDetails& details) override;
+    // The row under the current drag, when there is one.
+    std::optional<size_t> GetDropHover() const { return dropHover; }
 
     // ISmartComponentListener
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e) override;
@@ -103,6 +110,9 @@ private:
     // Not owned; a sibling, which may go first when the view is destroyed.
     juce::Component::SafePointer<Button> likedEntry;
     std::optional<size_t> highlight;
+    // While a drag is over the list: its source (an IPresetDragSource) and the row under it.
+    juce::Component::SafePointer<juce::Component> dragSource;
+    std::optional<size_t> dropHover;
 
     Signal<void(const std::string&)> selectTag;
     Signal<void()> openTagsView;

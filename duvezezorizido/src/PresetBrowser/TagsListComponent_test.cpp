@@ -9,6 +9,7 @@
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetDragSourceFake_test.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include <juce_events/juce_events.h>
@@ -319,6 +320,55 @@ TEST_F(TagsListTest, RenameThroughTheItemMenu)
     TagsListTestPump();
     EXPECT_EQ(list.GetRow(1)->GetText(), "Amber");
     EXPECT_EQ(Column("SELECT display_name FROM Tags_V2 WHERE name = 'Orange'"), "Amber");
+}
+
+// Presets dragged from a result list onto a row join that tag: the row under
+// the drag shows selected and the source shows the copying cursor; a
+// prepared list is taken over; a component that is no preset source is refused.
+TEST_F(TagsListTest, PresetsDroppedOnARowJoinThatTag)
+{
+    guitest::Tree tree(R"(<tagslistcomponent title="Tags" x="0" y="0" w="200" h="10" item-h="20"/>)", &presets);
+    ASSERT_EQ(tree.Build(), "");
+    auto& list = tree.As<TagsListComponent>("Tags");
+    EXPECT_EQ(list.createAccessibilityHandler()->getRole(), juce::AccessibilityRole::group);
+    using Details = juce::DragAndDropTarget::SourceDetails;
+    juce::Component other;
+    EXPECT_FALSE(list.isInterestedInDragSource(Details("ROW_PRESET_DRAG", &other, {})));
+
+    FakePresetDragSource source;
+    const std::string lead = folder.MakeFile("Kestrolyn One/User/Bank/Lead", "preset");
+    const std::string pad = folder.MakeFile("Kestrolyn One/User/Bank/Pad", "preset");
+    source.presets = {{PresetData(), lead}, {PresetData(), lead}};
+    EXPECT_TRUE(list.isInterestedInDragSource(Details("ROW_PRESET_DRAG", &source, {})));
+    const juce::Point<int> overOrange(5, list.GetRow(1)->getY() + 5);
+    list.itemDragEnter(Details("ROW_PRESET_DRAG", &source, {}));
+    list.itemDragMove(Details("ROW_PRESET_DRAG", &source, overOrange));
+    EXPECT_EQ(list.GetDropHover(), std::optional<size_t>(1));
+    EXPECT_TRUE(list.GetRow(1)->GetState());
+    EXPECT_TRUE(source.getMouseCursor() == juce::MouseCursor::CopyingCursor);
+    list.itemDragExit(Details("ROW_PRESET_DRAG", &source, {}));
+    EXPECT_FALSE(list.GetDropHover().has_value());
+    EXPECT_FALSE(list.GetRow(1)->GetState());
+    EXPECT_TRUE(source.getMouseCursor() == juce::MouseCursor::NormalCursor);
+
+    list.itemDragMove(Details("ROW_PRESET_DRAG", &source, overOrange));
+    list.itemDropped(Details("ROW_PRESET_DRAG", &source, overOrange));
+    EXPECT_EQ(TagFile("Orange", *browser).data.presets.size(), 1u) << "no duplicates";
+    EXPECT_EQ(source.reads, 1);
+    EXPECT_FALSE(list.GetDropHover().has_value());
+    EXPECT_TRUE(source.getMouseCursor() == juce::MouseCursor::NormalCursor);
+
+    source.SetPreparedPresets({{PresetData(), pad}});
+    list.itemDragMove(Details("ROW_PRESET_DRAG", &source, overOrange));
+    list.itemDropped(Details("ROW_PRESET_DRAG", &source, overOrange));
+    EXPECT_EQ(TagFile("Orange", *browser).data.presets.size(), 2u);
+    EXPECT_EQ(source.reads, 1) << "the prepared list was taken over";
+    EXPECT_FALSE(source.HasPreparedPresets());
+
+    // A drop beside every row adds nothing.
+    list.itemDragMove(Details("ROW_PRESET_DRAG", &source, {5, 500}));
+    list.itemDropped(Details("ROW_PRESET_DRAG", &source, {5, 500}));
+    EXPECT_EQ(source.reads, 1);
 }
 
 } // namespace

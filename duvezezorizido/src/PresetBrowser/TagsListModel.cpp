@@ -65,7 +65,7 @@ std::string TagsListModel::GetSelectedTagDisplayName() const
     return {};
 }
 
-bool TagsListModel::AddPresetsToTag(const std::vector<std::string>& paths, const TagRow& row)
+bool TagsListModel::AddToTagFile(const std::vector<std::string>& paths, const TagRow& row, bool& becameShown)
 {
     TagFile tag(row.name, controller);
     const bool wasShown = tag.data.show_in_menu;
@@ -74,11 +74,27 @@ bool TagsListModel::AddPresetsToTag(const std::vector<std::string>& paths, const
     bool written = true;
     if (tag.UpdateDatabase())
         written = TagFile::SerializeJsonFile(tag.path, tag.data);
-    if (!wasShown && tag.data.show_in_menu) {
+    becameShown = !wasShown && tag.data.show_in_menu;
+    return written;
+}
+
+bool TagsListModel::AddPresetsToTag(const std::vector<std::string>& paths, const TagRow& row)
+{
+    bool becameShown = false;
+    const bool written = AddToTagFile(paths, row, becameShown);
+    if (becameShown) {
         Refresh();
         PostListRefresh(true);
         controller.UpdateFavoritesFilters();
     }
+    RefreshTagResults();
+    return written;
+}
+
+bool TagsListModel::AddDroppedPresetsToTag(const std::vector<std::string>& paths, const TagRow& row)
+{
+    bool becameShown = false;
+    const bool written = AddToTagFile(paths, row, becameShown);
     RefreshTagResults();
     return written;
 }
@@ -168,6 +184,8 @@ bool TagsListModel::ToggleEditMode()
     return editMode;
 }
 
+// The colour text comes from the database, which the user's files can
+// change: a malformed one draws the fallback instead of throwing out of paint.
 juce::Colour TagsListModel::ParseTagColour(const std::string& colourText)
 {
     if (const auto parsed = AColour::ParseHexColour(colourText))

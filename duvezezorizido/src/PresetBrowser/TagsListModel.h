@@ -52,6 +52,9 @@ public:
     // file; false when the file could not be written.
     bool AddPresetsToTag(const std::vector<std::string>& paths, const TagRow& row);
     bool RemovePresetsFromTag(const std::vector<std::string>& paths, const TagRow& row);
+    // Presets dropped on the row: added as AddPresetsToTag adds them, but the
+    // rows are not re-read when the tag became shown.
+    bool AddDroppedPresetsToTag(const std::vector<std::string>& paths, const TagRow& row);
     // A tagged preset file was moved or renamed.
     bool ReplacePresetPath(const std::string& oldPath, const std::string& newPath, const TagRow& row);
     // A new display name for the row's tag; false with the message in error.
@@ -87,6 +90,9 @@ public:
 private:
     // Reloads the browser's results when they show a tag.
     void RefreshTagResults();
+    // Adds the paths to the row's tag file and its rows; false when the file
+    // could not be written. becameShown: the tag got its first preset.
+    bool AddToTagFile(const std::vector<std::string>& paths, const TagRow& row, bool& becameShown);
 
     PresetBrowserController& controller;
     TagsListComponent* list = nullptr; // not owned

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
-#include "duvezezorizido/src/PresetBrowser/PresetDragSource.h"
+#include "duvezezorizido/src/PresetBrowser/PresetDragSourceFake_test.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/UserPresets/PlaylistFixture_test.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
@@ -44,22 +44,6 @@ public:
     }
     std::vector<std::string> events;
     std::vector<std::string> contents;
-};
-
-// A component presets are dragged from.
-class FakePresetDragSource : public juce::Component, public IPresetDragSource
-{
-public:
-    std::string GetFirstPresetPath() override { return presets.empty() ? std::string() : presets.front().path; }
-    std::vector<DraggedPreset> GetDraggedPresets() override
-    {
-        ++reads;
-        return presets;
-    }
-    int GetDraggedPresetCount() override { return static_cast<int>(presets.size()); }
-
-    std::vector<DraggedPreset> presets;
-    int reads = 0;
 };
 
 // The editor's two popups as the builder makes them.
