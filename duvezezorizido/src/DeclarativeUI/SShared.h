@@ -224,6 +224,9 @@ public:
     bool dialogsNotOnTop = false;
     bool nksHost = false;
     bool standaloneHost = false;
+    // The kind of host the plug-in core detected from the host's name
+    // (1 a Live host, 7 a Pro Tools host; 0 unknown).
+    int32_t hostKind = 0;
     int32_t toolbarSetting = 0;
     bool checkPositions = true;
     // Parameter name to full id in the document's slot (0xFFFFFFFF when unknown).

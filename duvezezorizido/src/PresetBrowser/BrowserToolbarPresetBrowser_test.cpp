@@ -308,6 +308,7 @@ TEST_F(ToolbarOverBrowser, SettingsMenuEntriesFollowThePresetAndTheAttributes)
         bool standalone;
         std::vector<std::pair<const char*, bool>> entries; // text, enabled
         std::vector<const char*> absent;
+        int32_t hostKind = 0; // of the build context
     };
     const Row rows[] = {
         {"Keys", "", false,
@@ -320,16 +321,22 @@ TEST_F(ToolbarOverBrowser, SettingsMenuEntriesFollowThePresetAndTheAttributes)
         {"Keys", R"(enable-save="0")", false, {{"Tutorials", true}},
          {"Save Preset", "Save Preset As...", "Save as Opening Preset", "Import...", "Export Preset..."}},
         {"Keys", "", true, {{"Zoom Out (Ctrl -)", true}, {"Zoom In (Ctrl +)", true}}, {"Save as Opening Preset"}},
+        // The build context hands the toolbar the kind of host: a Live host shows the zoom keys,
+        // a Pro Tools host keeps no opening preset.
+        {"Keys", "", false, {{"Zoom Out (Ctrl -)", true}, {"Save as Opening Preset", true}}, {}, 1},
+        {"Keys", "", false, {{"Zoom Out", true}}, {"Save as Opening Preset", "Zoom Out (Ctrl -)"}, 7},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.current) + " " + row.attributes + (row.standalone ? " standalone" : ""));
+        SCOPED_TRACE(std::string(row.current) + " " + row.attributes + (row.standalone ? " standalone" : "") +
+                     " host kind " + std::to_string(row.hostKind));
         MakeCurrent(row.current);
         tree.reset();
         BrowserToolbarPreset& toolbar = Built("browser_toolbar_preset", row.attributes);
-        if (row.standalone) {
+        if (row.standalone || row.hostKind != 0) {
             tree.reset();
             tree = std::make_unique<widgettest::Tree>(ToolbarOverBrowserXml("browser_toolbar_preset", ""), &manager);
-            tree->builder.shared.standaloneHost = true;
+            tree->builder.shared.standaloneHost = row.standalone;
+            tree->builder.shared.hostKind = row.hostKind;
             ASSERT_EQ(tree->Build(), "");
             BrowserToolbarPreset& standalone = tree->As<BrowserToolbarPreset>("Toolbar");
             standalone.runMenu = [this](const juce::PopupMenu& menu, juce::Component*, int) {

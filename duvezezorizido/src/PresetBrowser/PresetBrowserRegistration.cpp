@@ -53,7 +53,7 @@ std::unique_ptr<SmartComponent> CreateBrowserToolbarPreset(UIBuilder& builder, c
         if (std::unique_ptr<SmartComponent> product = builder.CreateProductWidget(node, name))
             return product;
     auto toolbar = std::make_unique<BrowserToolbarPreset>(name, builder.GetPresetManager(),
-                                                          builder.shared.standaloneHost, 0, builder.shared.slotIndex);
+                                                          builder.shared.standaloneHost, builder.shared.hostKind, builder.shared.slotIndex);
     toolbar->SetBuilder(&builder);
     return toolbar;
 }
@@ -63,7 +63,7 @@ std::unique_ptr<SmartComponent> CreateSimpleBrowserToolbarPreset(UIBuilder& buil
                                                                  const std::string& name, bool&)
 {
     auto toolbar = std::make_unique<SimpleBrowserToolbarPreset>(
-        name, builder.GetPresetManager(), builder.shared.standaloneHost, 0, builder.shared.slotIndex);
+        name, builder.GetPresetManager(), builder.shared.standaloneHost, builder.shared.hostKind, builder.shared.slotIndex);
     toolbar->SetBuilder(&builder);
     return toolbar;
 }

@@ -208,8 +208,12 @@ DuveZezorizIdo::IPresetManager* ActionsParameterControllerGenerator::GetPresetMa
 std::unique_ptr<ZevevUIBuilder> MakeZevevUIBuilder(BaseController& controller, int slot,
                                                    DuveZezorizIdo::SmartComponent* root)
 {
-    return std::make_unique<ZevevUIBuilder>(controller, controller.GetPresetManager(),
-                                            controller.GetMidiAssignmentManager(), root, slot);
+    auto builder = std::make_unique<ZevevUIBuilder>(controller, controller.GetPresetManager(),
+                                                    controller.GetMidiAssignmentManager(), root, slot);
+    // What the host is decides entries of the preset toolbar's menus.
+    builder->shared.standaloneHost = controller.IsStandaloneHost();
+    builder->shared.hostKind = controller.GetHostFamily();
+    return builder;
 }
 
 } // namespace Vellmar::WrapperLib

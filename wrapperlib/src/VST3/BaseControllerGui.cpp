@@ -273,7 +273,6 @@ bool BaseController::LoadMainGui(bool checkCase)
     builder.performanceManager = mPerformanceManager.get();
     // A host taking the vendor calls sizes the editor its own way.
     builder.shared.nksHost = mNksNotifier.HostSupportsVendorCalls();
-    builder.shared.standaloneHost = IsStandaloneHost();
     builder.shared.samplesManager = mSlotRecords[0].mSamplesManager.get();
     builder.shared.sampleFileReaders = WrapperLib::SndfileSampleFileReader::Factory();
     // The image names are checked for their case while this GUI builds; the

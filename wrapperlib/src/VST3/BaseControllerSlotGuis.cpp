@@ -182,7 +182,6 @@ bool BaseController::BuildSlotGui(int slot, const std::string& instrumentName, b
     builder.parentRoot = mRootComponent.get();
     builder.baseFolder = guiFile.substr(0, guiFile.size() - (instrumentName.size() + kGuiFileSuffix.size()));
     builder.performanceManager = mPerformanceManager.get();
-    builder.shared.standaloneHost = IsStandaloneHost();
     builder.shared.samplesManager = mSlotRecords[index].mSamplesManager.get();
     builder.shared.sampleFileReaders = WrapperLib::SndfileSampleFileReader::Factory();
     builder.SetBuildFlags(2u);
