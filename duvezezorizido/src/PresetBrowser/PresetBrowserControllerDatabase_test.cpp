@@ -137,6 +137,27 @@ TEST_F(BrowserCatalogue, LikingAUserPresetRewritesItsFileAndRow)
     EXPECT_EQ(Count("SELECT favorite FROM Preset_Id"), 0);
 }
 
+// The new state is announced, and a list that puts liked presets first is
+// queried again, so that the liked preset moves up.
+TEST_F(BrowserCatalogue, LikingIsAnnouncedAndReordersAListThatPutsLikedFirst)
+{
+    Add("Alpha", "Mine");
+    const std::string path = Add("Bright", "Mine");
+    model->browsing.favouritesFirst = true;
+    browser.UpdatePresetList(false, false);
+    ASSERT_EQ(model->resultRows.size(), 2u);
+    ASSERT_EQ(model->resultRows[0].identity.name, "Alpha");
+    const accessibilitytest::ScopedAccessibilityMode mode(true);
+    accessibilitytest::AnnouncementLog log;
+    ASSERT_TRUE(browser.SetFavorite(KeyOf(path), true, false, -1, true));
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"Bright : Liked"});
+    ASSERT_EQ(model->resultRows.size(), 2u);
+    EXPECT_EQ(model->resultRows[0].identity.name, "Bright");
+    ASSERT_TRUE(browser.SetFavorite(KeyOf(path), false, false, -1, true));
+    EXPECT_EQ(log.Texts().back(), "Bright : Unliked");
+    EXPECT_EQ(model->resultRows[0].identity.name, "Alpha");
+}
+
 TEST_F(BrowserCatalogue, LikingAFactoryPresetWritesOnlyItsSideFile)
 {
     const std::string path = Add("Bright", "Factory", true);

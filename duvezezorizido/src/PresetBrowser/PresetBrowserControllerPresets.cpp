@@ -18,6 +18,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
+#include "duvezezorizido/src/actions/AccessibilityAnnouncer.h"
 #include "duvezezorizido/src/UserPresets/PlaylistController.h"
 
 #include <algorithm>
@@ -125,7 +126,9 @@ bool PresetBrowserController::SetFavorite(const std::string& key, bool liked, bo
         }
         RefreshHardwarePlaylist();
     }
-    if (updateDatabase && mCurrentFilterCategory == kLikedPresetsCategory)
+    AccessibilityAnnounce(preset.id.name + " : " + (liked ? "Liked" : "Unliked"), AnnouncementPriority::High);
+    // The liked state decides the rows of the liked list and the order of a list that puts liked presets first.
+    if (updateDatabase && (mModel->browsing.favouritesFirst || mCurrentFilterCategory == kLikedPresetsCategory))
         UpdatePresetList(true, true);
     return true;
 }
