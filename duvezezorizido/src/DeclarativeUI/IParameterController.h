@@ -94,6 +94,9 @@ public:
     // False only for parameters saved neither in the state nor in presets
     // (views and meters marked "notsetmodified").
     virtual bool IsPartOfState() const { return true; }
+    // False for parameters marked "savedinpreffile" or "notsetmodified" that
+    // are saved neither in the state nor in presets (preferences, views).
+    virtual bool IsPartOfPresets() const { return true; }
     virtual bool IsBypass() const { return false; }
     // Whether the parameter holds data bytes rather than a number.
     virtual bool IsDataParameter() const { return false; }

@@ -445,7 +445,7 @@ bool LocalPresetManager::InitParamIdsFromTarget(uint64_t target)
     kept.reserve(workList.size());
     for (const auto& entry : workList) {
         DeclarativeUI::IParameterController* controller = OwnController(entry.first);
-        if (controller != nullptr && (controller->IsPartOfState() || controller->IsAudioSamplePath()))
+        if (controller != nullptr && (controller->IsPartOfPresets() || controller->IsAudioSamplePath()))
             kept.push_back(entry);
     }
     workList = std::move(kept);

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -33,6 +35,7 @@ struct LocalPresetFakeController : widgettest::FakeController
     LocalPresetFakeController(int32_t id, LocalPresetFakeGenerator& owner, IViewControlled* view);
     bool IsDataParameter() const override;
     bool IsAudioSamplePath() const override;
+    bool IsPartOfPresets() const override;
     const char* GetData(size_t& size) const override;
     bool SetData(const void* data, size_t size, bool update) override;
 
@@ -68,6 +71,7 @@ struct LocalPresetFakeGenerator : DeclarativeUI::IParameterControllerGenerator
 
     widgettest::FakeModel model;
     std::map<int32_t, LocalPresetData> data;
+    std::set<int32_t> preferences; // saved in the preferences file only
     IPresetManager* presetManager = nullptr;
 };
 
@@ -78,6 +82,7 @@ LocalPresetFakeController::LocalPresetFakeController(int32_t id, LocalPresetFake
 }
 bool LocalPresetFakeController::IsDataParameter() const { return owner.data.count(id) != 0; }
 bool LocalPresetFakeController::IsAudioSamplePath() const { return IsDataParameter() && owner.data.at(id).samplePath; }
+bool LocalPresetFakeController::IsPartOfPresets() const { return owner.preferences.count(id) == 0; }
 const char* LocalPresetFakeController::GetData(size_t& size) const
 {
     const std::string& bytes = owner.data.at(id).bytes;
@@ -324,6 +329,22 @@ TEST(LocalPresetManager, SavesATargetAndLoadsItBackAsOneUndoStep)
     built.generator.model.Notify(1);
     EXPECT_EQ(built.browser->told, (std::vector<std::string>{"0:Bright"}));
     EXPECT_EQ(built.manager->GetCurrentName(0), "Bright");
+}
+
+// A parameter kept in the preferences file is no part of a local preset.
+TEST(LocalPresetManager, APreferenceIsNotSaved)
+{
+    LocalPresetBuild built(R"(<localpresetmanager title="LPM" extension="lpr" path="presets/filter"
+        handler="Browser"><controlled-block><controlled param="10"/><controlled param="14"/></controlled-block>
+        </localpresetmanager>)");
+    built.generator.preferences = {14};
+    ASSERT_NE(built.manager, nullptr) << built.error;
+    built.Value(10) = 0.5f;
+    built.Value(14) = 0.25f;
+    ASSERT_TRUE(built.manager->SavePreset("Warm", 0, true));
+    EXPECT_EQ(built.Read("User/Warm.lpr"),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<protection flag=\"User\"/>\n"
+              "\t<size nb-params=\"1\"/>\n\t<param id=\"0\" value=\"0.500000\"/>\n</rootnode>\n");
 }
 
 TEST(LocalPresetManager, ReportsEachFailureWithItsCodeAndEndsTheLoadCleanly)

@@ -28,6 +28,7 @@ inline constexpr uint32_t kSamplePath = kInternalParamBit | 8; // a sample path,
 inline constexpr uint32_t kMeter = kInternalParamBit | 9;       // "notsetmodified", saved nowhere
 inline constexpr uint32_t kSavedView = kInternalParamBit | 10;  // "notsetmodified", saved in presets
 inline constexpr uint32_t kStream = kInternalParamBit | 11;     // stream data: a block's address
+inline constexpr uint32_t kPreference = kInternalParamBit | 12; // "savedinpreffile", saved nowhere else
 
 inline void FillGuiInstrument()
 {
@@ -80,6 +81,7 @@ inline void FillGuiInstrument()
         d.mHasStream = true;
         d.mStream = 0;
     });
+    add(false, "Preference", "", [](ParamDescriptor& d) { d.mFlags = 1u << ParamFlag::SavedInPrefFile; });
 }
 
 // The controller with the instrument in slot 0 (and the listed part slots).

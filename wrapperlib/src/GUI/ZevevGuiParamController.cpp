@@ -219,13 +219,28 @@ bool ZevevGuiParamController::IsTransferTarget() const { return mDescriptor->Has
 
 bool ZevevGuiParamController::IsModifiedOnChange() const { return IsPartOfState(); }
 
+namespace {
+
+// One of the flags set, and neither SavedInState nor SavedInPreset.
+bool ZevevGuiParamControllerSavedNowhere(uint32_t flags, uint32_t kept)
+{
+    const uint32_t saved = (1u << ParamFlag::SavedInState) | (1u << ParamFlag::SavedInPreset);
+    return (flags & kept) != 0 && (flags & saved) == 0;
+}
+
+} // namespace
+
 // "notsetmodified" without SavedInState and SavedInPreset: kept out of the state.
 bool ZevevGuiParamController::IsPartOfState() const
 {
-    const uint32_t flags = mDescriptor->mFlags;
-    const uint32_t saved = (1u << ParamFlag::SavedInState) | (1u << ParamFlag::SavedInPreset);
-    const bool notSetModified = (flags & (1u << ParamFlag::NotSetModified)) != 0 && (flags & saved) == 0;
-    return !notSetModified;
+    return !ZevevGuiParamControllerSavedNowhere(mDescriptor->mFlags, 1u << ParamFlag::NotSetModified);
+}
+
+// A preference ("savedinpreffile") is kept out of presets as well.
+bool ZevevGuiParamController::IsPartOfPresets() const
+{
+    return !ZevevGuiParamControllerSavedNowhere(mDescriptor->mFlags,
+                                                (1u << ParamFlag::NotSetModified) | (1u << ParamFlag::SavedInPrefFile));
 }
 
 bool ZevevGuiParamController::IsBypass() const { return (mDescriptor->mVstFlags & 0x10000u) != 0; }

@@ -71,6 +71,7 @@ public:
     bool IsSecondMappingAssignable() const override { return IsTransferTarget(); }
     bool IsModifiedOnChange() const override;
     bool IsPartOfState() const override;
+    bool IsPartOfPresets() const override;
     bool IsBypass() const override;
     bool IsDataParameter() const override;
     bool IsStreamData() const override;

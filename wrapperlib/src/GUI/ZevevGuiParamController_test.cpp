@@ -233,17 +233,21 @@ TEST(ZevevGuiParamController, StateAndTextKindsFollowTheDescriptorFlags)
     {
         uint32_t id;
         bool partOfState;
+        bool partOfPresets;
         bool textData;
-        bool streamData = false;
+        bool streamData;
     };
     const Row rows[] = {
-        {kCutoff, true, false},     {kAssignmentChanged, true, false}, {kSamplePath, true, true},
-        {kMeter, false, false},     {kSavedView, true, false},         {kStream, true, false, true},
+        {kCutoff, true, true, false, false},    {kAssignmentChanged, true, true, false, false},
+        {kSamplePath, true, true, true, false}, {kMeter, false, false, false, false},
+        {kSavedView, true, true, false, false}, {kStream, true, true, false, true},
+        {kPreference, true, false, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
         ZevevGuiParamController bridge(*controller, row.id, nullptr, nullptr, nullptr);
         EXPECT_EQ(bridge.IsPartOfState(), row.partOfState);
+        EXPECT_EQ(bridge.IsPartOfPresets(), row.partOfPresets);
         EXPECT_EQ(bridge.IsModifiedOnChange(), row.partOfState);
         EXPECT_EQ(bridge.IsTextData(), row.textData);
         EXPECT_EQ(bridge.IsStreamData(), row.streamData);
