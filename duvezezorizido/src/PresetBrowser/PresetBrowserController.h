@@ -198,6 +198,7 @@ public:
 
     // May be null.
     BrowserToolbarPreset* GetToolbar() const { return mToolbar; }
+    // Null is how a departing toolbar clears itself, so it raises nothing.
     void SetToolbar(BrowserToolbarPreset* toolbar) { mToolbar = toolbar; }
 
     // Filter categories. The controllers live as long as the browser.

@@ -93,7 +93,8 @@ public:
     // names (by file path and name when it has a path, else by pack,
     // instrument or part instrument, name, factory state and visibility; the
     // last matching row wins). False when no preset matched or the statement
-    // failed: then no key is appended.
+    // failed: then no key is appended. (Reported rather than answered true,
+    // so that the panel never describes a preset the database does not know.)
     bool FindPresetKey(const PresetInfoRecord& description);
     // Appends, under their type names, the characteristics of every key of
     // info, or of the key at index when 0 <= index < key count; ascending
@@ -104,7 +105,8 @@ public:
     // listed unticked ones and gains the listed ticked ones. Each preset's
     // links are replaced in a transaction of their own (none while the
     // controller populates the database). False when a read, a missing
-    // database or a commit failed; with no key nothing is linked.
+    // database or a commit failed (reported, so that the panel never takes a
+    // failed save for a saved one); with no key nothing is linked.
     bool SaveCharacteristics(const Characteristics& chosen, const EditedCharacteristics& edited);
     // What one of several presets carries after an edit of them all: current
     // without the listed unticked names, with the listed ticked ones added;

@@ -180,6 +180,8 @@ bool IPlaylistController::GetSongs(const std::string& playlistName, std::vector<
 void IPlaylistController::GetPresets(std::vector<Playlists::Entry>& entries, const std::string& playlistName,
                                      int32_t songKey)
 {
+    // The subtype is joined LEFT: an entry whose preset has no subtype row
+    // (none given) stays in its song instead of vanishing from the rows.
     QueryEntries(entries,
                  "SELECT pp.idx, pi.name, pi.file_path, t.name, st.name, pi.instrument_key, ps.idx, ps.name, pp.uuid, "
                  "pi.instrument_key_part1, pi.instrument_key_part2, pi.instrument_version, "
