@@ -1,6 +1,7 @@
 #include "wrapperlib/src/PresetParamWrapper.h"
 
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/PresetNameOrder.h"
 #include "wrapperlib/src/PresetStoredValue.h"
@@ -204,6 +205,12 @@ bool PresetParamWrapper::BuildPresetFromParameters(PresetData& out, uint32_t slo
     ParameterRegistry* registry = mController.GetParameterRegistry();
     if (registry == nullptr)
         return false;
+    // "savedinpresetifuserchangemacro" parameters are written only once the
+    // user changed a macro (none without a mapping manager), whatever the
+    // filter mode; host state is built here too and follows the same rule.
+    const ParamMappingMgr* mappings = mController.GetParamMappingMgr();
+    const uint32_t withheld =
+        mappings != nullptr && mappings->GetMacrosChanged() ? 0u : 1u << SavedInPresetIfUserChangeMacro;
     for (uint32_t slot = 0; slot < kControllerSlotCount; ++slot)
     {
         if (slotIndex != 0 && slot != slotIndex)
@@ -241,7 +248,7 @@ bool PresetParamWrapper::BuildPresetFromParameters(PresetData& out, uint32_t slo
             const std::string& name = entry.name;
             const bool valueFound = SeekKey(value, out.values.end(), prefix, name);
             const bool dataFound = SeekKey(data, out.strings.end(), prefix, name);
-            if (mFilterMode != 0 && (entry.flags & mFilterMode) != mFilterMode)
+            if ((mFilterMode != 0 && (entry.flags & mFilterMode) != mFilterMode) || (entry.flags & withheld) != 0)
             {
                 if (valueFound)
                     value = out.values.erase(value);

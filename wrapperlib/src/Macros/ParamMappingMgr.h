@@ -381,7 +381,8 @@ public:
     void SetHardwareCommandUsed() { hardwareCommandUsed = true; }
     bool IsHardwareCommandUsed() const { return hardwareCommandUsed; }
     bool AreBothPartButtonsHeld() const { return bothPartButtonsHeld; }
-    bool GetMacrosChanged() const { return macrosChanged; }
+    // Any thread: preset and state builds may read it on a host thread.
+    bool GetMacrosChanged() const { return macrosChanged.load(std::memory_order_relaxed); }
     void SetMacroPanel(IMacroPanel* panel) { macroPanel = panel; }
     const MappingValueList& GetBaseValues() const { return baseValues; }
     const MappingSnapshotPublisher& Publisher() const { return publisher; }
@@ -520,7 +521,7 @@ private:
     std::array<MappingSlot, 3> pending;
     std::unique_ptr<DefaultMacrosByInstrument> defaultMacros;
     std::unique_ptr<InstrumentDataByInstrument> instrumentData;
-    bool macrosChanged = false;
+    std::atomic<bool> macrosChanged{false}; // written on the message thread only
     std::atomic<bool> mappingChanged{false};
     bool bothPartButtonsHeld = false;
     bool hardwareCommandUsed = false;

@@ -680,7 +680,7 @@ void ParamMappingMgr::SetBaseValue(int32_t origin, int32_t destination, const ::
 {
     if (destination == -1 || !baseValue.IsFloat())
         return;
-    macrosChanged = true;
+    macrosChanged.store(true, std::memory_order_relaxed);
     const float base = baseValue.GetFloat();
     MappingList list;
     CollectMappingsIn(*FreshSnapshot().structure, destination, list);
@@ -760,7 +760,7 @@ void ParamMappingMgr::SetTotalValue(int32_t origin, int32_t destination, const :
 {
     if (destination == -1 || !totalValue.IsFloat())
         return;
-    macrosChanged = true;
+    macrosChanged.store(true, std::memory_order_relaxed);
     const float total = totalValue.GetFloat();
     MappingList list;
     const float base = total - SumOfContributions(destination, list);

@@ -276,7 +276,7 @@ void ParamMappingMgr::OnMacroNameEdited(int32_t param)
     if (found == slot.macroNames.end())
         return;
     const size_t k = static_cast<size_t>(found - slot.macroNames.begin());
-    macrosChanged = true;
+    macrosChanged.store(true, std::memory_order_relaxed);
     std::string name;
     if (auto value = host.GetParamValue(static_cast<uint32_t>(param)); value && value->GetSize() > 0)
         name.assign(reinterpret_cast<const char*>(value->GetData()), value->GetSize());

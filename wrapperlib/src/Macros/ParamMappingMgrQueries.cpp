@@ -343,7 +343,7 @@ void ParamMappingMgr::AssignMapping(int32_t source, int32_t destination, int64_t
     MappingLocation location;
     if (!GetMappingParams(source, mappingIndex, mappingParam, entry, &location))
         return;
-    macrosChanged = true;
+    macrosChanged.store(true, std::memory_order_relaxed);
     const int32_t group = param->group ? param->group->destSlot : -1;
     const int32_t f = group != -1 ? group : SlotOfSource(*param);
     const int32_t old = ResolveMappedId(mappingParam, f);

@@ -357,7 +357,7 @@ void ParamMappingMgr::OnPresetLoaded(int slotIndex, const std::function<void()>&
         if (HasBrowserControllerLogged())
             presetSide->OnTabRestored(currentTab);
     }
-    macrosChanged = anyMacroData;
+    macrosChanged.store(anyMacroData, std::memory_order_relaxed);
     if (macroPanel)
         macroPanel->Update();
     MarkStructureChanged();

@@ -17,6 +17,7 @@
 #include "basictools/testing/TestSupport.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,11 +30,13 @@ namespace ControllerTesting {
 // default is 0, or dataSize bytes of data; items, when given, become a list of
 // the table's own.
 inline void AddTestParam(Vellmar::WrapperLib::InstrumentParamDesc& table, bool vst, const std::string& name,
-                         std::vector<std::string> items = {}, size_t dataSize = 0)
+                         std::vector<std::string> items = {}, size_t dataSize = 0,
+                         uint32_t flags = Vellmar::WrapperLib::ParamDescriptor::kDefaultFlags)
 {
     using namespace Vellmar::WrapperLib;
     ParamDescriptor d;
     d.mName = d.mDisplayName = name;
+    d.mFlags = flags;
     if (dataSize > 0)
         d.mDefaultValue.SetData(nullptr, dataSize);
     else
