@@ -117,6 +117,11 @@ void IPresetManager::DeliverToListeners(int event)
     }
 }
 
+void IPresetManager::GetCurrentPresetParamIds(std::vector<uint32_t>& ids, uint32_t index) const
+{
+    ids = mPresetParamWrapper ? mPresetParamWrapper->GetParameterIds(index) : std::vector<uint32_t>();
+}
+
 void IPresetManager::CheckPresetParamWrapper() const
 {
     if (!mPresetParamWrapper)

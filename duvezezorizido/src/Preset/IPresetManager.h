@@ -83,6 +83,9 @@ public:
     // Throws CException "You need to define a mPresetParamWrapper to use this
     // function " when the manager has no wrapper.
     void CheckPresetParamWrapper() const;
+    // The ids of the parameters the wrapper saves in a preset of slot index,
+    // in the wrapper's order; empty without a wrapper.
+    void GetCurrentPresetParamIds(std::vector<uint32_t>& ids, uint32_t index = 0) const;
     // Forwards to the loader's Load; kPresetNotLoaded without loader.
     int Load(const PresetLoadRequest& request);
     // Applies a prepared preset through the loader (LoadPreset with the

@@ -501,8 +501,8 @@ void MidiAssignmentResultList::ChangeParameter(int index)
 std::pair<bool, int32_t> MidiAssignmentResultList::ChooseParameter()
 {
     std::vector<uint32_t> ids;
-    if (presetManager != nullptr && presetManager->GetPresetParamWrapper() != nullptr)
-        ids = presetManager->GetPresetParamWrapper()->GetParameterIds(0);
+    if (presetManager != nullptr)
+        presetManager->GetCurrentPresetParamIds(ids, 0);
     juce::PopupMenu menu;
     std::vector<int32_t> byItem;
     for (uint32_t id : ids) {
