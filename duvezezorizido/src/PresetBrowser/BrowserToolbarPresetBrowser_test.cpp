@@ -132,7 +132,7 @@ struct ToolbarOverBrowser : testing::Test
         for (const char* name : {"Bass", "Keys", "Lead"})
             AddPreset(name, "Mine", false, name);
         AddPreset("Init", "Factory", true, "Keys");
-        browser->UpdatePresetList(false, false);
+        browser->UpdatePresetList(true, false);
     }
     ~ToolbarOverBrowser() override { tree.reset(); }
 
@@ -917,7 +917,7 @@ TEST_F(ToolbarOverBrowser, AQuickMenuPickOutsideTheListClearsTheFiltersAndATypeE
         return 0;
     };
     browser->GetBanksController().SetSelectedItems({"Mine"}, false);
-    browser->UpdatePresetList(false, false);
+    browser->UpdatePresetList(true, false);
     ASSERT_EQ(RowNames().size(), 3u);
 
     chosen = "Init";

@@ -224,9 +224,13 @@ public:
 
     // The preset list follows the filters.
     virtual void OnFilterChanged();
-    // Runs the preset statement (instrument clause, search, every category's
-    // fragment, order) into the model's result rows.
-    void UpdatePresetList(bool keepSelection, bool notify);
+    // With requery runs the preset statement (instrument clause, search, every
+    // category's fragment, order) into the model's result rows; then the
+    // view, when there is one, refills its list from the model's rows keeping
+    // its selection. With followUp the model's current row follows its
+    // current preset into the rows (-1 when it is no longer listed). A call
+    // made while one runs (from a view's callback) returns at once.
+    void UpdatePresetList(bool requery, bool followUp);
     // The SQL text of the last preset statement.
     const std::string& GetLastPresetStatement() const { return mLastPresetStatement; }
     // The search bar's text after a typing pause: a new text is kept in the
@@ -865,11 +869,15 @@ public:
     IMessagePopup* messagePopup = nullptr; // not owned
 
 private:
+    // The preset statement into the model's result rows (model set).
+    void RunPresetQuery();
+
     std::string mDatabasePath;
     IPresetManager& mPresetManager;
     std::vector<std::string> mInstrumentNames;
     int32_t mCurrentFilterCategory = kAllPresetsCategory;
     int32_t mRefreshCount = 0;
+    bool mUpdatingPresetList = false; // message thread
     std::shared_ptr<IPlaylistController> mPlaylistController;
     int32_t mInfoPanelEdits = 0; // InfoPanelEdit guards alive, message thread
     bool mContextFromHostState = false;

@@ -107,7 +107,7 @@ protected:
         browser->SetPlaylistController(playlists);
         playlists->SetMenu(&menu);
         browser->GetTagsListModel().Refresh();
-        browser->UpdatePresetList(false, false);
+        browser->UpdatePresetList(true, false);
     }
     ~PresetBrowserBrowsingTest() override
     {

@@ -308,7 +308,7 @@ size_t PresetBrowserController::DeleteSelectedPresets()
             firstRow = row;
     }
     selectedRows.clear();
-    UpdatePresetList(false, true);
+    UpdatePresetList(true, true);
     // The row that took the deleted current preset's place becomes current.
     if (currentDeleted && !mModel->resultRows.empty())
         mModel->SelectFirstValidFrom(std::min<int32_t>(firstRow, static_cast<int32_t>(mModel->resultRows.size()) - 1));

@@ -144,7 +144,7 @@ TEST_F(BrowserCatalogue, LikingIsAnnouncedAndReordersAListThatPutsLikedFirst)
     Add("Alpha", "Mine");
     const std::string path = Add("Bright", "Mine");
     model->browsing.favouritesFirst = true;
-    browser.UpdatePresetList(false, false);
+    browser.UpdatePresetList(true, false);
     ASSERT_EQ(model->resultRows.size(), 2u);
     ASSERT_EQ(model->resultRows[0].identity.name, "Alpha");
     const accessibilitytest::ScopedAccessibilityMode mode(true);
@@ -227,7 +227,7 @@ TEST_F(BrowserCatalogue, TheSelectedRowsAreDeleted)
 {
     Add("Bright", "Mine");
     Add("Dark", "Mine");
-    browser.UpdatePresetList(false, false);
+    browser.UpdatePresetList(true, false);
     ASSERT_EQ(model->resultRows.size(), 2u);
     const std::string gone = model->resultRows[1].filePath;
     browser.selectedRows = {1};
@@ -378,7 +378,7 @@ TEST_F(BrowserCatalogue, PresetsByPositionFromTheCurrentOneWrapAroundTheList)
 {
     for (const char* name : {"Alpha", "Beta", "Gamma"})
         Add(name, "Mine");
-    browser.UpdatePresetList(false, false);
+    browser.UpdatePresetList(true, false);
     ASSERT_EQ(model->resultRows.size(), 3u);
     presets.SetCurrentPreset(PresetData(Identity("Beta", "Mine", false)), 0);
     const struct
@@ -444,7 +444,7 @@ TEST_F(BrowserCatalogue, TheHardwareLineIsTheBrowsePositionAndItsAnnouncementCou
     };
 
     EXPECT_EQ(browser.GetHardwareBrowserLine(), Line()) << "no highlighted preset";
-    browser.UpdatePresetList(false, false);
+    browser.UpdatePresetList(true, false);
     browser.BrowsePreset(0, 0.0f);
     const Line preset = browser.GetHardwareBrowserLine();
     // The catalogue gives a preset without subtype its "Custom" subtype.

@@ -11,6 +11,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetSearchQuery.h"
 #include "duvezezorizido/src/widgets/filled/FilledComponents.h"
 
+#include <juce_core/juce_core.h>
 #include <cctype>
 #include <set>
 #include <sstream>
@@ -173,11 +174,21 @@ bool PresetBrowserController::SetSearchText(const std::string& text)
     return true;
 }
 
-void PresetBrowserController::UpdatePresetList(bool keepSelection, bool notify)
+void PresetBrowserController::UpdatePresetList(bool requery, bool followUp)
 {
-    (void)keepSelection, (void)notify;
-    if (mModel == nullptr)
+    if (mUpdatingPresetList)
         return;
+    const juce::ScopedValueSetter<bool> updating(mUpdatingPresetList, true);
+    if (requery && mModel != nullptr)
+        RunPresetQuery();
+    if (followUp && mModel != nullptr && !mModel->currentPresetPath.empty())
+        mModel->currentIndex = mModel->FindResultIndex(mModel->currentPreset, mModel->currentIndex);
+    if (presetBrowserView != nullptr)
+        presetBrowserView->FillResultRows();
+}
+
+void PresetBrowserController::RunPresetQuery()
+{
     std::string joins;
     std::vector<std::string> conditions = BuildFilterClauses(false, joins);
     BrowserConditions own = BuildBrowserConditions();
@@ -203,8 +214,6 @@ void PresetBrowserController::UpdatePresetList(bool keepSelection, bool notify)
     mFilterParameters = std::move(own.parameters);
     mModel->ClearResults();
     ExecuteFilterStatement(mLastPresetStatement, ReadSearchResultRow, mModel);
-    if (presetBrowserView != nullptr)
-        presetBrowserView->FillResultRows();
 }
 
 void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)

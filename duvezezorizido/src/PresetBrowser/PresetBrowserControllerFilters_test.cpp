@@ -145,7 +145,7 @@ TEST_F(PresetBrowserFiltersTest, TheResultStatementKeepsTheReferenceRowsOrderAnd
         styles.ClearSelection(false);
         if (!row.styles.empty())
             styles.SetSelectedItems(row.styles, false);
-        browser.UpdatePresetList(false, false);
+        browser.UpdatePresetList(true, false);
         const std::vector<int64_t> keys = Keys();
         EXPECT_EQ(keys.size(), row.rows) << "each preset once";
         EXPECT_EQ(keys, ReferenceKeys());

@@ -123,7 +123,7 @@ struct PresetBrowserResultListTest : testing::Test
             paths.push_back(path.string());
             model.AddOrUpdatePreset(preset.id, path.string(), 1);
         }
-        browser->UpdatePresetList(false, false);
+        browser->UpdatePresetList(true, false);
     }
     ~PresetBrowserResultListTest() override { manager.SetBrowserController(nullptr); }
 

@@ -56,7 +56,7 @@ void PresetBrowser::DeleteCurrentPreset()
             return;
         const std::string key = current->GetPresetKeyFromPath(path);
         if (!key.empty() && self->controller->DeletePreset(key, path))
-            self->controller->UpdatePresetList(false, true);
+            self->controller->UpdatePresetList(true, true);
         self->FillResultRows();
     });
 }

@@ -131,7 +131,7 @@ struct PresetBrowserViewTest : testing::Test
             keys.push_back(model.AddOrUpdatePreset(preset.id, path.string(), 1));
             paths.push_back(path.string());
         }
-        browser->UpdatePresetList(false, false);
+        browser->UpdatePresetList(true, false);
     }
     ~PresetBrowserViewTest() override { manager.SetBrowserController(nullptr); }
 
@@ -247,7 +247,7 @@ TEST_F(PresetBrowserViewTest, TheTypedSearchListsNameMatchesFirstAndReturnLoadsT
     const std::filesystem::path path = root / "Kestrolyn One/User/Mine/Abyss";
     ASSERT_TRUE(PresetData::WritePresetFile(path, abyss));
     model.AddOrUpdatePreset(abyss.id, path.string(), 1);
-    browser->UpdatePresetList(false, false);
+    browser->UpdatePresetList(true, false);
     guitest::Tree tree(PresetBrowserViewXml(), &manager);
     PresetBrowser& view = Built(tree);
     SmartSearchBarPresetBrowser& bar = *view.GetSearchBar();
@@ -470,6 +470,67 @@ TEST_F(PresetBrowserViewTest, TheSelectionFollowsItsPresetsThroughANewOrder)
     EXPECT_EQ(Names(view), (std::vector<std::string>{"Charlie", "Bravo", "Alpha"}));
     EXPECT_EQ(view.GetSelectedRows(), std::vector<int>{2});
     EXPECT_EQ(browser->selectedRows, std::vector<int>{2});
+}
+
+// Without the first flag the view is refilled from the model's rows as they
+// stand (a filter changed since is not applied); with it the query runs.
+TEST_F(PresetBrowserViewTest, OnlyTheRequeryFlagRunsTheQueryAndTheViewKeepsItsSelection)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    view.GetResultList()->SetSelection({2}, false); // Charlie
+    model.browsing.searchText = "Charlie";
+    model.resultRows.erase(model.resultRows.begin()); // Alpha, from the model's rows only
+    browser->UpdatePresetList(false, false);
+    EXPECT_EQ(model.resultRows.size(), 2u);
+    EXPECT_EQ(Names(view), (std::vector<std::string>{"Bravo", "Charlie"}));
+    EXPECT_EQ(view.GetSelectedRows(), std::vector<int>{1});
+    EXPECT_EQ(view.GetResultListHeader()->GetCountText(), "2 presets");
+
+    browser->UpdatePresetList(true, false);
+    EXPECT_EQ(Names(view), std::vector<std::string>{"Charlie"});
+    EXPECT_EQ(view.GetSelectedRows(), std::vector<int>{0});
+}
+
+// With the second flag the current row follows the current preset into the
+// new rows; -1 once it is no longer listed.
+TEST_F(PresetBrowserViewTest, TheFollowUpFlagMovesTheCurrentRowWithItsPreset)
+{
+    const PresetBrowserRow charlie = model.resultRows.at(2);
+    model.SelectCurrentPreset(charlie.identity, charlie.filePath, 2);
+    model.browsing.searchText = "Charlie";
+    browser->UpdatePresetList(true, false);
+    EXPECT_EQ(model.currentIndex, 2) << "left as it was";
+    browser->UpdatePresetList(true, true);
+    EXPECT_EQ(model.currentIndex, 0);
+    model.browsing.searchText = "Alpha";
+    browser->UpdatePresetList(true, true);
+    EXPECT_EQ(model.currentIndex, -1);
+}
+
+// A call made from inside a running one (here through the list's count
+// signal) returns at once; the next call runs again.
+TEST_F(PresetBrowserViewTest, AnUpdateFromInsideARunningOneDoesNothing)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    int refills = 0;
+    size_t rowsSeenInside = 0;
+    auto* counted = view.GetResultList()->GetSignalAs<void(const std::string&)>("NbPresetsChanged");
+    ASSERT_NE(counted, nullptr);
+    counted->connect([&](const std::string&) {
+        ++refills;
+        model.browsing.searchText = "Bravo";
+        browser->UpdatePresetList(true, true);
+        rowsSeenInside = model.resultRows.size();
+    });
+    browser->UpdatePresetList(true, false);
+    EXPECT_EQ(refills, 1);
+    EXPECT_EQ(rowsSeenInside, 3u);
+    EXPECT_EQ(Names(view).size(), 3u);
+    browser->UpdatePresetList(true, false);
+    EXPECT_EQ(refills, 2);
+    EXPECT_EQ(Names(view), std::vector<std::string>{"Bravo"});
 }
 
 TEST_F(PresetBrowserViewTest, ChoosingTheLikedEntryFocusesTheResultList)

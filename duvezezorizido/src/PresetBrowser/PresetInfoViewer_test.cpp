@@ -120,7 +120,7 @@ struct PresetInfoViewerTest : testing::Test
             EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
             EXPECT_NE(browser->AddPresetToDatabase(preset.id, NormalizePath(path.string(), false), 1, true), 0);
         }
-        browser->UpdatePresetList(false, false);
+        browser->UpdatePresetList(true, false);
     }
     ~PresetInfoViewerTest() override { manager.SetBrowserController(nullptr); }
 
@@ -209,13 +209,13 @@ struct PresetInfoViewerTest : testing::Test
     {
         browser->GetTypesController().SetSelectedItems({type}, false);
         browser->GetStylesController().SetSelectedItems({characteristic}, false);
-        browser->UpdatePresetList(false, false);
+        browser->UpdatePresetList(true, false);
         std::vector<std::string> names;
         for (const auto& row : model.resultRows)
             names.push_back(row.identity.name);
         browser->GetTypesController().ClearSelection(false);
         browser->GetStylesController().ClearSelection(false);
-        browser->UpdatePresetList(false, false);
+        browser->UpdatePresetList(true, false);
         return names;
     }
     static std::string Placeholder(TextBox& box) { return box.GetEditor().getTextToShowWhenEmpty().toStdString(); }

@@ -201,7 +201,7 @@ void BM_TypedSearchThroughTheBrowser(benchmark::State& state)
     if (controller != nullptr)
         controller->SetSelectedItems(filter.selection, false);
     for (auto _ : state)
-        browser.UpdatePresetList(false, false);
+        browser.UpdatePresetList(true, false);
     state.counters["rows"] = double(catalogue.model->resultRows.size());
     if (controller != nullptr)
         controller->ClearSelection(false);
@@ -219,7 +219,7 @@ int PresetSearchBenchCountRow(void* argument, int, char**, char**)
 void BM_TypedSearchStatementOnly(benchmark::State& state)
 {
     PresetBrowserController& browser = *PresetSearchBenchShared().browser;
-    browser.UpdatePresetList(false, false);
+    browser.UpdatePresetList(true, false);
     const std::string statement = browser.GetLastPresetStatement();
     size_t rows = 0;
     for (auto _ : state) {
@@ -237,7 +237,7 @@ void BM_TypedSearchWithFilterListsRefreshed(benchmark::State& state)
     PresetSearchBenchCatalogue& catalogue = PresetSearchBenchShared();
     PresetBrowserController& browser = *catalogue.browser;
     for (auto _ : state) {
-        browser.UpdatePresetList(false, false);
+        browser.UpdatePresetList(true, false);
         browser.UpdateSmartFilledControllers(true);
     }
     state.counters["rows"] = double(catalogue.model->resultRows.size());

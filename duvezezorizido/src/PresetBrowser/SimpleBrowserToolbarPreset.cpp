@@ -64,7 +64,7 @@ void SimpleBrowserToolbarPreset::OnPresetButtonClicked()
         filterKind = kOneType;
     } else
         return;
-    browser.UpdatePresetList(false, true);
+    browser.UpdatePresetList(true, true);
 }
 
 void SimpleBrowserToolbarPreset::ConfirmDeleteCurrent()
@@ -85,7 +85,7 @@ void SimpleBrowserToolbarPreset::ConfirmDeleteCurrent()
         const std::vector<std::string> paths = browser.GetPresetPaths(shown);
         if (!paths.empty() && browser.GetModel() != nullptr)
             browser.DeletePreset(browser.GetModel()->GetPresetKeyFromPath(paths.front()), paths.front());
-        browser.UpdatePresetList(false, true);
+        browser.UpdatePresetList(true, true);
         return true;
     });
     messagePopup->SetButton(1, "Cancel", true, [] { return true; });

@@ -122,10 +122,8 @@ void SoundDesignerModeController::PublishResultRows(const std::vector<std::pair<
         model->resultRows = std::move(rows);
     }
     SetStatus(kStatusSuccess, std::to_string(matches.size()) + " presets match. See the result list");
-    // The rows are the model's now: the view is refilled from them, the
-    // browser's query is not run again.
-    if (browser.presetBrowserView != nullptr)
-        browser.presetBrowserView->FillResultRows();
+    // The rows are the model's now: the browser's query is not run again.
+    browser.UpdatePresetList(false, false);
 }
 
 void SoundDesignerModeController::FilterBySoundDesigner(const std::string& soundDesigner)

@@ -224,7 +224,7 @@ TEST_F(EditorPresetToolbarThreaded, BrowserKeysLoadAResultRowAndListTheLikedPres
     constexpr int16 kControlKey = 1 << 3;
 
     Dz::PresetBrowserController& browser = controller->RequireBrowser();
-    browser.UpdatePresetList(false, false);
+    browser.UpdatePresetList(true, false);
     ASSERT_NE(browser.GetModel(), nullptr);
     const std::vector<Dz::PresetBrowserRow>& rows = browser.GetModel()->resultRows;
     ASSERT_GE(rows.size(), 2u);

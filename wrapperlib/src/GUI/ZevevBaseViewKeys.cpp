@@ -89,7 +89,7 @@ public:
             browser->ShowTagPresets(tags[static_cast<size_t>(entry)].name);
         else
             browser->SetBrowserMode(mode, true);
-        browser->UpdatePresetList(false, true);
+        browser->UpdatePresetList(true, true);
     }
     // The preset at that row of the browser's current results.
     void LoadPresetAtIndex(int index) override

@@ -357,7 +357,7 @@ TEST(BaseControllerCommandDispatchRows, TheControllersAllEntryGoesToTheTypesList
         model.AddInstrumentsAndVariations({Vellmar::DuveZezorizIdo::kOwnInstrumentId});
         browser.SetModel(&model);
         ControllerTesting::AddBankPresets(model, folder, {{"Alpha", "Bass"}, {"Beta", "Keys"}, {"Gamma", "Bass"}});
-        browser.UpdatePresetList(false, false);
+        browser.UpdatePresetList(true, false);
         controller->Change("MIDI Controller", 1.0f, 5);
         EXPECT_EQ(browser.GetTypesController().IsAllItemMode(), row.controllerAll);
         EXPECT_EQ(browser.GetSubtypesController().IsAllItemMode(), row.controllerAll);

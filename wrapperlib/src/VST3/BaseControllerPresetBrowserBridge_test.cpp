@@ -54,7 +54,7 @@ struct BridgeRig
         Browser().SetModel(&model);
         for (const char* name : {"Alpha", "Beta"})
             AddPreset(name);
-        Browser().UpdatePresetList(false, false);
+        Browser().UpdatePresetList(true, false);
         controller->GetParameterRegistry()->RegisterParamListener(controller->DisplayId(), &display);
         controller->GetPresetManager()->AddListener(&identities);
     }

@@ -645,7 +645,7 @@ struct BrowsingRig
         Browser().SetModel(&model);
         ControllerTesting::AddBankPresets(model, folder,
                                           {{"Alpha", "Bass"}, {"Beta", "Keys"}, {"Gamma", "Bass"}, {"Delta", "Keys"}});
-        Browser().UpdatePresetList(false, false);
+        Browser().UpdatePresetList(true, false);
         Browser().BrowsePreset(0, 0.0f); // the first row is highlighted
     }
     ~BrowsingRig() { Browser().SetModel(static_cast<PresetBrowserModel*>(nullptr)); }

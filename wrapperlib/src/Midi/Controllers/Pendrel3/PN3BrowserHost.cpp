@@ -164,7 +164,7 @@ void PN3ControllerHost::LoadPresetFromPath(const std::string& path) { Browser().
 void PN3ControllerHost::SetKeyboardSettingsMode(bool) { Browser(); }
 void PN3ControllerHost::SetEditPresetMode(bool) { Browser(); }
 
-void PN3ControllerHost::UpdatePresetList(bool keepSelection, bool notify) { Browser().UpdatePresetList(keepSelection, notify); }
+void PN3ControllerHost::UpdatePresetList(bool requery, bool followUp) { Browser().UpdatePresetList(requery, followUp); }
 
 std::vector<std::string> PN3ControllerHost::FilterNames(int mode)
 {

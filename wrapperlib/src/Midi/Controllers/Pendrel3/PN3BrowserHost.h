@@ -96,7 +96,7 @@ public:
     virtual void LoadPresetFromPath(const std::string& path) = 0;
     virtual void SetKeyboardSettingsMode(bool on) = 0;
     virtual void SetEditPresetMode(bool on) = 0;
-    virtual void UpdatePresetList(bool keepSelection, bool notify) = 0;
+    virtual void UpdatePresetList(bool requery, bool followUp) = 0;
     // The value names of a filter category (0 types, 2 instruments, 3 genres,
     // 4 banks) in display order.
     virtual std::vector<std::string> FilterNames(int mode) = 0;
@@ -150,7 +150,7 @@ public:
     void LoadPresetFromPath(const std::string& path) override;
     void SetKeyboardSettingsMode(bool on) override;
     void SetEditPresetMode(bool on) override;
-    void UpdatePresetList(bool keepSelection, bool notify) override;
+    void UpdatePresetList(bool requery, bool followUp) override;
     std::vector<std::string> FilterNames(int mode) override;
     std::vector<std::string> SubtypesOf(const std::string& type) override;
     int32_t FilterIndexOf(int mode, const std::string& name) override;
