@@ -3,7 +3,7 @@
 // through the bank, and a learn button, a knob and a MIDI controller learn an
 // assignment from start to end.
 #include "wrapperlib/src/VST3/BaseController.h"
-#include "wrapperlib/src/TestHostApplication_test.h"
+#include "wrapperlib/src/GUI/ProductEditorFixture_test.h"
 
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -53,30 +53,7 @@ constexpr const char* kGui = R"(<?xml version="1.0"?>
   </components>
 </rootnode>)";
 
-// The controller whose editor is built from the test's GUI file.
-class PresetLearnEditorController : public BaseController
-{
-public:
-    void UseGui(const std::string& file) { mGUIXML = file; }
-};
-
-struct ControllerDeleter
-{
-    void operator()(BaseController* controller) const
-    {
-        controller->terminate();
-        controller->release();
-    }
-};
-
-struct PresetLearnViewReleaser
-{
-    void operator()(IPlugView* view) const
-    {
-        if (view != nullptr)
-            view->release();
-    }
-};
+using EditorTesting::RunUntil;
 
 juce::MouseEvent ClickOn(juce::Component& widget)
 {
@@ -93,38 +70,14 @@ void Click(juce::Component& widget)
     widget.mouseUp(ClickOn(widget));
 }
 
-// Runs the message loop until the condition holds; false when it still does
-// not after a generous while (loads run on the loader's worker).
-bool RunUntil(const std::function<bool()>& condition)
-{
-    for (int round = 0; round < 500 && !condition(); ++round)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return condition();
-}
-
-class EditorPresetAndLearn : public ::testing::Test
+class EditorPresetAndLearn : public EditorTesting::ProductEditorTest
 {
 protected:
-    EditorPresetAndLearn() : dataRoot("KESTROLYN_DATA_ROOT", folder.path) {}
-
     void SetUp() override
     {
-        previousResources = testsupport::UseBundleResourcesCopy(folder);
-
-        controller.reset(new PresetLearnEditorController());
-        controller->SetResourcesFolder("Kestrolyn One.so");
-        ASSERT_EQ(controller->initialize(&host), kResultOk);
-        controller->UseGui(folder.MakeFile("gui/test_gui.xml", kGui));
-        view.reset(controller->createView(Vst::ViewType::kEditor));
-        ASSERT_NE(view, nullptr);
-        ASSERT_EQ(controller->GetBuilderErrorText(0), "");
+        ASSERT_NO_FATAL_FAILURE(InitializeController());
+        ASSERT_NO_FATAL_FAILURE(OpenEditor(kGui));
         ASSERT_NE(controller->GetRootComponent(), nullptr);
-    }
-    void TearDown() override
-    {
-        view.reset();
-        controller.reset();
-        Vellmar::Resources::GetInstance().SetResourcesFolder(previousResources);
     }
 
     template <typename T>
@@ -136,13 +89,6 @@ protected:
         return *widget;
     }
     std::string CurrentName() const { return controller->GetPresetManager()->GetCurrentPresetId().name; }
-
-    testsupport::TempFolder folder;
-    testsupport::ScopedEnvironment dataRoot;
-    Vellmar::WrapperLib::TestHostApplication host;
-    std::string previousResources;
-    std::unique_ptr<PresetLearnEditorController, ControllerDeleter> controller;
-    std::unique_ptr<IPlugView, PresetLearnViewReleaser> view;
 };
 
 // The loads run on the asynchronous loader's worker.

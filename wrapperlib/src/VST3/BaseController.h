@@ -708,6 +708,10 @@ public:
     virtual void LogPresetUsageEvent(const std::string& category, const std::string& event, int32_t revision);
     // Hardware display of a MIDI-controlled value.
     virtual void ShowControllerValueOnHardware(uint32_t id, float value, int32_t controller, bool knob, bool apply);
+    // A MIDI controller moved a parameter: the parameter tooltip and the
+    // hovered parameter of every built slot editor go. Posted to the message
+    // thread when called off it.
+    void ClearEditorHoveredParameters();
 
     // ---- Slot re-notification and exchange (BaseControllerSlots.cpp) ----
     // Notification types: 4 preset loaded, 2 full refresh for a new editor,

@@ -4,7 +4,10 @@
 // goes on to PerformEdit (BaseControllerEdits.cpp).
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/widgets/popups/MessageManager.h"
+#include "duvezezorizido/src/widgets/popups/TooltipManager.h"
 #include "wrapperlib/src/PresetManager.h"
 
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
@@ -42,6 +45,12 @@ bool IsRpnController(uint32_t controller)
 int32_t RoundHalfAway(double x)
 {
     return static_cast<int32_t>(std::lround(x));
+}
+
+bool OnMessageThread()
+{
+    const juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
+    return messages != nullptr && messages->isThisTheMessageThread();
 }
 
 } // namespace
@@ -280,6 +289,7 @@ tresult BaseController::SetMidiControllerValue(uint32_t id, uint32_t first, doub
         TellHostValuesChanged();
     }
 
+    ClearEditorHoveredParameters();
     ShowControllerValueOnHardware(assigned, rule.value, controllerNumber, assignment.takeover == knob, rule.applied);
     return kResultOk;
 }
@@ -351,8 +361,7 @@ void BaseController::ShowControllerValueOnHardware(uint32_t id, float value, int
     if ((current.flags & ControllerFlag::display_values) == 0)
         return;
     // The display lives on the message thread; a host's controller thread posts it there.
-    const juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
-    if (messages == nullptr || !messages->isThisTheMessageThread()) {
+    if (!OnMessageThread()) {
         if (mMessageListener)
             mMessageListener->Post(BaseControllerMessageListener::kHardwareValueDisplay, static_cast<int32_t>(id),
                                    (controller & 0xFF) | (knob ? 0x100 : 0) | (apply ? 0x200 : 0), ParamValue(value));
@@ -360,6 +369,29 @@ void BaseController::ShowControllerValueOnHardware(uint32_t id, float value, int
     }
     if (mOutputHWManager)
         mOutputHWManager->DisplayParameter(id, value, controller, knob, apply);
+}
+
+void BaseController::ClearEditorHoveredParameters()
+{
+    if (!OnMessageThread()) {
+        if (mMessageListener)
+            mMessageListener->Post(BaseControllerMessageListener::kClearHoveredParameters, 0, 0, ParamValue());
+        return;
+    }
+    // The GUIs kept while no editor is open are left as they are.
+    if (mEditorView == nullptr)
+        return;
+    for (const SlotRecord& record : mSlotRecords) {
+        const DuveZezorizIdo::UIBuilder* builder = record.mUIBuilder.get();
+        if (builder == nullptr || builder->shared.paramTooltipManager == nullptr)
+            continue;
+        DuveZezorizIdo::ParamTooltipManager& tooltips = *builder->shared.paramTooltipManager;
+        tooltips.HideTooltip(0);
+        // Each editor's own message manager: a part editor's forwards its
+        // tooltips to the main editor's, which the main slot clears.
+        if (auto* controlled = dynamic_cast<DuveZezorizIdo::MessageManagerControlled*>(tooltips.GetTarget()))
+            controlled->SetHoveredView(nullptr);
+    }
 }
 
 } // namespace Vellmar::WrapperLib

@@ -70,6 +70,9 @@ void BaseControllerMessageListener::handleMessage(const juce::Message& message)
                                                   posted->second & 0xFF, (posted->second & 0x100) != 0,
                                                   (posted->second & 0x200) != 0);
         break;
+    case kClearHoveredParameters:
+        controller->ClearEditorHoveredParameters();
+        break;
     default:
         break;
     }

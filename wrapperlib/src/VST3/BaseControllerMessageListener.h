@@ -35,6 +35,8 @@ public:
         // A MIDI-controlled value for the controller's display: first the
         // parameter, second the controller number | 0x100 knob | 0x200 picked up.
         kHardwareValueDisplay = 11,
+        // A MIDI controller moved a parameter: the editors' hovered parameter goes.
+        kClearHoveredParameters = 12,
     };
     enum TimerId : int
     {

@@ -1,0 +1,85 @@
+#pragma once
+
+// An initialised controller that carries the product's description, engine
+// and factory bank, with its editor built from the test's own GUI file; the
+// data root is a temporary folder.
+#include "wrapperlib/src/BundleResourcesCopy_test.h"
+#include "wrapperlib/src/TestHostApplication_test.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/ControllerDeleters_test.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/testing/TestSupport.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace EditorTesting {
+
+class GuiFileController : public Vellmar::WrapperLib::BaseController
+{
+public:
+    void UseGui(const std::string& file) { mGUIXML = file; }
+};
+
+struct ViewReleaser
+{
+    void operator()(Steinberg::IPlugView* view) const
+    {
+        if (view != nullptr)
+            view->release();
+    }
+};
+
+// Runs the message loop until the condition holds; false when it still does
+// not after a generous while (work posted from other threads runs there).
+inline bool RunUntil(const std::function<bool()>& condition)
+{
+    for (int round = 0; round < 500 && !condition(); ++round)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    return condition();
+}
+
+class ProductEditorTest : public ::testing::Test
+{
+protected:
+    ProductEditorTest() : dataRoot("KESTROLYN_DATA_ROOT", folder.path) {}
+
+    void InitializeController()
+    {
+        previousResources = testsupport::UseBundleResourcesCopy(folder);
+        controller.reset(new GuiFileController());
+        controller->SetResourcesFolder("Kestrolyn One.so");
+        ASSERT_EQ(controller->initialize(&host), Steinberg::kResultOk);
+    }
+    // The editor the host opens, built from gui.
+    void OpenEditor(const std::string& gui)
+    {
+        controller->UseGui(folder.MakeFile("gui/test_gui.xml", gui));
+        view.reset(controller->createView(Steinberg::Vst::ViewType::kEditor));
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(controller->GetBuilderErrorText(0), "");
+    }
+    void TearDown() override
+    {
+        view.reset();
+        controller.reset();
+        Vellmar::Resources::GetInstance().SetResourcesFolder(previousResources);
+    }
+
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot;
+    Vellmar::WrapperLib::TestHostApplication host;
+    std::string previousResources;
+    std::unique_ptr<GuiFileController, ControllerTesting::Terminator> controller;
+    std::unique_ptr<Steinberg::IPlugView, ViewReleaser> view;
+};
+
+} // namespace EditorTesting
