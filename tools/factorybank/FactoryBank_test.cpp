@@ -185,7 +185,7 @@ TEST(FactoryBankTest, EveryBrowserFilterListsTheBanksContent)
     }
 
     auto listed = [&] {
-        browser.UpdatePresetList(false, false);
+        browser.UpdatePresetList(true, false);
         return model.resultRows.size();
     };
     EXPECT_EQ(listed(), stored);
