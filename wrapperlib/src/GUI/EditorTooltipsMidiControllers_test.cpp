@@ -47,14 +47,6 @@ const char* const kControlled = R"(multiple_params="1" param="ToolTipUpdate,Tool
 constexpr int kAssignedController = 20;
 constexpr int kFreeController = 21;
 
-juce::MouseEvent EventOn(juce::Component& widget)
-{
-    const juce::Point<float> at(5.0f, 5.0f);
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 0.0f, 0.0f,
-                            0.0f, 0.0f, 0.0f, &widget, &widget, juce::Time::getCurrentTime(), at,
-                            juce::Time::getCurrentTime(), 1, false);
-}
-
 using EditorTesting::RunUntil;
 
 // A hovered parameter as the controlled message manager reads it.
@@ -96,7 +88,7 @@ protected:
     // The mouse over the knob: the status line shows its parameter.
     void HoverKnob()
     {
-        Knob().mouseEnter(EventOn(Knob()));
+        Knob().mouseEnter(EditorTesting::EventOn(Knob()));
         ASSERT_EQ(Tooltips().GetCurrent(), &Knob());
         ASSERT_NE(Status(), "");
     }

@@ -2,6 +2,7 @@
 // controller: hovering a bound control shows its parameter's name and the
 // value text the controller formats, with its unit.
 #include "wrapperlib/src/GUI/GuiBindingFixture_test.h"
+#include "wrapperlib/src/GUI/ProductEditorFixture_test.h"
 #include "wrapperlib/src/GUI/ZevevUIBuilder.h"
 
 #include "duvezezorizido/src/widgets/popups/TooltipManager.h"
@@ -15,14 +16,6 @@ namespace {
 
 namespace Dz = Vellmar::DuveZezorizIdo;
 using namespace GuiBindingTesting;
-
-juce::MouseEvent EventOn(juce::Component& widget)
-{
-    const juce::Point<float> at{5.0f, 5.0f};
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 0.0f, 0.0f,
-                            0.0f, 0.0f, 0.0f, &widget, &widget, juce::Time::getCurrentTime(), at,
-                            juce::Time::getCurrentTime(), 1, false);
-}
 
 // A mouse event at (x, y) of a press made at (downX, downY).
 juce::MouseEvent EventAt(juce::Component& widget, float x, float y, float downX, float downY)
@@ -62,9 +55,9 @@ struct Editor
     }
     std::string Hover(const std::string& name)
     {
-        Widget(name).mouseEnter(EventOn(Widget(name)));
+        Widget(name).mouseEnter(EditorTesting::EventOn(Widget(name)));
         const std::string shown = Status();
-        Widget(name).mouseExit(EventOn(Widget(name)));
+        Widget(name).mouseExit(EditorTesting::EventOn(Widget(name)));
         return shown;
     }
 
@@ -87,7 +80,7 @@ TEST(EditorTooltips, DraggingAKnobUpdatesTheStatusLine)
     GuiControllerPtr controller = MakeGuiController();
     Editor editor(*controller);
     Dz::SmartComponent& knob = editor.Widget("CutoffKnob");
-    knob.mouseEnter(EventOn(knob));
+    knob.mouseEnter(EditorTesting::EventOn(knob));
     ASSERT_EQ(editor.Status(), "Cutoff: 0.0 Hz");
     knob.mouseDown(EventAt(knob, 20, 30, 20, 30));
     knob.mouseDrag(EventAt(knob, 20, 0, 20, 30));

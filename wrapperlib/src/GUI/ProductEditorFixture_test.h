@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,15 @@ struct ViewReleaser
             view->release();
     }
 };
+
+// A mouse event at (5, 5) of the widget, as hovering it sends.
+inline juce::MouseEvent EventOn(juce::Component& widget)
+{
+    const juce::Point<float> at(5.0f, 5.0f);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 0.0f, 0.0f,
+                            0.0f, 0.0f, 0.0f, &widget, &widget, juce::Time::getCurrentTime(), at,
+                            juce::Time::getCurrentTime(), 1, false);
+}
 
 // Runs the message loop until the condition holds; false when it still does
 // not after a generous while (work posted from other threads runs there).
