@@ -296,6 +296,21 @@ TEST(PresetManager, NewestAsynchronousRequestWins)
     EXPECT_FALSE(f.Loader().IsBusy());
 }
 
+// An asynchronous load posts its sample checks to the message thread; a
+// controller the host releases before they run is gone at once.
+TEST(PresetManager, AControllerReleasedWhileItsLoadsMessagesWaitIsGoneAtOnce)
+{
+    const int before = BaseControllerInitFirst::InstanceCount();
+    {
+        Fixture f;
+        const std::vector<uint32_t> ids = PlainPresetParams(1);
+        ASSERT_TRUE(f.Manager().ApplyLoadedPreset(MakePreset(f, "Queued", ids, {0.25f}), Request(true)));
+        f.Loader().WaitUntilIdle();
+    }
+    EXPECT_EQ(BaseControllerInitFirst::InstanceCount(), before);
+    DeliverPostedMessages(); // the waiting messages find no controller
+}
+
 TEST(PresetManager, AutomationDuringLoadIsKeptAndAppliedAfterIt)
 {
     Fixture f;

@@ -384,12 +384,13 @@ void BaseController::RegisterNewSamplesManager(const std::shared_ptr<SamplesMana
     // The editor and its popup live on the message thread: a load on the
     // preset loader's worker hands the whole registration over, and a manager
     // gone by then is left alone.
+    // No reference count is taken: a posted message must not keep a
+    // controller the host released (nor end it on the message thread).
     if (OffTheEditorThread()) {
-        Steinberg::IPtr<BaseController> self(this);
         const std::weak_ptr<SamplesManager> stored = manager;
-        juce::MessageManager::callAsync([self, stored] {
-            if (const std::shared_ptr<SamplesManager> live = stored.lock())
-                self->RegisterNewSamplesManager(live);
+        juce::MessageManager::callAsync([this, alive = std::weak_ptr<bool>(mCommandState.alive), stored] {
+            if (const std::shared_ptr<SamplesManager> live = stored.lock(); live && !alive.expired())
+                RegisterNewSamplesManager(live);
         });
         return;
     }
@@ -405,8 +406,10 @@ void BaseController::CheckLoadedSamples(uint32_t slot)
         return;
     // The managers tell the editor's widgets and popup what they find.
     if (OffTheEditorThread()) {
-        Steinberg::IPtr<BaseController> self(this);
-        juce::MessageManager::callAsync([self, slot] { self->CheckLoadedSamples(slot); });
+        juce::MessageManager::callAsync([this, alive = std::weak_ptr<bool>(mCommandState.alive), slot] {
+            if (!alive.expired())
+                CheckLoadedSamples(slot);
+        });
         return;
     }
     const uint32_t last = slot == 0 ? static_cast<uint32_t>(kSlotCount) : slot + 1;

@@ -488,8 +488,10 @@ void BaseController::SelectPresetByProgramChange(int32_t program)
     // The load runs on the message thread, as a host state's does.
     juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
     if (manager != nullptr && !manager->isThisTheMessageThread()) {
-        Steinberg::IPtr<BaseController> self(this);
-        juce::MessageManager::callAsync([self, program] { self->LoadBankPresetByProgram(program); });
+        juce::MessageManager::callAsync([this, alive = std::weak_ptr<bool>(mCommandState.alive), program] {
+            if (!alive.expired())
+                LoadBankPresetByProgram(program);
+        });
         return;
     }
     LoadBankPresetByProgram(program);
@@ -503,8 +505,10 @@ void BaseController::SelectBrowserPresetByIndex(int32_t index)
     // The load runs on the message thread, as a host state's does.
     juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
     if (manager != nullptr && !manager->isThisTheMessageThread()) {
-        Steinberg::IPtr<BaseController> self(this);
-        juce::MessageManager::callAsync([self, index] { self->SelectBrowserPresetByIndex(index); });
+        juce::MessageManager::callAsync([this, alive = std::weak_ptr<bool>(mCommandState.alive), index] {
+            if (!alive.expired())
+                SelectBrowserPresetByIndex(index);
+        });
         return;
     }
     // Until the browser's result list is filled, the current bank's order stands in.
