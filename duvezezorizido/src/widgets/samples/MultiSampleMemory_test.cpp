@@ -287,7 +287,8 @@ TEST_F(MemoryFixture, PathsLoadReloadFailAndClear)
 
 TEST_F(MemoryFixture, AFailingReadIsReportedAndKeepsTheSample)
 {
-    static bool standard = true;
+    static bool standard;
+    standard = true; // a static the reader reads; set again on each run of the test
     struct ThrowingReader : MemoryWavReader
     {
         bool ReadChannels(std::vector<float>&, std::vector<float>&) override
