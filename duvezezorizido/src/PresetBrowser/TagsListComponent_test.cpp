@@ -145,13 +145,17 @@ TEST_F(TagsListTest, AMalformedColourIsLoggedOnce)
     testsupport::LogCapture log("gui warning\n");
     if (!testsupport::LogCapture::Active("gui", 3))
         GTEST_SKIP() << "this logger cannot be switched on";
+    // The texts logged are remembered for the process: each run of the test has its own.
+    static int run = 0;
+    const std::string once = "#0x-" + std::to_string(++run) + "-once";
+    const std::string other = "#0x-" + std::to_string(run) + "-other";
     for (int paint = 0; paint < 5; ++paint) {
-        TagsListModel::ParseTagColour("#0x-once");
-        TagsListModel::CreateTagColourImage("#0x-once", true);
+        TagsListModel::ParseTagColour(once);
+        TagsListModel::CreateTagColourImage(once, true);
     }
-    TagsListModel::ParseTagColour("#0x-other");
-    EXPECT_EQ(log.Matching(3, "Tag colour malformed #0x-once").size(), 1u);
-    EXPECT_EQ(log.Matching(3, "Tag colour malformed #0x-other").size(), 1u);
+    TagsListModel::ParseTagColour(other);
+    EXPECT_EQ(log.Matching(3, "Tag colour malformed " + once).size(), 1u);
+    EXPECT_EQ(log.Matching(3, "Tag colour malformed " + other).size(), 1u);
 }
 
 TEST_F(TagsListTest, AMalformedColourDrawsTheFallbackAndNeverThrows)
