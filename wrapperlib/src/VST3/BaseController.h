@@ -1897,6 +1897,10 @@ public:
     // (all three for slot 0, else that part slot) check every sample; on the
     // message thread (posted from another thread).
     void CheckLoadedSamples(uint32_t slot);
+    // Runs call on the message thread later, unless the controller is gone by
+    // then. It takes no reference count: a posted call never keeps a
+    // controller the host released (nor ends it on the message thread).
+    void PostWhileAlive(std::function<void()> call);
 
     // ---- Part-slot editors (BaseControllerSlotGuis.cpp) ----
     // Message thread. A part instrument's editor is built from

@@ -384,12 +384,10 @@ void BaseController::RegisterNewSamplesManager(const std::shared_ptr<SamplesMana
     // The editor and its popup live on the message thread: a load on the
     // preset loader's worker hands the whole registration over, and a manager
     // gone by then is left alone.
-    // No reference count is taken: a posted message must not keep a
-    // controller the host released (nor end it on the message thread).
     if (OffTheEditorThread()) {
         const std::weak_ptr<SamplesManager> stored = manager;
-        juce::MessageManager::callAsync([this, alive = std::weak_ptr<bool>(mCommandState.alive), stored] {
-            if (const std::shared_ptr<SamplesManager> live = stored.lock(); live && !alive.expired())
+        PostWhileAlive([this, stored] {
+            if (const std::shared_ptr<SamplesManager> live = stored.lock())
                 RegisterNewSamplesManager(live);
         });
         return;
@@ -406,10 +404,7 @@ void BaseController::CheckLoadedSamples(uint32_t slot)
         return;
     // The managers tell the editor's widgets and popup what they find.
     if (OffTheEditorThread()) {
-        juce::MessageManager::callAsync([this, alive = std::weak_ptr<bool>(mCommandState.alive), slot] {
-            if (!alive.expired())
-                CheckLoadedSamples(slot);
-        });
+        PostWhileAlive([this, slot] { CheckLoadedSamples(slot); });
         return;
     }
     const uint32_t last = slot == 0 ? static_cast<uint32_t>(kSlotCount) : slot + 1;

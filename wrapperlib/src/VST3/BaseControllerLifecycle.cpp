@@ -778,4 +778,12 @@ void BaseController::CreateUndoSystem()
     mUndoSystem = std::make_shared<UndoSystem>();
 }
 
+void BaseController::PostWhileAlive(std::function<void()> call)
+{
+    juce::MessageManager::callAsync([alive = std::weak_ptr<bool>(mCommandState.alive), call = std::move(call)] {
+        if (!alive.expired())
+            call();
+    });
+}
+
 } // namespace Vellmar::WrapperLib

@@ -488,10 +488,7 @@ void BaseController::SelectPresetByProgramChange(int32_t program)
     // The load runs on the message thread, as a host state's does.
     juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
     if (manager != nullptr && !manager->isThisTheMessageThread()) {
-        juce::MessageManager::callAsync([this, alive = std::weak_ptr<bool>(mCommandState.alive), program] {
-            if (!alive.expired())
-                LoadBankPresetByProgram(program);
-        });
+        PostWhileAlive([this, program] { LoadBankPresetByProgram(program); });
         return;
     }
     LoadBankPresetByProgram(program);
@@ -505,10 +502,7 @@ void BaseController::SelectBrowserPresetByIndex(int32_t index)
     // The load runs on the message thread, as a host state's does.
     juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
     if (manager != nullptr && !manager->isThisTheMessageThread()) {
-        juce::MessageManager::callAsync([this, alive = std::weak_ptr<bool>(mCommandState.alive), index] {
-            if (!alive.expired())
-                SelectBrowserPresetByIndex(index);
-        });
+        PostWhileAlive([this, index] { SelectBrowserPresetByIndex(index); });
         return;
     }
     // Until the browser's result list is filled, the current bank's order stands in.

@@ -317,11 +317,7 @@ void BaseController::ParamChangedNotification(uint32_t paramId, const ::ParamVal
     // elsewhere is handled there, later.
     if (juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
         messages != nullptr && !messages->isThisTheMessageThread()) {
-        juce::MessageManager::callAsync(
-            [this, alive = std::weak_ptr<bool>(mCommandState.alive), paramId, copy = *value, origin] {
-                if (!alive.expired())
-                    ParamChangedNotification(paramId, &copy, origin);
-            });
+        PostWhileAlive([this, paramId, copy = *value, origin] { ParamChangedNotification(paramId, &copy, origin); });
         return;
     }
     const ParameterRegistry& registry = *mParameterRegistry;
