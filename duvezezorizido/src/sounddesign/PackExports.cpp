@@ -52,6 +52,26 @@ std::vector<uint32_t> HostList(const std::vector<PresetDataId>& presets)
     return hosts;
 }
 
+// Adds a quarter of 1 / n to a task's progress for each preset a step of
+// the YAML export handles; nothing without a progress.
+class QuarterSteps
+{
+public:
+    QuarterSteps(std::atomic<double>* progress, size_t count)
+        : progress(progress), step(count == 0 ? 0.0 : 0.25 / static_cast<double>(count))
+    {
+    }
+    void Add() const
+    {
+        if (progress != nullptr)
+            *progress = *progress + step;
+    }
+
+private:
+    std::atomic<double>* progress;
+    double step;
+};
+
 class YamlText
 {
 public:
@@ -61,8 +81,22 @@ public:
     std::string out;
 };
 
-void WriteHeadSection(YamlText& yaml, const std::string& packName, const std::vector<PresetDataId>& presets)
+std::string DesignerList(const std::vector<PresetDataId>& presets, const QuarterSteps& steps)
 {
+    std::string designers;
+    for (const PresetDataId& id : presets)
+    {
+        if (!id.soundDesigner.empty() && designers.find(id.soundDesigner) == std::string::npos)
+            designers += id.soundDesigner + " , ";
+        steps.Add();
+    }
+    return designers;
+}
+
+void WriteHeadSection(YamlText& yaml, const std::string& packName, const std::vector<PresetDataId>& presets,
+                      const QuarterSteps& steps)
+{
+    const std::string designers = DesignerList(presets, steps);
     yaml.Line("---");
     yaml.Entry("product_id: ", "TBD");
     yaml.Entry("slug: ", "TBD");
@@ -70,7 +104,7 @@ void WriteHeadSection(YamlText& yaml, const std::string& packName, const std::ve
     yaml.Entry("name: ", packName);
     yaml.Entry("baseline: ", "TBD");
     yaml.Entry("intro_phrase: ", "TBD");
-    yaml.Entry("sound_designer: ", BuildDesignerList(presets));
+    yaml.Entry("sound_designer: ", designers);
     yaml.Entry("preset_count: ", std::to_string(presets.size()));
     yaml.Entry("price: ", "500");
     yaml.Entry("title_color: ", "0xFFFF0000");
@@ -87,15 +121,21 @@ void WriteHeadSection(YamlText& yaml, const std::string& packName, const std::ve
     yaml.Empty();
     yaml.Entry("all_presets: ", "");
     for (const PresetDataId& id : presets)
+    {
         yaml.Entry("  - ", id.name);
+        steps.Add();
+    }
     yaml.Empty();
 }
 
-void WriteDistributionSections(YamlText& yaml, const std::vector<PresetDataId>& presets)
+void WriteDistributionSections(YamlText& yaml, const std::vector<PresetDataId>& presets, const QuarterSteps& steps)
 {
     std::map<std::string, size_t> types;
     for (const PresetDataId& id : presets)
+    {
         ++types[id.type];
+        steps.Add();
+    }
     yaml.Entry("sounds_distribution: ", "");
     for (const auto& [type, count] : types)
     {
@@ -106,7 +146,10 @@ void WriteDistributionSections(YamlText& yaml, const std::vector<PresetDataId>& 
 
     std::map<uint32_t, size_t> instruments;
     for (const PresetDataId& id : presets)
+    {
         ++instruments[id.instrumentId];
+        steps.Add();
+    }
     yaml.Entry("plugins_distribution: ", "");
     for (const auto& [index, count] : instruments)
     {
@@ -153,18 +196,16 @@ bool WriteWhole(std::ofstream& file, const std::string& text)
 
 std::string BuildDesignerList(const std::vector<PresetDataId>& presets)
 {
-    std::string designers;
-    for (const PresetDataId& id : presets)
-        if (!id.soundDesigner.empty() && designers.find(id.soundDesigner) == std::string::npos)
-            designers += id.soundDesigner + " , ";
-    return designers;
+    return DesignerList(presets, QuarterSteps(nullptr, presets.size()));
 }
 
-std::string BuildPackYaml(const std::string& packName, const std::vector<PresetDataId>& presets)
+std::string BuildPackYaml(const std::string& packName, const std::vector<PresetDataId>& presets,
+                          std::atomic<double>* progress)
 {
+    const QuarterSteps steps(progress, presets.size());
     YamlText yaml;
-    WriteHeadSection(yaml, packName, presets);
-    WriteDistributionSections(yaml, presets);
+    WriteHeadSection(yaml, packName, presets, steps);
+    WriteDistributionSections(yaml, presets, steps);
     WriteHostSections(yaml, presets);
     return yaml.out;
 }
@@ -187,12 +228,12 @@ std::string PackCsvLine(const PresetDataId& id)
 }
 
 ExportStatus WritePackYamlFile(const std::string& path, const std::string& packName,
-                               const std::vector<PresetDataId>& presets)
+                               const std::vector<PresetDataId>& presets, std::atomic<double>* progress)
 {
     std::ofstream file(path, std::ios::trunc);
     if (!file)
         return {kStatusError, "Error when trying to open file"};
-    if (!WriteWhole(file, BuildPackYaml(packName, presets)))
+    if (!WriteWhole(file, BuildPackYaml(packName, presets, progress)))
         return {kStatusError, "Error when trying to write file"};
     return {kStatusSuccess, "Successfully exported " + packName + " to .YAML"};
 }

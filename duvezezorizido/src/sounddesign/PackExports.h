@@ -11,8 +11,11 @@
 namespace Vellmar::DuveZezorizIdo {
 
 // The pack description of the presets of a pack (list order), as the
-// product page is prepared from it: "---", then the keyed lines.
-std::string BuildPackYaml(const std::string& packName, const std::vector<PresetDataId>& presets);
+// product page is prepared from it: "---", then the keyed lines. With a
+// progress, each of its four passes over the presets (designers, names,
+// types, instruments) adds 0.25 / n per preset.
+std::string BuildPackYaml(const std::string& packName, const std::vector<PresetDataId>& presets,
+                          std::atomic<double>* progress = nullptr);
 // The designers in list order, each followed by " , " unless the text so
 // far already holds it (empty designers are never added).
 std::string BuildDesignerList(const std::vector<PresetDataId>& presets);
@@ -30,7 +33,7 @@ using ExportStatus = std::pair<int32_t, std::string>;
 // open file" / "Error when trying to write file" when the file cannot be
 // created or written.
 ExportStatus WritePackYamlFile(const std::string& path, const std::string& packName,
-                               const std::vector<PresetDataId>& presets);
+                               const std::vector<PresetDataId>& presets, std::atomic<double>* progress = nullptr);
 
 // One preset of the CSV export: its identity and the file it is read from.
 struct PackCsvEntry

@@ -138,6 +138,22 @@ TEST(PackExports, CsvLinesReadableOnlyAndCancel)
     EXPECT_EQ(progress, 1.0);
 }
 
+// Each of the four passes over the presets moves the task's progress by a
+// quarter, so a whole export has moved it by one before the task ends.
+TEST(PackExports, YamlProgressGrowsByAQuarterPerPass)
+{
+    const std::vector<PresetDataId> presets = {MakeId("A", "North", "Bass"), MakeId("B", "South", "Lead", 66),
+                                               MakeId("C", "", "Lead")};
+    std::atomic<double> progress = 0.0;
+    const std::string yaml = BuildPackYaml("P", presets, &progress);
+    EXPECT_NEAR(progress.load(), 1.0, 1e-9);
+    EXPECT_EQ(yaml, BuildPackYaml("P", presets));
+
+    std::atomic<double> empty = 0.0;
+    BuildPackYaml("P", {}, &empty);
+    EXPECT_EQ(empty.load(), 0.0);
+}
+
 // An export folder that cannot take the file is a failure, never a success.
 TEST(PackExports, UnwritableFolderIsKindZero)
 {

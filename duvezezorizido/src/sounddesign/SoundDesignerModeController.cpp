@@ -278,7 +278,7 @@ void SoundDesignerModeController::ExportPackYaml()
     SetStatus(kStatusWarning, "Exporting to .Yaml");
     const std::vector<PresetDataId> presets = GetPresetsToProcess();
     const std::string path = ReadExportFolder() + "/" + packName + "_info.yml";
-    const auto [kind, text] = WritePackYamlFile(path, packName, presets);
+    const auto [kind, text] = WritePackYamlFile(path, packName, presets, &progress);
     progress = 1.0;
     SetStatus(kind, text);
 }
