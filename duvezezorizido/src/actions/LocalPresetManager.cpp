@@ -717,7 +717,7 @@ void LocalPresetManager::UpdateViewFromModel(int32_t paramId)
         currentNames[t] = name;
         const std::vector<GuiHandler*> told = handlers;
         for (GuiHandler* handler : told)
-            handler->OnPresetNameChanged(t, name);
+            handler->CurrentPresetChanged(t, name);
     }
 }
 

@@ -39,7 +39,7 @@ public:
     public:
         virtual ~GuiHandler();
         // The current preset of the manager's target changed.
-        virtual void OnPresetNameChanged(uint64_t /*targetIndex*/, const std::string& /*presetName*/) {}
+        virtual void CurrentPresetChanged(uint64_t /*targetIndex*/, const std::string& /*presetName*/) {}
 
         LocalPresetManager* manager = nullptr; // not owned
     };

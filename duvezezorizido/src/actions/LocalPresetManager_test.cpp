@@ -102,7 +102,7 @@ class LocalPresetTestBrowser : public SmartComponent, public LocalPresetManager:
 {
 public:
     LocalPresetTestBrowser() : SmartComponent("Browser") {}
-    void OnPresetNameChanged(uint64_t target, const std::string& name) override
+    void CurrentPresetChanged(uint64_t target, const std::string& name) override
     {
         told.push_back(std::to_string(target) + ":" + name);
     }

@@ -235,7 +235,7 @@ void LocalPresetComboboxBrowser::RefreshShownName(bool keep)
     ShowName();
 }
 
-void LocalPresetComboboxBrowser::OnPresetNameChanged(uint64_t changedTarget, const std::string& presetName)
+void LocalPresetComboboxBrowser::CurrentPresetChanged(uint64_t changedTarget, const std::string& presetName)
 {
     if (target < 0 || changedTarget != static_cast<uint64_t>(target))
         return;

@@ -95,7 +95,7 @@ public:
     bool CreateSignal(const std::string& name) override;
 
     // LocalPresetManager::GuiHandler
-    void OnPresetNameChanged(uint64_t target, const std::string& presetName) override;
+    void CurrentPresetChanged(uint64_t target, const std::string& presetName) override;
 
     // Rescans the folder, shows the menu and acts on the choice.
     void OpenMenu();

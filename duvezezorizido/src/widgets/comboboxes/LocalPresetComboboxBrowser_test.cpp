@@ -328,9 +328,9 @@ TEST_F(LocalPresetComboFixture, FollowsItsTargetAndIgnoresOtherTargetsNames)
     EXPECT_EQ(shown.states[1].name, "a");
     EXPECT_EQ(shown.states[2].name, "b");
 
-    browser->OnPresetNameChanged(1, "A");
+    browser->CurrentPresetChanged(1, "A");
     EXPECT_EQ(browser->GetCurrentIndex(), -1);
-    browser->OnPresetNameChanged(0, "A");
+    browser->CurrentPresetChanged(0, "A");
     EXPECT_EQ(browser->GetCurrentIndex(), 0);
     EXPECT_EQ(browser->GetText(), "A");
     (*browser->GetSlotAs<void()>("UnselectPreset"))();
