@@ -116,8 +116,8 @@ bool ConfirmationButton::Confirm()
             return;
         const std::unique_ptr<juce::MouseEvent> event = std::move(mPendingEvent);
         ButtonControlled::mouseDown(*event);
+        // The release handling sends the release signals and listener calls itself.
         ButtonControlled::mouseUp(*event);
-        SmartComponent::mouseUp(*event);
     });
     return true;
 }

@@ -69,6 +69,23 @@ TEST(ConfirmationButton, OnlyOkPerformsThePress)
     EXPECT_FALSE(built.button->IsWaiting());
 }
 
+TEST(ConfirmationButton, AConfirmedPressIsReleasedOnce)
+{
+    struct ReleaseCounter : ISmartComponentListener
+    {
+        ReleaseCounter() : ISmartComponentListener("Counter") {}
+        void onSmartComponentMouseUp(SmartComponent*, const juce::MouseEvent&) override { ++releases; }
+        int releases = 0;
+    };
+    ConfirmationBuild built("");
+    ASSERT_EQ(built.error, "");
+    built.Click();
+    ReleaseCounter counter;
+    SmartComponent::AddListener(built.button, &counter);
+    built.Popup().OnButtonClicked(0);
+    EXPECT_EQ(counter.releases, 1);
+}
+
 TEST(ConfirmationButton, AnEmptyInfoTextHidesTheMessageLine)
 {
     ConfirmationBuild built("");
