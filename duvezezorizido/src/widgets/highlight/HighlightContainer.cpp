@@ -325,7 +325,7 @@ void HighlightContainer::InitAfterAllGUILoaded()
     if (label == nullptr)
         return;
     const bool highlightedNow = IsHighlighted();
-    if (auto* button = dynamic_cast<Button*>(label)) {
+    if (auto* button = dynamic_cast<Button*>(label.getComponent())) {
         savedLabelColour = button->textColourOff;
         button->textColourOff = highlightedNow ? highlightColour : savedLabelColour;
         button->ApplyStateColours();
@@ -403,9 +403,10 @@ void HighlightContainer::UpdateHighlight()
         highlightedComponent->SetBorderColour(on ? highlightColour : savedBorderColour);
         highlightedComponent->repaint();
     }
-    if (label == nullptr)
+    SmartComponent* const shownLabel = label.getComponent();
+    if (shownLabel == nullptr)
         return;
-    if (auto* button = dynamic_cast<Button*>(label)) {
+    if (auto* button = dynamic_cast<Button*>(shownLabel)) {
         if (labelMethod == kTextColour) {
             button->textColourOff = on ? highlightColour : savedLabelColour;
             button->ApplyStateColours();
@@ -413,11 +414,11 @@ void HighlightContainer::UpdateHighlight()
             button->SetState(on);
         }
     } else if (labelMethod == kTextColour) {
-        label->SetTextColour(on ? highlightColour : savedLabelColour);
+        shownLabel->SetTextColour(on ? highlightColour : savedLabelColour);
     }
     if (labelMethod == kOpenClose)
-        label->setVisible(on);
-    label->repaint();
+        shownLabel->setVisible(on);
+    shownLabel->repaint();
 }
 
 void HighlightContainer::UpdateBackground()

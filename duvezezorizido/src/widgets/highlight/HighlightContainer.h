@@ -106,7 +106,7 @@ public:
 
     Button* GetEditButton() const { return editButton; }
     SmartComponent* GetHighlightedComponent() const { return highlightedComponent; }
-    SmartComponent* GetLabel() const { return label; }
+    SmartComponent* GetLabel() const { return label.getComponent(); }
     const std::string& GetHighlightedName() const { return highlightedName; }
     const std::string& GetLabelName() const { return labelName; }
     bool IsContainerHovered() const { return hovered; }
@@ -137,7 +137,8 @@ private:
     std::unique_ptr<Button> ownedEditButton;
     int editBounds[4] = {-1, -1, -1, -1};
     SmartComponent* highlightedComponent = nullptr; // not owned
-    SmartComponent* label = nullptr;                // not owned, may be null
+    // Not owned, may be null; null again once the label is deleted.
+    juce::Component::SafePointer<SmartComponent> label;
     Highlightable* highlightable = nullptr;          // the knob method's view of the component
     bool hovered = false;
     bool lastHasHighlight = false;

@@ -305,6 +305,22 @@ TEST(HighlightContainer, LabelMethodsToggleOrOpenTheLabel)
     EXPECT_FALSE(button.GetState());
 }
 
+TEST(HighlightContainer, ADeletedLabelIsLetGo)
+{
+    HighlightEditor editor(HighlightEditorXml(R"(highlight-method="none" label-highlight-method="open-close")"));
+    ASSERT_EQ(editor.error, "");
+    SmartComponent& label = editor.tree.Widget("Cutoff Text");
+    ASSERT_EQ(editor.Container().GetLabel(), &label);
+    auto* parent = dynamic_cast<SmartComponent*>(label.getParentComponent());
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(parent->RemoveSmartChildByName("Cutoff Text", false), nullptr);
+    EXPECT_EQ(editor.Container().GetLabel(), nullptr);
+    // A highlight change after the deletion touches no label.
+    editor.Set(kTipsOn, 1.0f);
+    editor.generator.SetRegion(0.0f, 1.0f);
+    editor.generator.SetRegion(-1.0f, -1.0f);
+}
+
 // The container's own enter and exit: hovered while the pointer is inside;
 // an exit that is still one pixel inside makes it hovered.
 TEST(HighlightContainer, HoverFollowsThePointerInsideTheContainer)
@@ -414,7 +430,10 @@ TEST(HighlightMenu, MenuItemsSwitchTheTips)
             }
             return row.item;
         };
+        editor.generator.model.journal.clear();
         menu.ShowMenu();
+        for (const std::string& write : editor.generator.model.journal)
+            EXPECT_NE(write.find('~'), std::string::npos) << write;
         EXPECT_EQ(shown.size(), 5u);
         EXPECT_EQ(shown[0], "Sound Design Tips");
         EXPECT_EQ(shown[1], row.on > 0.5f ? "Show Tips *" : "Show Tips");

@@ -64,7 +64,8 @@ void HighlightMenu::InitAfterAllGUILoaded()
 
 float HighlightMenu::Value(size_t role) { return GetParameterControllerAt(role).GetValue(); }
 
-void HighlightMenu::Write(size_t role, float value) { SetParamValueById(paramList[role], value, true); }
+// Written without the notify flag: the parameter's own notification refreshes the views.
+void HighlightMenu::Write(size_t role, float value) { SetParamValueById(paramList[role], value, false); }
 
 void HighlightMenu::EmitDiscrete(int value)
 {
