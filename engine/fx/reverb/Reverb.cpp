@@ -15,9 +15,10 @@ namespace {
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kInversePi = 0.31830987f;
 constexpr float kPi = 3.1415927f;
-// Highest low-pass cutoff as a fraction of the sample rate; above half the rate the
-// bilinear design would put its pole outside the unit circle.
-constexpr float kLowPassCeiling = 0.45f;
+// Highest low-pass cutoff as a fraction of the sample rate: the bilinear design holds up
+// to just below half the rate (at half the rate tan(pi f / sr) has no value, above it the
+// pole leaves the unit circle), so every cutoff below that is designed as set.
+constexpr float kLowPassCeiling = 0.499f;
 constexpr float kFallbackRate = 29761.0f;
 
 std::vector<ModuleParam> MakeOwnParameters()

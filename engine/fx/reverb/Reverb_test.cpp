@@ -203,6 +203,50 @@ TEST(ReverbTest, BandFiltersShapeTheCoreInput)
     }
 }
 
+TEST(ReverbTest, HighLowPassCutoffsAt44100HzAreDesignedAsSet)
+{
+    // Half of 44100 Hz lies above the whole cutoff range, so every setting keeps its own
+    // design: the pre-warped low-pass is 3 dB down at its cutoff, and a sine at 20000 Hz
+    // is cut by 1 / (1 + (tan(pi 20000 / sr) / tan(pi fc / sr))^2) in power.
+    constexpr float kRate44 = 44100.0f;
+    const struct
+    {
+        float lowPassHz;  // 0: construction value, about 19940 Hz
+        float frequencyHz;
+        float expectedDb;
+    } rows[] = {
+        {19845.0f, 19845.0f, -3.01f},
+        {0.0f, 20000.0f, -3.14f},
+        {19940.0f, 19940.0f, -3.01f},
+        {20000.0f, 20000.0f, -3.01f},
+        {19845.0f, 20000.0f, -3.34f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "LP " << row.lowPassHz << " at " << row.frequencyHz << " Hz");
+        Reverb reverb;
+        DattorroCore core;
+        for (uint32_t index : {DattorroCore::kExcursion, DattorroCore::kDecay}) {
+            reverb.SetParameterPlain(index, 0.0f);
+            core.SetParameterPlain(index, 0.0f);
+        }
+        reverb.SetParameterNormalized(Reverb::kWet, 1.0f);
+        if (row.lowPassHz > 0.0f)
+            reverb.SetParameterPlain(Reverb::kLowPassCutoff, row.lowPassHz);
+        reverb.Init(kRate44, kReverbBlock);
+        core.Init(kRate44, kReverbBlock);
+
+        const double w = 2.0 * 3.14159265358979 * row.frequencyHz / kRate44;
+        auto sine = [w](uint32_t i) { return static_cast<float>(std::sin(w * static_cast<double>(i))); };
+        ReverbRun reverbRun;
+        ReverbRun coreRun;
+        reverbRun.Run(reverb, 1500, sine, sine);
+        coreRun.Run(core, 1500, sine, sine);
+        const double ratio = Rms(reverbRun.left, 44100, 66150) / Rms(coreRun.left, 44100, 66150) / 0.27;
+        // The high-pass near 30 Hz takes almost nothing at these frequencies.
+        EXPECT_NEAR(20.0 * std::log10(ratio), row.expectedDb, 0.06);
+    }
+}
+
 TEST(ReverbTest, ModulatedLowPassIsRedesignedOnceMoreAfterDisconnecting)
 {
     Reverb reverb;
