@@ -29,7 +29,8 @@ inline float InterpolateTable(const std::array<float, N>& table, float x)
 // One segment from (x0, y0) to (x1, y1) with an exponential bend of curvature k: k < 0
 // rises quickly from (x0, y0) and flattens towards (x1, y1); k > 0 is the same shape
 // mirrored. Positions outside [x0, x1] give the end values; x0 == x1 (or either NaN) gives
-// the mean of y0 and y1. k == 0 is not a curvature, nor is a NaN position: both give y1.
+// the mean of y0 and y1. A result without a value (k == 0, a NaN position) gives the
+// segment's end: y1, or y0 for a mirrored segment (k > 0).
 inline float ExpCurveSegment(float x0, float y0, float x1, float y1, float x, float k)
 {
     if (x1 == x0 || std::isnan(x0) || std::isnan(x1))
@@ -45,9 +46,8 @@ inline float ExpCurveSegment(float x0, float y0, float x1, float y1, float x, fl
     }
     const float t = (position - x0) / (x1 - x0);
     float y = start + (end - start) * std::expm1(k * t) / std::expm1(k);
-    // A position or curvature without a value lands on (x1, y1), mirrored or not.
     if (std::isnan(y))
-        y = y1;
+        y = end;
     return std::clamp(y, std::min(start, end), std::max(start, end));
 }
 

@@ -33,10 +33,10 @@ TEST(ExpCurveSegmentTest, ValuesOfTheSegment)
         // No width: the mean of the two values.
         {0.5f, 2, 0.5f, 4, 9, -1, 3, 0},
         {NAN, 2, 1, 4, 0.5f, -1, 3, 0},
-        // No curvature, or no position: the second value, whichever way the segment bends.
+        // No curvature, or no position: the segment's end, the first value when mirrored.
         {0, 2, 1, 4, 0.5f, 0, 4, 0},
         {0, 2, 1, 4, NAN, -3, 4, 0},
-        {0, 2, 1, 4, NAN, 3, 4, 0},
+        {0, 2, 1, 4, NAN, 3, 2, 0},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(::testing::Message() << "x " << row.x << " k " << row.k << " y0 " << row.y0);
