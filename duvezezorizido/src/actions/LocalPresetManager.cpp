@@ -604,10 +604,14 @@ bool LocalPresetManager::SavePreset(const std::string& presetName, uint64_t targ
         } else {
             param.value = LocalPresetFile::NumberText(controller->GetValue());
             param.hasMappedValue = true;
-            param.mappedValue = controller->IsDiscrete() ? controller->GetTextArray().at(static_cast<size_t>(
-                                                               std::clamp(controller->GetItemIndex(), 0,
-                                                                          std::max(controller->GetNbValues() - 1, 0))))
-                                                         : FormatFixedC(controller->GetPlainValue(), 6);
+            // A parameter may count more values than it has texts: an item
+            // without a text is written as its number.
+            const std::vector<std::string>& texts = controller->GetTextArray();
+            const int32_t item =
+                std::clamp(controller->GetItemIndex(), 0, std::max(controller->GetNbValues() - 1, 0));
+            param.mappedValue = controller->IsDiscrete() && static_cast<size_t>(item) < texts.size()
+                                    ? texts[static_cast<size_t>(item)]
+                                    : FormatFixedC(controller->GetPlainValue(), 6);
         }
         params.push_back(std::move(param));
     }

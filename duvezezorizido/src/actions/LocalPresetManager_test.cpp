@@ -38,6 +38,7 @@ struct LocalPresetFakeController : widgettest::FakeController
     bool IsPartOfPresets() const override;
     const char* GetData(size_t& size) const override;
     bool SetData(const void* data, size_t size, bool update) override;
+    int32_t GetNbValues() const override;
 
     LocalPresetFakeGenerator& owner;
 };
@@ -72,6 +73,7 @@ struct LocalPresetFakeGenerator : DeclarativeUI::IParameterControllerGenerator
     widgettest::FakeModel model;
     std::map<int32_t, LocalPresetData> data;
     std::set<int32_t> preferences; // saved in the preferences file only
+    std::map<int32_t, int32_t> valueCounts; // values counted beyond the texts
     IPresetManager* presetManager = nullptr;
 };
 
@@ -88,6 +90,11 @@ const char* LocalPresetFakeController::GetData(size_t& size) const
     const std::string& bytes = owner.data.at(id).bytes;
     size = bytes.size();
     return bytes.data();
+}
+int32_t LocalPresetFakeController::GetNbValues() const
+{
+    const auto found = owner.valueCounts.find(id);
+    return found != owner.valueCounts.end() ? found->second : FakeController::GetNbValues();
 }
 bool LocalPresetFakeController::SetData(const void* bytes, size_t size, bool update)
 {
@@ -329,6 +336,32 @@ TEST(LocalPresetManager, SavesATargetAndLoadsItBackAsOneUndoStep)
     built.generator.model.Notify(1);
     EXPECT_EQ(built.browser->told, (std::vector<std::string>{"0:Bright"}));
     EXPECT_EQ(built.manager->GetCurrentName(0), "Bright");
+}
+
+// The verbose file names a discrete parameter's item by its text; an item
+// the parameter counts but has no text for is written as its number.
+TEST(LocalPresetManager, AVerboseSaveWritesAnItemWithoutTextAsItsNumber)
+{
+    struct Row
+    {
+        float value;
+        const char* mapped;
+    };
+    const Row rows[] = {{0.0f, "item0"}, {0.5f, "item2"}, {0.75f, "0.750000"}, {1.0f, "1.000000"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value);
+        LocalPresetBuild built(R"(<localpresetmanager title="LPM" extension="lpr" path="presets/filter"
+            handler="Browser"><controlled-block><controlled param="11"/></controlled-block>
+            </localpresetmanager>)");
+        ASSERT_NE(built.manager, nullptr) << built.error;
+        built.generator.valueCounts[11] = 5; // three texts
+        built.manager->SetVerboseSave(true);
+        built.Value(11) = row.value;
+        ASSERT_TRUE(built.manager->SavePreset("Warm", 0, true));
+        EXPECT_NE(built.Read("User/Warm.lpr").find(std::string("mapped-value=\"") + row.mapped + "\""),
+                  std::string::npos)
+            << built.Read("User/Warm.lpr");
+    }
 }
 
 // A parameter kept in the preferences file is no part of a local preset.
