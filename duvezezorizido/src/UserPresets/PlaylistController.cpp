@@ -826,9 +826,15 @@ void PlaylistController::PopulatePlaylists()
 {
     // The projects that were copied become playlists even when a later one failed.
     PlaylistLegacyImporter importer;
-    if (!importer.ImportLegacyMVV())
+    const bool imported = importer.ImportLegacyMVV();
+    if (!imported)
         CLog::Log("database", 4, "[PresetBrowserController::populateDatabase] Couldn't parse legacy playlists");
-    CreateLegacyPlaylists(importer);
+    // A failed import whose projects are still marked runs again at the next
+    // start, which writes its playlists then: written now they would be
+    // written twice. Once the marker is gone (a removal that failed part
+    // way) no later run has them.
+    if (imported || !PlaylistLegacyImporter::HasLegacyProjects())
+        CreateLegacyPlaylists(importer);
     RemoveMissingPlaylists();
     ReadPlaylistFolders();
 }

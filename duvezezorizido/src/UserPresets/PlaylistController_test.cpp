@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/UserPresets/PlaylistController.h"
 
+#include "duvezezorizido/src/Preset/IOutputHWManager.h"
 #include "duvezezorizido/src/Preset/PresetLoader.h"
 #include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistsMenu.h"
@@ -9,11 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -583,6 +590,47 @@ TEST_F(PlaylistControllerTest, DeactivationAndRefreshesReachTheMenuAfterTheEvent
     EXPECT_EQ(menu.updates.size(), 2u);
 }
 
+// A controller keyboard's output whose playlist view redraws are counted.
+struct PlaylistControllerTestHardware : IOutputHWManager
+{
+    bool IsPendrelCompactMk3() const override { return false; }
+    bool IsFennick3() const override { return false; }
+    bool HasControllerFlag(uint32_t) const override { return false; }
+    void DisplayBrowserItem(const PresetBrowserEntry&) override {}
+    void RefreshPlaylistView() override { ++playlistRedraws; }
+    int playlistRedraws = 0;
+};
+
+struct PlaylistControllerTestHardwareManager : IPresetManager
+{
+    IOutputHWManager* GetOutputHWManager() const override { return hardware; }
+    IOutputHWManager* hardware = nullptr;
+};
+
+// Playlist edits reach the preset manager's controller output, whose
+// playlist view redraws; without an output the browser answers that none did.
+TEST_F(PlaylistControllerTest, PlaylistEditsRedrawTheControllersPlaylistView)
+{
+    PlaylistControllerTestHardware hardware;
+    PlaylistControllerTestHardwareManager manager;
+    PresetBrowserController wired{std::string(), manager, {}};
+    wired.SetModel(&model);
+    PlaylistController* edited = CreatePlaylistController(wired, manager);
+    ASSERT_NE(edited, nullptr);
+
+    EXPECT_FALSE(wired.RefreshHardwarePlaylist()) << "no controller output";
+    edited->RefreshHardwareView();
+
+    manager.hardware = &hardware;
+    edited->RefreshHardwareView();
+    EXPECT_EQ(hardware.playlistRedraws, 1);
+    std::string name = "Gig", error;
+    ASSERT_TRUE(edited->NewPlaylist(name, error, false, {})) << error;
+    EXPECT_GE(hardware.playlistRedraws, 2) << "the playlists were refreshed";
+    EXPECT_TRUE(wired.RefreshHardwarePlaylist());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+}
+
 TEST_F(PlaylistControllerTest, ALegacyArchiveIsReadByTheLegacyImporter)
 {
     // The legacy copies go below the shared preset root: a database there.
@@ -610,6 +658,127 @@ TEST_F(PlaylistControllerTest, ALegacyArchiveIsReadByTheLegacyImporter)
     EXPECT_EQ(legacy->GetRows()[1].entry.name, "Pad");
     EXPECT_TRUE(fs::exists(legacy->GetRows()[1].entry.filePath));
     EXPECT_FALSE(fs::exists(presetRoot / "tmp"));
+}
+
+// A folder whose files cannot be removed while the guard lives: read-only,
+// and immutable as well for a user whom permissions do not bind (root).
+class PlaylistControllerTestLockedFolder
+{
+public:
+    explicit PlaylistControllerTestLockedFolder(const std::string& folder) : path(folder)
+    {
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_exec);
+        locked = access(path.c_str(), W_OK) != 0 || (immutable = SetImmutable(true));
+    }
+    ~PlaylistControllerTestLockedFolder() { Unlock(); }
+    void Unlock()
+    {
+        if (immutable)
+            SetImmutable(false);
+        immutable = false;
+        std::error_code ignored;
+        fs::permissions(path, fs::perms::owner_all, ignored);
+    }
+    bool locked = false;
+
+private:
+    bool SetImmutable(bool on) const
+    {
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+        if (descriptor < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(descriptor);
+        return done;
+    }
+    std::string path;
+    bool immutable = false;
+};
+
+// Legacy projects whose folder the import cannot remove whole: a locked
+// folder beside the projects' marker, which the removal meets before or
+// after the marker as the folder lists them.
+class PlaylistControllerLegacyRemovalTest : public PlaylistControllerTest
+{
+protected:
+    // The projects folder, its marker and the project "Song A", with a
+    // locked folder met before (markerGoesFirst false) or after the marker.
+    void MakeProjects(bool markerGoesFirst)
+    {
+        const std::string projects = legacy.MakeFolder("res/projects");
+        legacy.MakeFolder("preset");
+        legacy.MakeFile("res/projects/project_info.xml", "<info/>");
+        const std::string preset = MakePreset("Pad");
+        PlaylistControllerTestWriteZip(projects + "/Song A.vplst",
+                                       {{"Song A.vplst/Playlist/plugin.concert.xml",
+                                         "<rootnode><playlist name=\"Verse\"><preset path=\"Pad\"/></playlist></rootnode>"},
+                                        {"Song A.vplst/Playlist/Verse/Pad", testsupport::ReadFile(preset)}});
+        // The removal visits the folder's entries in the order they list.
+        for (int k = 0; k < 32 && held.empty(); ++k) {
+            const std::string candidate = legacy.MakeFile("res/projects/held-" + std::to_string(k) + "/notes.txt", "n");
+            bool markerSeen = false, candidateFirst = false;
+            for (const auto& item : fs::directory_iterator(projects)) {
+                markerSeen = markerSeen || item.path().filename() == "project_info.xml";
+                if (item.path().filename() == fs::path(candidate).parent_path().filename())
+                    candidateFirst = !markerSeen;
+            }
+            if (candidateFirst != markerGoesFirst)
+                held = fs::path(candidate).parent_path().string();
+            else
+                fs::remove_all(fs::path(candidate).parent_path());
+        }
+        ASSERT_FALSE(held.empty());
+        lock = std::make_unique<PlaylistControllerTestLockedFolder>(held);
+    }
+    std::vector<std::string> PlaylistNames() { return Column("SELECT name FROM Playlists_V2 ORDER BY name"); }
+    bool Marked() const { return fs::exists(legacy / "res/projects/project_info.xml"); }
+
+    testsupport::TempFolder legacy;
+    testsupport::ScopedResourcesFolder resources{legacy / "res"};
+    std::string held;
+    std::unique_ptr<PlaylistControllerTestLockedFolder> lock;
+};
+
+// The marker stays: each start imports again, so none writes the playlists
+// until one succeeds, which writes them once.
+TEST_F(PlaylistControllerLegacyRemovalTest, AFailedImportThatKeepsTheMarkerWritesNoPlaylist)
+{
+    MakeProjects(false);
+    if (!lock->locked)
+        GTEST_SKIP() << "no folder can be locked here";
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        playlists->PopulatePlaylists();
+        EXPECT_TRUE(Marked());
+        EXPECT_TRUE(fs::exists(held));
+        EXPECT_EQ(PlaylistNames(), std::vector<std::string>{});
+    }
+    lock->Unlock();
+    playlists->PopulatePlaylists();
+    EXPECT_FALSE(Marked());
+    ASSERT_EQ(PlaylistNames().size(), 1u);
+    EXPECT_EQ(PlaylistNames()[0].rfind("Song A", 0), 0u) << PlaylistNames()[0];
+}
+
+// The marker went before the removal failed: no later start imports again,
+// so the playlists are written now, once.
+TEST_F(PlaylistControllerLegacyRemovalTest, AFailedRemovalPastTheMarkerWritesEachPlaylistOnce)
+{
+    MakeProjects(true);
+    if (!lock->locked)
+        GTEST_SKIP() << "no folder can be locked here";
+    playlists->PopulatePlaylists();
+    EXPECT_FALSE(Marked());
+    EXPECT_TRUE(fs::exists(held));
+    EXPECT_EQ(PlaylistNames(), std::vector<std::string>{"Song A"});
+    playlists->PopulatePlaylists();
+    EXPECT_EQ(PlaylistNames(), std::vector<std::string>{"Song A"});
+    lock->Unlock();
 }
 
 } // namespace

@@ -90,13 +90,21 @@ struct LegacyUnzipErrors
 
 } // namespace
 
+bool PlaylistLegacyImporter::HasLegacyProjects()
+{
+    std::string resources = Resources::GetInstance().GetResourcesFolder();
+    while (!resources.empty() && resources.back() == '/')
+        resources.pop_back();
+    return fs::exists(JoinLegacyPath(JoinLegacyPath(resources, kProjectsFolder), kProjectMarker));
+}
+
 bool PlaylistLegacyImporter::ImportLegacyMVV()
 {
     std::string resources = Resources::GetInstance().GetResourcesFolder();
     while (!resources.empty() && resources.back() == '/')
         resources.pop_back();
     const std::string projects = JoinLegacyPath(resources, kProjectsFolder);
-    if (!fs::exists(JoinLegacyPath(projects, kProjectMarker)))
+    if (!HasLegacyProjects())
         return true;
 
     std::vector<std::string> names;

@@ -59,6 +59,9 @@ public:
     // handled and the projects folder archived, checked and removed.
     bool ImportLegacyMVV();
     const Playlists& GetPlaylists() const { return playlists; }
+    // True while the resources folder holds marked legacy projects: the next
+    // population imports them again.
+    static bool HasLegacyProjects();
 
     // Appends the names of the folder's ".vplst" files (without extension);
     // true when names is not empty afterwards.
