@@ -179,7 +179,12 @@ bool OctaverDelay::RunChild(PitchShiftDelay& child, const ProcessContext& contex
     childContext.inputCount = 2;
     childContext.outputs = outputs;
     childContext.outputCount = 2;
-    return RunModule(child, childContext);
+    const bool result = RunModule(child, childContext);
+    // A line at one channel writes its left slice only: the right one then follows it, so
+    // the mix never takes a wet block left from an earlier stereo block.
+    if (result && child.GetChannelCount() < 2)
+        std::memcpy(outRight, outLeft, context.sampleCount * sizeof(float));
+    return result;
 }
 
 bool OctaverDelay::Process(const ProcessContext& context)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Vellmar::dsp {
@@ -189,6 +191,45 @@ TEST_F(OctaverDelayTest, ModeOneClimbsAnOctaveEachPass)
     const double octave = level(870.0, 930.0, 800.0);
     EXPECT_NEAR(octave / echo, 0.5, 0.1);
     EXPECT_LT(level(870.0, 930.0, 400.0), 0.2 * octave);
+}
+
+TEST_F(OctaverDelayTest, LinesSwitchedToOneChannelGiveTheRightOutputTheLeftOne)
+{
+    // Fully wet, after stereo blocks: each line's right slice follows its left one,
+    // so no wet block of the stereo past is mixed into the right output.
+    const struct
+    {
+        const char* name;
+        std::vector<uint32_t> switches;
+    } rows[] = {
+        {"own switch", {O::kStereo}},
+        {"each line's switch", {O::kChild0 + P::kStereo, O::kChild1 + P::kStereo}},
+    };
+    const auto left = testing::Sine(kBlock * 400, 400.0f, kRate);
+    const auto right = testing::Sine(kBlock * 400, 700.0f, kRate);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        O mono;
+        mono.SetParameterPlain(O::kMode, 1.0f);
+        mono.SetParameterPlain(O::kFeedback, 0.5f);
+        mono.SetParameterPlain(O::kDelayTimeMs, 20.0f);
+        mono.SetParameterPlain(O::kDryWet, 1.0f);
+        mono.Init(kRate, kBlock);
+        DelayFxRig monoRig(mono, kBlock, O::kInputCount);
+        const auto stereo = monoRig.Render(left, right);
+        ASSERT_NE(stereo.left, stereo.right);
+        for (uint32_t index : row.switches)
+            mono.SetParameterNormalized(index, 0.0f);
+        const auto out = monoRig.Render(left, right, 0.25f);
+        double energy = 0.0;
+        for (float sample : out.right)
+            energy += static_cast<double>(sample) * sample;
+        EXPECT_GT(std::sqrt(energy / static_cast<double>(out.right.size())), 0.05) << "the right output is heard";
+        float largest = 0.0f;
+        for (size_t i = 0; i < out.left.size(); ++i)
+            largest = std::max(largest, std::fabs(out.right[i] - out.left[i]));
+        EXPECT_EQ(largest, 0.0f);
+    }
 }
 
 TEST_F(OctaverDelayTest, ModeChangeSilencesBothChildren)

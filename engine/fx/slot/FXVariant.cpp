@@ -270,6 +270,17 @@ void FXVariant::CopyMemberInputs(const dsp::ProcessContext& context, uint32_t fr
         scratchInputs[i] = dsp::InputOrNull(context, i);
 }
 
+void FXVariant::OnMemberProcessed(const dsp::ProcessContext& context, uint32_t type)
+{
+    uint32_t channels = 2;
+    if (type == kBitCrusherType)
+        channels = static_cast<uint32_t>(GetMember<kBitCrusherType>().GetChannelCount());
+    else if (type == kMultibandCompressorType)
+        channels = GetMember<kMultibandCompressorType>().GetChannelCount();
+    if (channels < 2)
+        dsp::MirrorLeftOutput(context);
+}
+
 bool FXVariant::Process(const dsp::ProcessContext& context)
 {
     dsp::ProcessContext member = context;

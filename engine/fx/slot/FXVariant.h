@@ -136,6 +136,12 @@ public:
     // settles afterwards) inputs 0 and 1 are scaled by the send gain first.
     bool Process(const dsp::ProcessContext& context) override;
 
+protected:
+    // The bit crusher and the multiband compressor at one channel write output 0 only;
+    // output 1 then gets the same block, so the bus never carries a silent or stale right
+    // channel.
+    void OnMemberProcessed(const dsp::ProcessContext& context, uint32_t type) override;
+
 private:
     static constexpr uint32_t Own(uint32_t index) { return index - kModuleType; }
     float SendLevelDb(const dsp::ProcessContext& context);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -248,6 +249,42 @@ TEST(FXVariant, EveryTypeCanBeSelectedAndRendersFiniteOutput)
             EXPECT_LT(difference, 1e-9 * dry);
         else
             EXPECT_GT(difference, 1e-3 * dry);
+    }
+}
+
+TEST(FXVariant, TypesSwitchedToOneChannelGiveTheRightOutputTheLeftOne)
+{
+    // After stereo blocks the right output is neither silent nor a stale block.
+    const struct
+    {
+        const char* name;
+        uint32_t type;
+        uint32_t stereoSwitch;  // slot index
+    } rows[] = {
+        {"bit crusher", FXVariant::kBitCrusherType, FXVariant::kFirstParameter[FXVariant::kBitCrusherType] + 4},
+        {"multiband compressor", FXVariant::kMultibandCompressorType,
+         FXVariant::kFirstParameter[FXVariant::kMultibandCompressorType] + dsp::MultibandCompressor::kStereo},
+        {"octaver delay", FXVariant::kOctaverDelayType,
+         FXVariant::kFirstParameter[FXVariant::kOctaverDelayType] + dsp::OctaverDelay::kStereo},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        SlotRig rig(9600);
+        rig.SetType(row.type);
+        rig.slot->SetParameterNormalized(FXVariant::kDryWet, 1.0f);
+        rig.slot->SetParameterPlain(FXVariant::kFirstParameter[FXVariant::kOctaverDelayType] +
+                                        dsp::OctaverDelay::kDelayTimeMs, 20.0f);
+        rig.Init();
+        const auto stereo = rig.Run();
+        ASSERT_NE(stereo[0], stereo[1]);
+        rig.slot->SetParameterNormalized(row.stereoSwitch, 0.0f);
+        const auto mono = rig.Run();
+        EXPECT_GT(SineAmplitude(mono[1], 4800), 1e-3);
+        float largest = 0.0f;
+        for (size_t i = 0; i < mono[0].size(); ++i)
+            largest = std::max(largest, std::fabs(mono[1][i] - mono[0][i]));
+        EXPECT_EQ(largest, 0.0f);
     }
 }
 
