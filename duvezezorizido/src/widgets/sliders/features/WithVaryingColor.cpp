@@ -37,7 +37,8 @@ void WithVaryingColor::DescribeAttributes(AttributesDescription& list, const Fea
                                      XmlForm::kDecimal, AttributeValue(0.5f),
                                      [prefix](Feature& feature, XmlAttributeReader& read) {
                                          feature.minAlpha = read.Decimal("min-alpha", 0.5f);
-                                         if (!(feature.minAlpha >= 0.0f && feature.minAlpha <= 1.0f))
+                                         // Above 1 it fails as max-alpha, which may not lie below it.
+                                         if (!(feature.minAlpha >= 0.0f))
                                              throw CException(prefix(feature) + "Invalid min alpha",
                                                               kWithVaryingColorSource, __LINE__);
                                      });

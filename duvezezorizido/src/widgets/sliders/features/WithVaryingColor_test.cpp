@@ -165,7 +165,8 @@ TEST_F(WithVaryingColorTest, InvalidAlphaSettingsFailTheBuild)
         const char* message;
     } rows[] = {
         {R"(min-alpha="-0.1")", "(Knob) WithVaryingColor: Invalid min alpha"},
-        {R"(min-alpha="1.5")", "(Knob) WithVaryingColor: Invalid min alpha"},
+        {R"(min-alpha="1.5")", "(Knob) WithVaryingColor: Invalid max alpha"},
+        {R"(min-alpha="1.5" max-alpha="1.5")", "(Knob) WithVaryingColor: Invalid max alpha"},
         {R"(min-alpha="0.8" max-alpha="0.6")", "(Knob) WithVaryingColor: Invalid max alpha"},
         {R"(max-alpha="1.5")", "(Knob) WithVaryingColor: Invalid max alpha"},
         {R"(alpha-origin="1.2")", "(Knob) WithVaryingColor: Invalid alpha origin"},
