@@ -18,16 +18,15 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 // A time read as a number, so that a negative time is refused rather than
-// wrapped; truncated to whole milliseconds.
-uint32_t ReadFadeTime(WithAutoFade& feature, XmlAttributeReader& read, const char* name, uint32_t defaultMs,
-                      double minimumMs)
+// wrapped; truncated to whole milliseconds. A zero fade is a jump, which the
+// timer makes without dividing by it.
+uint32_t ReadFadeTime(WithAutoFade& feature, XmlAttributeReader& read, const char* name, uint32_t defaultMs)
 {
     const double ms = std::trunc(XMLUtils::GetAttributeWithMax<double>(
         name, read.node, read.style, defaultMs, read.shared.numericConstants, std::numeric_limits<uint32_t>::max()));
-    if (!(ms >= minimumMs))
+    if (!(ms >= 0.0))
         THROW_CEXCEPTION("(" + feature.GetSlider().getName().toStdString() + ") WithAutoFade: " + name
-                         + " must be at least " + std::to_string(static_cast<int>(minimumMs)) + " ms, got "
-                         + std::to_string(static_cast<int64_t>(std::isnan(ms) ? 0.0 : ms)));
+                         + " must be at least 0 ms, got " + std::to_string(static_cast<int64_t>(std::isnan(ms) ? 0.0 : ms)));
     return static_cast<uint32_t>(ms);
 }
 } // namespace
@@ -42,17 +41,17 @@ void WithAutoFade::DescribeAttributes(AttributesDescription& list, const Feature
     DeclareFeatureAttribute<Feature>(list, "fade-in-time-ms", timeEntry(&Feature::fadeInTimeMs),
                                      XmlForm::kNumber, std::nullopt, [](Feature& feature, XmlAttributeReader& read) {
                                          feature.fadeInTimeMs =
-                                             ReadFadeTime(feature, read, "fade-in-time-ms", feature.fadeInTimeMs, 1);
+                                             ReadFadeTime(feature, read, "fade-in-time-ms", feature.fadeInTimeMs);
                                      });
     DeclareFeatureAttribute<Feature>(list, "idle-time-ms", timeEntry(&Feature::idleTimeMs), XmlForm::kNumber,
                                      std::nullopt, [](Feature& feature, XmlAttributeReader& read) {
                                          feature.idleTimeMs =
-                                             ReadFadeTime(feature, read, "idle-time-ms", feature.fadeInTimeMs, 0);
+                                             ReadFadeTime(feature, read, "idle-time-ms", feature.fadeInTimeMs);
                                      });
     DeclareFeatureAttribute<Feature>(list, "fade-out-time-ms", timeEntry(&Feature::fadeOutTimeMs),
                                      XmlForm::kNumber, std::nullopt, [](Feature& feature, XmlAttributeReader& read) {
                                          feature.fadeOutTimeMs = ReadFadeTime(feature, read, "fade-out-time-ms",
-                                                                              feature.fadeOutTimeMs, 1);
+                                                                              feature.fadeOutTimeMs);
                                      });
     DeclareFeatureAttribute<Feature>(
         list, "hide-when-transparent", BoolFieldEntry(false, fields, &Feature::hideWhenTransparent),

@@ -67,15 +67,17 @@ TEST_F(WithAutoFadeTest, ANaNValueCountsAsNoChange)
 }
 
 // Replaces reading the times as unsigned numbers: a negative time wrapped
-// round to weeks, and a zero one divided by zero.
-TEST_F(WithAutoFadeTest, FadeTimesBelowOneMillisecondAreRefused)
+// round to weeks. A zero time, fade or idle, is accepted.
+TEST_F(WithAutoFadeTest, NegativeFadeTimesAreRefused)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {R"(fade-in-time-ms="0")", "(Knob) WithAutoFade: fade-in-time-ms must be at least 1 ms, got 0"},
-        {R"(fade-out-time-ms="-20")", "(Knob) WithAutoFade: fade-out-time-ms must be at least 1 ms, got -20"},
-        {R"(fade-in-time-ms="0.5")", "(Knob) WithAutoFade: fade-in-time-ms must be at least 1 ms, got 0"},
+        {R"(fade-in-time-ms="0")", ""},
+        {R"(fade-out-time-ms="0")", ""},
+        {R"(fade-in-time-ms="0.5")", ""},
+        {R"(fade-out-time-ms="-20")", "(Knob) WithAutoFade: fade-out-time-ms must be at least 0 ms, got -20"},
+        {R"(fade-in-time-ms="-1")", "(Knob) WithAutoFade: fade-in-time-ms must be at least 0 ms, got -1"},
         {R"(idle-time-ms="-1")", "(Knob) WithAutoFade: idle-time-ms must be at least 0 ms, got -1"},
-        {R"(idle-time-ms="0" fade-in-time-ms="1" fade-out-time-ms="1")", ""},
+        {R"(idle-time-ms="0" fade-in-time-ms="0" fade-out-time-ms="0")", ""},
     };
     for (const auto& [attributes, message] : cases) {
         SCOPED_TRACE(attributes);
@@ -104,6 +106,26 @@ TEST_F(WithAutoFadeTest, TimeEntriesAreIntegersOverTheMembers)
     fadeIn.setter(*slider, AttributeValue(int64_t{-5}));
     EXPECT_EQ(fade.fadeInTimeMs, 0u);
     EXPECT_EQ(description.GetAttribute("hide-when-transparent").kind, kAttributeBool);
+}
+
+// Zero fade times jump: the first tick of a fade shows or hides the slider.
+TEST_F(WithAutoFadeTest, ZeroFadeTimesJumpToTheirEnd)
+{
+    auto slider =
+        Build<WithAutoFade>(R"(<slider param="1" fade-in-time-ms="0" idle-time-ms="0" fade-out-time-ms="0"/>)");
+    const WithAutoFade& fade = slider->GetFeature<WithAutoFade>();
+    ASSERT_TRUE(fade.fadeTimer);
+    Change(*slider, 1, 0.3f);
+    Change(*slider, 1, 0.6f);
+    ASSERT_TRUE(fade.fadeTimer->IsFadingIn());
+    const int64_t now = AutoFadeTimer::NowNs();
+    fade.fadeTimer->Tick(now);
+    EXPECT_FLOAT_EQ(slider->getAlpha(), 1.0f);
+    fade.fadeTimer->Tick(now + 1000000); // the idle time is over
+    EXPECT_TRUE(fade.fadeTimer->IsFadingOut());
+    fade.fadeTimer->Tick(now + 2000000);
+    EXPECT_FLOAT_EQ(slider->getAlpha(), 0.0f);
+    EXPECT_FALSE(fade.fadeTimer->isTimerRunning());
 }
 
 } // namespace Vellmar::DuveZezorizIdo
