@@ -63,9 +63,11 @@ DragValue WithDiscretization::ComputeDragValue(float start, float delta, int32_t
     const float step = (hi - lo) / static_cast<float>(steps - 1);
     if (step == 0.0f || !std::isfinite(step))
         return {};
-    // The grid starts at the range minimum, so that both ends are steps.
+    // The grid is anchored at the mapped value 0, not at the range minimum:
+    // a range that does not start on a step reaches its minimum only through
+    // the drag's clamping, and may not reach its maximum.
     const float mapped = mapping.NormalizedToValue(start + delta);
-    const float snapped = lo + std::round((mapped - lo) / step) * step;
+    const float snapped = std::round(mapped * (1.0f / step)) * step;
     const float value = mapping.ValueToNormalized(snapped);
     return {value, value != start};
 }

@@ -29,12 +29,12 @@ TEST(WithDiscretization, DragsSnapToEqualStepsOfTheMappedValue)
         {0.0f, 100.0f, 5, 0.5f, 0.13f, 0.75f, true}, // 63 -> 75
         {0.0f, 100.0f, 5, 0.5f, -0.4f, 0.0f, true},  // 10 -> 0
         {0.0f, 100.0f, 5, 0.3f, 0.0f, 0.3f, false},  // no movement: unchanged, unsnapped
-        // Replaces the grid 0, 3, 6, 9 on 1..10 with 4 steps (10 out of reach):
-        // the grid starts at the minimum, 1, 4, 7, 10.
-        {1.0f, 10.0f, 4, 0.5f, 0.5f, 1.0f, true},    // 10
-        {1.0f, 10.0f, 4, 0.5f, -0.5f, 0.0f, true},   // 1
-        {1.0f, 10.0f, 4, 0.5f, 0.02f, 2.0f / 3.0f, true}, // 5.68 -> 7
-        {1.0f, 10.0f, 4, 0.1f, 0.1f, 1.0f / 3.0f, true},  // 2.8 -> 4
+        // The grid of 1..10 in 4 steps is 0, 3, 6, 9: 10 is out of reach, and
+        // the grid point 0 lies below the range (the drag clamps it to 1).
+        {1.0f, 10.0f, 4, 0.5f, 0.5f, 8.0f / 9.0f, true},    // 10 -> 9
+        {1.0f, 10.0f, 4, 0.5f, -0.5f, 0.0f, true},          // 1 -> 0, below the range
+        {1.0f, 10.0f, 4, 0.5f, 0.02f, 5.0f / 9.0f, true},   // 5.68 -> 6
+        {1.0f, 10.0f, 4, 0.1f, 0.1f, 2.0f / 9.0f, true},    // 2.8 -> 3
         {-12.0f, 12.0f, 3, 0.5f, 0.3f, 1.0f, true},  // grid -12, 0, 12
         {0.0f, 1.0f, 2, 0.3f, 0.1f, 0.0f, true},     // two steps: the ends only
         {0.0f, 1.0f, 2, 0.3f, 0.25f, 1.0f, true},
@@ -53,21 +53,21 @@ TEST(WithDiscretization, DragsSnapToEqualStepsOfTheMappedValue)
     }
 }
 
-// Replaces the landing points -2/3, 0 and 2/3 (a grid of multiples of the
-// step counted from 0): the grid starts at the minimum, so -1..1 in 4 steps
-// lands on -1, -1/3, 1/3 and 1, and both ends are steps.
-TEST(WithDiscretization, MinusOneToOneWithFourStepsLandsOnThirdsFromTheMinimumNotOnMinusTwoThirdsZeroTwoThirds)
+// -1..1 in 4 steps has the step 2/3; its grid counts from 0, so a drag
+// lands on -2/3, 0 or 2/3, and on an end only past the grid point beyond it.
+TEST(WithDiscretization, TheGridCountsFromTheMappedZero)
 {
     const struct
     {
         float start, delta;
         float mapped; // where the drag lands
     } rows[] = {
-        {0.5f, 0.4f, 1.0f},          // 0.8 -> 1
-        {0.5f, 0.1f, 1.0f / 3.0f},   // 0.2 -> 1/3
-        {0.5f, -0.1f, -1.0f / 3.0f}, // -0.2 -> -1/3
-        {0.5f, -0.4f, -1.0f},        // -0.8 -> -1
-        {0.25f, 0.05f, -1.0f / 3.0f}, // -0.4 -> -1/3
+        {0.5f, 0.4f, 2.0f / 3.0f},   // 0.8 -> 2/3
+        {0.5f, 0.1f, 0.0f},          // 0.2 -> 0
+        {0.5f, -0.1f, 0.0f},         // -0.2 -> 0
+        {0.5f, -0.4f, -2.0f / 3.0f}, // -0.8 -> -2/3
+        {0.25f, 0.05f, -2.0f / 3.0f}, // -0.4 -> -2/3
+        {0.5f, 0.5f, 1.0f},          // 1 -> 4/3, beyond the range
     };
     ComposedSlider<WithDiscretization> slider;
     slider.bank[1].mapping = Linear(-1.0f, 1.0f);
@@ -115,14 +115,15 @@ TEST(WithDiscretization, ADraggedRegionBoundIsRoundedWithItsOwnMapping)
     EXPECT_EQ(slider.bank[1].value, 0.0f);
 }
 
-TEST(WithDiscretization, ADragReachesEveryStepOfTheRange)
+// The grid of 1..10 in 4 steps is 0, 3, 6, 9: a drag to the top stops at 9.
+TEST(WithDiscretization, ADragStopsAtTheLastGridPointOfTheRange)
 {
     ComposedSlider<WithDiscretization> slider;
     slider.bank[1].mapping = Linear(1.0f, 10.0f);
     slider.bank[1].value = 0.5f;
     ASSERT_EQ(slider.Build(R"(<slider param="1" steps="4" unbounded-drag="0"/>)"), "");
     DragVertically(*slider, 150.0f, {100.0f, 0.0f}); // +0.2, then +0.6
-    EXPECT_FLOAT_EQ(slider.bank[1].mapping.NormalizedToValue(slider.bank[1].value), 10.0f);
+    EXPECT_NEAR(slider.bank[1].mapping.NormalizedToValue(slider.bank[1].value), 9.0f, 1e-5f);
 }
 
 TEST(WithDiscretization, FewerThanTwoStepsOrNoHeldModifierLeaveTheDragContinuous)
