@@ -158,9 +158,9 @@ void EnvelopePanelManager::UpdateViewFromModel(int32_t paramId)
     const int position = static_cast<int>(found - paramList.begin());
     if (position == 0) {
         const int selector = GetParameterController(paramId).GetItemIndex();
-        // Item 0 would make the selector its own mode, an item above the count
-        // names no envelope: nothing changes.
-        if (selector < 1 || selector > mNbEnv)
+        // An item above the count names no envelope: nothing changes. Item 0
+        // selects none (-1) and shows the panel of the selector's own value.
+        if (selector < 0 || selector > mNbEnv)
             return;
         mSelectedEnv = selector - 1;
         if (paramList[selector] != -1)

@@ -73,7 +73,7 @@ TEST(EnvelopePanelManager, ShowsThePanelOfTheSelectedEnvelopesMode)
     EXPECT_EQ(build.Shown(), "P0 R0 R1");
 }
 
-TEST(EnvelopePanelManager, ASelectorNamingNoEnvelopeChangesNothing)
+TEST(EnvelopePanelManager, ASelectorAboveTheEnvelopesChangesNothing)
 {
     EnvelopePanelManagerBuild build;
     ASSERT_EQ(build.Make("envelopepanelmanager",
@@ -82,13 +82,29 @@ TEST(EnvelopePanelManager, ASelectorNamingNoEnvelopeChangesNothing)
               "");
     build.generator.model.Set(10, 0.2f); // item 1
     EXPECT_EQ(build.Shown(), "P0 R0 R1");
-    for (float selector : {0.0f, 0.9f}) { // items 0 and 4 (above the 3 envelopes)
-        SCOPED_TRACE(selector);
-        build.generator.model.params[11].value = 0.9f;
-        build.generator.model.Set(10, selector);
-        EXPECT_EQ(build.manager->GetSelectedEnv(), 0);
-        EXPECT_EQ(build.Shown(), "P0 R0 R1");
-    }
+    build.generator.model.params[11].value = 0.9f;
+    build.generator.model.Set(10, 0.9f); // item 4, above the 3 envelopes
+    EXPECT_EQ(build.manager->GetSelectedEnv(), 0);
+    EXPECT_EQ(build.Shown(), "P0 R0 R1");
+}
+
+// Item 0 is the selector's own value: no envelope is selected and panel 0 shows.
+TEST(EnvelopePanelManager, ASelectorOnItemZeroSelectsNoEnvelope)
+{
+    EnvelopePanelManagerBuild build;
+    ASSERT_EQ(build.Make("envelopepanelmanager",
+                         EnvelopePanelManagerElement("envelopepanelmanager", R"(nb-env="3")",
+                                                     R"(<panel name="P0"/><panel name="P1"/><panel name="P2"/>)")),
+              "");
+    build.generator.model.params[11].value = 0.9f;
+    build.generator.model.Set(10, 0.2f); // item 1, its envelope in mode 2
+    EXPECT_EQ(build.Shown(), "P2 R0 R1");
+    build.generator.model.Set(10, 0.0f);
+    EXPECT_EQ(build.manager->GetSelectedEnv(), -1);
+    EXPECT_EQ(build.Shown(), "P0 R0 R1");
+    // No envelope follows now.
+    build.generator.model.Set(11, 0.5f);
+    EXPECT_EQ(build.Shown(), "P0 R0 R1");
 }
 
 TEST(EnvelopePanelManager, OnlyTheFullSetOfPanelsIsSwitched)
