@@ -165,8 +165,9 @@ void ABComparison::onAllGUILoaded()
         ReadCurrent(id);
     for (const auto& [id, data] : DataMap(currentData))
         ReadCurrent(id);
-    // B starts as the sound the editor opened on; the editor's opening is no
-    // step of the musician's history.
+    // B starts as the sound the editor opened on, recorded as no step: a
+    // "Duplicate A / B" step here would drop the musician's redo list each
+    // time the editor window opens.
     IUndoSystem* undo = UndoSystem();
     const bool recording = undo != nullptr && undo->IsEnabled();
     if (recording)
