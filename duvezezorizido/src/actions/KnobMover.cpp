@@ -76,13 +76,11 @@ KnobMoverAttributes KnobMover::ReadAttributes(const xml_tools::Node* node)
     attributes.type = xml_tools::ValueOf(KnobMoverRequired(node, ActionNames::kType));
     if (attributes.type != "show" && attributes.type != "hide")
         THROW_CEXCEPTION("Invalid type for knob mover: valid types are 'show' and 'hide'.");
-    // The step period and every step of the copies divide by nb-step.
+    // The step period and every step of the copies divide by nb-step; a
+    // time-ms below nb-step runs at the timer's shortest period.
     if (attributes.nbStep < 1)
         THROW_CEXCEPTION("Invalid nb-step for knob mover: " + std::to_string(attributes.nbStep)
                          + " (it must be at least 1)");
-    if (attributes.timeMs / attributes.nbStep < 1)
-        THROW_CEXCEPTION("Invalid time-ms for knob mover: " + std::to_string(attributes.timeMs) + " ms over "
-                         + std::to_string(attributes.nbStep) + " steps (a step must last at least 1 ms)");
     return attributes;
 }
 
@@ -156,7 +154,7 @@ void KnobMover::StartAnimation()
     if (target == nullptr)
         return;
     target->setVisible(true);
-    startTimer(timeMs / nbStep);
+    startTimer(GetStepPeriodMs());
 }
 
 void KnobMover::StopAnimation() { stopTimer(); }

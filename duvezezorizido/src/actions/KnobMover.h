@@ -9,6 +9,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,7 +69,8 @@ public:
     const std::vector<std::unique_ptr<FakeComponent>>& GetFakeComponents() const { return fakeComponents; }
     SmartComponent* GetTarget() const { return target; }
     int32_t GetCount() const { return count; }
-    int32_t GetStepPeriodMs() const { return timeMs / nbStep; }
+    // time-ms / nb-step, at least the timer's shortest period of 1 ms.
+    int32_t GetStepPeriodMs() const { return std::max(1, timeMs / nbStep); }
     bool IsRunning() const { return isTimerRunning(); }
 
 private:

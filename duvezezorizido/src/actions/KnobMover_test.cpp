@@ -142,6 +142,27 @@ TEST(KnobMover, OneStepEndsAtTheFirstTick)
     EXPECT_FALSE(built.Overlay().isVisible());
 }
 
+TEST(KnobMover, ATimeShorterThanItsStepsRunsAtTheShortestPeriod)
+{
+    const struct
+    {
+        const char* timeMs;
+        int periodMs;
+    } rows[] = {{"0", 1}, {"9", 1}, {"10", 1}, {"300", 30}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.timeMs);
+        KnobMoverBuild built;
+        ASSERT_EQ(built.built, "");
+        ASSERT_EQ(built.Make(std::string(R"(<knob-mover component="Overlay" time-ms=")") + row.timeMs
+                             + R"(" nb-step="10" type="show"><knob title="K"/></knob-mover>)"),
+                  "");
+        EXPECT_EQ(built.mover->GetStepPeriodMs(), row.periodMs);
+        built.Call("StartAnimation");
+        EXPECT_TRUE(built.mover->IsRunning());
+        built.Call("StopAnimation");
+    }
+}
+
 TEST(KnobMover, RestartingKeepsTheCountAndStopFreezes)
 {
     KnobMoverBuild built;
@@ -200,10 +221,6 @@ TEST(KnobMover, InvalidDeclarationsAreRefused)
          "Invalid nb-step for knob mover: 0 (it must be at least 1)"},
         {R"(<knob-mover component="Overlay" time-ms="300" nb-step="-2" type="show"/>)",
          "Invalid nb-step for knob mover: -2 (it must be at least 1)"},
-        {R"(<knob-mover component="Overlay" time-ms="0" nb-step="10" type="show"/>)",
-         "Invalid time-ms for knob mover: 0 ms over 10 steps (a step must last at least 1 ms)"},
-        {R"(<knob-mover component="Overlay" time-ms="9" nb-step="10" type="show"/>)",
-         "Invalid time-ms for knob mover: 9 ms over 10 steps (a step must last at least 1 ms)"},
         {R"(<knob-mover component="Overlay" time-ms="300" nb-step="10" type="show"><knob title="Label"/></knob-mover>)",
          "The child component Label is not a slider."},
         {R"(<knob-mover component="Overlay" time-ms="300" nb-step="10" type="show"><knob title="X"/></knob-mover>)",
