@@ -30,11 +30,12 @@ void MsegRegenDrawing::Regenerate(const MsegEditorAccess& editor)
     for (int i = 0; i < count; ++i) {
         const auto at = static_cast<size_t>(i);
         baseLevels[at] = editor.GetPointLevel(i);
-        if (linked && i == count - 1 && count > 1)
-            targetLevels[at] = baseLevels[0];
-        else
-            targetLevels[at] = baseLevels[at] + offset(generator);
+        targetLevels[at] = baseLevels[at] + offset(generator);
     }
+    // The last point draws too, so that the sequence of draws does not
+    // depend on the link.
+    if (linked && count > 1)
+        targetLevels.back() = baseLevels[0];
 }
 
 bool MsegRegenDrawing::OnRegenOnChanged(const MsegEditorAccess& editor, float value, bool visible)

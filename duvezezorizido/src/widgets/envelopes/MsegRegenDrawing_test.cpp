@@ -154,6 +154,15 @@ TEST(MsegRegenDrawing, LinkedFirstAndLastPointsEndAtTheSameLevel)
     editor.linked = true;
     tools.OnRegenOnChanged(editor, 1.0f, true);
     EXPECT_FLOAT_EQ(tools.GetTargetLevels()[2], tools.GetBaseLevels()[0]);
+    // The last point drew its offset before taking the first one's level.
+    std::mt19937 reference;
+    std::uniform_real_distribution<float> offset(-1.0f, 1.0f);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_FLOAT_EQ(tools.GetTargetLevels()[i], tools.GetBaseLevels()[i] + offset(reference)) << i;
+    offset(reference);
+    tools.OnRegenOnChanged(editor, 0.0f, true);
+    tools.OnRegenOnChanged(editor, 1.0f, true);
+    EXPECT_FLOAT_EQ(tools.GetTargetLevels()[0], tools.GetBaseLevels()[0] + offset(reference));
     for (const float amount : {0.3f, 1.0f}) {
         tools.OnAmountChanged(editor, amount, true);
         EXPECT_FLOAT_EQ(editor.GetPointLevel(2), editor.GetPointLevel(0)) << amount;
