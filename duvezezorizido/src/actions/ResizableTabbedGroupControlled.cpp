@@ -24,15 +24,18 @@ void ResizableTabbedGroupControlled::UpdateViewFromModel(int32_t paramId)
     if (pages.empty())
         return;
     const int page = GetPageFromParameter();
-    if (pages.size() == 1) {
-        ResizeBase(page <= 0 ? toggleOffComponent
-                             : (pages.front().components.empty() ? nullptr : pages.front().components.front()));
+    // Page 0 or below sizes from the toggle-off component, in a group of
+    // several pages too (it has none there: the base takes its own sizes).
+    if (page <= 0) {
+        ResizeBase(toggleOffComponent);
         return;
     }
-    // Several pages: page 0 is a page like the others (the toggle-off
-    // component belongs to a single-page group), and only a page that
-    // exists sizes the base.
-    if (page < 0 || static_cast<size_t>(page) >= pages.size())
+    if (pages.size() == 1) {
+        ResizeBase(pages.front().components.empty() ? nullptr : pages.front().components.front());
+        return;
+    }
+    // Only a page that exists sizes the base.
+    if (static_cast<size_t>(page) >= pages.size())
         return;
     const TabbedGroupPage& shown = pages[static_cast<size_t>(page)];
     ResizeBase(shown.components.empty() ? nullptr : shown.components.front());

@@ -106,12 +106,16 @@ TEST(ResizableTabbedGroupControlled, TheParametersPageSizesTheBase)
     gui.generator.model.Set(7, 1.0f / 3.0f);
     EXPECT_EQ(gui.Visible({"A", "B"}), Strings{"B"});
     EXPECT_EQ(gui.Bounds("Base"), juce::Rectangle<int>(5, 5, 60, 31));
-    gui.generator.model.Set(7, 0.0f);
-    EXPECT_EQ(gui.Bounds("Base"), juce::Rectangle<int>(5, 5, 100, 51));
 
     // Page 3 of a two-page group: the base is left as it is.
     gui.generator.model.Set(7, 1.0f);
-    EXPECT_EQ(gui.Bounds("Base"), juce::Rectangle<int>(5, 5, 100, 51));
+    EXPECT_EQ(gui.Bounds("Base"), juce::Rectangle<int>(5, 5, 60, 31));
+
+    // Page 0 sizes from the toggle-off component, which a group of several
+    // pages does not have: the base takes its own sizes alone.
+    gui.generator.model.Set(7, 0.0f);
+    EXPECT_EQ(gui.Visible({"A", "B"}), Strings{"A"});
+    EXPECT_EQ(gui.Bounds("Base"), juce::Rectangle<int>(5, 5, 0, 1));
 }
 
 TEST(ResizableTabbedGroupControlled, AOnePageGroupSizesToTheToggleOffComponentWhenOff)
