@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/widgets/sliders/IUncontrolledSlider.h"
 
+#include "duvezezorizido/src/graphics/ADrawable.h"
+
 #include <cmath>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -50,12 +52,16 @@ juce::Rectangle<float> IUncontrolledSlider::GetBarRect(float e) const
     return {0.0f, e > 0.0f ? height / 2.0f - length : height / 2.0f, width, length};
 }
 
-void IUncontrolledSlider::paint(juce::Graphics& g)
+void IUncontrolledSlider::PaintDrawables(juce::Graphics& g)
 {
-    SmartComponent::paint(g);
+    // The bar lies between the background and the outline and foreground;
+    // the highlight is JUCE's paintOverChildren, drawn once after the children.
+    ADrawable& drawables = GetCurrentDrawables();
+    drawables.DrawBackground(g);
     g.setColour(colour);
     g.fillRect(GetBarRect(GetValue()));
-    paintOverChildren(g);
+    drawables.DrawBorder(g);
+    drawables.DrawForeground(g);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

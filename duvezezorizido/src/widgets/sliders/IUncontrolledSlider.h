@@ -25,7 +25,9 @@ public:
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
-    void paint(juce::Graphics& g) override;
+    // The SmartComponent paint, whose drawables are the background, the bar,
+    // then the outline and the foreground.
+    void PaintDrawables(juce::Graphics& g) override;
 
     // The bar for a value, in component pixels.
     juce::Rectangle<float> GetBarRect(float value) const;

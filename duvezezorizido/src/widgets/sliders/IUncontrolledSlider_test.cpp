@@ -66,5 +66,27 @@ TEST(IUncontrolledSlider, PaintsTheValueReadAtEachPaint)
     EXPECT_EQ(image.getPixelAt(50, 10).getAlpha(), 0);
 }
 
+// The foreground lies over the bar; the highlight is left to
+// paintOverChildren.
+TEST(IUncontrolledSlider, TheBarLiesUnderTheForegroundAndTheHighlight)
+{
+    StoredSlider slider;
+    slider.stored = 1.0f;
+    const auto paintAt = [&slider](int x, int y) {
+        juce::Image image(juce::Image::ARGB, 100, 40, true);
+        juce::Graphics g(image);
+        slider.paint(g);
+        return image.getPixelAt(x, y);
+    };
+    EXPECT_EQ(paintAt(50, 20).getARGB(), 0xFF00FFFFu);
+    slider.SetHighlighted(true);
+    EXPECT_EQ(paintAt(50, 20).getARGB(), 0xFF00FFFFu);
+    slider.SetHighlighted(false);
+    slider.GetCurrentDrawables().GetForeground().SetColour(0x80FF0000u);
+    const juce::Colour covered = paintAt(50, 20);
+    EXPECT_GT(covered.getRed(), 100);
+    EXPECT_LT(covered.getGreen(), 200);
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
