@@ -3,6 +3,7 @@
 #include "basictools/text/CNumberText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -11,12 +12,13 @@ namespace {
 constexpr const char* kDispersionNameSeparator = " : ";
 constexpr const char* kDispersionValueSeparator = ", ";
 
-// False when the piece does not begin with a number.
+// False when the piece does not begin with a number, or with one that is
+// not finite ("nan", "inf", or out of the float range): no voice takes it.
 bool ParseDispersionValue(const std::string& piece, float& value)
 {
     char* end = nullptr;
     value = ParseFloatC(piece.c_str(), &end);
-    return end != piece.c_str();
+    return end != piece.c_str() && std::isfinite(value);
 }
 
 } // namespace

@@ -146,6 +146,10 @@ TEST(DispersionFile, ReadsLinesAsTheFormatAllowsAndLeavesOutTheRest)
         {"A : 1, none, 2", false, {}},
         {"A: 1, 2", false, {}},
         {"no separator here", false, {}},
+        {"A : 1, nan, 2", false, {}},
+        {"A : inf, 2", false, {}},
+        {"A : 1, -INF", false, {}},
+        {"A : 1e39", false, {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
