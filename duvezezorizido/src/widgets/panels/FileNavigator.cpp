@@ -130,8 +130,10 @@ void FileNavigator::UpdateViewFromModel(int32_t changedId)
 
 std::string FileNavigator::PortablePath(const std::string& path)
 {
+    // Only where "\\" separates folders: elsewhere it is a character of a name.
     std::string portable = path;
-    std::replace(portable.begin(), portable.end(), '\\', '/');
+    if (juce::File::getSeparatorChar() == '\\')
+        std::replace(portable.begin(), portable.end(), '\\', '/');
     return portable;
 }
 

@@ -59,7 +59,7 @@ public:
     // The UTF-8 path in a zeroed buffer of kPathBytes; a longer path is cut at
     // the last whole character within the buffer.
     static std::string PathBlock(const std::string& path);
-    // "/" separators.
+    // "/" separators; a "\\" is one only where the system separates with it.
     static std::string PortablePath(const std::string& path);
     // "*" for an empty or blank wildcard.
     static std::string Patterns(const std::string& wildcard);

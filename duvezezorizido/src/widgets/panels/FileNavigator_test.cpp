@@ -200,7 +200,22 @@ TEST(FileNavigator, ALongPathIsCutAtAWholeCharacter)
     ASSERT_EQ(block.size(), 256u);
     EXPECT_EQ(block, std::string(255, 'a') + '\0');
     EXPECT_TRUE(juce::CharPointer_UTF8::isValidString(block.c_str(), 256));
-    EXPECT_EQ(FileNavigator::PortablePath("C:\\Samples\\Kit"), "C:/Samples/Kit");
+}
+
+// On Linux "\\" is a character of a file name, kept in the parameter and the signal.
+TEST(FileNavigator, ABackslashInAFileNameIsKept)
+{
+    FileNavigatorFolders tree;
+    const std::string named = tree.folder.MakeFile("Über/Kick\\Snare.wav", "x");
+    FileNavigatorGenerator generator;
+    FileNavigatorScripted navigator("Nav", "*.wav", &generator, 7);
+    FileNavigatorSignals signals(navigator);
+    navigator.answers = {{named}};
+    EXPECT_TRUE(navigator.OpenFileBrowser(true));
+    EXPECT_EQ(FileNavigatorStored(generator.bytes), named);
+    EXPECT_EQ(navigator.chosenPath, named);
+    EXPECT_EQ(signals.events, (std::vector<std::string>{"file " + named, "void"}));
+    EXPECT_EQ(FileNavigator::PortablePath("a\\b/c"), "a\\b/c");
 }
 
 TEST(FileNavigator, WithoutAParameterItStillSignals)
