@@ -427,18 +427,36 @@ void ZoomableComponent::ScrollToProportion(double x, double y)
     viewport->setViewPositionProportionately(std::clamp(x, 0.0, 1.0), std::clamp(y, 0.0, 1.0));
 }
 
+namespace {
+
+// Zoomed positions and sizes stay within this many pixels of 0: a long zoom
+// drag multiplies the size step after step, and the cast to int of a value
+// beyond its range is undefined (2^24, exact in float).
+constexpr float kMaxZoomedPixels = 16777216.0f;
+
+int ZoomedPixels(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value, -kMaxZoomedPixels, kMaxZoomedPixels));
+}
+
+} // namespace
+
 void ZoomableComponent::ZoomAt(int axis, float factor, juce::Point<int> anchor)
 {
     if (attached == nullptr)
         return;
     juce::Rectangle<int> bounds = attached->getBounds();
     if (axis == 1) {
-        const int x = bounds.getX() - static_cast<int>(static_cast<float>(anchor.x - bounds.getX()) * (factor - 1.0f));
-        const int width = std::max(static_cast<int>(static_cast<float>(bounds.getWidth()) * factor), getWidth());
+        const int x = ZoomedPixels(static_cast<float>(bounds.getX())
+                                   - static_cast<float>(anchor.x - bounds.getX()) * (factor - 1.0f));
+        const int width = std::max(ZoomedPixels(static_cast<float>(bounds.getWidth()) * factor), getWidth());
         bounds = {x, bounds.getY(), width, bounds.getHeight()};
     } else {
-        const int y = bounds.getY() - static_cast<int>(static_cast<float>(anchor.y - bounds.getY()) * (factor - 1.0f));
-        const int height = std::max(static_cast<int>(static_cast<float>(bounds.getHeight()) * factor), getHeight());
+        const int y = ZoomedPixels(static_cast<float>(bounds.getY())
+                                   - static_cast<float>(anchor.y - bounds.getY()) * (factor - 1.0f));
+        const int height = std::max(ZoomedPixels(static_cast<float>(bounds.getHeight()) * factor), getHeight());
         bounds = {bounds.getX(), y, bounds.getWidth(), height};
     }
     attached->setBounds(bounds);

@@ -181,6 +181,26 @@ TEST(ZoomableComponent, CtrlDragZoomsAroundThePressAndAPlainDragScrolls)
     EXPECT_EQ(built.View().x, 70);
 }
 
+// Each Ctrl-drag multiplies the width: a long series stops at the largest
+// zoomed size instead of overflowing the int it is cast to.
+TEST(ZoomableComponent, ALongZoomStopsAtTheLargestSize)
+{
+    ZoomableTree built;
+    ASSERT_EQ(built.error, "");
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier);
+    int width = built.content->getWidth();
+    for (int i = 0; i < 40; ++i) {
+        built.Drag({{0, 90}}, ctrl);
+        SCOPED_TRACE(i);
+        ASSERT_GE(built.content->getWidth(), width);
+        width = built.content->getWidth();
+        EXPECT_GT(built.content->getX(), -(1 << 25));
+    }
+    EXPECT_EQ(width, 1 << 24);
+    built.Drag({{0, -50}}, ctrl);
+    EXPECT_EQ(built.content->getWidth(), 1 << 23);
+}
+
 TEST(ZoomableComponent, WithoutButtonCombosAPlainDragZoomsAndScrolls)
 {
     ZoomableTree built(R"( button-combos="false")");
