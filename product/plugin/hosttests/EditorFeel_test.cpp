@@ -200,3 +200,38 @@ TEST_F(PlainHostEditorFeel, AClickOnTheProductNameBringsTheMainPageBack)
 }
 
 } // namespace
+
+TEST_F(PlainHostEditorFeel, AHoveredKnobKeepsTheColourOfItsValueArc)
+{
+    // The product's knobs: the value arc in ACCENT over a TRACK ring, the
+    // centre KNOB_CENTER, KNOB_HOVER while hovered.
+    constexpr uint32_t kAccent = 0xF2A03D;
+    constexpr uint32_t kKnobHover = 0x474E59;
+    constexpr int kCentreTolerance = 3; // KNOB_CENTER lies a dozen away
+    // At "200%", where the knob is large enough to look at.
+    session->Zoom(PlainEditorSession::kVirtualAdd, 2);
+    session->Run(300ms);
+    ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) { return map.width > 1500; }));
+    const Vst::ParamID cutoff = Parameter(u"Cutoff");
+    ASSERT_NE(cutoff, Vst::kNoParamId);
+    session->Instance().Controller()->setParamNormalized(cutoff, 0.8);
+    const EditorMapView* knob = Control("Cutoff");
+    ASSERT_NE(knob, nullptr);
+    const EditorMapView place = *knob;
+    HostWindow& host = session->Host();
+    LeaveTheEditor(host.display, host.window, [&](std::chrono::milliseconds time) { session->Run(time); });
+    session->Run(300ms);
+    const Snapshot before = session->Screen(place.w, place.h, place.x, place.y);
+    const int arcBefore = ColourPixels(before, kAccent);
+    ASSERT_GT(arcBefore, 40) << "no value arc shows";
+
+    WarpPointerTo(host.display, host.window, place.x + place.w / 2, place.y + place.h / 2);
+    session->Run(300ms);
+    const Snapshot hovered = session->Screen(place.w, place.h, place.x, place.y);
+    WriteScreenshot(hovered, "hovered-cutoff-knob.png");
+    EXPECT_GT(ColourPixels(hovered, kKnobHover, kCentreTolerance),
+              ColourPixels(before, kKnobHover, kCentreTolerance) + 40)
+        << "the knob never showed hovered";
+    EXPECT_GE(ColourPixels(hovered, kAccent), arcBefore * 9 / 10) << "the hover hides the value arc";
+    LeaveTheEditor(host.display, host.window, [&](std::chrono::milliseconds time) { session->Run(time); });
+}

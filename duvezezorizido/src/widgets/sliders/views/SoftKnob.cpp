@@ -317,8 +317,12 @@ void SoftKnob::PaintDrawables(juce::Graphics& g)
         }
 
         juce::Colour overlay = LearnColourOf(*this, GetShownParamId());
-        if (active && hovered && (hoverZone == 2 || (hoverZone == 1 && hoverColourOnRing)))
-            overlay = Overlaid(juce::Colour(GetHoverSet().GetBackgroundColour()), overlay);
+        // Only the knob's own hover colour: the hover set's background
+        // otherwise inherits the track colour, which would hide the value arc.
+        const FilledDrawable& hoverBackground = GetHoverSet().GetBackground();
+        if (active && hovered && (hoverZone == 2 || (hoverZone == 1 && hoverColourOnRing))
+            && hoverBackground.HasOwnColour())
+            overlay = Overlaid(juce::Colour(hoverBackground.GetColour()), overlay);
         if (IsDisabled() && juce::Colour(disabledOverlayColour).getAlpha() != 0)
             overlay = Overlaid(overlay, juce::Colour(disabledOverlayColour));
         if (overlay.getAlpha() != 0 && (ForegroundColour().getAlpha() != 0 || BackgroundColour().getAlpha() != 0))
