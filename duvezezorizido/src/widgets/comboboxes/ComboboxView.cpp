@@ -169,8 +169,7 @@ void ComboboxView::PaintDrawables(juce::Graphics& g)
     if (dropDownShown) {
         const float scale = GetScale();
         const float s = glyphSize >= 0.0f ? scale * glyphSize : static_cast<float>(getHeight());
-        juce::Font font = glyphTypeface ? juce::Font(glyphTypeface) : juce::Font();
-        font.setHeight(s);
+        const juce::Font font = (glyphTypeface ? juce::Font(glyphTypeface) : juce::Font()).withPointHeight(s);
         const juce::String glyph = juce::String::fromUTF8(glyphText.c_str());
         const float w = std::max(s, font.getStringWidthFloat(glyph));
         int x = glyphOnLeft ? static_cast<int>(scale * static_cast<float>(glyphOffsetX))

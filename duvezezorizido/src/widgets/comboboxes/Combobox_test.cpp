@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
 
+#include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,8 +42,9 @@ void CollectMenu(const juce::PopupMenu& menu, const std::string& prefix, std::ve
 // three, id 4 with four, id 5 an on/off pair. The menu answers `choice`.
 struct Comboboxes
 {
-    explicit Comboboxes(const std::string& attributes, const std::string& children = {})
-        : tree(R"(<combobox title="c" x="0" y="0" w="80" h="20" )" + attributes + ">" + children + "</combobox>")
+    explicit Comboboxes(const std::string& attributes, const std::string& children = {},
+                        const std::string& size = R"(w="80" h="20")")
+        : tree(R"(<combobox title="c" x="0" y="0" )" + size + " " + attributes + ">" + children + "</combobox>")
     {
         generator.model.params[1] = {"One", 0.0f, 1};
         generator.model.params[3] = {"Three", 0.0f, 3};
@@ -436,6 +439,41 @@ TEST(Combobox, GlyphReserveKeepsTheTextClear)
         EXPECT_FLOAT_EQ(text.getWidth(), 70.0f);
         EXPECT_FLOAT_EQ(text.getX(), left ? 10.0f : 0.0f);
     }
+}
+
+// The rows of the picture holding a pixel brighter than half white.
+int InkHeight(const juce::Image& image)
+{
+    int top = image.getHeight();
+    int bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getBrightness() * image.getPixelAt(x, y).getFloatAlpha() > 0.5f) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return bottom < top ? 0 : bottom - top + 1;
+}
+
+TEST(Combobox, GlyphSizeIsItsFontsPointHeight)
+{
+    // The glyph alone shows: a transparent text, a white "H" of Inter at 30 points.
+    Comboboxes boxes(R"(param="3" text-color="00FFFFFF" display-drop-down="1" drop-down-font="Inter-Regular.ttf" )"
+                     R"(custom-dropdown-icon="H" drop-down-size="30" drop-down-color="FFFFFFFF")",
+                     {}, R"(w="120" h="60")");
+    ASSERT_EQ(boxes.Build(), "");
+    Combobox& box = boxes.Get();
+    const juce::Image drawn = box.createComponentSnapshot(box.getLocalBounds(), false, 1.0f);
+
+    juce::Image wanted(juce::Image::ARGB, 120, 60, true);
+    {
+        juce::Graphics g(wanted);
+        g.setColour(juce::Colours::white);
+        g.setFont(AFont::GetInstance().GetFont("Inter-Regular.ttf").withPointHeight(30.0f));
+        g.drawText("H", wanted.getBounds(), juce::Justification::centred, false);
+    }
+    ASSERT_GT(InkHeight(wanted), 15);
+    EXPECT_NEAR(InkHeight(drawn), InkHeight(wanted), 1);
 }
 
 } // namespace
