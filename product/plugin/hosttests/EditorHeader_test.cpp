@@ -302,6 +302,9 @@ TEST_F(PlainHostEditorHeader, TheBubbleShowsTheValueTextOfTheDraggedKnobBesideIt
         EXPECT_LT(std::abs(bubble.y + bubble.h / 2 - knob.y), knob.h);
         EXPECT_GE(bubble.x, knob.x);
         EXPECT_LE(bubble.x + bubble.w, session->Map().width);
+        // In the message manager's font: Inter at 22 points of the 2000-wide layout.
+        EXPECT_EQ(bubble.font, "Inter");
+        EXPECT_NEAR(bubble.points, 22.0 * session->Map().width / 2000.0, 0.5);
         // The status line names the control and its value.
         const EditorMapOverlay* status = session->Map().Label("Toolbar_bottom_Description");
         ASSERT_NE(status, nullptr);

@@ -186,6 +186,8 @@ bool ReadEditorMap(const std::string& path, EditorMap& map)
             ReadPlacement(attributes, overlay);
             overlay.selected = Number(attributes, "selected") != 0;
             overlay.focused = Number(attributes, "focused") != 0;
+            overlay.font = attributes.count("font") != 0 ? attributes.at("font") : std::string();
+            overlay.points = attributes.count("points") != 0 ? std::atof(attributes.at("points").c_str()) : 0.0;
             if (text[tag + 1] == 'b')
                 map.bubble = overlay;
             else if (text[tag + 1] == 'i')

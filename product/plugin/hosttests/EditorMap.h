@@ -45,6 +45,9 @@ struct EditorMapOverlay
     // A filter list's item: switched on; has the keyboard focus.
     bool selected = false;
     bool focused = false;
+    // The bubble's text: its typeface and point height as drawn.
+    std::string font{};
+    double points = 0.0;
 };
 
 // A control of the keyboard's focus order: its layer, accessible title and

@@ -71,8 +71,11 @@ void ZevevBaseViewMapOverlays(const juce::Component& root, const juce::Component
                                          [](const TooltipLine& line) { return line.active; });
         const std::string text = bubble->lines.empty() ? std::string()
                                  : bubble->LineText(active != bubble->lines.end() ? *active : bubble->lines.front());
+        // Its text's typeface and point height, as drawn (scaled with the GUI).
+        const juce::Font font = bubble->GetTextDrawable().GetFont();
         out += "<bubble" + ZevevBaseViewMapPlace(root, component) + " text=\"" + ZevevBaseViewMapEscape(text)
-               + "\"/>\n";
+               + "\" font=\"" + ZevevBaseViewMapEscape(font.getTypefaceName().toStdString()) + "\" points=\""
+               + std::to_string(font.getHeightInPoints()) + "\"/>\n";
     } else if (const auto* label = dynamic_cast<const AutoScrollLabel*>(&component)) {
         out += "<label name=\"" + ZevevBaseViewMapEscape(label->GetComponentName()) + "\""
                + ZevevBaseViewMapPlace(root, component) + " text=\""

@@ -54,6 +54,11 @@ std::unique_ptr<MessageManager> MessageManager::Create(const xml_tools::Node* no
     } else {
         manager = std::make_unique<MessageManager>(name);
     }
+    // The widget's own drawable set first (font, size, text colour and
+    // justification, which the pop-up takes over), so that the pop-up's text
+    // colour defaults to the text colour read here. The manager has no
+    // geometry of its own: it is never laid out as a widget.
+    manager->InitFromXML(node, shared.GetStyleNode(node), shared, "", false);
     manager->ReadMessageManagerAttributes(node, shared);
     return manager;
 }

@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/popups/TooltipManager.h"
 
+#include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/popups/Tooltip.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -432,6 +434,37 @@ TEST(TooltipSharedComponents, ATextTooltipAfterAMessageManagerTakesOverTheTextTo
     EXPECT_NE(dynamic_cast<Tooltip*>(replaced.TextManager().GetTarget()), nullptr);
     EXPECT_EQ(replaced.ParamManager().GetTarget(), &replaced.Widget("Message Manager"));
     EXPECT_EQ(replaced.tree.builder.shared.paramTooltipManager, &replaced.ParamManager());
+}
+
+TEST(TooltipSharedComponents, ThePopupTakesTheMessageManagersFontJustificationAndTextColour)
+{
+    laftest::FontResources fonts;
+    // The product's own text font, so that its typeface shows by name.
+    std::filesystem::copy_file(std::string(KESTROLYN_SOURCE_DIR) + "/resources/fonts/Inter-Regular.ttf",
+                               fonts.folder.path + "/fonts/Inter-Regular.ttf",
+                               std::filesystem::copy_options::overwrite_existing);
+    AFont::DestroyInstance();
+    const char* const text = R"(font="Inter-Regular.ttf" text-fontsize="22" text-color="FF112233" text-justify="l")";
+    const struct
+    {
+        std::string manager;
+        uint32_t popupText;
+    } rows[] = {
+        // The pop-up's text colour defaults to the manager's own.
+        {std::string("<messagemanager ") + text + "/>", 0xFF112233u},
+        {std::string("<messagemanager ") + text + R"( popup-text-color="FF445566"/>)", 0xFF445566u},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.manager);
+        Editor editor(row.manager, Components(""));
+        ASSERT_EQ(editor.Build(), "");
+        auto& manager = dynamic_cast<MessageManager&>(editor.Widget("Message Manager"));
+        const TooltipComponent& popup = manager.GetPopup();
+        EXPECT_FLOAT_EQ(popup.GetTextDrawable().GetFontSize(), 22.0f);
+        EXPECT_EQ(popup.GetTextDrawable().GetFont().getTypefaceName(), "Inter");
+        EXPECT_EQ(popup.GetTextDrawable().GetJustification(), TextDrawable::GetJustificationFromAttribute("l", "t"));
+        EXPECT_EQ(popup.GetTextColour(), row.popupText);
+    }
 }
 
 TEST(TooltipSharedComponents, TheTargetGoingFirstLeavesTheManagersHarmless)
