@@ -100,6 +100,8 @@ void LinePresetToValidate::buttonClicked(juce::Button* button)
     if (button != &fixButton || group == nullptr || group->GetController() == nullptr)
         return;
     SoundDesignerModeController& controller = *group->GetController();
+    if (controller.RefuseWhileTaskRuns())
+        return;
     // The save tells the observers, and the tab's rebuild deletes this line:
     // work on a copy and touch nothing of the line afterwards.
     ValidationIssue fixed = issue;

@@ -132,7 +132,7 @@ void SoundDesignerModeController::ExportPackInApp()
     SetStatus(kStatusWarning, "Exporting to In App");
     const std::vector<PresetDataId> list = GetPresetsToProcess();
     PresetBrowserController& browser = presetManager->GetBrowserController();
-    const fs::path packFolder = fs::path(ReadExportFolder()) / (packName + "_InApp");
+    const fs::path packFolder = fs::path(ReadExportFolder()) / (SelectedPack() + "_InApp");
     const fs::path workFolder = packFolder / InAppWorkFolderName(InAppLocalTimeNow());
     // The export folder must exist: only the pack folder is made in it.
     if (!MakeInAppFolder(packFolder, false) || !MakeInAppFolder(workFolder, true))
@@ -192,7 +192,7 @@ void SoundDesignerModeController::ExportPackInApp()
 
     const std::string extension = browser.GetPresetExtension();
     SetStatus(kStatusWarning, "Exporting to " + extension + "... (may take some time)");
-    const fs::path bankFile = workFolder / (extension.empty() ? packName : packName + "." + extension);
+    const fs::path bankFile = workFolder / (extension.empty() ? SelectedPack() : SelectedPack() + "." + extension);
     std::string bankError;
     const bool bankExported = PresetImportExport::ExportPresets(
         bankFile, kept, extension,
@@ -237,9 +237,9 @@ void SoundDesignerModeController::ExportPackInApp()
     if (taskState.load(std::memory_order_acquire) == kTaskCancelRequested)
         SetStatus(kStatusWarning, "Cancelling...");
     else if (clean && bankExported)
-        SetStatus(kStatusSuccess, "Successfully exported " + packName + " to InApp");
+        SetStatus(kStatusSuccess, "Successfully exported " + SelectedPack() + " to InApp");
     else
-        SetStatus(kStatusError, "Error " + packName + " : Check _CONVERSION_INVALID.txt");
+        SetStatus(kStatusError, "Error " + SelectedPack() + " : Check _CONVERSION_INVALID.txt");
 }
 
 } // namespace Vellmar::DuveZezorizIdo::SoundDesignManager

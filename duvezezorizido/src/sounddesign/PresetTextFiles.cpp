@@ -109,7 +109,7 @@ void SoundDesignerModeController::ExportComments()
 {
     SetStatus(kStatusSuccess, "Exporting comments to text");
     const std::vector<PresetDataId> presets = GetPresetsToProcess();
-    std::ofstream file(ReadExportFolder() + "/" + packName + "_COMMENTS.csv", std::ios::binary | std::ios::trunc);
+    std::ofstream file(ReadExportFolder() + "/" + SelectedPack() + "_COMMENTS.csv", std::ios::binary | std::ios::trunc);
     if (!file)
     {
         SetStatus(kStatusError, kOpenError);
@@ -135,7 +135,7 @@ void SoundDesignerModeController::ExportArtists()
     try
     {
         const std::vector<PresetDataId> presets = GetPresetsToProcess();
-        std::ofstream file(ReadExportFolder() + "/" + packName + "_ARTISTS.csv", std::ios::binary | std::ios::trunc);
+        std::ofstream file(ReadExportFolder() + "/" + SelectedPack() + "_ARTISTS.csv", std::ios::binary | std::ios::trunc);
         if (file)
         {
             file.exceptions(std::ios::badbit | std::ios::failbit);

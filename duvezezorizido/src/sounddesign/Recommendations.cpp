@@ -25,7 +25,7 @@ bool SoundDesignerModeController::GenerateRecommendations(const std::filesystem:
         if (!(key < kAnyInstrument && GetInstrumentKind(key) == kEffectKind))
             presets = GetAllFactoryPresets();
     }
-    else if (!useResultList && !packName.empty())
+    else if (!UsesResultList() && !SelectedPack().empty())
     {
         presets = GetPresetsToProcess();
     }
@@ -56,7 +56,7 @@ bool SoundDesignerModeController::GenerateRecommendations(const std::filesystem:
     }
     if (!lines.empty())
     {
-        std::ofstream list(recommendation / (packName + (checkMode ? "_CHECKED" : "_GENERATED") + ".txt"),
+        std::ofstream list(recommendation / (SelectedPack() + (checkMode ? "_CHECKED" : "_GENERATED") + ".txt"),
                            std::ios::binary | std::ios::trunc);
         for (const std::string& line : lines)
             if (list)

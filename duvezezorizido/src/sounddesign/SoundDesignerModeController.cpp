@@ -26,7 +26,7 @@ namespace {
 struct RunningTask
 {
     const SoundDesignerModeController* controller = nullptr;
-    const void* snapshot = nullptr;
+    void* snapshot = nullptr;
 };
 thread_local RunningTask runningTask;
 } // namespace
@@ -74,12 +74,15 @@ void SoundDesignerModeController::RunTask(std::function<void()> task, bool /*run
     taskState.store(kTaskRunning, std::memory_order_release);
     RefreshInfoBar();
     worker = std::thread(
-        [this, task = std::move(task), snapshot = TakeBrowserSnapshot()] { RunOnWorker(task, snapshot); });
+        [this, task = std::move(task), snapshot = TakeBrowserSnapshot()]() mutable { RunOnWorker(task, snapshot); });
 }
 
 SoundDesignerModeController::BrowserSnapshot SoundDesignerModeController::TakeBrowserSnapshot() const
 {
     BrowserSnapshot snapshot;
+    snapshot.packName = packName;
+    snapshot.useResultList = useResultList;
+    snapshot.selectionOnly = selectionOnly;
     PresetBrowserController* browser = presetManager != nullptr ? presetManager->FindBrowserController() : nullptr;
     PresetBrowserModel* model = browser != nullptr ? browser->GetModel() : nullptr;
     if (model == nullptr)
@@ -92,9 +95,27 @@ SoundDesignerModeController::BrowserSnapshot SoundDesignerModeController::TakeBr
     return snapshot;
 }
 
-const SoundDesignerModeController::BrowserSnapshot* SoundDesignerModeController::RunningTaskSnapshot() const
+SoundDesignerModeController::BrowserSnapshot* SoundDesignerModeController::RunningTaskSnapshot() const
 {
-    return runningTask.controller == this ? static_cast<const BrowserSnapshot*>(runningTask.snapshot) : nullptr;
+    return runningTask.controller == this ? static_cast<BrowserSnapshot*>(runningTask.snapshot) : nullptr;
+}
+
+const std::string& SoundDesignerModeController::SelectedPack() const
+{
+    const BrowserSnapshot* snapshot = RunningTaskSnapshot();
+    return snapshot != nullptr ? snapshot->packName : packName;
+}
+
+bool SoundDesignerModeController::UsesResultList() const
+{
+    const BrowserSnapshot* snapshot = RunningTaskSnapshot();
+    return snapshot != nullptr ? snapshot->useResultList : useResultList;
+}
+
+bool SoundDesignerModeController::SelectionOnly() const
+{
+    const BrowserSnapshot* snapshot = RunningTaskSnapshot();
+    return snapshot != nullptr ? snapshot->selectionOnly : selectionOnly;
 }
 
 std::vector<std::string> SoundDesignerModeController::ResultRowPaths(const PresetBrowserController& browser,
@@ -132,7 +153,7 @@ bool SoundDesignerModeController::HasBrowserModel(const PresetBrowserController&
     return snapshot != nullptr ? snapshot->hasModel : browser.GetModel() != nullptr;
 }
 
-void SoundDesignerModeController::RunOnWorker(const std::function<void()>& task, const BrowserSnapshot& snapshot)
+void SoundDesignerModeController::RunOnWorker(const std::function<void()>& task, BrowserSnapshot& snapshot)
 {
     runningTask = {this, &snapshot};
     // A task's failure must not end the process: it becomes the status.
@@ -233,16 +254,17 @@ std::vector<std::string> SoundDesignerModeController::GetPresetPathsToProcess()
         throw std::runtime_error("The preset Browser Controller hasn't been created yet");
     PresetBrowserController& browser = presetManager->GetBrowserController();
     PresetBrowserModel* model = browser.GetModel();
-    if (useResultList)
+    if (UsesResultList())
     {
         if (!HasBrowserModel(browser))
         {
             SetStatus(kStatusError, "Unable to get presets from the result list selection");
             return {};
         }
-        return ResultRowPaths(browser, selectionOnly);
+        return ResultRowPaths(browser, SelectionOnly());
     }
-    if (packName.empty() || model == nullptr)
+    const std::string& pack = SelectedPack();
+    if (pack.empty() || model == nullptr)
     {
         SetStatus(kStatusError, "Please select a pack");
         return {};
@@ -250,7 +272,7 @@ std::vector<std::string> SoundDesignerModeController::GetPresetPathsToProcess()
     std::vector<std::string> paths;
     for (const uint32_t instrument : PackInstruments(browser))
         for (const bool factory : {true, false})
-            for (std::string& path : model->GetBankPresetPaths(packName, factory, instrument))
+            for (std::string& path : model->GetBankPresetPaths(pack, factory, instrument))
                 paths.push_back(std::move(path));
     return paths;
 }
@@ -277,20 +299,20 @@ void SoundDesignerModeController::ExportPackYaml()
 {
     SetStatus(kStatusWarning, "Exporting to .Yaml");
     const std::vector<PresetDataId> presets = GetPresetsToProcess();
-    const std::string path = ReadExportFolder() + "/" + packName + "_info.yml";
-    const auto [kind, text] = WritePackYamlFile(path, packName, presets, &progress);
+    const std::string path = ReadExportFolder() + "/" + SelectedPack() + "_info.yml";
+    const auto [kind, text] = WritePackYamlFile(path, SelectedPack(), presets, &progress);
     progress = 1.0;
     SetStatus(kind, text);
 }
 
 void SoundDesignerModeController::ExportPackCsv()
 {
-    SetStatus(kStatusSuccess, "Exporting " + packName + " to CSV");
+    SetStatus(kStatusSuccess, "Exporting " + SelectedPack() + " to CSV");
     std::vector<PackCsvEntry> entries;
     for (const std::string& path : GetPresetPathsToProcess())
         if (PresetDataId identity; PresetData::ReadPresetId(path, identity, 0))
             entries.push_back({std::move(identity), path});
-    const std::string path = ReadExportFolder() + "/" + packName + ".csv";
+    const std::string path = ReadExportFolder() + "/" + SelectedPack() + ".csv";
     const auto [kind, text] = WritePackCsvFile(path, entries, taskState, progress);
     SetStatus(kind, text);
 }
@@ -298,14 +320,20 @@ void SoundDesignerModeController::ExportPackCsv()
 void SoundDesignerModeController::ValidatePack()
 {
     const std::vector<std::string> paths = GetPresetPathsToProcess();
-    ValidatePresetFiles(packName, paths);
+    ValidatePresetFiles(SelectedPack(), paths);
 }
 
 void SoundDesignerModeController::ValidatePresetFiles(const std::string& validatedPack,
                                                       const std::vector<std::string>& files)
 {
-    packName = validatedPack;
-    SetStatus(kStatusWarning, "Validating Pack " + packName);
+    // In a task the name is the task's own: the message thread may be
+    // selecting another pack meanwhile.
+    if (BrowserSnapshot* snapshot = RunningTaskSnapshot())
+        snapshot->packName = validatedPack;
+    else
+        packName = validatedPack;
+    const std::string& pack = SelectedPack();
+    SetStatus(kStatusWarning, "Validating Pack " + pack);
     errors.Clear();
     warnings.Clear();
     if (files.empty())
@@ -322,7 +350,7 @@ void SoundDesignerModeController::ValidatePresetFiles(const std::string& validat
         const std::lock_guard lock(taskMutex);
         PresetData preset;
         std::string displayPath;
-        if (!ValidatePresetFile(errors, warnings, errors.GetPresetRoot(), file, {packName},
+        if (!ValidatePresetFile(errors, warnings, errors.GetPresetRoot(), file, {pack},
                                 fixContext.characteristicTable, preset, displayPath, instrumentHooks))
         {
             SetStatus(kStatusError, "Can't read " + displayPath);
@@ -333,7 +361,7 @@ void SoundDesignerModeController::ValidatePresetFiles(const std::string& validat
         progress = progress + step;
     }
     progress = 1.0;
-    const auto [kind, text] = PackValidationStatus(packName, errors, warnings);
+    const auto [kind, text] = PackValidationStatus(pack, errors, warnings);
     SetStatus(kind, text);
 }
 
@@ -401,8 +429,20 @@ void SoundDesignerModeController::PumpMessages()
         messages->runDispatchLoopUntil(100);
 }
 
+bool SoundDesignerModeController::RefuseWhileTaskRuns()
+{
+    const int32_t state = taskState.load(std::memory_order_acquire);
+    if (state != kTaskRunning && state != kTaskCancelRequested)
+        return false;
+    SetStatus(kStatusWarning, "A task is running. Wait or cancel it");
+    RefreshInfoBar();
+    return true;
+}
+
 bool SoundDesignerModeController::FixAll(std::vector<ValidationIssue>& issues)
 {
+    if (RefuseWhileTaskRuns())
+        return false;
     SetStatus(kStatusSuccess, "Fixing...");
     progress = 0.0;
     taskState.store(kTaskRunning, std::memory_order_release);

@@ -161,7 +161,12 @@ public:
     // the outcome is the status and the observers hear of it.
     bool SaveFixedPreset(ValidationIssue& issue, bool report);
     // Fixes and saves each finding on the message thread, cancellable.
+    // Refused (false) while a task runs.
     bool FixAll(std::vector<ValidationIssue>& issues);
+    // True, with the kind 2 status "A task is running. Wait or cancel it",
+    // while a task runs or is being cancelled: the fixes edit the findings a
+    // validation fills and share its task state. Message thread.
+    bool RefuseWhileTaskRuns();
     virtual void ValidatePresetExtra(ValidationIssues& /*errors*/, ValidationIssues& /*warnings*/,
                                      const PresetData& /*preset*/)
     {
@@ -233,10 +238,12 @@ public:
     IPresetManager* presetManager = nullptr;
     bool sameInstrumentSelection = false;  // the last check's findings
     bool morveltSelection = false;
-    bool useResultList = false;            // LoadPack's source flags
+    // LoadPack's source flags and the selected pack: message thread; a task
+    // reads them as they were when it started.
+    bool useResultList = false;
     bool selectionOnly = false;
     int32_t instrumentKey = 0;
-    std::string packName;                  // the selected pack
+    std::string packName;
     ValidationIssues errors;
     ValidationIssues warnings;
     PresetFixContext fixContext;           // tables and hooks of the fixes
@@ -253,10 +260,14 @@ public:
     SpellCheckerPtr spellChecker;
 
 private:
-    // What a task reads of the browser's lists, which the editor changes
-    // while the task runs: copied on the message thread before it starts.
+    // What a task reads of the browser's lists and of the selected pack,
+    // which the editor changes while the task runs: copied on the message
+    // thread before it starts, then the worker's own.
     struct BrowserSnapshot
     {
+        std::string packName;
+        bool useResultList = false;
+        bool selectionOnly = false;
         bool hasModel = false;
         std::vector<std::string> selectedPaths;  // the result rows the selection names
         std::vector<std::string> resultPaths;    // every result row, in list order
@@ -265,7 +276,11 @@ private:
     // Message thread.
     BrowserSnapshot TakeBrowserSnapshot() const;
     // The snapshot of this controller's task when called on its worker, else null.
-    const BrowserSnapshot* RunningTaskSnapshot() const;
+    BrowserSnapshot* RunningTaskSnapshot() const;
+    // The selected pack and source flags: the task's own on its worker.
+    const std::string& SelectedPack() const;
+    bool UsesResultList() const;
+    bool SelectionOnly() const;
     // The files of the selected result rows (of every row without
     // selectedOnly): the snapshot's in a task, else the browser's own.
     // Nothing without a model.
@@ -276,7 +291,7 @@ private:
     // The browser had a model: when the task started, or now outside a task.
     bool HasBrowserModel(const PresetBrowserController& browser) const;
 
-    void RunOnWorker(const std::function<void()>& task, const BrowserSnapshot& snapshot);
+    void RunOnWorker(const std::function<void()>& task, BrowserSnapshot& snapshot);
     void NotifyTaskFinished();
     void NotifyPackLoaded();
     // The browser's record of a moved preset: the old row goes, the new file

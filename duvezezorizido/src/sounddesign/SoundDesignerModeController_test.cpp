@@ -129,6 +129,82 @@ TEST_F(SoundDesignPack, ATaskThreadedReadsTheSelectionItStartedWith)
     controller.AcknowledgeFinishedTask();
 }
 
+// Waits, bounded, for the task to leave its running state.
+bool FinishesInSeconds(const Controller& controller)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (controller.taskState.load(std::memory_order_acquire) != Controller::kTaskFinished)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// The pack list stays usable while a task runs: a validation started on a
+// pack validates that pack, under its name, while other picks come in.
+TEST_F(SoundDesignPack, AValidationThreadedKeepsThePackItStartedWith)
+{
+    Add("Alpha Lead");
+    PresetData liked = sounddesigntest::CommentedPackPreset("Liked Lead");
+    liked.id.liked = true;
+    Add(liked);
+    SelectPack();
+    std::atomic<bool> picking{false};
+    controller.RunTask(
+        [&] {
+            while (!picking.load())
+                std::this_thread::yield();
+            controller.ValidatePack();
+        },
+        true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (controller.taskState.load(std::memory_order_acquire) != Controller::kTaskFinished
+           && std::chrono::steady_clock::now() < deadline)
+    {
+        // The browser selects no row: each pick finds no preset.
+        EXPECT_FALSE(controller.LoadPack(Controller::kFromSelection));
+        picking = true;
+    }
+    ASSERT_TRUE(FinishesInSeconds(controller));
+    controller.AcknowledgeFinishedTask();
+    // The pack's presets were validated: the liked one is a finding.
+    ASSERT_TRUE(controller.errors.issues.contains(kIssueFavoriteFlag));
+    EXPECT_EQ(controller.errors.issues.at(kIssueFavoriteFlag).front().preset.id.name, "Liked Lead");
+    EXPECT_EQ(controller.packName, Controller::kFullResultList);
+    EXPECT_TRUE(controller.useResultList);
+}
+
+// Fixes edit the findings a validation fills and share the task state: while
+// a task runs they are refused and change nothing.
+TEST_F(SoundDesignPack, AFixThreadedIsRefusedWhileATaskRuns)
+{
+    PresetData liked = sounddesigntest::CommentedPackPreset("Liked Lead");
+    liked.id.liked = true;
+    const std::string path = Add(liked);
+    ValidationIssues found(controller.errors.GetPresetRoot());
+    found.AddIssue(kIssueFavoriteFlag, "Liked Lead", Read(path));
+    std::vector<ValidationIssue> issues = found.issues.at(kIssueFavoriteFlag);
+
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    controller.RunTask([released] { released.wait_for(std::chrono::seconds(20)); }, true);
+    EXPECT_FALSE(controller.FixAll(issues));
+    EXPECT_TRUE(controller.RefuseWhileTaskRuns());
+    EXPECT_EQ(controller.GetStatus(), sounddesigntest::Status(kStatusWarning, "A task is running. Wait or cancel it"));
+    EXPECT_EQ(controller.taskState.load(), Controller::kTaskRunning);
+    EXPECT_TRUE(Read(path).id.liked);
+    release.set_value();
+    ASSERT_TRUE(FinishesInSeconds(controller));
+    controller.AcknowledgeFinishedTask();
+
+    EXPECT_FALSE(controller.RefuseWhileTaskRuns());
+    EXPECT_TRUE(controller.FixAll(issues));
+    EXPECT_EQ(controller.GetStatus(), sounddesigntest::Status(kStatusSuccess, "Fixed 1 Presets"));
+    EXPECT_FALSE(Read(issues.front().targetPath).id.liked) << issues.front().targetPath << " / " << path;
+}
+
 // A task's exception becomes the status; the worker and the process go on.
 TEST(SoundDesignerModeController, TaskExceptionThreadedBecomesStatus)
 {
