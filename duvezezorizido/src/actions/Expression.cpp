@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -25,6 +26,17 @@ namespace {
 
 // Deeper evaluations (expressions feeding each other in a cycle) stop here.
 constexpr int kMaxEvaluationDepth = 64;
+
+// The value truncated toward zero; one that no int holds (inf, NaN, beyond
+// the int range) is an evaluation error rather than a cast.
+int IntResultOf(double value)
+{
+    const double truncated = std::trunc(value);
+    if (!(truncated >= static_cast<double>(std::numeric_limits<int>::min())
+          && truncated <= static_cast<double>(std::numeric_limits<int>::max())))
+        THROW_CEXCEPTION("[Expression] result " + std::to_string(value) + " is not an int");
+    return static_cast<int>(truncated);
+}
 
 std::string AttributeText(const xml_tools::Attribute* attribute)
 {
@@ -246,6 +258,7 @@ Expression::Expression(const std::string& title, const std::string& formulaText,
                        std::unordered_map<std::string, ValueVariable> values,
                        std::vector<ExpressionReference> expressionReferences, DeclarativeUI::SShared& buildContext)
     : ISmartComponentListener(title),
+      IViewControlled(buildContext.parameterControllerGenerator, std::vector<int32_t>{}, nullptr),
       formula(formulaText),
       type(expressionType),
       parameterVariables(std::move(parameters)),
@@ -258,10 +271,8 @@ Expression::Expression(const std::string& title, const std::string& formulaText,
         if (std::find(boundParameterIds.begin(), boundParameterIds.end(), variable.parameter)
             == boundParameterIds.end())
             boundParameterIds.push_back(variable.parameter);
-    for (const int32_t id : boundParameterIds)
-        controllers.push_back(context.parameterControllerGenerator != nullptr
-                                  ? context.parameterControllerGenerator->CreateParameterController(id)
-                                  : nullptr);
+    if (generator != nullptr && !boundParameterIds.empty())
+        InitParameterControllers(boundParameterIds);
 
     if (type == kExpressionString)
         RegisterSignal("Result", &stringResult);
@@ -273,7 +284,7 @@ Expression::Expression(const std::string& title, const std::string& formulaText,
     for (auto& [name, variable] : parameterVariables) {
         const auto bound = std::find(boundParameterIds.begin(), boundParameterIds.end(), variable.parameter);
         const size_t index = static_cast<size_t>(bound - boundParameterIds.begin());
-        const DeclarativeUI::IParameterController* controller = controllers[index].get();
+        const DeclarativeUI::IParameterController* controller = BoundController(index);
         const bool isData = controller != nullptr && controller->IsDataParameter();
         if (variable.kind == kDataValue && !isData)
             THROW_CEXCEPTION("[Expression] Parameter " + name
@@ -303,6 +314,11 @@ Expression::Expression(const std::string& title, const std::string& formulaText,
 }
 
 Expression::~Expression() = default;
+
+const DeclarativeUI::IParameterController* Expression::BoundController(size_t index) const
+{
+    return index < IViewControlled::entries.size() ? IViewControlled::entries[index].controller.get() : nullptr;
+}
 
 void Expression::RegisterValueSlots(const std::string& name)
 {
@@ -440,7 +456,7 @@ void Expression::UpdateParameterVariables(int32_t parameterId)
     if (bound == boundParameterIds.end())
         return;
     const size_t index = static_cast<size_t>(bound - boundParameterIds.begin());
-    const DeclarativeUI::IParameterController* controller = controllers[index].get();
+    const DeclarativeUI::IParameterController* controller = BoundController(index);
     if (controller == nullptr)
         return;
     for (const auto& [name, variable] : parameterVariables) {
@@ -490,7 +506,7 @@ void Expression::Evaluate()
             if (type == kExpressionBool)
                 intResult(value > 0.0 ? 1 : 0);
             else if (type == kExpressionInt)
-                intResult(static_cast<int>(std::trunc(value)));
+                intResult(IntResultOf(value));
             else
                 doubleResult(value);
             PushToDependents(value, {});
@@ -510,7 +526,7 @@ void Expression::PushToDependents(double value, const std::string& text)
         else if (type == kExpressionDouble)
             changed = dependent.expression->variables.SetDouble(dependent.variable, value);
         else
-            changed = dependent.expression->variables.SetInt(dependent.variable, static_cast<int>(std::trunc(value)));
+            changed = dependent.expression->variables.SetInt(dependent.variable, IntResultOf(value));
         if (changed)
             dependent.expression->EvaluateIfEnabled();
     }

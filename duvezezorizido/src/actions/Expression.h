@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
+#include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/Signals.h"
 
 #include "basictools/xml/xml_tools.h"
@@ -60,8 +61,9 @@ private:
 // A value computed from a formula over named variables (constants, parameter
 // values, other expressions' results, values arriving through signals),
 // re-evaluated when an input changes and emitted through its signal
-// "Result". Message thread.
-class Expression : public Signals, public Slots, public ISmartComponentListener
+// "Result". It is the view of its parameters: their controllers call it back
+// when they change. Message thread.
+class Expression : public Signals, public Slots, public ISmartComponentListener, public IViewControlled
 {
 public:
     enum ParameterKind : int32_t
@@ -103,7 +105,8 @@ public:
     bool GetEvaluateOnChange() const { return evaluateOnChange; }
 
     // Emits the result; an evaluation error is logged ("gui", 4) and nothing
-    // is emitted.
+    // is emitted. An int result, or the int a dependent takes, that is not
+    // finite or beyond the int range is such an error.
     void Evaluate();
     void EvaluateIfEnabled();
     // Connects the value variables' sources (pass 0: the widgets and actions
@@ -111,7 +114,7 @@ public:
     void CreateSignalConnection(int pass);
     void onAllGUILoaded() override;
     // A bound parameter changed: its variables are read again, then evaluated.
-    void UpdateViewFromModel(int32_t parameterId);
+    void UpdateViewFromModel(int32_t parameterId) override;
     void UpdateParameterVariables(int32_t parameterId);
 
     // Connects "Result" to the slot of the widget or action; false when refused.
@@ -128,6 +131,8 @@ private:
         Expression* expression; // non-owning
         std::string variable;
     };
+    // The controller of binding index; null without one.
+    const DeclarativeUI::IParameterController* BoundController(size_t index) const;
     void RegisterValueSlots(const std::string& name);
     // Whether other already follows this expression, directly or through others.
     bool DependsOn(const Expression* other) const;
@@ -146,8 +151,9 @@ private:
     Signal<void(double)> doubleResult;
     Signal<void(const std::string&)> stringResult;
     DeclarativeUI::SShared& context; // the builder's
+    // The bindings' ids, in binding order; their controllers are the view's
+    // entries (none without a generator).
     std::vector<int32_t> boundParameterIds;
-    std::vector<std::unique_ptr<DeclarativeUI::IParameterController>> controllers;
     std::vector<boost::signals2::scoped_connection> connections;
     // Evaluations under way on the stack; bounds the recursion of cyclic expressions.
     int evaluationDepth = 0;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 #include <vector>
 
@@ -188,6 +190,20 @@ TEST_F(ExpressionTest, IntResultsAreTruncatedTowardZero)
     Expression& expression = Make(R"x(<expression title="E" type="int" evaluate="-2.7" dest="probe" slot="Int"/>)x");
     expression.Evaluate();
     EXPECT_EQ(probe.ints, (std::vector<int>{-2}));
+}
+
+// An int result that no int holds is an evaluation error, not a cast.
+TEST_F(ExpressionTest, IntResultsThatNoIntHoldsEmitNothing)
+{
+    Expression& expression = Make(R"x(<expression title="E" type="int" evaluate="x" x="0" dest="probe" slot="Int"/>)x");
+    for (const double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                               1e10, -3e9}) {
+        SCOPED_TRACE(value);
+        Call<void(double)>(expression, "SetDouble_x", value);
+        EXPECT_TRUE(probe.ints.empty());
+    }
+    Call<void(double)>(expression, "SetDouble_x", 2147483647.5);
+    EXPECT_EQ(probe.ints, (std::vector<int>{2147483647}));
 }
 
 TEST_F(ExpressionTest, AnUnchangedValueDoesNotReEvaluate)

@@ -41,7 +41,9 @@ std::unique_ptr<FilePathFormatter> FilePathFormatter::Create(const xml_tools::No
 FilePathFormatter::FilePathFormatter(const std::string& title,
                                      DeclarativeUI::IParameterControllerGenerator* generator,
                                      std::optional<int32_t> parameterId)
-    : ISmartComponentListener(title), boundParameterId(parameterId)
+    : ISmartComponentListener(title),
+      IViewControlled(generator, std::vector<int32_t>{}, nullptr),
+      boundParameterId(parameterId)
 {
     RegisterSignal("FilePath", &filePathSignal);
     RegisterSignal("FileNameWithExt", &fileNameWithExtSignal);
@@ -49,7 +51,9 @@ FilePathFormatter::FilePathFormatter(const std::string& title,
     RegisterSignal("ParentFolderName", &parentFolderNameSignal);
     if (boundParameterId) {
         if (generator != nullptr)
-            controller = generator->CreateParameterController(*boundParameterId);
+            InitParameterControllers({*boundParameterId});
+        const DeclarativeUI::IParameterController* controller =
+            IViewControlled::entries.empty() ? nullptr : IViewControlled::entries.front().controller.get();
         if (controller == nullptr || !controller->IsDataParameter())
             THROW_CEXCEPTION("[FilePathFormatter] Parameter "
                              + (controller ? controller->GetName() : std::to_string(*boundParameterId))
@@ -76,7 +80,7 @@ void FilePathFormatter::UpdateViewFromModel(int32_t parameterId)
 void FilePathFormatter::FormatBoundParameter()
 {
     size_t size = 0;
-    const char* data = controller->GetData(size);
+    const char* data = GetParameterControllerAt(0).GetData(size);
     FormatData(size > 0 ? data : nullptr, size);
 }
 

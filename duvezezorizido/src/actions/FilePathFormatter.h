@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
+#include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/Signals.h"
 
 #include "basictools/xml/xml_tools.h"
@@ -21,8 +22,9 @@ class IParameterControllerGenerator;
 // Splits a file path into the pieces labels show, sent through the text
 // signals "FilePath", "FileNameWithExt", "FileName" and "ParentFolderName".
 // The path is the data of a bound parameter, else it arrives through the
-// slot "FormatFilePath". Message thread.
-class FilePathFormatter : public Signals, public Slots, public ISmartComponentListener
+// slot "FormatFilePath". A bound formatter is its parameter's view: the
+// parameter's controller calls it back on every change. Message thread.
+class FilePathFormatter : public Signals, public Slots, public ISmartComponentListener, public IViewControlled
 {
 public:
     // The formatter of a "file-path-formatter" element. Throws CException
@@ -49,7 +51,7 @@ public:
     // A bound formatter formats its parameter's data once the GUI is loaded
     // and whenever the parameter changes.
     void onAllGUILoaded() override;
-    void UpdateViewFromModel(int32_t parameterId);
+    void UpdateViewFromModel(int32_t parameterId) override;
     std::optional<int32_t> GetBoundParameterId() const { return boundParameterId; }
 
     const std::string& GetEmptyFileName() const { return emptyFileName; }
@@ -60,7 +62,6 @@ private:
     void FormatBoundParameter();
 
     std::optional<int32_t> boundParameterId;
-    std::unique_ptr<DeclarativeUI::IParameterController> controller;
     std::string emptyFileName;
     std::string emptyParentFolderName;
     bool checkIfPathExists = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/status/IStatusBar.h"
 
@@ -20,15 +21,30 @@ namespace Vellmar::DuveZezorizIdo {
 // text (data) parameter: a progress strictly between 0 and 1 shows its
 // percentage; a finished or failed operation with a text shows the text
 // for timeToHideMs, then the bar stops (closing with closeOnStop). An update
-// that arrives while the hide timer runs does not postpone it. Message thread.
+// that arrives while the hide timer runs does not postpone it. The bar is
+// the view of its parameters: their controllers call it back on every
+// change. Message thread.
 template <typename Bar>
-class StatusBarControlled : public Bar
+class StatusBarControlled : public Bar, public IViewControlled
 {
 public:
     using Controller = DeclarativeUI::IParameterController;
     using Binding = std::pair<int32_t, std::unique_ptr<Controller>>;
 
-    explicit StatusBarControlled(const std::string& name) : Bar(name) {}
+    explicit StatusBarControlled(const std::string& name)
+        : Bar(name), IViewControlled(nullptr, std::vector<int32_t>{}, nullptr)
+    {
+    }
+
+    // The controllers of the ids from the generator, each calling this bar
+    // back, then BindParameters; without a generator the ids have none.
+    void BindParameters(DeclarativeUI::IParameterControllerGenerator* controllers, const std::vector<int32_t>& ids)
+    {
+        std::vector<Binding> bindings;
+        for (const int32_t id : ids)
+            bindings.emplace_back(id, controllers ? controllers->CreateParameterController(id, nullptr, this) : nullptr);
+        BindParameters(std::move(bindings));
+    }
 
     // The first binding is the progress (a number), a second one the status
     // (data). Throws std::runtime_error for another kind.
@@ -49,7 +65,7 @@ public:
     }
 
     // A bound parameter changed.
-    void UpdateViewFromModel(int32_t parameterId)
+    void UpdateViewFromModel(int32_t parameterId) override
     {
         if (parameterId == progressParamId && progress)
             this->value = static_cast<double>(static_cast<float>(progress->GetValue()));
@@ -127,17 +143,13 @@ std::unique_ptr<SmartComponent> CreateStatusBarWidget(const xml_tools::Node* nod
     bar->timeToHideMs =
         XMLUtils::GetAttributeWithMax<int32_t>("time-to-hide", node, nullptr, 1000, shared.numericConstants, INT_MAX);
     bar->closeOnStop = GetNodeAttributeAsBool("close-on-hide", node, nullptr, false, shared.numericConstants);
-    std::vector<typename StatusBarControlled<Bar>::Binding> bindings;
+    std::vector<int32_t> ids;
     for (const std::string& parameter : parameters) {
         bool internal = false;
-        const uint32_t id = shared.getParamId ? shared.getParamId(name, parameter, internal) : 0xFFFFFFFFu;
-        bindings.emplace_back(static_cast<int32_t>(id),
-                              shared.parameterControllerGenerator
-                                  ? shared.parameterControllerGenerator->CreateParameterController(
-                                      static_cast<int32_t>(id))
-                                  : nullptr);
+        ids.push_back(static_cast<int32_t>(shared.getParamId ? shared.getParamId(name, parameter, internal)
+                                                             : 0xFFFFFFFFu));
     }
-    bar->BindParameters(std::move(bindings));
+    bar->BindParameters(shared.parameterControllerGenerator, ids);
     bar->ReadStatusBarAttributes(node, shared);
     return bar;
 }
