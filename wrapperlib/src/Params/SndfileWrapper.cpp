@@ -4,6 +4,8 @@
 #include "basictools/resources/Resources.h"
 
 #include <algorithm>
+#include <limits>
+#include <new>
 #include <stdexcept>
 
 namespace Vellmar {
@@ -126,11 +128,28 @@ bool SndfileWrapper::ReadChannels(std::vector<float>& left, std::vector<float>& 
 {
     if (info.channels != 1 && info.channels != 2)
         return false;
+    // The counts come from the file's header: a negative one reads nothing,
+    // a product beyond 64 bits is the whole file, and a count no list can
+    // hold, or no memory can take, is refused with the lists left as they were.
     const int64_t frames = std::max<int64_t>(info.frames, 0);
     int64_t wanted = frames;
     if (milliseconds != 0) {
-        const uint64_t limited = milliseconds * static_cast<uint64_t>(std::max(info.sampleRate, 0)) / 1000;
+        const auto rate = static_cast<uint64_t>(std::max(info.sampleRate, 0));
+        const uint64_t limited = rate != 0 && milliseconds > std::numeric_limits<uint64_t>::max() / rate
+                                     ? std::numeric_limits<uint64_t>::max()
+                                     : milliseconds * rate / 1000;
         wanted = static_cast<int64_t>(std::min<uint64_t>(limited, static_cast<uint64_t>(frames)));
+    }
+    if (static_cast<uint64_t>(wanted) > left.max_size())
+        return false;
+    try {
+        left.reserve(static_cast<size_t>(wanted));
+        if (info.channels == 2)
+            right.reserve(static_cast<size_t>(wanted));
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
     }
     if (info.channels == 1) {
         left.resize(static_cast<size_t>(wanted));

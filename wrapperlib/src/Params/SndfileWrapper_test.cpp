@@ -3,6 +3,8 @@
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 // Format constants only: the library itself is reached through the binding.
 #include <sndfile.h>
 
@@ -219,6 +221,32 @@ TEST(SndfileWrapper, ReadsStereoInBlocksAndReportsShortFiles)
         EXPECT_EQ(right, std::vector<float>{2.0f});
         EXPECT_EQ(source.reads, 0);
     }
+}
+
+// A header may announce any count: one no memory can hold is refused before
+// a read, the lists as they were; a millisecond limit beyond 64 bits of
+// frames is the whole file.
+TEST(SndfileWrapper, HugeAnnouncedCountsAreRefused)
+{
+    for (const int32_t channels : {1, 2}) {
+        for (const int64_t frames : {std::numeric_limits<int64_t>::max(), int64_t{1} << 60}) {
+            SCOPED_TRACE(testing::Message() << channels << " channels, " << frames << " frames");
+            SndfileWrapperShortFile source(channels, 10);
+            SndfileWrapper wrapper(source.functions);
+            source.Open(wrapper, frames, 44100);
+            std::vector<float> left{1.0f}, right{2.0f};
+            EXPECT_FALSE(wrapper.ReadChannels(left, right, 0));
+            EXPECT_EQ(left, std::vector<float>{1.0f});
+            EXPECT_EQ(right, std::vector<float>{2.0f});
+            EXPECT_EQ(source.reads, 0);
+        }
+    }
+    SndfileWrapperShortFile source(2, 10);
+    SndfileWrapper wrapper(source.functions);
+    source.Open(wrapper, 10, 48000);
+    std::vector<float> left, right;
+    EXPECT_TRUE(wrapper.ReadChannels(left, right, std::numeric_limits<uint64_t>::max()));
+    EXPECT_EQ(left.size(), 10u);
 }
 
 TEST(SndfileWrapper, OpenReplacesClosesAndRefuses)
