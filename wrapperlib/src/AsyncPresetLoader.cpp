@@ -169,8 +169,10 @@ void AsyncPresetLoader::Run()
         int outcome = DuveZezorizIdo::kPresetNotLoaded;
         try
         {
-            outcome = entry.readFile ? InitPresetToLoad(entry.request, entry.preset, false) : DuveZezorizIdo::kPresetLoaded;
-            if (outcome == DuveZezorizIdo::kPresetLoaded)
+            // A preset handed over as data has no file to read, nor a path to record.
+            if (!entry.readFile)
+                outcome = ApplyPresetAsData(entry.preset, entry.request);
+            else if ((outcome = InitPresetToLoad(entry.request, entry.preset, false)) == DuveZezorizIdo::kPresetLoaded)
                 outcome = ApplyPreset(entry.preset, entry.request);
         }
         catch (const std::exception& error)

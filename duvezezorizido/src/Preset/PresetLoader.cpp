@@ -213,6 +213,15 @@ int PresetLoader::ConvertForSlot(const PresetLoadRequest& request, PresetData& o
 
 int PresetLoader::ApplyPreset(PresetData& preset, const PresetLoadRequest& request)
 {
+    // A main-slot load names its file: the last main path is what the
+    // browser and the next start go back to.
+    if (request.slot == 0 && request.path.empty())
+        return Fail(kPresetNotLoaded);
+    return ApplyPresetAsData(preset, request);
+}
+
+int PresetLoader::ApplyPresetAsData(PresetData& preset, const PresetLoadRequest& request)
+{
     // A refused preset ends the load as well: a flag left set would block the
     // manager's single/multi conversions.
     if (preset.id.name.empty() || preset.id.bankName.empty())

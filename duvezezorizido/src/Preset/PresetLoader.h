@@ -65,10 +65,15 @@ public:
     // current sound (synchronous loads; the asynchronous worker passes false).
     int InitPresetToLoad(const PresetLoadRequest& request, PresetData& out, bool saveUndoState);
     // Hands a prepared preset to the manager (IPresetManager::ApplyLoadedPreset)
-    // and clears the loading flag; a preset without name or bank is refused.
-    // A synchronous request then tells the browser controller, when there is
-    // one. kPresetLoaded or kPresetNotLoaded.
+    // and clears the loading flag; a preset without name or bank, or a
+    // main-slot request without a path, is refused. A synchronous request
+    // then tells the browser controller, when there is one. kPresetLoaded or
+    // kPresetNotLoaded.
     int ApplyPreset(PresetData& preset, const PresetLoadRequest& request);
+    // The same for a preset handed over as data, which has no file: a
+    // main-slot request may leave its path empty (the last main path then
+    // stays as it was).
+    int ApplyPresetAsData(PresetData& preset, const PresetLoadRequest& request);
     // The application step: LoadPreset with the request's slot, the manager's
     // wrapper and mode. kPresetLoaded or kPresetNotLoaded.
     virtual int ApplyPresetData(PresetData& preset, const PresetLoadRequest& request);

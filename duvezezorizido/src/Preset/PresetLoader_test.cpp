@@ -309,6 +309,25 @@ TEST_F(PresetLoaderTest, APresetWithoutNameOrBankIsNotApplied)
     EXPECT_FALSE(manager.Loader().IsLoading());
 }
 
+// A main-slot file load names its file; a preset handed over as data has
+// none and is applied all the same, leaving the last main path alone.
+TEST_F(PresetLoaderTest, AMainSlotLoadWithoutPathIsRefusedUnlessThePresetCameAsData)
+{
+    PresetData named = Single("Named");
+    ASSERT_EQ(manager.Loader().ApplyPreset(named, Request("/presets/Named")), kPresetLoaded);
+
+    PresetData pathless = Single("Pathless");
+    EXPECT_EQ(manager.Loader().ApplyPreset(pathless, Request({})), kPresetNotLoaded);
+    EXPECT_FALSE(manager.Loader().IsLoading());
+    EXPECT_EQ(manager.wrapper->applied, (std::vector<std::string>{"Named@0"}));
+
+    EXPECT_EQ(manager.Loader().ApplyPresetAsData(pathless, Request({})), kPresetLoaded);
+    EXPECT_EQ(manager.wrapper->applied, (std::vector<std::string>{"Named@0", "Pathless@0"}));
+    EXPECT_EQ(manager.Loader().GetLastMainPath(), std::filesystem::path("/presets/Named"));
+    PresetData nameless = Single("");
+    EXPECT_EQ(manager.Loader().ApplyPresetAsData(nameless, Request({})), kPresetNotLoaded);
+}
+
 TEST_F(PresetLoaderTest, TheModeFlagSelectsTheWrappersApplyModeBeforeAnyTest)
 {
     using Mode = IPresetParamWrapper::ApplyMode;
