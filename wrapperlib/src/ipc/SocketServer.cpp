@@ -277,15 +277,24 @@ void SocketServer::Run()
 {
     if (!threadName.empty())
         Vellmar::SetThreadName(threadName);
+    // The folder is chosen once: its checks log, and a refused folder stays refused.
+    const std::string path = SocketPath(name);
     {
         std::lock_guard lock(sessionsMutex);
-        Listen();
+        Listen(path, true);
     }
     started = true;
 
     std::vector<pollfd> polled;
     while (!stopRequested)
     {
+        // A socket taken by another live server (or not made) is tried again on every
+        // pass, so this server listens once that one quits; only the first failure logs.
+        if (listenSocket < 0 && !path.empty())
+        {
+            std::lock_guard lock(sessionsMutex);
+            Listen(path, false);
+        }
         FlushSends();
         DeliverPosted();
 
@@ -372,13 +381,13 @@ void SocketServer::AcceptPending()
     }
 }
 
-bool SocketServer::Listen()
+bool SocketServer::Listen(const std::string& path, bool report)
 {
-    const std::string path = SocketPath(name);
     sockaddr_un address{};
     if (!FillSocketAddress(path, address))
     {
-        CLog::Log(kIpcLogCategory, 4, "No socket path for ", name, " (", path, ")");
+        if (report)
+            CLog::Log(kIpcLogCategory, 4, "No socket path for ", name, " (", path, ")");
         return false;
     }
     const int socket = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -392,7 +401,8 @@ bool SocketServer::Listen()
     {
         // A socket file whose server is gone refuses connections: take it over.
         // Another live server (of another process) is left alone.
-        const int probe = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        // The probe never blocks: a server whose queue is full counts as not taken over.
+        const int probe = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         const bool live = probe >= 0 && ::connect(probe, generic, sizeof(address)) == 0;
         const bool refused = !live && errno == ECONNREFUSED;
         if (probe >= 0)
@@ -405,14 +415,16 @@ bool SocketServer::Listen()
         }
         else
         {
-            CLog::Log(kIpcLogCategory, 3, live ? "Another server listens on " : "Cannot take over ", path);
+            if (report)
+                CLog::Log(kIpcLogCategory, 3, live ? "Another server listens on " : "Cannot take over ", path);
             ::close(socket);
             return false;
         }
     }
     if (!bound || ::chmod(path.c_str(), 0600) != 0 || ::listen(socket, 16) != 0)
     {
-        CLog::Log(kIpcLogCategory, 4, "Cannot listen on ", path, ": ", std::strerror(errno));
+        if (report)
+            CLog::Log(kIpcLogCategory, 4, "Cannot listen on ", path, ": ", std::strerror(errno));
         ::close(socket);
         return false;
     }

@@ -30,6 +30,8 @@ std::string SocketPath(const std::string& serverName);
 // The server on a local SOCK_SEQPACKET socket at SocketPath(name), mode 0600,
 // answering only peers of this user. One thread polls the listening socket and
 // every session; one datagram is one whole message (at most kMaxMessageBytes).
+// A socket it could not bind (another live server holds it) is tried again on
+// every pass of that thread, so it listens once the other server quits.
 class SocketServer : public IMessageServer
 {
 public:
@@ -61,7 +63,9 @@ protected:
 
 private:
     void Run();
-    bool Listen();
+    // Binds and listens on the path (SocketPath(name)); a failure is logged only when asked
+    // to report. Server thread, under the sessions lock.
+    bool Listen(const std::string& path, bool report);
     void StopListening();
     void AcceptPending();
     void FlushSends();

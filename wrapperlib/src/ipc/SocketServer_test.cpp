@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -51,6 +53,19 @@ struct Recorder
         return bodies;
     }
 };
+
+// Polls the condition until it holds, at most for the answer bound.
+bool WaitFor(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ipctest::kAnswerBoundMilliseconds);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 struct ServerFixture : ::testing::Test
 {
@@ -212,16 +227,13 @@ TEST_F(ServerFixture, ServesSixtyFourClientsAndClosesTheNextAtOnce)
     Client extra(path);
     EXPECT_TRUE(extra.IsClosedByServer());
 
-    // A slot freed by a client that leaves serves the next one.
+    // A slot freed by a client that leaves serves the next one, once a later pass
+    // of the server has seen the departure.
     clients.front().reset();
-    std::optional<std::string> answer;
-    // The departure is seen on a later pass of the server; until then the new client is closed.
-    for (int attempt = 0; attempt < 100 && !answer; ++attempt)
-    {
-        Client candidate(path);
-        answer = candidate.Ask("again", kServerName);
-    }
-    EXPECT_EQ(answer, "echo:again");
+    ASSERT_TRUE(WaitFor([&] { return server.GetConnectedCount() < SocketServer::kMaxSessions; }))
+        << "the departure is never seen";
+    Client candidate(path);
+    EXPECT_EQ(candidate.Ask("again", kServerName), "echo:again");
 }
 
 TEST_F(ServerFixture, TheSocketIsOwnerOnlyInTheRuntimeFolderAndRemovedOnStop)
@@ -307,6 +319,29 @@ TEST_F(ServerFixture, AnotherLiveServerIsLeftAlone)
     EXPECT_EQ(after.st_ino, before.st_ino);
     ::close(live);
     ::unlink(path.c_str());
+}
+
+TEST_F(ServerFixture, ThreadedASecondServerListensOnceTheFirstOneCloses)
+{
+    Recorder second;
+    SocketServer first(kServerName);
+    SocketServer next(kServerName);
+    ASSERT_TRUE(first.Start(recorder.Handler()));
+    ASSERT_TRUE(next.Start(second.Handler()));
+    EXPECT_TRUE(first.IsAcceptingConnections());
+    EXPECT_FALSE(next.IsAcceptingConnections()) << "the first server's socket is left alone";
+    {
+        Client client(path);
+        EXPECT_EQ(client.Ask("one", kServerName), "echo:one");
+    }
+
+    EXPECT_TRUE(first.Stop());
+    ASSERT_TRUE(WaitFor([&] { return next.IsAcceptingConnections(); })) << "the second server never listens";
+    EXPECT_EQ(next.GetListeningPath(), path);
+    Client client(path);
+    EXPECT_EQ(client.Ask("two", kServerName), "echo:two");
+    EXPECT_EQ(second.Bodies(), std::vector<std::string>{"two"});
+    EXPECT_EQ(recorder.Bodies(), std::vector<std::string>{"one"});
 }
 
 TEST_F(ServerFixture, NotificationsWaitForAReplyAndPostedMessagesReachTheHandler)
