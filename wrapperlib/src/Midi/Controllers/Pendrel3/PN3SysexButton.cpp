@@ -20,6 +20,9 @@ uint8_t PN3ButtonStyleOf(const std::string& keyword)
         return 2;
     case HashTag("active-tab"):
         return 3;
+    // A tab's look off (code 5), a folded button's look on (code 6).
+    case HashTag("folded-tab"):
+        return 4;
     case HashTag("on"):
         return 5;
     default:

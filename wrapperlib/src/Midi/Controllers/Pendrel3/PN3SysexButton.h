@@ -15,7 +15,8 @@ class PN3SysexButton : public SysexButton
 public:
     explicit PN3SysexButton(const std::string& name);
 
-    // The button's attributes, then "style", "icon" and "icon-active".
+    // The button's attributes, then "style" ("folded", "active", "active-tab", "folded-tab",
+    // "on"; any other text is the plain style), "icon" and "icon-active".
     void SetAttributes(const xml_tools::Node& element, SysexShared& shared) override;
     void InitAfterBuild(SysexShared& shared) override;
     void SendDisplay() override;
