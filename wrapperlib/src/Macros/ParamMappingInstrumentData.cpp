@@ -5,9 +5,11 @@
 #include "basictools/math/ArithmeticExpression.h"
 #include "basictools/text/CNumberText.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -393,10 +395,38 @@ bool ParamMappingInstrumentData::LoadInstruments(const Node* node, std::vector<P
     return true;
 }
 
+namespace {
+
+// Each of items leaves from once, the last equal entry first.
+template <typename T>
+void RemoveOnce(std::vector<T>& from, const std::vector<T>& items)
+{
+    for (const T& item : items) {
+        const auto found = std::find(from.rbegin(), from.rend(), item);
+        if (found != from.rend())
+            from.erase(std::next(found).base());
+    }
+}
+
+void RemoveExtras(ParamMappingExtras& record, const ParamMappingExtras& extras)
+{
+    RemoveOnce(record.links, extras.links);
+    RemoveOnce(record.nameSources, extras.nameSources);
+    RemoveOnce(record.displays, extras.displays);
+    RemoveOnce(record.bipolars, extras.bipolars);
+}
+
+} // namespace
+
 bool ParamMappingInstrumentData::LoadDefaultMappingMacros(const Node* node, DefaultMacrosByInstrument& macrosByInstrument,
                                                           InstrumentDataByInstrument& dataByInstrument, int instrumentIndex)
 {
     auto& macros = macrosByInstrument.at(static_cast<size_t>(instrumentIndex));
+    ParamMappingExtras& record = dataByInstrument.at(static_cast<size_t>(instrumentIndex));
+    // The record holds the extras of the macros being replaced once: they go
+    // with them, so that a description read again is held once.
+    for (const DefaultMappingMacro& old : macros)
+        RemoveExtras(record, old.extras);
     if (!node) {
         macros.clear();
         return true;
@@ -410,7 +440,6 @@ bool ParamMappingInstrumentData::LoadDefaultMappingMacros(const Node* node, Defa
         LoadDefaultParams(macroNode, macro.dests, macro.extras);
         built.push_back(std::move(macro));
     });
-    ParamMappingExtras& record = dataByInstrument.at(static_cast<size_t>(instrumentIndex));
     for (const DefaultMappingMacro& macro : built) {
         const ParamMappingExtras& own = macro.extras;
         record.links.insert(record.links.end(), own.links.begin(), own.links.end());

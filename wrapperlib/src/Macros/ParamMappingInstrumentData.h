@@ -80,6 +80,8 @@ struct ParamMappingLink
     std::string linkedParam2;
     float linkedValue2 = 1.0f;
     float linkedIfValue2 = -1.0f;
+
+    bool operator==(const ParamMappingLink&) const = default;
 };
 
 struct ParamMappingDisplay
@@ -88,6 +90,8 @@ struct ParamMappingDisplay
     std::string displayName;
     std::string condParam; // empty: always applies
     int32_t condDiscreteValue = -1;
+
+    bool operator==(const ParamMappingDisplay&) const = default;
 };
 
 // What a mapping node says besides its destinations.

@@ -181,6 +181,17 @@ TEST(MappingDescriptionReader, EachDefaultMacroKeepsItsOwnExtras)
     // The instrument's record keeps both macros' extras.
     EXPECT_EQ((*data)[91].links.size(), 1u);
     EXPECT_EQ((*data)[91].bipolars, (std::vector<std::string>{"A", "C"}));
+    // Read again, the record holds them once, beside what else it holds.
+    (*data)[91].bipolars.insert((*data)[91].bipolars.begin(), "Own");
+    EXPECT_TRUE(ParamMappingInstrumentData::LoadDefaultMappingMacros(parsed.Root(), *macros, *data, 91));
+    EXPECT_EQ((*macros)[91].size(), 2u);
+    EXPECT_EQ((*data)[91].links.size(), 1u);
+    EXPECT_EQ((*data)[91].bipolars, (std::vector<std::string>{"Own", "A", "C"}));
+    // Without a node the macros and their extras go.
+    EXPECT_TRUE(ParamMappingInstrumentData::LoadDefaultMappingMacros(nullptr, *macros, *data, 91));
+    EXPECT_TRUE((*macros)[91].empty());
+    EXPECT_TRUE((*data)[91].links.empty());
+    EXPECT_EQ((*data)[91].bipolars, std::vector<std::string>{"Own"});
 }
 
 TEST(MappingDescriptionReader, ReplacesIndexTokensAndFindsDisplays)
