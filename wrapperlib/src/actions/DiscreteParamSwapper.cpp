@@ -44,11 +44,11 @@ std::unique_ptr<DiscreteParamSwapper> DiscreteParamSwapper::Create(const xml_too
                           "[DISCRETE PARAM SWAPPER] You should specify as much proxy_param ("
                               + std::to_string(proxies.size()) + ") as items number in selector_param ("
                               + std::to_string(items) + ")");
-        // Named after this class rather than the forcer whose wording it shares.
+        // The wording is the parameter forcer's, which the swapper shares.
         for (uint32_t id : proxies)
             if (!InternalParamIds::IsInternalParam(id))
                 ACTIONS_THROW(kDiscreteParamSwapperSource,
-                              "DiscreteParamSwapper (" + context.ExpandConstants(elementName)
+                              "ParamForcer (" + context.ExpandConstants(elementName)
                                   + ") : Only one param should be vst (usualy the param used by engine), "
                                     "others should be internal");
     }

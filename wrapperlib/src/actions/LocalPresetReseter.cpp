@@ -100,7 +100,14 @@ void LocalPresetReseter::LoadLocalPreset()
             const std::optional<std::string> value = Raw(param, "value");
             if (!value)
                 return;
-            values.push_back(static_cast<float>(Decimal(*value)));
+            const float number = static_cast<float>(Decimal(*value));
+            // The file is outside input: a value no parameter holds abandons the load.
+            if (!(number >= 0.0f && number <= 1.0f)) {
+                CLog::Log("LocalPresetReseter", 4, " Error, value ", *value, " is not within 0..1 in XML file (",
+                          mPresetPath, ")");
+                return;
+            }
+            values.push_back(number);
         }
     } catch (const std::exception& error) {
         // A malformed file is treated like an unreadable one.

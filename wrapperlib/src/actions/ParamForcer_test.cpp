@@ -92,7 +92,7 @@ TEST(DiscreteParamSwapper, OnlyTheSelectedProxyIsConnected)
                       "<proxy_param title=\"Proxy0\"/><proxy_param title=\"Proxy1\"/><proxy_param title=\"HostProxy\"/>"
                       "</discrete_param_swapper>");
     EXPECT_EQ(ErrorOf([&] { DiscreteParamSwapper::Create(hostProxy.get(), "swap", ResolverOf(controller), &controller, context); }),
-              "DiscreteParamSwapper (swap) : Only one param should be vst (usualy the param used by engine), others "
+              "ParamForcer (swap) : Only one param should be vst (usualy the param used by engine), others "
               "should be internal");
 }
 
@@ -161,6 +161,40 @@ TEST(LocalPresetReseter, WritesTheFileValuesByPosition)
     Element missing("<local_preset_reseter path=\"x.xml\"/>");
     EXPECT_EQ(ErrorOf([&] { LocalPresetReseter::Create(missing.get(), "local_preset_reseter", ResolverOf(controller), &controller, context); }),
               "local_preset_reseter: Attribute (reset-enable-param) required not defined");
+}
+
+// A value that no parameter holds abandons the load, as a missing one does.
+TEST(LocalPresetReseter, AValueOutsideZeroToOneWritesNothing)
+{
+    TestController controller;
+    controller.Add(1, "A", 0.5f);
+    controller.Add(2, "B", 0.5f);
+    controller.Add(3, "Enable", 1.0f);
+    const testsupport::TempFolder temp;
+    const std::filesystem::path file = std::filesystem::path(temp.path) / "resources" / "local.xml";
+    std::filesystem::create_directories(file.parent_path());
+    ActionsContext context;
+    context.resourcesFolder = (std::filesystem::path(temp.path) / "Resources").generic_string();
+    Element element("<local_preset_reseter path=\"local.xml\" reset-enable-param=\"Enable\">"
+                    "<param name=\"A\"/><param name=\"B\"/></local_preset_reseter>");
+    auto reseter = LocalPresetReseter::Create(element.get(), "local_preset_reseter", ResolverOf(controller),
+                                              &controller, context);
+    for (const char* bad : {"nan", "-nan", "inf", "1.5", "-0.1", "1e40"}) {
+        SCOPED_TRACE(bad);
+        std::ofstream(file) << "<rootnode><param value=\"0.25\"/><param value=\"" << bad << "\"/></rootnode>";
+        testsupport::LogCapture capture("LocalPresetReseter debug\n");
+        controller.PresetChanged();
+        EXPECT_FLOAT_EQ(controller.Value(1), 0.5f);
+        EXPECT_FLOAT_EQ(controller.Value(2), 0.5f);
+        if (testsupport::LogCapture::Active("LocalPresetReseter", 4)) {
+            EXPECT_EQ(capture.Matching(4, std::string("value ") + bad + " is not within 0..1").size(), 1u);
+        }
+    }
+    // The bounds themselves are values.
+    std::ofstream(file) << "<rootnode><param value=\"0\"/><param value=\"1\"/></rootnode>";
+    controller.PresetChanged();
+    EXPECT_FLOAT_EQ(controller.Value(1), 0.0f);
+    EXPECT_FLOAT_EQ(controller.Value(2), 1.0f);
 }
 
 } // namespace
