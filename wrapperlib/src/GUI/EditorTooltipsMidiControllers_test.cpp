@@ -1,10 +1,12 @@
 // The editor of an initialised controller that carries the product's
 // description: a MIDI controller that the host delivers through its helper
 // parameter and moves an assigned parameter takes the parameter tooltip and
-// the hovered parameter away; a controller without assignment leaves them.
+// the hovered parameter away when the selected hardware controller displays
+// values itself; a controller without assignment leaves them.
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/GUI/ProductEditorFixture_test.h"
 
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
@@ -71,6 +73,19 @@ protected:
         bruteFactor = *id;
         ASSERT_TRUE(controller->SetMIDICCAssigned(static_cast<int32_t>(bruteFactor), kAssignedController, 0, false));
         ASSERT_EQ(controller->GetParamAssignedToController(kFreeController, 0, false), -1);
+        ASSERT_NO_FATAL_FAILURE(SelectHardwareController(Vellmar::WrapperLib::ControllerFlag::display_values));
+    }
+
+    // The selected hardware controller: one of these flags.
+    void SelectHardwareController(Vellmar::WrapperLib::ControllerFlags flags)
+    {
+        Vellmar::WrapperLib::OutputMidiManager* output = controller->GetOutputMidiManager();
+        ASSERT_NE(output, nullptr);
+        Vellmar::WrapperLib::ControllerDefinition definition;
+        definition.controllerName = "Tooltip Test Keys " + std::to_string(flags);
+        definition.flags = flags;
+        output->GetControllers().push_back(definition);
+        output->SetCurrentControllerName(definition.controllerName);
     }
 
     Dz::UIBuilder& Builder() { return *controller->GetSlotRecord(0, false).mUIBuilder; }
@@ -164,6 +179,19 @@ TEST_F(EditorTooltipsMidiControllers, AControllerWithoutAssignmentLeavesThemShow
     ASSERT_NO_FATAL_FAILURE(HoverKnobControlled());
     const std::string status = Status();
     SendController(kFreeController, 0.9);
+    EXPECT_EQ(Controlled().GetHoveredIndex(), 7);
+    EXPECT_EQ(Tooltips().GetCurrent(), &Knob());
+    EXPECT_EQ(Status(), status);
+}
+
+TEST_F(EditorTooltipsMidiControllers, AControllerThatDoesNotDisplayValuesLeavesThemShown)
+{
+    ASSERT_NO_FATAL_FAILURE(SelectHardwareController(0));
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(Gui(kControlled)));
+    ASSERT_NO_FATAL_FAILURE(HoverKnobControlled());
+    const std::string status = Status();
+    SendController(kAssignedController, 0.9);
+    EXPECT_NEAR(controller->getParamNormalized(bruteFactor), 0.9, 1e-6);
     EXPECT_EQ(Controlled().GetHoveredIndex(), 7);
     EXPECT_EQ(Tooltips().GetCurrent(), &Knob());
     EXPECT_EQ(Status(), status);

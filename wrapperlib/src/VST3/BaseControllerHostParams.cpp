@@ -47,6 +47,13 @@ int32_t RoundHalfAway(double x)
     return static_cast<int32_t>(std::lround(x));
 }
 
+// The selected hardware controller's definition has "display_values".
+bool CurrentControllerDisplaysValues(const OutputMidiManager* output)
+{
+    return output != nullptr &&
+           (output->FindController(output->GetCurrentControllerName()).flags & ControllerFlag::display_values) != 0;
+}
+
 bool OnMessageThread()
 {
     const juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
@@ -289,8 +296,13 @@ tresult BaseController::SetMidiControllerValue(uint32_t id, uint32_t first, doub
         TellHostValuesChanged();
     }
 
-    ClearEditorHoveredParameters();
-    ShowControllerValueOnHardware(assigned, rule.value, controllerNumber, assignment.takeover == knob, rule.applied);
+    // A controller that shows the value on its own display takes it off the
+    // editors' tooltips.
+    if (CurrentControllerDisplaysValues(mOutputMidiManager.get())) {
+        ClearEditorHoveredParameters();
+        ShowControllerValueOnHardware(assigned, rule.value, controllerNumber, assignment.takeover == knob,
+                                      rule.applied);
+    }
     return kResultOk;
 }
 
@@ -355,10 +367,7 @@ void BaseController::SelectSongFromMidi(int32_t song)
 
 void BaseController::ShowControllerValueOnHardware(uint32_t id, float value, int32_t controller, bool knob, bool apply)
 {
-    if (!mOutputMidiManager)
-        return;
-    const ControllerDefinition& current = mOutputMidiManager->FindController(mOutputMidiManager->GetCurrentControllerName());
-    if ((current.flags & ControllerFlag::display_values) == 0)
+    if (!CurrentControllerDisplaysValues(mOutputMidiManager.get()))
         return;
     // The display lives on the message thread; a host's controller thread posts it there.
     if (!OnMessageThread()) {
