@@ -54,13 +54,15 @@ juce::Rectangle<float> IUncontrolledSlider::GetBarRect(float e) const
 
 void IUncontrolledSlider::PaintDrawables(juce::Graphics& g)
 {
-    // The bar lies between the background and the outline and foreground;
-    // the highlight is JUCE's paintOverChildren, drawn once after the children.
+    // The bar lies between the background and the outline, text and
+    // foreground (a subclass may show its value as text); the highlight is
+    // JUCE's paintOverChildren, drawn once after the children.
     ADrawable& drawables = GetCurrentDrawables();
     drawables.DrawBackground(g);
     g.setColour(colour);
     g.fillRect(GetBarRect(GetValue()));
     drawables.DrawBorder(g);
+    drawables.DrawText(g);
     drawables.DrawForeground(g);
 }
 

@@ -26,7 +26,7 @@ public:
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
     // The SmartComponent paint, whose drawables are the background, the bar,
-    // then the outline and the foreground.
+    // then the outline, the text and the foreground.
     void PaintDrawables(juce::Graphics& g) override;
 
     // The bar for a value, in component pixels.

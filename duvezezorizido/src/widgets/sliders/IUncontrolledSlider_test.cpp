@@ -86,6 +86,22 @@ TEST(IUncontrolledSlider, TheBarLiesUnderTheForegroundAndTheHighlight)
     const juce::Colour covered = paintAt(50, 20);
     EXPECT_GT(covered.getRed(), 100);
     EXPECT_LT(covered.getGreen(), 200);
+
+    // A value shown as text is drawn over the bar.
+    slider.GetCurrentDrawables().GetForeground().SetColour(0x00FFFFFFu);
+    slider.GetCurrentDrawables().SetTextColour(0xFFFF0000u);
+    slider.SetText("888888888888");
+    juce::Image image(juce::Image::ARGB, 100, 40, true);
+    {
+        juce::Graphics g(image);
+        slider.paint(g);
+    }
+    int red = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (image.getPixelAt(x, y).getRed() > 200 && image.getPixelAt(x, y).getGreen() < 100)
+                ++red;
+    EXPECT_GT(red, 0);
 }
 
 } // namespace
