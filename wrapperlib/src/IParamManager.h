@@ -11,6 +11,17 @@ namespace Vellmar::WrapperLib {
 class IParamListener;
 struct ParamDescriptor;
 
+// Told of the editor controls' edits, with the user data each control was
+// created with. Message thread.
+class IParamEditObserver
+{
+public:
+    virtual ~IParamEditObserver() = default;
+    virtual void OnEditBegin(uint32_t id, void* userData) = 0;
+    virtual void OnEditEnd(uint32_t id, void* userData) = 0;
+    virtual void OnEditChange(uint32_t id, void* userData) = 0;
+};
+
 // The controller's parameter access as its behaviours (samples manager,
 // parameter actions) use it. Implemented by the controller; message thread
 // unless an operation says otherwise.
@@ -27,6 +38,12 @@ public:
     // a manager without gestures ignores them.
     virtual void BeginEdit(int32_t origin, uint32_t id) { (void)origin, (void)id; }
     virtual void EndEdit(int32_t origin, uint32_t id) { (void)origin, (void)id; }
+    // An editor control began or ended a gesture on the id, or changed its
+    // value; forwarded to the edit observer when one is set, ignored by a
+    // manager without one.
+    virtual void NotifyEditBegin(uint32_t id, void* userData) { (void)id, (void)userData; }
+    virtual void NotifyEditEnd(uint32_t id, void* userData) { (void)id, (void)userData; }
+    virtual void NotifyEditChange(uint32_t id, void* userData) { (void)id, (void)userData; }
     // Stores the float in the parameter object as it is, silently: no
     // listener, host or engine hears it. Nothing for 0xFFFFFFFF or an id
     // without a parameter.

@@ -286,6 +286,7 @@ bool ZevevGuiParamController::BeginEdit()
     // A key's play is a gesture of its own (SetValue).
     if (!KeyboardNote())
         mController.BeginEdit(mOriginToken, mParamId);
+    mController.NotifyEditBegin(mParamId, mUserData);
     return true;
 }
 
@@ -293,6 +294,7 @@ bool ZevevGuiParamController::EndEdit()
 {
     if (!KeyboardNote())
         mController.EndEdit(mOriginToken, mParamId);
+    mController.NotifyEditEnd(mParamId, mUserData);
     return true;
 }
 
@@ -328,22 +330,28 @@ bool ZevevGuiParamController::SetValue(float value, bool update)
     // An on-screen key plays as every other keyboard does: its velocity / 127, 0 released.
     if (const std::optional<int32_t> note = KeyboardNote()) {
         mController.SetKeyboardNote(*note, value, true);
-        if (update && mView)
-            mView->UpdateViewFromModel(static_cast<int32_t>(mParamId));
+        NotifyChanged(update);
         return true;
     }
     const bool done = mController.PerformEdit(mOriginToken, mParamId, ::ParamValue(value));
-    if (update && mView)
-        mView->UpdateViewFromModel(static_cast<int32_t>(mParamId));
+    NotifyChanged(update);
     return done;
 }
 
 bool ZevevGuiParamController::SetData(const void* data, size_t size, bool update)
 {
     const bool done = mController.PerformEdit(mOriginToken, mParamId, ::ParamValue(data, size));
-    if (update && mView)
-        mView->UpdateViewFromModel(static_cast<int32_t>(mParamId));
+    NotifyChanged(update);
     return done;
+}
+
+void ZevevGuiParamController::NotifyChanged(bool update)
+{
+    if (!update)
+        return;
+    mController.NotifyEditChange(mParamId, mUserData);
+    if (mView)
+        mView->UpdateViewFromModel(static_cast<int32_t>(mParamId));
 }
 
 bool ZevevGuiParamController::IsSelectedForMidiLearn() const
@@ -449,8 +457,10 @@ void ZevevGuiParamController::UpdateLearnRecord(uint32_t id, const ::ParamValue&
     } else if (id == mReserved.selectedForLearn) {
         const int32_t selected = static_cast<int32_t>(number);
         if (record.assignable || record.mappingAssignable)
-            // In map-assign mode the destinations of the selected source show.
+            // In map-assign mode the destinations of the selected source show
+            // where a click on them is the mapping manager's.
             record.selectedForLearn = IsMapAssignModeOn() ? MappingSource() == selected && selected != -1
+                                                                && mMappingManager->AllowsMapAssign(self)
                                                           : selected == self;
     } else if (id == mReserved.assignmentChanged) {
         if (value.GetSize() != kAssignmentPayloadSize || value.IsFloat())
@@ -482,13 +492,14 @@ void ZevevGuiParamController::UpdateLearnRecord(uint32_t id, const ::ParamValue&
             record.macroSelected = static_cast<int32_t>(number) == self;
     } else if (id == mReserved.mapAssignModeOn) {
         if (record.mappingAssignable || record.macroAssignable)
-            record.mappingLearnOn = number > 0.0f;
+            record.mappingLearnOn =
+                number > 0.0f && !(MappingSource() != -1 && mMappingManager->ExcludesFromMapAssign(self));
         if (record.macroAssignable)
             record.macroLearnOn = number > 0.0f;
     } else if (id == mReserved.transferModeOn) {
         if (record.secondMappingAssignable) {
             record.secondMappingLearnOn = number > 0.0f;
-            record.secondMappingSelected = false;
+            record.secondMappingSelected = mMappingManager != nullptr && mMappingManager->GetTransferTarget() == self;
         }
     }
     if (LearnState(record) != before)

@@ -123,6 +123,9 @@ public:
 private:
     // The note of a parameter of slot 0's "KeyboardNote1" run; none for another.
     std::optional<int32_t> KeyboardNote() const;
+    // After an edit asked to update: the manager's change notification with
+    // the user data, then the view redraws from the model.
+    void NotifyChanged(bool update);
 
     // The reserved parameters this bridge listens to, by their role.
     struct ReservedIds

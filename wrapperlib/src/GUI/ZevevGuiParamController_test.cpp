@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace GuiBindingTesting;
@@ -87,6 +88,35 @@ TEST(ZevevGuiParamController, AnEditIsNotEchoedToItsBridgeButReachesAnother)
     // With update the editing view is refreshed by the bridge itself.
     editing.SetValue(0.4f, true);
     EXPECT_EQ(first.updated, (std::vector<int32_t>{static_cast<int32_t>(kLevel)}));
+}
+
+// The edit observer hears a control's gesture and its notifying edits, with
+// the user data the control was made with.
+TEST(ZevevGuiParamController, GesturesAndNotifyingEditsReachTheEditObserverWithTheUserData)
+{
+    struct Observer final : Vellmar::WrapperLib::IParamEditObserver
+    {
+        void OnEditBegin(uint32_t id, void* data) override { events.emplace_back("begin", id, data); }
+        void OnEditEnd(uint32_t id, void* data) override { events.emplace_back("end", id, data); }
+        void OnEditChange(uint32_t id, void* data) override { events.emplace_back("change", id, data); }
+        std::vector<std::tuple<std::string, uint32_t, void*>> events;
+    } observer;
+    GuiControllerPtr controller = MakeGuiController();
+    int userData = 0;
+    RecordingView view;
+    ZevevGuiParamController bridge(*controller, kLevel, &userData, &view, nullptr);
+    bridge.BeginEdit();
+    bridge.SetValue(0.25f, true); // no observer yet
+    controller->SetEditObserver(&observer);
+    bridge.SetValue(0.5f, true);
+    bridge.SetValue(0.6f, false);
+    bridge.EndEdit();
+    controller->SetEditObserver(nullptr);
+    bridge.BeginEdit();
+    using Event = std::tuple<std::string, uint32_t, void*>;
+    const std::vector<Event> expected = {{"change", kLevel, &userData}, {"end", kLevel, &userData}};
+    EXPECT_EQ(observer.events, expected);
+    bridge.EndEdit();
 }
 
 TEST(ZevevGuiParamController, ABoundWidgetFollowsTheHost)

@@ -31,6 +31,7 @@ struct DestSpec
     float value = 0.5f;
     size_t items = 0; // 0 continuous
     bool audioSample = false;
+    bool automatable = true;
 };
 
 class FakeMappingHost final : public IMappingHost
@@ -52,6 +53,8 @@ public:
                     list.names.push_back("item" + std::to_string(i));
                 d.mItemList = &list;
             }
+            if (!spec.automatable)
+                d.mVstFlags = 0;
             if (spec.audioSample) {
                 d.SetFlag(IsAudioSampleObject, true);
                 Add(true, std::move(d), ::ParamValue(nullptr, 0));

@@ -288,6 +288,32 @@ public:
     bool IsMultiMappingSource(int32_t id) const;
     IMacroPanel* GetMacroPanel() const { return macroPanel; }
 
+    // ---- Clicks while assign mode is on (ParamMappingMgrSelection.cpp) ----
+    // What a click on id does, given the current target (-1 for none).
+    enum class AssignClick
+    {
+        Refused,      // internal, not automatable or a macro: not the manager's click
+        JoinsMacro,   // goes to the edited macro (AssignToEditedMacro)
+        TakesOver,    // replaces the target, a single-mapping destination, in its mappings
+    };
+    // Joins the macro when there is no target, when the target is a macro or
+    // when a macro drives it (IsSharedTarget).
+    AssignClick ClassifyAssignClick(int32_t id, int32_t target);
+    // The target is a mapping destination whose mapping source is a macro.
+    bool IsSharedTarget(int32_t target);
+    // A click on id with the current target (reserved parameter 15): it joins
+    // the edited macro, or takes over the target's single mappings with the
+    // value it has, becomes the target and ends assign mode. False, nothing
+    // done, when the click is refused.
+    bool AssignClicked(int32_t id);
+    // The map-assign highlight of a mapping destination: a click on it is
+    // the manager's (allowed) or not (excluded).
+    bool AllowsMapAssign(int32_t id) { return ClassifyAssignClick(id, -1) != AssignClick::Refused; }
+    bool ExcludesFromMapAssign(int32_t id) { return !AllowsMapAssign(id); }
+    // The parameter the parameter-transfer mode works on; -1 for none.
+    int32_t GetTransferTarget() const { return transferTarget; }
+    void SetTransferTarget(int32_t id) { transferTarget = id; }
+
     // ---- Changes ----
     void AssignMapping(int32_t source, int32_t destination, int64_t mappingIndex);
     bool AssignMappingByNames(const std::string& sourceName, const std::string& destinationName, int64_t index,
@@ -504,6 +530,7 @@ private:
     IMacroPanel* macroPanel = nullptr;
     bool mappingInProgress = false;
     int32_t selectedParam = -1;
+    int32_t transferTarget = -1;
     int32_t currentTab = 0;
     int32_t editedSlot = 0;
     int32_t currentSlot = 0;

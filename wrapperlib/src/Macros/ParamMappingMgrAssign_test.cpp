@@ -126,6 +126,108 @@ TEST_F(AssignFixture, SingleSourcesMirrorTheirDestination)
     EXPECT_THROW(Manager().GetCurrentMappingPage(3), std::out_of_range);
 }
 
+// What a click in assign mode does: refused for what is not a plain
+// automatable parameter; the clicked parameter takes a single-mapping
+// target's place; otherwise it joins the edited macro.
+TEST(AssignClicks, ClickOutcomesFollowTheClickedParameterAndTheTarget)
+{
+    testsupport::TempFolder folder;
+    folder.MakeFile("mapping.pref.xml", kPrefs);
+    MappingRig rig({{"Cutoff", 0.4f}, {"Resonance", 0.3f}, {"Fixed", 0.2f, 0, false, false}, {"Other", 0.6f}}, 3,
+                   5, folder.path, 2);
+    ParamMappingMgr& manager = rig.manager;
+    testing::FakeMappingHost& host = rig.host;
+    ASSERT_TRUE(manager.AssignMappingByNames("Proxy1", "Other", -1, 0));
+    manager.AssignMapping(host.Sid("__Macro1"), host.Sid("Cutoff"), 0);
+
+    using Click = ParamMappingMgr::AssignClick;
+    struct Case
+    {
+        const char* clicked;
+        const char* target; // nullptr: none
+        Click expected;
+    };
+    const Case cases[] = {
+        {"Resonance", nullptr, Click::JoinsMacro},
+        {"Resonance", "Other", Click::TakesOver},   // driven by a single-mapping source
+        {"Resonance", "Cutoff", Click::JoinsMacro}, // driven by a macro: shared
+        {"Resonance", "__Macro2", Click::JoinsMacro},
+        {"Resonance", "Resonance", Click::TakesOver},
+        {"__Macro1", nullptr, Click::Refused},
+        {"Fixed", nullptr, Click::Refused},
+        {"Fixed", "Other", Click::Refused},
+        {"Macro1_Amount1", nullptr, Click::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.clicked) + " on " + (c.target ? c.target : "no target"));
+        const int32_t target = c.target ? host.Sid(c.target) : -1;
+        EXPECT_EQ(manager.ClassifyAssignClick(host.Sid(c.clicked), target), c.expected);
+    }
+    EXPECT_TRUE(manager.IsSharedTarget(host.Sid("Cutoff")));
+    EXPECT_FALSE(manager.IsSharedTarget(host.Sid("Other")));
+    EXPECT_FALSE(manager.IsSharedTarget(host.Sid("Resonance")));
+    // The highlight asks the same question without a target.
+    EXPECT_TRUE(manager.AllowsMapAssign(host.Sid("Cutoff")));
+    EXPECT_TRUE(manager.ExcludesFromMapAssign(host.Sid("__Macro1")));
+    EXPECT_TRUE(manager.ExcludesFromMapAssign(host.Sid("Fixed")));
+}
+
+TEST_F(AssignFixture, AClickTakesOverASingleMappingTargetAndEndsAssignMode)
+{
+    ASSERT_TRUE(Manager().AssignMappingByNames("Proxy1", "Other", -1, 0));
+    Manager().SetMappingMode(true);
+    Manager().SetMapAssignTarget(Host().Sid("Other"));
+    EXPECT_FALSE(Manager().AssignClicked(Host().Sid("Macro1_Amount1")));
+    EXPECT_TRUE(Manager().IsMappingInProgress());
+
+    EXPECT_TRUE(Manager().AssignClicked(Host().Sid("Resonance")));
+    int32_t destination = -1;
+    ASSERT_TRUE(Manager().FindMapping(Host().Sid("Proxy1"), destination));
+    EXPECT_EQ(destination, Host().Sid("Resonance"));
+    EXPECT_FLOAT_EQ(Host().Float("CurrentMapAssignTargetParamId"), static_cast<float>(Host().Sid("Resonance")));
+    EXPECT_FLOAT_EQ(Manager().BaseValueOf(Host().Sid("Resonance")), 0.3f);
+    EXPECT_NEAR(Host().Float("Resonance"), 0.3f, 1e-6f) << "the clicked parameter keeps its value";
+    EXPECT_FALSE(Manager().IsMappingInProgress());
+    EXPECT_FLOAT_EQ(Host().Float("MapAssignModeOn"), 0.0f);
+
+    // Without a target the click joins the edited macro.
+    Manager().SetMappingMode(true);
+    Manager().SetMapAssignTarget(-1);
+    Manager().SetEditedMacroIndex(1);
+    EXPECT_TRUE(Manager().AssignClicked(Host().Sid("Cutoff")));
+    EXPECT_EQ(Destination(2, 0), Host().Sid("Cutoff"));
+}
+
+// A selector as the manager drives it: the texts it was given.
+struct RecordingSelector final : IMappingSelector
+{
+    explicit RecordingSelector(int32_t index) : mappingIndex(index) {}
+    void SetSelectorText(const std::string& text) override { texts.push_back(text); }
+    void Repaint() override {}
+    void Emit(const std::string&, int) override {}
+    int32_t GetMappingIndex() const override { return mappingIndex; }
+    bool ShowsPrefix() const override { return false; }
+    bool IsDefined() const override { return defined; }
+    void SetDefined(bool on) override { defined = on; }
+    void EnableClick(bool) override {}
+    int32_t mappingIndex;
+    bool defined = false;
+    std::vector<std::string> texts;
+};
+
+TEST_F(AssignFixture, AnAssignmentRefreshesTheSelectorsOfTheMappingThatDrivesItsSource)
+{
+    // Macro 2's fourth mapping drives macro 1.
+    Manager().AssignMapping(Host().Sid("__Macro2"), Host().Sid("__Macro1"), 3);
+    RecordingSelector driving(0);
+    Manager().RecordParamSelector(0, Host().Sid("__Macro2"), &driving);
+    Manager().AssignMapping(Host().Sid("__Macro1"), Host().Sid("Cutoff"), 0);
+    ASSERT_FALSE(driving.texts.empty());
+    EXPECT_EQ(driving.texts.back(), "Macro 1");
+    EXPECT_TRUE(driving.defined);
+    Manager().UnrecordParamSelector(Host().Sid("__Macro2"), &driving);
+}
+
 TEST_F(AssignFixture, ListenerNeverThrowsAndTabsFollowTheHardware)
 {
     const uint32_t tab = Host().Id("MapControllerTab");

@@ -411,6 +411,12 @@ void ParamMappingMgr::AssignMapping(int32_t source, int32_t destination, int64_t
     }
     RefreshParamSelectors(source, destination, mappingIndex);
     RefreshDisplayNames(source);
+    // The first mapping that drives this source shows the change as well.
+    for (const MappingListEntry& entry : ListMappings())
+        if (entry.firstTarget == source) {
+            RefreshParamSelectors(entry.source, source, mappingIndex);
+            break;
+        }
     if (macroPanel)
         macroPanel->Refresh();
     PublishIfChanged();

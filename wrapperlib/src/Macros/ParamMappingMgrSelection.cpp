@@ -99,4 +99,54 @@ bool ParamMappingMgr::IsMultiMappingSource(int32_t id) const
     return source != nullptr && source->mappingCount > 1;
 }
 
+ParamMappingMgr::AssignClick ParamMappingMgr::ClassifyAssignClick(int32_t id, int32_t target)
+{
+    if (id < 0 || InternalParamIds::IsInternalParam(static_cast<uint32_t>(id)))
+        return AssignClick::Refused;
+    const ParamDescriptor* descriptor = DescriptorOf(id);
+    if (descriptor == nullptr || !descriptor->IsAutomatable() || descriptor->mNbMapping > 1)
+        return AssignClick::Refused;
+    if (target < 0)
+        return AssignClick::JoinsMacro;
+    const ParamDescriptor* targetDescriptor = DescriptorOf(target);
+    if (targetDescriptor == nullptr || targetDescriptor->mNbMapping > 1 || IsSharedTarget(target))
+        return AssignClick::JoinsMacro;
+    return AssignClick::TakesOver;
+}
+
+bool ParamMappingMgr::IsSharedTarget(int32_t target)
+{
+    int32_t source = -1;
+    if (!FindMappingSource(target, source))
+        return false;
+    const ParamDescriptor* descriptor = DescriptorOf(source);
+    return descriptor != nullptr && descriptor->mNbMapping > 1;
+}
+
+bool ParamMappingMgr::AssignClicked(int32_t id)
+{
+    const int32_t target = GetFocusedDestination();
+    switch (ClassifyAssignClick(id, target)) {
+    case AssignClick::Refused:
+        return false;
+    case AssignClick::JoinsMacro:
+        AssignToEditedMacro(id);
+        return true;
+    case AssignClick::TakesOver:
+        break;
+    }
+    const float value = ValueOf(id);
+    std::vector<int32_t> sources = GetMappableParamsTargeting(target);
+    std::sort(sources.begin(), sources.end());
+    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    for (const int32_t source : sources)
+        if (!IsMultiMappingSource(source))
+            AssignMapping(source, id, 0);
+    SetMapAssignTarget(id);
+    SetBaseValue(kOriginGesture, id, ::ParamValue(value));
+    SetMappingMode(false);
+    PublishIfChanged();
+    return true;
+}
+
 } // namespace Vellmar::WrapperLib

@@ -595,6 +595,23 @@ public:
     bool PerformEdit(int32_t source, uint32_t id, const ::ParamValue& value) override;
     void BeginEdit(int32_t source, uint32_t id) override;
     void EndEdit(int32_t source, uint32_t id) override;
+    void NotifyEditBegin(uint32_t id, void* userData) override
+    {
+        if (mEditObserver)
+            mEditObserver->OnEditBegin(id, userData);
+    }
+    void NotifyEditEnd(uint32_t id, void* userData) override
+    {
+        if (mEditObserver)
+            mEditObserver->OnEditEnd(id, userData);
+    }
+    void NotifyEditChange(uint32_t id, void* userData) override
+    {
+        if (mEditObserver)
+            mEditObserver->OnEditChange(id, userData);
+    }
+    // The editor's edit notifications go to observer (not owned; null for none).
+    void SetEditObserver(IParamEditObserver* observer) { mEditObserver = observer; }
     std::optional<std::string> GetParamData(uint32_t id) override;
     void RegisterParamListener(uint32_t id, IParamListener* listener) override;
     const ParamDescriptor& GetParamDescriptor(uint32_t id) override;
@@ -1282,7 +1299,7 @@ public:
     int32_t SelectParamByName(const std::string& name);
     // A click on a parameter while the macro assign mode is on; true when the
     // click is taken (the assign switch itself), false to go on with MIDI learn.
-    bool HandleMappingAssignClick(uint32_t id, const ParamDescriptor& descriptor);
+    bool HandleMappingAssignClick(uint32_t id);
     // Before a whole preset (slot 0) is applied: the manager's base values are
     // emptied and slot 0's destinations drop to -1, so that nothing of the
     // previous preset is driven while the new one loads. After a failed load
@@ -1750,6 +1767,7 @@ protected:
     std::unique_ptr<OutputMidiManager> mOutputMidiManager;
     std::unique_ptr<OutputHWManager> mOutputHWManager;
     std::shared_ptr<ParamMappingMgr> mParamMappingMgr;
+    IParamEditObserver* mEditObserver = nullptr; // message thread; not owned
     std::shared_ptr<ContentLoader> mContentLoader;
     // The live parameter objects of both table sets (built on mParameterNotifier).
     std::shared_ptr<ParameterRegistry> mParameterRegistry;

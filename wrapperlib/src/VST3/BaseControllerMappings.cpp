@@ -137,7 +137,7 @@ int32_t BaseController::SelectParamByName(const std::string& name)
     return mParamMappingMgr ? mParamMappingMgr->SelectParamByName(name) : kNone;
 }
 
-bool BaseController::HandleMappingAssignClick(uint32_t id, const ParamDescriptor& descriptor)
+bool BaseController::HandleMappingAssignClick(uint32_t id)
 {
     ParamMappingMgr* manager = mParamMappingMgr.get();
     if (manager == nullptr || !manager->IsMappingInProgress() || !mParameterRegistry)
@@ -145,37 +145,7 @@ bool BaseController::HandleMappingAssignClick(uint32_t id, const ParamDescriptor
     const std::optional<uint32_t> assignSwitch = mParameterRegistry->GetWellKnownParamId(kWellKnownMapAssignModeOn, 0);
     if (assignSwitch && *assignSwitch == id)
         return true;
-    if (InternalParamIds::IsInternalParam(id) || !descriptor.IsAutomatable() || descriptor.mNbMapping > 1)
-        return false;
-    int32_t target = kNone;
-    if (const std::optional<uint32_t> targetParam =
-            mParameterRegistry->GetWellKnownParamId(kWellKnownCurrentMapAssignTarget, 0)) {
-        const float stored = GetParamValue(*targetParam);
-        target = stored < 0.0f ? kNone : static_cast<int32_t>(stored);
-    }
-    const ParamDescriptor* targetDescriptor =
-        target != kNone ? &GetDescriptorForParam(static_cast<uint32_t>(target)) : nullptr;
-    // Shared: a macro (a source of several mappings) drives the target.
-    MappingList mappings;
-    bool shared = false;
-    if (target != kNone) {
-        manager->CollectMappingsTo(target, mappings);
-        for (const MappingEntry& entry : mappings)
-            shared = shared || (entry.source != kNone &&
-                                GetDescriptorForParam(static_cast<uint32_t>(entry.source)).mNbMapping > 1);
-    }
-    if (target == kNone || targetDescriptor->mNbMapping > 1 || shared) {
-        manager->AssignToEditedMacro(static_cast<int32_t>(id));
-        return false;
-    }
-    // The target's own mapping slots move to the clicked parameter, which keeps its value.
-    for (const MappingEntry& entry : mappings)
-        if (entry.source != kNone && entry.amountParam == kNone)
-            manager->AssignMapping(entry.source, static_cast<int32_t>(id), 0);
-    manager->SetMapAssignTarget(static_cast<int32_t>(id));
-    manager->SetBaseValue(ParamMappingMgr::kOriginGesture, static_cast<int32_t>(id),
-                          ::ParamValue(GetParamValue(id)));
-    manager->SetMappingMode(false);
+    manager->AssignClicked(static_cast<int32_t>(id));
     return false;
 }
 

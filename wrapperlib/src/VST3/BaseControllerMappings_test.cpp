@@ -497,14 +497,22 @@ TEST(ControllerMappings, AMappedMacrosWidgetFollowsItsSourcesSelectionAndAssignm
         bridge.ParamChangedNotification(selected, ::ParamValue(static_cast<float>(id)), 2);
     };
 
-    // Map-assign mode: the destinations of the selected source show.
-    controller.PerformEdit(2, Id("MapAssignModeOn"), ::ParamValue(1.0f));
+    // Map-assign mode: a destination of the selected source shows only where
+    // a click on it is the mapping manager's, never on a macro.
+    const uint32_t assignMode = Id("MapAssignModeOn");
+    controller.PerformEdit(2, assignMode, ::ParamValue(1.0f));
+    bridge.ParamChangedNotification(assignMode, ::ParamValue(1.0f), 2);
+    EXPECT_FALSE(record.mappingLearnOn) << "a macro driven by a macro is excluded";
     select(source);
-    EXPECT_TRUE(record.selectedForLearn);
+    EXPECT_FALSE(record.selectedForLearn);
     select(static_cast<int32_t>(Id("Cutoff")));
     EXPECT_FALSE(record.selectedForLearn);
+    manager.AssignMapping(source, -1, 5);
+    bridge.ParamChangedNotification(assignMode, ::ParamValue(1.0f), 2);
+    EXPECT_TRUE(record.mappingLearnOn) << "an unmapped one is not asked";
     // Outside it, only the parameter itself.
-    controller.PerformEdit(2, Id("MapAssignModeOn"), ::ParamValue(0.0f));
+    manager.AssignMapping(source, static_cast<int32_t>(target), 5);
+    controller.PerformEdit(2, assignMode, ::ParamValue(0.0f));
     select(source);
     EXPECT_FALSE(record.selectedForLearn);
     select(static_cast<int32_t>(target));
@@ -535,26 +543,32 @@ TEST(ControllerMappings, SelectorQueriesAndAssignClicks)
                     static_cast<float>(Id("KestrolynVCF_Resonance")));
 
     // A click on the assign switch itself is taken; a click on a plain
-    // parameter goes to the edited macro's first free slot.
+    // parameter, the target being driven by the macro, goes to the edited
+    // macro's first free slot.
     const uint32_t assignSwitch = Id("MapAssignModeOn");
-    EXPECT_TRUE(controller.HandleMappingAssignClick(assignSwitch, controller.GetDescriptorForParam(assignSwitch)));
+    EXPECT_TRUE(controller.HandleMappingAssignClick(assignSwitch));
     manager.SetEditedMacroIndex(1);
+    const int32_t macro2 = static_cast<int32_t>(Id("__Macro2"));
+    const auto mappedTo = [&](uint32_t id) {
+        for (int k = 0; k < 16; ++k) {
+            int32_t destination = -1;
+            if (manager.GetMappedParam(macro2, destination, k) && destination == static_cast<int32_t>(id))
+                return true;
+        }
+        return false;
+    };
     const uint32_t glide = Id("Glider_Time");
-    int32_t before = -1;
-    for (int k = 0; k < 16; ++k)
-        if (manager.GetMappedParam(static_cast<int32_t>(Id("__Macro2")), before, k) && before == static_cast<int32_t>(glide))
-            FAIL() << "already mapped";
-    EXPECT_FALSE(controller.HandleMappingAssignClick(glide, controller.GetDescriptorForParam(glide)));
-    bool found = false;
-    for (int k = 0; k < 16; ++k) {
-        int32_t destination = -1;
-        found = found || (manager.GetMappedParam(static_cast<int32_t>(Id("__Macro2")), destination, k) &&
-                          destination == static_cast<int32_t>(glide));
-    }
-    EXPECT_TRUE(found);
-    // Internal parameters are never assigned.
+    ASSERT_FALSE(mappedTo(glide));
+    controller.SetLastSelectedParameterId(glide, false, false);
+    EXPECT_TRUE(mappedTo(glide));
+    // Internal parameters are never assigned; without assign mode a click assigns nothing.
     const uint32_t internal = Id("Macro1_Amount1");
-    EXPECT_FALSE(controller.HandleMappingAssignClick(internal, controller.GetDescriptorForParam(internal)));
+    controller.SetLastSelectedParameterId(internal, false, false);
+    EXPECT_FALSE(mappedTo(internal));
+    manager.SetMappingMode(false);
+    const uint32_t cutoff = Id("Cutoff");
+    controller.SetLastSelectedParameterId(cutoff, false, false);
+    EXPECT_FALSE(mappedTo(cutoff));
 }
 
 // The controller's macro services over the default macros, the default

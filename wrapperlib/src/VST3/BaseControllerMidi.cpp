@@ -393,8 +393,8 @@ void BaseController::SetLastSelectedParameterId(uint32_t id, bool unassign, bool
         return;
     }
     const ParamDescriptor& descriptor = GetDescriptorForParam(id);
-    // The mapping manager's assign mode, which only the editor switches on,
-    // would take the click first; it is not handled here.
+    if (HandleMappingAssignClick(id))
+        return;
     if (!descriptor.HasFlag(MidiAssignable))
         return;
     if ((id & kInternalParamBit) != 0) {
