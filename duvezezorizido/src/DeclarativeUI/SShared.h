@@ -22,6 +22,7 @@ namespace Vellmar::DuveZezorizIdo {
 class SmartComponent;
 class ISmartComponentListener;
 class ParamTooltipManager;
+class AccessibilityLayersManager;
 class TextTooltipManager;
 class MultiSampleMemory;
 class ISamplesManager;
@@ -175,6 +176,9 @@ public:
     SmartComponent* tooltipDisplay = nullptr;
     ParamTooltipManager* paramTooltipManager = nullptr;
     TextTooltipManager* tooltipManager = nullptr;
+    // The builder's accessibility layers, which panels closing without their
+    // focus widget hand the focus to; null outside a builder.
+    AccessibilityLayersManager* accessibilityLayers = nullptr;
     // The editor's samples manager (the slot's); null without one.
     ISamplesManager* samplesManager = nullptr;
     // Readers of audio files for the sample widgets (the samples area's

@@ -19,6 +19,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentLookup* midiA
 {
     shared.slotIndex = static_cast<uint32_t>(slot);
     shared.rootComponent = rootComponent;
+    shared.accessibilityLayers = accessibilityLayers.get();
     shared.midiAssignments = midiAssignments;
     shared.getParamId = [this](const std::string& componentName, const std::string& text, bool& internal) {
         return GetParamId(componentName, text, internal);

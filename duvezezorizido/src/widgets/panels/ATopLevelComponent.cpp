@@ -69,6 +69,8 @@ void ATopLevelComponent::SetAttributesFromXML(const xml_tools::Node* node, const
     overlayDisabled =
         GetNodeAttributeAsBool("disable-transparent-overlay", node, styleNode, overlayDisabled, shared.numericConstants);
     guiRoot = shared.rootComponent;
+    if (shared.accessibilityLayers)
+        accessibilityLayers = shared.accessibilityLayers;
 }
 
 void ATopLevelComponent::UpdateAfterChildrenLoading()

@@ -84,8 +84,8 @@ public:
     uint8_t flags;
     uint32_t darkeningColour = kDefaultDarkening; // ARGB
     bool overlayDisabled = false;
-    // Where Close sends the focus when no remembered widget is left; set by
-    // the editor that owns the GUI's layers. Non-owning, may be null.
+    // Where Close sends the focus when no remembered widget is left: the
+    // building editor's layers. Non-owning, may be null.
     AccessibilityLayersManager* accessibilityLayers = nullptr;
 
 protected:

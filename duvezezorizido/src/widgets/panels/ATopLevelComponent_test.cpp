@@ -185,10 +185,12 @@ TEST(ATopLevelComponent, FocusReturnsToTheWidgetThatHadIt)
     // The main layer's first focus target is G.
     const auto actions = xml_tools::CreateDocumentFromString(
         R"(<accessibilitylayer title="Main Layer"><smartcomponent title="G"/></accessibilitylayer>)", false);
-    AccessibilityLayersManager layers;
+    // The panel closes into the layers of the builder that made it.
+    ASSERT_NE(tree.builder.accessibilityLayers, nullptr);
+    AccessibilityLayersManager& layers = *tree.builder.accessibilityLayers;
+    ASSERT_EQ(panel.accessibilityLayers, &layers);
     layers.AddLayerFromXML(actions->root, "Main Layer", tree.builder.shared, {}, 0);
     layers.BuildLayers(tree.builder.shared);
-    panel.accessibilityLayers = &layers;
 
     field.grabKeyboardFocus();
     panel.Open();
@@ -207,7 +209,6 @@ TEST(ATopLevelComponent, FocusReturnsToTheWidgetThatHadIt)
     panel.Close();
     EXPECT_FALSE(panel.isVisible());
     EXPECT_TRUE(first.hasKeyboardFocus(false));
-    panel.accessibilityLayers = nullptr;
 }
 
 TEST(ATopLevelComponent, ReferenceChosenBySlotLastsUntilClose)
