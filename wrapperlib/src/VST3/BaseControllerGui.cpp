@@ -9,6 +9,7 @@
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Params/Preferences.h"
 #include "wrapperlib/src/Params/SamplesManager.h"
 #include "wrapperlib/src/Params/SndfileSampleFileReader.h"
 #include "duvezezorizido/src/Performance/IPerformanceManager.h"
@@ -257,6 +258,9 @@ void BaseController::InstallUIBuilder(int slot, DuveZezorizIdo::SmartComponent* 
 
 bool BaseController::LoadMainGui(bool checkCase)
 {
+    // The preferences again first: another instance may have saved a size.
+    if (SlotRecord& main = GetMutableSlotRecord(0, false); main.mPreferences)
+        main.mPreferences->Load();
     // The part editors and the previous slot-0 builder point into the
     // previous root: they go first.
     ClosePartGuis();
@@ -286,7 +290,8 @@ bool BaseController::LoadMainGui(bool checkCase)
         CLog::Log("gui", 4, "[XML] Error on parse file ", file, " : ", builder.lastError);
 
     const std::string resourcesVersion = GetResourcesVersion();
-    if (!resourcesVersion.empty() && resourcesVersion != GetInstrumentVersion()) {
+    // No resources version (no content description) does not match either.
+    if (resourcesVersion != GetInstrumentVersion()) {
         const std::string message =
             "The instrument version (" + GetInstrumentVersion() + ") does not match its resources version ("
             + resourcesVersion + ").\n\nTo resolve this issue:\n"

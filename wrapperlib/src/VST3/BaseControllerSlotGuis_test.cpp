@@ -6,6 +6,7 @@
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Params/Preferences.h"
 #include "duvezezorizido/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
@@ -131,6 +132,10 @@ public:
         return id ? GetParamValue(*id) : -1.0f;
     }
     UIBuilder* Builder(int slot) const { return mSlotRecords[static_cast<size_t>(slot)].mUIBuilder.get(); }
+    void UseMainPreferences(std::shared_ptr<Preferences> preferences)
+    {
+        mSlotRecords[0].mPreferences = std::move(preferences);
+    }
 
     bool lightPanels = false;
 };
@@ -284,6 +289,35 @@ TEST_F(SlotGuis, TheEditorHooksShowAndHideTheEditor)
     }
     EXPECT_NE(log.Matching(0, "[editorAttached]")[0].find(" init "), std::string::npos);
     EXPECT_NE(log.Matching(0, "[editorRemoved]")[0].find(" exit "), std::string::npos);
+}
+
+TEST_F(SlotGuis, TheMainEditorReadsThePreferencesAnotherInstanceSavedSinceTheLastBuild)
+{
+    Open();
+    const std::string prefs = folder.path + "/prefs";
+    auto own = std::make_shared<Preferences>();
+    own->SetFileFolder(prefs);
+    controller->UseMainPreferences(own);
+    Preferences other;
+    other.SetFileFolder(prefs);
+    other.SetEditorValue("GUI Size", 0.5f);
+    ASSERT_TRUE(other.Save());
+
+    ASSERT_TRUE(controller->LoadMainGui(false));
+    ASSERT_EQ(own->GetEditorValues().count("GUI Size"), 1u);
+    EXPECT_FLOAT_EQ(own->GetEditorValues().at("GUI Size"), 0.5f);
+}
+
+TEST_F(SlotGuis, AControllerWithoutAResourcesVersionReportsTheMismatch)
+{
+    testsupport::LogCapture log("init debug\n");
+    Open();
+    if (!testsupport::LogCapture::Active("init", 4))
+        GTEST_SKIP() << "logging cannot be switched on";
+    const std::vector<std::string> lines = log.Matching(4, "does not match its resources version ()");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("The instrument version (" + BaseController::GetInstrumentVersion() + ")"),
+              std::string::npos);
 }
 
 TEST_F(SlotGuis, BuildsFailWithoutTheirFileOrTheSlotView)
