@@ -33,11 +33,6 @@ bool IsWavelabType(HostType type)
     return value >= 32 && value <= 36;
 }
 
-// The window's state is also polled at attach and removal, so the slow poll
-// only catches what the host does to its window meanwhile; a view that
-// writes its map polls at kPollIntervalMs.
-constexpr int kZevevBaseViewSettledPollMs = 500;
-
 } // namespace
 
 ZevevBaseView::ZevevBaseView(BaseController* controllerIn, const ViewRect& rect, DuveZezorizIdo::UIBuilder* builderIn,
@@ -48,7 +43,7 @@ ZevevBaseView::ZevevBaseView(BaseController* controllerIn, const ViewRect& rect,
     CreateKeyHandling();
     if (const char* mapPath = std::getenv("KESTROLYN_EDITOR_MAP"))
         editorMapPath = mapPath;
-    startTimer(editorMapPath.empty() ? kZevevBaseViewSettledPollMs : kPollIntervalMs);
+    startTimer(kPollIntervalMs);
 }
 
 ZevevBaseView::~ZevevBaseView()

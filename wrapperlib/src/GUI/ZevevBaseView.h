@@ -91,10 +91,9 @@ public:
     // Tells the host the root's size (while resizing, or when forced).
     void ResizeHostWindow(bool force);
     // The parent window's visibility and the editor's focus, told when they
-    // change, polled (every 500 ms, or every kPollIntervalMs while the view
-    // writes its map). Attach and removal tell the controller themselves
-    // (its editor hooks); the poll tells an attached window being shown or
-    // hidden.
+    // change, polled every kPollIntervalMs. Attach and removal tell the
+    // controller themselves (its editor hooks); the poll tells an attached
+    // window being shown or hidden.
     void PollWindowState();
     // With KESTROLYN_EDITOR_MAP naming a file when the view was made, writes
     // the bound views and buttons of the editor there (ZevevBaseViewMap.cpp),

@@ -16,9 +16,6 @@ namespace {
 constexpr int kUpdateTimer = 0;
 constexpr int kDelayTimer = 1;
 constexpr int kUpdateIntervalMs = 100;
-// Once the attached editor took its first size: the display's scale and the
-// host's height limit seldom change.
-constexpr int kSettledUpdateIntervalMs = 500;
 constexpr int kNksDelayMs = 1000;
 constexpr int32_t kNksLeastHeight = 500;
 constexpr int32_t kNksHeightReserve = 68;
@@ -36,10 +33,6 @@ void ZevevViewComp::SizeUpdaterTimer::timerCallback(int id)
 {
     if (id == kUpdateTimer) {
         root.UpdateSize();
-        const ZevevBaseView* view = root.GetEditorView();
-        if (view != nullptr && view->GetParentWindow() != nullptr && !root.optimizeRequest &&
-            getTimerInterval(kUpdateTimer) != kSettledUpdateIntervalMs)
-            startTimer(kUpdateTimer, kSettledUpdateIntervalMs);
         return;
     }
     stopTimer(kDelayTimer);
