@@ -18,6 +18,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/system/KnownFolders.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -107,10 +108,21 @@ void ZevevUIBuilder::RebindParameterController(IParameterController* controller,
         bridge->Rebind(static_cast<uint32_t>(paramId), view);
 }
 
+namespace {
+
+// The instrument of the slot: the alternate table set's while the preset
+// manager edits it (a preset load in progress fills it).
+uint32_t ZevevUIBuilderSlotInstrument(const BaseController& controller, uint32_t slot)
+{
+    return controller.GetSlotRecord(slot, controller.GetActiveSlotTable() == 1).mInstrumentId;
+}
+
+} // namespace
+
 uint32_t ZevevUIBuilder::GetParamId(const std::string& componentName, const std::string& parameterText, bool& internal)
 {
     const uint32_t slot = static_cast<uint32_t>(mSlotIndex);
-    const uint32_t instrument = mController.GetSlotRecord(slot, false).mInstrumentId;
+    const uint32_t instrument = ZevevUIBuilderSlotInstrument(mController, slot);
     const std::optional<uint32_t> local = InstrumentParamDesc::FindParamByName(instrument, parameterText);
     const bool strict = (flags & 2u) != 0;
     if (local) {
@@ -167,17 +179,23 @@ void ZevevUIBuilder::OnDeferredFileContentBuilt(DuveZezorizIdo::SmartComponent& 
 
 std::string ZevevUIBuilder::DumpFolder()
 {
-    return CLog::GetInstance().GetLogFolder();
+    std::string desktop;
+    if (!GetKnownFolderPath(KnownFolder::Desktop, desktop))
+        return CLog::GetInstance().GetLogFolder();
+    return desktop;
 }
 
 void ZevevUIBuilder::DumpParameters(bool includeMidiHelpers)
 {
-    const std::string path = (std::filesystem::path(DumpFolder()) / "param.txt").string();
+    const std::string folder = DumpFolder();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string path = (std::filesystem::path(folder) / "param.txt").string();
     std::ofstream out(path, std::ios::trunc);
     CLog::Log("gui", 2, "Parameters Infos in ", path);
     if (!out)
         return;
-    const uint32_t instrument = mController.GetSlotRecord(static_cast<uint32_t>(mSlotIndex), false).mInstrumentId;
+    const uint32_t instrument = ZevevUIBuilderSlotInstrument(mController, static_cast<uint32_t>(mSlotIndex));
     const InstrumentParamDesc* table = FindInstrumentParamDesc(instrument);
     if (table) {
         for (uint32_t i = 0; i < table->GetVstParamCount(); ++i) {

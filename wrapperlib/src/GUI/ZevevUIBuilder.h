@@ -61,8 +61,8 @@ public:
     std::unique_ptr<DuveZezorizIdo::SmartComponent> CreateProductWidget(const xml_tools::Node* node,
                                                                        const std::string& name) override;
 
-    // The log folder the dump is written into (the temporary folder without a
-    // log file), rather than the desktop: a diagnostic file sits beside the log.
+    // The folder the dump is written into: the user's desktop folder (the
+    // log folder when it cannot be determined).
     static std::string DumpFolder();
 
 protected:

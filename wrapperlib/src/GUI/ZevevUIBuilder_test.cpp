@@ -77,15 +77,16 @@ TEST(ZevevUIBuilder, TheBuilderIsItsWidgetsGenerator)
     EXPECT_EQ(actions.CreateParameterController(static_cast<int32_t>(kLevel), nullptr, nullptr)->GetName(), "Level");
 }
 
-TEST(ZevevUIBuilder, TheDumpListsTheSlotsParametersInTheLogFolder)
+TEST(ZevevUIBuilder, TheDumpListsTheSlotsParametersInTheDesktopFolder)
 {
+    // The data root holds the per-user folders, the desktop among them.
     testsupport::TempFolder folder;
-    testsupport::ScopedEnvironment temporary("TMPDIR", folder.path);
+    testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", folder.path);
     GuiControllerPtr controller = MakeGuiController();
     controller->PerformEdit(2, kCutoff, ::ParamValue(0.5f));
     std::unique_ptr<ZevevUIBuilder> builder = MakeZevevUIBuilder(*controller, 0, nullptr);
-    const std::string path = (std::filesystem::path(ZevevUIBuilder::DumpFolder()) / "param.txt").string();
-    ASSERT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(folder.path));
+    const std::string path = (std::filesystem::path(folder.path) / "Desktop" / "param.txt").string();
+    ASSERT_EQ(std::filesystem::path(ZevevUIBuilder::DumpFolder()), std::filesystem::path(folder.path) / "Desktop");
 
     // include MIDI helpers, helper listed
     for (const bool helpers : {false, true}) {
