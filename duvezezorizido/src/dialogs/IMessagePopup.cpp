@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/dialogs/IMessagePopup.h"
 
+#include "duvezezorizido/src/widgets/buttons/IButton.h"
+
 #include "basictools/CException.h"
 
 #include <algorithm>
@@ -34,7 +36,7 @@ void IMessagePopup::FindComponents()
     mSeparatorPart = popup.FindChildByName(name + " Separator", true);
     mFixedHeight = popup.getHeight() - mMessagePart->getHeight();
     mCheckboxContainer = popup.FindChildByName(name + " Checkbox Container", true);
-    mCheckbox = mCheckboxContainer ? popup.FindChildByName(name + " Checkbox", true) : nullptr;
+    mCheckbox = mCheckboxContainer ? dynamic_cast<IButton*>(popup.FindChildByName(name + " Checkbox", true)) : nullptr;
     mCheckboxText = mCheckboxContainer ? popup.FindChildByName(name + " Checkbox Text", true) : nullptr;
     for (int i = 0; i < kButtonCount; ++i) {
         ButtonSlot& button = mButtons[static_cast<size_t>(i)];
@@ -89,7 +91,6 @@ void IMessagePopup::Reset(int kind)
     ShowMessage(mMessage);
 
     mCheckboxEnabled = false;
-    mCheckboxOn = false;
     if (mCheckboxContainer != nullptr)
         mCheckboxContainer->setVisible(false);
     if (mCheckboxText != nullptr)
@@ -253,7 +254,7 @@ void IMessagePopup::OnButtonClicked(int index)
     const std::function<bool()> callback = button.callback;
     const std::function<bool()> action = mCheckboxAction;
     const bool close = callback() && closes;
-    if (mCheckboxEnabled && mCheckbox != nullptr && mCheckboxOn &&
+    if (mCheckboxEnabled && mCheckbox != nullptr && mCheckbox->GetToggleState() &&
         std::find(mCheckboxButtons.begin(), mCheckboxButtons.end(), index) != mCheckboxButtons.end() && action)
         action();
     if (close)

@@ -10,6 +10,8 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+class IButton;
+
 // What the editor's popups share: a title with its icon, a message, up to
 // three buttons whose callbacks answer whether the popup closes, an optional
 // checkbox whose action runs with some buttons, and a kind that resets all of
@@ -21,8 +23,8 @@ namespace Vellmar::DuveZezorizIdo {
 // answers an opened popup in place of the user.
 // Message thread.
 //
-// The checkbox's toggle state is handed over by SetCheckboxOn until the
-// buttons' own class reads it.
+// The checkbox is the button's own state: a " Checkbox" part of another
+// class than IButton is taken as absent.
 class IMessagePopup
 {
 public:
@@ -98,7 +100,8 @@ public:
 
     // buttons: the slot indices (0..2) that run the action while the checkbox is on.
     void SetCheckbox(bool enabled, std::function<bool()> action, std::vector<int> buttons);
-    void SetCheckboxOn(bool on) { mCheckboxOn = on; }
+    // Null without the part (or when it is no IButton).
+    IButton* GetCheckbox() const { return mCheckbox; }
     bool IsCheckboxEnabled() const { return mCheckboxEnabled; }
 
     SmartComponent* GetTitleComponent() const { return mTitlePart; }
@@ -139,10 +142,9 @@ private:
     SmartComponent* mMessagePart = nullptr;
     SmartComponent* mSeparatorPart = nullptr;
     SmartComponent* mCheckboxContainer = nullptr;
-    SmartComponent* mCheckbox = nullptr;
+    IButton* mCheckbox = nullptr;
     SmartComponent* mCheckboxText = nullptr;
     bool mCheckboxEnabled = false;
-    bool mCheckboxOn = false;
     std::function<bool()> mCheckboxAction;
     std::vector<int> mCheckboxButtons;
     bool mResizing = false;

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/widgets/buttons/IButton.h"
 
 #include "basictools/CException.h"
 
@@ -34,7 +35,12 @@ std::unique_ptr<MessagePopup> MakePopup(Editor& editor, const std::string& name,
     popup->setBounds(0, 0, 300, 200);
     editor.addChildComponent(*popup);
     for (const Part& part : parts) {
-        auto child = std::make_unique<SmartComponent>(name + part.suffix);
+        // The checkbox is a two-state button.
+        std::unique_ptr<SmartComponent> child;
+        if (std::string(part.suffix) == " Checkbox")
+            child = std::make_unique<IButton>(name + part.suffix);
+        else
+            child = std::make_unique<SmartComponent>(name + part.suffix);
         child->setBounds(part.bounds);
         popup->addChildComponent(*child);
         popup->AddSmartChild(std::move(child));
@@ -159,13 +165,35 @@ TEST(MessagePopupParts, ClicksRunCallbacksAndTheCheckboxAction)
         popup->SetButton(0, "Ok", true, [answer] { return answer; });
         popup->SetButton(2, "Other", true, [answer] { return answer; });
         popup->SetCheckbox(row.checkboxEnabled, [&actionRan] { return actionRan = true; }, row.listed);
-        popup->SetCheckboxOn(row.checkboxOn);
+        ASSERT_NE(popup->GetCheckbox(), nullptr);
+        popup->GetCheckbox()->SetToggleState(row.checkboxOn);
         SmartComponent* clicked =
             row.button < 0 ? popup->GetSeparatorComponent() : popup->GetButton(row.button).component;
         popup->OnButtonClicked(clicked);
         EXPECT_EQ(!popup->IsOpen(), row.closed);
         EXPECT_EQ(actionRan, row.actionRan);
     }
+}
+
+TEST(MessagePopupParts, ACheckboxThatIsNoButtonIsTakenAsAbsent)
+{
+    Editor editor;
+    std::unique_ptr<MessagePopup> popup = MakePopup(editor, "MessagePopup", kParts);
+    auto plain = std::make_unique<SmartComponent>("MessagePopup Checkbox");
+    SmartComponent* container = popup->FindChildByName("MessagePopup Checkbox Container", true);
+    ASSERT_NE(container, nullptr);
+    // The " Checkbox" part becomes a plain widget.
+    SmartComponent* button = popup->FindChildByName("MessagePopup Checkbox", true);
+    popup->RemoveAndDeleteSmartChild(button);
+    popup->addChildComponent(*plain);
+    popup->AddSmartChild(std::move(plain));
+    popup->UpdateAfterChildrenLoading();
+    EXPECT_EQ(popup->GetCheckbox(), nullptr);
+    popup->Open();
+    bool actionRan = false;
+    popup->SetCheckbox(true, [&actionRan] { return actionRan = true; }, {0});
+    popup->OnButtonClicked(popup->GetButton(0).component);
+    EXPECT_FALSE(actionRan);
 }
 
 // Replaces keeping the callbacks after closing, which held their owners
@@ -187,7 +215,8 @@ TEST(MessagePopupParts, ClosingLetsGoOfTheCallbacksAndActions)
         popup->SetButton(0, "Ok", true, [owner] { return ++*owner > 0; });
         popup->SetButton(2, "Other", true, [owner] { return *owner == 0; });
         popup->SetCheckbox(true, [owner] { return ++*owner > 0; }, {0});
-        popup->SetCheckboxOn(true);
+        ASSERT_NE(popup->GetCheckbox(), nullptr);
+        popup->GetCheckbox()->SetToggleState(true);
         EXPECT_EQ(owner.use_count(), 4);
         if (row.byButton)
             popup->OnButtonClicked(popup->GetButton(0).component);
