@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/panels/Flex.h"
 
+#include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 #include "duvezezorizido/src/actions/Easing.h"
@@ -263,6 +264,9 @@ AttributesDescription BuildDescription(const Flex& any, const std::string& class
 std::unique_ptr<Flex> Flex::Create(const xml_tools::Node* node, const std::string& name,
                                    DeclarativeUI::SShared& shared, bool horizontal)
 {
+    // A container binds no parameter, but a bad parameter attribute on its
+    // node fails as it would on a bound widget.
+    (void)ParametersAttributes(node, name, shared, "param");
     const xml_tools::Node* styleNode = shared.GetStyleNode(node);
     auto flex = std::make_unique<Flex>(name);
     flex->ReadFlexAttributes(node, shared, styleNode, horizontal);

@@ -156,6 +156,12 @@ TEST(Flex, BadContainerAttributesFail)
     EXPECT_EQ(flex.animationFramesPerSecond, 1000);
 }
 
+TEST(Flex, ABadParameterAttributeFailsTheContainerAsItWouldABoundWidget)
+{
+    Tree tree(R"(<flex-horizontal title="F" multi-param="Level" param-idx-min="1" param-idx-max="2"/>)");
+    EXPECT_EQ(tree.Build(), "PARAM_IDX need to be defined as string when using multi-param");
+}
+
 std::vector<juce::Rectangle<int>> BoundsOf(Tree& tree, std::initializer_list<const char*> names)
 {
     std::vector<juce::Rectangle<int>> bounds;
