@@ -78,7 +78,7 @@ bool SmartComponent::LoadStateImage(const std::string& key, const std::string& n
     std::string path;
     if (!VellmarImageManager::GetInstance().ResolveImagePath(name, path, true, true))
         return false;
-    VellmarImageManager::GetInstance().ReloadImage(path);
+    VellmarImageManager::GetInstance().ReloadImageStrip(path);
     imageNames[key] = path;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
+#include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
 #include "basictools/resources/Resources.h"
@@ -143,6 +144,25 @@ TEST_F(ImageManagerTest, ResolvingKeepsTheNameAsGiven)
         EXPECT_EQ(Images().ResolveImagePath(row.name, path, row.probeStrip, false), row.found);
         EXPECT_EQ(path, row.found ? res + row.name : "unchanged");
     }
+}
+
+TEST_F(ImageManagerTest, AWidgetsSetImageSlotReloadsTheImageAsAStrip)
+{
+    const std::string frame = Make("100%/dial1.png", PngBytes(4, 4, juce::Colours::red));
+    Images().SetSizeFolder("100%");
+    const std::string path = res + "__SIZE__/dial.png";
+    ASSERT_EQ(Colour(Images().GetImageFromStrip(path, 1)), kRed);
+
+    SmartComponent widget("W");
+    DeclarativeUI::SignalSlotEntry slot;
+    ASSERT_TRUE(widget.GetSlot("SetImage", slot));
+    boost::any_cast<std::function<void(const std::string&)>>(slot.value)("__SIZE__/dial.png");
+    EXPECT_TRUE(widget.HasImageAttribute("image"));
+    // The strip's frames were dropped: a frame removed since (and gone from
+    // JUCE's cache once nothing holds it) is looked for again.
+    juce::ImageCache::releaseUnusedImages();
+    std::filesystem::remove(frame);
+    EXPECT_FALSE(Images().GetImageFromStrip(path, 1).isValid());
 }
 
 TEST_F(ImageManagerTest, OnlyFilesInsideTheImageFoldersResolve)
