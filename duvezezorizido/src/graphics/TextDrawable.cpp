@@ -207,12 +207,11 @@ juce::Colour TextDrawable::GlowColour(juce::Colour colour)
     return colour.withAlpha(static_cast<uint8_t>(std::min(255, juce::roundToInt(colour.getAlpha() * 0.1))));
 }
 
-// Mirrored about the area's own centre: the text stays inside its area. The
-// form x' = area.w - x would move it 2 * area.x to the left, out of an area
-// that does not start at x = 0.
+// x' = area.w - x: an area that does not start at x = 0 lands 2 * area.x to
+// the left of itself, as stored GUI files expect.
 juce::AffineTransform TextDrawable::MirrorTransform(const juce::Rectangle<float>& area)
 {
-    return {-1.0f, 0.0f, 2.0f * area.getX() + area.getWidth(), 0.0f, 1.0f, 0.0f};
+    return {-1.0f, 0.0f, area.getWidth(), 0.0f, 1.0f, 0.0f};
 }
 
 void TextDrawable::Draw(juce::Graphics& g)

@@ -96,7 +96,7 @@ public:
 
     // The glow's colour for a text colour: a tenth of its alpha.
     static juce::Colour GlowColour(juce::Colour colour);
-    // Where the mirror puts a point of the area: x' = 2 * area.x + area.w - x.
+    // Where the mirror puts a point of the area: x' = area.w - x.
     static juce::AffineTransform MirrorTransform(const juce::Rectangle<float>& area);
 
 private:

@@ -95,12 +95,12 @@ TEST(TextDrawable, GlowTakesATenthOfTheTextAlpha)
     }
 }
 
-// The mirror maps the area onto itself: x' = 2 * area.x + area.w - x. (It
-// once ignored area.x and put mirrored text 2 * area.x to the left.)
-TEST(TextDrawable, MirroredTextStaysInsideItsArea)
+// The mirror is x' = area.w - x: an area from x = 10 to 10 + w lands on
+// -10 ... w - 10, twenty units to the left of itself.
+TEST(TextDrawable, MirroredTextLandsTwiceTheAreasLeftEdgeToTheLeft)
 {
     const juce::Rectangle<float> area(10.0f, 0.0f, 60.0f, 30.0f);
-    const struct { float x; float mirrored; } points[] = {{10.0f, 70.0f}, {70.0f, 10.0f}, {40.0f, 40.0f}, {25.0f, 55.0f}};
+    const struct { float x; float mirrored; } points[] = {{10.0f, 50.0f}, {70.0f, -10.0f}, {40.0f, 20.0f}, {25.0f, 35.0f}};
     for (const auto& row : points) {
         SCOPED_TRACE(row.x);
         EXPECT_FLOAT_EQ(juce::Point<float>(row.x, 7.0f).transformedBy(TextDrawable::MirrorTransform(area)).x,
@@ -124,10 +124,10 @@ TEST(TextDrawable, MirroredTextStaysInsideItsArea)
                 right = std::max(right, x);
             }
     ASSERT_GE(right, 0);
-    // Right-justified text comes out at the left edge of the area.
-    EXPECT_GE(left, 10);
-    EXPECT_LE(left, 13);
-    EXPECT_LT(right, 70);
+    // Right-justified text ends at the area's right edge, 70, mirrored to -10:
+    // it starts at the image's left edge, 20 pixels left of the area's own.
+    EXPECT_LE(left, 1);
+    EXPECT_LT(right, 50);
 }
 
 TEST(TextDrawable, CaseAndLayoutFlagsAreExclusive)
