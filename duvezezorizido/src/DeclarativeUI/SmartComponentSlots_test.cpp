@@ -143,7 +143,7 @@ TEST(SmartComponentSlots, EachBuiltInSlotActsOnTheWidget)
         {"SetBackgroundColor", [](ProbeWidget& w) { Text(w, "SetBackgroundColor", "FF007491"); },
          [](ProbeWidget& w) { EXPECT_EQ(w.GetBackgroundColour(), 0xFF007491u); }},
         {"SetBackgroundColor six digits", [](ProbeWidget& w) { Text(w, "SetBackgroundColor", "CE6300"); },
-         [](ProbeWidget& w) { EXPECT_EQ(w.GetBackgroundColour(), ParseHexColour("CE6300")) << "the shared colour reader"; }},
+         [](ProbeWidget& w) { EXPECT_EQ(w.GetBackgroundColour(), 0x00CE6300u) << "0xAARRGGBB: alpha 0"; }},
         {"SetBackgroundColor no number", [](ProbeWidget& w) { Text(w, "SetBackgroundColor", "red"); },
          [](ProbeWidget& w) { EXPECT_EQ(w.GetBackgroundColour(), kTransparentWhite); }},
         {"SetBorderColor", [](ProbeWidget& w) { Text(w, "SetBorderColor", "FF00FF00"); },

@@ -647,15 +647,8 @@ uint32_t ParseHexColour(const std::string& text)
     const unsigned long long value = std::strtoull(start, &end, 16);
     if (end == start || errno == ERANGE || value > 0xFFFFFFFFull)
         return kTransparentWhite;
-    // Six digits (after an optional sign and "0x") are RRGGBB and opaque,
-    // as in the colour syntax of the GUI descriptions.
-    const char* digits = start;
-    if (*digits == '+' || *digits == '-')
-        ++digits;
-    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X') && std::isxdigit(static_cast<unsigned char>(digits[2])))
-        digits += 2;
-    if (end - digits == 6)
-        return 0xFF000000u | static_cast<uint32_t>(value);
+    // Always 0xAARRGGBB: six digits leave the alpha at 0 (the GUI files'
+    // colour syntax, where six digits are opaque, is AColour's).
     return static_cast<uint32_t>(value);
 }
 

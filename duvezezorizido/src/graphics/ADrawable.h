@@ -151,9 +151,9 @@ private:
     std::optional<uint32_t> mImageTint;
 };
 
-// The text as a base-16 number (leading blanks and "0x" allowed, digits up
-// to the first other character): eight digits are AARRGGBB, six digits
-// RRGGBB are opaque; no digits, or more than 32 bits, give transparent white.
+// The text as a base-16 number 0xAARRGGBB (leading blanks and "0x" allowed,
+// digits up to the first other character), so six digits give alpha 0; no
+// digits, or more than 32 bits, give transparent white.
 uint32_t ParseHexColour(const std::string& text);
 
 } // namespace Vellmar::DuveZezorizIdo

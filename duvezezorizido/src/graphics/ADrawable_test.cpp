@@ -250,15 +250,16 @@ TEST(ADrawable, TablesReadInTheirOrder)
 TEST(ADrawable, HexadecimalColours)
 {
     const struct { const char* text; uint32_t argb; } rows[] = {
-        {"FF102030", 0xFF102030u}, {"80102030", 0x80102030u}, {"102030", 0xFF102030u},
-        {"0x102030", 0xFF102030u}, {" 102030", 0xFF102030u}, {"zz", 0x00FFFFFFu},
+        {"FF102030", 0xFF102030u}, {"80102030", 0x80102030u}, {"102030", 0x00102030u},
+        {"0x102030", 0x00102030u}, {" 102030", 0x00102030u}, {"zz", 0x00FFFFFFu},
         {"", 0x00FFFFFFu},         {"1FF102030", 0x00FFFFFFu},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(ParseHexColour(row.text), row.argb);
     }
-    EXPECT_EQ(AColour::ParseHexColour("102030")->getARGB(), ParseHexColour("102030"));
+    // The GUI files' colour syntax keeps six digits opaque.
+    EXPECT_EQ(AColour::ParseHexColour("102030")->getARGB(), 0xFF102030u);
     EXPECT_EQ(AColour::ParseHexColour("#FF8000")->getARGB(), 0xFFFF8000u);
     EXPECT_FALSE(AColour::ParseHexColour("#FFF").has_value());
 }
