@@ -247,6 +247,19 @@ DuveZezorizIdo::BankPresets PresetManager::GetCurrentBankPresets() const
     return mController.GetCurrentBankPresets();
 }
 
+bool PresetManager::ConvertSingleToMulti(bool duplicateChild)
+{
+    CLog::Log("preset", 3, "[PresetManager] ConvertSingleToMulti(", duplicateChild ? 1 : 0,
+              ") refused: this instrument has no multi presets");
+    return false;
+}
+
+bool PresetManager::ConvertMultiToSingle()
+{
+    CLog::Log("preset", 3, "[PresetManager] ConvertMultiToSingle refused: this instrument has no multi presets");
+    return false;
+}
+
 void PresetManager::MarkPresetModified(int32_t /*paramId*/, int32_t slot, int32_t singleId)
 {
     bool present = false;

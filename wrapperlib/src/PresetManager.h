@@ -103,6 +103,12 @@ public:
     // The controller's preset database answers.
     DuveZezorizIdo::BankPresets GetCurrentBankPresets() const override;
 
+    // ---- Single and multi form ----
+    // This product is one instrument with no multi form: both refuse, logged
+    // (category "preset"), and the current preset stays as it is.
+    bool ConvertSingleToMulti(bool duplicateChild) override;
+    bool ConvertMultiToSingle() override;
+
     // ---- Modified mark ----
     // Marks the current preset of the slot modified (-1, 0, -1: without a
     // parameter); with a current preset the listeners hear kPresetIdentityChanged.

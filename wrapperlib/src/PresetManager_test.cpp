@@ -426,6 +426,22 @@ TEST(PresetManager, FailedLoadLeavesCurrentPresetAndParametersUntouched)
     EXPECT_FALSE(f.Manager().IsPresetLoading());
 }
 
+// The product is one instrument with no multi form: a conversion is refused
+// and the current preset and its values stay.
+TEST(PresetManager, ConversionsBetweenSingleAndMultiAreRefused)
+{
+    Fixture f;
+    const std::vector<uint32_t> ids = PlainPresetParams(1);
+    ASSERT_TRUE(f.Manager().LoadPresetFromData(MakePreset(f, "Single", ids, {0.3f}), Request(false)));
+    EXPECT_FALSE(f.Manager().ConvertSingleToMulti(true));
+    EXPECT_FALSE(f.Manager().ConvertSingleToMulti(false));
+    EXPECT_FALSE(f.Manager().ConvertMultiToSingle());
+    EXPECT_EQ(f.Manager().GetCurrentPresetId().name, "Single");
+    EXPECT_EQ(f.Manager().GetCurrentPresetId().mode, 0);
+    EXPECT_FALSE(f.Manager().IsCurrentPresetModified());
+    EXPECT_FLOAT_EQ(f.Value(ids[0]), 0.3f);
+}
+
 TEST(PresetManager, FactoryPresetFileLoadsThroughTheAsynchronousLoader)
 {
     Fixture f;

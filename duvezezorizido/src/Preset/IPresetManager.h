@@ -156,6 +156,14 @@ public:
     virtual void ImportSysex(const std::filesystem::path& path, std::vector<PresetData>& presets,
                              const std::string& stem);
 
+    // ---- Single and multi form (message thread) ----
+    // Converts the current preset into a multi preset whose first part is the
+    // current sound (duplicateChild: into the second part as well), or a
+    // multi preset into the single preset of its first part; false when the
+    // core cannot convert it, the current preset then unchanged. The base converts nothing.
+    virtual bool ConvertSingleToMulti(bool /*duplicateChild*/) { return false; }
+    virtual bool ConvertMultiToSingle() { return false; }
+
     // ---- Files of presets (IPresetManagerFiles.cpp) ----
     // Appends the files (samples) the preset needs to files, rewriting the
     // preset's sample records to where the files lie in an export; the flag

@@ -7,6 +7,8 @@
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "duvezezorizido/src/PresetBrowser/PresetSavePopup.h"
 #include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/BaseLookAndFeel.h"
@@ -120,9 +122,18 @@ BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, IPresetManag
     RegisterSlot<void()>("Save", [this] { Save(false, 0); });
     RegisterSlot<void()>("SaveAs", [this] { Save(true, 0); });
     RegisterSlot<void()>("OpenSettingsMenu", [this] { OpenSettingsMenu(); });
-    RegisterSlot<void()>("ConvertSingleToMulti", [] {});
-    RegisterSlot<void()>("ConvertSingleToMultiWithoutDuplicatingChild", [] {});
-    RegisterSlot<void()>("ConvertMultiToSingle", [] {});
+    RegisterSlot<void()>("ConvertSingleToMulti", [this] {
+        if (presetManager != nullptr)
+            presetManager->ConvertSingleToMulti(true);
+    });
+    RegisterSlot<void()>("ConvertSingleToMultiWithoutDuplicatingChild", [this] {
+        if (presetManager != nullptr)
+            presetManager->ConvertSingleToMulti(false);
+    });
+    RegisterSlot<void()>("ConvertMultiToSingle", [this] {
+        if (presetManager != nullptr)
+            presetManager->ConvertMultiToSingle();
+    });
     RegisterSlot<void()>("PresetInfoMenuClicked", [this] { ShowPresetMenu(); });
     RegisterSlot<void(int)>("LoadPreviousOrNextPreset", [this](int next) { Step(next != 0); });
     RegisterSlot<void()>("FocusToolbar", [this] { FocusToolbar(); });
@@ -450,6 +461,9 @@ void BrowserToolbarPreset::OnCurrentPresetChanged()
     const PresetDataId shown = GetShownPresetId();
     ShowName(shown.name + ModifiedMarker(), shown.name, !nameAnnounced);
     nameAnnounced = false;
+    if (slotIndex == 0)
+        if (PresetBrowser* view = GetBrowserView())
+            view->OnPresetChanged();
     stopLoadPreset();
     if (shown.mode == 1)
         loadPresetMulti();
@@ -517,8 +531,9 @@ void BrowserToolbarPreset::Step(bool next)
         return;
     if (presetManager == nullptr || slotIndex != 0)
         return;
-    // The steps go through the browser's result list while it shows one.
-    if (HasBrowser() && Browser().GetModel() != nullptr && !Browser().GetModel()->resultRows.empty()) {
+    // With a browser the steps go through its filtered result list (or the
+    // playlist it plays); an empty list changes nothing.
+    if (HasBrowser()) {
         PresetBrowserController& browser = Browser();
         const int32_t row = next ? browser.SelectNextPreset(true) : browser.SelectPreviousPreset(true);
         if (row < 0)
@@ -526,7 +541,7 @@ void BrowserToolbarPreset::Step(bool next)
         SelectPreset(browser.GetSelectedPresetPath(), browser.GetSelectedPresetId().name);
         return;
     }
-    // Otherwise through the current preset's bank.
+    // Without one through the current preset's bank.
     const BankPresets bank = presetManager->GetCurrentBankPresets();
     const int32_t count = static_cast<int32_t>(bank.paths.size());
     if (count == 0)
@@ -671,8 +686,9 @@ void BrowserToolbarPreset::OnPresetButtonClicked()
     PresetBrowserController& browser = Browser();
     quickMenu.SetAnchor(presetButton, presetButton->getWidth());
     quickMenu.SetCurrentIdentity(browser.GetCurrentPresetId());
-    // A type filter narrows the menu to the result list.
-    quickMenu.SetMode(!browser.GetTypesController().GetSelection().empty());
+    // The liked or tag list, or a type filter, narrows the menu to the result list.
+    const int32_t listMode = browser.GetBrowserMode();
+    quickMenu.SetMode(listMode == 1 || listMode == 2 || !browser.GetTypesController().GetSelection().empty());
     presetButton->SetToggleState(true);
     int picked = 0;
     {
@@ -725,9 +741,17 @@ void BrowserToolbarPreset::ClosePresetPopup()
         popupContainer->SetShown(false);
 }
 
-void BrowserToolbarPreset::SearchInBrowser(const std::string& text, bool flag)
+PresetBrowser* BrowserToolbarPreset::GetBrowserView() const
 {
-    (void)text, (void)flag;
+    return HasBrowser() ? Browser().presetBrowserView : nullptr;
+}
+
+void BrowserToolbarPreset::SearchInBrowser(const std::string& text, bool showResults)
+{
+    PresetBrowser* view = GetBrowserView();
+    if (view == nullptr || Browser().GetBanksController().GetSelection().empty())
+        return;
+    view->Search(text, showResults);
 }
 
 void BrowserToolbarPreset::FocusToolbar()
@@ -775,6 +799,14 @@ bool BrowserToolbarPreset::keyPressed(const juce::KeyPress& key)
                 favoriteButton->mouseDown(event);
                 favoriteButton->mouseUp(event);
             }
+            return true;
+        }
+        // Ctrl with 1 to 9 tags the result list's selection.
+        const bool digit = (code >= '1' && code <= '9') ||
+                           (code >= juce::KeyPress::numberPad1 && code <= juce::KeyPress::numberPad9);
+        if (mods.isCtrlDown() && !mods.isAltDown() && digit) {
+            if (PresetBrowser* view = GetBrowserView(); view != nullptr && view->GetResultList() != nullptr)
+                view->GetResultList()->keyPressed(key);
             return true;
         }
     } catch (const std::exception& error) {

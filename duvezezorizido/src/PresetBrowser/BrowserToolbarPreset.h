@@ -22,6 +22,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 class ButtonBase;
+class PresetBrowser;
 class PresetBrowserController;
 class UIBuilder;
 namespace TutoEditor {
@@ -173,7 +174,9 @@ public:
     // Where the last import or export went; starts empty.
     const juce::File& GetLastFolder() const { return lastFolder; }
 
-    virtual void SearchInBrowser(const std::string& text, bool flag);
+    // With a browser view and a bank selected in the bank filter, the text
+    // becomes the view's search (showResults: its results dialog too).
+    virtual void SearchInBrowser(const std::string& text, bool showResults);
     virtual void FocusToolbar();
 
     // The name as it fits the preset button's width in its font: the name
@@ -213,7 +216,12 @@ public:
     // Gives the background component the picture of identity; nothing without one.
     void ShowBackgroundImage(const PresetDataId& identity);
 
-    // juce::Component: down arrow is next, up arrow is previous, Ctrl+L the favourite.
+    // The browser controller's view; null without one.
+    PresetBrowser* GetBrowserView() const;
+
+    // juce::Component: down arrow is next, up arrow is previous, Ctrl+L the
+    // favourite, Ctrl+1 to 9 go to the browser view's result list (consumed
+    // without a view too).
     bool keyPressed(const juce::KeyPress& key) override;
     // juce::MultiTimer: the load timer asks for the selected preset.
     void timerCallback(int timerId) override;

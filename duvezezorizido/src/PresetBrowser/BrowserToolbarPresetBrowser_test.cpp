@@ -12,6 +12,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
 #include "duvezezorizido/src/PresetBrowser/PresetPopupMenu.h"
 #include "duvezezorizido/src/PresetBrowser/PresetSavePopup.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/UserPresets/PlaylistController.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,7 +76,21 @@ public:
         presets.emplace_back();
         presets.back().id.name = stem;
     }
+    // The product's manager answers the current preset's bank.
+    BankPresets GetCurrentBankPresets() const override { return bank; }
+    bool ConvertSingleToMulti(bool duplicateChild) override
+    {
+        conversions.push_back(duplicateChild ? "single to multi, duplicated" : "single to multi");
+        return false;
+    }
+    bool ConvertMultiToSingle() override
+    {
+        conversions.push_back("multi to single");
+        return false;
+    }
     ToolbarOverBrowserLoader* loader = nullptr;
+    BankPresets bank;
+    std::vector<std::string> conversions;
     bool similarDiscovery = false;
     bool convertsSysex = false;
     std::vector<std::string> events;
@@ -266,11 +282,103 @@ TEST_F(ToolbarOverBrowser, NextAndPreviousWrapAroundTheResultListAndLoadOnlyWhen
 
 TEST_F(ToolbarOverBrowser, AnEmptyListChangesNothing)
 {
+    // The manager knows the current preset's bank: the steps still keep to the list.
+    for (const PresetBrowserRow& row : model.resultRows) {
+        manager.bank.paths.push_back(row.filePath);
+        manager.bank.names.push_back(row.identity.name);
+    }
+    manager.bank.current = 0;
     BrowserToolbarPreset& toolbar = Built();
-    model.ClearResults();
-    toolbar.LoadNextPreset();
+    const std::string shown = toolbar.GetPresetButton()->GetText();
+    ASSERT_TRUE(browser->SetSearchText("qqzzxx"));
+    ASSERT_TRUE(model.resultRows.empty());
+    for (const char* button : {"Toolbar_Preset_Next", "Toolbar_Preset_Previous"}) {
+        SCOPED_TRACE(button);
+        Click(button);
+        EXPECT_FALSE(toolbar.isTimerRunning(BrowserToolbarPreset::kLoadTimer));
+        EXPECT_EQ(toolbar.GetSelectedPath(), "");
+        EXPECT_EQ(toolbar.GetPresetButton()->GetText(), shown);
+    }
+    EXPECT_TRUE(toolbar.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
     EXPECT_FALSE(toolbar.isTimerRunning(BrowserToolbarPreset::kLoadTimer));
-    EXPECT_EQ(toolbar.GetSelectedPath(), "");
+    EXPECT_TRUE(manager.loader->requests.empty());
+}
+
+TEST_F(ToolbarOverBrowser, CtrlWithADigitIsConsumedAndCtrlAltWithADigitIsNot)
+{
+    BrowserToolbarPreset& toolbar = Built();
+    for (const int code : {int('1'), int('9'), juce::KeyPress::numberPad3}) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(toolbar.keyPressed(juce::KeyPress(code, juce::ModifierKeys::ctrlModifier, 0)));
+        EXPECT_FALSE(toolbar.keyPressed(
+            juce::KeyPress(code, juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier, 0)));
+    }
+    EXPECT_FALSE(toolbar.keyPressed(juce::KeyPress('0', juce::ModifierKeys::ctrlModifier, 0)));
+}
+
+TEST_F(ToolbarOverBrowser, TheConvertSlotsAskTheManager)
+{
+    BrowserToolbarPreset& toolbar = Built();
+    for (const char* slot :
+         {"ConvertSingleToMulti", "ConvertSingleToMultiWithoutDuplicatingChild", "ConvertMultiToSingle"}) {
+        DeclarativeUI::SignalSlotEntry entry;
+        ASSERT_TRUE(toolbar.GetSlot(slot, entry)) << slot;
+        boost::any_cast<std::function<void()>>(entry.value)();
+    }
+    EXPECT_EQ(manager.conversions,
+              (std::vector<std::string>{"single to multi, duplicated", "single to multi", "multi to single"}));
+}
+
+TEST_F(ToolbarOverBrowser, TheQuickMenuKeepsToTheResultListInTheLikedAndTagListsAndUnderATypeFilter)
+{
+    BrowserToolbarPreset& toolbar = Built();
+    struct Row
+    {
+        int32_t mode;
+        std::vector<std::string> types;
+        bool resultListOnly;
+    };
+    const Row rows[] = {{0, {}, false}, {1, {}, true}, {2, {}, true}, {0, {"Bass"}, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        browser->SetBrowserMode(row.mode, false);
+        browser->GetTypesController().SetSelectedItems(row.types, false);
+        toolbar.GetPresetQuickMenu().runMenu = [](const juce::PopupMenu&, juce::Component*, int) { return 0; };
+        toolbar.OnPresetButtonClicked();
+        EXPECT_EQ(toolbar.GetPresetQuickMenu().GetMode(), row.resultListOnly);
+    }
+}
+
+TEST_F(ToolbarOverBrowser, ATagEntryWritesTheTagFileAndTheTagsListShowsTheTag)
+{
+    browser->InitTags();
+    MakeCurrent("Keys");
+    BrowserToolbarPreset& toolbar = Built();
+    const std::string keys = browser->GetPresetFilePath(manager.GetCurrentPresetId());
+    ASSERT_FALSE(keys.empty());
+    const std::filesystem::path tagFile = std::filesystem::path(folder.path) / "Shared" / "Tags" / "Green.json";
+    const auto fileHoldsKeys = [&] {
+        std::ifstream in(tagFile);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.find("Keys") != std::string::npos;
+    };
+    TagsListModel& tags = browser->GetTagsListModel();
+    tags.Refresh();
+    const auto listed = [&] { return tags.FindTag("Green").has_value(); };
+    EXPECT_FALSE(listed()) << "Green is hidden while it holds no preset";
+
+    pick = "Green";
+    toolbar.ShowPresetMenu();
+    ASSERT_NE(Shown("Green"), nullptr);
+    EXPECT_FALSE(Shown("Green")->ticked);
+    EXPECT_TRUE(fileHoldsKeys());
+    EXPECT_EQ(model.GetTagsOfPresets({keys}), std::set<std::string>{"Green"});
+    EXPECT_TRUE(listed()) << "the tags list model did not take the tag in";
+
+    toolbar.ShowPresetMenu();
+    EXPECT_TRUE(Shown("Green")->ticked);
+    EXPECT_FALSE(fileHoldsKeys());
+    EXPECT_TRUE(model.GetTagsOfPresets({keys}).empty());
 }
 
 TEST_F(ToolbarOverBrowser, TheFavouriteButtonAndCtrlLToggleTheLikedStateInTheDatabase)

@@ -10,6 +10,7 @@
 #include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/Tutorials/TutoEditorWindow.h"
 #include "duvezezorizido/src/Tutorials/TutoZoneSelection.h"
 #include "duvezezorizido/src/Tutorials/TutorialAction.h"
@@ -190,8 +191,10 @@ void BrowserToolbarPreset::AddThemeItems(juce::PopupMenu& menu)
         AddAction(themes, skin.displayName, true, current, [this, name, current] {
             if (current || presetManager == nullptr)
                 return;
-            // The editor rebuilds with the skin the next time it is built.
             presetManager->SetGUIValue("__SKIN__", name, true, slotIndex);
+            // The editor rebuilds with the stored skin.
+            if (builder != nullptr)
+                Debug::StartGuiRebuild(builder->baseView);
         });
     }
     menu.addSubMenu("Theme", themes);
@@ -331,20 +334,18 @@ void BrowserToolbarPreset::AddTagItems(juce::PopupMenu& menu, const PresetDataId
     const std::set<std::string> carried = model->GetTagsOfPresets(paths);
     for (const TagMenuEntry& tag : model->GetTags(false)) {
         const bool ticked = carried.count(tag.name) != 0;
-        const std::string tagKey = model->GetTagKey(tag.name);
-        AddAction(menu, tag.displayName, true, ticked, [this, identity, ticked, tagKey] {
-            PresetBrowserModel* current = Browser().GetModel();
-            if (current == nullptr || tagKey.empty())
-                return;
-            for (const std::string& path : GetPresetsActedOn(identity)) {
-                const std::string presetKey = current->GetPresetKeyFromPath(path);
-                if (presetKey.empty())
-                    continue;
-                if (ticked)
-                    current->UntagPreset(presetKey, tagKey);
-                else
-                    current->TagPreset(presetKey, tagKey);
-            }
+        TagRow row;
+        row.name = tag.name;
+        row.displayName = tag.displayName;
+        row.colour = tag.colour;
+        // The tags list model writes the tag's file and rows and refreshes its views.
+        AddAction(menu, tag.displayName, true, ticked, [this, identity, ticked, row] {
+            TagsListModel& tags = Browser().GetTagsListModel();
+            const std::vector<std::string> presets = GetPresetsActedOn(identity);
+            const bool written =
+                ticked ? tags.RemovePresetsFromTag(presets, row) : tags.AddPresetsToTag(presets, row);
+            if (!written)
+                CLog::Log("preset", 4, "[BrowserToolbarPreset] the tag file of ", row.name, " could not be written");
         });
     }
 }

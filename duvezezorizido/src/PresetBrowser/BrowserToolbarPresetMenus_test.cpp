@@ -152,6 +152,47 @@ TEST_F(AuthoringMenu, EachEntryRunsItsWindowsOperation)
     builder.CloseDebugToolWindow();
 }
 
+// The product has one skin: its menu shows no "Theme"; a description with
+// two offers both, and choosing the other stores it and rebuilds the editor.
+TEST_F(AuthoringMenu, ChoosingAnotherThemeStoresItAndRebuildsTheEditor)
+{
+    BaseView view(&builder, nullptr, true);
+    toolbar.SetBuilder(&builder);
+    const auto themeEntries = [&] {
+        juce::PopupMenu menu;
+        toolbar.AddThemeItems(menu);
+        return AuthoringEntries(menu);
+    };
+    builder.shared.skins = {{"default", "Default", ""}};
+    builder.shared.currentSkin = "default";
+    EXPECT_TRUE(themeEntries().empty());
+
+    builder.shared.skins.push_back({"night", "Night", ""});
+    ASSERT_EQ(themeEntries(), std::vector<std::string>{"Theme"});
+    const auto pickTheme = [&](const std::string& text) {
+        juce::PopupMenu menu;
+        toolbar.AddThemeItems(menu);
+        toolbar.runMenu = [&](const juce::PopupMenu& shown, juce::Component*, int) {
+            for (juce::PopupMenu::MenuItemIterator it(shown, true); it.next();)
+                if (it.getItem().text.toStdString() == text)
+                    return it.getItem().itemID;
+            ADD_FAILURE() << "no entry " << text;
+            return 0;
+        };
+        toolbar.RunMenu(menu, nullptr, 0);
+    };
+    std::string stored;
+    pickTheme("Default");
+    EXPECT_FALSE(manager.GetGUIValue("__SKIN__", stored, 0));
+    EXPECT_FALSE(view.rebuildHelper.isTimerRunning()) << "the current theme rebuilt the editor";
+
+    pickTheme("Night");
+    ASSERT_TRUE(manager.GetGUIValue("__SKIN__", stored, 0));
+    EXPECT_EQ(stored, "night");
+    EXPECT_TRUE(view.rebuildHelper.isTimerRunning());
+    view.rebuildHelper.stopTimer();
+}
+
 // The real toolbar's entry opens one tutorial editor window, sized on the
 // main display; its close button takes it away.
 TEST(TutorialEditorEntry, OpensOneCentredWindowThatItsCloseButtonRemoves)

@@ -129,6 +129,40 @@ std::vector<int> PresetBrowser::GetSelectedRows() const
     return resultList != nullptr ? resultList->GetSelection() : std::vector<int>{};
 }
 
+void PresetBrowser::Search(const std::string& text, bool showResults)
+{
+    if (controller == nullptr)
+        return;
+    if (searchBar == nullptr) {
+        controller->SetSearchText(text);
+        return;
+    }
+    searchBar->SetTextBoxText(text);
+    searchBar->ApplySearchText();
+    if (showResults)
+        searchBar->OnSearchChanged();
+}
+
+void PresetBrowser::OnPresetChanged()
+{
+    if (controller == nullptr || presetManager == nullptr || resultList == nullptr ||
+        resultList->GetSelection().size() > 1)
+        return;
+    PresetBrowserModel* model = Model();
+    if (model == nullptr)
+        return;
+    const std::string path = controller->GetPresetFilePath(presetManager->GetCurrentPresetId());
+    if (path.empty())
+        return;
+    for (size_t row = 0; row < model->resultRows.size() && row < rowKeys.size(); ++row)
+        if (model->resultRows[row].filePath == path) {
+            const std::vector<int> selection{static_cast<int>(row)};
+            if (resultList->GetSelection() != selection)
+                resultList->SetSelection(selection, true);
+            return;
+        }
+}
+
 void PresetBrowser::FocusFirstRow()
 {
     if (resultList == nullptr || resultList->GetRowCount() == 0)

@@ -63,6 +63,14 @@ public:
     // nothing for an empty list.
     void FocusFirstRow();
 
+    // The toolbar's search: the text goes into the search bar and becomes
+    // the browser's search (with showResults the bar's results dialog shows
+    // for it); without a search bar the controller searches the text alone.
+    void Search(const std::string& text, bool showResults);
+    // The current preset changed: its row, when listed, becomes the result
+    // list's selection (scrolled into sight) unless several rows are selected.
+    void OnPresetChanged();
+
     // ---- Rows
     // The result list's rows from the controller's current results: the
     // name, the type ("type > subtype" when it has one) and the designer or

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -208,6 +209,50 @@ TEST_F(PresetBrowserViewTest, WithoutTheFilterListsTheBuildFails)
 {
     guitest::Tree tree(PresetBrowserViewXml(false), &manager);
     EXPECT_EQ(tree.Build(), "[PresetBrowserController] Missing filter widgets List Packs Filter and Grid Packs Filter");
+}
+
+// The preset toolbar inside the browser: its search goes to the view while a
+// bank is chosen, its Ctrl+digit tags the list's selection, and the current
+// preset's row becomes the list's selection.
+TEST_F(PresetBrowserViewTest, TheToolbarSearchesTagsAndShowsTheCurrentPresetThroughTheView)
+{
+    browser->InitTags();
+    const std::string toolbarXml =
+        R"(<browser_toolbar_preset title="Toolbar" x="0" y="270" w="300" h="30">)"
+        R"(<ibutton title="Toolbar_Settings_Button" x="0" y="0" w="30" h="30"/>)"
+        R"(<ibutton title="Toolbar_Preset_Previous" x="30" y="0" w="30" h="30" monostable="1"/>)"
+        R"(<ibutton title="Toolbar_Preset_Preset" x="60" y="0" w="120" h="30"/>)"
+        R"(<ibutton title="Toolbar_Preset_Next" x="180" y="0" w="30" h="30" monostable="1"/>)"
+        R"(<ibutton title="Toolbar_Preset_Favorite" x="210" y="0" w="30" h="30"/>)"
+        R"(</browser_toolbar_preset>)";
+    guitest::Tree tree(PresetBrowserViewXml(true, toolbarXml), &manager);
+    PresetBrowser& view = Built(tree);
+    auto& toolbar = tree.As<BrowserToolbarPreset>("Toolbar");
+    ASSERT_EQ(toolbar.GetBrowserView(), &view);
+
+    toolbar.SearchInBrowser("Alpha", false);
+    EXPECT_EQ(Names(view).size(), 3u) << "searched without a chosen bank";
+    browser->GetBanksController().SetSelectedItems({"Mine"}, false);
+    toolbar.SearchInBrowser("Alpha", false);
+    EXPECT_EQ(Names(view), std::vector<std::string>{"Alpha"});
+    EXPECT_EQ(view.GetSearchBar()->GetText(), "Alpha");
+    toolbar.SearchInBrowser("", false);
+    ASSERT_EQ(Names(view).size(), 3u);
+
+    // Charlie becomes current: its row is selected.
+    PresetData charlie;
+    ASSERT_TRUE(PresetData::ReadPresetFile(paths[2], charlie, 3));
+    manager.SetCurrentPreset(charlie, 0);
+    toolbar.OnCurrentPresetChanged();
+    EXPECT_EQ(view.GetSelectedRows(), std::vector<int>{2});
+
+    // Ctrl+1 gives the selection the first tag; Ctrl+Alt+1 is not the toolbar's.
+    EXPECT_TRUE(toolbar.keyPressed(juce::KeyPress('1', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ(model.GetTagsOfPresets({paths[2]}), std::set<std::string>{"Red"});
+    EXPECT_TRUE(model.GetTagsOfPresets({paths[0]}).empty());
+    EXPECT_FALSE(toolbar.keyPressed(
+        juce::KeyPress('2', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier, 0)));
+    EXPECT_EQ(model.GetTagsOfPresets({paths[2]}), std::set<std::string>{"Red"});
 }
 
 TEST_F(PresetBrowserViewTest, RowsFollowEverySearch)
