@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/graphics/TextDrawable.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include <algorithm>
@@ -14,6 +15,9 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
+
+// The items' text colour under a list that resolves none.
+constexpr uint32_t kDefaultItemTextColour = 0xFFFFFFFFu;
 
 UserPresetsViewBase::MouseState UserPresetsViewBaseDesktopMouse()
 {
@@ -93,15 +97,34 @@ void UserPresetsViewBase::InitAfterAllGUILoaded()
 
 void UserPresetsViewBase::ApplyItemStyle(Button& item)
 {
+    const TextDrawable& listText = GetTextDrawable();
+    // The list's justification and text colour, own or inherited (centred
+    // and the default colour when neither).
+    item.GetTextDrawable().SetJustification(listText.GetJustification());
     item.SetBackgroundColourActive(itemActiveColour);
+    const uint32_t textColour = listText.GetTextColour() != 0 ? listText.GetTextColour() : kDefaultItemTextColour;
+    item.GetTextDrawable().SetTextColour(textColour);
+    item.GetHoverSet().GetTextDrawable().SetTextColour(textColour);
     // Transparent white: no hover background.
     if (itemHoverColour != kTransparentWhite)
         item.SetHoverColour(itemHoverColour);
+    // The text by state: the list's colour, then the active and hover ones;
+    // a list without "text-color-active" keeps its colour on, one without
+    // "text-color-hover" changes nothing under the mouse.
+    const auto given = [](uint32_t argb) { return (argb >> 24) != 0; };
+    item.textColoursSet = true;
+    item.textColourOff = textColour;
+    item.textColourOn = given(textActiveColour) ? textActiveColour : textColour;
+    item.textHoverColour = given(textHoverColour) ? textHoverColour : kTransparentWhite;
     item.ApplyStateColours();
     if (itemCornerSize > 0.0f) {
         item.SetRoundedCorners(kSidesAll);
         item.SetRoundedCornersSize(itemCornerSize * GetScale());
     }
+    // The text sits across the row where the list's own text sits.
+    const juce::Rectangle<float> listArea = listText.GetScaledBounds();
+    const juce::Rectangle<float> own = item.GetTextDrawable().GetScaledBounds();
+    item.GetTextDrawable().SetSubBounds({listArea.getX(), own.getY(), listArea.getWidth(), own.getHeight()});
     item.setVisible(true);
 }
 

@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/UserPresets/UserPresetsViewBase.h"
 
+#include "duvezezorizido/src/graphics/TextDrawable.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include <juce_events/juce_events.h>
@@ -133,6 +134,46 @@ TEST_F(UserPresetsViewBaseTest, ItemStatesFollowTheSelection)
     EXPECT_TRUE(list.GetItems()[1]->GetState());
     EXPECT_EQ(list.IndexOfItem(list.GetItems()[2].get()), 2);
     EXPECT_EQ(list.IndexOfItem(&list), -1);
+}
+
+// The items take the list's justification, text colour and text placement;
+// on and hovered they show the active and hover text colours, and a list
+// that names neither keeps its text colour.
+TEST_F(UserPresetsViewBaseTest, ItemsTakeTheListsTextStyle)
+{
+    constexpr uint32_t text = 0xFFE0E0E0u;
+    constexpr uint32_t active = 0xFF101010u;
+    constexpr uint32_t hover = 0xFF20A0FFu;
+    struct Row
+    {
+        uint32_t active;
+        uint32_t hover;
+        uint32_t shownOn;
+        uint32_t shownHovered;
+    };
+    const Row rows[] = {{active, hover, active, hover}, {0, 0, text, text}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.active);
+        UserPresetsViewBaseList styled;
+        styled.GetTextDrawable().SetJustification(juce::Justification::centredLeft);
+        styled.SetTextColour(text);
+        styled.GetTextDrawable().SetSubBounds({12.0f, 0.0f, 70.0f, 60.0f});
+        styled.textActiveColour = row.active;
+        styled.textHoverColour = row.hover;
+        styled.Add(1);
+        Button& item = *styled.GetItems()[0];
+        EXPECT_EQ(item.GetTextDrawable().GetJustification(), juce::Justification::centredLeft);
+        EXPECT_EQ(item.GetTextDrawable().GetTextColour(), text);
+        EXPECT_EQ(item.GetHoverSet().GetTextDrawable().GetTextColour(), row.shownHovered);
+        item.SetState(true);
+        EXPECT_EQ(item.GetTextDrawable().GetTextColour(), row.shownOn);
+        item.SetState(false);
+        EXPECT_EQ(item.GetTextDrawable().GetTextColour(), text);
+        const juce::Rectangle<float> placed = item.GetTextDrawable().GetScaledBounds();
+        EXPECT_FLOAT_EQ(placed.getX(), 12.0f);
+        EXPECT_FLOAT_EQ(placed.getWidth(), 70.0f);
+        EXPECT_FLOAT_EQ(placed.getHeight(), 20.0f);
+    }
 }
 
 } // namespace
