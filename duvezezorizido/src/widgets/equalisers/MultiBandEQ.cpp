@@ -439,15 +439,6 @@ void MultiBandEQ::CombineBands()
     }
 }
 
-float MultiBandEQ::PointInset() const
-{
-    if (points.empty())
-        return 0.0f;
-    // Half a hovered point and its border; at most a quarter of the rows.
-    const float radius = std::ceil(DraggablePoint::kHoverDiameter * GetScale() / 2.0f + GetScale());
-    return std::clamp(radius, 0.0f, std::max(0.0f, static_cast<float>(getHeight() - 1) / 4.0f));
-}
-
 void MultiBandEQ::PlaceBandPoint(size_t i)
 {
     DraggablePoint& point = *points[i];
@@ -459,11 +450,8 @@ void MultiBandEQ::PlaceBandPoint(size_t i)
     const float rows = static_cast<float>(getHeight() - 1);
     const float f = std::clamp(band.GetFrequency(), kMultiBandMinimumHz, kMultiBandMaximumHz);
     const float x = width * std::clamp((std::log10(f) - kMultiBandLogMinimum) / kMultiBandLogSpan, 0.0f, 1.0f);
-    // The gain range spans the rows less a point's radius at each edge, so a
-    // point at +-15 dB is drawn whole; 0 dB stays on the curve's centre line.
-    const float inset = PointInset();
-    const float y = inset + (1.0f - (band.GetGain() + kMultiBandRangeDb) / (2.0f * kMultiBandRangeDb))
-                                * (rows - 2.0f * inset);
+    // On the curve's scale: +15 dB on the top row, -15 dB on the bottom one.
+    const float y = (1.0f - (band.GetGain() + kMultiBandRangeDb) / (2.0f * kMultiBandRangeDb)) * rows;
     if (std::isfinite(x) && std::isfinite(y))
         point.SetPosition(x, y);
 }
@@ -601,10 +589,9 @@ void MultiBandEQ::OnPointDragged(DraggablePoint&, int index, juce::Point<int> ce
         const int w = getWidth();
         const int h = getHeight();
         const float f = frequencyTable[static_cast<size_t>(std::clamp(centre.x, 0, w - 1))];
-        // The inverse of the points' placement, inside the inset rows.
-        const float inset = PointInset();
-        const float rows = std::max(1.0f, static_cast<float>(h - 1) - 2.0f * inset);
-        const float y = std::clamp(static_cast<float>(centre.y) - inset, 0.0f, rows);
+        // The inverse of the points' placement.
+        const float rows = std::max(1.0f, static_cast<float>(h - 1));
+        const float y = std::clamp(static_cast<float>(centre.y), 0.0f, rows);
         const float g = displayGainMapping.NormalizedToValue(1.0f - y / rows);
         band.SetFrequencyAndGain(f, g);
     } else if (e.mods.isRightButtonDown()) {

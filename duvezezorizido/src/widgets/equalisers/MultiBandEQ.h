@@ -178,9 +178,6 @@ public:
     // The curve as painted, Scale applied; columns whose response is not
     // finite have no vertex, nor has a widget narrower than two pixels.
     std::vector<juce::Point<float>> CurveVertices() const;
-    // Pixels kept free above +15 dB and below -15 dB for the points: their
-    // centres lie between inset and height - 1 - inset.
-    float PointInset() const;
 
     // 0 at or below 0, 255 at or above 1, else round(255 a), ties to even.
     static uint8_t AlphaByte(float amount);

@@ -292,33 +292,33 @@ TEST(MultiBandEQ, ScaleFlattensTheCurveButNotThePoints)
     ASSERT_EQ(eq.Build(), "");
     for (const juce::Point<float>& vertex : eq.view().CurveVertices())
         EXPECT_FLOAT_EQ(vertex.y, 50.5f);
-    // The point stays at +12 dB: 10 % of the point rows from their top.
-    const float inset = eq.view().PointInset();
-    EXPECT_NEAR(eq.view().Point(0).GetCentre().y, inset + 0.1f * (100.0f - 2.0f * inset), 1);
+    // The point stays at +12 dB: 10 % of the rows from the top.
+    EXPECT_NEAR(eq.view().Point(0).GetCentre().y, 0.1f * 100.0f, 1);
     eq.param(35).value = 1.0f;
     EXPECT_NEAR(eq.view().CurveVertices().front().y, 10.0f, 0.1f);
 }
 
-TEST(MultiBandEQ, PointsAtTheEndsOfTheGainRangeAreDrawnWhole)
+TEST(MultiBandEQ, APeakBandsPointSitsOnTheCurveAtItsFrequency)
 {
-    // Centre y per gain; 0 dB on the middle row, as the flat curve.
-    const float gains[] = {-15.0f, 0.0f, 15.0f};
-    for (const float db : gains) {
-        SCOPED_TRACE(db);
+    // Centre y = (1 - (gain + 15) / 30) * (height - 1), the curve's own row at the band's frequency.
+    const struct
+    {
+        float db;
+        float y;
+    } rows[] = {{-15.0f, 100.0f}, {-6.0f, 70.0f}, {0.0f, 50.0f}, {9.0f, 20.0f}, {15.0f, 0.0f}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.db);
         MultiBandEQView eq(R"(<band type="Peak">)" + BandParams(1) + "</band>");
         eq.SetHz(1, 1000.0f);
-        eq.SetDb(2, db);
+        eq.SetDb(2, row.db);
         eq.param(3).value = 0.5f;
         ASSERT_EQ(eq.Build(), "");
         MultiBandEQ& view = eq.view();
-        const float radius = DraggablePoint::kHoverDiameter * view.GetScale() / 2.0f;
-        const float y = static_cast<float>(view.Point(0).GetCentre().y);
-        EXPECT_GT(view.PointInset(), radius);
-        EXPECT_GE(y - radius, 0.0f);
-        EXPECT_LE(y + radius, static_cast<float>(view.getHeight() - 1));
-        if (db == 0.0f) {
-            EXPECT_NEAR(y, 50.0f, 1.0f);
-        }
+        const juce::Point<int> centre = view.Point(0).GetCentre();
+        EXPECT_NEAR(static_cast<float>(centre.y), row.y, 1.0f);
+        const std::vector<float>& curve = view.Response();
+        ASSERT_LT(static_cast<size_t>(centre.x), curve.size());
+        EXPECT_NEAR(static_cast<float>(centre.y), curve[static_cast<size_t>(centre.x)], 1.0f);
     }
 }
 
@@ -342,9 +342,7 @@ TEST(MultiBandEQ, ADragWritesFrequencyAndGainInOneGesture)
     const juce::Point<int> end = start + juce::Point<int>(40, -30);
     const float hz = view.FrequencyTable()[static_cast<size_t>(end.x)];
     EXPECT_NEAR(eq.param(6).writes.back(), (hz - 10.0f) / 29990.0f, 1e-5f);
-    const float inset = view.PointInset();
-    EXPECT_NEAR(eq.param(2).writes.back(), 1.0f - (static_cast<float>(end.y) - inset) / (100.0f - 2.0f * inset),
-                1e-5f);
+    EXPECT_NEAR(eq.param(2).writes.back(), 1.0f - static_cast<float>(end.y) / 100.0f, 1e-5f);
     EXPECT_NEAR(view.GetBand(0).GetFrequency(), hz, 0.01f);
     EXPECT_EQ(view.Point(0).GetCentre(), end);
     for (int id : {2, 6}) {
