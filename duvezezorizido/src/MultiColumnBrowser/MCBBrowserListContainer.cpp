@@ -5,11 +5,14 @@
 #include "duvezezorizido/src/MultiColumnBrowser/MCBSeparator.h"
 #include "duvezezorizido/src/widgets/panels/Flex.h"
 
+#include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -41,8 +44,12 @@ MCBBrowserListContainer::MCBBrowserListContainer(const xml_tools::Node* node, co
     AddSmartChild(std::move(content));
     TakeViewport(false);
     // Read wide, so that a count past the int range is refused rather than cut.
-    const double columns = XMLUtils::GetAttributeWithMax<double>("number-of-column", node, nullptr, 1.0,
-                                                                 static_cast<double>(INT_MAX));
+    const double columns =
+        std::trunc(XMLUtils::GetAttributeWithMax<double>("number-of-column", node, nullptr, 1.0, DBL_MAX));
+    if (columns > static_cast<double>(INT_MAX))
+        THROW_CEXCEPTION("attribute number-of-column too big: " +
+                         (columns < 9.0e18 ? std::to_string(static_cast<long long>(columns)) : std::to_string(columns)) +
+                         " (max " + std::to_string(INT_MAX) + ")");
     // At least one item a row.
     mColumnCount = static_cast<std::uint64_t>(std::max(1.0, std::trunc(columns)));
 }

@@ -127,7 +127,10 @@ TEST(MCBBrowserListContainer, TheActiveBackgroundReachesMadeAndLaterRows)
 TEST(MCBBrowserListContainer, RefusesAColumnCountAboveTheIntRange)
 {
     ColumnTree built(R"(number-of-column="2147483648")");
-    EXPECT_NE(built.error.find("number-of-column"), std::string::npos) << built.error;
+    EXPECT_NE(built.error.find("attribute number-of-column too big: 2147483648 (max 2147483647)"), std::string::npos)
+        << built.error;
+    ColumnTree largest(R"(number-of-column="2147483647")");
+    EXPECT_EQ(largest.error, "");
 }
 
 } // namespace Vellmar::DuveZezorizIdo

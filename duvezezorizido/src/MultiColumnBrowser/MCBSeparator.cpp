@@ -27,7 +27,7 @@ void MCBSeparator::ReadAttributes(const xml_tools::Node* node)
     const xml_tools::Node* style = mShared->GetStyleNode(node);
     mListNames = mShared->GetAttributeList("list-names", node, style, ";");
     if (mListNames.empty())
-        CLog::Log("gui", 0, "Mandatory attribute ", "list-names", " not found or is empty for component : ",
+        CLog::Log("GUI", 0, "Mandatory attribute ", "list-names", " not found or is empty for component : ",
                   GetComponentName());
     // Read from the node alone: a style does not turn a separator.
     mIsVertical = GetNodeAttributeAsBool("is-vertical", node, nullptr, false, mShared->numericConstants);

@@ -56,15 +56,15 @@ TEST(MCBSeparator, ReadsItsColumnNamesAndOrientation)
 
 TEST(MCBSeparator, WithoutColumnNamesIsAcceptedAndLogged)
 {
-    testsupport::LogCapture capture("gui debug\n");
+    testsupport::LogCapture capture("GUI debug\n");
     SeparatorTree tree(R"(<mcbseparator title="Lone" x="0" y="0" w="100" h="1"/>)", 1.0f);
     ASSERT_EQ(tree.error, "");
     EXPECT_TRUE(tree.Separator("Lone").mListNames.empty());
-    if (testsupport::LogCapture::Active("gui", 0)) {
-        EXPECT_EQ(capture
-                      .Matching(0, "Mandatory attribute list-names not found or is empty for component : Lone")
-                      .size(),
-                  1u);
+    if (testsupport::LogCapture::Active("GUI", 0)) {
+        const std::vector<std::string> lines =
+            capture.Matching(0, "Mandatory attribute list-names not found or is empty for component : Lone");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("GUI"), std::string::npos) << lines[0];
     }
 }
 
