@@ -113,7 +113,8 @@ void ModulationDragDest::InitSourceEditorRef()
     editor = nullptr;
     const auto found = shared.components.find(sourceEditorName);
     if (found == shared.components.end() || found->second == nullptr) {
-        CLog::Log("GUI", 3, "[ModulationDragDest] Source Editor Component not found in the map");
+        CLog::Log("GUI", 3, "[ModulationDragDest] Source Editor Component not found in the map (",
+                  "Vellmar::DuveZezorizIdo::ModulationDragDest::InitSourceEditorRef", ")");
         sourceEditorComponent = nullptr;
         return;
     }

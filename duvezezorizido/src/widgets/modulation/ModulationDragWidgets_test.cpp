@@ -46,7 +46,10 @@ TEST(ModulationDragDestComponent, ReadsItsIndexAndResolvesItsEditor)
     EXPECT_EQ(lost.GetDestinationIndex(), 0) << "the first destination by default";
     EXPECT_EQ(lost.GetSourceEditor(), nullptr);
     if (testsupport::LogCapture::Active("GUI", 3)) {
-        EXPECT_EQ(log.Matching(3, "[ModulationDragDest] Source Editor Component not found in the map").size(), 1u);
+        EXPECT_EQ(log.Matching(3, "[ModulationDragDest] Source Editor Component not found in the map "
+                                  "(Vellmar::DuveZezorizIdo::ModulationDragDest::InitSourceEditorRef)")
+                      .size(),
+                  1u);
     }
 
     ModulationDragTree missing(R"(<modulation_drag_dest title="Dest" x="0" y="0" w="9" h="9"/>)");
