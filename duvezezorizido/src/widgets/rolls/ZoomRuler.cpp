@@ -152,25 +152,21 @@ void ZoomRuler::PaintDrawables(juce::Graphics& g)
     const int labelWidth = static_cast<int>(std::ceil(
         font.getStringWidthFloat(FormatFixedC(static_cast<double>(maxValue + 0.25f)))));
 
-    const std::vector<float>& steps = TimeRuler::DefaultTickSteps();
-    double minor = 1.0;
-    double major = 1.0;
-    for (size_t i = 0; i < steps.size(); ++i)
-        if (labelWidth < 2.0 * ppu * steps[i]) {
-            minor = steps[i];
-            major = i + 1 < steps.size() ? steps[i + 1] : 1000.0;
-            break;
-        }
-    const bool crowded = labelWidth > ppu * minor;
-
+    const TickSteps steps = ChooseTickSteps(labelWidth, ppu);
     const double a = maxValue * zoomStart;
     const double b = maxValue * zoomEnd;
     const int shortTick = static_cast<int>(0.6 * tick);
-    for (double t = std::floor(a); t <= std::ceil(b); t += minor) {
+    const double first = std::floor(a);
+    const double count = std::floor((std::ceil(b) - first) / steps.minor);
+    // Counted, not summed: a step below the values' precision would not advance.
+    if (!(count >= 0.0 && count <= 4.0 * width + 4.0))
+        return;
+    for (int k = 0; k <= static_cast<int>(count); ++k) {
+        const double t = first + k * steps.minor;
         if (t < a || t > b)
             continue;
         const int x = static_cast<int>((t - a) * ppu);
-        if (crowded && std::fmod(t, major) != 0.0) {
+        if (steps.crowded && std::fmod(t, steps.major) != 0.0) {
             g.fillRect(x, 0, 1, shortTick);
             continue;
         }
@@ -180,6 +176,26 @@ void ZoomRuler::PaintDrawables(juce::Graphics& g)
                          juce::Justification::centred, 1);
         g.fillRect(x, 0, 1, tick);
     }
+}
+
+ZoomRuler::TickSteps ZoomRuler::ChooseTickSteps(double labelWidth, double ppu)
+{
+    const std::vector<float>& steps = TimeRuler::DefaultTickSteps();
+    TickSteps chosen;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (labelWidth < 2.0 * ppu * steps[i]) {
+            chosen.minor = steps[i];
+            chosen.major = i + 1 < steps.size() ? steps[i + 1] : 1000.0;
+            chosen.crowded = labelWidth > ppu * chosen.minor;
+            return chosen;
+        }
+    // Labels at least their width apart (a pixel at least), so that their
+    // count stays within the ruler's width however large the scale.
+    const double apart = std::max(labelWidth, 1.0);
+    const double thousands = ppu > 0.0 ? std::ceil(apart / (ppu * 1000.0)) : 1.0;
+    chosen.minor = chosen.major = 1000.0 * (std::isfinite(thousands) ? std::max(thousands, 1.0) : 1.0);
+    chosen.crowded = false;
+    return chosen;
 }
 
 } // namespace Vellmar::DuveZezorizIdo

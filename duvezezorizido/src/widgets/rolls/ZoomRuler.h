@@ -35,6 +35,18 @@ public:
     // "NewZoom": the window (width, start), not announced.
     void NewZoom(double width, double start);
 
+    // The ticks for labels labelWidth pixels wide at ppu pixels a unit: the
+    // minor step is the first default step under which two labels fit, the
+    // major one the step after it. When none fits, labels a multiple of 1000
+    // units apart, as many as the width holds, none crowded.
+    struct TickSteps
+    {
+        double minor = 1.0;
+        double major = 1.0;
+        bool crowded = false;
+    };
+    static TickSteps ChooseTickSteps(double labelWidth, double ppu);
+
     // SmartComponent
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded() override;

@@ -39,6 +39,48 @@ struct BuiltZoomRuler
     ZoomRuler* ruler = nullptr;
 };
 
+TEST(ZoomRuler, TheTickStepsFollowTheLabelWidthAndStayWithinTheWidthWhenNoneFits)
+{
+    struct Row
+    {
+        double labelWidth;
+        double ppu;
+        double minor;
+        double major;
+        bool crowded;
+    };
+    const Row rows[] = {
+        // maxValue 10 over 500 pixels, labels 40 wide: two labels fit in 0.5.
+        {40.0, 50.0, 0.5, 1.0, true},
+        {40.0, 100.0, 0.25, 0.5, true},
+        {40.0, 400.0, 0.125, 0.25, false},
+        {40.0, 0.05, 500.0, 1000.0, true},
+        // No step fits: labels a multiple of 1000 units apart, no closer than their width.
+        {40.0, 0.001, 40000.0, 40000.0, false},
+        {128.0, 1.0 / 1048576.0, 134218000.0, 134218000.0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.ppu);
+        const ZoomRuler::TickSteps steps = ZoomRuler::ChooseTickSteps(row.labelWidth, row.ppu);
+        EXPECT_DOUBLE_EQ(steps.minor, row.minor);
+        EXPECT_DOUBLE_EQ(steps.major, row.major);
+        EXPECT_EQ(steps.crowded, row.crowded);
+    }
+}
+
+TEST(ZoomRuler, AHugeScalePaints)
+{
+    BuiltZoomRuler built;
+    ASSERT_EQ(built.error, "");
+    for (const float maxValue : {1.0e9f, 3.0e38f}) {
+        SCOPED_TRACE(maxValue);
+        built.ruler->SetMaxValue(maxValue);
+        juce::Image image(juce::Image::ARGB, 400, 20, true);
+        juce::Graphics g(image);
+        built.ruler->PaintDrawables(g);
+    }
+}
+
 } // namespace
 
 TEST(ZoomRuler, DraggingZoomsAroundThePressPointAndPansWithinTheSample)
