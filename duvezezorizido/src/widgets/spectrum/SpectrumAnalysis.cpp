@@ -360,7 +360,8 @@ bool SpectrumAnalysis::PullStreams()
                     sum += frame[j];
                 }
                 if (stream.displayed) {
-                    if (sum != 0.0f && !std::isnan(sum)) {
+                    // A frame holding an infinite or no-number sample counts as silent.
+                    if (sum != 0.0f && std::isfinite(sum)) {
                         Ipp::Copy32f(frame, fftInput, static_cast<int>(n));
                         AnalyseFrame(s);
                         stream.hasData = true;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -168,6 +169,44 @@ TEST(SpectrumAnalysis, SilenceDecaysEachHopUntilEveryLevelIsHiddenAtTheFloor)
     }
     EXPECT_FALSE(sawAudible);
     EXPECT_TRUE(std::all_of(s.Db().begin(), s.Db().end(), [](float d) { return d == SpectrumAnalysis::kFloorDb; }));
+}
+
+// A frame holding a sample that is infinite or no number decays as a
+// silent one; the levels stay finite and follow the tone again after it.
+TEST(SpectrumAnalysis, AFrameWithANonFiniteSampleCountsAsSilent)
+{
+    const float rows[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN()};
+    for (const float bad : rows) {
+        SCOPED_TRACE(bad);
+        AnalysedStream s;
+        const double hz = 93.0 * s.analysis.GetBinWidth();
+        s.WriteSine(hz, 1.0f, 16384 + 8192);
+        ASSERT_TRUE(s.analysis.PullStreams());
+        const size_t peak = s.PeakPoint();
+        const float alpha = s.analysis.GetSmoothing();
+        const float before = s.analysis.GetStream(0).levels[peak];
+        std::vector<float> hop(8192);
+        for (size_t j = 0; j < hop.size(); ++j, ++s.phaseSamples)
+            hop[j] = static_cast<float>(std::sin(kTwoPi * hz * static_cast<double>(s.phaseSamples) /
+                                                 static_cast<double>(s.block.Rate())));
+        hop[4000] = bad;
+        s.Write(hop);
+        ASSERT_TRUE(s.analysis.PullStreams());
+        EXPECT_FLOAT_EQ(s.analysis.GetStream(0).levels[peak], before * (1.0f - alpha));
+        // The sample stays in the next frame's overlap, then is gone.
+        s.WriteSine(hz, 1.0f, 8192);
+        ASSERT_TRUE(s.analysis.PullStreams());
+        EXPECT_FLOAT_EQ(s.analysis.GetStream(0).levels[peak], before * (1.0f - alpha) * (1.0f - alpha));
+        s.WriteSine(hz, 1.0f, 8192);
+        ASSERT_TRUE(s.analysis.PullStreams());
+        EXPECT_GT(s.analysis.GetStream(0).levels[peak], before * (1.0f - alpha) * (1.0f - alpha));
+        const auto finite = [](const std::vector<float>& values) {
+            return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+        };
+        EXPECT_TRUE(finite(s.analysis.GetStream(0).levels));
+        EXPECT_TRUE(finite(s.Db()));
+    }
 }
 
 TEST(SpectrumAnalysis, ZerosOnlyNeverSetHasData)
