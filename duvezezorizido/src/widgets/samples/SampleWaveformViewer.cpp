@@ -131,9 +131,14 @@ void SampleWaveformViewer::ComputeDisplayData(const std::vector<float>& samples,
         data.points.emplace_back(static_cast<float>(width), 0.0f);
         return;
     }
+    // A window starting past the samples (or no number) shows none; one
+    // starting before them shows them from the first.
+    const double firstIndex = n * start;
+    if (!(firstIndex < n) || !std::isfinite(visible))
+        return;
     const double ppx = w / visible;
     const double offset = std::floor(visible) - visible;
-    const size_t first = static_cast<size_t>(n * start);
+    const size_t first = static_cast<size_t>(std::max(0.0, firstIndex));
     for (size_t k = 0;; ++k) {
         if (w <= (static_cast<double>(k) - 1.0 + offset) * ppx || first + k >= samples.size())
             break;
@@ -154,6 +159,9 @@ float SampleWaveformViewer::AmplitudeScaleAt(float progress)
 
 void SampleWaveformViewer::NewZoom(double width, double start)
 {
+    // A window that is no number keeps the shown one.
+    if (!std::isfinite(width) || !std::isfinite(start))
+        return;
     zoomStart = start;
     zoomEnd = start + width;
     dirty = true;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -94,6 +96,34 @@ TEST(SampleWaveformViewer, TheWidthChoosesPointsOrColumns)
     ASSERT_EQ(zoomed.columnTop.size(), 99u);
     EXPECT_NEAR(zoomed.columnBottom.front(), -(99.0f / 400.0f - 0.5f), 1e-6);
     EXPECT_NEAR(zoomed.columnTop.back(), -(297.0f / 400.0f - 0.5f), 1e-6);
+}
+
+// A zoom window from before the samples shows them from the first; one from
+// past them, or that is no number, shows none and nothing is read outside.
+TEST(SampleWaveformViewer, AWindowStartingOutsideTheSamplesReadsNoneOfTheirOutside)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row
+    {
+        double zoomStart;
+        double zoomEnd;
+        bool shown;
+        float firstValue; // drawn downwards: -(sample)
+    };
+    // 100 samples, 50 of them visible over 100 pixels: point mode.
+    const Row rows[] = {{0.5, 1.0, true, 0.0f},  {-0.25, 0.25, true, 0.5f}, {1.0, 1.5, false, 0.0f},
+                        {3.0, 3.5, false, 0.0f}, {nan, 0.5, false, 0.0f}, {0.0, nan, false, 0.0f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.zoomStart);
+        SampleWaveformViewer::DisplayData data;
+        SampleWaveformViewer::ComputeDisplayData(WaveformRamp(100), 100, 0.0, 1.0, row.zoomStart, row.zoomEnd, data);
+        EXPECT_TRUE(data.pointMode);
+        ASSERT_EQ(!data.points.empty(), row.shown);
+        if (row.shown) {
+            EXPECT_FLOAT_EQ(data.points.front().second, row.firstValue);
+            EXPECT_LE(data.points.size(), 52u);
+        }
+    }
 }
 
 TEST(SampleWaveformViewer, APathIsLoadedOnceOnTheNextTick)
