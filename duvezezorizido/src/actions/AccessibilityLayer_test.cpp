@@ -186,6 +186,33 @@ TEST(AccessibilityLayer, ATabKeyOnALayersWidgetMovesTheFocusAndIsAnnounced)
     EXPECT_FALSE(tree.manager->MoveFocus(tree.Widget("h"), true));
 }
 
+TEST(AccessibilityLayer, TabPassesOverWidgetsThatCannotTakeTheFocusAndAnswersFalseWithoutATarget)
+{
+    AccessibilityLayerTree tree(R"(<accessibilitylayer title="Main Layer"><smartcomponent title="a"/>
+        <smartcomponent title="b"/><smartcomponent title="c"/></accessibilitylayer>)");
+    AccessibilityLayer* main = tree.manager->GetMainLayer();
+    const auto tabFromA = [&] {
+        main->onSmartComponentFocusGained(tree.Widget("a"));
+        return tree.Tab("a");
+    };
+    // A disabled widget that reacts to the mouse is a target; one that does not is passed over.
+    tree.Widget("b")->setEnabled(false);
+    tree.Widget("b")->reactToMouseWhenDisabled = true;
+    EXPECT_EQ(tabFromA(), "b");
+    tree.Widget("b")->reactToMouseWhenDisabled = false;
+    EXPECT_EQ(tabFromA(), "c");
+    // A widget that wants no keyboard focus is a target all the same.
+    tree.Widget("b")->setEnabled(true);
+    tree.Widget("b")->setWantsKeyboardFocus(false);
+    EXPECT_EQ(tabFromA(), "b");
+    // Nothing can take the focus: the key is not used.
+    for (const char* name : {"a", "b", "c"})
+        tree.Widget(name)->setVisible(false);
+    tree.announcements.texts.clear();
+    EXPECT_FALSE(tree.manager->MoveFocus(tree.Widget("a"), true));
+    EXPECT_TRUE(tree.announcements.texts.empty());
+}
+
 // A widget's own use of the arrow keys (a menu opening on Down).
 struct DownKeyUser : ISmartComponentListener
 {

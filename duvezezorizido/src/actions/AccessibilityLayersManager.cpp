@@ -6,7 +6,6 @@
 #include "duvezezorizido/src/actions/AccessibilityLayer.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 #include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
-#include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 #include "duvezezorizido/src/widgets/sliders/ISlider.h"
 
 #include "basictools/CException.h"
@@ -156,9 +155,17 @@ bool AccessibilityLayersManager::MoveFocus(SmartComponent* from, bool forward, c
     AccessibilityLayer* layer = from != nullptr ? GetLayerOf(from) : nullptr;
     if (layer == nullptr)
         return false;
+    // Showing, enabled (or reacting while disabled) and not ignored by
+    // accessibility; the widget going away is never a target.
     const auto canTakeFocus = [leaving](SmartComponent* candidate) {
-        return candidate != leaving && candidate->isShowing() && candidate->isEnabled()
-               && candidate->getWantsKeyboardFocus();
+        if (candidate == leaving || !candidate->isShowing())
+            return false;
+        if (!candidate->isEnabled() && !candidate->reactToMouseWhenDisabled)
+            return false;
+        if (juce::AccessibilityHandler* handler = candidate->getAccessibilityHandler())
+            if (handler->getRole() == juce::AccessibilityRole::ignored || handler->isIgnored())
+                return false;
+        return true;
     };
     SmartComponent* next = layer->FindNextComponent(forward);
     // Each pass treats a candidate as focused and searches on from it; the
@@ -177,8 +184,10 @@ bool AccessibilityLayersManager::MoveFocus(SmartComponent* from, bool forward, c
         if (next != nullptr && !canTakeFocus(next))
             next = nullptr;
     }
-    if (next != nullptr)
-        GiveFocus(next);
+    // No target: the key goes on to the host.
+    if (next == nullptr)
+        return false;
+    GiveFocus(next);
     return true;
 }
 
@@ -279,7 +288,7 @@ void AccessibilityLayersManager::ReadComponentChild(LayerReading& reading, const
             THROW_CEXCEPTION("[AccessibilityLayersManager] The shortcut " + shortcut + " is already used ");
     }
     widget.SetAccessibilityTexts(accessibleName, description, help, false);
-    if (auto* filled = dynamic_cast<SimpleFilledComponent*>(&widget)) {
+    if (auto* filled = dynamic_cast<IAccessibilityNavigationOptions*>(&widget)) {
         if (xml_tools::FindAttribute(child, "simplefilled-arrow-keys-navigation") != nullptr)
             filled->SetArrowKeyNavigation(DeclarativeUI::GetBoolAttributeWithConstant(
                 child, "simplefilled-arrow-keys-navigation", reading.context.numericConstants));

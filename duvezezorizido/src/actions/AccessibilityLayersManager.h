@@ -45,6 +45,18 @@ struct ShortcutEntry
     int32_t key = 0; // lower-case character code
 };
 
+// A widget whose accessibility entry may set how the keyboard moves through
+// it ("simplefilled-arrow-keys-navigation") and the ending of its items'
+// accessible titles ("simplefilled-accessibility-title-end"): the filled lists.
+class IAccessibilityNavigationOptions
+{
+public:
+    virtual ~IAccessibilityNavigationOptions() = default;
+    // False: Tab mode.
+    virtual void SetArrowKeyNavigation(bool on) = 0;
+    virtual void SetNavigationHint(const std::string& suffix) = 0;
+};
+
 // The key under which a shortcut text is stored: its last character lower-cased.
 std::string NormalizeShortcutText(const std::string& text);
 // The canonical text of a key press ("Ctrl+", "Shift+", "Alt+" in that order,
@@ -99,8 +111,9 @@ public:
 
     // Tab (forward) or Shift+Tab from the widget: asks its layer for the next
     // target, passing over targets that cannot take the focus (not showing,
-    // disabled, or leaving), falls back to the first target, gives it the
-    // keyboard focus and announces it. False when the widget has no layer.
+    // disabled without reacting to the mouse, ignored by accessibility, or
+    // leaving), falls back to the first target, gives it the keyboard focus
+    // and announces it. False when the widget has no layer or no target.
     bool MoveFocus(SmartComponent* from, bool forward, const SmartComponent* leaving = nullptr);
     // A key pressed on a layer's widget: when the shortcut table holds its
     // text (ShortcutFromKeyPress) with a target, the target takes the keyboard

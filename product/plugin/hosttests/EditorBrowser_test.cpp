@@ -493,6 +493,66 @@ TEST(JuceHostEditorBrowser, TypingBassChoosingItsTypeAndClickingAPresetSetsTheHo
     run(50);
 }
 
+// The chip of a long filter name in "Active Filters" keeps its caption clear
+// of its delete cross: the caption moves left by the cross's share, so that
+// the columns of the caption and of the cross stay apart.
+TEST(PlainHostEditorBrowserActiveFilters, ALongFilterNameEndsBeforeItsChipsCross)
+{
+    const std::string bank = "Orrowick Textures";
+    FreshPlainEditor editor;
+    ASSERT_EQ(editor.Open(200), "");
+    PlainEditorSession& session = editor.session;
+    ASSERT_TRUE(ShowPage(session, "TabBrowser", "Liked")) << "the browser page did not show";
+    ASSERT_TRUE(session.WaitForMap([&](const EditorMap& map) { return map.Item(bank) != nullptr; }))
+        << "the bank list shows no " << bank;
+    const EditorMapOverlay listed = *session.Map().Item(bank);
+    Click(session.Host().display, session.Host().window, listed.x + listed.w / 2, listed.y + listed.h / 2);
+    const auto chipOf = [&](const EditorMap& map) -> const EditorMapOverlay* {
+        for (const EditorMapOverlay& item : map.items)
+            if (item.showing && item.text == bank && item.name.rfind("Active Filters", 0) == 0)
+                return &item;
+        return nullptr;
+    };
+    ASSERT_TRUE(session.WaitForMap([&](const EditorMap& map) { return chipOf(map) != nullptr; }))
+        << "no chip of the bank among the active filters";
+    // The cross shows in the chip's text colour over its hover fill.
+    const EditorMapOverlay chip = *chipOf(session.Map());
+    WarpPointerTo(session.Host().display, session.Host().window, chip.x + chip.w / 4, chip.y + chip.h / 2);
+    session.Run(300ms);
+    const Snapshot picture = session.Screen(chip.w, chip.h, chip.x, chip.y);
+    ASSERT_TRUE(picture.IsValid());
+    EXPECT_TRUE(WriteScreenshot(picture, "browser-active-filter-long-name.png"));
+    EXPECT_TRUE(WriteScreenshot(session.Screen(session.Map().width, session.Map().height), "browser-active-filters.png"));
+
+    // The chip's fill, read in its middle above the caption; a column is
+    // inked when a pixel of its middle rows differs from it.
+    const uint32_t fill = picture.At(chip.w / 2, 3);
+    std::vector<bool> inked(static_cast<size_t>(chip.w), false);
+    for (int x = 0; x < chip.w; ++x)
+        for (int y = chip.h / 4; y < chip.h * 3 / 4; ++y)
+            if (!Near(picture.At(x, y), fill, 40))
+                inked[static_cast<size_t>(x)] = true;
+    // From the right: the cross's columns, a clear gap, then the caption's.
+    int x = chip.w - 1;
+    while (x >= 0 && !inked[static_cast<size_t>(x)])
+        --x;
+    const int crossRight = x;
+    while (x >= 0 && inked[static_cast<size_t>(x)])
+        --x;
+    const int crossLeft = x + 1;
+    int gap = 0;
+    while (x >= 0 && !inked[static_cast<size_t>(x)]) {
+        --x;
+        ++gap;
+    }
+    ASSERT_GT(crossRight, 0) << "the chip shows nothing";
+    EXPECT_LT(crossRight - crossLeft, chip.h) << "the caption runs into the cross";
+    EXPECT_GE(gap, 1) << "the caption touches the cross";
+    EXPECT_GT(x, chip.w / 2) << "no caption left of the cross";
+    LeaveTheEditor(session.Host().display, session.Host().window,
+                   [&](std::chrono::milliseconds time) { session.Run(time); });
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, PlainHostEditorBrowser, ::testing::Values(100, 200),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "At" + std::to_string(info.param);

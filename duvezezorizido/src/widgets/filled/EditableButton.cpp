@@ -268,6 +268,15 @@ void EditableButton::AddDeleteCross(const std::string& glyph)
     UpdateChildrenBounds();
 }
 
+void EditableButton::RemoveDeleteCross()
+{
+    if (!deleteCross)
+        return;
+    removeChildComponent(deleteCross.get());
+    deleteCross.reset();
+    repaint();
+}
+
 void EditableButton::ConfigureChildButton(Button& child, const std::string& caption, float scale)
 {
     child.icon.iconText = caption;

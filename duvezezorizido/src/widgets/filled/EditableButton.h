@@ -55,6 +55,8 @@ public:
     // caption leaves the child's text.
     void ConfigureChildButton(Button& child, const std::string& caption, float scale);
     Button* GetDeleteCross() const { return deleteCross.get(); }
+    // Removes and deletes the delete cross; nothing without one.
+    void RemoveDeleteCross();
     void SetSecondButton(std::unique_ptr<Button> button);
     Button* GetSecondButton() const { return secondButton.get(); }
     void SetIcon(std::unique_ptr<juce::Component> component);

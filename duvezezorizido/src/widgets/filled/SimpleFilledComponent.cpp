@@ -648,9 +648,25 @@ void SimpleFilledComponent::DecorateElement(EditableButton& item, const std::str
         created->setInterceptsMouseClicks(attributes.isTitleButton, false);
         created->checkBounds = false;
         created->SetParent(static_cast<ADrawable*>(this));
+        if (auto* button = dynamic_cast<Button*>(created.get()))
+            ApplyElementColours(*button);
         created->GetTextDrawable().SetJustification(attributes.titleJustification);
         created->GetTextDrawable().SetFont(GetTextDrawable().GetFont());
         created->GetTextDrawable().SetFontSize(GetTextDrawable().GetFontSize() * attributes.titleFontsizeRatio);
+        if (auto* button = dynamic_cast<Button*>(created.get())) {
+            // Outlined in the active border colour, at 60 % under the pointer.
+            button->borderColourOn = attributes.borderColorActive;
+            button->borderHoverColour = (attributes.borderColorActive & 0x00FFFFFFu) | (153u << 24);
+            button->GetBorder().SetThickness(OwnBorderThickness());
+            button->SetBorderEnabled(true);
+        }
+        if (hasTitleBounds) {
+            const int width = attributes.isTitleButton ? TextWidth(item) + 20
+                                                       : static_cast<int>(static_cast<float>(titleBounds[2]) * zoom);
+            created->setBounds(static_cast<int>(static_cast<float>(titleBounds[0]) * zoom) + item.getX(),
+                               static_cast<int>(static_cast<float>(titleBounds[1]) * zoom) + item.getY(), width,
+                               static_cast<int>(static_cast<float>(titleBounds[3]) * zoom));
+        }
         titleChild = created.get();
         item.AddSmartChild(std::move(created));
         addAndMakeVisible(titleChild);
@@ -669,11 +685,17 @@ void SimpleFilledComponent::DecorateElement(EditableButton& item, const std::str
 void SimpleFilledComponent::PlaceElementTitle(int index)
 {
     EditableButton& item = *items.at(static_cast<size_t>(index));
-    if (attributes.elementResize && hasElementBounds)
-        item.setBounds(item.getX() + static_cast<int>(static_cast<float>(elementBounds[0]) * zoom),
-                       item.getY() + static_cast<int>(static_cast<float>(elementBounds[1]) * zoom),
-                       static_cast<int>(static_cast<float>(elementBounds[2]) * zoom),
-                       static_cast<int>(static_cast<float>(elementBounds[3]) * zoom));
+    if (attributes.elementResize) {
+        if (hasElementBounds)
+            item.setBounds(item.getX() + static_cast<int>(static_cast<float>(elementBounds[0]) * zoom),
+                           item.getY() + static_cast<int>(static_cast<float>(elementBounds[1]) * zoom),
+                           static_cast<int>(static_cast<float>(elementBounds[2]) * zoom),
+                           static_cast<int>(static_cast<float>(elementBounds[3]) * zoom));
+        // Fully rounded, outlined and lettered as the list.
+        item.SetRoundedCornersSize(200.0f * zoom);
+        item.GetBorder().SetThickness(OwnBorderThickness());
+        item.GetTextDrawable().SetFontSize(GetTextDrawable().GetFontSize());
+    }
     if (!attributes.displayTitleOutOfElement || !hasTitleBounds)
         return;
     SmartComponent* title = SimpleFilledChild(item, TitleName(item.GetItem()));
@@ -685,6 +707,13 @@ void SimpleFilledComponent::PlaceElementTitle(int index)
     title->setBounds(static_cast<int>(static_cast<float>(titleBounds[0]) * zoom) + item.getX(),
                      static_cast<int>(static_cast<float>(titleBounds[1]) * zoom) + item.getY(), width,
                      static_cast<int>(static_cast<float>(titleBounds[3]) * zoom));
+}
+
+float SimpleFilledComponent::OwnBorderThickness() const
+{
+    if (!GetBorderEnabled())
+        return 0.0f;
+    return std::max(GetBorder().GetThickness(), 0.1f);
 }
 
 uint32_t SimpleFilledComponent::GetElementFillColour(bool selected) const

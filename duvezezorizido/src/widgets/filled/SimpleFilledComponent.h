@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 #include "duvezezorizido/src/widgets/filled/FilledComponentAttributes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,7 +19,6 @@ namespace Vellmar::DuveZezorizIdo {
 namespace DeclarativeUI {
 class SShared;
 }
-class AccessibilityLayersManager;
 class Button;
 class EditableButton;
 class MessagePopup;
@@ -30,7 +30,9 @@ class TextInputPopup;
 // at all, laid out in fixed columns or flowing, optionally paged, reached with
 // the arrow keys. Every change is announced through named signals. Message
 // thread only.
-class SimpleFilledComponent : public SmartComponent, public ISmartComponentListener
+class SimpleFilledComponent : public SmartComponent,
+                              public ISmartComponentListener,
+                              public IAccessibilityNavigationOptions
 {
 public:
     static constexpr const char* kArrowKeysSuffix = ", use arrow keys to navigate through.";
@@ -158,6 +160,15 @@ public:
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e) override;
     void onSmartComponentFocusGained(SmartComponent* component) override;
     void onSmartComponentFocusLost(SmartComponent* component) override;
+    // The items' mouse notifications go on to the widget's listeners, the
+    // widget as their source.
+    void onSmartComponentDoubleClicked(SmartComponent* component, const juce::MouseEvent& e) override;
+    void onSmartComponentMouseEnter(SmartComponent* component, const juce::MouseEvent& e) override;
+    void onSmartComponentMouseExit(SmartComponent* component, const juce::MouseEvent& e) override;
+    void onSmartComponentMouseDown(SmartComponent* component, const juce::MouseEvent& e) override;
+    void onSmartComponentMouseUp(SmartComponent* component, const juce::MouseEvent& e) override;
+    void onSmartComponentMouseDrag(SmartComponent* component, const juce::MouseEvent& e) override;
+    void onSmartComponentMouseMove(SmartComponent* component, const juce::MouseEvent& e) override;
 
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
@@ -181,14 +192,14 @@ public:
     MessagePopup* GetMessagePopup() const { return messagePopup; }
     TextInputPopup* GetTextInputPopup() const { return textInputPopup; }
     const std::string& GetNavigationHint() const { return accessibilitySuffix; }
-    void SetNavigationHint(const std::string& suffix) { accessibilitySuffix = suffix; }
+    void SetNavigationHint(const std::string& suffix) override { accessibilitySuffix = suffix; }
     std::unordered_map<std::string, std::string>& GetItemImageCache() { return imagePathCache; }
     // The drawables declared as the element's graphics, copied into every
     // new item (taken out of the list's own drawing after loading).
     const std::vector<std::unique_ptr<IDrawable>>& GetItemDecorations() const { return itemDecorations; }
     bool IsFocusable() const { return arrowKeyMode; }
     // The accessibility layer's entry may switch the arrow-key mode (false: Tab mode).
-    void SetArrowKeyNavigation(bool on) { arrowKeyMode = on; }
+    void SetArrowKeyNavigation(bool on) override { arrowKeyMode = on; }
     // The layers Tab mode inserts the items into; found from the top-level
     // component when the GUI is loaded unless set.
     void SetAccessibilityLayers(AccessibilityLayersManager* layers) { accessibilityLayers = layers; }
@@ -198,6 +209,8 @@ public:
 protected:
     // The widget's item colours on an item or title button.
     void ApplyElementColours(Button& item);
+    // The widget's border thickness, at least 0.1; 0 without a border.
+    float OwnBorderThickness() const;
     // Called when an item gets a new text, before its title is set; empty here.
     virtual void ConfigureButton(EditableButton& button) { (void)button; }
     int IndexOfItem(const SmartComponent* component) const;

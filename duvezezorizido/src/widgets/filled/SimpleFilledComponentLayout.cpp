@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -133,7 +134,11 @@ int SimpleFilledComponent::LayoutFlow()
             continue;
         int itemWidth = std::max(wanted, 2 * item.getHeight());
         const bool lastEntry = attributes.lastElement && index == elementCount - 1;
-        if (attributes.cross && !lastEntry)
+        // The last-element entry is an action, not a filter: it has no cross.
+        if (attributes.cross && lastEntry)
+            item.RemoveDeleteCross();
+        const bool crossed = attributes.cross && !lastEntry;
+        if (crossed)
             itemWidth += static_cast<int>(30.0f * zoom);
         if (x + itemWidth + gap > width && !attributes.adaptToChildrenWidth && itemsInRow > 0) {
             ++rows;
@@ -143,6 +148,11 @@ int SimpleFilledComponent::LayoutFlow()
         }
         item.setBounds(x, static_cast<int>((h + static_cast<float>(gap)) * static_cast<float>(row)), itemWidth,
                        static_cast<int>(h));
+        // The caption leaves the cross its room: the text area starts left of
+        // the chip by the cross's share, so that a long name ends before it.
+        if (crossed)
+            item.GetTextDrawable().SetSubBounds(
+                {-24.0f * zoom, 0.0f, static_cast<float>(itemWidth), static_cast<float>(item.getHeight())});
         item.SetRoundedCornersSize(corner);
         item.GetBorder().SetThickness(border);
         PlaceElementTitle(index);
@@ -384,6 +394,53 @@ void SimpleFilledComponent::onSmartComponentFocusLost(SmartComponent* component)
 {
     if (arrowKeyMode && IndexOfItem(component) >= 0)
         component->setWantsKeyboardFocus(false);
+}
+
+namespace {
+// A copy of the set: a listener may leave while it is told.
+void TellListeners(SmartComponent& source, const juce::MouseEvent& e,
+                   void (ISmartComponentListener::*notification)(SmartComponent*, const juce::MouseEvent&))
+{
+    const std::set<ISmartComponentListener*> listeners = source.GetListeners();
+    for (ISmartComponentListener* listener : listeners)
+        if (source.GetListeners().count(listener) != 0)
+            (listener->*notification)(&source, e);
+}
+} // namespace
+
+void SimpleFilledComponent::onSmartComponentDoubleClicked(SmartComponent*, const juce::MouseEvent& e)
+{
+    TellListeners(*this, e, &ISmartComponentListener::onSmartComponentDoubleClicked);
+}
+
+void SimpleFilledComponent::onSmartComponentMouseEnter(SmartComponent*, const juce::MouseEvent& e)
+{
+    TellListeners(*this, e, &ISmartComponentListener::onSmartComponentMouseEnter);
+}
+
+void SimpleFilledComponent::onSmartComponentMouseExit(SmartComponent*, const juce::MouseEvent& e)
+{
+    TellListeners(*this, e, &ISmartComponentListener::onSmartComponentMouseExit);
+}
+
+void SimpleFilledComponent::onSmartComponentMouseDown(SmartComponent*, const juce::MouseEvent& e)
+{
+    TellListeners(*this, e, &ISmartComponentListener::onSmartComponentMouseDown);
+}
+
+void SimpleFilledComponent::onSmartComponentMouseUp(SmartComponent*, const juce::MouseEvent& e)
+{
+    TellListeners(*this, e, &ISmartComponentListener::onSmartComponentMouseUp);
+}
+
+void SimpleFilledComponent::onSmartComponentMouseDrag(SmartComponent*, const juce::MouseEvent& e)
+{
+    TellListeners(*this, e, &ISmartComponentListener::onSmartComponentMouseDrag);
+}
+
+void SimpleFilledComponent::onSmartComponentMouseMove(SmartComponent*, const juce::MouseEvent& e)
+{
+    TellListeners(*this, e, &ISmartComponentListener::onSmartComponentMouseMove);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

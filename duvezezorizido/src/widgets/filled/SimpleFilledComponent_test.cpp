@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 
+#include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/filled/FilledComponents.h"
@@ -532,6 +533,84 @@ TEST(SimpleFilledComponentLayout, OutsideTitlesFollowTheirItems)
     gui.List().Fill({"A", "C"}, false, true);
     EXPECT_EQ(gui.Item(1).FindChildByName("L title B", false), nullptr);
     EXPECT_NE(gui.Item(1).FindChildByName("L title C", false), nullptr);
+}
+
+TEST(SimpleFilledComponentLayout, CrossedFlowChipsMoveTheirCaptionLeftOfTheCrossAndTheLastEntryHasNone)
+{
+    laftest::FontResources fonts;
+    SimpleFilledComponentGui gui(R"(item-h="20" cross="1" last-element="1" last-element-name="Clear")",
+                                 "activefilterscomponent");
+    ASSERT_EQ(gui.Build(), "");
+    gui.List().Fill({"A rather long filter name", "B"}, false, true);
+    const int count = gui.List().GetElementCount();
+    ASSERT_EQ(count, 3);
+    for (int index = 0; index + 1 < count; ++index) {
+        SCOPED_TRACE(index);
+        EditableButton& chip = gui.Item(index);
+        EXPECT_NE(chip.GetDeleteCross(), nullptr);
+        const juce::Rectangle<float> caption = chip.GetTextDrawable().GetScaledBounds();
+        EXPECT_FLOAT_EQ(caption.getX(), -24.0f);
+        EXPECT_FLOAT_EQ(caption.getWidth(), static_cast<float>(chip.getWidth()));
+    }
+    EditableButton& last = gui.Item(count - 1);
+    EXPECT_EQ(last.GetDeleteCross(), nullptr);
+    EXPECT_FLOAT_EQ(last.GetTextDrawable().GetScaledBounds().getX(), 0.0f);
+}
+
+TEST(SimpleFilledComponentLayout, TitleButtonsAreOutlinedInTheActiveBorderColour)
+{
+    SimpleFilledComponentGui gui(R"(item-h="20" display-title-out-of-element="1" is-title-button="1" )"
+                                 R"(title-bounds="0,20,50,10" border="1" border-thickness="2" )"
+                                 R"(border-color-active="FF00FF00" item-bg-color="FF101010" item-active-color="FF202020")");
+    ASSERT_EQ(gui.Build(), "");
+    gui.List().Fill({"A"}, false, true);
+    auto* title = dynamic_cast<Button*>(gui.Item(0).FindChildByName("L title A", false));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->borderColourOn, 0xFF00FF00u);
+    EXPECT_EQ(title->borderHoverColour, 0x9900FF00u);
+    EXPECT_TRUE(title->GetBorderEnabled());
+    EXPECT_FLOAT_EQ(title->GetBorder().GetThickness(), 2.0f);
+    // The item colours of the list.
+    EXPECT_EQ(title->backgroundColourOff, 0xFF101010u);
+    EXPECT_EQ(title->backgroundColourOn, 0xFF202020u);
+}
+
+TEST(SimpleFilledComponentLayout, ResizedElementsAreFullyRoundedAndLetteredAsTheList)
+{
+    SimpleFilledComponentGui gui(R"(item-h="20" element-resize="1" element-bounds="0,0,30,30" text-fontsize="17" )"
+                                 R"(border="1" border-thickness="3")");
+    ASSERT_EQ(gui.Build(), "");
+    gui.List().Fill({"A"}, false, true);
+    EditableButton& item = gui.Item(0);
+    EXPECT_FLOAT_EQ(item.GetRoundedCornersSize(), 200.0f);
+    EXPECT_FLOAT_EQ(item.GetBorder().GetThickness(), 3.0f);
+    EXPECT_FLOAT_EQ(item.GetTextDrawable().GetFontSize(), 17.0f);
+}
+
+TEST(SimpleFilledComponentItems, MouseNotificationsOfTheItemsReachTheListsListeners)
+{
+    struct Listener : ISmartComponentListener
+    {
+        Listener() : ISmartComponentListener("Probe") {}
+        void onSmartComponentMouseEnter(SmartComponent* source, const juce::MouseEvent&) override
+        {
+            seen.push_back("enter " + source->GetComponentName());
+        }
+        void onSmartComponentMouseExit(SmartComponent* source, const juce::MouseEvent&) override
+        {
+            seen.push_back("exit " + source->GetComponentName());
+        }
+        std::vector<std::string> seen;
+    };
+    SimpleFilledComponentGui gui(R"(item-h="20")");
+    ASSERT_EQ(gui.Build(), "");
+    gui.List().Fill({"A"}, false, true);
+    Listener probe;
+    SmartComponent::AddListener(&gui.List(), &probe);
+    gui.Item(0).mouseEnter(widgettest::EventOn(gui.Item(0)));
+    gui.Item(0).mouseExit(widgettest::EventOn(gui.Item(0)));
+    SmartComponent::RemoveListener(&gui.List(), &probe);
+    EXPECT_EQ(probe.seen, Names({"enter L", "exit L"}));
 }
 
 TEST(SimpleFilledComponentController, PreviewClicksSelectNothingAndFindTheirRowEdges)
