@@ -61,16 +61,6 @@ public:
     // when no component has that name.
     SmartComponent* FindNamedComponent(const std::string& name) const;
 
-    // The first sample memory of the build whose index is the element's
-    // required "memory-index" (its own or its predefined style's, at most
-    // 2147483647); null when none has it. Throws the required-attribute
-    // errors. The static form serves factories that hold only the context.
-    MultiSampleMemory* FindSampleMemory(const xml_tools::Node* element) const
-    {
-        return FindSampleMemory(element, shared);
-    }
-    static MultiSampleMemory* FindSampleMemory(const xml_tools::Node* element, const DeclarativeUI::SShared& context);
-
     IPresetManager* GetPresetManager() const { return mPresetManager; }
     IMidiAssignmentLookup* GetMidiAssignmentManager() const { return mMidiAssignments; }
     SmartComponent* GetRootComponent() const { return mRootComponent; }

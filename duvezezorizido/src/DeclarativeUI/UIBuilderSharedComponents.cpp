@@ -5,7 +5,6 @@
 
 #include "duvezezorizido/src/Performance/ScopedTimer.h"
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
-#include "duvezezorizido/src/widgets/samples/MultiSampleMemory.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -436,18 +435,6 @@ void UIBuilder::AdoptDeferredFiles(
     for (const auto& build : mDeferredFiles)
         if (waiting(build))
             build->context = context;
-}
-
-MultiSampleMemory* UIBuilder::FindSampleMemory(const xml_tools::Node* element, const DeclarativeUI::SShared& context)
-{
-    // Read wide: an int32_t read saturates and never exceeds its maximum.
-    const double value = XMLUtils::GetRequiredAttributeWithMax<double>(
-        "memory-index", element, context.GetStyleNode(element), context.numericConstants, "", 2147483647.0);
-    const auto index = static_cast<int32_t>(std::max(value, -2147483648.0));
-    for (MultiSampleMemory* memory : context.sampleMemories)
-        if (memory != nullptr && memory->GetIndex() == index)
-            return memory;
-    return nullptr;
 }
 
 } // namespace Vellmar::DuveZezorizIdo

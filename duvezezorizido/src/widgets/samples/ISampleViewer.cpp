@@ -75,7 +75,7 @@ MultiSampleMemory* ISampleViewer::ReadMemory(const xml_tools::Node* node, Declar
     // absent: only a written index goes to the builder's required reading.
     if (GetNodeAttribute("memory-index", node, shared.GetStyleNode(node)) == nullptr)
         return nullptr;
-    return UIBuilder::FindSampleMemory(node, shared);
+    return FindSampleMemory(node, shared);
 }
 
 uint64_t ISampleViewer::ReadListenSlot(const xml_tools::Node* node, DeclarativeUI::SShared& shared)

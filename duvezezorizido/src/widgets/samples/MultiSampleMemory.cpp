@@ -367,4 +367,16 @@ void SwappableSampleMemory::UpdateViewFromModel(int32_t paramId)
         NotifySlot(slot);
 }
 
+MultiSampleMemory* FindSampleMemory(const xml_tools::Node* element, const DeclarativeUI::SShared& context)
+{
+    // Read wide: an int32_t read saturates and never exceeds its maximum.
+    const double value = XMLUtils::GetRequiredAttributeWithMax<double>(
+        "memory-index", element, context.GetStyleNode(element), context.numericConstants, "", 2147483647.0);
+    const auto index = static_cast<int32_t>(std::max(value, -2147483648.0));
+    for (MultiSampleMemory* memory : context.sampleMemories)
+        if (memory != nullptr && memory->GetIndex() == index)
+            return memory;
+    return nullptr;
+}
+
 } // namespace Vellmar::DuveZezorizIdo

@@ -130,6 +130,11 @@ private:
     DeclarativeUI::Signal<void(int, int)> hasSampleInSlot;
 };
 
+// The first sample memory of the build whose index is the element's required
+// "memory-index" (its own or its predefined style's, at most 2147483647); null
+// when none has it. Throws the required-attribute errors.
+MultiSampleMemory* FindSampleMemory(const xml_tools::Node* element, const DeclarativeUI::SShared& context);
+
 // A memory that keeps every slot's path but the audio of the slot that the
 // number parameter "selected-slot" names only.
 class SwappableSampleMemory : public MultiSampleMemory

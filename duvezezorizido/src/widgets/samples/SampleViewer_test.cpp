@@ -123,7 +123,7 @@ TEST(SampleViewer, TheBuilderFindsTheMemoryOfTheIndexOnTheElementOrItsStyle)
         SCOPED_TRACE(xml_tools::NodeToString(element));
         MultiSampleMemory* found = nullptr;
         try {
-            found = builder.FindSampleMemory(element);
+            found = FindSampleMemory(element, builder.shared);
             EXPECT_EQ(row.error, "");
         } catch (const CException& exception) {
             EXPECT_EQ(testsupport::MessageOf(exception), row.error);

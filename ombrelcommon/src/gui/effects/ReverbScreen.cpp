@@ -9,6 +9,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/widgets/samples/MultiSampleMemory.h"
 
 #include "basictools/CException.h"
 #include "basictools/math/mapping/MappingFunctions.h"
@@ -75,7 +76,7 @@ std::unique_ptr<SmartComponent> ReverbScreen::Create(const xml_tools::Node* node
     if (tag == "multibandcompscreen")
         return MultiBandCompScreen::Create(node, name, shared);
     if (tag == "wt-frame-visualizer")
-        return WTFrameVisualizer::Create(node, name, UIBuilder::FindSampleMemory(node, shared), shared);
+        return WTFrameVisualizer::Create(node, name, FindSampleMemory(node, shared), shared);
     using Builder = std::unique_ptr<SmartComponent> (*)(const xml_tools::Node*, const std::string&,
                                                         DeclarativeUI::SShared&, const ParametersAttributes&, bool);
     static const std::pair<const char*, Builder> kScreens[] = {
