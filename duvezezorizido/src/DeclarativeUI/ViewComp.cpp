@@ -158,6 +158,8 @@ bool ViewComp::SoftwareRasteriserFound()
     return softwareRasteriserFound.load();
 }
 
+void ViewComp::ForgetSoftwareRasteriser() { softwareRasteriserFound.store(false); }
+
 void ViewComp::AttachToParentRenderContext()
 {
     if (baseView == nullptr)

@@ -105,6 +105,9 @@ public:
     // Once a context of this process found a software rasteriser, later
     // views do not create a context to ask again (unless OpenGL is forced).
     static bool SoftwareRasteriserFound();
+    // Tests: the process forgets the rasteriser it found, so that the next
+    // context asks (and logs) again.
+    static void ForgetSoftwareRasteriser();
 
     // Not owned; null stops the pushes. While set, every drawn OpenGL frame
     // pushes its timings to it from the render thread: the time since the

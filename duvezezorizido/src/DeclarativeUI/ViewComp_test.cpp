@@ -526,6 +526,12 @@ TEST(ViewComp, SoftwareRasterisersAreNamedByTheirRendererText)
 // OpenGL is forced on.
 TEST(ViewComp, ASoftwareRasteriserGivesTheSoftwareRenderer)
 {
+    // The process keeps what it found: forgotten before and after.
+    struct Forgotten
+    {
+        Forgotten() { ViewComp::ForgetSoftwareRasteriser(); }
+        ~Forgotten() { ViewComp::ForgetSoftwareRasteriser(); }
+    } forgotten;
     ResourcesFolder folder;
     CapturedLog log(folder);
     const std::string renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
