@@ -11,6 +11,7 @@
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -188,6 +189,74 @@ TEST(PlainHostEditorPresetList, ATypeThenAPresetClickedInTheHeadersListLoadItAnd
         else
             EXPECT_LT(accent, again.presets[row].w * again.presets[row].h / 4) << "another preset shows chosen";
     }
+    session.Close();
+}
+
+// The factory presets a host state names.
+std::set<std::string> PresetsNamedBy(const std::string& state, const std::vector<FactoryPreset>& presets)
+{
+    std::set<std::string> named;
+    for (const FactoryPreset& preset : presets)
+        if (StateNamesPreset(state, preset.name))
+            named.insert(preset.name);
+    return named;
+}
+
+// On the BROWSER page a search that lists nothing leaves the toolbar's arrows
+// and the arrow keys nothing to step to: the current preset stays. Once the
+// search is emptied the down-arrow key loads the next listed preset.
+TEST(PlainHostEditorToolbarSteps, WithASearchListingNothingTheArrowsLoadNothing)
+{
+    const std::vector<FactoryPreset> factory = FactoryPresets();
+    FreshPlainEditor editor;
+    ASSERT_EQ(editor.Open(100), "");
+    PlainEditorSession& session = editor.session;
+    Display* display = session.Host().display;
+    const Window window = session.Host().window;
+    ASSERT_TRUE(ShowPage(session, "TabBrowser", "Liked")) << "the browser page did not show";
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
+        const EditorMapPresetList* list = map.PresetList("PRL Body");
+        return list != nullptr && list->rows > 2;
+    })) << "the browser lists no presets";
+
+    Click(display, window, BrowserPlaces::kSearchX, BrowserPlaces::kSearchY);
+    session.Run(200ms);
+    TypeText(display, window, BrowserPlaces::kSearchX, BrowserPlaces::kSearchY, "qqzzxx");
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
+        const EditorMapPresetList* list = map.PresetList("PRL Body");
+        return list != nullptr && list->rows == 0;
+    }, 3s)) << "the search still lists presets";
+    const std::string before = session.Instance().GetState();
+    const std::set<std::string> current = PresetsNamedBy(before, factory);
+
+    for (const char* button : {"Toolbar_Preset_Next", "Toolbar_Preset_Previous", "Toolbar_Preset_Next"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(ClickShownView(session, button));
+        session.Run(600ms);
+        EXPECT_EQ(PresetsNamedBy(session.Instance().GetState(), factory), current) << "a preset was loaded";
+    }
+    // Nor does the down-arrow key.
+    PressKey(display, window, XK_Down);
+    session.Run(600ms);
+    EXPECT_EQ(PresetsNamedBy(session.Instance().GetState(), factory), current) << "the down key loaded a preset";
+
+    // The search emptied, the down key steps into the listed presets.
+    Click(display, window, BrowserPlaces::kSearchX, BrowserPlaces::kSearchY);
+    session.Run(200ms);
+    PressKey(display, window, XK_End);
+    for (int i = 0; i < 8; ++i)
+        PressKey(display, window, XK_BackSpace);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
+        const EditorMapPresetList* list = map.PresetList("PRL Body");
+        return list != nullptr && list->rows > 2;
+    }, 3s)) << "the emptied search lists nothing";
+    ASSERT_TRUE(ClickShownView(session, "Toolbar_Preset_Next"));
+    bool stepped = false;
+    for (int wait = 0; wait < 40 && !stepped; ++wait) {
+        session.Run(100ms);
+        stepped = PresetsNamedBy(session.Instance().GetState(), factory) != current;
+    }
+    EXPECT_TRUE(stepped) << "the next arrow over a listed preset loaded nothing";
     session.Close();
 }
 
