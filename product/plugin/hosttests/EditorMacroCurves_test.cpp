@@ -3,7 +3,8 @@
 // row's destination as the host reads it, in one gesture from press to
 // release, and the curve drawn with it; the macro then drives the
 // destination along the new curve, and the host's saved state and a user
-// preset saved from it keep the curve.
+// preset saved from it keep the curve. A knob clicked while the panel adds a
+// destination joins the macro.
 
 #include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/EditorSession.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -143,6 +146,85 @@ TEST_F(PlainHostEditorMacroCurves, TheFirstRowsEndPointDraggedDownBendsTheMacroO
         loaded = macroAt(1.0);
     EXPECT_NEAR(loaded, low, 0.05) << "the loaded preset does not hold the bent curve";
     EXPECT_NEAR(macroAt(0.5), low, 0.05);
+}
+
+// MACROS > EDIT > ADD DESTINATION, then a click on a knob beside the open
+// panel: the edited macro drives the knob's parameter from then on, and a
+// saved state brought back keeps it.
+TEST_F(PlainHostEditorMacroCurves, AKnobClickedWhileAddingADestinationJoinsTheMacroAndTheStateKeepsIt)
+{
+    ASSERT_FALSE(dataRoot.Path().empty());
+    session = std::make_unique<PlainEditorSession>(module, dataRoot.Path() + "/editor-map.xml");
+    ASSERT_EQ(session->Open(), "");
+    ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) { return !map.views.empty(); }));
+    HostWindow& host = session->Host();
+    ParkPointer(host.display);
+    PlainInstance& instance = session->Instance();
+    Vst::IEditController& controller = *instance.Controller();
+    const std::string before = instance.GetState();
+    ASSERT_FALSE(before.empty());
+
+    ASSERT_TRUE(ClickShownView(*session, "MacrosEdit"));
+    ASSERT_TRUE(WaitForShownView(*session, "Panel Macro Add Destination").has_value()) << "the macro panel did not open";
+    // The macros' host parameters, from their knobs in the panel.
+    std::vector<Vst::ParamID> macros;
+    for (int m = 1; m <= 8; ++m) {
+        const EditorMapView* knob = session->Map().Button("Macro " + std::to_string(m) + " Knob");
+        ASSERT_NE(knob, nullptr);
+        ASSERT_EQ(knob->paramIds.size(), 1u);
+        macros.push_back(knob->paramIds.front());
+    }
+    ASSERT_TRUE(ClickShownView(*session, "Panel Macro Add Destination"));
+    session->Run(300ms);
+
+    const EditorMapView* found = session->Map().OwnControl("KestrolynVCO_VolumeSaw");
+    ASSERT_NE(found, nullptr) << "the saw knob does not show beside the panel";
+    const EditorMapView saw = *found;
+    ASSERT_FALSE(saw.paramIds.empty());
+    const int x = saw.x + saw.w / 2;
+    const int y = saw.y + saw.h / 2;
+    for (const EditorMapView& view : session->Map().views)
+        if (view.showing && view.name.rfind("Macro Container", 0) == 0) {
+            ASSERT_FALSE(x >= view.x && x < view.x + view.w && y >= view.y && y < view.y + view.h)
+                << "the saw knob lies under the panel's " << view.name;
+        }
+    const double sawBefore = controller.getParamNormalized(saw.paramIds.front());
+    Hover(host.display, host.window, x, y);
+    session->Run(200ms);
+    Click(host.display, host.window, x, y);
+    session->Run(300ms);
+    EXPECT_NEAR(controller.getParamNormalized(saw.paramIds.front()), sawBefore, 1e-6)
+        << "the click moved the knob it assigned";
+
+    // The macros that move the saw's level, as the host sees it.
+    const auto driving = [&] {
+        std::vector<Vst::ParamID> moving;
+        for (const Vst::ParamID macro : macros) {
+            const double kept = controller.getParamNormalized(macro);
+            controller.setParamNormalized(macro, 0.0);
+            session->Run(100ms);
+            const double low = controller.getParamNormalized(saw.paramIds.front());
+            controller.setParamNormalized(macro, 1.0);
+            session->Run(100ms);
+            const double high = controller.getParamNormalized(saw.paramIds.front());
+            controller.setParamNormalized(macro, kept);
+            session->Run(100ms);
+            if (std::abs(high - low) > 0.1)
+                moving.push_back(macro);
+        }
+        return moving;
+    };
+    const std::vector<Vst::ParamID> assigned = driving();
+    ASSERT_EQ(assigned.size(), 1u) << "the click gave the saw's level to " << assigned.size() << " macros";
+    const std::string with = instance.GetState();
+    ASSERT_FALSE(with.empty());
+
+    ASSERT_EQ(instance.SetState(before), kResultOk);
+    session->Run(300ms);
+    EXPECT_TRUE(driving().empty()) << "the state before the click drives the saw's level";
+    ASSERT_EQ(instance.SetState(with), kResultOk);
+    session->Run(300ms);
+    EXPECT_EQ(driving(), assigned) << "the state saved after the click lost the destination";
 }
 
 } // namespace
