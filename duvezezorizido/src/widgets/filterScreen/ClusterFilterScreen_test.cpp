@@ -142,9 +142,9 @@ TEST(ClusterFilterScreen, WithoutModeTheSlotSetsIt)
     EXPECT_TRUE(tree.screen().IsDirty());
 }
 
-// Mend: one notch at the cutoff is -infinity there and adds no vertex; a
-// screen under 2 pixels wide adds none at all.
-TEST(ClusterFilterScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
+// One notch at the cutoff is -infinity there and is drawn below the screen;
+// a screen under 2 pixels wide adds no vertex at all.
+TEST(ClusterFilterScreen, NonFiniteResponsesAreDrawnOffTheScreenAndNarrowScreensAddNoVertex)
 {
     ClusterTree tree(true, filterscreentest::kFirstPointOnTheCutoff);
     ASSERT_EQ(tree.Build(), "");
@@ -152,7 +152,7 @@ TEST(ClusterFilterScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
     tree.SetMode(ClusterFilterScreen::kNotch24);
     tree.SetCount(1);
     ASSERT_EQ(tree.screen().FilterCentre(0), tree.screen().GetFrequencies().at(0));
-    EXPECT_EQ(filterscreentest::ExpectVerticesOfFiniteResponsesOnly(tree.screen()), 1u);
+    EXPECT_EQ(filterscreentest::ExpectNonFiniteResponsesDrawnOffTheScreen(tree.screen()), 1u);
     filterscreentest::ExpectNarrowScreenHasNoVertex(tree.screen());
 }
 

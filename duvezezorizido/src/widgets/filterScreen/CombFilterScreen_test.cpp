@@ -5,6 +5,7 @@
 
 #include "duvezezorizido/src/graphics/GLTestWindow_test.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
+#include "duvezezorizido/src/widgets/filterScreen/FilterScreenTree_test.h"
 
 #include <gtest/gtest.h>
 #include <juce_opengl/juce_opengl.h>
@@ -196,32 +197,19 @@ TEST(CombFilterScreen, TheCurveFollowsTheResponseOnTheMagnitudeAxis)
     EXPECT_FLOAT_EQ(fill.back(), points.front().y);
 }
 
-// Mend: a response that is no number or infinite used to be drawn below the
-// screen (not a number) or broke the line strip (infinite); it now adds no vertex.
-TEST(CombFilterScreen, ResponsesThatAreNoFiniteNumberAddNoVertex)
+// A response that is no number is drawn below the screen, an infinite peak
+// above it; the line strip stays finite.
+TEST(CombFilterScreen, ResponsesThatAreNoFiniteNumberAreDrawnOffTheScreen)
 {
     CombTree tree;
     ASSERT_EQ(tree.Build(), "");
     // Frequency 0 (nothing received yet): every point is no number.
-    tree.screen().RebuildCurve();
-    EXPECT_TRUE(tree.screen().GetCurvePoints().empty());
-    EXPECT_TRUE(tree.screen().GetCurveStrip().empty());
-    EXPECT_TRUE(tree.screen().GetFillPolygon().empty());
+    EXPECT_EQ(filterscreentest::ExpectNonFiniteResponsesDrawnOffTheScreen(tree.screen()),
+              tree.screen().GetFrequencies().size());
     // Gain 1 feed-back: the peaks at multiples of the frequency are infinite.
     tree.Set(1, 0.0f);
     tree.Set(3, 1.0f);
-    std::vector<float> response(tree.screen().GetFrequencies().size());
-    CombFilterScreen::CombResponse(10.0f, 1.0f, false, tree.screen().GetFrequencies(), response);
-    size_t finite = 0;
-    for (const float r : response)
-        finite += std::isfinite(r) ? 1 : 0;
-    ASSERT_LT(finite, response.size());
-    tree.screen().RebuildCurve();
-    EXPECT_EQ(tree.screen().GetCurvePoints().size(), finite);
-    for (const auto& p : tree.screen().GetCurvePoints())
-        EXPECT_TRUE(std::isfinite(p.y));
-    for (const float v : tree.screen().GetCurveStrip())
-        EXPECT_TRUE(std::isfinite(v));
+    EXPECT_GE(filterscreentest::ExpectNonFiniteResponsesDrawnOffTheScreen(tree.screen()), 1u);
 }
 
 // Mend: a screen narrower than 2 pixels has no frequencies, so no vertex.

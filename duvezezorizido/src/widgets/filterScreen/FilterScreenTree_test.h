@@ -49,23 +49,28 @@ struct ScreenTree : widgettest::BoundTree
     double At(float hz) { return screen().ResponseOver({hz})[0]; }
 };
 
-// Rebuilds the curve over the screen's own frequencies and checks that each
-// finite response has its vertex and no other does; returns how many points
-// were left out.
-inline size_t ExpectVerticesOfFiniteResponsesOnly(IFilterScreen& screen)
+// Rebuilds the curve over the screen's own frequencies and checks that every
+// response has its vertex, one that is no number or -inf 10 pixels below the
+// screen and +inf 10 above it; returns how many responses were not finite.
+inline size_t ExpectNonFiniteResponsesDrawnOffTheScreen(IFilterScreen& screen)
 {
     const std::vector<float> response = screen.ResponseOver(screen.GetFrequencies());
-    size_t finite = 0;
-    for (const float r : response)
-        finite += std::isfinite(r) ? 1 : 0;
     screen.RebuildCurve();
-    EXPECT_EQ(screen.GetCurvePoints().size(), finite);
-    for (const auto& p : screen.GetCurvePoints())
-        EXPECT_TRUE(std::isfinite(p.y));
+    const auto& points = screen.GetCurvePoints();
+    EXPECT_EQ(points.size(), response.size());
+    size_t nonFinite = 0;
+    const float height = static_cast<float>(screen.getHeight());
+    for (size_t i = 0; i < response.size() && i < points.size(); ++i) {
+        EXPECT_TRUE(std::isfinite(points[i].y));
+        if (std::isfinite(response[i]))
+            continue;
+        ++nonFinite;
+        EXPECT_FLOAT_EQ(points[i].y, response[i] > 0.0f ? height + 10.0f : -10.0f) << i;
+    }
     for (const OpenGLHelpers::FloatList* list : {&screen.GetCurveStrip(), &screen.GetFillPolygon()})
         for (const float v : *list)
             EXPECT_TRUE(std::isfinite(v));
-    return response.size() - finite;
+    return nonFinite;
 }
 
 // A screen under 2 pixels wide has no frequency, so no vertex.

@@ -68,17 +68,16 @@ TEST(FormantFilterScreen, TheShiftScalesEveryFormant)
     EXPECT_NEAR(tree.At(1300.0f), atOne, 1e-4);
 }
 
-// Mend: without a shift every centre is 0 and the response is no number, so
-// the curve has no vertex; a screen under 2 pixels wide has none either.
-TEST(FormantFilterScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
+// Without a shift every centre is 0 and the response is no number, so the
+// whole curve lies below the screen; a screen under 2 pixels wide has no vertex.
+TEST(FormantFilterScreen, NonFiniteResponsesAreDrawnOffTheScreenAndNarrowScreensAddNoVertex)
 {
     FormantTree tree(false);
     ASSERT_EQ(tree.Build(), "");
     tree.Set(6, 0.1f);
     EXPECT_TRUE(std::isnan(tree.At(650.0f)));
-    EXPECT_EQ(filterscreentest::ExpectVerticesOfFiniteResponsesOnly(tree.screen()),
+    EXPECT_EQ(filterscreentest::ExpectNonFiniteResponsesDrawnOffTheScreen(tree.screen()),
               tree.screen().GetFrequencies().size());
-    EXPECT_TRUE(tree.screen().GetCurveStrip().empty());
     filterscreentest::ExpectNarrowScreenHasNoVertex(tree.screen());
 }
 

@@ -77,9 +77,9 @@ TEST(HighLowFilterScreen, ACutoffUnderTwentyHertzIsDrawnAtTwenty)
     EXPECT_NEAR(tree.At(500.0f), atZero, 1e-3);
 }
 
-// Mend: without damping the low-pass's point at the cutoff is 0 / 0 and adds
-// no vertex; a screen under 2 pixels wide adds none at all.
-TEST(HighLowFilterScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
+// Without damping the low-pass's point at the cutoff is 0 / 0, drawn below
+// the screen; a screen under 2 pixels wide adds no vertex at all.
+TEST(HighLowFilterScreen, NonFiniteResponsesAreDrawnOffTheScreenAndNarrowScreensAddNoVertex)
 {
     HighLowTree tree(filterscreentest::kFirstPointOnTheCutoff);
     ASSERT_EQ(tree.Build(), "");
@@ -87,7 +87,7 @@ TEST(HighLowFilterScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
     tree.Set(3, 1.0f);
     tree.Set(5, 1.0f);
     ASSERT_EQ(tree.screen().GetCutoff(), tree.screen().GetFrequencies().at(0));
-    EXPECT_EQ(filterscreentest::ExpectVerticesOfFiniteResponsesOnly(tree.screen()), 1u);
+    EXPECT_EQ(filterscreentest::ExpectNonFiniteResponsesDrawnOffTheScreen(tree.screen()), 1u);
     filterscreentest::ExpectNarrowScreenHasNoVertex(tree.screen());
 }
 

@@ -244,11 +244,9 @@ void IFilterScreen::RebuildCurve()
     fillPolygon.clear();
     for (size_t i = 0; i < response.size(); ++i) {
         const float r = response[i];
-        // A value that is no number, or infinite, has no place on the curve.
-        if (!std::isfinite(r))
-            continue;
+        // No number and -inf fall below the screen, +inf rises above it.
         float y;
-        if (r < axis.minValue)
+        if (std::isnan(r) || r < axis.minValue)
             y = -10.0f;
         else if (r > axis.maxValue)
             y = height + 10.0f;

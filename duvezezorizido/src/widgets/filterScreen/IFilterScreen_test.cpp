@@ -98,7 +98,7 @@ TEST(IFilterScreen, OnlyOtherRolesReachTheDerivedScreen)
     EXPECT_EQ(f.screen.others, std::vector<int32_t>{5});
 }
 
-TEST(IFilterScreen, PointsOutsideTheAxisLeaveTheScreenAndNonFiniteOnesAreLeftOut)
+TEST(IFilterScreen, PointsOutsideTheAxisLeaveTheScreenNoNumberAndMinusInfinityBelowPlusInfinityAbove)
 {
     ScriptedScreenFixture f;
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -106,11 +106,12 @@ TEST(IFilterScreen, PointsOutsideTheAxisLeaveTheScreenAndNonFiniteOnesAreLeftOut
     f.screen.response = {0.0f, -100.0f, 70.0f, nan, inf, -inf, 60.0f, -80.0f};
     f.screen.RebuildCurve();
     const auto& points = f.screen.GetCurvePoints();
-    ASSERT_EQ(points.size(), 200u / 8 * 5);
-    const float expected[] = {80.0f / 140.0f * 50.0f, -10.0f, 60.0f, 50.0f, 0.0f};
-    const float xs[] = {0.0f, 1.0f, 2.0f, 6.0f, 7.0f};
-    for (size_t k = 0; k < 5; ++k) {
-        EXPECT_FLOAT_EQ(points[k].x, xs[k]);
+    ASSERT_EQ(points.size(), 200u);
+    // Height 50 over -80..60 dB; -10 below the screen, 60 above it.
+    const float expected[] = {80.0f / 140.0f * 50.0f, -10.0f, 60.0f, -10.0f, 60.0f, -10.0f, 50.0f, 0.0f};
+    for (size_t k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FLOAT_EQ(points[k].x, static_cast<float>(k));
         EXPECT_NEAR(points[k].y, expected[k], 1e-4);
     }
     for (const float v : f.screen.GetCurveStrip())

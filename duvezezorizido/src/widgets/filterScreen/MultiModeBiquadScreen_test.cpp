@@ -137,9 +137,9 @@ TEST(MultiModeBiquadScreen, FamilyAndSlopeParametersChooseTheShape)
     EXPECT_NEAR(tree.At(100.0f), 30.0 * std::log10(0.01 / (0.01 + 0.99 * 0.99)), 1e-3);
 }
 
-// Mend: the notch's point at the cutoff is -infinity and adds no vertex; a
-// screen under 2 pixels wide adds none at all.
-TEST(MultiModeBiquadScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
+// The notch's point at the cutoff is -infinity, drawn below the screen; a
+// screen under 2 pixels wide adds no vertex at all.
+TEST(MultiModeBiquadScreen, NonFiniteResponsesAreDrawnOffTheScreenAndNarrowScreensAddNoVertex)
 {
     MultiModeTree tree(filterscreentest::kFirstPointOnTheCutoff);
     ASSERT_EQ(tree.Build(), "");
@@ -147,7 +147,7 @@ TEST(MultiModeBiquadScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
     tree.Set(3, 0.5f);
     tree.SetMode(11);
     ASSERT_EQ(tree.screen().GetCutoff(), tree.screen().GetFrequencies().at(0));
-    EXPECT_EQ(filterscreentest::ExpectVerticesOfFiniteResponsesOnly(tree.screen()), 1u);
+    EXPECT_EQ(filterscreentest::ExpectNonFiniteResponsesDrawnOffTheScreen(tree.screen()), 1u);
     filterscreentest::ExpectNarrowScreenHasNoVertex(tree.screen());
 }
 

@@ -80,9 +80,9 @@ TEST(PhaserFilterScreen, WithoutOrderTheSlotGivesIt)
         EXPECT_TRUE(tree.param(id).writes.empty()) << id;
 }
 
-// Mend: six stages cancel at the cutoff (-infinity), which adds no vertex; a
-// screen under 2 pixels wide adds none at all.
-TEST(PhaserFilterScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
+// Six stages cancel at the cutoff (-infinity), drawn below the screen; a
+// screen under 2 pixels wide adds no vertex at all.
+TEST(PhaserFilterScreen, NonFiniteResponsesAreDrawnOffTheScreenAndNarrowScreensAddNoVertex)
 {
     PhaserTree tree(true, filterscreentest::kFirstPointOnTheCutoff);
     ASSERT_EQ(tree.Build(), "");
@@ -90,7 +90,7 @@ TEST(PhaserFilterScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
     tree.Set(5, 0.6f); // index 2: six stages
     ASSERT_EQ(tree.screen().GetOrder(), 6);
     ASSERT_EQ(tree.screen().GetCutoff(), tree.screen().GetFrequencies().at(0));
-    EXPECT_GE(filterscreentest::ExpectVerticesOfFiniteResponsesOnly(tree.screen()), 1u);
+    EXPECT_GE(filterscreentest::ExpectNonFiniteResponsesDrawnOffTheScreen(tree.screen()), 1u);
     filterscreentest::ExpectNarrowScreenHasNoVertex(tree.screen());
 }
 

@@ -81,9 +81,9 @@ TEST(StateVariableFilterScreen, WithoutModeTheSlotSetsTheShape)
     }
 }
 
-// Mend: the notch's point at the cutoff is -infinity and adds no vertex; a
-// screen under 2 pixels wide adds none at all.
-TEST(StateVariableFilterScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
+// The notch's point at the cutoff is -infinity, drawn below the screen; a
+// screen under 2 pixels wide adds no vertex at all.
+TEST(StateVariableFilterScreen, NonFiniteResponsesAreDrawnOffTheScreenAndNarrowScreensAddNoVertex)
 {
     StateVariableTree tree(false, filterscreentest::kFirstPointOnTheCutoff);
     ASSERT_EQ(tree.Build(), "");
@@ -91,7 +91,7 @@ TEST(StateVariableFilterScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
     tree.Set(3, 0.5f);
     filterscreentest::CallScreenSlot<void(const std::string&)>(tree.screen(), "SetMode", std::string("notch"));
     ASSERT_EQ(tree.screen().GetCutoff(), tree.screen().GetFrequencies().at(0));
-    EXPECT_EQ(filterscreentest::ExpectVerticesOfFiniteResponsesOnly(tree.screen()), 1u);
+    EXPECT_EQ(filterscreentest::ExpectNonFiniteResponsesDrawnOffTheScreen(tree.screen()), 1u);
     filterscreentest::ExpectNarrowScreenHasNoVertex(tree.screen());
 }
 

@@ -108,15 +108,15 @@ TEST(SurgeonFilterScreen, WithoutModeTheSlotSetsItAndRereadsTheWidth)
     EXPECT_FLOAT_EQ(tree.screen().GetWidth(), 200.0f);
 }
 
-// Mend: at a cutoff of 0 Hz the low-pass is -infinity everywhere and adds no
-// vertex; a screen under 2 pixels wide adds none at all.
-TEST(SurgeonFilterScreen, NonFiniteResponsesAndNarrowScreensAddNoVertex)
+// At a cutoff of 0 Hz the low-pass is -infinity everywhere, drawn below the
+// screen; a screen under 2 pixels wide adds no vertex at all.
+TEST(SurgeonFilterScreen, NonFiniteResponsesAreDrawnOffTheScreenAndNarrowScreensAddNoVertex)
 {
     SurgeonTree tree;
     ASSERT_EQ(tree.Build(), "");
     tree.SetMode(SurgeonFilterScreen::kLowPass);
     tree.SetCutoff(0.0f);
-    EXPECT_EQ(filterscreentest::ExpectVerticesOfFiniteResponsesOnly(tree.screen()),
+    EXPECT_EQ(filterscreentest::ExpectNonFiniteResponsesDrawnOffTheScreen(tree.screen()),
               tree.screen().GetFrequencies().size());
     filterscreentest::ExpectNarrowScreenHasNoVertex(tree.screen());
 }
