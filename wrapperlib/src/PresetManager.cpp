@@ -26,6 +26,8 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 
 namespace Vellmar::WrapperLib {
 
@@ -330,6 +332,38 @@ void PresetManager::GetFilesToExport(PresetData& preset, std::vector<DuveZezoriz
                                      bool inAppExport)
 {
     ApplyPresetSampleSettings(mController, preset, files, inAppExport);
+}
+
+void PresetManager::ImportPresetFiles(PresetData& preset, std::vector<DuveZezorizIdo::FileToImport>& files,
+                                      bool /*flag*/)
+{
+    std::vector<DuveZezorizIdo::FileToExport> unused;
+    const bool placed = WithPresetSampleSettings(
+        mController, preset, unused, false,
+        [&files](PresetData& target, std::vector<DuveZezorizIdo::FileToExport>&,
+                 const SampleExportDescription& settings, const std::string& prefix, bool) {
+            SampleExportHelper::PlaceImportedSamples(target, files, settings, prefix);
+        });
+    if (!placed)
+    {
+        files.clear();
+        return;
+    }
+    // Placed files carry the absolute path they go to; the others are no
+    // sample of this preset.
+    std::erase_if(files, [](const DuveZezorizIdo::FileToImport& file) {
+        if (!std::filesystem::path(file.path).is_absolute())
+            return true;
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(file.path).parent_path(), error);
+        std::ofstream out(file.path, std::ios::binary | std::ios::trunc);
+        out.write(file.content.data(), static_cast<std::streamsize>(file.content.size()));
+        out.flush();
+        if (out)
+            return false;
+        CLog::Log("preset", 4, "[PresetManager::ImportPresetFiles] could not write ", file.path);
+        return true;
+    });
 }
 
 void PresetManager::ResetHardwareFilterDisplay(int32_t value)

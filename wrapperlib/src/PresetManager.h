@@ -130,6 +130,13 @@ public:
     // nothing without either (this product declares no samples manager).
     void GetFilesToExport(DuveZezorizIdo::PresetData& preset, std::vector<DuveZezorizIdo::FileToExport>& files,
                           bool inAppExport) override;
+    // Writes the files of an imported preset that its samples refer to into
+    // the samples folder of the preset's instrument (the same sample
+    // settings), placed as SampleExportHelper::PlaceImportedSamples says;
+    // the others, and any that cannot be written (logged), leave the list.
+    // Nothing is written without sample settings.
+    void ImportPresetFiles(DuveZezorizIdo::PresetData& preset, std::vector<DuveZezorizIdo::FileToImport>& files,
+                           bool flag) override;
 
     // ---- Hardware ----
     // Sets the reserved hardware filter-display parameter (reserved internal

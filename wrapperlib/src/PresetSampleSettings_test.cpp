@@ -6,10 +6,13 @@
 #include "wrapperlib/src/Params/SamplesManager.h"
 
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
 
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include "TestPaths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -108,4 +111,88 @@ TEST(PresetSampleSettings, ThePresetManagersFilesToExportAreThoseOfThePresetsIns
     files.clear();
     f.Manager().GetFilesToExport(own, files, true);
     EXPECT_TRUE(files.empty());
+}
+
+// A bank that carries a sample: the preset manager writes the file its
+// preset refers to into that instrument's samples folder, once; a different
+// file already at that place stays and the import takes a numbered name,
+// which the preset's record follows. Presets of this product (no samples
+// manager) take no file.
+TEST(PresetSampleSettings, ThePresetManagerTakesOverTheFilesOfAnImportedBank)
+{
+    Fixture f;
+    testsupport::TempFolder folder;
+    f.controller->mActionsXML = folder / "Kestrolyn One_actions.xml";
+    const uint32_t instrument = 12;
+    const std::string name = Dz::GetInstrumentName(instrument, true);
+    folder.MakeFile(name + "_actions.xml",
+                    "<?xml version=\"1.0\"?><rootnode><actions><samplesmanager extension=\".wav\">"
+                    "<sample param=\"S\" processor_param=\"P\" export-subfolder=\"Kits\"/></samplesmanager>"
+                    "</actions></rootnode>");
+    const std::string samples = SamplesManager::GetSamplesFolderForInstrument(name);
+    std::filesystem::remove_all(samples);
+
+    std::vector<Dz::PresetData> presets;
+    std::vector<Dz::FileToImport> files;
+    std::vector<std::string> failed;
+    std::string error;
+    ASSERT_TRUE(Dz::PresetImportExport::ReadPresets(
+        std::string(KESTROLYN_SOURCE_DIR) + "/duvezezorizido/testdata/PresetArchive/CarriedBank.zip", presets, files,
+        failed, error))
+        << error;
+    ASSERT_EQ(presets.size(), 2u);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string bytes = files[0].content;
+    const std::string place = samples + "/User/Kits/Carried/kick.wav";
+
+    struct Row
+    {
+        const char* what;
+        std::string before; // what the samples folder holds at the place first ("" nothing)
+        std::string written;
+        std::string record;
+    };
+    const Row rows[] = {
+        {"a fresh folder", "", place, "User/Kits/Carried/kick.wav"},
+        {"the same file already there", bytes, "", "User/Kits/Carried/kick.wav"},
+        {"another file already there", "RIFFother", samples + "/User/Kits/Carried/kick_1.wav",
+         "User/Kits/Carried/kick_1.wav"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove_all(samples);
+        if (!row.before.empty())
+        {
+            std::filesystem::create_directories(std::filesystem::path(place).parent_path());
+            std::ofstream(place, std::ios::binary) << row.before;
+        }
+        Dz::PresetData beta = presets[1];
+        ASSERT_EQ(beta.id.instrumentId, instrument);
+        std::vector<Dz::FileToImport> offered = files;
+        f.Manager().ImportPresetFiles(beta, offered, false);
+        EXPECT_EQ(Dz::DecodeAudioSample(beta.strings.at("S")).GetPathText(), row.record);
+        if (row.written.empty())
+        {
+            EXPECT_TRUE(offered.empty());
+        }
+        else
+        {
+            ASSERT_EQ(offered.size(), 1u);
+            EXPECT_EQ(offered[0].path, row.written);
+            EXPECT_EQ(testsupport::ReadFile(row.written), bytes);
+        }
+        if (!row.before.empty())
+        {
+            EXPECT_EQ(testsupport::ReadFile(place), row.before) << "an existing file is never replaced";
+        }
+    }
+
+    std::filesystem::remove_all(samples);
+    Dz::PresetData alpha = presets[0];
+    ASSERT_EQ(alpha.id.instrumentId, Dz::kOwnInstrumentId);
+    std::vector<Dz::FileToImport> offered = files;
+    f.Manager().ImportPresetFiles(alpha, offered, false);
+    EXPECT_TRUE(offered.empty());
+    EXPECT_FALSE(std::filesystem::exists(samples));
 }

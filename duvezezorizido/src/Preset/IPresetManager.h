@@ -174,6 +174,13 @@ public:
                                   bool /*inAppExport*/)
     {
     }
+    // Takes over the files that came with an imported preset, before the
+    // preset is written: each file written where the preset's instrument
+    // keeps its samples (an identical file there serves, a different one
+    // gets a numbered name and the preset's record follows). On return a
+    // file's path is where it was written, or it is left out. The imports
+    // pass false as the flag. The base has no instrument and takes nothing.
+    virtual void ImportPresetFiles(PresetData& /*preset*/, std::vector<FileToImport>& /*files*/, bool /*flag*/) {}
     // Writes the current sound (CurrentSoundPreset) as a preset file named by
     // the preset's name, in the current preset's folder (its identity's
     // folder below the instrument's preset folder, Factory or User as the

@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/UserPresets/PlaylistController.h"
 
 #include "basictools/log/CLog.h"
+#include "ziptool/src/ZipFile.h"
 
 #include <ctime>
 #include <exception>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <system_error>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -25,6 +27,40 @@ namespace {
 bool PresetImportExportIsBlank(const std::string& text)
 {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// The file of entry index, under its place below the files folder; one past
+// kMaxArchiveFileBytes is refused (logged) and left out.
+void ReadArchiveFile(juce::ZipFile& zip, int index, const std::string& place, const std::filesystem::path& source,
+                     std::vector<FileToImport>& files)
+{
+    const juce::ZipFile::ZipEntry* entry = zip.getEntry(index);
+    std::unique_ptr<juce::InputStream> stream(zip.createStreamForEntry(index));
+    juce::MemoryBlock bytes;
+    if (entry->uncompressedSize <= kMaxArchiveFileBytes && stream != nullptr)
+        stream->readIntoMemoryBlock(bytes, kMaxArchiveFileBytes + 1);
+    if (entry->uncompressedSize > kMaxArchiveFileBytes || static_cast<int64_t>(bytes.getSize()) > kMaxArchiveFileBytes) {
+        CLog::Log("preset", 4, "[PresetImportExport::ReadPresets] ", source.string(), " : the file ", place,
+                  " holds more than ", kMaxArchiveFileBytes, " bytes: left out");
+        return;
+    }
+    if (stream == nullptr) {
+        CLog::Log("preset", 4, "[PresetImportExport::ReadPresets] ", source.string(), " : the file ", place,
+                  " could not be read: left out");
+        return;
+    }
+    files.push_back({place, std::string(static_cast<const char*>(bytes.getData()), bytes.getSize())});
+}
+
+// A bank or preset name as one segment of an entry name that stays inside
+// the folder the archive is unpacked into; the preset's own text keeps the
+// name as it is.
+std::string EntrySegment(std::string text)
+{
+    for (char& c : text)
+        if (c == '\0' || c == '/' || c == '\\' || c == ':')
+            c = '_';
+    return text.empty() || text == "." || text == ".." ? "_" + text : text;
 }
 
 bool PresetImportExportIsZip(const std::filesystem::path& path)
@@ -106,28 +142,41 @@ bool ExportPresets(const std::filesystem::path& target, const std::vector<Preset
         error = "The file " + target.string() + " could not be written.";
         return false;
     }
-    juce::ZipFile::Builder builder;
+    // Entries are stored, not compressed: the reader takes stored and
+    // deflated entries alike.
+    zip::ZipFile archive;
     for (const PresetData& preset : written) {
-        const std::string text = preset.ToArchiveText();
-        const std::string entry =
-            preset.id.bankName + "/" + preset.id.name + (extension.empty() ? std::string() : "." + extension);
-        builder.addEntry(new juce::MemoryInputStream(text.data(), text.size(), true), 9,
-                         juce::String::fromUTF8(entry.c_str()), juce::Time::getCurrentTime());
+        std::istringstream text(preset.ToArchiveText());
+        const std::string entry = (preset.id.bankName.empty() ? std::string() : EntrySegment(preset.id.bankName) + "/")
+                                  + EntrySegment(preset.id.name)
+                                  + (extension.empty() ? std::string() : "." + extension);
+        // A name already there was logged by the archive: that preset is written once.
+        if (!archive.AddFile(entry, text) && archive.data.count(entry) == 0) {
+            error = "The preset " + preset.id.name + " could not be added to " + target.string() + ".";
+            return false;
+        }
     }
-    for (const auto& [entry, source] : entries)
-        builder.addFile(juce::File(juce::String::fromUTF8(source.string().c_str())), 9,
-                        juce::String::fromUTF8(entry.c_str()));
+    for (const auto& [entry, source] : entries) {
+        std::ifstream file(source, std::ios::binary);
+        if (!file || !archive.AddFile(entry, file)) {
+            error = "The file " + source.string() + " could not be read.";
+            return false;
+        }
+    }
     // Written beside the target and renamed over it: a failure keeps the old file.
     const juce::File file(juce::String::fromUTF8(target.string().c_str()));
     juce::TemporaryFile temporary(file);
     bool archived = false;
-    {
-        std::unique_ptr<juce::FileOutputStream> stream = temporary.getFile().createOutputStream();
-        archived = stream != nullptr && stream->openedOk() && builder.writeToStream(*stream, nullptr);
-        if (archived) {
-            stream->flush();
-            archived = !stream->getStatus().failed();
+    try {
+        std::ofstream stream(temporary.getFile().getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
+        if (stream) {
+            archive.Write(stream);
+            stream.flush();
+            archived = static_cast<bool>(stream);
         }
+    } catch (const std::exception& exception) {
+        CLog::Log("preset", 4, "[PresetImportExport::ExportPresets] ", target.string(), " : ", exception.what());
+        archived = false;
     }
     if (!archived || !temporary.overwriteTargetFileWithTemporary()) {
         error = "The file " + target.string() + " could not be written.";
@@ -138,6 +187,13 @@ bool ExportPresets(const std::filesystem::path& target, const std::vector<Preset
 
 bool ReadPresets(const std::filesystem::path& source, std::vector<PresetData>& presets,
                  std::vector<std::string>& failedNames, std::string& error)
+{
+    std::vector<FileToImport> files;
+    return ReadPresets(source, presets, files, failedNames, error);
+}
+
+bool ReadPresets(const std::filesystem::path& source, std::vector<PresetData>& presets,
+                 std::vector<FileToImport>& files, std::vector<std::string>& failedNames, std::string& error)
 {
     std::error_code fileError;
     if (!std::filesystem::is_regular_file(source, fileError)) {
@@ -158,12 +214,16 @@ bool ReadPresets(const std::filesystem::path& source, std::vector<PresetData>& p
         error = "The file " + source.string() + " is not a preset archive.";
         return false;
     }
+    const juce::String filesFolder = juce::String(kArchiveFilesFolder) + "/";
     for (int i = 0; i < zip.getNumEntries(); ++i) {
         const juce::ZipFile::ZipEntry* entry = zip.getEntry(i);
-        if (entry == nullptr || entry->isSymbolicLink || entry->filename.endsWithChar('/') ||
-            entry->filename.startsWith(juce::String(kArchiveFilesFolder) + "/"))
+        if (entry == nullptr || entry->isSymbolicLink || entry->filename.endsWithChar('/'))
             continue;
         const std::string name = entry->filename.toStdString();
+        if (entry->filename.startsWith(filesFolder)) {
+            ReadArchiveFile(zip, i, name.substr(filesFolder.length()), source, files);
+            continue;
+        }
         // The header's size may understate what the entry inflates to: the
         // read itself stops one byte past the bound.
         const auto refuseTooLarge = [&] {

@@ -14,7 +14,8 @@ namespace Vellmar::DuveZezorizIdo {
 
 // The files the preset toolbar imports and exports: one preset as a preset
 // file, several (a bank) as a zip archive of preset files, entries
-// "<bank>/<name>.<extension>". Message thread; no state.
+// "<bank>/<name>.<extension>" (NUL, "/", "\\" and ":" of the names written
+// "_"). Message thread; no state.
 namespace PresetImportExport {
 
 // The playlist archive's extension, with its dot.
@@ -34,8 +35,9 @@ std::string BuildImportPattern(const std::string& presetPattern, bool withSysex 
 // The pattern itself, "*" when it is empty or only white space.
 std::string BuildExportPattern(const std::string& presetPattern);
 
-// Writes one preset as a preset file, several as an archive, through a
-// temporary file beside target renamed over it (a failed write leaves
+// Writes one preset as a preset file, several as an archive of stored
+// entries (a preset whose entry name is taken is left out, logged), through
+// a temporary file beside target renamed over it (a failed write leaves
 // target as it was). False with the reason in error.
 bool ExportPresets(const std::filesystem::path& target, const std::vector<PresetData>& presets,
                    const std::string& extension, std::string& error);
@@ -58,13 +60,21 @@ bool ExportPresets(const std::filesystem::path& target, const std::vector<Preset
 // kilobytes; a larger entry is refused unread.
 inline constexpr int64_t kMaxArchiveEntryBytes = 16 * 1024 * 1024;
 
-// The presets of a preset file or an archive of them. False (nothing read)
-// with the reason in error when the file is neither, or an archive entry is
-// not a preset; entries in error (no preset, or larger than
-// kMaxArchiveEntryBytes) are named in failedNames. The files under
-// kArchiveFilesFolder are no presets and are passed over.
+// The most a file that travels with the presets may hold (a sample).
+inline constexpr int64_t kMaxArchiveFileBytes = int64_t(256) * 1024 * 1024;
+
+// The presets of a preset file or an archive of them, its entries stored or
+// deflated. False (nothing read) with the reason in error when the file is
+// neither, or an archive entry is not a preset; entries in error (no preset,
+// or larger than kMaxArchiveEntryBytes) are named in failedNames. The files
+// under kArchiveFilesFolder are no presets and are passed over.
 bool ReadPresets(const std::filesystem::path& source, std::vector<PresetData>& presets,
                  std::vector<std::string>& failedNames, std::string& error);
+// The same, with the files under kArchiveFilesFolder appended to files, each
+// under its place below that folder (as the archive names it, unchecked);
+// one larger than kMaxArchiveFileBytes is left out (logged).
+bool ReadPresets(const std::filesystem::path& source, std::vector<PresetData>& presets,
+                 std::vector<FileToImport>& files, std::vector<std::string>& failedNames, std::string& error);
 
 } // namespace PresetImportExport
 } // namespace Vellmar::DuveZezorizIdo

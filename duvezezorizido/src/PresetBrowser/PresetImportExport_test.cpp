@@ -1,6 +1,8 @@
 #include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
 
 #include "basictools/testing/TestSupport.h"
+#include "ziptool/src/ZipFile.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +232,82 @@ TEST(PresetImportExportFiles, OnePresetWithoutFilesIsAPresetFile)
     PresetData read;
     ASSERT_TRUE(PresetData::ReadPresetFile(target, read, 0));
     EXPECT_EQ(read.id.name, "Lead");
+}
+
+// A bank the previous exporter wrote (deflated entries, a sample under the
+// files folder) and one the exporter writes now (stored entries) read alike.
+TEST(PresetImportExportFiles, DeflatedAndStoredArchivesReadTheSamePresetsAndFiles)
+{
+    const std::string deflated =
+        std::string(KESTROLYN_SOURCE_DIR) + "/duvezezorizido/testdata/PresetArchive/CarriedBank.zip";
+    std::vector<PresetData> old;
+    std::vector<FileToImport> oldFiles;
+    std::vector<std::string> failed;
+    std::string error;
+    ASSERT_TRUE(PresetImportExport::ReadPresets(deflated, old, oldFiles, failed, error)) << error;
+    ASSERT_EQ(old.size(), 2u);
+    EXPECT_TRUE(failed.empty());
+    ASSERT_EQ(oldFiles.size(), 1u);
+    EXPECT_EQ(oldFiles[0].path, "User/Kits/Carried/kick.wav");
+    EXPECT_EQ(oldFiles[0].content, std::string("RIFF\x0c\0\0\0WAVEkick", 16));
+
+    testsupport::TempFolder folder;
+    const std::string kick = folder.MakeFile("kick.wav", oldFiles[0].content);
+    const std::string stored = folder / "CarriedBank.zip";
+    ASSERT_TRUE(PresetImportExport::ExportPresets(
+        stored, old, "preset",
+        [&](PresetData& preset, std::vector<FileToExport>& files) {
+            if (preset.id.name == "Beta")
+                files.push_back({kick, "User/Kits/Carried/kick.wav", folder.path});
+        },
+        error))
+        << error;
+    std::ifstream bytes(stored, std::ios::binary);
+    zip::ZipFile archive;
+    archive.Read(bytes);
+    ASSERT_EQ(archive.directory.size(), 3u);
+    for (const zip::ZipDirectoryEntry& entry : archive.directory) {
+        SCOPED_TRACE(entry.fileName);
+        EXPECT_EQ(entry.compressionMethod, 0u);
+    }
+    EXPECT_EQ(archive.data.at(".samples/User/Kits/Carried/kick.wav"), oldFiles[0].content);
+
+    std::vector<PresetData> now;
+    std::vector<FileToImport> nowFiles;
+    ASSERT_TRUE(PresetImportExport::ReadPresets(stored, now, nowFiles, failed, error)) << error;
+    EXPECT_TRUE(failed.empty());
+    ASSERT_EQ(now.size(), old.size());
+    for (size_t i = 0; i < now.size(); ++i) {
+        SCOPED_TRACE(old[i].id.name);
+        EXPECT_EQ(now[i].ToArchiveText(), old[i].ToArchiveText());
+    }
+    ASSERT_EQ(nowFiles.size(), 1u);
+    EXPECT_EQ(nowFiles[0].path, oldFiles[0].path);
+    EXPECT_EQ(nowFiles[0].content, oldFiles[0].content);
+}
+
+// Two presets of one bank and name make one entry: the first is written.
+TEST(PresetImportExportFiles, APresetWhoseEntryIsTakenIsWrittenOnce)
+{
+    testsupport::TempFolder folder;
+    std::vector<PresetData> presets(3);
+    for (PresetData& preset : presets)
+        preset.id.bankName = "Mine";
+    presets[0].id.name = "Lead";
+    presets[0].id.comment = "first";
+    presets[1].id.name = "Lead";
+    presets[1].id.comment = "second";
+    presets[2].id.name = "Pad";
+    const std::string target = folder / "two.bank";
+    std::string error;
+    ASSERT_TRUE(PresetImportExport::ExportPresets(target, presets, "", error)) << error;
+    std::vector<PresetData> read;
+    std::vector<std::string> failed;
+    ASSERT_TRUE(PresetImportExport::ReadPresets(target, read, failed, error)) << error;
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].id.name, "Lead");
+    EXPECT_EQ(read[0].id.comment, "first");
+    EXPECT_EQ(read[1].id.name, "Pad");
 }
 
 } // namespace

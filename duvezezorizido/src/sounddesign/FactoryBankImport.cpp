@@ -32,11 +32,19 @@ bool ReadAndEnterPresets(IPresetManager* presetManager, WorkerMessageLock& messa
     if (!lock.Locked())
         return false;
     std::vector<std::string> failedNames;
+    std::vector<FileToImport> files;
     std::string error;
     bool imported = false;
     try
     {
-        imported = PresetImportExport::ReadPresets(path, presets, failedNames, error);
+        imported = PresetImportExport::ReadPresets(path, presets, files, failedNames, error);
+        // Each preset takes the archive's files it needs; every one sees them all.
+        if (imported && presetManager != nullptr)
+            for (PresetData& preset : presets)
+            {
+                std::vector<FileToImport> offered = files;
+                presetManager->ImportPresetFiles(preset, offered, false);
+            }
     }
     catch (const std::exception& exception)
     {

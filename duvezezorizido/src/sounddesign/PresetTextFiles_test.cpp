@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -268,6 +270,72 @@ TEST_F(FactoryImport, AMissingSampleAndACancelAreReported)
     EXPECT_DOUBLE_EQ(controller.progress.load(), 1.0);
     EXPECT_TRUE(std::filesystem::exists(FactoryPath("Later"))) << "the presets written before the cancel stay";
     controller.taskState = SoundDesignerModeController::kTaskIdle;
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo::SoundDesignManager
+
+namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
+namespace {
+
+// Records the files each imported preset is offered, and the flag.
+struct FileTakingManager : IPresetManager
+{
+    void ImportPresetFiles(PresetData& preset, std::vector<FileToImport>& files, bool flag) override
+    {
+        std::string seen = preset.id.name + (flag ? " true" : " false");
+        for (const FileToImport& file : files)
+            seen += " " + file.path + "=" + std::to_string(file.content.size());
+        offered.push_back(seen);
+    }
+    std::vector<std::string> offered;
+};
+using CarriedImport = sounddesigntest::PackFixture<FileTakingManager>;
+
+// A bank the previous exporter wrote (deflated) and the same bank from the
+// exporter now (stored) import as factory banks alike, each preset handed
+// the bank's files before it is written.
+TEST_F(CarriedImport, ABankOfEitherExporterImportsAsAFactoryBankWithItsFiles)
+{
+    const std::string deflated =
+        std::string(KESTROLYN_SOURCE_DIR) + "/duvezezorizido/testdata/PresetArchive/CarriedBank.zip";
+    std::vector<PresetData> read;
+    std::vector<FileToImport> files;
+    std::vector<std::string> failed;
+    std::string error;
+    ASSERT_TRUE(PresetImportExport::ReadPresets(deflated, read, files, failed, error)) << error;
+    ASSERT_EQ(files.size(), 1u);
+    const std::string kick = folder.MakeFile("kick.wav", files[0].content);
+    const std::string stored = folder.path + "/CarriedStored.zip";
+    ASSERT_TRUE(PresetImportExport::ExportPresets(
+        stored, read, "preset",
+        [&](PresetData& preset, std::vector<FileToExport>& listed) {
+            if (preset.id.name == "Beta")
+                listed.push_back({kick, files[0].path, folder.path});
+        },
+        error))
+        << error;
+
+    for (const std::string& bank : {deflated, stored})
+    {
+        SCOPED_TRACE(bank);
+        presets.offered.clear();
+        controller.importFilePath = bank;
+        controller.importBankName = "Carried Factory";
+        controller.ImportAsFactoryBank();
+        EXPECT_NE(controller.GetStatus().first, kStatusError) << controller.GetStatus().second;
+        EXPECT_EQ(presets.offered, (std::vector<std::string>{"Alpha false User/Kits/Carried/kick.wav=16",
+                                                             "Beta false User/Kits/Carried/kick.wav=16"}));
+        for (const PresetData& preset : read)
+        {
+            const std::string path = browser->GetInstrumentPresetFolder(preset.id.instrumentId).string()
+                                     + "/Factory/Carried Factory/" + preset.id.name;
+            PresetData written;
+            ASSERT_TRUE(PresetData::ReadPresetFile(path, written, 0)) << path;
+            EXPECT_TRUE(written.id.factory);
+            EXPECT_EQ(written.id.bankName, "Carried Factory");
+        }
+    }
 }
 
 } // namespace
