@@ -340,6 +340,19 @@ void MultiBandCompScreen::CollectParamInfo(std::vector<ParamTooltipInfo>& lines)
     lines.push_back(line);
 }
 
+void MultiBandCompScreen::CollectMainParamInfo(std::vector<ParamTooltipInfo>& lines)
+{
+    lines.clear();
+    if (hoveredRole == kNoRole || !Bound(hoveredRole))
+        return;
+    const int32_t id = paramList[static_cast<size_t>(hoveredRole)];
+    ParamTooltipInfo line;
+    line.paramId = id;
+    line.title = GetTooltipTitle(id);
+    line.name = GetParameterControllerAt(static_cast<size_t>(hoveredRole)).GetName();
+    lines.push_back(line);
+}
+
 std::optional<uint32_t> MultiBandCompScreen::ReadHexColour(const std::string& text)
 {
     size_t i = 0;

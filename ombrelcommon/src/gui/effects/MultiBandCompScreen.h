@@ -50,6 +50,8 @@ public:
     void UpdateViewFromModel(int32_t paramId) override;
     std::string GetValueText(int32_t paramId) override;
     void CollectParamInfo(std::vector<ParamTooltipInfo>& lines) override;
+    // The hovered role's parameter alone (nothing while none is hovered).
+    void CollectMainParamInfo(std::vector<ParamTooltipInfo>& lines) override;
 
     // Slot "SetAlphaColor": the leading hexadecimal number (as strtoul reads
     // base 16) as AARRGGBB; text without one or beyond 32 bits changes nothing.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace Vellmar::DuveZezorizIdo::OmbrelCommon {
 namespace {
 
@@ -174,6 +176,30 @@ TEST(MultiBandCompScreen, ADoubleClickResetsTheHoveredParameter)
     ASSERT_EQ(comp.screen->HoveredRole(), 5);
     comp.screen->mouseDoubleClick(CompMouseEvent(*comp.screen, below, below));
     EXPECT_FLOAT_EQ(comp.fixture.generator.model.Value(6), 0.25f);
+}
+
+TEST(MultiBandCompScreen, TheMainParameterLineIsTheHoveredRolesParameter)
+{
+    CompFixture comp;
+    std::vector<ParamTooltipInfo> lines(1);
+    ASSERT_EQ(comp.screen->HoveredRole(), MultiBandCompScreen::kNoRole);
+    comp.screen->CollectMainParamInfo(lines);
+    EXPECT_TRUE(lines.empty()) << "a line while no role is hovered";
+    // Ids 1..15 in role order: the line's id is the hovered role's.
+    std::set<int32_t> hovered;
+    for (const juce::Point<float> at : {juce::Point<float>(150.0f, 180.0f), juce::Point<float>(50.0f, 180.0f),
+                                        juce::Point<float>(250.0f, 20.0f)}) {
+        SCOPED_TRACE(at.toString());
+        comp.screen->mouseMove(CompMouseEvent(*comp.screen, at, at));
+        const int32_t role = comp.screen->HoveredRole();
+        ASSERT_NE(role, MultiBandCompScreen::kNoRole);
+        hovered.insert(role);
+        comp.screen->CollectMainParamInfo(lines);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].paramId, role + 1);
+        EXPECT_EQ(lines[0].title, comp.screen->GetTooltipTitle(role + 1));
+    }
+    EXPECT_EQ(hovered.size(), 3u);
 }
 
 // Replaces the stated case of an undeclared role read through the first
