@@ -8,7 +8,8 @@ namespace Vellmar::DuveZezorizIdo {
 
 // What the editor side asks of the output manager of a connected controller
 // keyboard: which model it is, what its description allows, and showing an
-// entry on its screen. The plug-in core implements it; message thread.
+// entry on its screen, and redrawing its playlist view. The plug-in core
+// implements it; message thread.
 class IOutputHWManager
 {
 public:
@@ -27,6 +28,8 @@ public:
     // Shows the entry on the controller's browser display: name, header
     // (for a playlist entry, its song), further text and the liked mark.
     virtual void DisplayBrowserItem(const PresetBrowserEntry& entry) = 0;
+    // The playlists changed: what the controller shows of them is drawn again.
+    virtual void RefreshPlaylistView() = 0;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -349,6 +349,18 @@ public:
     PresetBrowserEntry BrowseFilter(int32_t steps, float fraction, bool wrap);
     // Leaves filter browsing; the identity of the highlighted preset to show.
     PresetDataId LeaveFilterBrowsing(bool refresh);
+    // Another controller keyboard became current: the filter browsing of the
+    // one before ends. Its open list loses its highlight, the view refills
+    // from the preset list, and the lists go. Nothing while no list is open.
+    void ResetControllerBrowsing()
+    {
+        if (mControllerFilterLists.empty())
+            return;
+        mControllerFilterLists.back().highlighted = -1;
+        mControllerFilterMode = false;
+        UpdatePresetList(false, false);
+        mControllerFilterLists.clear();
+    }
     const std::string& GetFilterListTitle() const { return mFilterListTitle; }
     void SetFilterListTitle(const std::string& title) { mFilterListTitle = title; }
     // The browser's playlists as a filter category (category 3).
@@ -712,10 +724,9 @@ public:
     // The additional content folder (empty after construction).
     const std::u16string& GetAdditionalContentFolder() const { return mAdditionalContentFolder; }
     void SetAdditionalContentFolder(const std::u16string& folder) { mAdditionalContentFolder = folder; }
-    // Asks the hardware output to redraw its playlist view; true when one did.
-    // The seam answers whether there is an output (none in this product).
+    // Asks the preset manager's hardware output to redraw its playlist view;
+    // true when there is one.
     bool RefreshHardwarePlaylist();
-    std::function<bool()> HardwarePlaylistRefresh;
 
     // Tags (PresetBrowserControllerTags.cpp): the built-in tags' files and rows after every population,
     // and the tags list's model, made on first use and kept for the controller's life.

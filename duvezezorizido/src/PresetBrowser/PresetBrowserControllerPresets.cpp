@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 
 #include "basictools/log/CLog.h"
+#include "duvezezorizido/src/Preset/IOutputHWManager.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/Preset/PresetDataFactoryModified.h"
@@ -265,7 +266,11 @@ bool PresetBrowserController::SelectPresetByIndex(int32_t index)
 
 bool PresetBrowserController::RefreshHardwarePlaylist()
 {
-    return HardwarePlaylistRefresh ? HardwarePlaylistRefresh() : false;
+    IOutputHWManager* hardware = mPresetManager.GetOutputHWManager();
+    if (hardware == nullptr)
+        return false;
+    hardware->RefreshPlaylistView();
+    return true;
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -275,6 +275,7 @@ struct PlaylistHardwareProbe : IOutputHWManager
     bool IsFennick3() const override { return model == "Fennick 3"; }
     bool HasControllerFlag(uint32_t flag) const override { return (flags & flag) == flag; }
     void DisplayBrowserItem(const PresetBrowserEntry& entry) override { shown.push_back(entry); }
+    void RefreshPlaylistView() override {}
     std::string model;
     uint32_t flags = 0;
     std::vector<PresetBrowserEntry> shown;

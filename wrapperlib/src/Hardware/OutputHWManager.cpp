@@ -1,5 +1,6 @@
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 
+#include "wrapperlib/src/Hardware/Sysex/MidiControllerBrowser.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -192,6 +193,22 @@ void OutputHWManager::timerCallback(int timerId)
 void OutputHWManager::RefreshBrowserDisplay(bool /*force*/) {}
 
 void OutputHWManager::UpdatePresetDisplay(bool /*force*/) {}
+
+void OutputHWManager::EmitPresetModifiedChanged()
+{
+    if (auto* treeBrowser = dynamic_cast<MidiControllerBrowser*>(browser))
+        treeBrowser->presetModifiedChanged();
+}
+
+void OutputHWManager::RefreshPlaylistView()
+{
+    const PresetManager* presets = controller.GetPresetManager();
+    if (presets == nullptr || presets->FindBrowserController() == nullptr || !IsPlaylistPreset(shownPreset))
+        return;
+    // A copy: the display stores what it shows into shownPreset.
+    const DuveZezorizIdo::PresetData shown = shownPreset;
+    DisplayPreset(shown, false, !browsingOtherPreset);
+}
 
 void OutputHWManager::RefreshPartDisplay()
 {

@@ -211,6 +211,14 @@ public:
     // ---- Calls of the plug-in object ----
     void RefreshBrowserDisplay(bool force);
     void UpdatePresetDisplay(bool force);
+    // The preset-modified mark was set: the controller browser's screens
+    // (their save state) hear it; nothing without a controller browser.
+    void EmitPresetModifiedChanged();
+    // The playlists changed: a playlist preset shown on the controller is
+    // shown again with its playlist's and song's current names; nothing while
+    // the controller shows no playlist preset or there is no preset browser
+    // controller.
+    void RefreshPlaylistView() override;
     // Re-reads the controller tab and updates the part indicators of the
     // hardware (the mapping manager calls it after a tab change); sends
     // nothing without a connected device.

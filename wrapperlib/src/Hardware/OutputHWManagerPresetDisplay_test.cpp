@@ -1,6 +1,7 @@
 #include "wrapperlib/src/Hardware/OutputHWManagerFixture_test.h"
 #include "wrapperlib/src/PresetManager.h"
 
+#include "duvezezorizido/src/UserPresets/PlaylistController.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
@@ -505,4 +506,33 @@ TEST(OutputHWManagerPresetDisplay, RefreshBrowsingRedisplaysTheLoadedPresetOrThe
     rig.Hardware().RefreshBrowsing(true, 0, 0);
     EXPECT_EQ(display.Texts(),
               (std::vector<std::string>{Lines({{1, "<    Types     >"}, {2, "      Pad       "}, {3, "12 presets"}})}));
+}
+
+// After the playlists changed, a playlist preset shown on the controller is
+// shown again with its playlist's current name; a plain preset is left as it is.
+TEST(OutputHWManagerPresetDisplay, APlaylistRefreshRedrawsAShownPlaylistPreset)
+{
+    PresetRig rig;
+    Vellmar::DuveZezorizIdo::IPlaylistController* playlists =
+        Vellmar::DuveZezorizIdo::CreatePlaylistController(rig.Browser(), *rig.controller->GetPresetManager());
+    ASSERT_NE(playlists, nullptr);
+    PresetData plain = NamedPreset("Warm Pad");
+    rig.SetCurrent(plain);
+    rig.Hardware().DisplayPreset(plain, false, true);
+    {
+        PresetDisplayLog display(*rig.controller);
+        rig.Hardware().RefreshPlaylistView();
+        EXPECT_TRUE(display.Texts().empty()) << "no playlist preset is shown";
+    }
+
+    PresetData entry = NamedPreset("Warm Pad");
+    entry.id.playlistPreset = 1;
+    playlists->SetCurrentPlaylist("Gig");
+    rig.Hardware().DisplayPreset(entry, false, true);
+    playlists->SetCurrentPlaylist("Tour");
+    PresetDisplayLog display(*rig.controller);
+    rig.Hardware().RefreshPlaylistView();
+    EXPECT_EQ(display.Texts(), (std::vector<std::string>{Lines({{1, "Tour"}, {2, ""}, {3, "Tour"}})}));
+    EXPECT_EQ(rig.Hardware().GetShownPreset().id.playlistPreset, 1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
 }

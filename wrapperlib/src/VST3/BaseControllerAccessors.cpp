@@ -192,6 +192,7 @@ void BaseController::RefreshHardwarePresetState()
     if (!mOutputHWManager)
         return;
     mOutputHWManager->SetPresetModified(mPresetManager && mPresetManager->IsCurrentPresetModified());
+    mOutputHWManager->EmitPresetModifiedChanged();
     mOutputHWManager->UpdatePresetDisplay(false);
 }
 

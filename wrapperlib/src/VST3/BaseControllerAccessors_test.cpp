@@ -6,6 +6,7 @@
 #include "wrapperlib/src/PresetTestController_test.h"
 #include "wrapperlib/src/VST3/ControllerEngineBridge.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/Hardware/Sysex/MidiControllerBrowser.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
@@ -229,6 +230,22 @@ TEST(ControllerAccessors, PresetHooksFollowTheHardwareManagerWhenThereIsOne)
     // Without a preset manager the current preset counts as unmodified.
     controller->RefreshHardwarePresetState();
     EXPECT_FALSE(hardware.IsPresetModified());
+
+    // A controller browser's screens hear each change of the mark; a mark
+    // already set is no change.
+    struct ScreenBrowser : MidiControllerBrowser
+    {
+        using MidiControllerBrowser::MidiControllerBrowser;
+        int GetState() override { return 0; }
+        void SetState(int, bool) override {}
+        int GetStateCount() override { return 1; }
+    } browser("browser", hardware);
+    std::vector<bool> heard;
+    browser.presetModifiedChanged.connect([&] { heard.push_back(hardware.IsPresetModified()); });
+    controller->OnPresetModified();
+    controller->OnPresetModified();
+    controller->RefreshHardwarePresetState();
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
 }
 
 } // namespace

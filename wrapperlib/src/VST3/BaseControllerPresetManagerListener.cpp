@@ -38,6 +38,7 @@ void BaseController::OnPresetModified()
     if (!mOutputHWManager || mOutputHWManager->IsPresetModified())
         return;
     mOutputHWManager->SetPresetModified(true);
+    mOutputHWManager->EmitPresetModifiedChanged();
     mOutputHWManager->UpdatePresetDisplay(false);
 }
 
