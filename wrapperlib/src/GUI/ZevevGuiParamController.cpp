@@ -208,7 +208,12 @@ std::string ZevevGuiParamController::GetDescription() const { return mDescriptor
 std::string ZevevGuiParamController::GetUnit() const { return mDescriptor->mUnit; }
 const std::vector<std::string>& ZevevGuiParamController::GetTextArray() const { return mDescriptor->GetItems().names; }
 const MappingTools::RangedPotardMapping* ZevevGuiParamController::GetMapping() const { return &mDescriptor->mMapping; }
-int32_t ZevevGuiParamController::GetPlugInsBinding() const { return mDescriptor->mEngineParamIndex; }
+// The instance's own binding: the shared descriptors keep the loaded index only.
+int32_t ZevevGuiParamController::GetPlugInsBinding() const
+{
+    const int32_t bound = mController.GetBoundEngineParamIndex(mParamId);
+    return bound >= 0 ? bound : mDescriptor->mEngineParamIndex;
+}
 bool ZevevGuiParamController::IsMidiAssignable() const { return mDescriptor->HasFlag(ParamFlag::MidiAssignable); }
 bool ZevevGuiParamController::IsMappable() const { return mDescriptor->HasMappingFlag(MappingFlag::Mappable); }
 bool ZevevGuiParamController::IsAutomatableSingleMapping() const

@@ -1206,6 +1206,9 @@ public:
     // internal one) as an edit from the engine: data always, a float (list
     // parameters scaled from the engine's itemCount steps) only when it differs.
     void ApplyEngineOutputValue(uint32_t slot, uint32_t localIndex, const ParamValue& value, uint32_t itemCount);
+    // Any controller thread: the engine index this instance's binding gave
+    // the parameter (full id); -1 unbound or without engine hosting.
+    int32_t GetBoundEngineParamIndex(uint32_t id) const;
     // Controller threads, the slots' locks not held: binds the active engine
     // of every slot with an instrument (slot 0) or of the one part slot, sends
     // it the slot's values (state lists while a host state is restored, else

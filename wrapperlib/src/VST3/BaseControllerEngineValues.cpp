@@ -129,6 +129,11 @@ void BaseController::ApplyEngineOutputValue(uint32_t slot, uint32_t localIndex, 
     PerformEditFromMessage(3, static_cast<int32_t>(id), ParamValue(result));
 }
 
+int32_t BaseController::GetBoundEngineParamIndex(uint32_t id) const
+{
+    return mEngineBridge ? mEngineBridge->GetBoundEngineIndex(id) : -1;
+}
+
 bool BaseController::PushSlotParametersToEngines(uint32_t slot, CompletionCallback callback)
 {
     if (!mPlugInsManager || !mEngineBridge || slot >= static_cast<uint32_t>(kSlotCount))

@@ -1,11 +1,13 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "wrapperlib/src/VST3/ControllerDeleters_test.h"
+#include "wrapperlib/src/GUI/ZevevGuiParamController.h"
 #include "duvezezorizido/src/Performance/IPerformanceManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/VellmarProcessor/TestEngines_test.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -206,6 +209,7 @@ void FillValueTable()
     blob.mName = blob.mDisplayName = "Blob";
     blob.mDefaultValue.SetData(nullptr, 8);
     table.AddParamDescriptor(false, blob, kInternalParamBit);
+    testhost::AddCpuParameter(table);
 }
 
 // A controller on the tone test engine whose slot 0 holds the value table.
@@ -425,6 +429,9 @@ class HostingController : public BaseController
 public:
     explicit HostingController(std::vector<EngineProcessorDescription> descriptions)
     {
+        FillValueTable();
+        mSlotRecords[0].mInstrumentId = kValues;
+        mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(kValues));
         loaded = CreateEngineHosting(std::move(descriptions), testengines::Folder());
     }
     bool loaded = false;
@@ -442,4 +449,52 @@ TEST(BaseControllerEngineValues, AnEngineLibraryThatCannotBeLoadedReportsNoCreat
     float milliseconds = -1.0f;
     EXPECT_FALSE(c->GetPerformanceManager()->GetNamedDataPoint("Audio Engine Creation", unit, milliseconds));
     EXPECT_EQ(milliseconds, -1.0f);
+}
+
+// The editor's parameter bridges answer the engine index this instance's
+// binding found, which the shared descriptors never hold.
+TEST(BaseControllerEngineValues, AnEditorsParameterBridgeAnswersTheEngineIndexOfTheBinding)
+{
+    ValueControllerPtr c(new ValueController);
+    ASSERT_TRUE(c->PushSlotParametersToEngines(0, {}));
+    for (const uint32_t id : {0u, 1u, 2u})
+    {
+        SCOPED_TRACE(id);
+        const ParamDescriptor& descriptor = FindInstrumentParamDesc(kValues)->GetDescriptor(id);
+        const std::optional<uint32_t> engine =
+            c->Manager().ActiveSlot(0).handler->FindParamIdByName(descriptor.mProcessorParamName);
+        ASSERT_TRUE(engine.has_value());
+        ZevevGuiParamController bridge(*c, id, nullptr, nullptr, nullptr);
+        EXPECT_EQ(bridge.GetPlugInsBinding(), static_cast<int32_t>(*engine));
+        EXPECT_EQ(c->GetBoundEngineParamIndex(id), static_cast<int32_t>(*engine));
+    }
+    EXPECT_EQ(c->GetBoundEngineParamIndex(3u * 1000000u), -1) << "no such slot";
+    EXPECT_EQ(c->GetBoundEngineParamIndex(99u), -1) << "no such parameter";
+}
+
+// The editor reads the binding on its thread while a loading thread binds
+// the slot again.
+TEST(BaseControllerEngineValuesThreaded, TheEditorReadsTheBindingWhileAnotherThreadBinds)
+{
+    ValueControllerPtr c(new ValueController);
+    ASSERT_TRUE(c->PushSlotParametersToEngines(0, {}));
+    ZevevGuiParamController bridge(*c, 0, nullptr, nullptr, nullptr);
+    const int32_t expected = bridge.GetPlugInsBinding();
+    ASSERT_GE(expected, 0);
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int i = 0; i < 40; ++i)
+            c->PushSlotParametersToEngines(0, {});
+        done.store(true);
+    });
+    int reads = 0;
+    while (!done.load())
+    {
+        const int32_t read = bridge.GetPlugInsBinding();
+        EXPECT_TRUE(read == expected || read == -1) << read;
+        ++reads;
+    }
+    loader.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(bridge.GetPlugInsBinding(), expected);
 }

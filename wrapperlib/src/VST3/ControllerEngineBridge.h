@@ -57,6 +57,7 @@ public:
         if (fresh)
         {
             bindings[slot].Reset(id);
+            PublishBoundIndexes(slot, nullptr);
             vst[slot] = NoViews();
             internal[slot] = NoViews();
             midiEventId[slot].reset();
@@ -71,6 +72,7 @@ public:
         PlugInsManager::SlotParamContext context{*table, slot, bindings[slot]};
         SlotEntry& target = entry != nullptr ? *entry : manager.ActiveSlot(slot);
         const bool bound = manager.ApplySlotParameters(target, usePresetLists, context, notifier);
+        PublishBoundIndexes(slot, table);
         if (!fresh)
             return bound;  // the same instrument: the views stand (the audio thread may read them)
         Views vstViews;
@@ -148,6 +150,18 @@ public:
             return nullptr;
         const Views& views = *((id & 0x80000000u) != 0 ? internal[slot] : vst[slot]);
         return local < views.size() ? &views[local] : nullptr;
+    }
+    // Any controller thread (the editor's among them): the engine index the
+    // slot's last binding gave the parameter of that full id; -1 when unbound.
+    int32_t GetBoundEngineIndex(uint32_t id) const
+    {
+        const uint32_t slot = (id & 0x7FFFFFFFu) / 1000000u;
+        const uint32_t local = (id & 0x7FFFFFFFu) % 1000000u;
+        if (slot >= kSlots)
+            return -1;
+        const std::lock_guard<std::mutex> lock(boundIndexesMutex);
+        const std::vector<int32_t>& indexes = (id & 0x80000000u) != 0 ? boundInternal[slot] : boundVst[slot];
+        return local < indexes.size() ? indexes[local] : -1;
     }
     std::optional<uint32_t> GetParamIdFromEngineIndex(uint32_t slot, uint32_t engineIndex) const override
     {
@@ -323,8 +337,33 @@ private:
         view.mPreProcessorParamIndex = pre ? static_cast<int32_t>(*pre) : -1;
     }
 
+    // Copies the slot's engine indexes for GetBoundEngineIndex (allocates;
+    // controller threads, the binding's own).
+    void PublishBoundIndexes(uint32_t slot, const InstrumentParamDesc* table)
+    {
+        std::vector<int32_t> vstIndexes;
+        std::vector<int32_t> internalIndexes;
+        if (table != nullptr)
+        {
+            vstIndexes.reserve(table->mVstParamDescriptors.size());
+            for (uint32_t i = 0; i < table->mVstParamDescriptors.size(); ++i)
+                vstIndexes.push_back(bindings[slot].GetEngineParamIndex(i));
+            internalIndexes.reserve(table->mInternalParamDescriptors.size());
+            for (uint32_t i = 0; i < table->mInternalParamDescriptors.size(); ++i)
+                internalIndexes.push_back(bindings[slot].GetEngineParamIndex(0x80000000u | i));
+        }
+        const std::lock_guard<std::mutex> lock(boundIndexesMutex);
+        boundVst[slot].swap(vstIndexes);
+        boundInternal[slot].swap(internalIndexes);
+    }
+
     BaseController& controller;
     std::array<ParamEngineBinding, kSlots> bindings;
+    // The engine indexes of the last binding of each slot, by local index,
+    // for the controller's threads that do not bind (the editor's).
+    mutable std::mutex boundIndexesMutex;
+    std::array<std::vector<int32_t>, kSlots> boundVst;
+    std::array<std::vector<int32_t>, kSlots> boundInternal;
     // Read by the thread rendering the slot under the slot lock; replaced under it.
     std::array<std::shared_ptr<const Views>, kSlots> vst{NoViews(), NoViews(), NoViews()};
     std::array<std::shared_ptr<const Views>, kSlots> internal{NoViews(), NoViews(), NoViews()};
