@@ -23,6 +23,9 @@
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <vector>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -709,6 +712,81 @@ TEST_F(AAXShellHost, TwoInstancesAppendToOneLog)
     for (size_t at = log.find("Bundle Info"); at != std::string::npos; at = log.find("Bundle Info", at + 1))
         ++starts;
     EXPECT_EQ(starts, 2u) << log.substr(0, 2000);
+}
+
+// Pro Tools, the AAX module's one host, is known by its executable's name, and
+// only there does the plug-in take the engine's program changes as preset
+// selections: the test runs itself again as a program of that name.
+constexpr const char* kAsProToolsVariable = "KESTROLYN_AAXSHELL_AS_PRO_TOOLS";
+
+// Runs this test program again as "<temporary folder>/ProTools" with the
+// filter and the variable set; its exit status, or -1 when it could not run.
+int RunAsProTools(const std::string& filter)
+{
+    namespace fs = std::filesystem;
+    std::string folder = (fs::temp_directory_path() / "aaxshell-protools-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr)
+        return -1;
+    const fs::path program = fs::path(folder) / "ProTools";
+    std::error_code error;
+    fs::copy_file("/proc/self/exe", program, error);
+    int status = -1;
+    if (!error)
+    {
+        std::string filterArgument = "--gtest_filter=" + filter;
+        std::string variable = std::string(kAsProToolsVariable) + "=1";
+        std::vector<char*> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            environment.push_back(*entry);
+        environment.push_back(variable.data());
+        environment.push_back(nullptr);
+        std::string path = program.string();
+        char* arguments[] = {path.data(), filterArgument.data(), nullptr};
+        pid_t child = -1;
+        int waited = -1;
+        if (posix_spawn(&child, path.c_str(), nullptr, nullptr, arguments, environment.data()) == 0 &&
+            waitpid(child, &waited, 0) == child && WIFEXITED(waited))
+            status = WEXITSTATUS(waited);
+    }
+    fs::remove_all(folder, error);
+    return status;
+}
+
+// A MIDI program change on the module's MIDI node loads that preset of the
+// current bank: the plug-in tells the host the preset's values. Blocks alone
+// load nothing.
+TEST_F(AAXShellHost, AMidiProgramChangeInProToolsLoadsThePresetOfTheBank)
+{
+    if (std::getenv(kAsProToolsVariable) == nullptr)
+    {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        EXPECT_EQ(RunAsProTools(std::string(test->test_suite_name()) + "." + test->name()), 0);
+        return;
+    }
+    auto instance = Instance::Create(*description);
+    ASSERT_NE(instance, nullptr);
+    const std::vector<std::string> ids = instance->ParameterIds();
+    auto values = [&] {
+        std::vector<double> read;
+        for (const std::string& id : ids)
+            read.push_back(AaxValue(*instance, id));
+        return read;
+    };
+    const std::vector<double> before = values();
+    for (int block = 0; block < 20; ++block)
+        instance->Render(256);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(values(), before) << "no program change, no load";
+
+    AAX_CMidiPacket program;
+    program.mData[0] = 0xC0;
+    program.mData[1] = 2;
+    instance->MidiIn().packets.push_back(program);
+    instance->Render(256);
+    EXPECT_TRUE(Eventually([&] {
+        instance->Render(256);
+        return values() != before;
+    })) << "the third preset of the bank was not loaded";
 }
 
 // The host's SetParameter (host thread) and MIDI program changes and

@@ -14,8 +14,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -124,6 +127,50 @@ TEST(ConsoleInAStandaloneApplication, RequestTwoOpensTheConsoleThatSetsGetsAndPl
         EXPECT_EQ(stub.Midi(), (std::vector<std::string>{"90 3C 64", "90 40 5A", "B0 7B 00"}));
     }
     link->GetHostNotifier()->DetachListener();
+    link->release();
+    instance->Shut();
+}
+
+// While the instance plays, the mixer's load reaches the main slot's "CPU"
+// twice per second of audio: the console reads it above 0.
+TEST(ConsoleInAStandaloneApplication, TheCpuValueRisesAboveZeroWhilePlaying)
+{
+    testsupport::TempFolder runtime;
+    const testsupport::ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", runtime.path);
+    const StandaloneApplicationName name;
+    PlainModule module;
+    ASSERT_EQ(module.Error(), "");
+    std::unique_ptr<PlainInstance> instance = PlainInstance::Create(module);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(instance->Initialize());
+    void* object = nullptr;
+    ASSERT_EQ(instance->Component()->queryInterface(Vellmar::WrapperLib::IStandaloneHostLink_iid, &object),
+              Steinberg::kResultOk);
+    auto* link = static_cast<Vellmar::WrapperLib::IStandaloneHostLink*>(object);
+    link->GetHostListener()->OnStandaloneHostMessage(2, nullptr, 0);
+    {
+        ipctest::Client client(runtime / kConsoleName);
+        ASSERT_TRUE(client.IsConnected());
+        // The normalised value between the parentheses of "CPU: <value>(<normalised>)".
+        auto cpu = [&]() -> double {
+            const std::optional<std::string> reply = client.Ask("get CPU", kConsoleName);
+            if (!reply || !reply->starts_with("CPU: "))
+                return -1.0;
+            const size_t open = reply->rfind('(');
+            return open == std::string::npos ? -1.0 : std::atof(reply->c_str() + open + 1);
+        };
+        EXPECT_EQ(cpu(), 0.0) << "nothing played yet";
+        ASSERT_TRUE(instance->Activate(48000.0, 256));
+        double value = 0.0;
+        // Each pass plays more than half a second; the timer hands the report over on the message thread.
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (value <= 0.0 && std::chrono::steady_clock::now() < deadline)
+        {
+            ASSERT_TRUE(instance->Play(600ms));
+            value = cpu();
+        }
+        EXPECT_GT(value, 0.0);
+    }
     link->release();
     instance->Shut();
 }

@@ -95,6 +95,7 @@ void FillRebindInstrument()
     gain.mProcessorInstanceId = 0;
     gain.mDefaultValue = ::ParamValue(0.25f);
     table.AddParamDescriptor(true, gain, 0);
+    testhost::AddCpuParameter(table);
 }
 
 class TransitionController : public BaseController, public testhost::ProcessBlock
@@ -104,6 +105,7 @@ public:
     {
         FillRebindInstrument();
         mSlotRecords[0].mInstrumentId = kRebindInstrument;
+        GetParameterRegistry()->CreateVstParameters(0, static_cast<int32_t>(kRebindInstrument));
         CreateEngineHosting(testengines::ThreeProcessors(), testengines::Folder());
         for (uint32_t slot = 1; slot < Manager().GetSlotCount(); ++slot)
             Manager().PutProcessorInstanceInSlot(Manager().ActiveSlot(slot), static_cast<int32_t>(slot), 0);

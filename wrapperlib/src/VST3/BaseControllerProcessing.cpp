@@ -42,6 +42,9 @@ using ::ParamValue;
 
 namespace {
 
+// Position of "CPU" in the reserved internal table.
+constexpr size_t kReservedCpu = 6;
+
 void SoftClipOutputs(Steinberg::Vst::ProcessData& data)
 {
     for (int32 bus = 0; bus < data.numOutputs; ++bus)
@@ -58,8 +61,10 @@ bool BaseController::InitProcessing()
     addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
     addEventInput(STR16("Midi In"), 16);
     std::vector<EngineProcessorDescription> descriptions;
-    for (const ProcessorDescriptor& d : ProcessorDescriptors::GetInstance().GetDescriptors())
+    const ProcessorDescriptors& table = ProcessorDescriptors::GetInstance();
+    for (const ProcessorDescriptor& d : table.GetDescriptors())
         descriptions.push_back({d.GetModuleFilePath(), d.mProcessorInstanceName, d.mProcessorId, d.mIsMain});
+    CLog::Log("description", 1, table.Dump());
     return CreateEngineHosting(std::move(descriptions), {});
 }
 
@@ -107,6 +112,8 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
     }
     ApplyEngineCacheSettings();
     mProcessDataManager->SetUp(mEngineBridge.get(), mPlugInsManager.get());
+    // The load reports reach the main slot's "CPU"; without it the lookup throws std::out_of_range.
+    mPlugInsMixer->SetLoadParamId(mParameterRegistry->GetReservedInternalParamInterface(kReservedCpu, 0).GetId());
     mProcessDataManager->SetHardwareOutput(mEngineBridge.get());
     BindValueCacheMappings();
 

@@ -1,5 +1,8 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParameterRegistry.h"
+
 #include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
@@ -21,11 +24,16 @@ using namespace Vellmar::WrapperLib;
 // A controller on the three-processor test content (echo main, two tone
 // parts) at 48 kHz, rendering through its own process(); the prepared engines
 // of a swap are made by the test.
+// The main slot's parameters while the hosting is built: the mixer's "CPU" only.
+constexpr uint32_t kSwapInstrument = 77796;  // no other test uses it
+
 class SwapController : public BaseController, public testhost::ProcessBlock
 {
 public:
     explicit SwapController(uint32_t transitionKind)
     {
+        testhost::AddCpuParameter(InstrumentParamDescArray::GetInstance().Create(kSwapInstrument));
+        mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(kSwapInstrument));
         CreateEngineHosting(testengines::ThreeProcessors(), testengines::Folder());
         for (uint32_t slot = 1; slot < Manager().GetSlotCount(); ++slot)
             Manager().PutProcessorInstanceInSlot(Manager().ActiveSlot(slot), static_cast<int32_t>(slot), 0);

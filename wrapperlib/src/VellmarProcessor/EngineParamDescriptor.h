@@ -38,6 +38,7 @@ struct EngineParamDescriptor
     uint64_t mNbMapping = 1;
     int32_t mMappedSlot = -1;
     bool mRealtimeMidi = false;  // engine values also go to the hardware controller
+    uint32_t mVstFlags = 0;      // VstFlags bits: a program change, for one, is handed back to the controller
     bool IsTransmitted() const { return mTransmission != Transmission::NotTransmitted; }
 
     // A view of a descriptor of the parameter model (valid while it lives).
@@ -66,6 +67,7 @@ struct EngineParamDescriptor
         view.mNbMapping = descriptor.mNbMapping;
         view.mMappedSlot = descriptor.mMappedSlot;
         view.mRealtimeMidi = descriptor.HasFlag(RealtimeMidi);
+        view.mVstFlags = descriptor.mVstFlags;
         return view;
     }
 };

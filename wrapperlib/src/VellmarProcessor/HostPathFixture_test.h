@@ -5,6 +5,7 @@
 // manager, the mixer, and a VST3 process record with event and parameter
 // lists of our own.
 
+#include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VellmarProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
@@ -23,11 +24,29 @@ namespace testhost {
 
 using namespace Vellmar::WrapperLib;
 
+// The reserved internal "CPU", which a controller's engine hosting reports
+// its load on, added to a test instrument's table unless it has one.
+inline void AddCpuParameter(InstrumentParamDesc& table)
+{
+    if (table.FindParamIndex("CPU"))
+        return;
+    ParamDescriptor cpu;
+    cpu.mName = cpu.mDisplayName = "CPU";
+    cpu.mTransmission = Transmission::NotTransmitted;
+    table.AddParamDescriptor(false, cpu, kInternalParamBit | static_cast<uint32_t>(table.GetInternalParamCount()));
+}
+
+// The instrument of the fake controller's slots: a descriptor table exists
+// for it (its descriptors are the controller's own), so engine output of its
+// slots reaches the queues.
+inline constexpr uint32_t kHostPathInstrument = 97001;
+
 // Four parameters per slot, as the test engines name them.
 struct FakeController : IProcessDataController, IParametersModifier
 {
     FakeController()
     {
+        InstrumentParamDescArray::GetInstance().Create(kHostPathInstrument);
         static const int32_t modeSteps[] = {0, 1, 2};
         const char* names[] = {"Level", "Mode", "Meter", "Loading"};
         for (uint32_t slot = 0; slot < 3; ++slot)
@@ -101,7 +120,7 @@ struct FakeController : IProcessDataController, IParametersModifier
     std::optional<uint32_t> midiChannelParamId = 0x80000000u | 5u;  // the "MIDI Channel" parameter
     std::optional<float> midiChannel;
     std::array<std::optional<uint32_t>, 4> keyboardBase{};  // first keyboard-note parameter per slot
-    std::array<uint32_t, 3> instrumentIds{91, 91, 91};
+    std::array<uint32_t, 3> instrumentIds{kHostPathInstrument, kHostPathInstrument, kHostPathInstrument};
     std::map<uint32_t, double> normalized;  // the controller's values by parameter id
     std::map<uint32_t, float> floatData;
     std::vector<std::pair<uint32_t, float>> edits;
@@ -211,12 +230,13 @@ struct ProcessBlock
 
 struct HostPath
 {
-    explicit HostPath(std::vector<EngineProcessorDescription> content, float sampleRate = 44100.0f)
+    explicit HostPath(std::vector<EngineProcessorDescription> content, float sampleRate = 44100.0f,
+                      IPerformanceManager* performance = nullptr)
         : left(kMaxBlockFrames), right(kMaxBlockFrames)
     {
         manager.SetLibraryFolder(testengines::Folder());
         manager.SetProcessorDescriptions(std::move(content));
-        manager.Init(&controller, nullptr);
+        manager.Init(&controller, performance);
         manager.LoadPlugInsFactories();
         for (uint32_t slot = 1; slot < manager.GetSlotCount(); ++slot)
             manager.PutProcessorInstanceInSlot(manager.ActiveSlot(slot), static_cast<int32_t>(slot), 0);

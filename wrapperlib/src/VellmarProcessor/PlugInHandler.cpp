@@ -152,7 +152,8 @@ IProcessor_V2& V2(IProcessor& processor) { return static_cast<IProcessor_V2&>(pr
 
 PlugInHandler::PlugInHandler(std::string name, int32_t instrumentType, IProcessorFactory* factory,
                              IPerformanceManager* performanceManager)
-    : mName(std::move(name)), mInstrumentType(instrumentType), mPerformanceManager(performanceManager)
+    : mName(std::move(name)), mInstrumentType(instrumentType), mAsyncLoadSeries(mName + ": async load duration"),
+      mPerformanceManager(performanceManager)
 {
     mInfo = DefaultInfo();
     if (factory != nullptr)
@@ -643,7 +644,7 @@ bool PlugInHandler::UpdateAsyncLoadState()
             const int64_t ms = (now - mAsyncLoadStartNs) / 1000000;
             AudioThreadLog::Log("timing", 2, mName, ": async load duration: ", ms, " ms.");
             if (mPerformanceManager != nullptr)
-                mPerformanceManager->SetNamedDataPoint((mName + ": async load duration").c_str(), "ms", static_cast<float>(ms));
+                mFinishedAsyncLoadMs = ms;
         }
     }
     mAsyncLoading = loading;

@@ -29,6 +29,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::WrapperLib {
@@ -102,8 +103,14 @@ public:
                                              uint32_t processorValueCount);
 
     // Interface level 7 and up: whether the engine loads asynchronously;
-    // measures and logs the load's duration.
+    // measures and logs the load's duration. No allocation or lock: with a
+    // performance manager, a finished load's duration waits for
+    // TakeFinishedAsyncLoadMs, to be recorded off the rendering thread.
     bool UpdateAsyncLoadState();
+    // Thread rendering the slot: the duration of the load finished since the last call, in ms.
+    std::optional<int64_t> TakeFinishedAsyncLoadMs() { return std::exchange(mFinishedAsyncLoadMs, std::nullopt); }
+    // The performance manager's series of those durations: the name, then ": async load duration".
+    const std::string& GetAsyncLoadSeries() const { return mAsyncLoadSeries; }
     // Tells a level-7 engine that its pending load was seen; nothing below level 7.
     void AcknowledgeLoading();
     std::optional<uint32_t> FindParamIdByName(const std::string& name) const;
@@ -164,6 +171,8 @@ protected:
     std::unordered_set<uint32_t> mTransitionTriggers;
     int64_t mAsyncLoadStartNs = 0;
     bool mAsyncLoading = false;
+    std::optional<int64_t> mFinishedAsyncLoadMs;  // thread rendering the slot
+    std::string mAsyncLoadSeries;
     IPerformanceManager* mPerformanceManager = nullptr;
     uint32_t mLastHostFrames = 0;
     uint32_t mNonFiniteResets = 0;  // thread rendering the slot

@@ -400,8 +400,7 @@ PlugInsManager::FactoryPair PlugInsManager::LoadProcessorFactories(DynamicLibrar
 
 bool PlugInsManager::PutProcessorInstanceInSlot(SlotEntry& entry, int32_t processorId, uint32_t instrumentType)
 {
-    CTiming timing(std::string("PutProcessorInstanceInSlot ") + (instrumentType == kProductInstrumentType ? "Kestrolyn One" : ""),
-                   1, "timing");
+    CTiming timing(std::string("PutProcessorInstanceInSlot ").append(InstrumentTableName(instrumentType)), 1, "timing");
     if (mParametersModifier == nullptr)
         return false;
     if (entry.HasEngine())
@@ -720,9 +719,14 @@ void PlugInsManager::InitEngineCache()
         for (size_t r = next.fetch_add(1); r < requests.size(); r = next.fetch_add(1))
         {
             Request& request = requests[r];
-            if (!CreateProcessorInSlot(request.holder, request.id, InstrumentTypeOf(request.id), false))
-                CLog::Log("init", 4, "Failed to create processor for ",
-                          mDescriptions.at(static_cast<size_t>(request.id)).mProcessorInstanceName);
+            if (CreateProcessorInSlot(request.holder, request.id, InstrumentTypeOf(request.id), false))
+                continue;
+            // The configuration may name a processor the content does not have.
+            const std::string_view name = ProcessorInstanceName(request.id);
+            if (name.empty())
+                CLog::Log("init", 4, "Failed to create processor for unknown processor id ", request.id);
+            else
+                CLog::Log("init", 4, "Failed to create processor for ", name);
         }
     };
     std::vector<std::thread> pool;
@@ -733,6 +737,35 @@ void PlugInsManager::InitEngineCache()
     for (Request& request : requests)
         if (request.holder.HasEngine())
             mCache.Insert(std::move(request.holder));
+}
+
+std::string_view PlugInsManager::ProcessorInstanceName(int32_t processorId) const
+{
+    for (const EngineProcessorDescription& description : mDescriptions)
+        if (description.mProcessorId == processorId)
+            return description.mProcessorInstanceName;
+    return {};
+}
+
+bool PlugInsManager::PostAsyncLoadDuration(PlugInHandler& handler)
+{
+    const std::optional<int64_t> milliseconds = handler.TakeFinishedAsyncLoadMs();
+    if (!milliseconds)
+        return false;
+    AsyncLoadDuration report;
+    const std::string& series = handler.GetAsyncLoadSeries();
+    const size_t length = std::min(series.size(), report.series.size() - 1);
+    std::copy_n(series.data(), length, report.series.data());
+    report.milliseconds = static_cast<float>(*milliseconds);
+    return mAsyncLoadDurations.Push(report);
+}
+
+void PlugInsManager::RecordAsyncLoadDurations()
+{
+    AsyncLoadDuration report;
+    while (mAsyncLoadDurations.Pop(report))
+        if (mPerformanceManager != nullptr)
+            mPerformanceManager->SetNamedDataPoint(report.series.data(), "ms", report.milliseconds);
 }
 
 // ---- Readback

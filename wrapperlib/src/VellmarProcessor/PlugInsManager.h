@@ -16,6 +16,7 @@
 #include "wrapperlib/src/VellmarProcessor/IParametersModifier.h"
 #include "wrapperlib/src/VellmarProcessor/PrePlugInHandler.h"
 #include "wrapperlib/src/VellmarProcessor/SlotEntry.h"
+#include "wrapperlib/src/VellmarProcessor/SpscRing.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamEngineBinding.h"
 
@@ -32,6 +33,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -94,6 +96,12 @@ class PlugInsManager
 public:
     static constexpr uint32_t kMaxSlots = 3;
     static constexpr uint32_t kProductInstrumentType = 91;
+    // The instrument table's name of an instrument type: this product's own
+    // for 91, empty for the others. Any thread; no allocation.
+    static std::string_view InstrumentTableName(uint32_t instrumentType)
+    {
+        return instrumentType == kProductInstrumentType ? std::string_view("Kestrolyn One") : std::string_view();
+    }
 
     // {pre-processor factory (may be null), processor factory}; owns both.
     struct FactoryPair
@@ -282,6 +290,13 @@ public:
     // every readback lock and copies the fresh set into out; false otherwise.
     bool TakeReadbackSnapshot(std::vector<SlotReadbackLists>& out);
 
+    // Finished asynchronous loads: the mixer posts a handler's duration on
+    // the audio thread (no allocation or lock; a full ring drops it) and the
+    // process data manager's timer records it in the performance manager's
+    // series named after the handler (message thread).
+    bool PostAsyncLoadDuration(PlugInHandler& handler);
+    void RecordAsyncLoadDurations();
+
     IParametersModifier* mParametersModifier = nullptr;
     IPerformanceManager* mPerformanceManager = nullptr;
     float mSampleRate = 44100.0f;
@@ -321,6 +336,16 @@ private:
     void ReleaseFromAudio(SlotTable table, uint32_t slot);
     void LockAllReadback(uint32_t value);
     void UnlockAllReadback();
+    // The instance name of a processor id, empty for an id no description has.
+    std::string_view ProcessorInstanceName(int32_t processorId) const;
+
+    struct AsyncLoadDuration
+    {
+        std::array<char, 128> series{};  // NUL-terminated, cut when longer
+        float milliseconds = 0.0f;
+    };
+    // Producer the audio thread, consumer the message thread.
+    SpscRing<AsyncLoadDuration> mAsyncLoadDurations{16};
 
     std::vector<EngineProcessorDescription> mDescriptions;
     std::string mLibraryFolder;

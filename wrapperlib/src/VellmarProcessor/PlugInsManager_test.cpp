@@ -170,6 +170,26 @@ TEST(PlugInsManagerThreaded, CacheLimitsAndPreCreationOnFourThreads)
     EXPECT_EQ(manager.mCache.Count(), 0u);
 }
 
+// A cache configuration may name a processor the content does not describe:
+// the creation pool logs it by its id and the other engines are still made.
+TEST(PlugInsManagerThreaded, CacheEnginesOfAnUnknownProcessorAreLoggedAndSkipped)
+{
+    Manager m(testengines::ThreeProcessors());
+    PlugInsManager& manager = m.manager;
+    ASSERT_TRUE(manager.Init(&m.modifier, nullptr));
+    ASSERT_TRUE(manager.LoadPlugInsFactories());
+    manager.mCacheMaxCount = 4294967295u;
+    manager.CacheConfig(7) = {2, 2};
+    manager.CacheConfig(1) = {1, 1};
+    testsupport::LogCapture log("init debug\n");
+    manager.InitEngineCache();
+    EXPECT_EQ(log.Matching(4, "Failed to create processor for unknown processor id 7").size(), 2u);
+    EXPECT_EQ(manager.mCache.Count(7), 0u);
+    EXPECT_EQ(manager.mCache.Count(1), 1u);
+    manager.mCacheMaxCount = 0;
+    manager.InitEngineCache();
+}
+
 TEST(PlugInsManagerThreaded, EnginesRetiredOnTwoThreadsAtOnceAllReachTheCache)
 {
     Manager m(testengines::ThreeProcessors());

@@ -392,6 +392,7 @@ bool PlugInsMixer::FlushIdleSlot(HostProcessData& host, SlotTransitionState& sta
             entry.handler->AcknowledgeLoading();
             loading = true;
         }
+        mPlugInsManager.PostAsyncLoadDuration(*entry.handler);
     }
     if (slot < 3)
     {
@@ -449,7 +450,10 @@ bool PlugInsMixer::TryLockCurrentProcessor(SlotTransitionState& state, uint32_t 
         entry.handler = table.handler.get();
         entry.active = table.HasInitialisedEngine();
         if (entry.active)
+        {
             state.loading[slot] = entry.handler->UpdateAsyncLoadState() ? 1 : 0;
+            mPlugInsManager.PostAsyncLoadDuration(*entry.handler);
+        }
     }
     // An active entry keeps the word until ReleaseSlotLocks; an inactive one gives it back now.
     if (entry.active)

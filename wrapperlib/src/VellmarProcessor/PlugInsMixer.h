@@ -35,6 +35,7 @@ namespace Vellmar::WrapperLib {
 class PlugInsMixer
 {
 public:
+    // The load packet's id until the controller names its "CPU" parameter (SetLoadParamId).
     static constexpr uint32_t kLoadPacketId = 0xFFFFFFFFu;
 
     // Worker handshake words.
@@ -75,6 +76,15 @@ public:
     // Rate in Hz (clamped into the engine's range by the caller); fixed block 1 to 4095.
     void SetSampleRate(float sampleRate, std::optional<uint32_t> fixedBlockSize);
     void SetWorkerThreadEnabled(bool enable);
+    // The parameter the smoothed load is reported on, twice per second of
+    // audio, through the process data manager's output queue of slot 0.
+    // Controller threads, never during processing.
+    void SetLoadParamId(uint32_t id)
+    {
+        mLoadPacket.mId = id;
+        mProcessDataManager.SetLoadParamId(id);
+    }
+    uint32_t GetLoadParamId() const { return mLoadPacket.mId; }
     // Controller threads, never during processing: gives the part entries 1 and 2
     // their process data records once the manager has more than one slot (the
     // constructor, SetSampleRate and SetWorkerThreadEnabled call it). Until then

@@ -156,6 +156,12 @@ void ProcessDataManager::InitSlot(uint32_t slot)
         if (const std::optional<float> value =
                 mController->GetParamFloatData(MakeFullParamId(slot, kInternalParamBit | i)))
             cache.internal[i] = *value;
+    // The product's own instrument names them; its local ids are the main slot's parameter ids.
+    const auto own = [](std::string_view name) {
+        return InstrumentParamDesc::FindParamByName(kProductInstrumentId, name).value_or(kNoParamId);
+    };
+    mAllSoundsOffParamId.store(own("VST3_CtrlAllSoundsOff"), std::memory_order_relaxed);
+    mAllNotesOffParamId.store(own("VST3_CtrlAllNotesOff"), std::memory_order_relaxed);
     mKeyboardNoteBase[slot] = mController->GetKeyboardNoteBase(slot);
 }
 
@@ -568,11 +574,12 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
                 AudioThreadLog::Log("process", 4, "error when reading event");
                 continue;
             }
-            AddParameterPacketOnAudioEngineQueue(engine, id, static_cast<float>(value), offset, slot, handler);
-            UpdateSlotValueCache(id, static_cast<float>(value));
+            const float x = PlaceAllOffPulse(engine, id, static_cast<float>(value), offset, slot, handler);
+            AddParameterPacketOnAudioEngineQueue(engine, id, x, offset, slot, handler);
+            UpdateSlotValueCache(id, x);
             if (mapped)
-                AddMappedDestinations(*mappings, engine, id, static_cast<float>(value), offset, c,
-                                      queue->getPointCount(), slot, handler, mappingState);
+                AddMappedDestinations(*mappings, engine, id, x, offset, c, queue->getPointCount(), slot, handler,
+                                      mappingState);
         }
     }
     return result;
@@ -630,12 +637,24 @@ void ProcessDataManager::ResolveMidiHelper(MidiConfigManager& assignments, IPara
             assignments, controller, channel, info, static_cast<float>(point), GetCachedValue(target), path);
         if (!rule.sendValue)
             continue;
-        AddParameterPacketOnAudioEngineQueue(engine, target, rule.value, offset, slot, handler);
-        UpdateSlotValueCache(target, rule.value);
+        const float x = PlaceAllOffPulse(engine, target, rule.value, offset, slot, handler);
+        AddParameterPacketOnAudioEngineQueue(engine, target, x, offset, slot, handler);
+        UpdateSlotValueCache(target, x);
         if (mapped)
-            AddMappedDestinations(*mappings, engine, target, rule.value, offset, c, queue.getPointCount(), slot,
-                                  handler, mappingState);
+            AddMappedDestinations(*mappings, engine, target, x, offset, c, queue.getPointCount(), slot, handler,
+                                  mappingState);
     }
+}
+
+float ProcessDataManager::PlaceAllOffPulse(ProcessDataWithBuffers& engine, uint32_t paramId, float value,
+                                           int32_t offset, uint32_t slot, PlugInHandler& handler)
+{
+    if (slot != 0 || paramId == kNoParamId ||
+        (paramId != mAllNotesOffParamId.load(std::memory_order_relaxed) &&
+         paramId != mAllSoundsOffParamId.load(std::memory_order_relaxed)))
+        return value;
+    AddParameterPacketOnAudioEngineQueue(engine, paramId, 1.0f, offset, slot, handler);
+    return 0.0f;
 }
 
 bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(ProcessDataWithBuffers& engine, uint32_t paramId,
@@ -653,7 +672,10 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(ProcessDataWithBuf
         if (descriptor->mReversedLinkMaster >= 0)
             return AddParameterPacketOnAudioEngineQueue(engine, static_cast<uint32_t>(descriptor->mReversedLinkMaster),
                                                         1.0f - value, sampleOffset, slot, handler);
-        return false;
+        if ((descriptor->mVstFlags & VstFlags::ProgramChange) == 0)
+            return false;
+        // The controller selects the preset of a program change: the timer hands it over as an engine report.
+        AddParameterPacketOnOutputQueue({paramId, 0, value}, slot);
     }
     if (target != slot)
     {
@@ -847,9 +869,14 @@ bool ProcessDataManager::TearDownVellmarProcessData(ProcessDataWithBuffers& engi
         AudioThreadLog::Log("process", 4, "Wrong slot id in TearDownVellmarProcessData: ", slot);
         return false;
     }
-    if (mController == nullptr || mController->GetSlotInstrumentId(slot) == 0)
+    const uint32_t instrument = mController != nullptr ? mController->GetSlotInstrumentId(slot) : 0;
+    if (mController == nullptr || !InstrumentParamDescArray::GetInstance().Contains(instrument))
     {
-        AudioThreadLog::Log("process", 4, "Wrong InstrumentId in TearDownVellmarProcessData: ", slot);
+        const std::string_view name = PlugInsManager::InstrumentTableName(instrument);
+        if (name.empty())
+            AudioThreadLog::Log("process", 4, "Wrong InstrumentId in TearDownVellmarProcessData: ", instrument);
+        else
+            AudioThreadLog::Log("process", 4, "Wrong InstrumentId in TearDownVellmarProcessData: ", name);
         return false;
     }
     ProcessQueues& q = *mQueues;
@@ -931,13 +958,7 @@ bool ProcessDataManager::TearDownVellmarProcessData(ProcessDataWithBuffers& engi
                 streams[i]->Write(engine.mData.mFeedbacks[i], engine.mData.mSampleNumber);
     }
 
-    if (host.outputEvents != nullptr && mHostMidiOutEnabled.load(std::memory_order_relaxed))
-        for (const MidiPacket& packet : engine.MidiOutputEvents())
-        {
-            Event event{};
-            if (VellmarToSteinbergMIDIEvent(packet, event, 0))
-                host.outputEvents->addEvent(event);
-        }
+    ForwardMidiToHost(engine, host, slot);
 
     // The on-screen keyboard: this block's notes as keyboard-note parameter values.
     // A block without notes leaves the keyboard as it is.
@@ -962,6 +983,30 @@ bool ProcessDataManager::TearDownVellmarProcessData(ProcessDataWithBuffers& engi
     if (mHardwareOutput != nullptr)
         mHardwareOutput->WakeIfPending();
     return true;
+}
+
+void ProcessDataManager::ForwardMidiToHost(ProcessDataWithBuffers& engine, HostProcessData& host, uint32_t slot)
+{
+    if (host.outputEvents == nullptr || !mHostMidiOutEnabled.load(std::memory_order_relaxed) ||
+        mHostMidiOutMode == HostMidiOutMode::None)
+        return;
+    OnMidiOutput(slot, engine, host);
+    const SlotMidiOut& own = mSlotMidiOut[slot];
+    const bool mainInputOnly = mHostMidiOutMode == HostMidiOutMode::MainSlotInput;
+    if (mHostMidiOutMode == HostMidiOutMode::Hook || (mainInputOnly && slot != 0) ||
+        own.source == SlotMidiOutSource::Nothing)
+        return;
+    const std::span<const MidiPacket> source = mainInputOnly || own.source == SlotMidiOutSource::MidiInput
+                                                   ? engine.MidiEvents()
+                                                   : engine.MidiOutputEvents();
+    const std::optional<uint8_t> channel = slot != 0 && own.channel ? own.channel : mHostMidiOutChannel;
+    const uint16_t channelWord = channel ? static_cast<uint16_t>(0x100u | *channel) : uint16_t{0};
+    for (const MidiPacket& packet : source)
+    {
+        Event event{};
+        if (VellmarToSteinbergMIDIEvent(packet, event, channelWord))
+            host.outputEvents->addEvent(event);
+    }
 }
 
 bool ProcessDataManager::VellmarToSteinbergMIDIEvent(const MidiPacket& packet, Event& event, uint16_t channelWord)
@@ -1130,11 +1175,14 @@ void ProcessDataManager::timerCallback()
     ProcessQueues& q = *mQueues;
     for (uint32_t slot = 0; slot < 3; ++slot)
     {
+        // Each loop handles its bound plus two entries a pass (a counter tested before its decrement).
         DataPacket packet;
-        for (int counter = 4096; counter >= 0 && q.release[slot]->Pop(packet); --counter)
+        for (int counter = 4096; q.release[slot]->Pop(packet);)
         {
             std::free(const_cast<uint8_t*>(packet.mData));
             carried = true;
+            if (counter-- < 0)
+                break;
         }
         try
         {
@@ -1158,12 +1206,15 @@ void ProcessDataManager::timerCallback()
                 CLog::Log("message", 4, "Condition failed  => nb_messages_max >= 0",
                           "\ntoo many messages pushed on mMessageOutputQueue by audioengine");
             ParameterPacket value;
-            for (int values = 512; values >= 0 && q.paramOutput[slot]->Pop(value); --values)
+            const uint32_t load = mLoadParamId.load(std::memory_order_relaxed);
+            for (int values = 512; q.paramOutput[slot]->Pop(value);)
             {
-                carried = carried || value.mId != kNoEngineParam;
+                carried = carried || value.mId != load;
                 if (!mIsSetUp.load())
                     break;
                 mController->PerformEngineEdit(value.mId, ::ParamValue(value.mValue));
+                if (values-- < 0)
+                    break;
             }
             mParamOutputOverflow[slot].exchange(false);
         }
@@ -1174,6 +1225,8 @@ void ProcessDataManager::timerCallback()
     }
     if (mIsSetUp.load())
         mController->DeliverReadbackValues();
+    if (mPlugInsManager != nullptr)
+        mPlugInsManager->RecordAsyncLoadDurations();
     PaceTimer(carried);
 }
 

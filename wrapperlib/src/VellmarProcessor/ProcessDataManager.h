@@ -117,6 +117,32 @@ public:
     IValueCacheMappings* GetValueCacheMappings() const { return mMappings.load(std::memory_order_acquire); }
     void SetHostMidiOutEnabled(bool enabled) { mHostMidiOutEnabled.store(enabled, std::memory_order_relaxed); }
     bool IsHostMidiOutEnabled() const { return mHostMidiOutEnabled.load(std::memory_order_relaxed); }
+    // What reaches the host's output event list (set before processing; this
+    // product keeps the defaults). Mode: 0 or 3 nothing, 1 the main slot's
+    // MIDI input only, 2 every slot by its own source.
+    enum class HostMidiOutMode : int32_t
+    {
+        None = 0,
+        MainSlotInput = 1,
+        PerSlot = 2,
+        Hook = 3,  // only the OnMidiOutput hook runs
+    };
+    // Per slot: what it forwards in mode 2.
+    enum class SlotMidiOutSource : int32_t
+    {
+        MidiInput = 0,
+        EngineOutput = 1,
+        Nothing = 2,
+    };
+    void SetHostMidiOutMode(HostMidiOutMode mode) { mHostMidiOutMode = mode; }
+    // A channel that replaces the channel of every forwarded event; none: each event keeps its own.
+    void SetHostMidiOutChannel(std::optional<uint8_t> channel) { mHostMidiOutChannel = channel; }
+    // A part slot's channel takes precedence over the host-wide channel.
+    void SetSlotMidiOut(uint32_t slot, SlotMidiOutSource source, std::optional<uint8_t> channel)
+    {
+        if (slot < kSlotPositions)
+            mSlotMidiOut[slot] = {source, channel};
+    }
     void SetHardwareOutput(IHardwareNoteOutput* output) { mHardwareOutput = output; }
     bool IsSetUp() const { return mIsSetUp.load(); }
     void SetFeedbackStreamCount(uint32_t slot, uint32_t count, float sampleRate);
@@ -176,6 +202,12 @@ public:
     void ReleaseDataChanges(ProcessDataWithBuffers& engine, uint32_t slot);
     static bool VellmarToSteinbergMIDIEvent(const MidiPacket& packet, Steinberg::Vst::Event& event,
                                             uint16_t channelWord);
+    // The thread rendering the slot, before a block's MIDI goes to the host
+    // (only while host MIDI output is on and its mode is not 0). No allocation.
+    virtual void OnMidiOutput(uint32_t /*slot*/, ProcessDataWithBuffers& /*engine*/,
+                              Steinberg::Vst::ProcessData& /*host*/)
+    {
+    }
 
     // The preset loader (under its lock, so one producer at a time): a loaded
     // float value for the slot's engine, delivered before the block's host
@@ -271,9 +303,19 @@ public:
     // the manager's mappings changed.
     void TakeMappingChanges(ParamMappingMgr& mappings);
 
+    // The main slot's "VST3_CtrlAllNotesOff" and "VST3_CtrlAllSoundsOff" of
+    // the product's own instrument (InitSlot); kNoParamId when absent. A host
+    // change of either reaches the main slot's engine as 1 then 0.
+    uint32_t GetAllNotesOffParamId() const { return mAllNotesOffParamId.load(std::memory_order_relaxed); }
+    uint32_t GetAllSoundsOffParamId() const { return mAllSoundsOffParamId.load(std::memory_order_relaxed); }
+    // The parameter the mixer's CPU-load figure arrives on (message thread,
+    // before processing): the timer does not count it as engine output.
+    void SetLoadParamId(uint32_t id) { mLoadParamId.store(id, std::memory_order_relaxed); }
+
     // Tests and the controller's diagnostics.
     size_t PendingOutputValues(uint32_t slot) const { return mQueues->paramOutput[slot]->Available(); }
     size_t PendingDataBlocks(uint32_t slot) const { return mQueues->messageInput[slot]->Available(); }
+    size_t PendingReleases(uint32_t slot) const { return mQueues->release[slot]->Available(); }
 
 private:
     struct ProcessQueues
@@ -295,6 +337,13 @@ private:
 
     bool AppendEnginePacket(ProcessDataWithBuffers& engine, const EngineParamDescriptor& descriptor,
                             PlugInHandler& handler, float value, int32_t offset);
+    // Host MIDI of one torn-down block (step after the feedback streams).
+    void ForwardMidiToHost(ProcessDataWithBuffers& engine, Steinberg::Vst::ProcessData& host, uint32_t slot);
+    // A host change of the all-notes-off or all-sounds-off parameter on the main
+    // slot: places 1 first and answers 0, the value to place next; any other
+    // change keeps its value.
+    float PlaceAllOffPulse(ProcessDataWithBuffers& engine, uint32_t paramId, float value, int32_t offset,
+                           uint32_t slot, PlugInHandler& handler);
     // Audio thread: the editor's and the loaded values of the slot, oldest first.
     void TakeQueuedValues(ProcessDataWithBuffers& engine, uint32_t slot, PlugInHandler& handler);
     // The timer's pace from the process calls counted since its last tick and
@@ -320,6 +369,19 @@ private:
     // Stamps ParamMessage::mSequence (message thread and preset loader).
     std::atomic<uint32_t> mNextSequence{0};
     std::array<std::atomic<bool>, kSlotPositions> mParamOutputOverflow{};
+    // InitSlot writes them (controller threads), the audio thread reads them.
+    std::atomic<uint32_t> mAllSoundsOffParamId{kNoParamId};
+    std::atomic<uint32_t> mAllNotesOffParamId{kNoParamId};
+    std::atomic<uint32_t> mLoadParamId{kNoEngineParam};
+    // Host MIDI output settings: written before processing, read by the thread rendering a slot.
+    struct SlotMidiOut
+    {
+        SlotMidiOutSource source = SlotMidiOutSource::EngineOutput;
+        std::optional<uint8_t> channel;
+    };
+    HostMidiOutMode mHostMidiOutMode = HostMidiOutMode::PerSlot;
+    std::optional<uint8_t> mHostMidiOutChannel;
+    std::array<SlotMidiOut, kSlotPositions> mSlotMidiOut{};
     // Grows only: blocks stay where they are until the manager goes.
     std::array<std::vector<std::unique_ptr<FeedbackStreamBuffer>>, kSlotPositions> mFeedbackStreams;
     std::array<uint32_t, kSlotPositions> mFeedbackStreamCounts{};

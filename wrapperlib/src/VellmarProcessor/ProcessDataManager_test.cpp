@@ -8,6 +8,8 @@
 #include "wrapperlib/src/VellmarProcessor/SpscRing.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 
+#include "duvezezorizido/src/Performance/PerformanceManager.h"
+
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -1024,5 +1026,192 @@ TEST(ProcessDataManager, EveryKeyVelocityReachesTheEngineAsThatNoteOnVelocity)
     EXPECT_EQ(hardware.notes[0], (std::array<int, 5>{60, 1, 1, 0, 0}));
     play(0.0f);
     path.data.SetHardwareOutput(nullptr);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+// A program change the host sends on a parameter the engine does not take
+// comes back through the output queue, so the controller's timer pass selects
+// the preset; another untransmitted parameter goes nowhere.
+TEST(ProcessDataManager, AnUntransmittedProgramChangeGoesBackToTheControllerAsAnEngineReport)
+{
+    HostPath path(testengines::OneProcessor());
+    path.controller.untransmittedFrom = 300;
+    path.controller.untransmitted.mVstFlags = VstFlags::ProgramChange;
+    testhost::ValueQueue program;
+    program.id = 302;
+    program.points = {{17, 5.0 / 127.0}};
+    path.changes.queues = {program};
+    auto programEdits = [&] {
+        std::vector<float> values;
+        for (const auto& [id, value] : path.controller.edits)
+            if (id == 302u)
+                values.push_back(value);
+        path.controller.edits.clear();
+        return values;
+    };
+    ASSERT_TRUE(path.Render(64));
+    path.data.timerCallback();
+    EXPECT_EQ(programEdits(), std::vector<float>{static_cast<float>(5.0 / 127.0)});
+
+    path.controller.untransmitted.mVstFlags = VstFlags::CanAutomate;
+    path.changes.queues = {program};
+    ASSERT_TRUE(path.Render(64));
+    path.data.timerCallback();
+    EXPECT_TRUE(programEdits().empty());
+    AudioThreadLog::GetInstance().Drain();
+}
+
+// One timer pass frees every block of a full release queue and hands over at
+// most 514 engine values of a slot; the rest wait for the next pass.
+TEST(ProcessDataManager, ATimerPassFreesAFullReleaseQueueAndHandsOver514ValuesOfASlot)
+{
+    HostPath path(testengines::OneProcessor());
+    ProcessDataWithBuffers engine;
+    for (size_t i = 0; i < ProcessDataManager::kReleaseCapacity; ++i)
+        ASSERT_TRUE(engine.PushDataChange({0, 0, 1, static_cast<uint8_t*>(std::malloc(1))}));
+    path.data.ReleaseDataChanges(engine, 0);
+    for (uint32_t i = 0; i < ProcessDataManager::kParamOutputCapacity; ++i)
+        ASSERT_TRUE(path.data.AddParameterPacketOnOutputQueue({1, 0, 0.5f}, 0));
+    ASSERT_EQ(path.data.PendingReleases(0), 4096u);
+
+    path.data.timerCallback();
+    EXPECT_EQ(path.data.PendingReleases(0), 0u) << "4096 fit in one pass";
+    EXPECT_EQ(path.controller.edits.size(), 514u);
+    EXPECT_EQ(path.data.PendingOutputValues(0), 4096u - 514u);
+    path.data.timerCallback();
+    EXPECT_EQ(path.controller.edits.size(), 1028u);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+namespace {
+
+// Counts the calls of the host MIDI output hook, per slot.
+struct HookedDataManager : ProcessDataManager
+{
+    void OnMidiOutput(uint32_t slot, ProcessDataWithBuffers&, Steinberg::Vst::ProcessData&) override
+    {
+        hooked.push_back(slot);
+    }
+    std::vector<uint32_t> hooked;
+};
+
+}  // namespace
+
+// What a torn-down block hands the host's output event list: by default every
+// slot's engine output; the other modes, sources and channels as set.
+TEST(ProcessDataManager, HostMidiOutputFollowsItsModeTheSlotsSourceAndTheChannels)
+{
+    using Mode = ProcessDataManager::HostMidiOutMode;
+    using Source = ProcessDataManager::SlotMidiOutSource;
+    HostPath path(testengines::ThreeProcessors());
+    HookedDataManager data;
+    data.SetUp(&path.controller, &path.manager);
+    ProcessDataWithBuffers engine;
+    engine.PushMidiEvent({{0x92, 60, 100, 0}, 4, 3, 0});        // what went in, channel 2
+    engine.PushMidiOutputEvent({{0x93, 70, 64, 0}, 8, 3, 0});   // what came out, channel 3
+    struct Row
+    {
+        const char* what;
+        Mode mode;
+        uint32_t slot;
+        Source source;
+        std::optional<uint8_t> slotChannel, hostChannel;
+        bool enabled;
+        bool hooked;
+        int pitch;  // of the one event the host gets; -1 none
+        int channel;
+    };
+    const Row rows[] = {
+        {"the defaults: the engine's output", Mode::PerSlot, 0, Source::EngineOutput, {}, {}, true, true, 70, 3},
+        {"a part's engine output", Mode::PerSlot, 2, Source::EngineOutput, {}, {}, true, true, 70, 3},
+        {"host output off", Mode::PerSlot, 0, Source::EngineOutput, {}, {}, false, false, -1, 0},
+        {"mode 0", Mode::None, 0, Source::EngineOutput, {}, {}, true, false, -1, 0},
+        {"mode 3: the hook only", Mode::Hook, 0, Source::EngineOutput, {}, {}, true, true, -1, 0},
+        {"mode 1: the main slot's input", Mode::MainSlotInput, 0, Source::EngineOutput, {}, {}, true, true, 60, 2},
+        {"mode 1: a part sends nothing", Mode::MainSlotInput, 1, Source::MidiInput, {}, {}, true, true, -1, 0},
+        {"a part forwarding its input", Mode::PerSlot, 1, Source::MidiInput, {}, {}, true, true, 60, 2},
+        {"a part sending nothing", Mode::PerSlot, 1, Source::Nothing, {}, {}, true, true, -1, 0},
+        {"the host-wide channel", Mode::PerSlot, 0, Source::EngineOutput, {}, 5, true, true, 70, 5},
+        {"a part's channel before the host's", Mode::PerSlot, 1, Source::EngineOutput, 9, 5, true, true, 70, 9},
+        {"the main slot takes the host's channel", Mode::PerSlot, 0, Source::EngineOutput, 9, 5, true, true, 70, 5},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        data.SetHostMidiOutEnabled(row.enabled);
+        data.SetHostMidiOutMode(row.mode);
+        data.SetHostMidiOutChannel(row.hostChannel);
+        data.SetSlotMidiOut(row.slot, row.source, row.slotChannel);
+        data.hooked.clear();
+        testhost::EventList output;
+        Steinberg::Vst::ProcessData host{};
+        host.outputEvents = &output;
+        ASSERT_TRUE(
+            data.TearDownVellmarProcessData(engine, host, row.slot, *path.manager.ActiveSlot(row.slot).handler, true));
+        EXPECT_EQ(data.hooked, row.hooked ? std::vector<uint32_t>{row.slot} : std::vector<uint32_t>{});
+        if (row.pitch < 0)
+        {
+            EXPECT_TRUE(output.events.empty());
+            continue;
+        }
+        ASSERT_EQ(output.events.size(), 1u);
+        const Steinberg::Vst::Event& event = output.events[0];
+        EXPECT_EQ(event.type, Steinberg::Vst::Event::kNoteOnEvent);
+        EXPECT_EQ(event.noteOn.pitch, row.pitch);
+        EXPECT_EQ(event.noteOn.channel, row.channel);
+        EXPECT_EQ(event.sampleOffset, row.pitch == 60 ? 4 : 8);
+    }
+    AudioThreadLog::GetInstance().Drain();
+}
+
+// The tear-down of a slot whose instrument has no descriptor table is refused,
+// and the log names the instrument as the instrument table knows it.
+TEST(ProcessDataManager, ATearDownForAnInstrumentWithoutDescriptorsIsRefusedAndNamed)
+{
+    HostPath path(testengines::OneProcessor());
+    ProcessDataWithBuffers engine;
+    Steinberg::Vst::ProcessData host{};
+    PlugInHandler& handler = *path.manager.ActiveSlot(0).handler;
+    EXPECT_TRUE(path.data.TearDownVellmarProcessData(engine, host, 0, handler, true));
+    constexpr uint32_t kUnknown = 97999;  // no test creates its table
+    ASSERT_FALSE(InstrumentParamDescArray::GetInstance().Contains(kUnknown));
+    path.controller.instrumentIds[0] = kUnknown;
+    testsupport::LogCapture log("process debug\n");
+    EXPECT_FALSE(path.data.TearDownVellmarProcessData(engine, host, 0, handler, true));
+    AudioThreadLog::GetInstance().Drain();
+    EXPECT_EQ(log.Matching(4, "Wrong InstrumentId in TearDownVellmarProcessData: 97999").size(), 1u);
+    EXPECT_EQ(PlugInsManager::InstrumentTableName(91), "Kestrolyn One");
+    EXPECT_EQ(PlugInsManager::InstrumentTableName(kUnknown), "");
+}
+
+// A finished asynchronous load is timed on the audio thread without a heap
+// call or a lock; the timer records it in the performance manager's series.
+TEST(ProcessDataManager, AFinishedAsynchronousLoadIsRecordedByTheTimerNotTheAudioThread)
+{
+    Vellmar::DuveZezorizIdo::Performance::PerformanceManagerImpl performance;
+    HostPath path(testengines::OneProcessor(), 44100.0f, &performance);
+    PlugInHandler& handler = *path.manager.ActiveSlot(0).handler;
+    ASSERT_GE(handler.GetInfo().mInterfaceLevel, 7u);
+    const std::string series = handler.GetName() + ": async load duration";
+    char unit[2] = {};
+    float milliseconds = -1.0f;
+    ASSERT_FALSE(performance.GetNamedDataPoint(series.c_str(), unit, milliseconds));
+    handler.SetParameterFromPacket({3, 0, 1.0f});  // "Loading"
+    ASSERT_TRUE(path.Render(64));
+    EXPECT_EQ(path.state.loading[0], 1);
+    ASSERT_TRUE(path.Render(64));
+    handler.SetParameterFromPacket({3, 0, 0.0f});
+    {
+        // The performance manager's own thread may allocate meanwhile.
+        testsupport::ScopedAllocationCheck allocations(testsupport::AllocationScope::ThisThread);
+        ASSERT_TRUE(path.Render(64));
+        EXPECT_EQ(allocations.Count(), 0u);
+    }
+    EXPECT_EQ(path.state.loading[0], 0);
+    EXPECT_FALSE(performance.GetNamedDataPoint(series.c_str(), unit, milliseconds)) << "not on the audio thread";
+    path.data.timerCallback();
+    ASSERT_TRUE(performance.GetNamedDataPoint(series.c_str(), unit, milliseconds));
+    EXPECT_EQ(std::string(unit, 2), "ms");
+    EXPECT_GE(milliseconds, 0.0f);
     AudioThreadLog::GetInstance().Drain();
 }

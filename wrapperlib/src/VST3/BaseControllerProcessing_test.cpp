@@ -1,0 +1,83 @@
+// The product controller's engine hosting as the audio path meets it: the
+// mixer's load reaches the main slot's "CPU", and a host change of all notes
+// off reaches the engine as a pulse.
+#include "wrapperlib/src/PresetTestController_test.h"
+
+#include "wrapperlib/src/VST3/ControllerEngineBridge.h"
+#include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
+#include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace presettest;
+
+TEST(BaseControllerProcessing, TheMixersLoadReachesTheMainSlotsCpuParameterTwiceASecond)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    const uint32_t cpu = ProductParamId("CPU");
+    ASSERT_EQ(f.Value(cpu), 0.0f);
+    f.StartProcessing(256);
+    // Half a second of audio at 48 kHz is 94 blocks of 256 frames.
+    for (int block = 0; block < 94; ++block)
+        f.ProcessBlock();
+    f.controller->GetProcessDataManager()->timerCallback();
+    EXPECT_GT(f.Value(cpu), 0.0f);
+    f.controller->setProcessing(false);
+    f.controller->setActive(false);
+    Vellmar::WrapperLib::AudioThreadLog::GetInstance().Drain();
+}
+
+TEST(BaseControllerProcessing, AHostChangeOfAllNotesOffReachesTheEngineAsOneThenZero)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    ProcessDataManager& data = *f.controller->GetProcessDataManager();
+    PlugInHandler& handler = *f.controller->mPlugInsManager->ActiveSlot(0).handler;
+    // Both ids come from the product's own instrument.
+    EXPECT_EQ(data.GetAllSoundsOffParamId(), ProductParamId("VST3_CtrlAllSoundsOff"));
+    const uint32_t notesOff = ProductParamId("VST3_CtrlAllNotesOff");
+    EXPECT_EQ(data.GetAllNotesOffParamId(), notesOff);
+    const EngineParamDescriptor* bound = f.controller->mEngineBridge->GetEngineParamDescriptor(notesOff);
+    ASSERT_NE(bound, nullptr);
+    ASSERT_GE(bound->mEngineParamIndex, 0);
+    const auto index = static_cast<uint32_t>(bound->mEngineParamIndex);
+    for (double hostValue : {1.0, 0.0, 0.5})
+    {
+        SCOPED_TRACE(hostValue);
+        testhost::ParameterChanges changes;
+        changes.queues.resize(1);
+        changes.queues[0].id = notesOff;
+        changes.queues[0].points = {{17, hostValue}};
+        ProcessDataWithBuffers engine;
+        ASSERT_TRUE(data.SetUpParams(&changes, engine, 0, handler));
+        std::vector<std::pair<int32_t, float>> packets;
+        for (const ParameterPacket& packet : engine.ParameterChanges())
+            if (packet.mId == index)
+                packets.emplace_back(packet.mSampleOffset, packet.mValue);
+        EXPECT_EQ(packets, (std::vector<std::pair<int32_t, float>>{{17, 1.0f}, {17, 0.0f}}));
+        EXPECT_FLOAT_EQ(data.GetCachedValue(notesOff), 0.0f);
+    }
+    // Any other parameter keeps the host's value.
+    const uint32_t cutoff = ProductParamId("KestrolynVCF_Cutoff");
+    const std::optional<uint32_t> cutoffIndex = f.EngineIndex(cutoff);
+    ASSERT_TRUE(cutoffIndex);
+    testhost::ParameterChanges changes;
+    changes.queues.resize(1);
+    changes.queues[0].id = cutoff;
+    changes.queues[0].points = {{3, 0.5}};
+    ProcessDataWithBuffers engine;
+    ASSERT_TRUE(data.SetUpParams(&changes, engine, 0, handler));
+    size_t cutoffPackets = 0;
+    for (const ParameterPacket& packet : engine.ParameterChanges())
+        cutoffPackets += packet.mId == *cutoffIndex ? 1 : 0;
+    EXPECT_EQ(cutoffPackets, 1u);
+    Vellmar::WrapperLib::AudioThreadLog::GetInstance().Drain();
+}
+
+}  // namespace
