@@ -103,7 +103,8 @@ void TagFile::Init()
     const bool keep = !json.is_null() && data.name == name && !data.display_name.empty() && !data.color.empty();
     if (!keep) {
         data = builtIn;
-    } else if (ValidateFileName(data.display_name) != NameAllowed || data.display_name.size() > 32) {
+    } else if (ValidateFileName(data.display_name) != NameAllowed ||
+               CountUtf8Characters(data.display_name) > kMaxTagNameCharacters) {
         // A display name no rename could have given falls back to the built-in one.
         CLog::Log("preset", 3, "[TagFile::Init] Display name refused in ", path);
         data.display_name = builtIn.display_name;

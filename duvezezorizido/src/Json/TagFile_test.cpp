@@ -163,6 +163,25 @@ TEST_F(TagFileTest, TheFileKeepsNamesAndFlagsButNeverItsColour)
               R"({"color":"0087CC","display_name":"Sky","idx":9,"name":"Blue","presets":[],"show_in_menu":true,"version":1})");
 }
 
+// The display name's limit is 32 characters, however many bytes they take.
+TEST_F(TagFileTest, ADisplayNameOfUpTo32CharactersIsKeptWhateverItsBytes)
+{
+    const std::string accented32 = std::string("\xc3\xa9") + std::string(31, 'e');  // 33 bytes
+    const std::string accented33 = std::string("\xc3\xa9") + std::string(32, 'e');
+    const struct
+    {
+        std::string displayName;
+        std::string kept;
+    } rows[] = {{accented32, accented32}, {std::string(32, 'e'), std::string(32, 'e')}, {accented33, "Blue"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.displayName);
+        const std::string file = GetTagFilePath(root, "Blue");
+        folder.MakeFile(file.substr(root.size() + 1), R"({"color":"0087CC","display_name":")" + row.displayName +
+                                                          R"(","idx":4,"name":"Blue","presets":[],"show_in_menu":false,"version":1})");
+        EXPECT_EQ(Open("Blue")->data.display_name, row.kept);
+    }
+}
+
 TEST_F(TagFileTest, ABadFileFallsBackToTheBuiltInRow)
 {
     const std::string relative = GetTagFilePath(root, "Purple").substr(root.size() + 1);

@@ -51,6 +51,13 @@ NameCheckResult ValidateFileName(const std::string& name)
     return NameAllowed;
 }
 
+size_t CountUtf8Characters(const std::string& text)
+{
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0u) != 0x80u;
+    }));
+}
+
 std::string GetNameErrorMessage(int32_t code, const std::string& kind)
 {
     switch (code) {

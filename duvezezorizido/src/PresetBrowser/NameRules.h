@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowsingState.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -33,6 +34,11 @@ NameCheckResult ValidateFileName(const std::string& name);
 // The message for a refused name; the kind word ("preset", "bank") is used as
 // given. Empty for 0.
 std::string GetNameErrorMessage(int32_t code, const std::string& kind);
+// The characters (code points) of a UTF-8 text: its bytes that do not
+// continue a sequence. Names are limited in characters, not bytes.
+size_t CountUtf8Characters(const std::string& text);
+// The longest tag display name, in characters.
+constexpr size_t kMaxTagNameCharacters = 32;
 // The one form in which the database stores and compares preset paths:
 // canonical (mustExist) or weakly canonical, "/" separators, an upper-case
 // drive letter. A path that cannot be resolved keeps its own text.

@@ -100,7 +100,7 @@ TEST_F(TagsListTest, RenamesAreCheckedThenReachRowAndFile)
     const struct
     {
         const char* oldName;
-        const char* newName;
+        std::string newName;
         std::string expected;
     } refused[] = {
         {"Pink", "Rose", "This tag does not exist"},
@@ -109,6 +109,7 @@ TEST_F(TagsListTest, RenamesAreCheckedThenReachRowAndFile)
         {"Red", "Rose.", GetNameErrorMessage(3, "Tag")},
         {"Red", "../Rose", GetNameErrorMessage(ValidateFileName("../Rose"), "Tag")},
         {"Red", "", GetNameErrorMessage(1, "Tag")},
+        {"Red", "\xc3\xa9" + std::string(32, 'e'), "This Tag name is not allowed."},
     };
     for (const auto& row : refused) {
         SCOPED_TRACE(row.newName);
@@ -118,7 +119,11 @@ TEST_F(TagsListTest, RenamesAreCheckedThenReachRowAndFile)
     }
     EXPECT_EQ(Column("SELECT display_name FROM Tags_V2 WHERE name = 'Red'"), "Red");
 
-    EXPECT_TRUE(Tags().RenameTag(red, "Red", "Rose's", error));
+    // 32 characters, 33 bytes.
+    const std::string accented = "\xc3\xa9" + std::string(31, 'e');
+    EXPECT_TRUE(Tags().RenameTag(red, "Red", accented, error)) << error;
+    EXPECT_EQ(Column("SELECT display_name FROM Tags_V2 WHERE name = 'Red'"), accented);
+    EXPECT_TRUE(Tags().RenameTag(red, accented, "Rose's", error)) << error;
     EXPECT_EQ(Column("SELECT display_name FROM Tags_V2 WHERE name = 'Red'"), "Rose's");
     EXPECT_EQ(Tags().GetRows()[0].displayName, "Rose's");
     EXPECT_NE(testsupport::ReadFile(GetTagFilePath(root, "Red")).find("\"display_name\":\"Rose's\""), std::string::npos);

@@ -137,7 +137,7 @@ bool TagsListModel::RenameTag(const TagRow& row, const std::string& oldName, con
         error = GetNameErrorMessage(code, GetTagKindName());
         return false;
     }
-    if (newName.size() > 32) {
+    if (CountUtf8Characters(newName) > kMaxTagNameCharacters) {
         error = "This " + GetTagKindName() + " name is not allowed.";
         return false;
     }
