@@ -86,11 +86,13 @@ void BrowserCombobox::FillItems()
         for (const auto& [type, subtypes] : GetSubtypeTable(kOwnInstrumentId))
             mItems.push_back(type);
     } else if (itemType == kPacks) {
-        // The database keys its instruments by keys of its own: the banks of
-        // this instrument are those of the browser's registered instrument keys.
-        const bool soundDesign = presetManager->IsSoundDesignMode();
-        mItems = browserController->GetBankNames(soundDesign ? PresetBrowserController::kAllBanks
-                                                             : PresetBrowserController::kUserBanks);
+        // Sound design: every bank holding a shown preset of the product,
+        // alphabetical without regard to case; otherwise the user banks.
+        if (presetManager->IsSoundDesignMode())
+            mItems = browserController->GetBankNamesForInstrument(PresetBrowserController::kAllBanks,
+                                                                  PresetBrowserController::kAnyMode, kOwnInstrumentId);
+        else
+            mItems = browserController->GetBankNames(PresetBrowserController::kUserBanks);
     }
 }
 

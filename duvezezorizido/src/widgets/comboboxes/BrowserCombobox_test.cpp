@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ void BrowserComboboxCollect(const juce::PopupMenu& menu, std::vector<std::pair<i
             entries.emplace_back(entry.itemID, entry.text.toStdString());
     }
 }
+
+struct BrowserComboboxManager : IPresetManager
+{
+    void SetSoundDesign(bool on) { mSoundDesignMode = on; }
+};
 
 // Banks "Mine" and "Other" in a temporary preset root.
 struct BrowserComboboxMenus : testing::Test
@@ -74,7 +80,7 @@ struct BrowserComboboxMenus : testing::Test
 
     testsupport::TempFolder folder;
     PresetBrowserModel model{folder / "db.db3", {GetInstrumentName(kOwnInstrumentId, true)}};
-    IPresetManager presets;
+    BrowserComboboxManager presets;
     std::shared_ptr<PresetBrowserController> controller;
     std::vector<std::pair<int, std::string>> entries;
     int choice = 0;
@@ -91,6 +97,36 @@ TEST_F(BrowserComboboxMenus, TheBankMenuListsTheUserBanksAndTicksTheCurrentOne)
     EXPECT_EQ(entries, (std::vector<std::pair<int, std::string>>{{1, "Mine"}, {2, "Other"}}));
     EXPECT_EQ(combo.GetEntryText(), "Other");
     EXPECT_EQ(combo.GetSelectedIndex(), 1);
+}
+
+// In sound design the menu lists every bank that holds a shown preset of the
+// product, factory banks too, alphabetical without regard to case.
+TEST_F(BrowserComboboxMenus, InSoundDesignTheBankMenuListsTheProductsBanksAlphabetically)
+{
+    const auto add = [&](const std::string& name, const std::string& bank, bool factory, uint32_t instrument,
+                         int32_t playlist) {
+        PresetDataId identity;
+        identity.name = name;
+        identity.bankName = bank;
+        identity.factory = factory;
+        identity.instrumentId = instrument;
+        identity.playlistPreset = playlist;
+        model.AddOrUpdatePreset(identity, (std::filesystem::path(folder.path) / (bank + name)).string(), 1);
+    };
+    add("A", "zeta", false, kOwnInstrumentId, 0);
+    add("B", "Factory", true, kOwnInstrumentId, 0);
+    add("C", "alpha", false, kOwnInstrumentId, 0);
+    add("D", "Mine", false, kOwnInstrumentId, 0);
+    add("E", "Elsewhere", false, 7, 0);   // another instrument's
+    add("F", "Copies", false, kOwnInstrumentId, 1); // a playlist's copy, hidden
+    presets.SetSoundDesign(true);
+    guitest::Tree tree(BrowserComboboxXml("Packs"), &presets);
+    BrowserCombobox& combo = Build(tree);
+    combo.OpenDropDown();
+    EXPECT_EQ(entries, (std::vector<std::pair<int, std::string>>{{1, "alpha"}, {2, "Factory"}, {3, "Mine"}, {4, "zeta"}}));
+    presets.SetSoundDesign(false);
+    combo.OpenDropDown();
+    EXPECT_EQ(entries.front().second, "Mine") << "outside sound design the user banks in key order";
 }
 
 // Records the validations the combobox tells its own listeners.
