@@ -3,6 +3,7 @@
 // off reaches the engine as a pulse.
 #include "wrapperlib/src/PresetTestController_test.h"
 
+#include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 #include "wrapperlib/src/VST3/ControllerEngineBridge.h"
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
@@ -10,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,6 +81,29 @@ TEST(BaseControllerProcessing, AHostChangeOfAllNotesOffReachesTheEngineAsOneThen
     for (const ParameterPacket& packet : engine.ParameterChanges())
         cutoffPackets += packet.mId == *cutoffIndex ? 1 : 0;
     EXPECT_EQ(cutoffPackets, 1u);
+    Vellmar::WrapperLib::AudioThreadLog::GetInstance().Drain();
+}
+
+// A controller whose main slot has no parameters builds its engine hosting
+// without the "CPU" parameter.
+class BareHostingController : public BaseController
+{
+public:
+    bool Build() { return CreateEngineHosting(testengines::OneProcessor(), testengines::Folder()); }
+};
+
+TEST(BaseControllerProcessing, EngineHostingWithoutTheCpuParameterThrowsOutOfRange)
+{
+    std::unique_ptr<BareHostingController, ControllerTesting::Releaser> controller(new BareHostingController);
+    try
+    {
+        controller->Build();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const std::out_of_range& error)
+    {
+        EXPECT_EQ(std::string(error.what()), "ParamInterface for reserved internal CPU not found");
+    }
     Vellmar::WrapperLib::AudioThreadLog::GetInstance().Drain();
 }
 
