@@ -29,7 +29,7 @@ void BaseController::LoadActionsXML(uint32_t slot, const std::string& instrument
     if (slot >= mSlotRecords.size())
         return;
     // The loaded slot's record in the table set the calling thread addresses;
-    // a limiter naming another slot goes to that slot's current record.
+    // a limiter goes to the current record of the slot it names.
     SlotRecord& own = GetMutableSlotRecord(slot, GetActiveSlotTable() == 1);
     std::string path;
     if (slot == 0) {
@@ -55,7 +55,25 @@ void BaseController::LoadActionsXML(uint32_t slot, const std::string& instrument
         [this](const std::shared_ptr<SamplesManager>& manager) { RegisterNewSamplesManager(manager); });
     ActionsParameterControllerGenerator generator(*this);
     dispatcher.SetParameterControllerGenerator(&generator);
-    dispatcher.LoadFile(path, slot, own.mInstrumentId);
+    // A limiter is read from the current record of the slot it names only:
+    // one that names the loaded slot was filed in `own`, which may be the
+    // alternate record. It moves there, unless that slot keeps a first one.
+    const std::shared_ptr<PolyLimiter> ownLimiter = own.mPolyLimiter;
+    SlotRecord& current = mSlotRecords[slot];
+    auto placeLimiter = [&] {
+        if (&own == &current || own.mPolyLimiter == ownLimiter)
+            return;
+        if (!current.mPolyLimiter)
+            current.mPolyLimiter = std::move(own.mPolyLimiter);
+        own.mPolyLimiter = ownLimiter;
+    };
+    try {
+        dispatcher.LoadFile(path, slot, own.mInstrumentId);
+    } catch (...) {
+        placeLimiter();
+        throw;
+    }
+    placeLimiter();
 }
 
 void BaseController::LoadPartActions(uint32_t slot, uint32_t instrumentId)

@@ -8,6 +8,8 @@
 #include "wrapperlib/src/VST3/ControllerMappingHost.h"
 #include "wrapperlib/src/PresetTestController_test.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/AsyncPresetLoader.h"
+#include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -27,6 +29,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 
@@ -595,4 +598,102 @@ TEST(ControllerServices, AReversedPartLinkNamesItsMasterInThePartsDescription)
 }
 
 } // namespace
+} // namespace EditTesting
+
+namespace EditTesting {
+namespace {
+
+namespace Dz = Vellmar::DuveZezorizIdo;
+
+// Stands in for the preset wrapper: on the loader's worker, while the loaded
+// set is being filled, part 1's actions file is read as an instrument change
+// of the part reads it there; nothing else is applied.
+class PartActionsWrapper : public Dz::IPresetParamWrapper
+{
+public:
+    explicit PartActionsWrapper(BaseController& controller) : controller(controller) {}
+    void SetFilterMode(uint32_t, uint32_t) override {}
+    uint32_t GetFilterMode() const override { return 0; }
+    bool ApplyPresetToParameters(const Dz::PresetData&, uint32_t, bool) override
+    {
+        tableOnWorker = controller.GetActiveSlotTable();
+        controller.LoadActionsXML(1, "LimiterTestInstrument", controller);
+        return false;
+    }
+    bool BuildPresetFromParameters(Dz::PresetData&, uint32_t) override { return false; }
+    std::vector<uint32_t> GetParameterIds(uint32_t) const override { return {}; }
+    std::string GetParameterName(uint32_t) const override { return {}; }
+
+    BaseController& controller;
+    std::atomic<int32_t> tableOnWorker{-1};
+};
+
+class WorkerPresetManager : public PresetManager
+{
+public:
+    explicit WorkerPresetManager(BaseController& controller) : PresetManager(controller)
+    {
+        auto owned = std::make_unique<PartActionsWrapper>(controller);
+        wrapper = owned.get();
+        mPresetParamWrapper = std::move(owned);
+    }
+    PartActionsWrapper* wrapper = nullptr;
+};
+
+class LimiterController : public TestController
+{
+public:
+    using TestController::TestController;
+    ~LimiterController() override { mPresetManager.reset(); }
+    WorkerPresetManager& InstallPresetManager()
+    {
+        auto manager = std::make_shared<WorkerPresetManager>(*this);
+        mPresetManager = manager;
+        return *manager;
+    }
+};
+
+struct LimiterControllerDeleter
+{
+    void operator()(LimiterController* controller) const { controller->release(); }
+};
+
+} // namespace
+
+// A part's actions read on the loader's worker go into the alternate record;
+// its polyphony limiter is read from the current record of the slot it names,
+// so it is placed there, and a slot keeps the first limiter it has.
+TEST(ControllerServicesThreaded, APartsLimiterLoadedOnTheWorkerGoesToTheSlotItNames)
+{
+    testsupport::TempFolder folder;
+    folder.MakeFile("LimiterTestInstrument_actions.xml",
+                    R"(<rootnode><poly_limiter><instrument name="Kestrolyn One" max_voices="2"/></poly_limiter></rootnode>)");
+    Vellmar::Resources& resources = Vellmar::Resources::GetInstance();
+    resources.EnsureInitialised();
+    const std::string previous = resources.GetResourcesFolder();
+    resources.AddNewResourcesPath(folder.path + "/");
+
+    std::unique_ptr<LimiterController, LimiterControllerDeleter> controller(new LimiterController({1}));
+    WorkerPresetManager& manager = controller->InstallPresetManager();
+    Dz::PresetData preset;
+    preset.id.name = "Part";
+    preset.id.bankName = "Tests";
+    preset.id.instrumentId = kInstrument;
+    Dz::PresetLoadRequest request;
+    request.async = true;
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_TRUE(manager.LoadPresetFromData(preset, request));
+        manager.GetAsyncLoader()->WaitUntilIdle();
+        ASSERT_EQ(manager.wrapper->tableOnWorker.load(), 1) << "the worker fills the alternate set";
+        ASSERT_TRUE(controller->mSlotRecords[1].mPolyLimiter);
+        EXPECT_EQ(controller->mSlotRecords[1].mPolyLimiter->GetSlot(), 1u);
+        EXPECT_FALSE(controller->mAltSlotRecords[1].mPolyLimiter);
+    }
+    for (int i = 0; i < 10; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    controller->ReleaseSlotActions();
+    resources.SetResourcesFolder(previous);
+}
+
 } // namespace EditTesting

@@ -213,14 +213,18 @@ void BaseController::ExchangeSlotRecords(uint32_t slot)
     SlotRecord& current = mSlotRecords[slot];
     SlotRecord& loaded = mAltSlotRecords[slot];
 
-    if (current.mInstrumentId != loaded.mInstrumentId) {
+    const bool sameInstrument = current.mInstrumentId == loaded.mInstrumentId;
+    if (!sameInstrument) {
         ClearSlotMappings(slot);
         ReleaseSlotBehaviours(slot);
     }
     if (slot != 0) {
-        // The part's behaviours, samples manager and engine cache go with the old instrument.
+        // The part's behaviours, samples manager and engine cache go with the
+        // old instrument. Only the same instrument's manager takes over the
+        // old one's listeners; after a change they hear the old one's deletion.
         current.mParamActions.clear();
-        SamplesManager::ReleaseReplaced(std::move(current.mSamplesManager), loaded.mSamplesManager);
+        SamplesManager::ReleaseReplaced(std::move(current.mSamplesManager),
+                                        sameInstrument ? loaded.mSamplesManager : nullptr);
         current.mEngineCache.reset();
     }
 

@@ -1,4 +1,7 @@
 #include "wrapperlib/src/VST3/BaseControllerFixture_test.h"
+#include "wrapperlib/src/PresetTestController_test.h"
+
+#include "wrapperlib/src/Params/SamplesManager.h"
 
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/actions/ParamLinked.h"
@@ -184,3 +187,90 @@ TEST(BaseControllerSlots, ALoadedPartInstrumentBringsItsLocksAndLinks)
 }
 
 } // namespace EditTesting
+
+namespace {
+
+using namespace presettest;
+
+// An editor-side listener as the sample-missing popup is: it follows a
+// replacement and forgets a deleted manager.
+struct FollowingListener : Vellmar::DuveZezorizIdo::ISamplesManager::IListener
+{
+    void OnSampleStatus(uint32_t, uint32_t, const std::string&) override {}
+    void OnSamplesManagerDeleted(Vellmar::DuveZezorizIdo::ISamplesManager* deleted) override
+    {
+        events.push_back("deleted");
+        if (manager == deleted)
+            manager = nullptr;
+    }
+    void SamplesManagerReplaced(Vellmar::DuveZezorizIdo::ISamplesManager* previous,
+                                Vellmar::DuveZezorizIdo::ISamplesManager* replacement) override
+    {
+        events.push_back("replaced");
+        previous->RemoveListener(this);
+        replacement->AddListener(this);
+        manager = replacement;
+    }
+    Vellmar::DuveZezorizIdo::ISamplesManager* manager = nullptr;
+    std::vector<std::string> events;
+};
+
+} // namespace
+
+// A part's exchange hands the old samples manager's listeners to the loaded
+// one only for the same instrument; after an instrument change they hear the
+// old manager's deletion and none is left on it.
+TEST(BaseControllerSlots, OnlyTheSameInstrumentsSamplesManagerTakesOverTheListeners)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    if (f.Manager().FindBrowserController() == nullptr)
+        f.controller->CreatePresetBrowserController("", {});
+    std::vector<uint32_t> sampleIds;
+    const InstrumentParamDesc& table = ProductTable();
+    for (uint32_t i = 0; i < table.mVstParamDescriptors.size() && sampleIds.size() < 2; ++i)
+        if (table.mVstParamDescriptors[i].HasFlag(IgnoreOnLoad))
+            sampleIds.push_back(i);
+    ASSERT_EQ(sampleIds.size(), 2u);
+    testsupport::TempFolder samples;
+    const struct
+    {
+        const char* label;
+        uint32_t loadedInstrument;
+        std::vector<std::string> events;
+        bool onLoaded;
+    } cases[] = {
+        {"same instrument", kProductInstrumentId, {"replaced"}, true},
+        {"another instrument", kProductInstrumentId + 1, {"deleted"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto make = [&] {
+            return std::make_shared<SamplesManager>(std::vector<uint32_t>{sampleIds[0]},
+                                                    std::vector<uint32_t>{sampleIds[1]}, samples.path,
+                                                    f.controller.get(), kProductInstrumentId);
+        };
+        SlotRecord& current = f.controller->GetMutableSlotRecord(1, false);
+        SlotRecord& loaded = f.controller->GetMutableSlotRecord(1, true);
+        current.mInstrumentId = kProductInstrumentId;
+        loaded.mInstrumentId = c.loadedInstrument;
+        current.mSamplesManager = make();
+        loaded.mSamplesManager = make();
+        const SamplesManager* incoming = loaded.mSamplesManager.get();
+        FollowingListener listener;
+        listener.manager = current.mSamplesManager.get();
+        current.mSamplesManager->AddListener(&listener);
+
+        f.controller->ExchangeSlotRecords(1);
+        EXPECT_EQ(listener.events, c.events);
+        EXPECT_EQ(listener.manager, c.onLoaded ? incoming : nullptr);
+        EXPECT_EQ(current.mSamplesManager.get(), incoming);
+
+        if (listener.manager != nullptr)
+            listener.manager->RemoveListener(&listener);
+        current.mSamplesManager.reset();
+        loaded.mSamplesManager.reset();
+        current.mInstrumentId = 0;
+        loaded.mInstrumentId = 0;
+    }
+}
