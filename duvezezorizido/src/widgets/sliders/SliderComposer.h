@@ -182,9 +182,7 @@ public:
     }
 
     // The first answer whose value is not kNoDragValue (NaN counts as it),
-    // limited by every feature, else start + delta. The limits apply to an
-    // earlier feature's answer too: in "magneticconstrainedfader" the magnets
-    // answer every drag, and the constrainer's bounds would never hold.
+    // returned whole, else start + delta.
     DragValue ComputeDragValue(float start, float delta, int32_t paramId) override
     {
         DragValue result;
@@ -196,11 +194,7 @@ public:
             result = own;
             return answered = true;
         });
-        if (answered) {
-            ForEach([&](auto& feature) { result = feature.LimitDragValue(result, paramId); });
-            return result;
-        }
-        return View::ComputeDragValue(start, delta, paramId);
+        return answered ? result : View::ComputeDragValue(start, delta, paramId);
     }
 
     // The last feature's anchor that is not kNoAnchorPoint, else the view's.

@@ -73,9 +73,6 @@ public:
     float GetSensitivity(const juce::MouseEvent& /*e*/, int32_t /*paramId*/) { return kNoSensitivityOverride; }
     // value kNoDragValue: no opinion.
     DragValue ComputeDragValue(float /*start*/, float /*delta*/, int32_t /*paramId*/) { return {}; }
-    // Limits the answer a feature gave to a drag (every feature is asked,
-    // whichever answered).
-    DragValue LimitDragValue(DragValue answer, int32_t /*paramId*/) { return answer; }
     // Appends or edits tooltip lines (after the slider's own).
     void AddTooltipLines(std::vector<ParamTooltipInfo>& /*lines*/) {}
     // A bound parameter changed (after the slider's own update).

@@ -216,32 +216,33 @@ TEST(SliderFeatureSets, AConstrainedFaderKeepsDragsBetweenItsBounds)
     ExpectConstrainedDrags<ComposedSlider<WithParamConstrainer, WithFader>>(cases);
 }
 
-// Replaces the case where the magnetic zones answered a drag of the main
-// parameter unconstrained: the constraint limits the magnetism's answer.
-TEST(SliderFeatureSets, AMagneticConstrainedFaderLimitsTheMagnetismsAnswer)
+// The magnetic zones answer every drag of the main parameter, unconstrained;
+// a drag of a constraining parameter is not constrained either.
+TEST(SliderFeatureSets, AMagneticConstrainedFaderDragsTheMainParameterThroughTheZonesUnconstrained)
 {
-    const ConstrainedCase cases[] = {
-        {"", 0.6f, 0.0f, -1, 0.4f, 0.4f, 0.5f},
-        {"", 0.6f, 0.45f, -1, 0.5f, -0.4f, 0.45f},
-        {"", 0.3f, 0.5f, -1, 0.1f, 0.1f, 0.5f},
-        {"", 0.6f, 0.0f, 2, 0.2f, 0.7f, 0.9f},
-        {R"(reverse="1")", 0.6f, 1.0f, -1, 0.1f, 0.5f, 0.3f},
-    };
-    ExpectConstrainedDrags<ComposedSlider<WithMagnetism, WithParamConstrainer, WithFader>>(cases);
-
-    // Within the bounds the zones decide, as on a plain magnetic slider.
     ComposedSlider<WithMagnetism, WithParamConstrainer, WithFader> constrained;
-    constrained.bank[2].value = 1.1f; // upper bound 1.0
     ASSERT_EQ(constrained.Build(ConstrainedXml("")), "");
+    constrained.bank.HostSet(2, 0.5f); // upper bound 0.4
+    constrained.bank.HostSet(3, 0.35f);
     ComposedSlider<WithMagnetism> magnetic;
     ASSERT_EQ(magnetic.Build(ConstrainedXml("")), "");
-    for (const float delta : {0.02f, 0.1f, 0.25f, 0.41f}) {
+    for (const float delta : {-0.3f, 0.02f, 0.1f, 0.25f, 0.41f, 0.6f}) {
         SCOPED_TRACE(delta);
-        const DragValue expected = magnetic->ComputeDragValue(0.3f, delta, -1);
-        const DragValue drag = constrained->ComputeDragValue(0.3f, delta, -1);
+        const DragValue expected = magnetic->ComputeDragValue(0.3f, delta, 1);
+        ASSERT_NE(expected.value, kNoDragValue);
+        const DragValue drag = constrained->ComputeDragValue(0.3f, delta, 1);
         EXPECT_FLOAT_EQ(drag.value, expected.value);
         EXPECT_EQ(drag.reanchor, expected.reanchor);
     }
+    EXPECT_NEAR(constrained->ComputeDragValue(0.2f, 0.7f, 2).value, 0.9f, 1e-5f);
+
+    // The same drag on a constrained fader without magnets is clamped.
+    ComposedSlider<WithParamConstrainer, WithFader> plain;
+    ASSERT_EQ(plain.Build(ConstrainedXml("")), "");
+    plain.bank.HostSet(2, 0.5f);
+    plain.bank.HostSet(3, 0.35f);
+    EXPECT_NEAR(plain->ComputeDragValue(0.3f, 0.6f, 1).value, 0.4f, 1e-5f);
+    EXPECT_NEAR(plain->ComputeDragValue(0.3f, -0.3f, 1).value, 0.35f, 1e-5f);
 }
 
 // The update chain of the hidden and varying magnetic feedback slider:

@@ -40,12 +40,6 @@ void WithParamConstrainer::DescribeAttributes(AttributesDescription& list,
                                      AttributeValue(0.0f), [](Feature& feature, XmlAttributeReader& read) {
                                          feature.lowerMargin = read.Decimal("constrain-lower-margin", 0.0f);
                                      });
-    // The constraint holds from the start, not only after a parameter change.
-    list.AddXmlStep(FeatureStep<Feature>("initial bounds", XmlForm::kStep, std::nullopt,
-                                         [](Feature& feature, XmlAttributeReader&) {
-                                             feature.ReadUpperBound();
-                                             feature.ReadLowerBound();
-                                         }));
 }
 
 void WithParamConstrainer::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
@@ -60,11 +54,6 @@ void WithParamConstrainer::OnParamChanged(int32_t paramId)
         ReadUpperBound();
     } else if (lowerIndex >= 0 && paramId == slider.GetParamIdFromIdx(lowerIndex)) {
         ReadLowerBound();
-    } else if (IsPresetLoading()) {
-        // A preset may set the constraining parameters to the values they
-        // already had, which notifies nothing for them.
-        ReadUpperBound();
-        ReadLowerBound();
     }
 }
 
@@ -73,13 +62,6 @@ DragValue WithParamConstrainer::ComputeDragValue(float start, float delta, int32
     if (IsConstrainingParam(paramId))
         return {};
     return {std::max(std::min(start + delta, upperBound), lowerBound), false};
-}
-
-DragValue WithParamConstrainer::LimitDragValue(DragValue answer, int32_t paramId)
-{
-    if (!IsConstrainingParam(paramId))
-        answer.value = std::max(std::min(answer.value, upperBound), lowerBound);
-    return answer;
 }
 
 bool WithParamConstrainer::IsConstrainingParam(int32_t paramId) const
@@ -109,13 +91,6 @@ void WithParamConstrainer::ReadLowerBound()
     // A parameter under both titles bounds from above only.
     if (id != -1 && (upperIndex < 0 || id != slider.GetParamIdFromIdx(upperIndex)))
         lowerBound = slider.GetDisplayedValue(id) + lowerMargin;
-}
-
-bool WithParamConstrainer::IsPresetLoading()
-{
-    ISlider& slider = GetSlider();
-    return !slider.GetEntries().empty() && slider.GetEntries().front().controller
-           && slider.GetEntries().front().controller->IsLoading();
 }
 
 } // namespace Vellmar::DuveZezorizIdo

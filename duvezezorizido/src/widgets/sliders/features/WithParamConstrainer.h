@@ -8,9 +8,8 @@ namespace Vellmar::DuveZezorizIdo {
 // Keeps the dragged value between the values of the parameters titled
 // "constrain-lower" (plus "constrain-lower-margin") and "constrain-upper"
 // (minus "constrain-upper-margin"); the lower bound wins when they cross.
-// The bounds are read from the parameters when the slider is built, when
-// either parameter changes and on every change while a preset loads.
-// Normalized values, displayed sense. Message thread.
+// Each bound follows its parameter's updates only: 1 and 0 until the first
+// one. Normalized values, displayed sense. Message thread.
 class WithParamConstrainer : public SliderFeature
 {
 public:
@@ -25,8 +24,6 @@ public:
     void OnParamChanged(int32_t paramId);
     // No opinion for a drag of a constraining parameter itself.
     DragValue ComputeDragValue(float start, float delta, int32_t paramId);
-    // Keeps another feature's answer (the magnetism's) within the bounds too.
-    DragValue LimitDragValue(DragValue answer, int32_t paramId);
 
     float upperMargin = 0.0f;
     float lowerMargin = 0.0f;
@@ -39,7 +36,6 @@ private:
     bool IsConstrainingParam(int32_t paramId) const;
     void ReadUpperBound();
     void ReadLowerBound();
-    bool IsPresetLoading();
 };
 
 } // namespace Vellmar::DuveZezorizIdo

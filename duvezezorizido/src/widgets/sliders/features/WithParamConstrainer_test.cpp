@@ -50,43 +50,52 @@ TEST(WithParamConstrainer, DragsStayBetweenTheConstrainingValues)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.upper << " " << c.lower << " " << c.start << " " << c.delta);
         ComposedSlider<WithParamConstrainer> slider;
-        slider.bank[2].value = c.upper;
-        slider.bank[3].value = c.lower;
         ASSERT_EQ(slider.Build(c.xml), "");
+        slider.bank.HostSet(2, c.upper);
+        slider.bank.HostSet(3, c.lower);
         const DragValue drag = slider->ComputeDragValue(c.start, c.delta, -1);
         EXPECT_NEAR(drag.value, c.expected, 1e-6f);
         EXPECT_FALSE(drag.reanchor);
     }
 }
 
-// Replaces the case where a drag before the upper parameter ever changed
-// gave 0.7 (bound still 1): the bound is read when the slider is built.
-TEST(WithParamConstrainer, TheConstraintHoldsBeforeAnyConstrainingParameterChanges)
+// The bounds follow the updates of their parameters only, not the values the
+// parameters held when the slider was built.
+TEST(WithParamConstrainer, ABoundStaysOpenUntilItsParameterIsUpdated)
 {
     ComposedSlider<WithParamConstrainer> slider;
     slider.bank[2].value = 0.6f;
-    ASSERT_EQ(slider.Build(kUpperOnly), "");
-    EXPECT_NEAR(slider->ComputeDragValue(0.4f, 0.3f, -1).value, 0.5f, 1e-6f);
+    slider.bank[3].value = 0.4f;
+    ASSERT_EQ(slider.Build(kBoth), "");
+    EXPECT_NEAR(slider->ComputeDragValue(0.4f, 0.5f, -1).value, 0.9f, 1e-6f);
+    EXPECT_NEAR(slider->ComputeDragValue(0.4f, -0.3f, -1).value, 0.1f, 1e-6f);
 
-    slider.bank.HostSet(2, 0.9f);
-    EXPECT_NEAR(slider->ComputeDragValue(0.4f, 0.3f, -1).value, 0.7f, 1e-6f);
+    slider.bank.HostSet(2, 0.6f);
+    EXPECT_NEAR(slider->ComputeDragValue(0.4f, 0.5f, -1).value, 0.6f, 1e-6f);
+    EXPECT_NEAR(slider->ComputeDragValue(0.4f, -0.3f, -1).value, 0.1f, 1e-6f);
+
+    slider.bank.HostSet(3, 0.4f);
+    EXPECT_NEAR(slider->ComputeDragValue(0.4f, -0.3f, -1).value, 0.4f, 1e-6f);
 }
 
-TEST(WithParamConstrainer, APresetLoadRereadsTheBounds)
+// An update of any other parameter leaves the bounds, also while a preset
+// loads.
+TEST(WithParamConstrainer, AnotherParametersUpdateLeavesTheBounds)
 {
-    ComposedSlider<WithParamConstrainer> slider;
-    slider.bank[2].value = 0.9f;
-    slider.bank[3].value = 0.0f;
-    ASSERT_EQ(slider.Build(kBoth), "");
-    // The preset writes the constraining values without their own
-    // notifications reaching the slider, then the main value's.
-    slider.bank.loadingPreset = true;
-    slider.bank[2].value = 0.4f;
-    slider.bank[3].value = 0.2f;
-    slider.bank.HostSet(1, 0.3f);
-    slider.bank.loadingPreset = false;
-    EXPECT_NEAR(slider->ComputeDragValue(0.3f, 0.5f, -1).value, 0.4f, 1e-6f);
-    EXPECT_NEAR(slider->ComputeDragValue(0.3f, -0.5f, -1).value, 0.2f, 1e-6f);
+    for (const bool loading : {false, true}) {
+        SCOPED_TRACE(loading);
+        ComposedSlider<WithParamConstrainer> slider;
+        ASSERT_EQ(slider.Build(kBoth), "");
+        slider.bank.HostSet(2, 0.9f);
+        slider.bank.HostSet(3, 0.0f);
+        slider.bank.loadingPreset = loading;
+        slider.bank[2].value = 0.4f;
+        slider.bank[3].value = 0.2f;
+        slider.bank.HostSet(1, 0.3f);
+        slider.bank.loadingPreset = false;
+        EXPECT_NEAR(slider->ComputeDragValue(0.3f, 0.7f, -1).value, 0.9f, 1e-6f);
+        EXPECT_NEAR(slider->ComputeDragValue(0.3f, -0.5f, -1).value, 0.0f, 1e-6f);
+    }
 }
 
 TEST(WithParamConstrainer, ADragOfAConstrainingParameterIsNotConstrained)
@@ -103,10 +112,10 @@ TEST(WithParamConstrainer, ADraggedValueIsConstrained)
 {
     ComposedSlider<WithParamConstrainer> slider;
     slider.bank[1].value = 0.4f;
-    slider.bank[2].value = 0.6f;
     ASSERT_EQ(slider.Build(R"(<slider param="1" unbounded-drag="0"><multiple_params param="1" title="main"/>)"
                            R"(<multiple_params param="2" title="constrain-upper"/></slider>)"),
               "");
+    slider.bank.HostSet(2, 0.6f);
     DragVertically(*slider, 150.0f, {100.0f, 50.0f}); // up to +0.4
     EXPECT_NEAR(slider.bank[1].value, 0.6f, 1e-6f);
 }
