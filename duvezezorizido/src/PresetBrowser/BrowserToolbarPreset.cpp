@@ -348,7 +348,7 @@ void BrowserToolbarPreset::ShowWaitingPopup(int type, const std::string& title, 
     if (!title.empty())
         messagePopup->SetTitle(title);
     messagePopup->SetMessage(text);
-    messagePopup->SetButton(0, "Please wait", true, [] { return true; });
+    messagePopup->SetButton(0, "Please wait", true, [] { return true; }, false);
     messagePopup->Open();
 }
 

@@ -19,6 +19,9 @@
 #include "basictools/resources/Resources.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
+#include "duvezezorizido/src/widgets/panels/ATopLevelComponent.h"
+#include "ziptool/src/ZipFile.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +91,16 @@ public:
         conversions.push_back("multi to single");
         return false;
     }
+    // Records the files each imported preset is offered.
+    void ImportPresetFiles(PresetData& preset, std::vector<FileToImport>& files, bool flag) override
+    {
+        std::string seen = preset.id.name + (flag ? " true" : " false");
+        for (const FileToImport& file : files)
+            seen += " " + file.path;
+        offeredFiles.push_back(seen);
+    }
     ToolbarOverBrowserLoader* loader = nullptr;
+    std::vector<std::string> offeredFiles;
     BankPresets bank;
     std::vector<std::string> conversions;
     bool similarDiscovery = false;
@@ -574,6 +586,107 @@ TEST_F(ToolbarOverBrowser, AnExportedPresetImportsBackIntoItsBankAndTheBankFilte
     EXPECT_EQ(Popup().GetMessage(), "Presets imported successfully.");
     Popup().OnButtonClicked(0);
     EXPECT_EQ(imported, 1);
+}
+
+// One preset imported through "Import..." is loaded, as the current preset,
+// when the current preset is of its instrument or a multi of the multi-part
+// host. While the chooser is open the waiting popup's "Please wait" is
+// disabled and neither a click beside the popup nor Escape closes it.
+TEST_F(ToolbarOverBrowser, OneImportedPresetIsLoadedWhenTheCurrentPresetAllowsIt)
+{
+    MakeCurrent("Lead");
+    BrowserToolbarPreset& toolbar = Built();
+    testsupport::TempFolder outside;
+    const juce::File exported(juce::String(outside / "Lead.export"));
+    chosen = {exported};
+    toolbar.ExportPreset();
+    ASSERT_TRUE(exported.existsAsFile());
+    const std::string path = browser->GetPresetPaths(manager.GetCurrentPresetId()).at(0);
+    ASSERT_TRUE(browser->DeletePreset(model.GetPresetKeyFromPath(path), path));
+
+    struct Row
+    {
+        const char* what;
+        uint32_t current;
+        bool loads;
+    };
+    const Row rows[] = {{"the same instrument", kOwnInstrumentId, true},
+                        {"a multi of the multi-part host", kMultiHostInstrumentId, true},
+                        {"another instrument", 12, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PresetData current;
+        current.id = manager.GetCurrentPresetId();
+        current.id.instrumentId = row.current;
+        manager.SetCurrentPreset(current, 0);
+        manager.loader->requests.clear();
+        Popup().flags |= ATopLevelComponent::kCloseOnClick | ATopLevelComponent::kCloseOnEscape;
+        toolbar.chooseFiles = [this](const BrowserToolbarPreset::ChooserRequest&) {
+            EXPECT_TRUE(Popup().IsOpen());
+            EXPECT_EQ(Popup().GetButton(0).text, "Please wait");
+            EXPECT_FALSE(Popup().GetButton(0).enabled);
+            if (SmartComponent* button = Popup().GetButton(0).component) {
+                EXPECT_FALSE(button->isEnabled());
+            }
+            EXPECT_FALSE(Popup().HasFlag(ATopLevelComponent::kCloseOnClick));
+            EXPECT_FALSE(Popup().HasFlag(ATopLevelComponent::kCloseOnEscape));
+            Popup().OnButtonClicked(0);
+            EXPECT_TRUE(Popup().IsOpen()) << "a disabled button closes nothing";
+            return chosen;
+        };
+        toolbar.ImportFromMenu(browser->GetPresetFilePattern());
+        EXPECT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(Popup().GetMessage(), "Presets imported successfully.");
+        EXPECT_TRUE(Popup().GetButton(0).enabled);
+        if (row.loads) {
+            ASSERT_EQ(manager.loader->requests.size(), 1u);
+            const PresetLoadRequest& request = manager.loader->requests[0];
+            EXPECT_EQ(request.path, std::filesystem::path(path));
+            EXPECT_EQ(request.slot, 0u);
+            EXPECT_EQ(request.instrumentId, row.current);
+            EXPECT_EQ(request.readFlags, 1u);
+            EXPECT_FALSE(request.markModified);
+            EXPECT_FALSE(request.async);
+        } else {
+            EXPECT_TRUE(manager.loader->requests.empty());
+        }
+        Popup().OnButtonClicked(0);
+    }
+}
+
+// A bank the previous exporter wrote (deflated, a sample beside its presets)
+// and one the toolbar exports now (stored) import whole; each preset is
+// offered the bank's files, and a bank loads none of its presets.
+TEST_F(ToolbarOverBrowser, BanksOfEitherExporterImportWithTheirFiles)
+{
+    MakeCurrent("Lead");
+    BrowserToolbarPreset& toolbar = Built();
+    const std::string deflated =
+        std::string(KESTROLYN_SOURCE_DIR) + "/duvezezorizido/testdata/PresetArchive/CarriedBank.zip";
+    manager.loader->requests.clear();
+    EXPECT_TRUE(toolbar.Import(deflated));
+    EXPECT_EQ(manager.offeredFiles, (std::vector<std::string>{"Alpha false User/Kits/Carried/kick.wav",
+                                                              "Beta false User/Kits/Carried/kick.wav"}));
+    ASSERT_EQ(toolbar.GetLastImportedPaths().size(), 2u);
+    for (const std::string& imported : toolbar.GetLastImportedPaths())
+        EXPECT_TRUE(std::filesystem::exists(imported)) << imported;
+    EXPECT_TRUE(manager.loader->requests.empty());
+
+    testsupport::TempFolder outside;
+    const juce::File exported(juce::String(outside / "Mine.bank"));
+    chosen = {exported};
+    toolbar.ExportBank("Mine");
+    ASSERT_TRUE(exported.existsAsFile());
+    std::ifstream bytes(exported.getFullPathName().toStdString(), std::ios::binary);
+    zip::ZipFile archive;
+    archive.Read(bytes);
+    ASSERT_EQ(archive.directory.size(), 3u);
+    for (const zip::ZipDirectoryEntry& entry : archive.directory)
+        EXPECT_EQ(entry.compressionMethod, 0u) << entry.fileName;
+    manager.offeredFiles.clear();
+    EXPECT_TRUE(toolbar.Import(exported.getFullPathName().toStdString()));
+    EXPECT_EQ(manager.offeredFiles.size(), 3u);
+    EXPECT_EQ(toolbar.GetLastImportedPaths().size(), 3u);
 }
 
 // A preset file dropped on the page is taken in as a user preset and its

@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/UserPresets/PlaylistController.h"
+#include "duvezezorizido/src/widgets/panels/ATopLevelComponent.h"
 
 #include "basictools/log/CLog.h"
 #include "ziptool/src/ZipFile.h"
@@ -256,6 +257,18 @@ bool ReadPresets(const std::filesystem::path& source, std::vector<PresetData>& p
 
 // ---- The toolbar's import and export
 
+namespace {
+// One imported preset is loaded when the current preset is a multi of the
+// multi-part host or of the imported preset's instrument.
+bool PresetImportExportLoadsImported(IPresetManager* presetManager, uint32_t importedInstrumentId)
+{
+    if (presetManager == nullptr)
+        return false;
+    const uint32_t current = presetManager->GetCurrentPresetId().instrumentId;
+    return current == kMultiHostInstrumentId || current == importedInstrumentId;
+}
+} // namespace
+
 void BrowserToolbarPreset::ImportFromMenu(const std::string& presetPattern)
 {
     ChooserRequest request;
@@ -264,6 +277,11 @@ void BrowserToolbarPreset::ImportFromMenu(const std::string& presetPattern)
     request.pattern = PresetImportExport::BuildImportPattern(
         presetPattern, presetManager != nullptr && presetManager->IsSysexImportSupported());
     request.multiple = presetManager != nullptr && presetManager->IsSoundDesignMode();
+    // The waiting popup stays while the chooser and the import run: neither
+    // a click beside it nor Escape closes it.
+    if (auto* panel = dynamic_cast<ATopLevelComponent*>(messagePopup))
+        panel->flags = static_cast<uint8_t>(panel->flags & ~(ATopLevelComponent::kCloseOnClick |
+                                                             ATopLevelComponent::kCloseOnEscape));
     ShowWaitingPopup(3, {}, "Importing, please wait . . .");
     const std::vector<juce::File> files = ChooseFiles(request);
     if (files.empty()) {
@@ -332,13 +350,14 @@ bool BrowserToolbarPreset::Import(const std::string& path)
         presetManager->RecordEvent("Preset", "Import Files", {}, 0);
 
     std::vector<PresetData> read;
+    std::vector<FileToImport> files;
     std::vector<std::string> failedNames;
     std::string error;
     bool success = false;
     std::vector<PresetData> imported;
     lastImportedPaths.clear();
     try {
-        success = PresetImportExport::ReadPresets(path, read, failedNames, error);
+        success = PresetImportExport::ReadPresets(path, read, files, failedNames, error);
         for (PresetData& preset : read) {
             // Imported presets become user presets below the preset root.
             preset.id.factory = false;
@@ -354,6 +373,12 @@ bool BrowserToolbarPreset::Import(const std::string& path)
                 preset.id.GetPresetFilePath(browser.GetInstrumentPresetFolder(preset.id.instrumentId), false);
             if (preset.id.timeStamp == 0)
                 preset.id.timeStamp = static_cast<int64_t>(std::time(nullptr));
+            // The files come before the preset is written: taking them over
+            // may rename a sample, and the preset's record with it.
+            if (presetManager != nullptr) {
+                std::vector<FileToImport> offered = files;
+                presetManager->ImportPresetFiles(preset, offered, false);
+            }
             if (!PresetData::WritePresetFile(target, preset)) {
                 failedNames.push_back(preset.id.name);
                 continue;
@@ -373,6 +398,17 @@ bool BrowserToolbarPreset::Import(const std::string& path)
         for (const PresetData& preset : imported)
             banks.push_back(preset.id.bankName);
         browser.GetBanksController().SetSelectedItems(banks, true);
+    }
+    if (success && imported.size() == 1 && lastImportedPaths.size() == 1 &&
+        PresetImportExportLoadsImported(presetManager, imported.front().id.instrumentId)) {
+        PresetLoadRequest request;
+        request.path = lastImportedPaths.front();
+        request.slot = 0;
+        request.instrumentId = presetManager->GetCurrentPresetId().instrumentId;
+        request.readFlags = 1;
+        request.markModified = false;
+        request.async = false;
+        presetManager->Load(request);
     }
     if (!success) {
         CLog::Log("preset", 4, "[BrowserToolbarPreset::Import] ", path, " : ", error);
@@ -402,8 +438,13 @@ bool BrowserToolbarPreset::ImportDroppedFile(const std::string& path)
     if (!Import(path))
         return false;
     Browser().GetActiveFilterList().Rebuild();
-    if (lastImportedPaths.size() == 1)
-        HandOverPreset(lastImportedPaths.front(), 0);
+    // Import loaded its one preset already when the current preset allows it.
+    if (lastImportedPaths.size() == 1) {
+        PresetDataId identity;
+        if (!PresetData::ReadPresetId(lastImportedPaths.front(), identity, 0) ||
+            !PresetImportExportLoadsImported(presetManager, identity.instrumentId))
+            HandOverPreset(lastImportedPaths.front(), 0);
+    }
     return true;
 }
 

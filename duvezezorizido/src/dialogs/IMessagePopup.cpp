@@ -106,6 +106,7 @@ void IMessagePopup::Reset(int kind)
         button.text = i == 0 ? "Ok" : "";
         button.callback = AnswerTrue;
         button.closesPopup = true;
+        button.enabled = true;
         button.visible = !firstShown;
         firstShown = true;
         ShowButton(button);
@@ -117,6 +118,7 @@ void IMessagePopup::ShowButton(ButtonSlot& button)
     if (button.component == nullptr)
         return;
     button.component->SetText(button.text);
+    button.component->setEnabled(button.enabled);
     if (button.visible)
         button.component->Open();
     else
@@ -192,13 +194,15 @@ void IMessagePopup::ShowMessage(const std::string& text)
     popup.repaint();
 }
 
-void IMessagePopup::SetButton(int index, const std::string& text, bool visible, std::function<bool()> callback)
+void IMessagePopup::SetButton(int index, const std::string& text, bool visible, std::function<bool()> callback,
+                              bool enabled)
 {
     if (index < 0 || index >= kButtonCount)
         return;
     ButtonSlot& button = mButtons[static_cast<size_t>(index)];
     button.text = text;
     button.visible = visible;
+    button.enabled = enabled;
     button.callback = callback ? std::move(callback) : std::function<bool()>(AnswerTrue);
     ShowButton(button);
 }
@@ -247,7 +251,7 @@ void IMessagePopup::OnButtonClicked(int index)
     if (index < 0 || index >= kButtonCount)
         return;
     const ButtonSlot& button = mButtons[static_cast<size_t>(index)];
-    if (!button.present || !button.visible || !button.callback)
+    if (!button.present || !button.visible || !button.enabled || !button.callback)
         return;
     // The callback may reset or reopen this popup: keep what decides the close.
     const bool closes = button.closesPopup;

@@ -35,6 +35,7 @@ public:
         bool present = true;
         std::string text;
         bool visible = false;
+        bool enabled = true; // a disabled button is shown greyed and cannot be clicked
         std::function<bool()> callback;
         bool closesPopup = true;
         SmartComponent* component = nullptr; // non-owning; null without parts
@@ -78,8 +79,10 @@ public:
     int GetFixedHeight() const { return mFixedHeight; }
     bool IsResizing() const { return mResizing; }
 
-    // index 0..2 (button slots 1 to 3); out of range: nothing.
-    void SetButton(int index, const std::string& text, bool visible, std::function<bool()> callback);
+    // index 0..2 (button slots 1 to 3); out of range: nothing. Reset enables
+    // every button again.
+    void SetButton(int index, const std::string& text, bool visible, std::function<bool()> callback,
+                   bool enabled = true);
     const ButtonSlot& GetButton(int index) const { return mButtons.at(static_cast<size_t>(index)); }
     // Marks a button slot absent or present (FindComponents does it from the parts).
     void SetButtonPresent(int index, bool present);
@@ -93,7 +96,8 @@ public:
     const std::string& GetNamePrefix() const { return mNamePrefix; }
     // Runs the button's callback; closes the popup when the slot closes it and
     // the callback answered true. With the checkbox enabled and on, a listed
-    // button also runs the checkbox action. An absent or hidden button does nothing.
+    // button also runs the checkbox action. An absent, hidden or disabled
+    // button does nothing.
     void OnButtonClicked(int index);
     // The click of a part: a component that is none of the buttons does nothing.
     void OnButtonClicked(SmartComponent* component);
