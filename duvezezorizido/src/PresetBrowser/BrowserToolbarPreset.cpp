@@ -77,7 +77,9 @@ BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, IPresetManag
     : SmartComponent(name), ISmartComponentListener(name + "_Listener"), presetManager(manager), slotIndex(slot),
       standalone(standaloneFlag), hostKind(hostKindValue)
 {
-    runMenu = ShowPopupMenuAt;
+    runMenu = [this](const juce::PopupMenu& menu, juce::Component* anchor, int minimumWidth) {
+        return ShowPopupMenuAt(menu, anchor, minimumWidth, menuMaximumColumns);
+    };
     chooseFiles = BrowserToolbarPresetChoose;
     if (presetManager != nullptr)
         presetManager->AddListener(this);

@@ -239,7 +239,10 @@ public:
     void PopupSaveOk(const PresetDataId& identity, bool saveAs) override;
     void PopupClosed() override;
 
+    // Shows the menus; by default in at most GetMenuMaximumColumns columns.
     MenuRunner runMenu;
+    // The columns the menu being shown may take at most; 0: as many as JUCE chooses.
+    int GetMenuMaximumColumns() const { return menuMaximumColumns; }
     FileChooserRunner chooseFiles;
     SavePopupOpener openSavePopup;
     // The clock of export file names.
@@ -280,6 +283,7 @@ protected:
     uint32_t slotIndex;
     bool standalone;
     int32_t hostKind;
+    int menuMaximumColumns = 0;
     bool inlineDelete = false;
     bool saveEnabled = true;
     bool updateFiltersAfterImport = true;

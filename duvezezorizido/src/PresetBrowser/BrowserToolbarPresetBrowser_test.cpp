@@ -19,6 +19,7 @@
 #include "basictools/resources/Resources.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
+#include "duvezezorizido/src/widgets/popups/PopupMenuShow.h"
 #include "duvezezorizido/src/widgets/panels/ATopLevelComponent.h"
 #include "ziptool/src/ZipFile.h"
 #include "TestPaths.h"
@@ -886,6 +887,33 @@ TEST_F(ToolbarOverBrowser, TheSimpleToolbarFiltersByBankOrTypeAndDismissingChang
     pick = "ALL";
     Click("Toolbar_Preset_Preset");
     EXPECT_EQ(RowNames().size(), 4u);
+}
+
+// The simple toolbar's filter menu folds into at most five columns; its
+// settings menu, and the full toolbar's menus, are shown as JUCE chooses.
+TEST_F(ToolbarOverBrowser, TheSimpleToolbarsFilterMenuTakesAtMostFiveColumns)
+{
+    std::vector<int> columns;
+    const auto recordColumns = [&](BrowserToolbarPreset& toolbar) {
+        toolbar.runMenu = [&columns, &toolbar](const juce::PopupMenu&, juce::Component*, int) {
+            columns.push_back(toolbar.GetMenuMaximumColumns());
+            return 0;
+        };
+    };
+    auto& simple = Built<SimpleBrowserToolbarPreset>("simple_browser_toolbar_preset");
+    recordColumns(simple);
+    Click("Toolbar_Preset_Preset");
+    simple.OpenSettingsMenu();
+    EXPECT_EQ(columns, (std::vector<int>{5, 0}));
+    columns.clear();
+    BrowserToolbarPreset& full = Built();
+    recordColumns(full);
+    full.OpenSettingsMenu();
+    full.ShowPresetMenu();
+    EXPECT_EQ(columns, (std::vector<int>{0, 0}));
+
+    EXPECT_EQ(PopupMenuOptionsAt(nullptr, 0, 5).getMaximumNumColumns(), 5);
+    EXPECT_EQ(PopupMenuOptionsAt(nullptr, 0, 0).getMaximumNumColumns(), juce::PopupMenu::Options().getMaximumNumColumns());
 }
 
 TEST_F(ToolbarOverBrowser, TheSimpleToolbarDeletesTheShownPresetOnlyAfterConfirmation)

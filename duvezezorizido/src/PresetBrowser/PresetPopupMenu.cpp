@@ -56,7 +56,12 @@ bool PresetPopupMenuSameIdentity(const PresetDataId& a, const PresetDataId& b)
 }
 } // namespace
 
-PresetPopupMenu::PresetPopupMenu() : runMenu(ShowPopupMenuAt) {}
+PresetPopupMenu::PresetPopupMenu()
+    : runMenu([](const juce::PopupMenu& menu, juce::Component* anchor, int minimumWidth) {
+          return ShowPopupMenuAt(menu, anchor, minimumWidth);
+      })
+{
+}
 
 void PresetPopupMenu::Configure(bool showSubtypes, const std::string& characteristics, bool preserveOrder,
                                 const std::string& typesWithSubtypes)

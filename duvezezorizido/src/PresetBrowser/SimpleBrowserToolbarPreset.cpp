@@ -39,8 +39,11 @@ void SimpleBrowserToolbarPreset::OnPresetButtonClicked()
 
     if (presetButton != nullptr)
         presetButton->SetToggleState(true);
+    // A long bank or type list folds into at most five columns.
+    menuMaximumColumns = kFilterMenuColumns;
     const int result = runMenu ? runMenu(menu, presetButton, presetButton != nullptr ? presetButton->getWidth() : 0)
                                : 0;
+    menuMaximumColumns = 0;
     if (presetButton != nullptr)
         presetButton->SetToggleState(false);
 

@@ -20,6 +20,8 @@ public:
     };
     // The entry "Delete current": no other entry uses a negative id.
     static constexpr int kDeleteCurrentId = -1;
+    // The filter menu's columns at most.
+    static constexpr int kFilterMenuColumns = 5;
 
     using BrowserToolbarPreset::BrowserToolbarPreset;
     ~SimpleBrowserToolbarPreset() override = default;
