@@ -369,15 +369,14 @@ void BaseController::OnPresetLoadingChanged(bool loading)
     // Applying the history is a message-thread state: read there only.
     const bool fromHistory = IsMessageThreadOrNone() && mUndoSystem && mUndoSystem->IsBusy();
     ++mPostedPresetLoadingChanges;
-    // No reference count of the controller is taken here: the SDK's count is
-    // not meant for this thread. The controller owns the preset manager, so a
-    // manager still there means a controller still there.
+    // The count is lowered first, so that a manager gone by then (the host
+    // ended the controller) leaves no change counted as waiting.
     BaseController* self = this;
     std::weak_ptr<PresetManager> manager = mPresetManager;
-    juce::MessageManager::callAsync([self, manager, loading, before, record, fromHistory] {
+    PostWhileAlive([self, manager, loading, before, record, fromHistory] {
+        --self->mPostedPresetLoadingChanges;
         if (manager.expired())
             return;
-        --self->mPostedPresetLoadingChanges;
         if (fromHistory) {
             if (!loading && self->mUndoEnabled)
                 self->KeepUndoReference();

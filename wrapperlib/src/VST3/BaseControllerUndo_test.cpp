@@ -24,6 +24,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -678,4 +679,27 @@ TEST(BaseControllerUndo, AnEngineReportOfASequencerStepIsNoStepOfItsOwn)
     f.Advance(1000);
     f.undo.Undo();
     EXPECT_NEAR(f.controller->GetParamValue(f.controller->Id(kSequencerSlot, "ArpSeq_Pitch3")), 0.7f, 1e-6f);
+}
+
+// A load notice the loader's thread posted counts no change as waiting once
+// it has run, even when the host ended the controller before: the controller
+// started again opens the step of a message-thread load at once.
+TEST(BaseControllerUndoThreaded, ANoticePostedBeforeTerminateLeavesNothingWaiting)
+{
+    using namespace undotest;
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    std::thread loader([&] { f.controller->OnPresetLoadingChanged(true); });
+    loader.join();
+    f.controller->terminate();
+    for (int i = 0; i < 10; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+
+    ASSERT_EQ(f.controller->initialize(&f.host), Steinberg::kResultOk);
+    f.controller->CreatePresetBrowserController("", {});
+    ASSERT_FALSE(f.controller->IsPresetChangeUndoOpen());
+    f.controller->OnPresetLoadingChanged(true);
+    EXPECT_TRUE(f.controller->IsPresetChangeUndoOpen()) << "handled at once, not queued behind a lost notice";
+    f.controller->OnPresetLoadingChanged(false);
+    EXPECT_FALSE(f.controller->IsPresetChangeUndoOpen());
 }
