@@ -104,10 +104,10 @@ bool WithSwitch::HandleMouseEvent(int32_t kind, const juce::MouseEvent& e, int32
         return false;
     case kSliderRelease:
         if (!e.mouseWasDraggedSinceMouseDown()) {
-            // The off value like every other way off: the end would be the
-            // on value of a switch at the maximum.
+            // The switch's end, unless that is the on value (a switch at the
+            // maximum with the default states), which would turn it back on.
             engaged = false;
-            SetSwitch(offState);
+            SetSwitch(End() != onState ? End() : offState);
             slider.viewPaintMode = 0;
         }
         slider.GetParameterController(switchId).EndEdit();

@@ -94,9 +94,9 @@ TEST_F(SwitchFixture, PushingThirtySevenPixelsPastTheEndLeavesItOffThirtyEightTu
     }
 }
 
-// A click without movement turns the switch off with the off value at either
-// end; writing the end instead turned a switch at the maximum back on.
-TEST_F(SwitchFixture, AClickReleasesTheSwitchWithTheOffValue)
+// A click without movement writes the switch's end (0 or 1) to the switch
+// parameter, or the off value where the end is the on value.
+TEST_F(SwitchFixture, AClickReleasesTheSwitchWithItsEnd)
 {
     struct Case
     {
@@ -106,6 +106,8 @@ TEST_F(SwitchFixture, AClickReleasesTheSwitchWithTheOffValue)
     };
     const Case cases[] = {
         {"", 0.0f, 0.0f},
+        {R"(switch-on-state="0.5")", 0.0f, 0.0f},
+        {R"(switch-on-state="0")", 0.0f, 1.0f},
         {R"(switch-on-max="1")", 1.0f, 0.0f},
         {R"(switch-on-max="1" switch-on-state="0.5")", 1.0f, 1.0f},
     };
