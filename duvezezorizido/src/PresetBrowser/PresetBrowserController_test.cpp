@@ -118,6 +118,23 @@ TEST(PresetBrowserEncoder, FractionsOutsideAStepCountAsTheirBoundAndNaNAsNothing
     }
 }
 
+// Another controller keyboard made current ends the filter browsing of the
+// one before: its lists go and the next browse starts from the preset list.
+TEST(PresetBrowserController, ResettingControllerBrowsingClosesTheFilterLists)
+{
+    IPresetManager presets;
+    PresetBrowserController browser{std::string(), presets, {}};
+    browser.ResetControllerBrowsing(); // nothing open: nothing to do
+    EXPECT_EQ(browser.GetOpenFilterList(), nullptr);
+    browser.OpenFilterList({"Root", 0, {{"Types", "", "", false}}, 0});
+    browser.OpenFilterList({"Types", 1, {{"Pad", "Types", "", false}, {"Lead", "Types", "", false}}, 1});
+    browser.SetFilterMode(true);
+    browser.ResetControllerBrowsing();
+    EXPECT_EQ(browser.GetOpenFilterList(), nullptr);
+    EXPECT_FALSE(browser.IsFilterMode());
+    EXPECT_TRUE(browser.BrowseFilter(1, 0.0f, true).name.empty());
+}
+
 // A database in a temporary folder: the factory bank, a user bank with one
 // preset file and its picture, and an empty user bank.
 struct PresetBrowserControllerBanks : testing::Test

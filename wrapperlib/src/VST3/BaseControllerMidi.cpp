@@ -13,6 +13,8 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Params/Preferences.h"
+#include "wrapperlib/src/actions/ParamBehaviourVocabulary.h"
 #include "wrapperlib/src/PresetManager.h"
 
 #include "duvezezorizido/src/Preset/PresetLoader.h"
@@ -44,19 +46,40 @@ public:
         // The preset browser's port-lock display comes with the editor.
         CLog::Log("midi", 1, "Output port lock state ", state);
     }
+    // Slot 0's remembered controller lives in its preferences as well, so
+    // that the next session starts on the user's last choice: a value not
+    // set in this session is the preference's.
     bool FindSlotString(const std::string& name, std::string& out, int slot) const override
     {
         std::lock_guard<std::mutex> lock(mutex);
         const auto found = slotStrings.find({slot, name});
-        if (found == slotStrings.end())
+        if (found != slotStrings.end()) {
+            out = found->second;
+            return true;
+        }
+        std::string stored;
+        if (!IsRememberedController(name, slot) || !controller.GetPrefString(name, stored, 0))
             return false;
-        out = found->second;
+        slotStrings[{slot, name}] = stored;
+        out = stored;
         return true;
     }
+    // Message thread: a changed choice saves slot 0's preferences file.
     void SetSlotString(const std::string& name, const std::string& value, int slot) override
     {
         std::lock_guard<std::mutex> lock(mutex);
         slotStrings[{slot, name}] = value;
+        if (!IsRememberedController(name, slot))
+            return;
+        Preferences* preferences = controller.mSlotRecords[0].mPreferences.get();
+        if (preferences == nullptr)
+            return;
+        const std::string* stored = preferences->FindEditorText(name);
+        if (stored != nullptr && *stored == value)
+            return;
+        preferences->SetEditorText(name, value);
+        if (!preferences->Save())
+            CLog::Log("midi", 3, "The chosen controller ", value, " could not be saved in the preferences");
     }
     int32_t GetAutomationParamId() const override { return controller.mParamIdAutomation; }
     ::ParamValue GetParamValue(int32_t paramId) const override
@@ -107,8 +130,12 @@ public:
         }
     }
     void OnControllerLeaving() override {}
+    // The browsing of the controller before ends, then the new one's browser is built.
     void OnControllerSelected(const ControllerDefinition& /*definition*/) override
     {
+        if (PresetManager* presetManager = controller.GetPresetManager())
+            if (DuveZezorizIdo::PresetBrowserController* browser = presetManager->FindBrowserController())
+                browser->ResetControllerBrowsing();
         controller.OnHardwareControllerChanged();
     }
     void OnPortOpened(const OutputPortConnection& /*connection*/) override {}
@@ -122,10 +149,15 @@ public:
     }
 
 private:
+    static bool IsRememberedController(const std::string& name, int slot)
+    {
+        return slot == 0 && name == BehaviourVocabulary::kMidiControllerKey;
+    }
+
     BaseController& controller;
     ParamDescriptor defaultDescriptor;
     mutable std::mutex mutex;
-    std::map<std::pair<int, std::string>, std::string> slotStrings;
+    mutable std::map<std::pair<int, std::string>, std::string> slotStrings;
 };
 
 std::unique_ptr<IOutputMidiCore> BaseController::MakeOutputMidiCore(BaseController& controller)
