@@ -106,9 +106,10 @@ TEST(SliderFeatureSets, RandomFadersPublishNoFeatureDescriptors)
     EXPECT_NE(fader->DescribeAttributes().FindAttribute("fader-size"), nullptr);
 }
 
-// Replaces the case where a change to the pair already shown wrote nothing
-// while the parameter held another range: the parameter is compared.
-TEST(SliderFeatureSets, AHighlightChangeIsComparedWithTheParametersRange)
+// A change is compared with the stored pair, not with the parameter: a
+// change to the pair already stored writes nothing while the parameter holds
+// another range.
+TEST(SliderFeatureSets, AHighlightChangeIsComparedWithTheStoredPair)
 {
     ComposedSlider<WithHighlightedRegion> slider;
     slider.bank[5].isData = true;
@@ -122,8 +123,12 @@ TEST(SliderFeatureSets, AHighlightChangeIsComparedWithTheParametersRange)
     slider.bank[5].data = RegionBytes(0.2f, 0.6f);
     slider.bank[1].value = 0.8f;
     WithHighlightedRegion& region = slider.Get<WithHighlightedRegion>();
-    region.CreateDefaultHighlight(); // a range is there: nothing changes
+    region.CreateDefaultHighlight(); // the parameter holds a range: nothing changes
+    CallSlot<void()>(*slider, "RemoveHighlight"); // the stored pair is none already
     EXPECT_EQ(slider.bank[5].data, RegionBytes(0.2f, 0.6f));
+    EXPECT_TRUE(slider.bank.writes.empty());
+
+    slider.bank.HostSetData(5, RegionBytes(0.2f, 0.6f));
     CallSlot<void()>(*slider, "RemoveHighlight");
     EXPECT_EQ(slider.bank[5].data, RegionBytes(-1.0f, -1.0f));
     slider.bank.writes.clear();

@@ -77,8 +77,6 @@ void WithHighlightedRegion::BindRegionParameters()
     onIndex = GetSlider().GetParamIndexByTitle("highlight-on");
     editIndex = GetSlider().GetParamIndexByTitle("highlight-edit");
     hoverIndex = GetSlider().GetParamIndexByTitle("highlight-hover");
-    // A range the parameter already holds shows from the start.
-    region = ReadRegion();
     slider.RegisterSignal("HasHighlight", &hasHighlightSignal);
     slider.RegisterSlot("RemoveHighlight", std::function<void()>([this] { RemoveHighlight(); }));
 }
@@ -108,16 +106,12 @@ void WithHighlightedRegion::SetRegion(float minimum, float maximum)
     const int32_t regionId = IdAt(regionIndex);
     if (regionId == -1)
         return; // not configured: no parameter to write
-    // The parameter is the master copy: the shown pair may lag behind it.
-    size_t size = 0;
-    const char* current = slider.GetParameterController(regionId).GetData(size);
-    const bool unchanged = current && size == kRegionBytes && std::memcmp(current, bytes.data(), kRegionBytes) == 0;
-    const bool shownChanged = region.first != minimum || region.second != maximum;
+    // Against the stored pair, even where the parameter holds another range.
+    if (region.first == minimum && region.second == maximum)
+        return;
     region = {minimum, maximum};
-    if (!unchanged)
-        slider.SetParamDataById(regionId, bytes, true);
-    if (!unchanged || shownChanged)
-        slider.repaint();
+    slider.SetParamDataById(regionId, bytes, true);
+    slider.repaint();
 }
 
 bool WithHighlightedRegion::IsShown()

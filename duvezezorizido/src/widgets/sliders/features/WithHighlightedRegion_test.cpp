@@ -112,7 +112,7 @@ TEST_F(RegionFixture, DefaultRangesAreMadeAtTheValue)
 TEST_F(RegionFixture, AddingKeepsARangeAndTheSlotRemovesIt)
 {
     Build(0.3f, 0.4f);
-    EXPECT_EQ(Feature().region, WithHighlightedRegion::Region(0.3f, 0.4f)); // read when built
+    EXPECT_EQ(Feature().region, WithHighlightedRegion::kNoRegion); // until the parameter's first update
     Feature().AddDefaultHighlight();
     ExpectRegion(Stored(), 0.3f, 0.4f);
     EXPECT_EQ(slider.bank.writes, std::vector<std::string>{});
@@ -223,14 +223,19 @@ TEST(WithHighlightedRegion, TheBarViewPaintsTheShownRange)
         slider.bank[5].data = RegionBytes(0.25f, 0.75f);
         slider.bank[6].value = c.on;
         ASSERT_EQ(slider.Build(RegionSlider(R"(<multiple_params param="6" title="highlight-on"/>)")), "");
-        juce::Image image(juce::Image::ARGB, 20, 200, true);
-        {
+        const auto paint = [&slider] {
+            juce::Image image(juce::Image::ARGB, 20, 200, true);
             juce::Graphics g(image);
             slider->PaintDrawables(g);
-        }
+            return image;
+        };
         const auto isYellow = [](juce::Colour colour) {
             return colour.getRed() > 200 && colour.getGreen() > 200 && colour.getBlue() < 60 && colour.getAlpha() > 200;
         };
+        // Nothing of the range until the region parameter's first update.
+        EXPECT_FALSE(isYellow(paint().getPixelAt(0, 100)));
+        slider.bank.HostSetData(5, RegionBytes(0.25f, 0.75f));
+        const juce::Image image = paint();
         // The bar outlines the range 0.25..0.75: rows 50 to 150 of 200.
         EXPECT_EQ(isYellow(image.getPixelAt(0, 100)), c.painted);
         EXPECT_EQ(isYellow(image.getPixelAt(10, 50)), c.painted);
