@@ -46,7 +46,7 @@ void WithDiscretization::SetAttributes(const xml_tools::Node* node, DeclarativeU
     ReadFeatureAttributes(*this, node, shared);
 }
 
-DragValue WithDiscretization::ComputeDragValue(float start, float delta, int32_t paramId)
+DragValue WithDiscretization::ComputeDragValue(float start, float delta, int32_t /*paramId*/)
 {
     if (applyOnlyOn != 0 && (juce::ModifierKeys::currentModifiers.getRawFlags() & applyOnlyOn) == 0)
         return {};
@@ -54,10 +54,8 @@ DragValue WithDiscretization::ComputeDragValue(float start, float delta, int32_t
         return {start, false};
     if (steps < 2)
         return {};
-    // The dragged parameter's own range: a modulation amount or a region bound
-    // has other units than the main parameter.
-    ISlider& slider = GetSlider();
-    const MappingTools::RangedPotardMapping& mapping = slider.GetParamMapping(slider.ResolveParamId(paramId));
+    // The main parameter's range and steps, whichever parameter is dragged.
+    const MappingTools::RangedPotardMapping& mapping = GetSlider().GetParamMapping(kSliderMainParamId);
     const float hi = mapping.NormalizedToValue(1.0f);
     const float lo = mapping.NormalizedToValue(0.0f);
     const float step = (hi - lo) / static_cast<float>(steps - 1);

@@ -79,11 +79,10 @@ TEST(WithDiscretization, TheGridCountsFromTheMappedZero)
     }
 }
 
-// Each dragged parameter is rounded on its own range: a modulation amount or
-// a region bound (0..1) of a slider whose main parameter has a curved
-// mapping lands on quarters. On the main parameter's curve the nearest step
-// to 0.63 would be 50 of 100, at 0.7071.
-TEST(WithDiscretization, AModulationAmountIsRoundedWithItsOwnMapping)
+// Every dragged parameter is rounded on the main parameter's range and
+// steps: on its curve (0..100, X(2)) the nearest step to 0.63 is 50, at
+// 0.7071, for a modulation amount or a region bound as for the main value.
+TEST(WithDiscretization, AModulationAmountIsRoundedOnTheMainParametersGrid)
 {
     ComposedSlider<WithModulationDisplay, WithDiscretization> slider;
     slider.bank[1].mapping =
@@ -91,12 +90,11 @@ TEST(WithDiscretization, AModulationAmountIsRoundedWithItsOwnMapping)
     ASSERT_EQ(slider.Build(R"(<slider param="1" steps="5" mod-dead-zone="0"><multiple_params param="1" title="main"/>)"
                            R"(<multiple_params param="3" title="mod-amount"/></slider>)"),
               "");
-    const DragValue amount = slider->ComputeDragValue(0.5f, 0.13f, 3);
-    EXPECT_NEAR(amount.value, 0.75f, 1e-5f);
-    EXPECT_NEAR(slider->ComputeDragValue(0.5f, 0.13f, 1).value, 0.70710677f, 1e-5f); // the main parameter's own
+    EXPECT_NEAR(slider->ComputeDragValue(0.5f, 0.13f, 3).value, 0.70710677f, 1e-5f);
+    EXPECT_NEAR(slider->ComputeDragValue(0.5f, 0.13f, 1).value, 0.70710677f, 1e-5f);
 }
 
-TEST(WithDiscretization, ADraggedRegionBoundIsRoundedWithItsOwnMapping)
+TEST(WithDiscretization, ADraggedRegionBoundIsRoundedOnTheMainParametersGrid)
 {
     ComposedSlider<WithHighlightedRegion, WithDiscretization> slider;
     slider.bank[1].mapping =
@@ -111,7 +109,7 @@ TEST(WithDiscretization, ADraggedRegionBoundIsRoundedWithItsOwnMapping)
     DragVertically(*slider, 100.0f, {67.5f});
     const WithHighlightedRegion::Region region = slider.Get<WithHighlightedRegion>().ReadRegion();
     EXPECT_NEAR(region.first, 0.0f, 1e-6f);
-    EXPECT_NEAR(region.second, 0.75f, 1e-5f);
+    EXPECT_NEAR(region.second, 0.70710677f, 1e-5f);
     EXPECT_EQ(slider.bank[1].value, 0.0f);
 }
 
