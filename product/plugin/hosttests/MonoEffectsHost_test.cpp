@@ -105,12 +105,16 @@ TEST_F(MonoEffectsHost, AnEffectSwitchedToOneChannelAfterStereoBlocksGivesTheRig
             return result;
         };
         std::vector<Setting> effect = row.effect;
+        effect.push_back({u"FX Enable", 1.0});
         effect.push_back({u"FX 1 Module Type", row.effectType / kEffectTypes});
         effect.push_back({u"FX 1 Dry/Wet", 1.0});
 
         const Channels stereo = Measure(instance->Render(400ms, {48, 55, 64}, changes(effect)));
         ASSERT_GT(stereo.rightRms, 0.001) << "the stereo blocks are heard on the right";
-        const Channels mono = Measure(instance->Render(400ms, {}, changes(row.mono)));
+        // The switch goes with the first block; the engine's own block latency carries the
+        // last stereo samples into that block, so the measure starts after it.
+        ASSERT_FALSE(instance->Render(20ms, {}, changes(row.mono)).empty());
+        const Channels mono = Measure(instance->Render(400ms, {}));
         EXPECT_GT(mono.leftRms, 0.001);
         EXPECT_GT(mono.rightRms, 0.001) << "the right channel is silent";
         EXPECT_LE(mono.largestDifference, 1e-6) << "left RMS " << mono.leftRms << ", right RMS " << mono.rightRms;
