@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -186,8 +187,12 @@ void WithFeedback::RegisterFeedbackSlots()
                                    }));
     slider.RegisterSlot<void(const std::string&)>(
         "SetFeedbackColor", std::function<void(const std::string&)>([this](const std::string& text) {
-            // Text that is no colour gives the default colour, not an invisible one.
-            const juce::Colour parsed = AColour::ParseHexColour(text).value_or(kDefaultFeedbackColour);
+            // Text that is no hexadecimal number, or one beyond 32 bits, throws
+            // std::invalid_argument or std::out_of_range; the colour stays.
+            const unsigned long argb = std::stoul(text, nullptr, 16);
+            if (argb > 0xFFFFFFFFul)
+                throw std::out_of_range("SetFeedbackColor: " + text);
+            const juce::Colour parsed(static_cast<uint32_t>(argb));
             if (parsed == colour)
                 return;
             colour = parsed;

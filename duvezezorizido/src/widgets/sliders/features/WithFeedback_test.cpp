@@ -2,6 +2,8 @@
 
 #include "duvezezorizido/src/widgets/sliders/features/FeatureRecordingFixture_test.h"
 
+#include "basictools/testing/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -172,10 +174,11 @@ TEST_F(WithFeedbackTest, HidingEmptiesTheHistory)
     EXPECT_NEAR(slider->calls[0].a, 0.4f, 1e-5f);
 }
 
-// Text that is no colour gives the default opaque red, never an invisible
-// transparent black.
-TEST_F(WithFeedbackTest, SetFeedbackColorFallsBackToTheDefaultColour)
+// Text that is no hexadecimal number of 32 bits throws out of the slot (its
+// guard logs the failure) and the colour stays.
+TEST_F(WithFeedbackTest, SetFeedbackColorRefusesTextThatIsNoHexadecimalNumber)
 {
+    testsupport::LogCapture log("gui debug\n");
     auto slider = Build<WithFeedback>(R"(<slider param="1"><multiple_params param="2" title="feedback"/></slider>)");
     WithFeedback& feedback = slider->GetFeature<WithFeedback>();
     auto slot = slider->GetSlotAs<void(const std::string&)>("SetFeedbackColor");
@@ -184,11 +187,19 @@ TEST_F(WithFeedbackTest, SetFeedbackColorFallsBackToTheDefaultColour)
     {
         const char* text;
         uint32_t argb;
-    } rows[] = {{"FF00FF00", 0xFF00FF00u}, {"not a colour", 0xFFFF0000u}, {"8000FF00", 0x8000FF00u}, {"", 0xFFFF0000u}};
+        bool fails;
+    } rows[] = {{"FF00FF00", 0xFF00FF00u, false}, {"not a colour", 0xFF00FF00u, true},
+                {"8000FF00", 0x8000FF00u, false}, {"", 0x8000FF00u, true},
+                {"1FFFFFFFF", 0x8000FF00u, true},  {"FFFFFFFFFFFFFFFFFF", 0x8000FF00u, true}};
+    size_t failures = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         (*slot)(row.text);
         EXPECT_EQ(feedback.colour.getARGB(), row.argb);
+        failures += row.fails ? 1 : 0;
+        if (testsupport::LogCapture::Active("gui", 4)) {
+            EXPECT_EQ(log.Matching(4, "Slot SetFeedbackColor").size(), failures);
+        }
     }
 }
 
