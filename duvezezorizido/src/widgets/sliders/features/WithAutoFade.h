@@ -22,8 +22,8 @@ public:
     // setters change the fields only: a running fade keeps its times.
     static void DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithAutoFade>& access,
                                    const ConstFeatureAccess<WithAutoFade>& constAccess);
-    // Throws "(<name>) WithAutoFade: <attribute> must be at least <n> ms, got
-    // <m>" for a fade time below 1 ms or a negative idle time.
+    // Throws "(<name>) WithAutoFade: <attribute> must be at least 0 ms, got
+    // <m>" for a negative time (fade-in, idle or fade-out); 0 is a jump.
     void SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
     // paramId: the changed parameter's id; a change of the main value after
     // the first notification starts or refreshes the fade.
