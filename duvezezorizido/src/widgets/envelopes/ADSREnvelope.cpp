@@ -335,8 +335,11 @@ float ADSREnvelope::TimeValue(size_t role, float l) const
 
 void ADSREnvelope::WriteRole(size_t role, float value, bool update)
 {
-    if (paramList[role] != -1 && std::isfinite(value))
-        SetParamValueById(paramList[role], value, update);
+    if (paramList[role] == -1 || !std::isfinite(value))
+        return;
+    SetParamValueById(paramList[role], value, update);
+    if (onEditedValue)
+        onEditedValue(paramList[role], value);
 }
 
 void ADSREnvelope::OnPointDragged(DraggablePoint&, int i, juce::Point<int> position, const juce::MouseEvent& e)
@@ -446,7 +449,8 @@ std::unique_ptr<ADSREnvelope> ADSREnvelope::Create(const xml_tools::Node* node, 
     envelope->settings.index = static_cast<int>(number("index", -1.0f));
     const std::string sustainStyle = shared.GetAttributeWithConstants("sustain-style", node, style, "none");
     s.sustainStyle = sustainStyle == "img" ? 1 : sustainStyle == "line" ? 2 : 0;
-    s.sustainSize = s.sustainStyle == 2 ? number("sustain-size", 1.0f) : 0.0f;
+    // Only the plateau's width is set; the other styles keep one slot.
+    s.sustainSize = s.sustainStyle == 2 ? number("sustain-size", 1.0f) : 1.0f;
     s.usingRates = flag("using-rates", false);
     s.linearTime = flag("linear-time", true);
     s.shiftDragEnable = flag("shift-drag-enable", false);

@@ -137,10 +137,18 @@ TEST(ADSREnvelope, AMissingRequiredStageOrBothFeedbackKindsAreRefused)
 // 0.5, release 0.9 put points 2, 3 and 4 at (30, 10), (90, 55) and (180, 100).
 struct ADSREnvelopeEditor
 {
+    // Without a sustain style of its own the editor draws no plateau: a
+    // "line" of width 0 (the other styles keep a whole slot).
+    static std::string SustainOf(const std::string& settings)
+    {
+        return settings.find("sustain-") == std::string::npos ? R"( sustain-style="line" sustain-size="0")" : "";
+    }
+    // The times are laid out by their normalized values unless settings name "linear-time".
     explicit ADSREnvelopeEditor(const std::string& extra = "", const std::string& settings = "",
                                 const std::function<void(BoundTree&)>& beforeBuild = {})
-        : tree(R"(<adsrenvelope title="Env" x="50" y="50" w="300" h="100" )" + settings
-               + R"( point-size="20" linear-time="0" index="1">)"
+        : tree(R"(<adsrenvelope title="Env" x="50" y="50" w="300" h="100" )" + settings + SustainOf(settings)
+               + (settings.find("linear-time") == std::string::npos ? R"( linear-time="0")" : "")
+               + R"( point-size="20" index="1">)"
                + R"(<multiple_params title="attack" param="1"/><multiple_params title="decay" param="2"/>)"
                  R"(<multiple_params title="sustain" param="3"/><multiple_params title="release" param="4"/>)"
                + extra + "</adsrenvelope>")
@@ -232,6 +240,65 @@ TEST(ADSREnvelope, EachDraggedPointWritesItsStageInOneGesture)
             EXPECT_EQ(editor.param(3).ends, 1);
         }
     }
+}
+
+// Each value a drag writes is reported to the view's edit notification.
+TEST(ADSREnvelope, EveryWrittenValueIsReportedAsEdited)
+{
+    ADSREnvelopeEditor editor;
+    ASSERT_EQ(editor.error, "");
+    std::vector<std::pair<int32_t, float>> edited;
+    editor.view().onEditedValue = [&](int32_t id, float value) { edited.emplace_back(id, value); };
+    editor.tree.Show();
+    editor.DragInWindow(140, 105, 30, -35);
+    std::vector<std::pair<int32_t, float>> written;
+    for (const int id : {2, 3})
+        for (const float value : editor.param(id).writes)
+            written.emplace_back(id, value);
+    ASSERT_FALSE(edited.empty());
+    std::sort(edited.begin(), edited.end());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(edited, written);
+}
+
+// "sustain-size" sets the plateau of the "line" style alone; the other
+// styles, and a line without the attribute, keep one whole slot.
+TEST(ADSREnvelope, OnlyTheLineStyleReadsTheSustainSize)
+{
+    const auto releaseX = [](const std::string& settings) {
+        ADSREnvelopeEditor editor("", settings);
+        EXPECT_EQ(editor.error, "");
+        return editor.view().GetLastPointPosition();
+    };
+    const double slot = releaseX(R"(sustain-style="line" sustain-size="1")");
+    const double none = releaseX(R"(sustain-style="line" sustain-size="0")");
+    EXPECT_GT(slot, none);
+    for (const char* settings : {R"(sustain-style="none" sustain-size="0")", R"(sustain-style="img" sustain-size="0")",
+                                 R"(sustain-style="line")"}) {
+        SCOPED_TRACE(settings);
+        EXPECT_DOUBLE_EQ(releaseX(settings), slot);
+    }
+}
+
+// "linear-time" on (its default) lays the times out by their plain values,
+// off by their normalized values: with a curved attack the shape's extent
+// differs, and the plain layout is the mapping's.
+TEST(ADSREnvelope, LinearTimeLaysTheTimesOutByTheirPlainValues)
+{
+    const auto extent = [](const std::string& settings, int type, float order) {
+        ADSREnvelopeEditor editor("", settings, [&](BoundTree& tree) {
+            for (int id : {1, 2, 4})
+                tree.parameters.params[id].mapping = MappingTools::RangedPotardMapping(0.0f, 10.0f, type, order);
+        });
+        EXPECT_EQ(editor.error, "");
+        return editor.view().GetLastPointPosition();
+    };
+    const int linearType = static_cast<int>(MappingTools::PotardMappingType::Linear);
+    const int cubicType = static_cast<int>(MappingTools::PotardMappingType::X);
+    // A linear mapping gives the same layout either way.
+    EXPECT_DOUBLE_EQ(extent(R"(linear-time="1")", linearType, 1.0f), extent(R"(linear-time="0")", linearType, 1.0f));
+    EXPECT_DOUBLE_EQ(extent(R"(linear-time="0")", cubicType, 3.0f), extent(R"(linear-time="0")", linearType, 1.0f));
+    EXPECT_NE(extent(R"(linear-time="1")", cubicType, 3.0f), extent(R"(linear-time="0")", cubicType, 3.0f));
 }
 
 TEST(ADSREnvelope, OnlyStatusThreeTakesClicks)
@@ -351,7 +418,8 @@ TEST(ADSREnvelope, TheAutoZoomFitsTheWidestEditableEditor)
     // third editor is sent back (status 0) and has none.
     const auto editor = [](const char* title, int index, int firstId) {
         std::string xml = std::string(R"(<adsrenvelope title=")") + title + R"(" x="0" y="0" w="300" h="100" )"
-                          + R"(point-size="20" linear-time="0" index=")" + std::to_string(index) + R"(">)";
+                          + R"(point-size="20" linear-time="0" sustain-style="line" sustain-size="0" index=")"
+                          + std::to_string(index) + R"(">)";
         const char* roles[] = {"attack", "decay", "sustain", "release"};
         for (int k = 0; k < 4; ++k)
             xml += std::string(R"(<multiple_params title=")") + roles[k] + R"(" param=")"
