@@ -109,9 +109,9 @@ def build(gui, components, actions, width, height, pages_y, pages_h):
                        scrollbar_bg_color="PANEL")
     viewport.set("attached_comp", RUNNER + "_TextDisplay")  # the builder's spelling, with its underscore
     # The texts in the display's own formats: the builder would build format children as widgets.
-    # Their face is the node's font, the lines left-justified.
+    # Their face is the node's font; the display justifies the lines fully.
     gui.sub(viewport, "tuto_text_display", title=RUNNER + "_TextDisplay", x="0", y="0", w=gui.px(STEP_W - 24 - 6),
-            h=gui.px(view_h), font=gui.FONT, text_justify="l")
+            h=gui.px(view_h), font=gui.FONT)
     buttons_y = STEP_H - TEXT_Y - BUTTONS_H - 10
     gui.sub(box, "label", title="tuto_TextBox_Steps", x=gui.px(12), y=gui.px(buttons_y), w=gui.px(40),
             h=gui.px(BUTTONS_H), **gui.text_attributes(11, "TEXT_DIM", "l"))

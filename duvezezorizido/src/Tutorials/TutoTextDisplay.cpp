@@ -17,11 +17,6 @@ std::unique_ptr<TutoTextDisplay> TutoTextDisplay::Create(const xml_tools::Node* 
     std::array<TutoListTextFormat, kTutoTextStyleCount> formats;
     ReadTutoNodeFont(node, shared, formats);
     ReadTutoTextFormats(node, shared, formats, false);
-    // The node's own "text-justify" replaces the default full justification,
-    // whose gaps widen on short lines.
-    if (const xml_tools::Attribute* justify = GetNodeAttribute("text-justify", node, shared.GetStyleNode(node)))
-        display->mJustification =
-            TextDrawable::GetJustificationFromAttribute(std::string(justify->value(), justify->value_size()), name);
     for (size_t i = 0; i < formats.size(); ++i)
         display->mFormats[i] = {formats[i].font, formats[i].fontSize, formats[i].textColour, formats[i].textY,
                                 formats[i].uppercase};
@@ -63,14 +58,14 @@ void TutoTextDisplay::BuildTexts()
             const juce::Font font = format.font.withPointHeight(points);
             juce::GlyphArrangement layout;
             layout.addJustifiedText(font, juce::String::fromUTF8(item.text.c_str()), 0.0f, 0.0f,
-                                    static_cast<float>(width), juce::Justification(mJustification));
+                                    static_cast<float>(width), juce::Justification(kHorizontallyJustified));
             const int height = static_cast<int>(layout.getBoundingBox(0, -1, true).getHeight());
             child->SetText(item.text);
             child->setBounds(0, y, width, height);
             TextDrawable& text = child->GetTextDrawable();
             text.SetFont(font);
             text.SetFontSize(points);
-            text.SetJustification(mJustification);
+            text.SetJustification(kHorizontallyJustified);
             text.SetFitting(TextDrawable::kFitted);
             text.SetTextColour(format.textColour.getARGB());
             text.SetCase(format.uppercase ? TextDrawable::kUpperCase : TextDrawable::kNoCase);

@@ -36,9 +36,8 @@ public:
 
     std::vector<TutoText> mTexts; // set by the runner
     std::array<TutoDisplayTextFormat, kTutoTextStyleCount> mFormats;
-    // Of every text: horizontally justified unless the node's "text-justify" says otherwise.
+    // Of every text: horizontally justified.
     static constexpr int kHorizontallyJustified = 64;
-    int mJustification = kHorizontallyJustified;
 
 private:
     bool mBuilding = false; // the height change of a rebuild does not rebuild again

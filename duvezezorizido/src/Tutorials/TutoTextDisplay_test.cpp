@@ -65,7 +65,7 @@ TEST(TutoTextDisplay, TextsStackInTheirStylesAndAnEmptyListKeepsThem)
     EXPECT_NE(display->FindChildByName("TutoTextDisplay_body_1", false), nullptr);
 }
 
-TEST(TutoTextDisplay, TheNodesFontAndJustificationAreEveryTextsUnlessAStyleSaysOtherwise)
+TEST(TutoTextDisplay, TheNodesFontIsEveryTextsUnlessAStyleSaysOtherwiseAndEveryTextIsJustified)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     laftest::FontResources resources;
@@ -81,18 +81,17 @@ TEST(TutoTextDisplay, TheNodesFontAndJustificationAreEveryTextsUnlessAStyleSaysO
     for (size_t style = 1; style < display->mFormats.size(); ++style)
         EXPECT_EQ(display->mFormats[style].font.getTypefaceName(), skin) << style;
     EXPECT_EQ(display->mFormats[2].fontSize, 26.0f);
-    const int left = TextDrawable::GetJustificationFromAttribute("l", "");
-    EXPECT_EQ(display->mJustification, left);
+    // The display has no justification of its own: a "text-justify" changes nothing.
     display->setSize(300, 10);
     display->mTexts = {{2, "Play a note on the keyboard to hear the instrument."}};
     display->BuildTexts();
     ASSERT_EQ(display->GetSmartChildren().size(), 1u);
-    EXPECT_EQ(display->GetSmartChildren()[0].child->GetTextDrawable().GetJustification(), left);
+    EXPECT_EQ(display->GetSmartChildren()[0].child->GetTextDrawable().GetJustification(),
+              TutoTextDisplay::kHorizontallyJustified);
 
-    // Without them: the default face, justified lines.
+    // Without a font: the default face.
     auto plain = MakeTutoDisplay("<tuto_text_display/>", shared);
     EXPECT_EQ(plain->mFormats[2].font.getTypefaceName(), system);
-    EXPECT_EQ(plain->mJustification, TutoTextDisplay::kHorizontallyJustified);
 
     auto list = MakeTutoList(R"(<tuto-list font="Inter-Regular.ttf"/>)", shared);
     for (const TutoListTextFormat& format : list->mFormats)
