@@ -185,14 +185,14 @@ void WithFaderRandomOn<Fader>::Paint(juce::Graphics& g)
 template <typename Fader>
 void WithFaderRandomAndTooltipOn<Fader>::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    isOctave = GetNodeAttributeAsBool("is-octave", node, nullptr, isOctave, shared.numericConstants);
+    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
+    isOctave = GetNodeAttributeAsBool("is-octave", node, styleNode, isOctave, shared.numericConstants);
     Base::SetAttributes(node, shared);
-    if (GetNodeAttribute("discrete-colors", node, nullptr)) {
-        discreteColours.clear();
-        for (const std::string& item : shared.GetAttributeList("discrete-colors", node, nullptr, ","))
-            discreteColours.push_back(AColour::ParseColour(shared, item));
-    }
-    offColour = AColour::ReadColourAttributeOrDefault("off-color", node, nullptr, offColour, shared);
+    // Absent: no step colours.
+    discreteColours.clear();
+    for (const std::string& item : shared.GetAttributeList("discrete-colors", node, styleNode, ","))
+        discreteColours.push_back(AColour::ParseColour(shared, item));
+    offColour = AColour::ReadColourAttributeOrDefault("off-color", node, styleNode, offColour, shared);
     ISlider& slider = this->GetSlider();
     if (this->deviationIndex >= 0)
         slider.RegisterSlot("ResetDeviation", std::function<void()>([this] { ResetDeviation(); }));

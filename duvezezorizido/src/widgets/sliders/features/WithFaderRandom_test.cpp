@@ -220,5 +220,36 @@ TEST(WithFaderRandomAndTooltip, OffAndDiscreteColours)
     EXPECT_FALSE(s.Get().off);
 }
 
+// The octave flag, step colours and off colour come from the node, else from
+// its predefined style, like every other attribute.
+TEST(WithFaderRandomAndTooltip, TheOctaveAndColourAttributesAlsoComeFromTheStyle)
+{
+    auto style = xml_tools::CreateDocumentFromString(
+        R"(<style is-octave="1" discrete-colors="#FF0000,#0000FF" off-color="#808080"/>)", false);
+    struct Case
+    {
+        const char* attributes;
+        bool octave;
+        size_t colours;
+        juce::uint32 off;
+    };
+    const Case cases[] = {
+        {R"(predefined-style="rnd")", true, 2, 0xFF808080u},
+        {R"(predefined-style="rnd" is-octave="0" discrete-colors="#00FF00" off-color="#404040")", false, 1,
+         0xFF404040u},
+        {"", false, 0, 0x00FFFFFFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        ComposedSlider<RandomTooltipFader> slider;
+        slider.shared.predefinedStyles["rnd"] = style->root;
+        ASSERT_EQ(slider.Build(RandomSlider(c.attributes)), "");
+        const RandomTooltipFader& fader = slider.Get<RandomTooltipFader>();
+        EXPECT_EQ(fader.isOctave, c.octave);
+        EXPECT_EQ(fader.discreteColours.size(), c.colours);
+        EXPECT_EQ(fader.offColour.getARGB(), c.off);
+    }
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
