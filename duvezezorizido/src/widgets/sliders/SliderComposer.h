@@ -105,6 +105,13 @@ public:
     }
 
     std::string GetTypeName() const override { return typeName; }
+    // The XML type name the feature set rows give this composition, set by
+    // each creation through them (CreateComposed); empty before. Message thread.
+    static std::string& ClassTypeName()
+    {
+        static std::string name;
+        return name;
+    }
 
     std::vector<const SliderFeature*> GetFeatures() const override
     {
@@ -120,12 +127,12 @@ public:
         static const AttributesDescription description = [this] {
             AttributesDescription list = View::DescribeAttributes();
             list.className = this->GetViewName();
-            // Read-only, and each instance's own. One type name selects this
-            // class, so the first instance's name is the class's default.
+            // Read-only, and each instance's own; the default is the type
+            // name the feature set rows give the class, whichever instance
+            // is described first.
             static const std::string noType;
-            static const std::string classType = this->typeName;
             list.Add("type", MakeAttributeEntry(
-                                 kAttributeString, AttributeValue::Referencing(classType),
+                                 kAttributeString, AttributeValue::Referencing(ClassTypeName()),
                                  [](const AttributesHolder& holder) {
                                      auto* composed = dynamic_cast<const SliderComposer*>(&holder);
                                      return AttributeValue::Referencing(composed ? composed->typeName : noType);

@@ -98,6 +98,7 @@ struct SliderTypeRow
 template <typename View, typename Set>
 std::unique_ptr<ISlider> CreateComposed(const SliderBuildContext& context, const std::string& typeName)
 {
+    SliderComposer<View, Set>::ClassTypeName() = typeName;
     return SliderComposer<View, Set>::Create(context, typeName);
 }
 
