@@ -215,6 +215,8 @@ void WithSwitch::AddTooltipLines(std::vector<ParamTooltipInfo>& lines)
     line.paramId = switchId;
     line.title = slider.GetParamName(switchId);
     line.text = text;
+    // The editor's default tooltip colour, not the slider's "param-tooltip-color".
+    line.colour = kTransparentWhite;
     lines.push_back(std::move(line));
 }
 

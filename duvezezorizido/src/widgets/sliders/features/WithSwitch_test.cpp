@@ -220,6 +220,7 @@ TEST_F(SwitchFixture, TheTooltipShowsTheTextOfTheSwitchState)
         const char* attributes;
         float switchValue;
         const char* expected; // empty: the standard line stays
+        uint32_t standardColour = 0x00FFFFFFu;
     };
     const Case cases[] = {
         {R"(tooltip-on="Held")", 1.0f, "Held"},
@@ -228,6 +229,8 @@ TEST_F(SwitchFixture, TheTooltipShowsTheTextOfTheSwitchState)
         {R"(tooltip-on="Held" tooltip-off="Free")", 1.0f, "Held"},
         {R"(tooltip-off="Free")", 0.0f, "Free"},
         {R"(tooltip-off="Free")", 0.5f, ""},
+        {R"(tooltip-on="Held" param-tooltip-color="FF102030")", 1.0f, "Held"},
+        {R"(tooltip-on="Held" param-tooltip-color="FF102030")", 0.0f, "", 0xFF102030u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.attributes << " " << c.switchValue);
@@ -242,8 +245,11 @@ TEST_F(SwitchFixture, TheTooltipShowsTheTextOfTheSwitchState)
             EXPECT_EQ(lines[0].paramId, 2);
             EXPECT_EQ(lines[0].title, "Hold");
             EXPECT_EQ(lines[0].text, c.expected);
+            // The editor's default colour, whatever the slider's own.
+            EXPECT_EQ(lines[0].colour, 0x00FFFFFFu);
         } else {
             EXPECT_EQ(lines[0].paramId, 1);
+            EXPECT_EQ(lines[0].colour, c.standardColour);
         }
     }
 }
