@@ -3,7 +3,6 @@
 #include "basictools/text/CNumberText.h"
 
 #include <stdexcept>
-#include <type_traits>
 
 namespace Vellmar::DuveZezorizIdo::DeclarativeUI {
 
@@ -39,26 +38,15 @@ namespace {
 
 // The conversion's failure texts are this reader's own, "invalid <name>
 // argument" and "<name> argument out of range", whatever the library's
-// exception says. convert(text, end) stores where the number stops in end.
+// exception says. The number stops at the first character that cannot
+// continue it ("12abc" is 12, "1e3" is 1); the rest is ignored.
 template <typename T, typename Convert>
 bool ReadNumber(std::string_view token, T& value, uint64_t position, const std::string& slotName,
                 std::string_view conversionName, Convert convert)
 {
     std::string failure;
     try {
-        const std::string text(token);
-        std::size_t end = 0;
-        value = convert(text, &end);
-        // An integer stops at the first character that cannot continue it
-        // ("12abc" is 12, "1e3" is 1, "0x1A" is 0): the value stands, and the
-        // rest is logged so that a typo shows.
-        if constexpr (std::is_same_v<T, int>) {
-            const std::string_view rest = token.substr(end);
-            if (rest.find_first_not_of(" \t\n\v\f\r") != std::string_view::npos)
-                CLog::Log("description", 3, CLog::Location{__FILE__, __LINE__, "ReadAdapterArg"}, "Value '", token,
-                          "' for argument ", position, " of slot ", slotName, " read as ", value,
-                          ": trailing text '", rest, "' ignored");
-        }
+        value = convert(std::string(token));
         return true;
     } catch (const std::invalid_argument&) {
         failure = "invalid " + std::string(conversionName) + " argument";
@@ -76,19 +64,19 @@ bool ReadNumber(std::string_view token, T& value, uint64_t position, const std::
 bool ReadAdapterLiteral(std::string_view token, int& value, uint64_t position, const std::string& slotName)
 {
     return ReadNumber(token, value, position, slotName, "stoi",
-                      [](const std::string& text, std::size_t* end) { return std::stoi(text, end); });
+                      [](const std::string& text) { return std::stoi(text); });
 }
 
 bool ReadAdapterLiteral(std::string_view token, float& value, uint64_t position, const std::string& slotName)
 {
     return ReadNumber(token, value, position, slotName, "stof",
-                      [](const std::string& text, std::size_t* end) { return StdStofC(text, end); });
+                      [](const std::string& text) { return StdStofC(text); });
 }
 
 bool ReadAdapterLiteral(std::string_view token, double& value, uint64_t position, const std::string& slotName)
 {
     return ReadNumber(token, value, position, slotName, "stod",
-                      [](const std::string& text, std::size_t* end) { return StdStodC(text, end); });
+                      [](const std::string& text) { return StdStodC(text); });
 }
 
 bool ReadAdapterLiteral(std::string_view token, std::string& value, uint64_t position, const std::string& slotName)

@@ -156,23 +156,16 @@ TEST(AdapterLiteralReader, FloatsAndDoubles)
     });
 }
 
-TEST(AdapterLiteralReader, TrailingTextOfAnIntegerIsLogged)
+TEST(AdapterLiteralReader, TrailingTextOfAnIntegerIsIgnored)
 {
-    // The value stays as the conversion reads it; the rest is reported so that
-    // a typo in the GUI description shows.
+    // The value is what the conversion reads; the rest of the token is
+    // ignored without a report.
     struct Row
     {
         const char* token;
         int value;
-        const char* warning; // empty when none
     };
-    const Row rows[] = {
-        {"12abc", 12, "Value '12abc' for argument 2 of slot Slot read as 12: trailing text 'abc' ignored"},
-        {"1e3", 1, "Value '1e3' for argument 2 of slot Slot read as 1: trailing text 'e3' ignored"},
-        {"0x1A", 0, "Value '0x1A' for argument 2 of slot Slot read as 0: trailing text 'x1A' ignored"},
-        {"-7", -7, ""},
-        {" 12 ", 12, ""},
-    };
+    const Row rows[] = {{"12abc", 12}, {"1e3", 1}, {"0x1A", 0}, {"-7", -7}, {" 12 ", 12}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.token);
         Reports reports;
@@ -182,10 +175,7 @@ TEST(AdapterLiteralReader, TrailingTextOfAnIntegerIsLogged)
         EXPECT_EQ(value, row.value);
         EXPECT_EQ(index, 0);
         if (testsupport::LogCapture::Active("description", 3)) {
-            Journal warnings;
-            for (const std::string& message : reports.Of("description", 3))
-                warnings.push_back(Reports::WithoutLocation(message));
-            EXPECT_EQ(warnings, *row.warning ? Journal{row.warning} : Journal{});
+            EXPECT_TRUE(reports.Of("description", 3).empty());
             EXPECT_TRUE(reports.Errors().empty());
         }
     }
