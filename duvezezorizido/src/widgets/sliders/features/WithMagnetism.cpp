@@ -192,7 +192,7 @@ bool WithMagnetism::HandleMouseEvent(int32_t kind, const juce::MouseEvent& /*e*/
         dragStartValue = v;
         atDragStart = true;
         justLeftDragStart = false;
-    } else if (kind == kSliderDrag || kind == kSliderWheelDrag) {
+    } else if (kind == kSliderDrag) {
         if (atDragStart && v == dragStartValue) {
             justLeftDragStart = false;
         } else {
@@ -261,6 +261,7 @@ bool WithMagnetism::ExpandTooltip(const MagnetZone& zone, float v, std::string& 
             position = close + 1;
         }
     } catch (const CException&) {
+        // Built from a hover handler, which an exception must not leave.
         CLog::Log("gui", 4, slider.GetComponentName(), "Failed to evaluate expression ", zone.tooltip);
         return false;
     }
@@ -272,17 +273,8 @@ void WithMagnetism::AddTooltipLines(std::vector<ParamTooltipInfo>& lines)
     ISlider& slider = GetSlider();
     const float v = FeatureSupport::ValueAfterReverse(slider, -1);
     const MagnetZone* zone = FindZoneByValue(v);
-    if (!zone || zone->tooltip.empty()) {
-        // With tooltips on some zones the slider's own lines are off: give them here.
-        if (!slider.sliderTooltip) {
-            std::vector<ParamTooltipInfo> standard;
-            slider.sliderTooltip = true;
-            slider.ISlider::GetTooltipLines(standard);
-            slider.sliderTooltip = false;
-            lines.insert(lines.end(), standard.begin(), standard.end());
-        }
+    if (!zone || zone->tooltip.empty())
         return;
-    }
     std::string text;
     if (!ExpandTooltip(*zone, v, text))
         return;

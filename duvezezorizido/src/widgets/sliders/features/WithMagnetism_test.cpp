@@ -86,20 +86,31 @@ TEST_F(WithMagnetismTest, NormalizedDragSpaceEndsWhereAsked)
 
 TEST_F(WithMagnetismTest, ADragFromAMagnetLeavesItAtOnceAndReanchors)
 {
-    auto slider = Build<WithMagnetism>(R"(<slider param="1"><magnet-values norm-values="0.5"/></slider>)");
-    Change(*slider, 1, 0.5f);
-    int32_t paramId = 1;
-    slider->HandleMouseEvent(kSliderPress, EventAt(*slider, {5, 50}), paramId);
-    const DragValue first = slider->ComputeDragValue(0.5f, 0.01f, 1);
-    EXPECT_NEAR(first.value, 0.51f, 1e-5f);
-    EXPECT_FALSE(first.reanchor); // still at the start value
+    // Only a mouse drag moves the drag state on; a wheel step handled as a
+    // drag leaves it as the press set it.
+    struct Row
+    {
+        int32_t kind;
+        bool reanchor;
+    };
+    const Row rows[] = {{kSliderDrag, true}, {kSliderWheelDrag, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        auto slider = Build<WithMagnetism>(R"(<slider param="1"><magnet-values norm-values="0.5"/></slider>)");
+        Change(*slider, 1, 0.5f);
+        int32_t paramId = 1;
+        slider->HandleMouseEvent(kSliderPress, EventAt(*slider, {5, 50}), paramId);
+        const DragValue first = slider->ComputeDragValue(0.5f, 0.01f, 1);
+        EXPECT_NEAR(first.value, 0.51f, 1e-5f);
+        EXPECT_FALSE(first.reanchor); // still at the start value
 
-    Change(*slider, 1, 0.51f);
-    slider->HandleMouseEvent(kSliderDrag, EventAt(*slider, {5, 49}), paramId);
-    EXPECT_TRUE(slider->ComputeDragValue(0.5f, 0.02f, 1).reanchor); // the first step that left 0.5
+        Change(*slider, 1, 0.51f);
+        slider->HandleMouseEvent(row.kind, EventAt(*slider, {5, 49}), paramId);
+        EXPECT_EQ(slider->ComputeDragValue(0.5f, 0.02f, 1).reanchor, row.reanchor); // the first step that left 0.5
 
-    // Another parameter is not magnetic.
-    EXPECT_FLOAT_EQ(slider->ComputeDragValue(0.5f, 0.02f, 7).value, 0.52f);
+        // Another parameter is not magnetic.
+        EXPECT_FLOAT_EQ(slider->ComputeDragValue(0.5f, 0.02f, 7).value, 0.52f);
+    }
 }
 
 TEST_F(WithMagnetismTest, TheWheelJumpsBetweenMagnets)
@@ -118,6 +129,30 @@ TEST_F(WithMagnetismTest, TheWheelJumpsBetweenMagnets)
     EXPECT_EQ(parameters.parameters[1].writes.size(), writes);
     wheel.isInertial = true;
     EXPECT_FALSE(slider->HandleWheel(EventAt(*slider, {5, 5}), wheel, paramId));
+}
+
+// Wheel steps that no magnet takes move the value as a drag does, whether or
+// not a press came before them.
+TEST_F(WithMagnetismTest, WheelStepsInsideARangeZoneDragTheValue)
+{
+    for (const bool pressedFirst : {false, true}) {
+        SCOPED_TRACE(pressedFirst);
+        auto slider = Build<WithMagnetism>(R"(<slider param="1" use-wheel="1"><zone val-to="1"/></slider>)");
+        Change(*slider, 1, 0.5f);
+        if (pressedFirst) {
+            int32_t paramId = 1;
+            slider->HandleMouseEvent(kSliderPress, EventAt(*slider, {5, 50}), paramId);
+        }
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = 0.5f;
+        for (const int64_t ms : {1000, 1010, 1020}) {
+            const juce::MouseEvent step(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 50.0f},
+                                        juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, slider.get(), slider.get(),
+                                        juce::Time(ms), {5.0f, 50.0f}, juce::Time(ms), 1, false);
+            slider->mouseWheelMove(step, wheel);
+        }
+        EXPECT_GT(parameters.parameters[1].value, 0.5f);
+    }
 }
 
 TEST_F(WithMagnetismTest, ZoneTooltipsExpandTheValue)
@@ -142,17 +177,28 @@ TEST_F(WithMagnetismTest, ZoneTooltipsExpandTheValue)
 }
 
 // With tooltips on some zones the slider's own line is switched off; a zone
-// without a tooltip shows that standard line once.
-TEST_F(WithMagnetismTest, AZoneWithoutTooltipShowsTheStandardLineOnce)
+// without a tooltip adds no line in its place.
+TEST_F(WithMagnetismTest, AZoneWithoutTooltipAddsNoLine)
 {
     parameters.parameters[1].valueText = "half";
     auto slider = Build<WithMagnetism>(R"(<slider param="1">
         <zone val-to="0.5"/><zone val-to="1" tooltip="high"/></slider>)");
-    Change(*slider, 1, 0.25f);
-    std::vector<ParamTooltipInfo> lines;
-    slider->GetTooltipLines(lines);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].text, "half");
+    struct Row
+    {
+        float value;
+        std::vector<std::string> texts;
+    };
+    const Row rows[] = {{0.25f, {}}, {0.75f, {"high"}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value);
+        Change(*slider, 1, row.value);
+        std::vector<ParamTooltipInfo> lines;
+        slider->GetTooltipLines(lines);
+        std::vector<std::string> texts;
+        for (const ParamTooltipInfo& line : lines)
+            texts.push_back(line.text);
+        EXPECT_EQ(texts, row.texts);
+    }
 }
 
 TEST_F(WithMagnetismTest, AFailingTooltipExpressionAddsNoLine)
