@@ -5,10 +5,10 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
-// Makes drags move in "steps" equal steps of the mapped value of the
-// dragged parameter, from the range minimum to its maximum (both
-// reachable); with "apply-discretization-only-on" only while one of those
-// buttons or keys is held. Fewer than 2 steps: no snapping. Message thread.
+// Rounds drags of any parameter of the slider to "steps" equal steps of the
+// main parameter's mapped range, on a grid counted from the mapped value 0;
+// with "apply-discretization-only-on" only while one of those buttons or keys
+// is held. Fewer than 2 steps: no snapping. Message thread.
 class WithDiscretization : public SliderFeature
 {
 public:

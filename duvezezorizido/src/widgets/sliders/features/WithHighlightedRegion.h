@@ -42,8 +42,8 @@ public:
     // The range stored in the parameter; kNoRegion unless its data is
     // exactly 8 bytes of two finite floats.
     Region ReadRegion();
-    // Shows the range and writes it to the parameter unless the parameter
-    // holds it already.
+    // Stores the range, writes it to the parameter and repaints, unless it
+    // is the stored pair (whatever the parameter holds).
     void SetRegion(float minimum, float maximum);
     bool IsShown();
     bool IsEditEnabled();
@@ -56,7 +56,7 @@ public:
     int32_t onIndex = -1;
     int32_t editIndex = -1;
     int32_t hoverIndex = -1;
-    Region region = kNoRegion;
+    Region region = kNoRegion; // follows the parameter's updates only
     bool editingMin = false;
     bool displayExtremities = true;
     DeclarativeUI::Signal<void(int)> hasHighlightSignal;
