@@ -246,6 +246,8 @@ void SoftKeyboard::onSmartComponentMouseDown(SmartComponent* component, const ju
 
 void SoftKeyboard::onSmartComponentMouseUp(SmartComponent* component, const juce::MouseEvent&)
 {
+    // With its own handling off the release still ends the note the press
+    // started, so that none stays held.
     auto* key = dynamic_cast<IButton*>(component);
     const auto found = key ? keyTable.find(key) : keyTable.end();
     if (found == keyTable.end())
@@ -279,6 +281,9 @@ int SoftKeyboard::FindKeyAt(juce::Point<float> point) const
 
 void SoftKeyboard::onSmartComponentMouseDrag(SmartComponent* component, const juce::MouseEvent& e)
 {
+    // A widget over the keyboard took the drag: the pressed note stays.
+    if (!IsOwnMouseHandlingOn())
+        return;
     auto* source = dynamic_cast<IButton*>(component);
     const auto found = source ? keyTable.find(source) : keyTable.end();
     if (found == keyTable.end() || keysContainer == nullptr)

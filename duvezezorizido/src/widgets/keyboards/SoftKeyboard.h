@@ -1,5 +1,6 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/IDrawableComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
@@ -23,7 +24,11 @@ class IButton;
 // lit while its parameter is above 0. The slot "SetStartNoteOffset" (int)
 // moves the window of parameters without laying the keys out again.
 // Message thread.
-class SoftKeyboard : public SmartComponent, public ISmartComponentListener, public IViewControlled, public IKeyboard
+class SoftKeyboard : public SmartComponent,
+                     public ISmartComponentListener,
+                     public IViewControlled,
+                     public IKeyboard,
+                     public IDrawableComponent
 {
 public:
     // Throws CException for a missing "param" or "nb-keys". A node carrying

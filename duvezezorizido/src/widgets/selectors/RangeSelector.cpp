@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/selectors/RangeSelector.h"
 
 #include "duvezezorizido/src/AColour.h"
+#include "duvezezorizido/src/DeclarativeUI/IDrawableComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
@@ -140,6 +141,9 @@ void RangeSelector::mouseDown(const juce::MouseEvent& event)
         if (std::abs(e.position.x - handleX) < grabDistance && e.position.y <= kHandleBandHeight) {
             draggedParamId = IViewControlled::entries[static_cast<size_t>(i)].paramId;
             dragging = true;
+            // The child under the handle keeps the press it took, but not the drag.
+            if (auto* drawable = dynamic_cast<IDrawableComponent*>(child))
+                drawable->SetOwnMouseHandling(false);
             break;
         }
     }
@@ -168,6 +172,8 @@ void RangeSelector::mouseDrag(const juce::MouseEvent& event)
 void RangeSelector::mouseUp(const juce::MouseEvent& event)
 {
     dragging = false;
+    if (auto* drawable = dynamic_cast<IDrawableComponent*>(child))
+        drawable->SetOwnMouseHandling(true);
     if (event.eventComponent == this)
         SmartComponent::mouseUp(event);
 }

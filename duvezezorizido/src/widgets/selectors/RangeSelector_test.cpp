@@ -4,8 +4,13 @@
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
+#include "duvezezorizido/src/widgets/keyboards/SoftKeyboard.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -70,6 +75,65 @@ TEST(RangeSelector, DraggingAHandlePastTheOtherPushesItAlong)
     const auto& journal = range.generator.model.journal;
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "begin 602"), 3);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "begin 601"), 2);
+}
+
+// A handle dragged across a keyboard child: the press reaches the key under
+// it first, the drag plays no other key, and the release ends that note.
+TEST(RangeSelector, AHandleDraggedAcrossAKeyboardPlaysAtMostTheFirstKey)
+{
+    // 12 keys over the selector's 201 pixels (key parameters 100 to 111); the start at 0.2 sits at x = 40.
+    const std::string keyboard =
+        R"(<soft-keyboard title="Zone_Child" x="0" y="0" w="201" h="50" check-bounds="0" param="100" nb-keys="12")"
+        R"( first-midi-note="60"><ibutton title="Zone_Child White Key Template" x="0" y="0" w="26" h="50")"
+        R"( bg-color="FFFFFFFF"/><ibutton title="Zone_Child Black Key Template" x="0" y="0" w="16" h="30")"
+        R"( bg-color="FF000000"/></soft-keyboard>)";
+    Range range(0.2f, 0.6f, "", keyboard);
+    ASSERT_EQ(range.Build(), "");
+    range.Show();
+    juce::ComponentPeer* peer = range.root.getPeer();
+    ASSERT_NE(peer, nullptr);
+    juce::int64 time = juce::Time::currentTimeMillis();
+    const auto send = [&](float x, float y, bool held) {
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {x, y},
+                               held ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               time += 50);
+    };
+    // The keys that sounded: ids 100 to 111 written with a value above 0.
+    const auto sounded = [&] {
+        std::set<std::string> ids;
+        for (const std::string& entry : range.generator.model.journal) {
+            const size_t equals = entry.find_first_of("=~");
+            if (equals == std::string::npos)
+                continue;
+            const int id = std::atoi(entry.substr(0, equals).c_str());
+            if (id >= 100 && id <= 111 && std::atof(entry.substr(equals + 1).c_str()) > 0.0)
+                ids.insert(entry.substr(0, equals));
+        }
+        return ids;
+    };
+    send(40.0f, 5.0f, false);
+    send(40.0f, 5.0f, true);
+    ASSERT_TRUE(range.Selector().IsDragging());
+    EXPECT_EQ(sounded().size(), 1u) << "the press did not reach the key under the handle";
+    for (const float x : {90.0f, 150.0f, 195.0f})
+        send(x, 5.0f, true);
+    EXPECT_GT(range.Stop(), 0.9f) << "the handle did not follow the drag";
+    send(195.0f, 5.0f, false);
+    EXPECT_FALSE(range.Selector().IsDragging());
+    EXPECT_EQ(sounded().size(), 1u) << "the drag played the keys it crossed";
+    for (int id = 100; id <= 111; ++id)
+        EXPECT_EQ(range.generator.model.params[id].value, 0.0f) << id << " still held";
+    auto& child = range.As<SoftKeyboard>("Zone_Child");
+    EXPECT_TRUE(child.IsOwnMouseHandlingOn());
+
+    // Without a handle grabbed the keyboard glides as before.
+    range.generator.model.journal.clear();
+    send(10.0f, 45.0f, false);
+    send(10.0f, 45.0f, true);
+    send(100.0f, 45.0f, true);
+    send(100.0f, 45.0f, false);
+    EXPECT_EQ(sounded().size(), 2u);
 }
 
 TEST(RangeSelector, AHandleIsGrabbedNearItInTheTopTenPixels)
