@@ -4,16 +4,10 @@ namespace Vellmar::DuveZezorizIdo {
 
 SliderParamIds CollectSliderParamIds(const ParametersAttributes& attributes)
 {
-    SliderParamIds ids;
-    const bool mainIsFirstListed = !attributes.paramIds.empty() && attributes.paramIds.front() == attributes.paramId;
-    if (attributes.paramId != -1 && !mainIsFirstListed)
-        ids.ids.push_back(attributes.paramId);
-    ids.ids.insert(ids.ids.end(), attributes.paramIds.begin(), attributes.paramIds.end());
-    if (ids.ids.empty())
-        ids.ids.push_back(attributes.paramId);
-    if (attributes.paramTitles.size() == attributes.paramIds.size()) {
-        ids.titles = attributes.paramTitles;
-        ids.titledIds = attributes.paramIds;
+    SliderParamIds ids{attributes.paramIds, attributes.paramTitles};
+    if (ids.ids.empty() || ids.ids.front() != attributes.paramId) {
+        ids.ids.insert(ids.ids.begin(), attributes.paramId);
+        ids.titles.insert(ids.titles.begin(), std::string());
     }
     return ids;
 }
@@ -22,7 +16,7 @@ void ConfigureComposedSlider(ISlider& slider, const ParametersAttributes& parame
                              const SliderBuildContext& context)
 {
     slider.paramTitles = ids.titles;
-    slider.titledParamIds = ids.titledIds;
+    slider.titledParamIds = ids.ids;
     ApplyParametersAttributes(context.node, context.name, *context.shared, parameters, slider, false);
     InitMidiAssignable(slider, context.manager, &slider);
     BindViewToParameters(slider, slider, parameters);

@@ -32,12 +32,12 @@ struct SliderBuildContext
     DeclarativeUI::SShared* shared = nullptr;         // not owned
 };
 
-// The ids a slider binds (the main parameter first) and the titled ones.
+// The ids a slider binds and their titles: the node's list with the main id
+// (even -1) and an empty title put in front unless the list starts with it.
 struct SliderParamIds
 {
     std::vector<int32_t> ids;
-    std::vector<std::string> titles;   // of the titled "multiple_params"
-    std::vector<int32_t> titledIds;    // parallel to titles
+    std::vector<std::string> titles; // parallel to the front of ids, as far as titled
 };
 SliderParamIds CollectSliderParamIds(const ParametersAttributes& attributes);
 

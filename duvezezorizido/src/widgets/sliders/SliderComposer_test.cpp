@@ -418,5 +418,74 @@ TEST(ComposedCreate, PutsTheMainParameterFirstAndUpdatesAfterEveryReader)
     }
 }
 
+// A main parameter that resolves to none goes in front all the same: alone it
+// gives an unbound slider; in front of a list, the slider has no controller
+// for its first parameter and is not built.
+TEST(ComposedCreate, AMainParameterOfNoneGoesInFront)
+{
+    struct Row
+    {
+        const char* children;
+        bool throws;
+    };
+    const Row rows[] = {{"", false}, {R"(<multiple_params param="5"/><multiple_params param="7"/>)", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.children);
+        slidertest::FakeParams params;
+        slidertest::FakeGenerator generator{params};
+        DeclarativeUI::SShared shared;
+        shared.parameterControllerGenerator = &generator;
+        const auto document = xml_tools::CreateDocumentFromString(
+            std::string(R"(<slider param="-1">)") + row.children + "</slider>", false);
+        const SliderBuildContext context{document->root, "s", nullptr, &shared};
+        if (row.throws) {
+            EXPECT_THROW(Composed::Create(context, "probe"), CException);
+            continue;
+        }
+        const std::unique_ptr<ISlider> slider = Composed::Create(context, "probe");
+        ASSERT_EQ(slider->GetEntries().size(), 1u);
+        EXPECT_EQ(slider->GetParamIdFromIdx(0), -1);
+    }
+}
+
+// The titles stay at their ids' positions once the main parameter is put in
+// front with an empty title; untitled entries after them have none.
+TEST(ComposedCreate, FindsTitledParametersAtTheirPositions)
+{
+    struct Row
+    {
+        const char* xml;
+        std::vector<int32_t> ids;
+        std::vector<std::pair<std::string, int32_t>> titles; // title, id (-1: none)
+    };
+    const Row rows[] = {
+        {R"(<slider param="7"><multiple_params param="5" title="a"/><multiple_params param="7" title="b"/></slider>)",
+         {7, 5, 7},
+         {{"a", 5}, {"b", 7}, {"", 7}, {"c", -1}}},
+        {R"(<slider param="5"><multiple_params param="5" title="a"/><multiple_params param="7" title="b"/></slider>)",
+         {5, 7},
+         {{"a", 5}, {"b", 7}, {"", -1}}},
+        {R"(<slider param="9"><multiple_params param="5" title="a"/><multiple_params param="7"/></slider>)",
+         {9, 5, 7},
+         {{"a", 5}, {"", 9}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.xml);
+        slidertest::FakeParams params;
+        slidertest::FakeGenerator generator{params};
+        DeclarativeUI::SShared shared;
+        shared.parameterControllerGenerator = &generator;
+        const auto document = xml_tools::CreateDocumentFromString(row.xml, false);
+        const SliderBuildContext context{document->root, "s", nullptr, &shared};
+        const std::unique_ptr<ISlider> slider = Composed::Create(context, "probe");
+        std::vector<int32_t> bound;
+        for (size_t i = 0; i < slider->GetEntries().size(); ++i)
+            bound.push_back(slider->GetParamIdFromIdx(i));
+        EXPECT_EQ(bound, row.ids);
+        for (const auto& [title, id] : row.titles)
+            EXPECT_EQ(slider->GetParamIdByTitle(title), id) << title;
+    }
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
