@@ -14,6 +14,7 @@
 #include "duvezezorizido/src/BaseLookAndFeel.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
+#include "duvezezorizido/src/widgets/panels/ATopLevelComponent.h"
 #include "duvezezorizido/src/widgets/popups/PopupMenuShow.h"
 
 #include "basictools/resources/Resources.h"
@@ -365,7 +366,14 @@ std::vector<juce::File> BrowserToolbarPreset::ChooseFiles(const ChooserRequest& 
     return chooseFiles ? chooseFiles(request) : std::vector<juce::File>();
 }
 
-bool BrowserToolbarPreset::IsSavePopupShown() const { return savePopup != nullptr && savePopup->isVisible(); }
+bool BrowserToolbarPreset::IsSavePopupShown() const
+{
+    if (savePopup == nullptr)
+        return false;
+    // The popup's backdrop panel shows while it is open, even before the popup itself does.
+    auto* topLevel = dynamic_cast<ATopLevelComponent*>(savePopup);
+    return savePopup->isVisible() || (topLevel != nullptr && topLevel->GetTransparentPanel().isVisible());
+}
 
 bool BrowserToolbarPreset::IsPopupOpen() const
 {

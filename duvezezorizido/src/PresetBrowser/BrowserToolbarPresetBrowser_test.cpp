@@ -1075,6 +1075,15 @@ TEST_F(ToolbarOverBrowser, SaveAsShowsTheEditorsSavePopupFilledWithTheCurrentPre
     EXPECT_TRUE(shown.isVisible()) << "save-as filled the popup but left it hidden";
     EXPECT_EQ(shown.GetStoredIdentity().name, "Keys");
     EXPECT_EQ(shown.GetTitleText(), "Save As");
+    // While its backdrop panel shows, even with the popup itself hidden, the steps do nothing.
+    shown.setVisible(false);
+    ASSERT_TRUE(shown.GetTransparentPanel().isVisible());
+    toolbar.LoadNextPreset();
+    EXPECT_FALSE(toolbar.isTimerRunning(BrowserToolbarPreset::kLoadTimer));
+    shown.Hide();
+    ASSERT_FALSE(shown.GetTransparentPanel().isVisible());
+    toolbar.LoadNextPreset();
+    EXPECT_TRUE(toolbar.isTimerRunning(BrowserToolbarPreset::kLoadTimer));
 }
 
 TEST_F(ToolbarOverBrowser, AFailedSignatureSwitchesPreviewModeOnAndDisablesTheSaveEntries)
