@@ -136,7 +136,7 @@ juce::Rectangle<float> ISlider::GetValueRect(float value, float thickness) const
 
 void ISlider::PaintValueSpan(juce::Graphics&, float, float, juce::Colour, juce::Colour, bool) {}
 void ISlider::PaintValueRange(juce::Graphics&, float, float, juce::Colour, juce::Colour, ValueRangeOptions) {}
-void ISlider::PaintValueMarker(juce::Graphics&, float, juce::Colour, juce::Colour, bool) {}
+void ISlider::PaintValueMarker(juce::Graphics&, float, juce::Colour, juce::Colour, int32_t) {}
 void ISlider::RepaintValueArea(float, float)
 {
     repaint();
@@ -148,7 +148,11 @@ void ISlider::RepaintValueSpanArea(const SliderRegion&, const SliderRegion&)
 void ISlider::PaintRegion(juce::Graphics& g, const SliderRegion& region, juce::Colour colour,
                           juce::Colour overlayColour, bool flag)
 {
-    PaintValueMarker(g, region.value, colour, overlayColour, flag);
+    PaintValueMarker(g, region.value, colour, overlayColour, RegionMarkerParamId(flag));
+}
+int32_t ISlider::RegionMarkerParamId(bool flag) const
+{
+    return flag && GetEntries().size() > 1 ? GetParamIdFromIdx(static_cast<int32_t>(1)) : GetShownParamId();
 }
 void ISlider::SetAttributes(const xml_tools::Node*, DeclarativeUI::SShared&) {}
 bool ISlider::HandleMouseEvent(int32_t, const juce::MouseEvent&, int32_t&)

@@ -128,14 +128,19 @@ public:
                                 juce::Colour overlayColour, bool flag);
     virtual void PaintValueRange(juce::Graphics& g, float from, float to, juce::Colour colour,
                                  juce::Colour overlayColour, ValueRangeOptions options);
+    // The marker of one parameter's value: paramId names that parameter (a
+    // text view prints its value).
     virtual void PaintValueMarker(juce::Graphics& g, float value, juce::Colour colour, juce::Colour overlayColour,
-                                  bool flag);
+                                  int32_t paramId);
     // Repaint the area that shows values a..b (the base: everything).
     virtual void RepaintValueArea(float a, float b);
     virtual void RepaintValueSpanArea(const SliderRegion& a, const SliderRegion& b);
     // The base paints the marker of the region's value.
     virtual void PaintRegion(juce::Graphics& g, const SliderRegion& region, juce::Colour colour,
                              juce::Colour overlayColour, bool flag);
+    // The parameter a region's marker stands for: with the flag the second
+    // bound one (the feature's), else the shown one.
+    int32_t RegionMarkerParamId(bool flag) const;
     // A view's own attributes, read by the composed create after the
     // slider's; nothing in the base. (The 3-argument SmartComponent hook
     // stays the common attributes' one.)

@@ -115,6 +115,7 @@ struct RecordingView : ISlider
         juce::Colour colour;
         bool flag = false;
         SliderRegion region;
+        int32_t paramId = -1; // of a marker
     };
 
     RecordingView(const std::string& name, const ISliderAttribute& attributes,
@@ -128,9 +129,9 @@ struct RecordingView : ISlider
     {
         calls.push_back({"span", start, extent, colour, flag, {}});
     }
-    void PaintValueMarker(juce::Graphics&, float value, juce::Colour colour, juce::Colour, bool flag) override
+    void PaintValueMarker(juce::Graphics&, float value, juce::Colour colour, juce::Colour, int32_t paramId) override
     {
-        calls.push_back({"marker", value, 0.0f, colour, flag, {}});
+        calls.push_back({"marker", value, 0.0f, colour, false, {}, paramId});
     }
     void PaintRegion(juce::Graphics&, const SliderRegion& region, juce::Colour colour, juce::Colour,
                      bool flag) override

@@ -302,7 +302,7 @@ void WithFeedback::DrawValue(juce::Graphics& g, float x, float origin)
     if (displaySpan)
         slider.PaintValueSpan(g, origin, x - origin, colour, FeatureSupport::kNoColour, false);
     else
-        slider.PaintValueMarker(g, x, colour, FeatureSupport::kNoColour, true);
+        slider.PaintValueMarker(g, x, colour, FeatureSupport::kNoColour, slider.GetParamIdFromIdx(feedbackIndex));
 }
 
 void WithFeedback::Paint(juce::Graphics& g)

@@ -172,6 +172,7 @@ TEST_F(WithFeedbackTest, HidingEmptiesTheHistory)
     ASSERT_EQ(slider->calls.size(), 1u);
     EXPECT_EQ(slider->calls[0].what, "marker");
     EXPECT_NEAR(slider->calls[0].a, 0.4f, 1e-5f);
+    EXPECT_EQ(slider->calls[0].paramId, 2);
 }
 
 // Text that is no hexadecimal number of 32 bits throws out of the slot (its

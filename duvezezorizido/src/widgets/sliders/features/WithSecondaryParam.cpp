@@ -70,7 +70,7 @@ void WithSecondaryParam::Paint(juce::Graphics& g)
     ISlider& slider = GetSlider();
     const int32_t id = SecondaryParamId();
     slider.PaintValueMarker(g, FeatureSupport::ValueAfterReverse(slider, id), secondaryColour,
-                            FeatureSupport::LearnColour(slider, id), true);
+                            FeatureSupport::LearnColour(slider, id), id);
 }
 
 bool WithSecondaryParam::HandleMouseEvent(int32_t kind, const juce::MouseEvent& e, int32_t& paramId)

@@ -86,6 +86,21 @@ TEST_F(WithSecondaryParamTest, SecondaryDragsWithTheNormalSensitivityUnlessCtrl)
     EXPECT_EQ(slider->GetSensitivityOverride(EventAt(*slider, {5, 5}, 0x20), 1), kNoSensitivityOverride);
 }
 
+// The marker names the secondary parameter by its id, wherever the list
+// binds it.
+TEST_F(WithSecondaryParamTest, TheSecondaryMarkerCarriesTheSecondaryId)
+{
+    auto slider = Build<WithSecondaryParam>(R"(<slider param="1" show-both-params="1">
+        <multiple_params param="3" title="other"/><multiple_params param="2" title="secondary"/></slider>)");
+    Change(*slider, 2, 0.3f);
+    slider->calls.clear();
+    Paint(*slider);
+    ASSERT_EQ(slider->calls.size(), 1u);
+    EXPECT_EQ(slider->calls[0].what, "marker");
+    EXPECT_FLOAT_EQ(slider->calls[0].a, 0.3f);
+    EXPECT_EQ(slider->calls[0].paramId, 2);
+}
+
 TEST_F(WithSecondaryParamTest, BothParamsShowTheSecondaryMarkerAndItsLine)
 {
     parameters.parameters[2].valueText = "7 dB";
@@ -103,6 +118,7 @@ TEST_F(WithSecondaryParamTest, BothParamsShowTheSecondaryMarkerAndItsLine)
     EXPECT_EQ(slider->calls[0].what, "marker");
     EXPECT_FLOAT_EQ(slider->calls[0].a, 0.6f);
     EXPECT_EQ(slider->calls[0].colour, juce::Colour(0xFF00FF00u));
+    EXPECT_EQ(slider->calls[0].paramId, 2);
 
     std::vector<ParamTooltipInfo> lines;
     slider->GetTooltipLines(lines);

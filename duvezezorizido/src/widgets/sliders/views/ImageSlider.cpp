@@ -204,7 +204,7 @@ juce::Rectangle<int> ImageSlider::ScaledMarkerBounds() const
 }
 
 void ImageSlider::PaintValueMarker(juce::Graphics& g, float value, juce::Colour colour, juce::Colour overlayColour,
-                                   bool /*flag*/)
+                                   int32_t /*paramId*/)
 {
     if (markerImageCount < 1)
         return;

@@ -39,7 +39,7 @@ public:
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
     void PaintValueMarker(juce::Graphics& g, float value, juce::Colour colour, juce::Colour overlayColour,
-                          bool flag) override;
+                          int32_t paramId) override;
     void RepaintValueArea(float a, float b) override;
 
     int imageCount = 1;

@@ -146,7 +146,8 @@ TEST_F(ImageSliderTest, MarkerFrameScalesWithTheHeight)
     juce::Image image(juce::Image::ARGB, 16, 16, true);
     {
         juce::Graphics g(image);
-        test.view->PaintValueMarker(g, 0.7f, juce::Colours::white, juce::Colour(kTransparentWhite), false);
+        test.view->PaintValueMarker(g, 0.7f, juce::Colours::white, juce::Colour(kTransparentWhite),
+                                    test.view->GetShownParamId());
     }
     EXPECT_EQ(image.getPixelAt(6, 9).getARGB(), 0xFFFFFFFFu);  // inside (4, 8, 8, 4)
     EXPECT_EQ(image.getPixelAt(2, 9).getAlpha(), 0);

@@ -471,7 +471,8 @@ void SoftBar::PaintDrawables(juce::Graphics& g)
     }
 }
 
-void SoftBar::PaintValueMarker(juce::Graphics& g, float value, juce::Colour colour, juce::Colour overlayColour, bool)
+void SoftBar::PaintValueMarker(juce::Graphics& g, float value, juce::Colour colour, juce::Colour overlayColour,
+                               int32_t)
 {
     const juce::Rectangle<float> marker = GetMarkerRect(value);
     g.setColour(Mix(colour, overlayColour));
@@ -502,7 +503,7 @@ void SoftBar::PaintValueSpan(juce::Graphics& g, float start, float length, juce:
     g.setColour(Mix(colour, overlayColour));
     if (length == 0.0f) {
         if (spanGap == 0.0f)
-            PaintValueMarker(g, start, colour, overlayColour, false);
+            PaintValueMarker(g, start, colour, overlayColour, GetShownParamId());
     } else {
         FillSpanRect(g, start, length, spanThickness);
         if (bothSides)
@@ -575,7 +576,7 @@ void SoftBar::PaintRegion(juce::Graphics& g, const SliderRegion& region, juce::C
     }
     g.setGradientFill(gradient);
     g.fillRoundedRectangle(area, std::min(std::min(area.getWidth(), area.getHeight()) / 2.0f, CornerSize()));
-    PaintValueMarker(g, region.value, colour, overlayColour, flag);
+    PaintValueMarker(g, region.value, colour, overlayColour, RegionMarkerParamId(flag));
 }
 
 // ---- Hover ----

@@ -54,7 +54,7 @@ public:
     void PaintValueRange(juce::Graphics& g, float from, float to, juce::Colour colour, juce::Colour overlayColour,
                          ValueRangeOptions options) override;
     void PaintValueMarker(juce::Graphics& g, float value, juce::Colour colour, juce::Colour overlayColour,
-                          bool flag) override;
+                          int32_t paramId) override;
     void RepaintValueArea(float a, float b) override;
     void PaintRegion(juce::Graphics& g, const SliderRegion& region, juce::Colour colour, juce::Colour overlayColour,
                      bool flag) override;

@@ -567,7 +567,7 @@ juce::Path SoftKnob::GetMarkerPath(float value) const
 }
 
 void SoftKnob::PaintValueMarker(juce::Graphics& g, float value, juce::Colour colour, juce::Colour overlayColour,
-                                bool /*flag*/)
+                                int32_t /*paramId*/)
 {
     const SoftKnobGeometry geometry = Geometry();
     const juce::Colour drawn = WithDisable(Overlaid(colour, overlayColour));
@@ -693,7 +693,7 @@ void SoftKnob::PaintValueRange(juce::Graphics& g, float from, float to, juce::Co
 void SoftKnob::PaintRegion(juce::Graphics& g, const SliderRegion& region, juce::Colour colour,
                            juce::Colour overlayColour, bool flag)
 {
-    PaintValueMarker(g, region.value, colour, overlayColour, flag);
+    PaintValueMarker(g, region.value, colour, overlayColour, RegionMarkerParamId(flag));
     if (region.end < region.start)
         return;
     const SoftKnobGeometry geometry = Geometry();

@@ -298,7 +298,8 @@ TEST_F(SoftKnobTest, MarkerAndRangeOnTheRing)
     juce::Image image(juce::Image::ARGB, 100, 100, true);
     {
         juce::Graphics g(image);
-        test.view->PaintValueMarker(g, 0.5f, juce::Colour(kGreen), juce::Colour(kTransparentWhite), false);
+        test.view->PaintValueMarker(g, 0.5f, juce::Colour(kGreen), juce::Colour(kTransparentWhite),
+                                    test.view->GetShownParamId());
     }
     EXPECT_EQ(RingAt(image, 0.0f), kGreen);
     EXPECT_EQ(RingAt(image, 30.0f), 0u);

@@ -393,7 +393,7 @@ void TextSlider::PaintRegion(juce::Graphics& g, const SliderRegion& region, juce
                              juce::Colour overlayColour, bool flag)
 {
     if (!fuzzyMarkerSpan) {
-        PaintValueMarker(g, region.value, colour, colour, flag);
+        PaintValueMarker(g, region.value, colour, colour, RegionMarkerParamId(flag));
         return;
     }
     (void)overlayColour;
@@ -420,14 +420,11 @@ void TextSlider::PaintRegion(juce::Graphics& g, const SliderRegion& region, juce
 }
 
 void TextSlider::PaintValueMarker(juce::Graphics& g, float /*value*/, juce::Colour colour, juce::Colour overlayColour,
-                                  bool flag)
+                                  int32_t paramId)
 {
     if (!valueMarker)
         return;
-    // The marked parameter comes as the last argument: the flag selects a
-    // feature's parameter (the second bound one) over the main one.
-    const int32_t id = flag && GetEntries().size() > 1 ? GetParamIdFromIdx(static_cast<int32_t>(1)) : GetShownParamId();
-    const std::string text = GetValueDisplayText(id, displayMapping, displayUnit, precision);
+    const std::string text = GetValueDisplayText(paramId, displayMapping, displayUnit, precision);
     const int half = getHeight() / 2;
     g.setFont(GetTextDrawable().GetFont());
     g.setColour(Overlaid(colour, overlayColour));

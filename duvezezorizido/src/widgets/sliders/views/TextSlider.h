@@ -45,7 +45,7 @@ public:
     void PaintRegion(juce::Graphics& g, const SliderRegion& region, juce::Colour colour, juce::Colour overlayColour,
                      bool flag) override;
     void PaintValueMarker(juce::Graphics& g, float value, juce::Colour colour, juce::Colour overlayColour,
-                          bool flag) override;
+                          int32_t paramId) override;
     bool FeaturesHandleMouse() const override { return !clickedOnText; }
     bool HandleMouseEvent(int32_t kind, const juce::MouseEvent& e, int32_t& paramId) override;
 
