@@ -1,5 +1,6 @@
 #include "wrapperlib/src/Params/SndfileSampleFileReader.h"
 
+#include <new>
 #include <stdexcept>
 
 namespace Vellmar::WrapperLib {
@@ -26,15 +27,21 @@ bool SndfileSampleFileReader::Open(const std::string& path, DuveZezorizIdo::Samp
     return true;
 }
 
-bool SndfileSampleFileReader::ReadChannels(std::vector<float>& left, std::vector<float>& right)
+bool SndfileSampleFileReader::ReadChannels(std::vector<float>& left, std::vector<float>& right,
+                                           uint64_t milliseconds)
 {
+    left.clear();
+    right.clear();
     if (!file.IsOpen())
-        return false;
-    try {
-        return file.ReadChannels(left, right, 0);
-    } catch (const std::runtime_error&) {
-        return false;
-    }
+        throw std::runtime_error("no file is open");
+    // A failure of the library's binding throws through to the caller.
+    const bool read = file.ReadChannels(left, right, milliseconds);
+    // The wrapper leaves the lists empty only for a count it cannot hold
+    // (a count of 0 reads as complete).
+    const bool sizable = file.info.channels == 1 || file.info.channels == 2;
+    if (!read && sizable && left.empty())
+        throw std::bad_alloc();
+    return read;
 }
 
 void SndfileSampleFileReader::Close()

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/widgets/samples/ISampleFileReader.h"
 #include "wrapperlib/src/Params/SndfileWrapper.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ public:
     static DuveZezorizIdo::SampleFileReaderFactory Factory();
 
     bool Open(const std::string& path, DuveZezorizIdo::SampleFileFacts& facts) override;
-    bool ReadChannels(std::vector<float>& left, std::vector<float>& right) override;
+    using ISampleFileReader::ReadChannels;
+    bool ReadChannels(std::vector<float>& left, std::vector<float>& right, uint64_t milliseconds) override;
     void Close() override;
     std::string LastErrorText() override;
 

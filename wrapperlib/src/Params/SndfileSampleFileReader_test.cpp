@@ -36,6 +36,19 @@ TEST(SndfileSampleFileReader, TellsTheFactsOfAFileOrWhyItDoesNotOpen)
     EXPECT_TRUE(reader->ReadChannels(left, right));
     ASSERT_EQ(left.size(), 4000u);
     EXPECT_NEAR(right[10], 0.25f, 1.0f / 32768);
+    // Only the first milliseconds are decoded.
+    struct Row
+    {
+        uint64_t milliseconds;
+        size_t frames;
+    };
+    for (const Row row : {Row{100, 1000}, Row{1, 10}, Row{60000, 4000}, Row{0, 4000}}) {
+        SCOPED_TRACE(row.milliseconds);
+        ASSERT_TRUE(reader->Open(path, facts));
+        EXPECT_TRUE(reader->ReadChannels(left, right, row.milliseconds));
+        EXPECT_EQ(left.size(), row.frames);
+        EXPECT_EQ(right.size(), row.frames);
+    }
     reader->Close();
 
     const std::string text = folder.MakeFile("notes.wav", "not audio");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,10 +27,22 @@ public:
     // Closes a file still open, then opens the UTF-8 path; false when it
     // cannot be read as audio (LastErrorText tells why).
     virtual bool Open(const std::string& path, SampleFileFacts& facts) = 0;
-    // Every frame of the open file, one list per channel (the right one only
-    // for two channels); false when a read stopped early or the file has
-    // more than two channels. Allocates.
-    virtual bool ReadChannels(std::vector<float>& left, std::vector<float>& right) = 0;
+    // At most the first `milliseconds` of the open file (0: every frame),
+    // truncated to whole frames, into empty lists, one per channel (the right
+    // one only for two channels), each sized to that count first; frames the
+    // file does not deliver stay 0 and give false, as does a file of more
+    // than two channels. Throws a std::exception when the file cannot be
+    // decoded or the lists cannot be sized. Allocates.
+    virtual bool ReadChannels(std::vector<float>& left, std::vector<float>& right, uint64_t milliseconds) = 0;
+    // Every frame; false also when the file cannot be decoded.
+    bool ReadChannels(std::vector<float>& left, std::vector<float>& right)
+    {
+        try {
+            return ReadChannels(left, right, 0);
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
     virtual void Close() = 0;
     // The library's text for the latest error.
     virtual std::string LastErrorText() = 0;

@@ -37,7 +37,7 @@ public:
     static MultiSampleMemory* ReadMemory(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
     static uint64_t ReadListenSlot(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
 
-    uint64_t GetListenSlot() const { return listenSlot; }
+    uint64_t GetListenSlot() const override { return listenSlot; }
     double GetZoomStart() const { return zoomStart; }
     double GetZoomEnd() const { return zoomEnd; }
     const std::vector<Peak>& GetPeaks(size_t channel) const { return peaks[channel]; }

@@ -232,13 +232,16 @@ bool MultiSampleMemory::LoadSampleFile(const std::string& path, Sample& sample, 
     // under 1 ms in floating point).
     if (SaturatingProduct(target, 1000) <= static_cast<uint64_t>(facts.sampleRate) * minLengthMs) {
         error = path + " length is less than " + std::to_string(minLengthMs) + "ms.";
-    } else if (const uint64_t limit = std::vector<float>().max_size() / 2; target > limit || frames > limit) {
+    } else if (const uint64_t limit = std::vector<float>().max_size() / 2; target > limit) {
         // Refused before reading: the buffers could not be sized.
         error = tooHeavy;
     } else {
         try {
             std::vector<float> left, right;
-            reader->ReadChannels(left, right);
+            // Only the first "max-duration" is decoded. A read that stops
+            // early leaves the frames it did not deliver at 0; a decode that
+            // fails throws.
+            reader->ReadChannels(left, right, maxDurationMs);
             left.resize(target, 0.0f);
             if (facts.channels == 2)
                 right.resize(target, 0.0f);
@@ -276,7 +279,8 @@ void MultiSampleMemory::NotifySlot(uint64_t slot)
     // A listener may remove itself while told.
     const std::set<Listener*> told = listeners[slot];
     for (Listener* listener : told)
-        if (listeners[slot].count(listener) != 0)
+        if (listeners[slot].count(listener) != 0
+            && (listener->GetListenSlot() == slot || listener->GetListenSlot() == kAllSlots))
             listener->SampleChanged(slot);
 }
 

@@ -51,6 +51,9 @@ public:
         // The memory is going; it is not to be called again. Once per
         // listened slot.
         virtual void MemoryDestroyed() {}
+        // The slot it listens to; kAllSlots: every slot. Only a listener of
+        // that slot or of every slot is told of a slot's change.
+        virtual uint64_t GetListenSlot() const { return kAllSlots; }
     };
 
     static constexpr uint64_t kAllSlots = ~uint64_t{0};

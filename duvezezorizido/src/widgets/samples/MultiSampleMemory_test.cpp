@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,6 +48,45 @@ TEST(MultiSampleMemory, ASlotsNewSampleReachesItsListenersAndThoseOfEverySlot)
     EXPECT_FLOAT_EQ(memory.GetSample(0)->sampleRate, 44100.0f);
     EXPECT_EQ(memory.GetSample(3), nullptr);
     EXPECT_EQ(memory.GetSample(MultiSampleMemory::kAllSlots), nullptr);
+}
+
+// A listener hears a slot's change only when it listens to that slot or to
+// every slot, whichever sets it was put in.
+TEST(MultiSampleMemory, OnlyListenersOfTheSlotOrOfEverySlotAreTold)
+{
+    struct SlotListener : MemoryListener
+    {
+        SlotListener(std::vector<std::string>& heard, std::string name, uint64_t slot)
+            : MemoryListener(heard, std::move(name)), slot(slot)
+        {
+        }
+        uint64_t GetListenSlot() const override { return slot; }
+        uint64_t slot;
+    };
+    struct Row
+    {
+        uint64_t listened;
+        uint64_t addedTo;
+        std::vector<std::string> heard;
+    };
+    const Row rows[] = {
+        {1, 1, {"l1"}},
+        {2, 1, {}},
+        {MultiSampleMemory::kAllSlots, 1, {"l1"}},
+        {1, MultiSampleMemory::kAllSlots, {"l1"}},
+        {0, MultiSampleMemory::kAllSlots, {"l0"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.listened) + " in " + std::to_string(row.addedTo));
+        MultiSampleMemory memory(0, 3);
+        std::vector<std::string> heard;
+        SlotListener listener(heard, "l", row.listened);
+        memory.AddListener(&listener, row.addedTo);
+        memory.SetSample(0, SampleData{});
+        memory.SetSample(1, SampleData{});
+        EXPECT_EQ(heard, row.heard);
+        memory.RemoveListener(&listener, MultiSampleMemory::kAllSlots);
+    }
 }
 
 TEST(MultiSampleMemory, AListenerRemovedWhileOthersAreToldHearsNothingMore)
@@ -287,12 +327,17 @@ TEST_F(MemoryFixture, PathsLoadReloadFailAndClear)
 
 TEST_F(MemoryFixture, AFailingReadIsReportedAndKeepsTheSample)
 {
+    // Statics the reader reads; set again on each run of the test.
+    static bool failing;
     static bool standard;
-    standard = true; // a static the reader reads; set again on each run of the test
+    failing = true;
+    standard = true;
     struct ThrowingReader : MemoryWavReader
     {
-        bool ReadChannels(std::vector<float>&, std::vector<float>&) override
+        bool ReadChannels(std::vector<float>& left, std::vector<float>& right, uint64_t milliseconds) override
         {
+            if (!failing)
+                return MemoryWavReader::ReadChannels(left, right, milliseconds);
             if (standard)
                 throw std::runtime_error("read failed");
             throw 7;
@@ -310,6 +355,78 @@ TEST_F(MemoryFixture, AFailingReadIsReportedAndKeepsTheSample)
     EXPECT_EQ(error, "An unknown error occured when trying to load the sample " + path
                          + ". It is possible that you are trying to load a file too heavy for your system.");
     EXPECT_EQ(kept.channelCount, 0u);
+    // Through the parameter: the slot keeps its previous audio, nobody is told.
+    failing = false;
+    SetPath(kPathOne, Wav("good.wav", 1, 480, 48000.0));
+    ASSERT_EQ(memory->GetSample(0)->length, 480);
+    failing = true;
+    standard = true;
+    SetPath(kPathOne, path);
+    EXPECT_EQ(memory->GetSample(0)->length, 480);
+    EXPECT_EQ(memory->GetSample(0)->channels[0].size(), 480u);
+    EXPECT_EQ(memory->GetSamplePath(0), path);
+    EXPECT_EQ(told, (std::vector<uint64_t>{0}));
+    EXPECT_EQ(states.back(), "0:1");
+}
+
+// A file longer than any buffer loads when "max-duration" caps it, and only
+// the capped frames are asked of the reader.
+TEST_F(MemoryFixture, OnlyTheFramesOfTheMaximumDurationAreRead)
+{
+    static uint64_t askedMs;
+    static size_t largestList;
+    struct EndlessReader : ISampleFileReader
+    {
+        bool Open(const std::string&, SampleFileFacts& facts) override
+        {
+            facts.frames = std::numeric_limits<int64_t>::max();
+            facts.sampleRate = 48000;
+            facts.channels = 2;
+            return true;
+        }
+        bool ReadChannels(std::vector<float>& left, std::vector<float>& right, uint64_t milliseconds) override
+        {
+            askedMs = milliseconds;
+            const auto frames = static_cast<size_t>(48 * milliseconds);
+            left.assign(frames, 0.25f);
+            // The file ends early on the right.
+            right.assign(frames / 2, 0.5f);
+            right.resize(frames, 0.0f);
+            largestList = std::max(left.size(), right.size());
+            return false;
+        }
+        void Close() override {}
+        std::string LastErrorText() override { return {}; }
+    };
+    tree.builder.shared.sampleFileReaders = [] { return std::make_unique<EndlessReader>(); };
+    struct Row
+    {
+        const char* maxDuration;
+        uint64_t askedMs;
+        int64_t length;
+    };
+    // 1 ms is not longer than the minimum length and the whole file is too
+    // heavy: both are refused before reading.
+    const Row rows[] = {{"100", 100, 4800}, {"2", 2, 96}, {"1", 0, 0}, {"0", 0, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.maxDuration);
+        askedMs = 0;
+        largestList = 0;
+        told.clear();
+        ASSERT_EQ(Build(Declared("multi_sample_memory", std::string("max-duration=\"") + row.maxDuration + "\"")), "");
+        SetPath(kPathOne, "endless.wav");
+        EXPECT_EQ(askedMs, row.askedMs);
+        EXPECT_EQ(largestList, static_cast<size_t>(row.length));
+        const bool loads = row.length > 0;
+        EXPECT_EQ(memory->IsSlotEmpty(0), !loads);
+        if (!loads)
+            continue;
+        EXPECT_EQ(memory->GetSample(0)->length, row.length);
+        ASSERT_EQ(memory->GetSample(0)->channels[1].size(), static_cast<size_t>(row.length));
+        EXPECT_FLOAT_EQ(memory->GetSample(0)->channels[1][0], 0.5f);
+        EXPECT_FLOAT_EQ(memory->GetSample(0)->channels[1].back(), 0.0f);
+        EXPECT_EQ(told, (std::vector<uint64_t>{0}));
+    }
 }
 
 TEST_F(MemoryFixture, ARateOfZeroIsRefusedAsNoValidAudio)

@@ -4,7 +4,10 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,14 +28,19 @@ public:
         facts.channels = static_cast<int32_t>(reader->numChannels);
         return true;
     }
-    bool ReadChannels(std::vector<float>& left, std::vector<float>& right) override
+    using ISampleFileReader::ReadChannels;
+    bool ReadChannels(std::vector<float>& left, std::vector<float>& right, uint64_t milliseconds) override
     {
+        left.clear();
+        right.clear();
         if (!reader || reader->numChannels > 2)
             return false;
-        const int frames = static_cast<int>(reader->lengthInSamples);
-        juce::AudioBuffer<float> buffer(static_cast<int>(reader->numChannels), frames);
-        if (!reader->read(&buffer, 0, frames, 0, true, true))
-            return false;
+        int64_t frames = reader->lengthInSamples;
+        if (milliseconds != 0)
+            frames = std::min<int64_t>(frames, static_cast<int64_t>(reader->sampleRate) * static_cast<int64_t>(milliseconds) / 1000);
+        juce::AudioBuffer<float> buffer(static_cast<int>(reader->numChannels), static_cast<int>(frames));
+        if (!reader->read(&buffer, 0, static_cast<int>(frames), 0, true, true))
+            throw std::runtime_error("not a WAV file");
         left.assign(buffer.getReadPointer(0), buffer.getReadPointer(0) + frames);
         if (reader->numChannels == 2)
             right.assign(buffer.getReadPointer(1), buffer.getReadPointer(1) + frames);
