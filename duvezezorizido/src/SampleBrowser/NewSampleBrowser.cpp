@@ -178,7 +178,9 @@ void NewSampleBrowser::UpdateViewFromModel(int32_t paramId)
     const bool isCurrent = paramId == GetCurrentSamplePathParamId();
     if (!isCue && !isCurrent)
         return;
-    const std::string value = GetParameterController(paramId).GetDataAsString();
+    std::string value = GetParameterController(paramId).GetDataAsString();
+    // The parameter's bytes are zero-padded: the path ends at the first zero.
+    value.resize(std::min(value.size(), value.find('\0')));
     const std::string suffix = GetSubfolderSuffix();
     if (!value.empty()) {
         const std::string& root = settings.sampleRoot;

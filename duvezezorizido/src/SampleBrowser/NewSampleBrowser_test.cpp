@@ -276,6 +276,20 @@ TEST_F(NewSampleBrowserTest, LoadInSampleRootTakesBankAndSampleAndRefusesDotName
     EXPECT_EQ(browser->GetViewedBankType(), "Factory");
 }
 
+// A preset load gives the path padded with zeros to the parameter's size.
+TEST_F(NewSampleBrowserTest, AZeroPaddedPathSelectsItsRow)
+{
+    ASSERT_EQ(Build(), "");
+    std::string padded = Path("User/Z/z.wav");
+    padded.resize(256, '\0');
+    generator.params.data[1] = padded;
+    browser->UpdateViewFromModel(1);
+    EXPECT_EQ(browser->GetModelBankType(), "User");
+    EXPECT_EQ(browser->GetModelBank(), "Z");
+    browser->Open();
+    EXPECT_EQ(browser->GetSampleList()->GetSelectedName(), Path("User/Z/z.wav"));
+}
+
 TEST_F(NewSampleBrowserTest, LoadNextAndPreviousWrapAcrossBanks)
 {
     fs::create_directories(samples.root / "User/Empty");

@@ -12,6 +12,7 @@
 #include "basictools/xml/XMLUtils.h"
 #include "wrapperlib/src/Params/ISamplesManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -21,6 +22,14 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string StemOf(const std::string& path) { return fs::path(path).stem().string(); }
+
+// A path parameter's text: its bytes are zero-padded, the path ends at the first zero.
+std::string PathText(DeclarativeUI::IParameterController& controller)
+{
+    std::string text = controller.GetDataAsString();
+    text.resize(std::min(text.size(), text.find('\0')));
+    return text;
+}
 
 } // namespace
 
@@ -175,7 +184,7 @@ void SampleBrowser::UpdateViewFromModel(int32_t paramId)
         return;
     }
     if (paramId == GetCurrentPathParamId()) {
-        const std::string path = GetParameterController(paramId).GetDataAsString();
+        const std::string path = PathText(GetParameterController(paramId));
         if (path.empty()) {
             if (!settings.defaultSample.empty()) {
                 modelFolder = FactoryKey();
@@ -218,7 +227,7 @@ void SampleBrowser::UpdateViewFromModel(int32_t paramId)
     if (!IsSingleSlot())
         for (int slot = 0; slot < slotCount; ++slot)
             if (paramId == settings.paramIds[static_cast<size_t>(slot + 1)]) {
-                const std::string path = GetParameterController(paramId).GetDataAsString();
+                const std::string path = PathText(GetParameterController(paramId));
                 Emit(fileNameChangedOnIdx, path.empty() ? std::string("Empty") : StemOf(path), slot);
                 return;
             }

@@ -227,6 +227,23 @@ TEST_F(SampleBrowserTest, ParameterMovesTheListsAndSignalsTheName)
     EXPECT_EQ(names, (std::vector<std::string>{"u1", "u1@0", "x", "x@0", "Empty", "Empty@0"}));
 }
 
+// A preset load gives the paths padded with zeros to the parameters' size.
+TEST_F(SampleBrowserTest, AZeroPaddedPathSelectsItsRowAndNamesItsSlot)
+{
+    ASSERT_EQ(Build(BrowserXml("")), "");
+    std::vector<std::string> names;
+    Record<void(const std::string&)>("FileNameChanged", [&](const std::string& name) { names.push_back(name); });
+    std::string padded = fs::path(root).generic_string() + "/User/A/u1.wav";
+    padded.resize(256, '\0');
+    generator.params.data[1] = padded;
+    browser->UpdateViewFromModel(1);
+    EXPECT_EQ(browser->GetModelFolder(), "User");
+    EXPECT_EQ(browser->GetModelBank(), "A");
+    EXPECT_EQ(browser->GetModelSample(), "u1");
+    EXPECT_EQ(browser->GetSampleList()->GetSelectedName(), "u1");
+    EXPECT_EQ(names, std::vector<std::string>{"u1"});
+}
+
 TEST_F(SampleBrowserTest, ChosenRowIsWrittenAndComesBack)
 {
     ASSERT_EQ(Build(BrowserXml("")), "");
