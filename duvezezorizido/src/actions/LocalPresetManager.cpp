@@ -15,6 +15,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/math/mapping/RangedPotardMapping.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/system/AtomicFile.h"
 #include "basictools/text/Base64.h"
 #include "basictools/text/CNumberText.h"
 #include "basictools/text/stlutils.h"
@@ -627,14 +628,14 @@ bool LocalPresetManager::SavePreset(const std::string& presetName, uint64_t targ
         lastError = kCannotCreate;
         return false;
     }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        Log(" Failed to save preset " + file);
-        lastError = kCannotCreate;
+    // Written beside the old file and renamed over it: a failed write leaves
+    // an existing preset of that name whole.
+    std::string writeError;
+    if (!WriteFileReplacing(file, printed, writeError)) {
+        Log(" Failed to save preset " + file + " : " + writeError);
+        lastError = kCannotWrite;
         return false;
     }
-    out.write(printed.data(), static_cast<std::streamsize>(printed.size()));
-    out.close();
     workList.clear();
     RefreshPresetList();
     SetPresetNameForTarget(target, presetName);

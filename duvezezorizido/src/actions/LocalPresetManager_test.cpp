@@ -430,6 +430,20 @@ TEST(LocalPresetManager, ReportsEachFailureWithItsCodeAndEndsTheLoadCleanly)
     EXPECT_EQ(built.manager->GetErrorText(), "Preset already existing. Please choose another name.");
     EXPECT_TRUE(built.manager->SavePreset("Mine", 1, false));
 
+    // A write that fails over an existing preset reports it and keeps the old file whole.
+    const std::string before = built.Read("User/Mine.lpr");
+    {
+        testsupport::ScopedFileSizeLimit limit(8);
+        EXPECT_FALSE(built.manager->SavePreset("Mine", 1, false));
+    }
+    EXPECT_EQ(built.manager->GetLastError(), LocalPresetManager::kCannotWrite);
+    EXPECT_EQ(built.manager->GetErrorText(), "Could not write in file.");
+    EXPECT_EQ(built.Read("User/Mine.lpr"), before);
+    size_t userFiles = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(built.Folder() + "/User"))
+        ++userFiles;
+    EXPECT_EQ(userFiles, 1u) << "the temporary is removed";
+
     // A factory-protected file stays; a user file goes.
     EXPECT_FALSE(built.manager->DeletePreset(0));
     EXPECT_EQ(built.manager->GetErrorText(), "Removing factory presets is not allowed.");
