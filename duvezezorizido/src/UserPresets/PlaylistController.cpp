@@ -576,12 +576,10 @@ bool PlaylistController::FinishImport(const fs::path& folder, const std::string&
         return false;
     }
 
-    // The arrived playlist goes to the end of the list; its entries' paths
-    // name its own folder under its final name.
+    // The entries' paths name the playlist's own folder under its final name.
+    // Its position stays as written: opening the file places it (a file
+    // without one goes to the end of the list).
     document["name"] = newName;
-    document["version"] = 2;
-    document["idx"] = model->GetDatabase().ExecuteInt("SELECT count(*) FROM Playlists_V2 WHERE instrument_key = ?",
-                                                      {int64_t(FindInstrumentIndexByName(instrumentName))});
     if (document.contains("songs") && document["songs"].is_array())
         for (nlohmann::json& song : document["songs"])
             if (song.is_object() && song.contains("presets") && song["presets"].is_array() && song.contains("name") &&
@@ -618,11 +616,8 @@ bool PlaylistController::FinishImport(const fs::path& folder, const std::string&
         if (!file.LastSaveSucceeded())
             return false;
     }
-    catch (const std::invalid_argument& exception) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::Import] ", exception.what());
-        return false;
-    }
-    catch (const fs::filesystem_error& exception) {
+    // Any error here fails the import, so the caller removes the moved folder and its rows.
+    catch (const std::exception& exception) {
         CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::Import] ", exception.what());
         return false;
     }
@@ -647,7 +642,7 @@ bool PlaylistController::ProcessPresetsFromImport()
         browser->GetKnownPresets(known, key);
         browser->processPresetsFiles((model->GetDatabaseFolder() / instrumentName).string(), 1, known, "", 0);
     }
-    catch (const fs::filesystem_error& exception) {
+    catch (const std::exception& exception) {
         CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::Import] Failed to processPresetsFiles : ",
                   exception.what());
         return false;
@@ -828,7 +823,7 @@ void PlaylistController::PopulatePlaylists()
     PlaylistLegacyImporter importer;
     const bool imported = importer.ImportLegacyMVV();
     if (!imported)
-        CLog::Log("database", 4, "[PresetBrowserController::populateDatabase] Couldn't parse legacy playlists");
+        CLog::Log("init", 4, "[PresetBrowserController::populateDatabase] Couldn't parse legacy playlists");
     // A failed import whose projects are still marked runs again at the next
     // start, which writes its playlists then: written now they would be
     // written twice. Once the marker is gone (a removal that failed part

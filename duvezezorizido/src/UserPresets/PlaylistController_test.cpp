@@ -15,12 +15,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -261,6 +263,58 @@ TEST_F(PlaylistControllerTest, ArchivesThatFailTheChecksLeaveNothingBehind)
     }
 }
 
+// The arrived playlist keeps the position its file gives; a version 1 file,
+// which has none, goes to the end of the list.
+TEST_F(PlaylistControllerTest, AnImportedPlaylistKeepsItsWrittenPositionOrGoesToTheEnd)
+{
+    MakeLive();
+    struct Case
+    {
+        const char* label;
+        std::string json;
+        int32_t idx;
+    };
+    const std::string instrument = "\"instrument\": \"" + kInstrument + "\",";
+    const std::vector<Case> cases = {
+        {"version 2 at 0", PlaylistControllerTestJson("Gig", instrument), 0},
+        {"version 2 at 7", "{\"version\": 2, \"name\": \"Gig\", " + instrument + " \"idx\": 7, \"songs\": []}", 7},
+        {"version 1", "{\"version\": 1, \"name\": \"Gig\", " + instrument + " \"songs\": []}", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PlaylistControllerTestWriteZip(Archive("Gig.vplst"), {{"Gig/Gig.json", c.json}});
+        ASSERT_TRUE(playlists->Import(Archive("Gig.vplst")));
+        const std::vector<Playlists::Playlist> listed = playlists->GetPlaylists();
+        EXPECT_NE(std::find(listed.begin(), listed.end(), Playlists::Playlist{"Gig", c.idx}), listed.end());
+        ASSERT_TRUE(playlists->DeletePlaylist("Gig"));
+    }
+}
+
+class PlaylistControllerThrowingHook : public PlaylistController
+{
+public:
+    using PlaylistController::PlaylistController;
+    void OnPlaylistImported(const std::string& name) override { throw std::runtime_error("hook failed for " + name); }
+};
+
+// Any error after the move fails the import and takes the moved folder and
+// the rows made for it away again.
+TEST_F(PlaylistControllerTest, AnErrorInTheImportHookLeavesNoFolderNorRows)
+{
+    MakeLive();
+    ASSERT_TRUE(playlists->Export("Live", Archive("Live.vplst"), "Live"));
+    PlaylistControllerThrowingHook failing(&model, &presets, &browser);
+    testsupport::LogCapture log("playlists debug\n");
+    EXPECT_FALSE(failing.Import(Archive("Live.vplst")));
+    if (testsupport::LogCapture::Active("playlists", 4)) {
+        EXPECT_EQ(log.Matching(4, "[PlaylistController::Import] hook failed for Live (1)").size(), 1u);
+    }
+    EXPECT_FALSE(fs::exists(PlaylistFolder("Live (1)")));
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT count(*) FROM Playlists_V2 WHERE name = 'Live (1)'", {}), 0);
+    EXPECT_FALSE(TmpLeft());
+    ExpectInStep("Live");
+}
+
 // A database instrument also takes the playlists of the instruments the
 // preset database registers, and only those.
 TEST_F(PlaylistControllerTest, ADatabaseInstrumentAcceptsTheRegisteredInstrumentsPlaylists)
@@ -315,7 +369,7 @@ TEST_F(PlaylistControllerTest, ASecondImportIsRefusedWhileOneRunsThreaded)
     EXPECT_TRUE(playlists->Import(Archive("Live.vplst")));
     EXPECT_FALSE(second);
     EXPECT_FALSE(playlists->IsImporting());
-    EXPECT_EQ(playlists->GetPlaylists(), (std::vector<Playlists::Playlist>{{"Live", 0}, {"Live (1)", 1}}));
+    EXPECT_EQ(playlists->GetPlaylists(), (std::vector<Playlists::Playlist>{{"Live", 0}, {"Live (1)", 0}}));
 }
 
 TEST_F(PlaylistControllerTest, AControllerDestroyedDuringTheImportIsNotTouchedThreaded)
@@ -451,16 +505,14 @@ TEST_F(PlaylistControllerTest, LegacyProjectsThatCannotBeReadAreLogged)
     testsupport::TempFolder resources;
     resources.MakeFile("projects/project_info.xml", "<info/>");
     Vellmar::Resources::GetInstance().SetResourcesFolder(resources.path);
-    testsupport::LogCapture log("database debug\n");
+    testsupport::LogCapture log("init debug\ndatabase debug\n");
     playlists->PopulatePlaylists();
     Vellmar::Resources::GetInstance().SetResourcesFolder(previous);
-    if (testsupport::LogCapture::Active("database", 4)) {
-        bool found = false;
-        for (const std::string& line : log.lines)
-            found = found ||
-                    line.find("[PresetBrowserController::populateDatabase] Couldn't parse legacy playlists") !=
-                        std::string::npos;
-        EXPECT_TRUE(found);
+    if (testsupport::LogCapture::Active("init", 4)) {
+        const std::vector<std::string> found =
+            log.Matching(4, "[PresetBrowserController::populateDatabase] Couldn't parse legacy playlists");
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_NE(found[0].find(" init "), std::string::npos) << found[0];
     }
     EXPECT_TRUE(PlaylistTree().empty());
 }
