@@ -90,11 +90,6 @@ void NewSampleBrowser::AddFolder(const std::string& path, bool refresh)
         CLog::Log("sample", 4, path, " is not a valid folder path.");
         return;
     }
-    // A folder holding the sample root would be copied into itself.
-    if (samplebankfiles::HoldsRoot(source, settings.sampleRoot)) {
-        CLog::Log("sample", 4, path, " holds the sample root folder: it cannot be imported.");
-        return;
-    }
     const fs::path destination = samplebankfiles::FreeFolderName(fs::u8path(settings.sampleRoot) / fs::u8path(UserKey())
                                                                  / samplebankfiles::FolderName(source));
     const std::string name = destination.filename().string();

@@ -472,17 +472,35 @@ TEST_F(NewSampleBrowserTest, FolderImportCopiesMatchingFilesButNoLinksIntoAFreeB
     EXPECT_EQ(Names(*browser->GetSampleList()), (std::vector<std::string>{"KICK.WAV", "snare.aif"}));
 }
 
-TEST_F(NewSampleBrowserTest, FolderHoldingTheSampleRootIsNotImported)
+// Only the files directly in the folder are copied: a folder holding the
+// sample root imports its own files, never the root.
+TEST_F(NewSampleBrowserTest, AFolderHoldingTheSampleRootImportsItsOwnFiles)
 {
+    WriteWav(samples.folder.path + "/top.wav", 1, 44100, 48);
     ASSERT_EQ(Build(), "");
-    for (const std::string& source : {samples.folder.path, samples.root.string(), samples.root.string() + "/"}) {
-        SCOPED_TRACE(source);
-        browser->AddFolder(source, true);
+    struct Row
+    {
+        std::string source;
+        std::string bank;
+        std::vector<std::string> copied;
+    };
+    const std::string outer = fs::path(samples.folder.path).filename().string();
+    const std::string rootName = samples.root.filename().string();
+    const Row rows[] = {
+        {samples.folder.path, outer, {"top.wav"}},
+        {samples.root.string(), rootName, {}},
+        {samples.root.string() + "/", rootName + "(1)", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source);
+        browser->AddFolder(row.source, true);
+        ASSERT_TRUE(fs::is_directory(samples.root / "User" / row.bank));
+        std::vector<std::string> copied;
+        for (const auto& entry : fs::directory_iterator(samples.root / "User" / row.bank))
+            copied.push_back(entry.path().filename().string());
+        EXPECT_EQ(copied, row.copied);
+        EXPECT_EQ(browser->GetViewedBank(), row.bank);
     }
-    for (const auto& entry : fs::directory_iterator(samples.root / "User"))
-        EXPECT_TRUE(entry.path().filename() == "A" || entry.path().filename() == "Mine" ||
-                    entry.path().filename() == "Z")
-            << entry.path();
 }
 
 TEST_F(NewSampleBrowserTest, MultipleSamplesImportFoldersAndFilesAndLoadOnlyTheLastPiece)

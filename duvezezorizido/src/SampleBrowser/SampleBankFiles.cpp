@@ -60,16 +60,6 @@ bool IsWithin(const fs::path& inner, const fs::path& outer)
     return true;
 }
 
-bool HoldsRoot(const fs::path& folder, const std::string& root)
-{
-    std::error_code error;
-    const fs::path folderReal = fs::canonical(folder, error);
-    if (error || folderReal.empty())
-        return true;
-    const fs::path rootReal = fs::weakly_canonical(fs::path(root), error);
-    return IsWithin(rootReal, folderReal);
-}
-
 std::string ContainedIn(const std::string& path, const std::string& rootText)
 {
     const fs::path given = fs::path(path).lexically_normal();

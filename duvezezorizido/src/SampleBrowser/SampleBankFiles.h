@@ -28,9 +28,6 @@ std::filesystem::path FreeFolderName(const std::filesystem::path& folder);
 std::filesystem::path FolderName(const std::filesystem::path& folder);
 // Whether `inner` is `outer` or lies below it (component-wise).
 bool IsWithin(const std::filesystem::path& inner, const std::filesystem::path& outer);
-// Whether the folder, resolved, is the root or one of its ancestors: importing
-// it would copy the root into itself. True when it cannot be resolved.
-bool HoldsRoot(const std::filesystem::path& folder, const std::string& root);
 // The path when it lies strictly inside the root through real folders (no
 // symbolic link among its parents, no "." or ".." name); empty otherwise.
 std::string ContainedIn(const std::string& path, const std::string& root);

@@ -47,11 +47,6 @@ void SampleBrowser::AddFolder(const std::string& path, bool refresh)
         CLog::Log("sample", 4, path, " is not a valid folder path.");
         return;
     }
-    // A folder holding the sample root would be copied into itself.
-    if (samplebankfiles::HoldsRoot(source, settings.sampleRoot)) {
-        CLog::Log("sample", 4, path, " holds the sample root folder: it cannot be imported.");
-        return;
-    }
     const fs::path bankFolder =
         samplebankfiles::FreeFolderName(fs::path(settings.sampleRoot) / fs::path(UserKey())
                                         / samplebankfiles::FolderName(source));

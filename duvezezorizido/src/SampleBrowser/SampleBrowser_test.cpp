@@ -401,13 +401,21 @@ TEST_F(SampleBrowserTest, AddMultipleSamplesMakesABankAndSelectsTheLastPiece)
     EXPECT_EQ(Rows(*browser->GetSampleList()), (std::vector<std::string>{"l", "one", "two"}));
 }
 
-TEST_F(SampleBrowserTest, FolderHoldingTheSampleRootIsNotImported)
+// Only the files directly in the folder are copied: a folder holding the
+// sample root imports its own files, never the root.
+TEST_F(SampleBrowserTest, AFolderHoldingTheSampleRootImportsItsOwnFiles)
 {
     ASSERT_EQ(Build(BrowserXml("")), "");
+    WriteWav(fs::path(folder.path) / "top.wav", 1, 44100, 48);
     browser->AddFolder(folder.path, true);
+    const fs::path bank = Path("User/" + fs::path(folder.path).filename().string());
+    std::vector<std::string> copied;
+    for (const auto& entry : fs::directory_iterator(bank))
+        copied.push_back(entry.path().filename().string());
+    EXPECT_EQ(copied, std::vector<std::string>{"top.wav"});
     browser->AddFolder(root, true);
-    EXPECT_FALSE(fs::exists(Path("User/" + fs::path(folder.path).filename().string())));
-    EXPECT_FALSE(fs::exists(Path("User/Samples")));
+    EXPECT_TRUE(fs::is_directory(Path("User/Samples")));
+    EXPECT_FALSE(fs::exists(Path("User/Samples/User")));
 }
 
 TEST_F(SampleBrowserTest, FolderImportCopiesNoLinks)
