@@ -447,7 +447,7 @@ TEST_F(NewSampleBrowserTest, SampleImportedIntoAFactoryBankGoesToTheDefaultUserB
     EXPECT_EQ(Param(), Path("User/Mine/hat.wav"));
 }
 
-TEST_F(NewSampleBrowserTest, FolderImportCopiesMatchingFilesButNoLinksIntoAFreeBank)
+TEST_F(NewSampleBrowserTest, FolderImportCopiesMatchingFilesAndLinkedFilesIntoAFreeBank)
 {
     const std::string drums = samples.folder.path + "/in/Drums";
     WriteWav(drums + "/KICK.WAV", 1, 44100, 48);
@@ -456,6 +456,9 @@ TEST_F(NewSampleBrowserTest, FolderImportCopiesMatchingFilesButNoLinksIntoAFreeB
     WriteWav(drums + "/Sub/deep.wav", 1, 44100, 48);
     WriteWav(samples.folder.path + "/in/outside.wav", 1, 44100, 48);
     fs::create_symlink(samples.folder.path + "/in/outside.wav", drums + "/linked.wav");
+    // A link to a folder and a dangling link are no files.
+    fs::create_directory_symlink(drums + "/Sub", drums + "/folder.wav");
+    fs::create_symlink(samples.folder.path + "/in/gone.wav", drums + "/dangling.wav");
     ASSERT_EQ(Build(), "");
     CallSlot<void(const std::string&)>("AddFolder", drums);
     CallSlot<void(const std::string&)>("AddFolder", drums);
@@ -465,11 +468,13 @@ TEST_F(NewSampleBrowserTest, FolderImportCopiesMatchingFilesButNoLinksIntoAFreeB
         for (const auto& entry : fs::directory_iterator(samples.root / bank))
             copied.push_back(entry.path().filename().string());
         std::sort(copied.begin(), copied.end());
-        EXPECT_EQ(copied, (std::vector<std::string>{"KICK.WAV", "snare.aif"}));
+        EXPECT_EQ(copied, (std::vector<std::string>{"KICK.WAV", "linked.wav", "snare.aif"}));
+        // The link's file is copied, not the link.
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(samples.root / bank / "linked.wav")));
     }
     EXPECT_EQ(browser->GetViewedBank(), "Drums(1)");
     EXPECT_EQ(browser->GetViewedBankType(), "User");
-    EXPECT_EQ(Names(*browser->GetSampleList()), (std::vector<std::string>{"KICK.WAV", "snare.aif"}));
+    EXPECT_EQ(Names(*browser->GetSampleList()), (std::vector<std::string>{"KICK.WAV", "linked.wav", "snare.aif"}));
 }
 
 // Only the files directly in the folder are copied: a folder holding the

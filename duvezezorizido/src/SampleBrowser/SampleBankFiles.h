@@ -53,7 +53,8 @@ void CopySampleFiles(const std::filesystem::path& source, const std::filesystem:
     fs::directory_iterator entry(source, error);
     for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
         std::error_code typeError;
-        if (!fs::is_regular_file(fs::symlink_status(entry->path(), typeError)))
+        // A link to a file counts as the file.
+        if (!fs::is_regular_file(fs::status(entry->path(), typeError)))
             continue;
         if (!accepts(entry->path().filename().string()))
             continue;

@@ -62,8 +62,8 @@ void SampleBrowser::AddFolder(const std::string& path, bool refresh)
     fs::directory_iterator entry(source, error);
     for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
         std::error_code typeError;
-        // Links are not copied: only regular files themselves.
-        if (!fs::is_regular_file(fs::symlink_status(entry->path(), typeError)))
+        // A link to a file counts as the file.
+        if (!fs::is_regular_file(fs::status(entry->path(), typeError)))
             continue;
         if (!SampleList::HasAcceptedExtension(entry->path().filename().string(), extensions))
             continue;

@@ -418,15 +418,17 @@ TEST_F(SampleBrowserTest, AFolderHoldingTheSampleRootImportsItsOwnFiles)
     EXPECT_FALSE(fs::exists(Path("User/Samples/User")));
 }
 
-TEST_F(SampleBrowserTest, FolderImportCopiesNoLinks)
+TEST_F(SampleBrowserTest, FolderImportCopiesTheFilesOfLinks)
 {
     ASSERT_EQ(Build(BrowserXml("")), "");
     WriteWav(fs::path(folder.path) / "secret.wav", 1, 44100, 48);
     WriteWav(fs::path(folder.path) / "Kit/k.wav", 1, 44100, 48);
     fs::create_symlink(fs::path(folder.path) / "secret.wav", fs::path(folder.path) / "Kit/link.wav");
+    fs::create_symlink(fs::path(folder.path) / "gone.wav", fs::path(folder.path) / "Kit/dangling.wav");
     browser->AddFolder(folder.path + "/Kit", false);
     EXPECT_TRUE(fs::exists(Path("User/Kit/k.wav")));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(Path("User/Kit/link.wav"))));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Path("User/Kit/link.wav"))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path("User/Kit/dangling.wav"))));
 }
 
 TEST_F(SampleBrowserTest, RemovingASampleRefreshesAfterwards)
