@@ -239,8 +239,8 @@ TEST(OutputHWManagerPresetDisplay, BrowserEntriesOnTextDisplayControllers)
     };
     const Row rows[] = {
         // Other controllers: the header decorated, the name centred on 16.
-        {"Keys", longName, Lines({{1, "<     Pad      >"}, {2, "ABCDEFGHIJKLMNOP"}, {3, "<     Pad      >"}})},
-        {"Keys", liked, Lines({{1, "<     Keys     >"}, {2, "     *Warm      "}, {3, "Soft"}})},
+        {"Keys", longName, Lines({{1, "<     Pad >"}, {2, "ABCDEFGHIJKLMNOP"}, {3, "<     Pad >"}})},
+        {"Keys", liked, Lines({{1, "<     Keys>"}, {2, "     *Warm "}, {3, "Soft"}})},
         // Fennick 3: the name decorated, 14 centred characters, and the info byte.
         {"Fennick 3", longName, Lines({{1, "Pad"}, {2, "<ABCDEFGHIJKLMN>"}, {3, "Pad"}, {4, "i\x01"}})},
     };
@@ -458,7 +458,7 @@ TEST(OutputHWManagerPresetDisplay, FilterModeOnATextDisplayShowsTheCurrentFilter
     PresetDisplayLog display(*rig.controller);
     rig.Hardware().SetFilterMode(true);
     EXPECT_EQ(display.Texts(),
-              (std::vector<std::string>{Lines({{1, "<    Types     >"}, {2, "      Pad       "}, {3, "12 presets"}})}));
+              (std::vector<std::string>{Lines({{1, "<    Types >"}, {2, "      Pad "}, {3, "12 presets"}})}));
     // Only the compact model and the Pendrel mk3 switch the browser controller.
     EXPECT_FALSE(rig.Browser().IsFilterMode());
 }
@@ -505,7 +505,7 @@ TEST(OutputHWManagerPresetDisplay, RefreshBrowsingRedisplaysTheLoadedPresetOrThe
     PresetDisplayLog display(*rig.controller);
     rig.Hardware().RefreshBrowsing(true, 0, 0);
     EXPECT_EQ(display.Texts(),
-              (std::vector<std::string>{Lines({{1, "<    Types     >"}, {2, "      Pad       "}, {3, "12 presets"}})}));
+              (std::vector<std::string>{Lines({{1, "<    Types >"}, {2, "      Pad "}, {3, "12 presets"}})}));
 }
 
 // After the playlists changed, a playlist preset shown on the controller is

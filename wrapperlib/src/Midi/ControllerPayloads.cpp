@@ -107,7 +107,8 @@ std::string CentreText(const std::string& text, int32_t width)
     const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : 0;
     const std::string cut = text.substr(0, limit);
     const std::size_t room = limit - cut.size();
-    return std::string(room / 2, ' ') + cut + std::string(room / 2 + room % 2, ' ');
+    // The text field ends at its zero byte: the right side gets at most the odd space.
+    return std::string(room / 2, ' ') + cut + std::string(room % 2, ' ');
 }
 
 } // namespace Vellmar::WrapperLib

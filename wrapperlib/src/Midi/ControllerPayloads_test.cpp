@@ -77,11 +77,19 @@ TEST(ControllerPayloads, HeaderItemListFourEntriesAndTextField)
 
 TEST(ControllerPayloads, CentreText)
 {
-    // Always as wide as asked: the odd space goes after the text.
-    EXPECT_EQ(CentreText("abc", 8), "  abc   ");
-    EXPECT_EQ(CentreText("abcdefghij", 8), "abcdefgh");
-    EXPECT_EQ(CentreText("abcd", 8), "  abcd  ");
-    EXPECT_EQ(CentreText("abcdefg", 8), "abcdefg ");
-    EXPECT_EQ(CentreText("", 3), "   ");
-    EXPECT_EQ(CentreText("abc", 0), "");
+    // Half the room before the text; after it only the odd space.
+    struct Row
+    {
+        const char* text;
+        int32_t width;
+        const char* centred;
+    };
+    const Row rows[] = {
+        {"abc", 8, "  abc "},   {"abcdefghij", 8, "abcdefgh"}, {"abcd", 8, "  abcd"}, {"abcdefg", 8, "abcdefg "},
+        {"abcdefgh", 8, "abcdefgh"}, {"", 3, "  "}, {"", 4, "  "}, {"abc", 0, ""}, {"abc", -2, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.text) + " / " + std::to_string(row.width));
+        EXPECT_EQ(CentreText(row.text, row.width), row.centred);
+    }
 }
