@@ -267,9 +267,21 @@ bool ParamMappingMgr::Init(IMappingPresetSide* presetSide_, uint32_t instrumentI
     if (descriptors)
         InitMappableParameters(pending[0], 0, instrumentIndex, *descriptors);
     RegisterListeners();
+    ReserveBaseValues();
     MarkStructureChanged();
     PublishIfChanged();
     return result;
+}
+
+void ParamMappingMgr::ReserveBaseValues()
+{
+    size_t most = 0;
+    for (const auto* slots : {&live, &pending})
+        for (const MappingSlot& slot : *slots)
+            for (const auto& [name, family] : slot.families)
+                most += family.params.size();
+    if (most > baseValues.capacity())
+        baseValues.reserve(most);
 }
 
 void ParamMappingMgr::Uninit()
@@ -285,6 +297,7 @@ void ParamMappingMgr::Uninit()
 void ParamMappingMgr::SwapPendingSlot(int slot)
 {
     std::swap(live.at(static_cast<size_t>(slot)), pending.at(static_cast<size_t>(slot)));
+    ReserveBaseValues();
     MarkStructureChanged();
     PublishIfChanged();
 }

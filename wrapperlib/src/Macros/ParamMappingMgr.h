@@ -185,6 +185,10 @@ public:
     static void StoreBaseValue(MappingValueList& list, int32_t id, float value) noexcept;
     // The base value of the id (get-or-insert with its current value).
     float BaseValueOf(int32_t id);
+    // Set-or-insert and get-or-insert on the manager's own list: the list grows
+    // when full, so no store is lost (message thread; may allocate).
+    void StoreOwnBaseValue(int32_t id, float value);
+    float FindOrAddOwnBaseValue(int32_t id, float currentValue);
     // Preset manager: before it applies a whole preset.
     void ClearBaseValues();
     // Before a whole-preset load: remembers the base values and slot 0's
@@ -446,6 +450,9 @@ private:
     float ContributionFromSnapshot(const MappingSnapshot& snapshot, uint32_t entryIndex, const MappingEntry& entry,
                                    bool twoState, float control) const noexcept;
     void MarkBaseValuesChanged() { baseValuesChanged = true; }
+    // Reserves the base-value list for every destination the configured
+    // mapping slots of the live and pending slots can hold (allocates).
+    void ReserveBaseValues();
     std::shared_ptr<const MappingStructure> BuildStructure() const;
 
     static void CollectMappingsIn(const MappingStructure& structure, int32_t destination, MappingList& out) noexcept;

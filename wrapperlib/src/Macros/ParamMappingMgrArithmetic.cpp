@@ -194,10 +194,24 @@ float ParamMappingMgr::BaseValueOf(int32_t id)
     for (const auto& [entryId, value] : baseValues)
         if (entryId == id)
             return value;
-    const float current = ValueOf(id);
-    baseValues.emplace_back(id, current);
+    return FindOrAddOwnBaseValue(id, ValueOf(id));
+}
+
+void ParamMappingMgr::StoreOwnBaseValue(int32_t id, float value)
+{
+    if (baseValues.size() == baseValues.capacity())
+        baseValues.reserve(std::max<size_t>(100, baseValues.capacity() * 2));
+    StoreBaseValue(baseValues, id, value);
     MarkBaseValuesChanged();
-    return current;
+}
+
+float ParamMappingMgr::FindOrAddOwnBaseValue(int32_t id, float currentValue)
+{
+    if (baseValues.size() == baseValues.capacity())
+        baseValues.reserve(std::max<size_t>(100, baseValues.capacity() * 2));
+    const float base = FindOrAddBaseValue(baseValues, id, currentValue);
+    MarkBaseValuesChanged();
+    return base;
 }
 
 // ---- Readers of a structure ----
@@ -688,10 +702,7 @@ void ParamMappingMgr::SetBaseValue(int32_t origin, int32_t destination, const ::
     for (const MappingEntry& entry : list)
         sum += GetMappingContribution(entry, destination);
     const float effective = Clamp01(base + sum);
-    StoreBaseValue(baseValues, destination, base);
-    if (baseValues.size() == baseValues.capacity())
-        baseValues.reserve(baseValues.capacity() * 2);
-    MarkBaseValuesChanged();
+    StoreOwnBaseValue(destination, base);
     WriteDirectMappings(list, destination, base, effective);
     WriteMappingDisplayParams(list, destination, base, effective);
     if (!InOrigins1To10(origin)) {
@@ -764,10 +775,7 @@ void ParamMappingMgr::SetTotalValue(int32_t origin, int32_t destination, const :
     const float total = totalValue.GetFloat();
     MappingList list;
     const float base = total - SumOfContributions(destination, list);
-    StoreBaseValue(baseValues, destination, base);
-    if (baseValues.size() == baseValues.capacity())
-        baseValues.reserve(baseValues.capacity() * 2);
-    MarkBaseValuesChanged();
+    StoreOwnBaseValue(destination, base);
     const float clamped = Clamp01(base);
     WriteDirectMappings(list, destination, clamped, total);
     WriteMappingDisplayParams(list, destination, base, total);

@@ -145,8 +145,7 @@ void ParamMappingMgr::OnSingleMappingEdited(int32_t origin, int32_t param, const
                               ? kOriginOwn
                               : kOriginGesture;
         } else {
-            StoreBaseValue(baseValues, param, value.GetFloat());
-            MarkBaseValuesChanged();
+            StoreOwnBaseValue(param, value.GetFloat());
         }
         SetBaseValue(applyOrigin, target, value);
         ApplyLinks(target);
@@ -160,8 +159,7 @@ void ParamMappingMgr::OnSingleMappingEdited(int32_t origin, int32_t param, const
     } else {
         if (undoOrigin)
             host.RecordUndoableChange(origin, static_cast<uint32_t>(param), value, true);
-        StoreBaseValue(baseValues, target, value.GetFloat());
-        MarkBaseValuesChanged();
+        StoreOwnBaseValue(target, value.GetFloat());
         SetBaseValue(kOriginMappingParam, target, value);
         OnMacroEdited(target, ::ParamValue(ValueOf(target)));
     }

@@ -404,8 +404,7 @@ void ParamMappingMgr::AssignMapping(int32_t source, int32_t destination, int64_t
             WriteFloat(kOriginMappingParam, entry.baseValueParam, 0.0f);
             WriteFloat(kOriginMappingParam, entry.minParam, 0.0f);
             WriteFloat(kOriginMappingParam, entry.maxParam, 1.0f);
-            StoreBaseValue(baseValues, destination, 0.0f);
-            MarkBaseValuesChanged();
+            StoreOwnBaseValue(destination, 0.0f);
             FitMacroToMapping(-1, mappingIndex);
         }
     }

@@ -459,10 +459,8 @@ void ParamMappingMgr::ApplyMacroBasesAndAmounts()
                 if (d == -1)
                     continue;
                 auto at = [e](const std::vector<int32_t>& list) { return e < list.size() ? list[e] : -1; };
-                if (at(family->baseValues) != -1) {
-                    StoreBaseValue(baseValues, d, ValueOf(at(family->minimums)));
-                    MarkBaseValuesChanged();
-                }
+                if (at(family->baseValues) != -1)
+                    StoreOwnBaseValue(d, ValueOf(at(family->minimums)));
                 const int32_t amount = at(family->amounts);
                 const float amountValue = ValueOf(amount);
                 if (amount != -1 && (amountValue == 0.5f || amountValue == 1.0f))
@@ -523,8 +521,7 @@ bool ParamMappingMgr::ApplyLoadedDestination(int mode, const MappingListEntry& e
     } else if (!descriptor || descriptor->mNbMapping <= 1) {
         SetTotalValue(mode, destination, ::ParamValue(value));
     } else {
-        const float base = FindOrAddBaseValue(baseValues, destination, value);
-        MarkBaseValuesChanged();
+        const float base = FindOrAddOwnBaseValue(destination, value);
         WriteFloat(kOriginMappingParam, entry.source, base, true);
         for (int32_t parent : GetMappableParamsTargeting(entry.source))
             WriteFloat(kOriginMappingParam, parent, base, true);

@@ -232,6 +232,44 @@ TEST_F(MappingFixture, RestoredStateKeepsTheRangeOfABaseItsMacroClamps)
         }
 }
 
+// More macro-driven destinations than the base-value list first holds: a
+// preset load keeps the base of every one (a lost base would make the
+// destination take its effective value as base, adding the macro twice).
+TEST_F(MappingFixture, APresetLoadKeepsTheBaseOfEveryMacroDrivenDestination)
+{
+    constexpr int kMacros = 8, kEntries = 16, kDestinations = 120;
+    std::vector<DestSpec> destinations;
+    for (int i = 0; i < kDestinations; ++i)
+        destinations.push_back({"Dest" + std::to_string(i), 0.6f});
+    for (const bool restored : {false, true}) {
+        SCOPED_TRACE(restored ? "restored state" : "preset");
+        rig = std::make_unique<MappingRig>(destinations, kMacros, kEntries, folder.path);
+        for (int i = 0; i < kDestinations; ++i) {
+            const int m = i / kEntries + 1, k = i % kEntries + 1;
+            Map(m, k, "Dest" + std::to_string(i), 0.75f); // span +0.5
+            Host().Set("__Macro" + std::to_string(m), 0.4f); // adds 0.2
+            Host().Set("Macro" + std::to_string(m) + "_Min" + std::to_string(k), 0.4f);
+            Host().Set("Macro" + std::to_string(m) + "_Max" + std::to_string(k), 0.9f);
+        }
+        testing::FakePresetView preset;
+        preset.restored = restored;
+        rig->presetSide.preset = &preset;
+        Manager().LoadCurrentSlot(4, false, false, false, 0, std::nullopt);
+        rig->presetSide.preset = nullptr;
+        for (int i = 0; i < kDestinations; ++i) {
+            const std::string name = "Dest" + std::to_string(i);
+            SCOPED_TRACE(name);
+            EXPECT_NEAR(Manager().BaseValueOf(Host().Sid(name)), 0.4f, 1e-6f);
+            EXPECT_NEAR(Host().Float(name), 0.6f, 1e-6f);
+        }
+        // Every base reached the published list the audio thread copies.
+        MappingValueList bases;
+        bases.reserve(1024);
+        Manager().CopyBaseValues(bases);
+        EXPECT_GE(bases.size(), static_cast<size_t>(kDestinations));
+    }
+}
+
 TEST_F(MappingFixture, OriginsDecideTheHostGestureAndEffectiveWrite)
 {
     Map(1, 1, "Cutoff", 1.0f);
