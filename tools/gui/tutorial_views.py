@@ -71,6 +71,44 @@ TUTORIALS = {
 }
 
 
+# The text styles' formats at 100 %: style name -> font size, colour, gap
+# after the text, upper case. The step's title and headers read as the
+# panels' titles do, the body as the controls' texts, tips and the line above
+# a header dimmed. An image takes no format.
+DISPLAY_STYLES = {
+    "maintitle": (14, "ACCENT", 6, False),
+    "title": (13, "ACCENT", 6, False),
+    "above-header": (10, "TEXT_DIM", 2, True),
+    "header": (12, "TEXT", 4, False),
+    "header2": (12, "TEXT", 4, False),
+    "header3": (11, "TEXT", 3, False),
+    "body": (11, "TEXT", 8, False),
+    "body2": (11, "TEXT", 6, False),
+    "body3": (10, "TEXT", 6, False),
+    "tips": (10, "TEXT_DIM", 6, False),
+}
+# The list draws its title ("maintitle"), its category headers ("header")
+# and its tours' buttons ("body"); the header's gap also follows each group.
+LIST_STYLES = {
+    "maintitle": (13, "ACCENT", 6, False),
+    "header": (10, "TEXT_DIM", 4, True),
+    "body": (11, "TEXT", 6, False),
+}
+
+
+def add_formats(gui, parent, styles, with_text_x):
+    """One format child per style; the list's texts also take a left offset."""
+    for name, (size, colour, gap, uppercase) in styles.items():
+        attributes = {"font": gui.FONT, "fontsize": gui.px(size), "text-color": colour, "text-y": gui.px(gap)}
+        if with_text_x:
+            attributes["text-x"] = "0"
+        if uppercase:
+            attributes["uppercase"] = "1"
+        element = ET.SubElement(parent, name)
+        for key, value in attributes.items():
+            element.set(key, value)
+
+
 def button(gui, parent, title, x, y, w, text, **extra):
     return gui.sub(parent, "ibutton", title=title, x=gui.px(x), y=gui.px(y), w=gui.px(w), h=gui.px(BUTTONS_H),
                    text=text, monostable="1", bg_color="TRACK", hover_bg_color="KNOB_HOVER",
@@ -108,10 +146,10 @@ def build(gui, components, actions, width, height, pages_y, pages_h):
                        scroll_x_on_drag="0", scrollbar_width=gui.px(4), scrollbar_color="TRACK",
                        scrollbar_bg_color="PANEL")
     viewport.set("attached_comp", RUNNER + "_TextDisplay")  # the builder's spelling, with its underscore
-    # The texts in the display's own formats: the builder would build format children as widgets.
-    # Their face is the node's font; the display justifies the lines fully.
-    gui.sub(viewport, "tuto_text_display", title=RUNNER + "_TextDisplay", x="0", y="0", w=gui.px(STEP_W - 24 - 6),
-            h=gui.px(view_h), font=gui.FONT)
+    # The display justifies the lines fully; each style's look is its format child.
+    display = gui.sub(viewport, "tuto_text_display", title=RUNNER + "_TextDisplay", x="0", y="0",
+                      w=gui.px(STEP_W - 24 - 6), h=gui.px(view_h))
+    add_formats(gui, display, DISPLAY_STYLES, False)
     buttons_y = STEP_H - TEXT_Y - BUTTONS_H - 10
     gui.sub(box, "label", title="tuto_TextBox_Steps", x=gui.px(12), y=gui.px(buttons_y), w=gui.px(40),
             h=gui.px(BUTTONS_H), **gui.text_attributes(11, "TEXT_DIM", "l"))
@@ -127,8 +165,9 @@ def build(gui, components, actions, width, height, pages_y, pages_h):
     listing = gui.sub(components, "label", title=LIST_PANEL, x=gui.px(x), y=gui.px(pages_y - 4), w=gui.px(LIST_W),
                       h=gui.px(LIST_H), hide="1", bg_color="PANEL", rounded_corners_size=gui.px(6), border="1",
                       border_thickness=gui.px(1), border_color="TRACK", **gui.PANEL_SHADOW)
-    gui.sub(listing, "tuto-list", title=LIST, x=gui.px(16), y=gui.px(12), w=gui.px(LIST_W - 32),
-            h=gui.px(LIST_H - 24), bg_color="PANEL", font=gui.FONT)
+    tours = gui.sub(listing, "tuto-list", title=LIST, x=gui.px(16), y=gui.px(12), w=gui.px(LIST_W - 32),
+                    h=gui.px(LIST_H - 24), bg_color="PANEL")
+    add_formats(gui, tours, LIST_STYLES, True)
 
     offer_w, offer_h = 360, 190
     offer = gui.sub(components, "message-popup", title=FIRST_START, x=gui.px((width - offer_w) // 2),

@@ -20,7 +20,6 @@ std::unique_ptr<TutoListComponent> TutoListComponent::Create(const xml_tools::No
                                                              DeclarativeUI::SShared& shared)
 {
     auto list = std::make_unique<TutoListComponent>(name, &shared);
-    ReadTutoNodeFont(node, shared, list->mFormats);
     ReadTutoTextFormats(node, shared, list->mFormats, true);
     return list;
 }

@@ -15,7 +15,6 @@ std::unique_ptr<TutoTextDisplay> TutoTextDisplay::Create(const xml_tools::Node* 
 {
     auto display = std::make_unique<TutoTextDisplay>(name);
     std::array<TutoListTextFormat, kTutoTextStyleCount> formats;
-    ReadTutoNodeFont(node, shared, formats);
     ReadTutoTextFormats(node, shared, formats, false);
     for (size_t i = 0; i < formats.size(); ++i)
         display->mFormats[i] = {formats[i].font, formats[i].fontSize, formats[i].textColour, formats[i].textY,

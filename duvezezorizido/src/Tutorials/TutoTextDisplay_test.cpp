@@ -65,7 +65,7 @@ TEST(TutoTextDisplay, TextsStackInTheirStylesAndAnEmptyListKeepsThem)
     EXPECT_NE(display->FindChildByName("TutoTextDisplay_body_1", false), nullptr);
 }
 
-TEST(TutoTextDisplay, TheNodesFontIsEveryTextsUnlessAStyleSaysOtherwiseAndEveryTextIsJustified)
+TEST(TutoTextDisplay, OnlyAStylesOwnFormatGivesItsFaceAndEveryTextIsJustified)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     laftest::FontResources resources;
@@ -73,15 +73,15 @@ TEST(TutoTextDisplay, TheNodesFontIsEveryTextsUnlessAStyleSaysOtherwiseAndEveryT
     const juce::String skin = AFont::GetInstance().GetFont("Inter-Regular.ttf").getTypefaceName();
     const juce::String system = juce::Font().getTypefaceName();
     ASSERT_NE(skin, system);
+    // The node's own "font" and "text-justify" are no format: styles without a child keep the default.
     auto display = MakeTutoDisplay(R"(<tuto_text_display font="Inter-Regular.ttf" text-justify="l">)"
-                                   R"(<title font="missing.ttf" fontsize="30" text-color="FFFF0000" text-y="12"/>)"
+                                   R"(<title font="Inter-Regular.ttf" fontsize="30" text-color="FFFF0000" text-y="12"/>)"
                                    R"(</tuto_text_display>)",
                                    shared);
-    EXPECT_EQ(display->mFormats[0].font.getTypefaceName(), system);
+    EXPECT_EQ(display->mFormats[0].font.getTypefaceName(), skin);
     for (size_t style = 1; style < display->mFormats.size(); ++style)
-        EXPECT_EQ(display->mFormats[style].font.getTypefaceName(), skin) << style;
+        EXPECT_EQ(display->mFormats[style].font.getTypefaceName(), system) << style;
     EXPECT_EQ(display->mFormats[2].fontSize, 26.0f);
-    // The display has no justification of its own: a "text-justify" changes nothing.
     display->setSize(300, 10);
     display->mTexts = {{2, "Play a note on the keyboard to hear the instrument."}};
     display->BuildTexts();
@@ -89,13 +89,13 @@ TEST(TutoTextDisplay, TheNodesFontIsEveryTextsUnlessAStyleSaysOtherwiseAndEveryT
     EXPECT_EQ(display->GetSmartChildren()[0].child->GetTextDrawable().GetJustification(),
               TutoTextDisplay::kHorizontallyJustified);
 
-    // Without a font: the default face.
-    auto plain = MakeTutoDisplay("<tuto_text_display/>", shared);
-    EXPECT_EQ(plain->mFormats[2].font.getTypefaceName(), system);
-
-    auto list = MakeTutoList(R"(<tuto-list font="Inter-Regular.ttf"/>)", shared);
-    for (const TutoListTextFormat& format : list->mFormats)
-        EXPECT_EQ(format.font.getTypefaceName(), skin);
+    auto list = MakeTutoList(R"(<tuto-list font="Inter-Regular.ttf">)"
+                             R"(<body font="Inter-Regular.ttf" fontsize="22" text-color="FFE6E6E6" text-y="12" text-x="4"/>)"
+                             R"(</tuto-list>)",
+                             shared);
+    EXPECT_EQ(list->mFormats[2].font.getTypefaceName(), skin);
+    EXPECT_EQ(list->mFormats[2].textX, 4.0f);
+    EXPECT_EQ(list->mFormats[9].font.getTypefaceName(), system);
 }
 
 TEST(TutoTextDisplay, AFormatWithoutARequiredAttributeFailsTheCreation)

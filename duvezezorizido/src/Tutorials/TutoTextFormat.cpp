@@ -19,17 +19,6 @@ juce::Font LoadTutoFont(const std::string& fileName)
     }
 }
 
-void ReadTutoNodeFont(const xml_tools::Node* node, DeclarativeUI::SShared& shared,
-                      std::array<TutoListTextFormat, kTutoTextStyleCount>& formats)
-{
-    const xml_tools::Attribute* font = GetNodeAttribute("font", node, shared.GetStyleNode(node));
-    if (font == nullptr)
-        return;
-    const juce::Font face = LoadTutoFont(std::string(font->value(), font->value_size()));
-    for (TutoListTextFormat& format : formats)
-        format.font = face;
-}
-
 void ReadTutoTextFormats(const xml_tools::Node* node, DeclarativeUI::SShared& shared,
                          std::array<TutoListTextFormat, kTutoTextStyleCount>& formats, bool withTextX)
 {

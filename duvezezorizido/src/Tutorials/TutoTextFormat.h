@@ -43,13 +43,6 @@ struct TutoDisplayTextFormat
 void ReadTutoTextFormats(const xml_tools::Node* node, DeclarativeUI::SShared& shared,
                          std::array<TutoListTextFormat, kTutoTextStyleCount>& formats, bool withTextX);
 
-// The node's own "font" (or its style's), when it has one, becomes the font
-// of every style before the style children are read; the others keep theirs.
-// The skin gives a list or display its face this way, as the builder builds
-// any child element as a widget.
-void ReadTutoNodeFont(const xml_tools::Node* node, DeclarativeUI::SShared& shared,
-                      std::array<TutoListTextFormat, kTutoTextStyleCount>& formats);
-
 // The font of the file, the default font when it cannot be loaded.
 juce::Font LoadTutoFont(const std::string& fileName);
 

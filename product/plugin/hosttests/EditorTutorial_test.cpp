@@ -12,6 +12,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -244,6 +245,71 @@ TEST_P(PlainHostTutorialSizes, FirstStepsLightsEachStepsControlShowsTheBrowserAn
     EXPECT_TRUE(Hidden(kTourNext)) << "the last Next left the step panel";
     session->Run(300ms);
     EXPECT_TRUE(Lit(Changed(saveAs, saveAsAlone))) << "the overlay stayed after the tour";
+}
+
+// Each text style is drawn in its own format: the step's title in the accent
+// colour above its body's light text, the list's title in the accent colour
+// above its tours' buttons.
+TEST_F(PlainHostTutorial, TitlesAreDrawnInTheirOwnFormatAboveTheBodyText)
+{
+    percent = 100;
+    OpenEditor();
+    session->Run(1s);
+    ASSERT_TRUE(Hidden(kTourOfferNo, 1s));
+    Rest();
+    // Orange as the accent colour, also where its glyphs' edges blend into the panel.
+    const auto accent = [](uint32_t rgb) {
+        const int r = static_cast<int>(rgb >> 16), b = static_cast<int>(rgb & 0xff);
+        return r > 100 && r - b > 60;
+    };
+    const auto light = [](uint32_t rgb) {
+        const int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xff), b = static_cast<int>(rgb & 0xff);
+        return r > 150 && g > 150 && b > 150 && std::abs(r - b) < 30;
+    };
+    // Per row of the area: whether it holds accent and light pixels.
+    const auto rows = [&](const TourArea& area) {
+        const Snapshot shot = Picture(area);
+        std::vector<std::pair<bool, bool>> found(static_cast<size_t>(shot.height));
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                found[static_cast<size_t>(y)].first |= accent(shot.At(x, y));
+                found[static_cast<size_t>(y)].second |= light(shot.At(x, y));
+            }
+        return found;
+    };
+    const auto accentRows = [](const std::vector<std::pair<bool, bool>>& found) {
+        return std::count_if(found.begin(), found.end(), [](const auto& row) { return row.first; });
+    };
+
+    ASSERT_TRUE(ClickOn("TutoHelpButton"));
+    ASSERT_TRUE(Showing("01_First Steps"));
+    const EditorMapView tour = *ShownView(session->Map(), "01_First Steps");
+    Keep("list-formats");
+    // The list's title lies above its first button, inside the list.
+    const TourArea title{tour.x, std::max(0, tour.y - 32), tour.w, std::min(32, tour.y)};
+    EXPECT_GT(accentRows(rows(title)), 4) << "the list's title is not drawn in its own format";
+    const std::vector<std::pair<bool, bool>> button = rows(Inside(tour));
+    EXPECT_EQ(accentRows(button), 0) << "the list's tour button is drawn as a title";
+    EXPECT_TRUE(std::any_of(button.begin(), button.end(), [](const auto& row) { return row.second; }));
+
+    ASSERT_TRUE(ClickOn("01_First Steps"));
+    ASSERT_TRUE(Showing(kTourNext));
+    session->Run(300ms);
+    Keep("step-formats");
+    // The step's texts: above the panel's buttons, left of the Next button's right edge.
+    const EditorMapView next = *ShownView(session->Map(), kTourNext);
+    const std::vector<std::pair<bool, bool>> texts =
+        rows({next.x + next.w - 200, next.y - 150, 190, 138});
+    const auto first = std::find_if(texts.begin(), texts.end(), [](const auto& row) { return row.first || row.second; });
+    ASSERT_NE(first, texts.end()) << "the step shows no text";
+    EXPECT_TRUE(first->first) << "the step's title is not drawn in its own format";
+    // Its body, after the title's gap, is light text without the accent colour.
+    auto gap = std::find_if(first, texts.end(), [](const auto& row) { return !row.first && !row.second; });
+    auto body = std::find_if(gap, texts.end(), [](const auto& row) { return row.first || row.second; });
+    ASSERT_NE(body, texts.end()) << "the step shows no body text";
+    EXPECT_TRUE(std::none_of(body, texts.end(), [](const auto& row) { return row.first; }))
+        << "the step's body is drawn in the title's colour";
+    EXPECT_TRUE(std::any_of(body, texts.end(), [](const auto& row) { return row.second; }));
 }
 
 // The settings menu's "Tutorials" and the offer's "Yes" open
