@@ -447,8 +447,6 @@ void NewSampleBrowser::handleMessage(const juce::Message& message)
         Refresh(true, false, true, false);
     else if (browserMessage->kind == NewSampleBrowserMessage::kSampleRemoved)
         Refresh(false, true, true, false);
-    else if (browserMessage->kind == NewSampleBrowserMessage::kRemovalFailed)
-        samplebankfiles::ShowErrorPopup(messagePopup, "Removal failed", browserMessage->text);
 }
 
 // ---- Panel

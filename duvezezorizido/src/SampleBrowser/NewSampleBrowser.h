@@ -20,16 +20,14 @@ class MessagePopup;
 
 // A deferred step of the sample browser, posted to itself after a removal
 // so that the asking list (and its confirmation popup) has finished first:
-// a list rebuild, or the popup telling that the removal failed.
+// a list rebuild.
 class NewSampleBrowserMessage : public juce::Message
 {
 public:
     static constexpr int kBankRemoved = 0;
     static constexpr int kSampleRemoved = 1;
-    static constexpr int kRemovalFailed = 2;
-    explicit NewSampleBrowserMessage(int kind, std::string text = {}) : kind(kind), text(std::move(text)) {}
+    explicit NewSampleBrowserMessage(int kind) : kind(kind) {}
     const int kind;
-    const std::string text; // kRemovalFailed: the popup's message
 };
 
 // The sample browser panel ("newsamplebrowser"): the factory and user banks
@@ -44,7 +42,7 @@ public:
 // into the user banks, registers folders in "folder_explorer_path.xml" and
 // removes user banks, samples and registered folders. Removals stay inside
 // the sample root (or the viewed registered folder) and never follow a link;
-// a failed one is shown in the "MessagePopup". Message thread.
+// a failed one is logged only. Message thread.
 class NewSampleBrowser : public SmartComponent,
                          public ISmartComponentListener,
                          public IViewControlled,
@@ -150,10 +148,8 @@ private:
     // with the popup; whether it was written.
     bool WritePath(int32_t paramId, const std::string& text);
     void TakeFocus();
-    // Logs the failure and shows it in the popup once the confirmation closed:
-    // the user confirmed the removal, so a bank or sample that stays (or a
-    // name leading outside the sample folders, which is never deleted) is
-    // told rather than passed over in silence.
+    // Logs the failure (also of a name leading outside the sample folders,
+    // which is never deleted); no message, no signal, the view unchanged.
     void ReportRemovalFailure(const std::string& what, const std::string& error);
     bool IsAcceptedSample(const std::string& fileName) const;
     // Steps the current bank column by one row (wrapping) until its bank has

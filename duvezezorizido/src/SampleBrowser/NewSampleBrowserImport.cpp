@@ -158,8 +158,8 @@ void NewSampleBrowser::AddMultipleSamples(const std::string& list)
 
 void NewSampleBrowser::ReportRemovalFailure(const std::string& what, const std::string& error)
 {
-    postMessage(new NewSampleBrowserMessage(NewSampleBrowserMessage::kRemovalFailed,
-                                            samplebankfiles::LogRemovalFailure(what, error)));
+    // Logged only: the view and the signals stay as they were.
+    samplebankfiles::LogRemovalFailure(what, error);
 }
 
 void NewSampleBrowser::RemoveBank(const std::string& name)

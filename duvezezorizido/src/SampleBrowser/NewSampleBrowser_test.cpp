@@ -591,8 +591,8 @@ TEST_F(NewSampleBrowserTest, RemovingASampleAsksFirstAndRebuildsAfterwards)
     EXPECT_FALSE(popup->isVisible());
 }
 
-// A removal that cannot be made is shown once the question has closed.
-TEST_F(NewSampleBrowserTest, FailedRemovalIsShownInThePopup)
+// A removal that cannot be made is logged only: no popup, no signal.
+TEST_F(NewSampleBrowserTest, FailedRemovalIsLoggedOnly)
 {
     WriteWav(samples.folder.path + "/away/Bank/s.wav", 1, 44100, 48);
     fs::create_directory_symlink(samples.folder.path + "/away/Bank", samples.root / "User/Linked");
@@ -604,14 +604,15 @@ TEST_F(NewSampleBrowserTest, FailedRemovalIsShownInThePopup)
         std::string message;
     } cases[] = {
         {samples.folder.path + "/away/Bank/s.wav",
-         "Failed to remove " + samples.folder.path + "/away/Bank/s.wav: outside the sample folders"},
+         "Cannot remove " + samples.folder.path + "/away/Bank/s.wav: outside the sample folders"},
         {samples.root.string() + "/User/Linked/s.wav",
-         "Failed to remove " + samples.root.string() + "/User/Linked/s.wav: outside the sample folders"},
+         "Cannot remove " + samples.root.string() + "/User/Linked/s.wav: outside the sample folders"},
         {samples.root.string() + "/User/../../away/Bank/s.wav",
-         "Failed to remove " + samples.root.string() + "/User/../../away/Bank/s.wav: outside the sample folders"},
+         "Cannot remove " + samples.root.string() + "/User/../../away/Bank/s.wav: outside the sample folders"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.path);
+        testsupport::LogCapture log("sample error\n");
         popup->Close();
         popup->SetResponder([&](IMessagePopup& open) {
             if (open.GetMessage().rfind("Are you sure", 0) == 0)
@@ -622,9 +623,10 @@ TEST_F(NewSampleBrowserTest, FailedRemovalIsShownInThePopup)
         browser->GetSampleList()->RequestItemDeletion(*row);
         Pump();
         EXPECT_TRUE(fs::exists(entry.path));
-        EXPECT_TRUE(popup->isVisible());
-        EXPECT_EQ(popup->GetTitle(), "Removal failed");
-        EXPECT_EQ(popup->GetMessage(), entry.message);
+        EXPECT_FALSE(popup->isVisible());
+        if (testsupport::LogCapture::Active("sample", 4)) {
+                EXPECT_EQ(log.Matching(4, entry.message).size(), 1u);
+        }
     }
     EXPECT_TRUE(told.empty());
 }

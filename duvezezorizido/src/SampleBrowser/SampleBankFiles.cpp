@@ -110,10 +110,9 @@ void ShowErrorPopup(MessagePopup* popup, const std::string& title, const std::st
     popup->Open();
 }
 
-std::string LogRemovalFailure(const std::string& what, const std::string& error)
+void LogRemovalFailure(const std::string& what, const std::string& error)
 {
     CLog::Log("sample", 4, "Cannot remove ", what, ": ", error);
-    return "Failed to remove " + what + ": " + error;
 }
 
 } // namespace Vellmar::DuveZezorizIdo::samplebankfiles

@@ -40,8 +40,8 @@ void CopySampleFiles(const std::filesystem::path& source, const std::filesystem:
 // The error kind of the popup with the title, the message and an "Ok" button;
 // nothing without a popup.
 void ShowErrorPopup(MessagePopup* popup, const std::string& title, const std::string& message);
-// Logs a failed removal ("sample", error); the message for the popup.
-std::string LogRemovalFailure(const std::string& what, const std::string& error);
+// Logs a failed removal ("sample", error).
+void LogRemovalFailure(const std::string& what, const std::string& error);
 // Logs a failed copy ("sample", error).
 void LogCopyFailure(const std::filesystem::path& from, const std::filesystem::path& to, const std::string& error);
 

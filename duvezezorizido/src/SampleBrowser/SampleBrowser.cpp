@@ -393,8 +393,8 @@ void SampleBrowser::LoadingFailed(const std::string& detail)
 
 void SampleBrowser::ReportRemovalFailure(const std::string& what, const std::string& error)
 {
-    postMessage(new SampleBrowserMessage(SampleBrowserMessage::kRemovalFailed,
-                                         samplebankfiles::LogRemovalFailure(what, error)));
+    // Logged only: the view and the signals stay as they were.
+    samplebankfiles::LogRemovalFailure(what, error);
 }
 
 // ---- Deferred actions
@@ -408,8 +408,6 @@ void SampleBrowser::handleMessage(const juce::Message& message)
         ViewFactoryBankList(false);
     else if (browserMessage->kind == SampleBrowserMessage::kRefreshSamples)
         RefreshSampleList(false, true);
-    else if (browserMessage->kind == SampleBrowserMessage::kRemovalFailed)
-        samplebankfiles::ShowErrorPopup(messagePopup, "Removal failed", browserMessage->text);
 }
 
 // ---- Panel

@@ -18,18 +18,15 @@ namespace Vellmar::DuveZezorizIdo {
 
 class MessagePopup;
 
-// A deferred step of the classic sample browser, posted to itself: a list
-// rebuild, or the popup telling that a removal failed (shown once the
-// removal's confirmation popup has closed).
+// A deferred step of the classic sample browser, posted to itself after a
+// removal: a list rebuild.
 class SampleBrowserMessage : public juce::Message
 {
 public:
     static constexpr int kShowUserBanks = 0;
     static constexpr int kRefreshSamples = 1;
-    static constexpr int kRemovalFailed = 2;
-    explicit SampleBrowserMessage(int kind, std::string text = {}) : kind(kind), text(std::move(text)) {}
+    explicit SampleBrowserMessage(int kind) : kind(kind) {}
     const int kind;
-    const std::string text; // kRemovalFailed: the popup's message
 };
 
 // The classic sample browser ("samplebrowser"): a panel choosing the sample
@@ -140,10 +137,8 @@ private:
     void TakeFocus();
     void SetAdditionalParam(float value);
     void StepBank(int step);
-    // Logs a failed removal and shows it in the popup once the confirmation
-    // closed: the user confirmed it, so a sample or bank that stays (or a name
-    // leading outside the sample root, which is never deleted) is told rather
-    // than passed over in silence.
+    // Logs a failed removal (also of a name leading outside the sample root,
+    // which is never deleted); no message, no signal, the view unchanged.
     void ReportRemovalFailure(const std::string& what, const std::string& error);
     // The path when it lies strictly inside the sample root through real
     // folders (no symbolic link among its parents); empty otherwise.
