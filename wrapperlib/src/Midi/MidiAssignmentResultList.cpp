@@ -55,14 +55,6 @@ std::unique_ptr<SmartComponent> MidiAssignmentListCreateByProduct(DuveZezorizIdo
     return builder.CreateProductWidget(node, name);
 }
 
-// What a musician reads for a parameter: the description's display name, the
-// internal name only when the description gives none.
-std::string MidiAssignmentListShownName(const IParameterController& controller)
-{
-    std::string shown = controller.GetDisplayName();
-    return shown.empty() ? controller.GetName() : shown;
-}
-
 } // namespace
 
 void RegisterMidiAssignmentListWidgets()
@@ -99,7 +91,7 @@ std::string MidiAssignmentRow::GetCellText(int column) const
     case 1:
         return controller == -1 ? "-" : "";
     case 2:
-        return paramController ? MidiAssignmentListShownName(*paramController) : "";
+        return paramController ? paramController->GetName() : "";
     case 3:
     case 4:
         return "";
@@ -512,7 +504,7 @@ std::pair<bool, int32_t> MidiAssignmentResultList::ChooseParameter()
         std::string text = controller->GetMidiPrefixName();
         if (!text.empty())
             text += " ";
-        text += MidiAssignmentListShownName(*controller);
+        text += controller->GetName();
         byItem.push_back(static_cast<int32_t>(id));
         menu.addItem(static_cast<int>(byItem.size()), juce::String::fromUTF8(text.c_str()));
     }

@@ -4,6 +4,8 @@
 #include "wrapperlib/src/Midi/MidiAssignmentResultList.h"
 #include "wrapperlib/src/Midi/MidiTestManager_test.h"
 
+#include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
 #include "duvezezorizido/src/widgets/ParameterFakes_test.h"
 #include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
 
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,16 +24,21 @@ using namespace Vellmar::WrapperLib;
 namespace Dz = Vellmar::DuveZezorizIdo;
 using Dz::resultlisttest::EventAt;
 
-// Fake parameters whose description may give a display name besides the name.
+// Fake parameters whose description may give a display name and a label
+// besides the name; the assignable ones are offered by the chooser.
 struct MidiListShownController : Dz::widgettest::FakeController
 {
     MidiListShownController(int32_t id, Dz::widgettest::FakeModel& model, Dz::IViewControlled* view,
-                            std::string shown)
-        : FakeController(id, model, view), shown(std::move(shown))
+                            std::string shown, std::string label, bool assignable)
+        : FakeController(id, model, view), shown(std::move(shown)), label(std::move(label)), assignable(assignable)
     {
     }
     std::string GetDisplayName() const override { return shown; }
+    std::string GetMidiPrefixName() const override { return label; }
+    bool IsMidiAssignable() const override { return assignable; }
     std::string shown;
+    std::string label;
+    bool assignable;
 };
 
 struct MidiListShownGenerator : Dz::widgettest::FakeGenerator
@@ -40,10 +48,38 @@ struct MidiListShownGenerator : Dz::widgettest::FakeGenerator
                                                                                         Dz::IViewControlled* view) override
     {
         const auto found = displayNames.find(id);
+        const auto labelled = labels.find(id);
         return std::make_unique<MidiListShownController>(id, model, view,
-                                                         found == displayNames.end() ? "" : found->second);
+                                                         found == displayNames.end() ? "" : found->second,
+                                                         labelled == labels.end() ? "" : labelled->second,
+                                                         assignable.count(id) != 0);
     }
     std::map<int32_t, std::string> displayNames;
+    std::map<int32_t, std::string> labels;
+    std::set<int32_t> assignable;
+};
+
+// The current preset's parameters, in the given order.
+class MidiListPresetParameters : public Dz::IPresetParamWrapper
+{
+public:
+    explicit MidiListPresetParameters(std::vector<uint32_t> ids) : ids(std::move(ids)) {}
+    void SetFilterMode(uint32_t, uint32_t) override {}
+    uint32_t GetFilterMode() const override { return 0; }
+    bool ApplyPresetToParameters(const Dz::PresetData&, uint32_t, bool) override { return false; }
+    bool BuildPresetFromParameters(Dz::PresetData&, uint32_t) override { return false; }
+    std::vector<uint32_t> GetParameterIds(uint32_t) const override { return ids; }
+    std::string GetParameterName(uint32_t) const override { return {}; }
+    std::vector<uint32_t> ids;
+};
+
+class MidiListPresetManager : public Dz::IPresetManager
+{
+public:
+    explicit MidiListPresetManager(std::vector<uint32_t> ids)
+    {
+        mPresetParamWrapper = std::make_unique<MidiListPresetParameters>(std::move(ids));
+    }
 };
 
 // A list of the main (or controller) side over a test manager and fake
@@ -146,7 +182,7 @@ TEST(MidiAssignmentResultList, RowsAreOrderedByChannelThenController)
     EXPECT_THROW(first.GetCellText(5), Vellmar::CException);
 }
 
-TEST(MidiAssignmentResultList, TheControlColumnShowsTheDisplayNameOfTheDescription)
+TEST(MidiAssignmentResultList, TheControlColumnShowsTheParametersName)
 {
     MidiListFixture f;
     f.generator.displayNames = {{7, "Glide Time"}, {6, "Amp Attack"}};
@@ -154,9 +190,31 @@ TEST(MidiAssignmentResultList, TheControlColumnShowsTheDisplayNameOfTheDescripti
     f.generator.model.params[6].name = "AmpEnvs_Attack";
     f.Learn(7, 5, 0);
     f.Learn(6, 73, 0);
-    // Without a display name the internal name stands.
     f.Learn(9, 74, 0);
-    EXPECT_EQ(f.Column(2), (std::vector<std::string>{"Glide Time", "Amp Attack", "P9"}));
+    EXPECT_EQ(f.Column(2), (std::vector<std::string>{"Glider_Time", "AmpEnvs_Attack", "P9"}));
+}
+
+// The chooser offers the current preset's assignable parameters in its order,
+// each as its label then its name, and answers the picked one's id.
+TEST(MidiAssignmentResultList, TheChooserListsLabelThenNameOfTheAssignableParameters)
+{
+    MidiListPresetManager presets({7, 8, 6, 9});
+    MidiListFixture f;
+    f.list = std::make_unique<MidiAssignmentResultList>("MidiList", Dz::ResultListAttribute{}, &presets, f.manager,
+                                                        &f.generator, MidiAssignmentListStyle{});
+    f.list->menuRunner = [&f](const juce::PopupMenu& menu, juce::Component*) {
+        f.menus.push_back(MidiListFixture::Items(menu));
+        return 2;
+    };
+    f.generator.model.params[7].name = "Glider_Time";
+    f.generator.model.params[6].name = "AmpEnvs_Attack";
+    f.generator.model.params[9].name = "Volume";
+    f.generator.displayNames = {{7, "Glide Time"}, {6, "Amp Attack"}};
+    f.generator.labels = {{6, "Amp"}};
+    f.generator.assignable = {7, 6, 9};
+    EXPECT_EQ(f.list->ChooseParameter(), (std::pair<bool, int32_t>{true, 6}));
+    ASSERT_EQ(f.menus.size(), 1u);
+    EXPECT_EQ(f.menus[0], (std::vector<std::string>{"Glider_Time", "Amp AmpEnvs_Attack", "Volume"}));
 }
 
 TEST(MidiAssignmentResultList, TheControllerSideListsEditableSlotsWithFixedCells)
