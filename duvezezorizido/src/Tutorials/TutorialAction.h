@@ -131,8 +131,6 @@ private:
     void SetAnimatorsImmediate(bool on);
     void OfferFirstTour();
     bool ShowStep(size_t index);
-    // The step failed: nothing of an earlier step stays lit.
-    void ClearFocus();
 
     // The setting's normalized value (a mapped one through its controller).
     float NormalizedValueOf(const TutoParamSetting& setting);

@@ -323,23 +323,15 @@ bool TutorialAction::GoToStep(int32_t direction)
     return ShowStep(static_cast<size_t>(index));
 }
 
-void TutorialAction::ClearFocus()
-{
-    focus->mZones.clear();
-    focus->mTooltips.clear();
-    focus->SetFocusedComponents({});
-}
-
 bool TutorialAction::ShowStep(size_t index)
 {
     currentStep = index;
     if (list->mNextButton)
         list->mNextButton->SetText(index + 1 == steps.size() ? std::string("Close") : list->mNextLabel);
     const TutoStep& step = steps[index];
-    if (!ExecuteAction(&step)) {
-        ClearFocus();
+    // A failed step stays current; the overlay and the texts keep what they showed.
+    if (!ExecuteAction(&step))
         return false;
-    }
     const float scale = focus->GetScale();
     focus->mZones = step.screen.zones;
     SmartComponent* root = context.rootComponent;

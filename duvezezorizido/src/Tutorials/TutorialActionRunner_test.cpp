@@ -216,19 +216,24 @@ TEST_F(TutoRunnerTest, TheHostParameterNamesTheHost)
     }
 }
 
-// A step whose actions fail leaves none of the previous step's zones lit.
-TEST_F(TutoRunnerTest, AFailedStepKeepsNoEarlierZoneLit)
+// A step whose actions fail becomes current and shows nothing more: the
+// overlay keeps the previous step's lit zone instead of darkening all.
+TEST_F(TutoRunnerTest, AFailedStepKeepsWhatTheOverlayShowed)
 {
-    folder.MakeFile("01_Fails.xml", R"(<rootnode><screen cond="next"><zone x="10" y="10" w="50" h="50"/></screen>)"
-                                    R"(<screen cond="next"><signal dest="Nobody" slot="Show"/></screen></rootnode>)");
+    folder.MakeFile("01_Fails.xml", R"(<rootnode><screen cond="next" title="Lit"><zone x="10" y="10" w="50" h="50"/></screen>)"
+                                    R"(<screen cond="next" title="Broken"><signal dest="Nobody" slot="Show"/></screen></rootnode>)");
     auto runner = MakeRunner();
     runner->LaunchTuto(0);
     auto& focus = Widget<TutoFocusComponent>("Tutorial_Focus");
-    EXPECT_FALSE(focus.mZoneRects.isEmpty());
+    const juce::Rectangle<int> lit = focus.mZoneRects.getBounds();
+    ASSERT_FALSE(lit.isEmpty());
     EXPECT_FALSE(runner->GoToStep(1));
     EXPECT_EQ(runner->GetCurrentStep(), std::optional<size_t>(1));
-    EXPECT_TRUE(focus.mZones.empty());
-    EXPECT_TRUE(focus.mZoneRects.isEmpty());
+    EXPECT_EQ(focus.mZones.size(), 1u);
+    EXPECT_EQ(focus.mZoneRects.getBounds(), lit);
+    EXPECT_TRUE(focus.isVisible());
+    EXPECT_EQ(Widget<TutoTextDisplay>("Tutorial_TextDisplay").mTexts.front().text, "Lit");
+    EXPECT_EQ(StepsText(), "1/2");
 }
 
 // A running tutorial shows every declared animation at its target at once;
