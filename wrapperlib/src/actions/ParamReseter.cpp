@@ -206,16 +206,19 @@ void ParamReseter::Write(int32_t origin, const std::vector<FloatReset>& floats, 
         mController->PerformEdit(origin, id, ::ParamValue(block.data(), block.size()));
 }
 
+bool ParamReseter::IsBypassed()
+{
+    return mBypassId != kNoParamId && mController->GetParamValue(mBypassId) >= 0.5f;
+}
+
 void ParamReseter::ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t origin)
 {
     if (!mController)
         return;
     const float newValue = value.IsFloat() ? value.GetFloat() : 0.0f;
-    if (id == mBypassId) {
-        mBypassed = newValue >= 0.5f;
+    if (id == mBypassId)
         return;
-    }
-    if (mBypassed || mController->IsLoadingContent() || IsSilentOrigin(origin)
+    if (IsBypassed() || mController->IsLoadingContent() || IsSilentOrigin(origin)
         || (mSkipOnUndoRedo && mController->IsUndoingOrRedoing())) {
         if (id == mMasterId)
             mLastMasterValue = newValue;

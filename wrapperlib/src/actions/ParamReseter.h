@@ -48,6 +48,9 @@ private:
     int64_t RunLength(const xml_tools::Node* param, const std::string& name, uint32_t first,
                       ActionsContext& context) const;
     void Write(int32_t origin, const std::vector<FloatReset>& floats, const std::vector<DataReset>& data);
+    // The bypass parameter's current value is 0.5 or more; read at each
+    // decision, as silent edits (preset loads) notify nothing.
+    bool IsBypassed();
 
     std::vector<FloatReset> mAllFloats;
     std::vector<DataReset> mAllData;
@@ -57,7 +60,6 @@ private:
     bool mSkipOnUndoRedo = false;
     IBaseController* mController; // not owned
     uint32_t mBypassId;
-    bool mBypassed = false;
 };
 
 } // namespace Vellmar::WrapperLib

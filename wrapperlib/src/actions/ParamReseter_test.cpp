@@ -77,6 +77,29 @@ TEST_F(ParamReseterTest, BypassLoadingAndUndoSkipResets)
     EXPECT_FLOAT_EQ(controller.Value(10), 0.1f);
 }
 
+// A bypass set silently (a preset load notifies nothing) holds from then on,
+// whether it was on when the behaviour was built or set after.
+TEST_F(ParamReseterTest, ABypassSetSilentlyHoldsTheResets)
+{
+    for (const bool beforeCreation : {true, false}) {
+        SCOPED_TRACE(beforeCreation ? "on at creation" : "set by a silent load");
+        controller.SetParamValueDirect(2, 0.0f);
+        controller.SetParamValueDirect(10, 0.9f);
+        controller.SetParamValueDirect(1, 0.5f);
+        if (beforeCreation)
+            controller.SetParamValueDirect(2, 1.0f);
+        auto reseter = Make();
+        if (!beforeCreation)
+            controller.SetParamValueDirect(2, 0.5f);
+        controller.Set(1, 0.0f);
+        EXPECT_FLOAT_EQ(controller.Value(10), 0.9f);
+        controller.SetParamValueDirect(2, 0.0f);
+        controller.Set(1, 0.5f);
+        controller.Set(1, 0.0f);
+        EXPECT_FLOAT_EQ(controller.Value(10), 0.1f);
+    }
+}
+
 TEST_F(ParamReseterTest, Refusals)
 {
     controller.AddData(20, "Blob", 8);
