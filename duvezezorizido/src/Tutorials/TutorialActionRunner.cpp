@@ -279,7 +279,7 @@ bool TutorialAction::LoadTuto(int32_t index)
     SetAnimatorsImmediate(true);
     currentTuto = index;
     steps = catalogue[static_cast<size_t>(index)].steps;
-    if (!hostName.empty() && GetTutoIdFromName(hostName) == index)
+    if (GetTutoIdFromName(hostName) == index)
         tutoHelpLaunched();
     if (main && focus && list && title) {
         focus->setVisible(true);

@@ -236,6 +236,27 @@ TEST_F(TutoRunnerTest, AFailedStepKeepsWhatTheOverlayShowed)
     EXPECT_EQ(StepsText(), "1/2");
 }
 
+// Every start looks the host's tour up, an empty host name too, and logs the miss.
+TEST_F(TutoRunnerTest, EveryStartLooksTheHostsTourUp)
+{
+    testsupport::LogCapture log{"gui error\n"};
+    WriteTuto("01_Two.xml", 2);
+    auto runner = MakeRunner();
+    int helpLaunches = 0;
+    runner->GetSignalAs<void()>("TutoHelpLaunched")->connect([&] { ++helpLaunches; });
+    ASSERT_TRUE(runner->hostName.empty());
+    runner->LaunchTuto(0);
+    EXPECT_EQ(helpLaunches, 0);
+    EXPECT_EQ(runner->GetCurrentTuto(), 0);
+    if (testsupport::LogCapture::Active("gui", 4)) {
+        EXPECT_EQ(log.Matching(4, "Tutorials - [GetTutoIdFromName] Couldn't load Tutorial ").size(), 1u);
+    }
+
+    runner->hostName = "01_Two";
+    runner->LaunchTuto(0);
+    EXPECT_EQ(helpLaunches, 1);
+}
+
 // A running tutorial shows every declared animation at its target at once;
 // closing it gives the motion back, and the "Disable" state is not touched.
 TEST_F(TutoRunnerTest, AnimatorsJumpWhileATutorialRuns)
