@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
+#include <string_view>
 
 // The sample browser's disk operations: importing files and folders into the
 // user banks by copying them, the folder register of the folder view, and
@@ -19,50 +19,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The "folderpath" entries of a register, in file order; an entry without
-// "path" is kept as it is.
-using RegisterEntries = std::vector<std::optional<std::string>>;
-
-// False, with nothing read, for an empty file or one without "rootnode";
-// throws for text that is not well-formed.
-bool ReadFolderRegister(const std::string& file, RegisterEntries& entries)
+// The first "folderpath" of the register's root whose "path" is the text
+// exactly; null when none has it.
+xml_tools::Node* FindFolderEntry(xml_tools::Node* root, const std::string& path)
 {
-    xml_tools::Document document;
-    std::string text;
-    if (!xml_tools::ParseXMLFile(file, document, text))
-        return false;
-    const xml_tools::Node* root = document.first_node("rootnode");
-    if (root == nullptr)
-        return false;
-    for (const xml_tools::Node* entry = root->first_node("folderpath"); entry != nullptr;
+    for (xml_tools::Node* entry = root->first_node("folderpath"); entry != nullptr;
          entry = entry->next_sibling("folderpath")) {
-        const xml_tools::Attribute* path = entry->first_attribute("path");
-        entries.push_back(path != nullptr ? std::optional<std::string>(std::string(path->value(), path->value_size()))
-                                          : std::nullopt);
+        const xml_tools::Attribute* attribute = entry->first_attribute("path");
+        if (attribute != nullptr && std::string_view(attribute->value(), attribute->value_size()) == path)
+            return entry;
     }
-    return true;
+    return nullptr;
 }
 
-// The register rewritten whole; false when the document cannot be made (the
-// creation message is logged) or the file cannot be written (the write one).
-bool WriteFolderRegister(const std::string& file, const RegisterEntries& entries)
+// The register's document written back as it is; the write message is
+// logged on failure.
+void WriteFolderRegister(const std::string& file, const xml_tools::Document& document)
 {
-    xml_tools::Document document;
-    xml_tools::Node* root = xml_tools::CreateDocument(&document);
-    if (root == nullptr) {
-        CLog::Log("internal", 4, samplebankfiles::RegisterCreationMessage());
-        return false;
-    }
-    for (const std::optional<std::string>& path : entries) {
-        xml_tools::Node* entry = xml_tools::AllocateNode(document, "folderpath", root);
-        if (path)
-            xml_tools::AppendAttribute(document, entry, "path", *path);
-    }
-    if (!xml_tools::WriteDocumentToFile(file, &document)) {
+    if (!xml_tools::WriteDocumentToFile(file, &document))
         CLog::Log("internal", 4, samplebankfiles::RegisterWriteMessage());
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -227,14 +202,26 @@ void NewSampleBrowser::AddFolderToFolderList(const std::string& path)
 {
     const std::string file = RegisterPath();
     try {
-        RegisterEntries entries;
-        if (samplebankfiles::EntryExists(fs::u8path(file)) && !ReadFolderRegister(file, entries))
-            return;
-        for (const std::optional<std::string>& entry : entries)
-            if (entry && *entry == path)
+        // The register's other content is written back with the new entry.
+        xml_tools::Document document;
+        std::string text;
+        xml_tools::Node* root = nullptr;
+        if (samplebankfiles::EntryExists(fs::u8path(file))) {
+            // An empty register, or one without "rootnode", stays as it is.
+            root = xml_tools::GetRootNodeFromFile(file, document, text);
+            if (root == nullptr)
                 return;
-        entries.emplace_back(path);
-        WriteFolderRegister(file, entries);
+        } else {
+            root = xml_tools::CreateDocument(&document);
+            if (root == nullptr) {
+                CLog::Log("internal", 4, samplebankfiles::RegisterCreationMessage());
+                return;
+            }
+        }
+        if (FindFolderEntry(root, path) != nullptr)
+            return;
+        xml_tools::AppendAttribute(document, xml_tools::AllocateNode(document, "folderpath", root), "path", path);
+        WriteFolderRegister(file, document);
     } catch (const std::exception&) {
         CLog::Log("internal", 4, samplebankfiles::RegisterParseMessage());
     }
@@ -244,15 +231,20 @@ void NewSampleBrowser::RemoveFolderFromFolderList(const std::string& path)
 {
     const std::string file = RegisterPath();
     try {
-        RegisterEntries entries;
-        if (!samplebankfiles::EntryExists(fs::u8path(file)) || !ReadFolderRegister(file, entries))
+        if (!samplebankfiles::EntryExists(fs::u8path(file)))
             return;
-        const auto found = std::find(entries.begin(), entries.end(), std::optional<std::string>(path));
-        if (found == entries.end())
+        xml_tools::Document document;
+        std::string text;
+        xml_tools::Node* root = xml_tools::GetRootNodeFromFile(file, document, text);
+        if (root == nullptr)
             return;
-        entries.erase(found);
+        // Later duplicates stay.
+        xml_tools::Node* entry = FindFolderEntry(root, path);
+        if (entry == nullptr)
+            return;
+        root->remove_node(entry);
         Emit(removedFolder, path);
-        WriteFolderRegister(file, entries);
+        WriteFolderRegister(file, document);
     } catch (const std::exception&) {
         CLog::Log("internal", 4, samplebankfiles::RegisterParseMessage());
     }

@@ -552,8 +552,33 @@ TEST_F(NewSampleBrowserTest, RegisteredFoldersAreKeptOnceAndAcrossARebuild)
     browser->RemoveBank(outside);
     EXPECT_EQ(told, std::vector<std::string>{"folder " + outside});
     EXPECT_TRUE(fs::exists(outside + "/x.wav"));
-    EXPECT_EQ(RegisterText(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode/>\n\n");
+    // The parsed document is written back: the parser keeps no declaration.
+    EXPECT_EQ(RegisterText(), "<rootnode/>\n\n");
     EXPECT_TRUE(browser->GetFolderList()->GetItems().empty());
+}
+
+// Adding and removing a folder change its entry only: the register's other
+// content is written back.
+TEST_F(NewSampleBrowserTest, TheRegistersOtherContentIsKept)
+{
+    const std::string outside = samples.folder.path + "/Library";
+    WriteWav(outside + "/x.wav", 1, 44100, 48);
+    {
+        std::ofstream out(samples.root / "folder_explorer_path.xml");
+        out << R"(<rootnode version="2"><note keep="1"/><folderpath path="/a" colour="red"/><folderpath/>)"
+            << R"(<folderpath path="/a"/></rootnode>)";
+    }
+    ASSERT_EQ(Build(), "");
+    CallSlot<void(int)>("ViewFactoryBankList", 0);
+    browser->AddFolder(outside, true);
+    EXPECT_EQ(RegisterText(), "<rootnode version=\"2\">\n\t<note keep=\"1\"/>\n\t<folderpath path=\"/a\" colour=\"red\"/>\n"
+                              "\t<folderpath/>\n\t<folderpath path=\"/a\"/>\n\t<folderpath path=\""
+                                  + outside + "\"/>\n</rootnode>\n\n");
+    // The first entry of the path goes, a later duplicate stays.
+    browser->RemoveBank("/a");
+    EXPECT_EQ(RegisterText(), "<rootnode version=\"2\">\n\t<note keep=\"1\"/>\n\t<folderpath/>\n"
+                              "\t<folderpath path=\"/a\"/>\n\t<folderpath path=\""
+                                  + outside + "\"/>\n</rootnode>\n\n");
 }
 
 TEST_F(NewSampleBrowserTest, MalformedRegisterIsLeftUntouched)
