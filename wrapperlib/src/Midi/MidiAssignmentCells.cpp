@@ -206,16 +206,12 @@ std::string MidiMinMaxSlider::GetValueText() const
 {
     if (paramController == nullptr)
         return {};
+    // A parameter without a range of its own reads as linear over 0..1.
+    static const MappingTools::RangedPotardMapping linear;
     const MappingTools::RangedPotardMapping* mapping = paramController->GetMapping();
-    std::string text;
-    if (mapping != nullptr)
-        text = mapping->GetValueText(mapping->NormalizedToValue(sliderValue), 0);
-    else
-        text = std::to_string(static_cast<int>(std::lround(sliderValue * 100.0f))) + "%";
-    const std::string unit = paramController->GetUnit();
-    if (!unit.empty())
-        text += " " + unit;
-    return text;
+    if (mapping == nullptr)
+        mapping = &linear;
+    return mapping->GetValueText(mapping->NormalizedToValue(sliderValue), 0) + paramController->GetUnit();
 }
 
 } // namespace Vellmar::WrapperLib

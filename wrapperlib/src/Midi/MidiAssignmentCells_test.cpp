@@ -2,7 +2,12 @@
 #include "wrapperlib/src/Midi/MidiAssignmentCells.h"
 #include "wrapperlib/src/Midi/MidiTestManager_test.h"
 
+#include "basictools/math/mapping/RangedPotardMapping.h"
+#include "duvezezorizido/src/DeclarativeUI/IParameterController.h"
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -114,6 +119,57 @@ TEST(MidiAssignmentCells, DraggingASliderStoresTheQuantizedBound)
     EXPECT_NEAR(config.GetMin(10, 0), 114.0f / 127.0f, 1e-5f);
     EXPECT_NEAR(config.GetMax(10, 0), 0.4f, 0.005f);
     EXPECT_EQ(minimum.GetValueText(), "");
+}
+
+// A parameter with an optional range and a unit text.
+struct MidiCellsRangedController : Vellmar::DuveZezorizIdo::DeclarativeUI::IParameterController
+{
+    float GetValue() const override { return 0.0f; }
+    bool SetValue(float, bool) override { return false; }
+    const std::vector<std::string>& GetTextArray() const override { return items; }
+    const Vellmar::MappingTools::RangedPotardMapping* GetMapping() const override
+    {
+        return range ? &*range : nullptr;
+    }
+    std::string GetUnit() const override { return unit; }
+    std::vector<std::string> items;
+    std::optional<Vellmar::MappingTools::RangedPotardMapping> range;
+    std::string unit;
+};
+
+// The bound reads as the parameter's plain value in its own format, the unit
+// text right after the number.
+TEST(MidiAssignmentCells, ASliderShowsTheBoundAsThePlainValueAndItsUnit)
+{
+    struct Row
+    {
+        const char* label;
+        float minValue;
+        float maxValue;
+        bool ranged;
+        const char* unit;
+        float bound;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"range and unit", 0.0f, 10.0f, true, "s", 127.0f / 127.0f, "10.0s"},
+        {"range, no unit", -12.0f, 12.0f, true, "", 0.0f, "-12.0"},
+        {"no range", 0.0f, 0.0f, false, "dB", 1.0f, "1.00dB"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        MidiTesting::TestManager manager;
+        manager.SetMIDICCAssigned(3, 10, 0, false);
+        manager.SetMinMax(row.bound, 1.0f, 10, 0, false);
+        MidiCellsRangedController parameter;
+        if (row.ranged) {
+            parameter.range.emplace(row.minValue, row.maxValue, 1, 1.0f);
+            parameter.range->precision = 1;
+        }
+        parameter.unit = row.unit;
+        MidiMinMaxSlider minimum("Param_3_Min_Slider", manager, &parameter, 10, 0, 0, false);
+        EXPECT_EQ(minimum.GetValueText(), row.shown);
+    }
 }
 
 } // namespace
