@@ -218,6 +218,50 @@ TEST(MidiConfigFiles, UserControllersFileMergesIntoEditableSlots)
     EXPECT_NE(text.find("name=\"Fennick\""), std::string::npos);
 }
 
+// A save that cannot be written keeps every configuration of the old file.
+TEST(MidiConfigFiles, AFailedSaveKeepsTheUserFileWhole)
+{
+    testsupport::TempFolder folder;
+    TestManager manager;
+    const std::string path = folder.MakeFile("user.xml", Document(R"(<midiconfig name="Setup A" factory="0"><assignment controller="3" channel="1" paramid="8"/></midiconfig>)"));
+    ASSERT_TRUE(manager.LoadMIDIConfigs(path, false));
+    manager.StoreMidiConfig({"Setup B", false}, MakeConfig("Setup B", false), false);
+    const std::string before = testsupport::ReadFile(path);
+    {
+        testsupport::ScopedFileSizeLimit limit(16);
+        EXPECT_FALSE(manager.SaveMIDIConfigs(path, false));
+    }
+    EXPECT_EQ(testsupport::ReadFile(path), before);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    ASSERT_TRUE(manager.SaveMIDIConfigs(path, false));
+    TestManager reread;
+    ASSERT_TRUE(reread.LoadMIDIConfigs(path, false));
+    EXPECT_EQ(reread.GetMidiConfigNames(false), (std::vector<std::string>{"Setup A", "Setup B"}));
+}
+
+// An included file that is not well-formed, or missing, adds nothing; the
+// including file and its other includes still load.
+TEST(MidiConfigFiles, AnUnreadableIncludeContributesNothing)
+{
+    testsupport::LogCapture capture("midi error\ndescription error\n");
+    testsupport::TempFolder folder;
+    TestManager manager;
+    const std::string factory = folder.MakeFile("controllers/controllers.prefmidi.xml", Document(R"(<include controllers="broken.xml"/>
+<include controllers="missing.xml"/>
+<include controllers="more.xml"/>
+<defaultmidiconfig name="Pendrel"/>
+<midiconfig name="Pendrel"/>)"));
+    folder.MakeFile("controllers/broken.xml", "<rootnode><midiconfig name=\"Broken\"></rootnode");
+    folder.MakeFile("controllers/more.xml", Document(R"(<midiconfig name="Fennick"/>)"));
+    ASSERT_TRUE(manager.LoadFallbackMIDIConfigs(factory, {}, false));
+    EXPECT_EQ(manager.GetCurrentFallbackMidiConfigName(), "Pendrel");
+    EXPECT_TRUE(manager.HasFallbackMidiConfig("Fennick"));
+    EXPECT_FALSE(manager.HasFallbackMidiConfig("Broken"));
+    if (testsupport::LogCapture::Active("midi", 4)) {
+        EXPECT_EQ(capture.Matching(4, "Error on opening included XML file : " + (folder / "controllers/broken.xml")).size(), 1u);
+    }
+}
+
 TEST(MidiConfigFiles, ImportAndExportKeepUserNames)
 {
     testsupport::TempFolder folder;

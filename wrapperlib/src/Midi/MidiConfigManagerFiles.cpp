@@ -42,7 +42,15 @@ void AppendConfigsOfFile(std::vector<MidiAssignmentConfig>& configs, const std::
 {
     xml_tools::Document document;
     std::string text;
-    if (const xml_tools::Node* root = xml_tools::GetRootNodeFromFile(path, document, text))
+    const xml_tools::Node* root = nullptr;
+    // An included file that cannot be read contributes nothing; the including file still loads.
+    try {
+        root = xml_tools::GetRootNodeFromFile(path, document, text);
+    } catch (const std::exception& error) {
+        CLOG_TRACE("midi", 4, " Error on opening included XML file : ", path, " : ", error.what());
+        return;
+    }
+    if (root)
         GetMidiConfigsFromXmlDocument(configs, root, resolver);
 }
 
@@ -262,7 +270,7 @@ bool MidiConfigManager::SaveMIDIConfigs(const std::string& path, bool side)
         }
         std::error_code ignored;
         std::filesystem::create_directories(FolderOf(path), ignored);
-        return WriteDocument(path, document);
+        return WriteDocumentReplacing(path, document);
     } catch (const std::exception&) {
         CLog::Log("description", 4, "[XML] Error on write midi config file ", path);
     }
