@@ -615,7 +615,7 @@ void MCBFileBrowser::SaveImpl(const std::string& path)
 {
     const int32_t nameId = GetParamIdFromIdx(kSelectedItemName);
     if (GetParamIdFromIdx(kSelectedItem) == -1 && nameId != -1)
-        SetParamDataById(nameId, fs::path(path).stem().string(), false);
+        SetParamTextById(nameId, fs::path(path).stem().string(), false);
     if (mSaveFileSignal)
         (*mSaveFileSignal)(path);
     try {

@@ -229,6 +229,31 @@ TEST_F(MCBFileBrowserTest, SaveAsNamesAreCheckedAndAnExistingFileAsksBeforeRepla
     EXPECT_EQ(Children(Child(browser.GetRoot(), "User")), (FileNames{"Lead"}));
 }
 
+// Without "selected-item", the saved file's name goes to "selected-item-name"
+// as text of the parameter's size, without notification.
+TEST_F(MCBFileBrowserTest, SavingWritesTheNameAsTextOfTheParametersSize)
+{
+    generator.dataSizes[22] = 8;
+    MCBFileBrowser& browser = Build(R"(extensions=".preset" create-user-directory="1" selected-item-name="22")");
+    struct Row
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"Lead", std::string("Lead\0\0\0\0", 8)},
+        {"Pad 0123456", "Pad 0123"},
+        {"Exact_08", "Exact_08"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        generator.journal.clear();
+        ASSERT_TRUE(browser.ValidateSaveAsName(row.name));
+        EXPECT_EQ(generator.data[22], row.bytes);
+        EXPECT_TRUE(generator.journal.empty());
+    }
+}
+
 TEST_F(MCBFileBrowserTest, WithoutUserDirectorySaveAsOpensNothing)
 {
     MCBFileBrowser& browser = Build(R"(extensions=".preset")");

@@ -36,6 +36,11 @@ struct DataParameters : DeclarativeUI::IParameterControllerGenerator
         }
         std::string GetValueText() const override { return parameters.data[id]; }
         bool IsDataParameter() const override { return true; }
+        int32_t GetDataSize() const override
+        {
+            const auto found = parameters.dataSizes.find(id);
+            return found != parameters.dataSizes.end() ? found->second : 0;
+        }
         bool SetData(const void* bytes, size_t size, bool update) override
         {
             std::string text(static_cast<const char*>(bytes), size);
@@ -56,6 +61,7 @@ struct DataParameters : DeclarativeUI::IParameterControllerGenerator
     }
 
     std::map<int32_t, std::string> data;
+    std::map<int32_t, int32_t> dataSizes; // 0 when absent
     std::map<int32_t, int32_t> itemIndexes;
     std::vector<std::string> journal;
 };
