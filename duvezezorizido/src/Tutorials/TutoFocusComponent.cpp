@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/Tutorials/TutoTextFormat.h"
 #include "duvezezorizido/src/Tutorials/TutoZonesOutline.h"
+#include "duvezezorizido/src/graphics/OpenGLHelpers.h"
 #include "duvezezorizido/src/widgets/panels/ATopLevelComponent.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
@@ -248,7 +249,8 @@ void TutoFocusComponent::UpdateFocus()
         AddZoneRect(zone.parent.empty() ? zone.scaled : zone.placed);
 
     mZoneRects.consolidate();
-    mOutline = FlattenOutline(TraceZonesOutline(mZoneRects).createPathWithRoundedCorners(5.0f));
+    mOutline.clear();
+    OpenGLHelpers::PathToPolylines(TraceZonesOutline(mZoneRects).createPathWithRoundedCorners(5.0f), mOutline);
     if (mSidePanelTabs)
         mZoneRects.add(getLocalArea(mSidePanelTabs, mSidePanelTabs->getLocalBounds()));
 
@@ -266,18 +268,6 @@ void TutoFocusComponent::UpdateFocus()
                 mDarkRects.subtract(tooltip.scaled);
     mAppliedScroll = scroll;
     repaint();
-}
-
-std::vector<std::vector<juce::Point<float>>> TutoFocusComponent::FlattenOutline(const juce::Path& path)
-{
-    std::vector<std::vector<juce::Point<float>>> lists;
-    juce::PathFlatteningIterator it(path, juce::AffineTransform(), 0.6f);
-    while (it.next()) {
-        if (it.subPathIndex == 0 || lists.empty()) // the first line of a sub-path
-            lists.push_back({{it.x1, it.y1}});
-        lists.back().push_back({it.x2, it.y2});
-    }
-    return lists;
 }
 
 juce::Path TutoFocusComponent::OutlineBandPath(const std::vector<juce::Point<float>>& points)

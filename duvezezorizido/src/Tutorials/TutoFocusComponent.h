@@ -56,9 +56,6 @@ public:
     bool onSmartComponentVisibilityRequest(SmartComponent* component, bool visible) override;
     void onSmartComponentDeleted(SmartComponent* component) override;
 
-    // One point list per sub-path of the path, flattened at a tolerance of 0.6;
-    // a closed sub-path's list ends with its first point again.
-    static std::vector<std::vector<juce::Point<float>>> FlattenOutline(const juce::Path& path);
     // The band along a point list as a fillable path: for each point a quad
     // edge from the point to 3 pixels away along the normal of the mean of its
     // two segment directions, on the left of the travel (outside a clockwise

@@ -86,6 +86,23 @@ TEST_F(TutoFocusTest, NumberedZonesTallerThanTheBadgeGetOne)
     EXPECT_NE(PixelAt(135, 30), yellow);
 }
 
+TEST_F(TutoFocusTest, ZonesApartGiveOneClosedOutlineEachAndAnUpdateReplacesThem)
+{
+    focus->mZones = {Zone({20, 20, 40, 40}), Zone({120, 20, 40, 40})};
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        focus->UpdateFocus();
+        ASSERT_EQ(focus->mOutline.size(), 2u);
+        for (const std::vector<juce::Point<float>>& loop : focus->mOutline) {
+            ASSERT_GE(loop.size(), 5u);
+            EXPECT_EQ(loop.front(), loop.back());
+        }
+    }
+    focus->mZones = {Zone({20, 20, 40, 40})};
+    focus->UpdateFocus();
+    EXPECT_EQ(focus->mOutline.size(), 1u);
+}
+
 TEST_F(TutoFocusTest, TheBandRunsOutsideTheOuterBoundaryOfTouchingZones)
 {
     // Two zones side by side form one lit region; the band is 3 pixels wide,
