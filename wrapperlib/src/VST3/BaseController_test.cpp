@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/TestHostApplication_test.h"
+#include "wrapperlib/src/PresetTestController_test.h"
 
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "duvezezorizido/src/Performance/PerformanceManager.h"
@@ -30,8 +31,11 @@ struct LifecycleControllerDeleter
 };
 using LifecycleControllerPtr = std::unique_ptr<BaseController, LifecycleControllerDeleter>;
 
+// The engine hosting reports its load on the product table's "CPU", which the
+// product's description declares.
 LifecycleControllerPtr MakeController()
 {
+    presettest::LoadProductDescription();
     return LifecycleControllerPtr(new BaseController());
 }
 
