@@ -156,15 +156,7 @@ void ParamSelector::UpdateChildrenBounds()
 
 void ParamSelector::PaintDrawables(juce::Graphics& g)
 {
-    if (defined) {
-        SmartComponent::PaintDrawables(g);
-    } else {
-        // Nothing assigned: the row's field faded into its panel, an empty
-        // slot a click still fills, rather than a field that seems to hold a blank.
-        g.beginTransparencyLayer(kEmptyOpacity);
-        SmartComponent::PaintDrawables(g);
-        g.endTransparencyLayer();
-    }
+    SmartComponent::PaintDrawables(g);
     bool interceptsChildren = false;
     bool intercepts = false;
     getInterceptsMouseClicks(intercepts, interceptsChildren);

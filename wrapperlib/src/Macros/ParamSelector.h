@@ -61,11 +61,9 @@ public:
     // ---- SmartComponent
     void mouseDown(const juce::MouseEvent& e) override;
     void UpdateAfterChildrenLoading() override;
-    // The drawables, faded to kEmptyOpacity while nothing is assigned, then
-    // the arrow of an assigned, clickable selector.
+    // The drawables, then the arrow of an assigned, clickable selector.
     void PaintDrawables(juce::Graphics& g) override;
     void UpdateChildrenBounds() override;
-    static constexpr float kEmptyOpacity = 0.35f;
 
     // ---- IMappingSelector (the manager's side)
     void SetSelectorText(const std::string& text) override;

@@ -100,7 +100,7 @@ TEST(ParamSelector, TheArrowIsBuiltOnlyWithAnArrowColour)
     EXPECT_FLOAT_EQ(arrowed.GetTextDrawable().GetBounds().getWidth(), 90.0f);
 }
 
-TEST(ParamSelector, AnUnassignedRowIsDrawnFadedAndWithoutItsArrow)
+TEST(ParamSelector, AnUnassignedRowIsDrawnWholeAndWithoutItsArrow)
 {
     ParamSelectorRig s;
     ParamSelectorDescription coloured = ParamSelectorRig::Row();
@@ -120,7 +120,7 @@ TEST(ParamSelector, AnUnassignedRowIsDrawnFadedAndWithoutItsArrow)
     EXPECT_EQ(field.getAlpha(), 255);
     EXPECT_EQ(arrow.getARGB(), 0xFFFF0000u);
     const auto [emptyField, emptyArrow] = pixels(false);
-    EXPECT_NEAR(emptyField.getAlpha(), 255.0f * ParamSelector::kEmptyOpacity, 2.0f);
+    EXPECT_EQ(emptyField.getARGB(), field.getARGB());
     EXPECT_EQ(emptyArrow.getRed(), emptyArrow.getGreen());
 }
 
