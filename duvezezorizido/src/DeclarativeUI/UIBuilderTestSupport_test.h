@@ -50,15 +50,20 @@ inline std::string Placed(const std::string& xml)
     return placed;
 }
 
-// The shared "MessagePopup" and "TextInputPopup" with their required
-// children, hidden, for widgets that ask questions or names.
-inline const std::string kMessageAndTextInputPopups =
+// The shared "MessagePopup" with its required children, hidden, for widgets
+// that need the editor's message popup (the filled lists among them).
+inline const std::string kMessagePopup =
     R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200" hide="1">)"
     R"(<label title="MessagePopup Title" x="10" y="5" w="280" h="20"/>)"
     R"(<label title="MessagePopup Message" x="10" y="30" w="280" h="60"/>)"
     R"(<ibutton title="MessagePopup Buttons 1" x="160" y="160" w="60" h="24"/>)"
     R"(<ibutton title="MessagePopup Buttons 2" x="230" y="160" w="60" h="24"/>)"
-    "</message-popup>"
+    "</message-popup>";
+
+// The shared "MessagePopup" and "TextInputPopup" with their required
+// children, hidden, for widgets that ask questions or names.
+inline const std::string kMessageAndTextInputPopups =
+    kMessagePopup +
     R"(<textinputpopup title="TextInputPopup" x="50" y="50" w="300" h="160" hide="1">)"
     R"(<label title="TextInputPopup Title" x="10" y="5" w="280" h="20"/>)"
     R"(<label title="TextInputPopup Message" x="10" y="30" w="280" h="30"/>)"

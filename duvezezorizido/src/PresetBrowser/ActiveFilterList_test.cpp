@@ -102,7 +102,7 @@ protected:
     PresetBrowserModel model{folder / "db.db3", {GetInstrumentName(kOwnInstrumentId, true)}};
     IPresetManager presets;
     PresetBrowserController browser{folder / "db.db3", presets, {}};
-    widgettest::Tree tree{kActiveFilterListViews};
+    widgettest::Tree tree{guitest::kMessagePopup + kActiveFilterListViews};
 };
 
 TEST_F(ActiveFilterListTest, TheListFollowsTheSelectionsInActivationOrder)

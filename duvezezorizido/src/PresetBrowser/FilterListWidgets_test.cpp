@@ -93,7 +93,7 @@ protected:
     PresetBrowserModel model{folder / "db.db3", {GetInstrumentName(kOwnInstrumentId, true)}};
     IPresetManager presets;
     PresetBrowserController browser{folder / "db.db3", presets, {}};
-    widgettest::Tree tree{kFilterListWidgetViews};
+    widgettest::Tree tree{guitest::kMessagePopup + kFilterListWidgetViews};
 };
 
 TEST_F(FilterListWidgetsTest, ItemsTakeTheListsColoursAndStateBehaviour)

@@ -142,7 +142,7 @@ protected:
     // The browser view and the tags list, attached as the editor attaches them.
     void Attach(const std::string& moreViews = {})
     {
-        tree = std::make_unique<guitest::Tree>(kBrowsingViews + moreViews, &presets);
+        tree = std::make_unique<guitest::Tree>(guitest::kMessagePopup + kBrowsingViews + moreViews, &presets);
         ASSERT_EQ(tree->Build(), "");
         browser->setBrowserComponent(&tree->root);
     }

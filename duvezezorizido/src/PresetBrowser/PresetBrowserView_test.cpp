@@ -82,10 +82,11 @@ constexpr PresetBrowserViewPreset kPresetBrowserViewPresets[] = {
     {"Charlie", "Keys", "", "Amy"},
 };
 
+// The browser beside the editor's message popup, which its filter lists need.
 std::string PresetBrowserViewXml(bool withFilters = true, const std::string& extra = {})
 {
     const std::string style = resultlisttest::kStyle;
-    std::string xml = R"(<presetbrowser title="Browser" x="0" y="0" w="400" h="300">)" + extra;
+    std::string xml = guitest::kMessagePopup + R"(<presetbrowser title="Browser" x="0" y="0" w="400" h="300">)" + extra;
     if (withFilters)
         xml += R"(<smartfilledcomponent title="List Packs Filter" x="0" y="0" w="100" h="20" item-h="20"/>)"
                R"(<smartfilledcomponent title="List Types Filter" x="100" y="0" w="100" h="20" item-h="20"/>)";
@@ -835,6 +836,12 @@ TEST_F(PresetBrowserViewTest, DeletingAsksThroughTheBrowsersMessagePopup)
         SCOPED_TRACE(row.label);
         guitest::Tree tree(PresetBrowserViewXml(), &manager);
         PresetBrowser& view = Built(tree);
+        if (!row.popup) {
+            // The filter lists need the editor's popup: here the result list
+            // takes its popups from a build that has none.
+            UIBuilder bare(nullptr, nullptr, nullptr, 0);
+            view.GetResultList()->InitPopups(bare);
+        }
         MessagePopup popup;
         browser->messagePopup = row.popup ? &popup : nullptr;
         ASSERT_EQ(browser->GetMessagePopup() != nullptr, row.popup);

@@ -77,10 +77,11 @@ std::string PresetInfoViewerCombobox(const std::string& title, int y, bool textB
 // The panel's parts; with controls, the sound designer is a combobox and the
 // type and subtype comboboxes (with text boxes, or showing their own text as
 // the editor's do), the "Mood" characteristic list and the "Genre"
-// characteristic combobox (no text box) are there too.
+// characteristic combobox (no text box) are there too; the editor's message
+// popup, which the list needs, is beside the panel.
 std::string PresetInfoViewerXml(const std::string& extra = {}, bool controls = false, bool typeTextBoxes = true)
 {
-    return R"(<preset-viewer title="Info" x="0" y="0" w="300" h="200" )" + extra + ">" +
+    return guitest::kMessagePopup + R"(<preset-viewer title="Info" x="0" y="0" w="300" h="200" )" + extra + ">" +
            R"(<textbox title="Info Name" x="0" y="0" w="200" h="20" editable="1"/>)"
            R"(<textbox title="Info Comment" x="0" y="20" w="200" h="20" editable="1" empty-text="No comment"/>)" +
            (controls ? PresetInfoViewerCombobox("Info Sound Designer", 40)

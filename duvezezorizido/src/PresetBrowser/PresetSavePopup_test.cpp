@@ -30,9 +30,11 @@ namespace {
 using namespace Vellmar::DuveZezorizIdo;
 using Names = std::vector<std::string>;
 
+// The popup beside the editor's message popup, which its filled lists need.
 std::string SavePopupXml(bool withAuthor = true, const std::string& extra = {})
 {
-    return std::string(R"(<preset-save-popup title="Save" x="0" y="0" w="400" h="300">)"
+    return guitest::kMessagePopup +
+           std::string(R"(<preset-save-popup title="Save" x="0" y="0" w="400" h="300">)"
                        R"(<textbox title="Save Save Preset Name Editor" x="0" y="0" w="200" h="20" editable="1"/>)") +
            (withAuthor ? R"(<textbox title="Save Save Author Name Editor" x="0" y="20" w="200" h="20" editable="1"/>)"
                        : "") +

@@ -10,6 +10,7 @@
 #include "wrapperlib/src/ipc/SocketClient_test.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/widgets/filled/EditableButton.h"
 #include "duvezezorizido/src/widgets/filled/SmartFilledComponent.h"
 #include "duvezezorizido/src/widgets/text/TextBox.h"
@@ -29,10 +30,12 @@ namespace Dz = Vellmar::DuveZezorizIdo;
 using Vellmar::WrapperLib::BaseController;
 using Vellmar::WrapperLib::RemoteController;
 
-constexpr const char* kConsoleGui = R"(<?xml version="1.0"?>
+// The list needs the editor's message popup.
+const std::string kConsoleGui = R"(<?xml version="1.0"?>
 <rootnode>
   <resolutions><resolution name="100%" w="600" h="260"/></resolutions>
   <components x="0" y="0" w="600" h="260">
+    )" + Dz::guitest::kMessagePopup + R"(
     <ibutton title="Learn" param="MIDI Assign" internal="1" x="420" y="0" w="80" h="40"/>
     <softknob title="Knob" param="KestrolynVCF_BruteFactor" x="0" y="60" w="90" h="90"/>
     <textbox title="Box" x="100" y="60" w="200" h="24" editable="1"/>

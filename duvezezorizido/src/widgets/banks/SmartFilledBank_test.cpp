@@ -361,7 +361,8 @@ TEST(SmartFilledBankImageAttributes, ThePictureLayoutAndTheFilledAttributesAreRe
     testsupport::TempFolder folder;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.attributes);
-        widgettest::Tree tree(std::string(R"(<smartfilledbankimage title="Pics" x="0" y="0" w="200" h="100" )") +
+        widgettest::Tree tree(guitest::kMessagePopup +
+                              R"(<smartfilledbankimage title="Pics" x="0" y="0" w="200" h="100" )" +
                               R"(item-h="40" )" + row.attributes + "/>");
         ASSERT_EQ(tree.Build(), "");
         SmartFilledBankImage& pictures = tree.As<SmartFilledBankImage>("Pics");

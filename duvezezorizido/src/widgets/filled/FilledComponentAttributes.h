@@ -7,6 +7,10 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace DeclarativeUI {
+class SShared;
+}
+
 // The XML attributes of the filter lists, read once per element and copied
 // into the widget. Colours are ARGB; kFilledUnsetColour means not set.
 struct FilledComponentAttributes
@@ -72,6 +76,9 @@ struct FilledComponentAttributes
     bool closeOnClick = true;
     bool isTitleButton = false;
     bool adaptToChildrenWidth = false;
+    // The build the element was read in (not owned; null for lists made in
+    // code): the loaded list takes the editor's popups from its components.
+    DeclarativeUI::SShared* buildContext = nullptr;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

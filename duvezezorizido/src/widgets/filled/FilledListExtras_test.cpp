@@ -88,7 +88,7 @@ protected:
     PresetBrowserModel model{folder / "db.db3", {GetInstrumentName(kOwnInstrumentId, true)}};
     IPresetManager presets;
     PresetBrowserController browser{folder / "db.db3", presets, {}};
-    widgettest::Tree tree{kFilledListExtrasViews};
+    widgettest::Tree tree{guitest::kMessagePopup + kFilledListExtrasViews};
     std::map<std::string, std::vector<int>> emptiness;
 };
 

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 
 #include "duvezezorizido/src/AColour.h"
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/actions/AccessibilityLayer.h"
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 #include "duvezezorizido/src/widgets/panels/ATopLevelComponent.h"
@@ -58,39 +59,6 @@ SmartComponent* SimpleFilledChild(const SmartComponent& owner, const std::string
         if (entry.name == name)
             return entry.child.get();
     return nullptr;
-}
-
-SmartComponent* SimpleFilledTop(SmartComponent& component)
-{
-    SmartComponent* top = &component;
-    for (juce::Component* parent = component.getParentComponent(); parent != nullptr;
-         parent = parent->getParentComponent())
-        if (auto* smart = dynamic_cast<SmartComponent*>(parent))
-            top = smart;
-    return top;
-}
-
-// The first "MessagePopup" and the first "TextInputPopup" under root, in one
-// walk of the tree (every filled component looks them up once loaded).
-void SimpleFilledFindPopups(juce::Component& root, MessagePopup*& message, TextInputPopup*& textInput)
-{
-    for (juce::Component* child : root.getChildren()) {
-        if (message != nullptr && textInput != nullptr)
-            return;
-        // A widget's component carries its name too: only a component of
-        // one of the two names is cast (the walk meets every widget).
-        const juce::String& componentName = child->getName();
-        if (componentName == "MessagePopup" || componentName == "TextInputPopup") {
-            if (auto* smart = dynamic_cast<SmartComponent*>(child)) {
-                const std::string& name = smart->GetComponentName();
-                if (message == nullptr && name == "MessagePopup")
-                    message = dynamic_cast<MessagePopup*>(smart);
-                else if (textInput == nullptr && name == "TextInputPopup")
-                    textInput = dynamic_cast<TextInputPopup*>(smart);
-            }
-        }
-        SimpleFilledFindPopups(*child, message, textInput);
-    }
 }
 
 } // namespace
@@ -936,11 +904,15 @@ void SimpleFilledComponent::UpdateAfterChildrenLoading()
 
 void SimpleFilledComponent::InitAfterAllGUILoaded()
 {
-    SmartComponent* top = SimpleFilledTop(*this);
-    MessagePopup* message = nullptr;
-    TextInputPopup* textInput = nullptr;
-    SimpleFilledFindPopups(*top, message, textInput);
-    SetPopups(message, textInput);
+    // The editor's popups are its shared components; a list made in code
+    // keeps the ones it was given.
+    if (DeclarativeUI::SShared* shared = attributes.buildContext) {
+        MessagePopup& message = shared->GetRequiredComponentAs<MessagePopup>("MessagePopup", GetComponentName(), "");
+        const auto textInput = shared->components.find("TextInputPopup");
+        SetPopups(&message, textInput != shared->components.end()
+                                ? dynamic_cast<TextInputPopup*>(textInput->second)
+                                : nullptr);
+    }
     ScrollByRow(false);
     ready = true;
     for (juce::Component* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())

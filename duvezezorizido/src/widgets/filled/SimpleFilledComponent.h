@@ -149,7 +149,9 @@ public:
     void ScrollByRow(bool forward);
     void UpdateChildrenBounds() override;
     void UpdateAfterChildrenLoading() override;
-    // Finds the popups, emits the paging state, makes the list ready.
+    // Takes the editor's popups (a build without a "MessagePopup" throws
+    // CException "... Mandatory component MessagePopup ..."), emits the paging
+    // state, makes the list ready.
     void InitAfterAllGUILoaded() override;
 
     // ---- Keyboard

@@ -61,6 +61,7 @@ void SimpleFilledComponent::GetFilledAttribute(FilledComponentAttributes& a, con
                                                DeclarativeUI::SShared& shared)
 {
     a = FilledComponentAttributes();
+    a.buildContext = &shared;
     const SimpleFilledAttributeReader read{node, shared.GetStyleNode(node), shared};
 
     read.Number("elem-by-row", a.elemByRow);

@@ -1,6 +1,8 @@
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 
 #include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
+#include "duvezezorizido/src/dialogs/MessagePopup.h"
+#include "duvezezorizido/src/dialogs/TextInputPopup.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/filled/FilledComponents.h"
@@ -18,8 +20,10 @@ namespace {
 // One list built from XML into the test tree; the signals it emits recorded.
 struct SimpleFilledComponentGui
 {
-    explicit SimpleFilledComponentGui(const std::string& attributes, const std::string& tag = "simplefilledcomponent")
-        : tree("<" + tag + R"( title="L" x="0" y="0" w="300" h="20" )" + attributes + "/>")
+    // The list "L" after the editor's popups (the message popup alone unless given).
+    explicit SimpleFilledComponentGui(const std::string& attributes, const std::string& tag = "simplefilledcomponent",
+                                      const std::string& popups = guitest::kMessagePopup)
+        : tree(popups + "<" + tag + R"( title="L" x="0" y="0" w="300" h="20" )" + attributes + "/>")
     {
         juce::MessageManager::getInstance();
     }
@@ -153,6 +157,33 @@ TEST(SimpleFilledComponentAttributes, BrokenAttributesStopTheBuild)
         SCOPED_TRACE(row.xml);
         SimpleFilledComponentGui gui(row.xml);
         EXPECT_EQ(gui.Build(), row.error);
+    }
+}
+
+// Every kind of list takes the editor's popups once the GUI is loaded: the
+// message popup is required, the text input popup taken when there is one.
+TEST(SimpleFilledComponentLoading, EveryKindTakesTheEditorsPopupsOnceTheGuiIsLoaded)
+{
+    for (const char* tag : {"simplefilledcomponent", "smartfilledcomponent", "smartfilledwithimage", "smartfilledicon",
+                            "activefilterscomponent", "editablesmartfilledcomponent", "smartfilledtypes",
+                            "smartfilledbanklist", "smartfilledbankimage"}) {
+        SCOPED_TRACE(tag);
+        SimpleFilledComponentGui unloaded(R"(item-h="20")", tag, "");
+        EXPECT_EQ(unloaded.Build(false), "");
+        SimpleFilledComponentGui missing(R"(item-h="20")", tag, "");
+        EXPECT_EQ(missing.Build(), "[L] Mandatory component MessagePopup not found.");
+        SimpleFilledComponentGui wrong(R"(item-h="20")", tag, R"(<label title="MessagePopup"/>)");
+        EXPECT_EQ(wrong.Build(), "[L] Mandatory component MessagePopup has wrong type.");
+
+        SimpleFilledComponentGui both(R"(item-h="20")", tag, guitest::kMessageAndTextInputPopups);
+        ASSERT_EQ(both.Build(), "");
+        EXPECT_EQ(both.List().GetMessagePopup(), &both.tree.As<MessagePopup>("MessagePopup"));
+        EXPECT_EQ(both.List().GetTextInputPopup(), &both.tree.As<TextInputPopup>("TextInputPopup"));
+        SimpleFilledComponentGui plainTextInput(R"(item-h="20")", tag,
+                                                guitest::kMessagePopup + R"(<label title="TextInputPopup"/>)");
+        ASSERT_EQ(plainTextInput.Build(), "");
+        EXPECT_EQ(plainTextInput.List().GetMessagePopup(), &plainTextInput.tree.As<MessagePopup>("MessagePopup"));
+        EXPECT_EQ(plainTextInput.List().GetTextInputPopup(), nullptr);
     }
 }
 
@@ -339,7 +370,8 @@ TEST(SimpleFilledComponentLayout, FlowWrapsItemsThatDoNotFit)
 {
     SimpleFilledComponentGui gui(R"(item-h="40" padding="5")");
     gui.tree.document = xml_tools::CreateDocumentFromString(
-        R"(<components><simplefilledcomponent title="L" x="0" y="0" w="200" h="40" item-h="40" padding="5"/></components>)",
+        "<components>" + guitest::kMessagePopup
+            + R"(<simplefilledcomponent title="L" x="0" y="0" w="200" h="40" item-h="40" padding="5"/></components>)",
         false);
     ASSERT_EQ(gui.Build(), "");
     gui.List().Fill({"A", "B", "C"}, false, true);
