@@ -639,6 +639,8 @@ TEST_F(ToolbarOverBrowser, OneImportedPresetIsLoadedWhenTheCurrentPresetAllowsIt
         EXPECT_TRUE(std::filesystem::exists(path));
         EXPECT_EQ(Popup().GetMessage(), "Presets imported successfully.");
         EXPECT_TRUE(Popup().GetButton(0).enabled);
+        EXPECT_TRUE(Popup().HasFlag(ATopLevelComponent::kCloseOnClick)) << "the popup's own closing comes back";
+        EXPECT_TRUE(Popup().HasFlag(ATopLevelComponent::kCloseOnEscape));
         if (row.loads) {
             ASSERT_EQ(manager.loader->requests.size(), 1u);
             const PresetLoadRequest& request = manager.loader->requests[0];

@@ -278,10 +278,24 @@ void BrowserToolbarPreset::ImportFromMenu(const std::string& presetPattern)
         presetPattern, presetManager != nullptr && presetManager->IsSysexImportSupported());
     request.multiple = presetManager != nullptr && presetManager->IsSoundDesignMode();
     // The waiting popup stays while the chooser and the import run: neither
-    // a click beside it nor Escape closes it.
-    if (auto* panel = dynamic_cast<ATopLevelComponent*>(messagePopup))
+    // a click beside it nor Escape closes it. The shared popup gets its own
+    // closing back once the import is over, for the messages shown after it.
+    struct ClosingRestorer
+    {
+        juce::Component::SafePointer<ATopLevelComponent> panel;
+        uint8_t flags = 0;
+        ~ClosingRestorer()
+        {
+            if (panel != nullptr)
+                panel->flags = flags;
+        }
+    } restorer;
+    if (auto* panel = dynamic_cast<ATopLevelComponent*>(messagePopup)) {
+        restorer.panel = panel;
+        restorer.flags = panel->flags;
         panel->flags = static_cast<uint8_t>(panel->flags & ~(ATopLevelComponent::kCloseOnClick |
                                                              ATopLevelComponent::kCloseOnEscape));
+    }
     ShowWaitingPopup(3, {}, "Importing, please wait . . .");
     const std::vector<juce::File> files = ChooseFiles(request);
     if (files.empty()) {
