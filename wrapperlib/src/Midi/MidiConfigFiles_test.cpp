@@ -85,6 +85,9 @@ TEST(MidiConfigFiles, RangesAreClampedAtTheirOuterEnds)
     EXPECT_TRUE(configs[0].readonly);
 }
 
+// A main-side configuration keeps its slots, parameters, ranges and relative
+// flags; the behaviour attributes of the description files and the RPN and
+// NRPN entries are not written.
 TEST(MidiConfigFiles, SavedConfigurationsReadBackUnchanged)
 {
     const std::string source = Document(R"(<midiconfig name="Setup A" factory="0">
@@ -106,16 +109,37 @@ TEST(MidiConfigFiles, SavedConfigurationsReadBackUnchanged)
     EXPECT_EQ(xml_tools::NodeToString(&again), written);
     const CCAssignmentInfo info = second[0].GetCCInfo(1, 0);
     EXPECT_EQ(info.paramId, 10);
-    EXPECT_TRUE(info.isRelative && info.ignore && info.onlyIfChanged);
-    EXPECT_EQ(info.takeover, scale);
-    EXPECT_TRUE(second[0].IsNonExclusive(1, 0));
+    EXPECT_TRUE(info.isRelative);
     EXPECT_EQ(second[0].ccTable.at(MidiAssignmentConfig::CCKey(1, 0)).min, 32);
-    EXPECT_EQ(second[0].GetCCInfo(129, 15).takeover, hook);
-    EXPECT_EQ(second[0].nrpnTable.at(MidiAssignmentConfig::RpnKey(300, 2)).sendRpnByAction, 1);
-    EXPECT_TRUE(second[0].IsRpnNonExclusive(300, 2, true));
-    EXPECT_EQ(second[0].nrpnTable.at(MidiAssignmentConfig::RpnKey(300, 2)).min, first[0].nrpnTable.at(MidiAssignmentConfig::RpnKey(300, 2)).min);
-    EXPECT_EQ(second[0].GetRpnParam(5, 1).second, 13);
-    EXPECT_EQ(written.find("editable"), std::string::npos);
+    EXPECT_EQ(second[0].ccTable.at(MidiAssignmentConfig::CCKey(1, 0)).max, 96);
+    EXPECT_EQ(second[0].GetCCInfo(129, 15).paramId, 11);
+    for (const char* attribute : {"takeover", "ignore", "onlyifchanged", "non-exclusive-param-assignment",
+                                  "sendrpnbyaction", "readonly", "rpn=", "editable"}) {
+        SCOPED_TRACE(attribute);
+        EXPECT_EQ(written.find(attribute), std::string::npos) << written;
+    }
+    EXPECT_FALSE(info.ignore || info.onlyIfChanged);
+    EXPECT_EQ(info.takeover, none);
+    EXPECT_TRUE(second[0].rpnTable.empty() && second[0].nrpnTable.empty());
+
+    // With its editable slots (the controller side), the editable RPN and
+    // NRPN slots follow the CC ones, NRPN first.
+    MidiAssignmentConfig editable = first[0];
+    editable.SetEditable(1, 0, true);
+    editable.SetRpnEditable(300, 2, true, true);
+    editable.SetRpnEditable(5, 1, true, false);
+    xml_tools::Document slots;
+    WriteMidiConfigXml(slots, xml_tools::CreateDocument(&slots), editable, true);
+    const std::string withSlots = xml_tools::NodeToString(&slots);
+    EXPECT_NE(withSlots.find("<assignment controller=\"1\" paramid=\"10\" isrelative=\"1\" min=\"0.251969\" "
+                             "max=\"0.755906\" channel=\"0\" editable=\"1\"/>"),
+              std::string::npos)
+        << withSlots;
+    EXPECT_LT(withSlots.find("nrpn=\"300\" paramid=\"12\" min=\"0.500031\" channel=\"2\" editable=\"1\"/>"),
+              withSlots.find("rpn=\"5\" paramid=\"13\" channel=\"1\" editable=\"1\"/>"))
+        << withSlots;
+    EXPECT_EQ(withSlots.find("controller=\"129\""), std::string::npos);
+    EXPECT_EQ(withSlots.find("sendrpnbyaction"), std::string::npos);
 }
 
 // A host's comma-decimal locale: the ranges used to be written "0,251969"
@@ -185,7 +209,9 @@ TEST(MidiConfigFiles, UserFileSelectsItsDefaultAndSavesEverything)
     TestManager reread;
     ASSERT_TRUE(reread.LoadMIDIConfigs(saved, false));
     EXPECT_EQ(reread.GetMidiConfigNames(false), (std::vector<std::string>{"Setup A", "Setup B"}));
-    EXPECT_EQ(reread.GetCurrentMidiConfig(false).GetCCInfo(3, 1).takeover, knob);
+    // The takeover a controller binding stamps on the working copy stays out of the user's file.
+    EXPECT_EQ(reread.GetCurrentMidiConfig(false).GetCCInfo(3, 1).takeover, none);
+    EXPECT_EQ(testsupport::ReadFile(saved).find("takeover"), std::string::npos);
     EXPECT_EQ(reread.GetDefaultConfigPerController()[5], "Setup B");
     EXPECT_EQ(testsupport::ReadFile(saved).find("<rootnode version=\"2\">"), 0u + testsupport::ReadFile(saved).find("<rootnode"));
 }

@@ -140,12 +140,13 @@ void ReadAssignment(MidiAssignmentConfig& config, const Node* node, const ParamN
     config.SetNonExclusive(controller, channel, nonExclusive);
 }
 
+// The editable RPN or NRPN slots of a controller-side configuration.
 void WriteRpnEntries(xml_tools::Document& document, Node* element, const MidiAssignmentConfig::RpnTable& table,
-                     const char* kind, bool withEditableSlots)
+                     const char* kind)
 {
     std::vector<int32_t> keys;
     for (const auto& [key, entry] : table)
-        if (withEditableSlots ? entry.editable : entry.paramId != -1)
+        if (entry.editable)
             keys.push_back(key);
     std::sort(keys.begin(), keys.end());
     for (const int32_t key : keys) {
@@ -158,12 +159,7 @@ void WriteRpnEntries(xml_tools::Document& document, Node* element, const MidiAss
         if (entry.max != 16383)
             Append(document, node, "max", Real(entry.max / 16383.0));
         Append(document, node, "channel", std::to_string(key / 16384));
-        if (withEditableSlots)
-            Append(document, node, "editable", "1");
-        if (entry.nonExclusive)
-            Append(document, node, "non-exclusive-param-assignment", "1");
-        if (entry.sendRpnByAction != 0)
-            Append(document, node, "sendrpnbyaction", "1");
+        Append(document, node, "editable", "1");
     }
 }
 } // namespace
@@ -213,17 +209,15 @@ void WriteMidiConfigXml(xml_tools::Document& document, xml_tools::Node* parent, 
             Append(document, node, "channel", std::to_string(channel));
             if (withEditableSlots)
                 Append(document, node, "editable", "1");
-            if (entry.takeover != none)
-                Append(document, node, "takeover", std::string(TakeoverModeName(entry.takeover)));
-            if (entry.ignore)
-                Append(document, node, "ignore", "1");
-            if (entry.onlyIfChanged)
-                Append(document, node, "onlyifchanged", "1");
-            if (entry.nonExclusive)
-                Append(document, node, "non-exclusive-param-assignment", "1");
         }
-    WriteRpnEntries(document, element, config.nrpnTable, "nrpn", withEditableSlots);
-    WriteRpnEntries(document, element, config.rpnTable, "rpn", withEditableSlots);
+    // Takeover, ignore, only-if-changed, non-exclusive and send-by-action come
+    // from the description files alone (no editor sets them; the controller
+    // side takes them back from its factory file on load), and a binding's
+    // stamped takeover must not reach the user's file: none is written.
+    if (withEditableSlots) {
+        WriteRpnEntries(document, element, config.nrpnTable, "nrpn");
+        WriteRpnEntries(document, element, config.rpnTable, "rpn");
+    }
 }
 
 } // namespace Vellmar::WrapperLib

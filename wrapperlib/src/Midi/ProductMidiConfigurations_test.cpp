@@ -112,7 +112,7 @@ TEST_F(ProductMidiConfigurations, ControllerReadersTakeBothControllersFilesWitho
 TEST_F(ProductMidiConfigurations, SavedConfigurationsReadBackUnchanged)
 {
     // The factory configuration kept as the user's own, with every attribute
-    // the reader takes set on some slot.
+    // the reader takes set on some slot: what the user's file keeps reads back.
     testsupport::TempFolder folder;
     TestManager first;
     ASSERT_TRUE(first.LoadMIDIConfigs(kFactoryFile, true));
@@ -140,15 +140,12 @@ TEST_F(ProductMidiConfigurations, SavedConfigurationsReadBackUnchanged)
         EXPECT_EQ(entry.paramId, other.paramId);
         EXPECT_EQ(entry.min, other.min);
         EXPECT_EQ(entry.max, other.max);
-        EXPECT_EQ(entry.takeover, other.takeover);
         EXPECT_EQ(entry.isRelative != 0, other.isRelative != 0);
-        EXPECT_EQ(entry.ignore, other.ignore);
-        EXPECT_EQ(entry.onlyIfChanged, other.onlyIfChanged);
-        EXPECT_EQ(entry.nonExclusive, other.nonExclusive);
+        // The behaviour attributes come from the description files, not the user's file.
+        EXPECT_EQ(other.takeover, TakeoverMode::none);
+        EXPECT_FALSE(other.ignore || other.onlyIfChanged || other.nonExclusive);
     }
-    ASSERT_EQ(read.nrpnTable.size(), 1u);
-    EXPECT_EQ(read.nrpnTable.begin()->second.sendRpnByAction, 1);
-    EXPECT_EQ(read.nrpnTable.begin()->second.paramId, ResolveProductName("Glider_Time"));
+    EXPECT_TRUE(read.nrpnTable.empty() && read.rpnTable.empty());
     EXPECT_EQ(second.GetDefaultConfigPerController(), first.GetDefaultConfigPerController());
     EXPECT_EQ(Warnings(), std::vector<std::string>{});
 }
