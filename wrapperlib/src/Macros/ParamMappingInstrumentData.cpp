@@ -4,6 +4,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/math/ArithmeticExpression.h"
 #include "basictools/text/CNumberText.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
 
 #include <algorithm>
 #include <climits>
@@ -63,21 +64,6 @@ std::string Substitute(const std::string& text, int32_t loopIndex, int32_t secon
     return result;
 }
 
-struct BuiltInInstrumentTable final : ParamMappingInstrumentData::InstrumentTable
-{
-    std::optional<int> FindIndexById(const std::string& key) const override
-    {
-        return key == "KestrolynOne" ? std::optional<int>(91) : std::nullopt;
-    }
-    std::optional<int> FindIndexByName(const std::string& name) const override
-    {
-        return name == "Kestrolyn One" ? std::optional<int>(91) : std::nullopt;
-    }
-    std::string NameOf(int index) const override { return index == 91 ? "Kestrolyn One" : std::string(); }
-};
-
-const ParamMappingInstrumentData::InstrumentTable* gInstrumentTable = nullptr;
-
 constexpr const char* kForMalformed = "[XML] Mapping : For Node bad formed (from and to are mandatory)";
 
 } // namespace
@@ -101,17 +87,6 @@ int32_t MappingItemIndex(size_t itemCount, float value)
     const float product = static_cast<float>(itemCount) * value;
     const int32_t truncated = std::isfinite(product) ? static_cast<int32_t>(product) : 0;
     return std::max<int32_t>(0, std::min<int32_t>(truncated, static_cast<int32_t>(itemCount) - 1));
-}
-
-const ParamMappingInstrumentData::InstrumentTable& ParamMappingInstrumentData::GetInstrumentTable()
-{
-    static const BuiltInInstrumentTable builtIn;
-    return gInstrumentTable ? *gInstrumentTable : builtIn;
-}
-
-void ParamMappingInstrumentData::SetInstrumentTable(const InstrumentTable* table)
-{
-    gInstrumentTable = table;
 }
 
 void ParamMappingInstrumentData::ReadRange(const Node* element, ParamMappingRange& range)
@@ -361,11 +336,10 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const Node* node, ParamMappin
 int ParamMappingInstrumentData::ReadInstrumentIndex(const Node* instrumentNode)
 {
     const std::string name = RequiredAttribute(instrumentNode, "name");
-    const InstrumentTable& table = GetInstrumentTable();
-    if (auto index = table.FindIndexById(name); index && *index >= 1 && *index <= 104)
-        return *index;
-    if (auto index = table.FindIndexByName(name); index && *index >= 1 && *index <= 104)
-        return *index;
+    if (const std::uint32_t index = DuveZezorizIdo::FindInstrumentIndexById(name); index != 0)
+        return static_cast<int>(index);
+    if (const std::uint32_t index = DuveZezorizIdo::FindInstrumentIndexByName(name); index != 0)
+        return static_cast<int>(index);
     CLog::Log("parameters", 4, "[XML] Mapping : bad instrument name found : ", name);
     return 0;
 }
@@ -389,7 +363,7 @@ bool ParamMappingInstrumentData::LoadInstruments(const Node* node, std::vector<P
         }
         if (index == 60)
             return true;
-        CLog::Log("parameters", 4, "[XML] Mapping : instrument ", GetInstrumentTable().NameOf(index), " not found.");
+        CLog::Log("parameters", 4, "[XML] Mapping : instrument ", DuveZezorizIdo::GetInstrumentName(static_cast<std::uint32_t>(index), true), " not found.");
         return false;
     }
     return true;

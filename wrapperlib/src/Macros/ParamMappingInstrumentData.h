@@ -123,21 +123,10 @@ using InstrumentDataByInstrument = std::array<ParamMappingInstrumentData, kMappi
 // and leave what they filled before the throw. Thread of the configuration read.
 struct ParamMappingInstrumentData : ParamMappingExtras
 {
-    // Instrument table lookups (index 1..104 or none); replaceable for tests.
-    struct InstrumentTable
-    {
-        virtual ~InstrumentTable() = default;
-        virtual std::optional<int> FindIndexById(const std::string& key) const = 0;
-        virtual std::optional<int> FindIndexByName(const std::string& name) const = 0;
-        virtual std::string NameOf(int index) const = 0;
-    };
-    // The table used by ReadInstrumentIndex; the built-in one knows the
-    // product's entry (91) only.
-    static const InstrumentTable& GetInstrumentTable();
-    static void SetInstrumentTable(const InstrumentTable* table); // null: the built-in one
-
     // Replaces the lists of dests and data; true when a dest was read.
     static bool LoadDefaultParams(const xml_tools::Node* node, ParamMappingDestList& dests, ParamMappingExtras& data);
+    // The product's instrument table index (1..104) of the node's "name", an
+    // identifier or a full name; 0, logged, for one the table does not know.
     static int ReadInstrumentIndex(const xml_tools::Node* instrumentNode);
     static bool LoadInstruments(const xml_tools::Node* node, std::vector<ParamMappingDestList>& destsByInstrument,
                                 DefaultMacrosByInstrument& macrosByInstrument, InstrumentDataByInstrument& dataByInstrument);

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/Macros/ParamMappingInstrumentData.h"
 
 #include "basictools/testing/TestSupport.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,49 @@ Loaded Load(const std::string& text)
     Loaded loaded;
     loaded.result = ParamMappingInstrumentData::LoadDefaultParams(parsed.Root(), loaded.dests, loaded.data);
     return loaded;
+}
+
+// An "instrument" node names any entry of the product's instrument table, by
+// identifier or by full name.
+TEST(MappingDescriptionReader, InstrumentNodesNameEntriesOfTheInstrumentTable)
+{
+    struct Row
+    {
+        std::string name;
+        int index;
+    };
+    const std::vector<Row> rows = {
+        {"Morvelt", 60},
+        {DuveZezorizIdo::GetInstrumentName(60, true), 60},
+        {"Instrument 12", 12},
+        {"Kestrolyn One", 91},
+        {"Nosuch", 0},
+        {"", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Parsed parsed("<instrument name=\"" + row.name + "\"/>");
+        EXPECT_EQ(ParamMappingInstrumentData::ReadInstrumentIndex(parsed.Root()), row.index);
+    }
+}
+
+TEST(MappingDescriptionReader, LoadsTheDestsOfAnotherInstrument)
+{
+    Parsed parsed(R"(<m>
+      <instrument name="Morvelt"><dest name="Volume"/></instrument>
+      <instrument name="Kestrolyn One"><dest name="Cutoff"/><dest name="Resonance"/></instrument>
+    </m>)");
+    std::vector<ParamMappingDestList> dests;
+    auto macros = std::make_unique<DefaultMacrosByInstrument>();
+    auto data = std::make_unique<InstrumentDataByInstrument>();
+    ASSERT_TRUE(ParamMappingInstrumentData::LoadInstruments(parsed.Root(), dests, *macros, *data));
+    ASSERT_EQ(dests.size(), kMappingInstrumentCount);
+    ASSERT_EQ(dests[60].size(), 1u);
+    EXPECT_EQ(dests[60][0].name, "Volume");
+    EXPECT_EQ(dests[91].size(), 2u);
+
+    Parsed unknown(R"(<m><instrument name="Nosuch"><dest name="Volume"/></instrument></m>)");
+    EXPECT_FALSE(ParamMappingInstrumentData::LoadInstruments(unknown.Root(), dests, *macros, *data));
 }
 
 TEST(MappingDescriptionReader, ReadsDestsRangesConditionsAndLayouts)
