@@ -15,7 +15,6 @@
 #include "basictools/log/CLog.h"
 #include "basictools/math/mapping/RangedPotardMapping.h"
 #include "basictools/resources/Resources.h"
-#include "basictools/system/AtomicFile.h"
 #include "basictools/text/Base64.h"
 #include "basictools/text/CNumberText.h"
 #include "basictools/text/stlutils.h"
@@ -630,9 +629,26 @@ bool LocalPresetManager::SavePreset(const std::string& presetName, uint64_t targ
     }
     // Written beside the old file and renamed over it: a failed write leaves
     // an existing preset of that name whole.
-    std::string writeError;
-    if (!WriteFileReplacing(file, printed, writeError)) {
-        Log(" Failed to save preset " + file + " : " + writeError);
+    const std::string temporary = file + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            Log(" Failed to save preset " + file);
+            lastError = kCannotCreate;
+            return false;
+        }
+        if (!out.write(printed.data(), static_cast<std::streamsize>(printed.size())) || !out.flush()) {
+            out.close();
+            fs::remove(temporary, error);
+            Log(" Failed to save preset " + file);
+            lastError = kCannotWrite;
+            return false;
+        }
+    }
+    fs::rename(temporary, file, error);
+    if (error) {
+        Log(" Failed to save preset " + file + " : " + error.message());
+        fs::remove(temporary, error);
         lastError = kCannotWrite;
         return false;
     }

@@ -443,6 +443,12 @@ TEST(LocalPresetManager, ReportsEachFailureWithItsCodeAndEndsTheLoadCleanly)
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(built.Folder() + "/User"))
         ++userFiles;
     EXPECT_EQ(userFiles, 1u) << "the temporary is removed";
+    // A file that cannot be made at all.
+    fs::create_directories(built.Folder() + "/User/Blocked.lpr.tmp/inside");
+    EXPECT_FALSE(built.manager->SavePreset("Blocked", 1, false));
+    EXPECT_EQ(built.manager->GetErrorText(), "Could not create file.");
+    EXPECT_FALSE(fs::exists(built.Folder() + "/User/Blocked.lpr"));
+    fs::remove_all(built.Folder() + "/User/Blocked.lpr.tmp");
 
     // A factory-protected file stays; a user file goes.
     EXPECT_FALSE(built.manager->DeletePreset(0));
