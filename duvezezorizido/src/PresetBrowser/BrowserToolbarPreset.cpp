@@ -545,6 +545,24 @@ void BrowserToolbarPreset::Step(bool next)
     // playlist it plays); an empty list changes nothing.
     if (HasBrowser()) {
         PresetBrowserController& browser = Browser();
+        if (PresetBrowserModel* model = browser.GetModel()) {
+            // The list runs its query only when asked, and a hidden view has
+            // not asked yet when the editor opens: an empty list asks first,
+            // so the steps go through what the browser would show.
+            if (model->resultRows.empty())
+                browser.UpdatePresetList(true, true);
+            // Without a current row (a preset loaded at the start, from a host
+            // state or picked in the quick menu) the steps go on from the
+            // list's row of the picked or else the loaded preset.
+            if (model->currentIndex < 0) {
+                const PresetDataId from =
+                    model->currentPresetPath.empty() ? presetManager->GetCurrentPresetId() : model->currentPreset;
+                if (const int32_t row = model->FindResultIndex(from, -1); row >= 0) {
+                    const PresetBrowserRow& listed = model->resultRows[static_cast<size_t>(row)];
+                    model->SelectCurrentPreset(listed.identity, listed.filePath, row);
+                }
+            }
+        }
         const int32_t row = next ? browser.SelectNextPreset(true) : browser.SelectPreviousPreset(true);
         if (row < 0)
             return;

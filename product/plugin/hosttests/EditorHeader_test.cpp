@@ -126,8 +126,14 @@ TEST_F(PlainHostEditorHeader, UndoAndRedoTakeATurnedKnobBackAndForth)
 TEST_F(PlainHostEditorHeader, UndoOfATurnAfterAHostMoveBringsTheHostsValueBack)
 {
     const double opened = Value();
-    ClickButton("Toolbar_Preset_Next");
-    ASSERT_TRUE(CutoffBecomes([&](double v) { return std::abs(v - opened) > 1e-3; })) << "the next preset kept the cutoff";
+    // The list's next presets may share the opening cutoff (an init variant):
+    // step on until one moves it.
+    bool moved = false;
+    for (int click = 0; click < 4 && !moved; ++click) {
+        ClickButton("Toolbar_Preset_Next");
+        moved = CutoffBecomes([&](double v) { return std::abs(v - opened) > 1e-3; });
+    }
+    ASSERT_TRUE(moved) << "the next presets kept the cutoff";
     session->Run(500ms);
     ASSERT_GT(std::abs(Value() - 0.3), 1e-3);
     ASSERT_EQ(Controller().setParamNormalized(cutoff, 0.3), kResultOk);

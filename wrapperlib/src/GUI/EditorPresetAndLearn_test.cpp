@@ -27,6 +27,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -104,10 +105,20 @@ TEST_F(EditorPresetToolbarThreaded, TheToolbarShowsInitAndItsNextButtonLoadsTheB
     ASSERT_GE(bank.paths.size(), 2u);
     ASSERT_GE(bank.current, 0);
     EXPECT_EQ(bank.names[static_cast<size_t>(bank.current)], "Init");
-    const std::string next = bank.names[static_cast<size_t>(bank.current + 1) % bank.names.size()];
-    ASSERT_NE(next, "Init");
 
     Click(Widget<Dz::IButton>("Toolbar_Preset_Next"));
+    // With a browser the steps go through the list it shows, in its order (by
+    // name), not the bank's: under no filter it holds the whole bank.
+    const Dz::PresetBrowserModel* model = controller->RequireBrowser().GetModel();
+    ASSERT_NE(model, nullptr);
+    const std::vector<Dz::PresetBrowserRow>& rows = model->resultRows;
+    ASSERT_GE(rows.size(), bank.paths.size());
+    const auto init = std::find_if(rows.begin(), rows.end(), [](const Dz::PresetBrowserRow& row) {
+        return row.identity.name == "Init";
+    });
+    ASSERT_NE(init, rows.end());
+    const std::string next = (std::next(init) == rows.end() ? rows.front() : *std::next(init)).identity.name;
+    ASSERT_NE(next, "Init");
     EXPECT_EQ(name.GetText(), next); // at once, before the load
     EXPECT_TRUE(RunUntil([&] { return CurrentName() == next; })) << CurrentName();
     // Loaded as stored: no modified mark.
