@@ -282,10 +282,9 @@ TEST_F(PlainHostEffectScreens, ADragOnTheEqualiserDisplayIsTheHostsGain)
     ASSERT_TRUE(session->Instance().Host().WaitForEdit(
         gain, [](double value) { return value > 0.6; }, 2s, &dragged))
         << "the host got no gain edit above 0.6: " << dragged;
-    // The points' rows stop a hovered point's radius and border short of
-    // each edge: 9 pixels at the editor's 100 %.
-    constexpr int kPointInset = 9;
-    const double gainRows = screen->h - 1 - 2 * kPointInset;
+    // The points sit on the curve's scale: +15 dB on the top row, -15 dB on
+    // the bottom one.
+    const double gainRows = screen->h - 1;
     // Within two and a half pixels: the drag starts past a small slack.
     EXPECT_NEAR(dragged, 0.5 + (screen->h / 4) / gainRows, 2.5 / gainRows);
     EXPECT_NEAR(controller.getParamNormalized(gain), dragged, 1e-6);
