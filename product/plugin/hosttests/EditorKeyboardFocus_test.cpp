@@ -250,8 +250,12 @@ TEST_F(PlainHostEditorKeyboardFocus, TabReachesTheCutoffKnobWhoseArrowsStepTheHo
 {
     ASSERT_NO_FATAL_FAILURE(Open());
     const Vst::ParamID cutoff = Parameter(u"Cutoff");
-    const double rise = TabUntilUpRaises(cutoff, 60);
-    ASSERT_GT(rise, 0.0) << "Tab never reached the cutoff knob";
+    // Arrows that no focused control takes step the presets, so the knob is
+    // found by its name in the focus order.
+    ASSERT_TRUE(TabUntilFocused("Cutoff", 60)) << "Tab never reached the cutoff knob";
+    const double start = Value(cutoff);
+    Press(XK_Up);
+    const double rise = Value(cutoff) - start;
     EXPECT_NEAR(rise, kKnobKeyStep, 0.004);
 
     double before = Value(cutoff);
@@ -265,12 +269,8 @@ TEST_F(PlainHostEditorKeyboardFocus, TabReachesTheCutoffKnobWhoseArrowsStepTheHo
     EXPECT_LT(Value(cutoff), before) << "Down did not lower the cutoff";
 
     // Tab leaves the knob, Shift+Tab comes back to it.
-    Press(XK_Tab);
-    before = Value(cutoff);
-    Press(XK_Up);
-    EXPECT_EQ(Value(cutoff), before) << "the focus stayed on the cutoff knob after Tab";
-    Press(XK_Down);
-    Press(XK_Tab, XK_Shift_L);
+    EXPECT_NE(PressAndFollowFocus(XK_Tab), "Cutoff") << "the focus stayed on the cutoff knob after Tab";
+    EXPECT_EQ(PressAndFollowFocus(XK_Tab, XK_Shift_L), "Cutoff");
     before = Value(cutoff);
     Press(XK_Up);
     EXPECT_GT(Value(cutoff), before) << "Shift+Tab did not come back to the cutoff knob";
