@@ -140,7 +140,11 @@ bool SndfileWrapper::ReadChannels(std::vector<float>& left, std::vector<float>& 
                                      : milliseconds * rate / 1000;
         wanted = static_cast<int64_t>(std::min<uint64_t>(limited, static_cast<uint64_t>(frames)));
     }
-    if (static_cast<uint64_t>(wanted) > left.max_size())
+    // 2^34 frames (64 GiB of samples a channel, days of audio) is more than any
+    // file read into memory: a larger count is refused before it is asked of
+    // the allocator, which a sanitizer reports instead of failing.
+    constexpr uint64_t kMostFrames = uint64_t{1} << 34;
+    if (static_cast<uint64_t>(wanted) > std::min<uint64_t>(left.max_size(), kMostFrames))
         return false;
     try {
         left.reserve(static_cast<size_t>(wanted));
