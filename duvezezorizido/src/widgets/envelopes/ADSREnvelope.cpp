@@ -250,9 +250,9 @@ void ADSREnvelope::UpdateSegmentPosition(int n)
     const size_t role = kAttackCurve + static_cast<size_t>(n);
     const float c = CurveOf(role);
     segment->SetTension(c);
-    // The release bends from the end of the plateau, where its drawn curve starts.
+    // With a sustain line the release bends from the end of the plateau, where its drawn curve starts.
     juce::Point<float> from = corners[static_cast<size_t>(n) + 1];
-    if (n == 2)
+    if (n == 2 && settings.sustainStyle == 2)
         from.x += static_cast<float>(getWidth()) * settings.sustainSize / (paramList[kDelay] != -1 ? 4.0f : 3.0f);
     const juce::Point<float> to = corners[static_cast<size_t>(n) + 2];
     const float y = CurveY(from.y, to.y, c, 0.5f);
@@ -309,8 +309,6 @@ void ADSREnvelope::OnPointMouseDown(DraggablePoint&, int i, juce::Point<int>, co
     for (const size_t role : gestureRoles)
         GetParameterController(paramList[role]).EndEdit();
     gestureRoles.clear();
-    for (const size_t role : RolesOfPoint(i))
-        BeginGesture(role);
 }
 
 void ADSREnvelope::BeginGesture(size_t role)
@@ -344,6 +342,13 @@ void ADSREnvelope::WriteRole(size_t role, float value, bool update)
 
 void ADSREnvelope::OnPointDragged(DraggablePoint&, int i, juce::Point<int> position, const juce::MouseEvent& e)
 {
+    // A drag opens the gesture of a role when it first writes it, so a plain click sends none.
+    const auto DragWrite = [this](size_t role, float value, bool update) {
+        if (paramList[role] == -1 || !std::isfinite(value))
+            return;
+        BeginGesture(role);
+        WriteRole(role, value, update);
+    };
     if (i < 0 || i > 4 || (i == 0 && !PointInUse(0)))
         return;
     const juce::Component* parent = getParentComponent();
@@ -386,33 +391,32 @@ void ADSREnvelope::OnPointDragged(DraggablePoint&, int i, juce::Point<int> posit
     // next one gives up, and the editor redraws at once.
     const auto moveBoundary = [&](size_t stage, size_t nextStage) {
         if (shift) {
-            BeginGesture(nextStage);
-            WriteRole(nextStage, TimeValue(nextStage, r), false);
-            WriteRole(stage, TimeValue(stage, l), false);
+            DragWrite(nextStage, TimeValue(nextStage, r), false);
+            DragWrite(stage, TimeValue(stage, l), false);
             Layout();
             repaint();
         } else {
-            WriteRole(stage, TimeValue(stage, l), true);
+            DragWrite(stage, TimeValue(stage, l), true);
         }
     };
     switch (i) {
-    case 0: WriteRole(kAmplitudeStart, b, true); break;
+    case 0: DragWrite(kAmplitudeStart, b, true); break;
     case 1:
         if (paramList[kDelay] != -1)
             moveBoundary(kDelay, kAttack);
-        WriteRole(kInitialPeak, b, true);
+        DragWrite(kInitialPeak, b, true);
         break;
     case 2:
         moveBoundary(kAttack, kDecay);
-        WriteRole(kPeak, b, true);
+        DragWrite(kPeak, b, true);
         break;
     case 3:
         moveBoundary(kDecay, kRelease);
-        WriteRole(kSustain, b, true);
+        DragWrite(kSustain, b, true);
         break;
     case 4:
-        WriteRole(kRelease, TimeValue(kRelease, l), true);
-        WriteRole(kReleaseLevel, b, true);
+        DragWrite(kRelease, TimeValue(kRelease, l), true);
+        DragWrite(kReleaseLevel, b, true);
         break;
     default: break;
     }
@@ -576,7 +580,7 @@ void ADSREnvelope::Layout()
     const float release = LevelHeight(kReleaseLevel, rest);
     const float start = paramList[kAmplitudeStart] != -1 && delay ? LevelHeight(kAmplitudeStart, rest) : release;
     corners[0] = {0.0f, h - start};
-    corners[1] = {TimeWidth(kDelay, slots, available), h - LevelHeight(kInitialPeak, start)};
+    corners[1] = {TimeWidth(kDelay, slots, available), h - LevelHeight(kInitialPeak, rest)};
     corners[2] = {corners[1].x + TimeWidth(kAttack, slots, available), h - LevelHeight(kPeak, top)};
     corners[3] = {corners[2].x + TimeWidth(kDecay, slots, available), h - LevelHeight(kSustain, rest)};
     corners[4] = {corners[3].x + sustainWidth + TimeWidth(kRelease, slots, available), h - release};
@@ -594,10 +598,14 @@ void ADSREnvelope::Layout()
     };
     stage(corners[1], corners[2], CurveOf(kAttackCurve));
     stage(corners[2], corners[3], CurveOf(kDecayCurve));
-    // The sustain plateau, then the release from the sustain level.
-    const juce::Point<float> plateauEnd{corners[3].x + sustainWidth, corners[3].y};
-    outline.push_back(plateauEnd);
-    stage(plateauEnd, corners[4], CurveOf(kReleaseCurve));
+    // A sustain line draws the plateau and the release starts at its end;
+    // the other styles release straight from the sustain point.
+    juce::Point<float> releaseStart = corners[3];
+    if (settings.sustainStyle == 2) {
+        releaseStart.x += sustainWidth;
+        outline.push_back(releaseStart);
+    }
+    stage(releaseStart, corners[4], CurveOf(kReleaseCurve));
     shape.clear();
     shape.startNewSubPath(outline.front());
     for (size_t i = 1; i < outline.size(); ++i)

@@ -31,7 +31,8 @@ struct ADSREnvelopeShape
 {
     explicit ADSREnvelopeShape(const std::string& extra = "", const std::string& settings = "")
         : tree(R"(<adsrenvelope title="Env" x="0" y="0" w="300" h="100" point-size="0" linear-time="0" )"
-               R"(sustain-style="line" sustain-size="1" )" + settings + ">"
+               + std::string(settings.find("sustain-style") == std::string::npos ? R"(sustain-style="line" sustain-size="1" )" : "")
+               + settings + ">"
                + R"(<multiple_params title="attack" param="1"/><multiple_params title="decay" param="2"/>)"
                  R"(<multiple_params title="sustain" param="3"/><multiple_params title="release" param="4"/>)"
                + extra + "</adsrenvelope>")
@@ -69,6 +70,11 @@ TEST(ADSREnvelope, CornersFollowTheTimesAndLevels)
          {{0, 100}, {0, 100}, {0, 0}, {20, 75}, {160, 100}}},
         {"delay and peak", R"(<multiple_params title="delay" param="5"/><multiple_params title="peak" param="6"/>)", "",
          {0.4f, 0.0f, 0.5f, 0.0f, 0.8f, 0.5f}, {{0, 100}, {45, 100}, {67.5f, 50}, {67.5f, 50}, {142.5f, 100}}},
+        // An unbound initial peak sits at the bottom, not at the start level.
+        {"start level without initial peak",
+         R"(<multiple_params title="delay" param="5"/><multiple_params title="amplitudeStart" param="6"/>)", "",
+         {0.3f, 0.6f, 0.5f, 0.9f, 0.4f, 0.8f},
+         {{0, 20}, {22.5f, 100}, {39.375f, 0}, {73.125f, 50}, {198.75f, 100}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -242,6 +248,28 @@ TEST(ADSREnvelope, EachDraggedPointWritesItsStageInOneGesture)
     }
 }
 
+// A click without a move writes nothing and opens no gesture.
+TEST(ADSREnvelope, APlainClickOnAPointOpensNoGesture)
+{
+    const struct
+    {
+        const char* name;
+        int x, y;
+    } rows[] = {{"point 1", 80, 60}, {"point 2", 140, 105}, {"point 4", 230, 145}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ADSREnvelopeEditor editor;
+        ASSERT_EQ(editor.error, "");
+        editor.tree.Show();
+        editor.DragInWindow(row.x, row.y, 0, 0);
+        for (int id = 1; id <= 4; ++id) {
+            EXPECT_TRUE(editor.param(id).writes.empty()) << id;
+            EXPECT_EQ(editor.param(id).begins, 0) << id;
+            EXPECT_EQ(editor.param(id).ends, 0) << id;
+        }
+    }
+}
+
 // Each value a drag writes is reported to the view's edit notification.
 TEST(ADSREnvelope, EveryWrittenValueIsReportedAsEdited)
 {
@@ -277,6 +305,35 @@ TEST(ADSREnvelope, OnlyTheLineStyleReadsTheSustainSize)
                                  R"(sustain-style="line")"}) {
         SCOPED_TRACE(settings);
         EXPECT_DOUBLE_EQ(releaseX(settings), slot);
+    }
+}
+
+// Only a sustain line draws the plateau; the other styles release straight
+// from the sustain point.
+TEST(ADSREnvelope, OnlyTheSustainLineDrawsAPlateau)
+{
+    const struct
+    {
+        const char* style;
+        bool plateau;
+    } rows[] = {{"line", true}, {"none", false}, {"img", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.style);
+        ADSREnvelopeShape shape("",
+                                std::string(R"(line-thickness="2" vertical-grid="1" horizontal-grid="1" sustain-style=")") + row.style + "\"");
+        shape.Set(1, 0.3f);
+        shape.Set(2, 0.6f);
+        shape.Set(3, 0.5f);
+        shape.Set(4, 0.9f);
+        ASSERT_EQ(shape.Build(), "");
+        shape.built = true;
+        shape.view().UpdateViewFromModel(-1);
+        // The sustain point is at (60, 50), the release point at (220, 100) either way.
+        EXPECT_NEAR(shape.view().GetCorners()[4].x, 220.0f, 0.01f);
+        const juce::Image image = widgettest::PaintedImage(shape.view());
+        // The stroke is opaque; the fill below it is faint.
+        EXPECT_EQ(image.getPixelAt(110, 50).getAlpha() > 200, row.plateau);
+        EXPECT_EQ(image.getPixelAt(110, 65).getAlpha() > 200, !row.plateau);
     }
 }
 
