@@ -151,8 +151,8 @@ TEST_F(SmartFilledBankTest, TheMenuHoldsWhatTheBankAllows)
         Texts entries;
     } rows[] = {
         {"Factory", false, {}},
-        // A bank of factory presets offers its deletion; the controller refuses it.
-        {"Extra", false, {"Delete bank Extra"}},
+        // A bank of factory presets offers nothing (replaces "Delete bank Extra").
+        {"Extra", false, {}},
         {"Mine", false, {"Delete bank Mine", "Rename bank Mine", "Export bank Mine", "Import image"}},
         {"Mine", true, {"Delete bank Mine", "Rename bank Mine", "Export bank Mine", "Import image", "Delete image"}},
     };
