@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/widgets/selectors/RangeSelector.h"
 
+#include "basictools/text/CNumberText.h"
+
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
@@ -107,7 +109,7 @@ TEST(RangeSelector, AHandleDraggedAcrossAKeyboardPlaysAtMostTheFirstKey)
             if (equals == std::string::npos)
                 continue;
             const int id = std::atoi(entry.substr(0, equals).c_str());
-            if (id >= 100 && id <= 111 && std::atof(entry.substr(equals + 1).c_str()) > 0.0)
+            if (id >= 100 && id <= 111 && Vellmar::AtofC(entry.substr(equals + 1).c_str()) > 0.0)
                 ids.insert(entry.substr(0, equals));
         }
         return ids;
