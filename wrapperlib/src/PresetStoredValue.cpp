@@ -7,6 +7,7 @@
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Vellmar::WrapperLib {
@@ -22,6 +23,23 @@ std::optional<Version> GetSavedByVersion(const PresetData& preset, bool part, ui
         return std::nullopt;
     return ParseVersion(text);
 }
+
+namespace {
+
+// A stored value within 0..1. A mapping's base, total, minimum and maximum
+// keep a finite value as saved: they hold a base its macros push past 0..1.
+float StoredNormalized(const ParamDescriptor& descriptor, float stored)
+{
+    const bool unbounded = descriptor.HasMappingFlag(IsMappingBaseValueParam)
+                           || descriptor.HasMappingFlag(IsMappingTotalValueParam)
+                           || descriptor.HasMappingFlag(IsMappingMinValueParam)
+                           || descriptor.HasMappingFlag(IsMappingMaxValueParam);
+    if (unbounded && std::isfinite(stored))
+        return stored;
+    return std::clamp(stored, 0.0f, 1.0f);
+}
+
+} // namespace
 
 void ResolveStoredPresetValue(const PresetData& preset, const std::optional<Version>& savedBy,
                               const std::string& name, const ParamDescriptor& descriptor, ::ParamValue& value)
@@ -40,7 +58,7 @@ void ResolveStoredPresetValue(const PresetData& preset, const std::optional<Vers
         if (descriptor.HasFlag(ResetOnLoad))
             value = ::ParamValue(descriptor.mResetValue);
         else if (storedFloat != nullptr)
-            value = ::ParamValue(TranslateVersionedItem(preset, savedBy, descriptor, std::clamp(*storedFloat, 0.0f, 1.0f)));
+            value = ::ParamValue(TranslateVersionedItem(preset, savedBy, descriptor, StoredNormalized(descriptor, *storedFloat)));
         else
             value = descriptor.mDefaultValue;
         return;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -97,6 +100,34 @@ TEST(PresetStoredValue, FloatValuesTakeResetStoredOrDefault)
     descriptor.SetFlag(ResetOnLoad, true);
     ResolveStoredPresetValue(preset, std::nullopt, "Cutoff", descriptor, value);
     EXPECT_FLOAT_EQ(value.GetFloat(), 0.75f);
+}
+
+// A mapping's range and base parameters come back as saved, past 0..1 too;
+// any other value, or a value that is not finite, is brought into 0..1.
+TEST(PresetStoredValue, MappingRangeValuesComeBackUnclamped)
+{
+    const struct
+    {
+        MappingFlag role;
+        bool unbounded;
+    } roles[] = {{IsMappingBaseValueParam, true}, {IsMappingTotalValueParam, true}, {IsMappingMinValueParam, true},
+                 {IsMappingMaxValueParam, true},  {IsMappingAmountParam, false},    {Mappable, false}};
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (const auto& row : roles)
+        for (const float stored : {-0.0079372935f, 1.3f, -infinity})
+        {
+            SCOPED_TRACE(std::to_string(row.role) + " " + std::to_string(stored));
+            ParamDescriptor descriptor;
+            descriptor.mName = "Macro2_Min1";
+            descriptor.mDefaultValue = ::ParamValue(0.0f);
+            descriptor.SetMappingFlag(row.role, true);
+            PresetData preset = NamedPreset();
+            preset.SetValue("Macro2_Min1", stored);
+            ::ParamValue value;
+            ResolveStoredPresetValue(preset, std::nullopt, "Macro2_Min1", descriptor, value);
+            const float expected = row.unbounded && std::isfinite(stored) ? stored : std::clamp(stored, 0.0f, 1.0f);
+            EXPECT_EQ(value.GetFloat(), expected);
+        }
 }
 
 TEST(PresetStoredValue, OlderItemListsAreTranslatedByItemText)

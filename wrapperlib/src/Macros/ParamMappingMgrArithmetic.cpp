@@ -681,12 +681,14 @@ void ParamMappingMgr::WriteMappingDisplayParams(const MappingList& list, int32_t
         if (entry.source == -1 || entry.amountParam == -1)
             continue;
         const float amount = ValueOf(entry.amountParam);
-        // Display parameters are normalized values: kept within 0..1.
-        WriteFloat(kOriginMappingParam, entry.baseValueParam, Clamp01(base));
-        WriteFloat(kOriginMappingParam, entry.totalValueParam, Clamp01(effective));
+        // Base, minimum and maximum hold a base its macros push past 0..1 as
+        // it is, so a preset keeps it; these internal parameters reach
+        // neither host nor engine. The destination stays within 0..1.
+        WriteFloat(kOriginMappingParam, entry.baseValueParam, base);
+        WriteFloat(kOriginMappingParam, entry.totalValueParam, effective);
         WriteFloat(kOriginMappingParam, destination, Clamp01(effective));
-        WriteFloat(kOriginMappingParam, entry.minParam, Clamp01(base));
-        WriteFloat(kOriginMappingParam, entry.maxParam, Clamp01(base + (2.0f * amount - 1.0f)));
+        WriteFloat(kOriginMappingParam, entry.minParam, base);
+        WriteFloat(kOriginMappingParam, entry.maxParam, base + (2.0f * amount - 1.0f));
     }
 }
 
@@ -752,8 +754,8 @@ std::optional<float> ParamMappingMgr::SavedBase(int32_t destination, const Mappi
         return lo;
     if (params.amountParam == -1)
         return std::nullopt;
-    // The minimum holds the base clamped to 0..1, so a base its macro pushes
-    // past 0 or 1 is lost there; the maximum (base + span) still holds it. Each
+    // A minimum saved clamped to 0..1 loses a base its macro pushes past 0
+    // or 1; the maximum (base + span) may still hold it. Each
     // saved value the base writes again (minimum, maximum, effective value) is
     // met from some least base on, each rounded sum being monotonic; the
     // greatest of those bases meets them all when any base does.

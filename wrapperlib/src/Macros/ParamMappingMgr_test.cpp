@@ -142,8 +142,9 @@ TEST_F(MappingFixture, SetBaseValueAddsBipolarContributionsAndClamps)
         Manager().SetBaseValue(2, Host().Sid("Cutoff"), ::ParamValue(c.base));
         EXPECT_FLOAT_EQ(Host().Float("Cutoff"), c.effective) << c.base << " " << c.amount << " " << c.macro;
         EXPECT_FLOAT_EQ(Manager().BaseValueOf(Host().Sid("Cutoff")), c.base);
-        EXPECT_GE(Host().Float("Macro1_Max1"), 0.0f);
-        EXPECT_LE(Host().Float("Macro1_Max1"), 1.0f);
+        // The maximum is base + span, unclamped (0.7 + 1 passes 1).
+        EXPECT_FLOAT_EQ(Host().Float("Macro1_Max1"), c.base + (2.0f * c.amount - 1.0f));
+        EXPECT_FLOAT_EQ(Host().Float("Macro1_Min1"), c.base);
     }
 }
 
@@ -182,10 +183,43 @@ TEST_F(MappingFixture, SetTotalValueKeepsTheUnclampedBase)
     Host().Set("__Macro1", 0.5f);
     Manager().SetTotalValue(2, Host().Sid("Cutoff"), ::ParamValue(0.2f));
     EXPECT_FLOAT_EQ(Manager().BaseValueOf(Host().Sid("Cutoff")), -0.3f);
-    // Display parameters stay normalized.
-    EXPECT_FLOAT_EQ(Host().Float("Macro1_Min1"), 0.0f);
-    EXPECT_FLOAT_EQ(Host().Float("Macro1_Base1"), 0.0f);
+    // The range parameters hold the base as it is; the destination stays in 0..1.
+    EXPECT_FLOAT_EQ(Host().Float("Macro1_Min1"), -0.3f);
+    EXPECT_FLOAT_EQ(Host().Float("Macro1_Max1"), 0.7f);
+    EXPECT_FLOAT_EQ(Host().Float("Macro1_Base1"), -0.3f);
     EXPECT_FLOAT_EQ(Host().Float("Macro1_Total1"), 0.2f);
+    EXPECT_FLOAT_EQ(Host().Float("Cutoff"), 0.2f);
+}
+
+// A macro holds its destination at 1 with a base past 1: the preset keeps that
+// base in the mapping's range parameters, and a reload (ordinary or restored)
+// finds it again, so moving the macro back gives the same destination value.
+TEST_F(MappingFixture, ABasePastTheRangeSurvivesAPresetReload)
+{
+    for (const bool restored : {false, true}) {
+        SCOPED_TRACE(restored ? "restored state" : "preset");
+        rig = std::make_unique<MappingRig>(Destinations(), 2, 4, folder.path);
+        Map(1, 1, "Cutoff", 0.25f); // span -0.5
+        Host().Set("__Macro1", 0.6f);
+        Manager().SetTotalValue(11, Host().Sid("Cutoff"), ::ParamValue(1.0f)); // base 1.3
+        Host().Set("__Macro1", 0.1f);
+        Manager().SetBaseValue(2, Host().Sid("Cutoff"), ::ParamValue(Manager().BaseValueOf(Host().Sid("Cutoff"))));
+        ASSERT_FLOAT_EQ(Host().Float("Cutoff"), 1.0f); // 1.3 - 0.05, clamped
+        EXPECT_FLOAT_EQ(Host().Float("Macro1_Min1"), 1.3f);
+        EXPECT_FLOAT_EQ(Host().Float("Macro1_Max1"), 0.8f);
+
+        Manager().ClearBaseValues();
+        testing::FakePresetView preset;
+        preset.restored = restored;
+        rig->presetSide.preset = &preset;
+        Manager().LoadCurrentSlot(4, false, false, false, 0, std::nullopt);
+        rig->presetSide.preset = nullptr;
+        EXPECT_FLOAT_EQ(Manager().BaseValueOf(Host().Sid("Cutoff")), 1.3f);
+        EXPECT_FLOAT_EQ(Host().Float("Cutoff"), 1.0f);
+        Host().Set("__Macro1", 0.8f);
+        Manager().SetBaseValue(2, Host().Sid("Cutoff"), ::ParamValue(Manager().BaseValueOf(Host().Sid("Cutoff"))));
+        EXPECT_FLOAT_EQ(Host().Float("Cutoff"), 0.9f); // 1.3 - 0.4
+    }
 }
 
 // A destination its macro holds at 0 or 1 keeps a base outside 0..1, which the
@@ -223,11 +257,14 @@ TEST_F(MappingFixture, RestoredStateKeepsTheRangeOfABaseItsMacroClamps)
             rig->presetSide.preset = &preset;
             Manager().LoadCurrentSlot(4, false, false, false, 0, std::nullopt);
             EXPECT_FLOAT_EQ(Host().Float("Cutoff"), c.value);
-            EXPECT_EQ(Host().Float("Macro1_Min1"), c.lo);
             if (restored)
                 EXPECT_EQ(Host().Float("Macro1_Max1"), c.hi);
             else
                 EXPECT_NEAR(Host().Float("Macro1_Max1"), c.refitHi, 1e-7f);
+            // The minimum now holds the base itself, unclamped.
+            const float span = 2.0f * c.amount - 1.0f;
+            EXPECT_NEAR(Host().Float("Macro1_Min1"), Host().Float("Macro1_Max1") - span, 1e-6f);
+            EXPECT_NEAR(Manager().BaseValueOf(Host().Sid("Cutoff")), Host().Float("Macro1_Min1"), 1e-6f);
             rig->presetSide.preset = nullptr;
         }
 }
