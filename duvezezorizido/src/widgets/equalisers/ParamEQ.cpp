@@ -12,6 +12,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -62,9 +63,6 @@ ParamEQAttribute ParamEQ::GetParamEQAttribute(const xml_tools::Node* node, Decla
     a.pointSize = ParamEqIntAttribute("point-size", node, style, a.pointSize);
     a.dbLines = ParamEqIntAttribute("dB-lines", node, style, a.dbLines);
     a.freqLines = ParamEqIntAttribute("freq-lines", node, style, a.freqLines);
-    if (a.freqLines < 1)
-        throw CException("mNumGridLines must be greater than 0. ParamEQEditor",
-                         "Vellmar::DuveZezorizIdo::ParamEQ::GetParamEQAttribute", __LINE__);
     a.drawGrid = ParamEqIntAttribute("draw-grid", node, style, 1) != 0;
     a.drawGlow = ParamEqIntAttribute("draw-glow", node, style, 0) != 0;
     a.invertedQ = ParamEqIntAttribute("inverted-q", node, style, 0) != 0;
@@ -77,6 +75,9 @@ ParamEQ::ParamEQ(const std::string& name, const ParamEQAttribute& given,
     : SmartComponent(name), IViewControlled(generator, paramIds, this), attributes(given), ids(paramIds),
       gridColour(juce::Colour(given.colour).withAlpha(static_cast<juce::uint8>(51)))
 {
+    // The editor's own refusal, a standard exception the builder reports as the GUI file's error.
+    if (given.freqLines < 1)
+        throw std::runtime_error("mNumGridLines must be greater than 0. ParamEQEditor");
     if (ids.size() < kParameterCount
         || std::find(ids.begin(), ids.begin() + kParameterCount, -1) != ids.begin() + kParameterCount)
         THROW_CEXCEPTION(name + ": param-eq needs its eighteen parameters");

@@ -1,12 +1,15 @@
 #include "duvezezorizido/src/widgets/equalisers/ParamEQ.h"
 
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
+#include "basictools/CException.h"
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -51,9 +54,23 @@ struct FivePointEq
 
 TEST(ParamEQ, FreqLinesBelowOneRefuseTheWidgetWithTheEditorsException)
 {
-    // Replaces the stated std::runtime_error: the builder reports CException.
     FivePointEq eq(R"(freq-lines="0")");
     EXPECT_NE(eq.Build().find("mNumGridLines must be greater than 0. ParamEQEditor"), std::string::npos);
+
+    widgettest::FakeParameters parameters;
+    ParamEQAttribute attributes;
+    attributes.freqLines = 0;
+    std::vector<int32_t> ids;
+    for (int32_t id = 1; id <= 18; ++id)
+        ids.push_back(id);
+    try {
+        ParamEQ refused("EQ", attributes, &parameters, ids);
+        ADD_FAILURE() << "constructed with no frequency line";
+    } catch (const CException&) {
+        ADD_FAILURE() << "a CException in place of the standard runtime error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "mNumGridLines must be greater than 0. ParamEQEditor");
+    }
 }
 
 TEST(ParamEQ, TheValueTablesAndGridLabelsReadAsStated)
