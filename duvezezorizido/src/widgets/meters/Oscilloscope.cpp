@@ -290,27 +290,6 @@ void Oscilloscope::Resample(float start)
     }
 }
 
-juce::Rectangle<int> Oscilloscope::TextArea(int line, float scale, int width)
-{
-    const juce::Rectangle<float> area(10.0f * scale, (10.0f + 30.0f * static_cast<float>(line)) * scale, 300.0f * scale,
-                                      30.0f * scale);
-    juce::Rectangle<int> pixels = area.toNearestInt();
-    // The same margin on the right as on the left.
-    const int right = width - pixels.getX();
-    if (pixels.getRight() > right)
-        pixels.setRight(std::max(right, pixels.getX()));
-    return pixels;
-}
-
-juce::Font Oscilloscope::FittedFont(const juce::Font& font, const juce::String& text, int width)
-{
-    const float textWidth = font.getStringWidthFloat(text);
-    if (textWidth <= static_cast<float>(width) || textWidth <= 0.0f)
-        return font;
-    const float ratio = std::max(static_cast<float>(width) / textWidth, kSmallestFontRatio);
-    return font.withHeight(font.getHeight() * ratio);
-}
-
 void Oscilloscope::PaintDrawables(juce::Graphics& g)
 {
     SmartComponent::PaintDrawables(g);
@@ -323,18 +302,11 @@ void Oscilloscope::PaintTextsAndCurve(juce::Graphics& g, bool curve)
     if (colour == 0x00FFFFFFu)
         colour = GetTextColour();
     g.setColour(juce::Colour(colour));
-    // The skin's text font at the editor's scale, as every other text.
-    const juce::Font font = GetTextDrawable().GetFont();
-    const float scale = GetScale();
-    const juce::String texts[] = {"Sample rate : " + FormatFixedC(sampleRate, 6) + " Hz",
-                                  "Period : " + FormatFixedC(period, 6) + " s"};
-    // One size for both lines: the one the longer text fits at.
-    const int fitWidth = TextArea(0, scale, getWidth()).getWidth();
-    const juce::Font rateFont = FittedFont(font, texts[0], fitWidth);
-    const juce::Font periodFont = FittedFont(font, texts[1], fitWidth);
-    g.setFont(rateFont.getHeight() < periodFont.getHeight() ? rateFont : periodFont);
-    for (int line = 0; line < 2; ++line)
-        g.drawText(texts[line], TextArea(line, scale, getWidth()), juce::Justification::topLeft, true);
+    // Fixed places in the context's current font; a text too long for its box ends in an ellipsis.
+    g.drawText("Sample rate : " + FormatFixedC(sampleRate, 6) + " Hz", juce::Rectangle<int>(10, 10, 300, 30),
+               juce::Justification::topLeft, true);
+    g.drawText("Period : " + FormatFixedC(period, 6) + " s", juce::Rectangle<int>(10, 40, 300, 30),
+               juce::Justification::topLeft, true);
     const int width = getWidth();
     if (!curve || width < 1 || displayBuffer.size() < static_cast<size_t>(width))
         return;

@@ -88,15 +88,6 @@ public:
     // The drawables, the rate and period texts, then the curve.
     void PaintDrawables(juce::Graphics& g) override;
 
-    // Where text line 0 (rate) or 1 (period) goes: x 10, y 10 + 30 x line,
-    // 300 x 30 at GUI scale 1, scaled, and cut at the right edge of a widget
-    // width pixels wide so that a long text ends in an ellipsis there.
-    static juce::Rectangle<int> TextArea(int line, float scale, int width);
-    // The font for text in width pixels: font when the text fits, else as
-    // much smaller as it needs, down to kSmallestFontRatio of its height.
-    static juce::Font FittedFont(const juce::Font& font, const juce::String& text, int width);
-    static constexpr float kSmallestFontRatio = 0.7f;
-
 protected:
     // Steady-clock nanoseconds.
     virtual int64_t NowNanoseconds() const;

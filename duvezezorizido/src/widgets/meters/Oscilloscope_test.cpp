@@ -266,56 +266,46 @@ TEST(Oscilloscope, TheCurveIsPaintedAroundTheCentreLineScaledByTheZoom)
     }
 }
 
-TEST(Oscilloscope, TextsTakeTheEditorsScaleAndEndInsideANarrowScope)
-{
-    // At scale 1 the texts lie at x 10, y 10 and y 40, 300 x 30; the right
-    // edge stops 10 short of the widget's.
-    const struct { float scale; int width; int line; juce::Rectangle<int> area; } rows[] = {
-        {1.0f, 400, 0, {10, 10, 300, 30}},
-        {1.0f, 400, 1, {10, 40, 300, 30}},
-        {0.5f, 400, 1, {5, 20, 150, 15}},
-        {0.5f, 108, 0, {5, 5, 98, 15}},
-        {1.0f, 216, 1, {10, 40, 196, 30}},
-        {1.0f, 5, 0, {10, 10, 0, 30}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.width);
-        EXPECT_EQ(Oscilloscope::TextArea(row.line, row.scale, row.width), row.area);
-    }
-    const juce::Font font(20.0f);
-    const juce::String text = "Sample rate : 44100.000000 Hz";
-    const float wide = font.getStringWidthFloat(text);
-    EXPECT_EQ(Oscilloscope::FittedFont(font, text, static_cast<int>(wide) + 1).getHeight(), 20.0f);
-    const juce::Font fitted = Oscilloscope::FittedFont(font, text, static_cast<int>(wide * 0.8f));
-    EXPECT_LE(fitted.getStringWidthFloat(text), wide * 0.8f + 1.0f);
-    EXPECT_GT(fitted.getHeight(), 14.0f);
-    // Past the smallest ratio the font stops shrinking; the ellipsis ends it.
-    EXPECT_FLOAT_EQ(Oscilloscope::FittedFont(font, text, 10).getHeight(), 20.0f * Oscilloscope::kSmallestFontRatio);
-}
-
-TEST(Oscilloscope, TextsAreDrawnInTheTextDrawablesFont)
+// The rate and period texts lie in fixed boxes, x 10, y 10 and y 40, 300 x 30,
+// in the font the graphics context holds when the scope paints.
+TEST(Oscilloscope, TextsLieInFixedBoxesInTheContextsFont)
 {
     scopetest::DataGenerator generator;
     SteppedScope scope("S", &generator, {1, 2});
-    scope.setBounds(0, 0, 400, 100);
-    // The widest text ink in the rate line for a font size.
-    const auto inkRight = [&scope](float size) {
-        scope.GetTextDrawable().SetFontSize(size);
-        juce::Image image(juce::Image::ARGB, 400, 100, true);
+    // Tall enough that the flat curve at its middle stays below the texts.
+    scope.setBounds(0, 0, 400, 200);
+    // The ink of the lines y from .. y to - 1 of a paint with the context in a font of that height.
+    const auto ink = [&scope](float contextFontHeight, int yFrom, int yTo) {
+        juce::Image image(juce::Image::ARGB, 400, 200, true);
         juce::Graphics g(image);
+        g.setFont(juce::Font(contextFontHeight));
         scope.PaintDrawables(g);
-        int right = 0;
-        for (int y = 10; y < 40; ++y)
+        juce::Rectangle<int> bounds;
+        for (int y = yFrom; y < yTo; ++y)
             for (int x = 0; x < 400; ++x)
                 if (image.getPixelAt(x, y).getAlpha() > 0)
-                    right = std::max(right, x);
-        return right;
+                    bounds = bounds.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                              : bounds.getUnion(juce::Rectangle<int>(x, y, 1, 1));
+        return bounds;
     };
-    const int small = inkRight(8.0f);
-    const int large = inkRight(12.0f);
-    EXPECT_GT(small, 10);
-    EXPECT_GT(large, small + (small - 10) / 4);
-    EXPECT_LE(large, 310);
+    const struct { const char* name; int yFrom; int yTo; int boxTop; } lines[] = {{"rate", 0, 40, 10}, {"period", 40, 80, 40}};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.name);
+        const juce::Rectangle<int> small = ink(10.0f, line.yFrom, line.yTo);
+        const juce::Rectangle<int> large = ink(20.0f, line.yFrom, line.yTo);
+        ASSERT_FALSE(small.isEmpty());
+        EXPECT_GE(small.getX(), 10);
+        EXPECT_GE(small.getY(), line.boxTop);
+        EXPECT_LE(small.getBottom(), line.boxTop + 30);
+        EXPECT_GT(large.getWidth(), small.getWidth() * 3 / 2) << "the context's font sets the size";
+    }
+    // A rate too wide for its box in a large font ends in an ellipsis inside it.
+    ASSERT_GT(juce::Font(28.0f).getStringWidthFloat("Sample rate : 0.000000 Hz"), 300.0f);
+    EXPECT_LE(ink(28.0f, 0, 40).getRight(), 310);
+    // The text drawable's font plays no part.
+    const juce::Rectangle<int> before = ink(10.0f, 0, 40);
+    scope.GetTextDrawable().SetFontSize(30.0f);
+    EXPECT_EQ(ink(10.0f, 0, 40), before);
 }
 
 } // namespace
