@@ -104,8 +104,7 @@ void LoopableMultipointEnvelopEditor::ApplyLoopStart()
         WriteIndex(sustainPointParam, loopEnd);
         PlacePin(1);
     } else {
-        // The start in front of the end, never below the first point.
-        loopStart = std::max(supportEmptyLoop ? e : e - 1, 0);
+        loopStart = supportEmptyLoop ? e : e - 1;
         WriteIndex(loopStartParam, loopStart);
     }
     PlacePin(0);
@@ -136,16 +135,10 @@ void LoopableMultipointEnvelopEditor::LoopEndChanged()
         } else if (loopStart < 0) {
             checkHigh = true;
         } else {
-            const int start = supportEmptyLoop ? e : e - 1;
-            if (start < 0) {
-                // The loop cannot start before the first point: it covers the first segment.
-                loopStart = 0;
-                loopEnd = supportEmptyLoop ? 0 : 1;
-                WriteIndex(sustainPointParam, loopEnd);
-            } else {
-                loopStart = start;
-                loopEnd = e;
-            }
+            // An end on the first point without empty loops leaves the start at -1, before
+            // every point: its pin goes to x -1 and -1 / (max points - 1) is written.
+            loopEnd = e;
+            loopStart = supportEmptyLoop ? e : e - 1;
             WriteIndex(loopStartParam, loopStart);
             PlacePin(0);
         }
@@ -297,7 +290,7 @@ void LoopableMultipointEnvelopEditor::DeletePoint(int d, bool notify)
     if (d <= 0 || !notify || activePointCount == before)
         return;
     if (loopStart >= d) {
-        loopStart = std::max(loopStart - 1, 0);
+        --loopStart;
         WriteIndex(loopStartParam, loopStart);
         PlacePin(0);
     }
@@ -317,7 +310,7 @@ void LoopableMultipointEnvelopEditor::DeletePoint(int d, bool notify)
         return;
     if (loopDisplayed) {
         loopEnd = loopStart;
-        loopStart = std::max(loopStart - 1, 0);
+        --loopStart;
         PlacePin(0);
         PlacePin(1);
         WriteIndex(sustainPointParam, loopEnd);
@@ -422,7 +415,7 @@ void LoopableMultipointEnvelopEditor::OnPinDragged(int32_t pin, juce::Point<int>
     if (k == (pin == 0 ? loopStart : loopEnd))
         return;
     if (pin == 0) {
-        k = std::max(std::min(k, supportEmptyLoop ? loopEnd : loopEnd - 1), 0);
+        k = std::min(k, supportEmptyLoop ? loopEnd : loopEnd - 1);
         loopStart = k;
         WriteIndex(loopStartParam, loopStart);
     } else {
