@@ -51,20 +51,8 @@ void IVuMeter::UpdateAfterChildrenLoading()
 {
     const int length = vertical ? getHeight() : getWidth();
     peakCursorRatio = length > 0 ? static_cast<float>(peakCursorSize) / static_cast<float>(length) : 0.0f;
-    loaded = true;
+    // The ticks then run for the meter's life, settled or not.
     if (releaseTicks > 0 || peakEnabled)
-        startTimer(kTickMilliseconds);
-}
-
-void IVuMeter::KeepTickingWhileMoving()
-{
-    if (!loaded || (releaseTicks <= 0 && !peakEnabled))
-        return;
-    // Settled: nothing falls, so the ticks would draw nothing until the level changes.
-    const bool settled = displayed == target && (!peakEnabled || infinitePeak || peak == target);
-    if (settled && isTimerRunning())
-        stopTimer();
-    else if (!settled && !isTimerRunning())
         startTimer(kTickMilliseconds);
 }
 
@@ -73,13 +61,8 @@ void IVuMeter::UpdateViewFromModel(int32_t paramId)
     GuardCallback(*this, "UpdateViewFromModel", [this, paramId] {
         const float value = GetParameterController(paramId).GetValue();
         target = mapping == 0 ? PpmScale(value) : value;
-        if (isTimerRunning())
-            return;
-        // A settled ticking meter ticks again only for a level it has to move
-        // to, from its next tick on, as a running one does.
-        if (loaded && (releaseTicks > 0 || peakEnabled))
-            KeepTickingWhileMoving();
-        else
+        // A ticking meter moves towards the target on its next tick.
+        if (!isTimerRunning())
             Tick();
     });
 }
@@ -104,10 +87,8 @@ void IVuMeter::Tick()
     OnLevelChanged();
     if (parameterValueChangedSignal)
         (*parameterValueChangedSignal)(displayed);
-    if (!peakEnabled) {
-        KeepTickingWhileMoving();
+    if (!peakEnabled)
         return;
-    }
     const float oldPeak = peak;
     if (peak > target) {
         if (infinitePeak) {
@@ -126,7 +107,6 @@ void IVuMeter::Tick()
     if (NeedsRepaint(oldPeak, peak, true))
         RepaintIfShowing();
     OnPeakChanged();
-    KeepTickingWhileMoving();
 }
 
 void IVuMeter::timerCallback()

@@ -17,10 +17,9 @@ class XmlAttributeReader;
 // The level meters' common part: one bound level parameter (normalized 0..1,
 // engine-written), mapped through PpmScale ("vu-mapping" "ppm") or taken as
 // it is ("param"), shown with an immediate rise, a linear release and a held
-// peak that falls to the target. It ticks every 40 ms once its children are
-// loaded when it releases or shows a peak, while the level or the peak moves
-// (settled, it stops until the next update), else on every update. Never
-// writes its parameter. Message thread.
+// peak that falls to the target. It ticks every 40 ms from the loading of its
+// children to its destruction when it releases or shows a peak, else on every
+// update. Never writes its parameter. Message thread.
 class IVuMeter : public SmartComponent, public IViewControlled, protected juce::Timer
 {
 public:
@@ -65,11 +64,7 @@ protected:
     void RepaintIfShowing();
 
 private:
-    // Starts the ticks while the level or the peak has to move, stops them once settled.
-    void KeepTickingWhileMoving();
     void timerCallback() override;
-
-    bool loaded = false;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

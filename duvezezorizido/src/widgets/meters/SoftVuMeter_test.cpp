@@ -90,33 +90,30 @@ TEST(SoftVuMeter, RisesAtOnceAndFallsOverTheReleaseTime)
     EXPECT_NEAR(emitted[1], 0.9, 1e-6);
 }
 
-// Settled, a meter stops its ticks (they would draw nothing); a new level
-// starts them again, and they stop once the level and the peak have fallen.
-TEST(SoftVuMeter, SettledItStopsTickingUntilTheLevelMoves)
+// The ticks run on at a settled level: each one emits the displayed level,
+// and a new level is taken at the next tick, not at the update.
+TEST(SoftVuMeter, SettledItKeepsTickingAndEmittingTheLevel)
 {
     SoftVuMeterTree built(R"(vu-mapping="param" peak-cursor-size="2" peak-hold-time="80" peak-release-time="200")");
     ASSERT_EQ(built.error, "");
     SoftVuMeter& meter = built.Meter();
+    std::vector<double> emitted;
+    auto* signal = meter.GetSignalAs<void(double)>("ParameterValueChanged");
+    ASSERT_NE(signal, nullptr);
+    signal->connect([&emitted](double v) { emitted.push_back(v); });
     ASSERT_TRUE(meter.IsTicking());
-    meter.Tick();
-    EXPECT_FALSE(meter.IsTicking()) << "ticking in silence";
-    built.generator.model.Set(3, 0.0f);
-    EXPECT_FALSE(meter.IsTicking()) << "ticking for an unchanged level";
+    for (int i = 0; i < 3; ++i)
+        meter.Tick();
+    EXPECT_TRUE(meter.IsTicking()) << "stopped in silence";
+    EXPECT_EQ(emitted, std::vector<double>(3, 0.0));
     built.generator.model.Set(3, 1.0f);
-    EXPECT_TRUE(meter.IsTicking());
+    EXPECT_EQ(meter.displayed, 0.0f) << "a ticking meter moves at its tick";
+    meter.Tick();
     meter.Tick();
     EXPECT_EQ(meter.displayed, 1.0f);
-    EXPECT_FALSE(meter.IsTicking()) << "ticking at a steady level";
-    built.generator.model.Set(3, 0.0f);
-    int ticks = 0;
-    while (meter.IsTicking() && ticks < 40) {
-        meter.Tick();
-        ++ticks;
-    }
-    // The level falls in 10 ticks; the peak, held 2 and falling in 5, before it.
-    EXPECT_EQ(ticks, 10);
-    EXPECT_EQ(meter.displayed, 0.0f);
-    EXPECT_EQ(meter.peak, 0.0f);
+    EXPECT_TRUE(meter.IsTicking()) << "stopped at a steady level";
+    ASSERT_EQ(emitted.size(), 5u);
+    EXPECT_EQ(emitted[4], 1.0);
 }
 
 TEST(SoftVuMeter, TheMappingIsPpmOrParam)
