@@ -127,6 +127,9 @@ void RhythmicPatternEditor::PatternChanged()
     const size_t shown = std::min({size, buttons.size(), kMaxSteps});
     for (size_t i = 0; i < shown; ++i)
         buttons[i]->SetState(pattern[1 + i] == 1);
+    // A pattern brings its own length: the length parameter written below
+    // then matches it and changes no button.
+    EnableStepsWithinLength();
     // Without allowed lengths the length parameter has no item to take.
     if (allowedLengths.empty())
         return;
@@ -152,8 +155,13 @@ void RhythmicPatternEditor::LengthChanged()
         return;
     pattern[0] = length;
     WritePattern();
+    EnableStepsWithinLength();
+}
+
+void RhythmicPatternEditor::EnableStepsWithinLength()
+{
     for (size_t i = 0; i < buttons.size(); ++i)
-        buttons[i]->setEnabled(i < length);
+        buttons[i]->setEnabled(i < pattern[0]);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

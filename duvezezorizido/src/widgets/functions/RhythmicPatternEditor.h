@@ -56,6 +56,8 @@ private:
     void WritePattern();
     void PatternChanged();
     void LengthChanged();
+    // Enables exactly the buttons of the steps inside the pattern's length.
+    void EnableStepsWithinLength();
 
     std::vector<Button*> buttons; // descendants, not owned
     std::vector<uint8_t> allowedLengths;

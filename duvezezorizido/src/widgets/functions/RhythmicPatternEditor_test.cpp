@@ -128,11 +128,31 @@ TEST(RhythmicPatternEditor, ANewLengthIsWrittenIntoThePattern)
     EXPECT_FALSE(buttons[4]->isEnabled());
 }
 
+// A length brought by a new pattern enables the steps inside it, as a new
+// length parameter value does.
+TEST(RhythmicPatternEditor, APatternsLengthEnablesTheStepsInsideIt)
+{
+    RhythmFixture f;
+    ASSERT_EQ(f.tree.Build(), "");
+    const std::vector<Button*>& buttons = f.editor().GetStepButtons();
+    for (const int length : {8, 4, 16, 5}) {
+        SCOPED_TRACE(length);
+        f.StorePattern(Pattern(length, {0}));
+        // The length parameter the editor wrote arrives back, unchanged or not.
+        f.editor().UpdateViewFromModel(2);
+        for (size_t i = 0; i < buttons.size(); ++i)
+            EXPECT_EQ(buttons[i]->isEnabled(), static_cast<int>(i) < f.editor().GetPattern()[0]) << i;
+    }
+}
+
 TEST(RhythmicPatternEditor, ClicksBeyondTheLengthWriteNothing)
 {
     RhythmFixture f;
     ASSERT_EQ(f.tree.Build(), "");
     f.StorePattern(Pattern(8, {}));
+    EXPECT_FALSE(f.editor().GetStepButtons()[9]->isEnabled()) << "step 10 of 8";
+    // Enabled all the same, its click toggles it and is kept, unwritten.
+    f.editor().GetStepButtons()[9]->setEnabled(true);
     f.Click(9);
     EXPECT_TRUE(f.editor().GetStepButtons()[9]->GetState()) << "the button toggles";
     EXPECT_EQ(f.Stored(), Pattern(8, {})) << "step 10 of 8";
