@@ -63,8 +63,10 @@ std::vector<FunctionPoints::Triple> ParamDataFunctionEditor::DecodePoints(const 
     for (size_t i = 0; i < n; ++i) {
         float entry[3];
         std::memcpy(entry, bytes + 4 + i * kEntryBytes, sizeof entry);
+        // An entry with a non-finite number has no place on the curve: it is left
+        // out and the others load, so one bad entry never costs the stored curve.
         if (!std::isfinite(entry[0]) || !std::isfinite(entry[1]) || !std::isfinite(entry[2]))
-            return {};
+            continue;
         // x and y are normalized positions; the curvature stays as stored.
         triples.push_back({ClampNormalized(entry[0]), ClampNormalized(entry[1]), entry[2]});
     }

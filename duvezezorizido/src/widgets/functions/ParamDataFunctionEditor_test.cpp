@@ -42,8 +42,10 @@ TEST(ParamDataFunctionEditor, StoredValuesLoadWithinTheCacheAndTheDataSize)
         {"count 80 in the largest value", Blob(80, many, 868), std::vector<std::array<float, 3>>(72)},
         {"short data", Blob(2, {{0, 0, 0.5f}}, 10), {}},
         {"no count", std::vector<char>(3, '\0'), {}},
-        // Mended: a non-finite number gives the default curve.
-        {"NaN", Blob(2, {{0, nan, 0.5f}, {1, 1, 0.5f}}, 388), {}},
+        // Mended: an entry with a non-finite number is left out, the others load.
+        {"NaN level", Blob(3, {{0, 0, 0.5f}, {0.5f, nan, 0.5f}, {1, 1, 0.5f}}, 388), {{0, 0, 0}, {1, 1, 0}}},
+        {"NaN curvature", Blob(3, {{0, 0, 0.5f}, {0.5f, 0.5f, nan}, {1, 1, 0.5f}}, 388), {{0, 0, 0}, {1, 1, 0}}},
+        {"every entry NaN", Blob(2, {{nan, 0, 0.5f}, {1, nan, 0.5f}}, 388), {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -81,7 +83,7 @@ TEST(ParamDataFunctionEditor, StoredValuesLoadWithinTheCacheAndTheDataSize)
 }
 
 // x and y are normalized positions: finite values clamp to 0..1 on reading,
-// a non-finite one gives the default curve; the curvature stays as stored.
+// an entry with a non-finite one is left out; the curvature stays as stored.
 TEST(ParamDataFunctionEditor, StoredPositionsClampIntoTheUnitRange)
 {
     constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -115,6 +117,12 @@ TEST(ParamDataFunctionEditor, StoredPositionsClampIntoTheUnitRange)
             EXPECT_EQ(read[0].curvature, 3.0f);
         }
     }
+    // Only the entry with the non-finite number goes.
+    const std::vector<FunctionPoints::Triple> kept = functiontest::Decoded(
+        Blob(3, {{0.0f, 0.25f, 0.5f}, {0.5f, kInf, 0.5f}, {1.0f, 0.75f, 0.5f}}, 40));
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].y, 0.25f);
+    EXPECT_EQ(kept[1].y, 0.75f);
     // Loaded into the editor, the handles lie within it.
     EditorFixture f(R"(edge-continuity="0")", "", Blob(2, {{-1.0f, 1e30f, 0.5f}, {1e30f, -1e30f, 0.5f}}, 388));
     ASSERT_EQ(f.Build(), "");
