@@ -18,7 +18,8 @@ class BrowserCombobox;
 // the default text when it is empty, to the confirm callback and closes.
 // The text box takes at most 32 characters of a pack name's set. Half a
 // second after opening, the text box's editor shows and the popup takes the
-// keyboard focus. Closing drops the callbacks. Message thread.
+// keyboard focus. The callbacks stay across closing until a caller replaces
+// them. Message thread.
 class BrowserComboboxMessagePopup : public TextEntryPopup
 {
 public:
@@ -58,8 +59,8 @@ public:
 
 protected:
     bool HasTextEntry() const override { return mSelector != nullptr; }
-    // The confirm callback goes.
-    void OnTextEntryClosed() override { confirmCallback = nullptr; }
+    // Nothing of its own: the top-level close is all.
+    void OnTextEntryClosed() override {}
 
 private:
     BrowserCombobox* mSelector = nullptr; // non-owning, a descendant

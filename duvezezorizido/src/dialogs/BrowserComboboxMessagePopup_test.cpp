@@ -195,9 +195,9 @@ TEST(BrowserComboboxMessagePopup, EscapeClosesWithoutConfirming)
     EXPECT_TRUE(built.received.empty());
 }
 
-// A closed popup forgets its caller's callbacks: a later Ok, or a Cancel
-// after another caller's opening, runs none of them.
-TEST(BrowserComboboxMessagePopup, ClosingDropsTheCallbacks)
+// A caller's callbacks stay across closing until the next caller replaces
+// them: a later opening runs them again.
+TEST(BrowserComboboxMessagePopup, CallbacksStayAcrossClosing)
 {
     BrowserComboboxPopupBuilt built;
     ASSERT_EQ(built.error, "");
@@ -206,13 +206,21 @@ TEST(BrowserComboboxMessagePopup, ClosingDropsTheCallbacks)
     built.popup->Open();
     BrowserComboboxPopupClick(built.Cancel());
     EXPECT_EQ(cancels, 1);
-    EXPECT_FALSE(built.popup->confirmCallback);
+    EXPECT_TRUE(built.popup->confirmCallback);
 
     built.popup->Open();
     BrowserComboboxPopupClick(built.Ok());
+    EXPECT_FALSE(built.popup->IsOpen());
+    EXPECT_EQ(built.received.size(), 1u);
+    built.popup->Open();
     BrowserComboboxPopupClick(built.Cancel());
-    EXPECT_EQ(cancels, 1);
-    EXPECT_TRUE(built.received.empty());
+    EXPECT_EQ(cancels, 2);
+
+    built.popup->SetOkCancelCallbacks({});
+    built.popup->Open();
+    BrowserComboboxPopupClick(built.Cancel());
+    EXPECT_FALSE(built.popup->IsOpen());
+    EXPECT_EQ(cancels, 2);
 }
 
 // At most 32 characters of the pack name set reach the text box's editor.

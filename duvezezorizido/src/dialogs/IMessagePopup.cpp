@@ -227,7 +227,7 @@ void IMessagePopup::SetOkCancelCallbacks(std::function<void()> cancelAction)
     std::function<bool()> callback = AnswerTrue;
     if (mCancelAction)
         callback = [this] {
-            // Cleared when the popup closes.
+            // A copy: the action may replace the popup's callbacks.
             const std::function<void()> action = mCancelAction;
             if (action)
                 action();
@@ -286,14 +286,6 @@ void IMessagePopup::Open()
 }
 
 void IMessagePopup::Close() { ShowPopupComponent(false); }
-
-void IMessagePopup::DropCallbacks()
-{
-    for (ButtonSlot& button : mButtons)
-        button.callback = AnswerTrue;
-    mCancelAction = nullptr;
-    mCheckboxAction = AnswerTrue;
-}
 
 bool IMessagePopup::IsOpen() const { return const_cast<IMessagePopup*>(this)->GetPopupComponent().IsShown(); }
 

@@ -126,8 +126,6 @@ protected:
     // How Open and Close show and hide the popup's component; visibility here.
     virtual void ShowPopupComponent(bool shown) { GetPopupComponent().SetShown(shown); }
     void SetFixedHeight(int height) { mFixedHeight = height; }
-    // Every button's callback answers true again; no cancel or checkbox action.
-    void DropCallbacks();
 
     std::function<void()> mCancelAction;
 

@@ -39,10 +39,6 @@ void MessagePopup::ShowPopupComponent(bool shown)
         ATopLevelComponent::Open();
     else
         ATopLevelComponent::Close();
-    // A closed question holds nothing of its asker: callers set the
-    // callbacks before each Open.
-    if (!shown)
-        DropCallbacks();
 }
 
 void MessagePopup::FindComponents()

@@ -59,7 +59,7 @@ public:
 protected:
     ISmartComponentListener* GetButtonListener() override { return this; }
     // Opens or closes the top-level panel once it is placed under a parent;
-    // closing drops the callbacks and actions.
+    // the callbacks and actions stay until a caller replaces them.
     void ShowPopupComponent(bool shown) override;
 
 private:

@@ -196,9 +196,9 @@ TEST(MessagePopupParts, ACheckboxThatIsNoButtonIsTakenAsAbsent)
     EXPECT_FALSE(actionRan);
 }
 
-// Replaces keeping the callbacks after closing, which held their owners
-// alive (or pointed at them after they went) until the next question.
-TEST(MessagePopupParts, ClosingLetsGoOfTheCallbacksAndActions)
+// Callbacks and actions set by a caller stay across closing until the next
+// caller replaces them (Reset gives every button the closing answer again).
+TEST(MessagePopupParts, CallbacksAndActionsStayUntilReplaced)
 {
     const struct
     {
@@ -223,13 +223,16 @@ TEST(MessagePopupParts, ClosingLetsGoOfTheCallbacksAndActions)
         else
             popup->Close();
         EXPECT_FALSE(popup->IsOpen());
-        EXPECT_EQ(owner.use_count(), 1);
+        EXPECT_EQ(owner.use_count(), 4);
         EXPECT_EQ(*owner, row.byButton ? 2 : 0) << "the button and the checkbox action ran once";
-        // Opened again without new callbacks, a button only closes it.
+        // Opened again without new callbacks, the same ones answer.
         popup->Open();
         popup->OnButtonClicked(popup->GetButton(0).component);
         EXPECT_FALSE(popup->IsOpen());
-        EXPECT_EQ(*owner, row.byButton ? 2 : 0);
+        EXPECT_EQ(*owner, row.byButton ? 4 : 2);
+        // The next caller's kind replaces them.
+        popup->Reset(6);
+        EXPECT_EQ(owner.use_count(), 1);
     }
 }
 

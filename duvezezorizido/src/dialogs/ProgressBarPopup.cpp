@@ -64,9 +64,6 @@ void ProgressBarPopup::ShowPopupComponent(bool shown)
         ATopLevelComponent::Open();
     else
         ATopLevelComponent::Close();
-    // A closed caller's action never runs later: callers set it before each Open.
-    if (!shown)
-        mCancelAction = nullptr;
 }
 
 void ProgressBarPopup::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e)

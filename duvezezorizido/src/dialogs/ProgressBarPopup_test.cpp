@@ -95,11 +95,21 @@ TEST(ProgressBarPopup, CancelFlagsRunsTheActionAndCloses)
     popup.ResetCancelled();
     EXPECT_FALSE(popup.IsCancelled());
 
-    // The action was the closed caller's: a later Cancel does not run it.
+    // The action stays across closing until a caller replaces it.
     cancel.mouseDown(EventOn(cancel));
     cancel.mouseUp(EventOn(cancel));
     EXPECT_TRUE(popup.IsCancelled());
-    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(actions, 2);
+    EXPECT_FALSE(popup.IsOpen());
+
+    popup.SetCancelAction({});
+    popup.ResetCancelled();
+    popup.Open();
+    cancel.mouseDown(EventOn(cancel));
+    cancel.mouseUp(EventOn(cancel));
+    EXPECT_TRUE(popup.IsCancelled());
+    EXPECT_EQ(actions, 2);
+    EXPECT_FALSE(popup.IsOpen());
 }
 
 } // namespace Vellmar::DuveZezorizIdo

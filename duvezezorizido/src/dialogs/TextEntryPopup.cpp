@@ -49,9 +49,9 @@ void TextEntryPopup::ShowPopupComponent(bool shown)
         ATopLevelComponent::Close();
     else
         IMessagePopup::ShowPopupComponent(false);
-    // A closed caller's callbacks never run later: callers set them before each Open.
+    // The callbacks stay for the next opening: a caller replaces them, or
+    // clears an earlier caller's cancel action with an empty one.
     OnTextEntryClosed();
-    SetOkCancelCallbacks(nullptr);
 }
 
 void TextEntryPopup::timerCallback()

@@ -13,8 +13,8 @@ namespace Vellmar::DuveZezorizIdo {
 // What the popups built around one text entry share: "Ok" (button 1) and
 // "Cancel" (button 2), the size the XML gives them, a fixed height measured
 // without the message, and a focus step (StartTextEntry) half a second after
-// each opening when the entry exists. A closed popup drops its callbacks.
-// Message thread.
+// each opening when the entry exists. Callbacks set by a caller stay, closed
+// or open, until the next caller replaces them. Message thread.
 class TextEntryPopup : public ATopLevelComponent, public IMessagePopup, private juce::Timer
 {
 public:
@@ -45,8 +45,7 @@ protected:
     void ShowPopupComponent(bool shown) override;
     // Whether the text entry was found (the focus step waits for it).
     virtual bool HasTextEntry() const = 0;
-    // On closing, before the Ok/Cancel callbacks go: the entry's own and the
-    // confirm callback's clean-up.
+    // On closing, after the top-level close: the entry's own clean-up.
     virtual void OnTextEntryClosed() = 0;
 
 private:

@@ -68,7 +68,6 @@ void TextInputPopup::OnTextEntryClosed()
 {
     if (mTextBox != nullptr)
         mTextBox->SetEditorVisible(false);
-    confirmCallback = nullptr;
 }
 
 void TextInputPopup::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e)

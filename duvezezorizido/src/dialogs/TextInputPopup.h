@@ -47,11 +47,12 @@ public:
     TextBox* GetTextBox() const { return mTextBox; }
 
     // Takes the entered text; true closes the popup. Empty: the popup closes.
+    // Kept across closing until a caller replaces it.
     std::function<bool(const std::string&)> confirmCallback;
 
 protected:
     bool HasTextEntry() const override { return mTextBox != nullptr; }
-    // The box stops editing; the confirm callback goes.
+    // The box stops editing.
     void OnTextEntryClosed() override;
 
 private:

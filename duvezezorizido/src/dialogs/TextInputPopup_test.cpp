@@ -193,9 +193,9 @@ TEST(TextInputPopup, CancelRunsTheCancelActionSetLast)
     EXPECT_EQ(built.Cancel().GetText(), "Cancel");
 }
 
-// Closing forgets the caller's callbacks (in place of keeping them for the
-// next caller): a later opening without new ones runs none of them.
-TEST(TextInputPopup, ClosingClearsTheCallersCallbacks)
+// A caller's callbacks stay across closing, however it closed, until the
+// next caller replaces them: a later opening without new ones runs them again.
+TEST(TextInputPopup, CallbacksStayUntilTheNextCallerReplacesThem)
 {
     Built built;
     ASSERT_EQ(built.error, "");
@@ -205,19 +205,36 @@ TEST(TextInputPopup, ClosingClearsTheCallersCallbacks)
     built.popup->SetOkCancelCallbacks([&cancelled] { ++cancelled; });
     built.popup->Open();
     built.popup->Close();
-    EXPECT_FALSE(built.popup->confirmCallback);
+    EXPECT_TRUE(built.popup->confirmCallback);
 
     built.popup->Open();
     Click(built.Cancel());
     EXPECT_FALSE(built.popup->IsOpen());
+    EXPECT_EQ(cancelled, 1);
     built.popup->Open();
     Click(built.Ok());
     EXPECT_FALSE(built.popup->IsOpen());
+    EXPECT_EQ(confirmed, 1);
     built.popup->Open();
     built.popup->onSmartComponentReturnPressed(built.box);
     EXPECT_FALSE(built.popup->IsOpen());
-    EXPECT_EQ(confirmed, 0);
-    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(confirmed, 2);
+    built.popup->Open();
+    Click(built.Cancel());
+    EXPECT_EQ(cancelled, 2);
+
+    // The next caller replaces them.
+    bool replaced = false;
+    built.popup->confirmCallback = [&replaced](const std::string&) { return replaced = true; };
+    built.popup->SetOkCancelCallbacks({});
+    built.popup->Open();
+    Click(built.Cancel());
+    built.popup->Open();
+    Click(built.Ok());
+    EXPECT_FALSE(built.popup->IsOpen());
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(confirmed, 2);
+    EXPECT_EQ(cancelled, 2);
     EXPECT_EQ(built.Cancel().GetText(), "Cancel");
 }
 
