@@ -120,7 +120,7 @@ void PN3Browser::OnEnterState(int newState)
     case 0:
         if (host->HasController() && host->HasPresetManager())
             host->SetPresetModified(host->IsCurrentPresetModified());
-        host->DisplayPreset(host->ShownPreset(), false, false);
+        host->DisplayShownPreset(false, false);
         break;
     case 1:
         host->SetFilterMode(true);
@@ -179,7 +179,7 @@ void PN3Browser::ClearButtons(bool force)
         hardwareOut(PN3Message(button).AddField(0, PN3Field::OfByte(0)).Serialize());
 }
 
-bool PN3Browser::AcceptPresetDisplay() { return !(IsInTransition() && pendingTarget != 0); }
+bool PN3Browser::AcceptPresetDisplay(const DuveZezorizIdo::PresetData&, bool, bool) { return !(IsInTransition() && pendingTarget != 0); }
 
 void PN3Browser::OnPresetShown(const DuveZezorizIdo::PresetDataId&)
 {

@@ -46,11 +46,11 @@ public:
     void OnEnterState(int newState) override;
     // False while a change to a state other than 0 runs: the manager then
     // skips its preset display.
-    bool AcceptPresetDisplay();
+    bool AcceptPresetDisplay(const DuveZezorizIdo::PresetData& preset, bool resetBrowser, bool markAsLoaded) override;
     void OnPresetShown(const DuveZezorizIdo::PresetDataId& preset);
     // The preset the output manager shows now: the browser's signals, the
     // controlled part and the tree's redraw.
-    void OnPresetIdentity(const DuveZezorizIdo::PresetDataId& preset);
+    void OnPresetIdentity(const DuveZezorizIdo::PresetDataId& preset) override;
     // "PART 2" when the current preset is a multi with a second part, else
     // "ADD P2"; nothing while no part is browsed.
     void UpdateAddPartButtonText() override;

@@ -38,13 +38,14 @@ DuveZezorizIdo::PresetBrowserController& PN3ControllerHost::Browser() const
 bool PN3ControllerHost::PresetModified() const { return manager.IsPresetModified(); }
 void PN3ControllerHost::SetPresetModified(bool modified) { manager.SetPresetModified(modified); }
 
-void PN3ControllerHost::DisplayPreset(const DuveZezorizIdo::PresetDataId& preset, bool, bool other)
+const DuveZezorizIdo::PresetDataId& PN3ControllerHost::ShownPreset() const { return manager.GetShownPreset().id; }
+bool PN3ControllerHost::BrowsingOtherPreset() const { return manager.IsBrowsingOtherPreset(); }
+
+void PN3ControllerHost::DisplayShownPreset(bool resetBrowser, bool markAsLoaded)
 {
-    shown = preset;
-    browsingOther = other;
-    PN3Browser* browser = dynamic_cast<PN3Browser*>(manager.GetBrowser());
-    if (browser != nullptr && HasPresetManager() && browser->AcceptPresetDisplay())
-        browser->OnPresetIdentity(shown);
+    // A copy: the display stores what it shows in place of the shown preset.
+    const DuveZezorizIdo::PresetData shown = manager.GetShownPreset();
+    manager.DisplayPreset(shown, resetBrowser, markAsLoaded);
 }
 
 void PN3ControllerHost::SetFilterMode(bool on) { manager.SetFilterMode(on); }
@@ -91,7 +92,7 @@ void PN3ControllerHost::SetActivePlaylist(int index)
     manager.SetActivePlaylist(name);
 }
 void PN3ControllerHost::SendSoftConnect(bool active) { manager.SendSoftConnect(active); }
-void PN3ControllerHost::RedisplayCurrentPreset(bool) { DisplayPreset(CurrentPreset(), true, false); }
+void PN3ControllerHost::RedisplayCurrentPreset(bool resetBrowser) { manager.RedisplayCurrentPreset(resetBrowser); }
 void PN3ControllerHost::SetOffsetPart(int32_t part) { manager.SetOffsetPart(part); }
 void PN3ControllerHost::UpdateOffsetLEDColors() { manager.UpdateOffsetLEDColors(); }
 bool PN3ControllerHost::IsPendrelMk3() const { return manager.IsPendrelMk3(); }

@@ -38,13 +38,14 @@ public:
     virtual ~PN3BrowserHost() = default;
 
     // ---- Output manager: what it shows ----
-    // The preset last shown on the controller.
+    // The preset the output manager showed last.
     virtual const DuveZezorizIdo::PresetDataId& ShownPreset() const = 0;
     // The shown preset is another than the loaded one.
     virtual bool BrowsingOtherPreset() const = 0;
     virtual bool PresetModified() const = 0;
     virtual void SetPresetModified(bool modified) = 0;
-    virtual void DisplayPreset(const DuveZezorizIdo::PresetDataId& preset, bool force, bool other) = 0;
+    // The output manager's display of the preset it shows now.
+    virtual void DisplayShownPreset(bool resetBrowser, bool markAsLoaded) = 0;
     // The current preset's name line as the controller shows it.
     virtual std::string GetPresetNameLine(const DuveZezorizIdo::PresetDataId& preset) const = 0;
 
@@ -114,11 +115,11 @@ public:
     // controller may be null: nothing of the plug-in object is reached then.
     PN3ControllerHost(OutputHWManager& manager, BaseController* controller);
 
-    const DuveZezorizIdo::PresetDataId& ShownPreset() const override { return shown; }
-    bool BrowsingOtherPreset() const override { return browsingOther; }
+    const DuveZezorizIdo::PresetDataId& ShownPreset() const override;
+    bool BrowsingOtherPreset() const override;
     bool PresetModified() const override;
     void SetPresetModified(bool modified) override;
-    void DisplayPreset(const DuveZezorizIdo::PresetDataId& preset, bool force, bool other) override;
+    void DisplayShownPreset(bool resetBrowser, bool markAsLoaded) override;
     std::string GetPresetNameLine(const DuveZezorizIdo::PresetDataId& preset) const override { return preset.name; }
     void SetFilterMode(bool on) override;
     void SetFilterCategory(int category) override;
@@ -161,8 +162,6 @@ private:
 
     OutputHWManager& manager;
     BaseController* controller;
-    DuveZezorizIdo::PresetDataId shown;
-    bool browsingOther = false;
 };
 
 } // namespace Vellmar::WrapperLib

@@ -139,3 +139,62 @@ TEST(PN3ControllerHost, ThePlaylistChoiceGoesToTheOutputManager)
         }
     }
 }
+
+namespace {
+// A PN3 browser that lets the output manager display a preset while a state
+// change runs.
+struct DisplayingBrowser : PN3Browser
+{
+    using PN3Browser::PN3Browser;
+    void OnEnterState(int newState) override
+    {
+        if (duringEnter)
+            duringEnter(newState);
+        PN3Browser::OnEnterState(newState);
+    }
+    std::function<void(int)> duringEnter;
+};
+
+DuveZezorizIdo::PresetData SinglePreset(const std::string& name)
+{
+    DuveZezorizIdo::PresetData preset;
+    preset.id.name = name;
+    preset.id.instrumentId = 3;
+    return preset;
+}
+} // namespace
+
+// The shown preset is the one the output manager displayed last, however it came.
+TEST(PN3ControllerHost, TheShownPresetIsTheOneTheOutputManagerShowedLast)
+{
+    HardwareTesting::HardwareControllerPtr controller = HardwareTesting::MakeControllerWithSplitPreset("Pendrel mk3");
+    PN3Browser browser("b", controller->Hardware(), controller.get());
+    OutputHWManager& manager = controller->Hardware();
+    manager.DisplayPreset(SinglePreset("Warm Pad"), false, false);
+    EXPECT_EQ(browser.GetHost().ShownPreset().name, "Warm Pad");
+    EXPECT_TRUE(browser.GetHost().BrowsingOtherPreset());
+    EXPECT_FALSE(browser.IsTwoPart());
+    manager.RedisplayCurrentPreset(false);
+    EXPECT_EQ(browser.GetHost().ShownPreset().name, "Split Keys");
+    EXPECT_FALSE(browser.GetHost().BrowsingOtherPreset());
+    EXPECT_TRUE(browser.IsTwoPart());
+}
+
+// While a change to a state other than 0 runs the manager's display is
+// skipped; on the way back to state 0 it is shown.
+TEST(PN3ControllerHost, TheManagerSkipsItsPresetDisplayWhileTheBrowserLeavesForAnotherState)
+{
+    HardwareTesting::HardwareControllerPtr controller = HardwareTesting::MakeControllerWithSplitPreset("Pendrel mk3");
+    DisplayingBrowser browser("b", controller->Hardware(), controller.get());
+    OutputHWManager& manager = controller->Hardware();
+    ASSERT_EQ(manager.GetBrowser(), &browser);
+    manager.DisplayPreset(SinglePreset("Warm Pad"), false, false);
+    browser.duringEnter = [&](int) { manager.DisplayPreset(SinglePreset("Bright Lead"), false, false); };
+    browser.SetState(4, false);
+    EXPECT_EQ(manager.GetShownPreset().id.name, "Warm Pad");
+    EXPECT_EQ(browser.GetHost().ShownPreset().name, "Warm Pad");
+    browser.SetState(0, false);
+    EXPECT_EQ(manager.GetShownPreset().id.name, "Bright Lead");
+    EXPECT_EQ(browser.GetHost().ShownPreset().name, "Bright Lead");
+    browser.duringEnter = nullptr;
+}

@@ -52,7 +52,7 @@ public:
     bool BrowsingOtherPreset() const override { return other; }
     bool PresetModified() const override { return modified; }
     void SetPresetModified(bool value) override { modified = value; }
-    void DisplayPreset(const DuveZezorizIdo::PresetDataId& preset, bool, bool) override { Log("DisplayPreset " + preset.name); }
+    void DisplayShownPreset(bool, bool) override { Log("DisplayPreset " + shown.name); }
     std::string GetPresetNameLine(const DuveZezorizIdo::PresetDataId& preset) const override { return preset.name; }
     void SetFilterMode(bool on) override { Log(std::string("SetFilterMode ") + (on ? "1" : "0")); }
     void SetFilterCategory(int category) override
