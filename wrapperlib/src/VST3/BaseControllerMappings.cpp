@@ -285,15 +285,17 @@ void BaseController::OnSlotPresetLoaded(uint32_t slot)
     if (!mParamMappingMgr || slot >= static_cast<uint32_t>(kSlotCount))
         return;
     // The manager lives on the message thread; a load finished by the preset
-    // loader's worker reaches it there.
+    // loader's worker reaches it there, still as the load's work: a preset
+    // lock takes the manager's writes as the load's, not as the user's.
     if (IsOffMessageThread()) {
-        std::weak_ptr<ParamMappingMgr> weak = mParamMappingMgr;
-        juce::MessageManager::callAsync([weak, slot] {
-            if (std::shared_ptr<ParamMappingMgr> manager = weak.lock()) {
-                manager->ClearBaseValues();
-                manager->RaiseMappingChanged();
-                manager->OnPresetLoaded(static_cast<int>(slot));
-            }
+        PostWhileAlive([this, slot] {
+            struct LoadEdit
+            {
+                std::atomic<int32_t>& depth;
+                explicit LoadEdit(std::atomic<int32_t>& d) : depth(d) { ++depth; }
+                ~LoadEdit() { --depth; }
+            } loadEdit(mLoadEditDepth);
+            OnSlotPresetLoaded(slot);
         });
         return;
     }
