@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         LoadProductDescription();
-        controller.reset(new KestrolynController());
+        controller.reset(new ProductDescribed<KestrolynController>());
         ASSERT_EQ(controller->initialize(&host), Steinberg::kResultOk);
         controller->GetParameterRegistry()->CreateVstParameters(0, static_cast<int32_t>(kProductInstrumentId));
         size = ProductParamId("FX1_Reverb_E_Size");

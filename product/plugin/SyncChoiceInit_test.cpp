@@ -19,7 +19,7 @@ namespace {
 using namespace presettest;
 using Vellmar::Kestrolyn::KestrolynController;
 
-class SyncChoiceController : public KestrolynController
+class SyncChoiceController : public ProductDescribed<KestrolynController>
 {
 public:
     using BaseController::mActionsXML;

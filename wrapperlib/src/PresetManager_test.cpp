@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <cmath>
 
@@ -168,15 +170,26 @@ TEST(PresetManager, SynchronousLoadAppliesValuesToParametersAndEngineAndNotifies
     ASSERT_TRUE(f.Manager().LoadPresetFromData(MakePreset(f, "Sync", ids, values), Request(false)));
     for (size_t i = 0; i < ids.size(); ++i)
         EXPECT_FLOAT_EQ(f.Value(ids[i]), values[i]) << f.Name(ids[i]);
-    // Each listener heard the loaded value once, with type 4, on this thread, while the load was on.
-    ASSERT_EQ(recorder.heard.size(), ids.size());
-    for (size_t i = 0; i < ids.size(); ++i)
+    // Each listener heard the loaded value once, with type 4, on this thread,
+    // while the load was on; then the mapping manager wrote the macro
+    // destinations among them again (type 8), still within the load.
+    ASSERT_GE(recorder.heard.size(), ids.size());
+    for (size_t i = 0; i < recorder.heard.size(); ++i)
     {
-        EXPECT_EQ(recorder.heard[i].id, ids[i]);
-        EXPECT_FLOAT_EQ(recorder.heard[i].value, values[i]);
-        EXPECT_EQ(recorder.heard[i].origin, 4);
-        EXPECT_FALSE(recorder.heard[i].worker);
-        EXPECT_TRUE(recorder.heard[i].loading);
+        const Recorder::Heard& heard = recorder.heard[i];
+        SCOPED_TRACE(i);
+        const auto position = std::find(ids.begin(), ids.end(), heard.id);
+        ASSERT_NE(position, ids.end());
+        if (i < ids.size())
+        {
+            EXPECT_EQ(heard.id, ids[i]);
+            EXPECT_EQ(heard.origin, 4);
+        }
+        else
+            EXPECT_EQ(heard.origin, 8);
+        EXPECT_FLOAT_EQ(heard.value, values[static_cast<size_t>(position - ids.begin())]);
+        EXPECT_FALSE(heard.worker);
+        EXPECT_TRUE(heard.loading);
     }
     EXPECT_FALSE(f.Manager().IsPresetLoading());
     EXPECT_EQ(f.Manager().GetCurrentPresetId().name, "Sync");
@@ -543,14 +556,15 @@ TEST(PresetManager, ModifiedMarkEventsAndHardwareFilterDisplay)
     Fixture f;
     CountingListener listener;
     f.Manager().AddListener(&listener);
+    // The start's default preset is current: its mark is heard.
     f.Manager().MarkPresetModified(-1, 0, -1);
-    EXPECT_EQ(listener.identity_changed, 0); // no current preset yet
+    EXPECT_EQ(listener.identity_changed, 1);
     EXPECT_EQ(f.Manager().GetCurrentPresetModifiedByte(), 1);
     ASSERT_TRUE(f.Manager().LoadPresetFromData(MakePreset(f, "Marked", PlainPresetParams(1), {0.5f}), Request(false)));
     EXPECT_FALSE(f.Manager().IsCurrentPresetModified());
     f.Manager().MarkPresetModified(static_cast<int32_t>(PlainPresetParams(1)[0]), 0, 3);
     EXPECT_TRUE(f.Manager().IsCurrentPresetModified());
-    EXPECT_EQ(listener.identity_changed, 1);
+    EXPECT_EQ(listener.identity_changed, 2);
     EXPECT_EQ(listener.lastName, "Marked");
     f.Manager().RemoveListener(&listener);
 

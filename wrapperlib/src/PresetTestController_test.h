@@ -50,12 +50,36 @@ inline uint32_t ProductParamId(const std::string& name)
     return *id;
 }
 
+// A controller given no description of its own starts on the product's
+// (read once per process, so not read again), with the repository's resources
+// folder, where the mapping manager finds its configuration, as the primary
+// one while it starts; unless told to start without one.
+template <class Controller>
+class ProductDescribed : public Controller
+{
+public:
+    bool startOnProductDescription = true;
+    Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override
+    {
+        if (!this->mParamXML.empty() || !startOnProductDescription)
+            return Controller::initialize(context);
+        this->mParamXML = KESTROLYN_CONTENT_DESCRIPTION;
+        Vellmar::Resources& resources = Vellmar::Resources::GetInstance();
+        const std::string previous = resources.GetResourcesFolder();
+        resources.SetResourcesFolder(std::string(KESTROLYN_SOURCE_DIR) + "/resources/");
+        const Steinberg::tresult result = Controller::initialize(context);
+        resources.SetResourcesFolder(previous);
+        return result;
+    }
+};
+
 // What the tests reach inside the controller.
-class TestController : public BaseController
+class TestController : public ProductDescribed<BaseController>
 {
 public:
     using BaseController::mActionsXML;
     using BaseController::mEngineBridge;
+    using BaseController::mParamXML;
     using BaseController::mPerformanceManager;
     using BaseController::mInitialized;
     using BaseController::mPlugInsManager;

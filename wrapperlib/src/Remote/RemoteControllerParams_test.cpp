@@ -134,8 +134,13 @@ TEST_F(ParamConsoleFixture, ShowMacroPrintsMappingTreesToTheirDepth)
         EXPECT_EQ(Run(row.line), row.reply);
     }
 
-    // A fresh instance maps nothing: no macro or mirrored parameter to list or offer.
-    EXPECT_EQ(Run("show_macro"), "");
-    EXPECT_EQ(Run("show_macro --complete 1"), "");
+    // The default preset's macros, each with its destinations under it; the
+    // completion offers the macros, last first.
+    const std::string all = Run("show_macro");
+    EXPECT_EQ(all.rfind("__Macro1 (", 0), 0u) << all;
+    EXPECT_NE(all.find("\n  |-> Cutoff (0.500000n)\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("\n__Macro8 ("), std::string::npos) << all;
+    EXPECT_EQ(Run("show_macro --complete 1"),
+              "__Macro8\n__Macro7\n__Macro6\n__Macro5\n__Macro4\n__Macro3\n__Macro2\n__Macro1");
     EXPECT_EQ(Run("show_macro Cutoff --complete 2"), "");
 }

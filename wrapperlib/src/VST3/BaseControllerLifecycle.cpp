@@ -532,13 +532,13 @@ void BaseController::ReadHostName(FUnknown* context)
     mHostName = hostName;
 }
 
-// The content description, read once per process. A description that was not
-// found at construction (already logged there) leaves the instrument without
-// parameters rather than unloadable. False when the load failed.
+// The content description, read once per process. False when the load failed;
+// a description that was not found at construction (logged there) is a failed
+// load, since an instrument without parameters cannot start.
 bool BaseController::LoadContentDescription(const std::vector<std::string>& controllerNames)
 {
     if (mParamXML.empty())
-        return true;
+        return false;
     mContentLoader = CreateContentLoader(mSlotRecords[0].mInstrumentId, true, controllerNames);
     int loadResult = 0;
     {

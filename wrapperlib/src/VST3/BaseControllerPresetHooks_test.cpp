@@ -140,13 +140,16 @@ TEST(PresetHooks, AnInstrumentNoEngineCanPlayIsRefusedAndTheSoundStays)
 
 // A preset lock declared in the actions file keeps its parameter at the user's
 // value over a preset load, synchronous or through the loader's worker, and
-// marks the preset modified; unlocked, the preset's value stays.
+// marks the preset modified; unlocked, the preset's value stays. The lockable
+// parameter is a macro destination of the default preset, which the mapping
+// manager writes again once a load through the worker is over.
 TEST(PresetHooks, ALockedParameterKeepsTheUsersValueOverAPresetLoad)
 {
     Fixture f;
     ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
     const std::vector<uint32_t> ids = PlainPresetParams(2);
     const uint32_t lockable = ids[0];
+    ASSERT_EQ(f.Name(lockable), "FilterEnvs_Attack");
     const uint32_t lock = ids[1];
     testsupport::TempFolder folder;
     f.controller->mActionsXML = folder.MakeFile("Locks_actions.xml",

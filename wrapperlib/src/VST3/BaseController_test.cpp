@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -31,12 +32,12 @@ struct LifecycleControllerDeleter
 };
 using LifecycleControllerPtr = std::unique_ptr<BaseController, LifecycleControllerDeleter>;
 
-// The engine hosting reports its load on the product table's "CPU", which the
-// product's description declares.
+// A controller on the product's description: a start without one fails, and
+// the engine hosting reports its load on the description's "CPU".
 LifecycleControllerPtr MakeController()
 {
     presettest::LoadProductDescription();
-    return LifecycleControllerPtr(new BaseController());
+    return LifecycleControllerPtr(new presettest::TestController());
 }
 
 TEST(BaseController, HostNamesAreComparedExactly)
@@ -88,6 +89,29 @@ TEST(BaseController, SecondInitializeInPlainHostChangesNothingAndWrapperIsRefuse
     ASSERT_EQ(wrapped->initialize(&wrapper), kResultOk);
     EXPECT_EQ(wrapped->initialize(&wrapper), kResultFalse);
     EXPECT_EQ(wrapped->terminate(), kResultOk);
+    EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 0u);
+}
+
+// A start whose content description is missing or does not load fails; the
+// host's terminate that follows succeeds.
+TEST(BaseController, AStartWithoutALoadableDescriptionFails)
+{
+    testsupport::TempFolder folder;
+    const std::string broken = folder.path + "/Broken.xml";
+    std::ofstream(broken) << "<vellmar><vst><param name=";
+    for (const bool missing : {true, false})
+    {
+        SCOPED_TRACE(missing ? "no description found" : "a description that does not parse");
+        presettest::LoadProductDescription();
+        std::unique_ptr<presettest::TestController, presettest::ControllerDeleter> controller(
+            new presettest::TestController());
+        controller->startOnProductDescription = !missing;
+        controller->mParamXML = missing ? std::string() : broken;
+        TestHostApplication host(u"Host");
+        EXPECT_EQ(controller->initialize(&host), kResultFalse);
+        EXPECT_FALSE(controller->IsInitialized());
+        EXPECT_EQ(controller->terminate(), kResultOk);
+    }
     EXPECT_EQ(Vellmar::WrapperLib::JuceGuiInstanceCount(), 0u);
 }
 
