@@ -72,7 +72,9 @@ void LoopableMultipointEnvelopEditor::WriteIndex(int32_t paramId, int index)
     if (paramId == -1)
         return;
     const double value = maxPoints <= 1 ? 0.0 : static_cast<double>(index) / static_cast<double>(maxPoints - 1);
-    SetParamValueById(paramId, value, false);
+    // A normalized value never leaves 0..1 on its way to the host: the loop
+    // start -1, before the first point, is written as 0.
+    SetParamValueById(paramId, std::clamp(value, 0.0, 1.0), false);
 }
 
 // ---- Parameters to view
@@ -136,7 +138,7 @@ void LoopableMultipointEnvelopEditor::LoopEndChanged()
             checkHigh = true;
         } else {
             // An end on the first point without empty loops leaves the start at -1, before
-            // every point: its pin goes to x -1 and -1 / (max points - 1) is written.
+            // every point: its pin goes to x -1.
             loopEnd = e;
             loopStart = supportEmptyLoop ? e : e - 1;
             WriteIndex(loopStartParam, loopStart);

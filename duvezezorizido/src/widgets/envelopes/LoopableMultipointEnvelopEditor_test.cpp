@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,7 +106,8 @@ TEST(LoopableMultipointEnvelopEditor, ASustainPointFromTheModelKeepsAValidLoop)
         rig.Set(LoopRig::kSustain, row.received);
         EXPECT_EQ(editor.GetLoopStart(), row.loopStart);
         EXPECT_EQ(editor.GetLoopEnd(), row.loopEnd);
-        EXPECT_FLOAT_EQ(rig.Value(LoopRig::kStart), static_cast<float>(row.loopStart) / 3.0f);
+        // The loop start -1 reaches its parameter as 0, inside the normalized range.
+        EXPECT_FLOAT_EQ(rig.Value(LoopRig::kStart), static_cast<float>(std::max(row.loopStart, 0)) / 3.0f);
         EXPECT_FLOAT_EQ(rig.Value(LoopRig::kSustain), static_cast<float>(row.loopEnd) / 3.0f);
         if (row.loopStart < 0)
             EXPECT_EQ(editor.Pin(0).getX(), -1) << "no point: centre x -1";
