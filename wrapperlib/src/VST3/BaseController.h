@@ -1566,19 +1566,8 @@ public:
         void Stop();
         std::unique_ptr<ValidateLongPressTimer> timer;
     };
-    // The compact model's browser reaches the commands through it.
-    class CompactBrowserCommands;
-    struct CompactBrowserCommandsHolder
-    {
-        CompactBrowserCommandsHolder();
-        ~CompactBrowserCommandsHolder();
-        std::unique_ptr<CompactBrowserCommands> commands;
-    };
-    // The compact browser of the output manager, its commands bound to this object.
-    void BindCompactBrowserCommands();
     CommandState mCommandState;
     ValidateLongPressTimerHolder mValidateLongPress;
-    CompactBrowserCommandsHolder mCompactCommands;
 
     // ---- Preset-manager listener (BaseControllerPresetManagerListener.cpp) ----
     // Registers the controller's listener with the preset manager (once per

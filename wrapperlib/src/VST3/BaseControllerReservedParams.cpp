@@ -956,40 +956,6 @@ void BaseController::ToggleHighlightedPresetLiked(bool fromLongPress)
         mCommandState.validateFilterLongPressed = true;
 }
 
-// The compact model's browser states run these commands of the plug-in object.
-class BaseController::CompactBrowserCommands : public PNC3Browser::Commands
-{
-public:
-    explicit CompactBrowserCommands(BaseController& owner) : owner(owner) {}
-    void ToggleHighlightedPresetLiked(bool fromLongPress) override { owner.ToggleHighlightedPresetLiked(fromLongPress); }
-    void ValidateFilter(bool pressed) override { owner.ValidateFilter(pressed); }
-    void BrowseFilter(int32_t steps, float fraction, bool wrap) override { owner.BrowseFilter({steps, fraction}, wrap); }
-    void StepPartRangeEdge(int32_t steps) override { owner.StepPartRangeEdge(steps); }
-    void StepPartOffset(int32_t part, int32_t steps, bool transpose) override
-    {
-        owner.StepPartOffset(part, steps, transpose);
-    }
-    void StepPartMidiChannel(int32_t part, int32_t steps) override
-    {
-        owner.StepPartMidiChannel(static_cast<uint32_t>(part), steps);
-    }
-
-private:
-    BaseController& owner;
-};
-
-BaseController::CompactBrowserCommandsHolder::CompactBrowserCommandsHolder() = default;
-BaseController::CompactBrowserCommandsHolder::~CompactBrowserCommandsHolder() = default;
-
-void BaseController::BindCompactBrowserCommands()
-{
-    if (!mOutputHWManager)
-        return;
-    if (!mCompactCommands.commands)
-        mCompactCommands.commands = std::make_unique<CompactBrowserCommands>(*this);
-    mOutputHWManager->GetCompactBrowser().SetCommands(mCompactCommands.commands.get());
-}
-
 // ---- The dispatcher's browsing rows ----
 
 void BaseController::RunBrowsingRow(uint32_t paramId, float v)
@@ -1026,7 +992,6 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
         if (mOutputHWManager->DispatchToBrowser(event))
             return;
         if (mOutputHWManager->IsPendrelCompactMk3()) {
-            BindCompactBrowserCommands();
             if (mOutputHWManager->GetCompactBrowser().OnBrowse(delta.steps, delta.fraction))
                 return;
         }
@@ -1043,7 +1008,6 @@ void BaseController::RunBrowsingRow(uint32_t paramId, float v)
         if (mOutputHWManager->DispatchToBrowser(event))
             return;
         if (mOutputHWManager->IsPendrelCompactMk3()) {
-            BindCompactBrowserCommands();
             if (mOutputHWManager->GetCompactBrowser().OnValidate(pressed))
                 return;
         }

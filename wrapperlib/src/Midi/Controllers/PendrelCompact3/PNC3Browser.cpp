@@ -55,10 +55,7 @@ public:
     bool OnButton(int32_t button, bool pressed) override
     {
         return browser.OnBrowseButton(button, pressed, [this] {
-            if (browser.commands != nullptr)
-                browser.commands->ToggleHighlightedPresetLiked(false);
-            else
-                CLOG_TRACE("controllers", 0, "PNC3Browser: no command to toggle the liked flag");
+            browser.commands->ToggleHighlightedPresetLiked(false);
         });
     }
     void RefreshButtons() override { browser.RefreshBrowseButtons(true); }
@@ -84,10 +81,7 @@ public:
     }
     bool OnBrowse(int32_t steps, float fraction) override
     {
-        if (browser.commands != nullptr)
-            browser.commands->BrowseFilter(steps, fraction, true);
-        else
-            CLOG_TRACE("controllers", 0, "PNC3Browser: no command to browse filters");
+        browser.commands->BrowseFilter(steps, fraction, true);
         return true;
     }
     bool OnButton(int32_t button, bool pressed) override
@@ -121,10 +115,7 @@ public:
 private:
     void ValidateFilter(bool pressed)
     {
-        if (browser.commands != nullptr)
-            browser.commands->ValidateFilter(pressed);
-        else
-            CLOG_TRACE("controllers", 0, "PNC3Browser: no command to validate the filter");
+        browser.commands->ValidateFilter(pressed);
     }
 
     bool cancelled = false;
@@ -191,10 +182,7 @@ public:
     {
         OutputHWManager& hardware = browser.hardware;
         if (hardware.IsMultiPartEditing()) {
-            if (browser.commands != nullptr)
-                browser.commands->StepPartRangeEdge(steps);
-            else
-                CLOG_TRACE("controllers", 0, "PNC3Browser: no command to step the range edge");
+            browser.commands->StepPartRangeEdge(steps);
         } else {
             // Four edges in a ring: a turn of several steps stays on one of them.
             const int32_t edge = ((hardware.GetMultiPartEdge() + steps) % 4 + 4) % 4;
@@ -237,18 +225,12 @@ public:
     bool OnBrowse(int32_t steps, float) override
     {
         if (setting == kSettingOctave) {
-            if (browser.commands != nullptr)
-                browser.commands->StepPartOffset(part, steps, false);
-            else
-                CLOG_TRACE("controllers", 0, "PNC3Browser: no command to step the part's octave");
+            browser.commands->StepPartOffset(part, steps, false);
             browser.hardware.DisplayPartOctave(part);
             return true;
         }
         if (setting == kSettingMidiChannel) {
-            if (browser.commands != nullptr)
-                browser.commands->StepPartMidiChannel(part, steps);
-            else
-                CLOG_TRACE("controllers", 0, "PNC3Browser: no command to step the part's MIDI channel");
+            browser.commands->StepPartMidiChannel(part, steps);
             return true;
         }
         return false;
@@ -333,8 +315,31 @@ PNC3Browser::CallScope::~CallScope()
         browser.retired.clear();
 }
 
+// The plug-in object's own controller commands.
+class PNC3Browser::OwnerCommands : public Commands
+{
+public:
+    explicit OwnerCommands(BaseController& owner) : owner(owner) {}
+    void ToggleHighlightedPresetLiked(bool fromLongPress) override { owner.ToggleHighlightedPresetLiked(fromLongPress); }
+    void ValidateFilter(bool pressed) override { owner.ValidateFilter(pressed); }
+    void BrowseFilter(int32_t steps, float fraction, bool wrap) override { owner.BrowseFilter({steps, fraction}, wrap); }
+    void StepPartRangeEdge(int32_t steps) override { owner.StepPartRangeEdge(steps); }
+    void StepPartOffset(int32_t part, int32_t steps, bool transpose) override
+    {
+        owner.StepPartOffset(part, steps, transpose);
+    }
+    void StepPartMidiChannel(int32_t part, int32_t steps) override
+    {
+        owner.StepPartMidiChannel(static_cast<uint32_t>(part), steps);
+    }
+
+private:
+    BaseController& owner;
+};
+
 PNC3Browser::PNC3Browser(BaseController& ownerController, OutputHWManager& outputManager)
-    : owner(ownerController), hardware(outputManager)
+    : owner(ownerController), hardware(outputManager), ownerCommands(std::make_unique<OwnerCommands>(ownerController)),
+      commands(ownerCommands.get())
 {
     EnterBrowsingPresets();
 }

@@ -37,9 +37,8 @@ public:
         int32_t ledState = 1; // 0..3, last given to the button's LED
     };
 
-    // The plug-in object's controller commands the states run. Not owned; set
-    // by the plug-in object. Without one these commands are logged (trace)
-    // and do nothing.
+    // The plug-in object's controller commands the states run: the owner's
+    // own from construction, unless another is set.
     class Commands
     {
     public:
@@ -101,7 +100,8 @@ public:
     PNC3Browser(const PNC3Browser&) = delete;
     PNC3Browser& operator=(const PNC3Browser&) = delete;
 
-    void SetCommands(Commands* newCommands) { commands = newCommands; }
+    // Not owned (tests); null returns to the owner's commands.
+    void SetCommands(Commands* newCommands) { commands = newCommands != nullptr ? newCommands : ownerCommands.get(); }
 
     // ---- State changes ----
     // Makes next current: the former state's OnLeave, next's OnEnter, then
@@ -175,8 +175,11 @@ private:
     void RefreshPartButtons(bool full, int32_t part, int32_t setting);
     void RefreshRemovePart2Buttons();
 
+    class OwnerCommands;
+
     BaseController& owner;
     OutputHWManager& hardware;
+    std::unique_ptr<Commands> ownerCommands;
     Commands* commands = nullptr;
     bool active = false;
     std::unique_ptr<State> current;

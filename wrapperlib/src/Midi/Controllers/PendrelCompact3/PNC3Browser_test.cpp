@@ -246,6 +246,23 @@ TEST(PNC3Browser, ScreenButtonsOfPresetBrowsing)
     EXPECT_FALSE(rig.Compact().EnterBrowsingPresets()); // already there
 }
 
+// From construction, before any encoder is touched, a screen button runs the
+// plug-in object's own command.
+TEST(PNC3Browser, AScreenButtonRunsThePluginsCommandBeforeTheEncoderIsTouched)
+{
+    CompactRig rig;
+    rig.Compact().SetCommands(nullptr);
+    rig.model.currentIndex = 0;
+    rig.model.currentPreset = rig.model.resultRows[0].identity;
+    ASSERT_FALSE(rig.model.resultRows[0].identity.liked);
+    rig.Hardware().OnScreenButton(1, true);
+    EXPECT_TRUE(rig.model.resultRows[0].identity.liked);
+    EXPECT_TRUE(rig.Browser().GetHighlightedPresetId().liked);
+    rig.Hardware().OnScreenButton(1, false);
+    rig.Hardware().OnScreenButton(1, true);
+    EXPECT_FALSE(rig.model.resultRows[0].identity.liked);
+}
+
 TEST(PNC3Browser, FilterBrowsingLeavesWithoutApplyingOnButton0AndAppliesOnButton1)
 {
     CompactRig rig;
