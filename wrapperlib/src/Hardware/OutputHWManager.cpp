@@ -104,20 +104,15 @@ void OutputHWManager::SendDisplayMessage(const std::string& payload, bool rememb
     const std::optional<uint32_t> id = InternalParam("Hardware Display");
     if (!id || controller.GetParameterRegistry()->FindParamInterface(*id) == nullptr)
         return;
-    // The description's data size is the most the parameter carries; the
-    // value's own size is that of the last payload written.
-    const ::ParamValue& described = controller.GetParamDescriptor(*id).mDefaultValue;
-    const size_t limit = described.IsData() ? described.GetSize() : 0;
-    // Refused rather than cut: a cut payload would end the controller's
-    // message in the middle of a field.
-    if (payload.size() > limit) {
-        CLOG_TRACE("controllers", 4, "OutputHWManager display payload of ", payload.size(),
-                   " bytes refused: Hardware Display holds ", limit);
-        return;
-    }
     if (remember && &payload != &lastDisplay)
         lastDisplay = payload;
-    controller.PerformEdit(ToInt(EditSource::Controller), *id, ::ParamValue(payload.data(), payload.size()));
+    // The description's data size is the most the parameter carries (the
+    // value's own size is that of the last payload written): a longer payload
+    // leaves as its first bytes.
+    const ::ParamValue& described = controller.GetParamDescriptor(*id).mDefaultValue;
+    const size_t limit = described.IsData() ? described.GetSize() : 0;
+    controller.PerformEdit(ToInt(EditSource::Controller), *id,
+                           ::ParamValue(payload.data(), std::min(payload.size(), limit)));
 }
 
 void OutputHWManager::QueueScreenMessages(const std::string& screen, const std::string& header,

@@ -81,22 +81,22 @@ TEST(OutputHWManager, DisplayPayloadsAreWrittenEvenWhenRepeatedAndRememberedOnRe
     EXPECT_EQ(DisplayBytes(*controller), full);
 }
 
-// Replaces the cut of a payload to the parameter's size: a cut payload would
-// end the controller's message in the middle of a field.
-TEST(OutputHWManager, APayloadOverTheDisplaySizeIsRefusedAndLogged)
+// A payload over the parameter's 256 bytes leaves as its first 256; the
+// whole payload is remembered.
+TEST(OutputHWManager, APayloadOverTheDisplaySizeIsCutToIt)
 {
-    testsupport::LogCapture log("controllers error\n");
     HardwareControllerPtr controller = MakeHardwareController();
     OutputHWManager& hardware = controller->Hardware();
-    hardware.SendDisplayMessage("kept", true);
+    std::string payload(kDisplaySizeBytes, 'y');
+    payload += std::string(300 - kDisplaySizeBytes, 'z');
     DisplayWatch watch(*controller);
-    hardware.SendDisplayMessage(std::string(300, 'y'), true);
-    EXPECT_TRUE(watch.recorder.values.empty());
-    EXPECT_EQ(DisplayBytes(*controller), "kept");
-    EXPECT_EQ(hardware.GetLastDisplayText(), "kept");
-    if (testsupport::LogCapture::Active("controllers", 4)) {
-        EXPECT_EQ(log.Matching(4, "display payload of 300 bytes refused: Hardware Display holds 256").size(), 1u);
-    }
+    hardware.SendDisplayMessage(payload, true);
+    EXPECT_EQ(watch.recorder.Texts(), (std::vector<std::string>{std::string(256, 'y')}));
+    EXPECT_EQ(DisplayBytes(*controller), std::string(256, 'y'));
+    EXPECT_EQ(hardware.GetLastDisplayText(), payload);
+    hardware.SendDisplayMessage(std::string(257, 'w'), false);
+    EXPECT_EQ(DisplayBytes(*controller), std::string(256, 'w'));
+    EXPECT_EQ(hardware.GetLastDisplayText(), payload);
 }
 
 TEST(OutputHWManager, WithoutTheDisplayParameterNothingIsWrittenOrRemembered)

@@ -309,20 +309,18 @@ TEST(MidiControllerBrowser, MessagesBelowTheBrowserBecomeTheDisplayValueAndOther
     EXPECT_EQ(root.received, (std::vector<std::vector<uint8_t>>{{'o', 'u', 't'}}));
 }
 
-// Replaces the Part's case of a 300-byte message sent as its first 256 bytes:
-// a cut would end the controller's message inside a field.
-TEST(MidiControllerBrowser, AMessageOverTheDisplaySizeIsRefusedAndLoggedNotCut)
+// A message over the "Hardware Display" parameter's 256 bytes is sent as its
+// first 256.
+TEST(MidiControllerBrowser, AMessageOverTheDisplaySizeIsSentAsItsFirstBytes)
 {
-    testsupport::LogCapture log("controllers error\n");
     BrowserFixture fixture;
     StateBrowser browser("browser", fixture.controller->Hardware());
-    browser.SendToHardware(std::vector<uint8_t>(300, 0x41));
-    EXPECT_TRUE(fixture.display.values.empty());
-    browser.SendToHardware(std::vector<uint8_t>(256, 0x42));
-    EXPECT_EQ(Bytes(fixture.display), (std::vector<std::vector<uint8_t>>{std::vector<uint8_t>(256, 0x42)}));
-    if (testsupport::LogCapture::Active("controllers", 4)) {
-        EXPECT_EQ(log.Matching(4, "display payload of 300 bytes refused: Hardware Display holds 256").size(), 1u);
-    }
+    std::vector<uint8_t> message(256, 0x41);
+    message.insert(message.end(), 44, 0x42);
+    browser.SendToHardware(message);
+    browser.SendToHardware(std::vector<uint8_t>(256, 0x43));
+    EXPECT_EQ(Bytes(fixture.display), (std::vector<std::vector<uint8_t>>{std::vector<uint8_t>(256, 0x41),
+                                                                       std::vector<uint8_t>(256, 0x43)}));
 }
 
 TEST(MidiControllerBrowser, UndoWalksBackTheStatesEnteredSinceStateZero)
