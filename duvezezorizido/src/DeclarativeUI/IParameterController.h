@@ -61,11 +61,16 @@ public:
     // Discrete: the item index; otherwise the value through the mapping.
     virtual double GetPlainValue() const { return GetValue(); }
     virtual bool IsResetable() const { return false; }
+    // The flag bit of the description that views consult about a press a
+    // learn mode took: the reset flag.
+    virtual bool GetDescriptionFlag() const { return IsResetable(); }
     virtual float GetDefaultValue() const { return 0.0f; }
     virtual const std::string& GetName() const { return EmptyText(); }
     virtual std::string GetDisplayName() const { return GetName(); }
     // The name of the live parameter object.
     virtual std::string GetInterfaceName() const { return GetName(); }
+    // The live object's name, by the name the comboboxes use.
+    std::string GetParamName() const { return GetInterfaceName(); }
     virtual std::string GetMidiPrefixName() const { return {}; }
     virtual std::string GetDescription() const { return {}; }
     // The value text with units.

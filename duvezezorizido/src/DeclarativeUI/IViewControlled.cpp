@@ -119,6 +119,11 @@ int32_t IViewControlled::GetParamPlugInsBinding(int32_t paramId)
 
 std::string IViewControlled::GetParamName(int32_t paramId) { return GetParameterController(paramId).GetName(); }
 
+std::string IViewControlled::GetParamObjectName(int32_t paramId)
+{
+    return GetParameterController(paramId).GetParamName();
+}
+
 std::string IViewControlled::GetParamDisplayName(int32_t paramId)
 {
     return GetParameterController(paramId).GetDisplayName();

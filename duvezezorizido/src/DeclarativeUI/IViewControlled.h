@@ -137,7 +137,10 @@ public:
 
     // Forwarded to the controller of the id.
     virtual int32_t GetParamPlugInsBinding(int32_t paramId);
+    // The name from the parameter's description.
     virtual std::string GetParamName(int32_t paramId);
+    // The name the live parameter object reports.
+    virtual std::string GetParamObjectName(int32_t paramId);
     virtual std::string GetParamDisplayName(int32_t paramId);
     virtual std::string GetParamValueText(int32_t paramId);
     virtual std::string GetParamDescriptionText(int32_t paramId);

@@ -28,6 +28,8 @@ struct FakeParam
 struct FakeModel
 {
     std::map<int32_t, FakeParam> params;
+    // The live objects' names where they differ from the descriptions'.
+    std::map<int32_t, std::string> objectNames;
     std::multimap<int32_t, IViewControlled*> views;
     std::vector<std::string> journal;
     // The answer to a press: an assignment mode takes it.
@@ -96,6 +98,11 @@ struct FakeController : DeclarativeUI::IParameterController
     float GetValue() const override { return model.params.at(id).value; }
     const std::vector<std::string>& GetTextArray() const override { return items; }
     const std::string& GetName() const override { return model.params.at(id).name; }
+    std::string GetInterfaceName() const override
+    {
+        const auto named = model.objectNames.find(id);
+        return named != model.objectNames.end() ? named->second : GetName();
+    }
     float GetDefaultValue() const override { return model.params.at(id).defaultValue; }
     bool IsResetable() const override { return model.params.at(id).resettable; }
     bool SetValue(float value, bool update) override

@@ -574,7 +574,7 @@ void Combobox::OpenDropDown()
     juce::PopupMenu menu;
     if (header)
         menu.addSectionHeader(juce::String::fromUTF8(
-            (headerName.empty() ? GetParameterController(mainParamId).GetName() : headerName).c_str()));
+            (headerName.empty() ? GetParameterController(mainParamId).GetParamName() : headerName).c_str()));
     std::vector<std::unique_ptr<ComboboxIconItem>> iconRows;
     int nextId = 1;
     for (uint64_t r = 0; r < mainRowCount && r < displayToParam.size(); ++r, ++nextId) {
@@ -615,7 +615,7 @@ void Combobox::OpenDropDown()
     if (GetEntries().size() > 1 && hasAdditionalParam) {
         menu.addSeparator();
         additionalItem = nextId;
-        menu.addItem(additionalItem, juce::String::fromUTF8(GetParamName(additionalParamId).c_str()), true,
+        menu.addItem(additionalItem, juce::String::fromUTF8(GetParamObjectName(additionalParamId).c_str()), true,
                      GetParameterController(additionalParamId).GetValue() > 0.5f);
     }
     menu.setLookAndFeel(&getLookAndFeel());
@@ -647,16 +647,17 @@ void Combobox::OpenDropDown()
 
 void Combobox::mouseDown(const juce::MouseEvent& e)
 {
-    DeclarativeUI::IParameterController& controller = GetParameterController(mainParamId);
-    const bool taken = controller.HandleMouseDown(e.mods.isRightButtonDown(), 0);
-    if (IsDisabledForEvents() && !reactToMouseWhenDisabled)
-        return;
-    if (taken)
-        return;
     if (!HasController()) {
         CLog::Log("parameters", 4, "invalid controller for param ", mainParamId);
         return;
     }
+    DeclarativeUI::IParameterController& controller = GetParameterController(mainParamId);
+    const bool taken = controller.HandleMouseDown(e.mods.isRightButtonDown(), 0);
+    if (IsDisabledForEvents() && !reactToMouseWhenDisabled)
+        return;
+    // A press a learn mode took opens no menu when the description says so.
+    if (taken && controller.GetDescriptionFlag())
+        return;
     if (controller.GetTextArray().empty())
         return;
     SmartComponent::mouseDown(e);

@@ -322,6 +322,52 @@ TEST(Combobox, AdditionalParameterIsWrittenByItsOwnRowOnly)
     EXPECT_EQ(rows, (std::vector<int>{2}));
 }
 
+// The header and the on/off row name their parameters as the live objects
+// report them, not by their descriptions.
+TEST(Combobox, MenuNamesComeFromTheParameterObjects)
+{
+    Comboboxes boxes("",
+                     R"(<multiple_params param="3" title="main-param"/><multiple_params param="5" title="additional-param"/>)");
+    boxes.generator.model.objectNames[3] = "Osc Shape";
+    boxes.generator.model.objectNames[5] = "Osc Sync";
+    ASSERT_EQ(boxes.Build(), "");
+    boxes.Get().OpenDropDown();
+    EXPECT_EQ(boxes.rows,
+              (std::vector<std::string>{"header Osc Shape", "1 item0 [x]", "2 item1", "3 item2", "---", "4 Osc Sync"}));
+}
+
+// A press a learn mode takes opens the menu unless the parameter's
+// description flag is set; the press is reported either way.
+TEST(Combobox, ALearnTakenPressOpensNoMenuOnlyWithTheDescriptionFlag)
+{
+    const struct
+    {
+        const char* what;
+        bool taken;
+        bool flag;
+        bool opens;
+    } rows[] = {{"not taken", false, true, true},
+                {"taken, flag clear", true, false, true},
+                {"taken, flag set", true, true, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Comboboxes boxes(R"(param="3")");
+        boxes.generator.model.params[3].resettable = row.flag;
+        boxes.generator.model.assignmentTakesClicks = row.taken;
+        ASSERT_EQ(boxes.Build(), "");
+        int openings = 0;
+        Combobox& combobox = boxes.Get();
+        combobox.runMenu = [&openings](juce::PopupMenu& menu, const juce::PopupMenu::Options&) {
+            menu.setLookAndFeel(nullptr);
+            ++openings;
+            return 0;
+        };
+        combobox.mouseDown(widgettest::EventOn(combobox));
+        EXPECT_EQ(boxes.generator.model.presses, std::vector<std::string>{"3 left"});
+        EXPECT_EQ(openings, row.opens ? 1 : 0);
+    }
+}
+
 TEST(Combobox, AdditionalParameterNeedsTwoItems)
 {
     Comboboxes boxes("", R"(<multiple_params param="3" title="main-param"/><multiple_params param="4" title="additional-param"/>)");
