@@ -241,7 +241,8 @@ protected:
     int32_t CountNotesInColumn(int32_t column, int32_t exceptRow = -1) const;
     // The note's param1 and param2 copied to cells, or reset to the defaults.
     void ResetCellParams(int32_t row, int32_t column);
-    // The number drawn inside a note, and whether it is drawn.
+    // The text drawn inside a note, and whether the note is drawn: a number
+    // that rounds to 0 hides it, a note name never does.
     bool NoteText(int32_t row, int32_t column, std::string& text) const;
 
     int32_t rows;

@@ -31,9 +31,9 @@ bool PianoRoll::NoteText(int32_t row, int32_t column, std::string& text) const
 {
     const float param1 = param1Grid.At(row, column);
     if (showParam1AsNote) {
-        const int32_t note = RollRoundHalfAway(static_cast<float>(GetNoteRange()) * param1);
-        text = PianoRollNoteName(note);
-        return note != 0;
+        // Every note has a name, the lowest "C-2" included.
+        text = PianoRollNoteName(RollRoundHalfAway(static_cast<float>(GetNoteRange()) * param1));
+        return true;
     }
     const DeclarativeUI::IParameterController* controller = ControllerAt(kParam1State);
     const MappingTools::RangedPotardMapping* mapping = controller ? controller->GetMapping() : nullptr;

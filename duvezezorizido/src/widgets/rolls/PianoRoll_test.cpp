@@ -539,6 +539,38 @@ TEST(PianoRoll, PaintsNotesOverTheGroupsOfFourSteps)
     EXPECT_EQ(image.getPixelAt(11, 28), juce::Colour(0xFF4C4C4Cu));
 }
 
+// Shown as note names, the lowest notes (C-2 and those rounding to it) are
+// drawn with their names like every other; shown as numbers, a value that
+// rounds to 0 hides its note.
+TEST(PianoRoll, NoteNamesShowTheLowestNotesToo)
+{
+    const struct
+    {
+        const char* attributes;
+        float param1;
+        bool drawn;
+    } rows[] = {{R"(show-param1-as-note="1")", 0.0f, true},
+                {R"(show-param1-as-note="1")", 0.003f, true},
+                {R"(show-param1-as-note="1")", 0.5f, true},
+                {"", 0.0f, false},
+                {"", 0.4f, false},
+                {"", 3.0f, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.attributes) + " param1 " + std::to_string(row.param1));
+        RollFixture fixture(std::string(R"(show-param-in-step="1" steps-color="#FF0000FF" )") + row.attributes);
+        ASSERT_EQ(fixture.error, "");
+        PianoRoll& roll = *fixture.roll;
+        roll.AddNote(1, 5);
+        std::vector<float> param1(kRollRows * kRollSteps, 0.0f);
+        param1[5 + 1 * kRollSteps] = row.param1;
+        fixture.tree.sized.params[kRollParam1Id].SetFloats(param1);
+        roll.UpdateViewFromModel(kRollParam1Id);
+        const juce::Image image = widgettest::PaintedImage(roll);
+        // The note's cell (50..60, 10..20), away from its text.
+        EXPECT_EQ(image.getPixelAt(58, 18) == juce::Colour(0xFF0000FFu), row.drawn);
+    }
+}
+
 TEST(PianoRoll, NoteNamesRunFromCMinusTwo)
 {
     const std::pair<int, const char*> rows[] = {{0, "C-2"}, {61, "C#3"}, {127, "G8"}};
