@@ -114,10 +114,13 @@ void TextBoxControlled::NotifyTextChanged()
         controller.BeginEdit();
         mEditGestureOpen = true;
     }
+    // Only a corrected entry asks for the notification that shows it again:
+    // the box already shows what it wrote.
+    bool notify = false;
     if (controller.IsDataParameter()) {
         std::string bytes = EncodeText(GetText(), mDataType);
         bytes.resize(static_cast<size_t>(std::max(controller.GetDataSize(), 0)), '\0');
-        controller.SetData(bytes.data(), bytes.size(), true);
+        controller.SetData(bytes.data(), bytes.size(), notify);
         return;
     }
     const std::string& text = GetText();
@@ -127,19 +130,15 @@ void TextBoxControlled::NotifyTextChanged()
     }
     const int n = controller.GetNbValues();
     long index = std::strtol(text.c_str(), nullptr, mDataType == kTextBoxHexadecimal ? 16 : 10) - mDiscreteOffset;
-    bool corrected = false;
     if (index >= n) {
         index = n - 1;
-        corrected = true;
+        notify = true;
     } else if (index < 0) {
         index = 0;
-        corrected = true;
+        notify = true;
     }
     const float value = n <= 1 ? 0.0f : static_cast<float>(index) / static_cast<float>(n - 1);
-    SetNotifiedParamsValue(value, true);
-    // A limited entry shows the written item again.
-    if (corrected)
-        UpdateViewFromModel(-1);
+    SetNotifiedParamsValue(value, notify);
 }
 
 void TextBoxControlled::NotifyEditingFinished(bool validated)

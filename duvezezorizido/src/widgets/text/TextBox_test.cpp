@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -418,18 +420,30 @@ TEST(TextBoxControlled, DiscreteIndexIsTypedWithTheOffset)
     ASSERT_EQ(tree.Build(), "");
     auto& box = tree.As<TextBoxControlled>("T");
     EXPECT_EQ(box.GetText(), "1");
+    // A write in range goes without notification ("~"); a limited entry is
+    // written with it ("="), which shows the written item again.
     struct Case
     {
         const char* entry;
         float value;
         const char* shown;
+        std::vector<std::string> writes; // the journal's new entries, after the gesture
     };
-    const Case cases[] = {{"8", 1.0f, "8"}, {"9", 1.0f, "8"}, {"0", 0.0f, "1"}, {"4294967296", 0.0f, "1"}};
+    const Case cases[] = {{"8", 1.0f, "8", {"8~1"}},
+                          {"9", 1.0f, "8", {"8=1"}},
+                          {"0", 0.0f, "1", {"8=0"}},
+                          {"2", 1.0f / 7.0f, "2", {"8~0.142857"}},
+                          {"4294967296", 1.0f / 7.0f, "2", {}}};
+    std::vector<std::string>& journal = generator.model.journal;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
+        const size_t before = journal.size();
         box.SetTextBoxText(c.entry);
         EXPECT_FLOAT_EQ(generator.model.Value(8), c.value);
         EXPECT_EQ(box.GetText(), c.shown);
+        std::vector<std::string> writes(journal.begin() + static_cast<std::ptrdiff_t>(before), journal.end());
+        writes.erase(std::remove(writes.begin(), writes.end(), "begin 8"), writes.end());
+        EXPECT_EQ(writes, c.writes);
     }
     // The first write opened one gesture; Return would close it.
     EXPECT_TRUE(box.IsEditGestureOpen());
