@@ -11,6 +11,7 @@
 #include "duvezezorizido/src/widgets/status/Spinner.h"
 
 #include "basictools/CException.h"
+#include "basictools/log/CLog.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -210,7 +211,28 @@ void DynaList::InitialiseClone(SmartComponent& clone)
     clone.SetScaleContext(GetRenderContext());
 }
 
-void DynaList::EmplaceBack()
+void DynaList::ApplyElementAttributes(SmartComponent& element, const std::string& prefix,
+                                      const std::vector<ElementAttribute>& attributes)
+{
+    for (const ElementAttribute& assignment : attributes) {
+        SmartComponent* target = &element;
+        if (!assignment.component.empty()) {
+            const std::string name = prefix + assignment.component;
+            target = name == element.GetComponentName() ? &element : element.FindChildByName(name, true);
+            if (target == nullptr)
+                THROW_CEXCEPTION(GetComponentName() + ": can't find element component " + name);
+        }
+        const AttributeEntry* entry = target->DescribeAttributes().FindAttribute(assignment.attribute);
+        if (entry == nullptr || !entry->setter || (entry->flags & kAttributeReadOnly) != 0) {
+            CLog::Log("gui", 4, GetComponentName(), ": attribute '", assignment.attribute,
+                      "' cannot be set on element component ", target->GetComponentName());
+            continue;
+        }
+        entry->setter(*target, assignment.value);
+    }
+}
+
+void DynaList::EmplaceBack(const std::vector<ElementAttribute>& attributes)
 {
     if (mTemplate == nullptr)
         return;
@@ -218,6 +240,7 @@ void DynaList::EmplaceBack()
     const std::string prefix = std::to_string(index);
     std::unique_ptr<SmartComponent> clone = Clone(*mTemplate, prefix);
     SmartComponent& element = *clone;
+    ApplyElementAttributes(element, prefix, attributes);
     element.setVisible(true);
     mElements.push_back(&element);
     SmartComponent::AddListener(&element, this);

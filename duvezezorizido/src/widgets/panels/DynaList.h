@@ -1,5 +1,6 @@
 #pragma once
 
+#include "duvezezorizido/src/DeclarativeUI/AttributeValue.h"
 #include "duvezezorizido/src/widgets/panels/Flex.h"
 
 #include <cstdint>
@@ -32,6 +33,16 @@ public:
         std::string slot;
     };
 
+    // One attribute given to a new element: component is a template name
+    // within the element (the element's index is put before it), empty for
+    // the element itself.
+    struct ElementAttribute
+    {
+        std::string component;
+        std::string attribute;
+        AttributeValue value;
+    };
+
     explicit DynaList(const std::string& name);
     ~DynaList() override;
 
@@ -52,8 +63,12 @@ public:
 
     // A negative count counts as 0.
     void Resize(int64_t count);
-    // Throws CException when a connection's source or destination is missing.
-    void EmplaceBack();
+    // Clones the template as the next element, gives it the attributes
+    // through its components' attribute setters, wires it and lays it out.
+    // Throws CException when a connection's source or destination, or a
+    // component of the attributes, is missing; an attribute the component
+    // does not have, or cannot write, is logged ("gui", 4) and skipped.
+    void EmplaceBack(const std::vector<ElementAttribute>& attributes = {});
     void DeleteBack();
     void RelayoutFrom(size_t index);
 
@@ -73,6 +88,8 @@ public:
 private:
     std::unique_ptr<SmartComponent> Clone(const SmartComponent& source, const std::string& prefix);
     void InitialiseClone(SmartComponent& clone);
+    void ApplyElementAttributes(SmartComponent& element, const std::string& prefix,
+                                const std::vector<ElementAttribute>& attributes);
 
     bool mRelayouting = false;
     std::vector<SmartComponent*> mElements; // children of the list

@@ -5,6 +5,8 @@
 
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
+#include "basictools/CException.h"
+
 #include <gtest/gtest.h>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -58,6 +60,31 @@ TEST(DynaList, ElementsAreNamedByTheirIndexAndWiredInside)
     list.Resize(0);
     EXPECT_TRUE(list.GetElements().empty());
     EXPECT_EQ(list.getHeight(), 5);
+}
+
+// Attributes given to one new element reach its own components alone, by
+// their template names; the slots' elements get none.
+TEST(DynaList, ElementAttributesReachThatElementsComponents)
+{
+    Tree tree(DynaListXml(R"(initial-nb-elem="1")"));
+    ASSERT_EQ(tree.Build(), "");
+    auto& list = tree.As<DynaList>("List");
+    list.EmplaceBack({{"", "tooltip", AttributeValue("second row")},
+                      {"Label", "text", AttributeValue("Cutoff")},
+                      {"Row", "tooltip-delay-ms", AttributeValue(20)},
+                      {"Value", "no-such-attribute", AttributeValue(1)}});
+    ASSERT_EQ(list.GetElements().size(), 2u);
+    SmartComponent& added = *list.GetElements()[1];
+    EXPECT_EQ(added.tooltip, "second row");
+    EXPECT_EQ(added.tooltipDelayMs, 20);
+    EXPECT_EQ(added.FindChildByName("1Label", false)->GetText(), "Cutoff");
+    SmartComponent& first = *list.GetElements()[0];
+    EXPECT_EQ(first.tooltip, "");
+    EXPECT_EQ(first.FindChildByName("0Label", false)->GetText(), "");
+    EXPECT_EQ(list.GetTemplate()->FindChildByName("Label", false)->GetText(), "");
+
+    EXPECT_THROW(list.EmplaceBack({{"Nothing", "text", AttributeValue("x")}}), CException);
+    EXPECT_EQ(list.GetElements().size(), 2u);
 }
 
 TEST(DynaList, GridWrapsAtTheListsWidth)
