@@ -40,6 +40,15 @@ void SetNumericConstant(DeclarativeUI::SShared& shared, const char* name, double
     shared.numericConstants[name] = value;
 }
 
+// The parser's message for a closing tag with no element open, bare or
+// inside the parse failure that names the file.
+bool IsUnopenedClosingTag(const std::exception& error)
+{
+    static const std::string kMessage = "expected element name";
+    const std::string text = error.what();
+    return text == kMessage || text.find("with message: \"" + kMessage + "\"") != std::string::npos;
+}
+
 } // namespace
 
 std::pair<std::string, std::string> UIBuilder::ComputeInstrumentResourcePaths(const std::string& file,
@@ -127,6 +136,8 @@ bool UIBuilder::BuildUIFromXML(const std::string& path, const xml_tools::Node* c
         LogBuildTimes();
         completed = true;
     } catch (const std::exception& error) {
+        if (IsUnopenedClosingTag(error))
+            CLOG_TRACE("gui", 4, " Error parsing the XML document, you might have too many closing brackets ", path);
         lastError = "[XML] Error on parse file " + RelativeToResources(path) + " : " + error.what();
         CLOG_TRACE("gui", 4, lastError);
         result = false;

@@ -106,6 +106,41 @@ TEST(UIBuilderBuild, DocumentFailuresLeaveTheirText)
     EXPECT_EQ(missing.builder.lastError, "[XML] File not existing " + missing.path + ".none");
 }
 
+// A closing tag with no element open is reported as such before the parse
+// failure itself; other syntax errors are not.
+TEST(UIBuilderBuild, AnExtraClosingTagIsReportedAsTooManyClosingBrackets)
+{
+    testsupport::LogCapture log("gui error\n");
+    if (!testsupport::LogCapture::Active("gui", 4))
+        GTEST_SKIP() << "this logger cannot be switched on";
+    const std::string kHint = " Error parsing the XML document, you might have too many closing brackets ";
+    const struct
+    {
+        const char* document;
+        bool hinted;
+    } rows[] = {{R"(<rootnode><components><label title="A"/></components></rootnode></rootnode>)", true},
+                {R"(<rootnode><components><label title="A"/></components></rootnode></components>)", true},
+                {R"(<rootnode><components><label title="A></components></rootnode>)", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.document);
+        GuiFile gui(row.document);
+        const size_t before = log.Matching(4, kHint).size();
+        EXPECT_FALSE(gui.Build());
+        EXPECT_EQ(gui.Error().rfind("[XML] Error on parse file gui/main.xml : Failed to parse file: ", 0), 0u)
+            << gui.builder.lastError;
+        const std::vector<std::string> lines = log.Matching(4, kHint);
+        ASSERT_EQ(lines.size(), before + (row.hinted ? 1u : 0u));
+        if (!row.hinted)
+            continue;
+        const std::string& line = lines.back();
+        EXPECT_NE(line.find("UIBuilderBuild.cpp:"), std::string::npos) << line;
+        EXPECT_NE(line.find(" [BuildUIFromXML] " + kHint + gui.path), std::string::npos) << line;
+        // Then the parse failure, as for every other error.
+        const std::vector<std::string> failures = log.Matching(4, "[XML] Error on parse file gui/main.xml");
+        ASSERT_FALSE(failures.empty());
+    }
+}
+
 TEST(UIBuilderBuild, SectionsInOrderThenTheInitialisationPasses)
 {
     GuiFile gui(R"(<gui syntax_version="2">
