@@ -1,5 +1,6 @@
 // The controller's LEDs, screen and back buttons, and the soft-connect exchange.
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
@@ -167,6 +168,13 @@ void OutputHWManager::SendSoftConnect(bool active)
     if (!id)
         return;
     WriteFloat(*id, active ? 1.0f : 0.0f);
+    // The standalone application holds the controller's input itself.
+    if (active || controller.IsStandaloneHost())
+        return;
+    const OutputMidiManager* midi = controller.GetOutputMidiManager();
+    IControllerInputConnection* input = midi != nullptr ? midi->GetControllerInputConnection() : nullptr;
+    if (input != nullptr && !input->IsActive())
+        input->Activate();
 }
 
 bool OutputHWManager::OnSoftConnect()

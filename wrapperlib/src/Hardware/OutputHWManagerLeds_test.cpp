@@ -113,6 +113,57 @@ TEST(OutputHWManagerLeds, OffsetLedColoursShowThePartAndTheShiftedDirection)
     }
 }
 
+namespace {
+struct CountingInput : IControllerInputConnection
+{
+    explicit CountingInput(bool isActive) : active(isActive) {}
+    bool IsActive() const override { return active; }
+    void Activate() override
+    {
+        active = true;
+        ++activations;
+    }
+    bool active;
+    int activations = 0;
+};
+} // namespace
+
+// A soft disconnect outside the standalone application activates the
+// controller's own input connection again when it is inactive.
+TEST(OutputHWManagerLeds, ASoftDisconnectActivatesTheControllersInputAgainOutsideTheStandalone)
+{
+    struct Row
+    {
+        const char* what;
+        const char* host;
+        bool active;
+        bool inputActive;
+        int activations;
+    };
+    const Row rows[] = {
+        {"disconnect, inactive input", "Ardour", false, false, 1},
+        {"disconnect, active input", "Ardour", false, true, 0},
+        {"connect", "Ardour", true, false, 0},
+        {"disconnect in the standalone", "Standalone Vellmar", false, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        HardwareControllerPtr controller = MakeHardwareController();
+        controller->SetHostNameForTest(row.host);
+        auto input = std::make_unique<CountingInput>(row.inputActive);
+        CountingInput& seen = *input;
+        controller->GetOutputMidiManager()->SetControllerInputConnection(std::move(input));
+        controller->Hardware().SendSoftConnect(row.active);
+        EXPECT_EQ(seen.activations, row.activations);
+        EXPECT_FLOAT_EQ(controller->Value("HardwareSendSoftConnect").GetFloat(), row.active ? 1.0f : 0.0f);
+        controller->GetOutputMidiManager()->SetControllerInputConnection(nullptr);
+    }
+    // Without an input connection a disconnect writes the parameter alone.
+    HardwareControllerPtr controller = MakeHardwareController();
+    controller->Hardware().SendSoftConnect(false);
+    EXPECT_FLOAT_EQ(controller->Value("HardwareSendSoftConnect").GetFloat(), 0.0f);
+}
+
 TEST(OutputHWManagerLeds, SoftConnectWritesTheSendParameterAndHandsTheEventToTheBrowser)
 {
     testsupport::LogCapture log("controllers debug\n");

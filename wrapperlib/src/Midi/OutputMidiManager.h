@@ -32,6 +32,17 @@ struct PendingParamValue
     ::ParamValue value;
 };
 
+// A MIDI input from the current controller that the plug-in itself holds open
+// beside the host's inputs. A soft disconnect leaves it inactive; the
+// controller's next soft connect activates it again. Message thread.
+class IControllerInputConnection
+{
+public:
+    virtual ~IControllerInputConnection() = default;
+    virtual bool IsActive() const = 0;
+    virtual void Activate() = 0;
+};
+
 // The connection state of the manager; handed by reference to the editor's
 // preset browser when a port opens.
 struct OutputPortConnection
@@ -45,6 +56,8 @@ struct OutputPortConnection
     bool secondFlag = false;
     std::unique_ptr<IMidiOutputPortFactory> portFactory;
     std::unique_ptr<IMidiOutputPort> port; // guarded by the port lock while open
+    // The current controller's input connection; null when none is open.
+    std::unique_ptr<IControllerInputConnection> inputConnection;
     int32_t rpnValueMode = 1;
 };
 
@@ -151,6 +164,12 @@ public:
     // Names the current controller without connecting a port (message thread).
     void SetCurrentControllerName(const std::string& name) { connection.currentControllerName = name; }
     const OutputPortConnection& GetConnection() const { return connection; }
+    // Message thread; null clears it.
+    void SetControllerInputConnection(std::unique_ptr<IControllerInputConnection> input)
+    {
+        connection.inputConnection = std::move(input);
+    }
+    IControllerInputConnection* GetControllerInputConnection() const { return connection.inputConnection.get(); }
     const StandalonePortSettings& GetStandalonePortSettings() const { return standalone; }
     // Any thread.
     bool HasOpenPort() const { return portOpen.load(std::memory_order_acquire); }
