@@ -185,9 +185,25 @@ void OutputHWManager::timerCallback(int timerId)
 
 // ---- Calls of the plug-in object ----
 
-void OutputHWManager::RefreshBrowserDisplay(bool /*force*/) {}
+// The plug-in object goes on without a browser controller when its database
+// could not be set up; the displays, which need one, are left alone then.
+bool OutputHWManager::HasBrowserController() const
+{
+    const PresetManager* presets = controller.GetPresetManager();
+    return presets != nullptr && presets->FindBrowserController() != nullptr;
+}
 
-void OutputHWManager::UpdatePresetDisplay(bool /*force*/) {}
+void OutputHWManager::RefreshBrowserDisplay(bool force)
+{
+    if (HasBrowserController())
+        RefreshBrowsing(force, 0, 0);
+}
+
+void OutputHWManager::UpdatePresetDisplay(bool resetBrowser)
+{
+    if (HasBrowserController())
+        RedisplayCurrentPreset(resetBrowser);
+}
 
 void OutputHWManager::EmitPresetModifiedChanged()
 {
@@ -207,9 +223,9 @@ void OutputHWManager::RefreshPlaylistView()
 
 void OutputHWManager::RefreshPartDisplay()
 {
-    ++partDisplayRefreshes;
-    if (IsDeviceConnected())
-        SendCommand("parts", false);
+    // The mapping manager has already reported a missing browser controller.
+    if (HasBrowserController())
+        OnControlledPartChanged();
 }
 
 void OutputHWManager::StartSplitPointSetting()
@@ -219,11 +235,11 @@ void OutputHWManager::StartSplitPointSetting()
     SendDisplayMessage("Split point setting", true);
 }
 
-bool OutputHWManager::SendCommand(const std::string& /*command*/, bool /*immediately*/)
+bool OutputHWManager::SendCommand(const std::string& command, bool remember)
 {
-    if (!IsDeviceConnected())
+    if (!InternalParam("Hardware Display"))
         return false;
-    ++sentCommands;
+    SendDisplayMessage(command, remember);
     return true;
 }
 

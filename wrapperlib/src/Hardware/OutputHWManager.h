@@ -209,8 +209,12 @@ public:
     void RefreshCompactLEDs();
 
     // ---- Calls of the plug-in object ----
+    // The browsing display again (RefreshBrowsing) and the current preset
+    // shown again as the loaded one (RedisplayCurrentPreset); each does
+    // nothing while there is no preset browser controller.
     void RefreshBrowserDisplay(bool force);
-    void UpdatePresetDisplay(bool force);
+    void UpdatePresetDisplay(bool resetBrowser);
+    bool HasBrowserController() const;
     // The preset-modified mark was set: the controller browser's screens
     // (their save state) hear it; nothing without a controller browser.
     void EmitPresetModifiedChanged();
@@ -219,23 +223,19 @@ public:
     // the controller shows no playlist preset or there is no preset browser
     // controller.
     void RefreshPlaylistView() override;
-    // Re-reads the controller tab and updates the part indicators of the
-    // hardware (the mapping manager calls it after a tab change); sends
-    // nothing without a connected device.
+    // The controller tab changed (the mapping manager calls it):
+    // OnControlledPartChanged, unless the preset manager or its browser
+    // controller is missing.
     void RefreshPartDisplay();
     // Starts setting the keyboard split point: the mapping manager's split-point
     // mode goes on and the display asks for a key.
     void StartSplitPointSetting();
-    // Sends a command text to the connected controller; false when none is connected.
-    bool SendCommand(const std::string& command, bool immediately);
+    // Writes a command text ("_Q") to the controller as a display payload;
+    // false without the "Hardware Display" parameter.
+    bool SendCommand(const std::string& command, bool remember);
 
     bool IsPresetModified() const { return presetModified; }
     void SetPresetModified(bool modified) { presetModified = modified; }
-    bool IsDeviceConnected() const { return false; }
-    // Commands sent since creation (tests).
-    int SentCommandCount() const { return sentCommands; }
-    // Part-display refreshes asked since creation (tests).
-    int PartDisplayRefreshCount() const { return partDisplayRefreshes; }
 
     void timerCallback(int timerId) override;
 
@@ -329,8 +329,6 @@ private:
     std::map<std::string, std::pair<uint16_t, uint16_t>> categoryTable; // listIcon, typeIcon
     std::string feedbackText;
     DuveZezorizIdo::IAccessibilityAnnouncer* announcer = nullptr;
-    int sentCommands = 0;
-    int partDisplayRefreshes = 0;
 
     // ---- The controller browser built from the current controller's SysEx
     // UI description "controllers/browser/<name>-generated.xml"

@@ -135,3 +135,82 @@ TEST(OutputHWManager, ScreenUpdatesWithinTheRateWindowSendTheFirstAtOnceAndTheLa
     EXPECT_EQ(watch.recorder.Texts().back(), "S4");
     EXPECT_EQ(hardware.GetLastDisplayText(), "");
 }
+
+namespace {
+// The identities shown and the controlled slots a controller browser hears.
+struct SlotRecordingBrowser : IControllerBrowser
+{
+    bool DispatchEvent(const ControllerEvent&) override { return false; }
+    void Display() override {}
+    void OnControlledSlot(int slot) override { slots.push_back(slot); }
+    void OnPresetIdentity(const Vellmar::DuveZezorizIdo::PresetDataId& identity) override
+    {
+        shown.push_back(identity.name);
+    }
+    std::vector<int> slots;
+    std::vector<std::string> shown;
+};
+
+Vellmar::DuveZezorizIdo::PresetData OtherPreset()
+{
+    Vellmar::DuveZezorizIdo::PresetData preset;
+    preset.id.name = "Warm Pad";
+    preset.id.instrumentId = 3;
+    return preset;
+}
+} // namespace
+
+TEST(OutputHWManager, ACommandTextIsWrittenAsADisplayPayload)
+{
+    HardwareControllerPtr controller = MakeHardwareController("Fennick 3");
+    OutputHWManager& hardware = controller->Hardware();
+    EXPECT_TRUE(hardware.SendCommand("_Q", true));
+    EXPECT_EQ(DisplayBytes(*controller), "_Q");
+    EXPECT_EQ(hardware.GetLastDisplayText(), "_Q");
+}
+
+// The plug-in object's preset notification shows the current preset as the loaded one.
+TEST(OutputHWManager, UpdatingThePresetDisplayShowsTheCurrentPresetAsLoaded)
+{
+    HardwareControllerPtr controller = MakeControllerWithSplitPreset("Pendrel mk3");
+    OutputHWManager& hardware = controller->Hardware();
+    hardware.DisplayPreset(OtherPreset(), false, false);
+    ASSERT_TRUE(hardware.IsBrowsingOtherPreset());
+    hardware.UpdatePresetDisplay(false);
+    EXPECT_EQ(hardware.GetShownPreset().id.name, "Split Keys");
+    EXPECT_FALSE(hardware.IsBrowsingOtherPreset());
+}
+
+TEST(OutputHWManager, RefreshingTheBrowserDisplayRedisplaysTheLoadedPresetWhenThereIsABrowserController)
+{
+    HardwareControllerPtr bare = MakeHardwareController();
+    bare->CreatePresetManager();
+    EXPECT_NO_THROW(bare->Hardware().RefreshBrowserDisplay(true));
+
+    HardwareControllerPtr controller = MakeControllerWithSplitPreset("Pendrel mk3");
+    OutputHWManager& hardware = controller->Hardware();
+    SlotRecordingBrowser browser;
+    hardware.SetBrowser(&browser);
+    hardware.DisplayPreset(OtherPreset(), false, false);
+    hardware.RefreshBrowserDisplay(true);
+    EXPECT_EQ(browser.shown, (std::vector<std::string>{"Warm Pad", "Split Keys"}));
+    EXPECT_FALSE(hardware.IsBrowsingOtherPreset());
+    hardware.SetBrowser(nullptr);
+}
+
+// A tab change reaches the controller browser as the controlled part.
+TEST(OutputHWManager, RefreshingThePartDisplayTellsTheBrowserTheControlledPart)
+{
+    HardwareControllerPtr bare = MakeHardwareController();
+    bare->CreatePresetManager();
+    EXPECT_NO_THROW(bare->Hardware().RefreshPartDisplay());
+
+    HardwareControllerPtr controller = MakeControllerWithSplitPreset("Pendrel mk3");
+    OutputHWManager& hardware = controller->Hardware();
+    SlotRecordingBrowser browser;
+    hardware.SetBrowser(&browser);
+    controller->Set("MapControllerTab", 0.5f); // part 1
+    hardware.RefreshPartDisplay();
+    EXPECT_EQ(browser.slots, (std::vector<int>{1}));
+    hardware.SetBrowser(nullptr);
+}
