@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponentOver.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderUtils.h"
 #include "duvezezorizido/src/DeclarativeUI/XmlAttributeReader.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
@@ -87,13 +88,17 @@ std::unique_ptr<DynaList> DynaList::Create(const xml_tools::Node* node, const st
     auto list = std::make_unique<DynaList>(name);
     XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
     list->DescribeAttributes().ReadXml(*list, read, kWidgetOwnSteps);
+    // The connections may come from the builder's loops and templates.
     if (const xml_tools::Node* signals = node->first_node("signals"))
-        for (const xml_tools::Node* connect = signals->first_node("connect"); connect != nullptr;
-             connect = connect->next_sibling("connect"))
-            list->connections.push_back({RequiredText(shared, "src", connect, nullptr, "connect"),
-                                         RequiredText(shared, "signal", connect, nullptr, "connect"),
-                                         RequiredText(shared, "dest", connect, nullptr, "connect"),
-                                         RequiredText(shared, "slot", connect, nullptr, "connect")});
+        DeclarativeUI::ForEachChildNode(
+            signals, shared, "connect",
+            [&](const xml_tools::Node* connect) {
+                list->connections.push_back({RequiredText(shared, "src", connect, nullptr, "connect"),
+                                             RequiredText(shared, "signal", connect, nullptr, "connect"),
+                                             RequiredText(shared, "dest", connect, nullptr, "connect"),
+                                             RequiredText(shared, "slot", connect, nullptr, "connect")});
+            },
+            DeclarativeUI::DefineNumbers);
     const int32_t display = list->display;
     if (display == kVertical) {
         list->SetDirection(static_cast<int32_t>(juce::FlexBox::Direction::column));

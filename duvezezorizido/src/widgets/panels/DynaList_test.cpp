@@ -87,6 +87,27 @@ TEST(DynaList, ElementAttributesReachThatElementsComponents)
     EXPECT_EQ(list.GetElements().size(), 2u);
 }
 
+// The connect nodes may be written with the builder's loops.
+TEST(DynaList, ConnectionsMayComeFromALoop)
+{
+    Tree tree(R"(<dynalist title="List" x="0" y="0" w="100" h="100" template-comp="Row" initial-nb-elem="2">)"
+              R"(<signals><for src="IDX" from="1" to="2">)"
+              R"(<connect src="LabelIDX" signal="TextChanged" dest="ValueIDX" slot="SetText"/></for></signals>)"
+              R"(<label title="Row" x="0" y="0" w="40" h="40">)"
+              R"(<label title="Label1" x="0" y="0" w="40" h="10"/><label title="Value1" x="0" y="10" w="40" h="10"/>)"
+              R"(<label title="Label2" x="0" y="20" w="40" h="10"/><label title="Value2" x="0" y="30" w="40" h="10"/>)"
+              "</label></dynalist>");
+    ASSERT_EQ(tree.Build(), "");
+    auto& list = tree.As<DynaList>("List");
+    ASSERT_EQ(list.connections.size(), 2u);
+    EXPECT_EQ(list.connections[1].source, "Label2");
+    EXPECT_EQ(list.connections[1].destination, "Value2");
+    SmartComponent& second = *list.GetElements()[1];
+    second.FindChildByName("1Label2", false)->SetText("two");
+    EXPECT_EQ(second.FindChildByName("1Value2", false)->GetText(), "two");
+    EXPECT_EQ(second.FindChildByName("1Value1", false)->GetText(), "");
+}
+
 TEST(DynaList, GridWrapsAtTheListsWidth)
 {
     Tree tree(DynaListXml(R"(initial-nb-elem="3" display="grid")"));
