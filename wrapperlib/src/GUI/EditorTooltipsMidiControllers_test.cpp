@@ -6,6 +6,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/GUI/ProductEditorFixture_test.h"
 
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 
@@ -171,6 +172,21 @@ TEST_F(EditorTooltipsMidiControllersThreaded, AHostThreadsControllerClearsOnTheM
     EXPECT_EQ(Controlled().GetHoveredIndex(), 7) << "not touched off the message thread";
     EXPECT_TRUE(RunUntil([&] { return Controlled().GetHoveredIndex() == -1; }));
     EXPECT_FALSE(Controlled().isTimerRunning(Dz::MessageManager::kRequestTimer));
+}
+
+// What the controller keyboard shows of the moved parameter is the editor's
+// description line until the controller's display ends 2 s later.
+TEST_F(EditorTooltipsMidiControllers, TheControllersFeedbackTextShowsInTheDescriptionLine)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(Gui("")));
+    ASSERT_EQ(Status(), "");
+    SendController(kAssignedController, 0.9);
+    const Vellmar::WrapperLib::OutputHWManager& hardware = *controller->GetOutputHWManager();
+    ASSERT_TRUE(RunUntil([&] { return !hardware.GetControllerFeedbackText().empty(); }));
+    EXPECT_EQ(hardware.GetControllerFeedbackText().rfind("Brute", 0), 0u) << hardware.GetControllerFeedbackText();
+    EXPECT_EQ(Status(), hardware.GetControllerFeedbackText());
+    EXPECT_TRUE(RunUntil([&] { return hardware.GetControllerFeedbackText().empty(); }));
+    EXPECT_EQ(Status(), "");
 }
 
 TEST_F(EditorTooltipsMidiControllers, AControllerWithoutAssignmentLeavesThemShown)

@@ -218,6 +218,7 @@ void OutputHWManager::OnParamDisplayTimer(bool first)
     if (!IsSilentControl(paramCcNumber))
         SendParamDisplayEvent();
     feedbackText = paramName + " " + paramValueText;
+    controller.SetControllerFeedbackText(feedbackText);
     if (controller.GetPresetManager() != nullptr)
         AnnounceParameter();
     if (first)
@@ -255,6 +256,7 @@ void OutputHWManager::EndParamDisplay()
     else
         SendDisplayMessage(lastDisplay, true);
     feedbackText.clear();
+    controller.SetControllerFeedbackText(feedbackText);
 }
 
 } // namespace Vellmar::WrapperLib

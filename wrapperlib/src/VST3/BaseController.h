@@ -729,6 +729,12 @@ public:
     // hovered parameter of every built slot editor go. Posted to the message
     // thread when called off it.
     void ClearEditorHoveredParameters();
+    // The controller-feedback text of the open editor: what a controller
+    // keyboard shows of the parameter it moves, in the description line of
+    // the main editor's message manager; an empty text takes it away again
+    // (a description shown since is left). Message thread; nothing without
+    // an open editor.
+    void SetControllerFeedbackText(const std::string& text);
 
     // ---- Slot re-notification and exchange (BaseControllerSlots.cpp) ----
     // Notification types: 4 preset loaded, 2 full refresh for a new editor,
@@ -1773,6 +1779,7 @@ protected:
     std::array<std::atomic<uint8_t>, kSlotCount> mGuiVisible{};
     bool mPolyCpuLimit = false;
     std::string mHostName;
+    std::string mControllerFeedbackText; // the last one the editor was given
     int32_t mHostFamily = 0;
     HostType mHostType = HostType::UnknownHost;
     bool mHostTypeInjected = false;

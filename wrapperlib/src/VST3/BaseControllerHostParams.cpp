@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/widgets/popups/MessageManager.h"
 #include "duvezezorizido/src/widgets/popups/TooltipManager.h"
+#include "duvezezorizido/src/widgets/text/AutoScrollLabel.h"
 #include "wrapperlib/src/PresetManager.h"
 
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
@@ -25,6 +26,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace Vellmar::WrapperLib {
 
@@ -401,6 +403,24 @@ void BaseController::ClearEditorHoveredParameters()
         if (auto* controlled = dynamic_cast<DuveZezorizIdo::MessageManagerControlled*>(tooltips.GetTarget()))
             controlled->SetHoveredView(nullptr);
     }
+}
+
+void BaseController::SetControllerFeedbackText(const std::string& text)
+{
+    const std::string previous = std::exchange(mControllerFeedbackText, text);
+    const DuveZezorizIdo::UIBuilder* builder = mSlotRecords[0].mUIBuilder.get();
+    if (mEditorView == nullptr || builder == nullptr)
+        return;
+    auto* messages = dynamic_cast<DuveZezorizIdo::MessageManager*>(builder->shared.tooltipDisplay);
+    if (messages == nullptr)
+        return;
+    if (!text.empty()) {
+        messages->ShowNotification(text);
+        return;
+    }
+    const DuveZezorizIdo::AutoScrollLabel* line = messages->GetDescriptionLabel();
+    if (line != nullptr && !previous.empty() && line->GetText() == previous)
+        messages->SetDescription({});
 }
 
 } // namespace Vellmar::WrapperLib
