@@ -327,7 +327,9 @@ TEST_F(FilterCategoryTest, MatchingNamesFollowTheOtherCategoriesFilters)
     EXPECT_FALSE(browser.GetTypesController().IsAvailable("Pad", false));
 }
 
-TEST_F(FilterCategoryTest, WildcardsAndQuotesInTheSearchTextMatchThemselves)
+// "%" and "_" keep their LIKE meaning; a quote is text, and no search text
+// changes the statement.
+TEST_F(FilterCategoryTest, WildcardsKeepTheirMeaningAndQuotesMatchThemselves)
 {
     AddAll({{"50% Pad", "Mine", "Pad"}, {"500 Pad", "Mine", "Bass"}, {"a_b", "Mine", "Keys"}, {"axb", "Mine", "Keys"},
             {"Don't", "Other", "Lead"}});
@@ -337,8 +339,8 @@ TEST_F(FilterCategoryTest, WildcardsAndQuotesInTheSearchTextMatchThemselves)
         Names presets;
         Names types;
     } rows[] = {
-        {"50%", {"50% Pad"}, {"Pad"}},
-        {"a_b", {"a_b"}, {"Keys"}},
+        {"50%", {"50% Pad", "500 Pad"}, {"Bass", "Pad"}},
+        {"a_b", {"a_b", "axb"}, {"Keys"}},
         {"Don't", {"Don't"}, {"Lead"}},
         {"' OR 1=1 --", {}, {}},
         {"", {"50% Pad", "500 Pad", "Don't", "a_b", "axb"}, {"Bass", "Keys", "Lead", "Pad"}},

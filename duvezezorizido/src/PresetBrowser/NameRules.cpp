@@ -19,10 +19,10 @@ const std::array<std::string, 22>& ReservedNames()
     return names;
 }
 
+// A separator would leave the name's folder; "." and ".." alone are already
+// refused by the dot-at-edge rule, so a dot inside a name ("Bass..Lead") is fine.
 bool HasForbiddenCharacter(const std::string& name)
 {
-    if (name.find("..") != std::string::npos)
-        return true;
     return std::any_of(name.begin(), name.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7F;

@@ -16,7 +16,7 @@ TEST(NameRules, ValidateFileNameCases)
     } cases[] = {
         {"", 1},          {" name", 2},     {"name ", 2},     {".name ", 2},     {"name.", 3},     {".name", 3},
         {"nul", 4},       {"con", 4},       {"Lpt3", 4},      {"CON.txt", 0},    {"COM10", 0},     {"My Preset", 0},
-        {"a/b", 6},       {"a\\b", 6},      {"a..b", 6},      {"..", 3},         {"c:x", 6},       {"tab\there", 6},
+        {"a/b", 6},       {"a\\b", 6},      {"a..b", 0},      {"..", 3},         {"c:x", 6},       {"tab\there", 6},
         {"bell\x07", 6},  {"Don't", 0},     {"Ünïcode", 0},
     };
     for (const auto& row : cases) {

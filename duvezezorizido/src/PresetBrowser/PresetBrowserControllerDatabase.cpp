@@ -448,7 +448,7 @@ std::string PresetBrowserController::BuildSearchQuery(const std::string& table, 
     sql += "WHERE pi.hide_in_browser = 0  AND pi.instrument_key = " + std::to_string(kOwnInstrumentId);
     if (variation > 0)
         sql += " AND pi.instrument_variation_key_id = " + std::to_string(variation);
-    sql += " AND LOWER(t.name) LIKE ? ESCAPE '\\'";
+    sql += " AND LOWER(t.name) LIKE ?";
     return sql;
 }
 

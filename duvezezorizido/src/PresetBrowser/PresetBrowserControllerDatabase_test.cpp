@@ -238,14 +238,18 @@ TEST_F(BrowserCatalogue, TheSelectedRowsAreDeleted)
     EXPECT_TRUE(browser.selectedRows.empty());
 }
 
-TEST_F(BrowserCatalogue, SearchTextsMatchTheirWildcardsLiterally)
+// "%" and "_" keep their LIKE meaning; a quote is text, and no search text
+// changes the statement.
+TEST_F(BrowserCatalogue, SearchTextWildcardsKeepTheirMeaning)
 {
     Add("One", "50%");
     Add("Two", "500");
     Add("Three", "5_0");
+    Add("Four", "6x");
     using Names = std::vector<std::string>;
-    EXPECT_EQ(browser.SearchNames("Packs", "pack", "0%"), Names({"50%"}));
-    EXPECT_EQ(browser.SearchNames("Packs", "pack", "5_"), Names({"5_0"}));
+    EXPECT_EQ(browser.SearchNames("Packs", "pack", "0%").size(), 3u);
+    EXPECT_EQ(browser.SearchNames("Packs", "pack", "5_").size(), 3u);
+    EXPECT_EQ(browser.SearchNames("Packs", "pack", "6_"), Names({"6x"}));
     EXPECT_EQ(browser.SearchNames("Packs", "pack", "50").size(), 2u);
     EXPECT_EQ(browser.SearchNames("Packs", "pack", "' OR 1=1 --"), Names());
     EXPECT_EQ(browser.BuildSearchQuery("Packs; DROP TABLE Packs", "pack"), "");

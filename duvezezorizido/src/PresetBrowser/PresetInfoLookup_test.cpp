@@ -191,8 +191,9 @@ TEST_F(PresetInfoLookupFixture, SavingWhilePopulatingOpensNoTransaction)
     EXPECT_EQ(Read(padA), (Characteristics{{"Styles", {"Bright"}}}));
 }
 
-// The search of the filter names: plain text, at most the limit.
-TEST_F(PresetInfoLookupFixture, SearchNamesTreatsWildcardsAndQuotesAsText)
+// The search of the filter names: a LIKE pattern ("%" and "_" keep their
+// meaning, a quote is text), at most the limit.
+TEST_F(PresetInfoLookupFixture, SearchNamesKeepWildcardsAndTreatQuotesAsText)
 {
     Add("Odd", "50%_off", false, "Pad", "Warm", "", "Ann");
     Add("Odd2", "50x1off", false, "Pad", "Warm", "", "Ann");
@@ -204,7 +205,7 @@ TEST_F(PresetInfoLookupFixture, SearchNamesTreatsWildcardsAndQuotesAsText)
         int32_t limit;
         Names expected;
     } rows[] = {
-        {"Packs", "pack", "%_", 2, {"50%_off"}},
+        {"Packs", "pack", "0%_o", 2, {"50%_off", "50x1off"}},
         {"Packs", "pack", "b's", 2, {"Bob's"}},
         {"Packs", "pack", "MI", 2, {"Mine"}},
         {"Types_V2", "type_v2", "PA", 1, {"Pad"}},

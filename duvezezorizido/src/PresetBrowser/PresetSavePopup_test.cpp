@@ -147,7 +147,6 @@ TEST_F(PresetSavePopupFixture, RefusedNamesShowTheNameRuleMessage)
     } rows[] = {
         {"..", "Action canceled: preset name cannot start or end with a dot."},
         {"../x", "Action canceled: preset name cannot start or end with a dot."},
-        {"a..b", "Action canceled: This preset name is not allowed."},
         {"   ", "Missing information: Preset's name is mandatory"},
         {"CON", "Action canceled: preset name cannot be used because it's reserved by the system."},
     };

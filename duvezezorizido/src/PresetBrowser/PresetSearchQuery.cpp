@@ -156,11 +156,8 @@ std::string BuildSearchPattern(const std::string& searchText)
 {
     std::string pattern = "%";
     pattern.reserve(searchText.size() + 8);
-    for (const char c : searchText) {
-        if (c == '%' || c == '_' || c == '\\')
-            pattern += '\\';
+    for (const char c : searchText)
         pattern += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
     return pattern + "%";
 }
 
@@ -175,7 +172,7 @@ std::string BuildSearchFoundColumn(const std::string& searchText)
 {
     if (searchText.empty())
         return {};
-    const std::string like = std::string(" LIKE ") + kSearchParameter + " ESCAPE '\\'";
+    const std::string like = std::string(" LIKE ") + kSearchParameter;
     return ", CASE WHEN LOWER(pi.name)" + like + " THEN 1 WHEN LOWER(pi.comment)" + like + " THEN 2 END search_found ";
 }
 
@@ -183,7 +180,7 @@ std::string BuildSearchCondition(const std::string& searchText)
 {
     if (searchText.empty())
         return {};
-    const std::string like = std::string(" LIKE ") + kSearchParameter + " ESCAPE '\\'";
+    const std::string like = std::string(" LIKE ") + kSearchParameter;
     // LIKE already ignores the case of ASCII letters, as LOWER changes only
     // those: the rows kept are the same, without a lower-cased copy per row.
     return "(pi.name" + like + " OR pi.comment" + like + ")";
@@ -203,7 +200,7 @@ std::string BuildResultSelectHead(const std::string& searchText, bool distinct)
     for (const char* column : kResultColumns)
         head += std::string(", ") + column;
     if (!searchText.empty()) {
-        const std::string like = std::string(" LIKE ") + kSearchParameter + " ESCAPE '\\'";
+        const std::string like = std::string(" LIKE ") + kSearchParameter;
         head += ", CASE WHEN pi.name" + like + " THEN 1 WHEN pi.comment" + like + " THEN 2 END search_found ";
     }
     return head + " FROM Preset_Id pi ";

@@ -39,8 +39,9 @@ std::string BuildOrderByClause(bool favouritesFirst, bool featuredFirst, int32_t
                                int32_t secondaryKind, bool secondaryDescending, bool searchActive);
 // The relevance column (1 name match, 2 comment match); empty for an empty search.
 std::string BuildSearchFoundColumn(const std::string& searchText);
-// The LIKE pattern bound to kSearchParameter: lower-cased, wildcards escaped
-// with '\' (a "%" or "_" the user types matches itself), wrapped in '%'.
+// The LIKE pattern bound to kSearchParameter: lower-cased and wrapped in '%'.
+// A "%" or "_" the user types keeps its LIKE meaning; being bound, no text
+// changes the statement.
 std::string BuildSearchPattern(const std::string& searchText);
 // The WHERE condition that keeps the presets whose name or comment holds the
 // search text (bound to kSearchParameter); empty for an empty search.

@@ -55,14 +55,14 @@ TEST(PresetSearchQuery, OrderByCases)
     EXPECT_EQ(BuildSortKey(9, false), "");
 }
 
-TEST(PresetSearchQuery, SearchTextIsABoundPatternWithItsWildcardsEscaped)
+TEST(PresetSearchQuery, SearchTextIsABoundPatternWhoseWildcardsKeepTheirMeaning)
 {
     EXPECT_EQ(BuildSearchFoundColumn(""), "");
     EXPECT_TRUE(BuildSearchParameters("").empty());
-    EXPECT_EQ(BuildSearchPattern("It's 50%_A\\"), "%it's 50\\%\\_a\\\\%");
+    EXPECT_EQ(BuildSearchPattern("It's 50%_A\\"), "%it's 50%_a\\%");
     const std::string head = BuildSearchSelectHead("x");
     EXPECT_EQ(head.find("SELECT DISTINCT(pi.key_id), pi.name AS pName, t.name AS typeName"), 0u);
-    EXPECT_NE(head.find("a.name AS artistName, CASE WHEN LOWER(pi.name) LIKE :search ESCAPE '\\' THEN 1"),
+    EXPECT_NE(head.find("a.name AS artistName, CASE WHEN LOWER(pi.name) LIKE :search THEN 1"),
               std::string::npos);
     EXPECT_EQ(head.substr(head.size() - 18), "FROM Preset_Id pi ");
 

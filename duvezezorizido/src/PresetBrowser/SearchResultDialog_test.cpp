@@ -108,13 +108,14 @@ TEST_F(SearchResultDialogFixture, MatchesAreChipsLimitedPerCategoryInRowsOfTheir
         EXPECT_EQ(dialog->GetResults()[i]->GetIndex(), static_cast<int>(i));
 }
 
-TEST_F(SearchResultDialogFixture, WildcardsAndQuotesInTheTextMatchThemselves)
+// "%" and "_" keep their LIKE meaning; a quote matches itself.
+TEST_F(SearchResultDialogFixture, WildcardsKeepTheirMeaningAndQuotesMatchThemselves)
 {
     const struct
     {
         const char* text;
         Names types;
-    } rows[] = {{"_", {"Pad_X"}}, {"%", {"Pad%Y"}}, {"'", {"Pad's"}}, {"d's", {"Pad's"}}, {"b_nk", {}}};
+    } rows[] = {{"d_x", {"Pad_X", "PadXX"}}, {"d%y", {"Pad%Y"}}, {"'", {"Pad's"}}, {"d's", {"Pad's"}}, {"zz_", {}}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
         dialog->ShowResults(row.text, 0, 0, 600);
@@ -132,11 +133,12 @@ TEST_F(SearchResultDialogFixture, NothingMatchingLeavesTheDialogHidden)
 
 TEST_F(SearchResultDialogFixture, AnActiveFilterChipTakesTheActiveTextColour)
 {
-    controller->GetTypesController().ToggleItem("Pad_X", true, false);
-    dialog->ShowResults("pad_", 0, 0, 600);
+    controller->GetTypesController().ToggleItem("Pad's", true, false);
+    dialog->ShowResults("d's", 0, 0, 600);
     ASSERT_EQ(dialog->GetResults().size(), 1u);
     EXPECT_EQ(dialog->GetResults()[0]->GetTextColour(), 0xFFF0F000u);
-    dialog->ShowResults("pad%", 0, 0, 600);
+    dialog->ShowResults("soft", 0, 0, 600);
+    ASSERT_EQ(dialog->GetResults().size(), 1u);
     EXPECT_EQ(dialog->GetResults()[0]->GetTextColour(), 0xFF101010u);
 }
 
@@ -196,13 +198,13 @@ TEST_F(SearchResultDialogFixture, FocusAloneDoesNotStartEditingAndTheStateFlagHi
 
 TEST_F(SearchResultDialogFixture, ChoosingAResultAddsItsFilterAndClearsTheSearch)
 {
-    bar->SetTextBoxText("pad_"); // "_" matches only itself
+    bar->SetTextBoxText("d's");
     bar->timerCallback(SmartSearchBar::kSearchPauseTimer);
     ASSERT_EQ(dialog->GetResults().size(), 1u);
     EXPECT_TRUE(bar->keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
     EXPECT_TRUE(dialog->IsHighlightSet());
     bar->OnSearchValidated(); // Return after the pause
-    EXPECT_TRUE(controller->GetTypesController().IsSelected("Pad_X"));
+    EXPECT_TRUE(controller->GetTypesController().IsSelected("Pad's"));
     EXPECT_EQ(bar->GetText(), "");
     EXPECT_FALSE(dialog->IsDialogVisible());
     EXPECT_FALSE(bar->SelectResult(5));

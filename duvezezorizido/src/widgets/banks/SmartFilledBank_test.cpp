@@ -244,7 +244,7 @@ TEST_F(SmartFilledBankTest, RenameThroughTheTextInputPopup)
     } refused[] = {
         {"", "Bank name cannot be empty."},
         {"..", "Bank name cannot start or end with a dot."},
-        {"a..b", "This Bank name is not allowed."},
+        {"a/b", "This Bank name is not allowed."},
         {" Mine", "Bank name cannot start or end with a space."},
         {"Other", "Bank already exists."},
     };
