@@ -159,6 +159,9 @@ public:
     void SetLikedMode(bool on);
     void RefreshFilters();
     const DuveZezorizIdo::PresetData& GetShownPreset() const { return shownPreset; }
+    // The preset's name line: with a browsed part, that part's name; "Browse
+    // to load" when there is none to show.
+    std::string GetPresetNameLine(const DuveZezorizIdo::PresetData& preset) const;
     bool IsBrowsingOtherPreset() const { return browsingOtherPreset; }
     // The plug-in object's "Validate Preset" command.
     void ValidatePreset(int32_t pressed);
@@ -266,7 +269,6 @@ private:
     // Preset and browser display steps.
     DuveZezorizIdo::PresetBrowserController& RequireBrowserController() const;
     void CompareWithLoadedPreset(const DuveZezorizIdo::PresetData& preset);
-    std::string GetPresetNameLine(const DuveZezorizIdo::PresetData& preset) const;
     std::string GetInstrumentLine(const DuveZezorizIdo::PresetData& preset) const;
     bool IsPlaylistPreset(const DuveZezorizIdo::PresetData& preset) const;
     std::pair<std::string, std::string> BuildPlaylistLines(bool other, bool forLines) const;

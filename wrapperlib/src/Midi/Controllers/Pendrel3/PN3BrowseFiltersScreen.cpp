@@ -135,7 +135,7 @@ void PN3BrowseFiltersScreen::OnFilter(const FilterInfo& filter)
     PN3BrowserHost& host = Host();
     if (host.filterSelectionPending) {
         host.filterSelectionPending = false;
-        const int category = host.filterCategory;
+        const int category = host.FilterCategory();
         const std::string remembered = category >= 0 && category < PN3BrowserHost::kNoFilterCategory
                                            ? host.rememberedFilters[static_cast<size_t>(category)]
                                            : std::string();
@@ -158,7 +158,7 @@ bool PN3BrowseFiltersScreen::HandleEvent(const ControllerEvent& event)
     case ControllerEvent::EncoderPress: {
         host.ValidateFilter(event.pressed);
         const std::string selectedText = SelectedText();
-        const int category = host.filterCategory;
+        const int category = host.FilterCategory();
         if (mode != kSubtypesMode && !selectedText.empty() && category >= 0 && category < PN3BrowserHost::kNoFilterCategory)
             host.rememberedFilters[static_cast<size_t>(category)] = selectedText;
         return true;

@@ -48,12 +48,17 @@ void PN3ControllerHost::DisplayShownPreset(bool resetBrowser, bool markAsLoaded)
     manager.DisplayPreset(shown, resetBrowser, markAsLoaded);
 }
 
-void PN3ControllerHost::SetFilterMode(bool on) { manager.SetFilterMode(on); }
-void PN3ControllerHost::SetFilterCategory(int category)
+// The output manager's line: the browsed part's name, or "Browse to load".
+std::string PN3ControllerHost::GetPresetNameLine(const DuveZezorizIdo::PresetDataId& preset) const
 {
-    filterCategory = category >= 0 && category < kNoFilterCategory ? category : kNoFilterCategory;
-    manager.SetFilterCategory(category);
+    DuveZezorizIdo::PresetData data;
+    data.id = preset;
+    return manager.GetPresetNameLine(data);
 }
+
+void PN3ControllerHost::SetFilterMode(bool on) { manager.SetFilterMode(on); }
+void PN3ControllerHost::SetFilterCategory(int category) { manager.SetFilterCategory(category); }
+int PN3ControllerHost::FilterCategory() const { return manager.GetFilterCategory(); }
 void PN3ControllerHost::ResetPartMappings() { manager.ResetPartMappings(); }
 void PN3ControllerHost::OnMappingPageChanged(int slot) { manager.OnMappingPageChanged(slot); }
 void PN3ControllerHost::RemoveSlotOnCurrentPreset(int slot)

@@ -68,8 +68,9 @@ public:
 
     // ---- Output manager: state the screens share ----
     bool filterSelectionPending = false;
-    // The filter category browsed last (kNoFilterCategory: none).
-    int filterCategory = kNoFilterCategory;
+    // The output manager's filter category, set last by whoever opened a
+    // filter list (kNoFilterCategory: none).
+    virtual int FilterCategory() const = 0;
     // Per filter category, the value chosen there last.
     std::array<std::string, kNoFilterCategory> rememberedFilters;
     bool offsetControlActive = false;
@@ -120,9 +121,10 @@ public:
     bool PresetModified() const override;
     void SetPresetModified(bool modified) override;
     void DisplayShownPreset(bool resetBrowser, bool markAsLoaded) override;
-    std::string GetPresetNameLine(const DuveZezorizIdo::PresetDataId& preset) const override { return preset.name; }
+    std::string GetPresetNameLine(const DuveZezorizIdo::PresetDataId& preset) const override;
     void SetFilterMode(bool on) override;
     void SetFilterCategory(int category) override;
+    int FilterCategory() const override;
     void ResetPartMappings() override;
     void OnMappingPageChanged(int slot) override;
     void RemoveSlotOnCurrentPreset(int slot) override;

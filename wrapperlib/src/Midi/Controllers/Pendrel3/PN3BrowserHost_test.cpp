@@ -198,3 +198,25 @@ TEST(PN3ControllerHost, TheManagerSkipsItsPresetDisplayWhileTheBrowserLeavesForA
     EXPECT_EQ(browser.GetHost().ShownPreset().name, "Bright Lead");
     browser.duringEnter = nullptr;
 }
+
+// The name line is the output manager's: a preset without name reads "Browse to load".
+TEST(PN3ControllerHost, ThePresetNameLineIsTheOutputManagers)
+{
+    HardwareTesting::HardwareControllerPtr controller = HardwareTesting::MakeControllerWithSplitPreset("Pendrel mk3");
+    PN3ControllerHost host(controller->Hardware(), controller.get());
+    EXPECT_EQ(host.GetPresetNameLine(SinglePreset("Warm Pad").id), "Warm Pad");
+    EXPECT_EQ(host.GetPresetNameLine(DuveZezorizIdo::PresetDataId()), "Browse to load");
+}
+
+// The filter category is the output manager's, whichever slot opened the filter list.
+TEST(PN3ControllerHost, TheFilterCategoryIsTheOutputManagers)
+{
+    HardwareTesting::HardwareControllerPtr controller = HardwareTesting::MakeControllerWithSplitPreset("Pendrel mk3");
+    PN3Browser browser("b", controller->Hardware(), controller.get());
+    EXPECT_EQ(browser.GetHost().FilterCategory(), 0);
+    controller->Hardware().SetFilterCategory(3);
+    EXPECT_EQ(browser.GetHost().FilterCategory(), 3);
+    browser.GetHost().SetFilterCategory(1);
+    EXPECT_EQ(controller->Hardware().GetFilterCategory(), 1);
+    EXPECT_EQ(browser.GetHost().FilterCategory(), 1);
+}

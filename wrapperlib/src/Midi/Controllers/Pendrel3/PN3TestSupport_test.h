@@ -36,6 +36,7 @@ public:
     bool closeSearch = false;
     int32_t browsedPart = 0;
     int32_t controlledPart = 0;
+    int filterCategory = kNoFilterCategory;
     std::string currentPath = "/presets/current.kpr";
     std::map<int, std::vector<std::string>> filters;
     std::map<std::string, std::vector<std::string>> subtypes;
@@ -55,6 +56,7 @@ public:
     void DisplayShownPreset(bool, bool) override { Log("DisplayPreset " + shown.name); }
     std::string GetPresetNameLine(const DuveZezorizIdo::PresetDataId& preset) const override { return preset.name; }
     void SetFilterMode(bool on) override { Log(std::string("SetFilterMode ") + (on ? "1" : "0")); }
+    int FilterCategory() const override { return filterCategory; }
     void SetFilterCategory(int category) override
     {
         filterCategory = category;
