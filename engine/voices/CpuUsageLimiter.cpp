@@ -3,7 +3,6 @@
 #include "basictools/timing/TimeStampCounter.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace Vellmar::engine {
 
@@ -77,10 +76,6 @@ void CpuUsageLimiter::AddMeasurementNs(uint32_t timer, int64_t nanoseconds)
                                    ? static_cast<int64_t>(voiceStartCount) * histories[StartVoice].GetLargest()
                                    : 0;
         histories[4].Append(nanoseconds - starts - voices);
-        if (IsMeasuredLoadAboveBudget())
-            blocksWithinBudget = 0;
-        else if (blocksWithinBudget < UINT32_MAX)
-            ++blocksWithinBudget;
     }
 }
 
@@ -119,27 +114,6 @@ void CpuUsageLimiter::ClearMeasurements()
         history.Clear();
     voicesPass = false;
     voiceStartCount = 0;
-    blocksWithinBudget = 0;
-}
-
-uint32_t CpuUsageLimiter::GetSettleBlockCount() const
-{
-    // 1 / scale is a block's duration in nanoseconds.
-    const double blocks = std::ceil(kSettleSeconds * 1e9 * static_cast<double>(scale));
-    return blocks < 1.0 ? 1u : blocks > 1e6 ? 1000000u : static_cast<uint32_t>(blocks);
-}
-
-bool CpuUsageLimiter::Holds(uint32_t voices) const
-{
-    const int64_t cost = histories[4].GetLargest() + histories[3].GetLargest() * static_cast<int64_t>(voices);
-    return static_cast<float>(cost) * scale * 100.0f < budget;
-}
-
-bool CpuUsageLimiter::CanTakeBackVoice(uint32_t busy) const
-{
-    if (!enabled)
-        return true;
-    return blocksWithinBudget >= GetSettleBlockCount() && Holds(busy + 1);
 }
 
 }  // namespace Vellmar::engine

@@ -108,28 +108,9 @@ public:
     static constexpr uint32_t kHistoryCount = 5;
     const DurationHistory& GetHistory(uint32_t index) const { return histories[index]; }
     int64_t GetNewestVoiceCost() const { return histories[3].GetNewest(); }
-    // The newest full block in percent of its real-time budget (0 before any measurement),
-    // and whether it lies above the budget.
-    float GetMeasuredLoad() const { return static_cast<float>(histories[FullProcess].GetNewest()) * scale * 100.0f; }
-    bool IsMeasuredLoadAboveBudget() const { return GetMeasuredLoad() > budget; }
     int64_t GetNewestBaseCost() const { return histories[4].GetNewest(); }
     // Empties the histories and clears the flag and the counts.
     void ClearMeasurements();
-
-    // How long the measured load must stay within the budget before a voice the
-    // limiter took comes back.
-    static constexpr double kSettleSeconds = 0.25;
-    // Blocks in a row, up to now, whose full measurement was within the budget.
-    uint32_t GetBlocksWithinBudget() const { return blocksWithinBudget; }
-    // kSettleSeconds in blocks of the prepared size (at least 1).
-    uint32_t GetSettleBlockCount() const;
-    // Whether the largest measured costs put `voices` rendered voices under the budget
-    // (the margin Evaluate admits a voice with).
-    bool Holds(uint32_t voices) const;
-    // Whether a voice the limiter took may come back beside `busy` voices in use:
-    // always while disabled; else once the load has stayed within the budget for
-    // kSettleSeconds and the voices in use plus that one still fit.
-    bool CanTakeBackVoice(uint32_t busy) const;
 
 private:
     Target* target = nullptr;
@@ -140,7 +121,6 @@ private:
     PerfLogger::Logger* timers = nullptr;
     DurationHistory histories[kHistoryCount];
     uint32_t voiceStartCount = 0;
-    uint32_t blocksWithinBudget = 0;
 };
 
 }  // namespace Vellmar::engine

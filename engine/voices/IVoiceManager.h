@@ -43,10 +43,6 @@ public:
     static constexpr uint32_t kMaxWaitingNotes = VoiceCount;
     static constexpr uint64_t kNoCandidateScore = ~uint64_t{0};
     static constexpr uint64_t kHeldVoiceScoreOffset = uint64_t{1} << 51;
-    // NoteInfo::replayed of a note the limiter took a voice from while its key was
-    // down: it waits until an idle voice exists and the limiter can take the voice
-    // back (CpuUsageLimiter::CanTakeBackVoice), and never steals.
-    static constexpr uint8_t kDisplacedNote = 2;
 
     // Any other value plays as LastNote.
     enum MonoPriority : int32_t
@@ -107,9 +103,11 @@ public:
     virtual void StartVoice(uint32_t voice, NoteInfo note, bool legato);
     virtual void StartGroup(uint32_t voice, NoteInfo note, bool legato);
     virtual void ReleaseVoice(uint32_t voice);
-    // Frees idle voices, then replays the waiting notes whose key is still down.
+    // Frees idle voices, then replays the waiting notes whose key is still down
+    // and drops those whose key has gone up.
     virtual void Update();
-    // The limiter's steals; the notes of held keys wait to come back.
+    // Fades out `count` voices, each the one FindVoiceToSteal gives; a stolen note
+    // does not come back.
     virtual void StealExcessVoices(uint32_t count);
 
     uint32_t GetExcludedVoiceCount() const override { return 0; }
@@ -185,10 +183,6 @@ private:
     bool GroupFits(uint32_t start) const { return start + unisonSize - 1 <= VoiceCount - 1; }
     void StartWithAdmission(CpuUsageLimiter::Level level, uint32_t voice, NoteInfo note);
     bool IsWantedByPriority(uint8_t note) const;
-    // In poly play with the limiter on, the note of a voice it takes while its key
-    // is down joins the waiting notes as displaced (once per note, while there is room).
-    void KeepDisplacedNote(uint32_t voice);
-    bool IsNoteSounding(uint8_t note) const;
 
     NoteInfo heldKeys[kMaxHeldKeys] = {};
     uint32_t heldKeyCount = 0;
@@ -280,10 +274,6 @@ template <uint32_t N, typename V, uint32_t U>
 void IVoiceManager<N, V, U>::PolyNoteOn(NoteInfo note)
 {
     const bool reuse = assignMode == AssignMode::ReuseNote;
-    // A displaced note whose key sounds again on another voice is already back.
-    const bool displaced = note.replayed == kDisplacedNote;
-    if (displaced && IsNoteSounding(note.note))
-        return;
     if (reuse) {
         // A voice still sounding the note (even releasing) is restarted in place.
         for (uint32_t i = 0; i < polyphony; ++i) {
@@ -295,15 +285,8 @@ void IVoiceManager<N, V, U>::PolyNoteOn(NoteInfo note)
             }
         }
     }
-    CpuUsageLimiter::Level level = limiter.Evaluate(reuse && note.replayed != 0);
-    // A postponed note takes a sounding voice away only while the measured load is above
-    // the limit; below it the estimate's margins alone do not steal: it takes an idle voice.
-    if (level == CpuUsageLimiter::NoRoom && note.replayed != 0 && !limiter.IsMeasuredLoadAboveBudget())
-        level = CpuUsageLimiter::StartNow;
-    // A displaced note steals from no one, and comes back only once the load has settled
-    // within the limit with room for its voice: the voices the limiter holds stay as they are.
-    if (displaced && (level == CpuUsageLimiter::NoRoom || !limiter.CanTakeBackVoice(GetBusyVoiceCount())))
-        level = CpuUsageLimiter::Postpone;
+    // Rotate asks for every note as a fresh one.
+    const CpuUsageLimiter::Level level = limiter.Evaluate(reuse && note.replayed != 0);
     constexpr uint32_t kNone = ~uint32_t{0};
     uint32_t candidate = kNone;
     if (reuse && level == CpuUsageLimiter::StartNow) {
@@ -330,16 +313,7 @@ void IVoiceManager<N, V, U>::PolyNoteOn(NoteInfo note)
         StartWithAdmission(level, candidate, note);
         return;
     }
-    if (displaced) {
-        StartWithAdmission(CpuUsageLimiter::Postpone, 0, note);
-        return;
-    }
-    if (level == CpuUsageLimiter::NoRoom) {
-        // The limiter's steal: the note it displaces comes back when there is room.
-        const StealChoice choice = FindVoiceToSteal();
-        if (choice.score != kNoCandidateScore && GroupFits(choice.voice))
-            KeepDisplacedNote(choice.voice);
-    }
+    // No idle voice, or no room for another one.
     StealForNote(note);
 }
 
@@ -508,34 +482,10 @@ void IVoiceManager<N, V, U>::Update()
         NoteInfo note = waitingNotes[0];
         std::copy(waitingNotes + 1, waitingNotes + waitingCount, waitingNotes);
         --waitingCount;
-        note.replayed = std::max<uint8_t>(note.replayed, 1);
+        note.replayed = 1;
         if (keyDown[note.note] > 0)
             NoteOn(note);
     }
-}
-
-template <uint32_t N, typename V, uint32_t U>
-bool IVoiceManager<N, V, U>::IsNoteSounding(uint8_t note) const
-{
-    return std::any_of(activeVoices.begin(), activeVoices.end(), [&](uint8_t v) {
-        const V& record = voices[v];
-        return record.note.note == note && !record.stolen;
-    });
-}
-
-template <uint32_t N, typename V, uint32_t U>
-void IVoiceManager<N, V, U>::KeepDisplacedNote(uint32_t voice)
-{
-    const V& record = voices[voice];
-    if (mono || !limiter.IsEnabled() || !record.active || record.released || keyDown[record.note.note] == 0 ||
-        waitingCount >= kMaxWaitingNotes)
-        return;
-    const uint8_t note = record.note.note;
-    if (std::any_of(waitingNotes, waitingNotes + waitingCount, [&](const NoteInfo& w) { return w.note == note; }))
-        return;
-    NoteInfo waiting = record.note;
-    waiting.replayed = kDisplacedNote;
-    waitingNotes[waitingCount++] = waiting;
 }
 
 template <uint32_t N, typename V, uint32_t U>
@@ -547,7 +497,6 @@ void IVoiceManager<N, V, U>::StealExcessVoices(uint32_t count)
         // not even sound, and killing it again would mark a free voice stolen.
         if (choice.score == kNoCandidateScore)
             break;
-        KeepDisplacedNote(choice.voice);
         StealOneVoice(choice.voice);
     }
 }
@@ -586,14 +535,9 @@ void IVoiceManager<N, V, U>::HandleNoteEvent(uint8_t status, uint8_t data1, uint
         NoteOn(note);
         return;
     }
+    // A waiting note of this key stays in the list until the replay drops it.
     if (keyDown[data1] > 0)
         --keyDown[data1];
-    if (keyDown[data1] == 0) {
-        // A released key's waiting note never comes back.
-        waitingCount = static_cast<uint32_t>(
-            std::remove_if(waitingNotes, waitingNotes + waitingCount, [&](const NoteInfo& w) { return w.note == data1; }) -
-            waitingNotes);
-    }
     NoteInfo* held = std::find_if(heldKeys, heldKeys + heldKeyCount,
                                   [&](const NoteInfo& key) { return key.note == data1; });
     if (held != heldKeys + heldKeyCount) {

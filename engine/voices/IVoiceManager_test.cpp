@@ -522,9 +522,7 @@ TEST_F(VoiceManagerWithLimiter, WithNoRoomAndEveryVoiceStolenTheNoteTakesAFreeVo
     synth.Update();
     synth.StealExcessVoices(1);
     EXPECT_EQ(synth.kills, std::vector<uint32_t>{1});
-    ASSERT_EQ(synth.GetWaitingNotes().size(), 1u);  // 62's key is down: it waits to come back
-    synth.Off(62);
-    EXPECT_TRUE(synth.GetWaitingNotes().empty());  // and once the key is up, never does
+    EXPECT_TRUE(synth.GetWaitingNotes().empty());  // a stolen note does not wait to come back
     limiter().SetBudget(20);
     synth.ClearCalls();
     synth.On(64);  // no room, nothing left to steal: voice 0, which is free
@@ -540,11 +538,13 @@ TEST_F(VoiceManagerWithLimiter, WaitingNotesAreReplayedWhileTheirKeyIsDown)
     synth.On(60);  // nothing in use: starts at once
     synth.On(62);  // no per-voice cost measured yet: waits
     synth.On(64);
-    synth.Off(64);  // a released key's note leaves the list
+    synth.Off(64);  // stays in the list until the replay drops it
     EXPECT_EQ(synth.starts.size(), 1u);
-    ASSERT_EQ(synth.GetWaitingNotes().size(), 1u);
+    ASSERT_EQ(synth.GetWaitingNotes().size(), 2u);
+    EXPECT_EQ(synth.GetWaitingNoteCount(), 2u);
     EXPECT_EQ(synth.GetWaitingNotes()[0].note, 62);
     synth.Update();
+    ASSERT_EQ(synth.starts.size(), 2u);
     EXPECT_EQ(synth.starts.back(), (Start{1, 62, false}));
     EXPECT_EQ(synth.GetVoiceInfo(1).note.replayed, 1);
     EXPECT_TRUE(synth.GetWaitingNotes().empty());
@@ -612,17 +612,45 @@ TEST_F(VoiceManagerWithLimiter, EndOfBlockCheckCountsVoicesStillFadingOut)
     EXPECT_TRUE(six.kills.empty());
 }
 
-// Blocks run as the synth runs them, with a load of 10 % plus 10 % per rendered voice
-// (scale 1e-6: a block lasts 1 ms, so the limiter settles in 250 blocks).
+// A replayed note follows the estimate alone: with no room it takes over the oldest held
+// voice in place, though an idle voice exists and the last block was measured within budget.
+TEST_F(VoiceManagerWithLimiter, AReplayedNoteWithNoRoomSteals)
+{
+    synth.ApplyCpuLimit(50);
+    synth.On(60);
+    // Base 20 %, 10 % per voice, 5 % per start, two starts in this block: 62 waits.
+    limiter().BeginBlock();
+    limiter().AddMeasurementNs(CpuUsageLimiter::StartVoice, 50000);
+    limiter().AddMeasurementNs(CpuUsageLimiter::VoicesProcess, 100000);
+    limiter().AddMeasurementNs(CpuUsageLimiter::FullProcess, 300000);
+    limiter().BeginBlock();
+    limiter().CountVoiceStart();
+    limiter().CountVoiceStart();
+    synth.On(62);
+    ASSERT_EQ(synth.GetWaitingNotes().size(), 1u);
+    ASSERT_EQ(synth.starts.size(), 1u);
+
+    // The voice cost rises to 20 %: one more voice has no room.
+    limiter().AddMeasurementNs(CpuUsageLimiter::VoicesProcess, 200000);
+    ASSERT_EQ(limiter().Evaluate(true), CpuUsageLimiter::NoRoom);
+    synth.ClearCalls();
+    synth.Update();
+    EXPECT_EQ(synth.starts, (std::vector<Start>{{0, 62, true}}));
+    EXPECT_EQ(synth.Active(), Bytes{0});
+    EXPECT_EQ(synth.GetVoiceInfo(0).note.replayed, 1);
+    EXPECT_TRUE(synth.GetWaitingNotes().empty());
+}
+
+// Blocks run as the synth runs them, with a load of 10 % plus the voice cost per
+// rendered voice (scale 1e-6: 100000 ns are 10 % of a block).
 class LimiterUnderLoad : public ::testing::Test
 {
 protected:
     static constexpr int64_t kBaseNs = 100000;
-    static constexpr int64_t kVoiceNs = 100000;
 
     LimiterUnderLoad()
     {
-        synth.ApplyCpuLimit(50);  // room for four voices
+        synth.ApplyCpuLimit(50);
         synth.GetCpuLimiter().SetScale(1e-6f);
     }
     void Block()
@@ -632,19 +660,9 @@ protected:
         limiter.BeginBlock();
         synth.Update();
         const int64_t rendered = synth.GetActiveVoiceCount();
-        limiter.AddMeasurementNs(CpuUsageLimiter::VoicesProcess, rendered * kVoiceNs);
-        limiter.AddMeasurementNs(CpuUsageLimiter::FullProcess, kBaseNs + rendered * kVoiceNs);
+        limiter.AddMeasurementNs(CpuUsageLimiter::VoicesProcess, rendered * voiceNs);
+        limiter.AddMeasurementNs(CpuUsageLimiter::FullProcess, kBaseNs + rendered * voiceNs);
         synth.RunEndOfBlockCheck();
-    }
-    // Holds notes 60 to 65 one block apart, then runs until the load has settled.
-    void HoldSixNotes()
-    {
-        for (uint8_t n = 60; n < 66; ++n) {
-            synth.On(n);
-            Block();
-        }
-        for (uint32_t b = 0; b < 20; ++b)
-            Block();
     }
     std::vector<uint8_t> SoundingNotes() const
     {
@@ -656,50 +674,34 @@ protected:
         return notes;
     }
 
+    int64_t voiceNs = 10000;
     FakeVoiceSynth synth;
 };
 
-TEST_F(LimiterUnderLoad, ABudgetBelowTheLoadSettlesAtTheVoicesItHolds)
+TEST_F(LimiterUnderLoad, TheVoicesTheLimiterStealsDoNotComeBack)
 {
-    HoldSixNotes();
-    EXPECT_EQ(SoundingNotes(), (Bytes{63, 64, 65}));  // 40 %: a fourth voice would reach the limit
-    synth.ClearCalls();
-    for (uint32_t b = 0; b < 2000; ++b)
+    for (uint8_t n = 60; n < 66; ++n) {
+        synth.On(n);
         Block();
-    // Nothing is stolen and started again: the three oldest notes wait for room.
-    EXPECT_TRUE(synth.kills.empty());
-    EXPECT_TRUE(synth.starts.empty());
-    EXPECT_EQ(SoundingNotes(), (Bytes{63, 64, 65}));
-    ASSERT_EQ(synth.GetWaitingNotes().size(), 3u);
-    for (const NoteInfo& note : synth.GetWaitingNotes())
-        EXPECT_EQ(note.replayed, VoiceManager::kDisplacedNote);
-}
-
-TEST_F(LimiterUnderLoad, ADisplacedNoteComesBackOnceTheLoadHasStayedWithinTheLimit)
-{
-    CpuUsageLimiter& limiter = synth.GetCpuLimiter();
-    ASSERT_EQ(limiter.GetSettleBlockCount(), 250u);
-    HoldSixNotes();
-    // A block above the limit: the displaced notes wait 250 blocks from then.
-    limiter.AddMeasurementNs(CpuUsageLimiter::FullProcess, 900000);
-    synth.Off(65);
-    synth.EndSound(synth.GetActiveVoices().back());
-    synth.ClearCalls();
-    uint32_t blocks = 0;
-    while (synth.starts.empty() && blocks < 1000) {
-        Block();
-        ++blocks;
     }
-    // Two voices sound (30 %) from the first block on; a third comes back once the
-    // load has stayed within the limit for a quarter of a second, and only one fits.
-    EXPECT_EQ(blocks, 251u);
-    EXPECT_EQ(synth.starts.size(), 1u);
-    for (uint32_t b = 0; b < 1000; ++b)
+    ASSERT_EQ(SoundingNotes(), (Bytes{60, 61, 62, 63, 64, 65}));
+    ASSERT_TRUE(synth.kills.empty());
+
+    voiceNs = 100000;  // six voices at 10 % and 10 % besides: 70 % for a 50 % limit
+    Block();
+    EXPECT_EQ(synth.kills, (std::vector<uint32_t>{0, 1}));  // the two oldest
+    EXPECT_TRUE(synth.IsStealing());
+
+    voiceNs = 10000;  // the load drops
+    synth.ClearCalls();
+    for (uint32_t b = 0; b < 500; ++b)  // half a second of 1 ms blocks
         Block();
+    EXPECT_TRUE(synth.starts.empty());
     EXPECT_TRUE(synth.kills.empty());
-    EXPECT_EQ(synth.starts.size(), 1u);
-    EXPECT_EQ(SoundingNotes().size(), 3u);
-    EXPECT_EQ(synth.GetWaitingNotes().size(), 2u);
+    EXPECT_TRUE(synth.GetWaitingNotes().empty());
+    EXPECT_EQ(SoundingNotes(), (Bytes{62, 63, 64, 65}));
+    EXPECT_EQ(synth.GetKeyDownCount(60), 1);  // the keys are still held
+    EXPECT_EQ(synth.GetKeyDownCount(61), 1);
 }
 
 TEST(VoiceManagerLimiterOff, NotesStartAtOnceAndNothingWaits)

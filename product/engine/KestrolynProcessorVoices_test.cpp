@@ -586,22 +586,16 @@ TEST_F(KestrolynVoiceTest, PressureModeAlwaysMarksItsSource)
 
 // Eight keys in one block with the limiter on. The engine's own timings are scaled to
 // nothing; the histories then carry a first block whose one voice seemed to cost 30 % of the
-// block (as a cold start does) and the measured block load of the row.
-TEST_F(KestrolynVoiceTest, LimitedChordTakesIdleVoicesBelowTheMeasuredLimit)
+// block (as a cold start does) and the measured block load of the row. The estimate alone
+// decides: the first replayed note starts, each later one finds no room and takes over
+// the oldest voice, whatever the measured load.
+TEST_F(KestrolynVoiceTest, LimitedChordFollowsTheEstimateWhateverTheMeasuredLoad)
 {
-    struct Row
+    const float measuredPercents[] = {32.0f, 60.0f};  // below and above the 50 % limit
+    constexpr double kNanosecondsPerPercent = 1e10;   // at the scale of 1e-12
+    for (const float measuredPercent : measuredPercents)
     {
-        float measuredPercent;
-        size_t sounding;
-    };
-    const Row rows[] = {
-        {32.0f, 8},  // below the 50 % limit: every postponed note takes an idle voice
-        {60.0f, 2},  // above it: the postponed notes steal, one after the other
-    };
-    constexpr double kNanosecondsPerPercent = 1e10;  // at the scale of 1e-12
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.measuredPercent);
+        SCOPED_TRACE(measuredPercent);
         synth = std::make_unique<KestrolynProcessor>();
         synth->Init(kSampleRate, kBlock);
         Poly();
@@ -617,66 +611,47 @@ TEST_F(KestrolynVoiceTest, LimitedChordTakesIdleVoicesBelowTheMeasuredLimit)
 
         limiter.AddMeasurementNs(engine::CpuUsageLimiter::VoicesProcess, static_cast<int64_t>(30.0 * kNanosecondsPerPercent));
         limiter.AddMeasurementNs(engine::CpuUsageLimiter::FullProcess,
-                                 static_cast<int64_t>(row.measuredPercent * kNanosecondsPerPercent));
-        ASSERT_NEAR(limiter.GetMeasuredLoad(), row.measuredPercent, 0.01f);
-        Block();
-        EXPECT_EQ(SoundingNotes().size(), row.sounding);
-        // The notes displaced above the limit come back once the load (now the engine's
-        // own, scaled to nothing) is within it and their voices have faded out.
-        Blocks(20);
+                                 static_cast<int64_t>(measuredPercent * kNanosecondsPerPercent));
+        Blocks(5);
         EXPECT_TRUE(Synth().GetWaitingNotes().empty());
-        EXPECT_EQ(SoundingNotes(), std::vector<uint8_t>(chord, chord + 8));
+        const std::vector<uint8_t> sounding = SoundingNotes();
+        ASSERT_EQ(sounding.size(), 2u);
+        EXPECT_EQ(sounding.back(), 71);  // the last replayed note holds the voice it took
     }
 }
 
-// The limiter's end-of-block check takes voices from a held chord while the injected
-// load is above the limit; those notes wait, steal nothing, and sound again once the
-// load is back within the limit, except the one whose key went up meanwhile.
-TEST_F(KestrolynVoiceTest, NotesTheLimiterTookComeBackWhileTheirKeysAreHeld)
+// The limiter's end-of-block check fades voices of a held chord out while the injected
+// load is above the limit; once the load is back within it, those notes stay silent
+// though their keys are still held, and nothing is stolen again.
+TEST_F(KestrolynVoiceTest, NotesTheLimiterTakesDoNotComeBack)
 {
     Poly();
-    SetPlain(Own(kPolyMaxAllowedCpu), 50.0f);
-    engine::CpuUsageLimiter& limiter = Synth().GetCpuLimiter();
-    limiter.SetScale(1e-12f);
-    constexpr double kNanosecondsPerPercent = 1e10;  // at the scale of 1e-12
-    auto measure = [&](double voicesPercent, double blockPercent) {
-        limiter.AddMeasurementNs(engine::CpuUsageLimiter::VoicesProcess,
-                                 static_cast<int64_t>(voicesPercent * kNanosecondsPerPercent));
-        limiter.AddMeasurementNs(engine::CpuUsageLimiter::FullProcess,
-                                 static_cast<int64_t>(blockPercent * kNanosecondsPerPercent));
-    };
     const uint8_t chord[8] = {48, 52, 55, 59, 60, 64, 67, 71};
     for (uint8_t note : chord)
         NoteOn(note);
-    Block();
-    measure(30.0, 32.0);
-    Blocks(20);
+    Block();  // the limiter is off: all eight start
     ASSERT_EQ(SoundingNotes(), std::vector<uint8_t>(chord, chord + 8));
 
+    SetPlain(Own(kPolyMaxAllowedCpu), 50.0f);
+    Block();
+    engine::CpuUsageLimiter& limiter = Synth().GetCpuLimiter();
+    ASSERT_TRUE(limiter.IsEnabled());
+    limiter.SetScale(1e-12f);
+    constexpr double kNanosecondsPerPercent = 1e10;  // at the scale of 1e-12
     // Eight voices at 10 % each and 10 % besides: four must go.
-    measure(80.0, 90.0);
+    limiter.AddMeasurementNs(engine::CpuUsageLimiter::VoicesProcess, static_cast<int64_t>(80.0 * kNanosecondsPerPercent));
+    limiter.AddMeasurementNs(engine::CpuUsageLimiter::FullProcess, static_cast<int64_t>(90.0 * kNanosecondsPerPercent));
     ASSERT_EQ(Synth().RunEndOfBlockCheck(), 4u);
     const std::vector<uint8_t> kept = SoundingNotes();
     ASSERT_EQ(kept.size(), 4u);
-    std::vector<uint8_t> taken;
-    for (const engine::NoteInfo& note : Synth().GetWaitingNotes())
-        taken.push_back(note.note);
-    std::sort(taken.begin(), taken.end());
-    ASSERT_EQ(taken.size(), 4u);
-    NoteOff(taken[0]);
-    for (int b = 0; b < 10; ++b)  // still above the limit: they keep waiting, nothing else is stolen
-    {
-        Block();
-        measure(40.0, 90.0);
-        EXPECT_EQ(SoundingNotes(), kept) << b;
-    }
-    EXPECT_EQ(Synth().GetWaitingNotes().size(), 3u);
-
-    Blocks(20);
-    std::vector<uint8_t> expected(chord, chord + 8);
-    expected.erase(std::find(expected.begin(), expected.end(), taken[0]));
-    EXPECT_EQ(SoundingNotes(), expected);
     EXPECT_TRUE(Synth().GetWaitingNotes().empty());
+
+    Blocks(20);  // the engine's own load, scaled to nothing; the stolen voices have faded out
+    EXPECT_EQ(SoundingNotes(), kept);
+    EXPECT_EQ(ActiveVoices().size(), 4u);
+    EXPECT_TRUE(Synth().GetWaitingNotes().empty());
+    for (uint8_t note : chord)
+        EXPECT_EQ(Synth().GetKeyDownCount(note), 1) << int(note);
 }
 
 TEST_F(KestrolynVoiceTest, SoftReleaseEmptiesTheLimiterHistories)
