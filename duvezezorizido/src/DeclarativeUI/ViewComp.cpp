@@ -631,16 +631,38 @@ void BaseView::PaintHighlightOverlay(juce::Graphics& g)
     const int x = w / 4 + w / 16;
     if (error.empty() || x > g.getClipBounds().getRight())
         return;
+    LayOutLoadingError(g.getCurrentFont(), juce::String::fromUTF8(error.c_str()), static_cast<float>(x),
+                       static_cast<float>(h / 4 + h / 8), static_cast<float>(w / 2 - 2 * (w / 16)))
+        .draw(g);
+}
+
+juce::GlyphArrangement LayOutLoadingError(const juce::Font& font, const juce::String& text, float x, float y,
+                                          float lineWidth, int maxLines)
+{
     juce::GlyphArrangement glyphs;
-    glyphs.addJustifiedText(g.getCurrentFont(), juce::String::fromUTF8(error.c_str()), static_cast<float>(x),
-                            static_cast<float>(h / 4 + h / 8), static_cast<float>(w / 2 - 2 * (w / 16)),
-                            juce::Justification::left);
-    glyphs.draw(g);
+    glyphs.addJustifiedText(font, text, x, y, lineWidth, juce::Justification::left);
+    // Lines are told apart by their baselines, which grow line after line.
+    int lines = 0;
+    float baseline = 0.0f;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i) {
+        const float glyphBaseline = glyphs.getGlyph(i).getBaselineY();
+        if (lines == 0 || glyphBaseline > baseline) {
+            baseline = glyphBaseline;
+            if (++lines > maxLines) {
+                glyphs.removeRangeOfGlyphs(i, -1);
+                break;
+            }
+        }
+    }
+    return glyphs;
 }
 
 void BaseView::OnScaleChanged()
 {
     SmartComponent::OnScaleChanged();
+    // The builder picks the image folder for the new display scale.
+    if (builder != nullptr)
+        builder->UpdateImageSizeForDisplay();
     if (viewComp != nullptr)
         viewComp->OnScaleChanged();
     repaint();

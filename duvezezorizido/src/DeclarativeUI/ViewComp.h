@@ -174,6 +174,11 @@ private:
     std::shared_ptr<std::atomic<ViewComp*>> alive; // for the asynchronous version check
 };
 
+// Lays out the loading error as justified text from (x, y) in lines of the
+// given width, keeping at most maxLines lines.
+juce::GlyphArrangement LayOutLoadingError(const juce::Font& font, const juce::String& text, float x, float y,
+                                          float lineWidth, int maxLines = 200);
+
 // The top component of an editor window: holds the root view, paints the
 // loading-error overlay and keeps the authoring list of XML files to copy
 // before a rebuild. Message thread.

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -174,6 +175,54 @@ TEST(ViewComp, ALoadingErrorIsShownInTheGuisMessagePopup)
     EXPECT_EQ(popup.GetButton(1).text, "Reinstall");
     EXPECT_TRUE(base.loaded);
     base.removeChildComponent(&view);
+}
+
+// Moving the editor to a screen of another scale switches the images to the
+// folder the builder picks for it.
+TEST(ViewComp, AScaleChangeLetsTheBuilderPickTheImageFolder)
+{
+    ViewComp view("View Component");
+    UIBuilder builder(nullptr, nullptr, &view, 0);
+    const auto section = xml_tools::CreateDocumentFromString(
+        R"(<resolutions><resolution name="50%" w="200" h="150"/>)"
+        R"(<resolution name="100%" path="200%" w="400" h="300"/></resolutions>)",
+        false);
+    ASSERT_TRUE(builder.BuildResolutionsNode(section->root));
+    builder.shared.currentResolution = "100%";
+    VellmarImageManager& images = VellmarImageManager::GetInstance();
+    images.SetSizeFolder("");
+    BaseView base(&builder, &view, true);
+    base.OnScaleChanged();
+    EXPECT_EQ(images.GetSizeFolder(), builder.ChooseImageSizePath(static_cast<float>(
+                                          juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->scale)));
+    EXPECT_NE(images.GetSizeFolder(), "");
+    images.SetSizeFolder("");
+}
+
+TEST(ViewComp, TheLoadingErrorIsLaidOutUpTo200Lines)
+{
+    const auto linesOf = [](juce::GlyphArrangement glyphs) {
+        std::set<float> baselines;
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+            baselines.insert(glyphs.getGlyph(i).getBaselineY());
+        return baselines.size();
+    };
+    const auto text = [](int lines) {
+        juce::String result;
+        for (int i = 1; i <= lines; ++i)
+            result << "line " << i << "\n";
+        return result;
+    };
+    const juce::Font font(12.0f);
+    for (const auto& [lines, kept] : {std::pair{10, 10u}, std::pair{200, 200u}, std::pair{250, 200u}}) {
+        SCOPED_TRACE(lines);
+        const juce::GlyphArrangement glyphs = LayOutLoadingError(font, text(lines), 5.0f, 7.0f, 300.0f);
+        EXPECT_EQ(linesOf(glyphs), kept);
+    }
+    // A long line wraps: its wrapped lines count too.
+    const juce::GlyphArrangement wrapped =
+        LayOutLoadingError(font, juce::String::repeatedString("word ", 2000), 0.0f, 0.0f, 60.0f);
+    EXPECT_EQ(linesOf(wrapped), 200u);
 }
 
 // Draws its whole viewport in blue through OpenGL.
