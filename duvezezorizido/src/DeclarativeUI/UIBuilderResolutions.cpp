@@ -165,7 +165,7 @@ void UIBuilder::SetResolution(const std::string& name)
         if (!name.empty())
             CLog::Log("gui", 4, "Resolution ", name, " not found in UIBuilder");
         if (!resolutions.empty() && mRootComponent)
-            mRootComponent->setSize(resolutions.back().width, resolutions.back().height);
+            mRootComponent->SetSize(resolutions.back().width, resolutions.back().height);
         return;
     }
     const size_t index = static_cast<size_t>(found - resolutions.begin());
@@ -207,7 +207,7 @@ void UIBuilder::UpdateRootCompSize()
         return;
     if (RenderContext* context = mRootComponent->GetRenderContext())
         context->scale = scale;
-    mRootComponent->setSize(found->width, found->height);
+    mRootComponent->SetSize(found->width, found->height);
     // The process look-and-feel (the main GUI's, made by its build) draws its
     // pop-up menus at the GUI scale.
     if (shared.slotIndex == 0 && ALookAndFeel::HasInstance())

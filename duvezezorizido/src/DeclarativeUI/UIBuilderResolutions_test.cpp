@@ -237,6 +237,45 @@ TEST(UIBuilderResolutions, ARootViewIsChangingResolutionOnlyDuringTheChange)
     EXPECT_EQ(view.getWidth(), 400);
 }
 
+// A root view on a display with 800 pixels free below it.
+struct ViewOnA800PixelDisplay : ViewComp
+{
+    ViewOnA800PixelDisplay() : ViewComp("View Component") {}
+    int GetAvailableHeightBelow() const override { return 800; }
+};
+
+// The root view's own size operation takes the resolution's size: the
+// height is limited to the display and the asked height kept.
+TEST(UIBuilderResolutions, ARootViewIsLimitedToItsDisplay)
+{
+    ViewOnA800PixelDisplay view;
+    RenderContext renderContext;
+    view.SetRenderContext(&renderContext);
+    view.setBounds(3, 4, 10, 10);
+    UIBuilder builder(nullptr, nullptr, &view, 0);
+    const std::unique_ptr<xml_tools::XmlDocument> section = xml_tools::CreateDocumentFromString(
+        R"(<resolutions><resolution name="50%" w="500" h="600"/><resolution name="100%" w="900" h="1000"/></resolutions>)",
+        false);
+    ASSERT_TRUE(builder.BuildResolutionsNode(section->root));
+    struct Row
+    {
+        const char* name;
+        juce::Rectangle<int> bounds;
+        int requestedHeight;
+    };
+    const Row rows[] = {
+        {"100%", {3, 4, 900, 800}, 1000},
+        {"50%", {3, 4, 500, 600}, 600},
+        {"60%", {3, 4, 900, 800}, 1000}, // not found: the last resolution's size
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        builder.SetResolution(row.name);
+        EXPECT_EQ(view.getBounds(), row.bounds);
+        EXPECT_EQ(view.requestedHeight, row.requestedHeight);
+    }
+}
+
 TEST(UIBuilderResolutions, TheProcessLookAndFeelTakesTheScale)
 {
     ALookAndFeel& lookAndFeel = ALookAndFeel::GetInstance();
