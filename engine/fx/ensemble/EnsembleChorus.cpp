@@ -139,12 +139,6 @@ void EnsembleChorus::ResetState(bool)
     gainsAtRest = false;
 }
 
-void EnsembleChorus::ClearOwnState()
-{
-    ResetState(true);
-    noiseHeld = true;
-}
-
 void EnsembleChorus::UpdateManualDepth(const ProcessContext& context, bool depthConnected)
 {
     ModuleParam& depth = GetOwnParameter(kDepthMs - GetChildParameterTotal());
@@ -237,7 +231,7 @@ void EnsembleChorus::ComputeGains(const ProcessContext& context, uint32_t count)
 
 void EnsembleChorus::RenderChannel(Channel& channel, const float* input, const float* lfo, float* wet, uint32_t count)
 {
-    const float noiseScale = noiseHeld ? 0.0f : noiseLevel * noiseGain;
+    const float noiseScale = noiseLevel * noiseGain;
     const float clockNoiseGain = 50.0f * lfo[0] + 50.0f;
     const float outputOffset = distA - kIdleLevel;
     const float inverseRate = 1.0f / sampleRate;
@@ -276,13 +270,6 @@ bool EnsembleChorus::Process(const ProcessContext& context)
         for (size_t c = 0; c < 2; ++c)
             CopyOrSilence(outputs[c], stereoInput ? inputs[c] : inputs[0], n);
         return true;
-    }
-
-    if (noiseHeld) {
-        const auto sounds = [n](const float* x) {
-            return x != nullptr && std::any_of(x, x + n, [](float v) { return v != 0.0f; });
-        };
-        noiseHeld = !sounds(inputs[0]) && !sounds(inputs[1]);
     }
 
     // The LFO renders both clock modulations.

@@ -84,10 +84,6 @@ public:
     void Prepare(float sampleRate, uint32_t blockSize) override;
     // Filters cleared, lines filled with the idle level, depth recomputed next block.
     void ResetState(bool full) override;
-    // The engine-wide clear (Panic): ResetState(true), and the noise stays off until
-    // an input carries a sample that is not 0, so that the cleared output is silent.
-    void ClearOwnState() override;
-    bool IsNoiseHeld() const { return noiseHeld; }
     // Always true.
     bool ApplyParameterChanges(const ProcessContext& context) override;
     // Always true.
@@ -136,7 +132,6 @@ private:
     bool depthRecompute = true;
     bool gainsAtRest = false;  // the gain blocks hold the settled crossfade throughout
     bool prepared = false;
-    bool noiseHeld = false;
     uint32_t randomState = 1;
 };
 

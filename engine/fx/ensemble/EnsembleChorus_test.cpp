@@ -314,26 +314,19 @@ TEST(EnsembleChorus, NoiseAndDistortion)
     }
 }
 
-TEST(EnsembleChorus, AfterAClearTheNoiseWaitsForSound)
+// The hiss is the line's own sound: a Clear does not hold it back, so silent input
+// still comes out with the noise.
+TEST(EnsembleChorus, AfterAClearSilentInputCarriesTheNoise)
 {
     ChorusRig rig;
-    rig.SetPlain(C::kNoiseGaindB, 60.0f);
-    rig.SetPlain(C::kDistA, 0.5f);
+    rig.SetPlain(C::kNoiseGaindB, 0.0f);
     rig.Init();
-    ASSERT_GT(Peak(rig.Render(4800, testsignals::Silence)[0]), 1e-3f);  // it hisses
-
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
         rig->Clear();
-        EXPECT_TRUE(rig->IsNoiseHeld());
-        for (const auto& channel : rig.Render(9600, testsignals::Silence))
-            for (float v : channel)
-                ASSERT_EQ(v, 0.0f);
-        // One sample of sound lets the noise in again; it stays on in silence after.
-        rig.Render(kBlock, [](uint32_t i) { return i == 7 ? 0.25f : 0.0f; });
-        EXPECT_FALSE(rig->IsNoiseHeld());
-        const std::vector<float> after = rig.Render(9600, testsignals::Silence)[0];
-        EXPECT_GT(Peak({after.begin() + 4800, after.end()}), 1e-3f);  // the click has died away
+        const std::array<std::vector<float>, 2> after = rig.Render(9600, testsignals::Silence);
+        for (const std::vector<float>& channel : after)
+            EXPECT_GT(Peak({channel.begin() + 4800, channel.end()}), 1e-5f);
     }
 }
 
