@@ -14,9 +14,6 @@ namespace Vellmar::dsp {
 
 namespace {
 
-// The bucket output of a ring at rest: every value kRestValue, so the kernel sum is 0.
-constexpr float kBucketRestOutput = BucketBrigade::kRestValue + 7.36f;
-
 uint32_t Own(JetFlangerLite::Parameter index) { return static_cast<uint32_t>(index) - LFO::kParameterCount; }
 
 JetFirstOrderSection HighPassSection(double sampleRate, double k)
@@ -220,12 +217,10 @@ void JetFlangerLite::ResetState(bool)
     {
         channel.bucket.Reset();
         channel.regeneration = 0.0f;
-        // The two high-passes start at the exact rest of the circuit for a silent
-        // input: the 7.25 Hz one cancels the bucket's rest output (about 0.12) and
-        // the 0.5 Hz one then sees 0. The rounded values 8.9e-6 and -0.12 left a
-        // decaying offset of about -104 dBFS 50 ms after a reset.
-        channel.outputHighPass = 0.0f;
-        channel.bucketHighPass = -(filters.bucketHighPass.c0 * kBucketRestOutput);
+        // The two high-passes start near the circuit's rest for a silent input:
+        // the 7.25 Hz one about cancels the bucket's rest output.
+        channel.outputHighPass = 8.9e-6f;
+        channel.bucketHighPass = -0.12f;
         channel.regenHighPassA = 0.0f;
         channel.regenHighPassB = 0.0f;
         channel.regenLowPass = 0.0f;
