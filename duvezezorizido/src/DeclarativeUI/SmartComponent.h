@@ -137,9 +137,6 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
     bool keyPressed(const juce::KeyPress& key) override;
-    // Inside the bounds, and unless noAlphaHitTest, over a pixel of the shown
-    // image whose alpha reaches alphaHitTestThreshold (no image: inside).
-    bool hitTest(int x, int y) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     // Disabled: JUCE-disabled, or the JUCE parent is disabled.
@@ -247,10 +244,7 @@ public:
     // while hovered, else the main set.
     virtual ADrawable& GetCurrentDrawables();
     virtual std::string GetCurrentImageKey() const;
-    // JUCE's hover test hit-tests the widget, and the hit test asks for the
-    // hovered image: while hit testing, hovered means under the mouse.
-    bool IsHovered() const { return forcedHover || (hitTesting ? IsUnderMouse() : isMouseOver(false)); }
-    bool IsUnderMouse() const;
+    bool IsHovered() const { return forcedHover || isMouseOver(false); }
     ADrawable& GetHoverSet() { return mHoverSet; }
     const ADrawable& GetHoverSet() const { return mHoverSet; }
     ADrawable& GetDisabledSet() { return mDisabledSet; }
@@ -417,8 +411,6 @@ public:
     int debugFlags = 0;
     // The widget's effects; null when it declares none.
     std::unique_ptr<ComponentFXStack> effectStack;
-    // Set for the duration of hitTest.
-    mutable bool hitTesting = false;
     bool repaintOnMouseActivity = false;
 
     // The built-in signals, created on first request (CreateSignal).

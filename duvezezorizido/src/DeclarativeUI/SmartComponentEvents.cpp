@@ -118,35 +118,6 @@ void SmartComponent::RestoreMousePosition(const juce::MouseEvent& e, std::option
     juce::Desktop::setMousePosition(target.roundToInt());
 }
 
-// ---- Hit test
-
-bool SmartComponent::IsUnderMouse() const
-{
-    for (const juce::MouseInputSource& source : juce::Desktop::getInstance().getMouseSources())
-        if (source.getComponentUnderMouse() == this)
-            return true;
-    return false;
-}
-
-bool SmartComponent::hitTest(int x, int y)
-{
-    if (!getLocalBounds().contains(x, y) || !juce::Component::hitTest(x, y))
-        return false;
-    if (noAlphaHitTest)
-        return true;
-    juce::Image image = explicitImage;
-    if (!image.isValid()) {
-        const juce::ScopedValueSetter<bool> testing(hitTesting, true);
-        image = GetImageAttribute(GetCurrentImageKey());
-    }
-    if (!image.isValid() || getWidth() <= 0 || getHeight() <= 0)
-        return true;
-    // The image is drawn stretched over the widget.
-    const int px = juce::jlimit(0, image.getWidth() - 1, x * image.getWidth() / getWidth());
-    const int py = juce::jlimit(0, image.getHeight() - 1, y * image.getHeight() / getHeight());
-    return image.getPixelAt(px, py).getFloatAlpha() >= static_cast<float>(alphaHitTestThreshold);
-}
-
 // ---- Keys
 
 bool SmartComponent::keyPressed(const juce::KeyPress& key)

@@ -107,56 +107,20 @@ TEST(SmartComponentEvents, KeysClickOrNotify)
     EXPECT_EQ(journal.events, (std::vector<std::string>{"return", "escape"}));
 }
 
-TEST(SmartComponentEvents, HitTestFollowsTheImageAlpha)
+// Alpha hit testing belongs to the widgets that test their own image: the
+// base widget takes its whole rectangle, transparent pixels included.
+TEST(SmartComponentEvents, TheBaseHitTestIsTheRectangleWhateverTheImage)
 {
-    // Left half transparent, right half at alpha 100 of 255.
-    juce::Image image(juce::Image::ARGB, 10, 10, true);
-    image.clear({5, 0, 5, 10}, juce::Colour::fromRGBA(255, 0, 0, 100));
-    struct Case
-    {
-        const char* name;
-        bool noAlpha;
-        double threshold;
-        bool left;
-        bool right;
-    };
-    const std::vector<Case> cases = {
-        {"default threshold", false, 64.0 / 255.0, false, true},
-        {"threshold above the alpha", false, 101.0 / 255.0, false, false},
-        {"threshold 0 takes transparent pixels too", false, 0.0, true, true},
-        {"no alpha hit test", true, 1.0, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    juce::Image image(juce::Image::ARGB, 10, 10, true); // fully transparent
+    for (const bool noAlpha : {false, true}) {
+        SCOPED_TRACE(noAlpha);
         SmartComponent widget("W");
         widget.setBounds(0, 0, 20, 20);
         widget.SetImage(image);
-        widget.noAlphaHitTest = c.noAlpha;
-        widget.alphaHitTestThreshold = c.threshold;
-        EXPECT_EQ(widget.hitTest(4, 10), c.left);
-        EXPECT_EQ(widget.hitTest(15, 10), c.right);
-        EXPECT_FALSE(widget.hitTest(25, 10));
+        widget.noAlphaHitTest = noAlpha;
+        EXPECT_TRUE(widget.hitTest(4, 10));
+        EXPECT_TRUE(widget.hitTest(15, 10));
     }
-    SmartComponent plain("P");
-    plain.setBounds(0, 0, 20, 20);
-    EXPECT_TRUE(plain.hitTest(3, 3)); // no image: the whole area
-}
-
-// JUCE's hover test hit-tests the widget, whose hit test asks whether it is
-// hovered for its image: under the mouse this must not recurse.
-TEST(SmartComponentEvents, AWidgetUnderTheMouseHitTestsOnce)
-{
-    // Far from where the other tests' windows show: the real pointer is
-    // shared with the tests that run beside this one on the display.
-    SmartComponent widget("W");
-    widget.setBounds(1180, 900, 40, 40);
-    widget.addToDesktop(0);
-    widget.setVisible(true);
-    juce::Desktop::setMousePosition({1200, 920});
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
-    EXPECT_TRUE(widget.contains(juce::Point<int>(20, 20)));
-    (void)widget.IsHovered();
-    widget.removeFromDesktop();
 }
 
 TEST(SmartComponentEvents, GeometryTrace)

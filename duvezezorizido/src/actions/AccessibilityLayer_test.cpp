@@ -174,11 +174,20 @@ TEST(AccessibilityLayer, ATabKeyOnALayersWidgetMovesTheFocusAndIsAnnounced)
     tree.manager->GetMainLayer()->onSmartComponentFocusGained(&tree.root);
     EXPECT_TRUE(peer->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey)));
     EXPECT_EQ(tree.announcements.texts, AccessibilityLayerNames{"Cutoff knob"});
-    // Keys other than Tab, and Tab with Ctrl, are left to the widgets.
+    // Keys other than Tab are left to the widgets.
     tree.announcements.texts.clear();
     peer->handleKeyPress(juce::KeyPress('x'));
-    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::ctrlModifier, 0));
     EXPECT_TRUE(tree.announcements.texts.empty());
+    // Tab moves the focus with Ctrl or Alt held too.
+    for (const int modifier : {juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::altModifier}) {
+        SCOPED_TRACE(modifier);
+        tree.manager->GetMainLayer()->onSmartComponentFocusGained(&tree.root);
+        tree.root.grabKeyboardFocus();
+        tree.announcements.texts.clear();
+        EXPECT_TRUE(peer->handleKeyPress(juce::KeyPress(juce::KeyPress::tabKey, modifier, 0)));
+        EXPECT_EQ(tree.announcements.texts, AccessibilityLayerNames{"Cutoff knob"});
+    }
+    tree.announcements.texts.clear();
     tree.announcements.texts.clear();
     tree.manager->GetMainLayer()->onSmartComponentFocusGained(&tree.root);
     tree.manager->MoveFocus(&tree.root, false);

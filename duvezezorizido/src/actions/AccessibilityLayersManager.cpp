@@ -94,9 +94,9 @@ void ShortcutFromKeyPress(std::string& text, int32_t modifiers, int32_t keyCode)
     text += LowerCase(static_cast<char>(keyCode & 0xFF));
 }
 
-// Tab and Shift+Tab on a layer's widget move the focus along the layers
-// (Tab with Ctrl or Alt is the widgets'); another key that a shortcut names
-// focuses its widget. Every other key passes on to the widgets.
+// Tab on a layer's widget moves the focus along the layers, backwards with
+// Shift, whatever other modifiers are held; another key that a shortcut
+// names focuses its widget. Every other key passes on to the widgets.
 class AccessibilityTabKeys : public juce::KeyListener
 {
 public:
@@ -105,10 +105,7 @@ public:
     {
         if (key.getKeyCode() != juce::KeyPress::tabKey)
             return manager.FocusShortcutTarget(key);
-        const juce::ModifierKeys modifiers = key.getModifiers();
-        if (modifiers.isCommandDown() || modifiers.isAltDown() || modifiers.isCtrlDown())
-            return false;
-        return manager.MoveFocus(dynamic_cast<SmartComponent*>(origin), !modifiers.isShiftDown());
+        return manager.MoveFocus(dynamic_cast<SmartComponent*>(origin), !key.getModifiers().isShiftDown());
     }
 
 private:
