@@ -107,7 +107,9 @@ TEST(AFont, TheProductsFontFilesLoadWithTheirFamiliesAndGlyphs)
     const struct { const char* file; const char* family; std::vector<juce::juce_wchar> glyphs; } rows[] = {
         {"Inter-Regular.ttf", "Inter", {'A', 'g', '0', '%', 0x00E9}},
         {"fontawesome-webfont.ttf", "FontAwesome", {0xF077, 0xF078}},
-        {"Vellmar.ttf", "Vellmar", {0xE905, 0xE90E, 0xE913, 0xEA0A, 0xEA1C, 0xEA4A}},
+        {"Vellmar.ttf", "Vellmar", {0xE900, 0xE905, 0xE908, 0xE90E, 0xE90F, 0xE913, 0xE914, 0xE97D, 0xE982,
+                                     0xE9F1, 0xE9F2, 0xE9F5, 0xE9FE, 0xEA0A, 0xEA0D, 0xEA12, 0xEA16, 0xEA1A,
+                                     0xEA1B, 0xEA1C, 0xEA46, 0xEA48, 0xEA4A, 0xEA82, 0xEAAC, 0xEAAD, 0xEB2B}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);

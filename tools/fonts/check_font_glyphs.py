@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Checks that the editor's font files in resources/fonts/ hold the glyphs the editor draws.
 
-  Vellmar.ttf              the six symbols, each with an outline inside its advance
+  Vellmar.ttf              the symbols below, and every code point U+E000..U+EFFF the
+                           editor's sources and GUI files name (as \\uE..., U+E..., 0xE...,
+                           &#xE...;, UTF-8 escapes or the character itself), each with an
+                           outline inside its advance
   fontawesome-webfont.ttf  the fader arrows U+F077 (up) and U+F078 (down)
   Inter-Regular.ttf        TrueType outlines for every character of Debian's
                            Inter-Regular.otf, with the same advance widths
@@ -11,13 +14,23 @@ Needs python3-fonttools. Exits with 1 and names each missing glyph on failure.
 """
 import argparse
 import pathlib
+import re
 import sys
 
 from fontTools.pens.boundsPen import BoundsPen
 from fontTools.ttLib import TTFont
 
-SYMBOLS = {0xE905: "close", 0xE90E: "alert", 0xE913: "knob", 0xEA0A: "delete", 0xEA1C: "save",
-           0xEA4A: "up and down arrow"}
+SYMBOLS = {0xE900: "star", 0xE905: "close", 0xE908: "drop-down arrow", 0xE90E: "alert", 0xE90F: "tag",
+           0xE913: "knob", 0xE914: "search", 0xE97D: "adjust", 0xE982: "playlist", 0xE9F1: "eraser",
+           0xE9F2: "folder", 0xE9F5: "library", 0xE9FE: "rename", 0xEA0A: "delete", 0xEA0D: "recommend",
+           0xEA12: "settings", 0xEA16: "sample", 0xEA1A: "export", 0xEA1B: "import", 0xEA1C: "save",
+           0xEA46: "expanded", 0xEA48: "collapsed", 0xEA4A: "up and down arrow", 0xEA82: "user",
+           0xEAAC: "like hint", 0xEAAD: "liked", 0xEB2B: "new"}
+# Where the editor names its symbols: sources and the GUI descriptions.
+SYMBOL_SOURCES = ("duvezezorizido/src", "wrapperlib/src", "product", "resources")
+SYMBOL_SUFFIXES = (".cpp", ".h", ".xml")
+SYMBOL_FORMS = re.compile(r"(?:\\u|U\+|0x|&#x)([Ee][0-9A-Fa-f]{3})(?![0-9A-Fa-f])")
+SYMBOL_UTF8 = re.compile(r"\\x[Ee][Ee]\\x([89ABab][0-9A-Fa-f])\\x([89ABab][0-9A-Fa-f])")
 FADER_ARROWS = {0xF077: "chevron up", 0xF078: "chevron down"}
 INTER_SOURCE = pathlib.Path("/usr/share/fonts/opentype/inter/Inter-Regular.otf")
 
@@ -45,6 +58,23 @@ def check_symbols(path, codes, failures):
         advance = metrics[cmap[code]][0]
         if bounds[0] < 0 or bounds[2] > advance:
             failures.append(f"{path.name}: U+{code:04X} ({what}) reaches outside its advance {advance}")
+
+
+def used_symbols(root):
+    """{code point: first file naming it} for the symbols the sources and GUI files use."""
+    used = {}
+    for folder in SYMBOL_SOURCES:
+        for path in sorted((root / folder).rglob("*")):
+            if path.suffix not in SYMBOL_SUFFIXES or not path.is_file():
+                continue
+            text = path.read_text(encoding="utf-8", errors="replace")
+            codes = [int(match.group(1), 16) for match in SYMBOL_FORMS.finditer(text)]
+            codes += [0xE000 | (int(m.group(1), 16) & 0x3F) << 6 | (int(m.group(2), 16) & 0x3F)
+                      for m in SYMBOL_UTF8.finditer(text)]
+            codes += [ord(ch) for ch in text if 0xE000 <= ord(ch) <= 0xEFFF]
+            for code in codes:
+                used.setdefault(code, str(path.relative_to(root)))
+    return used
 
 
 def check_inter(path, failures):
@@ -77,6 +107,8 @@ def main():
     folder = pathlib.Path(args.fonts)
     failures = []
     check_symbols(folder / "Vellmar.ttf", SYMBOLS, failures)
+    named = {code: f"named in {where}" for code, where in used_symbols(root).items() if code not in SYMBOLS}
+    check_symbols(folder / "Vellmar.ttf", named, failures)
     check_symbols(folder / "fontawesome-webfont.ttf", FADER_ARROWS, failures)
     check_inter(folder / "Inter-Regular.ttf", failures)
     for failure in failures[:50]:

@@ -10,6 +10,27 @@ descent 200) inside an 800-unit square standing on the baseline:
   U+EA0A  delete      delete buttons: a bin
   U+EA1C  save        save buttons: a floppy disk outline
   U+EA4A  updown      text sliders' arrows: a small up and down arrow, half wide
+  U+E900  star        featured presets, factory folders: a solid five-pointed star
+  U+E908  dropdown    combobox drop-down arrow: a chevron pointing down
+  U+E90F  tag         tag items: a label with its hole
+  U+E914  search      search and discover items: a magnifying glass
+  U+E97D  adjust      edit buttons of highlight containers: two sliders
+  U+E982  playlist    playlist items: three lines with a play triangle
+  U+E9F1  eraser      eraser cursor: a tilted eraser on its line
+  U+E9F2  folder      folder rows: a folder outline
+  U+E9F5  library     library button: three books on a shelf
+  U+E9FE  rename      rename items and the drawing cursor: a pencil
+  U+EA0D  recommend   recommendation mark: a tick
+  U+EA12  settings    settings: a cog wheel
+  U+EA16  sample      sample rows: a waveform
+  U+EA1A  export      export: an arrow leaving a tray
+  U+EA1B  import      import: an arrow entering a tray
+  U+EA46  expanded    expanded folders: a solid triangle pointing down
+  U+EA48  collapsed   collapsed folders: a solid triangle pointing right
+  U+EA82  user        user folders: a person
+  U+EAAC  likehint    like hint: a heart outline
+  U+EAAD  liked       liked presets: a solid heart
+  U+EB2B  new         new items: a plus
 
 Each symbol is a list of strokes (polylines, arcs) drawn with a round pen of
 the stroke width, plus filled shapes; FontForge turns the strokes into
@@ -50,6 +71,13 @@ def polygon(*points):
 
 def circle(cx, cy, r):
     return {"kind": "circle", "centre": (cx, cy), "radius": r}
+
+
+def arc(cx, cy, r, start_degrees, end_degrees, steps=24):
+    # Angles counter-clockwise from the positive x axis.
+    return polyline(*[(cx + r * math.cos(math.radians(start_degrees + (end_degrees - start_degrees) * i / steps)),
+                       cy + r * math.sin(math.radians(start_degrees + (end_degrees - start_degrees) * i / steps)))
+                      for i in range(steps + 1)])
 
 
 def rounded_rect(x0, y0, x1, y1, r):
@@ -176,6 +204,130 @@ def updown_symbol():
     ])
 
 
+def star_symbol():
+    # Five points on a radius of 400 around (400, 380), the inner corners at 0.4 of it.
+    points = []
+    for i in range(10):
+        r = 400 if i % 2 == 0 else 160
+        a = math.radians(90 + 36 * i)
+        points.append((400 + r * math.cos(a), 370 + r * math.sin(a)))
+    return dict(fills=[polygon(*points)])
+
+
+def dropdown_symbol():
+    return dict(strokes=[polyline((150, 540), (400, 290), (650, 540))])
+
+
+def tag_symbol():
+    # A label pointing left, with its string hole.
+    return dict(strokes=[polygon((80, 400), (300, 680), (720, 680), (720, 120), (300, 120)), circle(300, 400, 60)])
+
+
+def search_symbol():
+    return dict(strokes=[circle(330, 470, 230), polyline((500, 300), (720, 80))])
+
+
+def adjust_symbol():
+    # Two slider tracks with their knobs at different places.
+    return dict(strokes=[polyline((80, 560), (720, 560)), polyline((80, 240), (720, 240))],
+                fills=[circle(280, 560, 110), circle(540, 240, 110)])
+
+
+def playlist_symbol():
+    return dict(strokes=[polyline((80, 680), (720, 680)), polyline((80, 480), (720, 480)),
+                         polyline((80, 280), (360, 280)), polyline((80, 80), (360, 80))],
+                fills=[polygon((460, 360), (460, 20), (740, 190))])
+
+
+def eraser_symbol():
+    # An eraser tilted 45 degrees, its tip split off, resting on a line.
+    return dict(strokes=[polygon((120, 330), (470, 680), (720, 430), (370, 80)),
+                         polyline((250, 460), (500, 210)),
+                         polyline((370, 80), (720, 80))])
+
+
+def folder_symbol():
+    return dict(strokes=[polygon((60, 60), (60, 700), (320, 700), (400, 600), (740, 600), (740, 60))])
+
+
+def library_symbol():
+    # Two upright books and a leaning one on a shelf.
+    return dict(strokes=[polyline((40, 40), (760, 40)),
+                         polygon((100, 120), (100, 720), (240, 720), (240, 120)),
+                         polygon((320, 120), (320, 720), (460, 720), (460, 120)),
+                         polygon((530, 140), (630, 720), (750, 690), (650, 120))])
+
+
+def rename_symbol():
+    # A pencil lying at 45 degrees, its point at the bottom left.
+    return dict(strokes=[polygon((90, 90), (130, 290), (560, 720), (720, 560), (290, 130)),
+                         polyline((470, 630), (630, 470))])
+
+
+def recommend_symbol():
+    return dict(strokes=[polyline((110, 400), (320, 170), (700, 620))])
+
+
+def settings_symbol():
+    # A wheel of eight teeth around a hole.
+    points = []
+    for i in range(8):
+        centre = 22.5 + 45 * i
+        for a, r in ((centre - 17, 270), (centre - 9, 390), (centre + 9, 390), (centre + 17, 270)):
+            points.append((400 + r * math.cos(math.radians(a)), 400 + r * math.sin(math.radians(a))))
+    return dict(fills=[polygon(*points), circle(400, 400, 120)])
+
+
+def sample_symbol():
+    return dict(strokes=[polyline((40, 400), (140, 400), (220, 620), (300, 180), (380, 720), (460, 80),
+                                  (540, 560), (620, 300), (680, 400), (760, 400))])
+
+
+def export_symbol():
+    return dict(strokes=[polyline((80, 380), (80, 60), (720, 60), (720, 380)),
+                         polyline((400, 220), (400, 740)), polyline((230, 570), (400, 740), (570, 570))])
+
+
+def import_symbol():
+    return dict(strokes=[polyline((80, 380), (80, 60), (720, 60), (720, 380)),
+                         polyline((400, 740), (400, 230)), polyline((230, 400), (400, 230), (570, 400))])
+
+
+def expanded_symbol():
+    return dict(fills=[polygon((120, 600), (680, 600), (400, 180))])
+
+
+def collapsed_symbol():
+    return dict(fills=[polygon((220, 680), (220, 120), (640, 400))])
+
+
+def user_symbol():
+    return dict(strokes=[circle(400, 560, 170), arc(400, 60, 300, 0, 180)])
+
+
+def heart_points(scale=22.0, cx=400, cy=440, steps=64):
+    # The classic heart curve, 32 x 30 units before scaling, its notch at the top.
+    points = []
+    for i in range(steps):
+        t = 2 * math.pi * i / steps
+        x = 16 * math.sin(t) ** 3
+        y = 13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t)
+        points.append((cx + scale * x, cy + scale * y))
+    return points
+
+
+def like_hint_symbol():
+    return dict(strokes=[polygon(*heart_points(scale=20.5))])
+
+
+def liked_symbol():
+    return dict(fills=[polygon(*heart_points(scale=22.5))])
+
+
+def new_symbol():
+    return dict(strokes=[polyline((400, 100), (400, 700)), polyline((100, 400), (700, 400))])
+
+
 def notdef_symbol():
     return dict(fills=[polygon((100, 0), (100, 700), (500, 700), (500, 0)),
                        polygon((150, 50), (450, 50), (450, 650), (150, 650))])
@@ -214,6 +366,27 @@ def build_font():
     make_glyph(font, 0xEA0A, "delete", 800, **delete_symbol())
     make_glyph(font, 0xEA1C, "save", 800, **save_symbol())
     make_glyph(font, 0xEA4A, "updown", 500, **updown_symbol())
+    make_glyph(font, 0xE900, "star", 800, **star_symbol())
+    make_glyph(font, 0xE908, "dropdown", 800, **dropdown_symbol())
+    make_glyph(font, 0xE90F, "tag", 800, **tag_symbol())
+    make_glyph(font, 0xE914, "search", 800, **search_symbol())
+    make_glyph(font, 0xE97D, "adjust", 800, **adjust_symbol())
+    make_glyph(font, 0xE982, "playlist", 800, **playlist_symbol())
+    make_glyph(font, 0xE9F1, "eraser", 800, **eraser_symbol())
+    make_glyph(font, 0xE9F2, "folder", 800, **folder_symbol())
+    make_glyph(font, 0xE9F5, "library", 800, **library_symbol())
+    make_glyph(font, 0xE9FE, "rename", 800, **rename_symbol())
+    make_glyph(font, 0xEA0D, "recommend", 800, **recommend_symbol())
+    make_glyph(font, 0xEA12, "settings", 800, **settings_symbol())
+    make_glyph(font, 0xEA16, "sample", 800, **sample_symbol())
+    make_glyph(font, 0xEA1A, "export", 800, **export_symbol())
+    make_glyph(font, 0xEA1B, "import", 800, **import_symbol())
+    make_glyph(font, 0xEA46, "expanded", 800, **expanded_symbol())
+    make_glyph(font, 0xEA48, "collapsed", 800, **collapsed_symbol())
+    make_glyph(font, 0xEA82, "user", 800, **user_symbol())
+    make_glyph(font, 0xEAAC, "likehint", 800, **like_hint_symbol())
+    make_glyph(font, 0xEAAD, "liked", 800, **liked_symbol())
+    make_glyph(font, 0xEB2B, "new", 800, **new_symbol())
     return font
 
 

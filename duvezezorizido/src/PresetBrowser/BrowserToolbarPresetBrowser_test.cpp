@@ -2,6 +2,7 @@
 // on preset files in a temporary preset root; menus and file choosers go
 // through the toolbar's replaceable members.
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/PresetBrowser/SimpleBrowserToolbarPreset.h"
 
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -1272,6 +1274,43 @@ TEST_F(ToolbarOverBrowser, TheMainToolbarPreparesItsTwelveCentredIconGlyphs)
         EXPECT_EQ(toolbar.GetIconGlyph(index).GetText(), text);
         EXPECT_EQ(toolbar.GetIconGlyph(index).GetJustification(), juce::Justification::centred);
     }
+}
+
+// Each of the twelve icon glyphs inks its cell when drawn in the font the
+// toolbar gave it, the product's "Vellmar.ttf".
+TEST_F(ToolbarOverBrowser, EveryIconGlyphOfTheToolbarDrawsInTheIconFont)
+{
+    const std::string previous = Resources::GetInstance().GetResourcesFolder();
+    Resources::GetInstance().SetResourcesFolder(std::string(KESTROLYN_SOURCE_DIR) + "/resources/");
+    AFont::DestroyInstance();
+    {
+        BrowserToolbarPreset& toolbar = Built();
+        constexpr int kCell = 40;
+        juce::Image strip(juce::Image::ARGB, kCell * static_cast<int>(BrowserToolbarPreset::kIconGlyphCount), kCell,
+                          true);
+        juce::Graphics g(strip);
+        g.fillAll(juce::Colours::white);
+        for (size_t i = 0; i < BrowserToolbarPreset::kIconGlyphCount; ++i) {
+            SCOPED_TRACE(i);
+            const TextDrawable& glyph = toolbar.GetIconGlyph(i);
+            EXPECT_EQ(glyph.GetFont().getTypefaceName(), "Vellmar");
+            const juce::Rectangle<int> cell(kCell * static_cast<int>(i), 0, kCell, kCell);
+            g.setColour(juce::Colours::black);
+            g.setFont(glyph.GetFont().withHeight(kCell * 0.8f));
+            g.drawText(juce::String::fromUTF8(glyph.GetText().c_str()), cell, juce::Justification::centred, false);
+            int ink = 0;
+            for (int y = 0; y < kCell; ++y)
+                for (int x = cell.getX(); x < cell.getRight(); ++x)
+                    ink += strip.getPixelAt(x, y).getBrightness() < 0.5f ? 1 : 0;
+            EXPECT_GT(ink, kCell);
+        }
+        if (const char* pictures = std::getenv("KESTROLYN_TEST_PICTURES")) {
+            juce::FileOutputStream out(juce::File(pictures).getChildFile("toolbar-icons.png"));
+            juce::PNGImageFormat().writeImageToStream(strip, out);
+        }
+    }
+    AFont::DestroyInstance();
+    Resources::GetInstance().SetResourcesFolder(previous);
 }
 
 TEST_F(ToolbarOverBrowser, WhileAPlaylistEntryIsCurrentTheStepsGoThroughThePlaylist)
