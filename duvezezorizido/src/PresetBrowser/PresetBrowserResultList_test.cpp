@@ -3,6 +3,7 @@
 // preset root.
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
 
+#include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
@@ -11,6 +12,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
+#include "duvezezorizido/src/UserPresets/PlaylistController.h"
 #include "duvezezorizido/src/UserPresets/PlaylistWidgetFixture_test.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
@@ -18,12 +20,16 @@
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
 
+#include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
+
+#include "TestPaths.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -192,29 +198,89 @@ TEST_F(PresetBrowserResultListTest, TheRecommendationMarkFollowsTheCoresSimilarP
     }
 }
 
-// Every row mark is a drawn outline that stays inside its row square, so no
-// font's missing-glyph box can stand in for it.
-TEST(PresetBrowserResultListMarks, EachMarkIsADrawnShapeInsideItsSquare)
+// The list as painted, with the icon font of the product's resources tree.
+juce::Image PresetBrowserResultListPicture(PresetBrowserResultList& list)
 {
-    using Mark = PresetsResultList::RowMark;
-    const juce::Rectangle<float> square(40.0f, 10.0f, 20.0f, 20.0f);
-    const std::pair<Mark, bool> marks[] = {
-        {Mark::featured, true}, {Mark::multiPart, false}, {Mark::liked, true},
-        {Mark::likeHint, false}, {Mark::recommend, false},
-    };
-    for (const auto& [mark, filled] : marks) {
-        SCOPED_TRACE(static_cast<int>(mark));
-        const juce::Path path = PresetsResultList::MarkPath(mark, square);
-        EXPECT_FALSE(path.isEmpty());
-        const juce::Rectangle<float> bounds = path.getBounds();
-        EXPECT_TRUE(square.contains(bounds)) << bounds.toString();
-        EXPECT_GT(bounds.getWidth(), square.getWidth() * 0.3f);
-        EXPECT_LT(bounds.getWidth(), square.getWidth() * 0.8f);
-        EXPECT_EQ(PresetsResultList::IsFilledMark(mark), filled);
+    juce::Image picture(juce::Image::ARGB, list.getWidth(), list.getHeight(), true);
+    juce::Graphics g(picture);
+    list.paintEntireComponent(g, false);
+    return picture;
+}
+
+// Pixels of the box that differ between the two pictures.
+int PresetBrowserResultListInk(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> box)
+{
+    int ink = 0;
+    for (int y = std::max(box.getY(), 0); y < std::min(box.getBottom(), a.getHeight()); ++y)
+        for (int x = std::max(box.getX(), 0); x < std::min(box.getRight(), a.getWidth()); ++x)
+            ink += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return ink;
+}
+
+// The featured, liked and like-hint marks are glyphs of the icon font: each
+// appears inside its row square and nowhere else, the solid heart inks more
+// than the hint's outline, and the font maps every mark's code point.
+TEST_F(PresetBrowserResultListTest, LikedAndFeaturedRowsShowTheIconFontsGlyphsInTheirSquares)
+{
+    const std::string previous = Resources::GetInstance().GetResourcesFolder();
+    Resources::GetInstance().SetResourcesFolder(std::string(KESTROLYN_SOURCE_DIR) + "/resources/");
+    AFont::DestroyInstance();
+    {
+        guitest::Tree tree(PresetBrowserResultListXml(R"(text-color="#FFE0E0E0")"), &manager);
+        PresetBrowserResultList& list = Built(tree);
+        std::vector<SBrowserRow> plain = list.GetRows();
+        ASSERT_EQ(plain.size(), 3u);
+        for (SBrowserRow& row : plain)
+            row.liked = row.featured = false;
+        list.SetRows(plain);
+        const juce::Image without = PresetBrowserResultListPicture(list);
+        std::vector<SBrowserRow> marked = plain;
+        marked[0].liked = marked[0].featured = true;
+        marked[2].featured = true;
+        list.SetRows(marked);
+        const juce::Image with = PresetBrowserResultListPicture(list);
+        if (const char* folder = std::getenv("KESTROLYN_TEST_PICTURES")) {
+            juce::FileOutputStream out(juce::File(folder).getChildFile("preset-list-marks.png"));
+            juce::PNGImageFormat().writeImageToStream(with, out);
+        }
+
+        const int rowH = list.GetRowHeight();
+        const ResultListColumn& first = list.GetColumns().at(0);
+        const int likedX = list.GetMargin() + (first.textX - first.x) / 2 - rowH / 2;
+        const int featuredX = list.GetMargin() + first.width - rowH / 2 -
+                              static_cast<int>(static_cast<float>(list.GetFeaturedOffset()) * list.GetScale());
+        const auto square = [&](int x, int row) { return juce::Rectangle<int>(x, list.RowTop(row), rowH, rowH); };
+        const int likedInk = PresetBrowserResultListInk(with, without, square(likedX, 0));
+        EXPECT_GT(likedInk, rowH);
+        EXPECT_GT(PresetBrowserResultListInk(with, without, square(featuredX, 0)), rowH);
+        EXPECT_GT(PresetBrowserResultListInk(with, without, square(featuredX, 2)), rowH);
+        const int all = PresetBrowserResultListInk(with, without, {0, 0, with.getWidth(), with.getHeight()});
+        EXPECT_EQ(all, likedInk + PresetBrowserResultListInk(with, without, square(featuredX, 0)) +
+                           PresetBrowserResultListInk(with, without, square(featuredX, 2)));
+
+        // The hovered, unliked row shows the hint's outline.
+        list.SetRows(plain);
+        list.mouseMove(EventAt(list, likedX + rowH / 2, list.RowTop(1) + rowH / 2, ++clock));
+        const juce::Image hinted = PresetBrowserResultListPicture(list);
+        // Against the hovered row's plain background, its colour at the square's corner.
+        juce::Image background(juce::Image::ARGB, hinted.getWidth(), hinted.getHeight(), true);
+        background.clear(background.getBounds(), hinted.getPixelAt(likedX, list.RowTop(1)));
+        const int hintInk = PresetBrowserResultListInk(hinted, background, square(likedX, 1));
+        EXPECT_GT(hintInk, 0);
+        EXPECT_LT(hintInk, likedInk);
+
+        const juce::Font icons = AFont::GetInstance().GetFont("Vellmar.ttf");
+        using Mark = PresetsResultList::RowMark;
+        for (const Mark mark : {Mark::featured, Mark::liked, Mark::likeHint, Mark::recommend}) {
+            SCOPED_TRACE(static_cast<int>(mark));
+            juce::Path outline;
+            EXPECT_TRUE(icons.getTypefacePtr()->getOutlineForGlyph(static_cast<int>(PresetsResultList::MarkGlyph(mark)),
+                                                                   outline));
+            EXPECT_FALSE(outline.isEmpty());
+        }
     }
-    // The featured star and the multi-part stack differ in shape.
-    EXPECT_NE(PresetsResultList::MarkPath(Mark::featured, square).getBounds(),
-              PresetsResultList::MarkPath(Mark::multiPart, square).getBounds());
+    AFont::DestroyInstance();
+    Resources::GetInstance().SetResourcesFolder(previous);
 }
 
 TEST_F(PresetBrowserResultListTest, TheCountNamesOneOrSeveralPresets)
@@ -482,6 +548,55 @@ TEST_F(PresetBrowserResultListMenuTest, TheRowMenuOffersDeleteTagsAndPlaylists)
     choice = "+ New Playlist";
     list.ShowContextMenu(ClickAt(list, 1, 150, true));
     EXPECT_EQ(asked, 1);
+}
+
+// Counts the reloads the playlist controller announces to its views.
+struct PresetBrowserResultListPlaylistView : IPlaylistController::IView
+{
+    void OnPlaylistReloaded() override { ++reloads; }
+    void OnCurrentRowChanged(int) override {}
+    void ShowRow(int) override {}
+    void OnCuedRowChanged(int) override {}
+    int reloads = 0;
+};
+
+// "Add To Playlist" appends through the playlist controller: the playlist's
+// change time is renewed and the editor showing it reloads with the preset.
+TEST_F(PresetBrowserResultListMenuTest, AddToPlaylistRenewsTheChangeTimeAndReloadsTheOpenPlaylist)
+{
+    PlaylistController* playlists = CreatePlaylistController(*browser, manager);
+    ASSERT_NE(playlists, nullptr);
+    std::string name = "Gig", error;
+    ASSERT_TRUE(playlists->NewPlaylist(name, error, false, {})) << error;
+    playlists->SetCurrentPlaylist("Gig");
+    PresetBrowserResultListPlaylistView view;
+    playlists->AddView(&view);
+    model.GetDatabase().Execute("UPDATE Playlists_V2 SET last_change = '0' WHERE name = 'Gig'");
+    const auto lastChange = [this] {
+        std::string value;
+        model.GetDatabase().Execute(
+            "SELECT last_change FROM Playlists_V2 WHERE name = 'Gig'",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0] != nullptr ? values[0] : "";
+                return 0;
+            },
+            &value);
+        return value;
+    };
+    ASSERT_EQ(lastChange(), "0");
+
+    guitest::Tree tree(PresetBrowserResultListXml(), &manager);
+    PresetBrowserResultList& list = Caught(tree);
+    choice = "Gig";
+    list.ShowContextMenu(ClickAt(list, 1, 150, true));
+    EXPECT_NE(lastChange(), "0");
+    EXPECT_GE(view.reloads, 1);
+    std::vector<std::string> entries;
+    for (const Playlists::Row& row : playlists->GetRows())
+        if (!row.isSong)
+            entries.push_back(row.entry.name);
+    EXPECT_EQ(entries, std::vector<std::string>{model.resultRows[1].identity.name});
+    playlists->RemoveView(&view);
 }
 
 TEST_F(PresetBrowserResultListMenuTest, TheMenuActsOnTheSelectionOrTheClickedRow)
@@ -1020,7 +1135,10 @@ TEST_F(PresetBrowserResultListHeaderTest, SortButtonsAndFiltersReachTheListeners
     for (const ResultListColumn& column : header.GetColumns())
         titles.push_back(column.title);
     EXPECT_EQ(titles, (std::vector<std::string>{"NAME", "TYPE", "DESIGNER"}));
-    EXPECT_EQ(header.GetColumns()[2].choices, std::vector<std::string>{"DESIGNER"});
+    // The instrument table records this product as an instrument, not an
+    // effect: its third column offers both titles, as its list's menu opens.
+    ASSERT_NE(GetInstrumentKind(kOwnInstrumentId), PresetsResultListHeader::kDesignerOnlyKind);
+    EXPECT_EQ(header.GetColumns()[2].choices, (std::vector<std::string>{"DESIGNER", "BANK"}));
 
     Click(tree, "PRL Header Sort Button 2");
     Click(tree, "PRL Header Sort Button 2");
@@ -1113,6 +1231,10 @@ TEST_F(PresetBrowserResultListHeaderTest, BothFilterButtonsAreRequired)
         guitest::Tree tree(PresetBrowserResultListHeaderXml(row.children));
         EXPECT_EQ(tree.Build(), row.error);
     }
+    // The message names the buttons the same way under any header name.
+    guitest::Tree renamed(R"(<presetbrowserresultlistheader title="Side" x="0" y="0" w="300" h="20" )" +
+                          std::string(kStyle) + R"(><button title="Side Featured Button"/></presetbrowserresultlistheader>)");
+    EXPECT_EQ(renamed.Build(), "PRL component is missing : PRL Header Favorites Button");
 }
 
 } // namespace

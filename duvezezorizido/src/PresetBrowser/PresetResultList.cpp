@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
+#include "duvezezorizido/src/UserPresets/PlaylistController.h"
 #include "duvezezorizido/src/actions/AccessibilityAnnouncer.h"
 #include "duvezezorizido/src/widgets/popups/PopupMenuShow.h"
 
@@ -15,19 +16,6 @@
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
-
-// A heart filling the square's middle.
-juce::Path PresetsResultListHeart(juce::Rectangle<float> square)
-{
-    const juce::Rectangle<float> r = square.reduced(square.getWidth() * 0.22f);
-    const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
-    juce::Path heart;
-    heart.startNewSubPath(x + w * 0.5f, y + h);
-    heart.cubicTo(x - w * 0.1f, y + h * 0.55f, x + w * 0.05f, y - h * 0.05f, x + w * 0.5f, y + h * 0.25f);
-    heart.cubicTo(x + w * 0.95f, y - h * 0.05f, x + w * 1.1f, y + h * 0.55f, x + w * 0.5f, y + h);
-    heart.closeSubPath();
-    return heart;
-}
 
 struct PresetsResultListColumnLayout
 {
@@ -405,7 +393,12 @@ void PresetsResultList::ShowContextMenu(const juce::MouseEvent& e)
             const int id = kPresetsResultListFirstPlaylistId + static_cast<int>(i);
             playlists.addItem(id, juce::String::fromUTF8(names[i].c_str()));
             actions[id] = [browser, name = names[i], tagPaths = paths] {
-                if (IPlaylistController* playlistController = browser->GetPlaylistController())
+                // Appending through the playlist controller saves and refreshes, so the
+                // playlist's "Last updated on" and an open editor follow.
+                IPlaylistController* playlistController = browser->GetPlaylistController();
+                if (auto* playlists = dynamic_cast<PlaylistController*>(playlistController))
+                    playlists->AppendPresets(tagPaths, name, -1);
+                else if (playlistController != nullptr)
                     playlistController->AddPresets(tagPaths, name, -1);
             };
         }
@@ -597,35 +590,19 @@ void PresetsResultList::StartRowDrag(juce::DragAndDropContainer* container, cons
     }
 }
 
-juce::Path PresetsResultList::MarkPath(RowMark mark, juce::Rectangle<float> area)
+juce::juce_wchar PresetsResultList::MarkGlyph(RowMark mark)
 {
-    const juce::Rectangle<float> square = area.withSizeKeepingCentre(std::min(area.getWidth(), area.getHeight()),
-                                                                     std::min(area.getWidth(), area.getHeight()));
-    const float side = square.getWidth();
-    juce::Path path;
     switch (mark) {
     case RowMark::featured:
-        path.addStar(square.getCentre(), 5, side * 0.14f, side * 0.32f);
-        break;
-    case RowMark::multiPart: {
-        const float box = side * 0.38f;
-        const float corner = side * 0.06f;
-        const juce::Point<float> origin = square.getCentre() - juce::Point<float>(box * 0.7f, box * 0.7f);
-        path.addRoundedRectangle(origin.x, origin.y, box, box, corner);
-        path.addRoundedRectangle(origin.x + box * 0.4f, origin.y + box * 0.4f, box, box, corner);
-        break;
-    }
+        return 0xE900;
     case RowMark::liked:
+        return 0xEAAD;
     case RowMark::likeHint:
-        path = PresetsResultListHeart(square);
-        break;
+        return 0xEAAC;
     case RowMark::recommend:
-        path.startNewSubPath(square.getX() + side * 0.28f, square.getY() + side * 0.52f);
-        path.lineTo(square.getX() + side * 0.44f, square.getY() + side * 0.68f);
-        path.lineTo(square.getX() + side * 0.72f, square.getY() + side * 0.34f);
-        break;
+        return 0xEA0D;
     }
-    return path;
+    return 0xEAAC;
 }
 
 void PresetsResultList::PaintDrawables(juce::Graphics& g)
@@ -638,6 +615,7 @@ void PresetsResultList::PaintDrawables(juce::Graphics& g)
     const int inset = columns[0].textX - columns[0].x;
     const int count = GetRowCount();
     const int last = std::min(LastVisibleRow(), count);
+    g.setFont(LoadFont("Vellmar.ttf", static_cast<float>(getWidth()) * fontSize * kMarkFontScale));
     // The row the recommendation mark stands on without a pinned row.
     const int referenceRow = !recommendationMark ? -1 : selection.size() == 1 ? selection.front() : GetCurrentPresetRow();
     for (int row = std::max(FirstVisibleRow(), 0); row < last; ++row) {
@@ -652,18 +630,12 @@ void PresetsResultList::PaintDrawables(juce::Graphics& g)
         }
         const auto mark = [&](RowMark kind, int x, juce::Colour colour) {
             g.setColour(colour);
-            const auto area = juce::Rectangle<int>(x, top, rowH, rowH).toFloat();
-            const juce::Path path = MarkPath(kind, area);
-            if (IsFilledMark(kind))
-                g.fillPath(path);
-            else
-                g.strokePath(path, juce::PathStrokeType(std::max(1.0f, area.getWidth() * 0.08f)));
+            g.drawText(juce::String::charToString(MarkGlyph(kind)), juce::Rectangle<int>(x, top, rowH, rowH),
+                       juce::Justification::centred, false);
         };
         const int featuredX = margin + columns[0].width - rowH / 2 - static_cast<int>(featuredOffset * GetScale());
         if (data.featured)
             mark(RowMark::featured, featuredX, text);
-        if (data.multiPart)
-            mark(RowMark::multiPart, featuredX - rowH, text);
         if (data.liked)
             mark(RowMark::liked, margin + inset / 2 - rowH / 2, text);
         else if (row == hoverRow)

@@ -138,18 +138,17 @@ public:
     std::vector<DraggedPreset> GetDraggedPresets() override;
     int GetDraggedPresetCount() override;
 
-    // The row marks, drawn as paths (the text fonts have no such glyphs).
+    // The row marks: glyphs of the icon font "Vellmar.ttf" at kMarkFontScale
+    // times the list's font height, centred in a row-height square.
     enum class RowMark
     {
-        featured,   // filled star at the end of the name column
-        multiPart,  // two stacked outlines left of the featured mark
-        liked,      // filled heart in the first inset
-        likeHint,   // heart outline under the mouse
-        recommend,  // check mark at the right edge
+        featured,  // at the end of the name column
+        liked,     // in the first inset
+        likeHint,  // in the first inset of the hovered, unliked row
+        recommend, // at the right edge
     };
-    // The mark's outline inside area (a row-height square); filled or stroked as IsFilledMark says.
-    static juce::Path MarkPath(RowMark mark, juce::Rectangle<float> area);
-    static bool IsFilledMark(RowMark mark) { return mark == RowMark::featured || mark == RowMark::liked; }
+    static juce::juce_wchar MarkGlyph(RowMark mark);
+    static constexpr float kMarkFontScale = 1.3f;
 
     // ---- juce::Component and ResultList
     void mouseUp(const juce::MouseEvent& e) override;

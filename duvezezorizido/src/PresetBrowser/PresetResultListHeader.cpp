@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/PresetBrowser/PresetResultListHeader.h"
 
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
@@ -30,6 +31,11 @@ PresetsResultListHeader::PresetsResultListHeader(const std::string& name, const 
 
 PresetsResultListHeader::~PresetsResultListHeader() = default;
 
+void PresetsResultListHeader::SetColumns(bool twoColumns)
+{
+    SetColumns(twoColumns, GetInstrumentKind(kOwnInstrumentId));
+}
+
 void PresetsResultListHeader::SetColumns(bool twoColumns, int32_t productKind)
 {
     twoColumnMode = twoColumns;
@@ -54,10 +60,10 @@ void PresetsResultListHeader::UpdateAfterChildrenLoading()
     const char* function = "Vellmar::DuveZezorizIdo::PresetsResultListHeader::UpdateAfterChildrenLoading";
     favoritesButton = dynamic_cast<ButtonBase*>(FindChildByName(name + " Favorites Button", true));
     if (favoritesButton == nullptr)
-        throw CException("PRL component is missing : " + name + " Favorites Button", function, __LINE__);
+        throw CException("PRL component is missing : PRL Header Favorites Button", function, __LINE__);
     featuredButton = dynamic_cast<ButtonBase*>(FindChildByName(name + " Featured Button", true));
     if (featuredButton == nullptr)
-        throw CException("PRL component is missing : " + name + " Featured Button", function, __LINE__);
+        throw CException("PRL component is missing : PRL Header Featured Button", function, __LINE__);
     randomButton = dynamic_cast<ButtonBase*>(FindChildByName(name + " Random", true));
     SmartComponent::AddListener(favoritesButton, this);
     SmartComponent::AddListener(featuredButton, this);

@@ -25,13 +25,13 @@ public:
     PresetsResultListHeader(const std::string& name, const ResultListAttribute& style);
     ~PresetsResultListHeader() override;
 
-    // The product kind whose third column offers only "DESIGNER"; this
-    // product is of that kind.
+    // The instrument kind (effects) whose third column offers only "DESIGNER".
     static constexpr int32_t kDesignerOnlyKind = 9;
-    static constexpr int32_t kProductKind = kDesignerOnlyKind;
 
-    // Builds the columns of the mode; called once.
-    void SetColumns(bool twoColumns, int32_t productKind = kProductKind);
+    // Builds the columns of the mode for the product kind, by default the
+    // kind the instrument table records for this product; called once.
+    void SetColumns(bool twoColumns);
+    void SetColumns(bool twoColumns, int32_t productKind);
     bool IsTwoColumnMode() const { return twoColumnMode; }
     void SetFeaturedOffset(int offset) { featuredOffset = offset; }
     int GetFeaturedOffset() const { return featuredOffset; }
