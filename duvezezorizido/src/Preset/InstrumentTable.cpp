@@ -117,6 +117,15 @@ bool IsMultiFamilyInstrument(std::uint32_t index)
     return index == 1 || index == 50 || index == kMultiHostInstrumentId;
 }
 
+PartName GetPartName(std::int32_t part, std::uint32_t instrumentIndex)
+{
+    if (!IsMultiFamilyInstrument(instrumentIndex))
+        return {{}, "Part " + std::to_string(part + 1)};
+    if (part == 0)
+        return {};
+    return {"_Slot" + std::to_string(part) + "_", "Part " + std::to_string(part)};
+}
+
 const std::map<std::int32_t, std::int32_t>& SupersededInstruments()
 {
     static const std::map<std::int32_t, std::int32_t> superseded = {

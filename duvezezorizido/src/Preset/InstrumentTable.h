@@ -59,6 +59,16 @@ std::uint32_t FindInstrumentIndexByName(const std::string& name);
 // True for the multi-part host family (1, 50, 60).
 bool IsMultiFamilyInstrument(std::uint32_t index);
 
+// A part of an instrument: the prefix of its parameter names and its label.
+struct PartName
+{
+    std::string prefix;
+    std::string label;
+};
+// The multi-part host family names slot n "_Slot<n>_" and "Part <n>", slot 0
+// having neither; every other instrument labels part n "Part <n + 1>".
+PartName GetPartName(std::int32_t part, std::uint32_t instrumentIndex);
+
 // Superseded instrument -> its successor (11 pairs, ordered by key).
 const std::map<std::int32_t, std::int32_t>& SupersededInstruments();
 // The same pairs as a list, in key order.

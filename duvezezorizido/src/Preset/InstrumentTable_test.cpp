@@ -45,6 +45,30 @@ TEST(InstrumentTableTest, EntriesTheSystemNames)
         EXPECT_EQ(FindInstrumentIndexByName(GetInstrumentName(i, true)), i);
 }
 
+TEST(InstrumentTableTest, PartsAreNamedByTheirInstrument)
+{
+    const struct
+    {
+        std::int32_t part;
+        std::uint32_t instrument;
+        const char* prefix;
+        const char* label;
+    } rows[] = {
+        {0, kMultiHostInstrumentId, "", ""},
+        {1, kMultiHostInstrumentId, "_Slot1_", "Part 1"},
+        {2, 1, "_Slot2_", "Part 2"},
+        {3, 50, "_Slot3_", "Part 3"},
+        {0, kOwnInstrumentId, "", "Part 1"},
+        {1, kOwnInstrumentId, "", "Part 2"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.instrument << " part " << row.part);
+        const PartName name = GetPartName(row.part, row.instrument);
+        EXPECT_EQ(name.prefix, row.prefix);
+        EXPECT_EQ(name.label, row.label);
+    }
+}
+
 TEST(InstrumentTableTest, SuccessionAndTaxonomy)
 {
     EXPECT_EQ(SupersededInstruments().size(), 11u);

@@ -82,7 +82,9 @@ PresetSavePopup::PresetSavePopup(const std::string& name, IPresetManager* manage
         std::error_code error;
         return std::filesystem::exists(identity.GetPresetFilePath(GetPresetRootPath(), identity.factory), error);
     };
-    partName = [](const PresetDataId&, int part) { return "Part " + std::to_string(part + 1); };
+    partName = [](const PresetDataId& identity, int part) {
+        return GetPartName(part, identity.instrumentId).label;
+    };
 }
 
 PresetSavePopup::~PresetSavePopup() { stopTimer(); }
@@ -359,8 +361,7 @@ bool PresetSavePopup::ConfirmOverwrite(const PresetDataId& identity)
 
 void PresetSavePopup::ConfirmThenSave(const std::string& question)
 {
-    ATopLevelComponent::Close();
-    shown = false;
+    Hide();
     askConfirmation(
         question,
         [this] {

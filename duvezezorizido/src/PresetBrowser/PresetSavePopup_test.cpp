@@ -124,6 +124,30 @@ TEST_F(PresetSavePopupFixture, OpeningFillsTheFieldsAndTheTitle)
     EXPECT_EQ(popup->GetTitleText(), "Save As");
 }
 
+// A part's save names the part as the instrument table labels it.
+TEST_F(PresetSavePopupFixture, APartsSaveNamesThePartInTheTitle)
+{
+    const struct
+    {
+        std::uint32_t instrument;
+        int part;
+        const char* title;
+    } rows[] = {
+        {kOwnInstrumentId, 1, "Save As (Part 1)"},
+        {kOwnInstrumentId, 2, "Save As (Part 2)"},
+        {kMultiHostInstrumentId, 2, "Save As (Part 1)"},
+        {50, 3, "Save As (Part 2)"},
+        {kOwnInstrumentId, 0, "Save As"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.instrument << " part " << row.part);
+        PresetDataId identity = existing;
+        identity.instrumentId = row.instrument;
+        popup->Open(identity, &listener, row.part);
+        EXPECT_EQ(popup->GetTitleText(), row.title);
+    }
+}
+
 TEST_F(PresetSavePopupFixture, FactoryAndUnofferedBanksOpenAsUser)
 {
     for (const char* bank : {"Factory", "Elsewhere"}) {
@@ -218,10 +242,15 @@ TEST_F(PresetSavePopupFixture, ANewNameIsSavedTrimmedAndThePopupHides)
 TEST_F(PresetSavePopupFixture, SavingOverAnExistingPresetAsksFirst)
 {
     OpenWith(existing);
+    ASSERT_TRUE(popup->isTimerRunning());
     popup->SaveClicked();
     ASSERT_EQ(questions, Names({"The preset you chose already exists. Are you sure you want to overwrite it ? This "
                                 "operation cannot be reverted."}));
     EXPECT_FALSE(popup->IsPopupShown());
+    // Hidden for the question as by any hiding: the listener hears of it and
+    // the name field's focus does not come.
+    EXPECT_EQ(listener.closed, 1);
+    EXPECT_FALSE(popup->isTimerRunning());
     EXPECT_TRUE(listener.saved.empty());
     confirm();
     ASSERT_EQ(listener.saved.size(), 1u);
