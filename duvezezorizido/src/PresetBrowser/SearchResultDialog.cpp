@@ -6,10 +6,14 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/FilterCategoryControllers.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/SmartSearchBarPresetBrowser.h"
 
 #include <cmath>
+#include <set>
 #include <stdexcept>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -54,6 +58,20 @@ SmartFilledController* SearchResultFilterOf(PresetBrowserController& controller,
     case SearchResultCategory::Artist: return &controller.GetArtistsController();
     }
     return nullptr;
+}
+
+// The key of the variation of this product's instrument that the browser's
+// instruments filter selects alone; 0 when it selects none, several, the
+// multi presets or a name that is not such a variation.
+int32_t SearchResultSelectedVariation(PresetBrowserController& controller)
+{
+    const std::set<std::string>& selection = controller.GetInstrumentsController().GetSelection();
+    PresetBrowserModel* model = controller.GetModel();
+    if (selection.size() != 1 || *selection.begin() == FilterVariationsController::kMultiItem || model == nullptr)
+        return 0;
+    return model->GetDatabase().ExecuteInt(
+        "SELECT key_id FROM Variations WHERE instrument_id = ? AND (display_name = ? OR name = ?)",
+        {static_cast<int64_t>(kOwnInstrumentId), *selection.begin(), *selection.begin()});
 }
 
 PresetBrowserController& SearchResultRequireController(IPresetManager* presetManager)
@@ -173,10 +191,11 @@ void SearchResultDialog::ShowResults(const std::string& text, int x, int y, int 
     if (resultWidth > 0)
         width = static_cast<int>(scale * static_cast<float>(resultWidth));
 
+    const int32_t variation = SearchResultSelectedVariation(*controller);
     for (const SearchResultCategory category : {SearchResultCategory::Type, SearchResultCategory::Subtype,
                                                 SearchResultCategory::Style, SearchResultCategory::Bank}) {
         const SearchResultCategoryRow& row = *SearchResultRowOf(category);
-        for (const std::string& name : controller->SearchNames(row.table, row.column, text, row.limit))
+        for (const std::string& name : controller->SearchNames(row.table, row.column, text, row.limit, variation))
             PlaceChip(std::make_unique<SearchResultComponent>(category, name, *controller, owner),
                       static_cast<int>(results.size()));
     }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +108,40 @@ TEST_F(SearchResultDialogFixture, MatchesAreChipsLimitedPerCategoryInRowsOfTheir
     EXPECT_EQ(first.GetValue().size() < second.GetValue().size(), first.getWidth() < second.getWidth());
     for (size_t i = 0; i < dialog->GetResults().size(); ++i)
         EXPECT_EQ(dialog->GetResults()[i]->GetIndex(), static_cast<int>(i));
+}
+
+// With one variation of the instrument chosen in the browser, the names come
+// only from that variation's presets; without one, from all.
+TEST_F(SearchResultDialogFixture, AChosenVariationLimitsTheNamesToItsPresets)
+{
+    Database& database = model.GetDatabase();
+    ASSERT_EQ(database.Execute("INSERT INTO Variations (name, display_name, variation_idx, instrument_id) VALUES "
+                               "('Dark', 'Dark', 7, ?)",
+                               {kOwnInstrumentId}),
+              0);
+    const int dark = database.ExecuteInt("SELECT key_id FROM Variations WHERE name = 'Dark'");
+    ASSERT_GT(dark, 0);
+    ASSERT_EQ(database.Execute("UPDATE Preset_Id SET instrument_variation_key_id = ? WHERE name IN ('Six', 'Seven')",
+                               {dark}),
+              0);
+    const struct
+    {
+        std::vector<std::string> chosen;
+        Names types; // of the text "x"
+    } rows[] = {
+        {{}, {"PadXX", "Pad_X"}},
+        {{"Dark"}, {"PadXX"}},
+        {{"Dark", "Other"}, {"PadXX", "Pad_X"}}, // no single variation
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.chosen.size());
+        controller->GetInstrumentsController().SetSelectedItems(row.chosen, false);
+        dialog->ShowResults("x", 5, 40, 600);
+        Names types = Values(SearchResultCategory::Type);
+        std::sort(types.begin(), types.end());
+        EXPECT_EQ(types, row.types);
+    }
+    controller->GetInstrumentsController().SetSelectedItems({}, false);
 }
 
 // "%" and "_" keep their LIKE meaning; a quote matches itself.
