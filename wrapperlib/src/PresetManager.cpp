@@ -17,7 +17,6 @@
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 
 #include "basictools/log/CLog.h"
-#include "basictools/system/ZeroedPages.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,43 +33,8 @@ namespace Vellmar::WrapperLib {
 using DuveZezorizIdo::PresetData;
 using DuveZezorizIdo::PresetLoadRequest;
 
-// Latest host value of every host-visible parameter that changed while a
-// preset loaded: one value and one mark per position, fixed size. The audio
-// thread writes a value, then its mark (release); the loader takes the mark
-// (acquire), then the value. Each slot's table is zeroed pages (0.0 and no
-// mark); the main slot's is written at construction so that the audio thread
-// faults none of it in, the part slots' become resident only if used.
-struct PresetManager::KeptAutomation
-{
-    struct Slot
-    {
-        float values[kKeptAutomationPerSlot];
-        uint8_t marks[kKeptAutomationPerSlot];
-    };
-
-    std::atomic<bool> keeping{false};
-    std::atomic<bool> anyKept{false}; // a mark was set since the last apply
-    std::array<ZeroedPagesPtr<Slot>, kControllerSlotCount> slots;
-
-    KeptAutomation()
-    {
-        for (ZeroedPagesPtr<Slot>& slot : slots)
-            slot = MakeOnZeroedPages<Slot>();
-        FaultInZeroedPages(slots[0].get(), sizeof(Slot));
-    }
-    std::atomic_ref<float> Value(size_t slot, size_t local)
-    {
-        return std::atomic_ref<float>(slots[slot]->values[local]);
-    }
-    std::atomic_ref<uint8_t> Mark(size_t slot, size_t local)
-    {
-        return std::atomic_ref<uint8_t>(slots[slot]->marks[local]);
-    }
-};
-
 PresetManager::PresetManager(BaseController& controller)
-    : mController(controller), mKeptAutomation(std::make_unique<KeptAutomation>()),
-      mCurrentPresetSince(std::chrono::steady_clock::now())
+    : mController(controller), mCurrentPresetSince(std::chrono::steady_clock::now())
 {
     mPresetParamWrapper = std::make_unique<PresetParamWrapper>(*this, controller);
     mPresetLoader = std::make_unique<AsyncPresetLoader>(*this, controller);
@@ -152,7 +116,6 @@ void PresetManager::SetPresetLoading(bool loading, uint32_t slot)
 {
     if (loading)
     {
-        mKeptAutomation->keeping.store(true);
         // The sound before the load is taken before any of it changes.
         mController.OnPresetLoadingChanged(true);
     }
@@ -166,64 +129,12 @@ void PresetManager::SetPresetLoading(bool loading, uint32_t slot)
     }
     if (!loading)
     {
-        ApplyKeptAutomation();
         NotifyListeners(kAllLoadsDone);
         // A restart held back while the load ran goes out now, with the final values.
         if (mController.IsHostValuesRestartPending())
             mController.TellHostValuesChanged();
         mController.OnPresetLoadingChanged(false);
     }
-}
-
-bool PresetManager::KeepAutomationDuringLoad(uint32_t paramId, float normalizedValue)
-{
-    if (!mKeptAutomation->keeping.load(std::memory_order_acquire) || InternalParamIds::IsInternalParam(paramId))
-        return false;
-    const uint32_t slot = GetSlotFromParamId(paramId);
-    const uint32_t local = GetLocalParamId(paramId);
-    if (slot >= kControllerSlotCount || local >= kKeptAutomationPerSlot)
-        return false;
-    mKeptAutomation->Value(slot, local).store(normalizedValue, std::memory_order_relaxed);
-    mKeptAutomation->Mark(slot, local).store(1, std::memory_order_release);
-    mKeptAutomation->anyKept.store(true, std::memory_order_release);
-    return true;
-}
-
-size_t PresetManager::ApplyKeptAutomation()
-{
-    // Automation from now on reaches the engine after the preset's values.
-    mKeptAutomation->keeping.store(false);
-    // Most loads keep nothing: the table is swept only when a mark was set.
-    if (!mKeptAutomation->anyKept.exchange(false, std::memory_order_acq_rel))
-        return 0;
-    ParameterRegistry* registry = mController.GetParameterRegistry();
-    size_t applied = 0;
-    std::vector<std::pair<uint32_t, float>> values;
-    for (uint32_t slot = 0; slot < kControllerSlotCount; ++slot)
-    {
-        values.clear();
-        for (uint32_t local = 0; local < kKeptAutomationPerSlot; ++local)
-        {
-            // A mark is read before it is taken: the sweep writes no page that holds none.
-            std::atomic_ref<uint8_t> mark = mKeptAutomation->Mark(slot, local);
-            if (mark.load(std::memory_order_relaxed) == 0 || mark.exchange(0, std::memory_order_acquire) == 0)
-                continue;
-            const float value = mKeptAutomation->Value(slot, local).load(std::memory_order_relaxed);
-            const uint32_t id = MakeFullParamId(slot, local);
-            // The current set: the worker applies it after the exchange.
-            if (registry != nullptr)
-                if (auto* parameter = dynamic_cast<BaseParameter*>(registry->FindParamInterface(id)))
-                    if (parameter->GetValue().IsFloat())
-                        parameter->SetValue(::ParamValue(value), ToInt(EditSource::Host), 2);
-            values.emplace_back(id, value);
-        }
-        if (!values.empty())
-            mController.PushPresetValuesToEngine(slot, values);
-        applied += values.size();
-    }
-    if (applied != 0)
-        CLog::Log("preset", 2, "Automation kept during the preset load applied: ", applied, " values");
-    return applied;
 }
 
 bool PresetManager::LoadPresetFromData(const PresetData& preset, const PresetLoadRequest& request)

@@ -26,8 +26,7 @@ class PresetParamWrapper;
 //
 // Threads: loads from the message thread, the host thread or the loader's
 // worker; the loading flags are atomics read anywhere (the audio thread
-// included); automation kept during a load is written by the audio thread
-// without locks or allocation.
+// included).
 class PresetManager : public DuveZezorizIdo::IPresetManager, public IUndoPresetManager
 {
 public:
@@ -53,8 +52,7 @@ public:
     // Stores loading into mPresetLoading. For slot 0 while the controller is
     // not restoring state it logs "[Controller] set param PresetLoading to "
     // 0 or 1 ("audio_engine", 2) and sets slot 0's "PresetLoading" parameter
-    // (source 2). Starting a load begins keeping automation; ending it applies
-    // the kept automation and tells the listeners that every load is done.
+    // (source 2). Ending a load tells the listeners that every load is done.
     void SetPresetLoading(bool loading, uint32_t slot);
     // 1 while the asynchronous loader fills the alternate table set, else 0.
     int32_t GetLoadState() const { return mLoadState.load(); }
@@ -85,19 +83,6 @@ public:
     bool ApplyLoadedPreset(const DuveZezorizIdo::PresetData& preset,
                            const DuveZezorizIdo::PresetLoadRequest& request) override;
     AsyncPresetLoader* GetAsyncLoader() const;
-
-    // ---- Automation during a load ----
-    // Audio or host thread: while a preset loads, keeps the latest value of a
-    // host-visible parameter; true when kept. Lock-free, no allocation.
-    bool KeepAutomationDuringLoad(uint32_t paramId, float normalizedValue);
-    // Parameters kept per slot: local positions below this (host-visible
-    // parameters only); the table is allocated once with the manager.
-    static constexpr size_t kKeptAutomationPerSlot = 8192;
-    // Loader's lock held, after the loaded values reached the engine: stores
-    // the kept values into the current parameters and sends them to the
-    // engine after the preset's values; the table is emptied. Returns the
-    // number applied.
-    size_t ApplyKeptAutomation();
 
     // ---- Current bank ----
     // The controller's preset database answers.
@@ -227,12 +212,9 @@ public:
     bool mHasReference = false;
 
 private:
-    struct KeptAutomation;
-
     BaseController& mController;
     std::atomic<bool> mStopping{false};
     bool mSaveIndicator = false;
-    std::unique_ptr<KeptAutomation> mKeptAutomation;
     mutable std::mutex mEventsMutex;
     std::vector<std::string> mEvents; // one JSON object text per event
     std::chrono::steady_clock::time_point mCurrentPresetSince;

@@ -324,7 +324,10 @@ TEST(PresetManager, AControllerReleasedWhileItsLoadsMessagesWaitIsGoneAtOnce)
     DeliverPostedMessages(); // the waiting messages find no controller
 }
 
-TEST(PresetManager, AutomationDuringLoadIsKeptAndAppliedAfterIt)
+// Automation that reaches process() while a preset loads goes to the engine as
+// any other block's does; nothing of it is kept and applied again at the end of
+// the load, so the controller holds the preset's values afterwards.
+TEST(PresetManager, AutomationDuringLoadIsNotReplayedAfterIt)
 {
     Fixture f;
     ASSERT_NE(f.Engine(), nullptr);
@@ -334,9 +337,9 @@ TEST(PresetManager, AutomationDuringLoadIsKeptAndAppliedAfterIt)
     const uint32_t automated = ids[1];
     Recorder recorder(&f.Manager());
     f.controller->GetParameterRegistry()->RegisterParamListener(ids[0], &recorder);
-    // The host automates the second parameter in a block that runs while the
-    // worker is in the middle of the load.
+    bool blockDuringLoad = false;
     recorder.onHeard = [&](uint32_t) {
+        blockDuringLoad = f.Manager().IsPresetLoading();
         f.changes.queues[0].id = automated;
         f.changes.queues[0].value = 0.875;
         f.changes.count = 1;
@@ -346,55 +349,14 @@ TEST(PresetManager, AutomationDuringLoadIsKeptAndAppliedAfterIt)
     ASSERT_TRUE(f.Manager().LoadPresetFromData(MakePreset(f, "Automated", ids, {0.25f, 0.125f}), Request(true)));
     f.Loader().WaitUntilIdle();
     f.ProcessBlock();
+    ASSERT_TRUE(blockDuringLoad);
     EXPECT_FLOAT_EQ(f.Value(ids[0]), 0.25f);
-    EXPECT_FLOAT_EQ(f.Value(automated), 0.875f);
+    EXPECT_FLOAT_EQ(f.Value(automated), 0.125f);
     float engineValue = -1.0f;
     std::optional<uint32_t> index = f.EngineIndex(automated);
     ASSERT_TRUE(index);
     ASSERT_TRUE(f.Engine()->GetParameterValue(*index, &engineValue));
     EXPECT_NEAR(engineValue, 0.875f, 1e-6f);
-
-    // Outside a load nothing is kept: automation goes its usual way.
-    EXPECT_FALSE(f.Manager().KeepAutomationDuringLoad(automated, 0.5f));
-    EXPECT_EQ(f.Manager().ApplyKeptAutomation(), 0u);
-}
-
-TEST(PresetManager, AutomationDuringLoadIsCheckedAsTheHostsValuesAre)
-{
-    Fixture f;
-    ASSERT_NE(f.Engine(), nullptr);
-    f.StartProcessing();
-    f.ProcessBlock();
-    const uint32_t cutoff = ProductParamId("Cutoff");
-    const uint32_t helper = GetInstrumentFirstMIDICCHelperIndex(kProductInstrumentId);
-    ASSERT_NE(helper, kNoParamId);
-    const float initial = f.Value(cutoff);
-    struct Row
-    {
-        const char* what;
-        uint32_t id;
-        double value;
-        size_t kept;
-        float cutoffAfter;
-    };
-    const Row rows[] = {{"not a number", cutoff, std::nan(""), 0, initial},
-                        {"above the range", cutoff, 1.5, 0, initial},
-                        {"below the range", cutoff, -0.25, 0, initial},
-                        {"a MIDI controller helper", helper, 0.5, 0, initial},
-                        {"a value", cutoff, 0.375, 1, 0.375f}};
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.what);
-        f.Manager().SetPresetLoading(true, 1);
-        f.changes.queues[0].id = row.id;
-        f.changes.queues[0].value = row.value;
-        f.changes.count = 1;
-        f.ProcessBlock();
-        f.changes.count = 0;
-        EXPECT_EQ(f.Manager().ApplyKeptAutomation(), row.kept);
-        f.Manager().SetPresetLoading(false, 1);
-        EXPECT_FLOAT_EQ(f.Value(cutoff), row.cutoffAfter);
-    }
 }
 
 TEST(PresetManager, FailedLoadLeavesCurrentPresetAndParametersUntouched)

@@ -1407,9 +1407,6 @@ public:
     void SetHostTypeForTest(HostType type);
 
     // ---- Preset manager hooks and initial presets (BaseControllerPresetHooks.cpp) ----
-    // setParamNormalized while a preset loads: keeps the latest host value of a
-    // plain parameter for the end of the load; false when not kept.
-    bool KeepHostValueDuringLoad(uint32_t id, double value);
     // The data values a load gives the engine, sent as editor data edits are:
     // at once from the message or host thread, from the loader's worker
     // through the message thread (dropped when the preset manager is gone).

@@ -136,14 +136,9 @@ tresult BaseController::ApplyHostValue(Vst::ParamID id, Vst::ParamValue value)
     try {
         // A load that runs now ends before the value is checked and applied.
         const auto hold = HoldPresetLoads();
+        // A value that arrives while a preset loads is lost, not queued.
         if (HasPresetManager() && IsPresetManagerLoading()) {
-            // A host that sets what it hears (JUCE's does, inside performEdit)
-            // hands back the load's own "PresetLoading" 1: no automation to
-            // apply once the load has set it back to 0.
-            if (ModuleMessageLoop::IsMessageThread() && static_cast<int32_t>(id) == mParamIdBeingSent)
-                return kResultOk;
             CLog::Log("parameters", 1, "Preset is loading : do not process host event.");
-            KeepHostValueDuringLoad(id, value);
             return kResultFalse;
         }
         CLog::Log("parameters", 1, "Controller::setParamNormalized(cc:", static_cast<uint32_t>(id), ") ", value);

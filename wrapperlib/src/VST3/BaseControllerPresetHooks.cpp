@@ -1,6 +1,5 @@
 // What edits, the host path and the undo system ask of the preset manager:
-// the modified mark, the loading question, usage events and the host values
-// kept while a preset loads.
+// the modified mark, the loading question and usage events.
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "wrapperlib/src/AsyncPresetLoader.h"
@@ -51,17 +50,6 @@ void BaseController::LogPresetUsageEvent(const std::string& category, const std:
 {
     if (mPresetManager)
         mPresetManager->LogUsageEvent(category, event, revision);
-}
-
-bool BaseController::KeepHostValueDuringLoad(uint32_t id, double value)
-{
-    // MIDI controller helpers are messages, not values: they are not replayed.
-    if (!mPresetManager || !(value >= 0.0 && value <= 1.0))
-        return false;
-    const uint32_t first = GetInstrumentFirstMIDICCHelperIndex(mSlotRecords[0].mInstrumentId);
-    if (IsMIDICCHelperIndex(first, id))
-        return false;
-    return mPresetManager->KeepAutomationDuringLoad(id, static_cast<float>(value));
 }
 
 void BaseController::PushPresetDataToEngine(std::vector<std::pair<uint32_t, ParamValue>> data)

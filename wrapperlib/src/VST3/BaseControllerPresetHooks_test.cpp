@@ -43,26 +43,35 @@ TEST(PresetHooks, EditsAndHostEventsReachThePresetManager)
     EXPECT_NE(f.Manager().GetEventsJson().find("\"Event\":\"CC MSB\""), std::string::npos);
 }
 
-TEST(PresetHooks, HostValuesRefusedDuringALoadAreAppliedAfterIt)
+// While a preset loads every host value is refused with the one log line, MIDI
+// controller helpers included, and is lost: the end of the load applies none.
+TEST(PresetHooks, HostValuesDuringALoadAreRefusedAndLost)
 {
     Fixture f;
     ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
     const std::vector<uint32_t> ids = PlainPresetParams(2);
     const uint32_t first = GetInstrumentFirstMIDICCHelperIndex(kProductInstrumentId);
-
-    f.Manager().SetPresetLoading(true, 0);
-    EXPECT_TRUE(f.controller->IsPresetManagerLoading());
-    // Refused as the host path asks, but the latest value of each is kept.
-    EXPECT_EQ(f.controller->setParamNormalized(ids[0], 0.125), Steinberg::kResultFalse);
-    EXPECT_EQ(f.controller->setParamNormalized(ids[0], 0.875), Steinberg::kResultFalse);
-    EXPECT_EQ(f.controller->setParamNormalized(first + 1, 0.5), Steinberg::kResultFalse);
-    EXPECT_NE(f.Value(ids[0]), 0.875f);
+    const float before = f.Value(ids[0]);
     const float helperBefore = f.Value(first + 1);
 
+    f.Manager().SetPresetLoading(true, 0);
+    ASSERT_TRUE(f.controller->IsPresetManagerLoading());
+    {
+        testsupport::LogCapture log("parameters debug\nmidi debug\n");
+        const double values[] = {0.125, 0.875};
+        for (double value : values)
+            EXPECT_EQ(f.controller->setParamNormalized(ids[0], value), Steinberg::kResultFalse);
+        EXPECT_EQ(f.controller->setParamNormalized(first + 1, 0.5), Steinberg::kResultFalse);
+        EXPECT_EQ(f.controller->setParamNormalized(ids[1], -1.0), Steinberg::kResultFalse);
+        ASSERT_EQ(log.lines.size(), 4u);
+        for (const std::string& line : log.lines)
+            EXPECT_NE(line.find("Preset is loading : do not process host event."), std::string::npos) << line;
+    }
+    EXPECT_FLOAT_EQ(f.Value(ids[0]), before);
+
     f.Manager().SetPresetLoading(false, 0);
-    EXPECT_FALSE(f.controller->IsPresetManagerLoading());
-    EXPECT_FLOAT_EQ(f.Value(ids[0]), 0.875f);
-    // A MIDI controller helper carries messages: it is not replayed.
+    ASSERT_FALSE(f.controller->IsPresetManagerLoading());
+    EXPECT_FLOAT_EQ(f.Value(ids[0]), before);
     EXPECT_FLOAT_EQ(f.Value(first + 1), helperBefore);
     // After the load host values go their usual way.
     EXPECT_EQ(f.controller->setParamNormalized(ids[1], 0.375), Steinberg::kResultOk);

@@ -350,22 +350,6 @@ tresult PLUGIN_API BaseController::process(Steinberg::Vst::ProcessData& data)
             data.inputs[0].channelBuffers32 = hostInputs;
         mInputCopyChannels = {nullptr, nullptr};
     };
-    // Automation that arrives while a preset loads is kept (the latest value
-    // of each parameter) and applied again once the preset's values are in;
-    // it is checked as setParamNormalized checks the host's values.
-    if (data.inputParameterChanges != nullptr && mPresetManager && mPresetManager->IsPresetLoading())
-    {
-        IParameterChanges& changes = *data.inputParameterChanges;
-        for (int32 i = 0; i < changes.getParameterCount(); ++i)
-        {
-            IParamValueQueue* queue = changes.getParameterData(i);
-            const int32 points = queue != nullptr ? queue->getPointCount() : 0;
-            int32 offset = 0;
-            Vst::ParamValue value = 0.0;
-            if (points > 0 && queue->getPoint(points - 1, offset, value) == kResultOk)
-                KeepHostValueDuringLoad(queue->getParameterId(), value);
-        }
-    }
     try
     {
         if (data.numSamples > 0 && data.numOutputs > 0)
