@@ -225,11 +225,6 @@ void UndoSystem::AddChange(std::unique_ptr<UndoableChange> change)
         mPendingFlag.reset();
         transaction->AddChange(std::move(change));
         mTransactions.push_back(std::move(transaction));
-        // Not busy here (the change would have been ignored): no step holds
-        // the oldest transactions.
-        if (mTransactions.size() > kMaxTransactions)
-            mTransactions.erase(mTransactions.begin(),
-                                mTransactions.end() - static_cast<std::ptrdiff_t>(kMaxTransactions));
         mPosition = GetTransactionCount();
         mStartNew = false;
     }

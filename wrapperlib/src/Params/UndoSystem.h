@@ -52,9 +52,6 @@ public:
     // An undo or redo step still failing this long after its first failure
     // gives up: the history is reset. In ns.
     static constexpr int64_t kRetryLimitNs = 3000000000;
-    // The most transactions the history keeps: opening one more forgets the
-    // oldest, so that a long session keeps its memory bounded.
-    static constexpr size_t kMaxTransactions = 200;
 
     UndoSystem();
     explicit UndoSystem(Environment environment);
@@ -94,8 +91,8 @@ public:
 
     // ---- Recording (message thread) ----
     // Takes the change; ignored while busy, within 120 ms of an undo step,
-    // while disabled and within 3 s of Clear. A new transaction beyond
-    // kMaxTransactions forgets the oldest. Allocates.
+    // while disabled and within 3 s of Clear. The history has no limit: every
+    // transaction stays until Clear or a new edit after an undo. Allocates.
     void AddChange(std::unique_ptr<UndoableChange> change);
     // Deletes the empty transactions unless a gesture is under way or an
     // undo or redo is being applied; notifies when any went.

@@ -473,22 +473,33 @@ TEST_F(UndoSystemTest, ANewEditDeletesTheRedoEntries)
     EXPECT_EQ("Resonance : 0.000 > 0.500", undo.GetTransactionName(2));
 }
 
-TEST_F(UndoSystemTest, TheHistoryKeepsTheNewestTransactionsAndStillUndoesThem)
+// The history has no limit: every edit of a long session can be undone, back
+// to the values the session started from.
+TEST_F(UndoSystemTest, TheHistoryKeepsEveryTransactionAndUndoesThemAllToTheStart)
 {
-    const int32_t limit = static_cast<int32_t>(UndoSystem::kMaxTransactions);
-    for (int32_t step = 1; step <= limit + 50; ++step)
+    constexpr int32_t kEdits = 201;
+    constexpr float kStartDepth = 0.5f;
+    constexpr float kStartCutoff = 0.25f;
+    controller.values[kDepth] = ParamValue(kStartDepth);
+    controller.values[kCutoff] = ParamValue(kStartCutoff);
+    for (int32_t step = 1; step <= kEdits; ++step)
     {
-        Edit(kDepth, static_cast<float>(step) / 1000.0f);
+        Edit(step % 2 == 0 ? kDepth : kCutoff, static_cast<float>(step) / 1000.0f);
         environment.Advance(200);
     }
-    EXPECT_EQ(limit, undo.GetTransactionCount());
-    EXPECT_EQ(limit, undo.GetCurrentIndex());
-    // The oldest kept step is the 51st edit.
-    EXPECT_EQ("Depth : 0.050 > 0.051", undo.GetTransactionName(1));
-    undo.GoTo(0);
-    environment.RunPending();
+    ASSERT_EQ(kEdits, undo.GetTransactionCount());
+    EXPECT_EQ(kEdits, undo.GetCurrentIndex());
+    for (int32_t step = 0; step < kEdits; ++step)
+    {
+        ASSERT_TRUE(undo.CanUndo()) << step;
+        undo.Undo();
+        environment.Advance(200);
+        environment.RunPending();
+    }
     EXPECT_EQ(0, undo.GetCurrentIndex());
-    EXPECT_FLOAT_EQ(controller.values[kDepth].GetFloat(), 0.050f);
+    EXPECT_FALSE(undo.CanUndo());
+    EXPECT_FLOAT_EQ(controller.values[kDepth].GetFloat(), kStartDepth);
+    EXPECT_FLOAT_EQ(controller.values[kCutoff].GetFloat(), kStartCutoff);
 }
 
 TEST_F(UndoSystemTest, ChangesAreIgnoredInTheWindowsAfterAnUndoStepAndAfterClear)
