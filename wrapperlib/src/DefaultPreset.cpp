@@ -4,8 +4,6 @@
 #include "duvezezorizido/src/Preset/PresetPaths.h"
 
 #include "basictools/log/CLog.h"
-#include "basictools/resources/Resources.h"
-#include "basictools/system/Paths.h"
 #include "basictools/xml/XMLReader.h"
 #include "basictools/xml/xml_tools.h"
 
@@ -51,17 +49,6 @@ std::vector<std::string_view> SplitPath(std::string_view path)
     return parts;
 }
 
-// Whether an item's parts (product first) name a preset of the kind's bank:
-// "<product>/<kind>/<file>", or the kind's factory bank folder
-// "<product>/Factory/<kind>/<file>", where the shipped banks lie and which the
-// preset database's featured rows also name.
-bool NamesPresetOfKind(const std::vector<std::string_view>& parts, std::string_view kind)
-{
-    if (parts.size() >= 3 && parts[1] == kind)
-        return true;
-    return parts.size() >= 4 && parts[1] == kFactoryFolder && parts[2] == kind;
-}
-
 std::string FirstFileOfBank(const std::string& folder)
 {
     std::error_code error;
@@ -85,15 +72,6 @@ std::string GetUserDefaultPresetFile()
     return DuveZezorizIdo::GetDefaultPresetPath("");
 }
 
-std::string GetInstalledDefaultPresetFile()
-{
-    // Without a resources folder there is no such file (never "/tmp").
-    const std::string folder = GetFolderFromPath(Resources::GetInstance().GetResourcesFolder());
-    if (folder.empty())
-        return {};
-    return folder + "/tmp/defaultpreset" + ".pref";
-}
-
 bool WriteUserDefaultPreset(const DuveZezorizIdo::PresetData& preset)
 {
     const std::string path = GetUserDefaultPresetFile();
@@ -112,8 +90,6 @@ std::string FindDefaultPresetPath(const std::string& productName, const std::str
         return {};
     if (const std::string userFile = GetUserDefaultPresetFile(); Exists(userFile))
         return userFile;
-    if (const std::string installedFile = GetInstalledDefaultPresetFile(); Exists(installedFile))
-        return installedFile;
 
     std::error_code error;
     const std::string featuredPath =
@@ -136,18 +112,11 @@ std::string FindDefaultPresetPath(const std::string& productName, const std::str
     for (const xml_tools::Node* item = featured->root->first_node("item"); item != nullptr;
          item = item->next_sibling("item"))
     {
-        const xml_tools::Attribute* pathAttribute = xml_tools::FindAttribute(item, "path");
-        if (pathAttribute == nullptr)
-        {
-            // One bad item never costs the start its default.
-            CLog::Log("init", 4, "Featured item without path skipped in ", featuredPath);
-            continue;
-        }
-        const std::string path(pathAttribute->value(), pathAttribute->value_size());
+        const std::string path = xml_tools::GetRequiredAttribute(item, "path");
         const std::vector<std::string_view> parts = SplitPath(path);
         if (parts.size() < 2 || parts[0] != productName)
             continue;
-        if (!kind.empty() && !NamesPresetOfKind(parts, kind))
+        if (!kind.empty() && (parts.size() < 3 || parts[1] != kind))
             continue;
         return path.substr(path.find_first_not_of('/'));
     }

@@ -16,26 +16,23 @@ inline constexpr const char* kDefaultPresetProductName = "Kestrolyn One";
 inline constexpr const char* kFeaturedPresetsFileName = "presets.featured.xml";
 
 // The user's default preset, the same for every kind: "defaultpreset.pref"
-// in the product's per-user folder (the preferences' folder, created when
-// missing), since the installed resources are read-only for users.
+// in the user data folder "tmp" (the preferences' folder, created when
+// missing), where the opening preset is saved. The installed resources lie in
+// the bundle, which users cannot write, so the folder is the per-user one.
 std::string GetUserDefaultPresetFile();
-// The same file beside the resources folder ("<folder above the resources>
-// /tmp/defaultpreset.pref"), where an installation may place one: read only,
-// when the user has none of their own. Empty without a resources folder.
-std::string GetInstalledDefaultPresetFile();
 // Writes the preset as the user's default (folders created, temporary file
 // renamed over the old one). False when the folder cannot be named or written.
 bool WriteUserDefaultPreset(const DuveZezorizIdo::PresetData& preset);
 
 // The default preset of a kind ("" for the instrument's own default, or a
 // channel layout such as "Mono"): the user default file when it exists
-// (absolute path), then the installed one; else the first item of "<root>/<product>/<featured file>"
-// whose path names the product and, for a kind, the kind as its bank
-// ("<product>/<kind>/<file>" or "<product>/Factory/<kind>/<file>"); else the
-// first regular file of "<root>/<product>/Factory/<kind or Factory>/". Paths
-// other than the user file are relative to the root. Empty when nothing is
-// found, also when the featured file is missing or does not parse. An item
-// without "path" throws CException.
+// (absolute path); else the first item of "<root>/<product>/<featured file>"
+// whose path names the product and, for a kind, the kind as its second part
+// ("<product>/<kind>/<file>"); else the first regular file of
+// "<root>/<product>/Factory/<kind or Factory>/". Paths other than the user
+// file are relative to the root. Empty when nothing is found, also when the
+// featured file is missing or does not parse. An item without "path" throws
+// CException.
 std::string FindDefaultPresetPath(const std::string& productName, const std::string& presetRoot,
                                   const std::string& featuredFileName, const std::string& kind);
 

@@ -65,19 +65,16 @@ protected:
 TEST_F(DefaultPresetTest, TheUserDefaultFileOverridesEveryKind)
 {
     WriteFeatured({"/Kestrolyn One/Factory/Factory/Init", "/Kestrolyn One/Mono/Init Mono"});
-    // One beside the resources is read while the user has none of their own.
-    const std::string installed = folder.MakeFile("Contents/tmp/defaultpreset.pref", PresetText("Shipped", "Factory"));
-    EXPECT_EQ(GetInstalledDefaultPresetFile(), installed);
-    for (const char* kind : {"", "Mono", "Stereo", "Factory"})
-        EXPECT_EQ(Find(kind), installed) << kind;
-
-    // The user's own lives in the per-user folder, never in the installation;
-    // a data root of this test's own keeps it from other tests.
+    // The user default lives in the per-user data folder, never in the
+    // installation; a data root of this test's own keeps it from other tests.
     testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", folder.MakeFolder("data"));
     const std::string user = GetUserDefaultPresetFile();
     EXPECT_EQ(user, folder.path + "/data/Vellmar/Kestrolyn One/tmp/defaultpreset.pref");
-    ASSERT_FALSE(user.empty());
-    EXPECT_EQ(user.rfind(std::filesystem::path(installed).parent_path().string(), 0), std::string::npos);
+    // A file beside the read-only resources is no default.
+    folder.MakeFile("Contents/tmp/defaultpreset.pref", PresetText("Shipped", "Factory"));
+    EXPECT_EQ(Find(""), "Kestrolyn One/Factory/Factory/Init");
+    EXPECT_EQ(Find("Mono"), "Kestrolyn One/Mono/Init Mono");
+
     PresetData mine;
     mine.id.name = "Mine";
     mine.id.bankName = "User";
@@ -116,14 +113,24 @@ TEST_F(DefaultPresetTest, FeaturedItemsAndFactoryFoldersByKind)
          {},
          "Mono",
          "Kestrolyn One/Mono/Init Mono"},
-        {"a kind takes the item of its factory bank folder",
-         {"/Kestrolyn One/Factory/Factory/Init", "/Kestrolyn One/Factory/Stereo/Init Stereo",
-          "/Kestrolyn One/Factory/Mono/Init Mono", "/Kestrolyn One/Mono/Later"},
+        {"only the second part names the kind: an item under Factory is not the kind's",
+         {"/Kestrolyn One/Factory/Mono/Init Mono", "/Kestrolyn One/Mono/Later"},
          {},
          "Mono",
+         "Kestrolyn One/Mono/Later"},
+        {"an item under Factory is the Factory kind's, whatever the folder after it",
+         {"/Kestrolyn One/Stereo/Init Stereo", "/Kestrolyn One/Factory/Mono/Init Mono",
+          "/Kestrolyn One/Factory/Factory/Init"},
+         {},
+         "Factory",
          "Kestrolyn One/Factory/Mono/Init Mono"},
-        {"a factory bank folder without a file after it names no preset",
-         {"/Kestrolyn One/Factory/Mono", "/Other Synth/Factory/Mono/Init Mono"},
+        {"no item of the kind: its factory bank folder",
+         {"/Kestrolyn One/Factory/Mono/Init Mono", "/Other Synth/Mono/Init Mono"},
+         {"Factory/Mono/First Mono"},
+         "Mono",
+         "Kestrolyn One/Factory/Mono/First Mono"},
+        {"no item of the kind and no bank folder",
+         {"/Kestrolyn One/Factory/Mono/Init Mono", "/Other Synth/Mono/Init Mono"},
          {},
          "Mono",
          ""},
@@ -160,12 +167,43 @@ TEST_F(DefaultPresetTest, BrokenFeaturedFiles)
     EXPECT_EQ(Find(""), "");
     folder.MakeFile("root/Kestrolyn One/presets.featured.xml", "<other/>");
     EXPECT_EQ(Find(""), "");
-    // An item without path is skipped: the next item, else the bank folder.
-    folder.MakeFile("root/Kestrolyn One/presets.featured.xml",
-                    "<rootnode><item name=\"x\"/><item path=\"/Kestrolyn One/Stereo/Init Stereo\"/></rootnode>");
-    EXPECT_EQ(Find(""), "Kestrolyn One/Stereo/Init Stereo");
-    folder.MakeFile("root/Kestrolyn One/presets.featured.xml", "<rootnode><item name=\"x\"/></rootnode>");
-    EXPECT_EQ(Find(""), "Kestrolyn One/Factory/Factory/Init");
+    // An item without path reached in the walk is the required-attribute
+    // error: no default, the bank folder not searched. Items are read in
+    // order, so one chosen before it still answers.
+    struct Row
+    {
+        const char* featured;
+        const char* kind;
+        bool throws;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"<rootnode><item name=\"x\"/><item path=\"/Kestrolyn One/Stereo/Init Stereo\"/></rootnode>", "", true, ""},
+        {"<rootnode><item name=\"x\"/></rootnode>", "", true, ""},
+        {"<rootnode><item path=\"/Kestrolyn One/Mono/Init Mono\"/><item name=\"x\"/></rootnode>", "Stereo", true, ""},
+        {"<rootnode><item path=\"/Kestrolyn One/Stereo/Init Stereo\"/><item name=\"x\"/></rootnode>", "", false,
+         "Kestrolyn One/Stereo/Init Stereo"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.featured);
+        folder.MakeFile("root/Kestrolyn One/presets.featured.xml", row.featured);
+        if (row.throws)
+        {
+            try
+            {
+                Find(row.kind);
+                ADD_FAILURE() << "no error";
+            }
+            catch (const std::exception& error)
+            {
+                EXPECT_NE(std::string(error.what()).find("Attribute (path) required not defined"), std::string::npos)
+                    << error.what();
+            }
+        }
+        else
+            EXPECT_EQ(Find(row.kind), row.expected);
+    }
     EXPECT_EQ(FindDefaultPresetPath("", root, kFeaturedPresetsFileName, ""), "");
 }
 
@@ -198,10 +236,10 @@ TEST_F(DefaultPresetTest, LoadsUnderThePresetRootOnlyAndEmptiesOnFailure)
     EXPECT_FALSE(LoadDefaultPreset("Kestrolyn One/Factory/Factory/Init", "", preset));
 }
 
-// The shipped featured file names the default of every kind itself: a root
-// holding that file alone, without bank folders to fall back on, gives the
-// same paths as a copy of the whole bank, from which they load.
-TEST_F(DefaultPresetTest, TheShippedFeaturedFileNamesTheDefaultOfEveryKind)
+// The shipped featured file names the instrument's own default; the defaults of
+// the channel layouts are the one preset of each layout's factory bank folder.
+// A root holding the featured file alone finds only the first.
+TEST_F(DefaultPresetTest, TheShippedBankGivesTheDefaultOfEveryKind)
 {
     // No user default of other tests' making overrides the featured file.
     testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", folder.MakeFolder("data"));
@@ -217,20 +255,21 @@ TEST_F(DefaultPresetTest, TheShippedFeaturedFileNamesTheDefaultOfEveryKind)
         const char* path;
         const char* name;
         const char* bank;
+        bool featured; // named by the featured file itself
     };
     const Row rows[] = {
-        {"", "Kestrolyn One/Factory/Factory/Init", "Init", "Factory"},
-        {"Factory", "Kestrolyn One/Factory/Factory/Init", "Init", "Factory"},
-        {"Mono", "Kestrolyn One/Factory/Mono/Init Mono", "Init Mono", "Mono"},
-        {"MonoToStereo", "Kestrolyn One/Factory/MonoToStereo/Init Wide", "Init Wide", "MonoToStereo"},
-        {"Stereo", "Kestrolyn One/Factory/Stereo/Init Stereo", "Init Stereo", "Stereo"},
+        {"", "Kestrolyn One/Factory/Factory/Init", "Init", "Factory", true},
+        {"Factory", "Kestrolyn One/Factory/Factory/Init", "Init", "Factory", true},
+        {"Mono", "Kestrolyn One/Factory/Mono/Init Mono", "Init Mono", "Mono", false},
+        {"MonoToStereo", "Kestrolyn One/Factory/MonoToStereo/Init Wide", "Init Wide", "MonoToStereo", false},
+        {"Stereo", "Kestrolyn One/Factory/Stereo/Init Stereo", "Init Stereo", "Stereo", false},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.kind);
         EXPECT_EQ(FindDefaultPresetPath(kDefaultPresetProductName, folder / "featured-only", kFeaturedPresetsFileName,
                                         row.kind),
-                  row.path);
+                  row.featured ? row.path : "");
         const std::string path = Find(row.kind);
         EXPECT_EQ(path, row.path);
         PresetData preset;

@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/VersionnedPresetConverter.h"
 
@@ -74,19 +75,31 @@ void BaseController::LoadMonoStereoDefaultPreset(const ::ParamValue& value)
     const std::initializer_list<const char*> stereo = {"Stereo", "Factory"};
     const std::initializer_list<const char*>& kinds = layout == 1.0f ? mono : layout == 0.5f ? monoToStereo : stereo;
     bool loaded = false;
-    for (const char* kind : kinds)
-        if ((loaded = InitDefaultPreset(kind)))
-            break;
+    try
+    {
+        for (const char* kind : kinds)
+            if ((loaded = InitDefaultPreset(kind)))
+                break;
+    }
+    catch (const std::exception& error)
+    {
+        // A damaged featured file: the message thread goes on with the current sound.
+        CLog::Log("preset", 4, "No default preset for the channel layout: ", error.what());
+        return;
+    }
     const Dz::PresetData& preset = GetDefaultPreset();
     CLog::Log("state", 1, "[loadMonoStereoDefault] Bank:", preset.id.bankName, " Preset:", preset.id.name);
     // No default of any kind: the current sound stays.
     if (!loaded)
         return;
 
+    // Every slot's instrument may have its own "Variations".
     if (mParameterRegistry)
-        if (std::optional<uint32_t> id = InstrumentParamDesc::FindParamByName(mSlotRecords[0].mInstrumentId, "Variations"))
-            if (InternalParam* variations = mParameterRegistry->GetInternalParam(*id))
-                variations->SetValue(::ParamValue(layout), ToInt(EditSource::Controller), 1);
+        for (uint32_t slot = 0; slot < static_cast<uint32_t>(kSlotCount); ++slot)
+            if (std::optional<uint32_t> local =
+                    InstrumentParamDesc::FindParamByName(mSlotRecords[slot].mInstrumentId, "Variations"))
+                if (InternalParam* variations = mParameterRegistry->GetInternalParam(MakeFullParamId(slot, *local)))
+                    variations->SetValue(::ParamValue(layout), ToInt(EditSource::Controller), 1);
     setStateFromPresetData(*mDefaultPreset, false);
 }
 

@@ -70,7 +70,9 @@ struct StartedController
     Steinberg::tresult result = Steinberg::kResultFalse;
 };
 
-TEST(BaseControllerStartup, AFeaturedItemWithoutPathNeverStopsTheStart)
+// A featured item without "path" is an error of the default-preset lookup: the
+// instance has no default preset and starts from its initial presets.
+TEST(BaseControllerStartup, AFeaturedItemWithoutPathLeavesTheStartWithoutADefault)
 {
     testsupport::TempFolder data;
     testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", data.path);
@@ -86,8 +88,8 @@ TEST(BaseControllerStartup, AFeaturedItemWithoutPathNeverStopsTheStart)
         SCOPED_TRACE(start);
         StartedController started;
         ASSERT_EQ(started.result, Steinberg::kResultOk);
-        // The items after the bad one still give the default.
-        EXPECT_EQ(started.controller->GetDefaultPreset().id.name, "Init");
+        EXPECT_TRUE(started.controller->GetDefaultPreset().id.name.empty());
+        EXPECT_FALSE(started.controller->IsPresetManagerLoading());
     }
 
     Vellmar::DuveZezorizIdo::Database database(Vellmar::DuveZezorizIdo::GetPresetRootPath() + "/db.db3");
