@@ -23,19 +23,10 @@ constexpr uint32_t kLightGrey = 0xffd3d3d3u;
 // Point 0 catches a dragged point within this distance, in value units.
 constexpr float kSnapDistance = 0.05f;
 
-// The word a point's parameters are named with: point 0 is "First".
-std::string Ordinal(int j)
-{
-    static const char* const kWords[] = {"First",   "Second",  "Third",     "Fourth",   "Fifth",    "Sixth",
-                                         "Seventh", "Eighth",  "Ninth",     "Tenth",    "Eleventh", "Twelfth",
-                                         "Thirteenth", "Fourteenth", "Fifteenth", "Sixteenth"};
-    if (j >= 0 && j < static_cast<int>(std::size(kWords)))
-        return kWords[j];
-    return "Point " + std::to_string(j + 1) + "th";
-}
-
-// Group keys without their ordinal, in the order they are tried.
-const char* const kGroupKeys[] = {" Point X", " Point Y", " Point Rate Synced", " Point Rate UnSynced"};
+// Point 0's parameter of each group, in the order they are tried; the
+// other points' parameters follow it at consecutive ids.
+const char* const kGroupKeys[] = {"First Point X", "First Point Y", "First Point Rate Synced",
+                                  "First Point Rate UnSynced"};
 
 struct SingleKey
 {
@@ -55,22 +46,6 @@ const SingleKey kSingleKeys[] = {
 
 bool Contains(const std::string& text, const std::string& key) { return text.find(key) != std::string::npos; }
 
-// Whether the name is the group's parameter of point j: the ordinal must
-// begin a word, so "First" does not match "Twenty First".
-bool NamesPoint(const std::string& name, const std::string& key, int j)
-{
-    const std::string wanted = Ordinal(j) + key;
-    for (size_t at = name.find(wanted); at != std::string::npos; at = name.find(wanted, at + 1)) {
-        const bool wordStart = at == 0 || name[at - 1] == ' ' || name[at - 1] == '_';
-        const size_t end = at + wanted.size();
-        // "Rate Synced" must not be read as the start of "Rate SyncedX".
-        const bool wordEnd = end == name.size() || name[end] == ' ' || name[end] == '_';
-        if (wordStart && wordEnd)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // ---- Creation
@@ -79,17 +54,16 @@ std::vector<int32_t> JoystickPath::BuildParameterTable(int n,
                                                        const std::vector<std::pair<std::string, int32_t>>& params)
 {
     std::vector<int32_t> table(static_cast<size_t>(4 * n + kSingleCount), -1);
-    // Each point is found by its own ordinal name instead of counting ids up
-    // from point 0's, so a list whose ids are not consecutive still binds
-    // every point to its own parameters.
+    // The first key a name contains decides; a later parameter with the same
+    // key overwrites.
     for (const auto& [name, id] : params) {
         bool found = false;
         for (int group = 0; group < 4 && !found; ++group)
-            for (int j = 0; j < n && !found; ++j)
-                if (NamesPoint(name, kGroupKeys[group], j)) {
-                    table[static_cast<size_t>(group * n + j)] = id;
-                    found = true;
-                }
+            if (Contains(name, kGroupKeys[group])) {
+                for (int j = 0; j < n; ++j)
+                    table[static_cast<size_t>(group * n + j)] = id + j;
+                found = true;
+            }
         for (const SingleKey& single : kSingleKeys)
             if (!found && Contains(name, single.key)) {
                 table[static_cast<size_t>(4 * n + single.slot)] = id;

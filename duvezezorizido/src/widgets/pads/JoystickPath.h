@@ -50,10 +50,10 @@ public:
     // For the tag "joystick-path"; throws CException and std::logic_error.
     static std::unique_ptr<SmartComponent> Create(const xml_tools::Node* node, const std::string& name,
                                                   DeclarativeUI::SShared& shared);
-    // 4n + 8 ids (-1: none) from the named parameters: point j of a group is
-    // the parameter whose name holds the group key with point j's ordinal
-    // ("First Point X", "Second Point X", ...); the single parameters are
-    // found by their key. Throws std::logic_error "JoystickPath mandatory X
+    // 4n + 8 ids (-1: none) from the named parameters: the parameter whose
+    // name holds a group key ("First Point X", ...) is point 0's, and point j
+    // of that group is id + j, so each group needs consecutive ids; the
+    // single parameters are found by their key. Throws std::logic_error "JoystickPath mandatory X
     // or Y param missing" and "JoystickPath mandatory feedback param missing".
     static std::vector<int32_t> BuildParameterTable(int n,
                                                     const std::vector<std::pair<std::string, int32_t>>& params);

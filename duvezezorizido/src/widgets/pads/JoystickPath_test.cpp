@@ -84,20 +84,40 @@ struct Path
 const juce::ModifierKeys kLeftButton(juce::ModifierKeys::leftButtonModifier);
 const juce::ModifierKeys kRightButton(juce::ModifierKeys::rightButtonModifier);
 
-TEST(JoystickPath, PointsAreBoundByTheirNames)
+TEST(JoystickPath, EachGroupCountsUpFromPointZerosId)
 {
-    // Replaces the case where ids that are not consecutive bound the wrong
-    // parameters to points 1 .. n-1: each point is found by its own name.
-    std::vector<std::pair<std::string, int32_t>> named = PathParams::Named();
-    std::swap(named[4].second, named[8].second); // second and third point X ids swapped: 11 <-> 12
-    const std::vector<int32_t> table = JoystickPath::BuildParameterTable(8, named);
-    EXPECT_EQ(table[0], 10);
-    EXPECT_EQ(table[1], 12);
-    EXPECT_EQ(table[2], 11);
-    EXPECT_EQ(table[8 + 7], 27);
-    EXPECT_EQ(table[32 + JoystickPath::kLastActivePoint], PathParams::kLast);
-    EXPECT_EQ(table[32 + JoystickPath::kFeedbackPosition], PathParams::kPosition);
-    EXPECT_EQ(table[32 + JoystickPath::kEditedRateUnsynced], PathParams::kEditedUnsynced);
+    // Only point 0's parameters are listed: the other points follow at
+    // consecutive ids.
+    const std::vector<std::pair<std::string, int32_t>> named = {
+        {"Path First Point X", 100},
+        {"Path First Point Y", 200},
+        {"Path First Point Rate Synced", 300},
+        {"Path First Point Rate UnSynced", 400},
+        {"Path Feedback Next Point", PathParams::kNext},
+        {"Path Feedback Position In Segment", PathParams::kPosition},
+        {"Path Last Active Point Index", PathParams::kLast},
+    };
+    const std::vector<int32_t> table = JoystickPath::BuildParameterTable(4, named);
+    for (int j = 0; j < 4; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(table[static_cast<size_t>(j)], 100 + j);
+        EXPECT_EQ(table[static_cast<size_t>(4 + j)], 200 + j);
+        EXPECT_EQ(table[static_cast<size_t>(8 + j)], 300 + j);
+        EXPECT_EQ(table[static_cast<size_t>(12 + j)], 400 + j);
+    }
+    EXPECT_EQ(table[16 + JoystickPath::kLastActivePoint], PathParams::kLast);
+    EXPECT_EQ(table[16 + JoystickPath::kFeedbackPosition], PathParams::kPosition);
+    EXPECT_EQ(table[16 + JoystickPath::kEditedX], -1);
+
+    // The full list of an eight-point description binds the same way; a
+    // later parameter with the same key overwrites.
+    std::vector<std::pair<std::string, int32_t>> full = PathParams::Named();
+    full.emplace_back("Other First Point Y", 90);
+    const std::vector<int32_t> eight = JoystickPath::BuildParameterTable(8, full);
+    EXPECT_EQ(eight[7], 17);
+    EXPECT_EQ(eight[8 + 2], 92);
+    EXPECT_EQ(eight[24 + 7], 47);
+    EXPECT_EQ(eight[32 + JoystickPath::kEditedRateUnsynced], PathParams::kEditedUnsynced);
 }
 
 TEST(JoystickPath, MandatoryParametersAreChecked)
@@ -108,8 +128,9 @@ TEST(JoystickPath, MandatoryParametersAreChecked)
         const char* error;
     };
     const Case cases[] = {
-        {"Path Fifth Point Y", "JoystickPath mandatory X or Y param missing"},
+        {"Path First Point Y", "JoystickPath mandatory X or Y param missing"},
         {"Path First Point X", "JoystickPath mandatory X or Y param missing"},
+        {"Path Fifth Point Y", nullptr},
         {"Path Feedback Next Point", "JoystickPath mandatory feedback param missing"},
         {"Path Edited Point", nullptr},
         {"Path Third Point Rate Synced", nullptr},
@@ -433,6 +454,29 @@ TEST(JoystickPath, TheBuilderMakesItFromBothTags)
         ASSERT_EQ(tree.Build(), "");
         EXPECT_EQ(tree.As<JoystickPath>("p").GetPointCount(), 1);
     }
+}
+
+TEST(JoystickPath, ADescriptionListingOnlyPointZerosParametersBuilds)
+{
+    // Four points from the first point's parameters alone: point 2 is bound
+    // to X id 12 and Y id 22.
+    const std::string xml = R"(<joystick-path title="p" nb-points="4">)"
+                            R"(<multiple_params param="10"/><multiple_params param="20"/>)"
+                            R"(<multiple_params param="30"/><multiple_params param="40"/>)"
+                            R"(<multiple_params param="51"/><multiple_params param="52"/>)"
+                            R"(<multiple_params param="50"/></joystick-path>)";
+    FakeGenerator generator;
+    PathParams::Describe(generator.model);
+    widgettest::Tree tree(xml);
+    tree.builder.shared.parameterControllerGenerator = &generator;
+    ASSERT_EQ(tree.Build(), "");
+    auto& path = tree.As<JoystickPath>("p");
+    ASSERT_EQ(path.GetPointCount(), 4);
+    path.setBounds(0, 0, 480, 480);
+    generator.model.Set(PathParams::kLast, 2.0f / 7.0f);
+    generator.model.Set(12, 1.0f);
+    generator.model.Set(22, 1.0f);
+    EXPECT_EQ(path.GetPoint(2).GetCentre(), juce::Point<int>(440, 40));
 }
 
 } // namespace
