@@ -113,6 +113,7 @@ void PlugInsMixer::SetWorkerThreadEnabled(bool enable)
             mEntries[0].active = false;
         }
         mEntries[0].data->mData.mSampleNumber = 0;
+        mLastFrames = 0;  // the next block sets the statistics budgets again
         mStatistics->Stop(kStatCallback);
     }
     if (enable)
@@ -210,11 +211,10 @@ PlugInsMixer::WorkerOutcome PlugInsMixer::WaitForWorker(uint64_t& waitedNs)
     MixerEntry& entry = mEntries[2];
     mStatistics->Start(kStatAudioWait);
     const int64_t start = NowNs();
-    // Bounded by one block's duration, not open-ended: a worker the scheduler
-    // does not run in time must not make the host miss its deadline.
-    const auto blockNs = static_cast<uint64_t>(1e9 * static_cast<double>(mNumSamples) / mSampleRate);
-    const uint64_t startLimit = mWorkerWaitLimitNs != 0 ? mWorkerWaitLimitNs : blockNs;
-    const uint64_t finishLimit = mWorkerLateLimitNs != 0 ? mWorkerLateLimitNs : blockNs;
+    // A late worker delays the whole block; only a hung one is given up on,
+    // after a bound far above any block, so that the host is not hung with it.
+    const uint64_t startLimit = mWorkerWaitLimitNs != 0 ? mWorkerWaitLimitNs : kWorkerSafetyBoundNs;
+    const uint64_t finishLimit = mWorkerLateLimitNs != 0 ? mWorkerLateLimitNs : kWorkerSafetyBoundNs;
     WorkerOutcome outcome = WorkerOutcome::kFinished;
     for (;;)
     {
@@ -229,14 +229,22 @@ PlugInsMixer::WorkerOutcome PlugInsMixer::WaitForWorker(uint64_t& waitedNs)
             {
                 outcome = WorkerOutcome::kTakenBack;  // never started: the audio thread renders it
                 ++mWorkerTimeouts;
+                if (!mWorkerHangLogged)
+                    AudioThreadLog::Log("process", 3, "PlugInsMixer : Slot B did not start its block; rendered inline");
+                mWorkerHangLogged = true;
                 break;
             }
         }
         if (state == kWorking && waited > finishLimit)
         {
-            outcome = WorkerOutcome::kLate;  // the worker keeps the entry; the block goes on without it
+            // The worker is inside the engine: rendering the entry here too would
+            // run one engine on two threads. It keeps the entry; the block goes on without it.
+            outcome = WorkerOutcome::kLate;
             ++mWorkerTimeouts;
             ++mLateWorkerBlocks;
+            if (!mWorkerHangLogged)
+                AudioThreadLog::Log("process", 3, "PlugInsMixer : Slot B did not finish its block; left out");
+            mWorkerHangLogged = true;
             break;
         }
         PauseHint();
@@ -414,14 +422,15 @@ void PlugInsMixer::FlushParameterChanges(Steinberg::Vst::IParameterChanges* chan
 
 void PlugInsMixer::ApplyScratchChanges(PlugInHandler& handler, SlotTransitionState& state)
 {
+    // Parameter values reach the engine before the block's data blocks.
+    for (const ParameterPacket& packet : mScratch->ParameterChanges())
+        if (handler.SetParameterFromPacket(packet))
+            state.switchRequest = 1;
     for (const DataPacket& change : mScratch->DataChanges())
     {
         uint32_t size = change.mSize;
         handler.SetParameterData(change.mId, change.mData, size);
     }
-    for (const ParameterPacket& packet : mScratch->ParameterChanges())
-        if (handler.SetParameterFromPacket(packet))
-            state.switchRequest = 1;
 }
 
 bool PlugInsMixer::TryLockCurrentProcessor(SlotTransitionState& state, uint32_t slot, MixerEntry& entry)

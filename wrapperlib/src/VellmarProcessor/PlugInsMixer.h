@@ -100,9 +100,12 @@ public:
     void SetPerformanceManager(IPerformanceManager* manager) { mPerformanceManager = manager; }
     // Longest wait of the audio thread for "Slot B" so far (ns); the worker's wait bound.
     uint64_t GetWorstWorkerWaitNs() const { return mWorstWorkerWaitNs; }
+    // The audio thread waits for "Slot B" until it is done, however late; only
+    // a hung worker is given up on after this bound (logged once).
+    static constexpr uint64_t kWorkerSafetyBoundNs = 2'000'000'000;
     // How long the audio thread waits for "Slot B" to start a block (then it
     // renders the block itself) and to finish one it started (then the block
-    // goes on without it); 0: the block's duration.
+    // goes on without it); 0: kWorkerSafetyBoundNs.
     void SetWorkerWaitLimitNs(uint64_t limit) { mWorkerWaitLimitNs = limit; }
     void SetWorkerLateLimitNs(uint64_t limit) { mWorkerLateLimitNs = limit; }
     uint64_t GetWorkerTimeouts() const { return mWorkerTimeouts; }
@@ -193,8 +196,9 @@ private:
     uint32_t mNumSamples = 0;
     uint32_t mLastFrames = 0;
     uint64_t mWorstWorkerWaitNs = 0;
-    uint64_t mWorkerWaitLimitNs = 0;  // 0: the block's duration
-    uint64_t mWorkerLateLimitNs = 0;  // 0: the block's duration
+    uint64_t mWorkerWaitLimitNs = 0;  // 0: kWorkerSafetyBoundNs
+    uint64_t mWorkerLateLimitNs = 0;  // 0: kWorkerSafetyBoundNs
+    bool mWorkerHangLogged = false;   // audio thread
     uint64_t mWorkerTimeouts = 0;
     static std::atomic<bool> sStatisticsWarningLogged;
 };

@@ -39,6 +39,10 @@ public:
         while (mixer.mEntries[2].wake.load() != PlugInsMixer::kIdle)
             std::this_thread::yield();
     }
+    static int64_t Budget(PlugInsMixer& mixer, size_t statistic)
+    {
+        return mixer.mStatistics->GetMeasure(statistic).referenceNs;
+    }
 };
 }  // namespace Vellmar::WrapperLib
 
@@ -424,6 +428,59 @@ TEST(PlugInsMixerThreaded, AWorkerThatDoesNotFinishInTimeLeavesItsPartOutUntilIt
     }
     EXPECT_TRUE(back);
     EXPECT_EQ(PlugInsManagerTestPeer::SlotLock(path.manager, 2).load(), 0u);
+    path.mixer->SetWorkerThreadEnabled(false);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+// A worker that is late delays the block: part B is in the block it was handed in.
+TEST(PlugInsMixerThreaded, ASlowWorkerDelaysTheBlockAndItsPartSoundsInIt)
+{
+    const testengines::EngineFaults tone(testengines::Tone());
+    ASSERT_TRUE(tone.Loaded());
+    HostPath path(testengines::ThreeProcessors());
+    path.mixer->SetWorkerThreadEnabled(true);
+    path.state.useWorker = true;
+    path.events.NoteOn(60, 0);
+    for (int block = 0; block < 4; ++block)
+        ASSERT_TRUE(path.Render(64));
+    ASSERT_FLOAT_EQ(path.left[63], 1.0f);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        tone.Set(3);  // "Slot B" spends many blocks' time on its next block
+        std::thread slowness([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            tone.Set(0);
+        });
+        std::fill(path.left.begin(), path.left.end(), 0.0f);
+        const bool rendered = path.Render(64);
+        slowness.join();
+        ASSERT_TRUE(rendered);
+        EXPECT_FLOAT_EQ(path.left[63], 1.0f) << "both parts in the block";
+        EXPECT_EQ(path.mixer->GetLateWorkerBlocks(), 0u);
+        EXPECT_EQ(path.mixer->GetWorkerTimeouts(), 0u);
+        EXPECT_EQ(PlugInsManagerTestPeer::SlotLock(path.manager, 2).load(), 0u);
+    }
+    path.mixer->SetWorkerThreadEnabled(false);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+// The budgets follow the block duration; a disable makes the next block set them
+// again, so a new sample rate with the same block size is measured against its own.
+TEST(PlugInsMixer, TheFirstBlockAfterADisableSetsTheStatisticsBudgetsAgain)
+{
+    HostPath path(testengines::ThreeProcessors());
+    path.mixer->SetWorkerThreadEnabled(true);
+    ASSERT_TRUE(path.Render(441));
+    for (size_t statistic = 0; statistic <= 7; ++statistic)
+        EXPECT_EQ(PlugInsMixerTestPeer::Budget(*path.mixer, statistic), 10'000'000) << statistic;
+    path.mixer->SetWorkerThreadEnabled(false);
+    path.mixer->SetSampleRate(88200.0f, std::nullopt);
+    path.mixer->SetWorkerThreadEnabled(true);
+    ASSERT_TRUE(path.Render(441));
+    for (size_t statistic = 0; statistic <= 7; ++statistic)
+        EXPECT_EQ(PlugInsMixerTestPeer::Budget(*path.mixer, statistic), 5'000'000) << statistic;
     path.mixer->SetWorkerThreadEnabled(false);
     AudioThreadLog::GetInstance().Drain();
 }
