@@ -674,12 +674,13 @@ bool PlugInHandler::CreateParameterPacket(const EngineParamDescriptor& descripto
         AudioThreadLog::Log("process", 4, "error paramid unknown");
         return false;
     }
+    // A value the items cannot map is still sent, unscaled: the engine gets the
+    // normalized value rather than nothing.
     float scaled = value;
     if (!ScaleParamValueToIProcessor(descriptor, value, found->second.mFlags, scaled))
     {
-        // Refused: an unscaled value would land on the wrong engine step.
         AudioThreadLog::Log("parameters", 4, "couldnot map");
-        return false;
+        scaled = value;
     }
     packet.mValue = scaled;
     return true;

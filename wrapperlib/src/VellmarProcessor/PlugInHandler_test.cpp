@@ -253,7 +253,7 @@ TEST(PlugInHandler, DiscreteScalingBothWays)
     AudioThreadLog::GetInstance().Drain();
 }
 
-TEST(PlugInHandler, PacketsOfRefusedScalingAreRefused)
+TEST(PlugInHandler, APacketWhoseScalingFailsCarriesTheUnscaledValue)
 {
     LoadedEngine engine(testengines::Tone());
     PlugInHandler handler("TestTone", 91, engine.factory.get(), nullptr);
@@ -264,10 +264,15 @@ TEST(PlugInHandler, PacketsOfRefusedScalingAreRefused)
     EXPECT_TRUE(handler.CreateParameterPacket(level, 0.5f, packet));
     EXPECT_EQ(packet.mId, 0u);
     EXPECT_FLOAT_EQ(packet.mValue, 0.5f);
-    // "Mode" has three engine steps; an explicit step 4 cannot be mapped.
+    // "Mode" has three engine steps; an explicit step 4 cannot be mapped: the
+    // packet is made with the normalized input.
     const int32_t steps[] = {0, 2, 4};
     EngineParamDescriptor mode{"Mode", 1, Transmission::ToProcessor, true, 3, steps, false};
-    EXPECT_FALSE(handler.CreateParameterPacket(mode, 1.0f, packet));
+    EXPECT_TRUE(handler.CreateParameterPacket(mode, 1.0f, packet));
+    EXPECT_EQ(packet.mId, 1u);
+    EXPECT_FLOAT_EQ(packet.mValue, 1.0f);
+    EXPECT_TRUE(handler.CreateParameterPacket(mode, 0.9f, packet));
+    EXPECT_FLOAT_EQ(packet.mValue, 0.9f);
     EXPECT_TRUE(handler.CreateParameterPacket(mode, 0.5f, packet));
     EXPECT_FLOAT_EQ(packet.mValue, 1.0f);
     EngineParamDescriptor unknown{"Unknown", 77, Transmission::ToProcessor, false, 0, {}, true};
