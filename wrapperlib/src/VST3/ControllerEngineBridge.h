@@ -129,11 +129,11 @@ public:
     {
         return controller.mParameterRegistry ? controller.mParameterRegistry->GetWellKnownParamId(4, slot) : std::nullopt;
     }
-    std::optional<float> GetImposedEngineValue(uint32_t slot, uint32_t id) const override
+    std::vector<std::pair<uint32_t, float>> GetImposedEngineValues(uint32_t slot) const override
     {
         if (slot >= kSlots || !controller.mSlotRecords[slot].mPolyLimiter)
-            return std::nullopt;
-        return controller.mSlotRecords[slot].mPolyLimiter->GetEngineValue(id);
+            return {};
+        return controller.mSlotRecords[slot].mPolyLimiter->GetEngineValues();
     }
 
     // IProcessDataController

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace Vellmar::WrapperLib {
 
@@ -42,11 +44,9 @@ public:
     virtual bool HasParameterChanged(uint32_t) const { return true; }
     // Controller threads: the slot's "PresetLoading" parameter in the current reserved table, if any.
     virtual std::optional<uint32_t> GetPresetLoadingParamId(uint32_t) const { return std::nullopt; }
-    // Controller threads: the value the slot's polyphony limiter imposes on a parameter, if any.
-    virtual std::optional<float> GetImposedEngineValue(uint32_t /*slot*/, uint32_t /*paramId*/) const
-    {
-        return std::nullopt;
-    }
+    // Controller threads: the (full parameter id, value) pairs, up to three, that
+    // the slot's polyphony limiter imposes on the engine. Allocates.
+    virtual std::vector<std::pair<uint32_t, float>> GetImposedEngineValues(uint32_t /*slot*/) const { return {}; }
 
 protected:
     ~IParametersModifier() = default;

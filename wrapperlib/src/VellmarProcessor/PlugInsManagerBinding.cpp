@@ -119,8 +119,13 @@ bool PlugInsManager::InitBindingParamId(SlotEntry& entry, uint32_t paramId, uint
                                                                     : std::nullopt;
         // A parameter whose object holds no value yet starts the engine from
         // its default rather than failing the slot's whole binding pass.
-        if (!value)
+        if (mParametersModifier == nullptr)
             value = descriptor.mDefaultValue.GetFloat();
+        if (!value)
+        {
+            CLog::Log("parameters", 3, "set parameter failed for param ", descriptor.mName, " param id ", paramId);
+            return false;
+        }
         PlugInHandler& packets = descriptor.mTransmission == Transmission::ToPreProcessor && mPreProcessorHandler
                                      ? *mPreProcessorHandler
                                      : handler;
@@ -313,6 +318,14 @@ void PlugInsManager::PushSlotParameterValues(SlotParamContext& context, PlugInHa
     std::vector<FloatValue> imposed;
     floats.reserve(internalFloats.size() + vst.size());
 
+    auto scaled = [&](const EngineParamDescriptor& view, float v) {
+        if (!view.mHasItems)
+            return v;
+        float out = v;
+        PlugInHandler::ScaleParamValueToIProcessor(
+            view, v, handler.GetProcessorValueCount(static_cast<uint32_t>(view.mEngineParamIndex)), out);
+        return out;
+    };
     auto collectFloat = [&](uint32_t localId, const ParamDescriptor& descriptor) {
         const uint32_t paramId = MakeFullParamId(s, localId);
         EngineParamDescriptor view = BoundView(descriptor, context.binding, localId);
@@ -325,18 +338,7 @@ void PlugInsManager::PushSlotParameterValues(SlotParamContext& context, PlugInHa
             mParametersModifier != nullptr ? mParametersModifier->GetParameterValue(paramId) : std::nullopt;
         if (!value)
             value = descriptor.mDefaultValue.IsFloat() ? descriptor.mDefaultValue.GetFloat() : 0.0f;
-        auto scaled = [&](float v) {
-            if (!view.mHasItems)
-                return v;
-            float out = v;
-            PlugInHandler::ScaleParamValueToIProcessor(
-                view, v, handler.GetProcessorValueCount(static_cast<uint32_t>(view.mEngineParamIndex)), out);
-            return out;
-        };
-        floats.push_back({view, scaled(*value)});
-        if (imposed.size() < 3 && mParametersModifier != nullptr)
-            if (const auto limited = mParametersModifier->GetImposedEngineValue(s, paramId))
-                imposed.push_back({view, scaled(*limited)});
+        floats.push_back({view, scaled(view, *value)});
     };
 
     for (const auto& item : internalFloats)
@@ -354,6 +356,19 @@ void PlugInsManager::PushSlotParameterValues(SlotParamContext& context, PlugInHa
     }
     for (const auto& item : vst)
         collectFloat(item.id, *item.descriptor);
+    // The limiter's pairs go on their own, after everything else, whatever the
+    // lists held or skipped: the engine ends with the limited values.
+    if (mParametersModifier != nullptr)
+        for (const auto& [paramId, limited] : mParametersModifier->GetImposedEngineValues(s))
+        {
+            if (imposed.size() == 3)
+                break;
+            const uint32_t localId = GetLocalParamId(paramId);
+            const EngineParamDescriptor view = BoundView(instrument.GetDescriptor(localId), context.binding, localId);
+            if (!view.IsTransmitted() || view.mEngineParamIndex < 0)
+                continue;
+            imposed.push_back({view, scaled(view, limited)});
+        }
     floats.insert(floats.end(), imposed.begin(), imposed.end());
 
     notifier();

@@ -69,6 +69,7 @@ TEST(PlugInsManagerBinding, BindsByNameSendsValuesAndReportsUnknownNames)
     EXPECT_EQ(log.Matching(4, "param `NoSuchName` not found in the engine `TestTone`. Meaning VST not recognized").size(),
               1u);
     EXPECT_EQ(log.Matching(4, "the parameter Unnamed did not provide processor_paramname informations").size(), 1u);
+    EXPECT_EQ(log.Matching(3, "set parameter failed for param Meter param id 1").size(), 1u) << "no value";
     EXPECT_EQ(binding.GetEngineParamIndex(0), 0);
     EXPECT_EQ(binding.GetEngineParamIndex(1), 2);
     EXPECT_EQ(binding.GetTransmission(3), Transmission::NotTransmitted);
@@ -76,7 +77,7 @@ TEST(PlugInsManagerBinding, BindsByNameSendsValuesAndReportsUnknownNames)
     ASSERT_TRUE(entry.handler->GetParameterValue(0, value));
     EXPECT_FLOAT_EQ(value, 0.3f);  // the controller's value
     ASSERT_TRUE(entry.handler->GetParameterValue(2, value));
-    EXPECT_FLOAT_EQ(value, 0.9f);  // the descriptor's default
+    EXPECT_FLOAT_EQ(value, 0.0f);  // no value: nothing sent, not even the descriptor's default
     ASSERT_TRUE(entry.handler->GetParameterValue(1, value));
     EXPECT_FLOAT_EQ(value, 0.0f);  // IgnoreOnLoad: bound, nothing sent
     EXPECT_EQ(binding.GetEngineParamIndex(2), 1);
@@ -97,6 +98,10 @@ struct PassModifier : IParametersModifier
     {
         if (id == 0)
             return level;
+        if (id == 1)
+            return 0.0f;
+        if (id == 2)
+            return 0.25f;
         return std::nullopt;
     }
     std::optional<uint32_t> GetPresetLoadingParamId(uint32_t slot) const override { return slot * 1000000u + 3u; }
@@ -291,4 +296,67 @@ TEST(PlugInsManagerBinding, PreProcessorParametersBindToTheSharedPreProcessorOrF
     testsupport::LogCapture log("internal info\n");
     EXPECT_FALSE(plain.BindSlotParameters(plain.ActiveSlot(1), plainContext));
     EXPECT_EQ(log.Matching(4, "could not set bindinginfo of the descriptor ").size(), 1u);
+}
+
+namespace {
+
+constexpr uint32_t kLimitedInstrument = 77774;  // no other test uses it
+
+// A polyphony limiter that imposes "Mode" and "Meter", which the lists skip
+// (OptimizeLoad, unchanged) or never hold.
+struct LimitedModifier : IParametersModifier
+{
+    bool ShouldReadBackUnsavedParameters(uint32_t) const override { return false; }
+    std::optional<float> GetParameterValue(uint32_t id) const override
+    {
+        return id == 0 ? std::optional<float>(0.1f) : std::nullopt;
+    }
+    bool HasParameterChanged(uint32_t) const override { return false; }
+    std::vector<std::pair<uint32_t, float>> GetImposedEngineValues(uint32_t slot) const override
+    {
+        return {{slot * 1000000u + 0u, 0.4f},
+                {slot * 1000000u + 1u, 1.0f},
+                {slot * 1000000u + 2u, 0.8f},
+                {slot * 1000000u + 3u, 0.7f}};
+    }
+};
+
+}  // namespace
+
+TEST(PlugInsManagerBinding, TheLimitersPairsAreSentOnTheirOwnAfterTheLists)
+{
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kLimitedInstrument);
+    if (table.GetVstParamCount() == 0)
+    {
+        table.AddParamDescriptor(true, Describe("Level", "Level", 0.5f), 0);
+        ParamDescriptor mode = Describe("Mode", "Mode", 0.0f);
+        mode.mFlags |= 1u << OptimizeLoad;
+        table.AddParamDescriptor(true, mode, 1);
+        table.AddParamDescriptor(true, Describe("Meter", "Meter", 0.0f), 2);
+        table.AddParamDescriptor(true, Describe("Loading", "Loading", 0.0f), 3);
+    }
+    LimitedModifier modifier;
+    PlugInsManager manager;
+    manager.SetLibraryFolder(testengines::Folder());
+    manager.SetProcessorDescriptions(testengines::OneProcessor());
+    ASSERT_TRUE(manager.Init(&modifier, nullptr));
+    ASSERT_TRUE(manager.LoadPlugInsFactories());
+    SlotEntry& entry = manager.ActiveSlot(0);
+    ParamEngineBinding binding(kLimitedInstrument);
+    PlugInsManager::SlotParamContext context{table, 0, binding};
+    manager.BindSlotParameters(entry, context);
+    PlugInHandler& handler = *entry.handler;
+    for (uint32_t engineIndex : {0u, 1u, 2u, 3u})
+        handler.GetProcessor()->SetParameterValue(engineIndex, -1.0f);
+    ASSERT_EQ(table.mVstPresetParams.size(), 4u);
+    manager.PushSlotParameterValues(context, handler, true, {});
+    float value = 0.0f;
+    ASSERT_TRUE(handler.GetParameterValue(0, value));
+    EXPECT_FLOAT_EQ(value, 0.4f) << "the limiter's value comes after the list's";
+    ASSERT_TRUE(handler.GetParameterValue(1, value));
+    EXPECT_FLOAT_EQ(value, 1.0f) << "skipped by OptimizeLoad, still limited";
+    ASSERT_TRUE(handler.GetParameterValue(2, value));
+    EXPECT_FLOAT_EQ(value, 0.8f);
+    ASSERT_TRUE(handler.GetParameterValue(3, value));
+    EXPECT_FLOAT_EQ(value, 0.0f) << "three pairs at most: the list's value stays";
 }

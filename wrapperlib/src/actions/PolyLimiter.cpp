@@ -378,4 +378,13 @@ std::optional<float> PolyLimiter::GetEngineValue(uint32_t id) const
     return std::nullopt;
 }
 
+std::vector<std::pair<uint32_t, float>> PolyLimiter::GetEngineValues() const
+{
+    std::vector<std::pair<uint32_t, float>> values;
+    for (const Binding* binding : {&mPoly, &mUnison, &mUnisonOn})
+        if (binding->bound)
+            values.emplace_back(binding->id, *GetEngineValue(binding->id));
+    return values;
+}
+
 } // namespace Vellmar::WrapperLib

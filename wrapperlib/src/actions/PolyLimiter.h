@@ -52,6 +52,9 @@ public:
     // The value the engine receives for a limited parameter of the slot; none
     // for any other id.
     std::optional<float> GetEngineValue(uint32_t id) const;
+    // Every limited parameter bound now with the value the engine receives:
+    // polyphony, unison, unison on, in that order. Allocates.
+    std::vector<std::pair<uint32_t, float>> GetEngineValues() const;
     float GetLimitedPolyValue() const { return mLimitedPoly; }
     float GetLimitedUnisonValue() const { return mLimitedUnison; }
     float GetUnisonOnState() const { return mUnisonOnState; }
