@@ -228,12 +228,9 @@ void Database::OpenConnection(const std::string& path, sqlite3*& connection, int
         return;
     busyTimeoutMs = timeoutMs;
     api.busy_timeout(connection, timeoutMs);
-    // Links between presets and their tags, characteristics, metadata and
-    // playlists are kept whole by the declared foreign keys.
-    char* error = nullptr;
-    api.exec(connection, "PRAGMA foreign_keys=ON", nullptr, nullptr, &error);
-    if (error != nullptr)
-        api.free(error);
+    // The declared foreign keys are not enforced (SQLite's default): a
+    // deleted preset leaves its playlist and featured rows, and the
+    // catalogue's writers order their statements freely.
 }
 
 void Database::OpenThreadConnection()
@@ -471,9 +468,6 @@ bool Database::EmptyDatabase()
     if (!loaded)
         return false;
     CLog::Log(kDatabaseLogCategory, 2, "EmptyDatabase");
-    // Every table goes: nothing is left for the foreign keys to check, in
-    // whatever order the tables are dropped.
-    Execute("PRAGMA foreign_keys=OFF");
     ScopedTransaction transaction(*this);
     for (const char* kind : {"index", "table"}) {
         std::vector<std::string> names;
@@ -490,7 +484,6 @@ bool Database::EmptyDatabase()
     if (!committed)
         CLog::Log(kDatabaseLogCategory, 3, "Database was not cleaned correctly.");
     Execute("VACUUM");
-    Execute("PRAGMA foreign_keys=ON");
     return committed;
 }
 

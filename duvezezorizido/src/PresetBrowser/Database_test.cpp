@@ -17,14 +17,14 @@ protected:
     std::string path = folder / "db.db3";
 };
 
-TEST_F(DatabaseTest, OpensTheFileInWriteAheadLogModeWithForeignKeys)
+TEST_F(DatabaseTest, OpensTheFileInWriteAheadLogModeWithoutForeignKeyEnforcement)
 {
     Database database(path);
     ASSERT_TRUE(database.IsLoaded());
     std::string mode;
     EXPECT_EQ(database.Execute("PRAGMA journal_mode", SingleTextCallback, &mode), 0);
     EXPECT_EQ(mode, "wal");
-    EXPECT_EQ(database.ExecuteInt("PRAGMA foreign_keys"), 1);
+    EXPECT_EQ(database.ExecuteInt("PRAGMA foreign_keys"), 0);
     EXPECT_TRUE(std::filesystem::exists(path));
 }
 
@@ -148,7 +148,7 @@ TEST_F(DatabaseTest, EmptyDatabaseDropsEverythingAndCompacts)
                      "CREATE INDEX ci ON c(k); INSERT INTO p VALUES (1); INSERT INTO c VALUES (1);");
     EXPECT_TRUE(database.EmptyDatabase());
     EXPECT_EQ(database.ExecuteInt("SELECT COUNT(*) FROM sqlite_master"), 0);
-    EXPECT_EQ(database.ExecuteInt("PRAGMA foreign_keys"), 1);
+    EXPECT_EQ(database.ExecuteInt("PRAGMA foreign_keys"), 0);
 }
 
 TEST_F(DatabaseTest, AReadOnlyFolderIsADatabaseErrorAndCreatesNothing)

@@ -403,6 +403,25 @@ TEST_F(FilterCategoryTest, DesignersNeedFifteenPresetsAndComeByCount)
     EXPECT_EQ(names, Names({"Many", "Just", "Unknown"}));
 }
 
+// A preset without sound designer, type or artist names none: the lists show
+// no blank item for them, while the presets stay in the preset list.
+TEST_F(FilterCategoryTest, PresetsWithoutDesignerOrTypeAddNoBlankItem)
+{
+    std::vector<FilterCategoryPreset> list;
+    for (int i = 0; i < 15; ++i)
+        list.push_back({"Bare" + std::to_string(i), "Mine", "", "", ""});
+    list.push_back({"Typed", "Mine", "Bass", "", "Named"});
+    AddAll(list);
+    EXPECT_EQ(browser.GetDesignersController().GetItems(), Names{});
+    EXPECT_EQ(browser.GetDesignersController().GetDesignerCounts(),
+              (std::vector<std::pair<std::string, int32_t>>{{"Named", 1}}));
+    EXPECT_EQ(browser.GetTypesController().GetItems(), Names({"Bass"}));
+    for (const char* table : {"Sound_Designers", "Types_V2", "Artists"})
+        EXPECT_EQ(model.GetDatabase().ExecuteInt(std::string("SELECT COUNT(*) FROM ") + table + " WHERE name = ''"), 0)
+            << table;
+    EXPECT_EQ(PresetNames().size(), 16u) << "presets without designer or type are still listed";
+}
+
 TEST_F(FilterCategoryTest, MultiAloneStandsForTheHostsTwoPartPresets)
 {
     Database& database = model.GetDatabase();

@@ -123,7 +123,8 @@ public:
     void LinkPresetToCharacteristics(const std::string& key,
                                      const std::map<std::string, std::vector<std::string>>& characteristics,
                                      std::map<std::pair<std::string, std::string>, int32_t>& cache);
-    // Removes the preset with every row that names it.
+    // Removes the preset with its characteristic, metadata and tag links; its
+    // featured and playlist rows stay (their files own them).
     void DeletePreset(const std::string& key, bool transaction);
 
     // Preset queries, favourites and renames.
@@ -167,7 +168,7 @@ public:
     void UpdateTag(const std::string& key, const std::string& name, const std::string& displayName, int32_t index,
                    bool showInMenu, const std::string& colour);
     void SetTagShowInMenu(const std::string& key, bool showInMenu);
-    // Removes every tag but the built-in ones, with their preset links.
+    // Removes every tag but the built-in ones; preset links are left as they are.
     void DeleteNonBuiltInTags();
     // Links of the tag files: a preset and a tag, with the time added.
     void TagPreset(const std::string& presetKey, const std::string& tagKey);
@@ -176,8 +177,8 @@ public:
     // Playlists and songs.
     std::vector<std::string> GetPlaylistNames(const std::string& instrumentKey);
     void AddPlaylist(const std::string& name, const std::string& instrumentKey, int32_t index);
-    // Touches the instrument's own playlist of that name.
-    void TouchPlaylist(const std::string& name, const std::string& instrumentKey);
+    // Sets the change time of every playlist of that name, whatever its instrument.
+    void TouchPlaylist(const std::string& name);
     std::string GetPlaylistKey(const std::string& name, const std::string& instrumentKey);
     void DeletePlaylist(const std::string& playlistKey);
     void ClearPlaylistPresets(const std::string& playlistKey);

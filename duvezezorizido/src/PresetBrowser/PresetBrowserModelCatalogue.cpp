@@ -185,9 +185,8 @@ void PresetBrowserModel::AddInstrument(uint32_t index)
     if (index == 0)
         return;
     const InstrumentEntry* entry = GetInstrumentEntry(index);
-    database->Execute("INSERT INTO Instruments (key_id, name, display_name, version, category_id) VALUES (?, ?, ?, ?, "
-                      "?) ON CONFLICT(key_id) DO UPDATE SET name = excluded.name, display_name = "
-                      "excluded.display_name, version = excluded.version, category_id = excluded.category_id",
+    database->Execute("INSERT OR REPLACE INTO Instruments (key_id, name, display_name, version, category_id) VALUES "
+                      "(?, ?, ?, ?, ?)",
                       {index, entry != nullptr ? entry->name : std::string(), GetInstrumentDisplayName(index),
                        std::to_string(entry != nullptr ? entry->majorVersion : 0u), GetInstrumentKind(index)});
 }

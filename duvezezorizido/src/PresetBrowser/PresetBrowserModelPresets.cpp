@@ -33,9 +33,6 @@ SqlParameter KeyOf(const std::string& key)
     }
 }
 
-// Key 0 ("none") of a column that may hold NULL.
-SqlParameter KeyOrNull(int64_t key) { return key != 0 ? SqlParameter(key) : SqlParameter(nullptr); }
-
 struct KeyAndHidden
 {
     std::string key;
@@ -74,43 +71,18 @@ int64_t PresetBrowserModel::AddOrUpdatePreset(const PresetDataId& identity, cons
     AddInstrument(identity.part1InstrumentId);
     AddInstrument(identity.part2InstrumentId);
 
-    // Pack, sound designer and type are required references: an empty name
-    // has its own row (the foreign keys are enforced). Artist and an absent
-    // subtype are NULL.
-    auto requiredName = [&](const char* table, const std::string& name) -> int64_t {
-        database->Execute(std::string("INSERT OR IGNORE INTO ") + table + " (name) VALUES (?)", {name});
-        return database->ExecuteInt(std::string("SELECT key_id FROM ") + table + " WHERE name = ?", {name});
-    };
-    int64_t pack = GetOrAddPackKey(identity.bankName, identity.factory);
-    if (pack == 0) {
-        database->Execute("INSERT OR IGNORE INTO Packs (name, factory) VALUES (?, ?)",
-                          {identity.bankName, identity.factory});
-        pack = database->ExecuteInt("SELECT key_id FROM Packs WHERE name = ? AND factory = ?",
-                                    {identity.bankName, identity.factory});
-    }
-    int64_t designer = GetOrAddSoundDesignerKey(identity.soundDesigner);
-    if (designer == 0)
-        designer = requiredName("Sound_Designers", identity.soundDesigner);
+    // An empty name is key 0: no lookup row stands for "none".
+    const int64_t pack = GetOrAddPackKey(identity.bankName, identity.factory);
+    const int64_t designer = GetOrAddSoundDesignerKey(identity.soundDesigner);
     const int64_t artist = GetOrAddArtistKey(identity.artist);
-    int64_t type = GetOrAddTypeKey(identity.type);
-    if (type == 0)
-        type = requiredName("Types_V2", identity.type);
-    const std::string typeName = identity.type.empty() ? std::string() : identity.type;
-    int64_t subtype = 0;
-    if (!typeName.empty()) {
-        subtype = GetOrAddSubtypeKey(identity.subtype, typeName);
-    } else {
-        database->Execute("INSERT OR IGNORE INTO Subtypes_V2 (name, type_key) VALUES (?, ?)", {identity.subtype, type});
-        subtype = database->ExecuteInt("SELECT key_id FROM Subtypes_V2 WHERE name = ? AND type_key = ?",
-                                       {identity.subtype, type});
-    }
+    const int64_t type = GetOrAddTypeKey(identity.type);
+    const int64_t subtype = GetOrAddSubtypeKey(identity.subtype, identity.type);
     const int64_t variation = GetVariationKey(identity.variationIndex, identity.instrumentId, false);
     const int64_t variation1 = GetVariationKey(identity.part1VariationIndex, identity.part1InstrumentId, false);
     const int64_t variation2 = GetVariationKey(identity.part2VariationIndex, identity.part2InstrumentId, false);
 
     // The order of the columns of InsertPreset and UpdatePreset.
-    const SqlParameters keys = {type, KeyOrNull(subtype), designer, KeyOrNull(artist), pack, variation, variation1,
-                                variation2};
+    const SqlParameters keys = {type, subtype, designer, artist, pack, variation, variation1, variation2};
 
     // One form of each path: the lookup and the stored row use the same text.
     const std::string normalised = NormalizePath(path, true);
@@ -138,9 +110,9 @@ int64_t PresetBrowserModel::InsertPreset(const PresetDataId& identity, const std
                                  identity.part1InstrumentId, identity.part2InstrumentId, keys[6], keys[7],
                                  identity.instrumentVersion, identity.part1InstrumentVersion,
                                  identity.part2InstrumentVersion, identity.liked, identity.playlistPreset != 0});
-    database->Execute("INSERT INTO Preset_Id (name, type, type_v2, subtype_v2, instrument_key, sound_designer, "
-                      "artist, pack, instrument_variation_key_id, file_path, time_last_save, comment, mode, "
-                      "instrument_key_part1, instrument_key_part2, instrument_variation_part1_key_id, "
+    database->Execute("INSERT OR REPLACE INTO Preset_Id (name, type, type_v2, subtype_v2, instrument_key, "
+                      "sound_designer, artist, pack, instrument_variation_key_id, file_path, time_last_save, "
+                      "comment, mode, instrument_key_part1, instrument_key_part2, instrument_variation_part1_key_id, "
                       "instrument_variation_part2_key_id, instrument_version, instrument_version_part1, "
                       "instrument_version_part2, favorite, hide_in_browser) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -236,9 +208,9 @@ void PresetBrowserModel::DeletePreset(const std::string& key, bool transaction)
     if (transaction)
         guard = std::make_unique<ScopedTransaction>(*database);
     const SqlParameters keyValue = {KeyOf(key)};
-    // Every row that names the preset goes first: the foreign keys hold.
-    for (const char* table : {"Preset_Characteristics", "Preset_Metadata", "Preset_Tags_V2", "Featured",
-                              "Playlist_Presets", "Preset_Playlists"})
+    // Featured and playlist rows that name the preset stay: the featured
+    // file and the playlist files own them.
+    for (const char* table : {"Preset_Characteristics", "Preset_Metadata", "Preset_Tags_V2"})
         database->Execute(std::string("DELETE FROM ") + table + " WHERE preset_key = ?", keyValue);
     database->Execute("DELETE FROM Preset_Id WHERE key_id = ?", keyValue);
     if (guard)

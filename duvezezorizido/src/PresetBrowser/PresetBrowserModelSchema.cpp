@@ -312,11 +312,8 @@ void PresetBrowserModel::AddInstruments(const std::vector<std::string>& instrume
         if (entry->majorVersion == 0)
             throw CException("ERROR: Instrument major version will never be 0",
                              "duvezezorizido/src/PresetBrowser/PresetBrowserModel", __LINE__);
-        // Updated in place: the presets, playlists and featured rows that
-        // name the instrument keep their parent row.
-        database->Execute("INSERT INTO Instruments (key_id, name, display_name, version, category_id) VALUES "
-                          "(?, ?, ?, ?, ?) ON CONFLICT(key_id) DO UPDATE SET name = excluded.name, display_name = "
-                          "excluded.display_name, version = excluded.version, category_id = excluded.category_id",
+        database->Execute("INSERT OR REPLACE INTO Instruments (key_id, name, display_name, version, category_id) "
+                          "VALUES (?, ?, ?, ?, ?)",
                           {index, name, GetInstrumentDisplayName(index), std::to_string(entry->majorVersion),
                            GetInstrumentKind(index)});
         registeredInstrumentKeys.push_back(std::to_string(index));

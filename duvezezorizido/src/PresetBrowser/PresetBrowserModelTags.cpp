@@ -133,15 +133,10 @@ void PresetBrowserModel::SetTagShowInMenu(const std::string& key, bool showInMen
 
 void PresetBrowserModel::DeleteNonBuiltInTags()
 {
-    ScopedTransaction transaction(*database);
     SqlParameters values;
     const std::string list = BuiltInNameList(values);
-    // The links of the removed tags go with them.
-    database->Execute("DELETE FROM Preset_Tags_V2 WHERE tag_key IN (SELECT key_id FROM Tags_V2 WHERE name NOT IN (" +
-                          list + "))",
-                      values);
+    // Only the tags go; their links stay until the tag files rewrite them.
     database->Execute("DELETE FROM Tags_V2 WHERE name NOT IN (" + list + ")", values);
-    transaction.Commit();
 }
 
 void PresetBrowserModel::TagPreset(const std::string& presetKey, const std::string& tagKey)
@@ -169,10 +164,9 @@ void PresetBrowserModel::AddPlaylist(const std::string& name, const std::string&
                       {name, Key(instrumentKey), index, NowSeconds()});
 }
 
-void PresetBrowserModel::TouchPlaylist(const std::string& name, const std::string& instrumentKey)
+void PresetBrowserModel::TouchPlaylist(const std::string& name)
 {
-    database->Execute("UPDATE Playlists_V2 SET last_change = ? WHERE name = ? AND instrument_key = ?",
-                      {std::to_string(NowSeconds()), name, Key(instrumentKey)});
+    database->Execute("UPDATE Playlists_V2 SET last_change = ? WHERE name = ?", {std::to_string(NowSeconds()), name});
 }
 
 std::string PresetBrowserModel::GetPlaylistKey(const std::string& name, const std::string& instrumentKey)
@@ -185,10 +179,9 @@ std::string PresetBrowserModel::GetPlaylistKey(const std::string& name, const st
 
 void PresetBrowserModel::DeletePlaylist(const std::string& playlistKey)
 {
-    // Children first: the foreign keys hold.
-    ClearPlaylistPresets(playlistKey);
-    database->Execute("DELETE FROM Playlist_Songs WHERE playlist_key = ?", {Key(playlistKey)});
     database->Execute("DELETE FROM Playlists_V2 WHERE key_id = ?", {Key(playlistKey)});
+    database->Execute("DELETE FROM Playlist_Songs WHERE playlist_key = ?", {Key(playlistKey)});
+    ClearPlaylistPresets(playlistKey);
 }
 
 void PresetBrowserModel::ClearPlaylistPresets(const std::string& playlistKey)

@@ -68,7 +68,6 @@ TEST_F(PresetBrowserModelTest, ANewFileGetsTheWholeSchemaAtVersion50)
     EXPECT_EQ(model->GetDatabaseFolder(), std::filesystem::canonical(folder.path));
 
     // A row with only its required columns takes the defaults.
-    database.Execute("PRAGMA foreign_keys=OFF");
     database.Execute("INSERT INTO Preset_Id (name, instrument_key, sound_designer, pack, file_path, time_last_save) "
                      "VALUES ('n', 91, 1, 1, '/p', '0')");
     std::vector<std::string> row;
@@ -184,10 +183,10 @@ TEST_F(PresetBrowserModelTest, OnlyTheBuiltInTagsSurviveWithTheirLinks)
     model->DeleteNonBuiltInTags();
     EXPECT_EQ(model->GetTags(false).size(), 7u);
     EXPECT_EQ(model->GetTagsOfPreset(preset), (std::vector<std::string>{"Red"}));
-    EXPECT_EQ(Count(model->GetDatabase(), "Preset_Tags_V2"), 1) << "links of removed tags are removed";
+    EXPECT_EQ(Count(model->GetDatabase(), "Preset_Tags_V2"), 3) << "the links are not touched";
 }
 
-TEST_F(PresetBrowserModelTest, APresetLivesAndGoesWithNoOrphanLeft)
+TEST_F(PresetBrowserModelTest, APresetLivesAndGoesWithItsOwnLinks)
 {
     auto model = Open();
     Database& database = model->GetDatabase();
@@ -238,10 +237,13 @@ TEST_F(PresetBrowserModelTest, APresetLivesAndGoesWithNoOrphanLeft)
     EXPECT_EQ(model->GetPackKey("Other bank", false), std::to_string(database.ExecuteInt("SELECT pack FROM Preset_Id")));
 
     model->DeletePreset(keyText, true);
-    for (const char* table : {"Preset_Id", "Preset_Characteristics", "Preset_Metadata", "Preset_Tags_V2", "Featured",
-                              "Playlist_Presets"})
+    for (const char* table : {"Preset_Id", "Preset_Characteristics", "Preset_Metadata", "Preset_Tags_V2"})
         EXPECT_EQ(Count(database, table), 0) << table;
-    EXPECT_TRUE(Column(database, "PRAGMA foreign_key_check").empty());
+    // The featured file and the playlist files own these rows.
+    EXPECT_EQ(Count(database, "Featured"), 1);
+    EXPECT_EQ(Count(database, "Playlist_Presets"), 1);
+    EXPECT_EQ(Count(database, "Playlists_V2"), 1);
+    EXPECT_EQ(Count(database, "Playlist_Songs"), 1);
 }
 
 TEST_F(PresetBrowserModelTest, AnUncataloguedCharacteristicStopsTheLinkingAtItsType)
@@ -269,17 +271,30 @@ TEST_F(PresetBrowserModelTest, AnUncataloguedCharacteristicStopsTheLinkingAtItsT
     }
 }
 
-TEST_F(PresetBrowserModelTest, ForeignKeysRefuseRowsThatNameNothing)
+// The declared foreign keys are not enforced: rows that name nothing are
+// stored, and an empty pack, designer, artist or type name is key 0 with no
+// row of its own.
+TEST_F(PresetBrowserModelTest, EmptyNamesAreKeyZeroAndReferencesAreNotEnforced)
 {
     auto model = Open();
     Database& database = model->GetDatabase();
-    EXPECT_NE(database.Execute("INSERT INTO Preset_Tags_V2 (preset_key, tag_key, date_added) VALUES (5, 6, '0')"), 0);
-    EXPECT_EQ(model->AddOrUpdatePreset(MakeIdentity("Orphan", "Bank", 0), PresetFile("x/Orphan"), 1), 0)
-        << "no instrument";
+    EXPECT_EQ(database.ExecuteInt("PRAGMA foreign_keys"), 0);
+    EXPECT_EQ(database.Execute("INSERT INTO Preset_Tags_V2 (preset_key, tag_key, date_added) VALUES (5, 6, '0')"), 0);
+    EXPECT_NE(model->AddOrUpdatePreset(MakeIdentity("Orphan", "Bank", 0), PresetFile("x/Orphan"), 1), 0)
+        << "a preset without instrument is stored with key 0";
+
     PresetDataId bare = MakeIdentity("Bare", "");
     bare.soundDesigner.clear();
     bare.artist.clear();
-    EXPECT_NE(model->AddOrUpdatePreset(bare, PresetFile("x/Bare"), 1), 0) << "empty names have rows of their own";
+    bare.type.clear();
+    const int64_t key = model->AddOrUpdatePreset(bare, PresetFile("x/Bare"), 1);
+    ASSERT_NE(key, 0);
+    EXPECT_EQ(Column(database, "SELECT pack || ',' || sound_designer || ',' || artist || ',' || type_v2 || ',' || "
+                               "subtype_v2 FROM Preset_Id WHERE key_id = " + std::to_string(key)),
+              (std::vector<std::string>{"0,0,0,0,0"}));
+    for (const char* table : {"Packs", "Sound_Designers", "Artists", "Types_V2", "Subtypes_V2"})
+        EXPECT_EQ(database.ExecuteInt(std::string("SELECT COUNT(*) FROM ") + table + " WHERE name = ''"), 0)
+            << table;
 }
 
 TEST_F(PresetBrowserModelTest, LookupsFindOrCreateAndBatchesSkipUnknownTypes)
@@ -420,9 +435,11 @@ TEST_F(PresetBrowserModelTest, PlaylistsBelongToTheirInstrument)
     model->AddPlaylist("Live's", "91", 1);
     model->AddPlaylist("Live's", "5", 0);
     database.Execute("UPDATE Playlists_V2 SET last_change = '0'");
-    model->TouchPlaylist("Live's", "91");
-    EXPECT_EQ(Column(database, "SELECT instrument_key FROM Playlists_V2 WHERE last_change != '0'"),
-              (std::vector<std::string>{"91"}));
+    model->TouchPlaylist("Live's");
+    EXPECT_EQ(Column(database, "SELECT instrument_key FROM Playlists_V2 WHERE last_change != '0' ORDER BY "
+                               "instrument_key"),
+              (std::vector<std::string>{"5", "91"}))
+        << "every playlist of that name, whatever its instrument";
     EXPECT_EQ(model->GetPlaylistNames("91"), (std::vector<std::string>{"Live's"}));
     EXPECT_TRUE(model->GetPlaylistNames("7").empty());
 

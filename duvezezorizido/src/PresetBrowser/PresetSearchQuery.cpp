@@ -208,10 +208,11 @@ std::string BuildResultSelectHead(const std::string& searchText, bool distinct)
 
 std::string BuildSearchJoins()
 {
-    return std::string("INNER JOIN Types_V2 t ON t.key_id = pi.type_v2 "
+    // A preset without type, pack or sound designer (key 0) is still listed.
+    return std::string("LEFT JOIN Types_V2 t ON t.key_id = pi.type_v2 "
                        "LEFT OUTER JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 "
-                       "INNER JOIN Packs p ON p.key_id = pi.pack "
-                       "INNER JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer "
+                       "LEFT JOIN Packs p ON p.key_id = pi.pack "
+                       "LEFT JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer "
                        "INNER JOIN Instruments i ON i.key_id = pi.instrument_key "
                        "LEFT JOIN Variations v ON v.key_id = pi.instrument_variation_key_id "
                        "LEFT JOIN Variations v1 ON v1.key_id = pi.instrument_variation_part1_key_id "

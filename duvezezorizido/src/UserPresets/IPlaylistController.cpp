@@ -292,7 +292,7 @@ void IPlaylistController::ReloadCurrentPlaylist()
 
 void IPlaylistController::OnPlaylistModified(const std::string& playlistName)
 {
-    model->TouchPlaylist(playlistName, InstrumentKeyText());
+    model->TouchPlaylist(playlistName);
     if (playlistName == currentPlaylist)
         ReloadCurrentPlaylist();
 }
@@ -410,7 +410,7 @@ bool IPlaylistController::RenamePlaylist(const std::string& oldName, const std::
         return false;
     }
     const bool saved = PlaylistModelSave(file);
-    model->TouchPlaylist(newName, InstrumentKeyText());
+    model->TouchPlaylist(newName);
     // The current playlist moves to its new name before the list is refreshed, so that whatever
     // follows the list (the browser's "My Playlists") finds it current under that name.
     if (oldName == currentPlaylist)

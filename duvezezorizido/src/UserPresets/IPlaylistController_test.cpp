@@ -144,6 +144,23 @@ TEST_F(PlaylistModelTest, EditsOfTheCurrentPlaylistReachFileFoldersRowsAndViews)
     playlists.RemoveView(&view);
 }
 
+// Deleting a preset from the catalogue leaves its playlist row; the playlist
+// then lists the entries whose preset is still catalogued, and steps safely.
+TEST_F(PlaylistModelTest, AnEntryWhosePresetLeftTheCatalogueIsNoLongerListed)
+{
+    MakeNavigationPlaylist();
+    const std::string bKey = model.GetPresetKeyFromPath(playlists.GetRows()[2].entry.filePath);
+    ASSERT_FALSE(bKey.empty());
+    model.DeletePreset(bKey, true);
+    EXPECT_EQ(Number("SELECT count(*) FROM Playlist_Presets WHERE preset_key = ?", {bKey}), 1)
+        << "the playlist row stays";
+    playlists.ReloadCurrentPlaylist();
+    EXPECT_EQ(RowLabels(), (std::vector<std::string>{"[Song 1]", "A", "[Empty]", "[Last]", "C"}));
+    for (int row = 0; row < 6; ++row)
+        playlists.SelectRow(row, true);
+    EXPECT_FALSE(playlists.SelectRow(99, true));
+}
+
 TEST_F(PlaylistModelTest, DuplicatesAreRefusedWithTheReasonAndOtherwiseBecomeCurrent)
 {
     std::string name = "Live", error;
