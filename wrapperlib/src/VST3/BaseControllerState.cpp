@@ -647,12 +647,14 @@ void BaseController::ApplyHostState(Dz::PresetData& hostState)
                         controllerName = ParameterText(parameter->GetValue());
                 CLog::Log("state", 2, "Midi controller saved in state ", controllerName);
                 controllerName = UpgradeMidiControllerName(controllerName);
-                if (MidiConfigManager* midi = GetStateMidiConfigs(); midi != nullptr && !controllerName.empty())
+                // An empty name too: the state had no controller.
+                if (MidiConfigManager* midi = GetStateMidiConfigs())
                     midi->SelectMidiConfigForController(controllerName);
             }
 
-            // A refused state brings no MIDI configuration either.
-            if (MidiConfigManager* midi = GetStateMidiConfigs(); midi != nullptr && applied)
+            // The state's MIDI configuration stands apart from its preset: it is
+            // applied whether or not the preset was.
+            if (MidiConfigManager* midi = GetStateMidiConfigs())
             {
                 if (const std::string* text = hostState.GetString(kMidiConfigKey))
                 {

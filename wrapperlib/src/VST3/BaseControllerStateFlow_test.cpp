@@ -331,6 +331,48 @@ TEST_F(StateFlow, TheProjectsMidiConfigurationIsRestoredInMemoryOnly)
     EXPECT_EQ(standaloneMidi->GetCurrentMidiConfigName(), "Live Rig");
 }
 
+// The state's MIDI controller name goes to the configuration selection even
+// when empty, and its MIDI configuration is applied even when its preset is
+// refused.
+TEST_F(StateFlow, TheMidiSideOfAStateIsAppliedWhateverItsPresetGives)
+{
+    using Vellmar::WrapperLib::MidiAssignmentConfig;
+    using Vellmar::WrapperLib::MidiConfigManager;
+    ControllerPtr source = Make();
+    auto* sourceMidi = dynamic_cast<MidiConfigManager*>(source.get());
+    if (sourceMidi == nullptr)
+        GTEST_SKIP() << "the controller keeps no MIDI configurations";
+    MidiAssignmentConfig project;
+    project.SetName("Live Rig", false);
+    project.AddCCAssignment(7, 1, 9, false, false);
+    sourceMidi->StoreMidiConfig({"Live Rig", false}, project, false);
+    sourceMidi->SetCurrentMidiConfigName({"Live Rig", false});
+    Dz::PresetData refused = Parse(Save(*source));
+    ASSERT_NE(refused.GetString("__STATE__RESERVED__MIDICONFIG"), nullptr);
+    refused.id.instrumentId = 42; // no instrument of this product: the preset is refused
+
+    ControllerPtr target = Make();
+    auto* midi = dynamic_cast<MidiConfigManager*>(target.get());
+    const std::string presetBefore = target->GetPresetManager()->GetCurrentPresetId().name;
+    Restore(*target, refused.ToArchiveText());
+    EXPECT_FALSE(target->WasStoredStateApplied());
+    EXPECT_EQ(target->GetPresetManager()->GetCurrentPresetId().name, presetBefore);
+    EXPECT_EQ(midi->GetCurrentMidiConfig(false).GetParamForCC(7, 1), 9);
+
+    // Without a controller name or a configuration in the state, the empty
+    // name selects the generic controller's configuration.
+    Dz::PresetData bare = Parse(Save(*source));
+    bare.strings.erase("__STATE__RESERVED__MIDICONFIG");
+    MidiAssignmentConfig mine;
+    mine.SetName("Mine", false);
+    midi->StoreMidiConfig({"Mine", false}, mine, false);
+    midi->SetCurrentMidiConfigName({"Mine", false});
+    ASSERT_EQ(Restore(*target, bare.ToArchiveText()), kResultOk);
+    const std::string expected =
+        midi->GetDefaultConfigId().name.empty() ? std::string("Generic") : midi->GetDefaultConfigId().name;
+    EXPECT_EQ(midi->GetCurrentMidiConfigName(), expected);
+}
+
 TEST_F(StateFlow, RefusedAndEmptyStatesKeepTheCurrentPreset)
 {
     ControllerPtr controller = Make();
