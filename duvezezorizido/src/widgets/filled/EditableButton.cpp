@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/filled/EditableButton.h"
 
 #include "duvezezorizido/src/AFont.h"
+#include "duvezezorizido/src/ALookAndFeel.h"
 #include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include <algorithm>
@@ -257,7 +258,7 @@ void EditableButton::AddDeleteCross(const std::string& glyph)
     Button& cross = *deleteCross;
     cross.icon.fontName = "Vellmar.ttf";
     cross.icon.font = AFont::GetInstance().GetFont(cross.icon.fontName);
-    cross.SetFont(GetTextDrawable().GetFont(), false);
+    cross.SetFont(ALookAndFeel::GetInstance().GetTextFont(), false);
     cross.SetTextColour(textHoverColour);
     const int width = getWidth();
     icon.fontSize = width > 0 ? 2.0f / static_cast<float>(width) : 2.0f;

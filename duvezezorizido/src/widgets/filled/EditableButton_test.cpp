@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/filled/EditableButton.h"
 
+#include "duvezezorizido/src/ALookAndFeel.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
@@ -241,6 +242,22 @@ TEST(EditableButton, TrailingButtonsShowWhileThePointerIsOver)
     EXPECT_TRUE(always.button->GetDeleteCross()->isVisible());
     always.button->mouseExitGroup(EditableButtonHoverEvent(*always.button));
     EXPECT_TRUE(always.button->GetDeleteCross()->isVisible());
+}
+
+TEST(EditableButton, TheDeleteCrossCaptionTakesTheLookAndFeelsTextFont)
+{
+    ALookAndFeel::DestroyInstance();
+    {
+        EditableButtonFixture f(false);
+        f.button->SetFont(juce::Font(31.0f), true); // the default typeface
+        f.button->AddDeleteCross("\xEE\xA4\x85");
+        const juce::Font expected = ALookAndFeel::GetInstance().GetTextFont();
+        const juce::Font cross = f.button->GetDeleteCross()->GetTextDrawable().GetFont();
+        // The cross keeps its own size; the typeface is the look-and-feel's.
+        EXPECT_EQ(cross.getTypefaceName(), expected.getTypefaceName());
+        EXPECT_NE(cross.getTypefaceName(), f.button->GetTextDrawable().GetFont().getTypefaceName());
+    }
+    ALookAndFeel::DestroyInstance();
 }
 
 } // namespace Vellmar::DuveZezorizIdo
