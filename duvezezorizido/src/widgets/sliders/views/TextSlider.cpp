@@ -594,12 +594,8 @@ bool TextSlider::ApplyTypedValue()
 {
     if (!editing)
         return false;
-    // A text without a number ("-", ".") keeps the value and the editor open:
-    // reading it as 0 would jump the parameter on a half-typed entry.
-    const std::optional<double> parsed = TextSliderEntry::ParseLeadingNumber(editor->getText().toStdString());
-    if (!parsed)
-        return false;
-    const double typed = *parsed;
+    // The text's leading number; a text without one reads 0.
+    const double typed = TextSliderEntry::LeadingNumber(editor->getText().toStdString());
     try {
         const DeclarativeUI::IParameterController* controller = ShownController(*this);
         if (controller == nullptr)

@@ -152,18 +152,25 @@ TEST_F(TextSliderTest, TypedValueSelectsAnItem)
     }
 }
 
-// Replaces reading a text without a number as 0: the value stays.
-TEST_F(TextSliderTest, TextWithoutANumberKeepsTheValue)
+// Replaces keeping the value and the editor open on a text without a
+// number: Return reads it as 0, sets it and closes the editor.
+TEST_F(TextSliderTest, ReturnOnATextWithoutANumberSetsZero)
 {
-    TextSlider& slider = Build("<textslider/>", 0.4f);
     for (const char* typed : {"-", ".", "-."}) {
         SCOPED_TRACE(typed);
+        TextSlider& slider = Build("<textslider/>", 0.4f);
         Type(typed);
-        EXPECT_NO_THROW(EXPECT_FALSE(slider.ApplyTypedValue()));
-        EXPECT_TRUE(slider.IsEditing());
-        EXPECT_FLOAT_EQ(Value(), 0.4f);
-        slider.SetEditing(false);
+        ASSERT_TRUE(slider.IsEditing());
+        EXPECT_TRUE(slider.ApplyTypedValue());
+        EXPECT_FLOAT_EQ(Value(), 0.0f);
+        EXPECT_FALSE(slider.IsEditing());
     }
+    // Of the items, 0 is the first.
+    TextSlider& slider = Build("<textslider/>", 1.0f, {"Off", "On"});
+    Type("-");
+    EXPECT_TRUE(slider.ApplyTypedValue());
+    EXPECT_FLOAT_EQ(Value(), 0.0f);
+    EXPECT_FALSE(slider.IsEditing());
 }
 
 TEST_F(TextSliderTest, ReturnWhileNotEditingDoesNothing)
