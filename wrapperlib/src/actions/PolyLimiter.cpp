@@ -301,11 +301,10 @@ void PolyLimiter::Update()
                     mUnisonOnState = 0.0f;
                     unisonVoices = 1;
                 } else {
-                    // The unison is cut to the largest count within the budget; the
-                    // voice count that is played is the one counted below.
-                    const int32_t within = LastItemWithin(mUnison.voices, mMaxVoices);
-                    mLimitedUnison = ItemNormalized(within, unisonItems);
-                    unisonVoices = mUnison.voices[static_cast<size_t>(within)];
+                    // The engine gets the largest unison within the budget, while the
+                    // polyphony is still counted with the unison asked for: at most
+                    // the budget, however the engine rounds its unison.
+                    mLimitedUnison = ItemNormalized(LastItemWithin(mUnison.voices, mMaxVoices), unisonItems);
                 }
             }
         }

@@ -61,14 +61,31 @@ TEST_F(PolyLimiterTest, UnisonShrinksThePolyphonySentToTheEngine)
     EXPECT_FLOAT_EQ(controller.Value(kDisplay), 1.0f / 3.0f);
 }
 
-TEST_F(PolyLimiterTest, UnisonAboveTheBudgetKeepsThePolyphonyOfTheCutUnison)
+TEST_F(PolyLimiterTest, EachUnisonItemLimitsThePolyphonyItAllows)
 {
+    // Max 8 voices, poly at its 8-voice item, unison items 1, 2, 4, 16.
+    struct Row
+    {
+        float unison;
+        float engineUnison;
+        float enginePoly;
+    };
+    const Row rows[] = {
+        {0.0f, 0.0f, 1.0f},                        // 1 voice: 8 allowed, nothing limited
+        {1.0f / 3.0f, 1.0f / 3.0f, 2.0f / 3.0f},   // 2 voices: 4 allowed
+        {2.0f / 3.0f, 2.0f / 3.0f, 1.0f / 3.0f},   // 4 voices: 2 allowed
+        {1.0f, 2.0f / 3.0f, 0.0f},                 // 16: the engine's unison is cut to 4, the poly counts 16: item 0
+    };
     auto limiter = Make("max_voices=\"8\"");
     controller.Set(kUnisonOn, 1.0f);
-    controller.Set(kUnison, 1.0f); // 16 voices
-    // The unison is cut to its 4-voice item, and the poly follows those 4 voices: 8 / 4 = 2.
-    EXPECT_FLOAT_EQ(*limiter->GetEngineValue(kUnison), 2.0f / 3.0f);
-    EXPECT_FLOAT_EQ(*limiter->GetEngineValue(kPoly), 1.0f / 3.0f);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.unison);
+        controller.Set(kUnison, row.unison);
+        EXPECT_FLOAT_EQ(*limiter->GetEngineValue(kUnison), row.engineUnison);
+        EXPECT_FLOAT_EQ(*limiter->GetEngineValue(kPoly), row.enginePoly);
+        EXPECT_FLOAT_EQ(controller.Value(kPoly), 1.0f) << "the parameter keeps its item";
+        EXPECT_FLOAT_EQ(controller.Value(kUnison), row.unison);
+    }
 }
 
 TEST_F(PolyLimiterTest, NoBudgetPassesValuesThrough)
