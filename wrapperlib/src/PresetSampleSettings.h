@@ -20,13 +20,14 @@ using PresetSampleCallback =
     std::function<void(DuveZezorizIdo::PresetData&, std::vector<SampleFileTransfer>&,
                        const SampleExportDescription&, const std::string&, bool)>;
 
-// Takes the preset's instrument: for this product's own (91) the sample
-// settings of the main slot's samples manager, for any other the settings its
-// actions description file ("<instrument name>_actions.xml" beside the
-// controller's own actions file, or in the resources folder) declares. With
-// settings in hand calls the callback with (preset, samples, settings, "",
-// flag) and answers true; without (no samples manager, no readable file)
-// does nothing and answers false. Message thread.
+// Takes the preset's instrument's sample settings as the controller's
+// sample-export description gives them: this product's own (91) from the main
+// slot's samples manager, an instrument loaded in a part slot from that
+// slot's, any other from the declaration its "<instrument name>_actions.xml"
+// (found in the resource folders, nested "xmlfile_actions" followed) holds.
+// With settings in hand calls the callback with (preset, samples, settings,
+// "", flag) and answers true; without (no samples manager, no file or no
+// declaration) does nothing and answers false. Message thread.
 bool WithPresetSampleSettings(BaseController& controller, DuveZezorizIdo::PresetData& preset,
                               std::vector<SampleFileTransfer>& samples, bool flag,
                               const PresetSampleCallback& callback);

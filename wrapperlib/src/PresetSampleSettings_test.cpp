@@ -21,6 +21,15 @@
 
 using namespace presettest;
 
+namespace {
+
+// An actions file that declares the samples of one sample parameter.
+constexpr const char* kSamplesActions =
+    "<?xml version=\"1.0\"?><rootnode><samplesmanager extension=\".wav\">"
+    "<sample param=\"S\" processor_param=\"P\" export-subfolder=\"Kits\"/></samplesmanager></rootnode>";
+
+} // namespace
+
 TEST(PresetSampleSettings, SettingsComeFromTheSamplesManagerOrTheInstrumentsActionsFile)
 {
     Fixture f;
@@ -43,20 +52,20 @@ TEST(PresetSampleSettings, SettingsComeFromTheSamplesManagerOrTheInstrumentsActi
     EXPECT_FALSE(WithPresetSampleSettings(*f.controller, own, samples, true, callback));
     EXPECT_FALSE(ApplyPresetSampleSettings(*f.controller, own, samples, true));
 
-    // Another instrument: its actions file beside the controller's own.
+    // Another instrument: the declaration of its actions file, found in the
+    // resource folders, not beside the controller's own.
     testsupport::TempFolder temp;
-    const std::filesystem::path folder = temp.path;
-    f.controller->mActionsXML = (folder / "Kestrolyn One_actions.xml").string();
+    testsupport::TempFolder beside;
+    const testsupport::ScopedResourcesFolder resources(temp.path);
+    f.controller->mActionsXML = beside.MakeFile("Kestrolyn One_actions.xml", "<rootnode/>");
     Dz::PresetData other;
     other.id.instrumentId = 12;
     const std::string name = Dz::GetInstrumentName(12, true);
     ASSERT_FALSE(name.empty());
     EXPECT_FALSE(WithPresetSampleSettings(*f.controller, other, samples, true, callback));
-    {
-        std::ofstream out(folder / (name + "_actions.xml"));
-        out << "<?xml version=\"1.0\"?><rootnode><actions><samplesmanager extension=\".wav\">"
-               "<sample param=\"S\" processor_param=\"P\" export-subfolder=\"Kits\"/></samplesmanager></actions></rootnode>";
-    }
+    beside.MakeFile(name + "_actions.xml", kSamplesActions);
+    EXPECT_FALSE(WithPresetSampleSettings(*f.controller, other, samples, true, callback));
+    temp.MakeFile(name + "_actions.xml", kSamplesActions);
     EXPECT_TRUE(WithPresetSampleSettings(*f.controller, other, samples, true, callback));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(seen.sampleParamNames, std::vector<std::string>{"S"});
@@ -80,13 +89,10 @@ TEST(PresetSampleSettings, ThePresetManagersFilesToExportAreThoseOfThePresetsIns
 {
     Fixture f;
     testsupport::TempFolder folder;
-    f.controller->mActionsXML = folder / "Kestrolyn One_actions.xml";
+    const testsupport::ScopedResourcesFolder resources(folder.path);
     const uint32_t instrument = 12;
     const std::string name = Dz::GetInstrumentName(instrument, true);
-    folder.MakeFile(name + "_actions.xml",
-                    "<?xml version=\"1.0\"?><rootnode><actions><samplesmanager extension=\".wav\">"
-                    "<sample param=\"S\" processor_param=\"P\" export-subfolder=\"Kits\"/></samplesmanager>"
-                    "</actions></rootnode>");
+    folder.MakeFile(name + "_actions.xml", kSamplesActions);
     const std::string samples = SamplesManager::GetSamplesFolderForInstrument(name);
     std::filesystem::create_directories(samples + "/Kit");
     std::ofstream(samples + "/Kit/kick.wav") << "RIFF";
@@ -113,6 +119,44 @@ TEST(PresetSampleSettings, ThePresetManagersFilesToExportAreThoseOfThePresetsIns
     EXPECT_TRUE(files.empty());
 }
 
+// The declaration may sit in an actions file that the instrument's own
+// includes (looked up in the resource folders), after an include that is
+// missing; the preset's sample then travels as with a direct declaration.
+TEST(PresetSampleSettings, AnInstrumentDeclaringItsSamplesInANestedActionsFileExportsThem)
+{
+    Fixture f;
+    testsupport::TempFolder folder;
+    const testsupport::ScopedResourcesFolder resources(folder.path);
+    const uint32_t instrument = 12;
+    const std::string name = Dz::GetInstrumentName(instrument, true);
+    folder.MakeFile(name + "_actions.xml",
+                    "<?xml version=\"1.0\"?><rootnode><param_reseter src=\"x\"/>"
+                    "<xmlfile_actions filename=\"parts/absent.xml\"/>"
+                    "<xmlfile_actions filename=\"parts/samples.xml\"/></rootnode>");
+    const std::string samples = SamplesManager::GetSamplesFolderForInstrument(name);
+    std::filesystem::create_directories(samples + "/Kit");
+    std::ofstream(samples + "/Kit/kick.wav") << "RIFF";
+    const std::string record = Dz::EncodeAudioSample(Dz::ISamplesManager::AudioSample("Kit/kick.wav", 0));
+
+    // Until the nested file exists the instrument declares nothing.
+    Dz::PresetData preset;
+    preset.id.instrumentId = instrument;
+    preset.id.bankName = "Live";
+    preset.strings["S"] = record;
+    std::vector<Dz::FileToExport> files;
+    f.Manager().GetFilesToExport(preset, files, true);
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(preset.strings.at("S"), record);
+
+    folder.MakeFile("parts/samples.xml", kSamplesActions);
+    f.Manager().GetFilesToExport(preset, files, true);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].source, samples + "/Kit/kick.wav");
+    EXPECT_EQ(files[0].destination, "User/Kits/Live/kick.wav");
+    EXPECT_EQ(Dz::DecodeAudioSample(preset.strings.at("S")).GetPathText(), "User/Kits/Live/kick.wav");
+    std::filesystem::remove_all(samples);
+}
+
 // A bank that carries a sample: the preset manager writes the file its
 // preset refers to into that instrument's samples folder, once; a different
 // file already at that place stays and the import takes a numbered name,
@@ -122,13 +166,10 @@ TEST(PresetSampleSettings, ThePresetManagerTakesOverTheFilesOfAnImportedBank)
 {
     Fixture f;
     testsupport::TempFolder folder;
-    f.controller->mActionsXML = folder / "Kestrolyn One_actions.xml";
+    const testsupport::ScopedResourcesFolder resources(folder.path);
     const uint32_t instrument = 12;
     const std::string name = Dz::GetInstrumentName(instrument, true);
-    folder.MakeFile(name + "_actions.xml",
-                    "<?xml version=\"1.0\"?><rootnode><actions><samplesmanager extension=\".wav\">"
-                    "<sample param=\"S\" processor_param=\"P\" export-subfolder=\"Kits\"/></samplesmanager>"
-                    "</actions></rootnode>");
+    folder.MakeFile(name + "_actions.xml", kSamplesActions);
     const std::string samples = SamplesManager::GetSamplesFolderForInstrument(name);
     std::filesystem::remove_all(samples);
 
