@@ -261,23 +261,23 @@ void MiniPresetManager::Load(const std::string& path, Base base)
     if (reversedUndo)
         std::reverse(snapshot.begin(), snapshot.end());
 
-    // The load's own edits are not changes of their own; the step is
-    // recorded only when the file's values were applied.
+    // The step is recorded before the file is read, so a load that is then
+    // skipped or fails is a step too; the load's own edits are not changes of
+    // their own.
+    undo->AddLambdaChange(
+        [this, alive = std::weak_ptr<bool>(liveness), filePath] {
+            if (alive.lock())
+                RunLoad(filePath);
+            return true;
+        },
+        [this, alive = std::weak_ptr<bool>(liveness), snapshot] {
+            return alive.lock() ? RunRestore(snapshot) : true;
+        },
+        "Load " + Codec::FileStem(path));
     const bool wasEnabled = undo->IsEnabled();
     undo->SetEnabled(false);
-    const bool applied = RunLoad(filePath);
+    RunLoad(filePath);
     undo->SetEnabled(wasEnabled);
-    if (applied)
-        undo->AddLambdaChange(
-            [this, alive = std::weak_ptr<bool>(liveness), filePath] {
-                if (alive.lock())
-                    RunLoad(filePath);
-                return true;
-            },
-            [this, alive = std::weak_ptr<bool>(liveness), snapshot] {
-                return alive.lock() ? RunRestore(snapshot) : true;
-            },
-            "Load " + Codec::FileStem(path));
 }
 
 bool MiniPresetManager::RunLoad(const std::string& filePath)

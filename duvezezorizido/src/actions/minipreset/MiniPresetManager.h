@@ -70,7 +70,8 @@ public:
     bool CreateSignalFor(SmartComponent*, const std::string&) override { return false; }
     bool CreateSlotFor(SmartComponent*, const std::string&) override { return false; }
 
-    // Applies the file (one undo step when asked); failures end in the error
+    // Applies the file (one undo step when asked, recorded before the file is
+    // read: also for a skipped or failed load); failures end in the error
     // popup. A folder-based path must stay inside its folder.
     void Load(const std::string& path, Base base);
     Status LoadFile(const std::string& path);

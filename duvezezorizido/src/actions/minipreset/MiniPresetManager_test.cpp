@@ -388,7 +388,7 @@ TEST(MiniPresetManager, DeclarationErrorsStopTheBuildWithTheirText)
     }
 }
 
-TEST(MiniPresetManager, ALoadIsOneUndoStepAndAFailedOneIsNone)
+TEST(MiniPresetManager, ALoadIsOneUndoStepAlsoWhenSkippedOrFailed)
 {
     MiniPresetBuild built(R"(<mini_preset_manager title="Mini" undo-redo-transaction="1" dont-reload="1">
         <param key="cutoff" name="10"/><param key="wave" name="11"/></mini_preset_manager>)");
@@ -399,7 +399,7 @@ TEST(MiniPresetManager, ALoadIsOneUndoStepAndAFailedOneIsNone)
     built.model().params[10].value = 0.8f;
     built.model().params[11].value = 0.9f;
     built.Slot("LoadPreset", path);
-    EXPECT_EQ(built.undo.journal, (MiniPresetJournal{"disabled", "enabled", "step Load Lead One"}));
+    EXPECT_EQ(built.undo.journal, (MiniPresetJournal{"step Load Lead One", "disabled", "enabled"}));
     EXPECT_FLOAT_EQ(built.model().Value(10), 0.1f);
     ASSERT_EQ(built.undo.steps.size(), 1u);
     // Undo restores the values (reversed order), redo applies the file again.
@@ -409,10 +409,29 @@ TEST(MiniPresetManager, ALoadIsOneUndoStepAndAFailedOneIsNone)
     EXPECT_TRUE(built.undo.steps[0].redo());
     EXPECT_FLOAT_EQ(built.model().Value(10), 0.1f);
 
-    built.undo.journal.clear();
-    built.Slot("LoadPreset", built.folder.path + "/missing.mini");
-    EXPECT_EQ(built.undo.journal, (MiniPresetJournal{"disabled", "enabled"}));
-    EXPECT_EQ(built.undo.steps.size(), 1u);
+    // A load that dont-reload skips, and one whose file is missing, change
+    // nothing but are steps all the same; undoing them restores what was.
+    struct Row
+    {
+        const char* what;
+        std::string path;
+        std::string step;
+    };
+    const Row rows[] = {
+        {"the same file again", path, "step Load Lead One"},
+        {"a missing file", built.folder.path + "/missing.mini", "step Load missing"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        built.undo.journal.clear();
+        const size_t before = built.undo.steps.size();
+        built.Slot("LoadPreset", row.path);
+        EXPECT_EQ(built.undo.journal, (MiniPresetJournal{row.step, "disabled", "enabled"}));
+        ASSERT_EQ(built.undo.steps.size(), before + 1);
+        EXPECT_FLOAT_EQ(built.model().Value(10), 0.1f);
+        EXPECT_TRUE(built.undo.steps.back().undo());
+        EXPECT_FLOAT_EQ(built.model().Value(10), 0.1f);
+    }
 
     // The history outlives the editor: its steps then change nothing.
     built.action.reset();
