@@ -192,6 +192,10 @@ public:
     // Sets the highlight and passes it to the listeners, to the OpenGL-drawn
     // children and to the overlay (a repaint). Overrides call it first.
     virtual void SetHighlighted(bool on);
+    // The debug-selection flag (clickModifierFlags[1]): while the component
+    // mover holds the widget, Shift mouse actions belong to it, so widgets
+    // leave them to the base handling.
+    bool ReservesShiftDrags() const { return clickModifierFlags[1]; }
     // The image stored under the key, decoded on first use; null when absent.
     juce::Image GetImageAttribute(const std::string& key) const;
     // OpenGL render thread; origin is the widget's top-left in root pixels.

@@ -297,8 +297,6 @@ public:
     std::optional<double> lastWheelEventTime; // milliseconds; empty until a wheel event was handled
     // Every point hits, whatever the features' hit tests say.
     bool acceptAllPoints = false;
-    // Selected by the authoring tools: shift-drags belong to them.
-    bool selectedByAuthoringTools = false;
     // Driven from outside: a drag computes no value and is only passed on to
     // the listeners.
     bool externallyDriven = false;

@@ -72,7 +72,7 @@ void ISlider::mouseDrag(const juce::MouseEvent& e)
     Guarded("mouseDrag", *this, [&] {
         if (externallyDriven)
             return;
-        if (IsLearnClaimed(kSliderMainParamId) || (selectedByAuthoringTools && e.mods.isShiftDown()))
+        if (IsLearnClaimed(kSliderMainParamId) || (ReservesShiftDrags() && e.mods.isShiftDown()))
             return;
         int32_t id = GetShownParamId();
         if (!HandleMouseEvent(dragHookKind, e, id)) {

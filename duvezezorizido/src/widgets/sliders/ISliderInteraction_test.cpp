@@ -162,6 +162,20 @@ TEST(ISliderInteraction, LearnClaimedParameterIsNotDragged)
     EXPECT_TRUE(fixture.params[1].writes.empty());
 }
 
+TEST(ISliderInteraction, ShiftDragsOfAWidgetTheMoverHoldsLeaveTheValue)
+{
+    const juce::ModifierKeys shiftLeft(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    Fixture fixture;
+    fixture.slider->clickModifierFlags[1] = true;
+    fixture.slider->mouseDown(MouseAt(*fixture.slider, {10, 150}, {10, 150}, shiftLeft));
+    const float before = fixture.params[1].value;
+    fixture.slider->mouseDrag(MouseAt(*fixture.slider, {10, 100}, {10, 150}, shiftLeft));
+    EXPECT_EQ(fixture.params[1].value, before);
+    fixture.slider->clickModifierFlags[1] = false;
+    fixture.slider->mouseDrag(MouseAt(*fixture.slider, {10, 100}, {10, 150}, shiftLeft));
+    EXPECT_NE(fixture.params[1].value, before);
+}
+
 TEST(ISliderInteraction, AutomaticResetGlidesToTheDefaultInTenSteps)
 {
     ISliderAttribute attributes;

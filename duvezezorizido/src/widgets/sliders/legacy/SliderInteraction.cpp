@@ -126,7 +126,7 @@ void Slider::mouseDrag(const juce::MouseEvent& e)
 {
     if (!IsActiveForMouse())
         return;
-    if (pressClaimed || dragIgnore) {
+    if (pressClaimed || dragIgnore || (ReservesShiftDrags() && e.mods.isShiftDown())) {
         SmartComponent::mouseDrag(e);
         return;
     }

@@ -520,6 +520,31 @@ TEST(Slider, APressTakenByAnAssignmentModeLeavesTheValue)
     EXPECT_EQ(t.P(3).rightButtonPresses, (std::vector<bool>{false, true}));
 }
 
+TEST(Slider, ShiftDragsOfAWidgetTheMoverHoldsLeaveTheValue)
+{
+    struct Row
+    {
+        bool held;
+        juce::ModifierKeys mods;
+        float expected;
+    };
+    using slidertest::kShift;
+    const Row rows[] = {{true, kShift, 0.5f}, {true, kLeft, 0.6f}, {false, kShift, 0.6f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "held " << row.held << " shift " << row.mods.isShiftDown());
+        SliderTree t(Knob(R"(w="40" h="100" alpha-hit-test="0" fine-tune="0")"));
+        t.P(3).value = 0.5f;
+        ASSERT_EQ(t.Build(), "");
+        auto& slider = t.As<Slider>("K");
+        slider.clickModifierFlags[1] = row.held;
+        const juce::Point<float> press{20, 60};
+        slider.mouseDown(Event(slider, press, row.mods));
+        slider.mouseDrag(Event(slider, {20, 35}, row.mods, press));
+        EXPECT_NEAR(t.P(3).value, row.expected, 1e-5f);
+        slider.mouseUp(Event(slider, {20, 35}, row.mods, press));
+    }
+}
+
 TEST(Slider, ADisabledSliderIgnoresTheMouseUnlessToldToReact)
 {
     for (const bool react : {false, true}) {
