@@ -142,9 +142,9 @@ void DropPresetComponent::timerCallback()
     startTimer(kFlashStepMs);
 }
 
-void DropPresetComponent::PaintDrawables(juce::Graphics& g)
+void DropPresetComponent::PaintHighlightOverlay(juce::Graphics& g)
 {
-    SmartComponent::PaintDrawables(g);
+    SmartComponent::PaintHighlightOverlay(g);
     if (dropEnabled && shownColour != kNoColour)
     {
         g.setColour(juce::Colour(shownColour));

@@ -61,8 +61,8 @@ public:
     // ---- SmartComponent
     // Takes the rest colour (not in drag-only mode).
     void UpdateAfterChildrenLoading() override;
-    // The tint over the zone while the drop is enabled.
-    void PaintDrawables(juce::Graphics& g) override;
+    // The tint over the zone and its children while the drop is enabled.
+    void PaintHighlightOverlay(juce::Graphics& g) override;
 
     // ---- juce::Timer: one flash step.
     void timerCallback() override;

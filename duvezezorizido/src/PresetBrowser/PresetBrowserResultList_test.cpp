@@ -1027,6 +1027,34 @@ TEST_F(PresetBrowserResultListDropTest, WithoutAColourAttributeTheZoneRestsInIts
     EXPECT_EQ(zone.GetShownColour(), 0xFF102030u);
 }
 
+// The tint lies over the zone's children: a child that fills the zone is
+// seen through it.
+TEST_F(PresetBrowserResultListDropTest, TheTintCoversTheZonesChildren)
+{
+    guitest::Tree drawn{R"(<droppresetcomponent title="Tinted" x="0" y="0" w="40" h="40" slot="1" )"
+                        R"(fg_drag_color="#80FF0000"><smartcomponent title="Inside" x="0" y="0" w="40" h="40" )"
+                        R"(bg-color="FF0000FF"/></droppresetcomponent>)",
+                        &manager};
+    ASSERT_EQ(drawn.Build(), "");
+    auto& zone = drawn.As<DropPresetComponent>("Tinted");
+    const auto centre = [&zone] {
+        juce::Image picture(juce::Image::ARGB, zone.getWidth(), zone.getHeight(), true);
+        juce::Graphics g(picture);
+        zone.paintEntireComponent(g, false);
+        return picture.getPixelAt(20, 20);
+    };
+    const juce::Colour child = centre();
+    ASSERT_EQ(child.getARGB(), 0xFF0000FFu);
+    list->SetSelection({1}, false);
+    zone.itemDragEnter(From(list.get()));
+    const juce::Colour tinted = centre();
+    EXPECT_GT(tinted.getRed(), 100);
+    EXPECT_LT(tinted.getBlue(), 160);
+    EXPECT_GT(tinted.getBlue(), 100);
+    zone.itemDragExit(From(list.get()));
+    EXPECT_EQ(centre().getARGB(), 0xFF0000FFu);
+}
+
 TEST_F(PresetBrowserResultListDropTest, SeveralPresetsOnlyHoverTheDragOnlyZone)
 {
     list->SetSelection({0, 1, 2}, false);
