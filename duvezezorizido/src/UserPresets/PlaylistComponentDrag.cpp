@@ -12,8 +12,6 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 constexpr int kPlaylistDragThresholdPixels = 6;
-constexpr int kPlaylistAutoScrollBorder = 20;
-constexpr int kPlaylistAutoScrollSpeed = 10;
 constexpr float kPlaylistDragImageAlpha = 0.7f;
 
 } // namespace
@@ -187,9 +185,9 @@ void PlaylistComponent::itemDragMove(const SourceDetails& details)
     }
     if (juce::Component* source = details.sourceComponent.get())
         source->setMouseCursor(juce::MouseCursor::CopyingCursor);
+    // Near the zoomable's top or bottom edge its view scrolls after a wait.
     if (zoomable != nullptr)
-        zoomable->AutoScroll(details.localPosition.x, details.localPosition.y, kPlaylistAutoScrollBorder,
-                             kPlaylistAutoScrollSpeed);
+        zoomable->OnChildDraggedY(zoomable->getLocalPoint(this, details.localPosition).y);
 }
 
 void PlaylistComponent::ClearDragFeedback()

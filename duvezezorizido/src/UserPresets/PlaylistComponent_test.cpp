@@ -351,13 +351,47 @@ TEST_F(PlaylistComponentTest, PresetsDroppedFromTheResultListAreAddedAtTheDropRo
         juce::DragAndDropTarget::SourceDetails(PlaylistComponent::kResultListDragDescription, &plain, {5, 5})));
 }
 
+// A drag hovering within 10 pixels of the zoomable's edges scrolls its view
+// by 10 pixels after half a second; elsewhere it stops.
+TEST_F(PlaylistComponentTest, ADragNearTheViewsEdgeScrollsItAfterTheWait)
+{
+    PlaylistComponent& list = Build();
+    ZoomableComponent& zoomable = *list.GetZoomable();
+    ASSERT_GT(list.getHeight(), zoomable.getHeight());
+    const auto at = [&](int zoomableY) {
+        const juce::Point<int> local = list.getLocalPoint(&zoomable, juce::Point<int>(5, zoomableY));
+        return juce::DragAndDropTarget::SourceDetails(PlaylistComponent::kDragDescription, &list, local);
+    };
+    const int height = zoomable.getHeight();
+    list.itemDragMove(at(height - 5)); // inside the bottom 10 pixels
+    EXPECT_EQ(zoomable.GetAutoScrollDirection(), 10);
+    EXPECT_TRUE(zoomable.isTimerRunning(ZoomableComponent::kAutoScrollTimer));
+    EXPECT_EQ(zoomable.getTimerInterval(ZoomableComponent::kAutoScrollTimer), 500);
+    EXPECT_EQ(list.getY(), 0) << "nothing scrolls before the wait";
+    zoomable.timerCallback(ZoomableComponent::kAutoScrollTimer);
+    EXPECT_EQ(list.getY(), -10);
+
+    list.itemDragMove(at(height / 2)); // the middle stops it
+    EXPECT_EQ(zoomable.GetAutoScrollDirection(), 0);
+    EXPECT_FALSE(zoomable.isTimerRunning(ZoomableComponent::kAutoScrollTimer));
+    list.itemDragMove(at(height - 12)); // 12 pixels from the edge: no scroll
+    EXPECT_EQ(zoomable.GetAutoScrollDirection(), 0);
+    list.itemDragMove(at(5)); // inside the top 10 pixels
+    EXPECT_EQ(zoomable.GetAutoScrollDirection(), -10);
+    zoomable.timerCallback(ZoomableComponent::kAutoScrollTimer);
+    EXPECT_EQ(list.getY(), 0);
+    list.itemDragExit(at(5));
+}
+
 TEST_F(PlaylistComponentTest, DraggingRowsReordersPresetsAndSongs)
 {
     PlaylistComponent& list = Build();
     Click(list, 4, kLeft);
     Drag(list, 4, 6.0f);
     EXPECT_TRUE(dragImages.empty()) << "6 pixels do not start a drag";
-    Drag(list, 4, 7.0f);
+    Drag(list, 4, 6.4f);
+    EXPECT_TRUE(dragImages.empty()) << "6.4 pixels round to 6";
+    Drag(list, 4, 6.6f);
     ASSERT_EQ(dragImages.size(), 1u);
     EXPECT_EQ(dragImages[0].getBounds(), juce::Rectangle<int>(0, 0, 300, 20));
     EXPECT_EQ(dragOffsets[0], juce::Point<int>(-12, -5));
