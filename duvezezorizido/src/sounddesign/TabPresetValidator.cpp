@@ -240,9 +240,12 @@ std::string TabPresetValidator::ValidationCsvRow(const ValidationIssue& issue)
     std::string row = CsvField(id.name) + "," + CsvField(id.soundDesigner) + "," + CsvField(id.bankName) + "," +
                       CsvField(instrument) + "," + CsvField(id.type) + "," + CsvField(id.comment) + "," +
                       CsvField(IssueCodeDisplayName(issue.code)) + "," + CsvField(issue.message);
-    for (const auto& [category, values] : id.characteristics)
-        for (const std::string& value : values)
-            row += "," + CsvField(value);
+    // Each characteristic entry, in key order: ", " and its values joined by ", ".
+    for (const auto& [category, values] : id.characteristics) {
+        row += ", ";
+        for (size_t i = 0; i < values.size(); ++i)
+            row += (i == 0 ? "" : ", ") + CsvField(values[i]);
+    }
     return row;
 }
 

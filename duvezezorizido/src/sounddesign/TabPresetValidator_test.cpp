@@ -383,8 +383,10 @@ TEST_F(FilledTab, TheCsvKeepsEveryFieldInItsColumn)
     const std::vector<std::string> row = {"warm, wide pad", "Designer", "Halvane Pulse",
                                           GetInstrumentDisplayName(kOwnInstrumentId), "Lead",
                                           "Soft, warm, \"wide\".", IssueCodeNames().at(kIssueNameWordCapital),
-                                          "warm, wide pad", "Analog", "Dark", "Pad"};
+                                          "warm, wide pad", " Analog", " Dark", " Pad"};
     EXPECT_EQ(SplitCsv(lines[3]), row);
+    // Each characteristic entry adds ", " and its values joined by ", ".
+    EXPECT_TRUE(lines[3].ends_with("\"warm, wide pad\", Analog, Dark, Pad")) << lines[3];
     EXPECT_EQ(lines[4], "");
     const std::vector<std::string> warning = SplitCsv(lines[5]);
     ASSERT_EQ(warning.size(), 8u);
