@@ -22,12 +22,23 @@ std::string RelativeToRoot(const std::string& presetRoot, const std::string& fil
     return relative.generic_string();
 }
 
-// The path below the instrument's folder: the first segment of the
-// root-relative path is that folder.
-std::string BelowInstrumentFolder(const std::string& relative)
+// The path a finding shows: the instrument's name, "/", then the
+// root-relative path, whose first segment, when it is the instrument's own
+// folder, is not repeated.
+std::string DisplayPath(std::uint32_t instrument, const std::string& relative)
 {
+    const std::string name = GetInstrumentName(instrument, true);
     const size_t slash = relative.find('/');
-    return slash == std::string::npos ? relative : relative.substr(slash + 1);
+    if (slash != std::string::npos && relative.compare(0, slash, name) == 0)
+        return name + relative.substr(slash);
+    return name + "/" + relative;
+}
+
+// The instrument whose folder holds the file, else this product's.
+std::uint32_t InstrumentOfFolder(const std::string& relative)
+{
+    const std::uint32_t found = FindInstrumentIndexByName(relative.substr(0, relative.find('/')));
+    return found != 0 ? found : kOwnInstrumentId;
 }
 
 } // namespace
@@ -42,7 +53,7 @@ bool ValidatePresetFile(ValidationIssues& errors, ValidationIssues& warnings, co
     PresetData read;
     if (!PresetData::ReadPresetFile(filePath, read, 0))
     {
-        displayPath = relative;
+        displayPath = DisplayPath(InstrumentOfFolder(relative), relative);
         PresetData unreadable;
         unreadable.id.name = std::filesystem::path(filePath).filename().string();
         // Our reader refuses archives newer than its own: a file written by a
@@ -52,14 +63,14 @@ bool ValidatePresetFile(ValidationIssues& errors, ValidationIssues& warnings, co
         if (newer)
             errors.AddIssue(kIssuePresetDataVersion, relative + kNewArchiveMessage, unreadable);
         else
-            errors.AddIssue(kIssueUnreadablePreset, relative, unreadable);
+            errors.AddIssue(kIssueUnreadablePreset, displayPath, unreadable);
         ValidationIssue& added = errors.issues[newer ? kIssuePresetDataVersion : kIssueUnreadablePreset].back();
         added.sourcePath = filePath;
         added.targetPath = filePath;
         return false;
     }
     preset = std::move(read);
-    displayPath = GetInstrumentName(preset.id.instrumentId, true) + "/" + BelowInstrumentFolder(relative);
+    displayPath = DisplayPath(preset.id.instrumentId, relative);
 
     if (ReadPresetArchiveVersion(errors, filePath) > kMaxReleasedArchiveVersion)
         errors.AddIssue(kIssuePresetDataVersion, relative + kNewArchiveMessage, preset);

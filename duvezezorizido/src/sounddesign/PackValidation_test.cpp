@@ -64,6 +64,36 @@ PresetData VariationPreset(const std::string& name, bool agrees)
     return preset;
 }
 
+// An unreadable preset is named by the path that starts with the instrument's
+// name, in its finding as in the status the caller shows, wherever it lies.
+TEST(PackValidation, AnUnreadablePresetIsShownUnderTheInstrumentsName)
+{
+    const struct
+    {
+        const char* folder; // below the preset root
+        const char* shown;
+    } rows[] = {
+        {"Kestrolyn One/Factory/Halvane Pulse", "Kestrolyn One/Factory/Halvane Pulse/Broken"},
+        {"Shared/Halvane Pulse", "Kestrolyn One/Shared/Halvane Pulse/Broken"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.folder);
+        const TempFolder root;
+        const std::string folder = root.path + "/" + row.folder;
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/Broken") << "not a preset";
+        ValidationIssues errors(root.path), warnings(root.path);
+        PresetData preset;
+        std::string displayPath;
+        EXPECT_FALSE(ValidatePresetFile(errors, warnings, root.path, folder + "/Broken", {"Halvane Pulse"}, {}, preset,
+                                        displayPath));
+        EXPECT_EQ(displayPath, row.shown);
+        ASSERT_TRUE(errors.issues.contains(kIssueUnreadablePreset));
+        EXPECT_EQ(errors.issues.at(kIssueUnreadablePreset).front().message, row.shown);
+    }
+}
+
 // A pack of one preset per row, each broken in one way.
 TEST(PackValidation, OneFaultPerPreset)
 {
