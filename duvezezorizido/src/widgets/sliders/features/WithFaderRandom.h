@@ -185,14 +185,15 @@ void WithFaderRandomOn<Fader>::Paint(juce::Graphics& g)
 template <typename Fader>
 void WithFaderRandomAndTooltipOn<Fader>::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Node* styleNode = shared.GetStyleNode(node);
-    isOctave = GetNodeAttributeAsBool("is-octave", node, styleNode, isOctave, shared.numericConstants);
+    // These three are read on the node only: a style does not give them.
+    const xml_tools::Node* const noStyle = nullptr;
+    isOctave = GetNodeAttributeAsBool("is-octave", node, noStyle, isOctave, shared.numericConstants);
     Base::SetAttributes(node, shared);
     // Absent: no step colours.
     discreteColours.clear();
-    for (const std::string& item : shared.GetAttributeList("discrete-colors", node, styleNode, ","))
+    for (const std::string& item : shared.GetAttributeList("discrete-colors", node, noStyle, ","))
         discreteColours.push_back(AColour::ParseColour(shared, item));
-    offColour = AColour::ReadColourAttributeOrDefault("off-color", node, styleNode, offColour, shared);
+    offColour = AColour::ReadColourAttributeOrDefault("off-color", node, noStyle, offColour, shared);
     ISlider& slider = this->GetSlider();
     if (this->deviationIndex >= 0)
         slider.RegisterSlot("ResetDeviation", std::function<void()>([this] { ResetDeviation(); }));

@@ -220,9 +220,9 @@ TEST(WithFaderRandomAndTooltip, OffAndDiscreteColours)
     EXPECT_FALSE(s.Get().off);
 }
 
-// The octave flag, step colours and off colour come from the node, else from
-// its predefined style, like every other attribute.
-TEST(WithFaderRandomAndTooltip, TheOctaveAndColourAttributesAlsoComeFromTheStyle)
+// The octave flag, step colours and off colour come from the node alone: a
+// predefined style does not give them.
+TEST(WithFaderRandomAndTooltip, TheOctaveAndColourAttributesComeFromTheNodeOnly)
 {
     auto style = xml_tools::CreateDocumentFromString(
         R"(<style is-octave="1" discrete-colors="#FF0000,#0000FF" off-color="#808080"/>)", false);
@@ -234,7 +234,7 @@ TEST(WithFaderRandomAndTooltip, TheOctaveAndColourAttributesAlsoComeFromTheStyle
         juce::uint32 off;
     };
     const Case cases[] = {
-        {R"(predefined-style="rnd")", true, 2, 0xFF808080u},
+        {R"(predefined-style="rnd")", false, 0, 0x00FFFFFFu},
         {R"(predefined-style="rnd" is-octave="0" discrete-colors="#00FF00" off-color="#404040")", false, 1,
          0xFF404040u},
         {"", false, 0, 0x00FFFFFFu},
