@@ -76,6 +76,15 @@ ViewComp* WindowResizer::FindRoot() const
     return resizedButton.findParentComponentOfClass<ViewComp>();
 }
 
+int WindowResizer::Scaled(int32_t amount) const
+{
+    return static_cast<int>(std::floor(static_cast<float>(amount) * resizedButton.GetScale()));
+}
+
+bool WindowResizer::IsResizerOn() const { return resizedButton.GetState(); }
+
+int WindowResizer::GetExtraWidth() const { return IsResizerOn() ? Scaled(widthResize) : 0; }
+
 void WindowResizer::Resize(bool grow)
 {
     ViewComp* root = FindRoot();
@@ -84,25 +93,9 @@ void WindowResizer::Resize(bool grow)
         startTimer(kWindowResizerRetryMs);
         return;
     }
-    // What this resizer adds is remembered, so that switching off takes back
-    // exactly that: a repeated on adds nothing, and a scale change in between
-    // does not leave the window larger or smaller than before.
-    int dw = 0;
-    int dh = 0;
-    if (grow && !enlarged) {
-        const float scale = resizedButton.GetScale();
-        addedWidth = static_cast<int>(std::floor(static_cast<float>(widthResize) * scale));
-        addedHeight = static_cast<int>(std::floor(static_cast<float>(heightResize) * scale));
-        dw = addedWidth;
-        dh = addedHeight;
-        enlarged = true;
-    } else if (!grow && enlarged) {
-        dw = -addedWidth;
-        dh = -addedHeight;
-        addedWidth = 0;
-        addedHeight = 0;
-        enlarged = false;
-    }
+    const int sign = grow ? 1 : -1;
+    const int dw = sign * Scaled(widthResize);
+    const int dh = sign * Scaled(heightResize);
     pending = false;
     stopTimer();
     root->SetSize(root->getWidth() + dw, std::max(root->requestedHeight, 0) + dh);
@@ -114,13 +107,7 @@ void WindowResizer::timerCallback()
         Resize(resizedButton.GetState());
 }
 
-void WindowResizer::OnResolutionChanged()
-{
-    enlarged = false;
-    addedWidth = 0;
-    addedHeight = 0;
-    ResizeIfOn();
-}
+void WindowResizer::OnResolutionChanged() { ResizeIfOn(); }
 
 void WindowResizer::ResizeIfOn()
 {

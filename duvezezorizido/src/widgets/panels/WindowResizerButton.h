@@ -21,40 +21,37 @@ struct ResizerAttributes
     int32_t heightResize = 0;
 };
 
-// Grows the root view by the scaled amounts when its button turns on and
-// takes back exactly what it added when it turns off: a repeated on adds
-// nothing more, and a scale change in between does not make the size drift.
-// Without a root view yet the resize is retried every 50 ms. A resolution
-// change sets the root to the resolution's size, which drops the addition:
-// a button that is on adds it again at the new scale. Message thread.
+// Grows the root view by the amounts at the GUI scale of the moment when its
+// button turns on and shrinks it by the same scaled amounts when it turns
+// off; nothing of an earlier change is remembered. Without a root view yet
+// the resize is retried every 50 ms with the button's state at the retry. A
+// resolution change sets the root to the resolution's size, which drops the
+// addition: a button that is on adds it again at the new scale, so on and off
+// always meet at one scale. Message thread.
 class WindowResizer : public juce::Timer, public ResizerAttributes, public IWindowResizer
 {
 public:
     explicit WindowResizer(Button& button) : resizedButton(button) {}
     ~WindowResizer() override { stopTimer(); }
 
+    // Runs ResizeIfOn.
     void OnResolutionChanged() override;
-    bool IsResizerOn() const override { return enlarged; }
-    int GetExtraWidth() const override { return addedWidth; }
+    bool IsResizerOn() const override;
+    // The scaled width while on, else 0.
+    int GetExtraWidth() const override;
 
     void timerCallback() override;
     virtual void ResizeIfOn();
     void Resize(bool grow);
 
-    // The pixels this resizer has added to the root, while it has.
-    bool IsEnlarged() const { return enlarged; }
-    int AddedWidth() const { return addedWidth; }
-    int AddedHeight() const { return addedHeight; }
-
     bool pending = false;
 
 private:
     ViewComp* FindRoot() const;
+    // floor(amount x GUI scale), in single precision.
+    int Scaled(int32_t amount) const;
 
     Button& resizedButton;
-    bool enlarged = false;
-    int addedWidth = 0;
-    int addedHeight = 0;
 };
 
 // A toggle button resizing the editor window ("windowresizerbutton").

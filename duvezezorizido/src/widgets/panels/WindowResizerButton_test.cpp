@@ -86,9 +86,9 @@ TEST(WindowResizerButton, AButtonOnWhenTheGuiIsBuiltEnlargesTheWindowOnce)
     EXPECT_EQ(tree.root.getWidth(), 500);
 }
 
-// Without memory of its own change the resizer would remove the amount at the
-// new scale (or twice), and the window would drift.
-TEST(WindowResizerButton, SwitchingOffTakesBackExactlyWhatWasAddedAcrossScaleChangesAndRepeatedOn)
+// Each switch takes the amounts at the GUI scale of that moment; an off that
+// follows an off shrinks again, as the state notifications never send one.
+TEST(WindowResizerButton, EachSwitchTakesTheAmountsAtTheScaleOfTheMoment)
 {
     WindowResizerTree tree(R"(<windowresizerbutton title="R" width-resize="300" height-resize="50"/>)", 1.5f);
     ASSERT_EQ(tree.error, "");
@@ -96,19 +96,21 @@ TEST(WindowResizerButton, SwitchingOffTakesBackExactlyWhatWasAddedAcrossScaleCha
     auto& resizer = dynamic_cast<WindowResizer&>(tree.Resizer());
     tree.Resizer().SetState(true);
     EXPECT_EQ(tree.root.getWidth(), 850);
-    EXPECT_TRUE(resizer.IsEnlarged());
-    EXPECT_EQ(resizer.AddedWidth(), 450);
-    // A repeated on adds nothing more.
-    resizer.Resize(true);
-    EXPECT_EQ(tree.root.getWidth(), 850);
+    EXPECT_EQ(tree.root.requestedHeight, 375);
+    EXPECT_EQ(resizer.GetExtraWidth(), 450);
     tree.root.GetOwnRenderContext().scale = 1.0f;
     tree.Resizer().SetState(false);
-    EXPECT_EQ(tree.root.getWidth(), 400);
-    EXPECT_EQ(tree.root.requestedHeight, 300);
-    EXPECT_FALSE(resizer.IsEnlarged());
-    // An off that added nothing takes nothing away.
+    EXPECT_EQ(tree.root.getWidth(), 550);
+    EXPECT_EQ(tree.root.requestedHeight, 325);
+    EXPECT_EQ(resizer.GetExtraWidth(), 0);
     resizer.Resize(false);
-    EXPECT_EQ(tree.root.getWidth(), 400);
+    EXPECT_EQ(tree.root.getWidth(), 250);
+    // Amounts of 0 change nothing but still set the size.
+    resizer.widthResize = 0;
+    resizer.heightResize = 0;
+    resizer.Resize(true);
+    EXPECT_EQ(tree.root.getWidth(), 250);
+    EXPECT_EQ(tree.root.requestedHeight, 275);
 }
 
 // A resolution change sets the root to the resolution's size: a button that is
@@ -126,9 +128,15 @@ TEST(WindowResizerButton, AfterAResolutionChangeAButtonThatIsOnAddsItsAmountAtTh
     resizer.OnResolutionChanged();
     EXPECT_EQ(tree.root.getWidth(), 1000);
     EXPECT_TRUE(resizer.IsResizerOn());
+    EXPECT_EQ(resizer.GetExtraWidth(), 200);
     tree.Resizer().SetState(false);
     EXPECT_EQ(tree.root.getWidth(), 800);
+    EXPECT_EQ(tree.root.requestedHeight, 600);
     EXPECT_EQ(resizer.GetExtraWidth(), 0);
+    // Off at the new resolution: telling the change adds nothing.
+    tree.root.SetSize(400, 300);
+    resizer.OnResolutionChanged();
+    EXPECT_EQ(tree.root.getWidth(), 400);
 }
 
 TEST(WindowResizerButton, TheBuilderKeepsEveryResizerItMakesToTellOfResolutionChanges)
