@@ -12,6 +12,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
+#include "duvezezorizido/src/PresetBrowser/SearchResultDialog.h"
 #include "duvezezorizido/src/PresetBrowser/SmartSearchBarPresetBrowser.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
@@ -577,6 +578,47 @@ TEST_F(PresetBrowserViewTest, AnUpdateFromInsideARunningOneDoesNothing)
     browser->UpdatePresetList(true, false);
     EXPECT_EQ(refills, 2);
     EXPECT_EQ(Names(view), std::vector<std::string>{"Bravo"});
+}
+
+// The search bar's keys on a shown browser: Return on the bar starts
+// editing, Escape from the live editor hides the dialog and still reaches
+// the text box's own Escape, and Down highlights the first result.
+TEST_F(PresetBrowserViewTest, TheSearchBarsKeysReachTheDialogAndTheTextBox)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    tree.Show();
+    SmartSearchBarPresetBrowser& bar = *view.GetSearchBar();
+    SearchResultDialog& dialog = *bar.GetDialog();
+    int escapes = 0;
+    bar.GetSignalAs<void()>("EscapeKeyPressed")->connect([&escapes] { ++escapes; });
+
+    bar.grabKeyboardFocus();
+    EXPECT_TRUE(bar.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    ASSERT_TRUE(bar.GetEditor().hasKeyboardFocus(true));
+    bar.GetEditor().insertTextAtCaret("Lead"); // typed into the live editor
+    // The editor tells the box of the change asynchronously.
+    const juce::uint32 start = juce::Time::getMillisecondCounter();
+    while (bar.GetText() != "Lead" && juce::Time::getMillisecondCounter() - start < 5000)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    ASSERT_EQ(bar.GetText(), "Lead");
+    bar.timerCallback(SmartSearchBar::kSearchPauseTimer);
+    ASSERT_TRUE(dialog.IsDialogVisible());
+    ASSERT_TRUE(bar.GetEditor().hasKeyboardFocus(true));
+    juce::ComponentPeer* peer = bar.GetEditor().getPeer();
+    ASSERT_NE(peer, nullptr);
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(dialog.IsDialogVisible());
+    // The editor tells its Escape through a posted message.
+    const juce::uint32 posted = juce::Time::getMillisecondCounter();
+    while (escapes == 0 && juce::Time::getMillisecondCounter() - posted < 5000)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_EQ(escapes, 1);
+
+    bar.timerCallback(SmartSearchBar::kSearchPauseTimer);
+    ASSERT_TRUE(dialog.IsDialogVisible());
+    EXPECT_TRUE(bar.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_TRUE(dialog.IsHighlightSet());
 }
 
 TEST_F(PresetBrowserViewTest, ChoosingTheLikedEntryFocusesTheResultList)

@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "duvezezorizido/src/PresetBrowser/SearchResultDialog.h"
 #include "duvezezorizido/src/actions/AccessibilityAnnouncer.h"
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
@@ -206,7 +207,8 @@ bool SmartSearchBarPresetBrowser::keyPressed(const juce::KeyPress& key)
 
 bool SmartSearchBarPresetBrowser::keyPressed(const juce::KeyPress& key, juce::Component*)
 {
-    if (dialog == nullptr) {
+    const PresetBrowser* view = controller != nullptr ? controller->presetBrowserView : nullptr;
+    if (controller == nullptr || dialog == nullptr || view == nullptr || view->GetResultList() == nullptr) {
         CLog::Log("gui", 4, "Missing components in SmartSearchBarPresetBrowser::keyPressed.");
         return false;
     }
@@ -240,10 +242,11 @@ bool SmartSearchBarPresetBrowser::keyPressed(const juce::KeyPress& key, juce::Co
     }
     if (SearchBarPlainKey(key, juce::KeyPress::upKey))
         return true;
-    if (SearchBarPlainKey(key, juce::KeyPress::escapeKey) && dialog != nullptr && dialog->IsDialogVisible()) {
+    if (SearchBarPlainKey(key, juce::KeyPress::escapeKey) && dialog->IsDialogVisible()) {
         dialog->Hide();
         StartEditing();
-        return true;
+        // From the live editor the key goes on to the text box's own Escape.
+        return !inEditor;
     }
     if (SearchBarPlainKey(key, juce::KeyPress::downKey)) {
         if (dialog != nullptr && dialog->IsDialogVisible())
