@@ -146,13 +146,9 @@ void ISlider::RepaintValueSpanArea(const SliderRegion&, const SliderRegion&)
     repaint();
 }
 void ISlider::PaintRegion(juce::Graphics& g, const SliderRegion& region, juce::Colour colour,
-                          juce::Colour overlayColour, bool flag)
+                          juce::Colour overlayColour, int32_t paramId)
 {
-    PaintValueMarker(g, region.value, colour, overlayColour, RegionMarkerParamId(flag));
-}
-int32_t ISlider::RegionMarkerParamId(bool flag) const
-{
-    return flag && GetEntries().size() > 1 ? GetParamIdFromIdx(static_cast<int32_t>(1)) : GetShownParamId();
+    PaintValueMarker(g, region.value, colour, overlayColour, paramId);
 }
 void ISlider::SetAttributes(const xml_tools::Node*, DeclarativeUI::SShared&) {}
 bool ISlider::HandleMouseEvent(int32_t, const juce::MouseEvent&, int32_t&)

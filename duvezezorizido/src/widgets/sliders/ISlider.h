@@ -135,12 +135,10 @@ public:
     // Repaint the area that shows values a..b (the base: everything).
     virtual void RepaintValueArea(float a, float b);
     virtual void RepaintValueSpanArea(const SliderRegion& a, const SliderRegion& b);
-    // The base paints the marker of the region's value.
+    // The base paints the marker of the region's value; paramId is the
+    // parameter the marker stands for, as PaintValueMarker takes it.
     virtual void PaintRegion(juce::Graphics& g, const SliderRegion& region, juce::Colour colour,
-                             juce::Colour overlayColour, bool flag);
-    // The parameter a region's marker stands for: with the flag the second
-    // bound one (the feature's), else the shown one.
-    int32_t RegionMarkerParamId(bool flag) const;
+                             juce::Colour overlayColour, int32_t paramId);
     // A view's own attributes, read by the composed create after the
     // slider's; nothing in the base. (The 3-argument SmartComponent hook
     // stays the common attributes' one.)

@@ -134,9 +134,9 @@ struct RecordingView : ISlider
         calls.push_back({"marker", value, 0.0f, colour, false, {}, paramId});
     }
     void PaintRegion(juce::Graphics&, const SliderRegion& region, juce::Colour colour, juce::Colour,
-                     bool flag) override
+                     int32_t paramId) override
     {
-        calls.push_back({"region", region.start, region.end, colour, flag, region});
+        calls.push_back({"region", region.start, region.end, colour, false, region, paramId});
     }
     void RepaintValueArea(float a, float b) override { calls.push_back({"repaint", a, b, {}, false, {}}); }
     void RepaintValueSpanArea(const SliderRegion& a, const SliderRegion& b) override

@@ -266,9 +266,7 @@ void WithFeedback::OnFeedbackChanged()
         FeedbackSamples::Append(history, ReadDataWindow(), historySize);
     else
         FeedbackSamples::Push(history, FeatureSupport::ValueAfterReverse(slider, id), historySize);
-    // Nothing read yet (a window the data does not hold): no statistics to show.
-    if (history.empty())
-        return;
+    // With no sample (a window the data does not hold) the region is all 0.
     const SliderRegion next = ToRegion(FeedbackSamples::ComputeRange(history, historySize, smoothWindow, reverse));
     if (SameRegion(next, current))
         return;
@@ -338,13 +336,13 @@ void WithFeedback::Paint(juce::Graphics& g)
         return;
     }
     if (!displaySpan) {
-        slider.PaintRegion(g, current, colour, FeatureSupport::kNoColour, true);
+        slider.PaintRegion(g, current, colour, FeatureSupport::kNoColour, id);
         return;
     }
     if (smoothSpan && current.value < current.end) {
         SliderRegion fromOrigin = current;
         fromOrigin.start = origin;
-        slider.PaintRegion(g, fromOrigin, colour, FeatureSupport::kNoColour, true);
+        slider.PaintRegion(g, fromOrigin, colour, FeatureSupport::kNoColour, id);
     }
     slider.PaintValueSpan(g, origin, current.value - origin, colour, FeatureSupport::kNoColour, false);
 }

@@ -101,12 +101,35 @@ TEST_F(WithFeedbackTest, ShortOrGarbageDataGivesNoSamples)
         ChangeData(*slider, 2, row.data);
         EXPECT_EQ(feedback.history.size(), row.historyAfter);
         if (row.historyAfter == 0) {
-            EXPECT_EQ(feedback.current.value, -1.0f); // no range made of no sample
+            // No sample: the region is all 0.
+            EXPECT_EQ(feedback.current.start, 0.0f);
+            EXPECT_EQ(feedback.current.end, 0.0f);
+            EXPECT_EQ(feedback.current.value, 0.0f);
+            EXPECT_EQ(feedback.current.alphaStart, 0.0f);
+            EXPECT_EQ(feedback.current.alphaEnd, 0.0f);
         }
         juce::Image image(juce::Image::ARGB, 20, 100, true);
         juce::Graphics g(image);
         slider->PaintDrawables(g); // must not read past the data
     }
+}
+
+// The region's marker stands for the feedback parameter, wherever it is
+// bound among the slider's parameters.
+TEST_F(WithFeedbackTest, TheRegionIsPaintedForTheFeedbackParameter)
+{
+    DataParameter(2, Bytes({0, 0}));
+    auto slider = Build<WithFeedback>(R"(<slider param="1" feedback-data-type="byte">
+        <multiple_params param="3" title="other"/><multiple_params param="2" title="feedback"/></slider>)");
+    ChangeData(*slider, 2, Bytes({51, 102}));
+    slider->calls.clear();
+    juce::Image image(juce::Image::ARGB, 20, 100, true);
+    juce::Graphics g(image);
+    slider->PaintDrawables(g);
+    ASSERT_FALSE(slider->calls.empty());
+    EXPECT_EQ(slider->calls[0].what, "region");
+    EXPECT_EQ(slider->calls[0].paramId, 2);
+    EXPECT_NEAR(slider->calls[0].region.value, 0.3f, 1e-5f);
 }
 
 TEST_F(WithFeedbackTest, AssignedParameterSwitchesTheDisplay)

@@ -551,7 +551,7 @@ void SoftBar::RepaintValueArea(float a, float b)
 }
 
 void SoftBar::PaintRegion(juce::Graphics& g, const SliderRegion& region, juce::Colour colour,
-                          juce::Colour overlayColour, bool flag)
+                          juce::Colour overlayColour, int32_t paramId)
 {
     if (region.start > region.end)
         return;
@@ -576,7 +576,7 @@ void SoftBar::PaintRegion(juce::Graphics& g, const SliderRegion& region, juce::C
     }
     g.setGradientFill(gradient);
     g.fillRoundedRectangle(area, std::min(std::min(area.getWidth(), area.getHeight()) / 2.0f, CornerSize()));
-    PaintValueMarker(g, region.value, colour, overlayColour, RegionMarkerParamId(flag));
+    PaintValueMarker(g, region.value, colour, overlayColour, paramId);
 }
 
 // ---- Hover ----

@@ -57,7 +57,7 @@ public:
                           int32_t paramId) override;
     void RepaintValueArea(float a, float b) override;
     void PaintRegion(juce::Graphics& g, const SliderRegion& region, juce::Colour colour, juce::Colour overlayColour,
-                     bool flag) override;
+                     int32_t paramId) override;
     // "ShowSpanOutline", "SetBorderHoverColor", "SetCenterColor",
     // "SetForegroundGradientColor", then the slider's.
     bool CreateSlot(const std::string& name) override;

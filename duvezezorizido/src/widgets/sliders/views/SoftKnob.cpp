@@ -691,9 +691,9 @@ void SoftKnob::PaintValueRange(juce::Graphics& g, float from, float to, juce::Co
 }
 
 void SoftKnob::PaintRegion(juce::Graphics& g, const SliderRegion& region, juce::Colour colour,
-                           juce::Colour overlayColour, bool flag)
+                           juce::Colour overlayColour, int32_t paramId)
 {
-    PaintValueMarker(g, region.value, colour, overlayColour, RegionMarkerParamId(flag));
+    PaintValueMarker(g, region.value, colour, overlayColour, paramId);
     if (region.end < region.start)
         return;
     const SoftKnobGeometry geometry = Geometry();

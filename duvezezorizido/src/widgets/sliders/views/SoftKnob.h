@@ -89,7 +89,7 @@ public:
     void RepaintValueArea(float a, float b) override;
     void RepaintValueSpanArea(const SliderRegion& a, const SliderRegion& b) override;
     void PaintRegion(juce::Graphics& g, const SliderRegion& region, juce::Colour colour, juce::Colour overlayColour,
-                     bool flag) override;
+                     int32_t paramId) override;
     void PaintDrawables(juce::Graphics& g) override;
 
     // ---- Pointer ----

@@ -390,10 +390,10 @@ void TextSlider::PaintValueSpan(juce::Graphics& g, float /*start*/, float extent
 }
 
 void TextSlider::PaintRegion(juce::Graphics& g, const SliderRegion& region, juce::Colour colour,
-                             juce::Colour overlayColour, bool flag)
+                             juce::Colour overlayColour, int32_t paramId)
 {
     if (!fuzzyMarkerSpan) {
-        PaintValueMarker(g, region.value, colour, colour, RegionMarkerParamId(flag));
+        PaintValueMarker(g, region.value, colour, colour, paramId);
         return;
     }
     (void)overlayColour;

@@ -43,7 +43,7 @@ public:
     void PaintValueSpan(juce::Graphics& g, float start, float extent, juce::Colour colour, juce::Colour overlayColour,
                         bool mirrored) override;
     void PaintRegion(juce::Graphics& g, const SliderRegion& region, juce::Colour colour, juce::Colour overlayColour,
-                     bool flag) override;
+                     int32_t paramId) override;
     void PaintValueMarker(juce::Graphics& g, float value, juce::Colour colour, juce::Colour overlayColour,
                           int32_t paramId) override;
     bool FeaturesHandleMouse() const override { return !clickedOnText; }
