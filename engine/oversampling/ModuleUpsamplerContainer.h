@@ -392,14 +392,21 @@ private:
         payload[-1] = source[-1] != 0.0f ? kConnectedMarker : 0.0f;
     }
 
+    // A connection whose source this block lacks is skipped: its destination keeps what it had.
+    static bool SourceAbsent(const ProcessContext& context, std::uint32_t source) {
+        return source >= context.inputCount || context.inputs == nullptr || context.inputs[source] == nullptr;
+    }
+
     // The routes a block walks, in connection order: the enabled connections, and the
-    // switched-off ones whose destination another connection also writes. Every other
-    // switched-off connection clears its destination here, once. Allocates nothing.
-    void RefreshInputRoutes() {
+    // switched-off ones whose destination another connection also writes or whose source is
+    // absent now (skipped until it is present). Every other switched-off connection clears
+    // its destination here, once. Allocates nothing.
+    void RefreshInputRoutes(const ProcessContext& context) {
         inputRoutes.clear();
         for (std::size_t i = 0; i < inputConnections.size(); ++i) {
             const InputConnection& c = inputConnections[i];
-            const bool walked = c.enabled || i >= destinationWrittenTwice.size() || destinationWrittenTwice[i];
+            const bool walked = c.enabled || i >= destinationWrittenTwice.size() || destinationWrittenTwice[i] ||
+                                SourceAbsent(context, c.source);
             if (!walked) {
                 childInputs[c.destChild][c.destInput] = nullptr;
                 continue;
@@ -420,13 +427,19 @@ private:
 
     void ProcessInputConnections(const ProcessContext& context, std::uint32_t n, bool resetPending) {
         if (inputRoutesStale) {
-            RefreshInputRoutes();
+            RefreshInputRoutes(context);
         }
         for (const InputRoute& r : inputRoutes) {
             float*& entry = childInputs[r.destChild][r.destInput];
-            // An absent source reads as absent, not as the previous block's conversion.
-            if (!r.enabled || r.source >= context.inputCount || context.inputs == nullptr ||
-                context.inputs[r.source] == nullptr) {
+            if (SourceAbsent(context, r.source)) {
+                // The child keeps the last conversion; but a source pointer passed on at factor 1
+                // belonged to an earlier block and may be gone.
+                if (effectiveFactor[r.destChild] == 1 && entry != inputConnections[r.connection].GetPayload()) {
+                    entry = nullptr;
+                }
+                continue;
+            }
+            if (!r.enabled) {
                 entry = nullptr;
                 continue;
             }

@@ -398,33 +398,61 @@ TEST(ModuleUpsamplerContainer, TheLaterConnectionIntoAnInputDecides) {
     }
 }
 
-TEST(ModuleUpsamplerContainer, AbsentHostInputsReachTheChildAsAbsent) {
+// A connection whose host input is missing or beyond the context's count is skipped, switched
+// on or off: the child keeps its last conversion. Only a host pointer passed on as it is (factor
+// 1) is not kept, as it belonged to the earlier block.
+TEST(ModuleUpsamplerContainer, AbsentHostInputsLeaveTheChildsEntryAsItWas) {
     struct Case {
         std::uint32_t factor;
         ConnectionMode mode;
+        bool switchedOff;  // in the block whose inputs are absent
+        bool kept;
     };
-    const Case cases[] = {{1, ConnectionMode::Hold}, {2, ConnectionMode::Hold}, {2, ConnectionMode::Filter}};
+    const Case cases[] = {
+        {1, ConnectionMode::Hold, false, false}, {2, ConnectionMode::Hold, false, true},
+        {2, ConnectionMode::Filter, false, true}, {2, ConnectionMode::Linear, true, true},
+        {1, ConnectionMode::Hold, true, false},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "factor " << c.factor << ", mode " << static_cast<int>(c.mode));
+        SCOPED_TRACE(::testing::Message() << "factor " << c.factor << ", mode " << static_cast<int>(c.mode)
+                                          << (c.switchedOff ? ", switched off" : ""));
         const auto containerHolder = MakeContainer(1, c.factor);
         Container& container = *containerHolder;
-        container.AddInputConnection(0, 1, 1, c.mode, 0);
-        container.AddInputConnection(3, 1, 2, c.mode, 0);
+        const std::uint32_t first = container.AddInputConnection(0, 1, 1, c.mode, 0);
+        const std::uint32_t second = container.AddInputConnection(3, 1, 2, c.mode, 0);
         container.Init(44100.0f, kBlock);
 
         Bus bus;
         bus.Fill(0, Ramp(1.0f));
+        bus.Fill(3, Ramp(5.0f));
         ASSERT_TRUE(RunModule(container, bus.Context()));
-        ASSERT_NE(container.GetChildInputs(1)[1], nullptr);
-        ASSERT_NE(container.GetChildInputs(1)[2], nullptr);
+        const float* before1 = container.GetChildInputs(1)[1];
+        const float* before2 = container.GetChildInputs(1)[2];
+        ASSERT_NE(before1, nullptr);
+        ASSERT_NE(before2, nullptr);
+        const std::vector<float> converted = Read(before1, c.factor * kBlock);
 
         // Input 0 goes missing and input 3 lies beyond the context's count.
+        if (c.switchedOff) {
+            container.SetInputConnectionEnabled(first, false);
+            container.SetInputConnectionEnabled(second, false);
+        }
+        float* const present = bus.inputs_[0];
         bus.inputs_[0] = nullptr;
         ProcessContext context = bus.Context();
         context.inputCount = 3;
         ASSERT_TRUE(RunModule(container, context));
-        EXPECT_EQ(container.GetChildInputs(1)[1], nullptr);
-        EXPECT_EQ(container.GetChildInputs(1)[2], nullptr);
+        EXPECT_EQ(container.GetChildInputs(1)[1], c.kept ? before1 : nullptr);
+        EXPECT_EQ(container.GetChildInputs(1)[2], c.kept ? before2 : nullptr);
+        if (c.kept) {
+            EXPECT_EQ(Read(container.GetChildInputs(1)[1], c.factor * kBlock), converted);
+        }
+
+        // Back with its input, a switched-off connection clears its entry.
+        bus.inputs_[0] = present;
+        ASSERT_TRUE(RunModule(container, bus.Context()));
+        EXPECT_EQ(container.GetChildInputs(1)[1] == nullptr, c.switchedOff);
+        EXPECT_EQ(container.GetChildInputs(1)[2] == nullptr, c.switchedOff);
     }
 }
 
