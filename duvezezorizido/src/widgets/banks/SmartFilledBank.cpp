@@ -214,19 +214,10 @@ bool ISmartFilledBank<Base>::ConfirmDeleteBank()
     PresetBrowserController* browser = SmartFilledBankBrowser(*this);
     if (browser == nullptr)
         return false;
+    // A bank the controller refuses to delete (the factory bank) stays; the
+    // controller's answer is not shown.
     std::string refusal;
-    if (!browser->DeleteBank(mPendingBankName, refusal)) {
-        // The confirmation closes on this answer: the refusal follows it.
-        juce::Component::SafePointer<ISmartFilledBank> safe(this);
-        std::function<void()> show = [safe, refusal] {
-            if (safe != nullptr)
-                safe->ShowOperationError(kRefusalTitle, refusal);
-        };
-        if (mDeferrer)
-            mDeferrer(std::move(show));
-        else
-            juce::MessageManager::callAsync(std::move(show));
-    }
+    browser->DeleteBank(mPendingBankName, refusal);
     return true;
 }
 

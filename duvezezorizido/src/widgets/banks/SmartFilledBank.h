@@ -23,8 +23,6 @@ public:
     using MenuRunner = std::function<int(const juce::PopupMenu& menu, EditableButton& button)>;
     // Asks for the picture to import; a file that does not exist when cancelled.
     using ImageFileChooser = std::function<juce::File()>;
-    // Runs the step after the current message (juce::MessageManager::callAsync by default).
-    using Deferrer = std::function<void(std::function<void()>)>;
 
     static constexpr const char* kRefusalTitle = "Operation canceled";
 
@@ -43,8 +41,8 @@ public:
     void RunMenuItem(int id, EditableButton& button);
 
     // The delete confirmation's "Ok": false without a browser controller.
-    // Otherwise deletes the pending bank and answers true; a refusal is
-    // shown once the confirmation has closed.
+    // Otherwise asks the controller to delete the pending bank and answers
+    // true whatever it answered; a refusal shows nothing.
     bool ConfirmDeleteBank();
     // The rename popup's confirmation for the old name.
     std::function<bool(const std::string&)> RenameBank(const std::string& oldName);
@@ -62,7 +60,6 @@ public:
     const std::string& GetPendingBankName() const { return mPendingBankName; }
     void SetMenuRunner(MenuRunner runner) { mMenuRunner = std::move(runner); }
     void SetImageFileChooser(ImageFileChooser chooser) { mImageFileChooser = std::move(chooser); }
-    void SetDeferrer(Deferrer deferrer) { mDeferrer = std::move(deferrer); }
 
 private:
     void InitIcons();
@@ -77,7 +74,6 @@ private:
     juce::DrawableText mImportImageIcon;
     MenuRunner mMenuRunner;
     ImageFileChooser mImageFileChooser;
-    Deferrer mDeferrer;
 };
 
 extern template class ISmartFilledBank<SmartFilledComponent>;

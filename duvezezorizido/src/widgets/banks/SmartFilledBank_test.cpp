@@ -85,7 +85,6 @@ struct SmartFilledBankTest : testing::Test
                 shown.push_back(it.getItem().text.toStdString());
             return choice;
         });
-        List().SetDeferrer([this](std::function<void()> step) { deferred.push_back(std::move(step)); });
     }
 
     SmartFilledBankList& List() { return tree.As<SmartFilledBankList>("Banks"); }
@@ -100,12 +99,8 @@ struct SmartFilledBankTest : testing::Test
         List().onSmartComponentClicked(&Button(bank), SmartFilledBankClick(Button(bank), true));
     }
     std::vector<std::string> Banks() { return browser.GetBankNames(PresetBrowserController::kAllBanks); }
-    // Runs the steps the widget deferred.
-    void Pump()
-    {
-        for (std::function<void()>& step : std::exchange(deferred, {}))
-            step();
-    }
+    // Delivers the messages posted meanwhile, so a popup posted for later shows.
+    static void Pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil(20); }
 
     testsupport::TempFolder folder;
     std::string packs = folder / "packs";
@@ -117,7 +112,6 @@ struct SmartFilledBankTest : testing::Test
     std::string error;
     std::vector<std::string> shown;
     int choice = 0;
-    std::vector<std::function<void()>> deferred;
 };
 
 TEST_F(SmartFilledBankTest, BothKindsAreBuiltFromXmlWithABankButtonEach)
@@ -201,10 +195,9 @@ TEST_F(SmartFilledBankTest, OnlyTheConfirmedBankIsDeleted)
     EXPECT_FALSE(Popup().IsOpen());
 }
 
-// Replaces the case "Confirming the deletion of a bank named "Factory" calls
-// the controller, which refuses it; the action returns true and shows no
-// popup of its own": the user is now told the bank was kept.
-TEST_F(SmartFilledBankTest, ARefusedDeletionIsReportedOnceTheConfirmationClosed)
+// The controller refuses to delete the factory bank: the confirmation still
+// closes as accepted, the bank stays and no popup of the widget's own follows.
+TEST_F(SmartFilledBankTest, ARefusedDeletionKeepsTheBankAndShowsNothing)
 {
     for (const char* bank : {"Factory", "Extra"}) {
         SCOPED_TRACE(bank);
@@ -214,11 +207,7 @@ TEST_F(SmartFilledBankTest, ARefusedDeletionIsReportedOnceTheConfirmationClosed)
         Popup().OnButtonClicked(0);
         EXPECT_FALSE(Popup().IsOpen());
         Pump();
-        EXPECT_TRUE(Popup().IsOpen());
-        EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
-        EXPECT_EQ(Popup().GetMessage(), "The factory bank cannot be deleted.");
-        EXPECT_EQ(Popup().GetButton(0).text, "Ok");
-        Popup().Close();
+        EXPECT_FALSE(Popup().IsOpen());
         EXPECT_EQ(Banks().size(), 4u);
     }
 }
