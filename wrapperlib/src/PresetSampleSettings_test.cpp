@@ -196,8 +196,8 @@ TEST(PresetSampleSettings, ThePresetManagerTakesOverTheFilesOfAnImportedBank)
     const Row rows[] = {
         {"a fresh folder", "", place, "User/Kits/Carried/kick.wav"},
         {"the same file already there", bytes, "", "User/Kits/Carried/kick.wav"},
-        {"another file already there", "RIFFother", samples + "/User/Kits/Carried/kick_1.wav",
-         "User/Kits/Carried/kick_1.wav"},
+        // A different .wav already there is kept and serves the preset.
+        {"another file already there", "RIFFother", "", "User/Kits/Carried/kick.wav"},
     };
     for (const Row& row : rows)
     {

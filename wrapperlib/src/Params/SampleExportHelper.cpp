@@ -14,6 +14,7 @@
 #include "basictools/xml/xml_tools.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,25 @@ bool IsSampleFileInside(const std::string& path, const std::string& folder)
     if (folder.empty() || !fs::is_regular_file(path, error))
         return false;
     return PathIsInside(WeaklyCanonicalPath(path), WeaklyCanonicalPath(folder));
+}
+
+// An absolute record comes with the preset: only a regular sample file is taken.
+bool IsAcceptedSampleFile(const std::string& path, const std::vector<std::string>& extensions)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        return false;
+    std::string extension = Extension(path);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return !extension.empty() && std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
+
+// Sample files whose existing copy is kept over an imported one of the same name.
+bool KeepsExistingFile(const std::string& path)
+{
+    const std::string extension = Extension(path);
+    return extension == ".wav" || extension == ".vela" || extension == ".velx" || extension == ".sfz";
 }
 
 const std::string& EntryOrEmpty(const std::vector<std::string>& list, size_t i)
@@ -217,6 +237,8 @@ SampleExportDescription DescriptionFromElement(const rapidxml::xml_node<char>* n
     description.ignoredFolders = std::move(element.ignoredFolders);
     description.exportSubfolders = std::move(element.exportSubfolders);
     description.samplesFolder = std::move(element.samplesFolder);
+    description.extensions = element.extensions.empty() ? std::vector<std::string>{SamplesManager::kDefaultExtension}
+                                                        : std::move(element.extensions);
     description.fullInAppExport = element.fullInAppExport;
     return description;
 }
@@ -284,8 +306,10 @@ void CollectSamplesForExport(PresetData& preset, std::vector<SampleFileTransfer>
             transfer.sourceRoot = description.samplesFolder;
             transfer.source = NormalizePath(description.samplesFolder + "/" + generic);
         }
-        // Only sample files of this machine's samples folder leave it.
-        if (!IsSampleFileInside(transfer.source, description.samplesFolder))
+        // An absolute sample is taken from where it is; a relative one only from
+        // inside the samples folder.
+        if (IsAbsolute(generic) ? !IsAcceptedSampleFile(transfer.source, description.extensions)
+                                : !IsSampleFileInside(transfer.source, description.samplesFolder))
             return;
 
         const std::string relative = NormalizePath(generic);
@@ -323,7 +347,10 @@ void CollectSamplesForHardware(PresetData& preset, std::vector<SampleFileTransfe
             transfer.source = NormalizePath(root + "/" + t);
             transfer.destination = t;
         }
-        if (!IsSampleFileInside(transfer.source, root) || !StaysInside(transfer.destination))
+        if (absolute ? !IsAcceptedSampleFile(transfer.source, description.extensions)
+                     : !IsSampleFileInside(transfer.source, root))
+            return;
+        if (!StaysInside(transfer.destination))
             return;
         if (absolute && !Rewrite(preset, key, sample, transfer.destination))
             return;
@@ -383,12 +410,13 @@ void PlaceImportedSamples(PresetData& preset, std::vector<SampleArchiveFile>& fi
             r = a;
         }
 
-        // Something is already at e: it serves when identical, else the import
-        // takes the first free numbered name; the existing entry stays. A
-        // different file of a sample type (".wav" and the like) is not taken
-        // for the imported one either: the preset would silently play another
-        // sound than the one it was saved with.
-        if (SameContent(e, file->content)) {
+        // Something is already at e: it serves when identical, and so does a
+        // different sample file of the kinds kept (the record goes on naming
+        // it); else the import takes the first free numbered name. The existing
+        // entry is never written over.
+        std::error_code error;
+        if (SameContent(e, file->content)
+            || (fs::is_regular_file(fs::symlink_status(e, error)) && KeepsExistingFile(e))) {
             files.erase(file);
             return;
         }

@@ -30,6 +30,9 @@ struct SampleExportDescription
     std::vector<std::string> ignoredFolders;
     std::vector<std::string> exportSubfolders; // entry i for sample i; missing entries count as empty
     std::string samplesFolder;
+    // The accepted sample extensions (".wav", lower case): an absolute record is
+    // taken from where it is only for a regular file with one of them.
+    std::vector<std::string> extensions;
     bool fullInAppExport = false;
 };
 

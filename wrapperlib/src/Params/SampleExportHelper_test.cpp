@@ -36,6 +36,7 @@ protected:
         description.processorParamNames = {"Path1", "Path2"};
         description.exportSubfolders = {"Drums"};
         description.samplesFolder = samples;
+        description.extensions = {".wav"};
         preset.id.bankName = "Live";
     }
 
@@ -119,23 +120,29 @@ TEST_F(SampleExportTest, ExportInAppRulesForFactorySamplesAndIgnoredLists)
     }
 }
 
-TEST_F(SampleExportTest, ExportTakesOnlyFilesInsideTheSamplesFolder)
+// A relative sample leaves only from inside the samples folder; an absolute
+// one from where it is, when it is a regular file of a sample type.
+TEST_F(SampleExportTest, ExportTakesRelativeSamplesFromTheFolderAndAbsoluteOnesFromWhereTheyAre)
 {
     const std::string outside = root.MakeFile("secret.wav", "RIFF");
     const std::string inside = Make("Mine/lead.wav");
+    const std::string text = root.MakeFile("notes.txt", "text");
     struct Row
     {
         const char* name;
         std::string path;
         std::string bank;
-        bool collected;
+        std::string source; // empty: not collected
     };
     const std::vector<Row> rows = {
-        {"absolute outside", outside, "Live", false},
-        {"relative climbing out", "../secret.wav", "Live", false},
-        {"missing", "Mine/none.wav", "Live", false},
-        {"bank climbing out", "Mine/lead.wav", "../..", false},
-        {"absolute inside", inside, "Live", true},
+        {"absolute outside", outside, "Live", outside},
+        {"absolute not a sample type", text, "Live", ""},
+        {"absolute folder", root.MakeFolder("folder.wav"), "Live", ""},
+        {"absolute gone", root / "gone.wav", "Live", ""},
+        {"relative climbing out", "../secret.wav", "Live", ""},
+        {"missing", "Mine/none.wav", "Live", ""},
+        {"bank climbing out", "Mine/lead.wav", "../..", ""},
+        {"absolute inside", inside, "Live", inside},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -145,11 +152,11 @@ TEST_F(SampleExportTest, ExportTakesOnlyFilesInsideTheSamplesFolder)
         const std::string before = preset.strings.at("Sample2");
         std::vector<SampleFileTransfer> list;
         CollectSamplesForExport(preset, list, description, "", true);
-        ASSERT_EQ(list.size(), row.collected ? 1u : 0u);
-        if (row.collected) {
-            EXPECT_EQ(list[0].source, inside);
+        ASSERT_EQ(list.size(), row.source.empty() ? 0u : 1u);
+        if (!row.source.empty()) {
+            EXPECT_EQ(list[0].source, row.source);
             EXPECT_EQ(list[0].sourceRoot, "");
-            EXPECT_EQ(list[0].destination, "User/Live/lead.wav");
+            EXPECT_EQ(list[0].destination, "User/Live/" + fs::path(row.source).filename().string());
         } else {
             EXPECT_EQ(preset.strings.at("Sample2"), before);
         }
@@ -171,6 +178,19 @@ TEST_F(SampleExportTest, HardwareCollectorAddsEachFileOnce)
     EXPECT_EQ(list[1], (SampleFileTransfer{absolute, "User/Live/lead.wav", samples}));
     EXPECT_EQ(StoredPath("Sample1"), "Kit/kick.wav");
     EXPECT_EQ(StoredPath("Sample2"), "User/Live/lead.wav");
+
+    // An absolute sample from outside the samples folder is sent from where it is.
+    const std::string outside = root.MakeFile("Elsewhere/pad.wav", "RIFF");
+    list.clear();
+    SetSample("Sample2", outside, -1);
+    CollectSamplesForHardware(preset, list, description, "");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1], (SampleFileTransfer{outside, "User/Live/pad.wav", samples}));
+    EXPECT_EQ(StoredPath("Sample2"), "User/Live/pad.wav");
+    list.clear();
+    SetSample("Sample2", root.MakeFile("Elsewhere/pad.txt", "text"), -1);
+    CollectSamplesForHardware(preset, list, description, "");
+    EXPECT_EQ(list.size(), 1u) << "not a sample type";
 
     description.samplesFolder = root / "missing";
     EXPECT_THROW(CollectSamplesForHardware(preset, list, description, ""), fs::filesystem_error);
@@ -213,7 +233,9 @@ TEST_F(SampleExportTest, ImportClashesNeverReplaceExistingFiles)
          "User/Live/pad_1.xyz",
          ""},
         {"a folder in the way", {{"User/Live/pad.xyz", ""}}, "User/Live/pad_1.xyz", "User/Live/pad_1.xyz"},
-        {"different wav", {{"User/Live/pad.wav", "OLD"}}, "User/Live/pad_1.wav", "User/Live/pad_1.wav"},
+        // A different sample file of a kept kind serves as it is.
+        {"different wav", {{"User/Live/pad.wav", "OLD"}}, "User/Live/pad.wav", ""},
+        {"wav with a folder in the way", {{"User/Live/pad.wav", ""}}, "User/Live/pad_1.wav", "User/Live/pad_1.wav"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

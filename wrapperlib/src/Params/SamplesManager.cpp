@@ -18,14 +18,10 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace Vellmar::WrapperLib {
 
@@ -46,66 +42,6 @@ std::string TextUpToZero(const std::string& bytes) { return bytes.substr(0, byte
 
 std::string WithZero(const std::string& text) { return std::string(text.data(), text.size() + 1); }
 
-// Both regular files with the same bytes.
-bool SameFileContent(const std::string& a, const std::string& b)
-{
-    std::error_code error;
-    if (!fs::is_regular_file(a, error) || !fs::is_regular_file(b, error))
-        return false;
-    const uintmax_t size = fs::file_size(a, error);
-    if (error || size != fs::file_size(b, error) || error)
-        return false;
-    std::ifstream first(a, std::ios::binary);
-    std::ifstream second(b, std::ios::binary);
-    return first && second
-           && std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
-                         std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
-}
-
-enum class CopyOutcome
-{
-    Copied,
-    NameTaken,
-    Failed,
-};
-
-// Copies source into a file created for it at target; an existing target is
-// never opened. A failed copy removes what it wrote.
-CopyOutcome CopyToNewFile(const std::string& source, const std::string& target)
-{
-    std::ifstream in(source, std::ios::binary);
-    if (!in)
-        return CopyOutcome::Failed;
-    const int descriptor = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (descriptor < 0)
-        return errno == EEXIST ? CopyOutcome::NameTaken : CopyOutcome::Failed;
-    bool written = true;
-    std::vector<char> buffer(1 << 16);
-    while (written && in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const char* next = buffer.data();
-        auto left = static_cast<size_t>(in.gcount());
-        while (written && left > 0) {
-            const ssize_t count = ::write(descriptor, next, left);
-            if (count < 0 && errno == EINTR)
-                continue;
-            written = count > 0;
-            if (written) {
-                next += count;
-                left -= static_cast<size_t>(count);
-            }
-        }
-    }
-    written = written && !in.bad() && in.eof();
-    written = ::close(descriptor) == 0 && written;
-    if (!written) {
-        std::error_code error;
-        fs::remove(target, error);
-        CLog::Log("preset", 4, "Sample copy failed: ", source, " to ", target);
-        return CopyOutcome::Failed;
-    }
-    return CopyOutcome::Copied;
-}
 } // namespace
 
 const std::set<uint32_t>& UsesSamples()
@@ -267,6 +203,7 @@ void SamplesManager::BuildExportDescription(SampleExportDescription& description
     description.ignoredFolders = mIgnoredExportFolders;
     description.exportSubfolders = mExportSubfolders;
     description.samplesFolder = mSamplesFolder;
+    description.extensions = mExtensions;
     description.fullInAppExport = mFullInAppExport;
 }
 
@@ -294,21 +231,16 @@ uint32_t SamplesManager::ResolveSamplePath(const AudioSample& sample, std::strin
     resolvedPath = text;
     if (text.empty())
         return kSampleEmpty;
-    if (!mIndexer)
-        return kSampleIndexerNotFound;
 
     std::error_code error;
-    // An absolute record names a file of this machine: taken as it is only
-    // when it is an accepted sample inside one of the indexed folders, so that
-    // a preset from elsewhere cannot point the engine at any file.
-    if (sample.folderIndex == -1 && IsAbsolute(text) && fs::exists(text, error)) {
-        const std::string canonical = WeaklyCanonicalPath(text);
-        int32_t index = -1;
-        std::string relative;
-        if (fs::is_regular_file(text, error) && HasAcceptedExtension(text)
-            && FindContainingFolder(canonical, index, relative))
-            return kSampleSuccess;
-    }
+    // An absolute record names a file of this machine, used from where it is.
+    // A preset comes from outside: only a regular file of an accepted sample
+    // type is taken.
+    if (sample.folderIndex == -1 && IsAbsolute(text) && fs::exists(text, error) && fs::is_regular_file(text, error)
+        && HasAcceptedExtension(text))
+        return kSampleSuccess;
+    if (!mIndexer)
+        return kSampleIndexerNotFound;
 
     // Looked up below each folder; the record's text may not climb out of it.
     const std::string normalized = NormalizePath(ToGenericPath(text));
@@ -389,15 +321,17 @@ uint32_t SamplesManager::SetSampleFromPath(const std::string& filePath, uint32_t
     std::string processorPath = filePath;
     const std::string canonical = WeaklyCanonicalPath(ToGenericPath(filePath));
     if (!FindContainingFolder(canonical, index, relative) && !filePath.empty()) {
-        // Only records inside an indexed folder resolve after the next load: a
-        // file from elsewhere joins the user samples first.
-        const uint32_t code = TakeIntoSamplesFolder(canonical, processorPath);
+        // A record names its file whole or not at all.
+        if (filePath.size() > AudioSample::kMaxPathBytes)
+            return kSamplePathTooLong;
+        // A file from elsewhere is stored as an absolute record and used from
+        // where it is, once it is seen to be a sample the reader takes.
+        const uint32_t code = CheckOutsideSample(canonical);
         if (code != kSampleSuccess) {
             CLog::Log("preset", 4, "Sample not taken: ", filePath, ": ", GetSamplesManagerErrorText(code));
             return code;
         }
-        if (!FindContainingFolder(processorPath, index, relative))
-            return kSamplePathNotInIndexer;
+        index = -1;
     }
     const std::string recordText = index >= 0 ? relative : filePath;
     // A record names its file whole or not at all.
@@ -420,52 +354,14 @@ uint32_t SamplesManager::SetSampleFromPath(const std::string& filePath, uint32_t
     return kSampleSuccess;
 }
 
-uint32_t SamplesManager::TakeIntoSamplesFolder(const std::string& source, std::string& copy)
+uint32_t SamplesManager::CheckOutsideSample(const std::string& path) const
 {
     std::error_code error;
-    if (!fs::exists(source, error))
+    if (!fs::exists(path, error))
         return kSampleFileNotFound;
-    if (!fs::is_regular_file(source, error) || !HasAcceptedExtension(source))
+    if (!IsAbsolute(path) || !fs::is_regular_file(path, error) || !HasAcceptedExtension(path))
         return kSampleInvalidFileName;
-    const std::string name = fs::path(source).filename().string();
-    const std::string userFolder = mSamplesFolder + "/" + kUserSamplesFolder;
-    if (WeaklyCanonicalPath(userFolder).size() + 1 + name.size() > kMaxProcessorPathBytes)
-        return kSamplePathTooLong;
-    if (const uint32_t code = CheckAudioReadable(source); code != kSampleSuccess)
-        return code;
-
-    fs::create_directories(userFolder, error);
-    // Canonical once it exists: a link that leads out of every indexed folder takes nothing.
-    const std::string folder = WeaklyCanonicalPath(userFolder);
-    int32_t index = -1;
-    std::string relative;
-    if (!fs::is_directory(folder, error) || !FindContainingFolder(folder, index, relative))
-        return kSamplePathNotInIndexer;
-
-    const std::string first = folder + "/" + name;
-    for (int n = 0; n <= kMaxUniqueNameTries; ++n) {
-        const std::string candidate = n == 0 ? first : SampleExportHelper::UniqueSampleName(first, n);
-        if (candidate.size() > kMaxProcessorPathBytes)
-            return kSamplePathTooLong;
-        if (fs::exists(fs::symlink_status(candidate, error))) {
-            // An identical file (not a link) already there serves.
-            if (fs::is_regular_file(fs::symlink_status(candidate, error)) && SameFileContent(candidate, source)) {
-                copy = candidate;
-                return kSampleSuccess;
-            }
-            continue;
-        }
-        switch (CopyToNewFile(source, candidate)) {
-        case CopyOutcome::Copied:
-            copy = candidate;
-            return kSampleSuccess;
-        case CopyOutcome::NameTaken: // appeared meanwhile: never written over
-            continue;
-        case CopyOutcome::Failed:
-            return kSamplePathNotInIndexer;
-        }
-    }
-    return kSamplePathNotInIndexer;
+    return CheckAudioReadable(path);
 }
 
 uint32_t SamplesManager::CheckAudioReadable(const std::string& path)
@@ -591,7 +487,7 @@ std::string SamplesManager::GetSamplesFolderForInstrument(const std::string& ins
     if (!moduleBase.empty() && fs::exists(moduleBase, error) && defaultUnusable && fs::exists(candidate, error))
         folder = candidate;
     else if (!fs::exists(folder, error))
-        fs::create_directories(folder, error); // the home of the samples taken in from elsewhere
+        fs::create_directories(folder, error); // indexed as the manager's first folder
 
     if (fs::exists(folder, error))
         CLog::Log("description", 1, "[CONF] Samples located on ", folder);

@@ -43,10 +43,6 @@ public:
     static constexpr const char* kDefaultExtension = ".wav";
     static constexpr size_t kMaxProcessorPathBytes = 259; // without the terminating zero
     static constexpr size_t kMaxResolvedPathBytes = 255;
-    // Below the samples folder: where samples picked from elsewhere are copied.
-    static constexpr const char* kUserSamplesFolder = "User";
-    // "_N" names tried for a copy before it is refused.
-    static constexpr int kMaxUniqueNameTries = 999;
 
     // Builds a manager from a "samplesmanager" element (owned by the caller).
     // resolveParamId: parameter name to id, -1 for an unknown name, which
@@ -146,8 +142,9 @@ private:
     void CheckSample(uint32_t id);
     void SyncFromProcessorPath(size_t n);
     bool HasAcceptedExtension(const std::string& path) const;
-    // Copies an outside sample into the user samples; the copy's path.
-    uint32_t TakeIntoSamplesFolder(const std::string& source, std::string& copy);
+    // 0 when a path outside the indexed folders may be stored as it is: an
+    // absolute regular file of an accepted type that the reader opens.
+    uint32_t CheckOutsideSample(const std::string& path) const;
     // 0 when libsndfile opens the file for reading, else 7 (1 without the library).
     static uint32_t CheckAudioReadable(const std::string& path);
 

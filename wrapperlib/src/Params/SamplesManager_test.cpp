@@ -329,7 +329,8 @@ TEST_F(SamplesManagerTest, ResolveGivesEachCode)
         {"climbs out", Record("../outside.wav", 0), 7, root.path + "/outside.wav"},
         {"link out of the folder", Record("link.wav", 0), 7, samples + "/link.wav"},
         {"absolute inside", Record(samples + "/Drums/kick.wav", -1), 0, samples + "/Drums/kick.wav"},
-        {"absolute outside", Record(outside, -1), 6, samples + outside},
+        {"absolute outside", Record(outside, -1), 0, outside},
+        {"absolute folder", Record(root / "Samples2", -1), 6, samples + root.path + "/Samples2"},
         {"absolute gone", Record(root / "gone/Drums/kick.wav", -1), 6, samples + root.path + "/gone/Drums/kick.wav"},
     };
     for (const Row& row : rows) {
@@ -384,17 +385,18 @@ TEST_F(SamplesManagerTest, SetSampleFromPathStoresPortableRecords)
         EXPECT_EQ(controller.Data(kProcessor), form + std::string(1, '\0'));
     }
 
-    // Outside every folder, and beside a folder whose name it starts with:
-    // copied into the user samples, the record names the copy.
+    // Outside every folder, and beside a folder whose name it starts with: an
+    // absolute record of the path as passed, the file used where it is.
     for (const std::string name : {"outside.wav", "other.wav"}) {
         const std::string path = name == "outside.wav" ? root / name : root / ("Samples2/" + name);
         SCOPED_TRACE(path);
-        EXPECT_EQ(manager->SetSampleFromPath(path, kSample, false), 0u);
+        EXPECT_EQ(manager->SetSampleFromPath(path, kSample, true), 0u);
         const AudioSample stored = DecodeAudioSample(controller.Data(kSample));
-        EXPECT_EQ(stored.GetPathText(), std::string("User/") + name);
-        EXPECT_EQ(stored.folderIndex, 0);
-        EXPECT_TRUE(fs::is_regular_file(samples + "/User/" + name));
+        EXPECT_EQ(stored.GetPathText(), path);
+        EXPECT_EQ(stored.folderIndex, -1);
+        EXPECT_EQ(controller.Data(kProcessor), path + std::string(1, '\0'));
     }
+    EXPECT_FALSE(fs::exists(samples + "/User")) << "nothing copied";
 
     EXPECT_EQ(manager->SetSampleFromPath("", kSample, true), 9u);
     EXPECT_EQ(controller.Data(kProcessor), "");
@@ -402,16 +404,14 @@ TEST_F(SamplesManagerTest, SetSampleFromPathStoresPortableRecords)
     EXPECT_EQ(manager->SetSampleFromPath(samples + "/Drums/kick.wav", 555, false), 0u);
 }
 
-// A sample picked from elsewhere is found again by the next session that
-// reads the stored record from a preset file or from the host state, also
-// once the picked file itself is gone.
+// A sample picked from elsewhere is found again, where it is, by the next
+// session that reads the stored record from a preset file or from the host state.
 TEST_F(SamplesManagerTest, APickedOutsideSampleSurvivesAPresetAndAStateReload)
 {
     const std::string picked = root.MakeFile("Picked/pad.wav", WavBytes(2));
     ASSERT_EQ(manager->SetSampleFromPath(picked, kSample, true), 0u);
-    EXPECT_EQ(controller.Data(kProcessor), samplesCanonical + "/User/pad.wav" + '\0');
-    EXPECT_EQ(testsupport::ReadFile(samples + "/User/pad.wav"), WavBytes(2));
-    EXPECT_TRUE(fs::remove(picked));
+    EXPECT_EQ(controller.Data(kProcessor), picked + '\0');
+    EXPECT_FALSE(fs::exists(samples + "/User"));
 
     Vellmar::DuveZezorizIdo::PresetData saved;
     saved.id.name = "Pad";
@@ -453,56 +453,21 @@ TEST_F(SamplesManagerTest, APickedOutsideSampleSurvivesAPresetAndAStateReload)
         ASSERT_EQ(listener.statuses.size(), 2u);
         for (const Listener::Status& status : listener.statuses) {
             EXPECT_EQ(status.code, 0u);
-            EXPECT_EQ(status.path, samples + "/User/pad.wav");
+            EXPECT_EQ(status.path, picked);
         }
-        EXPECT_EQ(next.Data(kProcessor), samples + "/User/pad.wav");
+        EXPECT_EQ(next.Data(kProcessor), picked);
         EXPECT_TRUE(log.Matching(4, "Missing sample").empty());
         reloaded.RemoveListener(&listener);
     }
 }
 
-// The copy never replaces another file of the same name; an identical one serves.
-TEST_F(SamplesManagerTest, OutsideSamplesKeepTheirNameWithoutOverwriting)
-{
-    root.MakeFile("Samples/User/pad.wav", WavBytes(3));
-    fs::create_symlink(root / "outside.wav", samples + "/User/pad_1.wav");
-    const std::vector<std::pair<std::string, std::string>> rows = {
-        // picked file, the name its copy takes
-        {root.MakeFile("A/pad.wav", WavBytes(3)), "User/pad.wav"},   // the same bytes: reused
-        // pad_1 is a link to a file with these bytes: passed over, never reused.
-        {root.MakeFile("B/pad.wav", WavBytes(0)), "User/pad_2.wav"},
-        {root.MakeFile("C/pad.wav", WavBytes(5)), "User/pad_3.wav"},
-        {root / "B/pad.wav", "User/pad_2.wav"},
-    };
-    for (const auto& [picked, expected] : rows) {
-        SCOPED_TRACE(picked);
-        ASSERT_EQ(manager->SetSampleFromPath(picked, kSample, true), 0u);
-        EXPECT_EQ(DecodeAudioSample(controller.Data(kSample)).GetPathText(), expected);
-        EXPECT_EQ(controller.Data(kProcessor), samplesCanonical + "/" + expected + '\0');
-    }
-    EXPECT_EQ(testsupport::ReadFile(samples + "/User/pad.wav"), WavBytes(3));
-    EXPECT_EQ(fs::read_symlink(samples + "/User/pad_1.wav").string(), root / "outside.wav");
-    EXPECT_EQ(testsupport::ReadFile(samples + "/User/pad_2.wav"), WavBytes(0));
-    EXPECT_EQ(testsupport::ReadFile(samples + "/User/pad_3.wav"), WavBytes(5));
-    EXPECT_FALSE(fs::exists(samples + "/User/pad_4.wav"));
-}
-
-// What cannot be taken in is refused at once: both parameters keep their
-// values and nothing is copied.
+// A file from elsewhere that is not a sample the reader takes is refused at
+// once: both parameters keep their values.
 TEST_F(SamplesManagerTest, OutsideSamplesThatCannotBeTakenInAreRefused)
 {
     root.MakeFile("notes.txt", "text");
     root.MakeFile("fake.wav", "RIFF but no audio");
     root.MakeFile("empty.wav");
-    root.MakeFolder("Elsewhere");
-    // Samples folders whose "User" folder cannot hold a copy.
-    root.MakeFile("Blocked/User", "a file where the folder would go");
-    root.MakeFolder("Linked");
-    fs::create_symlink(root / "Elsewhere", root / "Linked/User");
-    FakeController blockedController;
-    SamplesManager blocked({kSample}, {kProcessor}, root / "Blocked", &blockedController, kInstrument);
-    FakeController linkedController;
-    SamplesManager linked({kSample}, {kProcessor}, root / "Linked", &linkedController, kInstrument);
 
     struct Row
     {
@@ -518,8 +483,6 @@ TEST_F(SamplesManagerTest, OutsideSamplesThatCannotBeTakenInAreRefused)
         {"not audio", *manager, controller, root / "fake.wav", 7},
         {"empty", *manager, controller, root / "empty.wav", 7},
         {"a folder", *manager, controller, root / "Samples2", 7},
-        {"user folder is a file", blocked, blockedController, root / "outside.wav", 3},
-        {"user folder leads elsewhere", linked, linkedController, root / "outside.wav", 3},
     };
     if (::geteuid() != 0) {
         const std::string locked = root.MakeFile("locked.wav", WavBytes(6));
@@ -537,8 +500,6 @@ TEST_F(SamplesManagerTest, OutsideSamplesThatCannotBeTakenInAreRefused)
         EXPECT_EQ(row.owner.Data(kProcessor), processorBefore);
         EXPECT_EQ(log.Matching(4, "Sample not taken: " + row.path).size(), 1u);
     }
-    EXPECT_FALSE(fs::exists(samples + "/User"));
-    EXPECT_TRUE(fs::is_empty(root / "Elsewhere"));
 
     // A processor path that cannot be taken goes back to the current sample.
     controller.Set(kSample, EncodeAudioSample(Record("Drums/kick.wav", 0)));
@@ -560,8 +521,7 @@ TEST_F(SamplesManagerTest, PathLengthLimits)
     EXPECT_EQ(manager->SetSampleFromPath(name260, kSample, true), 10u);
     EXPECT_EQ(controller.Data(kProcessor), "");
 
-    // A file from outside whose copy would be too long is refused whole,
-    // never cut and stored, and not copied.
+    // A file from outside too long for a record is refused whole, never cut and stored.
     controller.Set(kSample, EncodeAudioSample(Record("Drums/kick.wav", 0)));
     const std::string before = controller.Data(kSample);
     const std::string longName = std::string(258 - root.path.size() - 7, 'o') + "\xC3\xA9.wav";
