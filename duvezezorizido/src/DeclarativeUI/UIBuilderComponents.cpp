@@ -24,20 +24,6 @@ bool IsReadByParent(const std::string& tag)
     return false;
 }
 
-// A standard exception of a widget's own reading (a number conversion, say)
-// becomes the GUI file's error instead of reaching JUCE or the host.
-template <typename Step>
-void RunAsGuiFileStep(const std::string& tag, const std::string& name, Step&& step)
-{
-    try {
-        step();
-    } catch (const CException&) {
-        throw;
-    } catch (const std::exception& error) {
-        THROW_CEXCEPTION("[XML] Error on node " + tag + " title = " + name + ": " + error.what());
-    }
-}
-
 int64_t MicrosecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
@@ -102,19 +88,18 @@ void UIBuilder::BuildComponentNode(const xml_tools::Node* node, SmartComponent& 
     const std::string name = shared.ExpandConstants(std::string(title->value(), title->value_size()));
 
     bool buildChildren = true;
-    std::unique_ptr<SmartComponent> created;
-    RunAsGuiFileStep(tag, name, [&] { created = CreateWidget(node, tag, name, buildChildren); });
+    std::unique_ptr<SmartComponent> created = CreateWidget(node, tag, name, buildChildren);
     if (!created)
         THROW_CEXCEPTION("[XML] " + std::string(4 * static_cast<size_t>(std::max(depth, 0)), ' ') + "("
                              + std::to_string(depth) + ") Node not existing " + tag + " title = " + name);
     SmartComponent& widget = *created;
-    RunAsGuiFileStep(tag, name, [&] { AttachAndRegister(parent, std::move(created), node); });
+    AttachAndRegister(parent, std::move(created), node);
     componentTimes[tag] += static_cast<int32_t>(MicrosecondsSince(start));
 
     if (buildChildren && !BuildChildComponents(node, widget, depth + 1))
         THROW_CEXCEPTION("[XML] Error to build children of node " + tag + " title = " + name);
     start = std::chrono::steady_clock::now();
-    RunAsGuiFileStep(tag, name, [&] { widget.UpdateAfterChildrenLoading(); });
+    widget.UpdateAfterChildrenLoading();
     componentTimes[tag] += static_cast<int32_t>(MicrosecondsSince(start));
     if (shared.checkAttributeReads)
         ListUnreadAttributes(node, tag, name, buildChildren);

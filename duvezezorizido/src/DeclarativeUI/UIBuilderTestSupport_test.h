@@ -152,7 +152,7 @@ struct Tree
     }
 
     // The message of the CException the build (or Init) threw, without its
-    // source; empty when none.
+    // source, or the text of another standard exception; empty when none.
     std::string Build(bool init = true)
     {
         try {
@@ -161,6 +161,8 @@ struct Tree
                 Init();
         } catch (const CException& error) {
             return testsupport::MessageOf(error);
+        } catch (const std::exception& error) {
+            return error.what();
         }
         return {};
     }

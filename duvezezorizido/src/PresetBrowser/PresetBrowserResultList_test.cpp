@@ -328,9 +328,8 @@ TEST_F(PresetBrowserResultListTest, WithoutBrowserControllerTheListIsNotBuilt)
 {
     IPresetManager bare;
     guitest::Tree tree(PresetBrowserResultListXml(), &bare);
-    // The builder reports the list's runtime error as the GUI file's error.
-    EXPECT_EQ(tree.Build(), "[XML] Error on node presetbrowserresultlist title = PRL: "
-                            "The preset Browser Controller hasn't been created yet");
+    // The list's runtime error fails the build with its own text.
+    EXPECT_EQ(tree.Build(), "The preset Browser Controller hasn't been created yet");
 }
 
 TEST_F(PresetBrowserResultListTest, AClickOrARightClickLoadsTheRowsPreset)

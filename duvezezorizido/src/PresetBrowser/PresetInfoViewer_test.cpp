@@ -419,8 +419,7 @@ TEST_F(PresetInfoViewerTest, PartSlotsAndAMissingControllerGetNoViewer)
 
     IPresetManager bare;
     guitest::Tree tree(PresetInfoViewerXml(), &bare);
-    EXPECT_EQ(tree.Build(), "[XML] Error on node preset-viewer title = Info: "
-                            "The preset Browser Controller hasn't been created yet");
+    EXPECT_EQ(tree.Build(), "The preset Browser Controller hasn't been created yet");
 }
 
 TEST_F(PresetInfoViewerTest, TheControlsItemsAndSelectionFollowTheCurrentPreset)

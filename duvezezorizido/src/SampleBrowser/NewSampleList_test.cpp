@@ -293,21 +293,11 @@ TEST(NewSampleListBuild, NeedsTheMessagePopupAndAZoomableParent)
     {
         guitest::Tree tree(R"(<zoomablecomponent title="Zoom" x="0" y="0" w="200" h="300" attached_comp="List">)"
                            R"(<newsamplelist title="List" x="0" y="0" w="200" h="300"/></zoomablecomponent>)");
-        try {
-            tree.Build();
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), "Mandatory component MessagePopup not found");
-        }
+        EXPECT_EQ(tree.Build(), "Mandatory component MessagePopup not found");
     }
     {
         guitest::Tree tree(std::string(kPopupXml) + R"(<newsamplelist title="Loose" x="0" y="0" w="200" h="300"/>)");
-        try {
-            tree.Build();
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), "Parent of SampleBrowserList \"Loose\" should be a zoomablecomponent");
-        }
+        EXPECT_EQ(tree.Build(), "Parent of SampleBrowserList \"Loose\" should be a zoomablecomponent");
     }
 }
 

@@ -438,10 +438,9 @@ TEST(CableManager, DisplayOrdersListTheirEntriesOrAreRejected)
             items.push_back(item.index);
         EXPECT_EQ(items, row.items);
     }
-    // A piece that is no number is the GUI file's error (in place of the
-    // conversion's std::invalid_argument reaching the caller).
+    // A piece that is no number fails the build with the conversion's error.
     Bay bay(BayXml({}, R"(<output-submenu title="T" display-order="x"/>)"));
-    EXPECT_EQ(bay.Build(), "[XML] Error on node cablemanager title = Bay: stoi");
+    EXPECT_EQ(bay.Build(), "stoi");
 }
 
 TEST(CableManager, MenuSlotsCountItemsAcrossSubMenus)
@@ -515,9 +514,9 @@ TEST(CableManager, BuildErrorsNameTheMissingOrMismatchedDeclaration)
     EXPECT_EQ(continuous.Build(),
               "IViewControlled - The parameter P102(attached to Bay) should be discrete but isn't, maybe you forgot to "
               "assign an item list for this parameter.");
-    // The GUI file's error, in place of the conversion's std::invalid_argument.
+    // The conversion's error fails the build.
     Bay badNumber(BayXml({{"ATTRS", R"(gravity="heavy")"}}));
-    EXPECT_EQ(badNumber.Build(), "[XML] Error on node cablemanager title = Bay: stof");
+    EXPECT_EQ(badNumber.Build(), "stof");
 }
 
 TEST(CableManager, AttributesReachThePhysicsAndTheJacks)

@@ -84,10 +84,10 @@ TEST(Histogram, TheBarCountMustMatchTheParameters)
 TEST(Histogram, AShiftThatIsNoNumberFailsTheCreation)
 {
     Bars text(8, R"(bars-count="8" shift="half")");
-    // The builder turns the conversion's error into the GUI file's.
-    EXPECT_EQ(text.Build(), "[XML] Error on node histogram title = H: invalid stof argument");
+    // The conversion's error reaches the builder, which reports it as the GUI file's.
+    EXPECT_EQ(text.Build(), "invalid stof argument");
     Bars huge(8, R"(bars-count="8" shift="1e99")");
-    EXPECT_EQ(huge.Build(), "[XML] Error on node histogram title = H: stof argument out of range");
+    EXPECT_EQ(huge.Build(), "stof argument out of range");
 }
 
 TEST(Histogram, ToolsDrawLinesEraseAndScaleTheBars)

@@ -224,8 +224,8 @@ TEST(TimeRuler, TheTagRefusesIncompleteDeclarations)
         EXPECT_EQ(tree.Build(), row.error);
     }
     guitest::Tree unreadable(R"(<timeruler title="Ruler" max_time="ten" ruler_height="20"/>)");
-    // The builder names the node of a standard error.
-    EXPECT_EQ(unreadable.Build(), "[XML] Error on node timeruler title = Ruler: invalid stof argument");
+    // A standard error fails the build with its own text.
+    EXPECT_EQ(unreadable.Build(), "invalid stof argument");
 }
 
 TEST(TimeRuler, AMinimumTimeIntervalBoundsTheZoom)

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/widgets/status/StatusBar.h"
 #include "duvezezorizido/src/widgets/status/StatusBarControlled.h"
 
+#include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,27 @@ TEST(StatusBarControlled, ParameterKindsAreChecked)
         }
         EXPECT_EQ(error, row.error);
     }
+}
+
+// The binding's own error becomes the GUI file's, quoted after the file.
+TEST(StatusBars, ADataProgressFailsTheGuiFileWithTheBarsError)
+{
+    testsupport::TempFolder folder;
+    const std::string path = folder.MakeFile(
+        "gui/main.xml", guitest::Placed(R"(<rootnode><components><statusbar title="S" param="1"/></components></rootnode>)"));
+    widgettest::FakeParameters parameters;
+    parameters.params[1].data.emplace();
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 300);
+    UIBuilder builder(nullptr, nullptr, &root, 0);
+    builder.shared.resourcesFolder = folder.path + "/";
+    builder.shared.parameterControllerGenerator = &parameters;
+    EXPECT_FALSE(builder.BuildUI(path, "", "", false, nullptr));
+    const std::string start = "[XML] Error on parse file gui/main.xml : ";
+    const std::string end = ": StatusBar first param should be a float (Progress)";
+    EXPECT_EQ(builder.lastError.rfind(start, 0), 0u) << builder.lastError;
+    ASSERT_GE(builder.lastError.size(), end.size());
+    EXPECT_EQ(builder.lastError.substr(builder.lastError.size() - end.size()), end) << builder.lastError;
 }
 
 TEST(StatusBars, TagsBuildTheirKindWithItsAttributes)
