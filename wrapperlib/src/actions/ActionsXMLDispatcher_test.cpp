@@ -231,6 +231,25 @@ TEST_F(ActionsFileTest, EngineCacheSettings)
               std::string::npos);
 }
 
+// The instruments of an engine cache may be written with the builder's loops.
+TEST_F(ActionsFileTest, EngineCacheInstrumentsMayComeFromALoop)
+{
+    ProcessorDescriptors& descriptors = ProcessorDescriptors::GetInstance();
+    for (const char* name : {"CacheLoop1", "CacheLoop2"})
+        if (!descriptors.Contains(name))
+            descriptors.AddProcessorDescriptor(std::string(".\\") + name + ".dll", name, false);
+    ASSERT_EQ(Load(R"(<rootnode>
+        <engine_cache max_count="4">
+          <for src="NUM" from="1" to="2"><instrument name="CacheLoopNUM" max_count="NUM+1"/></for>
+        </engine_cache>
+      </rootnode>)"),
+              "");
+    const EngineCache& cache = *slots[0].mEngineCache;
+    ASSERT_EQ(cache.GetCounts().size(), 2u);
+    EXPECT_EQ(cache.GetCounts().at(descriptors.Find("CacheLoop1").mProcessorId).maximum, 2u);
+    EXPECT_EQ(cache.GetCounts().at(descriptors.Find("CacheLoop2").mProcessorId).maximum, 3u);
+}
+
 TEST_F(ActionsFileTest, ANewSamplesManagerTakesTheSlotsPlaceAndIsAnnounced)
 {
     // The managers' samples folders lie below a data root of the test's own.

@@ -26,17 +26,21 @@ std::unique_ptr<EngineCache> EngineCache::Create(const xml_tools::Node* element,
         ACTIONS_THROW(kEngineCacheSource, "engine_cache: Attribute (max_count) required not defined");
     cache->mMaxCount = ToUnsigned(*maxCount);
 
-    for (const Node* child = element->first_node("instrument"); child; child = child->next_sibling("instrument")) {
-        const std::string name = RequiredText(child, "name", context, {}, kEngineCacheSource);
-        const ProcessorDescriptor& descriptor = ProcessorDescriptors::GetInstance().Find(name);
-        if (descriptor.mProcessorId == -1)
-            ACTIONS_THROW(kEngineCacheSource, "Instrument name '" + name + "' not linked to an audio processor.");
-        Counts& counts = cache->mCounts[descriptor.mProcessorId];
-        if (const std::optional<double> minimum = Expression(child, "min_count", context))
-            counts.minimum = ToUnsigned(*minimum);
-        if (const std::optional<double> maximum = Expression(child, "max_count", context))
-            counts.maximum = ToUnsigned(*maximum);
-    }
+    // The instruments may come from the builder's loops and templates.
+    DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
+        element, "instrument", context,
+        [&](const Node* child) {
+            const std::string name = RequiredText(child, "name", context, {}, kEngineCacheSource);
+            const ProcessorDescriptor& descriptor = ProcessorDescriptors::GetInstance().Find(name);
+            if (descriptor.mProcessorId == -1)
+                ACTIONS_THROW(kEngineCacheSource, "Instrument name '" + name + "' not linked to an audio processor.");
+            Counts& counts = cache->mCounts[descriptor.mProcessorId];
+            if (const std::optional<double> minimum = Expression(child, "min_count", context))
+                counts.minimum = ToUnsigned(*minimum);
+            if (const std::optional<double> maximum = Expression(child, "max_count", context))
+                counts.maximum = ToUnsigned(*maximum);
+        },
+        DuveZezorizIdo::DeclarativeUI::DefineNumbers);
 
     if (OptionalBool(element, "smooth_transition", context, false)) {
         const std::string kind = Text(element, "transition_kind", context).value_or("auto");
