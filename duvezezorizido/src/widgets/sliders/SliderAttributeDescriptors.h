@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/DeclarativeUI/AttributesDescription.h"
+#include "duvezezorizido/src/graphics/ShadowEffect.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -146,6 +147,36 @@ void AddEnumAttribute(AttributesDescription& list, const std::string& name, Enum
         return AttributeValue(static_cast<int>(parser(text, holderName)));
     };
     list.Add(name, std::move(entry));
+}
+
+// The four descriptors of a shadow: prefix + "shadow" (flag), "shadow-color",
+// "shadow-radius" and "shadow-offset", the offset written as "x,y" over the
+// constants that constantsOf gives for the holder; both parts are read
+// before either is stored, so a bad one leaves the offset as it was.
+inline void AddShadowAttributes(
+    AttributesDescription& list, const std::string& prefix, const FieldAccess<ShadowEffect>& shadow,
+    std::function<const ArithmeticExpression::HashedConstants*(const AttributesHolder&)> constantsOf)
+{
+    list.Add(prefix + "shadow", BoolFieldEntry(false, shadow, &ShadowEffect::enabled));
+    list.Add(prefix + "shadow-color", ColourFieldEntry(juce::Colour(0xFF000000u), shadow, &ShadowEffect::colour));
+    list.Add(prefix + "shadow-radius", FloatFieldEntry(0.0f, shadow, &ShadowEffect::radius));
+    AttributeEntry offset;
+    offset.kind = kAttributeString;
+    offset.value = AttributeValue(std::string());
+    offset.getter = [shadow](const AttributesHolder& holder) {
+        const ShadowEffect* effect = shadow.getConst(holder);
+        return AttributeValue(ShadowEffect::FormatOffset(effect ? effect->offset : juce::Point<int>()));
+    };
+    offset.setter = [shadow, constantsOf](AttributesHolder& holder, const AttributeValue& value) {
+        ShadowEffect* effect = shadow.get(holder);
+        if (effect == nullptr)
+            return;
+        static const ArithmeticExpression::HashedConstants noConstants;
+        const ArithmeticExpression::HashedConstants* constants = constantsOf(holder);
+        effect->offset =
+            ShadowEffect::ParseOffset(std::string(std::string_view(value)), constants ? *constants : noConstants);
+    };
+    list.Add(prefix + "shadow-offset", std::move(offset));
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -214,29 +214,11 @@ AttributesDescription BuildSoftBarDescription(const SoftBar& first)
                 const SoftBar* bar = access.getConst(holder);
                 return bar ? &(bar->*member) : nullptr;
             });
-        const std::string base(prefix);
-        list.Add(base + "shadow", BoolFieldEntry(false, shadow, &ShadowEffect::enabled));
-        list.Add(base + "shadow-color", ColourFieldEntry(juce::Colour(0xFF000000u), shadow, &ShadowEffect::colour));
-        list.Add(base + "shadow-radius", FloatFieldEntry(0.0f, shadow, &ShadowEffect::radius));
-        // Written as "x,y" over the bar's GUI constants; both parts are read
-        // before either is stored, so a bad one leaves the offset as it was.
-        list.Add(base + "shadow-offset",
-                 MakeAttributeEntry(
-                     kAttributeString, AttributeValue(std::string()),
-                     [shadow](const AttributesHolder& holder) {
-                         const ShadowEffect* effect = shadow.getConst(holder);
-                         return AttributeValue(ShadowEffect::FormatOffset(effect ? effect->offset : juce::Point<int>()));
-                     },
-                     [access, shadow](AttributesHolder& holder, const AttributeValue& value) {
-                         ShadowEffect* effect = shadow.get(holder);
-                         if (effect == nullptr)
-                             return;
-                         static const ArithmeticExpression::HashedConstants noConstants;
-                         const SoftBar* bar = access.getConst(holder);
-                         const auto& constants =
-                             bar->sharedContext ? bar->sharedContext->numericConstants : noConstants;
-                         effect->offset = ShadowEffect::ParseOffset(std::string(std::string_view(value)), constants);
-                     }));
+        AddShadowAttributes(list, prefix, shadow,
+                            [access](const AttributesHolder& holder) -> const ArithmeticExpression::HashedConstants* {
+                                const SoftBar* bar = access.getConst(holder);
+                                return bar && bar->sharedContext ? &bar->sharedContext->numericConstants : nullptr;
+                            });
         step(prefix, XmlForm::kStep, std::nullopt,
              [prefix = prefix, member = member, inner = inner](SoftBar& bar, Reader& read) {
                  ShadowEffect::Parse(bar.*member, read.node, read.style, read.shared, prefix);

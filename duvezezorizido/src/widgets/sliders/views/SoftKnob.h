@@ -215,6 +215,9 @@ public:
     ShadowEffect centerValueDropShadow;
     RingShadowPosition ringInnerShadowPosition = RingShadowPosition::All;
     RingShadowPosition ringDropShadowPosition = RingShadowPosition::All;
+    // The build's context, for the constants of a shadow offset set through
+    // the attribute table; not owned.
+    DeclarativeUI::SShared* sharedContext = nullptr;
 
 protected:
     // Hovered by the pointer (or its group) or being dragged.

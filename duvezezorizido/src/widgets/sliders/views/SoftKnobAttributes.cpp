@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/sliders/SliderAttributeDescriptors.h"
 #include "duvezezorizido/src/widgets/sliders/SliderAttributeTable.h"
 #include "duvezezorizido/src/widgets/sliders/views/SliderViewSupport.h"
 
@@ -450,9 +451,8 @@ const AttributesDescription& SoftKnob::DescribeAttributes() const
         const auto layerPosition = [&](const char* name, int32_t entryDefault, const char* absent,
                                        CenterLayerPosition V::*field) {
             AttributeEntry entry = ViewAttributes::Field(kAttributeInt, entryDefault, field);
-            entry.parser = [](const std::string& text, const std::string& context) {
-                return AttributeValue(static_cast<int>(
-                    ParseCenterShadowPosition(text, context, "center-shadow-position")));
+            entry.parser = [name](const std::string& text, const std::string& context) {
+                return AttributeValue(static_cast<int>(ParseCenterShadowPosition(text, context, name)));
             };
             declare(name, std::move(entry), XmlForm::kKeyword, std::nullopt,
                     [knobRead, contextOf, name, absent, field](V& view, Reader& read) {
@@ -513,6 +513,26 @@ const AttributesDescription& SoftKnob::DescribeAttributes() const
         shadow("ring-inner-", &V::ringInnerShadow, true);
         shadow("ring-drop-", &V::ringDropShadow, false);
         shadow("center-value-drop-", &V::centerValueDropShadow, false);
+        named("build-context", [](V& view, Reader& read) { view.sharedContext = &read.shared; });
+        // The ring shadows' own descriptors; the centre value's shadow has none.
+        for (const auto& [prefix, member] : {std::pair{"ring-inner-", &V::ringInnerShadow},
+                                             std::pair{"ring-drop-", &V::ringDropShadow}}) {
+            const FieldAccess<ShadowEffect> access(
+                [member = member](AttributesHolder& holder) -> ShadowEffect* {
+                    V* view = dynamic_cast<V*>(&holder);
+                    return view ? &(view->*member) : nullptr;
+                },
+                [member = member](const AttributesHolder& holder) -> const ShadowEffect* {
+                    const V* view = dynamic_cast<const V*>(&holder);
+                    return view ? &(view->*member) : nullptr;
+                });
+            AddShadowAttributes(list, prefix, access,
+                                [](const AttributesHolder& holder) -> const ArithmeticExpression::HashedConstants* {
+                                    const V* view = dynamic_cast<const V*>(&holder);
+                                    return view && view->sharedContext ? &view->sharedContext->numericConstants
+                                                                       : nullptr;
+                                });
+        }
         // The ring gradient's entries, last; read from XML by "ring-gradient".
         list.Add("ring-gradient-size",
                  RingGradientEntry(

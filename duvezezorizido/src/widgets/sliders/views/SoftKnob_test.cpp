@@ -351,17 +351,26 @@ TEST_F(SoftKnobTest, DescriptorListNamesTheKnob)
     EXPECT_EQ(test.view->centerPosition, CenterLayerPosition::OverOutlines);
 }
 
-// The shadow records are read from XML only; the ring gradient has its five
-// entries instead, after the ring shadow positions.
-TEST_F(SoftKnobTest, DescriptorListHoldsTheRingGradientAndNoShadowRecords)
+// The two ring shadows have their descriptors (flag, colour, radius,
+// offset), the centre value's shadow none; the ring gradient has its five
+// entries.
+TEST_F(SoftKnobTest, DescriptorListHoldsTheRingShadowsAndTheRingGradient)
 {
-    Build("<softknob/>");
+    Build(R"(<softknob ring-drop-shadow="1" ring-drop-shadow-radius="3"/>)");
     const AttributesDescription& description = test.view->DescribeAttributes();
-    for (const char* prefix : {"ring-inner-", "ring-drop-", "center-value-drop-"})
-        for (const char* member : {"shadow", "shadow-color", "shadow-radius", "shadow-offset"}) {
-            SCOPED_TRACE(std::string(prefix) + member);
-            EXPECT_EQ(description.FindAttribute(std::string(prefix) + member), nullptr);
-        }
+    for (const char* member : {"shadow", "shadow-color", "shadow-radius", "shadow-offset"}) {
+        SCOPED_TRACE(member);
+        EXPECT_NE(description.FindAttribute(std::string("ring-inner-") + member), nullptr);
+        EXPECT_NE(description.FindAttribute(std::string("ring-drop-") + member), nullptr);
+        EXPECT_EQ(description.FindAttribute(std::string("center-value-drop-") + member), nullptr);
+    }
+    EXPECT_EQ(description.GetAttribute("ring-drop-shadow").getter(*test.view), AttributeValue(true));
+    EXPECT_EQ(description.GetAttribute("ring-drop-shadow-radius").getter(*test.view), AttributeValue(3.0f));
+    description.GetAttribute("ring-inner-shadow-offset").setter(*test.view, AttributeValue(std::string("2,-3")));
+    EXPECT_EQ(test.view->ringInnerShadow.offset, juce::Point<int>(2, -3));
+    EXPECT_TRUE(test.view->ringInnerShadow.inner);
+    EXPECT_EQ(description.GetAttribute("ring-inner-shadow-offset").getter(*test.view),
+              AttributeValue(std::string("2,-3")));
     struct Row
     {
         const char* name;
@@ -449,7 +458,7 @@ TEST_F(SoftKnobTest, PositionEntriesParseTheirWords)
     };
     const Row rows[] = {
         {"center-shadow-position", "over-outlines", 1, "K: unknown center-shadow-position : 'top'"},
-        {"center-position", "over-outlines-ring", 2, "K: unknown center-shadow-position : 'top'"},
+        {"center-position", "over-outlines-ring", 2, "K: unknown center-position : 'top'"},
         {"ring-inner-shadow-position", "foreground", 1, "K: unknown ring shadow position : 'top'"},
         {"ring-drop-shadow-position", "background", 2, "K: unknown ring shadow position : 'top'"},
     };
