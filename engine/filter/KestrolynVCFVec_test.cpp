@@ -369,6 +369,8 @@ TEST(KestrolynVCFVec, WithNoVoicePlayingTheOutputsAreSilentAndTheCircuitSteps)
     ASSERT_GT(PeakOf(h.Output(2)), 0.01f);
     for (uint32_t l = 0; l < 4; ++l)
         h.Detach(Filter::kAudio, l);
+    // The lanes run on the bias currents they last had.
+    const std::vector<float> lastCurrents(h.filter.GetBiasCurrent1(2), h.filter.GetBiasCurrent1(2) + h.blockSize);
     for (int block = 0; block < 3; ++block)
     {
         const FilterCircuitState before = h.filter.GetCircuit().GetState();
@@ -376,6 +378,7 @@ TEST(KestrolynVCFVec, WithNoVoicePlayingTheOutputsAreSilentAndTheCircuitSteps)
         ASSERT_EQ(h.filter.GetActiveLaneCount(), 0u);
         for (uint32_t l = 0; l < 4; ++l)
             EXPECT_EQ(h.Output(l), std::vector<float>(h.blockSize, 0.0f)) << "lane " << l;
+        EXPECT_EQ(std::vector<float>(h.filter.GetBiasCurrent1(2), h.filter.GetBiasCurrent1(2) + h.blockSize), lastCurrents);
         // The circuit still steps: the played lane rings down.
         const FilterCircuitState& after = h.filter.GetCircuit().GetState();
         EXPECT_NE(LaneGet(after.coreCapState2, 2), LaneGet(before.coreCapState2, 2));
