@@ -34,6 +34,23 @@ KESTROLYN_CIRCUIT_INLINE bool AnyLane(Lanes a, Lanes b, Lanes c, Lanes d)
 }
 KESTROLYN_CIRCUIT_INLINE Lanes ZeroLike(Lanes) { return _mm_setzero_ps(); }
 
+// The same helpers for one lane in double precision (the rest solve of FilterCircuit): 2^x
+// by FastPow2's cubic, ln x exactly, masks as 1.0 and 0.0.
+KESTROLYN_CIRCUIT_INLINE double Pow2(double x)
+{
+    const double clamped = x > -126.0 ? x : -126.0;
+    const int n = static_cast<int>(clamped) - (x < 0.0 ? 1 : 0);
+    const double f = clamped - n;
+    const double scale = __builtin_bit_cast(double, static_cast<uint64_t>(n + 1023) << 52);
+    return (((0.07944154 * f + 0.22741129) * f + 0.6931472) * f + 1.0) * scale;
+}
+KESTROLYN_CIRCUIT_INLINE double Log(double x) { return __builtin_log(x); }
+KESTROLYN_CIRCUIT_INLINE double Abs(double x) { return __builtin_fabs(x); }
+KESTROLYN_CIRCUIT_INLINE double Select(double mask, double a, double b) { return mask != 0.0 ? a : b; }
+KESTROLYN_CIRCUIT_INLINE double GreaterThan(double a, float b) { return a > b ? 1.0 : 0.0; }
+KESTROLYN_CIRCUIT_INLINE bool AnyLane(double a, double b, double c, double d) { return a != 0.0 || b != 0.0 || c != 0.0 || d != 0.0; }
+KESTROLYN_CIRCUIT_INLINE double ZeroLike(double) { return 0.0; }
+
 // The per-configuration sums and products of c from its node and network scalars.
 template <typename Scalars>
 KESTROLYN_CIRCUIT_INLINE void DeriveScalars(Scalars& c)

@@ -32,6 +32,13 @@ public:
         values[lane & 1] = value;
         pair = _mm_load_pd(values);
     }
+    // The state of one lane at rest for a constant input: the output is then exactly 0.
+    void SetLaneRest(int lane, float input)
+    {
+        alignas(16) double b0[2];
+        _mm_store_pd(b0, b0v);
+        SetLaneState(lane, -(b0[0] * static_cast<double>(input)));
+    }
     double GetLaneState(int lane) const
     {
         alignas(16) double values[2];

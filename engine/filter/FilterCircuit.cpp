@@ -5,6 +5,9 @@
 
 #include "engine/tables/DiodeLimitConstants.h"
 
+#include <array>
+#include <cmath>
+
 namespace Vellmar::dsp {
 
 namespace {
@@ -78,6 +81,67 @@ struct AllLanesSolver
         SolveVoltages(v, e, p, k, limit);
     }
 };
+
+// The rest solve's forms of the circuit data: one lane in double precision.
+struct RestState
+{
+    double diodeVoltage[kDiodeCount];
+    double inputCapState, biasCapState, coreCapState1, coreCapState2, coreCapState3, feedbackCapState, outputCapState;
+    double resonanceFeedback;
+};
+constexpr int kRestWaves = 7;  // inputCapState to outputCapState
+constexpr int kRestFree = 6;   // the ones the solve moves: all but outputCapState
+constexpr int kRestNewtonSteps = 8;
+constexpr int kRestFloatRun = 64;  // a power of 2
+constexpr int kRestFloatRounds = 8;
+constexpr double kRestStill = 1e-9;  // movement over a run (V as waves) that counts as none
+
+template <int M>
+struct RestNetwork
+{
+    static constexpr int kOther = M;
+    double E[kDiodeCount * M];
+    struct
+    {
+        double m[16];
+    } K;
+    double F[M * M];
+    double G[M * kDiodeCount];
+};
+
+template <int M>
+void FillRestNetwork(const LaneNetworkCoefficients<M>& lanes, RestNetwork<M>& out)
+{
+    for (int i = 0; i < kDiodeCount * M; ++i)
+        out.E[i] = LaneGet(lanes.E[i], 0);
+    for (int i = 0; i < 16; ++i)
+        out.K.m[i] = LaneGet(lanes.K.m[i], 0);
+    for (int i = 0; i < M * M; ++i)
+        out.F[i] = LaneGet(lanes.F[i], 0);
+    for (int i = 0; i < M * kDiodeCount; ++i)
+        out.G[i] = LaneGet(lanes.G[i], 0);
+}
+
+// The diode solve of the rest solve: Newton steps with the step's voltage limiting until
+// the voltages have settled to double precision.
+struct RestSolver
+{
+    static void Solve(double v[kDiodeCount], const double e[kDiodeCount], const double p[kDiodeCount], const double* k,
+                      const double limit[kDiodeCount])
+    {
+        double moved = circuit::NewtonStep(v, e, p, k);
+        for (int steps = 1; steps < 40 && moved > 1e-13; ++steps)
+        {
+            circuit::LimitVoltages(v, limit);
+            moved = circuit::NewtonStep(v, p, k);
+        }
+    }
+};
+
+double* RestWave(RestState& s, int i) { return &s.inputCapState + i; }
+const double* RestWave(const RestState& s, int i) { return &s.inputCapState + i; }
+Lanes* LaneWave(FilterCircuitState& s, int i) { return &s.inputCapState + i; }
+const Lanes* LaneWave(const FilterCircuitState& s, int i) { return &s.inputCapState + i; }
 
 }  // namespace
 
@@ -260,6 +324,221 @@ KESTROLYN_SIMD_CLONES Lanes FilterCircuit::StepNetworkB(Lanes input, Lanes biasC
         return CommonTail(voltage);
     }
     return CommonTail(circuit::StepNetworkB<CarryingSolver>(state, inUse, networkB, input, biasCurrent1, biasCurrent2, next, next));
+}
+
+KESTROLYN_SIMD_CLONES Lanes FilterCircuit::RestSteps(int count, bool networkB, Lanes biasCurrent1, Lanes biasCurrent2)
+{
+    const Lanes zero = _mm_setzero_ps();
+    PreparedNewtonStep<4> next;
+    PrepareNewtonStep(next, networkB ? 3 : selectedMode);
+    Lanes voltage = zero;
+    for (int n = 0; n < count; ++n)
+    {
+        state.resonanceFeedback = zero;
+        voltage = networkB ? circuit::StepNetworkB<CarryingSolver>(state, inUse, this->networkB, zero, biasCurrent1,
+                                                                   biasCurrent2, next, next)
+                           : circuit::StepNetworkA<CarryingSolver>(state, inUse, networkA[selectedMode], zero, zero, zero,
+                                                                   biasCurrent1, biasCurrent2, next, next);
+    }
+    state.resonanceFeedback = zero;
+    return voltage;
+}
+
+void FilterCircuit::SettleLanes(int laneMask, int mode, Lanes biasCurrent1, Lanes biasCurrent2)
+{
+    static_assert(sizeof(CircuitScalars<4>) / sizeof(Lanes) == sizeof(CircuitScalars<1>) / sizeof(double));
+    laneMask &= 15;
+    if (laneMask == 0)
+        return;
+    const bool networkB = mode == 3;
+    auto settling = [laneMask](int lane) { return (laneMask & (1 << lane)) != 0; };
+
+    // The configuration in use, one lane in double precision (every entry is broadcast).
+    CircuitScalars<1> scalars;
+    {
+        const Lanes* from = reinterpret_cast<const Lanes*>(&inUse);
+        double* to = reinterpret_cast<double*>(&scalars);
+        for (size_t i = 0; i < sizeof(CircuitScalars<4>) / sizeof(Lanes); ++i)
+            to[i] = LaneGet(from[i], 0);
+    }
+    RestNetwork<NetworkACoefficients::kOther> restA;
+    RestNetwork<NetworkBCoefficients::kOther> restB;
+    if (networkB)
+        FillRestNetwork(this->networkB, restB);
+    else
+        FillRestNetwork(networkA[selectedMode], restA);
+
+    // Newton steps in double precision on step(x) - x = 0 for the free wave states, the
+    // Jacobian by forward differences. The output capacitor's state is left where it is:
+    // its time constant is so long that the float step does not move it.
+    using Vector = Eigen::Matrix<double, kRestFree, 1>;
+    using Matrix = Eigen::Matrix<double, kRestFree, kRestFree>;
+    std::array<Eigen::PartialPivLU<Matrix>, 4> solvers;
+    std::array<Matrix, 4> jacobians;
+    std::array<bool, 4> haveSolver{};
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        if (!settling(lane))
+            continue;
+        const double j1 = LaneGet(biasCurrent1, lane);
+        const double j2 = LaneGet(biasCurrent2, lane);
+        RestState x{};
+        for (int j = 0; j < kDiodeCount; ++j)
+            x.diodeVoltage[j] = LaneGet(state.diodeVoltage[j], lane);
+        for (int i = 0; i < kRestWaves; ++i)
+            *RestWave(x, i) = LaneGet(*LaneWave(state, i), lane);
+        // One step with zero input and no resonance feedback; returns the next states.
+        auto step = [&](const RestState& from) {
+            RestState next = from;
+            next.resonanceFeedback = 0.0;
+            double e[kDiodeCount], after[kDiodeCount];
+            circuit::DiodeExponentials(next.diodeVoltage, e);
+            if (networkB)
+                circuit::StepNetworkB<RestSolver>(next, scalars, restB, 0.0, j1, j2, e, after);
+            else
+                circuit::StepNetworkA<RestSolver>(next, scalars, restA, 0.0, 0.0, 0.0, j1, j2, e, after);
+            return next;
+        };
+        const RestState start = x;
+        for (int iteration = 0; iteration < kRestNewtonSteps; ++iteration)
+        {
+            const RestState base = step(x);
+            Vector residual;
+            for (int i = 0; i < kRestFree; ++i)
+                residual(i) = *RestWave(base, i) - *RestWave(x, i);
+            if (!residual.allFinite())
+                break;
+            RestState at = x;
+            for (int j = 0; j < kDiodeCount; ++j)
+                at.diodeVoltage[j] = base.diodeVoltage[j];  // the diode solve starts where it ended
+            if (haveSolver[lane] && residual.cwiseAbs().maxCoeff() < 1e-12)
+            {
+                x = at;
+                break;
+            }
+            Matrix jacobian;
+            for (int c = 0; c < kRestFree; ++c)
+            {
+                constexpr double kDelta = 1e-6;
+                RestState moved = at;
+                *RestWave(moved, c) += kDelta;
+                const RestState next = step(moved);
+                for (int r = 0; r < kRestFree; ++r)
+                    jacobian(r, c) = (*RestWave(next, r) - *RestWave(base, r)) / kDelta - (r == c ? 1.0 : 0.0);
+            }
+            if (!jacobian.allFinite())
+                break;
+            solvers[lane].compute(jacobian);
+            jacobians[lane] = jacobian;
+            haveSolver[lane] = true;
+            const Vector delta = solvers[lane].solve(-residual);
+            if (!delta.allFinite())
+                break;
+            x = at;
+            for (int i = 0; i < kRestFree; ++i)
+                *RestWave(x, i) += delta(i);
+        }
+        bool finite = true;
+        for (int i = 0; i < kRestWaves; ++i)
+            finite = finite && std::isfinite(*RestWave(x, i));
+        for (int j = 0; j < kDiodeCount; ++j)
+            finite = finite && std::isfinite(x.diodeVoltage[j]);
+        if (!finite)
+        {
+            x = start;  // the float steps below settle what they can from the start values
+            haveSolver[lane] = false;
+        }
+        for (int j = 0; j < kDiodeCount; ++j)
+            LaneSet(state.diodeVoltage[j], lane, static_cast<float>(x.diodeVoltage[j]));
+        for (int i = 0; i < kRestWaves; ++i)
+            LaneSet(*LaneWave(state, i), lane, static_cast<float>(*RestWave(x, i)));
+    }
+
+    // The float step's own rest, in the sample loop's arithmetic (RestSteps; the reference
+    // steps when the circuit uses those) with zero input and no resonance feedback, all four
+    // lanes at once (the other lanes get their states back afterwards). Its roundings move
+    // the rest of the slow states away from the double one, by less than they move in a
+    // single step: Newton steps on the movement over kRestFloatRun steps, with that many
+    // steps of the double Jacobian, then plain steps.
+    const FilterCircuitState kept = state;
+    const Lanes zero = _mm_setzero_ps();
+    Lanes voltage = zero;
+    auto floatSteps = [&](int count) {
+        if (!referenceSolve)
+        {
+            voltage = RestSteps(count, networkB, biasCurrent1, biasCurrent2);
+            return;
+        }
+        for (int n = 0; n < count; ++n)
+        {
+            state.resonanceFeedback = zero;
+            Lanes from[kDiodeCount];
+            DiodeExponentials(from);
+            voltage = networkB ? StepNetworkBReference(zero, biasCurrent1, biasCurrent2, from)
+                               : StepNetworkAReference(zero, zero, zero, biasCurrent1, biasCurrent2, from);
+        }
+        state.resonanceFeedback = zero;
+    };
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        if (!haveSolver[lane])
+            continue;
+        // The Jacobian of kRestFloatRun steps minus the identity, by repeated squaring.
+        Matrix run = jacobians[lane] + Matrix::Identity();
+        for (int k = 1; k < kRestFloatRun; k *= 2)
+            run = run * run;
+        solvers[lane].compute(run - Matrix::Identity());
+    }
+    std::array<Vector, 4> lastMovement;
+    std::array<double, 4> damping;
+    lastMovement.fill(Vector::Zero());
+    damping.fill(1.0);
+    for (int round = 0; round < kRestFloatRounds; ++round)
+    {
+        const FilterCircuitState before = state;
+        floatSteps(kRestFloatRun);
+        bool moving = false;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            if (!haveSolver[lane])
+                continue;
+            Vector movement;
+            for (int i = 0; i < kRestFree; ++i)
+                movement(i) = static_cast<double>(LaneGet(*LaneWave(state, i), lane)) -
+                              static_cast<double>(LaneGet(*LaneWave(before, i), lane));
+            if (movement.cwiseAbs().maxCoeff() <= kRestStill)
+                continue;
+            moving = true;
+            // Where the roundings make the state step back and forth across its rest, the
+            // Jacobian overshoots: each reversal halves the step, as a bisection does.
+            if (movement.dot(lastMovement[lane]) < 0.0)
+                damping[lane] *= 0.5;
+            lastMovement[lane] = movement;
+            const Vector delta = damping[lane] * solvers[lane].solve(-movement);
+            if (!delta.allFinite())
+                continue;
+            for (int i = 0; i < kRestFree; ++i)
+                LaneSet(*LaneWave(state, i), lane, static_cast<float>(LaneGet(*LaneWave(before, i), lane) + delta(i)));
+        }
+        if (!moving)
+            break;
+    }
+    floatSteps(kRestPolishSteps);
+
+    const Lanes resonanceInput = -resonanceGain * voltage;
+    FilterCircuitState settled = kept;
+    const Lanes* source = reinterpret_cast<const Lanes*>(&state);
+    Lanes* destination = reinterpret_cast<Lanes*>(&settled);
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        if (!settling(lane))
+            continue;
+        for (size_t i = 0; i < sizeof(FilterCircuitState) / sizeof(Lanes); ++i)
+            LaneSet(destination[i], lane, LaneGet(source[i], lane));
+        resonanceBlocker.SetLaneRest(lane, LaneGet(resonanceInput, lane));
+        coreBlocker.SetLaneRest(lane, LaneGet(voltage, lane));
+    }
+    state = settled;
 }
 
 }  // namespace Vellmar::dsp

@@ -77,6 +77,12 @@ struct LaneVectorOf<8>
 {
     using Type = __m256;
 };
+// One lane in double precision.
+template <>
+struct LaneVectorOf<1>
+{
+    using Type = double;
+};
 
 template <int Width>
 struct CircuitScalars
@@ -137,6 +143,18 @@ public:
     void ResetState(bool full);
     void ResetLane(int lane, bool full);
     void SetCoreCapacitors(int lane, float state1, float state2, float state3);
+    // Puts the lanes of laneMask at the rest of the circuit for zero input and the given
+    // constant bias currents (times the source port resistance) in the configuration in use
+    // (network B for mode 3): the wave states and diode voltages where one float step leaves
+    // them as they are, the resonance feedback 0 and both DC blockers at rest, so that the
+    // core output is 0 from the next step on. The states of the other lanes are kept. The
+    // rest is solved in double precision by Newton steps on the wave states (the output
+    // capacitor's stays as it is), then taken to the float step's own rest by damped Newton
+    // steps on the movement over runs of float steps and kRestPolishSteps plain ones. At
+    // most about 600 four-lane float steps and 80 double steps per lane; allocates nothing
+    // (for the audio thread, at a voice start).
+    void SettleLanes(int laneMask, int mode, Lanes biasCurrent1, Lanes biasCurrent2);
+    static constexpr int kRestPolishSteps = 32;
     // Gain of the resonance path of one lane.
     void SetResonanceGain(int lane, float gain) { LaneSet(resonanceGain, lane, gain); }
     Lanes GetResonanceGain() const { return resonanceGain; }
@@ -210,6 +228,10 @@ private:
     Lanes StepNetworkAReference(Lanes inX, Lanes inY, Lanes inZ, Lanes biasCurrent1, Lanes biasCurrent2,
                                 Lanes exponentials[kDiodeCount]);
     Lanes StepNetworkBReference(Lanes input, Lanes biasCurrent1, Lanes biasCurrent2, Lanes exponentials[kDiodeCount]);
+    // count sample steps of the rest solve: zero input and no resonance feedback, in the
+    // sample loop's own arithmetic (its carried Newton step, in the processor's variant), so
+    // that the rest found is the one the loop keeps. Returns the last core voltage.
+    Lanes RestSteps(int count, bool networkB, Lanes biasCurrent1, Lanes biasCurrent2);
 
     FilterCircuitState state{};
     Lanes resonanceGain{};

@@ -170,5 +170,34 @@ TEST(FilterSolveTolerance, PairLoopStaysWithin100DbOfTheReference)
         }
 }
 
+// Two objects of reset lanes with silent input start silent in the pair loop too: the rest
+// they are put at is that of the loop's arithmetic.
+TEST(FilterSolveTolerance, PairOfResetLanesStartsSilent)
+{
+    constexpr float kMinus90Dbfs = 3.1622776e-5f;
+    for (int mode = 0; mode < 4; ++mode)
+        for (float cutoffHz : {20.0f, 300.0f, 1000.0f, 20000.0f})
+        {
+            SCOPED_TRACE(::testing::Message() << "mode " << mode << ", " << cutoffHz << " Hz");
+            FilterHarness h[2] = {FilterHarness(kRate, kBlock), FilterHarness(kRate, kBlock)};
+            for (FilterHarness& one : h)
+            {
+                one.filter.SetParameterPlain(Filter::kMode, static_cast<float>(mode));
+                one.filter.SetParameterPlain(Filter::kCutoff, cutoffHz);
+                one.filter.SetParameterPlain(Filter::kResonance, 1.2f);
+            }
+            float peak = 0.0f;
+            for (int block = 0; block < 40; ++block)
+            {
+                Filter::RunPair(h[0].filter, h[0].Context(kBlock), h[1].filter, h[1].Context(kBlock));
+                for (const FilterHarness& one : h)
+                    for (uint32_t l = 0; l < 4; ++l)
+                        for (float x : one.Output(l))
+                            peak = std::max(peak, std::fabs(x));
+            }
+            EXPECT_LT(peak, kMinus90Dbfs);
+        }
+}
+
 }  // namespace
 }  // namespace Vellmar::dsp

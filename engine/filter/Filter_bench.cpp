@@ -159,4 +159,56 @@ BENCHMARK(FilterPairBlocks)
     ->Args({192000, 192, 3, 0})
     ->Args({192000, 192, 3, 1});
 
+// The start of a voice on `lanes` lanes of one object: each lane reset (back to the reset
+// values and the core capacitors' operating point), then put at the circuit's rest for its
+// bias currents, as the first block after a voice start does. One iteration is one start of
+// all `lanes` lanes together.
+void FilterLaneSettle(benchmark::State& state)
+{
+    const auto cutoffHz = static_cast<float>(state.range(0));
+    const auto lanes = static_cast<int>(state.range(1));
+    const int mode = static_cast<int>(state.range(2));
+    constexpr float kRate = 192000.0f;
+
+    Filter filter("");
+    filter.Init(kRate, 192);
+    filter.SetParameterPlain(Filter::kCutoff, cutoffHz);
+    filter.SetParameterPlain(Filter::kMode, static_cast<float>(mode));
+    std::vector<float> audio(192, 0.0f);
+    std::array<float*, Filter::kInputCount> inputs{};
+    for (uint32_t l = 0; l < 4; ++l)
+        inputs[l] = audio.data();
+    dsp::ProcessContext context;
+    context.inputs = inputs.data();
+    context.inputCount = Filter::kInputCount;
+    context.sampleCount = 192;
+    filter.ApplyParameterChanges(context);
+    filter.Process(context);  // bias currents of the cutoff
+
+    dsp::FilterCircuit& circuit = filter.GetCircuit();
+    const std::array<float, 3> caps = Filter::CoreCapacitorOperatingPoint(filter.GetCutoffControl(0)[0]);
+    const dsp::Lanes current1 = dsp::Broadcast(filter.GetBiasCurrent1(0)[0]);
+    const dsp::Lanes current2 = dsp::Broadcast(filter.GetBiasCurrent2(0)[0]);
+    const int mask = (1 << lanes) - 1;
+    for (auto _ : state)
+    {
+        for (int l = 0; l < lanes; ++l)
+        {
+            circuit.ResetLane(l, false);
+            circuit.SetCoreCapacitors(l, caps[0], caps[1], caps[2]);
+        }
+        circuit.SettleLanes(mask, mode, current1, current2);
+        benchmark::DoNotOptimize(circuit.GetState());
+    }
+    state.SetItemsProcessed(state.iterations() * lanes);  // lane starts
+}
+BENCHMARK(FilterLaneSettle)
+    ->ArgNames({"cutoff_hz", "lanes", "mode"})
+    ->Args({20, 1, 0})
+    ->Args({1000, 1, 0})
+    ->Args({20000, 1, 0})
+    ->Args({1000, 4, 0})
+    ->Args({1000, 1, 3})
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -44,6 +44,7 @@ constexpr double kFeedbackBlockerStart = 0.0055;
 constexpr float kHighPassStart1 = 0.0055f;
 constexpr float kHighPassStart2 = -0.0055f;
 constexpr float kHighPassHz = 15.0f;
+constexpr float kSelfOscillationGain = 1.85f;
 
 // Soft clip of four values: the clip table through the InterpolateTable rule inside
 // -3.5 .. 3.5, the floor below (and for NaN), the linear extension above.
@@ -276,6 +277,7 @@ void KestrolynVCFVec<V>::ResetState(bool full)
         ResetOutputStageLane(static_cast<int>(l));
         JumpBlockSmoothers(l);
         resetPending[l] = 1;
+        settlePending[l] = 1;
     }
 }
 
@@ -289,6 +291,44 @@ void KestrolynVCFVec<V>::ResetLane(uint32_t lane)
     ResetOutputStageLane(static_cast<int>(lane));
     JumpBlockSmoothers(lane);
     resetPending[lane] = 1;
+    settlePending[lane] = 1;
+}
+
+template <uint32_t V>
+void KestrolynVCFVec<V>::SettlePendingLanes()
+{
+    int mask = 0;
+    alignas(16) float current1[kLanes] = {}, current2[kLanes] = {};
+    for (uint32_t k = 0; k < activeCount; ++k)
+    {
+        const uint32_t l = activeLanes[k];
+        if (settlePending[l] == 0)
+            continue;
+        settlePending[l] = 0;
+        // From this resonance gain on the circuit oscillates by itself once kicked: the
+        // offsets of the reset values are the kick, and the oscillation is the lane's sound.
+        if (dsp::LaneGet(circuit.GetResonanceGain(), static_cast<int>(l)) >= kSelfOscillationGain)
+            continue;
+        mask |= 1 << l;
+        current1[l] = LaneBuffer(0, l)[0];
+        current2[l] = LaneBuffer(1, l)[0];
+    }
+    if (mask == 0)
+        return;
+    circuit.SettleLanes(mask, mode, _mm_load_ps(current1), _mm_load_ps(current2));
+    // The core output is then 0: the high-pass rests on the soft clip of 0.
+    const float clipped = SoftClip(0.0f);
+    for (int lane = 0; lane < static_cast<int>(kLanes); ++lane)
+    {
+        if ((mask & (1 << lane)) == 0)
+            continue;
+        feedbackBlocker.SetLaneState(lane, 0.0);
+        dsp::LaneSet(bruteFeedback, lane, 0.0f);
+        dsp::LaneSet(lowPassState, lane, 0.0f);
+        const float z2 = dsp::LaneGet(highPassB2, lane) * clipped;
+        dsp::LaneSet(highPassZ2, lane, z2);
+        dsp::LaneSet(highPassZ1, lane, dsp::LaneGet(highPassB1, lane) * clipped + z2);
+    }
 }
 
 template <uint32_t V>
@@ -410,7 +450,8 @@ bool KestrolynVCFVec<V>::ApplyParameterChanges(const dsp::ProcessContext& contex
             smoother.SetValue(control);
             lastKeyNote[l] = note;
         }
-        if (resetPending[l] != 0)
+        // A lane whose reset passed while it was idle starts as a reset lane does.
+        if (resetPending[l] != 0 || settlePending[l] != 0)
         {
             smoother.SetValue(control);
             const std::array<float, 3> caps = CoreCapacitorOperatingPoint(control);
@@ -588,6 +629,16 @@ bool KestrolynVCFVec<V>::BeginSamples(const dsp::ProcessContext& context, Sample
     if (n == 0)
         return false;
 
+    // With no voice playing every output is silent; the circuit is left as it stands, as
+    // when the synth skips a group of four idle voices.
+    if (activeCount == 0)
+    {
+        for (uint32_t l = 0; l < kLanes && context.outputs != nullptr && l < context.outputCount; ++l)
+            if (context.outputs[l] != nullptr)
+                std::fill_n(context.outputs[l], n, 0.0f);
+        return false;
+    }
+
     for (uint32_t k = 0; k < activeCount; ++k)
     {
         const uint32_t l = activeLanes[k];
@@ -595,10 +646,9 @@ bool KestrolynVCFVec<V>::BeginSamples(const dsp::ProcessContext& context, Sample
         ComputeBiasCurrents(l, n, InputAt(context, Channel(kCutoffEnvelope, l)), InputAt(context, Channel(kCutoffLfo, l)));
         biasSourceLane[l] = static_cast<uint8_t>(l);
     }
-    // With no voice playing the circuit still steps, on the bias currents the lanes last had;
-    // its amplifier inputs are 0, so every output is 0.
+    SettlePendingLanes();
     const uint32_t source = activeLanes[0];
-    for (uint32_t k = 0; k < idleCount && activeCount != 0; ++k)
+    for (uint32_t k = 0; k < idleCount; ++k)
     {
         const uint32_t l = idleLanes[k];
         std::copy_n(LaneBuffer(0, source), n, LaneBuffer(0, l));

@@ -97,8 +97,7 @@ public:
     void Prepare(float sampleRate, uint32_t blockSize) override;
     void ResetState(bool full) override;
     bool ApplyParameterChanges(const dsp::ProcessContext& context) override;
-    // Every lane is stepped; an idle lane gets zero audio and amplifier inputs, so with no
-    // active lane every output is 0.
+    // With no active lane the outputs are zeroed and every state is left as it is.
     bool Process(const dsp::ProcessContext& context) override;
 
     // Runs two objects as dsp::RunModule would run first and then second, with the same
@@ -140,14 +139,17 @@ private:
         float* outputs[kLanes];
     };
 
-    // Block work of Process before the sample loop (smoothers, bias currents). False for an
-    // empty block.
+    // Block work of Process before the sample loop (smoothers, bias currents). False when
+    // nothing is left to do: an empty block, or no active lane (outputs already zeroed).
     bool BeginSamples(const dsp::ProcessContext& context, SampleInputs& inputs);
     void RunSamples(const SampleInputs& inputs);
     void AllocateLaneBuffers(uint32_t n);
     float* LaneBuffer(uint32_t k, uint32_t lane) { return laneBuffers.data() + (4 * k + lane) * laneStride; }
     const float* LaneBuffer(uint32_t k, uint32_t lane) const { return laneBuffers.data() + (4 * k + lane) * laneStride; }
     void ResetOutputStageLane(int lane);
+    // The lanes of settlePending that are active in this block at the circuit's rest for
+    // their first bias currents, with the output stage at rest for a core output of 0.
+    void SettlePendingLanes();
     void JumpBlockSmoothers(uint32_t lane);
     void UpdateResonance(uint32_t lane, const dsp::ProcessContext& context);
     float ConfDisp(uint32_t first, uint32_t lane) { return GetParameter(first + lane).GetPlain(); }
@@ -169,6 +171,10 @@ private:
     dsp::Lanes highPassZ1{}, highPassZ2{};
     std::array<float, kLanes> envAmount{}, lfoAmount{}, cutoffHz{}, lastKeyNote{};
     std::array<uint8_t, kLanes> resetPending{}, modWasConnected{};
+    // Set with resetPending and kept until the lane's first active block, whose start puts
+    // the lane at rest for its bias currents (a voice starting with silent sources is then
+    // silent).
+    std::array<uint8_t, kLanes> settlePending{};
     std::array<dsp::SmootherLPF, kLanes> cutoffSmoothers;
     std::array<dsp::SmootherLPF, kLanes> bruteSmoothers;
     std::array<dsp::SmootherLPF, kLanes> ampLfoSmoothers;

@@ -276,59 +276,33 @@ TEST(KestrolynVCFVec, ResetStartsTheCoreCapacitorsAtTheirOperatingPoint)
     }
 }
 
-// A reset leaves every lane at the stated start values, not at the circuit's rest: the first
-// block after it, with silent input and the amplifier open, is the faint start transient of
-// those values, as a fresh object in the reference arithmetic gives it.
-TEST(KestrolynVCFVec, ResetStartsFromTheStatedValuesNotAtRest)
+// A reset lane's first active block starts it at the circuit's rest for its bias currents:
+// with silent input it stays silent with the amplifier open, also when the reset passed while
+// the lane was idle.
+TEST(KestrolynVCFVec, ResetLaneStartsSilentWithSilentInput)
 {
-    constexpr uint32_t kBlock = 192;
+    constexpr float kMinus90Dbfs = 3.1622776e-5f;
     for (int mode = 0; mode < 4; ++mode)
-        for (float cutoffHz : {300.0f, 5000.0f})
-        {
-            SCOPED_TRACE(::testing::Message() << "mode " << mode << ", " << cutoffHz << " Hz");
-            FilterHarness played(192000.0f, kBlock), fresh(192000.0f, kBlock);
-            for (FilterHarness* h : {&played, &fresh})
+        for (float cutoffHz : {20.0f, 300.0f, 1000.0f, 20000.0f})
+            for (float resonance : {0.0f, 1.2f})
             {
-                h->filter.SetParameterPlain(Filter::kMode, static_cast<float>(mode));
-                h->filter.SetParameterPlain(Filter::kCutoff, cutoffHz);
-                h->filter.SetParameterPlain(Filter::kResonance, 0.8f);
-            }
-            fresh.filter.GetCircuit().UseReferenceSolve(true);
-            for (int block = 0; block < 10; ++block)
-            {
-                for (uint32_t l = 0; l < 4; ++l)
-                    FillSine(played.Buffer(Filter::kAudio, l), kBlock, block * kBlock, 0.003 * (l + 1), 0.9f);
-                played.Run();
-            }
-            for (uint32_t l = 0; l < 4; ++l)
-                played.Fill(Filter::kAudio, l, 0.0f);
-            played.filter.Reset(true);
-
-            const FilterCircuitState& start = fresh.filter.GetCircuit().GetState();
-            for (int lane = 0; lane < 4; ++lane)
-            {
-                ASSERT_EQ(LaneGet(start.inputCapState, lane), 8.040386f);
-                ASSERT_EQ(LaneGet(start.biasCapState, lane), 10.88664f);
-                ASSERT_EQ(LaneGet(start.outputCapState, lane), 4.875001f);
-                ASSERT_EQ(LaneGet(start.diodeVoltage[0], lane), 1.2f);
-                ASSERT_EQ(LaneGet(start.diodeVoltage[1], lane), 0.8f);
-            }
-            played.Run();
-            fresh.Run();
-            for (uint32_t l = 0; l < 4; ++l)
-            {
-                SCOPED_TRACE(l);
-                double error = 0.0, signal = 0.0;
-                for (uint32_t i = 0; i < kBlock; ++i)
+                SCOPED_TRACE(::testing::Message() << "mode " << mode << ", " << cutoffHz << " Hz, resonance " << resonance);
+                FilterHarness h(192000.0f, 192);
+                h.filter.SetParameterPlain(Filter::kMode, static_cast<float>(mode));
+                h.filter.SetParameterPlain(Filter::kCutoff, cutoffHz);
+                h.filter.SetParameterPlain(Filter::kResonance, resonance);
+                h.Detach(Filter::kAudio, 3);  // lane 3 idle: its reset passes unused
+                h.Run();
+                h.Attach(Filter::kAudio, 3);
+                float peak = 0.0f;
+                for (int block = 0; block < 40; ++block)  // 40 ms
                 {
-                    const double d = static_cast<double>(played.Output(l)[i]) - fresh.Output(l)[i];
-                    error += d * d;
-                    signal += static_cast<double>(fresh.Output(l)[i]) * fresh.Output(l)[i];
+                    h.Run();
+                    for (uint32_t l = 0; l < 4; ++l)
+                        peak = std::max(peak, PeakOf(h.Output(l)));
                 }
-                EXPECT_GT(PeakOf(fresh.Output(l)), 1e-3f);  // the start values are not a rest
-                EXPECT_LT(10.0 * std::log10(error / signal), -80.0);
+                EXPECT_LT(peak, kMinus90Dbfs);
             }
-        }
 }
 
 TEST(KestrolynVCFVec, IdleLaneIsSilentAndBorrowsTheBiasCurrents)
@@ -356,7 +330,7 @@ TEST(KestrolynVCFVec, IdleLaneIsSilentAndBorrowsTheBiasCurrents)
     EXPECT_EQ(NonFiniteLanes(h.filter.GetCircuit().StateSum()), 0);
 }
 
-TEST(KestrolynVCFVec, WithNoVoicePlayingTheOutputsAreSilentAndTheCircuitSteps)
+TEST(KestrolynVCFVec, WithNoVoicePlayingTheOutputsAreSilentAndTheCircuitRests)
 {
     FilterHarness h;
     h.filter.SetParameterPlain(Filter::kCutoff, 3000.0f);
@@ -369,21 +343,21 @@ TEST(KestrolynVCFVec, WithNoVoicePlayingTheOutputsAreSilentAndTheCircuitSteps)
     ASSERT_GT(PeakOf(h.Output(2)), 0.01f);
     for (uint32_t l = 0; l < 4; ++l)
         h.Detach(Filter::kAudio, l);
-    // The lanes run on the bias currents they last had.
-    const std::vector<float> lastCurrents(h.filter.GetBiasCurrent1(2), h.filter.GetBiasCurrent1(2) + h.blockSize);
+    const FilterCircuitState before = h.filter.GetCircuit().GetState();
     for (int block = 0; block < 3; ++block)
     {
-        const FilterCircuitState before = h.filter.GetCircuit().GetState();
         h.Run();
         ASSERT_EQ(h.filter.GetActiveLaneCount(), 0u);
         for (uint32_t l = 0; l < 4; ++l)
             EXPECT_EQ(h.Output(l), std::vector<float>(h.blockSize, 0.0f)) << "lane " << l;
-        EXPECT_EQ(std::vector<float>(h.filter.GetBiasCurrent1(2), h.filter.GetBiasCurrent1(2) + h.blockSize), lastCurrents);
-        // The circuit still steps: the played lane rings down.
-        const FilterCircuitState& after = h.filter.GetCircuit().GetState();
-        EXPECT_NE(LaneGet(after.coreCapState2, 2), LaneGet(before.coreCapState2, 2));
     }
-    EXPECT_EQ(NonFiniteLanes(h.filter.GetCircuit().StateSum()), 0);
+    const FilterCircuitState& after = h.filter.GetCircuit().GetState();
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        EXPECT_EQ(LaneGet(after.diodeVoltage[0], lane), LaneGet(before.diodeVoltage[0], lane));
+        EXPECT_EQ(LaneGet(after.coreCapState2, lane), LaneGet(before.coreCapState2, lane));
+        EXPECT_EQ(LaneGet(after.outputCapState, lane), LaneGet(before.outputCapState, lane));
+    }
 
     // The next note on a lane starts from the reset lane as usual.
     h.filter.ResetLane(2);

@@ -116,48 +116,64 @@ TEST_F(KestrolynSoundTest, SilentWithoutNotesAndFiniteWithThem)
         ASSERT_TRUE(std::isfinite(x));
 }
 
-// The construction defaults leave every oscillator source silent: a note then sounds only
-// the start transient of its reset filter lane, which dies away.
+// The construction defaults leave every oscillator source silent: a note then starts with
+// its filter lane at rest and stays silent, also in unison legato, where a note-on resets
+// nothing.
 class KestrolynSilentStartTest : public testing::SynthFixture
 {
 };
 
-TEST_F(KestrolynSilentStartTest, NoteWithSilentSourcesSoundsOnlyTheFilterStartTransient)
+TEST_F(KestrolynSilentStartTest, NoteWithSilentSourcesStaysBelowMinus90Dbfs)
 {
     struct Case
     {
         float cutoff;     // normalized
         float resonance;  // normalized
+        bool unisonLegato;
     };
-    const Case cases[] = {{0.3f, 0.0f}, {0.7f, 0.0f}, {1.0f, 0.0f}, {0.7f, 0.7f}, {1.0f, 0.5f}};
+    const Case cases[] = {
+        {0.0f, 0.0f, false}, {0.3f, 0.0f, false}, {0.7f, 0.0f, false}, {1.0f, 0.0f, false},
+        {0.3f, 0.5f, false}, {0.7f, 0.7f, false}, {1.0f, 0.5f, false}, {0.0f, 0.0f, true},
+        {0.7f, 0.0f, true},  {1.0f, 0.5f, true},
+    };
     constexpr float kMinus90Dbfs = 3.1622776e-5f;
     constexpr uint32_t kResonance = 88 + KestrolynVCFVec<1>::kResonance;
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << "Cutoff " << c.cutoff << ", Resonance " << c.resonance);
+        SCOPED_TRACE(::testing::Message() << "Cutoff " << c.cutoff << ", Resonance " << c.resonance
+                                          << (c.unisonLegato ? ", unison legato" : ""));
         synth = std::make_unique<KestrolynProcessor>();
         synth->Init(kSampleRate, kBlock);
         Set(Own(kVst3PitchBend), 0.5f);
         Set(Own(kCutoff), c.cutoff);
         Set(kResonance, c.resonance);
+        if (c.unisonLegato)
+        {
+            Set(Own(kUnisonOn), 1.0f);
+            Set(Own(kUnisonLegato), 1.0f);
+        }
         Blocks(4);
+        float peak = 0.0f;
         auto listen = [&](uint32_t blocks) {
-            float peak = 0.0f;
             for (uint32_t b = 0; b < blocks; ++b)
             {
                 Block();
                 for (uint32_t i = 0; i < kBlock; ++i)
                     peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
             }
-            return peak;
         };
         NoteOn(69);
-        const float start = listen(50);
-        listen(1400);
-        const float held = listen(50);
-        EXPECT_GT(start, kMinus90Dbfs);
-        EXPECT_LT(held, 0.01f * start);
+        listen(200);  // 200 ms
+        // A second note over the first, then a new note after both have ended.
+        NoteOn(76);
+        listen(50);
         NoteOff(69);
+        NoteOff(76);
+        listen(300);
+        NoteOn(64);
+        listen(200);
+        EXPECT_LT(peak, kMinus90Dbfs);
+        NoteOff(64);
     }
 }
 
