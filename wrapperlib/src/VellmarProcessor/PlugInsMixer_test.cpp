@@ -9,6 +9,7 @@
 
 #include "duvezezorizido/src/Performance/PerformanceManager.h"
 
+#include "basictools/system/DynamicLibrary.h"
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -482,6 +483,53 @@ TEST(PlugInsMixer, TheFirstBlockAfterADisableSetsTheStatisticsBudgetsAgain)
     for (size_t statistic = 0; statistic <= 7; ++statistic)
         EXPECT_EQ(PlugInsMixerTestPeer::Budget(*path.mixer, statistic), 5'000'000) << statistic;
     path.mixer->SetWorkerThreadEnabled(false);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+namespace {
+// The order in which a flush hands values and data blocks to the engine.
+class OrderRecordingHandler : public PlugInHandler
+{
+public:
+    using PlugInHandler::PlugInHandler;
+    bool SetParameterFromPacket(const ParameterPacket& packet) override
+    {
+        calls += 'v';
+        return PlugInHandler::SetParameterFromPacket(packet);
+    }
+    bool SetParameterData(uint32_t id, const void* data, uint32_t& size) override
+    {
+        calls += 'd';
+        return PlugInHandler::SetParameterData(id, data, size);
+    }
+    std::string calls;
+};
+}  // namespace
+
+TEST(PlugInsMixer, AFlushHandsTheEngineItsValuesBeforeItsDataBlocks)
+{
+    HostPath path(testengines::OneProcessor());
+    path.controller.processing = true;
+    EngineParamDescriptor& meter = path.controller.descriptors[0][2];  // "Meter" as a data parameter
+    meter.mIsFloat = false;
+    meter.mVariableSize = true;
+    const uint8_t bytes[16] = {};
+    ASSERT_TRUE(path.data.PushParamDataToProcessorFromUIThread(2, bytes, sizeof bytes));
+    ASSERT_TRUE(path.data.PushPresetValue(0, 0, 0.25f));
+
+    DynamicLibrary library;
+    ASSERT_TRUE(library.Load(testengines::Tone())) << library.GetLastError();
+    auto get = reinterpret_cast<Vellmar::Processor::GetProcessorFactoryFunction>(
+        library.GetSymbol(Vellmar::Processor::kGetProcessorFactoryName));
+    std::unique_ptr<Vellmar::Processor::IProcessorFactory> factory(get());
+    {
+        OrderRecordingHandler handler("TestTone", 91, factory.get(), nullptr);
+        ASSERT_TRUE(handler.Init(false));
+        handler.calls.reserve(8);
+        path.mixer->FlushParameterChanges(&path.changes, 0, handler, path.state);
+        EXPECT_EQ(handler.calls, "vd");
+    }
+    path.data.timerCallback();  // frees the released block
     AudioThreadLog::GetInstance().Drain();
 }
 
