@@ -294,6 +294,9 @@ void KestrolynVCFVec<V>::ResetLane(uint32_t lane)
     settlePending[lane] = 1;
 }
 
+// A lane that starts a voice is solved to the circuit's rest for its inputs:
+// the stated reset values are not this model's rest, and started from them
+// every note would begin with a thump of up to -9 dBFS even from silent sources.
 template <uint32_t V>
 void KestrolynVCFVec<V>::SettlePendingLanes()
 {
