@@ -90,7 +90,7 @@ void ReadImage(const uint8_t* bytes, size_t size, NoteList& list)
         if (!std::isfinite(note.start) || !std::isfinite(note.length))
             continue;
         note.pitch = std::min<uint8_t>(record[8], 127);
-        note.velocity = std::clamp<uint8_t>(record[9], 1, 127);
+        note.velocity = record[9];
         note.channel = record[10];
         note.flags = static_cast<uint8_t>(record[11] & ~kSelected);
         note.enteredPitch = note.pitch;

@@ -82,8 +82,9 @@ TEST(FreeRollNotes, ReadingClampsTheCountToWhatTheBytesAndBuffersHold)
     }
 }
 
-// Stored notes without a finite place are left out; velocities stay in 1..127.
-TEST(FreeRollNotes, ReadingDropsNotesWithoutAFinitePlaceAndKeepsVelocitiesInRange)
+// Stored notes without a finite place are left out; velocities are read as
+// stored, so writing the list back leaves the saved data as it was.
+TEST(FreeRollNotes, ReadingDropsNotesWithoutAFinitePlaceAndKeepsVelocitiesAsStored)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -95,8 +96,8 @@ TEST(FreeRollNotes, ReadingDropsNotesWithoutAFinitePlaceAndKeepsVelocitiesInRang
         uint8_t expectedVelocity;
     };
     const Row rows[] = {{1.0f, 2.0f, 100, true, 100}, {nan, 2.0f, 100, false, 0},  {1.0f, nan, 100, false, 0},
-                        {inf, 2.0f, 100, false, 0},   {1.0f, -inf, 100, false, 0}, {3.0f, 1.0f, 0, true, 1},
-                        {4.0f, 1.0f, 128, true, 127}, {5.0f, 1.0f, 255, true, 127}};
+                        {inf, 2.0f, 100, false, 0},   {1.0f, -inf, 100, false, 0}, {3.0f, 1.0f, 0, true, 0},
+                        {4.0f, 1.0f, 128, true, 128}, {5.0f, 1.0f, 255, true, 255}};
     std::vector<uint8_t> bytes(kImageBytes, 0);
     const auto count = static_cast<uint32_t>(std::size(rows));
     std::memcpy(bytes.data(), &count, 4);
@@ -121,6 +122,10 @@ TEST(FreeRollNotes, ReadingDropsNotesWithoutAFinitePlaceAndKeepsVelocitiesInRang
         ++next;
     }
     EXPECT_EQ(list.count, next);
+    Image written{};
+    WriteImage(list, written);
+    EXPECT_EQ(written[4 + 1 * kRecordBytes + 9], 0); // the sixth row, second kept
+    EXPECT_EQ(written[4 + 3 * kRecordBytes + 9], 255);
 }
 
 TEST(FreeRollNotes, ScalesSnapEnteredPitchesByTheirMode)
