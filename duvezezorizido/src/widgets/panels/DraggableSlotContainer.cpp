@@ -14,17 +14,17 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
-// The comma-separated parameters of "param", each resolved as the builder
-// resolves a parameter name.
+// The parameter list a view is bound to: a "multi-param" range and the
+// "multiple_params" children when there are any, else the "param" parameter.
 std::vector<int32_t> DraggableSlotParameterList(const xml_tools::Node* node, const std::string& name,
                                                 DeclarativeUI::SShared& shared)
 {
-    std::vector<int32_t> paramIds;
-    for (const std::string& piece : shared.GetAttributeList("param", node, shared.GetStyleNode(node), ",")) {
-        bool internal = false;
-        paramIds.push_back(ResolveParamId(name, shared, piece, internal));
-    }
-    return paramIds;
+    const ParametersAttributes parameters(node, name, shared, "param");
+    if (!parameters.paramIds.empty())
+        return parameters.paramIds;
+    if (parameters.paramId != -1)
+        return {parameters.paramId};
+    return {};
 }
 
 } // namespace

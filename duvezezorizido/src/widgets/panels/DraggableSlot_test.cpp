@@ -64,9 +64,20 @@ struct DraggableSlotGenerator : DeclarativeUI::IParameterControllerGenerator
     DraggableSlotModel model;
 };
 
-std::string DraggableSlotRow(const std::string& containerAttributes)
+// The container bound to the parameters in order, as "multiple_params"
+// children.
+std::string ParamChildren(std::initializer_list<int> ids)
 {
-    std::string xml = R"(<draggable_slot_container title="Row" w="400" h="50" )" + containerAttributes + ">";
+    std::string xml;
+    for (const int id : ids)
+        xml += R"(<multiple_params param=")" + std::to_string(id) + R"("/>)";
+    return xml;
+}
+
+std::string DraggableSlotRow(const std::string& containerAttributes, const std::string& children = {})
+{
+    std::string xml =
+        R"(<draggable_slot_container title="Row" w="400" h="50" )" + containerAttributes + ">" + children;
     for (int i = 0; i < 4; ++i)
         xml += R"(<draggable_slot title=")" + std::string(1, static_cast<char>('A' + i)) + R"(" slot-index=")" +
                std::to_string(i) + R"(" w="100" h="50"/>)";
@@ -75,7 +86,8 @@ std::string DraggableSlotRow(const std::string& containerAttributes)
 
 struct DraggableSlotTree
 {
-    explicit DraggableSlotTree(const std::string& attributes, int32_t dataSize = 4) : tree(DraggableSlotRow(attributes))
+    explicit DraggableSlotTree(const std::string& attributes, int32_t dataSize = 4, const std::string& children = {})
+        : tree(DraggableSlotRow(attributes, children))
     {
         generator.model.dataSize = dataSize;
         tree.builder.shared.parameterControllerGenerator = &generator;
@@ -152,7 +164,7 @@ TEST(DraggableSlot, DragsReorderTheSlotsAndWriteTheOrderAtOnce)
 
 TEST(DraggableSlot, AnOrderFromThePluginRearrangesTheSlotsAndSetsThePositions)
 {
-    DraggableSlotTree built(R"(param="10,20,21,22,23")");
+    DraggableSlotTree built("", 4, ParamChildren({10, 20, 21, 22, 23}));
     ASSERT_EQ(built.error, "");
     DraggableSlotContainer& container = built.Container();
     ASSERT_EQ(container.firstPositionParamId, 20);
@@ -194,12 +206,30 @@ TEST(DraggableSlot, SlotsReadTheirIndexAndHandlesAndAMissingHandleFailsTheBuild)
     EXPECT_EQ(unnumbered.Build(), "Attribute (slot-index) required not defined");
 }
 
+// A "multi-param" range binds the container as it binds any view: the order
+// first, then the slots' positions.
+TEST(DraggableSlot, ARangeBindingGivesTheOrderAndThePositions)
+{
+    DraggableSlotGenerator generator;
+    guitest::Tree tree(DraggableSlotRow(R"(multi-param="1PARAM_IDX" param-idx-min="0" param-idx-max="4")"));
+    tree.builder.shared.AddStringConstant("PARAM_IDX", "0", false);
+    tree.builder.shared.parameterControllerGenerator = &generator;
+    ASSERT_EQ(tree.Build(), "");
+    DraggableSlotContainer& container = tree.As<DraggableSlotContainer>("Row");
+    EXPECT_EQ(container.firstPositionParamId, 11);
+    generator.model.order = DraggableSlotBytes({3, 2, 1, 0});
+    container.UpdateViewFromModel(10);
+    EXPECT_FLOAT_EQ(generator.model.positions[11], 1.0f);
+    EXPECT_FLOAT_EQ(generator.model.positions[14], 0.0f);
+}
+
 TEST(DraggableSlot, ASingleSlotGetsPositionZero)
 {
     DraggableSlotGenerator generator;
     generator.model.dataSize = 1;
     generator.model.items = 1;
-    guitest::Tree tree(R"(<draggable_slot_container title="Row" param="10,20" nb-slots="1"><draggable_slot title="A" slot-index="0"/></draggable_slot_container>)");
+    guitest::Tree tree(R"(<draggable_slot_container title="Row" nb-slots="1"><multiple_params param="10"/><multiple_params param="20"/>)"
+                       R"(<draggable_slot title="A" slot-index="0"/></draggable_slot_container>)");
     tree.builder.shared.parameterControllerGenerator = &generator;
     ASSERT_EQ(tree.Build(), "");
     generator.model.order = DraggableSlotBytes({0});
@@ -240,19 +270,20 @@ TEST(DraggableSlot, ConstructionChecksTheParameters)
     {
         const char* attributes;
         int32_t dataSize;
+        std::string children;
         const char* message;
     } cases[] = {
-        {"", 4, "DraggableSlotContainer: missing mandatory parameter (processing order)."},
-        {R"(param="10")", 5, "DraggableSlotContainer: data size > number of slot. Should be 4 bytes."},
-        {R"(param="10,20,21,22")", 4,
+        {"", 4, "", "DraggableSlotContainer: missing mandatory parameter (processing order)."},
+        {R"(param="10")", 5, "", "DraggableSlotContainer: data size > number of slot. Should be 4 bytes."},
+        {"", 4, ParamChildren({10, 20, 21, 22}),
          "DraggableSlotContainer: the number of slot defined in the xml attribute (4) is different than the number "
          "of parameters( 4)."},
-        {R"(param="10,20,21,22,23,24" nb-slots="5")", 4,
+        {R"(nb-slots="5")", 4, ParamChildren({10, 20, 21, 22, 23, 24}),
          "DraggableSlotContainer: wrong discrete value nb for part size."},
     };
     for (const auto& row : cases) {
-        SCOPED_TRACE(row.attributes);
-        DraggableSlotTree built(row.attributes, row.dataSize);
+        SCOPED_TRACE(row.attributes + row.children);
+        DraggableSlotTree built(row.attributes, row.dataSize, row.children);
         EXPECT_NE(built.error.find(row.message), std::string::npos) << built.error;
     }
 }
