@@ -159,10 +159,7 @@ IPlugView* BaseController::CreateViewOnMessageThread()
             mPlugView = view;
             root->StartSizeUpdater(view);
             ApplyStartupGuiSize();
-            // The widgets kept from an earlier view show what changed meanwhile
-            // (a fresh build was told once it was connected).
-            if (!build)
-                NotifySlotParams(0, ToInt(NotificationType::NewEditor), {});
+            NotifySlotParams(0, ToInt(NotificationType::NewEditor), {});
             root->FitBaseViewToRoot();
         }
         RunDeferredTasks();
@@ -224,13 +221,10 @@ void BaseController::FitResolutionToScreen()
         display = displays.getPrimaryDisplay();
     if (display == nullptr)
         return;
-    // Caption and frame metrics belong to the window manager here: 0. The
-    // editor opens at "100%" unless the host's content scale asks for more:
-    // the largest size the screen holds is not what a host without a scale
-    // wants.
-    const float contentScale = mEditorView != nullptr ? mEditorView->GetContentScaleFactor() : 1.0f;
-    builder->SelectResolutionForContentScale(display->userArea.getWidth(), display->userArea.getHeight(),
-                                             contentScale);
+    // The largest resolution the user area holds. Caption and frame metrics
+    // belong to the window manager here: 0.
+    builder->SelectFittingResolution(display->userArea.getWidth(), display->userArea.getHeight(),
+                                     static_cast<float>(display->scale));
 }
 
 void BaseController::ApplyContentScale()
