@@ -16,6 +16,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/panels/BaseViewOpenGLAdapter.h"
 #include "duvezezorizido/src/widgets/popups/MessageManager.h"
 
@@ -267,10 +268,15 @@ bool BaseController::TransferTopToolbar(int slot, UIBuilder& part, UIBuilder& ma
     try {
         const uint32_t colour1 = RequiredColourConstant(part, "BROWSER_SPEC_COLOR_1");
         const uint32_t colour2 = RequiredColourConstant(part, "BROWSER_SPEC_COLOR_2");
-        (void)colour2; // the toolbar buttons' state colour, once buttons carry one
+        // Colour 2 is the on-state colour of the toolbar's own buttons.
+        for (const SmartComponent::ChildEntry& entry : toolbar->GetSmartChildren())
+            if (auto* button = dynamic_cast<DuveZezorizIdo::Button*>(entry.child.get()))
+                button->SetBackgroundColourActive(colour2);
         if (SmartComponent* close = main.FindNamedComponent("Close Instrument View " + number)) {
             close->SetBackgroundColour(colour1);
             close->SetHoverColour(colour1);
+            if (auto* button = dynamic_cast<DuveZezorizIdo::Button*>(close))
+                button->SetBackgroundColourActive(colour2);
             close->repaint();
         }
     } catch (const CException& error) {

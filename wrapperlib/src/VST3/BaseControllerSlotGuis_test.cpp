@@ -7,6 +7,7 @@
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 #include "wrapperlib/src/Params/Preferences.h"
+#include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/Performance/PerformanceManager.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
@@ -60,7 +61,7 @@ constexpr const char* kMainGui = R"(<rootnode>
     <smartcomponent title="Slot 1 Toolbar_Specific" x="0" y="0" w="600" h="40"/>
     <smartcomponent title="Slot 1 Toolbar_bottom_Specific" x="0" y="560" w="600" h="40"/>
     <smartcomponent title="Settings Slot 1 Content" x="0" y="300" w="300" h="10"/>
-    <smartcomponent title="Close Instrument View 1" x="700" y="0" w="20" h="20"/>
+    <button title="Close Instrument View 1" x="700" y="0" w="20" h="20"/>
   </components>
 </rootnode>)";
 
@@ -77,7 +78,7 @@ std::string PartGui(int toolbarWidth)
     <smartcomponent title="toolbarfile" x="0" y="0" w="800" h="40">
       <smartcomponent title="Toolbar_Specific" x="0" y="0" w=")"
            + std::to_string(toolbarWidth) + R"(" h="32">
-        <smartcomponent title="Tool A" x="10" y="0" w="40" h="32"/>
+        <button title="Tool A" x="10" y="0" w="40" h="32"/>
         <smartcomponent title="Tool B" x="150" y="0" w="50" h="32"/>
       </smartcomponent>
     </smartcomponent>
@@ -214,6 +215,14 @@ TEST_F(SlotGuis, AFullBuildMovesTheToolbarsAndSettingsPanelIntoTheMainEditor)
 
         SmartComponent* close = Main("Close Instrument View 1");
         EXPECT_EQ(close->GetBackgroundColour(), 0xFF112233u);
+        // Colour 2 is the on-state colour of the close button and of the
+        // toolbar's own buttons.
+        auto* closeButton = dynamic_cast<Vellmar::DuveZezorizIdo::Button*>(close);
+        ASSERT_NE(closeButton, nullptr);
+        EXPECT_EQ(closeButton->backgroundColourOn, 0xFF445566u);
+        auto* tool = dynamic_cast<Vellmar::DuveZezorizIdo::Button*>(toolbar->FindChildByName("Tool A", false));
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->backgroundColourOn, 0xFF445566u);
 
         SmartComponent* view = Main("Slot 1 View");
         SmartComponent* adapter = view->FindChildByName("Slot 1 View Comp", false);
