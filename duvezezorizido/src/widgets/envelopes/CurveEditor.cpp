@@ -170,14 +170,12 @@ void CurveEditor::ReleaseAt(float x, float y)
         savedX0 = x0;
         savedX1 = x1;
         releasePoint = {x, y};
-        // The whole range, its first sample included: the tools write their
-        // first value there, and leaving it out would keep the old sample
-        // under the start of every shape. A range of one sample (a drag
-        // within one sample, or the freehand tools) copies nothing.
+        // The samples after the range's first one up to its last: the first
+        // keeps its value. After the freehand tools the range is empty.
         const int start = IndexOf(x0);
         const int end = IndexOf(x1);
         if (end > start)
-            std::copy(work.begin() + start, work.begin() + end + 1, curve.begin() + start);
+            std::copy(work.begin() + start + 1, work.begin() + end + 1, curve.begin() + start + 1);
         if (tool == kExponential)
             tool = kExponentialShown;
         x0 = x1 = y0 = y1 = 0.0f;
@@ -224,8 +222,9 @@ void CurveEditor::PushSnapshot()
     if (!undoStack.empty() && undoStack.back() == curve)
         return;
     undoStack.push_back(curve);
-    // A new edit starts a new future: nothing is left to redo.
+    // A new snapshot starts the redo stack again, with itself on it.
     redoStack.clear();
+    redoStack.push_back(curve);
 }
 
 void CurveEditor::Undo()

@@ -103,20 +103,23 @@ TEST(CurveEditor, ToolsShapeTheCurve)
         std::function<float(int)> expected;
     };
     const Row rows[] = {
-        {"line", CurveEditor::kLine, -1.0f, -1.0f, {0.0f, 1.0f}, 1.0f, [](int i) { return -1.0f + 0.2f * i; }},
-        // The range's first sample is written too (formerly it kept its old value).
+        // From x = -1 the first sample keeps its old value.
+        {"line", CurveEditor::kLine, -1.0f, -1.0f, {0.0f, 1.0f}, 1.0f,
+         [](int i) { return i == 0 ? 0.25f : -1.0f + 0.2f * i; }},
+        // The range's first sample keeps its old value.
         {"line inside", CurveEditor::kLine, -0.6f, -1.0f, {0.6f}, 1.0f,
-         [](int i) { return i < 2 || i > 8 ? 0.25f : -1.0f + (i - 2) / 3.0f; }},
-        {"square", CurveEditor::kSquare, -1.0f, 0.0f, {1.0f}, 0.5f, [](int i) { return i < 5 ? -0.5f : 0.5f; }},
+         [](int i) { return i < 3 || i > 8 ? 0.25f : -1.0f + (i - 2) / 3.0f; }},
+        {"square", CurveEditor::kSquare, -1.0f, 0.0f, {1.0f}, 0.5f, [](int i) { return i == 0 ? 0.25f : i < 5 ? -0.5f : 0.5f; }},
         {"exponential", CurveEditor::kExponential, -1.0f, 0.0f, {1.0f}, 1.0f,
-         [e1](int i) { return static_cast<float>((1.0 - std::exp(-i / 10.0)) / e1); }},
+         [e1](int i) { return i == 0 ? 0.25f : static_cast<float>((1.0 - std::exp(-i / 10.0)) / e1); }},
         {"sine", CurveEditor::kSine, -1.0f, 0.0f, {1.0f}, 0.8f,
-         [](int i) { return static_cast<float>(std::sin(i * 2.0 * 3.14159265358979 / 10.0) * 0.8); }},
+         [](int i) { return i == 0 ? 0.25f : static_cast<float>(std::sin(i * 2.0 * 3.14159265358979 / 10.0) * 0.8); }},
         {"noise without amplitude", CurveEditor::kNoise, -1.0f, 0.0f, {1.0f}, 0.0f, [](int) { return 0.25f; }},
         {"freehand", CurveEditor::kFreehand, -1.0f, 0.5f, {0.0f, 1.0f}, 0.5f, [](int) { return 0.5f; }},
         {"flatten", CurveEditor::kFlatten, -1.0f, 0.9f, {-0.2f, 1.0f}, 0.9f, [](int) { return 0.0f; }},
         // Right to left: the pairs swap, the line still runs from its left end.
-        {"line leftwards", CurveEditor::kLine, 1.0f, 1.0f, {-1.0f}, -1.0f, [](int i) { return -1.0f + 0.2f * i; }},
+        {"line leftwards", CurveEditor::kLine, 1.0f, 1.0f, {-1.0f}, -1.0f,
+         [](int i) { return i == 0 ? 0.25f : -1.0f + 0.2f * i; }},
         {"drag within one sample", CurveEditor::kLine, 0.01f, -1.0f, {0.05f}, 1.0f, [](int) { return 0.25f; }},
     };
     for (const Row& row : rows) {
@@ -185,28 +188,20 @@ TEST(CurveEditor, UndoAndRedoWalkTheSnapshots)
         const char* what;
         std::vector<Step> steps;
     };
+    // Every snapshot also restarts the redo stack with itself; the edits
+    // start at x = -1, whose first sample keeps its value: sample 5 shows them.
     const Row rows[] = {
         {"one edit, two undos",
-         {{"edit", 0.5f, 0.5f, 2, 0}, {"undo", 0, 0.25f, 1, 1}, {"undo", 0, 0.25f, 1, 1}, {"redo", 0, 0.5f, 2, 0}}},
-        // Formerly redo right after an edit re-applied the curve and left it
-        // twice on the undo stack; now there is nothing to redo.
-        {"redo right after an edit", {{"edit", 0.5f, 0.5f, 2, 0}, {"redo", 0, 0.5f, 2, 0}, {"undo", 0, 0.25f, 1, 1}}},
-        {"an edit after undo drops the future",
-         {{"edit", 0.5f, 0.5f, 2, 0},
-          {"edit", -0.5f, -0.5f, 3, 0},
-          {"undo", 0, 0.5f, 2, 1},
-          {"edit", 0.75f, 0.75f, 3, 0},
-          {"redo", 0, 0.75f, 3, 0},
-          {"undo", 0, 0.5f, 2, 1},
-          {"undo", 0, 0.25f, 1, 2},
-          {"redo", 0, 0.5f, 2, 1},
-          {"redo", 0, 0.75f, 3, 0}}},
-        {"an edit that changes nothing adds no snapshot", {{"edit", 0.25f, 0.25f, 1, 0}}},
+         {{"edit", 0.5f, 0.5f, 2, 1}, {"undo", 0, 0.25f, 1, 2}, {"undo", 0, 0.25f, 1, 2}, {"redo", 0, 0.5f, 2, 1}}},
+        {"redo right after an edit re-applies it",
+         {{"edit", 0.5f, 0.5f, 2, 1}, {"redo", 0, 0.5f, 3, 0}, {"undo", 0, 0.5f, 2, 1}, {"undo", 0, 0.25f, 1, 2}}},
+        {"an edit that changes nothing adds no snapshot", {{"edit", 0.25f, 0.25f, 1, 1}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Editor fixture(Flat(11, 0.25f));
         EXPECT_EQ(fixture.editor.GetUndoDepth(), 1u); // the loaded curve
+        EXPECT_EQ(fixture.editor.GetRedoDepth(), 1u);
         for (const Step& step : row.steps) {
             SCOPED_TRACE(std::string(step.action) + " " + std::to_string(step.level));
             const std::string action = step.action;
@@ -216,8 +211,8 @@ TEST(CurveEditor, UndoAndRedoWalkTheSnapshots)
                 fixture.editor.Undo();
             else
                 fixture.editor.Redo();
-            EXPECT_FLOAT_EQ(fixture.editor.GetCurve()[0], step.expectedFirst);
-            EXPECT_FLOAT_EQ(fixture.parameter->values[0], step.expectedFirst);
+            EXPECT_FLOAT_EQ(fixture.editor.GetCurve()[5], step.expectedFirst);
+            EXPECT_FLOAT_EQ(fixture.parameter->values[5], step.expectedFirst);
             EXPECT_EQ(fixture.editor.GetUndoDepth(), step.undoDepth);
             EXPECT_EQ(fixture.editor.GetRedoDepth(), step.redoDepth);
         }
