@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/actions/FilePathFormatter.h"
 
+#include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
 #include "basictools/CException.h"
@@ -23,14 +24,12 @@ std::string WithForwardSlashes(std::string text)
 std::unique_ptr<FilePathFormatter> FilePathFormatter::Create(const xml_tools::Node* node, const std::string& title,
                                                              DeclarativeUI::SShared& context)
 {
+    // The builder's parameter reader decides what an unknown name means.
     std::optional<int32_t> parameterId;
-    if (const xml_tools::Attribute* param = xml_tools::FindAttribute(node, "param")) {
-        const std::string name = context.ExpandConstants(std::string(param->value(), param->value_size()));
-        bool internal = false;
-        const uint32_t id = context.getParamId ? context.getParamId(title, name, internal) : 0xFFFFFFFFu;
-        if (id == 0xFFFFFFFFu)
-            THROW_CEXCEPTION("[FilePathFormatter] Unknown parameter " + name);
-        parameterId = static_cast<int32_t>(id);
+    if (xml_tools::FindAttribute(node, "param") != nullptr) {
+        const ParametersAttributes parameters(node, title, context, "param");
+        if (parameters.paramId != -1)
+            parameterId = parameters.paramId;
     }
     auto formatter = std::make_unique<FilePathFormatter>(
         title, parameterId ? context.parameterControllerGenerator : nullptr, parameterId);

@@ -145,6 +145,16 @@ TEST(FilePathFormatter, ABoundFormatterFollowsItsDataParameter)
     auto number = xml_tools::CreateDocumentFromString(R"(<file-path-formatter title="g" param="Level"/>)", false);
     EXPECT_EQ(testsupport::ThrownMessage([&] { FilePathFormatter::Create(number->root, "g", context); }),
               "[FilePathFormatter] Parameter Level is not a data.");
+
+    // An unknown name is the parameter reader's: refused in a strict build,
+    // else no parameter, and the formatter listens to its slot.
+    auto unknown = xml_tools::CreateDocumentFromString(R"(<file-path-formatter title="h" param="Nope"/>)", false);
+    context.strictParameters = true;
+    EXPECT_EQ(testsupport::ThrownMessage([&] { FilePathFormatter::Create(unknown->root, "h", context); }),
+              "Param id not found Nope");
+    context.strictParameters = false;
+    std::unique_ptr<FilePathFormatter> unbound = FilePathFormatter::Create(unknown->root, "h", context);
+    EXPECT_TRUE(unbound->GetSlot("FormatFilePath", entry));
 }
 
 } // namespace

@@ -122,7 +122,8 @@ std::vector<Gradient::Stop> Gradient::ParseColours(const std::string& text, cons
     if (text.find(';') == std::string::npos)
         return {{1.0f, ReadStopColour(text, shared)}};
     std::vector<Stop> stops;
-    for (const std::string& piece : stlutils::Split(text, ";")) {
+    const std::vector<std::string> pieces = stlutils::Split(text, ";");
+    for (const std::string& piece : pieces) {
         const size_t comma = piece.find(',');
         if (comma == std::string::npos)
             throw CException("Bad syntax for gradient-color attribute. Expected \"rel_pos,color;rel_pos,color;...\"",
@@ -132,7 +133,8 @@ std::vector<Gradient::Stop> Gradient::ParseColours(const std::string& text, cons
                                                : ArithmeticExpression::Evaluate(position, XMLUtils::NoConstants());
         stops.push_back({static_cast<float>(value), ReadStopColour(piece.substr(comma + 1), shared)});
     }
-    if (stops.size() < 2 || stops.front().position != 0.0f || stops.back().position != 1.0f)
+    // A single piece ("0.5,red;") is one stop as written.
+    if (pieces.size() >= 2 && (stops.front().position != 0.0f || stops.back().position != 1.0f))
         throw CException("gradient-color attribute malformed. You must define at least 2 positions & colors. First "
                          "position must be 0.0 and last one must be 1.0.",
                          kGradientSource, __LINE__);

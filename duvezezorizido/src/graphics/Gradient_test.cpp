@@ -23,7 +23,9 @@ TEST(Gradient, ColourStopsAndTheirErrors)
         {"0,FF000000;0.3,FF00FF00;1,FFFFFFFF", 3, ""},
         {"0.1,FF000000;0.5,FF00FF00;1,FFFFFFFF", 0, kMalformed},
         {"0,FF000000;0.5,FF00FF00", 0, kMalformed},
-        {"0,FF000000;", 0, kMalformed},
+        // One piece with a trailing ";" is one stop where it is written.
+        {"0,FF000000;", 1, ""},
+        {"0.5,FF000000;;", 1, ""},
         {"0,FF000000;FF00FF00", 0, "Bad syntax for gradient-color attribute. Expected \"rel_pos,color;rel_pos,color;...\""},
         {"0,FF000000;1,nocolour", 0, "Attribute color malformed nocolour"},
         {"0,FF000000;1x,FFFFFFFF", 0, "Unknown character or missing operator"},
@@ -37,6 +39,7 @@ TEST(Gradient, ColourStopsAndTheirErrors)
         EXPECT_EQ(stops.size(), row.stops);
     }
     EXPECT_EQ(Gradient::ParseColours("FF112233", nullptr)[0].position, 1.0f);
+    EXPECT_EQ(Gradient::ParseColours("0.5,FF000000;", nullptr)[0].position, 0.5f);
 }
 
 TEST(Gradient, DirectionsAndTheirErrors)

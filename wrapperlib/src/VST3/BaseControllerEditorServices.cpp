@@ -88,7 +88,7 @@ void BaseController::SetSlotActive(int slotNumber, uint32_t instrumentId)
     const int offset = slotNumber - 1;
     if (offset < 0 || offset >= static_cast<int>(run.size()))
         return;
-    CLog::Log("audio_engine", 2, "[Controller] set param SlotActive to ", instrumentId, " on slot ", slotNumber);
+    CLog::Log("audio_engine", 2, "[Controller] set param SlotActive to ", instrumentId != 0 ? 1 : 0, " on slot ", slotNumber);
     const uint32_t id = static_cast<uint32_t>(run[static_cast<size_t>(offset)]);
     PerformEdit(ToInt(EditSource::Controller), id, ParamValue(instrumentId != 0 ? 1.0f : 0.0f));
 }

@@ -148,7 +148,7 @@ TEST_F(EditorServicesTest, SlotActivityWritesThePartSlotsParameterAndLogsIt)
     controller->SetSlotActive(2, false);
     controller->SetSlotActive(3, true); // no such part slot: nothing
     const float twoAfterFalse = controller->Value(kSlotActive2);
-    controller->SetSlotActive(2, uint32_t{91}); // an instrument id is logged as such
+    controller->SetSlotActive(2, uint32_t{91}); // an instrument id is logged as 1
 
     log.SetOutput(nullptr);
     CLog::DestroyInstance();
@@ -161,7 +161,7 @@ TEST_F(EditorServicesTest, SlotActivityWritesThePartSlotsParameterAndLogsIt)
     ASSERT_EQ(sink.lines.size(), 4u);
     EXPECT_TRUE(sink.lines[0].ends_with("[Controller] set param SlotActive to 1 on slot 2\n")) << sink.lines[0];
     EXPECT_TRUE(sink.lines[2].ends_with("[Controller] set param SlotActive to 0 on slot 2\n")) << sink.lines[2];
-    EXPECT_TRUE(sink.lines[3].ends_with("[Controller] set param SlotActive to 91 on slot 2\n")) << sink.lines[3];
+    EXPECT_TRUE(sink.lines[3].ends_with("[Controller] set param SlotActive to 1 on slot 2\n")) << sink.lines[3];
 }
 
 TEST_F(EditorServicesTest, ComputerKeyboardNotesAreGesturesOfTheNotesParameter)
