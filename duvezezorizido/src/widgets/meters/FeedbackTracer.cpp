@@ -236,16 +236,16 @@ AttributesDescription BuildFeedbackTracerDescription(const FeedbackTracer& any)
                                [name = name, initial = initial, member = member](Holder& holder, Reader& read) {
                                    FeedbackTracerOf(holder).*member = read.ConstantBool(name, initial);
                                });
-    // The grid takes at most 254 columns and 255 rows.
-    const std::tuple<const char*, uint32_t, uint32_t FeedbackTracer::*> counts[] = {
-        {"horizontal-grid", 254u, &FeedbackTracer::verticalLines},
-        {"vertical-grid", 255u, &FeedbackTracer::horizontalLines},
+    // Any unsigned 32-bit count; the painting counts its lines in 64 bits.
+    const std::pair<const char*, uint32_t FeedbackTracer::*> counts[] = {
+        {"horizontal-grid", &FeedbackTracer::verticalLines},
+        {"vertical-grid", &FeedbackTracer::horizontalLines},
     };
-    for (const auto& [name, maximum, member] : counts)
+    for (const auto& [name, member] : counts)
         DeclareWidgetAttribute(description, name, FeedbackTracerEntry(kAttributeUnsigned, AttributeValue(1u), member),
                                XmlForm::kInteger, AttributeValue(1u),
-                               [name = name, maximum = maximum, member = member](Holder& holder, Reader& read) {
-                                   FeedbackTracerOf(holder).*member = FeedbackTracerUnsigned(read, name, 1u, maximum);
+                               [name = name, member = member](Holder& holder, Reader& read) {
+                                   FeedbackTracerOf(holder).*member = FeedbackTracerUnsigned(read, name, 1u);
                                });
     static const std::map<std::string, int> kDataTypes{{"float", 0}, {"byte", 1}};
     description.AddXmlStep(WidgetXmlOnlyStep(
@@ -427,10 +427,12 @@ void FeedbackTracer::PaintDrawables(juce::Graphics& g)
     const auto height = static_cast<float>(getHeight());
     const uint32_t grid = gridColour.value_or(kTransparentWhite);
 
-    const uint32_t n = std::max<uint32_t>(verticalLines, 1);
+    // 64-bit counters: i <= n must end for n = UINT32_MAX too.
+    const uint64_t n = std::max<uint32_t>(verticalLines, 1);
     juce::Colour lastLine(grid);
-    for (uint32_t i = 0; i <= n; ++i) {
-        lastLine = FeedbackTracerScaled(grid, FeedbackTracerLineAlpha(n, i));
+    for (uint64_t i = 0; i <= n; ++i) {
+        lastLine = FeedbackTracerScaled(
+            grid, FeedbackTracerLineAlpha(static_cast<uint32_t>(n), static_cast<uint32_t>(i)));
         g.setColour(lastLine);
         g.drawRect(juce::Rectangle<float>(1.0f + static_cast<float>(i) * (width - 2.0f) / static_cast<float>(n),
                                           1.0f, 2.0f, height - 2.0f),
@@ -440,8 +442,8 @@ void FeedbackTracer::PaintDrawables(juce::Graphics& g)
     g.drawRect(juce::Rectangle<float>(1.0f, 1.0f, width - 2.0f, 2.0f), 1.0f);
     g.drawRect(juce::Rectangle<float>(1.0f, height - 1.0f, width - 2.0f, 2.0f), 1.0f);
     g.setColour(FeedbackTracerScaled(grid, 0.35f));
-    const uint32_t m = std::max<uint32_t>(horizontalLines, 1);
-    for (uint32_t j = 1; j < m; ++j)
+    const uint64_t m = std::max<uint32_t>(horizontalLines, 1);
+    for (uint64_t j = 1; j < m; ++j)
         g.drawRect(juce::Rectangle<float>(1.0f, 1.0f + static_cast<float>(j) * (height - 2.0f) / static_cast<float>(m),
                                           width - 2.0f, 2.0f),
                    1.0f);

@@ -215,19 +215,26 @@ TEST(FeedbackTracer, ACentreColourOfTransparentWhiteDrawsTheGraduationColour)
     }
 }
 
-TEST(FeedbackTracer, TheGridTakesAtMost254ColumnsAnd255Rows)
+// Replaces the caps of 254 columns and 255 rows that failed the build.
+TEST(FeedbackTracer, GridCountsHaveNoCap)
 {
-    const std::pair<const char*, bool> rows[] = {{R"(horizontal-grid="254")", true},
-                                                 {R"(horizontal-grid="255")", false},
-                                                 {R"(vertical-grid="255")", true},
-                                                 {R"(vertical-grid="256")", false}};
-    for (const auto& [grid, accepted] : rows) {
+    const std::tuple<const char*, uint32_t, uint32_t> rows[] = {
+        {R"(horizontal-grid="255")", 255u, 1u},
+        {R"(horizontal-grid="400")", 400u, 1u},
+        {R"(vertical-grid="256")", 1u, 256u},
+        {R"(vertical-grid="1000" horizontal-grid="300")", 300u, 1000u},
+    };
+    for (const auto& [grid, columns, lines] : rows) {
         SCOPED_TRACE(grid);
-        FeedbackTracerTree built(std::string(R"(<feedbacktracer title="T" param="3" )") + grid + "/>");
-        EXPECT_EQ(built.error.empty(), accepted) << built.error;
-        if (!accepted) {
-            EXPECT_NE(built.error.find("too big"), std::string::npos) << built.error;
-        }
+        FeedbackTracerTree built(std::string(R"(<feedbacktracer title="T" param="3" x="0" y="0" w="60" h="30" )")
+                                 + grid + "/>");
+        ASSERT_EQ(built.error, "");
+        FeedbackTracer& tracer = built.Tracer();
+        EXPECT_EQ(tracer.verticalLines, columns);
+        EXPECT_EQ(tracer.horizontalLines, lines);
+        juce::Image image(juce::Image::ARGB, tracer.getWidth(), tracer.getHeight(), true);
+        juce::Graphics g(image);
+        tracer.PaintDrawables(g);
     }
 }
 
