@@ -121,7 +121,7 @@ TEST_F(FilterListWidgetsTest, ItemsTakeTheListsColoursAndStateBehaviour)
     EXPECT_FALSE(Item("Grid Packs Filter", 0).IsToggle());
 }
 
-TEST_F(FilterListWidgetsTest, ThePlusEntryWidensForTypingAndAddsAValidName)
+TEST_F(FilterListWidgetsTest, ThePlusEntryWidensForTypingAndAddsTheTypedName)
 {
     auto& list = tree.As<EditableSmartFilledComponent>("List Artists Filter");
     SmartFilledController& artists = browser.GetArtistsController();
@@ -160,16 +160,23 @@ TEST_F(FilterListWidgetsTest, ThePlusEntryWidensForTypingAndAddsAValidName)
     EXPECT_FALSE(added->IsEditable());
     EXPECT_TRUE(added->IsSelected());
 
-    // An empty text, and a name that would leave its folder, restore " + "
-    // (laid out again from the item's height).
-    for (const char* typed : {"", "../Bad", "a/b"}) {
+    // An empty text restores " + " (laid out again from the item's height).
+    last().SetSelected(true);
+    last().SetText("");
+    last().SetSelected(false);
+    EXPECT_EQ(last().GetItem(), " + ");
+    EXPECT_LT(last().getWidth(), 120);
+    EXPECT_EQ(artists.GetItems(), expected);
+
+    // The names of a category are not file names: separators and dots are kept.
+    for (const char* typed : {"../Bad", "a/b"}) {
         SCOPED_TRACE(typed);
         last().SetSelected(true);
         last().SetText(typed);
         last().SetSelected(false);
-        EXPECT_EQ(last().GetItem(), " + ");
-        EXPECT_LT(last().getWidth(), 120);
+        expected.push_back(typed);
         EXPECT_EQ(artists.GetItems(), expected);
+        EXPECT_EQ(last().GetItem(), " + ");
     }
 }
 
@@ -191,6 +198,11 @@ TEST_F(FilterListWidgetsTest, TheTypesListBuildsOneSubtypeListPerType)
         EXPECT_EQ(list->GetComponentName(), std::string("List Types Filter subtypes filter ") + row.type);
         EXPECT_EQ(list->GetFilterController(), &subtypes);
         EXPECT_EQ(list->GetNavigationHint(), SmartFilledTypes::kSubtypesSuffix);
+        EXPECT_EQ(list->GetAttributes().itemH, SmartFilledTypes::kSubtypeItemHeight);
+        EXPECT_TRUE(list->focusResultsAfterClick);
+        if (list->IsFocusable() && !list->hasKeyboardFocus(false)) {
+            EXPECT_FALSE(list->keyPressed(juce::KeyPress(juce::KeyPress::tabKey))) << "Tab is passed on";
+        }
         FilterListWidgetNames shown;
         for (int i = 0; i < list->GetElementCount(); ++i)
             shown.push_back(list->GetItemButtons()[static_cast<size_t>(i)]->GetItem());

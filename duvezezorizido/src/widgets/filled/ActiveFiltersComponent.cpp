@@ -2,6 +2,8 @@
 
 #include "duvezezorizido/src/PresetBrowser/ActiveFilterList.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
+#include "duvezezorizido/src/PresetBrowser/SmartSearchBarPresetBrowser.h"
 #include "duvezezorizido/src/widgets/filled/EditableButton.h"
 
 namespace Vellmar::DuveZezorizIdo {
@@ -10,9 +12,19 @@ ActiveFiltersComponent::ActiveFiltersComponent(const std::string& name, const Fi
     : SimpleFilledComponent(name, attributes)
 {
     SetNavigationHint(kActiveFilterSuffix);
-    leaveToSearchBar = [this](bool) {
-        if (activeFilterList != nullptr && activeFilterList->GetController() != nullptr)
-            activeFilterList->GetController()->CloseFilterPopup();
+    leaveToSearchBar = [this](bool startEditing) {
+        PresetBrowserController* browser = activeFilterList != nullptr ? activeFilterList->GetController() : nullptr;
+        if (browser == nullptr)
+            return;
+        browser->CloseFilterPopup();
+        SmartSearchBarPresetBrowser* searchBar =
+            browser->presetBrowserView != nullptr ? browser->presetBrowserView->GetSearchBar() : nullptr;
+        if (searchBar == nullptr || !searchBar->isVisible() || !searchBar->isShowing())
+            return;
+        if (startEditing)
+            searchBar->SetEditorVisible(true);
+        else
+            searchBar->grabKeyboardFocus();
     };
 }
 

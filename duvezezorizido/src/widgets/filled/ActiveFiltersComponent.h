@@ -46,9 +46,8 @@ public:
     // browser's search bar.
     bool keyPressed(const juce::KeyPress& key) override;
 
-    // Closes the filter popup and moves to the search bar (editing it for
-    // Right and Left, focusing it for Tab). Default: the browser controller's
-    // CloseFilterPopup only; the browser view replaces it.
+    // Closes the filter popup and moves to the browser view's search bar when
+    // it is showing: editing it for Right and Left, focusing it for Tab.
     std::function<void(bool startEditing)> leaveToSearchBar;
 
 private:

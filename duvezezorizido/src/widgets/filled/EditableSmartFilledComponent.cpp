@@ -5,7 +5,6 @@
 #include <cstdint>
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
-#include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/widgets/filled/EditableButton.h"
 
 namespace Vellmar::DuveZezorizIdo {
@@ -52,9 +51,9 @@ void EditableSmartFilledComponent::OnButtonStateChanged(SmartComponent* componen
     }
     const std::string caption = item->GetText();
     const std::string additional = GetAdditionalElementName();
-    // Typed names become folder-safe names of the category: one that the
-    // name rules refuse (separators, "..", reserved names) is not added.
-    if (caption != additional && !caption.empty() && ValidateFileName(caption) == NameAllowed) {
+    // Any typed name is a name of the category; where one becomes a file or
+    // folder (a bank saved to) the preset files check it.
+    if (caption != additional && !caption.empty()) {
         AddName(caption);
         RecordChange(caption, true);
     } else {

@@ -202,6 +202,8 @@ public:
     bool IsFocusable() const { return arrowKeyMode; }
     // The accessibility layer's entry may switch the arrow-key mode (false: Tab mode).
     void SetArrowKeyNavigation(bool on) override { arrowKeyMode = on; }
+    // Whether Tab, having focused the list, is used up (true) or passed on.
+    void SetTabConsumed(bool consumed) { tabConsumed = consumed; }
     // The layers Tab mode inserts the items into; found from the top-level
     // component when the GUI is loaded unless set.
     void SetAccessibilityLayers(AccessibilityLayersManager* layers) { accessibilityLayers = layers; }

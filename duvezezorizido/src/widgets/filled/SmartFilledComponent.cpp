@@ -2,6 +2,8 @@
 
 #include "duvezezorizido/src/widgets/filled/FilledComponents.h"
 #include "duvezezorizido/src/widgets/filled/SmartFilledController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "basictools/xml/XMLUtils.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
@@ -101,8 +103,12 @@ void SmartFilledComponent::onSmartComponentClicked(SmartComponent* component, co
         controller->OnItemChosen(GetAttributes().closeOnClick);
     }
     SimpleFilledComponent::onSmartComponentClicked(component, e);
-    if (focusResultsAfterClick && resultsFocus)
-        resultsFocus();
+    if (!focusResultsAfterClick)
+        return;
+    if (SmartFilledController* controller = GetFilterController())
+        if (PresetBrowserController* browser = controller->GetPresetBrowserController())
+            if (browser->presetBrowserView != nullptr)
+                browser->presetBrowserView->FocusResultList();
 }
 
 uint32_t SmartFilledComponent::GetElementFillColourAt(int index, bool selected) const

@@ -43,10 +43,9 @@ public:
     // The controller's focused item shows "item-hover-color" (or 40 % white).
     uint32_t GetElementFillColourAt(int index, bool selected) const override;
 
-    // After a click the browser's result list takes the focus, through
-    // resultsFocus (set by the browser view).
+    // After a click the browser view's preset result list takes the focus
+    // (with a controller whose browser has its view attached).
     bool focusResultsAfterClick = false;
-    std::function<void()> resultsFocus;
 
     // Whether the item of that text opens the first or the last cell of its
     // row (so that its information bubble opens inside the grid).

@@ -53,7 +53,9 @@ void SmartFilledTypes::OnElementUpdated(EditableButton& item, const std::string&
     SmartFilledComponent* subtypes = FindSubtypeList(type);
     if (frame == nullptr) {
         const std::string listName = GetComponentName() + " subtypes filter " + type;
-        auto list = std::make_unique<SmartFilledComponent>(listName, subtypeAttributes);
+        FilledComponentAttributes listAttributes = subtypeAttributes;
+        listAttributes.itemH = kSubtypeItemHeight;
+        auto list = std::make_unique<SmartFilledComponent>(listName, listAttributes);
         list->SetParent(static_cast<ADrawable*>(this));
         list->GetTextDrawable().SetTextColour(GetTextDrawable().GetTextColour());
         list->GetTextDrawable().SetFont(GetTextDrawable().GetFont());
@@ -66,8 +68,8 @@ void SmartFilledTypes::OnElementUpdated(EditableButton& item, const std::string&
                                            ? std::max(GetBorder().GetThickness(), 0.1f)
                                            : 0.0f);
         list->SetNavigationHint(kSubtypesSuffix);
+        list->SetTabConsumed(false);
         list->focusResultsAfterClick = true;
-        list->resultsFocus = resultsFocus;
         subtypes = list.get();
 
         auto zoomable = std::make_unique<ZoomableComponent>(GetComponentName() + " subtypes filter zoomable " + type,
