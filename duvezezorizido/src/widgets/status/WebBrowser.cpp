@@ -29,7 +29,6 @@ std::unique_ptr<WebBrowser> WebBrowser::Create(const xml_tools::Node*, const std
     const std::filesystem::file_status status = std::filesystem::status(folder, error);
     if (error || !std::filesystem::exists(status))
         CLog::Log("gui", 4, "[WebBrowser] unable to find webview2 folder in ProgramData folder: ", folder);
-    CLog::Log("gui", 4, "[WebBrowser] ", name, ": no web view exists on this platform; nothing is loaded");
     return std::make_unique<WebBrowser>(name);
 }
 

@@ -8,7 +8,7 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
-TEST(WebBrowser, WithoutAWebViewItIsAWhiteLoadingPanelAndSaysSo)
+TEST(WebBrowser, WithoutTheRuntimeFolderItIsAWhiteLoadingPanelWithOneErrorLine)
 {
     testsupport::LogCapture capture("gui debug\n");
     widgettest::Tree tree(R"(<webbrowser title="Web" x="0" y="0" w="100" h="50"/>)");
@@ -25,7 +25,8 @@ TEST(WebBrowser, WithoutAWebViewItIsAWhiteLoadingPanelAndSaysSo)
                                        + WebBrowser::RuntimeFolder())
                       .size(),
                   1u);
-        EXPECT_EQ(capture.Matching(4, "no web view exists on this platform").size(), 1u);
+        // That line is the only error line of the build.
+        EXPECT_EQ(capture.Matching(4, "| gui ").size(), 1u);
     }
 }
 
