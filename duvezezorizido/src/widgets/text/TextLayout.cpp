@@ -186,7 +186,7 @@ void TextLayout::Rebuild()
         if (run.style.fontSize)
             font = font.withPointHeight(GetScale() * *run.style.fontSize);
         else
-            font.setHeight(drawableFont.getHeight());
+            font = font.withPointHeight(drawableFont.getHeight());
         const juce::Colour colour = run.style.colour ? juce::Colour(*run.style.colour) : textColour;
         text.append(juce::String::fromUTF8(RunText(run).c_str()), font, colour);
     }

@@ -141,6 +141,22 @@ TEST(TextLayout, AnUnknownParameterFailsInAStrictBuild)
     EXPECT_NE(tree.Build().find("NoSuchParam"), std::string::npos);
 }
 
+// A run without a size takes the drawable font's height as its point
+// height; a sized run takes the GUI scale times its size.
+TEST(TextLayout, RunFontsTakeTheirPointHeight)
+{
+    TextLayoutTree built("<content>plain <font fontsize=\"30\">big</font></content>");
+    ASSERT_EQ(built.error, "");
+    TextLayout& layout = built.Widget();
+    const float drawableHeight = layout.GetTextDrawable().GetFont().getHeight();
+    const juce::TextLayout& laid = layout.GetLayout();
+    ASSERT_GT(laid.getNumLines(), 0);
+    const juce::TextLayout::Line& line = laid.getLine(0);
+    ASSERT_EQ(line.runs.size(), 2);
+    EXPECT_NEAR(line.runs[0]->font.getHeightInPoints(), drawableHeight, 1e-3f);
+    EXPECT_NEAR(line.runs[1]->font.getHeightInPoints(), layout.GetScale() * 30.0f, 1e-3f);
+}
+
 TEST(TextLayout, DrawsTheRunsInTheirColours)
 {
     TextLayoutTree built("<content><font text-color=\"FFFF0000\" fontsize=\"40\">WWWW</font></content>");
