@@ -169,9 +169,9 @@ void BasicCurveEditor::RebuildPaths()
             const float distance = a.getDistanceFrom(b);
             if (distance <= 0.0f)
                 continue;
-            // No more than half the spacing: the gaps of close points meet
-            // in the middle instead of crossing over.
-            const juce::Point<float> step = (b - a) * (std::min(gap, distance / 2.0f) / distance);
+            // The whole gap, even for points closer than twice it: their line
+            // then crosses over and runs backwards.
+            const juce::Point<float> step = (b - a) * (gap / distance);
             const juce::Point<int> from = (a + step).toInt();
             const juce::Point<int> to = (b - step).toInt();
             curve.startNewSubPath(from.toFloat());

@@ -164,7 +164,7 @@ TEST(BasicCurveEditor, NoMoreThanThirtyTwoPoints)
     EXPECT_EQ(built.editor().GetPointCount(), BasicCurveEditor::kDefaultMaxPoints);
 }
 
-TEST(BasicCurveEditor, GapsAroundPointsAreAtMostHalfTheirSpacing)
+TEST(BasicCurveEditor, EachPointKeepsTheWholeGapEvenWhenThePointsAreClose)
 {
     struct Case
     {
@@ -173,11 +173,11 @@ TEST(BasicCurveEditor, GapsAroundPointsAreAtMostHalfTheirSpacing)
         std::pair<Centre, Centre> segment; // between the added point and the last one
     };
     // The added point sits on the last one's line (y 0); the last is at x 200.
-    // "Replaces": points closer than twice the gap drew their line crossed
-    // over and running backwards; the gaps now meet in the middle.
+    // Replaces capping the gap at half the spacing: points closer than twice
+    // the gap draw their line crossed over, running backwards.
     const Case cases[] = {
         {"far apart", 100, {{105, 0}, {195, 0}}},
-        {"4 pixels apart, gap 5: no longer crossed over", 196, {{198, 0}, {198, 0}}},
+        {"4 pixels apart, gap 5: from 5 past the first to 1 before it", 196, {{201, 0}, {195, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
