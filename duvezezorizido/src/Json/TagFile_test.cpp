@@ -77,12 +77,12 @@ TEST_F(TagFileTest, AFreshInstallationGetsSevenFilesAndRowsAndLosesOtherTags)
     EXPECT_EQ(TagText("Red"),
               R"({"color":"E41D1D","display_name":"Red","idx":0,"name":"Red","presets":[],"show_in_menu":true,"version":1})");
     EXPECT_EQ(TagText("Gray"),
-              R"({"color":"888888","display_name":"Gray","idx":6,"name":"Gray","presets":[],"show_in_menu":false,"version":1})");
+              R"({"color":"888888","display_name":"Gray","idx":6,"name":"Gray","presets":[],"show_in_menu":true,"version":1})");
     for (const JsonData::Tag& tag : BuiltInTags())
         EXPECT_TRUE(std::filesystem::is_regular_file(GetTagFilePath(root, tag.name))) << tag.name;
     EXPECT_EQ(Column("SELECT name || ':' || idx || ':' || show_in_menu || ':' || color FROM Tags_V2 ORDER BY idx"),
-              (std::vector<std::string>{"Red:0:1:E41D1D", "Orange:1:1:CE6300", "Yellow:2:1:FFB628", "Green:3:0:2C8F06",
-                                        "Blue:4:0:0087CC", "Purple:5:0:A751FF", "Gray:6:0:888888"}));
+              (std::vector<std::string>{"Red:0:1:E41D1D", "Orange:1:1:CE6300", "Yellow:2:1:FFB628", "Green:3:1:2C8F06",
+                                        "Blue:4:1:0087CC", "Purple:5:1:A751FF", "Gray:6:1:888888"}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Tags_V2"), 0);
 }
 
@@ -187,18 +187,18 @@ TEST_F(TagFileTest, ABadFileFallsBackToTheBuiltInRow)
     const std::string relative = GetTagFilePath(root, "Purple").substr(root.size() + 1);
     const char* bad[] = {
         "{}",
-        R"({"color":"A751FF","display_name":"P","idx":5,"name":"Pink","presets":[],"show_in_menu":true,"version":1})",
-        R"({"color":"","display_name":"P","idx":5,"name":"Purple","presets":[],"show_in_menu":true,"version":1})",
-        R"({"color":"A751FF","display_name":"P","idx":true,"name":"Purple","presets":[],"show_in_menu":true,"version":1})",
-        R"({"color":"A751FF","display_name":"P","idx":5,"name":"Purple","presets":{},"show_in_menu":true,"version":1})",
-        R"({"color":"A751FF","display_name":"P","idx":5,"name":"Purple","presets":[],"show_in_menu":true,"version":1} x)",
+        R"({"color":"A751FF","display_name":"P","idx":5,"name":"Pink","presets":[],"show_in_menu":false,"version":1})",
+        R"({"color":"","display_name":"P","idx":5,"name":"Purple","presets":[],"show_in_menu":false,"version":1})",
+        R"({"color":"A751FF","display_name":"P","idx":true,"name":"Purple","presets":[],"show_in_menu":false,"version":1})",
+        R"({"color":"A751FF","display_name":"P","idx":5,"name":"Purple","presets":{},"show_in_menu":false,"version":1})",
+        R"({"color":"A751FF","display_name":"P","idx":5,"name":"Purple","presets":[],"show_in_menu":false,"version":1} x)",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         folder.MakeFile(relative, text);
         auto tag = Open("Purple");
         EXPECT_EQ(tag->data.display_name, "Purple");
-        EXPECT_FALSE(tag->data.show_in_menu);
+        EXPECT_TRUE(tag->data.show_in_menu);
         EXPECT_EQ(tag->data.idx, 5);
     }
 }

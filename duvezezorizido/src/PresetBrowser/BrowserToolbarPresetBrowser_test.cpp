@@ -380,7 +380,7 @@ TEST_F(ToolbarOverBrowser, ATagEntryWritesTheTagFileAndTheTagsListShowsTheTag)
     TagsListModel& tags = browser->GetTagsListModel();
     tags.Refresh();
     const auto listed = [&] { return tags.FindTag("Green").has_value(); };
-    EXPECT_FALSE(listed()) << "Green is hidden while it holds no preset";
+    EXPECT_TRUE(listed()) << "every built-in tag is in the menu";
 
     pick = "Green";
     toolbar.ShowPresetMenu();

@@ -279,27 +279,33 @@ TEST_F(PresetBrowserBrowsingTest, ATagChosenInTheTagsListIsShownEvenInTagMode_Re
 
 TEST_F(PresetBrowserBrowsingTest, FavoritesFollowTheTagEdits)
 {
-    const BrowsingNames shown{"Liked Sounds", "Red", "Orange", "Yellow", kBrowsingQuotedTag, kBrowsingNearTag};
+    const BrowsingNames shown{"Liked Sounds", "Red",  "Orange",           "Yellow",        "Green", "Blue",
+                              "Purple",       "Gray", kBrowsingQuotedTag, kBrowsingNearTag};
     browser->UpdateFavoritesFilters();
-    EXPECT_EQ(Favorites().GetItems(), shown);
+    EXPECT_EQ(Favorites().GetItems(), shown) << "every built-in tag starts in the menu";
 
     const TagRow red = Tags().GetRows()[0];
     std::string error;
     ASSERT_TRUE(Tags().RenameTag(red, "Red", "Rose", error)) << error;
-    EXPECT_EQ(Favorites().GetItems(),
-              (BrowsingNames{"Liked Sounds", "Rose", "Orange", "Yellow", kBrowsingQuotedTag, kBrowsingNearTag}));
+    BrowsingNames renamed = shown;
+    renamed[1] = "Rose";
+    EXPECT_EQ(Favorites().GetItems(), renamed);
 
+    ASSERT_EQ(Tags().ToggleShowInMenu("Green"), std::optional<bool>(false));
+    Tags().Refresh();
+    browser->UpdateFavoritesFilters();
+    BrowsingNames withoutGreen = renamed;
+    withoutGreen.erase(withoutGreen.begin() + 4);
+    EXPECT_EQ(Favorites().GetItems(), withoutGreen);
     Tags().ToggleEditMode();
     EXPECT_EQ(Favorites().GetItems().size(), 10u) << "edit mode lists the hidden tags too";
     Tags().ToggleEditMode();
-    EXPECT_EQ(Favorites().GetItems().size(), 6u);
+    EXPECT_EQ(Favorites().GetItems().size(), 9u);
 
     TagRow green;
     green.name = "Green";
     ASSERT_TRUE(Tags().AddPresetsToTag({paths[0]}, green));
-    EXPECT_EQ(Favorites().GetItems(), (BrowsingNames{"Liked Sounds", "Rose", "Orange", "Yellow", "Green",
-                                                     kBrowsingQuotedTag, kBrowsingNearTag}))
-        << "a hidden tag with its first preset, in tag order";
+    EXPECT_EQ(Favorites().GetItems(), renamed) << "a hidden tag with its first preset, in tag order";
 }
 
 TEST_F(PresetBrowserBrowsingTest, PlaylistsAreListedAfterEveryPlaylistEdit)

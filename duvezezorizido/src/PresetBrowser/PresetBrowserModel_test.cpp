@@ -175,7 +175,7 @@ TEST_F(PresetBrowserModelTest, OnlyTheBuiltInTagsSurviveWithTheirLinks)
     model->TagPreset(key, model->GetTagKey("Red"));
     model->TagPreset(key, model->GetTagKey("It's"));
     EXPECT_EQ(model->GetTagNameFromDisplayName("It's mine"), "It's");
-    EXPECT_EQ(model->GetTags(true).size(), 4u) << "Red, Orange, Yellow and the shown extra";
+    EXPECT_EQ(model->GetTags(true).size(), 8u) << "the seven built-in tags and the shown extra";
     EXPECT_EQ(model->GetTags(false).size(), 9u);
     EXPECT_EQ(model->GetTags(false).front().colour, "E41D1D");
     EXPECT_EQ(model->GetTagsOfPresets({preset}), (std::set<std::string>{"It's", "Red", "red"}));

@@ -348,7 +348,8 @@ TEST(PresetSavePopupTags, TheChosenTagsTakeTheSavedPresetAndNoneIsChosenAtOpenin
         identity.instrumentId = kOwnInstrumentId;
         popup.Open(identity, &listener, 0);
         popup.Show();
-        EXPECT_EQ(popup.GetTagsViewer()->GetAllNames(), (Names{"Red", "Orange", "Yellow"}));
+        EXPECT_EQ(popup.GetTagsViewer()->GetAllNames(),
+                  (Names{"Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Gray"}));
         EXPECT_TRUE(popup.GetChosenTags().empty());
         popup.GetTagsViewer()->SetSelectedNames(chosen, true);
         popup.SaveClicked();

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +42,13 @@ struct TagsListTest : testing::Test
         presets.SetBrowserController(browser);
         browser->InitTags();
         root = NormalizePath(folder.path, true);
+        // Every built-in tag starts in the menu; the user takes the last four
+        // out, so that shown and hidden tags meet in each test.
+        Tags().Refresh();
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Gray"}));
+        for (const char* name : {"Green", "Blue", "Purple", "Gray"})
+            EXPECT_EQ(Tags().ToggleShowInMenu(name), std::optional<bool>(false)) << name;
+        Tags().Refresh();
     }
     ~TagsListTest() override { TagsListTestPump(); }
 
