@@ -512,14 +512,18 @@ void SimpleFilledComponent::UpdateElement(int index)
         item.SetSelected(selected);
         item.setEnabled(true);
         break;
-    default: // obscure
+    default: { // obscure
+        // Kept as the off-state text colour, so that a later state change
+        // still shows the dimming.
+        const uint32_t offText = !available && !selected ? (textColour & 0x00FFFFFFu) | 0x66000000u : textColour;
+        item.textColourOff = offText;
         item.SetSelected(selected);
-        item.GetTextDrawable().SetTextColour(!available && !selected ? (textColour & 0x00FFFFFFu) | 0x66000000u
-                                                                     : textColour);
+        item.GetTextDrawable().SetTextColour(offText);
         item.setEnabled(available || selected);
         item.SetBackgroundColour(GetElementFillColourAt(index, selected));
         item.setVisible(index < elementCount);
         break;
+    }
     }
     if (attributes.notMatching != FilledComponentAttributes::kShow && showOnlySelected && !selected)
         item.setVisible(false);

@@ -308,6 +308,8 @@ TEST(SimpleFilledComponentItems, UnmatchedItemsAreHiddenOrDimmedByMode)
             EXPECT_TRUE(item.isVisible());
             EXPECT_FALSE(item.isEnabled());
             EXPECT_EQ(item.GetTextDrawable().GetTextColour(), 0x66112233u);
+            item.ApplyStateColours();
+            EXPECT_EQ(item.GetTextDrawable().GetTextColour(), 0x66112233u) << "the dimming outlives a state change";
         }
     }
 }
