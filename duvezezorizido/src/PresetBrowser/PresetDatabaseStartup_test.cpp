@@ -123,7 +123,7 @@ TEST(PresetDatabaseStartupThreaded, TheWorkerRefreshesWhileTheStartingThreadRead
     startup.model->GetStatusValue("DBUpdate", status, timestamp);
     EXPECT_EQ(status, "0");
     EXPECT_EQ(startup.model->GetTags(false).size(), 7u);
-    EXPECT_EQ(startup.model->GetTags(true).size(), 3u) << "Red, Orange and Yellow are shown";
+    EXPECT_EQ(startup.model->GetTags(true).size(), 7u) << "every built-in tag is shown";
 }
 
 TEST(PresetDatabaseStartup, AnInterruptedFillRunsAgainAndUpdatesInPlace)
