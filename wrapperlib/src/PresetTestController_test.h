@@ -154,6 +154,12 @@ inline const InstrumentParamDesc& ProductTable()
 inline void LoadProductDescription()
 {
     static const bool loaded = [] {
+        // A description an earlier test read from another path (a copy of the
+        // bundle's resources) left its tables behind: the product's own
+        // declares them again.
+        ProcessorDescriptors::DestroyInstance();
+        InstrumentParamDescArray::DestroyInstance();
+        Vellmar::MultiThreadLoader::Forget(KESTROLYN_CONTENT_DESCRIPTION);
         ContentLoader loader(kProductInstrumentId, true, {});
         std::string host = "TestHost";
         loader.Load(KESTROLYN_CONTENT_DESCRIPTION, &host);
