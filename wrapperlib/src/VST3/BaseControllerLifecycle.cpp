@@ -157,7 +157,7 @@ void ShutdownJuceGuiRefCounted(BaseController* controller)
         CLog::Log("gui", 4, "JUCE shutdowned asked, still ", instances.size(), " running.");
         return;
     }
-    CLog::Log("gui", 2, "JUCE SHUTDOWN GUI ");
+    CLog::Log("gui", 2, "JUCE SHUTDOWN GUI ", instances.size(), " instance");
     if (DuveZezorizIdo::ALookAndFeel::HasInstance() &&
         &juce::LookAndFeel::getDefaultLookAndFeel() == &DuveZezorizIdo::ALookAndFeel::GetInstance())
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
