@@ -169,7 +169,10 @@ void BaseController::UnregisterController(uint32_t id, IParamListener* listener)
     if (id == kNoParamId || !mParameterRegistry)
         return;
     if (GetParamObject(id) == nullptr) {
-        CLog::Log("internal", 4, "UnregisterController: unknown parameter ", id);
+        CLog::Log("internal", 4, CLog::Named("inParamId", id),
+                  CLog::Named("InternalParamIds::GetParamIndex(inParamId)", InternalParamIds::GetParamIndex(id)),
+                  CLog::SourceFileName(__FILE__), ":", __LINE__,
+                  " [ Vellmar::WrapperLib::BaseController::UnregisterController ] ");
         return;
     }
     mParameterRegistry->RemoveParamListener(id, listener);

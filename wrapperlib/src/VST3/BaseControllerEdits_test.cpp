@@ -242,6 +242,33 @@ TEST(BaseControllerEdits, ProcessorSendWithoutEngineIsLogged)
               1u);
 }
 
+TEST(BaseControllerEdits, UnregisteringAnUnknownParameterLogsItsIdentifierAndIndex)
+{
+    TestControllerPtr controller = MakeTestController();
+    testsupport::LogCapture log("internal warning\n");
+    struct Silent : IParamListener
+    {
+        void ParamChangedNotification(uint32_t, const ParamValue&, int32_t) override {}
+    } listener;
+    const struct
+    {
+        uint32_t id;
+        const char* values;
+    } rows[] = {
+        {3000005u, "\n[LOG] ## inParamId = 3000005\n[LOG] ## InternalParamIds::GetParamIndex(inParamId) = 3000005"},
+        {0x800003E7u, "\n[LOG] ## inParamId = 2147484647\n[LOG] ## InternalParamIds::GetParamIndex(inParamId) = 999"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        const size_t before = log.Matching(4, "UnregisterController").size();
+        controller->UnregisterController(row.id, &listener);
+        const auto lines = log.Matching(4, " [ Vellmar::WrapperLib::BaseController::UnregisterController ] ");
+        ASSERT_EQ(lines.size(), before + 1);
+        const std::string& line = lines.back();
+        EXPECT_NE(line.find(std::string(row.values) + "BaseControllerEdits.cpp:"), std::string::npos) << line;
+    }
+}
+
 // Edits made on a worker thread are validated there, posted, and stored when
 // the message thread handles them.
 TEST(BaseControllerEditsThreaded, WorkerEditIsAnsweredAfterValidationAndStoredOnTheMessageThread)
