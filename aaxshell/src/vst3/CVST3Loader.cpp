@@ -2,6 +2,8 @@
 
 #include "aaxshell/src/AAXShell_Defs.h"
 #include "aaxshell/src/AAXShell_Parameters.h"
+#include "aaxshell/src/vst3/HostAttributeList.h"
+#include "aaxshell/src/vst3/HostMessage.h"
 #include "aaxsdk/AAX_HostServices.h"
 #include "basictools/log/CLog.h"
 
@@ -574,10 +576,20 @@ tresult PLUGIN_API CVST3Loader::getName(Vst::String128 name)
     return kResultOk;
 }
 
-tresult PLUGIN_API CVST3Loader::createInstance(TUID, TUID, void** obj)
+tresult PLUGIN_API CVST3Loader::createInstance(TUID cid, TUID iid, void** obj)
 {
-    // No host messages or attribute lists: the plug-in's component and
-    // controller are one object and talk directly.
+    // One reference for the caller.
+    if (FUnknownPrivate::iidEqual(cid, Vst::IMessage::iid) && FUnknownPrivate::iidEqual(iid, Vst::IMessage::iid))
+    {
+        *obj = static_cast<Vst::IMessage*>(new AAXShell::HostMessage());
+        return kResultOk;
+    }
+    if (FUnknownPrivate::iidEqual(cid, Vst::IAttributeList::iid)
+        && FUnknownPrivate::iidEqual(iid, Vst::IAttributeList::iid))
+    {
+        *obj = static_cast<Vst::IAttributeList*>(new AAXShell::HostAttributeList());
+        return kResultOk;
+    }
     *obj = nullptr;
     return kResultFalse;
 }

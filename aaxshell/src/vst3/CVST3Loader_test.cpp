@@ -8,10 +8,14 @@
 #include "aaxshell/src/vst3/CVST3Loader.h"
 #include "aaxshell/src/vst3/FakeVst3Plugin_test.h"
 
+#include "pluginterfaces/vst/ivstattributes.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -346,6 +350,36 @@ TEST_F(LoaderFixture, ThreadedGesturesWhileTheHostOpensAndClosesTheEditor)
         EXPECT_TRUE(gesture == "down 3" || gesture == "drag 3" || gesture == "up 3") << gesture;
     fakeHost->OnParameterGesture(3, Vellmar::IAAXHost::kGestureTouch);
     EXPECT_EQ(gestures().size(), closed.size());
+}
+
+TEST_F(LoaderFixture, TheHostContextMakesMessagesAndAttributeListsOnly)
+{
+    Vst::IHostApplication& host = Loader();
+    void* made = nullptr;
+    TUID messageId;
+    std::memcpy(messageId, Vst::IMessage::iid, sizeof(TUID));
+    ASSERT_EQ(host.createInstance(messageId, messageId, &made), kResultOk);
+    ASSERT_NE(made, nullptr);
+    auto* message = static_cast<Vst::IMessage*>(made);
+    message->setMessageID("Hello");
+    EXPECT_STREQ(message->getMessageID(), "Hello");
+    EXPECT_EQ(message->release(), 0u);
+
+    TUID listId;
+    std::memcpy(listId, Vst::IAttributeList::iid, sizeof(TUID));
+    made = nullptr;
+    ASSERT_EQ(host.createInstance(listId, listId, &made), kResultOk);
+    ASSERT_NE(made, nullptr);
+    auto* list = static_cast<Vst::IAttributeList*>(made);
+    double value = 0.0;
+    list->setFloat("x", 0.5);
+    ASSERT_EQ(list->getFloat("x", value), kResultOk);
+    EXPECT_EQ(value, 0.5);
+    EXPECT_EQ(list->release(), 0u);
+
+    made = &host;
+    EXPECT_EQ(host.createInstance(messageId, listId, &made), kResultFalse);
+    EXPECT_EQ(made, nullptr);
 }
 
 TEST_F(LoaderFixture, RestartComponentAnswersOnlyItsFlags)
