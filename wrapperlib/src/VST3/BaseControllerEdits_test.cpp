@@ -435,6 +435,22 @@ TEST(BaseControllerEdits, TheOriginsOfTheMusiciansEditsMakeUndoSteps)
     runtime->mFlags = runtimeFlags;
 }
 
+// An encoder step is the controller's own edit: on a preset-saved parameter
+// it changes the value and leaves the history alone.
+TEST(BaseControllerEdits, AnEncoderStepOfASoundParameterMakesNoUndoStep)
+{
+    FillInstrument();
+    std::unique_ptr<UndoController, void (*)(UndoController*)> controller(new UndoController,
+                                                                           [](UndoController* c) { c->release(); });
+    controller->GetParamObject(1)->SetValue(ParamValue(0.5f), 1, 0);
+    controller->ApplyRelativeStep(1, {1, 0.0f});
+    EXPECT_NEAR(controller->Value(1), 0.5f + 1.0f / 127.0f, 1e-6);
+    EXPECT_EQ(controller->GetUndoSystem().GetTransactionCount(), 0);
+    // The same value from the musician's editor is a step: the history records here.
+    EXPECT_TRUE(controller->PerformEdit(ToInt(EditSource::FirstRegistered), 1, ParamValue(0.25f)));
+    EXPECT_EQ(controller->GetUndoSystem().GetTransactionCount(), 1);
+}
+
 // A mapping change is a step while recording is on, whatever the edit before it.
 TEST(BaseControllerEdits, MappingChangesFollowTheRecordingState)
 {

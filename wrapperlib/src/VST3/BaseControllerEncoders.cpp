@@ -87,8 +87,7 @@ void BaseController::ApplyRelativeStep(uint32_t id, EncoderSteps steps)
     if (!mParameterRegistry)
         throw std::out_of_range("ParamInterface " + std::to_string(id) + " not found");
     const float current = mParameterRegistry->GetParamInterface(id).GetValue().GetFloat();
-    // A turn of the musician's encoder: an undo step whatever its origin.
-    PerformRecordedEdit(ToInt(EditSource::Controller), id, ParamValue(std::clamp(current + delta, 0.0f, 1.0f)));
+    PerformEdit(ToInt(EditSource::Controller), id, ParamValue(std::clamp(current + delta, 0.0f, 1.0f)));
 }
 
 float BaseController::FilterValidateButton(uint32_t id, float value)

@@ -99,8 +99,8 @@ TEST(BaseControllerEncoders, RelativeStepsMoveByAtLeastOneItem)
         controller->ApplyRelativeStep(row.id, {row.steps, 0.0f});
         EXPECT_NEAR(controller->Value(row.id), row.expected, 1e-6);
         ASSERT_EQ(controller->RecordedWith(2).size(), 1u);
-        // The musician's turn is an undo step, though of the controller's origin.
-        EXPECT_EQ(controller->recordedForced, std::vector<bool>{true});
+        // A plain edit of the controller's origin: the undo rules decide, nothing forces a step.
+        EXPECT_EQ(controller->recordedForced, std::vector<bool>{false});
     }
     TestControllerPtr controller = MakeTestController();
     controller->ApplyRelativeStep(kNoParamId, {1, 0.0f});
