@@ -1,6 +1,7 @@
 #pragma once
 
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
+#include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/status/IStatusBar.h"
 
@@ -126,15 +127,19 @@ private:
     uint32_t hideDeadlineMs = 0;
 };
 
-// The widget of a status bar tag: the plain kind, or with "param" the
-// controlled kind bound to those parameters ("time-to-hide" and
-// "close-on-hide" read from the node); then the kind's own attributes.
+// The widget of a status bar tag: the plain kind, or, when the node's
+// parameter attributes give ids, the controlled kind bound to them
+// ("time-to-hide" and "close-on-hide" read from the node); then the kind's
+// own attributes.
 template <typename Bar>
 std::unique_ptr<SmartComponent> CreateStatusBarWidget(const xml_tools::Node* node, const std::string& name,
                                                       DeclarativeUI::SShared& shared)
 {
-    const std::vector<std::string> parameters = shared.GetAttributeList("param", node, nullptr, ",");
-    if (parameters.empty()) {
+    const ParametersAttributes parameters(node, name, shared, "param");
+    std::vector<int32_t> ids = parameters.paramIds;
+    if (parameters.paramId != -1 && std::find(ids.begin(), ids.end(), parameters.paramId) == ids.end())
+        ids.insert(ids.begin(), parameters.paramId);
+    if (ids.empty()) {
         auto bar = std::make_unique<Bar>(name);
         bar->ReadStatusBarAttributes(node, shared);
         return bar;
@@ -143,12 +148,6 @@ std::unique_ptr<SmartComponent> CreateStatusBarWidget(const xml_tools::Node* nod
     bar->timeToHideMs =
         XMLUtils::GetAttributeWithMax<int32_t>("time-to-hide", node, nullptr, 1000, shared.numericConstants, INT_MAX);
     bar->closeOnStop = GetNodeAttributeAsBool("close-on-hide", node, nullptr, false, shared.numericConstants);
-    std::vector<int32_t> ids;
-    for (const std::string& parameter : parameters) {
-        bool internal = false;
-        ids.push_back(static_cast<int32_t>(shared.getParamId ? shared.getParamId(name, parameter, internal)
-                                                             : 0xFFFFFFFFu));
-    }
     bar->BindParameters(shared.parameterControllerGenerator, ids);
     bar->ReadStatusBarAttributes(node, shared);
     return bar;

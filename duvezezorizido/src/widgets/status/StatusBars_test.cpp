@@ -277,6 +277,28 @@ TEST(StatusBars, TagsBuildTheirKindWithItsAttributes)
     EXPECT_EQ(circle.thickness, 3.0f);
 }
 
+// Ids from the predefined style's children or from a "multi-param" range
+// make the bar a controlled one, bound to them in order.
+TEST(StatusBars, ParameterAttributesOfStyleOrRangeMakeTheBarControlled)
+{
+    widgettest::BoundTree tree(R"(<statusbar title="Styled" predefined-style="Bound"/>)"
+                               R"(<progressbar title="Ranged" multi-param="PARAM_IDX" param-idx-min="3")"
+                               R"( param-idx-max="4"/>)");
+    const auto style = xml_tools::CreateDocumentFromString(
+        R"(<style><multiple_params param="1"/><multiple_params param="2"/></style>)", false);
+    tree.builder.shared.predefinedStyles["Bound"] = style->root;
+    tree.builder.shared.AddStringConstant("PARAM_IDX", "0", false);
+    tree.parameters.params[2].data.emplace();
+    tree.parameters.params[4].data.emplace();
+    ASSERT_EQ(tree.Build(), "");
+    auto& styled = tree.As<StatusBarControlled<StatusBar>>("Styled");
+    EXPECT_EQ(styled.progressParamId, 1);
+    EXPECT_EQ(styled.statusParamId, 2);
+    auto& ranged = tree.As<StatusBarControlled<ProgressBar>>("Ranged");
+    EXPECT_EQ(ranged.progressParamId, 3);
+    EXPECT_EQ(ranged.statusParamId, 4);
+}
+
 TEST(StatusBars, CircularBarNeedsRadiusAndThickness)
 {
     struct Row
