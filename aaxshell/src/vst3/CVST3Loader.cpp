@@ -111,6 +111,9 @@ bool CVST3Loader::Init()
         }
         ReleaseInto(componentPoint);
         ReleaseInto(controllerPoint);
+        // Not for one object: its state calls send the parameter restart it
+        // owes the host, and during Init the fake host does not know the
+        // loader yet, so the AAX parameters would miss the initial values.
         if (!sameObject)
         {
             MemoryStream stream;
