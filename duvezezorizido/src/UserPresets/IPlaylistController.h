@@ -203,11 +203,6 @@ public:
     bool IsBusy() const { return busy; }
     const std::string& GetInstrumentName() const { return instrumentName; }
     const std::string& GetInstrumentKey() const { return instrumentKey; }
-    // An instrument whose playlists live in a shared preset database accepts
-    // the imported playlists of every instrument registered there. Cleared at
-    // construction; this product's instrument never sets it.
-    bool IsDatabaseInstrument() const { return databaseInstrument; }
-    void SetDatabaseInstrument(bool on) { databaseInstrument = on; }
 
     // The deactivation step of the browser and the playlists menu (PlaylistController.cpp):
     // clears the announced flag and, with a menu set, posts its UpdatePlaylists(false).
@@ -254,7 +249,6 @@ protected:
     std::string instrumentKey;
     std::string instrumentName;
     bool announced = false;
-    bool databaseInstrument = false;
     std::string currentPlaylist;
     bool busy = false; // true while SelectRow runs
     PresetLoader presetLoader;

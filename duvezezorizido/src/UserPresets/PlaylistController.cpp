@@ -142,16 +142,6 @@ PlaylistController::PlaylistController(PresetBrowserModel* databaseModel, IPrese
     DispatchMessages = [](int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); };
 }
 
-bool PlaylistController::AcceptsImportedInstrument(const std::string& fileInstrument) const
-{
-    if (fileInstrument == instrumentName)
-        return true;
-    if (!databaseInstrument || browser == nullptr)
-        return false;
-    const std::vector<std::string>& keys = model->GetRegisteredInstrumentKeys();
-    return std::find(keys.begin(), keys.end(), std::to_string(FindInstrumentIndexByName(fileInstrument))) != keys.end();
-}
-
 PlaylistController::~PlaylistController()
 {
     // A destroyed controller lets its worker finish; the waiting Import
@@ -570,7 +560,7 @@ bool PlaylistController::FinishImport(const fs::path& folder, const std::string&
         return false;
     }
     const nlohmann::json& instrument = document["instrument"];
-    if (!instrument.is_string() || !AcceptsImportedInstrument(instrument.get<std::string>())) {
+    if (!instrument.is_string() || instrument.get<std::string>() != instrumentName) {
         CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::Import] Wrong instrument : ",
                   instrument.is_string() ? instrument.get<std::string>() : instrument.dump(), " | ", instrumentName);
         return false;

@@ -112,10 +112,6 @@ public:
     std::function<void()> OnImportWorkerStarted;
 
 private:
-    // The imported file's instrument: this one, or with the database-instrument
-    // flag and a browser controller, one whose instrument-table index is a key
-    // registered in the preset database. Worker thread; reads only.
-    bool AcceptsImportedInstrument(const std::string& fileInstrument) const;
     bool ImportUnpacked(const std::filesystem::path& tmp, std::string name, const std::string& top);
     bool FinishImport(const std::filesystem::path& folder, const std::string& name, const std::string& newName,
                       const std::vector<std::pair<std::string, std::pair<std::string, std::string>>>& uuids);

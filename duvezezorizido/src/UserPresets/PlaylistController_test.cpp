@@ -315,33 +315,34 @@ TEST_F(PlaylistControllerTest, AnErrorInTheImportHookLeavesNoFolderNorRows)
     ExpectInStep("Live");
 }
 
-// A database instrument also takes the playlists of the instruments the
-// preset database registers, and only those.
-TEST_F(PlaylistControllerTest, ADatabaseInstrumentAcceptsTheRegisteredInstrumentsPlaylists)
+// Only a playlist of this instrument is imported, even one of another
+// instrument the preset database registers.
+TEST_F(PlaylistControllerTest, APlaylistOfAnotherInstrumentIsRefused)
 {
     const std::string registered = GetInstrumentName(kMultiHostInstrumentId, true);
-    const std::string unregistered = GetInstrumentName(3, true);
     model.AddInstruments({kInstrument, registered});
     const struct
     {
-        bool databaseInstrument;
         std::string instrument;
         bool imported;
     } cases[] = {
-        {true, registered, true},
-        {true, unregistered, false},
-        {true, "Unknown Instrument", false},
-        {false, registered, false},
-        {false, kInstrument, true},
+        {kInstrument, true},
+        {registered, false},
+        {"Unknown Instrument", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.instrument + (c.databaseInstrument ? " (database instrument)" : ""));
-        playlists->SetDatabaseInstrument(c.databaseInstrument);
+        SCOPED_TRACE(c.instrument);
         const fs::path archive = Archive("Shared.vplst");
         PlaylistControllerTestWriteZip(
             archive, {{"Shared/Shared.json", PlaylistControllerTestJson("Shared", "\"instrument\": \"" + c.instrument + "\",")}});
+        testsupport::LogCapture log("playlists debug\n");
         EXPECT_EQ(playlists->Import(archive.string()), c.imported);
-        EXPECT_EQ(fs::exists(PlaylistFolder("Shared") + "/Shared.json"), c.imported);
+        EXPECT_EQ(fs::exists(PlaylistFolder("Shared")), c.imported);
+        if (!c.imported && testsupport::LogCapture::Active("playlists", 4)) {
+            EXPECT_EQ(log.Matching(4, "[PlaylistController::Import] Wrong instrument : " + c.instrument + " | " + kInstrument)
+                          .size(),
+                      1u);
+        }
         EXPECT_FALSE(TmpLeft());
         if (c.imported) {
             ASSERT_TRUE(playlists->DeletePlaylist("Shared"));
