@@ -104,8 +104,8 @@ public:
 };
 
 SampleMarker::SampleMarker(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
-                           const std::vector<int32_t>& paramIds)
-    : SmartComponent(name), IViewControlled(generator, paramIds, this)
+                           const std::vector<int32_t>& paramIds, const std::vector<std::string>& paramTitles)
+    : SmartComponent(name), IViewControlled(generator, paramIds, this), paramTitles(paramTitles)
 {
     openGLRendered = true;
     setInterceptsMouseClicks(true, false);
@@ -151,11 +151,17 @@ std::unique_ptr<SampleMarker> SampleMarker::Create(const xml_tools::Node* node, 
 {
     const ParametersAttributes parameters(node, name, shared, "param");
     std::vector<int32_t> ids = parameters.paramIds;
-    if (parameters.paramId != -1 && std::find(ids.begin(), ids.end(), parameters.paramId) == ids.end())
+    // The titles run parallel to the ids only while every id has one.
+    std::vector<std::string> titles = parameters.paramTitles;
+    if (titles.size() != ids.size())
+        titles.assign(ids.size(), std::string());
+    if (parameters.paramId != -1 && std::find(ids.begin(), ids.end(), parameters.paramId) == ids.end()) {
         ids.insert(ids.begin(), parameters.paramId);
+        titles.insert(titles.begin(), std::string());
+    }
     if (ids.empty())
         THROW_CEXCEPTION("Missing parameters for component '" + name + "' ");
-    auto marker = std::make_unique<SampleMarker>(name, parameters.generator, ids);
+    auto marker = std::make_unique<SampleMarker>(name, parameters.generator, ids, titles);
     marker->ReadAttributes(node, shared);
     return marker;
 }

@@ -44,8 +44,10 @@ public:
     static constexpr uint32_t kUnsetColour = 0x00FFFFFFu;
     using Point = std::pair<float, float>;
 
+    // paramTitles: the declared description of each id, parallel to
+    // paramIds (empty text where the id has none; an empty list: none).
     SampleMarker(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
-                 const std::vector<int32_t>& paramIds);
+                 const std::vector<int32_t>& paramIds, const std::vector<std::string>& paramTitles);
     ~SampleMarker() override;
 
     // Throws "Missing parameters for component '<name>' " without any, and
@@ -53,6 +55,8 @@ public:
     static std::unique_ptr<SampleMarker> Create(const xml_tools::Node* node, const std::string& name,
                                                 DeclarativeUI::SShared& shared);
 
+    // The declared descriptions of the bound ids, in the order of the ids.
+    const std::vector<std::string>& GetParamTitles() const { return paramTitles; }
     float GetValue(int32_t marker) const { return values[static_cast<size_t>(marker)]; }
     int32_t GetActiveMarker() const { return activeMarker; }
     float GetMinLoopWidth() const { return minLoopWidth; }
@@ -148,6 +152,7 @@ private:
     uint32_t hoverColour = kUnsetColour;
     uint32_t loopFillColour = kUnsetColour;
     std::array<int32_t, kRoleCount> roles{-1, -1, -1, -1, -1, -1, -1};
+    std::vector<std::string> paramTitles;
     mutable std::mutex frameLock; // hands the frame to the render thread
     Frame frame;
 

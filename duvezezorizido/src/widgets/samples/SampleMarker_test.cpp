@@ -128,6 +128,20 @@ TEST(SampleMarker, ParametersTakeTheirRolesByName)
     EXPECT_EQ(fixture.marker->GetRoleParam(SampleMarker::kRoleFeedback), -1);
 }
 
+// Titled "multiple_params" children reach the marker with their ids.
+TEST(SampleMarker, TitledParametersKeepTheirDescriptions)
+{
+    widgettest::BoundTree tree(R"(<samplemarker title="M" w="10" h="10">)"
+                               R"(<multiple_params param="1" title="Start of the sample"/>)"
+                               R"(<multiple_params param="2" title="End of the sample"/></samplemarker>)");
+    ASSERT_EQ(tree.Build(), "");
+    const SampleMarker& marker = tree.As<SampleMarker>("M");
+    EXPECT_EQ(marker.GetParamTitles(), (std::vector<std::string>{"Start of the sample", "End of the sample"}));
+    ASSERT_EQ(marker.GetEntries().size(), 2u);
+    EXPECT_EQ(marker.GetEntries()[0].paramId, 1);
+    EXPECT_EQ(marker.GetEntries()[1].paramId, 2);
+}
+
 // The viewer's sample length sets the smallest loop: 20 samples of 200 are
 // 0.1 of the sample, which the drags keep between the loop points.
 TEST(SampleMarker, DraggedMarkersWriteTheirParametersAndKeepTheSmallestLoop)
