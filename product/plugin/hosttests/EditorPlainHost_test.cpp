@@ -94,10 +94,11 @@ TEST_F(PlainHostEditorThreaded, TheEditorEmbedsInTheHostsWindowAndRunsThroughThe
     EXPECT_TRUE(instance->Play(50ms));
 }
 
-// Without a saved "GUI Size" the editor opens at the largest resolution the
-// screen holds ("200%" on the test screen); a host's content scale, offered
-// or not, leaves that choice as it is.
-TEST_F(PlainHostEditorThreaded, TheEditorOpensAtTheLargestSizeTheScreenHolds)
+// A host that gives no content scale gets the editor at "100%"; a content
+// scale of 2 (before or after the view is attached) asks for "200%", which
+// the test screen holds, and the host is told of the new size; back at 1 the
+// editor is at "100%" again.
+TEST_F(PlainHostEditorThreaded, TheEditorOpensAtOneHundredPercentUnlessTheHostsContentScaleAsksForMore)
 {
     IPlugView* view = instance->Controller()->createView(Vst::ViewType::kEditor);
     ASSERT_NE(view, nullptr);
@@ -107,20 +108,25 @@ TEST_F(PlainHostEditorThreaded, TheEditorOpensAtTheLargestSizeTheScreenHolds)
         EXPECT_EQ(view->getSize(&rect), kResultOk);
         return std::pair{rect.getWidth(), rect.getHeight()};
     };
-    EXPECT_EQ(size(), std::pair(2000, 1528));
+    EXPECT_EQ(size(), std::pair(1000, 764));
     IPlugViewContentScaleSupport* scaling = nullptr;
     ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaling)), kResultOk);
     ASSERT_NE(scaling, nullptr);
     EXPECT_EQ(scaling->setContentScaleFactor(0.0f), kInvalidArgument);
+    EXPECT_EQ(size(), std::pair(1000, 764));
+    EXPECT_EQ(scaling->setContentScaleFactor(2.0f), kResultOk);
+    EXPECT_EQ(size(), std::pair(2000, 1528));
+
     ASSERT_EQ(view->attached(reinterpret_cast<void*>(host.window), kPlatformTypeX11EmbedWindowID), kResultOk);
     frame.Run(300ms);
     EXPECT_EQ(size(), std::pair(2000, 1528));
-    for (const float factor : {1.0f, 1.5f}) {
-        SCOPED_TRACE(factor);
-        EXPECT_EQ(scaling->setContentScaleFactor(factor), kResultOk);
-        frame.Run(100ms);
-        EXPECT_EQ(size(), std::pair(2000, 1528));
-    }
+    const int resizes = frame.resizes;
+    EXPECT_EQ(scaling->setContentScaleFactor(1.0f), kResultOk);
+    frame.Run(100ms);
+    EXPECT_EQ(size(), std::pair(1000, 764));
+    EXPECT_GT(frame.resizes, resizes);
+    EXPECT_EQ(scaling->setContentScaleFactor(1.5f), kResultOk);
+    EXPECT_EQ(size(), std::pair(1500, 1146));
 
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(view->setFrame(nullptr), kResultOk);

@@ -221,10 +221,11 @@ void BaseController::FitResolutionToScreen()
         display = displays.getPrimaryDisplay();
     if (display == nullptr)
         return;
-    // The largest resolution the user area holds. Caption and frame metrics
-    // belong to the window manager here: 0.
-    builder->SelectFittingResolution(display->userArea.getWidth(), display->userArea.getHeight(),
-                                     static_cast<float>(display->scale));
+    // Caption and frame metrics belong to the window manager here: 0. The
+    // editor opens at "100%" unless the host's content scale asks for more.
+    const float contentScale = mEditorView != nullptr ? mEditorView->GetContentScaleFactor() : 1.0f;
+    builder->SelectResolutionForContentScale(display->userArea.getWidth(), display->userArea.getHeight(),
+                                             contentScale);
 }
 
 void BaseController::ApplyContentScale()
