@@ -158,7 +158,7 @@ bool PresetInfoLookup::FindPresetKey(const PresetInfoRecord& description)
     info = description;
     Database* database = PresetInfoLookupDatabase(controller);
     if (database == nullptr)
-        return false;
+        return true;
     std::string sql = "SELECT pi.key_id FROM Preset_Id pi ";
     SqlParameters values;
     if (!description.filePath.empty()) {
@@ -173,9 +173,9 @@ bool PresetInfoLookup::FindPresetKey(const PresetInfoRecord& description)
                   description.hidden ? 1 : 0};
     }
     std::string key;
-    if (database->Execute(sql, values, PresetInfoKeyRow, &key) != 0 || key.empty())
-        return false;
-    info.keys.push_back(key);
+    // Failures are not reported: no key found leaves the keys as they were.
+    if (database->Execute(sql, values, PresetInfoKeyRow, &key) == 0 && !key.empty())
+        info.keys.push_back(key);
     return true;
 }
 

@@ -92,9 +92,8 @@ public:
     // Takes the description as info and appends the key of the preset it
     // names (by file path and name when it has a path, else by pack,
     // instrument or part instrument, name, factory state and visibility; the
-    // last matching row wins). False when no preset matched or the statement
-    // failed: then no key is appended. (Reported rather than answered true,
-    // so that the panel never describes a preset the database does not know.)
+    // last matching row wins). Always true: when no preset matched or the
+    // statement failed no key is appended, so callers test the keys.
     bool FindPresetKey(const PresetInfoRecord& description);
     // Appends, under their type names, the characteristics of every key of
     // info, or of the key at index when 0 <= index < key count; ascending

@@ -142,16 +142,20 @@ TEST_F(PresetInfoLookupFixture, FindWithoutPathMatchesQuotedNamesAndBanks)
     EXPECT_EQ(lookup.info.keys, Names({std::to_string(bass)}));
 }
 
-// Replaces the rule that the search reports success when nothing matched.
-TEST_F(PresetInfoLookupFixture, FindReportsNoMatchAndAddsNoKey)
+// The search succeeds whether or not a preset matched; only the keys tell.
+TEST_F(PresetInfoLookupFixture, FindWithNoMatchSucceedsAndKeepsTheDescribedKeys)
 {
     PresetInfoRecord description;
     description.name = "Lead";
     description.packName = "Factory";
     description.instrumentKey = std::to_string(kOwnInstrumentId);
     description.factory = false; // the lead lies in a factory bank
-    EXPECT_FALSE(lookup.FindPresetKey(description));
+    EXPECT_TRUE(lookup.FindPresetKey(description));
     EXPECT_TRUE(lookup.info.keys.empty());
+
+    description.keys = {std::to_string(padA)};
+    EXPECT_TRUE(lookup.FindPresetKey(description));
+    EXPECT_EQ(lookup.info.keys, Names({std::to_string(padA)}));
 }
 
 TEST_F(PresetInfoLookupFixture, CharacteristicsOfOneKeyByIndexOrOfAll)

@@ -103,7 +103,8 @@ void PresetInfoViewer::Refresh()
         else if (!current.name.empty())
             description.filePath = controller.GetPresetFilePath(current);
         lookup.info.Clear();
-        if (!current.name.empty() && lookup.FindPresetKey(description)) {
+        // A preset the database does not know keeps its description unloaded.
+        if (!current.name.empty() && lookup.FindPresetKey(description) && !lookup.info.keys.empty()) {
             lookup.info.Load(PresetInfoViewerKeys(lookup.info.keys), controller);
         }
     }
