@@ -5,6 +5,7 @@
 #include "basictools/system/Paths.h"
 #include "basictools/text/ConstantSubstitution.h"
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -110,13 +111,31 @@ bool VellmarImageManager::IsInsideImageRoots(const std::string& path) const
     return false;
 }
 
+namespace {
+bool IsExistingImageFile(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(path), error))
+        return false;
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".png" || extension == ".jpg" || extension == ".jpeg" || extension == ".gif" ||
+           extension == ".bmp" || extension == ".svg";
+}
+} // namespace
+
 std::string VellmarImageManager::GetImagePath(const std::string& name) const
 {
-    // Images come from the resource folders and the shared folder only: a
-    // name is never looked up in the host's working directory, and a path
-    // leading elsewhere gives no path.
+    // Relative names come from the resource folders and the shared folder
+    // only: a name is never looked up in the host's working directory, and a
+    // relative path leading elsewhere gives no path. An absolute path is taken
+    // as given when it names an existing image file (preset artwork in a user
+    // folder).
     std::string path = WithoutBracketedIndex(Expand(name));
     if (path.empty())
+        return path;
+    if (IsAbsolute(path) && IsExistingImageFile(path))
         return path;
     if (!IsAbsolute(path)) {
         std::string folder;

@@ -189,6 +189,18 @@ TEST_F(ImageManagerTest, OnlyFilesInsideTheImageFoldersResolve)
     }
 }
 
+// Preset artwork may sit in a user folder: an absolute path to an image file
+// loads, while a relative climb out of the folders and a non-image file do not.
+TEST_F(ImageManagerTest, AnAbsolutePathToAnImageFileLoads)
+{
+    const std::string artwork = folder.MakeFile("artwork.png", PngBytes(2, 2, juce::Colours::red));
+    const std::string text = folder.MakeFile("notes.txt", PngBytes(2, 2, juce::Colours::red));
+    EXPECT_EQ(Colour(Images().LoadImage(artwork)), juce::Colours::red.getARGB());
+    EXPECT_FALSE(Images().LoadImage("../artwork.png").isValid());
+    EXPECT_FALSE(Images().LoadImage(text).isValid());
+    EXPECT_FALSE(Images().LoadImage(folder / "missing.png").isValid());
+}
+
 TEST_F(ImageManagerTest, AnImageThatDecodesToNothingIsNotReadAgainWhilePainting)
 {
     const std::string path = Make("late.png", "not an image yet");
