@@ -155,12 +155,14 @@ public:
 
 // A window 200 x 200 holding a group at (50, 50) of 100 x 100 whose children
 // A (0..40) and B (60..100) leave a strip of the group itself between them;
-// the pointer is moved as the window system moves it.
+// the pointer is moved as the window system moves it. The window lies off the
+// screen, where the display's real pointer (which other programs on the same
+// display move) never is: only the test's own moves reach it.
 struct MouseGroupWindow
 {
     MouseGroupWindow()
     {
-        root.setBounds(0, 0, 200, 200);
+        root.setBounds(-4000, -4000, 200, 200);
         group = std::make_unique<JournalingMouseGroup>(journal);
         group->setBounds(50, 50, 100, 100);
         first.setBounds(0, 0, 40, 100);
