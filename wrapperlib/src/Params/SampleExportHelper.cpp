@@ -4,13 +4,10 @@
 #include "wrapperlib/src/Params/ISamplesManager.h"
 #include "wrapperlib/src/Params/SamplesManager.h"
 
-#include "wrapperlib/src/actions/ActionFileParsingHelper.h"
-
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 
 #include "basictools/CException.h"
-#include "basictools/xml/XMLUtils.h"
 #include "basictools/xml/xml_tools.h"
 
 #include <algorithm>
@@ -241,38 +238,6 @@ SampleExportDescription DescriptionFromElement(const rapidxml::xml_node<char>* n
                                                         : std::move(element.extensions);
     description.fullInAppExport = element.fullInAppExport;
     return description;
-}
-
-namespace {
-const rapidxml::xml_node<char>* FindElement(const rapidxml::xml_node<char>* node, std::string_view name)
-{
-    for (const auto* child = node->first_node(); child != nullptr; child = child->next_sibling()) {
-        if (std::string_view(child->name(), child->name_size()) == name)
-            return child;
-        if (const auto* found = FindElement(child, name))
-            return found;
-    }
-    return nullptr;
-}
-} // namespace
-
-bool ReadDescriptionFromActionsFile(const std::string& actionsFilePath, const std::string& instrumentName,
-                                    SampleExportDescription& description)
-{
-    xml_tools::Document document;
-    std::string text;
-    if (!xml_tools::ParseXMLFile(actionsFilePath, document, text))
-        return false;
-    const auto* element = FindElement(&document, "samplesmanager");
-    if (element == nullptr)
-        return false;
-    DeclarativeUI::SShared context;
-    if (const auto* root = document.first_node("rootnode")) {
-        context.SetSyntaxVersion(XMLUtils::GetIntAttributeWithMax("syntax_version", root, 1, 2147483647));
-        ActionFileParsingHelper::ParseActionConstants(root, context, fs::path(actionsFilePath).parent_path().generic_string());
-    }
-    description = DescriptionFromElement(element, context, instrumentName);
-    return true;
 }
 
 void CollectSamplesForExport(PresetData& preset, std::vector<SampleFileTransfer>& list,

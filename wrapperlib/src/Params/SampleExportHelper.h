@@ -98,13 +98,6 @@ SampleExportDescription DescriptionFromElement(const rapidxml::xml_node<char>* n
                                                DuveZezorizIdo::DeclarativeUI::SShared& context,
                                                const std::string& instrumentName);
 
-// Another instrument's description from its actions description file: the
-// first "samplesmanager" element anywhere in it, read with the root's
-// "syntax_version" and "constants". False when the file cannot be read or has
-// no such element; throws CException for a malformed file or element.
-bool ReadDescriptionFromActionsFile(const std::string& actionsFilePath, const std::string& instrumentName,
-                                    SampleExportDescription& description);
-
 // Export collector: factory samples keep their relative place, every other
 // sample goes under "User/<export subfolder>/<bank>/<file name>". In-app
 // exports take ignored extensions and folders when the description says

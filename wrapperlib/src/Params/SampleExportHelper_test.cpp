@@ -290,29 +290,6 @@ TEST_F(SampleExportTest, ImportRefusesArchivePathsOutsideTheSampleArea)
     EXPECT_EQ(files[0].path, "User/Live/pad.xyz");
 }
 
-TEST(SampleExportDescriptionFile, ReadsAnotherInstrumentsElement)
-{
-    if (std::getenv("KESTROLYN_DATA_ROOT") == nullptr)
-        GTEST_SKIP() << "needs the test data root";
-    testsupport::TempFolder folder;
-    const std::string file = folder.MakeFile(
-        "Other_actions.xml",
-        "<?xml version=\"1.0\"?><rootnode><actions><samplesmanager extension=\".wav;.aif\" "
-        "ignore-export-ext=\".sfz\"><sample param=\"S\" processor_param=\"P\" export-subfolder=\"Kits\"/>"
-        "</samplesmanager></actions></rootnode>");
-    SampleExportDescription description;
-    ASSERT_TRUE(ReadDescriptionFromActionsFile(file, "Other", description));
-    EXPECT_EQ(description.sampleParamNames, std::vector<std::string>{"S"});
-    EXPECT_EQ(description.processorParamNames, std::vector<std::string>{"P"});
-    EXPECT_EQ(description.exportSubfolders, std::vector<std::string>{"Kits"});
-    EXPECT_EQ(description.ignoredExtensions, std::vector<std::string>{".sfz"});
-    EXPECT_EQ(fs::path(description.samplesFolder).filename(), "Other");
-
-    const std::string without = folder.MakeFile("None_actions.xml", "<rootnode><actions/></rootnode>");
-    EXPECT_FALSE(ReadDescriptionFromActionsFile(without, "None", description));
-    EXPECT_FALSE(ReadDescriptionFromActionsFile(folder / "missing.xml", "None", description));
-}
-
 namespace {
 
 // Reads the element text with the context; the exception's text, or "".

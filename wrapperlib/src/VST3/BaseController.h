@@ -1832,6 +1832,13 @@ protected:
     // Above 0 while the message thread applies the edits a preset load left
     // for it (PerformLoadEditFromMessage); written there, read on any thread.
     std::atomic<int32_t> mLoadEditDepth{0};
+    // Counts what runs while it lives as such an edit of the load.
+    struct LoadEditScope
+    {
+        std::atomic<int32_t>& depth;
+        explicit LoadEditScope(std::atomic<int32_t>& d) : depth(d) { ++depth; }
+        ~LoadEditScope() { --depth; }
+    };
     int32_t mSetStateCount = 0;
     // Restores setState queued for the message thread and not yet applied:
     // raised on the host's thread, cleared on the message thread.

@@ -249,12 +249,7 @@ bool BaseController::IsLoadersEdit() const
 void BaseController::PerformLoadEditFromMessage(int32_t source, int32_t id, const ParamValue& value, bool ifChanged)
 {
     const auto hold = HoldPresetLoads();
-    struct LoadEdit
-    {
-        std::atomic<int32_t>& depth;
-        explicit LoadEdit(std::atomic<int32_t>& d) : depth(d) { ++depth; }
-        ~LoadEdit() { --depth; }
-    } loadEdit(mLoadEditDepth);
+    const LoadEditScope loadEdit(mLoadEditDepth);
     if (ifChanged)
         PerformEditIfChanged(source, static_cast<uint32_t>(id), value);
     else

@@ -289,12 +289,7 @@ void BaseController::OnSlotPresetLoaded(uint32_t slot)
     // lock takes the manager's writes as the load's, not as the user's.
     if (IsOffMessageThread()) {
         PostWhileAlive([this, slot] {
-            struct LoadEdit
-            {
-                std::atomic<int32_t>& depth;
-                explicit LoadEdit(std::atomic<int32_t>& d) : depth(d) { ++depth; }
-                ~LoadEdit() { --depth; }
-            } loadEdit(mLoadEditDepth);
+            const LoadEditScope loadEdit(mLoadEditDepth);
             OnSlotPresetLoaded(slot);
         });
         return;
