@@ -16,12 +16,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
-
 
 namespace Vellmar::WrapperLib {
 
@@ -236,7 +234,7 @@ uint32_t SamplesManager::ResolveSamplePath(const AudioSample& sample, std::strin
     // An absolute record names a file of this machine, used from where it is.
     // A preset comes from outside: only a regular file of an accepted sample
     // type is taken.
-    if (sample.folderIndex == -1 && IsAbsolute(text) && fs::exists(text, error) && fs::is_regular_file(text, error)
+    if (sample.folderIndex == -1 && IsAbsolute(text) && fs::is_regular_file(text, error)
         && HasAcceptedExtension(text))
         return kSampleSuccess;
     if (!mIndexer)

@@ -1745,7 +1745,6 @@ protected:
     std::string mAccessibilityStateFile;
     std::atomic<bool> mRestoringState{false}; // read by other threads while a state is applied
     bool mEditorFlag = false;
-    int32_t mParamIdBeingSent = -1;
     int32_t mParamIdAutomation = -1;
     int32_t mParamIdUnderGesture = -1;
     // Every host gesture begun and not yet ended, oldest first; the newest is

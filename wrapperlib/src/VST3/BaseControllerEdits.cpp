@@ -542,10 +542,8 @@ void BaseController::SendEditToHost(uint32_t id, const ParamDescriptor& descript
         return;
     }
     const float normalized = stored.IsFloat() ? stored.GetFloat() : 0.0f;
-    mParamIdBeingSent = static_cast<int32_t>(id);
     CLog::Log("parameters", 2, "[performEdit] ", id, " ", descriptor.mName);
     const tresult answer = SingleComponentEffect::performEdit(id, static_cast<double>(normalized));
-    mParamIdBeingSent = kNoId;
     if (answer != kResultOk && !mRefreshingMappings)
         CLog::Log("message", 3, "could not send vst param perform edit : id ", id, " name ", descriptor.mName,
                   " value ", normalized);
@@ -580,9 +578,7 @@ void BaseController::SendDependentEditToHost(uint32_t id)
     // The value as it is now: a later change of the same parameter is the one the host hears.
     const double normalized = static_cast<double>(GetParamValue(id));
     SingleComponentEffect::beginEdit(id);
-    mParamIdBeingSent = static_cast<int32_t>(id);
     SingleComponentEffect::performEdit(id, normalized);
-    mParamIdBeingSent = kNoId;
     SingleComponentEffect::endEdit(id);
 }
 

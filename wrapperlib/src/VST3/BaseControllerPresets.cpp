@@ -16,6 +16,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 
+#include <exception>
 #include <filesystem>
 #include <initializer_list>
 

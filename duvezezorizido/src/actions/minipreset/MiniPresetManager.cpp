@@ -280,14 +280,13 @@ void MiniPresetManager::Load(const std::string& path, Base base)
     undo->SetEnabled(wasEnabled);
 }
 
-bool MiniPresetManager::RunLoad(const std::string& filePath)
+void MiniPresetManager::RunLoad(const std::string& filePath)
 {
     SetPresetLoading(1.0f);
-    const LoadOutcome outcome = LoadFileApplying(filePath);
-    if (outcome.status != Status::Success)
-        ReportFileError(outcome.status, filePath);
+    const Status status = LoadFile(filePath);
+    if (status != Status::Success)
+        ReportFileError(status, filePath);
     SetPresetLoading(0.0f);
-    return outcome.applied;
 }
 
 bool MiniPresetManager::RunRestore(const std::vector<std::pair<std::string, std::string>>& snapshot)
@@ -313,12 +312,7 @@ void MiniPresetManager::SetPresetLoading(float value)
         SetParamValueById(presetLoadingParamId, value, false);
 }
 
-MiniPresetManager::Status MiniPresetManager::LoadFile(const std::string& path)
-{
-    return LoadFileApplying(path).status;
-}
-
-MiniPresetManager::LoadOutcome MiniPresetManager::LoadFileApplying(const std::string& rawPath)
+MiniPresetManager::Status MiniPresetManager::LoadFile(const std::string& rawPath)
 {
     const std::string path = Codec::ToForwardSlashes(rawPath);
     if (dontReload && path == lastLoadedPath)
@@ -334,7 +328,7 @@ MiniPresetManager::LoadOutcome MiniPresetManager::LoadFileApplying(const std::st
         rootNode = nullptr;
     }
     if (!rootNode)
-        return {Status::CannotOpen, false};
+        return Status::CannotOpen;
 
     ResetParams();
     // Every element is applied; the first failure is the load's status.
@@ -352,7 +346,7 @@ MiniPresetManager::LoadOutcome MiniPresetManager::LoadFileApplying(const std::st
                 status = elementStatus;
         },
         0);
-    return {status, true};
+    return status;
 }
 
 void MiniPresetManager::ResetParams()

@@ -96,14 +96,7 @@ public:
     bool GetReversedUndo() const { return reversedUndo; }
 
 private:
-    // The status of the last load: whether it applied the file's values.
-    struct LoadOutcome
-    {
-        Status status = Status::Success;
-        bool applied = false;
-    };
-    LoadOutcome LoadFileApplying(const std::string& path);
-    bool RunLoad(const std::string& filePath);
+    void RunLoad(const std::string& filePath);
     bool RunRestore(const std::vector<std::pair<std::string, std::string>>& snapshot);
     void SetPresetLoading(float value);
     void ResetParams();

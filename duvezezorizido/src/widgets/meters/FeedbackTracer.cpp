@@ -151,11 +151,10 @@ std::optional<uint32_t> FeedbackTracerColour(XmlAttributeReader& read, const cha
         .getARGB();
 }
 
-uint32_t FeedbackTracerUnsigned(XmlAttributeReader& read, const char* name, uint32_t defaultValue,
-                                uint32_t maximum = UINT32_MAX)
+uint32_t FeedbackTracerUnsigned(XmlAttributeReader& read, const char* name, uint32_t defaultValue)
 {
     return XMLUtils::GetAttributeWithMax<uint32_t>(name, read.node, read.style, defaultValue,
-                                                   read.shared.numericConstants, maximum);
+                                                   read.shared.numericConstants, UINT32_MAX);
 }
 
 // An entry over a member of the tracer.
