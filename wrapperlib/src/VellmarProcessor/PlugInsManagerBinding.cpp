@@ -115,12 +115,11 @@ bool PlugInsManager::InitBindingParamId(SlotEntry& entry, uint32_t paramId, uint
     view.mPreProcessorParamIndex = secondIndex ? static_cast<int32_t>(*secondIndex) : -1;
     if (descriptor.mDefaultValue.IsFloat())
     {
-        std::optional<float> value = mParametersModifier != nullptr ? mParametersModifier->GetParameterValue(paramId)
-                                                                    : std::nullopt;
-        // A parameter whose object holds no value yet starts the engine from
-        // its default rather than failing the slot's whole binding pass.
-        if (mParametersModifier == nullptr)
-            value = descriptor.mDefaultValue.GetFloat();
+        // Without a parameters modifier the engine starts from the default; a
+        // value the modifier does not have fails the binding pass.
+        const std::optional<float> value = mParametersModifier != nullptr
+                                               ? mParametersModifier->GetParameterValue(paramId)
+                                               : std::optional<float>(descriptor.mDefaultValue.GetFloat());
         if (!value)
         {
             CLog::Log("parameters", 3, "set parameter failed for param ", descriptor.mName, " param id ", paramId);
