@@ -5,7 +5,6 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
-#include "duvezezorizido/src/UserPresets/PlaylistController.h"
 #include "duvezezorizido/src/actions/AccessibilityAnnouncer.h"
 #include "duvezezorizido/src/widgets/popups/PopupMenuShow.h"
 
@@ -395,11 +394,8 @@ void PresetsResultList::ShowContextMenu(const juce::MouseEvent& e)
             actions[id] = [browser, name = names[i], tagPaths = paths] {
                 // Appending through the playlist controller saves and refreshes, so the
                 // playlist's "Last updated on" and an open editor follow.
-                IPlaylistController* playlistController = browser->GetPlaylistController();
-                if (auto* playlists = dynamic_cast<PlaylistController*>(playlistController))
+                if (IPlaylistController* playlists = browser->GetPlaylistController())
                     playlists->AppendPresets(tagPaths, name, -1);
-                else if (playlistController != nullptr)
-                    playlistController->AddPresets(tagPaths, name, -1);
             };
         }
         if (!names.empty())

@@ -130,6 +130,13 @@ public:
     // Only atRow -1 (append to the last song) adds; the save and refresh run either way.
     virtual void AddPresets(const std::vector<std::string>& presetPaths, const std::string& playlistName,
                             int32_t atRow);
+    // Each path into the playlist's last song; extra is not read. The model
+    // alone appends as AddPresets(paths, playlistName, -1) does.
+    virtual void AppendPresets(const std::vector<std::string>& paths, const std::string& playlistName, int32_t extra)
+    {
+        (void)extra;
+        AddPresets(paths, playlistName, -1);
+    }
     virtual void MovePresets(const std::string& playlistName, std::vector<Playlists::Row>& rows,
                              const std::vector<Playlists::Entry>& entries, int32_t afterRow);
     virtual void MoveSongs(const std::string& playlistName, std::vector<Playlists::Song>& songs,

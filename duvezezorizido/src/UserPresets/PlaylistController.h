@@ -50,7 +50,7 @@ public:
 
     // ---- Entry edits (save when the file allows it, then OnPlaylistModified) ----
     // Each path into the last song (a first song made when there is none).
-    virtual void AppendPresets(const std::vector<std::string>& paths, const std::string& playlistName, int32_t extra);
+    void AppendPresets(const std::vector<std::string>& paths, const std::string& playlistName, int32_t extra) override;
     virtual void AddPresetToNamedSong(const std::string& path, const std::string& playlistName,
                                       const std::string& songName);
     virtual void InsertPresetsInSong(const std::vector<std::pair<std::string, int32_t>>& pathsWithIndex,
