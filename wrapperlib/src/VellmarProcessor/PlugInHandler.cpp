@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <mutex>
@@ -178,27 +177,24 @@ void PlugInHandler::Log(const char* text, int32_t severity)
 
 void PlugInHandler::DumpData(const uint8_t* data, uint64_t size)
 {
-    // Dumps go to the log folder under unique names, not the host's current
-    // folder (often unwritable, or the host's own), and two dumps in one
-    // second do not overwrite each other. Never on the audio thread.
+    // The file is named by the local time stamp without its blanks, in the
+    // process's current folder; a dump in the same second replaces the last
+    // one. Never on the audio thread.
     const std::time_t now = std::time(nullptr);
     char stamp[32] = {};
     std::tm local{};
     localtime_r(&now, &local);
     asctime_r(&local, stamp);
-    std::string base;
+    std::string fileName;
     for (const char* c = stamp; *c != '\0'; ++c)
         if (*c != ' ' && *c != '\n')
-            base += *c;
-    const std::filesystem::path folder = CLog::GetInstance().GetLogFolder();
-    std::filesystem::path file = folder / (base + ".dumplog");
-    for (int n = 1; std::filesystem::exists(file); ++n)
-        file = folder / (base + "_" + std::to_string(n) + ".dumplog");
-    CLog::Log("external", 2, "Dump data in file ", file.string());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            fileName += *c;
+    fileName += ".dumplog";
+    CLog::Log("external", 2, "Dump data in file ", fileName);
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
     if (!out)
     {
-        CLog::Log("external", 4, "File failed to open", file.string());
+        CLog::Log("external", 4, "File failed to open ", fileName);
         return;
     }
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

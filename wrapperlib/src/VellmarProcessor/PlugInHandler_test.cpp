@@ -10,8 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -325,3 +329,62 @@ TEST(PlugInHandler, TheCallersFloatingPointModeIsKeptAcrossAnEngineBlock)
     AudioThreadLog::GetInstance().Drain();
 }
 #endif
+
+namespace {
+
+// "Sun Dec 20 07:05:09 2026" without its blanks, plus ".dumplog".
+std::string DumpFileNameAt(std::time_t when)
+{
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[64] = {};
+    std::strftime(text, sizeof(text), "%a %b %e %H:%M:%S %Y", &local);
+    std::string name;
+    for (const char* c = text; *c != '\0'; ++c)
+        if (*c != ' ')
+            name += *c;
+    return name + ".dumplog";
+}
+
+}  // namespace
+
+TEST(PlugInHandler, ADumpIsWrittenToTheCurrentFolderUnderItsTimeStamp)
+{
+    testsupport::TempFolder folder;
+    testsupport::LogCapture log("external debug\n");
+    PlugInHandler handler("none", 91, nullptr, nullptr);
+    const std::string bytes("dump\0\x01\xff\n bytes", 16);
+    std::vector<std::string> written;
+    std::string expectedBefore, expectedAfter;
+    {
+        testsupport::ScopedWorkingDirectory inFolder(folder.path);
+        expectedBefore = DumpFileNameAt(std::time(nullptr));
+        handler.DumpData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        expectedAfter = DumpFileNameAt(std::time(nullptr));
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+            written.push_back(entry.path().filename().string());
+    }
+    ASSERT_EQ(written.size(), 1u);
+    const std::string& name = written.front();
+    EXPECT_TRUE(name == expectedBefore || name == expectedAfter) << name;
+    EXPECT_EQ(testsupport::ReadFile(folder / name), bytes);
+    EXPECT_EQ(log.Matching(2, "Dump data in file " + name).size(), 1u);
+    std::filesystem::remove(folder / name);
+}
+
+TEST(PlugInHandler, ADumpThatCannotBeOpenedIsReportedAndWritesNothing)
+{
+    testsupport::TempFolder folder;
+    const std::string gone = folder.MakeFolder("gone");
+    testsupport::LogCapture log("external debug\n");
+    PlugInHandler handler("none", 91, nullptr, nullptr);
+    const uint8_t bytes[] = {1, 2, 3};
+    {
+        // A current folder that no longer exists refuses every new file.
+        testsupport::ScopedWorkingDirectory inFolder(gone);
+        std::filesystem::remove(gone);
+        handler.DumpData(bytes, sizeof(bytes));
+    }
+    EXPECT_EQ(log.Matching(4, "File failed to open").size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path));
+}
