@@ -349,7 +349,8 @@ public:
 
     // ---- Default presets (BaseControllerPresets.cpp) ----
     // Loads the default preset of the kind ("" or a channel layout) into
-    // mDefaultPreset; false (mDefaultPreset emptied) when none was loaded.
+    // mDefaultPreset; false (mDefaultPreset emptied) when none was loaded,
+    // a featured item without its path counting as none (logged).
     bool InitDefaultPreset(const std::string& kind);
     // The mono/stereo default-preset message: the layout as a float (1.0
     // mono, 0.5 mono to stereo, 0.0 stereo in Reaper). Message thread.

@@ -388,18 +388,9 @@ tresult BaseController::InitializeOnMessageThread(FUnknown* context)
         ReadHostName(context);
         if (!LoadContentDescription(controllerNames))
             return kResultFalse;
-        // The default preset, looked up in the preset root. A featured file with
-        // an item that names no path gives no default: the instance starts from
-        // the per-slot initial presets rather than failing in every host.
-        bool defaultPresetLoaded = false;
-        try
-        {
-            defaultPresetLoaded = InitDefaultPreset("");
-        }
-        catch (const std::exception& error)
-        {
-            CLog::Log("init", 4, "No default preset: ", error.what());
-        }
+        // The default preset, looked up in the preset root; without one the
+        // instance starts from the per-slot initial presets.
+        const bool defaultPresetLoaded = InitDefaultPreset("");
         if (!CreateMainSlotParameters(controllerNames))
             return kResultFalse;
         if (!InitProcessing())

@@ -40,7 +40,17 @@ const Dz::PresetData& BaseController::GetDefaultPreset() const
 bool BaseController::InitDefaultPreset(const std::string& kind)
 {
     const std::string root = Dz::GetPresetRootPath();
-    const std::string path = FindDefaultPresetPath(kDefaultPresetProductName, root, kFeaturedPresetsFileName, kind);
+    std::string path;
+    try
+    {
+        path = FindDefaultPresetPath(kDefaultPresetProductName, root, kFeaturedPresetsFileName, kind);
+    }
+    catch (const std::exception& error)
+    {
+        // A featured item without its path gives no default of the kind; the
+        // start and the channel-layout message go on as when none is found.
+        CLog::Log("init", 4, "No default preset: ", error.what());
+    }
     CLog::Log("state", 1, "[InitDefaultPreset] Bank:", kind, " Preset:", path);
     if (!mDefaultPreset)
         mDefaultPreset = std::make_shared<Dz::PresetData>();
@@ -76,18 +86,9 @@ void BaseController::LoadMonoStereoDefaultPreset(const ::ParamValue& value)
     const std::initializer_list<const char*> stereo = {"Stereo", "Factory"};
     const std::initializer_list<const char*>& kinds = layout == 1.0f ? mono : layout == 0.5f ? monoToStereo : stereo;
     bool loaded = false;
-    try
-    {
-        for (const char* kind : kinds)
-            if ((loaded = InitDefaultPreset(kind)))
-                break;
-    }
-    catch (const std::exception& error)
-    {
-        // A damaged featured file: the message thread goes on with the current sound.
-        CLog::Log("preset", 4, "No default preset for the channel layout: ", error.what());
-        return;
-    }
+    for (const char* kind : kinds)
+        if ((loaded = InitDefaultPreset(kind)))
+            break;
     const Dz::PresetData& preset = GetDefaultPreset();
     CLog::Log("state", 1, "[loadMonoStereoDefault] Bank:", preset.id.bankName, " Preset:", preset.id.name);
     // No default of any kind: the current sound stays.

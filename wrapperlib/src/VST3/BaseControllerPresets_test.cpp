@@ -88,14 +88,42 @@ TEST_F(BaseControllerPresets, AChannelLayoutDefaultSetsTheVariationsOfEverySlot)
         EXPECT_FLOAT_EQ(controller->SlotVariations(slot), 1.0f) << slot;
 }
 
-TEST_F(BaseControllerPresets, ADamagedFeaturedFileLeavesTheSoundAsItIs)
+// A featured item without its path fails each kind whose lookup reaches it;
+// the next kind of the layout is tried, and without any default the sound
+// stays as it is.
+TEST_F(BaseControllerPresets, ADamagedFeaturedItemFailsOnlyTheKindsThatReachIt)
 {
-    WriteFeatured("<item name=\"no path\"/>");
-    testsupport::LogCapture log("preset debug\n");
-    controller->LoadMonoStereoDefaultPreset(::ParamValue(0.5f));
-    EXPECT_EQ(log.Matching(4, "Attribute (path) required not defined").size(), 1u);
-    for (uint32_t slot = 0; slot < 3; ++slot)
-        EXPECT_FLOAT_EQ(controller->SlotVariations(slot), 0.0f) << slot;
+    Vellmar::DuveZezorizIdo::PresetData init;
+    init.id.name = "Init";
+    init.id.bankName = "Factory";
+    init.id.instrumentId = kVariationsInstrument;
+    ASSERT_TRUE(Vellmar::DuveZezorizIdo::PresetData::WritePresetFile(
+        presetRoot + "/Kestrolyn One/Factory/Factory/Init", init));
+
+    struct Row
+    {
+        const char* items;
+        size_t errors;     // one per kind whose lookup met the damaged item
+        const char* name;  // the default preset afterwards
+        float variations;  // of every slot afterwards
+    };
+    const Row rows[] = {
+        // MonoToStereo, Stereo and Factory all meet it: no default.
+        {"<item name=\"no path\"/>", 3, "", 0.0f},
+        // Factory is chosen before the damaged item is reached.
+        {"<item path=\"/Kestrolyn One/Factory/Factory/Init\"/><item name=\"no path\"/>", 2, "Init", 0.5f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.items);
+        WriteFeatured(row.items);
+        testsupport::LogCapture log("init debug\n");
+        controller->LoadMonoStereoDefaultPreset(::ParamValue(0.5f));
+        EXPECT_EQ(log.Matching(4, "No default preset: Attribute (path) required not defined").size(), row.errors);
+        EXPECT_EQ(controller->GetDefaultPreset().id.name, row.name);
+        for (uint32_t slot = 0; slot < 3; ++slot)
+            EXPECT_FLOAT_EQ(controller->SlotVariations(slot), row.variations) << slot;
+    }
 }
 
 } // namespace
