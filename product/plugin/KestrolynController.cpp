@@ -3,6 +3,7 @@
 #include "product/plugin/KestrolynUIBuilder.h"
 #include "product/plugin/SyncChoiceInit.h"
 
+#include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 #include "wrapperlib/src/PresetManager.h"
 
@@ -20,15 +21,15 @@ std::shared_ptr<WrapperLib::IParamAction> KestrolynController::CreateProductActi
     return SyncChoiceInit::Create(element, context, resolver, this);
 }
 
-void KestrolynController::InstallUIBuilder(int slot, DuveZezorizIdo::SmartComponent* root)
+void KestrolynController::InstallUIBuilder(int slot, DuveZezorizIdo::SmartComponent* /*root*/)
 {
-    // Each slot's builder goes into its own record and builds on the root it
-    // is given: a part's builder must not replace the main editor's.
-    if (slot < 0 || static_cast<size_t>(slot) >= mSlotRecords.size())
-        return;
-    auto& builder = mSlotRecords[static_cast<size_t>(slot)].mUIBuilder;
+    // The product plays one instrument and has no part editors: its one
+    // builder works on the editor's root and lives in the main record,
+    // whatever slot it is made for.
+    auto& builder = mSlotRecords[0].mUIBuilder;
     builder.reset();
-    builder = std::make_shared<KestrolynUIBuilder>(*this, GetPresetManager(), GetMidiAssignmentManager(), root, slot);
+    builder = std::make_shared<KestrolynUIBuilder>(*this, GetPresetManager(), GetMidiAssignmentManager(),
+                                                   mRootComponent.get(), slot);
 }
 
 } // namespace Vellmar::Kestrolyn

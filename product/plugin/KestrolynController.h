@@ -17,8 +17,8 @@ public:
     std::shared_ptr<WrapperLib::IParamAction> CreateProductAction(uint32_t slot, const xml_tools::Node* element,
                                                                   WrapperLib::ActionsContext& context,
                                                                   const WrapperLib::ParamNameResolver& resolver) override;
-    // The product's builder on root, into the slot's record (the previous
-    // builder there is deleted).
+    // The product's builder for the slot, on the editor's root (not root),
+    // into the first slot record; the builder there before is deleted.
     void InstallUIBuilder(int slot, DuveZezorizIdo::SmartComponent* root) override;
 };
 

@@ -2,6 +2,8 @@
 #include "product/plugin/KestrolynUIBuilder.h"
 #include "product/plugin/KestrolynController.h"
 
+#include "wrapperlib/src/GUI/ZevevViewComp.h"
+
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 
 #include "basictools/CException.h"
@@ -18,6 +20,8 @@ using Vellmar::Kestrolyn::KestrolynUIBuilder;
 class ProductController : public KestrolynController
 {
 public:
+    using BaseController::CreateRoot;
+    using BaseController::mRootComponent;
     using BaseController::mSlotRecords;
 };
 
@@ -26,21 +30,27 @@ struct Releaser
     void operator()(ProductController* controller) const { controller->release(); }
 };
 
-// A part slot's builder goes into that slot's record: storing every builder
-// in the first record would delete the main editor's builder under its widgets.
-TEST(KestrolynUIBuilder, EachSlotsBuilderGoesIntoItsOwnRecord)
+// Every slot's builder is the product's, on the controller's editor root
+// rather than the given one, and replaces the builder of the first record.
+TEST(KestrolynUIBuilder, EverySlotsBuilderReplacesTheFirstRecords)
 {
     std::unique_ptr<ProductController, Releaser> controller(new ProductController);
-    controller->InstallUIBuilder(0, nullptr);
-    const auto first = controller->mSlotRecords[0].mUIBuilder;
-    ASSERT_NE(dynamic_cast<KestrolynUIBuilder*>(first.get()), nullptr);
-    controller->InstallUIBuilder(2, nullptr);
-    EXPECT_EQ(controller->mSlotRecords[0].mUIBuilder, first);
-    const auto second = controller->mSlotRecords[2].mUIBuilder;
-    ASSERT_NE(dynamic_cast<KestrolynUIBuilder*>(second.get()), nullptr);
-    EXPECT_EQ(second->GetSlot(), 2);
-    controller->InstallUIBuilder(0, nullptr);
-    EXPECT_NE(controller->mSlotRecords[0].mUIBuilder, first);
+    controller->CreateRoot();
+    Vellmar::DuveZezorizIdo::SmartComponent other("Other");
+    controller->InstallUIBuilder(0, controller->mRootComponent.get());
+    std::weak_ptr<Vellmar::DuveZezorizIdo::UIBuilder> former = controller->mSlotRecords[0].mUIBuilder;
+    for (const int slot : {2, 1, 0}) {
+        SCOPED_TRACE(slot);
+        controller->InstallUIBuilder(slot, &other);
+        EXPECT_TRUE(former.expired());
+        const auto& builder = controller->mSlotRecords[0].mUIBuilder;
+        ASSERT_NE(dynamic_cast<KestrolynUIBuilder*>(builder.get()), nullptr);
+        EXPECT_EQ(builder->GetSlot(), slot);
+        EXPECT_EQ(builder->GetRootComponent(), static_cast<Vellmar::DuveZezorizIdo::SmartComponent*>(controller->mRootComponent.get()));
+        EXPECT_EQ(controller->mSlotRecords[1].mUIBuilder, nullptr);
+        EXPECT_EQ(controller->mSlotRecords[2].mUIBuilder, nullptr);
+        former = builder;
+    }
 }
 
 TEST(KestrolynUIBuilder, UnknownTagsNeedATitle)
