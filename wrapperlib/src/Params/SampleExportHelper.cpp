@@ -11,7 +11,6 @@
 #include "basictools/xml/xml_tools.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,19 +77,15 @@ bool IsSampleFileInside(const std::string& path, const std::string& folder)
 bool IsAcceptedSampleFile(const std::string& path, const std::vector<std::string>& extensions)
 {
     std::error_code error;
-    if (!fs::is_regular_file(path, error))
-        return false;
-    std::string extension = Extension(path);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return !extension.empty() && std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+    return fs::is_regular_file(path, error) && SamplesManager::HasAcceptedExtension(path, extensions);
 }
 
-// Sample files whose existing copy is kept over an imported one of the same name.
+// Sample files whose existing copy is kept over an imported one of the same
+// name, whatever the case of the extension.
 bool KeepsExistingFile(const std::string& path)
 {
-    const std::string extension = Extension(path);
-    return extension == ".wav" || extension == ".vela" || extension == ".velx" || extension == ".sfz";
+    static const std::vector<std::string> kept = {".wav", ".vela", ".velx", ".sfz"};
+    return SamplesManager::HasAcceptedExtension(path, kept);
 }
 
 const std::string& EntryOrEmpty(const std::vector<std::string>& list, size_t i)

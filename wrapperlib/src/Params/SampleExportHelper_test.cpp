@@ -235,6 +235,7 @@ TEST_F(SampleExportTest, ImportClashesNeverReplaceExistingFiles)
         {"a folder in the way", {{"User/Live/pad.xyz", ""}}, "User/Live/pad_1.xyz", "User/Live/pad_1.xyz"},
         // A different sample file of a kept kind serves as it is.
         {"different wav", {{"User/Live/pad.wav", "OLD"}}, "User/Live/pad.wav", ""},
+        {"different WAV", {{"User/Live/pad.WAV", "OLD"}}, "User/Live/pad.WAV", ""},
         {"wav with a folder in the way", {{"User/Live/pad.wav", ""}}, "User/Live/pad_1.wav", "User/Live/pad_1.wav"},
     };
     for (const Row& row : rows) {
@@ -246,8 +247,7 @@ TEST_F(SampleExportTest, ImportClashesNeverReplaceExistingFiles)
             else
                 Make(path, content);
         }
-        const std::string archivePath = row.recordAfter.find(".wav") != std::string::npos ? "User/Live/pad.wav"
-                                                                                           : "User/Live/pad.xyz";
+        const std::string archivePath = "User/Live/pad" + fs::path(row.recordAfter).extension().string();
         preset.strings.clear();
         SetSample("Sample1", archivePath);
         std::vector<SampleArchiveFile> files = {{archivePath, "NEW"}};

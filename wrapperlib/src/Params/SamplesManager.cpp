@@ -217,10 +217,15 @@ bool SamplesManager::SetFolder(int32_t slotIndex, const std::string& folderPath)
     return mIndexer->SetFolder(slotIndex, folderPath);
 }
 
-bool SamplesManager::HasAcceptedExtension(const std::string& path) const
+bool SamplesManager::HasAcceptedExtension(const std::string& path, const std::vector<std::string>& extensions)
 {
     const std::string extension = Lowered(GetExtension(path));
-    return !extension.empty() && std::find(mExtensions.begin(), mExtensions.end(), extension) != mExtensions.end();
+    return !extension.empty() && std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
+
+bool SamplesManager::HasAcceptedExtension(const std::string& path) const
+{
+    return HasAcceptedExtension(path, mExtensions);
 }
 
 uint32_t SamplesManager::ResolveSamplePath(const AudioSample& sample, std::string& resolvedPath)

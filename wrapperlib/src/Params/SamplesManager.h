@@ -130,6 +130,9 @@ public:
     // "Vellmar/Samples/<name>", or the module's own "data/sample/<name>" when
     // the default is missing or empty and that one exists. Logged; not created.
     static std::string GetSamplesFolderForInstrument(const std::string& instrumentName);
+    // Whether the path's extension, lower-cased, is one of extensions (each
+    // lower case with its dot: ".wav"); false for a path without extension.
+    static bool HasAcceptedExtension(const std::string& path, const std::vector<std::string>& extensions);
 
     // Read by the export description.
     const std::vector<uint32_t>& GetProcessorParameterIds() const { return mProcessorParamIds; }
