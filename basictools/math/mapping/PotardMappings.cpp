@@ -5,25 +5,24 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <sstream>
+#include <limits>
 
 namespace Vellmar::MappingTools {
 
 namespace {
 
-[[noreturn]] void ThrowUndefinedCurve(const char* curve, const char* parameter, float value)
+// A power curve stays finite over 0..1 for p >= 0 (p = 0 included: x^0 is 1); a
+// negative or NaN power sends the base 0 to infinity, and the curve is linear instead.
+bool IsFinitePower(float power)
 {
-    std::ostringstream text;
-    text << curve << ": " << parameter << " " << value << " gives an undefined curve";
-    THROW_CEXCEPTION(text.str());
+    return power >= 0.f;
 }
 
-// A power p and its reciprocal must both be finite and positive (a zero or
-// negative power sends an end of the curve or its inverse to infinity).
-void CheckPower(const char* curve, float power)
+// The four-wide power agrees with the scalar one for a finite positive power only
+// (it gives 0 for 0^0, and NaN for 1^infinity).
+bool IsWidePower(float power)
 {
-    if (!(power > 0.f) || !std::isfinite(power) || !std::isfinite(1.f / power))
-        ThrowUndefinedCurve(curve, "power", power);
+    return power > 0.f && std::isfinite(power);
 }
 
 // Four at a time through the wide form; a remainder through the scalar one. Callers
@@ -83,23 +82,58 @@ ExponentialPotardMapping::ExponentialPotardMapping(float curvature)
 
 ExponentialPotardMapping::ExponentialPotardMapping(float curvature, float scale) : curvature(curvature), scale(scale)
 {
-    // A scale of 0, a denormal or an infinity (k = 0, |k| tiny or k above ~87) breaks the curve.
-    if (!std::isfinite(curvature) || curvature == 0.f || !std::isnormal(scale))
-        ThrowUndefinedCurve("ExponentialPotardMapping", "curvature", curvature);
+}
+
+ExponentialPotardMapping::Form ExponentialPotardMapping::GetForm() const
+{
+    if (!std::isfinite(scale) || !(curvature > -std::numeric_limits<float>::infinity()))
+        return Form::Linear;
+    if (scale == 0.f)
+        return Form::Steep;
+    return Form::Curved;
+}
+
+float ExponentialPotardMapping::Fraction(float t) const
+{
+    switch (GetForm()) {
+        case Form::Curved: return (std::exp(curvature * t) - 1.f) * scale;
+        case Form::Linear: return t;
+        case Form::Steep: return t >= 1.f ? 1.f : std::exp(curvature * (t - 1.f));
+    }
+    return t;
+}
+
+float ExponentialPotardMapping::FractionInverse(float u) const
+{
+    switch (GetForm()) {
+        case Form::Curved: return std::log(u / scale + 1.f) / curvature;
+        case Form::Linear: return u;
+        case Form::Steep:
+            if (u >= 1.f)
+                return 1.f;
+            return u > 0.f ? std::max(0.f, 1.f + std::log(u) / curvature) : 0.f;
+    }
+    return u;
 }
 
 float ExponentialPotardMapping::NormalizedToValue(float x) const
 {
-    return (std::exp(curvature * x) - 1.f) * scale;
+    return Fraction(x);
 }
 
 float ExponentialPotardMapping::ValueToNormalized(float y) const
 {
-    return std::log(y / scale + 1.f) / curvature;
+    return FractionInverse(y);
 }
 
 void ExponentialPotardMapping::NormalizedToValueBlock(float* values, unsigned count) const
 {
+    // The four-wide exponential clamps its argument, so a scale below the normal
+    // floats (k above ~87) needs the scalar form's full range.
+    if (GetForm() != Form::Curved || !std::isnormal(scale)) {
+        ApplyEach(values, count, [this](float x) { return ExponentialPotardMapping::NormalizedToValue(x); });
+        return;
+    }
     const __m128 k = _mm_set1_ps(curvature);
     const __m128 s = _mm_set1_ps(scale);
     const __m128 one = _mm_set1_ps(1.f);
@@ -113,19 +147,23 @@ void ExponentialPotardMapping::NormalizedToValueBlock(float* values, unsigned co
 float BipolarExpPotardMapping::NormalizedToValue(float x) const
 {
     if (x > 0.5f)
-        return ((std::exp((2.f * x - 1.f) * curvature) - 1.f) * scale + 1.f) * 0.5f;
-    return (1.f - (std::exp((1.f - 2.f * x) * curvature) - 1.f) * scale) * 0.5f;
+        return (Fraction(2.f * x - 1.f) + 1.f) * 0.5f;
+    return (1.f - Fraction(1.f - 2.f * x)) * 0.5f;
 }
 
 float BipolarExpPotardMapping::ValueToNormalized(float y) const
 {
     if (y > 0.5f)
-        return (std::log((2.f * y - 1.f) / scale + 1.f) / curvature + 1.f) * 0.5f;
-    return (1.f - std::log((1.f - 2.f * y) / scale + 1.f) / curvature) * 0.5f;
+        return (FractionInverse(2.f * y - 1.f) + 1.f) * 0.5f;
+    return (1.f - FractionInverse(1.f - 2.f * y)) * 0.5f;
 }
 
 void BipolarExpPotardMapping::NormalizedToValueBlock(float* values, unsigned count) const
 {
+    if (GetForm() != Form::Curved || !std::isnormal(scale)) {
+        ApplyEach(values, count, [this](float x) { return BipolarExpPotardMapping::NormalizedToValue(x); });
+        return;
+    }
     const __m128 k = _mm_set1_ps(curvature);
     const __m128 s = _mm_set1_ps(scale);
     const __m128 one = _mm_set1_ps(1.f);
@@ -147,21 +185,28 @@ void BipolarExpPotardMapping::NormalizedToValueBlock(float* values, unsigned cou
 
 PolynomialPotardMapping::PolynomialPotardMapping(float power) : power(power)
 {
-    CheckPower("PolynomialPotardMapping", power);
 }
 
 float PolynomialPotardMapping::NormalizedToValue(float x) const
 {
+    if (!IsFinitePower(power))
+        return x;
     return std::pow(x, power);
 }
 
 float PolynomialPotardMapping::ValueToNormalized(float y) const
 {
+    if (!IsFinitePower(power))
+        return y;
     return std::pow(y, 1.f / power);
 }
 
 void PolynomialPotardMapping::NormalizedToValueBlock(float* values, unsigned count) const
 {
+    if (!IsWidePower(power)) {
+        ApplyEach(values, count, [this](float x) { return PolynomialPotardMapping::NormalizedToValue(x); });
+        return;
+    }
     const __m128 p = _mm_set1_ps(power);
     ApplyBlock(
         values, count, [&](__m128 x) { return Simd::Pow4(x, p); },
@@ -172,21 +217,28 @@ void PolynomialPotardMapping::NormalizedToValueBlock(float* values, unsigned cou
 
 InvPolynomialPotardMapping::InvPolynomialPotardMapping(float power) : power(power)
 {
-    CheckPower("InvPolynomialPotardMapping", power);
 }
 
 float InvPolynomialPotardMapping::NormalizedToValue(float x) const
 {
+    if (!IsFinitePower(power))
+        return x;
     return 1.f - std::pow(1.f - x, power);
 }
 
 float InvPolynomialPotardMapping::ValueToNormalized(float y) const
 {
+    if (!IsFinitePower(power))
+        return y;
     return 1.f - std::pow(1.f - y, 1.f / power);
 }
 
 void InvPolynomialPotardMapping::NormalizedToValueBlock(float* values, unsigned count) const
 {
+    if (!IsWidePower(power)) {
+        ApplyEach(values, count, [this](float x) { return InvPolynomialPotardMapping::NormalizedToValue(x); });
+        return;
+    }
     const __m128 p = _mm_set1_ps(power);
     const __m128 one = _mm_set1_ps(1.f);
     ApplyBlock(
@@ -198,17 +250,20 @@ void InvPolynomialPotardMapping::NormalizedToValueBlock(float* values, unsigned 
 
 BipolarPolynomialPotardMapping::BipolarPolynomialPotardMapping(float power) : power(power)
 {
-    CheckPower("BipolarPolynomialPotardMapping", power);
 }
 
 float BipolarPolynomialPotardMapping::NormalizedToValue(float x) const
 {
+    if (!IsFinitePower(power))
+        return x;
     const float d = 2.f * x - 1.f;
     return (std::copysign(std::pow(std::fabs(d), power), d) + 1.f) * 0.5f;
 }
 
 float BipolarPolynomialPotardMapping::ValueToNormalized(float y) const
 {
+    if (!IsFinitePower(power))
+        return y;
     const float d = 2.f * y - 1.f;
     return (std::copysign(std::pow(std::fabs(d), 1.f / power), d) + 1.f) * 0.5f;
 }
@@ -223,27 +278,38 @@ void BipolarPolynomialPotardMapping::NormalizedToValueBlock(float* values, unsig
 BipolarVariableCenterInvPowPotardMapping::BipolarVariableCenterInvPowPotardMapping(float power, float center)
     : InvPolynomialPotardMapping(power), center(center)
 {
-    if (!std::isfinite(center) || center == 0.f || 1.f - center == 0.f)
-        ThrowUndefinedCurve("BipolarVariableCenterInvPowPotardMapping", "center", center);
 }
 
 float BipolarVariableCenterInvPowPotardMapping::NormalizedToValue(float x) const
 {
+    if (!IsFinitePower(power) || !std::isfinite(center))
+        return x;
     if (x <= center)
-        return std::pow(x / center, power) * center;
+        return center == 0.f ? 0.f : std::pow(x / center, power) * center;
+    if (1.f - center == 0.f)
+        return center;
     return (1.f - std::pow(1.f - (x - center) / (1.f - center), power)) * (1.f - center) + center;
 }
 
 float BipolarVariableCenterInvPowPotardMapping::ValueToNormalized(float y) const
 {
+    if (!IsFinitePower(power) || !std::isfinite(center))
+        return y;
     const float inversePower = 1.f / power;
     if (y <= center)
-        return std::pow(y / center, inversePower) * center;
+        return center == 0.f ? 0.f : std::pow(y / center, inversePower) * center;
+    if (1.f - center == 0.f)
+        return center;
     return (1.f - std::pow(1.f - (y - center) / (1.f - center), inversePower)) * (1.f - center) + center;
 }
 
 void BipolarVariableCenterInvPowPotardMapping::NormalizedToValueBlock(float* values, unsigned count) const
 {
+    if (!IsWidePower(power) || !std::isfinite(center) || center == 0.f || 1.f - center == 0.f) {
+        ApplyEach(values, count,
+                  [this](float x) { return BipolarVariableCenterInvPowPotardMapping::NormalizedToValue(x); });
+        return;
+    }
     const __m128 p = _mm_set1_ps(power);
     const __m128 c = _mm_set1_ps(center);
     const __m128 one = _mm_set1_ps(1.f);
@@ -354,13 +420,19 @@ void VuMeterMapping::NormalizedToValueBlock(float* values, unsigned count) const
 
 HarmonicMapping::HarmonicMapping(float ratio) : ratio(ratio)
 {
-    // h = 1 divides by zero in the inverse; h <= 0 or a tiny h makes the lower half infinite.
-    if (!(ratio > 0.f) || !std::isfinite(ratio) || !std::isfinite(1.f / ratio) || ratio == 1.f)
-        ThrowUndefinedCurve("HarmonicMapping", "ratio", ratio);
+}
+
+bool HarmonicMapping::IsConstant() const
+{
+    // h = 1 divides by zero in the inverse; h <= 0, a tiny h or an infinite one makes
+    // the lower half infinite or undefined.
+    return !(ratio > 0.f) || !std::isfinite(ratio) || !std::isfinite(1.f / ratio) || ratio == 1.f;
 }
 
 float HarmonicMapping::NormalizedToValue(float x) const
 {
+    if (IsConstant())
+        return 1.f;
     if (x < 0.5f)
         return 1.f / (2.f * x * (1.f - ratio) + ratio);
     if (x == 0.5f)
@@ -370,6 +442,8 @@ float HarmonicMapping::NormalizedToValue(float x) const
 
 float HarmonicMapping::ValueToNormalized(float y) const
 {
+    if (IsConstant())
+        return 0.5f;
     if (y < 1.f)
         return (0.5f / (1.f - ratio)) * (1.f / y - ratio);
     if (y == 1.f)
@@ -379,6 +453,10 @@ float HarmonicMapping::ValueToNormalized(float y) const
 
 void HarmonicMapping::NormalizedToValueBlock(float* values, unsigned count) const
 {
+    if (IsConstant()) {
+        ApplyEach(values, count, [](float) { return 1.f; });
+        return;
+    }
     const __m128 h = _mm_set1_ps(ratio);
     const __m128 one = _mm_set1_ps(1.f);
     const __m128 half = _mm_set1_ps(0.5f);
@@ -400,13 +478,12 @@ void HarmonicMapping::NormalizedToValueBlock(float* values, unsigned count) cons
 
 PiecewiseLinearPotardMapping::PiecewiseLinearPotardMapping(float kneeValue) : kneeValue(kneeValue)
 {
-    // The inverse divides by p and by 1 - p.
-    if (!std::isfinite(kneeValue) || kneeValue == 0.f || 1.f - kneeValue == 0.f)
-        ThrowUndefinedCurve("PiecewiseLinearPotardMapping", "knee value", kneeValue);
 }
 
 float PiecewiseLinearPotardMapping::NormalizedToValue(float x) const
 {
+    if (!std::isfinite(kneeValue))
+        return x;
     if (x < 0.75f)
         return x * 1.3333334f * kneeValue;
     return (x - 0.75f) * 4.f * (1.f - kneeValue) + kneeValue;
@@ -414,7 +491,15 @@ float PiecewiseLinearPotardMapping::NormalizedToValue(float x) const
 
 float PiecewiseLinearPotardMapping::ValueToNormalized(float y) const
 {
-    float x = y < kneeValue ? (y / kneeValue) * 0.75f : ((y - kneeValue) / (1.f - kneeValue)) * 0.25f + 0.75f;
+    if (!std::isfinite(kneeValue))
+        return std::clamp(y, 0.f, 1.f);
+    float x = 0.f;
+    if (y < kneeValue)
+        x = kneeValue == 0.f ? 0.f : (y / kneeValue) * 0.75f;
+    else if (1.f - kneeValue == 0.f)
+        x = y > kneeValue ? 1.f : 0.75f; // the flat top segment reads back as the knee
+    else
+        x = ((y - kneeValue) / (1.f - kneeValue)) * 0.25f + 0.75f;
     if (x < 0.f)
         x = 0.f;
     if (x > 1.f)
@@ -433,20 +518,21 @@ SemiToneToFreqMapping::SemiToneToFreqMapping(float baseFrequency, float spanSemi
     : baseFrequency(baseFrequency), spanSemitones(spanSemitones), inverseBaseFrequency(1.f / baseFrequency),
       inverseSpanSemitones(1.f / spanSemitones)
 {
-    if (!std::isnormal(baseFrequency) || !std::isnormal(inverseBaseFrequency))
-        ThrowUndefinedCurve("SemiToneToFreqMapping", "base frequency", baseFrequency);
-    if (!std::isnormal(spanSemitones) || !std::isnormal(inverseSpanSemitones)
-        || !std::isnormal(NormalizedToValue(1.f)))
-        ThrowUndefinedCurve("SemiToneToFreqMapping", "span", spanSemitones);
 }
 
 float SemiToneToFreqMapping::NormalizedToValue(float x) const
 {
-    return baseFrequency * std::exp2(x * spanSemitones * oneTwelfth);
+    const float y = baseFrequency * std::exp2(x * spanSemitones * oneTwelfth);
+    if (std::isfinite(y))
+        return y;
+    // 0 x infinity is the limit of f0 -> 0 (or a NaN parameter).
+    return std::isnan(y) ? 0.f : std::copysign(std::numeric_limits<float>::max(), y);
 }
 
 float SemiToneToFreqMapping::ValueToNormalized(float y) const
 {
+    if (!std::isfinite(inverseSpanSemitones) || !std::isfinite(inverseBaseFrequency))
+        return 0.f; // a constant curve
     return 12.f * inverseSpanSemitones * std::log2(y * inverseBaseFrequency);
 }
 

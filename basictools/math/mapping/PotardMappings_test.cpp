@@ -265,56 +265,241 @@ TEST(PotardMappings, TablePositionsOutsideTheKnobRangeStayOnTheTable)
     EXPECT_EQ(table.ValueToNormalized(std::nanf("")), 0.f);
 }
 
-// Parameters that would make a curve or its inverse infinite or NaN are refused.
-TEST(PotardMappings, UndefinedCurveParametersThrow)
+namespace {
+
+// Curves whose parameters divide by zero or overflow in the formulas: each takes its
+// limit form, or the linear curve outside its domain, and never gives an infinity or NaN.
+struct DegenerateCurve
+{
+    const char* what;
+    std::function<PotardMappingVariant()> make;
+};
+
+const std::vector<DegenerateCurve>& DegenerateCurves()
 {
     const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::nanf("");
+    static const std::vector<DegenerateCurve> curves = {
+        {"Exp(0)", [] { return CreatePotardMapping(4, 0.f); }},
+        {"Exp(1e-9)", [] { return CreatePotardMapping(4, 1e-9f); }},
+        {"Exp(88)", [] { return CreatePotardMapping(4, 88.f); }},
+        {"Exp(100)", [] { return CreatePotardMapping(4, 100.f); }},
+        {"Exp(inf)", [=] { return CreatePotardMapping(4, inf); }},
+        {"Exp(-inf)", [=] { return CreatePotardMapping(4, -inf); }},
+        {"Exp(nan)", [=] { return CreatePotardMapping(4, nan); }},
+        {"BipolarExp(0)", [] { return CreatePotardMapping(5, 0.f); }},
+        {"BipolarExp(100)", [] { return CreatePotardMapping(5, 100.f); }},
+        {"X(0)", [] { return CreatePotardMapping(2, 0.f); }},
+        {"X(-1)", [] { return CreatePotardMapping(2, -1.f); }},
+        {"X(inf)", [=] { return CreatePotardMapping(2, inf); }},
+        {"X(nan)", [=] { return CreatePotardMapping(2, nan); }},
+        {"InvX(0)", [] { return CreatePotardMapping(3, 0.f); }},
+        {"InvX(-2)", [] { return CreatePotardMapping(3, -2.f); }},
+        {"BipolarX(0)", [] { return CreatePotardMapping(6, 0.f); }},
+        {"BipolarX(-1)", [] { return CreatePotardMapping(6, -1.f); }},
+        {"BipolarVariableCenterInvPow(0,0.5)", [] { return CreatePotardMapping(7, 0.f, 0.5f); }},
+        {"BipolarVariableCenterInvPow(2,0)", [] { return CreatePotardMapping(7, 2.f, 0.f); }},
+        {"BipolarVariableCenterInvPow(2,1)", [] { return CreatePotardMapping(7, 2.f, 1.f); }},
+        {"BipolarVariableCenterInvPow(2,inf)", [=] { return CreatePotardMapping(7, 2.f, inf); }},
+        {"BipolarVariableCenterInvPow(-1,0.5)", [] { return CreatePotardMapping(7, -1.f, 0.5f); }},
+        {"Harmonic(1)", [] { return CreatePotardMapping(12, 1.f); }},
+        {"Harmonic(0)", [] { return CreatePotardMapping(12, 0.f); }},
+        {"Harmonic(-1)", [] { return CreatePotardMapping(12, -1.f); }},
+        {"Harmonic(1e-39)", [] { return CreatePotardMapping(12, 1e-39f); }},
+        {"PiecewiseLinear(0)", [] { return CreatePotardMapping(14, 0.f); }},
+        {"PiecewiseLinear(1)", [] { return CreatePotardMapping(14, 1.f); }},
+        {"PiecewiseLinear(nan)", [=] { return CreatePotardMapping(14, nan); }},
+        {"Inverse(1,inf)", [=] { return CreatePotardMapping(15, 1.f, inf); }},
+        {"Inverse(1e-39,1)", [] { return CreatePotardMapping(15, 1e-39f, 1.f); }},
+        {"StToFreq(440,1)", [] { return CreatePotardMapping(16, 440.f, 1.f); }},
+        {"StToFreq(0,13)", [] { return CreatePotardMapping(16, 0.f, 13.f); }},
+        {"StToFreq(440,3000)", [] { return CreatePotardMapping(16, 440.f, 3000.f); }},
+        {"StToFreq(nan,13)", [=] { return CreatePotardMapping(16, nan, 13.f); }},
+    };
+    return curves;
+}
+
+PotardMappingVariant Degenerate(const std::string& what)
+{
+    for (const DegenerateCurve& curve : DegenerateCurves())
+        if (what == curve.what)
+            return curve.make();
+    ADD_FAILURE() << "no curve " << what;
+    return {};
+}
+
+} // namespace
+
+TEST(PotardMappings, DegenerateParametersGiveTheLimitCurve)
+{
+    const float largest = std::numeric_limits<float>::max();
+    const float e = std::exp(-1.f);
+    struct Row
+    {
+        const char* curve;
+        bool inverse;
+        float input;
+        float expected;
+        float tolerance;
+    };
+    const Row rows[] = {
+        // Curvature 0, too small or undefined: linear.
+        {"Exp(0)", false, 0.3f, 0.3f, 0.f},
+        {"Exp(0)", true, 0.3f, 0.3f, 0.f},
+        {"Exp(1e-9)", false, 0.3f, 0.3f, 0.f},
+        {"Exp(nan)", false, 0.3f, 0.3f, 0.f},
+        {"Exp(-inf)", false, 0.3f, 0.3f, 0.f},
+        {"BipolarExp(0)", false, 0.8f, 0.8f, 0.f},
+        {"BipolarExp(0)", true, 0.2f, 0.2f, 1e-7f},
+        // Curvature beyond e^k: e^(k (x - 1)).
+        {"Exp(100)", false, 1.f, 1.f, 0.f},
+        {"Exp(100)", false, 0.99f, e, 1e-5f},
+        {"Exp(100)", false, 0.f, 0.f, 1e-30f},
+        {"Exp(100)", true, e, 0.99f, 1e-6f},
+        {"Exp(100)", true, 0.f, 0.f, 0.f},
+        {"Exp(inf)", false, 0.5f, 0.f, 0.f},
+        {"Exp(inf)", false, 1.f, 1.f, 0.f},
+        {"Exp(88)", false, 1.f, 1.f, 1e-5f},
+        {"BipolarExp(100)", false, 0.5f, 0.5f, 1e-30f},
+        {"BipolarExp(100)", false, 0.995f, (e + 1.f) * 0.5f, 1e-5f},
+        {"BipolarExp(100)", false, 0.005f, (1.f - e) * 0.5f, 1e-5f},
+        {"BipolarExp(100)", false, 1.f, 1.f, 0.f},
+        {"BipolarExp(100)", true, (e + 1.f) * 0.5f, 0.995f, 1e-5f},
+        // Power 0: x^0.
+        {"X(0)", false, 0.f, 1.f, 0.f},
+        {"X(0)", false, 0.5f, 1.f, 0.f},
+        {"X(0)", true, 0.5f, 0.f, 0.f},
+        {"X(0)", true, 1.f, 1.f, 0.f},
+        {"X(inf)", false, 0.5f, 0.f, 0.f},
+        {"InvX(0)", false, 0.5f, 0.f, 0.f},
+        {"InvX(0)", false, 1.f, 0.f, 0.f},
+        {"BipolarX(0)", false, 0.25f, 0.f, 0.f},
+        {"BipolarX(0)", false, 0.5f, 1.f, 0.f},
+        {"BipolarVariableCenterInvPow(0,0.5)", false, 0.2f, 0.5f, 0.f},
+        {"BipolarVariableCenterInvPow(0,0.5)", false, 0.9f, 0.5f, 0.f},
+        // Negative or undefined powers: linear.
+        {"X(-1)", false, 0.f, 0.f, 0.f},
+        {"X(-1)", true, 0.5f, 0.5f, 0.f},
+        {"X(nan)", false, 0.5f, 0.5f, 0.f},
+        {"InvX(-2)", false, 1.f, 1.f, 0.f},
+        {"BipolarX(-1)", false, 0.5f, 0.5f, 0.f},
+        {"BipolarVariableCenterInvPow(-1,0.5)", false, 0.f, 0.f, 0.f},
+        // A centre at an end: that side has no width.
+        {"BipolarVariableCenterInvPow(2,0)", false, 0.f, 0.f, 0.f},
+        {"BipolarVariableCenterInvPow(2,0)", false, 0.5f, 0.75f, 1e-7f},
+        {"BipolarVariableCenterInvPow(2,0)", true, 0.f, 0.f, 0.f},
+        {"BipolarVariableCenterInvPow(2,0)", true, 0.75f, 0.5f, 1e-7f},
+        {"BipolarVariableCenterInvPow(2,1)", false, 0.5f, 0.25f, 0.f},
+        {"BipolarVariableCenterInvPow(2,1)", false, 1.f, 1.f, 0.f},
+        {"BipolarVariableCenterInvPow(2,1)", false, 1.5f, 1.f, 0.f},
+        {"BipolarVariableCenterInvPow(2,1)", true, 0.25f, 0.5f, 1e-7f},
+        {"BipolarVariableCenterInvPow(2,1)", true, 1.5f, 1.f, 0.f},
+        {"BipolarVariableCenterInvPow(2,inf)", false, 0.3f, 0.3f, 0.f},
+        // Ratio 1, or none that is a finite positive number: 1 everywhere, read back as the centre.
+        {"Harmonic(1)", false, 0.f, 1.f, 0.f},
+        {"Harmonic(1)", false, 1.f, 1.f, 0.f},
+        {"Harmonic(1)", true, 3.f, 0.5f, 0.f},
+        {"Harmonic(1)", true, 0.25f, 0.5f, 0.f},
+        {"Harmonic(0)", false, 0.f, 1.f, 0.f},
+        {"Harmonic(-1)", false, 0.1f, 1.f, 0.f},
+        {"Harmonic(1e-39)", false, 0.f, 1.f, 0.f},
+        // A knee at an end: the flat segment reads back as the knee.
+        {"PiecewiseLinear(0)", false, 0.5f, 0.f, 0.f},
+        {"PiecewiseLinear(0)", false, 1.f, 1.f, 0.f},
+        {"PiecewiseLinear(0)", true, 0.f, 0.75f, 0.f},
+        {"PiecewiseLinear(0)", true, -1.f, 0.f, 0.f},
+        {"PiecewiseLinear(1)", false, 0.5f, 0.6666667f, 1e-6f},
+        {"PiecewiseLinear(1)", false, 0.9f, 1.f, 0.f},
+        {"PiecewiseLinear(1)", true, 1.f, 0.75f, 0.f},
+        {"PiecewiseLinear(1)", true, 2.f, 1.f, 0.f},
+        {"PiecewiseLinear(1)", true, 0.5f, 0.375f, 1e-7f},
+        {"PiecewiseLinear(nan)", false, 0.4f, 0.4f, 0.f},
+        // Ends beyond the float range: the fraction falls linearly.
+        {"Inverse(1,inf)", false, 0.25f, 0.75f, 0.f},
+        {"Inverse(1,inf)", true, 0.75f, 0.25f, 0.f},
+        {"Inverse(1e-39,1)", false, 0.f, 1.f, 0.f},
+        // Span 0 or base 0: a constant, read back as 0; beyond the float range: the largest float.
+        {"StToFreq(440,1)", false, 0.7f, 440.f, 0.f},
+        {"StToFreq(440,1)", true, 880.f, 0.f, 0.f},
+        {"StToFreq(440,1)", true, 440.f, 0.f, 0.f},
+        {"StToFreq(0,13)", false, 0.5f, 0.f, 0.f},
+        {"StToFreq(0,13)", true, 100.f, 0.f, 0.f},
+        {"StToFreq(440,3000)", false, 0.f, 440.f, 0.f},
+        {"StToFreq(440,3000)", false, 1.f, largest, 0.f},
+        {"StToFreq(nan,13)", false, 0.5f, 0.f, 0.f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.curve << (row.inverse ? " inverse " : " ") << row.input);
+        const PotardMappingVariant variant = Degenerate(row.curve);
+        const IPotardMapping* curve = variant.Get();
+        const float result = row.inverse ? curve->ValueToNormalized(row.input) : curve->NormalizedToValue(row.input);
+        EXPECT_NEAR(result, row.expected, row.tolerance);
+    }
+}
+
+TEST(PotardMappings, DegenerateCurvesStayFiniteAndTheirBlocksGiveTheSingleValues)
+{
+    std::vector<float> positions;
+    for (int i = 0; i <= 40; ++i)
+        positions.push_back(static_cast<float>(i) / 40.f);
+    for (const DegenerateCurve& named : DegenerateCurves()) {
+        SCOPED_TRACE(named.what);
+        const PotardMappingVariant variant = named.make(); // built from whatever the content gives, no throw
+        const IPotardMapping* curve = variant.Get();
+        std::vector<float> block = positions;
+        curve->NormalizedToValueBlock(block.data(), static_cast<unsigned>(block.size()));
+        for (size_t i = 0; i < positions.size(); ++i) {
+            SCOPED_TRACE(positions[i]);
+            const float single = curve->NormalizedToValue(positions[i]);
+            EXPECT_TRUE(std::isfinite(single)) << single;
+            EXPECT_NEAR(block[i], single, 4e-7f * std::max(1.f, std::fabs(single)));
+        }
+    }
+}
+
+TEST(PotardMappings, DegenerateCurvesAreBuiltFromTheirTags)
+{
+    for (const char* tag : {"Exp(0)", "BipolarExp(0)", "X(0)", "InvX(0)", "BipolarX(0)",
+                            "BipolarVariableCenterInvPow(2,0)", "BipolarVariableCenterInvPow(2,1)", "Harmonic(1)",
+                            "PiecewiseLinear(0)", "PiecewiseLinear(1)", "StToFreq(440,1)"}) {
+        SCOPED_TRACE(tag);
+        const PotardMappingVariant variant = CreatePotardMappingByName(tag);
+        EXPECT_TRUE(std::isfinite(variant.Get()->NormalizedToValue(0.5f)));
+    }
+}
+
+TEST(PotardMappings, TablesReachingTheFloatLimitsStayFinite)
+{
+    const float largest = std::numeric_limits<float>::max();
+    const TablePotardMapping infinite({1.f, std::numeric_limits<float>::infinity()});
+    EXPECT_EQ(infinite.NormalizedToValue(1.f), largest);
+    EXPECT_EQ(infinite.GetMaxValue(), largest);
+    EXPECT_NEAR(infinite.NormalizedToValue(0.5f), largest * 0.5f, largest * 1e-6f);
+
+    const TablePotardMapping wide({-3e38f, 3e38f});
+    EXPECT_EQ(wide.NormalizedToValue(0.5f), 0.f);
+    EXPECT_NEAR(wide.NormalizedToValue(0.25f), -1.5e38f, 1e32f);
+    EXPECT_NEAR(wide.ValueToNormalized(0.f), 0.5f, 1e-7f);
+    EXPECT_NEAR(wide.ValueToNormalized(1.5e38f), 0.75f, 1e-7f);
+    float block[4] = {0.f, 0.25f, 0.5f, 1.f};
+    wide.NormalizedToValueBlock(block, 4);
+    for (float value : block)
+        EXPECT_TRUE(std::isfinite(value)) << value;
+}
+
+TEST(PotardMappings, CurvesNearTheLimitsStillRunFromZeroToOne)
+{
     struct Row
     {
         const char* what;
         int type;
         float order;
-        float center;
     };
-    const Row refused[] = {
-        {"Exp(0)", 4, 0.f, 0.5f},
-        {"Exp(1e-9)", 4, 1e-9f, 0.5f},
-        {"Exp(100)", 4, 100.f, 0.5f},
-        {"Exp(nan)", 4, std::nanf(""), 0.5f},
-        {"BipolarExp(0)", 5, 0.f, 0.5f},
-        {"X(0)", 2, 0.f, 0.5f},
-        {"X(-1)", 2, -1.f, 0.5f},
-        {"X(inf)", 2, inf, 0.5f},
-        {"InvX(0)", 3, 0.f, 0.5f},
-        {"BipolarX(0)", 6, 0.f, 0.5f},
-        {"BipolarVariableCenterInvPow(0,0.5)", 7, 0.f, 0.5f},
-        {"BipolarVariableCenterInvPow(2,0)", 7, 2.f, 0.f},
-        {"BipolarVariableCenterInvPow(2,1)", 7, 2.f, 1.f},
-        {"Harmonic(1)", 12, 1.f, 0.5f},
-        {"Harmonic(0)", 12, 0.f, 0.5f},
-        {"Harmonic(-1)", 12, -1.f, 0.5f},
-        {"PiecewiseLinear(0)", 14, 0.f, 0.5f},
-        {"PiecewiseLinear(1)", 14, 1.f, 0.5f},
-        {"Inverse(1,inf)", 15, 1.f, inf},
-        {"StToFreq(0,13)", 16, 0.f, 13.f},
-        {"StToFreq(440,1)", 16, 440.f, 1.f},
-        {"StToFreq(440,3000)", 16, 440.f, 3000.f},
-    };
-    for (const Row& row : refused) {
+    const Row rows[] = {
+        {"Exp(80)", 4, 80.f}, {"Exp(-80)", 4, -80.f}, {"BipolarExp(80)", 5, 80.f}, {"X(40)", 2, 40.f}};
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_THROW(CreatePotardMapping(row.type, row.order, row.center), Vellmar::CException);
-    }
-    EXPECT_THROW(TablePotardMapping({1.f, inf}), Vellmar::CException);
-    EXPECT_THROW(TablePotardMapping({-3e38f, 3e38f}), Vellmar::CException);
-
-    // Near the limits the curves still run from 0 to 1, block form included.
-    const Row accepted[] = {{"Exp(80)", 4, 80.f, 0.5f},
-                            {"Exp(-80)", 4, -80.f, 0.5f},
-                            {"BipolarExp(80)", 5, 80.f, 0.5f},
-                            {"X(40)", 2, 40.f, 0.5f}};
-    for (const Row& row : accepted) {
-        SCOPED_TRACE(row.what);
-        const PotardMappingVariant variant = CreatePotardMapping(row.type, row.order, row.center);
+        const PotardMappingVariant variant = CreatePotardMapping(row.type, row.order);
         float block[4] = {0.f, 0.5f, 0.999f, 1.f};
         variant.Get()->NormalizedToValueBlock(block, 4);
         EXPECT_NEAR(variant.Get()->NormalizedToValue(0.f), 0.f, 1e-6f);

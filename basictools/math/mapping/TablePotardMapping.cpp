@@ -1,9 +1,8 @@
 #include "basictools/math/mapping/TablePotardMapping.h"
 
-#include "basictools/CException.h"
-
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace Vellmar::MappingTools {
@@ -16,10 +15,9 @@ TablePotardMapping::TablePotardMapping(std::vector<float> entries) : table(std::
         if (!(table[i] > table[i - 1]))
             throw std::invalid_argument("TablePotardMapping: table is not striclty increasing.");
     }
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (!std::isfinite(table[i]) || (i > 0 && !std::isfinite(table[i] - table[i - 1])))
-            THROW_CEXCEPTION("TablePotardMapping: table entries and steps must be finite.");
-    }
+    constexpr float largest = std::numeric_limits<float>::max();
+    for (float& entry : table)
+        entry = std::clamp(entry, -largest, largest);
     table.push_back(table.back());
 }
 
@@ -33,7 +31,11 @@ float TablePotardMapping::NormalizedToValue(float x) const
     if (scaled > last)
         scaled = last;
     const std::size_t i = static_cast<std::size_t>(scaled);
-    return table[i] + (scaled - static_cast<float>(i)) * (table[i + 1] - table[i]);
+    const float f = scaled - static_cast<float>(i);
+    const float step = table[i + 1] - table[i];
+    if (!std::isfinite(step)) // entries near both ends of the float range
+        return (1.f - f) * table[i] + f * table[i + 1];
+    return table[i] + f * step;
 }
 
 float TablePotardMapping::ValueToNormalized(float y) const
@@ -44,8 +46,12 @@ float TablePotardMapping::ValueToNormalized(float y) const
     // The appended copy answers for y above the last entry: a zero step, so +infinity.
     const std::size_t i =
         static_cast<std::size_t>(std::lower_bound(table.begin(), table.begin() + count, y) - table.begin());
-    return (static_cast<float>(i - 1) + (y - table[i - 1]) / (table[i] - table[i - 1]))
-           / static_cast<float>(count - 1);
+    const float step = table[i] - table[i - 1];
+    if (!std::isfinite(step) || !std::isfinite(y - table[i - 1])) {
+        const double fraction = (static_cast<double>(y) - table[i - 1]) / (static_cast<double>(table[i]) - table[i - 1]);
+        return static_cast<float>((static_cast<double>(i - 1) + fraction) / static_cast<double>(count - 1));
+    }
+    return (static_cast<float>(i - 1) + (y - table[i - 1]) / step) / static_cast<float>(count - 1);
 }
 
 void TablePotardMapping::NormalizedToValueBlock(float* values, unsigned count) const

@@ -13,7 +13,8 @@ class TablePotardMapping final : public IPotardMappingCustom
 {
 public:
     // Takes the table over. Throws std::invalid_argument for an empty or not
-    // strictly increasing table, CException for entries or steps that are not finite.
+    // strictly increasing table. An infinite entry stands for the largest float
+    // of its sign, so that every output stays finite.
     explicit TablePotardMapping(std::vector<float> table);
 
     // Positions outside 0..1 give the end values.
