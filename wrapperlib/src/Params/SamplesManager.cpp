@@ -321,25 +321,21 @@ uint32_t SamplesManager::SetSampleFromPath(const std::string& filePath, uint32_t
     sample.state = 0;
     int32_t index = -1;
     std::string relative;
-    std::string processorPath = filePath;
     const std::string canonical = WeaklyCanonicalPath(ToGenericPath(filePath));
-    if (!FindContainingFolder(canonical, index, relative) && !filePath.empty()) {
-        // A record names its file whole or not at all.
-        if (filePath.size() > AudioSample::kMaxPathBytes)
-            return kSamplePathTooLong;
-        // A file from elsewhere is stored as an absolute record and used from
-        // where it is, once it is seen to be a sample the reader takes.
+    const bool inside = FindContainingFolder(canonical, index, relative);
+    const std::string& recordText = inside ? relative : filePath;
+    // A record names its file whole or not at all.
+    if (recordText.size() > AudioSample::kMaxPathBytes)
+        return kSamplePathTooLong;
+    // A file from elsewhere is stored as an absolute record and used from
+    // where it is, once it is seen to be a sample the reader takes.
+    if (!inside && !filePath.empty()) {
         const uint32_t code = CheckOutsideSample(canonical);
         if (code != kSampleSuccess) {
             CLog::Log("preset", 4, "Sample not taken: ", filePath, ": ", GetSamplesManagerErrorText(code));
             return code;
         }
-        index = -1;
     }
-    const std::string recordText = index >= 0 ? relative : filePath;
-    // A record names its file whole or not at all.
-    if (recordText.size() > AudioSample::kMaxPathBytes)
-        return kSamplePathTooLong;
     sample.SetName(recordText);
     sample.folderIndex = index;
 
@@ -353,7 +349,7 @@ uint32_t SamplesManager::SetSampleFromPath(const std::string& filePath, uint32_t
         PushParamData(mProcessorParamIds[n], {});
         return kSampleEmpty;
     }
-    PushParamData(mProcessorParamIds[n], WithZero(processorPath));
+    PushParamData(mProcessorParamIds[n], WithZero(filePath));
     return kSampleSuccess;
 }
 
