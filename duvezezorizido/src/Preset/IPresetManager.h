@@ -142,10 +142,14 @@ public:
 
     // ---- Imported presets (IPresetManagerImport.cpp; message thread) ----
     // Saves each preset under its own identity below the browser's preset
-    // folder of its instrument and enters it in the database; false when one
-    // could not be saved or entered (the others still are). The flag is the
-    // authoring tools' (they pass true). Throws without a browser controller.
-    bool AddPresetsToDataBase(const std::vector<PresetData>& presets, bool fromAuthoringTools);
+    // folder of its instrument and enters it in the database (a preset saved
+    // again replaces its file and keeps its one row); false when one could
+    // not be saved or entered (the others still are). savedPaths, when
+    // given, receives one entry per preset in order: the file saved and
+    // entered, empty for one that was not. The flag is the authoring tools'
+    // (they pass true). Throws without a browser controller.
+    bool AddPresetsToDataBase(const std::vector<PresetData>& presets, bool fromAuthoringTools,
+                              std::vector<std::string>* savedPaths = nullptr);
     // Whether the plug-in core converts SysEx dumps into presets (the import
     // chooser then offers "*.syx"). This product's core does not.
     virtual bool IsSysexImportSupported() const { return false; }

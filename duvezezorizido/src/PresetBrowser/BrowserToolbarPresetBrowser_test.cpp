@@ -861,6 +861,54 @@ TEST_F(ToolbarOverBrowser, AnExportedBankHoldsItsPresetsAndImportsWhole)
     EXPECT_TRUE(failed.empty());
 }
 
+// An imported preset is saved under its own identity as a user preset and
+// entered in the database once: the same file imported again replaces the
+// file and keeps the one row, which takes the newer identity's values.
+TEST_F(ToolbarOverBrowser, AnImportedPresetIsInTheDatabaseOnceEvenWhenImportedAgain)
+{
+    BrowserToolbarPreset& toolbar = Built();
+    testsupport::TempFolder outside;
+    PresetData preset;
+    preset.id.name = "Guest Pad";
+    preset.id.bankName = "Visitors";
+    preset.id.factory = true;
+    preset.id.instrumentId = kOwnInstrumentId;
+    const std::string file = outside / "guest.preset";
+    const std::string expected = NormalizePath(
+        (browser->GetInstrumentPresetFolder(kOwnInstrumentId) / "User" / "Visitors").string(), false);
+    std::string key;
+    for (const char* type : {"Pad", "Lead"}) {
+        SCOPED_TRACE(type);
+        preset.id.type = type;
+        ASSERT_TRUE(PresetData::WritePresetFile(file, preset));
+        EXPECT_TRUE(toolbar.Import(file));
+        ASSERT_EQ(toolbar.GetLastImportedPaths().size(), 1u);
+        const std::string saved = toolbar.GetLastImportedPaths().front();
+        EXPECT_EQ(std::filesystem::path(saved).parent_path().string(), expected);
+        PresetData read;
+        ASSERT_TRUE(PresetData::ReadPresetFile(saved, read, 0));
+        EXPECT_EQ(read.id.type, type);
+        EXPECT_FALSE(read.id.factory);
+
+        EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id WHERE name = ?", {"Guest Pad"}), 1);
+        if (key.empty())
+            key = model.GetPresetKeyFromPath(saved);
+        EXPECT_FALSE(key.empty());
+        EXPECT_EQ(model.GetPresetKeyFromPath(saved), key);
+        browser->UpdatePresetList(true, false);
+        const std::vector<std::string> rows = RowNames();
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "Guest Pad"), 1);
+        for (const PresetBrowserRow& row : model.resultRows)
+            if (row.identity.name == "Guest Pad") {
+                EXPECT_EQ(row.filePath, saved);
+                EXPECT_EQ(row.identity.bankName, "Visitors");
+                EXPECT_EQ(row.identity.type, type);
+                EXPECT_FALSE(row.identity.factory);
+            }
+    }
+    EXPECT_EQ(browser->GetBanksController().GetSelectedItems(), std::vector<std::string>({"Visitors"}));
+}
+
 // ---- The simple toolbar
 
 TEST_F(ToolbarOverBrowser, TheSimpleToolbarFiltersByBankOrTypeAndDismissingChangesNothing)

@@ -372,6 +372,7 @@ bool BrowserToolbarPreset::Import(const std::string& path)
     lastImportedPaths.clear();
     try {
         success = PresetImportExport::ReadPresets(path, read, files, failedNames, error);
+        std::vector<PresetData> accepted;
         for (PresetData& preset : read) {
             // Imported presets become user presets below the preset root.
             preset.id.factory = false;
@@ -383,25 +384,26 @@ bool BrowserToolbarPreset::Import(const std::string& path)
                 failedNames.push_back(preset.id.name);
                 continue;
             }
-            const std::filesystem::path target =
-                preset.id.GetPresetFilePath(browser.GetInstrumentPresetFolder(preset.id.instrumentId), false);
             if (preset.id.timeStamp == 0)
                 preset.id.timeStamp = static_cast<int64_t>(std::time(nullptr));
-            // The files come before the preset is written: taking them over
+            // The files come before the preset is saved: taking them over
             // may rename a sample, and the preset's record with it.
-            if (presetManager != nullptr) {
-                std::vector<FileToImport> offered = files;
-                presetManager->ImportPresetFiles(preset, offered, false);
-            }
-            if (!PresetData::WritePresetFile(target, preset)) {
-                failedNames.push_back(preset.id.name);
+            std::vector<FileToImport> offered = files;
+            presetManager->ImportPresetFiles(preset, offered, false);
+            accepted.push_back(std::move(preset));
+        }
+        // Each preset is saved once, by the manager, which enters it in the
+        // database (the same file imported again keeps its one row).
+        std::vector<std::string> saved;
+        if (success)
+            presetManager->AddPresetsToDataBase(accepted, true, &saved);
+        for (size_t i = 0; i < saved.size(); ++i) {
+            if (saved[i].empty()) {
+                failedNames.push_back(accepted[i].id.name);
                 continue;
             }
-            if (PresetBrowserModel* model = browser.GetModel())
-                model->AddOrUpdatePreset(preset.id, NormalizePath(target.string(), true),
-                                         static_cast<uint64_t>(preset.id.timeStamp));
-            lastImportedPaths.push_back(NormalizePath(target.string(), true));
-            imported.push_back(std::move(preset));
+            lastImportedPaths.push_back(saved[i]);
+            imported.push_back(std::move(accepted[i]));
         }
     } catch (const std::exception& exception) {
         CLog::Log("preset", 4, "[BrowserToolbarPreset::Import] ", path, " : ", exception.what());
