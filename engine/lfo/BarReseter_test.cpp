@@ -46,6 +46,31 @@ TEST(BarReseterTest, FlagsOneBlockPerPeriodOfTheChosenLength)
     }
 }
 
+// A restart while the transport runs takes the phase from the song position, so the
+// boundaries stay on the bar lines instead of starting a bar at the restart.
+TEST(BarReseterTest, ARestartWhilePlayingKeepsTheBoundariesOnTheBarLines)
+{
+    BarReseter clock;
+    clock.SetParameterPlain(IGenerator::kRateSynced, 8.0f);  // one bar: 2000 blocks
+    clock.Init(48000.0f, 48);
+    ProcessContext context;
+    context.sampleCount = 48;
+    context.tempo = 120.0f;
+    context.playing = true;
+    std::vector<int> boundaries;
+    for (int block = 0; block <= 4000; ++block) {
+        if (block == 1000 || block == 2500)
+            clock.ResetPhase();
+        context.songPosition = static_cast<float>(block * 0.002);
+        ASSERT_TRUE(RunModule(clock, context));
+        if (clock.IsBarBoundary())
+            boundaries.push_back(block);
+    }
+    ASSERT_EQ(boundaries.size(), 3u);
+    for (size_t k = 0; k < boundaries.size(); ++k)
+        EXPECT_NEAR(boundaries[k], static_cast<int>(k) * 2000, 1) << k;
+}
+
 TEST(BarReseterTest, OffersTheBarRetriggerLengths)
 {
     BarReseter clock;
