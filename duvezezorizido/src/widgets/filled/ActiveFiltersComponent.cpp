@@ -12,20 +12,6 @@ ActiveFiltersComponent::ActiveFiltersComponent(const std::string& name, const Fi
     : SimpleFilledComponent(name, attributes)
 {
     SetNavigationHint(kActiveFilterSuffix);
-    leaveToSearchBar = [this](bool startEditing) {
-        PresetBrowserController* browser = activeFilterList != nullptr ? activeFilterList->GetController() : nullptr;
-        if (browser == nullptr)
-            return;
-        browser->CloseFilterPopup();
-        SmartSearchBarPresetBrowser* searchBar =
-            browser->presetBrowserView != nullptr ? browser->presetBrowserView->GetSearchBar() : nullptr;
-        if (searchBar == nullptr || !searchBar->isVisible() || !searchBar->isShowing())
-            return;
-        if (startEditing)
-            searchBar->SetEditorVisible(true);
-        else
-            searchBar->grabKeyboardFocus();
-    };
 }
 
 ActiveFiltersComponent::~ActiveFiltersComponent()
@@ -37,6 +23,22 @@ ActiveFiltersComponent::~ActiveFiltersComponent()
 bool ActiveFiltersComponent::IsLastElementEntry(int index) const
 {
     return GetAttributes().lastElement && index >= 0 && index == GetElementCount() - 1;
+}
+
+void ActiveFiltersComponent::LeaveToSearchBar(bool startEditing)
+{
+    PresetBrowserController* browser = activeFilterList != nullptr ? activeFilterList->GetController() : nullptr;
+    if (browser == nullptr)
+        return;
+    browser->CloseFilterPopup();
+    SmartSearchBarPresetBrowser* searchBar =
+        browser->presetBrowserView != nullptr ? browser->presetBrowserView->GetSearchBar() : nullptr;
+    if (searchBar == nullptr || !searchBar->isVisible() || !searchBar->isShowing())
+        return;
+    if (startEditing)
+        searchBar->SetEditorVisible(true);
+    else
+        searchBar->grabKeyboardFocus();
 }
 
 void ActiveFiltersComponent::OnElementUpdated(EditableButton& item, const std::string&, bool, bool)
@@ -113,8 +115,7 @@ bool ActiveFiltersComponent::keyPressed(const juce::KeyPress& key)
     const bool leftAtStart = plain && code == juce::KeyPress::leftKey && focus == 0;
     const bool tab = code == juce::KeyPress::tabKey;
     if (rightAtEnd || leftAtStart || tab) {
-        if (leaveToSearchBar)
-            leaveToSearchBar(!tab);
+        LeaveToSearchBar(!tab);
         return true;
     }
     return SimpleFilledComponent::keyPressed(key);

@@ -2,7 +2,6 @@
 
 #include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,12 +45,11 @@ public:
     // browser's search bar.
     bool keyPressed(const juce::KeyPress& key) override;
 
-    // Closes the filter popup and moves to the browser view's search bar when
-    // it is showing: editing it for Right and Left, focusing it for Tab.
-    std::function<void(bool startEditing)> leaveToSearchBar;
-
 private:
     bool IsLastElementEntry(int index) const;
+    // Closes the filter popup and moves to the browser view's search bar when
+    // it is showing: editing it for Right and Left, focusing it for Tab.
+    void LeaveToSearchBar(bool startEditing);
 
     ActiveFilterList* activeFilterList = nullptr; // the browser controller's, not owned
 };
