@@ -96,7 +96,8 @@ VstParam::VstParam(uint32_t id, const ParamDescriptor& d, ParameterNotifier& not
 }
 
 VstParam::VstParam(const VstParam& other)
-    : BaseParameter(other),
+    : FObject(),
+      BaseParameter(other),
       mMapping(other.mMapping),
       mNormalized(other.getNormalized()),
       mStepCount(other.mStepCount),
@@ -136,6 +137,7 @@ bool VstParam::setNormalized(Steinberg::Vst::ParamValue value)
     if (value == getNormalized())
         return false;
     mNormalized.store(value, std::memory_order_relaxed);
+    changed();
     return true;
 }
 

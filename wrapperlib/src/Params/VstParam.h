@@ -3,6 +3,7 @@
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 
+#include <base/source/fobject.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
 #include <atomic>
@@ -16,8 +17,10 @@ namespace Vellmar::WrapperLib {
 // name, unit and fields (no per-parameter copy of its 128-character texts), and
 // the controller answers the host's parameter calls from it. Host calls
 // (getInfo, toString, fromString, conversions) do not allocate beyond the
-// text conversion and may run on any host thread.
-class VstParam : public BaseParameter
+// text conversion and may run on any host thread. As the SDK's parameters
+// do, it tells its SDK dependents (FObject::addDependent) of each change of
+// the host-side value. Owned by its slot, never released through its count.
+class VstParam : public Steinberg::FObject, public BaseParameter
 {
 public:
     // The parameter views the description's name, unit and mapping: the
@@ -35,7 +38,9 @@ public:
 
     // The host-side normalized value (any host thread).
     Steinberg::Vst::ParamValue getNormalized() const { return mNormalized.load(std::memory_order_relaxed); }
-    // Stores the host-side normalized value (NaN refused, clamped to 0..1); true when it changed.
+    // Stores the host-side normalized value (NaN refused, clamped to 0..1)
+    // and, when it changed, tells the dependents (FObject::changed) and
+    // answers true; an equal value is neither stored nor told.
     bool setNormalized(Steinberg::Vst::ParamValue value);
     void toString(Steinberg::Vst::ParamValue normalized, Steinberg::Vst::String128 text) const;
     bool fromString(const Steinberg::Vst::TChar* text, Steinberg::Vst::ParamValue& normalized) const;
@@ -48,12 +53,16 @@ public:
     void SetDefaultValue(float value) override;
     void SetUnit(const std::string& unit) override;
     void SetMapping(const RangedPotardMapping& mapping) { mMapping.Set(mapping); }
+    // Origins 0 and 1 overwrite the host-side value without telling the
+    // dependents; any later origin goes through setNormalized.
     void ApplyValue(const ::ParamValue& value, int32_t origin) override;
 
     const RangedPotardMapping& GetMapping() const { return mMapping.Get(); }
 
     // The host's unit text of a description unit ("s-ms" shows "s", "ms-s" shows "ms").
     static std::string HostUnit(const std::string& unit);
+
+    OBJ_METHODS(VstParam, Steinberg::FObject)
 
 private:
     static std::string_view HostUnitView(std::string_view unit);

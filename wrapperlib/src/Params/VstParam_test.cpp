@@ -5,6 +5,8 @@
 
 #include "basictools/testing/TestSupport.h"
 
+#include <base/source/updatehandler.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -51,6 +53,21 @@ struct NotificationRecorder : IParamListener
         calls.push_back({id, origin});
     }
     std::vector<std::pair<uint32_t, int32_t>> calls;
+};
+
+// An SDK dependent of a host parameter: the change messages it hears.
+class ChangeCounter : public Steinberg::FObject
+{
+public:
+    void PLUGIN_API update(Steinberg::FUnknown* source, Steinberg::int32 message) override
+    {
+        if (message == kChanged) {
+            ++heard;
+            lastSource = source;
+        }
+    }
+    int heard = 0;
+    Steinberg::FUnknown* lastSource = nullptr;
 };
 
 } // namespace
@@ -265,6 +282,53 @@ TEST(BaseParameter, SetValueNotifiesByMode)
     data.SetValue(::ParamValue(bytes, 4), 2, 2);
     data.SetValue(::ParamValue(bytes, 4), 2, 2); // data always counts as a change
     EXPECT_EQ(recorder.calls.size(), 4u);
+}
+
+// The SDK's dependents hear each change of the host-side value once: not an
+// equal value, not a silent apply (origins 0 and 1).
+TEST(VstParam, DependentsHearEachHostSideChangeOnce)
+{
+    Steinberg::UpdateHandler::instance();
+    ParameterNotifier notifier;
+    const ParamDescriptor d = Continuous(0, 1);
+    VstParam parameter(3, d, notifier); // default 0.0
+    ChangeCounter dependent;
+    parameter.addDependent(&dependent);
+    struct Row
+    {
+        const char* what;
+        int origin; // -1: setNormalized itself
+        double value;
+        bool result; // setNormalized's answer
+        double normalized;
+        int heard;
+    };
+    const Row rows[] = {
+        {"a new value", -1, 0.25, true, 0.25, 1},
+        {"the same value", -1, 0.25, false, 0.25, 1},
+        {"above the range, clamped", -1, 3.0, true, 1.0, 2},
+        {"clamped to the same value", -1, 1.5, false, 1.0, 2},
+        {"NaN", -1, std::nan(""), false, 1.0, 2},
+        {"origin 1, silent", 1, 0.5, false, 0.5, 2},
+        {"origin 0, silent", 0, 0.75, false, 0.75, 2},
+        {"origin 2, told", 2, 0.5, false, 0.5, 3},
+        {"origin 2, the same value", 2, 0.5, false, 0.5, 3},
+        {"origin 4, told", 4, 0.125, false, 0.125, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.origin < 0)
+            EXPECT_EQ(parameter.setNormalized(row.value), row.result);
+        else
+            parameter.ApplyValue(::ParamValue(static_cast<float>(row.value)), row.origin);
+        EXPECT_DOUBLE_EQ(parameter.getNormalized(), row.normalized);
+        EXPECT_EQ(dependent.heard, row.heard);
+    }
+    EXPECT_EQ(dependent.lastSource, parameter.unknownCast());
+    parameter.removeDependent(&dependent);
+    parameter.setNormalized(0.0);
+    EXPECT_EQ(dependent.heard, 4);
+    EXPECT_EQ(parameter.getRefCount(), 1);
 }
 
 TEST(ParameterNotifier, RegistrationsDieWithEitherEnd)
