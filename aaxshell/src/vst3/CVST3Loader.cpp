@@ -103,10 +103,12 @@ bool CVST3Loader::Init()
         mController->setComponentHandler(this);
         Vst::IConnectionPoint* componentPoint = QueryFrom<Vst::IConnectionPoint>(mComponent);
         Vst::IConnectionPoint* controllerPoint = QueryFrom<Vst::IConnectionPoint>(mController);
-        if (componentPoint != nullptr && controllerPoint != nullptr && !sameObject)
+        if (componentPoint != nullptr && controllerPoint != nullptr)
         {
             componentPoint->connect(controllerPoint);
-            controllerPoint->connect(componentPoint);
+            // One object is its own peer: one connection serves both sides.
+            if (controllerPoint != componentPoint)
+                controllerPoint->connect(componentPoint);
             mConnected = true;
         }
         ReleaseInto(componentPoint);
@@ -147,7 +149,8 @@ CVST3Loader::~CVST3Loader()
         if (componentPoint != nullptr && controllerPoint != nullptr)
         {
             componentPoint->disconnect(controllerPoint);
-            controllerPoint->disconnect(componentPoint);
+            if (controllerPoint != componentPoint)
+                controllerPoint->disconnect(componentPoint);
         }
         ReleaseInto(componentPoint);
         ReleaseInto(controllerPoint);

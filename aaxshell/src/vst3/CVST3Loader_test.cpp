@@ -8,8 +8,6 @@
 #include "aaxshell/src/vst3/CVST3Loader.h"
 #include "aaxshell/src/vst3/FakeVst3Plugin_test.h"
 
-#include "public.sdk/source/vst/vsteditcontroller.h"
-#include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivstattributes.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 
@@ -443,143 +441,26 @@ TEST_F(LoaderFixture, ThreadedWritersAndRestartsDuringBlocks)
     EXPECT_TRUE(sawEditor);
 }
 
-// A plug-in whose component and controller are one object, counting what the
-// loader calls on it.
-struct SingleObjectCalls
-{
-    int initialize = 0;
-    int terminate = 0;
-    int getState = 0;
-    std::string componentState; // what setComponentState received
-};
-
-SingleObjectCalls gSingleObjectCalls;
-
-const TUID kSingleObjectClass = INLINE_UID(0x51A2B3C4, 0x0D1E2F30, 0x41526374, 0x8596A7B8);
-
-class SingleObjectPlugin : public Vst::EditController, public Vst::IComponent, public Vst::IAudioProcessor
-{
-public:
-    static constexpr const char* kState = "one object";
-
-    // IPluginBase, for component and controller alike
-    tresult PLUGIN_API initialize(FUnknown* context) override
-    {
-        ++gSingleObjectCalls.initialize;
-        return EditController::initialize(context);
-    }
-    tresult PLUGIN_API terminate() override
-    {
-        ++gSingleObjectCalls.terminate;
-        return EditController::terminate();
-    }
-
-    // IComponent
-    tresult PLUGIN_API getControllerClassId(TUID) override { return kNotImplemented; }
-    tresult PLUGIN_API setIoMode(Vst::IoMode) override { return kResultOk; }
-    int32 PLUGIN_API getBusCount(Vst::MediaType, Vst::BusDirection) override { return 0; }
-    tresult PLUGIN_API getBusInfo(Vst::MediaType, Vst::BusDirection, int32, Vst::BusInfo&) override
-    {
-        return kInvalidArgument;
-    }
-    tresult PLUGIN_API getRoutingInfo(Vst::RoutingInfo&, Vst::RoutingInfo&) override { return kNotImplemented; }
-    tresult PLUGIN_API activateBus(Vst::MediaType, Vst::BusDirection, int32, TBool) override
-    {
-        return kInvalidArgument;
-    }
-    tresult PLUGIN_API setActive(TBool) override { return kResultOk; }
-    tresult PLUGIN_API setState(IBStream*) override { return kResultOk; }
-    tresult PLUGIN_API getState(IBStream* state) override
-    {
-        ++gSingleObjectCalls.getState;
-        int32 written = 0;
-        return state->write(const_cast<char*>(kState), static_cast<int32>(std::strlen(kState)), &written);
-    }
-
-    // IEditController
-    tresult PLUGIN_API setComponentState(IBStream* state) override
-    {
-        char buffer[64] = {};
-        int32 read = 0;
-        state->read(buffer, sizeof buffer - 1, &read);
-        gSingleObjectCalls.componentState.assign(buffer, static_cast<size_t>(read));
-        return kResultOk;
-    }
-
-    // IAudioProcessor
-    tresult PLUGIN_API setBusArrangements(Vst::SpeakerArrangement*, int32, Vst::SpeakerArrangement*, int32) override
-    {
-        return kResultFalse;
-    }
-    tresult PLUGIN_API getBusArrangement(Vst::BusDirection, int32, Vst::SpeakerArrangement&) override
-    {
-        return kResultFalse;
-    }
-    tresult PLUGIN_API canProcessSampleSize(int32 size) override
-    {
-        return size == Vst::kSample32 ? kResultTrue : kResultFalse;
-    }
-    uint32 PLUGIN_API getLatencySamples() override { return 0; }
-    tresult PLUGIN_API setupProcessing(Vst::ProcessSetup&) override { return kResultOk; }
-    tresult PLUGIN_API setProcessing(TBool) override { return kResultOk; }
-    tresult PLUGIN_API process(Vst::ProcessData&) override { return kResultOk; }
-    uint32 PLUGIN_API getTailSamples() override { return 0; }
-
-    OBJ_METHODS(SingleObjectPlugin, EditController)
-    DEFINE_INTERFACES
-        DEF_INTERFACE(IComponent)
-        DEF_INTERFACE(IAudioProcessor)
-    END_DEFINE_INTERFACES(EditController)
-    REFCOUNT_METHODS(EditController)
-};
-
-class SingleObjectFactory : public IPluginFactory
-{
-public:
-    virtual ~SingleObjectFactory() = default;
-    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return ++references; }
-    uint32 PLUGIN_API release() override
-    {
-        const uint32 left = --references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    tresult PLUGIN_API getFactoryInfo(PFactoryInfo*) override { return kNotImplemented; }
-    int32 PLUGIN_API countClasses() override { return 1; }
-    tresult PLUGIN_API getClassInfo(int32, PClassInfo*) override { return kNotImplemented; }
-    tresult PLUGIN_API createInstance(FIDString cid, FIDString iid, void** obj) override
-    {
-        *obj = nullptr;
-        if (!FUnknownPrivate::iidEqual(cid, kSingleObjectClass))
-            return kResultFalse;
-        auto* created = new SingleObjectPlugin;
-        const tresult result = created->queryInterface(iid, obj);
-        created->release();
-        return result;
-    }
-
-private:
-    std::atomic<uint32> references{1};
-};
-
 // Its state is not handed to itself: that would send the plug-in's parameter
-// restart before the fake host knows the loader.
-TEST(LoaderOfOneObject, InitializesAndTerminatesItOnceAndLeavesItsStateAlone)
+// restart before the fake host knows the loader. It is its own peer from
+// start-up to the end, connected once and disconnected before its terminate.
+TEST(LoaderOfOneObject, InitializesTerminatesAndConnectsItOnceAndLeavesItsStateAlone)
 {
-    gSingleObjectCalls = {};
-    auto* loader = new CVST3Loader(new SingleObjectFactory, kSingleObjectClass, nullptr);
-    EXPECT_EQ(gSingleObjectCalls.initialize, 1);
-    EXPECT_EQ(gSingleObjectCalls.getState, 0);
-    EXPECT_EQ(gSingleObjectCalls.componentState, "");
+    FakeVst3::ResetOneObjectCalls();
+    const FakeVst3::OneObjectCalls& calls = FakeVst3::TheOneObjectCalls();
+    auto* loader = new CVST3Loader(FakeVst3::NewOneObjectFactory(), FakeVst3::kOneObjectClass, nullptr);
+    EXPECT_EQ(calls.initialize, 1);
+    EXPECT_EQ(calls.getState, 0);
+    EXPECT_EQ(calls.componentState, "");
+    EXPECT_EQ(calls.connects, 1);
+    EXPECT_EQ(calls.connectsToItself, 1);
+    EXPECT_EQ(calls.disconnects, 0);
     delete loader;
-    EXPECT_EQ(gSingleObjectCalls.terminate, 1);
-    gSingleObjectCalls = {};
+    EXPECT_EQ(calls.terminate, 1);
+    EXPECT_EQ(calls.disconnects, 1);
+    EXPECT_FALSE(calls.peerAtTerminate);
+    EXPECT_EQ(calls.destroyed, 1);
+    FakeVst3::ResetOneObjectCalls();
 }
 
 } // namespace

@@ -19,6 +19,7 @@ using namespace Steinberg;
 
 const TUID kProcessorClass = INLINE_UID(0x6B1C0D11, 0x2F3E4A50, 0x8C7D6E5F, 0x40312213);
 static const TUID kFakeControllerClass = INLINE_UID(0x6B1C0D12, 0x2F3E4A50, 0x8C7D6E5F, 0x40312213);
+const TUID kOneObjectClass = INLINE_UID(0x51A2B3C4, 0x0D1E2F30, 0x41526374, 0x8596A7B8);
 
 Recording& TheRecording()
 {
@@ -42,6 +43,14 @@ void ResetRecording()
     r.restartResults = 0;
     r.outputChangeParameter = -1;
 }
+
+OneObjectCalls& TheOneObjectCalls()
+{
+    static OneObjectCalls calls;
+    return calls;
+}
+
+void ResetOneObjectCalls() { TheOneObjectCalls() = {}; }
 
 namespace {
 
@@ -235,9 +244,124 @@ public:
     REFCOUNT_METHODS(EditControllerEx1)
 };
 
+class OneObjectPlugin;
+OneObjectPlugin* gLiveOneObject = nullptr;
+
+// Component, processor and controller in one object, with the SDK's
+// connection point: a peer it is given is held until it is disconnected.
+class OneObjectPlugin : public Vst::EditController, public Vst::IComponent, public Vst::IAudioProcessor
+{
+public:
+    static constexpr const char* kState = "one object";
+
+    OneObjectPlugin() { gLiveOneObject = this; }
+    ~OneObjectPlugin() override
+    {
+        gLiveOneObject = nullptr;
+        ++TheOneObjectCalls().destroyed;
+    }
+
+    // IPluginBase, for component and controller alike
+    tresult PLUGIN_API initialize(FUnknown* context) override
+    {
+        ++TheOneObjectCalls().initialize;
+        return EditController::initialize(context);
+    }
+    tresult PLUGIN_API terminate() override
+    {
+        ++TheOneObjectCalls().terminate;
+        TheOneObjectCalls().peerAtTerminate = getPeer() != nullptr;
+        return EditController::terminate();
+    }
+
+    // IConnectionPoint
+    tresult PLUGIN_API connect(Vst::IConnectionPoint* other) override
+    {
+        ++TheOneObjectCalls().connects;
+        if (other == static_cast<Vst::IConnectionPoint*>(this))
+            ++TheOneObjectCalls().connectsToItself;
+        return EditController::connect(other);
+    }
+    tresult PLUGIN_API disconnect(Vst::IConnectionPoint* other) override
+    {
+        ++TheOneObjectCalls().disconnects;
+        return EditController::disconnect(other);
+    }
+    tresult PLUGIN_API notify(Vst::IMessage* message) override
+    {
+        ++TheOneObjectCalls().messages;
+        return EditController::notify(message);
+    }
+    tresult receiveText(const char8* text) override
+    {
+        TheOneObjectCalls().texts.emplace_back(text);
+        return kResultOk;
+    }
+
+    // IComponent
+    tresult PLUGIN_API getControllerClassId(TUID) override { return kNotImplemented; }
+    tresult PLUGIN_API setIoMode(Vst::IoMode) override { return kResultOk; }
+    int32 PLUGIN_API getBusCount(Vst::MediaType, Vst::BusDirection) override { return 0; }
+    tresult PLUGIN_API getBusInfo(Vst::MediaType, Vst::BusDirection, int32, Vst::BusInfo&) override
+    {
+        return kInvalidArgument;
+    }
+    tresult PLUGIN_API getRoutingInfo(Vst::RoutingInfo&, Vst::RoutingInfo&) override { return kNotImplemented; }
+    tresult PLUGIN_API activateBus(Vst::MediaType, Vst::BusDirection, int32, TBool) override
+    {
+        return kInvalidArgument;
+    }
+    tresult PLUGIN_API setActive(TBool) override { return kResultOk; }
+    tresult PLUGIN_API setState(IBStream*) override { return kResultOk; }
+    tresult PLUGIN_API getState(IBStream* state) override
+    {
+        ++TheOneObjectCalls().getState;
+        int32 written = 0;
+        return state->write(const_cast<char*>(kState), static_cast<int32>(std::strlen(kState)), &written);
+    }
+
+    // IEditController
+    tresult PLUGIN_API setComponentState(IBStream* state) override
+    {
+        char buffer[64] = {};
+        int32 read = 0;
+        state->read(buffer, sizeof buffer - 1, &read);
+        TheOneObjectCalls().componentState.assign(buffer, static_cast<size_t>(read));
+        return kResultOk;
+    }
+
+    // IAudioProcessor
+    tresult PLUGIN_API setBusArrangements(Vst::SpeakerArrangement*, int32, Vst::SpeakerArrangement*, int32) override
+    {
+        return kResultFalse;
+    }
+    tresult PLUGIN_API getBusArrangement(Vst::BusDirection, int32, Vst::SpeakerArrangement&) override
+    {
+        return kResultFalse;
+    }
+    tresult PLUGIN_API canProcessSampleSize(int32 size) override
+    {
+        return size == Vst::kSample32 ? kResultTrue : kResultFalse;
+    }
+    uint32 PLUGIN_API getLatencySamples() override { return 0; }
+    tresult PLUGIN_API setupProcessing(Vst::ProcessSetup&) override { return kResultOk; }
+    tresult PLUGIN_API setProcessing(TBool) override { return kResultOk; }
+    tresult PLUGIN_API process(Vst::ProcessData&) override { return kResultOk; }
+    uint32 PLUGIN_API getTailSamples() override { return 0; }
+
+    OBJ_METHODS(OneObjectPlugin, EditController)
+    DEFINE_INTERFACES
+        DEF_INTERFACE(IComponent)
+        DEF_INTERFACE(IAudioProcessor)
+    END_DEFINE_INTERFACES(EditController)
+    REFCOUNT_METHODS(EditController)
+};
+
+// The recording plug-in's two classes, or the one-object plug-in's one.
 class FakeFactory : public IPluginFactory
 {
 public:
+    explicit FakeFactory(bool oneObject = false) : mOneObject(oneObject) {}
     virtual ~FakeFactory() = default;
     tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
     {
@@ -263,10 +387,14 @@ public:
         *info = PFactoryInfo("Vellmar", "", "", PFactoryInfo::kUnicode);
         return kResultOk;
     }
-    int32 PLUGIN_API countClasses() override { return 2; }
+    int32 PLUGIN_API countClasses() override { return mOneObject ? 1 : 2; }
     tresult PLUGIN_API getClassInfo(int32 index, PClassInfo* info) override
     {
-        if (index == 0)
+        if (mOneObject && index == 0)
+            *info = PClassInfo(kOneObjectClass, PClassInfo::kManyInstances, "Audio Module Class", "One object");
+        else if (mOneObject)
+            return kInvalidArgument;
+        else if (index == 0)
             *info = PClassInfo(kProcessorClass, PClassInfo::kManyInstances, "Audio Module Class", "Fake");
         else if (index == 1)
             *info = PClassInfo(kFakeControllerClass, PClassInfo::kManyInstances, "Component Controller Class", "Fake");
@@ -278,7 +406,12 @@ public:
     {
         *obj = nullptr;
         FUnknown* created = nullptr;
-        if (FUnknownPrivate::iidEqual(cid, kProcessorClass))
+        if (mOneObject)
+        {
+            if (FUnknownPrivate::iidEqual(cid, kOneObjectClass))
+                created = static_cast<Vst::IAudioProcessor*>(new OneObjectPlugin);
+        }
+        else if (FUnknownPrivate::iidEqual(cid, kProcessorClass))
             created = static_cast<Vst::IAudioProcessor*>(new FakeProcessor);
         else if (FUnknownPrivate::iidEqual(cid, kFakeControllerClass))
             created = static_cast<Vst::IEditController*>(new FakeController);
@@ -291,10 +424,18 @@ public:
 
 private:
     std::atomic<uint32> references{1};
+    const bool mOneObject;
 };
 
 } // namespace
 
 IPluginFactory* NewFactory() { return new FakeFactory; }
+
+IPluginFactory* NewOneObjectFactory() { return new FakeFactory(true); }
+
+tresult SendTextFromOneObject(const char* text)
+{
+    return gLiveOneObject != nullptr ? gLiveOneObject->sendTextMessage(text) : kResultFalse;
+}
 
 } // namespace FakeVst3

@@ -62,4 +62,31 @@ void ResetRecording();
 Steinberg::IPluginFactory* NewFactory();
 extern const Steinberg::TUID kProcessorClass;
 
+// What a host called on the one-object plug-in (component and controller in
+// one, on the SDK's edit controller). The host's thread; read once it is done.
+struct OneObjectCalls
+{
+    int initialize = 0;
+    int terminate = 0;
+    int getState = 0;
+    std::string componentState;  // what setComponentState received
+    int connects = 0;
+    int connectsToItself = 0;    // of them, given its own connection point
+    int disconnects = 0;
+    int messages = 0;            // notify calls
+    std::vector<std::string> texts; // the text messages received
+    bool peerAtTerminate = false;   // still connected when terminate came
+    int destroyed = 0;
+};
+
+OneObjectCalls& TheOneObjectCalls();
+void ResetOneObjectCalls();
+// The live one-object plug-in sends the text to its peer; the result of the
+// send, kResultFalse without a live plug-in.
+Steinberg::tresult SendTextFromOneObject(const char* text);
+
+// One reference for the caller; its one class is kOneObjectClass.
+Steinberg::IPluginFactory* NewOneObjectFactory();
+extern const Steinberg::TUID kOneObjectClass;
+
 } // namespace FakeVst3
