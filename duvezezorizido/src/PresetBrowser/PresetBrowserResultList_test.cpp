@@ -19,6 +19,7 @@
 #include "duvezezorizido/src/widgets/text/TextBox.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 #include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
+#include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
@@ -104,6 +105,12 @@ std::string PresetBrowserResultListXml(const std::string& extra = {})
 {
     return std::string(R"(<presetbrowserresultlist title="PRL" x="0" y="0" w="300" h="200" )") + kStyle + " " +
            extra + "/>";
+}
+
+// The list declared as high as the zoomable it sits in; it takes the height of its rows.
+std::string PresetBrowserResultListInZoomableXml()
+{
+    return std::string(R"(<presetbrowserresultlist title="PRL" x="0" y="0" w="300" h="40" )") + kStyle + "/>";
 }
 
 // Three presets of a user bank, catalogued, and the browser's results of them.
@@ -516,6 +523,62 @@ TEST_F(PresetBrowserResultListTest, AClickInTheRecommendationZoneOpensItForASele
         EXPECT_EQ(opened, row.opens ? 1 : 0);
         EXPECT_EQ(list.GetSelection(), std::vector<int>{row.clicked});
     }
+}
+
+// The recommendation scrolls the zoomable the list sits in so that the view
+// starts at the first selected row (rows of 20 pixels, a view of two rows
+// over the three rows and the extra row); without a selection the view stays.
+TEST_F(PresetBrowserResultListTest, TheRecommendationMovesTheZoomablesViewToTheFirstSelectedRow)
+{
+    const struct
+    {
+        std::vector<int> selected;
+        int startY;
+        int expectedY;
+    } rows[] = {
+        {{1}, 0, 20},
+        {{2, 0}, 0, 40}, // in selection order; the view ends at the last row
+        {{0, 2}, 30, 0},
+        {{}, 30, 30},
+    };
+    guitest::Tree tree(R"(<zoomablecomponent title="PRL Zoomable" x="0" y="0" w="300" h="40" attached_comp="PRL">)" +
+                           PresetBrowserResultListInZoomableXml() + "</zoomablecomponent>",
+                       &manager);
+    PresetBrowserResultList& list = Built(tree);
+    ZoomableComponent& zoomable = tree.As<ZoomableComponent>("PRL Zoomable");
+    ASSERT_EQ(list.GetRowHeight(), 20);
+    ASSERT_EQ(list.getHeight(), 80);
+    int opened = 0;
+    list.GetSignalAs<void()>("OpenRecommendation")->connect([&opened] { ++opened; });
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "from " << row.startY << " to " << row.expectedY);
+        list.SetSelection(row.selected, false);
+        zoomable.GetViewport().setViewPosition(0, row.startY);
+        opened = 0;
+        PresetBrowserResultListCallSlot<void()>(list, "OpenRecommendation");
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(zoomable.GetViewport().getViewPosition(), juce::Point<int>(0, row.expectedY));
+    }
+}
+
+// A list that is not the content of a zoomable named after it moves nothing.
+TEST_F(PresetBrowserResultListTest, TheRecommendationOutsideItsZoomableOnlySignals)
+{
+    guitest::Tree tree(R"(<zoomablecomponent title="Other Zoomable" x="0" y="0" w="300" h="40" attached_comp="Box">)"
+                       R"(<label title="Box" x="0" y="0" w="300" h="40">)" +
+                           PresetBrowserResultListInZoomableXml() + "</label></zoomablecomponent>",
+                       &manager);
+    PresetBrowserResultList& list = Built(tree);
+    ZoomableComponent& zoomable = tree.As<ZoomableComponent>("Other Zoomable");
+    tree.As<SmartComponent>("Box").setSize(300, 200); // scrollable
+    zoomable.GetViewport().setViewPosition(0, 30);
+    ASSERT_EQ(zoomable.GetViewport().getViewPosition(), juce::Point<int>(0, 30));
+    list.SetSelection({0}, false);
+    int opened = 0;
+    list.GetSignalAs<void()>("OpenRecommendation")->connect([&opened] { ++opened; });
+    PresetBrowserResultListCallSlot<void()>(list, "OpenRecommendation");
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(zoomable.GetViewport().getViewPosition(), juce::Point<int>(0, 30));
 }
 
 TEST_F(PresetBrowserResultListMenuTest, TheRowMenuOffersDeleteTagsAndPlaylists)
