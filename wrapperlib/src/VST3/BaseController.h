@@ -699,6 +699,10 @@ public:
     // the "Split Point" key 1, from it 6; every key 16 with the split off or
     // without split parameters), the bass zone, the MIDI mode's zones.
     void UpdateKeyLights(int32_t paramId);
+    // A keyboard-note parameter's change (the dispatcher's key step): the key's
+    // state to the hardware-integration host, and for a value the engine
+    // reported, the console's set of sounding notes.
+    void SendKeyState(int key, bool pressed, int32_t origin);
     // A new editor's one-shot key-colour refresh, 500 ms after createView with
     // a host that takes vendor calls: the timer (replaced on each call) stops
     // itself and sends every key's colour. Message thread.
@@ -1667,9 +1671,6 @@ private:
     bool HandleEngineProgramChange(int32_t source, uint32_t id, const ::ParamValue& value,
                                    const ParamDescriptor& descriptor);
     void TrackHostAutomation(int32_t source, uint32_t id);
-    // The key state of a keyboard-note parameter's edit, to the host of the
-    // hardware-integration standard.
-    void SendKeyStateOfEdit(uint32_t id, const ParamValue& stored);
     // After a keyboard-note parameter's edit: the frequencies of the held
     // notes, lowest first, into "OutputScopeFrequencies" (zeros after them).
     void PublishHeldNoteFrequencies(uint32_t id);

@@ -340,7 +340,6 @@ bool BaseController::performEdit(int32_t source, uint32_t id, const ParamValue& 
     TrackHostAutomation(source, id);
     MarkPresetModifiedByEdit(source, id, value, descriptor, *parameter, slot);
     const ParamValue stored = StoreEditedValue(source, value, *parameter);
-    SendKeyStateOfEdit(id, stored);
     PublishHeldNoteFrequencies(id);
     ApplyLinkedEdits(source, id, stored);
     ReleaseKeysOnMidiChannelEdit(source, id);
@@ -369,16 +368,6 @@ bool BaseController::HandleEngineProgramChange(int32_t source, uint32_t id, cons
         RecordParameterEdit(source, id, value, false);
     HandleProgramChangeParam(static_cast<int32_t>(id), value.GetFloat(), mPresetSelectChannel);
     return true;
-}
-
-void BaseController::SendKeyStateOfEdit(uint32_t id, const ParamValue& stored)
-{
-    // A keyboard-note parameter is a key's state: the host lights the key.
-    if (!mParameterRegistry || !stored.IsFloat() || !mNksNotifier.HostSupportsVendorCalls())
-        return;
-    const std::optional<uint32_t> first = mParameterRegistry->GetWellKnownParamId(0, 0);
-    if (first && id >= *first && id < *first + 128)
-        mNksNotifier.SendKeyState(static_cast<int32_t>(id - *first), stored.GetFloat() > 0.0f ? 1 : 0);
 }
 
 void BaseController::PublishHeldNoteFrequencies(uint32_t id)

@@ -52,6 +52,14 @@ bool BaseController::IsKeyColourTimerRunning() const
     return mNksColorUpdaterTimer && mNksColorUpdaterTimer->isTimerRunning();
 }
 
+void BaseController::SendKeyState(int key, bool pressed, int32_t origin)
+{
+    mNksNotifier.SendKeyState(key, pressed ? 1 : 0);
+    // The console lists the notes the engine reports sounding.
+    if (origin == ToInt(EditSource::Engine))
+        MarkConsoleNoteSounding(key, pressed);
+}
+
 void BaseController::UpdateKeyLights(int32_t paramId)
 {
     const uint32_t instrument = mSlotRecords[0].mInstrumentId;

@@ -1,5 +1,7 @@
 #include "wrapperlib/src/VST3/BaseControllerPartCommands_test.h"
 
+#include "wrapperlib/src/Remote/ConsoleTestSupport_test.h"
+
 #include <gtest/gtest.h>
 
 namespace Vellmar::WrapperLib::PartCommandTesting {
@@ -97,6 +99,67 @@ TEST(BaseControllerKeyLights, FirstPlayableNoteColoursTheKeysBelowIt)
     controller->host.calls.clear();
     controller->UpdateKeyLights(static_cast<int32_t>(controller->Id("Split Mode")));
     EXPECT_EQ(controller->host.calls, Colours({{0, 128, 16}}));
+}
+
+// A keyboard-note change reaches the hardware-integration host as the key's
+// state whoever made it, except a position report and a silent set; only a
+// value the engine reported changes the console's sounding notes. While MIDI
+// learn is on, keys are not this dispatcher's.
+using KeyStateFixture = consoletest::ProductConsoleFixture;
+
+TEST_F(KeyStateFixture, AKeyboardNoteChangeSendsTheKeyStateAndTheEnginesNotesReachTheConsole)
+{
+    KeyLightHost host;
+    BaseController& controller = *product.controller;
+    controller.GetNksNotifier().SetVst3Host(&host);
+    RemoteController& console = Console();
+    const std::optional<uint32_t> first = controller.GetParameterRegistry()->GetWellKnownParamId(0, 0);
+    const std::optional<uint32_t> midiAssign = controller.GetParameterRegistry()->GetReservedInternalParamId(2, 0);
+    ASSERT_TRUE(first && midiAssign);
+    constexpr int kKey = 60;
+    const uint32_t id = *first + kKey;
+    struct Row
+    {
+        const char* what;
+        EditSource origin;
+        bool learning;
+        bool sent;
+        bool sounding;
+    };
+    const Row rows[] = {
+        {"the host", EditSource::Host, false, true, false},
+        {"the controller", EditSource::Controller, false, true, false},
+        {"the engine", EditSource::Engine, false, true, true},
+        {"a MIDI controller", EditSource::MidiController, false, true, false},
+        {"a behaviour's gesture", EditSource::BehaviourGesture, false, true, false},
+        {"an editor view", EditSource::FirstRegistered, false, true, false},
+        {"a position report", EditSource::MidiPosition, false, false, false},
+        {"a silent set", EditSource::Silent, false, false, false},
+        {"the engine while MIDI learn is on", EditSource::Engine, true, false, false},
+    };
+    const auto heard = [&](bool sent, int state) {
+        return sent ? std::vector<KeyLightHost::Call>{{19, kKey, state}} : std::vector<KeyLightHost::Call>{};
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        controller.PerformEdit(ToInt(EditSource::Silent), id, ::ParamValue(0.0f));
+        console.SetNoteSounding(kKey, false);
+        if (row.learning)
+            controller.PerformEdit(ToInt(EditSource::Controller), *midiAssign, ::ParamValue(1.0f));
+        host.calls.clear();
+
+        controller.PerformEdit(ToInt(row.origin), id, ::ParamValue(100.0f / 127.0f));
+        EXPECT_EQ(host.calls, heard(row.sent, 1));
+        EXPECT_EQ(console.IsNoteSounding(kKey), row.sounding);
+
+        host.calls.clear();
+        controller.PerformEdit(ToInt(row.origin), id, ::ParamValue(0.0f));
+        EXPECT_EQ(host.calls, heard(row.sent, 0));
+        EXPECT_FALSE(console.IsNoteSounding(kKey)) << "released";
+        if (row.learning)
+            controller.PerformEdit(ToInt(EditSource::Controller), *midiAssign, ::ParamValue(0.0f));
+    }
+    controller.GetNksNotifier().SetVst3Host(nullptr);
 }
 
 } // namespace Vellmar::WrapperLib::PartCommandTesting

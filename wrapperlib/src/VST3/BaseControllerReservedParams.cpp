@@ -206,7 +206,6 @@ constexpr size_t MidiChannel = 5, MidiController = 7, TakeoverMode = 13,
 
 constexpr int32_t kDispatchOriginHost = 0;
 constexpr int32_t kDispatchOriginOwn = 2;
-constexpr int32_t kDispatchOriginEngine = 3;
 constexpr int32_t kDispatchOriginHardware = 5;
 constexpr int32_t kDispatchOriginIgnored = 6;
 constexpr int32_t kDispatchOriginMapping = 11;
@@ -335,11 +334,7 @@ void BaseController::ParamChangedNotification(uint32_t paramId, const ::ParamVal
 
     // 3. The keys.
     if (InDispatchBlock(product(DispatchProduct::KeyboardNote1), paramId, 128)) {
-        const int key = static_cast<int>(paramId - *product(DispatchProduct::KeyboardNote1));
-        // The host hears the key's state from the edit path (SendKeyStateOfEdit);
-        // the console's note set follows the engine's reports.
-        if (origin == kDispatchOriginEngine)
-            MarkConsoleNoteSounding(key, v > 0.0f);
+        SendKeyState(static_cast<int>(paramId - *product(DispatchProduct::KeyboardNote1)), v > 0.0f, origin);
         return;
     }
 
