@@ -2,6 +2,7 @@
 
 #include "engine/dsp/ClockSeed.h"
 #include "engine/dsp/FiniteGuard.h"
+#include "engine/tables/fxnames/EffectParamNames.h"
 
 #include <algorithm>
 #include <bit>
@@ -19,21 +20,27 @@ constexpr float kMinimumSmoothSeconds = 1e-12f;
 
 float Fraction(float x) { return x - std::trunc(x); }
 
+static_assert(LFOParamNames.size() == LFO::kParameterCount - LFO::kWaveform,
+              "the LFO's name list covers its own parameters");
+
+// The name of one of the LFO's own parameters, from its list.
+std::string LFOOwnParamName(LFO::Parameter parameter) { return std::string(LFOParamNames[parameter - LFO::kWaveform]); }
+
 }  // namespace
 
 LFO::LFO(std::string name) : IGenerator(std::move(name), 3, 2, kParameterCount), randomState(NextClockSeed())
 {
-    AppendParameter(ModuleParam("Waveform", 6.0f, 0.0f, 1.0f));
-    AppendParameter(ModuleParam("Amp"));
-    AppendParameter(ModuleParam("Smooth"));
-    AppendParameter(ModuleParam("SmoothRateLinked", 2.0f, 0.0f, 1.0f));
-    AppendParameter(ModuleParam("Fade"));
-    AppendParameter(ModuleParam("Stereo"));
-    AppendParameter(ModuleParam("StereoSpread", kLinearKind, 0.0f, 360.0f, 0.0f));
-    AppendParameter(ModuleParam("SnHStereoMode", 2.0f, 0.0f, 1.0f));
-    AppendParameter(ModuleParam("Unipolar"));
-    AppendParameter(ModuleParam("CurrentPhaseFeedback"));
-    AppendParameter(ModuleParam("CurrentValueLFeedback", kLinearKind, -1.0f, 1.0f, 0.0f));
+    AppendParameter(ModuleParam(LFOOwnParamName(kWaveform), 6.0f, 0.0f, 1.0f));
+    AppendParameter(ModuleParam(LFOOwnParamName(kAmp)));
+    AppendParameter(ModuleParam(LFOOwnParamName(kSmooth)));
+    AppendParameter(ModuleParam(LFOOwnParamName(kSmoothRateLinked), 2.0f, 0.0f, 1.0f));
+    AppendParameter(ModuleParam(LFOOwnParamName(kFade)));
+    AppendParameter(ModuleParam(LFOOwnParamName(kStereo)));
+    AppendParameter(ModuleParam(LFOOwnParamName(kStereoSpread), kLinearKind, 0.0f, 360.0f, 0.0f));
+    AppendParameter(ModuleParam(LFOOwnParamName(kSnHStereoMode), 2.0f, 0.0f, 1.0f));
+    AppendParameter(ModuleParam(LFOOwnParamName(kUnipolar)));
+    AppendParameter(ModuleParam(LFOOwnParamName(kCurrentPhaseFeedback)));
+    AppendParameter(ModuleParam(LFOOwnParamName(kCurrentValueLFeedback), kLinearKind, -1.0f, 1.0f, 0.0f));
 
     for (SmootherLPF& smoother : smoothers) {
         smoother.SetTime(1.0);
