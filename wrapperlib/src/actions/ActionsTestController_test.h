@@ -109,6 +109,11 @@ public:
         notifier.NotifyParamChanged(id, value, origin);
         return true;
     }
+    bool PerformRecordedEdit(int32_t origin, uint32_t id, const ::ParamValue& value) override
+    {
+        ++recordedEdits;
+        return PerformEdit(origin, id, value);
+    }
     void SetParamValueDirect(uint32_t id, float value) override
     {
         if (auto found = mParams.find(id); found != mParams.end())
@@ -228,6 +233,7 @@ public:
 
     ParameterNotifier notifier;
     std::vector<Edit> edits;
+    int recordedEdits = 0; // PerformRecordedEdit calls
     std::vector<std::string> gestures;
     std::vector<uint32_t> modified;
     std::set<IPresetChangeListener*> presetListeners;

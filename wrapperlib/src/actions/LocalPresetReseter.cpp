@@ -120,9 +120,10 @@ void LocalPresetReseter::LoadLocalPreset()
                   "file");
         return;
     }
-    // The musician's reset: its values are undo steps whatever their origin.
+    // The section follows the preset that became current: the controller's
+    // own writes, no undo steps of their own.
     for (size_t i = 0; i < values.size(); ++i)
-        mController->PerformRecordedEdit(ToInt(EditSource::Controller), mIds[i], ::ParamValue(values[i]));
+        mController->PerformEdit(ToInt(EditSource::Controller), mIds[i], ::ParamValue(values[i]));
 }
 
 } // namespace Vellmar::WrapperLib

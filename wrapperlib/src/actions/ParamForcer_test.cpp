@@ -150,6 +150,10 @@ TEST(LocalPresetReseter, WritesTheFileValuesByPosition)
     controller.PresetChanged();
     EXPECT_FLOAT_EQ(controller.Value(1), 0.25f);
     EXPECT_FLOAT_EQ(controller.Value(2), 0.75f);
+    // The controller's own writes, which the undo rule never makes steps.
+    ASSERT_FALSE(controller.edits.empty());
+    EXPECT_EQ(controller.edits.back().origin, 2);
+    EXPECT_EQ(controller.recordedEdits, 0) << "no forced undo step";
     controller.Set(1, 0.0f);
     controller.Set(3, 0.2f);
     controller.PresetChanged();
