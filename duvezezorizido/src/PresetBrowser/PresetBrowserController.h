@@ -707,9 +707,14 @@ public:
     // A MIDI controller message arrived (counted).
     void NotifyControllerInput() { ++mControllerInputCount; }
     int32_t GetControllerInputCount() const { return mControllerInputCount; }
-    void SetMidiControllerLock(int32_t mode) { mMidiControllerLock = mode; }
+    // The hardware controller's lock mode: kMidiControllerLocked while its
+    // port is locked to this instance, 0 or 1 while it is not; other modes
+    // are kept as given. Kept, and shown by the browser view's lock indicator.
+    static constexpr int32_t kMidiControllerLocked = 2;
+    void SetMidiControllerLock(int32_t mode);
     int32_t GetMidiControllerLock() const { return mMidiControllerLock; }
-    void SetMidiControllerName(const std::string& name) { mMidiControllerName = name; }
+    // The hardware controller's name as given; kept, and shown in the browser view.
+    void SetMidiControllerName(const std::string& name);
     const std::string& GetMidiControllerName() const { return mMidiControllerName; }
     // Bank select: the playlist at the index (the database's order) or the
     // song at the index of the open playlist, through the playlist

@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/Preset/PresetLoader.h"
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDatabaseStartup.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/UserPresets/PlaylistRecords.h"
@@ -378,6 +379,20 @@ void PresetBrowserController::SetLikedFilter(bool on)
 void PresetBrowserController::SetLoadedPresetLiked(bool liked)
 {
     SetCurrentPresetFavorite(liked);
+}
+
+void PresetBrowserController::SetMidiControllerLock(int32_t mode)
+{
+    mMidiControllerLock = mode;
+    if (presetBrowserView != nullptr)
+        presetBrowserView->ShowMidiControllerLock(mode);
+}
+
+void PresetBrowserController::SetMidiControllerName(const std::string& name)
+{
+    mMidiControllerName = name;
+    if (presetBrowserView != nullptr)
+        presetBrowserView->ShowMidiControllerName(name);
 }
 
 void PresetBrowserController::SaveFromToolbar(int32_t entry)

@@ -94,6 +94,8 @@ void PresetBrowser::FindChildren()
         searchBar = PresetBrowserViewFindFirst<SmartSearchBarPresetBrowser>(*this);
     tagsList = PresetBrowserViewFindFirst<TagsListComponent>(*this);
     likedEntry = dynamic_cast<Button*>(FindChildByName(kLikedEntryName, true));
+    midiControllerLock = FindChildByName(kMidiControllerLockName, true);
+    midiControllerName = FindChildByName(kMidiControllerNameName, true);
 }
 
 void PresetBrowser::UpdateAfterChildrenLoading()
@@ -116,12 +118,26 @@ void PresetBrowser::UpdateAfterChildrenLoading()
     controller->presetBrowserView = this;
     attached = true;
     controller->setBrowserComponent(this);
+    ShowMidiControllerLock(controller->GetMidiControllerLock());
+    ShowMidiControllerName(controller->GetMidiControllerName());
 }
 
 void PresetBrowser::InitAfterAllGUILoaded()
 {
     SmartComponent::InitAfterAllGUILoaded();
     FillResultRows();
+}
+
+void PresetBrowser::ShowMidiControllerLock(int32_t mode)
+{
+    if (midiControllerLock != nullptr)
+        midiControllerLock->SetShown(mode == PresetBrowserController::kMidiControllerLocked);
+}
+
+void PresetBrowser::ShowMidiControllerName(const std::string& name)
+{
+    if (midiControllerName != nullptr)
+        midiControllerName->SetText(name);
 }
 
 std::vector<int> PresetBrowser::GetSelectedRows() const

@@ -39,6 +39,10 @@ public:
     static constexpr const char* kResultListName = "PRL Body";
     static constexpr const char* kSearchBarName = "searchbar";
     static constexpr const char* kLikedEntryName = "Liked";
+    // Optional: the MIDI controller's lock indicator and the text that shows
+    // its name.
+    static constexpr const char* kMidiControllerLockName = "MIDI Controller Lock";
+    static constexpr const char* kMidiControllerNameName = "MIDI Controller Name";
 
     // presetManager may be null or hold no browser controller: the view then
     // shows its children and drives nothing.
@@ -55,6 +59,8 @@ public:
     TagsListComponent* GetTagsList() const { return tagsList; }
     // The Liked entry of the tags list.
     Button* GetLikedEntry() const { return likedEntry; }
+    SmartComponent* GetMidiControllerLockIndicator() const { return midiControllerLock; }
+    SmartComponent* GetMidiControllerNameText() const { return midiControllerName; }
     // The rows selected in the result list.
     std::vector<int> GetSelectedRows() const;
     // Gives the result list the keyboard focus (after a tag was chosen).
@@ -70,6 +76,13 @@ public:
     // The current preset changed: its row, when listed, becomes the result
     // list's selection (scrolled into sight) unless several rows are selected.
     void OnPresetChanged();
+
+    // ---- MIDI controller (the controller's kept lock mode and name; the
+    // view shows them again when it attaches)
+    // The lock indicator shows while the mode is 2 (the controller's port is
+    // locked to this instance); any other mode hides it.
+    void ShowMidiControllerLock(int32_t mode);
+    void ShowMidiControllerName(const std::string& name);
 
     // ---- Rows
     // The result list's rows from the controller's current results: the
@@ -155,6 +168,8 @@ private:
     SmartSearchBarPresetBrowser* searchBar = nullptr;
     TagsListComponent* tagsList = nullptr;
     Button* likedEntry = nullptr;
+    SmartComponent* midiControllerLock = nullptr; // child, not owned
+    SmartComponent* midiControllerName = nullptr; // child, not owned
     bool attached = false;
     int thirdColumnChoice = 0; // 0 designer, 1 bank
     std::vector<int64_t> rowKeys;

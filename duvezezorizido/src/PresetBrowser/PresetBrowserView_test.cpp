@@ -191,6 +191,68 @@ TEST_F(PresetBrowserViewTest, FindsItsChildrenAndAttachesToTheController)
     EXPECT_EQ(model.resultRows.size(), 3u);
 }
 
+// The hardware controller's lock mode and name, kept by the controller and
+// shown by the view's two optional children, at once and on attaching.
+TEST_F(PresetBrowserViewTest, TheViewShowsTheMidiControllersLockAndName)
+{
+    const std::string children =
+        R"(<label title="MIDI Controller Lock" x="300" y="260" w="60" h="20" text="LOCKED"/>)"
+        R"(<autoscroll-label title="MIDI Controller Name" x="200" y="260" w="100" h="20"/>)";
+    // Set before the view exists: shown as soon as it attaches.
+    browser->SetMidiControllerName("Tavrin 61");
+    browser->SetMidiControllerLock(2);
+    {
+        guitest::Tree tree(PresetBrowserViewXml(true, children), &manager);
+        PresetBrowser& view = Built(tree);
+        SmartComponent* lock = view.GetMidiControllerLockIndicator();
+        SmartComponent* name = view.GetMidiControllerNameText();
+        ASSERT_EQ(lock, &tree.Widget("MIDI Controller Lock"));
+        ASSERT_EQ(name, &tree.Widget("MIDI Controller Name"));
+        EXPECT_TRUE(lock->IsShown());
+        EXPECT_EQ(name->GetText(), "Tavrin 61");
+
+        // Only the locked mode shows the indicator; every mode is kept as given.
+        const struct
+        {
+            int32_t mode;
+            bool shown;
+        } rows[] = {{0, false}, {2, true}, {1, false}, {2, true}, {3, false}};
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.mode);
+            browser->SetMidiControllerLock(row.mode);
+            EXPECT_EQ(browser->GetMidiControllerLock(), row.mode);
+            EXPECT_EQ(lock->IsShown(), row.shown);
+        }
+        browser->SetMidiControllerName("Generic MIDI Controller");
+        EXPECT_EQ(name->GetText(), "Generic MIDI Controller");
+        browser->SetMidiControllerName("");
+        EXPECT_EQ(name->GetText(), "");
+    }
+    // Without the view the controller keeps the state alone.
+    browser->SetMidiControllerLock(0);
+    browser->SetMidiControllerName("Fennick mkII");
+    EXPECT_EQ(browser->GetMidiControllerLock(), 0);
+    EXPECT_EQ(browser->GetMidiControllerName(), "Fennick mkII");
+    {
+        // A view without the children builds and drives the rest as before.
+        guitest::Tree tree(PresetBrowserViewXml(), &manager);
+        PresetBrowser& view = Built(tree);
+        EXPECT_EQ(view.GetMidiControllerLockIndicator(), nullptr);
+        EXPECT_EQ(view.GetMidiControllerNameText(), nullptr);
+        browser->SetMidiControllerLock(2);
+        browser->SetMidiControllerName("Tavrin");
+        EXPECT_EQ(browser->GetMidiControllerName(), "Tavrin");
+    }
+    {
+        // Attached later, a view shows the unlocked state kept meanwhile.
+        browser->SetMidiControllerLock(1);
+        guitest::Tree tree(PresetBrowserViewXml(true, children), &manager);
+        PresetBrowser& view = Built(tree);
+        EXPECT_FALSE(view.GetMidiControllerLockIndicator()->IsShown());
+        EXPECT_EQ(view.GetMidiControllerNameText()->GetText(), "Tavrin");
+    }
+}
+
 TEST_F(PresetBrowserViewTest, WithoutControllerTheViewDrivesNothing)
 {
     IPresetManager bare;
