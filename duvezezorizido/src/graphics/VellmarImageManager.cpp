@@ -155,12 +155,14 @@ bool VellmarImageManager::ResolveImagePath(const std::string& name, std::string&
     Resources& resources = Resources::GetInstance();
     std::string folder;
     // The folder found, made absolute, precedes the name as given; the file
-    // actually found is what the case check sees.
-    // A file outside the resource and shared folders is refused, as GetImagePath refuses it.
+    // actually found is what the case check sees. As in GetImagePath, an
+    // absolute name stands when it names an existing image file, and any
+    // other file outside the resource and shared folders is refused.
     const auto succeed = [&](const std::string& foundFile) {
         if (!IsAbsolute(folder) && !IsAbsolute(foundFile))
             folder = WorkingDirectory() + "/" + folder;
-        if (!IsInsideImageRoots(folder + foundFile)) {
+        const bool absoluteImage = IsAbsolute(foundFile) && IsExistingImageFile(foundFile);
+        if (!absoluteImage && !IsInsideImageRoots(folder + foundFile)) {
             CLog::Log("gui", 4, "[VellmarImageManager] Image outside the resource folders refused: ", folder,
                       foundFile);
             return false;

@@ -45,15 +45,18 @@ public:
 
     // ---- Paths
     // The absolute file path of the name (placeholders expanded, a trailing
-    // "[n]" cut), found along the resource folders; an absolute name stands as
-    // it is. Empty when the name is not found or the path lies outside the
-    // resource folders and the shared folder.
+    // "[n]" cut), found along the resource folders; an absolute name that
+    // names an existing image file (".png", ".jpg", ".jpeg", ".gif", ".bmp",
+    // ".svg", any case) stands as it is, wherever it lies. Empty when the name
+    // is not found or any other path lies outside the resource folders and
+    // the shared folder.
     std::string GetImagePath(const std::string& name) const;
     // Whether the path (made lexically normal) lies inside a resource folder
     // or the shared folder.
     bool IsInsideImageRoots(const std::string& path) const;
-    // Finds the name's file along the resource folders. On success pathOut is
-    // the absolute folder found followed by the name as given (placeholders
+    // Finds the name's file along the resource folders, under the same rule
+    // as GetImagePath. On success pathOut is the absolute folder found (none
+    // for an absolute name) followed by the name as given (placeholders
     // kept) and the file found passes the case check. probeStrip also
     // accepts an ".astr" file and the first numbered file of a series;
     // logMissing raises the resource search's log level for a miss.

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
@@ -169,14 +170,15 @@ TEST_F(ImageManagerTest, OnlyFilesInsideTheImageFoldersResolve)
 {
     Make("knob.png", PngBytes(2, 2, juce::Colours::red));
     folder.MakeFile("Shared/logo.png", PngBytes(2, 2, juce::Colours::red));
-    const std::string outside = folder.MakeFile("outside.png", PngBytes(2, 2, juce::Colours::red));
+    folder.MakeFile("outside.png", PngBytes(2, 2, juce::Colours::red));
+    const std::string outsideText = folder.MakeFile("outside.txt", PngBytes(2, 2, juce::Colours::red));
     Images().SetupSharedImageFolders();
     const struct { std::string name; bool found; } rows[] = {
         {"knob.png", true},
         {"__SHARED__/logo.png", true},
         {"../res/knob.png", true},
         {"../outside.png", false},
-        {outside, false},
+        {outsideText, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -199,6 +201,44 @@ TEST_F(ImageManagerTest, AnAbsolutePathToAnImageFileLoads)
     EXPECT_FALSE(Images().LoadImage("../artwork.png").isValid());
     EXPECT_FALSE(Images().LoadImage(text).isValid());
     EXPECT_FALSE(Images().LoadImage(folder / "missing.png").isValid());
+}
+
+// A GUI file's or a preset's "bg-image" may name artwork anywhere by its
+// absolute path; a missing file, or one of another type, is refused.
+TEST_F(ImageManagerTest, AnAbsoluteBackgroundImageLoadsFromAnyFolder)
+{
+    testsupport::TempFolder elsewhere;
+    const std::string artwork = elsewhere.MakeFile("art/cover.png", PngBytes(3, 2, juce::Colours::red));
+    const std::string notes = elsewhere.MakeFile("art/notes.txt", PngBytes(3, 2, juce::Colours::red));
+    const std::string missing = elsewhere.path + "/art/missing.png";
+    const struct { std::string name; bool loads; } rows[] = {
+        {artwork, true},
+        {missing, false},
+        {notes, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Read from a GUI element as the builder reads it.
+        SmartComponent panel("Panel");
+        panel.setBounds(0, 0, 200, 100);
+        SmartComponent widget("W");
+        panel.addAndMakeVisible(widget);
+        DeclarativeUI::SShared shared;
+        guitest::ZeroLayoutConstants(shared);
+        const std::unique_ptr<xml_tools::XmlDocument> document =
+            xml_tools::CreateDocumentFromString(R"(<w x="0" y="0" bg-image=")" + row.name + R"("/>)", false);
+        EXPECT_EQ(guitest::ReadAttributesError(document->root, widget, shared),
+                  row.loads ? "" : "Can't find background image " + row.name + " for component W");
+        EXPECT_EQ(Colour(widget.GetImageAttribute("bg-image")), row.loads ? kRed : 0u);
+        if (row.loads) {
+            EXPECT_EQ(widget.getBounds(), juce::Rectangle<int>(0, 0, 3, 2)) << "the image's own size";
+        }
+
+        // Set later, as a preset's image is.
+        SmartComponent later("L");
+        EXPECT_EQ(later.SetImageAttribute("bg-image", row.name, true), row.loads);
+        EXPECT_EQ(Colour(later.GetImageAttribute("bg-image")), row.loads ? kRed : 0u);
+    }
 }
 
 TEST_F(ImageManagerTest, AnImageThatDecodesToNothingIsNotReadAgainWhilePainting)
