@@ -209,7 +209,9 @@ std::string RemoteController::CompleteParameterName(size_t slot, const std::stri
         if (names.empty())
         {
             std::cout << "Creating param names set.";
-            const InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Find(instrument);
+            // An empty part slot (instrument 0) or an instrument whose description has not loaded gets an
+            // empty table, so its completion is empty rather than an error.
+            const InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(instrument);
             for (const ParamDescriptor& descriptor : table.mVstParamDescriptors)
                 names.insert(descriptor.mName);
             for (const ParamDescriptor& descriptor : table.mInternalParamDescriptors)

@@ -112,6 +112,17 @@ TEST_F(ParamConsoleFixture, CompletesParameterNamesAndDescribesValues)
     EXPECT_EQ(Run("set Cutoff 1 Cut --complete 3"), cut);
 }
 
+TEST_F(ParamConsoleFixture, CompletingANameOfAnEmptyPartSlotGivesNothing)
+{
+    // Part 1 holds no instrument, whose descriptor table did not exist.
+    ASSERT_EQ(product.controller->GetSlotInstrumentId(1), 0u);
+    for (const std::string line : {"get1 --complete 1 A", "set1 --complete 1 A", "get1 --complete 1"})
+    {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(Run(line), "");
+    }
+}
+
 TEST_F(ParamConsoleFixture, ShowMacroPrintsMappingTreesToTheirDepth)
 {
     Run("set Cutoff 0.5n");
