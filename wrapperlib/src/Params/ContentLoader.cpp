@@ -414,6 +414,11 @@ void ContentLoader::ReadParameterSections()
         CONTENT_THROW("Node (internal) required not defined ");
     if (NextSibling(internal, "internal"))
         CONTENT_THROW("Only one internal node is allowed");
+    // Internal parameters read after the ones the loader adds: declaring a new
+    // one there moves no identifier that states, presets and mappings hold.
+    const Node* appended = FirstChild(mRoot, "internal_appended");
+    if (appended && NextSibling(appended, "internal_appended"))
+        CONTENT_THROW("Only one internal_appended node is allowed");
 
     InstrumentParamDesc& table = *mContext.descriptor;
     std::unique_ptr<ParametersParsingHelper> helper =
@@ -421,7 +426,8 @@ void ContentLoader::ReadParameterSections()
     helper->mainProcessorName = mMainProcessorName;
 
     const uint64_t vstCount = CountParameters(vst, helper->counts, mContext);
-    const uint64_t internalCount = CountParameters(internal, helper->counts, mContext);
+    const uint64_t internalCount = CountParameters(internal, helper->counts, mContext) +
+                                   (appended ? CountParameters(appended, helper->counts, mContext) : 0);
     const size_t vstReserve = vstCount + (mProcessors ? 2174 : 94);
     const size_t internalReserve = internalCount + 63;
     table.Reserve(table.GetVstParamCount() + vstReserve, table.GetInternalParamCount() + internalReserve);
@@ -452,6 +458,8 @@ void ContentLoader::ReadParameterSections()
     helper->previousAutomatable = true;
     ReadAndInsertParamsTags(internal, mContext, *helper, BlockContext{});
     AddInternalParameters(*helper);
+    if (appended)
+        ReadAndInsertParamsTags(appended, mContext, *helper, BlockContext{});
 }
 
 void ContentLoader::ReadAndInsertParamsTags(const Node* element, ParseContext& context,

@@ -152,6 +152,28 @@ TEST_F(LoaderFixture, ReadsAWholeDescription)
     EXPECT_EQ(ProcessorDescriptors::GetInstance().Find("synth").GetModuleFilePath(), "./engine.so");
 }
 
+// Parameters of the appended internal section come after the loader's own, so
+// a description that declares one keeps every identifier it had.
+TEST_F(LoaderFixture, AppendedInternalParametersFollowTheLoadersOwn)
+{
+    ASSERT_EQ(Load(Doc{}), 1);
+    std::vector<std::string> before;
+    for (const ParamDescriptor& d : Table().mInternalParamDescriptors)
+        before.push_back(d.mName);
+
+    Doc appended;
+    appended.extraSections =
+        R"(<internal_appended><param name="Late"><item text="A"/><item text="B"/></param></internal_appended>)";
+    ProcessorDescriptors::DestroyInstance(); // the second read declares the processor again
+    ASSERT_EQ(Load(appended), 1);
+    const std::vector<ParamDescriptor>& after = Table().mInternalParamDescriptors;
+    ASSERT_EQ(after.size(), before.size() + 1);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i].mName, before[i]) << i;
+    EXPECT_EQ(Table().FindParamIndex("Late"), kInternalParamBit | static_cast<uint32_t>(before.size()));
+    EXPECT_EQ(Param("Late").GetItems().names, (std::vector<std::string>{"A", "B"}));
+}
+
 TEST_F(LoaderFixture, SecondInstanceReusesTheFirstRead)
 {
     ASSERT_EQ(Load(Doc{}), 1);
@@ -197,6 +219,8 @@ TEST_F(LoaderFixture, ErrorTextsOfBrokenDocuments)
         {"no version", [](Doc& d) { d.rootAttributes = ""; }, "Attribute (version) required not defined"},
         {"two internal", [](Doc& d) { d.extraSections = "<internal/>"; }, "Only one internal node is allowed"},
         {"two vst", [](Doc& d) { d.extraSections = "<vst/>"; }, "Only one vst node is allowed"},
+        {"two internal_appended", [](Doc& d) { d.extraSections = "<internal_appended/><internal_appended/>"; },
+         "Only one internal_appended node is allowed"},
         {"unknown node", [](Doc& d) { d.vstTail = "<foo/>"; }, "Node not enabled foo under parent vst"},
         {"double twice", [](Doc& d) { d.constants += R"(<double name="NB" value="3"/>)"; },
          "Arithmetic constant \"NB\" already exists !"},
