@@ -93,6 +93,7 @@ SKINS = RESOURCES / "gui_xml" / "skins"
 SYNTAX_VERSION = "2"
 # Percentage names of the resolutions; the last is the one written at scale 1.
 RESOLUTIONS = ["100%", "150%", "200%"]
+SIZE_PARAMETER = "GUI Size"
 WRITE_SCALE = 2  # 200 % over 100 %
 
 # The skins: name -> (display name, colour constants). Every colour of the
@@ -297,8 +298,10 @@ def read_parameters():
     then of its <internal> ones (bound with the attribute "internal")."""
     root = ET.parse(DESCRIPTION).getroot()
     parameters = {param.get("name"): Parameter(param) for param in root.find("vst").findall("param")}
-    for param in root.find("internal").iter("param"):
-        parameters.setdefault(param.get("name"), Parameter(param, internal=True))
+    for section in ("internal", "internal_appended"):
+        for node in root.iter(section):
+            for param in node.iter("param"):
+                parameters.setdefault(param.get("name"), Parameter(param, internal=True))
     by_display = {p.display: p for p in parameters.values() if not p.internal}
     for current in parameters.values():
         if current.read_only and current.display.endswith(" (Current)") and not current.internal:
@@ -1150,6 +1153,11 @@ def build(parameters):
     constants = sub(root, "constants")
     sub(constants, "string", name="__SKIN__", value=DEFAULT_SKIN)
     sub(constants, "xmlfile", filename="gui_xml/skins/${__SKIN__}.xml")
+    # The size parameter the resolutions follow: its items name them in order.
+    size = parameters.get(SIZE_PARAMETER)
+    if size is None or size.items != RESOLUTIONS:
+        raise SystemExit(f"the description's {SIZE_PARAMETER!r} must have the items {RESOLUTIONS}")
+    sub(constants, "string", name="__SIZE__", param=SIZE_PARAMETER)
 
     bound = set()
     page_h = PAGE_H

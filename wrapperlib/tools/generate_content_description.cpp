@@ -1363,6 +1363,20 @@ void WriteModulationFocus(std::ostringstream& out)
     out << "    </param>\n";
 }
 
+// "GUI Size": the editor's size, one item per resolution of the GUI file, in
+// its order. The editor follows it and the preferences keep it, so no sound,
+// state or host automation does. It is read after the loader's own internal
+// parameters, where declaring it moved no identifier.
+void WriteEditorSize(std::ostringstream& out)
+{
+    out << "  <internal_appended>\n"
+        << "    <param name=\"GUI Size\" automatable=\"0\" transmittedtoprocessor=\"0\" savedinstate=\"0\" "
+           "savedinpreset=\"0\" notsetmodified=\"1\">\n";
+    for (const char* size : {"100%", "150%", "200%"})
+        out << "      <item text=\"" << size << "\"/>\n";
+    out << "    </param>\n  </internal_appended>\n";
+}
+
 // A value the engine writes that shares its title with a control (an effect's
 // own mix beside its slot's "Dry/Wet") is titled as the current value of it.
 std::string MarkCurrentValueTitles(const std::string& document)
@@ -1499,7 +1513,9 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
     WriteKeyboardNotes(out);
     WriteOutputScope(out);
     WriteModulationFocus(out);
-    out << "  </internal>\n</rootnode>\n";
+    out << "  </internal>\n";
+    WriteEditorSize(out);
+    out << "</rootnode>\n";
     return MarkCurrentValueTitles(out.str());
 }
 

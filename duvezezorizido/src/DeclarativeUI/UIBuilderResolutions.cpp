@@ -70,15 +70,6 @@ std::vector<ResolutionRecord>::const_iterator FindResolution(const std::vector<R
     return std::find_if(resolutions.begin(), resolutions.end(), [&](const auto& entry) { return entry.name == name; });
 }
 
-// The item a normalized value selects among count items.
-size_t ItemIndex(float normalized, size_t count)
-{
-    if (count < 2)
-        return 0;
-    const float position = std::round(std::clamp(normalized, 0.0f, 1.0f) * static_cast<float>(count - 1));
-    return static_cast<size_t>(position);
-}
-
 } // namespace
 
 DeclarativeUI::IParameterController& UIBuilder::SizeParamController()
@@ -269,7 +260,7 @@ void UIBuilder::SelectFittingResolution(int32_t maxWidth, int32_t maxHeight, flo
         return;
     if (shared.sizeParamId != -1) {
         DeclarativeUI::IParameterController& controller = SizeParamController();
-        const size_t index = ItemIndex(controller.GetValue(), controller.GetTextArray().size());
+        const auto index = static_cast<size_t>(std::max(controller.GetItemIndex(), 0));
         if (index < resolutions.size() && resolutions[index].width < maxWidth
             && resolutions[index].height < maxHeight) {
             SetResolution(resolutions[index].name);

@@ -333,6 +333,7 @@ TEST(UIBuilderResolutions, StepsAndFitting)
     };
     const Row rows[] = {
         {0.5f, 1000, 1000, 1.0f, "75%"},  // the parameter's resolution fits
+        {0.3f, 1000, 1000, 1.0f, "50%"},  // its item index: 3 x 0.3 truncated
         {1.0f, 350, 1000, 1.0f, "75%"},   // it does not: the largest that does
         {1.0f, 350, 1000, 0.5f, "50%"},   // widths are compared with the scale
         {1.0f, 10, 10, 1.0f, "50%"},      // none fits: the first

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <thread>
 #include <utility>
@@ -132,6 +133,90 @@ TEST_F(PlainHostEditorThreaded, TheEditorOpensAtOneHundredPercentUnlessTheHostsC
     EXPECT_EQ(view->setFrame(nullptr), kResultOk);
     scaling->release();
     view->release();
+}
+
+// The editor opens at the size the preferences keep as "GUI Size" (its
+// normalized value), whatever the screen holds: the musician's choice. With
+// none it opens at "100%".
+TEST(PlainHostEditorSize, TheEditorOpensAtTheSavedSize)
+{
+    struct Row
+    {
+        std::optional<float> saved;
+        int width;
+        int height;
+    };
+    const Row rows[] = {{std::nullopt, 1000, 764}, {0.0f, 1000, 764}, {0.5f, 1500, 1146}, {1.0f, 2000, 1528}};
+    PlainModule module;
+    ASSERT_EQ(module.Error(), "");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << (row.saved ? *row.saved : -1.0f));
+        ScopedDataRoot dataRoot;
+        ASSERT_FALSE(dataRoot.Path().empty());
+        SetSavedGuiSize(row.saved, dataRoot.Path());
+        PlainEditorSession session(module, "");
+        ASSERT_EQ(session.Open(), "");
+        ViewRect size;
+        ASSERT_EQ(session.View()->getSize(&size), kResultOk);
+        EXPECT_EQ(std::pair(size.getWidth(), size.getHeight()), std::pair(row.width, row.height));
+        session.Close();
+        // Opening at a size is no choice: the preferences hold what they held.
+        EXPECT_EQ(SavedGuiSize(dataRoot.Path()), row.saved);
+    }
+}
+
+// A size chosen with the zoom keys is saved at once, and a new instance's
+// editor opens at it; zooming back saves "100%".
+TEST(PlainHostEditorSize, AZoomedSizeReopensInANewInstance)
+{
+    PlainModule module;
+    ASSERT_EQ(module.Error(), "");
+    ScopedDataRoot dataRoot;
+    ASSERT_FALSE(dataRoot.Path().empty());
+    {
+        PlainEditorSession session(module, "");
+        session.keepZoomedSize = true;
+        ASSERT_EQ(session.Open(), "");
+        const ViewRect zoomed = session.Zoom(PlainEditorSession::kVirtualAdd, 2);
+        EXPECT_EQ(std::pair(zoomed.getWidth(), zoomed.getHeight()), std::pair(2000, 1528));
+        EXPECT_EQ(SavedGuiSize(dataRoot.Path()), 1.0f);
+    }
+    EXPECT_EQ(SavedGuiSize(dataRoot.Path()), 1.0f);
+    PlainEditorSession session(module, "");
+    session.keepZoomedSize = true;
+    ASSERT_EQ(session.Open(), "");
+    ViewRect size;
+    ASSERT_EQ(session.View()->getSize(&size), kResultOk);
+    EXPECT_EQ(std::pair(size.getWidth(), size.getHeight()), std::pair(2000, 1528));
+    // A reopened size stands against the host's content scale.
+    IPlugViewContentScaleSupport* scaling = nullptr;
+    ASSERT_EQ(session.View()->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaling)),
+              kResultOk);
+    EXPECT_EQ(scaling->setContentScaleFactor(1.0f), kResultOk);
+    scaling->release();
+    ASSERT_EQ(session.View()->getSize(&size), kResultOk);
+    EXPECT_EQ(size.getWidth(), 2000);
+
+    const ViewRect back = session.Zoom(PlainEditorSession::kVirtualSubtract, 2);
+    EXPECT_EQ(std::pair(back.getWidth(), back.getHeight()), std::pair(1000, 764));
+    EXPECT_EQ(SavedGuiSize(dataRoot.Path()), 0.0f);
+    session.Close();
+    EXPECT_EQ(SavedGuiSize(dataRoot.Path()), 0.0f);
+}
+
+// The zoom sessions of the other tests leave no size behind in the data root
+// every test shares.
+TEST(PlainHostEditorSize, AZoomingSessionForgetsItsSizeWhenItCloses)
+{
+    PlainModule module;
+    ASSERT_EQ(module.Error(), "");
+    ASSERT_EQ(SavedGuiSize(), std::nullopt);
+    PlainEditorSession session(module, "");
+    ASSERT_EQ(session.Open(), "");
+    session.Zoom(PlainEditorSession::kVirtualAdd, 1);
+    EXPECT_EQ(SavedGuiSize(), 0.5f);
+    session.Close();
+    EXPECT_EQ(SavedGuiSize(), std::nullopt);
 }
 
 TEST_F(PlainHostEditorThreaded, AViewReleasedWithoutAttachingAndAnotherAfterItLeaveNothingBehind)

@@ -1,8 +1,67 @@
 #include "product/plugin/hosttests/EditorSession.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 
 namespace KestrolynHostTests {
+
+namespace {
+
+std::filesystem::path PreferencesFile(std::string dataRoot)
+{
+    if (dataRoot.empty()) {
+        const char* current = std::getenv("KESTROLYN_DATA_ROOT");
+        dataRoot = current != nullptr ? current : "";
+    }
+    if (dataRoot.empty())
+        return {};
+    return std::filesystem::path(dataRoot) / "Vellmar" / "Kestrolyn One" / "tmp" / "plugin.pref.xml";
+}
+
+const std::regex kGuiSizeEntry(R"re(\s*<gui name="GUI Size" value="([^"]*)"\s*/>)re");
+
+} // namespace
+
+void SetSavedGuiSize(std::optional<float> value, std::string dataRoot)
+{
+    const std::filesystem::path file = PreferencesFile(std::move(dataRoot));
+    if (file.empty())
+        return;
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (text.empty() && !value)
+        return;
+    text = std::regex_replace(text, kGuiSizeEntry, "");
+    if (value) {
+        char entry[64];
+        std::snprintf(entry, sizeof entry, "  <gui name=\"GUI Size\" value=\"%f\"/>\n", static_cast<double>(*value));
+        const size_t end = text.rfind("</rootnode>");
+        if (end == std::string::npos)
+            text = std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n") + entry + "</rootnode>\n";
+        else
+            text.insert(end, entry);
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::optional<float> SavedGuiSize(std::string dataRoot)
+{
+    std::ifstream in(PreferencesFile(std::move(dataRoot)), std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::smatch found;
+    if (!std::regex_search(text, found, kGuiSizeEntry))
+        return std::nullopt;
+    return std::strtof(found[1].str().c_str(), nullptr);
+}
 
 PlainEditorSession::PlainEditorSession(const PlainModule& module, std::string mapPath)
     : module(module), mapPath(std::move(mapPath))
@@ -69,6 +128,10 @@ void PlainEditorSession::Close()
         instance->Shut();
         instance.reset();
     }
+    // After the instance: its shutdown saves its preferences once more.
+    if (zoomed && !keepZoomedSize)
+        SetSavedGuiSize(std::nullopt);
+    zoomed = false;
 }
 
 void PlainEditorSession::CloseView()
@@ -108,6 +171,7 @@ bool PlainEditorSession::WaitForMap(const std::function<bool(const EditorMap&)>&
 
 ViewRect PlainEditorSession::Zoom(int16 key, int times)
 {
+    zoomed = true;
     for (int n = 0; n < times; ++n) {
         view->onKeyDown(0, key, kControlKey);
         frame.Run(std::chrono::milliseconds(200));

@@ -12,9 +12,16 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace KestrolynHostTests {
+
+// The editor size kept among the "gui" values of the data root's preferences
+// file: set to the normalized "GUI Size" value, or removed for none. An empty
+// data root is the one the module reads now (KESTROLYN_DATA_ROOT).
+void SetSavedGuiSize(std::optional<float> value, std::string dataRoot = {});
+std::optional<float> SavedGuiSize(std::string dataRoot = {});
 
 // Runs the step until the map read from the file satisfies the condition, at
 // most for the bound; false when it never did. The map keeps the last one
@@ -56,8 +63,11 @@ public:
     bool WaitForMap(const std::function<bool(const EditorMap&)>& condition,
                     std::chrono::milliseconds bound = std::chrono::seconds(20));
     // Ctrl+plus or ctrl+minus, times over, then the host window follows the
-    // view's size; the size.
+    // view's size; the size. The instance saves the size it zoomed to; Close
+    // forgets it again unless keepZoomedSize is set, so that the next
+    // editor opens at its usual size.
     ViewRect Zoom(int16 key, int times);
+    bool keepZoomedSize = false;
     void Run(std::chrono::milliseconds duration) { frame.Run(duration); }
     Snapshot Screen(int width, int height, int left = 0, int top = 0) const;
 
@@ -77,6 +87,7 @@ private:
     std::unique_ptr<PlainInstance> instance;
     IPlugView* view = nullptr;
     bool attached = false;
+    bool zoomed = false;
     double lastOpenMs = 0.0;
     EditorMap map;
 };

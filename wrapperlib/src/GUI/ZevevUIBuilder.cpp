@@ -101,6 +101,19 @@ std::unique_ptr<IParameterController> ZevevUIBuilder::CreateParameterController(
                                                      mParamMappingMgr);
 }
 
+void ZevevUIBuilder::SetResolution(const std::string& name)
+{
+    // The builder writes its size parameter only for a resolution that
+    // parameter did not already give (zoom keys or menu, scale corner, the
+    // controller's own fit): the controller keeps such a size.
+    const auto sizeId = static_cast<uint32_t>(shared.sizeParamId);
+    const bool sized = mSlotIndex == 0 && shared.sizeParamId != -1;
+    const float before = sized ? mController.GetParamValue(sizeId) : 0.0f;
+    UIBuilder::SetResolution(name);
+    if (sized && mController.GetParamValue(sizeId) != before)
+        mController.KeepGuiSize();
+}
+
 void ZevevUIBuilder::RebindParameterController(IParameterController* controller, int32_t paramId,
                                                DuveZezorizIdo::IViewControlled* view)
 {

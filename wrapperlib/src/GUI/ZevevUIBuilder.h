@@ -60,6 +60,8 @@ public:
     // The builder's hook for tags the library does not know: the plug-in's own widgets.
     std::unique_ptr<DuveZezorizIdo::SmartComponent> CreateProductWidget(const xml_tools::Node* node,
                                                                        const std::string& name) override;
+    // The main slot's resolution is also the controller's to keep.
+    void SetResolution(const std::string& name) override;
 
     // The folder the dump is written into: the user's desktop folder (the
     // log folder when it cannot be determined).

@@ -278,6 +278,16 @@ TEST_F(ProductHostParameters, HostIdentifiersAndTitlesStayAsReleased)
         EXPECT_FALSE(d.HasFlag(SavedInState));
         EXPECT_FALSE(d.HasFlag(SavedInPreset));
     }
+    // The editor's size: internal, after all of them, one item per
+    // resolution of the GUI file, kept by the preferences only.
+    const std::optional<uint32_t> size = table.FindParamIndex("GUI Size");
+    ASSERT_TRUE(size.has_value());
+    ASSERT_TRUE(InternalParamIds::IsInternalParam(*size));
+    EXPECT_GE(InternalParamIds::GetParamIndex(*size), kInternalBefore + std::size(added));
+    const ParamDescriptor& sizes = table.GetDescriptor(*size);
+    EXPECT_EQ(sizes.GetItems().names, (std::vector<std::string>{"100%", "150%", "200%"}));
+    EXPECT_FALSE(sizes.HasFlag(SavedInState));
+    EXPECT_FALSE(sizes.HasFlag(SavedInPreset));
     // The tab button is the description's own host parameter.
     const std::optional<uint32_t> tab = table.FindParamIndex("MapControllerTab");
     ASSERT_TRUE(tab.has_value());

@@ -1965,12 +1965,17 @@ public:
     void SetGuiLoading(bool loading);
     // Within a mark, or while a slot's editor is being built.
     bool IsGuiLoading() const;
-    // The builder's resolution for the editor view's content scale (1 until
-    // the host gives one: "100%") that fits the display holding the root.
+    // Without a saved size: the builder's fitting resolution for the user
+    // area of the display holding the root (its "GUI Size" item when it fits).
     void FitResolutionToScreen();
     // The host's new content scale: the resolution follows it unless the
-    // saved "GUI Size" chose the editor's size.
+    // musician's "GUI Size" (saved or chosen) sets the editor's size.
     void ApplyContentScale();
+    // The main builder moved "GUI Size" to a resolution of its own: unless
+    // the controller fits it itself (opening, content scale), the musician
+    // chose it, and slot 0's preferences keep "GUI Size" (its normalized
+    // value) and are saved.
+    void KeepGuiSize();
     ZevevViewComp* GetRootComponent() const { return mRootComponent.get(); }
     ZevevBaseView* GetEditorView() const { return mEditorView; }
     // "PluginHostType" for a host type: the type over 47.
@@ -1992,13 +1997,17 @@ protected:
     Steinberg::IPlugView* CreateViewOnMessageThread();
     // createView's size: the saved "GUI Size", else the screen's fit.
     void ApplyStartupGuiSize();
+    // The main builder takes the resolution of the "GUI Size" item.
+    void FollowGuiSizeParameter(uint32_t sizeId);
     std::optional<uint32_t> FindReservedParamId(const char* name, uint32_t slot) const;
 
     std::shared_ptr<ZevevViewComp> mRootComponent;
     ZevevBaseView* mEditorView = nullptr; // not referenced: the host owns it
     int32_t mGuiLoadingDepth = 0;
-    // The editor opened at the saved "GUI Size" rather than the screen's fit.
+    // The editor's size is the musician's: the saved or a chosen "GUI Size".
     bool mGuiSizeFromPreference = false;
+    // Set while the controller itself sets the editor's size.
+    bool mFittingGuiSize = false;
     // Per slot, message thread unless noted: the instrument whose editor is
     // built, the building mark, and the GUI-built flag (read by other threads).
     std::array<std::string, kSlotCount> mSlotGuiInstrumentNames;

@@ -44,6 +44,20 @@ constexpr const char* kPopupName = "MessagePopup";
 // The title that marks the popup as the sample-rate warning.
 constexpr const char* kUnsupportedRateTitle = "Unsupported Sample Rate";
 constexpr int32_t kHostTypeCount = 47;
+// The reserved parameter of the editor's size, and its entry among the
+// preferences' editor values.
+constexpr const char* kGuiSizeName = "GUI Size";
+
+// Set for a scope: the controller's own size choices are no musician's.
+struct ScopedFlag
+{
+    explicit ScopedFlag(bool& flag) : flag(flag), previous(flag) { flag = true; }
+    ~ScopedFlag() { flag = previous; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+    bool& flag;
+    const bool previous;
+};
 
 DuveZezorizIdo::SampleMissingPopup* SampleMissingPopupOf(const DuveZezorizIdo::UIBuilder* builder)
 {
@@ -51,6 +65,17 @@ DuveZezorizIdo::SampleMissingPopup* SampleMissingPopupOf(const DuveZezorizIdo::U
         return nullptr;
     return dynamic_cast<DuveZezorizIdo::SampleMissingPopup*>(
         builder->FindNamedComponent(DuveZezorizIdo::SampleMissingPopup::kName));
+}
+
+// The display that holds the editor's root, else the primary one; none
+// without displays.
+const juce::Displays::Display* DisplayOf(const juce::Component* root)
+{
+    const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
+    if (displays.displays.isEmpty())
+        return nullptr;
+    const juce::Displays::Display* display = root ? displays.getDisplayForRect(root->getScreenBounds()) : nullptr;
+    return display != nullptr ? display : displays.getPrimaryDisplay();
 }
 
 bool OffTheEditorThread()
@@ -191,47 +216,78 @@ IPlugView* BaseController::CreateViewOnMessageThread()
 void BaseController::ApplyStartupGuiSize()
 {
     // The saved size drives the "GUI Size" parameter, which the builder's
-    // resolution follows; without both, the screen decides.
-    std::string saved;
+    // resolution follows; without one, the screen decides.
+    const ScopedFlag fitting(mFittingGuiSize);
     mGuiSizeFromPreference = false;
-    std::optional<uint32_t> sizeId = FindReservedParamId("GUI Size", 0);
-    if (sizeId && GetPrefString("GUI Size", saved, 0)) {
-        try {
-            PerformEdit(ToInt(EditSource::Controller), *sizeId, ParamValue(StdStofC(saved)));
+    const std::optional<uint32_t> sizeId = FindReservedParamId(kGuiSizeName, 0);
+    const Preferences* preferences = mSlotRecords[0].mPreferences.get();
+    if (sizeId && preferences != nullptr) {
+        const std::map<std::string, float>& values = preferences->GetEditorValues();
+        if (const auto saved = values.find(kGuiSizeName); saved != values.end()) {
+            PerformEdit(ToInt(EditSource::Controller), *sizeId, ParamValue(saved->second));
+            // An unchanged value notifies no one: the builder takes its item here.
+            FollowGuiSizeParameter(*sizeId);
             mGuiSizeFromPreference = true;
             return;
-        } catch (const std::exception&) {
-            CLog::Log("gui", 3, "GUI Size preference is not a value: ", saved);
         }
     }
     FitResolutionToScreen();
 }
 
+void BaseController::FollowGuiSizeParameter(uint32_t sizeId)
+{
+    DuveZezorizIdo::UIBuilder* builder = mSlotRecords[0].mUIBuilder.get();
+    const std::vector<std::string>& sizes = GetDescriptorForParam(sizeId).GetItems().names;
+    if (builder == nullptr || sizes.empty() || !mParameterRegistry)
+        return;
+    const float value = mParameterRegistry->GetParamValue(sizeId);
+    const std::string& name = sizes[static_cast<size_t>(GetItemIndex(sizeId, value))];
+    if (builder->shared.currentResolution != name)
+        builder->SetResolution(name);
+}
+
 void BaseController::FitResolutionToScreen()
 {
     DuveZezorizIdo::UIBuilder* builder = mSlotRecords[0].mUIBuilder.get();
-    if (builder == nullptr || !mRootComponent || builder->shared.resolutions.empty())
+    const juce::Displays::Display* display = DisplayOf(mRootComponent.get());
+    if (builder == nullptr || display == nullptr || builder->shared.resolutions.empty())
         return;
-    const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
-    if (displays.displays.isEmpty())
+    // Caption and frame metrics belong to the window manager here: 0.
+    builder->SelectFittingResolution(display->userArea.getWidth(), display->userArea.getHeight(),
+                                     static_cast<float>(display->scale));
+}
+
+void BaseController::ApplyContentScale()
+{
+    // A size the musician saved or chose stands; otherwise the editor is at
+    // "100%" unless the host's content scale asks for more.
+    if (mGuiSizeFromPreference)
         return;
-    const juce::Displays::Display* display =
-        displays.getDisplayForRect(mRootComponent->getScreenBounds());
-    if (display == nullptr)
-        display = displays.getPrimaryDisplay();
-    if (display == nullptr)
+    DuveZezorizIdo::UIBuilder* builder = mSlotRecords[0].mUIBuilder.get();
+    const juce::Displays::Display* display = DisplayOf(mRootComponent.get());
+    if (builder == nullptr || display == nullptr || builder->shared.resolutions.empty())
         return;
-    // Caption and frame metrics belong to the window manager here: 0. The
-    // editor opens at "100%" unless the host's content scale asks for more.
+    const ScopedFlag fitting(mFittingGuiSize);
     const float contentScale = mEditorView != nullptr ? mEditorView->GetContentScaleFactor() : 1.0f;
     builder->SelectResolutionForContentScale(display->userArea.getWidth(), display->userArea.getHeight(),
                                              contentScale);
 }
 
-void BaseController::ApplyContentScale()
+void BaseController::KeepGuiSize()
 {
-    if (!mGuiSizeFromPreference)
-        FitResolutionToScreen();
+    if (mFittingGuiSize || !mParameterRegistry)
+        return;
+    const std::optional<uint32_t> sizeId = FindReservedParamId(kGuiSizeName, 0);
+    Preferences* preferences = mSlotRecords[0].mPreferences.get();
+    if (!sizeId || preferences == nullptr)
+        return;
+    mGuiSizeFromPreference = true;
+    const float value = mParameterRegistry->GetParamValue(*sizeId);
+    const std::map<std::string, float>& values = preferences->GetEditorValues();
+    if (const auto saved = values.find(kGuiSizeName); saved != values.end() && saved->second == value)
+        return;
+    preferences->SetEditorValue(kGuiSizeName, value);
+    preferences->Save(); // logs its failure
 }
 
 // ---- The main editor
