@@ -8,17 +8,43 @@
 
 #include "basictools/CException.h"
 #include "basictools/math/mapping/MappingFunctions.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
+
+// The source named by the editor's attribute errors.
+constexpr const char* kSourceUnit = "duvezezorizido/src/widgets/BasicMultiPointEnvelopEditor";
+
+// "index": an evaluated number truncated to an int; outside the int range
+// it fails as an int attribute above its bound does (and below, alike).
+int ReadEnvelopeIndex(const xml_tools::Node* node, const xml_tools::Node* style,
+                      const ArithmeticExpression::HashedConstants& constants, int fallback)
+{
+    const double value = XMLUtils::GetAttributeWithMax<double>("index", node, style, static_cast<double>(fallback),
+                                                               constants, std::numeric_limits<double>::infinity());
+    if (std::isnan(value))
+        return 0;
+    const double truncated = std::trunc(value);
+    if (truncated > static_cast<double>(INT_MAX))
+        throw CException("attribute index too big: " + FormatFixedC(truncated, 0) + " (max "
+                             + std::to_string(INT_MAX) + ")",
+                         kSourceUnit, __LINE__);
+    if (truncated < static_cast<double>(INT_MIN))
+        throw CException("attribute index too small: " + FormatFixedC(truncated, 0) + " (min "
+                             + std::to_string(INT_MIN) + ")",
+                         kSourceUnit, __LINE__);
+    return static_cast<int>(truncated);
+}
 
 // |f - e| >= magnetism keeps e, else snaps to the line f; in grid cells.
 float BasicMultiPointSnapped(float e, float magnetism)
@@ -106,6 +132,7 @@ void BasicMultiPointEnvelopEditor::RecreateParameterControllers()
         return;
     // Children kept: a rebinding may come while one of the points is dragged.
     if (points.empty()) {
+        ReadRandomAmounts();
         RebuildPoints(false);
         return;
     }
@@ -375,8 +402,8 @@ void BasicMultiPointEnvelopEditor::InitFromXml(const xml_tools::Node* node, Decl
             randomEntry(name, "RandY", 1, position);
     }
     if (snapBound && shared.GetAttributeWithConstants("grid-size", node, style, {}).empty())
-        THROW_CEXCEPTION("Attribute (grid-size) required not defined");
-    index = static_cast<int>(number("index", static_cast<float>(index)));
+        throw CException("Attribute (grid-size) required not defined", kSourceUnit, __LINE__);
+    index = ReadEnvelopeIndex(node, style, constants, index);
     sustainPointImage = shared.GetAttributeWithConstants("sustain-point-img", node, style, sustainPointImage);
     pointStyle.sustainImage = sustainPointImage;
     hasTension = flag("has-tension", hasTension);
@@ -460,8 +487,13 @@ void BasicMultiPointEnvelopEditor::MovePoint(int x, int y, int i, bool write, bo
     IMultiPointEnvelopeEditor::MovePoint(x, y, i, write, relative);
     if (!hasLevel)
         return;
-    if (linkFirstAndLast)
-        CopyEndLevel(i);
+    if (linkFirstAndLast && last > 0 && (i == 0 || i == last)) {
+        // Only the other end's level parameter follows.
+        const int other = i == 0 ? last : 0;
+        ys[static_cast<size_t>(other)] = ys[static_cast<size_t>(i)];
+        WritePointLevel(other);
+        UpdatePointPosition(other);
+    }
     if (zeroLastY && i == last && i >= 0) {
         ys[static_cast<size_t>(i)] = 0.0f;
         WritePoint(i);
@@ -611,19 +643,16 @@ void BasicMultiPointEnvelopEditor::SetStatus(int value)
     repaint();
 }
 
-double BasicMultiPointEnvelopEditor::GetLastPointPosition() const
-{
-    if ((status != 2 && status != 3) || !isVisible() || points.empty() || getWidth() <= 0 || activePointCount <= 0)
-        return 0.0;
-    const DraggablePoint& last = Point(std::min(activePointCount, static_cast<int>(points.size())) - 1);
-    return static_cast<double>(last.getX() + last.getWidth()) / static_cast<double>(getWidth());
-}
-
 void BasicMultiPointEnvelopEditor::SendLastPointPosition()
 {
     if ((status != 2 && status != 3) || !isVisible())
         return;
-    lastPointPositionSignal(GetLastPointPosition());
+    if (points.empty() || getWidth() <= 0 || activePointCount <= 0) {
+        lastPointPositionSignal(0.0);
+        return;
+    }
+    const DraggablePoint& last = Point(std::min(activePointCount, static_cast<int>(points.size())) - 1);
+    lastPointPositionSignal(static_cast<double>(last.getX() + last.getWidth()) / static_cast<double>(getWidth()));
 }
 
 bool BasicMultiPointEnvelopEditor::hitTest(int x, int y)

@@ -93,8 +93,9 @@ public:
     void BuildParamIndexTables();
     // 0 sends the editor back; only 3 edits (Status colours and alphas).
     virtual void SetStatus(int status);
+    // "SendLastPtPosition": the last active point's right edge over the
+    // width. The zoom query of the point owner keeps its default 0.
     void SendLastPointPosition();
-    double GetLastPointPosition() const override;
     // Shows or hides the children of points and segments by the status.
     void UpdateChildInteractivity() { SetPointsActive(status == 3); }
 

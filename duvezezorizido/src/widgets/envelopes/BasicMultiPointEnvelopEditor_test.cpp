@@ -1,10 +1,12 @@
 #include "duvezezorizido/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 
+#include "duvezezorizido/src/actions/MultiEnvAutoZoom.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -453,6 +455,262 @@ TEST(BasicMultiPointEnvelopEditor, TheStrokeIsTwiceAsThickAtTwiceTheLoadedHeight
     editor.setSize(400, 400);
     editor.UpdateChildrenBounds();
     EXPECT_NEAR(MultiPointStrokeHeight(editor), 8, 1);
+}
+
+// ---- Point count
+
+// Refuses every removal and counts the questions.
+struct MultiPointRefusingListener : IMultiPointEnvelopeEditor::EnvelopeListener
+{
+    bool CanRemovePoint(int) override
+    {
+        ++asked;
+        return false;
+    }
+    int asked = 0;
+};
+
+TEST(BasicMultiPointEnvelopEditor, LoweringTheCountRemovesThePointsBeforeTheLastWithoutAskingOrWriting)
+{
+    for (const bool constrained : {true, false}) {
+        SCOPED_TRACE(constrained);
+        MultiPointRefusingListener refusing;
+        // Four points: x, y at positions 0 .. 7, tensions 8 .. 10, the count at 11.
+        MultiPointRig rig(12, constrained ? R"(max-points="4")" : R"(max-points="4" constrained-last-point="0")",
+                          {{12, "EnvelopLastActivePointIndex"}},
+                          {{1, 0.0f}, {2, 0.1f}, {3, 0.3f}, {4, 0.4f}, {5, 0.6f}, {6, 0.7f}, {7, 0.9f}, {8, 0.8f},
+                           {12, 1.0f}});
+        ASSERT_EQ(rig.Build(), "");
+        BasicMultiPointEnvelopEditor& editor = rig.view();
+        ASSERT_EQ(editor.GetActivePointCount(), 4);
+        editor.envelopeListeners.push_back(&refusing);
+        for (int p = 0; p < 12; ++p)
+            rig.param(p).writes.clear();
+        rig.Set(11, 1.0f / 3.0f);
+        EXPECT_EQ(editor.GetActivePointCount(), 2);
+        EXPECT_EQ(editor.SegmentCount(), 1u);
+        EXPECT_EQ(refusing.asked, 0);
+        for (int p = 0; p < 12; ++p)
+            EXPECT_TRUE(rig.param(p).writes.empty()) << p;
+        // The two points show their own parameters again.
+        EXPECT_NEAR(editor.GetCurvePoints()[1].y, 0.4f, 1e-6f);
+        EXPECT_EQ(editor.Point(1).GetCentre().x, constrained ? 400 : 120);
+        // A user's removal still asks the listener, and is refused.
+        editor.DeletePoint(0, true);
+        EXPECT_EQ(refusing.asked, 0) << "nothing is asked at the minimum count";
+        rig.Set(11, 2.0f / 3.0f);
+        ASSERT_EQ(editor.GetActivePointCount(), 3);
+        editor.DeletePoint(1, true);
+        EXPECT_EQ(refusing.asked, 1);
+        EXPECT_EQ(editor.GetActivePointCount(), 3);
+        editor.envelopeListeners.clear();
+    }
+}
+
+// ---- Last point position
+
+TEST(BasicMultiPointEnvelopEditor, TheLastPointReachesItsOwnSignalButNotTheAutoZoomQuery)
+{
+    MultiPointRig rig(5, R"(max-points="2")", {}, {{3, 1.0f}, {4, 0.5f}});
+    ASSERT_EQ(rig.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = rig.view();
+    std::vector<double> own;
+    editor.GetSignalAs<void(double)>("SendLastPtPosition")->connect([&](double v) { own.push_back(v); });
+    (*editor.GetSlotAs<void()>("LastPtPositionAsked"))();
+    // The last point's 16 px component is centred on the right edge.
+    EXPECT_EQ(own, std::vector<double>{408.0 / 400.0});
+    EXPECT_EQ(static_cast<DraggablePoint::Owner&>(editor).GetLastPointPosition(), 0.0);
+
+    const auto document =
+        xml_tools::CreateDocumentFromString(R"(<multienvautozoom title="Zoom"><comp name="Env"/></multienvautozoom>)",
+                                            false);
+    const std::unique_ptr<ISmartComponentListener> action =
+        rig.tree.builder.CreateAction(document->root, "multienvautozoom", "Zoom");
+    auto* zoom = dynamic_cast<MultiEnvAutoZoom*>(action.get());
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_EQ(zoom->GetEditorCount(), 1u);
+    std::vector<double> zoomed;
+    zoom->GetSignalAs<void(double)>("SendLastPtPosition")->connect([&](double v) { zoomed.push_back(v); });
+    (*zoom->GetSlotAs<void()>("LastPtPositionAsked"))();
+    EXPECT_EQ(zoomed, std::vector<double>{0.0});
+}
+
+// ---- Segments
+
+TEST(BasicMultiPointEnvelopEditor, AnOutOfRangeSegmentIsReportedOnStandardOutput)
+{
+    MultiPointRig rig(5, R"(max-points="2")");
+    ASSERT_EQ(rig.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = rig.view();
+    // An earlier write in this process may have left the stream failed.
+    const std::ios_base::iostate state = std::cout.rdstate();
+    std::cout.clear();
+    for (const int j : {-1, 1, 7}) {
+        SCOPED_TRACE(j);
+        testing::internal::CaptureStdout();
+        editor.UpdateSegment(j);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "out of bounds dragging\n");
+    }
+    testing::internal::CaptureStdout();
+    editor.UpdateSegment(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    std::cout.clear(state);
+}
+
+TEST(BasicMultiPointEnvelopEditor, UpdatingTheSegmentsFromOneWrapsOntoTheFirst)
+{
+    // Three points: segments 0 and 1.
+    MultiPointRig rig(9, R"(max-points="3")", {{9, "EnvelopLastActivePointIndex"}},
+                      {{1, 0.0f}, {2, 0.2f}, {3, 0.5f}, {4, 0.8f}, {6, 0.2f}, {9, 1.0f}});
+    rig.param(8).items = {"1", "2", "3"};
+    ASSERT_EQ(rig.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = rig.view();
+    ASSERT_EQ(editor.SegmentCount(), 2u);
+    const juce::Point<int> first = editor.Segment(0).getPosition();
+    const juce::Point<int> second = editor.Segment(1).getPosition();
+    for (const int j : {1, -1}) {
+        SCOPED_TRACE(j);
+        editor.Segment(0).setTopLeftPosition(0, 0);
+        editor.Segment(1).setTopLeftPosition(0, 0);
+        editor.UpdateSegmentsFrom(j);
+        EXPECT_EQ(editor.Segment(0).getPosition(), first) << "the handle count wraps onto segment 0";
+        EXPECT_EQ(editor.Segment(1).getPosition(), second);
+    }
+}
+
+// ---- Linking
+
+TEST(BasicMultiPointEnvelopEditor, DraggingALinkedEndWritesOnlyTheOtherEndsLevel)
+{
+    // Two points (x, y at 0 .. 3), the tension at 4, "Edited X" and "Edited Y" at 5 and 6.
+    MultiPointRig rig(7, R"(max-points="2" link-first-last="1")", {{6, "Env Edited X"}, {7, "Env Edited Y"}},
+                      {{2, 0.5f}, {3, 1.0f}, {4, 0.5f}});
+    ASSERT_EQ(rig.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = rig.view();
+    ASSERT_EQ(editor.GetSelectedPoint(), 0);
+    for (const int pass : {1, 2}) {
+        SCOPED_TRACE(pass);
+        for (int p = 0; p < 7; ++p)
+            rig.param(p).writes.clear();
+        // The second drag leaves the level where it is: point 0 is still written.
+        editor.OnPointDragged(editor.Point(1), 1, {400, 40}, widgettest::EventAt(editor, 400.0f, 40.0f));
+        const float level = 1.0f - (40.0f - 8.0f) / 184.0f;
+        EXPECT_EQ(rig.param(1).writes.size(), 1u);
+        EXPECT_NEAR(rig.param(1).value, level, 1e-6f);
+        EXPECT_TRUE(rig.param(0).writes.empty()) << "point 0's time";
+        EXPECT_TRUE(rig.param(5).writes.empty()) << "Edited X";
+        EXPECT_TRUE(rig.param(6).writes.empty()) << "Edited Y";
+        EXPECT_NEAR(editor.Point(0).GetCentre().y, 40, 1) << "point 0 re-placed";
+    }
+}
+
+// ---- Random markers
+
+RandomnessMarker* MultiPointMarker(BasicMultiPointEnvelopEditor& editor, int i)
+{
+    for (juce::Component* child : editor.getChildren())
+        if (auto* marker = dynamic_cast<RandomnessMarker*>(child); marker != nullptr && marker->index == i)
+            return marker;
+    return nullptr;
+}
+
+TEST(BasicMultiPointEnvelopEditor, ARebuildShowsTheHeldRandomAmounts)
+{
+    // Two free points (x, y at 0 .. 3), the tension at 4, point 2's random amounts at 5 and 6.
+    MultiPointRig rig(7, R"(max-points="2" constrained-last-point="0" show-random="1")",
+                      {{6, "RandX2"}, {7, "RandY2"}}, {{3, 0.5f}, {6, 0.3f}, {7, 0.6f}});
+    ASSERT_EQ(rig.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = rig.view();
+    ASSERT_EQ(editor.MarkerCount(), 2u);
+    ASSERT_NE(MultiPointMarker(editor, 1), nullptr);
+    EXPECT_FLOAT_EQ(MultiPointMarker(editor, 1)->randomX, 0.3f) << "loaded with the GUI";
+    EXPECT_FLOAT_EQ(MultiPointMarker(editor, 1)->randomY, 0.6f);
+    // Changed behind the editor's back: a rebuild keeps what the editor holds.
+    rig.param(5).value = 0.9f;
+    const auto show = editor.GetSlotAs<void(int)>("ShowRandom");
+    (*show)(0);
+    EXPECT_EQ(editor.MarkerCount(), 0u);
+    (*show)(1);
+    ASSERT_NE(MultiPointMarker(editor, 1), nullptr);
+    EXPECT_FLOAT_EQ(MultiPointMarker(editor, 1)->randomX, 0.3f);
+    rig.Set(5, 0.9f);
+    EXPECT_FLOAT_EQ(MultiPointMarker(editor, 1)->randomX, 0.9f);
+}
+
+// ---- Attributes
+
+TEST(BasicMultiPointEnvelopEditor, WidgetsScaleIsDecimalTextAndIndexAnIntWithinRange)
+{
+    struct Case
+    {
+        const char* settings;
+        const char* error; // "" builds
+        float widgetsScale;
+        int index;
+    };
+    const Case cases[] = {
+        {R"(widgets-scale="0.5")", "", 0.5f, 1},
+        {R"(widgets-scale=" 2.5e-1")", "", 0.25f, 1},
+        {R"(widgets-scale="1+1")", "", 1.0f, 1}, // no arithmetic: the leading number
+        {R"(widgets-scale="half")", "invalid stof argument", 0.0f, 0},
+        {R"(widgets-scale="1e40")", "stof argument out of range", 0.0f, 0},
+        {R"(widgets-scale="inf")", "stof argument out of range", 0.0f, 0},
+        {R"(index="2")", "", 0.25f, 2},
+        {R"(index="2.9")", "", 0.25f, 2},
+        {R"(index="-2.9")", "", 0.25f, -2},
+        {R"(index="1+2")", "", 0.25f, 3},
+        {R"(index="2147483647")", "", 0.25f, 2147483647},
+        {R"(index="-2147483648")", "", 0.25f, -2147483647 - 1},
+        {R"(index="2147483648")", "attribute index too big: 2147483648 (max 2147483647)", 0.0f, 0},
+        {R"(index="-3000000000")", "attribute index too small: -3000000000 (min -2147483648)", 0.0f, 0},
+        {R"(index="4294967296*2")", "attribute index too big: 8589934592 (max 2147483647)", 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        // The rig's own widgets-scale comes first; a second one replaces it.
+        std::string xml = MultiPointRig::Xml(5, std::string(R"(max-points="2" )") + c.settings);
+        const std::string rigScale = R"(widgets-scale="0.25" )";
+        if (std::string(c.settings).rfind("widgets-scale", 0) == 0)
+            xml.replace(xml.find(rigScale), rigScale.size(), "");
+        BoundTree tree(xml);
+        const std::string error = tree.Build();
+        EXPECT_EQ(error, c.error);
+        if (*c.error != 0)
+            continue;
+        auto& editor = tree.As<BasicMultiPointEnvelopEditor>("Env");
+        EXPECT_FLOAT_EQ(editor.widgetsScale, c.widgetsScale);
+        EXPECT_EQ(editor.index, c.index);
+    }
+}
+
+// The whole text of the CException the build throws, with its source.
+std::string MultiPointBuildError(BoundTree& tree)
+{
+    try {
+        tree.builder.BuildChildComponents(tree.document->root, tree.root, 0);
+    } catch (const CException& error) {
+        return error.what();
+    }
+    return {};
+}
+
+TEST(BasicMultiPointEnvelopEditor, AMissingAttributeNamesTheEditorsSourceUnit)
+{
+    BoundTree unsized(MultiPointRig::Xml(5, ""));
+    const std::string base = MultiPointBuildError(unsized);
+    EXPECT_EQ(base.rfind(
+                  "Attribute (max-points) required not defined(duvezezorizido/src/widgets/IMultiPointEnvelopeEditor:",
+                  0),
+              0u)
+        << base;
+    BoundTree snapping(MultiPointRig::Xml(6, R"(max-points="2")"));
+    snapping.parameters.params[6].name = "Snap To Grid";
+    const std::string basic = MultiPointBuildError(snapping);
+    EXPECT_EQ(basic.rfind(
+                  "Attribute (grid-size) required not defined(duvezezorizido/src/widgets/BasicMultiPointEnvelopEditor:",
+                  0),
+              0u)
+        << basic;
 }
 
 } // namespace

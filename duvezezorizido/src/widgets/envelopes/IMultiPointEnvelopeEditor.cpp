@@ -4,20 +4,25 @@
 #include "duvezezorizido/src/ALookAndFeel.h"
 
 #include "basictools/CException.h"
-#include "basictools/log/CLog.h"
 #include "basictools/math/mapping/MappingFunctions.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <iostream>
+#include <stdexcept>
 
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
 constexpr float kStraightTension = 0.0001f;
+
+// The source named by the editor's attribute errors.
+constexpr const char* kSourceUnit = "duvezezorizido/src/widgets/IMultiPointEnvelopeEditor";
 
 // round(a x 255) within 0..255.
 juce::uint8 MultiPointAlphaByte(float a)
@@ -38,6 +43,20 @@ int MultiPointWrapped(int j, int count)
     return r < 0 ? r + count : r;
 }
 
+// "widgets-scale" is plain decimal text, not an expression: std::stof's
+// reading and failures (std::invalid_argument, std::out_of_range); a text
+// that reads as no finite number fails as out of range.
+float ReadWidgetsScale(const xml_tools::Node* node, const xml_tools::Node* style, float fallback)
+{
+    const xml_tools::Attribute* attribute = GetNodeAttribute("widgets-scale", node, style);
+    if (attribute == nullptr)
+        return fallback;
+    const float value = StofC(std::string(attribute->value(), attribute->value_size()));
+    if (!std::isfinite(value))
+        throw std::out_of_range("stof argument out of range");
+    return value;
+}
+
 } // namespace
 
 IMultiPointEnvelopeEditor::IMultiPointEnvelopeEditor(const std::string& name) : SmartComponent(name)
@@ -50,19 +69,28 @@ IMultiPointEnvelopeEditor::~IMultiPointEnvelopeEditor()
     DeletePointComponents();
 }
 
+int IMultiPointEnvelopeEditor::ScaledPixels(float base) const
+{
+    // A scale from the description may be negative or huge: no size below 0
+    // or beyond what a component can take.
+    constexpr float kLargest = 1 << 20;
+    const float v = GetScale() * widgetsScale * base;
+    return v > 0.0f ? static_cast<int>(std::min(v, kLargest)) : 0;
+}
+
 int IMultiPointEnvelopeEditor::PointSize() const
 {
-    return static_cast<int>(GetScale() * widgetsScale * 64.0f);
+    return ScaledPixels(64.0f);
 }
 
 int IMultiPointEnvelopeEditor::SegmentHandleWidth() const
 {
-    return static_cast<int>(GetScale() * widgetsScale * 26.0f);
+    return ScaledPixels(26.0f);
 }
 
 int IMultiPointEnvelopeEditor::SegmentHandleHeight() const
 {
-    return static_cast<int>(GetScale() * widgetsScale * 38.0f);
+    return ScaledPixels(38.0f);
 }
 
 // ---- Value and pixel
@@ -174,7 +202,8 @@ void IMultiPointEnvelopeEditor::InitFromXml(const xml_tools::Node* node, Declara
     };
     const auto required = [&](const char* attribute) {
         if (shared.GetAttributeWithConstants(attribute, node, style, {}).empty())
-            THROW_CEXCEPTION(std::string("Attribute (") + attribute + ") required not defined");
+            throw CException(std::string("Attribute (") + attribute + ") required not defined", kSourceUnit,
+                             __LINE__);
     };
     required("segment-color");
     segmentColour = AColour::ReadColourAttributeOrDefault("segment-color", node, style, segmentColour, shared);
@@ -203,7 +232,7 @@ void IMultiPointEnvelopeEditor::InitFromXml(const xml_tools::Node* node, Declara
     drawGlow = flag("draw-glow", drawGlow);
     fillBottom = flag("fill-bottom", fillBottom);
     bipolar = flag("bipolar", bipolar);
-    widgetsScale = number("widgets-scale", widgetsScale);
+    widgetsScale = ReadWidgetsScale(node, style, widgetsScale);
     setValueOnMouseUp = flag("set-value-on-mouse-up", false);
     hasLevel = !flag("without-level", !hasLevel);
     usingRates = flag("using-rates", usingRates);
@@ -232,6 +261,10 @@ void IMultiPointEnvelopeEditor::AddPointChild(int i, juce::Point<int> centre)
     marker->setCentrePosition(centre.x, centre.y);
     marker->colour = segmentColour;
     marker->dotSize = size;
+    if (static_cast<size_t>(i) < randomXs.size()) {
+        marker->randomX = randomXs[static_cast<size_t>(i)];
+        marker->randomY = randomYs[static_cast<size_t>(i)];
+    }
     addChildComponent(*marker);
     marker->setVisible(pointsActive);
     markers.push_back(std::move(marker));
@@ -298,8 +331,6 @@ void IMultiPointEnvelopeEditor::RebuildPoints(bool writeLast)
         const size_t k = static_cast<size_t>(i);
         ys[k] = ReadPointY(i);
         xs[k] = i == activePointCount - 1 && constrainedLastPoint ? 1.0f : ReadPointX(i);
-        randomXs[k] = ReadRandomX(i);
-        randomYs[k] = ReadRandomY(i);
     }
     for (int j = 0; j + 1 < activePointCount; ++j) {
         AddSegmentChild(j);
@@ -330,7 +361,16 @@ void IMultiPointEnvelopeEditor::SizeChildren()
 void IMultiPointEnvelopeEditor::UpdateAfterChildrenLoading()
 {
     referenceHeight = getHeight();
+    ReadRandomAmounts();
     RebuildPoints(false);
+}
+
+void IMultiPointEnvelopeEditor::ReadRandomAmounts()
+{
+    for (int i = 0; i < static_cast<int>(randomXs.size()); ++i) {
+        randomXs[static_cast<size_t>(i)] = ReadRandomX(i);
+        randomYs[static_cast<size_t>(i)] = ReadRandomY(i);
+    }
 }
 
 void IMultiPointEnvelopeEditor::UpdateChildrenBounds()
@@ -418,8 +458,7 @@ void IMultiPointEnvelopeEditor::UpdatePointPositionsFrom(int i)
 void IMultiPointEnvelopeEditor::UpdateSegment(int j)
 {
     if (j < 0 || j + 1 >= activePointCount || j >= static_cast<int>(segments.size())) {
-        // Logged: a plug-in writes nothing to its host's standard output.
-        CLog::Log("gui", 4, "[IMultiPointEnvelopeEditor] ", GetComponentName(), " out of bounds dragging");
+        std::cout << "out of bounds dragging" << std::endl;
         return;
     }
     const juce::Point<int> a = Point(j).GetCentre();
@@ -443,8 +482,10 @@ void IMultiPointEnvelopeEditor::UpdateSegmentsFrom(int j)
 {
     if (j + 1 >= activePointCount)
         return;
+    // Up to the handle count itself, which wraps onto segment 0: the
+    // last point's move reaches the first segment too.
     const int count = activePointCount - 1;
-    for (int k = j; k < static_cast<int>(segments.size()); ++k)
+    for (int k = j; k <= static_cast<int>(segments.size()); ++k)
         UpdateSegment(MultiPointWrapped(k, count));
 }
 
@@ -537,6 +578,18 @@ void IMultiPointEnvelopeEditor::DeletePoint(int i, bool notify)
     const size_t u = static_cast<size_t>(i);
     if (xRelative && i < last)
         xs[u + 1] = usingRates ? std::clamp(xs[u + 1] - (1.0f - xs[u]), 0.0f, 1.0f) : xs[u + 1] + xs[u];
+    ShiftOutPoint(i);
+    UpdatePointPositionsFrom(i - 1);
+    UpdateSegmentsFrom(i - 1);
+    SelectPoint(i - 1, true);
+    if (notify)
+        RemovePoint(i);
+}
+
+void IMultiPointEnvelopeEditor::ShiftOutPoint(int i)
+{
+    if (i < 0 || i >= activePointCount)
+        return;
     for (int m = i; m <= activePointCount - 2; ++m) {
         const size_t v = static_cast<size_t>(m);
         xs[v] = xs[v + 1];
@@ -546,8 +599,10 @@ void IMultiPointEnvelopeEditor::DeletePoint(int i, bool notify)
     }
     for (int m = i; m <= activePointCount - 3; ++m)
         tensions[static_cast<size_t>(m)] = tensions[static_cast<size_t>(m) + 1];
-    removeChildComponent(points.back().get());
-    points.pop_back();
+    if (!points.empty()) {
+        removeChildComponent(points.back().get());
+        points.pop_back();
+    }
     if (!segments.empty()) {
         removeChildComponent(segments.back().get());
         segments.pop_back();
@@ -559,11 +614,6 @@ void IMultiPointEnvelopeEditor::DeletePoint(int i, bool notify)
     --activePointCount;
     if (selectedPoint >= activePointCount)
         selectedPoint = 0;
-    UpdatePointPositionsFrom(i - 1);
-    UpdateSegmentsFrom(i - 1);
-    SelectPoint(i - 1, true);
-    if (notify)
-        RemovePoint(i);
 }
 
 void IMultiPointEnvelopeEditor::SetActivePointCount(int count)
@@ -587,14 +637,10 @@ void IMultiPointEnvelopeEditor::SetActivePointCount(int count)
             left = right;
         }
     } else {
-        const bool wasConstrained = constrainedLastPoint;
-        const int wasMin = minPoints;
-        // The count follows the parameter: neither protection applies here.
-        minPoints = std::min(minPoints, count);
+        // The count follows its parameter: no listener is asked and nothing
+        // written; the last point survives.
         while (activePointCount > count && activePointCount >= 2)
-            DeletePoint(activePointCount - 2, false);
-        minPoints = wasMin;
-        constrainedLastPoint = wasConstrained;
+            ShiftOutPoint(activePointCount - 2);
     }
     ReadAllPoints();
 }

@@ -81,10 +81,12 @@ public:
     virtual int CreatePointComponents(int x, int y, float leftTension, float rightTension, bool notify);
     virtual void DeletePoint(int i, bool notify);
     virtual void MovePoint(int x, int y, int i, bool write, bool relative);
-    // Re-creates every child from the reads.
+    // Re-creates every child: the points from the reads, the markers from
+    // the random amounts held.
     virtual void RebuildPoints(bool writeLast);
     virtual void SetBipolar(bool on);
-    // The point style and the base attributes. Throws CException.
+    // The point style and the base attributes. Throws CException (for
+    // widgets-scale, std::invalid_argument or std::out_of_range).
     virtual void InitFromXml(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
     virtual void SetActivePointCount(int count);
     // An index out of range changes no highlight.
@@ -113,9 +115,16 @@ public:
     // The time of point i as its x fraction of the width, from its component.
     float ReadPointTime(int i) const;
     void DeletePointComponents();
+    // Point i leaves the model (the later values move down one place) and the
+    // last point, marker and handle components go; nothing is asked, placed
+    // or written.
+    void ShiftOutPoint(int i);
     // Every active point's values and every tension from the reads, then
     // the children placed.
     void ReadAllPoints();
+    // Every point's random amounts from the reads, so that a rebuild shows
+    // and a later write keeps what the parameters hold.
+    void ReadRandomAmounts();
 
     int PointSize() const;
     int SegmentHandleWidth() const;
@@ -218,6 +227,8 @@ protected:
 private:
     void AddPointChild(int i, juce::Point<int> centre);
     void AddSegmentChild(int j);
+    // int(GUI scale x widgets-scale x base), within 0 .. 2^20.
+    int ScaledPixels(float base) const;
     void SizeChildren();
     bool Ignored() const;
 };
