@@ -465,13 +465,13 @@ std::unique_ptr<DuveZezorizIdo::BendableSegment> BasicMultiPointEnvelopEditor::C
     return IMultiPointEnvelopeEditor::CreateSegment(name, j);
 }
 
-void BasicMultiPointEnvelopEditor::CopyEndLevel(int from)
+void BasicMultiPointEnvelopEditor::CopyEndLevel(int from, bool onlyWhenDiffering)
 {
     const int last = activePointCount - 1;
     if (last <= 0 || (from != 0 && from != last))
         return;
     const int to = from == 0 ? last : 0;
-    if (ys[static_cast<size_t>(to)] == ys[static_cast<size_t>(from)])
+    if (onlyWhenDiffering && ys[static_cast<size_t>(to)] == ys[static_cast<size_t>(from)])
         return;
     ys[static_cast<size_t>(to)] = ys[static_cast<size_t>(from)];
     WritePoint(to);
@@ -505,7 +505,7 @@ void BasicMultiPointEnvelopEditor::OnPointDoubleClick(DraggablePoint& point, int
 {
     IMultiPointEnvelopeEditor::OnPointDoubleClick(point, i, e);
     if (linkFirstAndLast)
-        CopyEndLevel(i);
+        CopyEndLevel(i, false);
 }
 
 void BasicMultiPointEnvelopEditor::SetBipolar(bool on)
@@ -819,7 +819,7 @@ void BasicMultiPointEnvelopEditor::UpdateViewFromModel(int32_t paramId)
             }
         }
         if (linkFirstAndLast && (d == 0 || d == last) && hasLevel && !isX)
-            CopyEndLevel(d);
+            CopyEndLevel(d, true);
         UpdatePointPosition(d);
         EmitPointMoved(d);
         if (usingRates || xRelative)

@@ -156,7 +156,9 @@ private:
     void WriteAt(int position, float value);
     int CountSteps(const DeclarativeUI::IParameterController& controller) const;
     void WriteEditedPoint();
-    void CopyEndLevel(int from);
+    // The other end takes the level of end `from` and is written, placed and
+    // announced.
+    void CopyEndLevel(int from, bool onlyWhenDiffering);
     void RepaintFeedbackMarker();
 
     std::vector<int> pointTable;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <stdexcept>
@@ -602,6 +603,19 @@ TEST(BasicMultiPointEnvelopEditor, DraggingALinkedEndWritesOnlyTheOtherEndsLevel
         EXPECT_TRUE(rig.param(6).writes.empty()) << "Edited Y";
         EXPECT_NEAR(editor.Point(0).GetCentre().y, 40, 1) << "point 0 re-placed";
     }
+}
+
+TEST(BasicMultiPointEnvelopEditor, DoubleClickingALinkedEndWritesTheOtherEndEvenAtTheSameLevel)
+{
+    MultiPointRig rig(5, R"(max-points="2" link-first-last="1")", {}, {{3, 1.0f}});
+    ASSERT_EQ(rig.Build(), "");
+    BasicMultiPointEnvelopEditor& editor = rig.view();
+    std::vector<int> moved;
+    editor.GetSignalAs<void(int)>("PointMoved")->connect([&](int i) { moved.push_back(i); });
+    rig.param(3).writes.clear();
+    editor.OnPointDoubleClick(editor.Point(0), 0, widgettest::EventAt(editor, 0.0f, 0.0f, 2));
+    EXPECT_EQ(rig.param(3).writes, std::vector<float>{0.0f}) << "both levels were already 0";
+    EXPECT_NE(std::find(moved.begin(), moved.end(), 1), moved.end());
 }
 
 // ---- Random markers
