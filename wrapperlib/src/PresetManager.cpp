@@ -73,6 +73,36 @@ void PresetManager::SetPreferenceValue(const std::string& name, float value, boo
         preferences->Save(); // logs its failure
 }
 
+// A text this instance stored stays its answer when the editor reloads the
+// preferences from the file (another instance may have saved in between) and
+// an unsaved text is not in it.
+bool PresetManager::GetGUIValue(const std::string& key, std::string& value, uint32_t slot) const
+{
+    if (slot >= static_cast<uint32_t>(BaseController::kSlotCount))
+        return false;
+    if (IPresetManager::GetGUIValue(key, value, slot))
+        return true;
+    const std::shared_ptr<Preferences>& preferences = mController.GetSlotRecord(slot, false).mPreferences;
+    const std::string* text = preferences ? preferences->FindEditorText(key) : nullptr;
+    if (text == nullptr)
+        return false;
+    value = *text;
+    return true;
+}
+
+void PresetManager::SetGUIValue(const std::string& key, const std::string& value, bool save, uint32_t slot)
+{
+    if (slot >= static_cast<uint32_t>(BaseController::kSlotCount))
+        return;
+    IPresetManager::SetGUIValue(key, value, save, slot);
+    const std::shared_ptr<Preferences>& preferences = mController.GetMutableSlotRecord(slot, false).mPreferences;
+    if (!preferences)
+        return;
+    preferences->SetEditorText(key, value);
+    if (save)
+        preferences->Save(); // logs its failure
+}
+
 PresetManager::~PresetManager()
 {
     // The worker goes first: it uses the wrapper and this manager.

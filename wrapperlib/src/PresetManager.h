@@ -45,6 +45,12 @@ public:
     // that they outlive the instance; save writes the file at once.
     bool GetPreferenceValue(const std::string& name, float& value, uint32_t slot) const override;
     void SetPreferenceValue(const std::string& name, float value, bool save, uint32_t slot) override;
+    // The editor texts of the slot's preferences file ("guiStr" entries: the
+    // export folder, the skin), so that they outlive the instance; save
+    // writes the file at once. A text set by this instance is its answer for
+    // the instance's lifetime, also after a reload of the file.
+    bool GetGUIValue(const std::string& key, std::string& value, uint32_t slot) const override;
+    void SetGUIValue(const std::string& key, const std::string& value, bool save, uint32_t slot) override;
 
     // ---- Loading state ----
     // mPresetLoading or mSlotLoading.

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -707,4 +708,67 @@ TEST(PresetManager, APreferenceValueSavedByOneInstanceComesBackInTheNext)
     ASSERT_TRUE(next.Manager().GetPreferenceValue("StartTutoOnLaunch", value, 0));
     EXPECT_EQ(value, 0.0f);
     EXPECT_FALSE(next.Manager().GetPreferenceValue("StartTutoOnLaunch", value, 3)); // no such slot
+}
+
+namespace {
+
+// A product controller whose main slot's preferences lie in the per-user
+// folder of the instrument of resources, set before it starts, as the
+// plug-in's own start sets them.
+struct StartedOnPreferences
+{
+    explicit StartedOnPreferences(const std::string& resources)
+    {
+        LoadProductDescription();
+        controller.reset(new TestController());
+        controller->GetMutableSlotRecord(0, false).mPreferences->SetFolder(resources);
+        initializeResult = controller->initialize(&host);
+    }
+    ~StartedOnPreferences() { controller->terminate(); }
+    PresetManager& Manager() { return *controller->GetPresetManager(); }
+
+    TestHostApplication host;
+    std::unique_ptr<TestController, ControllerDeleter> controller;
+    Steinberg::tresult initializeResult = Steinberg::kResultFalse;
+};
+
+} // namespace
+
+// The editor's texts (the sound-designer export folder, the skin) are the
+// main slot's preferences file: a text stored without a save is not written,
+// one saved is, and the next instance reads it back when it starts.
+TEST(PresetManager, AGuiTextSavedByOneInstanceIsReadBackWhenTheNextStarts)
+{
+    testsupport::TempFolder root;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", root.path};
+    const std::string resources = root.path + "/Vellmar/Inst/resources";
+    const std::string exportKey = "SoundDesign_export_folder_path";
+    const std::string folder = root.path + "/exports";
+    const std::string element = "<guiStr name=\"" + exportKey + "\" value=\"" + folder + "\"";
+    auto fileText = [&](const StartedOnPreferences& instance) {
+        std::ifstream file(instance.controller->GetSlotRecord(0, false).mPreferences->GetFilePath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    {
+        StartedOnPreferences first(resources);
+        ASSERT_EQ(first.initializeResult, Steinberg::kResultOk);
+        std::string value = "untouched";
+        EXPECT_FALSE(first.Manager().GetGUIValue(exportKey, value, 0));
+        EXPECT_EQ(value, "untouched");
+        first.Manager().SetGUIValue(exportKey, folder, false, 0);
+        ASSERT_TRUE(first.Manager().GetGUIValue(exportKey, value, 0));
+        EXPECT_EQ(value, folder);
+        EXPECT_EQ(fileText(first).find(exportKey), std::string::npos) << "stored without a save";
+        // The editor reloads the file when it opens: the unsaved text stays this instance's.
+        first.controller->GetMutableSlotRecord(0, false).mPreferences->Load();
+        ASSERT_TRUE(first.Manager().GetGUIValue(exportKey, value, 0));
+        EXPECT_EQ(value, folder);
+        first.Manager().SetGUIValue(exportKey, folder, true, 0);
+        EXPECT_NE(fileText(first).find(element), std::string::npos) << fileText(first);
+    }
+    StartedOnPreferences next(resources);
+    std::string value;
+    ASSERT_TRUE(next.Manager().GetGUIValue(exportKey, value, 0));
+    EXPECT_EQ(value, folder);
+    EXPECT_FALSE(next.Manager().GetGUIValue(exportKey, value, 3)); // no such slot
 }
