@@ -109,6 +109,7 @@ public:
     std::string originalPackName;           // metadata "OriginalPackName"
     std::string originalPresetName;         // metadata "OriginalPresetName"
     std::map<std::string, std::string> metadata; // stored; every other metadata entry
+    std::int64_t databaseKey = 0;           // not stored; the browser database's key of the row read, 0 = none
 };
 
 } // namespace Vellmar::DuveZezorizIdo

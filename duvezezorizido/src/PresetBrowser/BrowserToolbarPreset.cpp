@@ -660,32 +660,40 @@ void BrowserToolbarPreset::HandOverPreset(const std::string& path, int target)
 
 // ---- Save
 
-void BrowserToolbarPreset::Save(bool saveAs, int part)
+bool BrowserToolbarPreset::Save(bool saveAs, int part, std::string& error)
 {
     PresetDataId identity = Browser().GetSaveIdentity(saveAs, part);
     savePart = part;
     if (saveAs) {
-        if (openSavePopup)
+        if (openSavePopup) {
             openSavePopup(identity, *this, part);
-        else
-            CLog::Log("gui", 4, "[BrowserToolbarPreset] ", GetComponentName(), " has no save popup");
-        return;
+            return true;
+        }
+        CLog::Log("gui", 4, "[BrowserToolbarPreset] ", GetComponentName(), " has no save popup");
+        error = "There is no save popup";
+        return false;
     }
     identity.timeStamp = static_cast<int64_t>(std::time(nullptr));
-    PopupSaveOk(identity, false);
+    return SaveIdentity(identity, error);
 }
 
 void BrowserToolbarPreset::PopupSaveOk(const PresetDataId& identity, bool saveAs)
 {
     (void)saveAs;
     std::string error;
+    SaveIdentity(identity, error);
+}
+
+bool BrowserToolbarPreset::SaveIdentity(const PresetDataId& identity, std::string& error)
+{
     if (Browser().SavePreset(identity, savePart, error)) {
         saveDone();
-        return;
+        return true;
     }
     CLog::Log("preset", 4, "[BrowserToolbarPreset] save failed: ", identity.ToDebugString(), " ", error);
     if (!error.empty())
         ShowMessage(6, "Error", error);
+    return false;
 }
 
 void BrowserToolbarPreset::PopupClosed()

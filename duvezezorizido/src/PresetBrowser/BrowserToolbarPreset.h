@@ -122,7 +122,14 @@ public:
     virtual void OnPresetViewUpdated() {}
     virtual bool IsShownPresetInPlaylist() const { return GetShownPresetId().playlistPreset != 0; }
     // Save: the current identity saved at once; save-as: the save popup.
-    virtual void Save(bool saveAs, int part);
+    virtual void Save(bool saveAs, int part)
+    {
+        std::string error;
+        Save(saveAs, part, error);
+    }
+    // The same; false with the reason when the save failed (also shown to the
+    // user) or there is no save popup to open.
+    bool Save(bool saveAs, int part, std::string& error);
     virtual void BeforeNewPreset() {}
     // The banner shows the product's instrument name.
     virtual void UpdateBanner();
@@ -318,6 +325,8 @@ private:
     void ForgetButtons();
     bool IsSavePopupShown() const;
     bool HasBrowser() const;
+    // Writes the identity through the browser; a failure is logged and shown.
+    bool SaveIdentity(const PresetDataId& identity, std::string& error);
 
     int loadDelayMs = kDefaultLoadDelayMs;
     std::string versionMessage;

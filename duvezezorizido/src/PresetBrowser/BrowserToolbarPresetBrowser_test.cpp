@@ -558,6 +558,55 @@ TEST_F(ToolbarOverBrowser, SaveWritesTheCurrentSoundAndRefusesANameThatWouldLeav
     EXPECT_EQ(opened, "Keys 2");
 }
 
+// The browser's save of the current preset (the console's "save") is the
+// toolbar's: its save popup with the dialog, else the save in place.
+TEST_F(ToolbarOverBrowser, TheBrowsersSaveOfTheCurrentPresetGoesThroughTheToolbar)
+{
+    MakeCurrent("Keys");
+    std::string error;
+    EXPECT_FALSE(browser->SaveCurrentPreset(false, error));
+    EXPECT_EQ(error, "The browser has no preset toolbar");
+    BrowserToolbarPreset& toolbar = Built();
+    ASSERT_EQ(browser->GetToolbar(), &toolbar);
+    int saved = 0;
+    toolbar.GetSignalAs<void()>("SaveDone")->connect([&] { ++saved; });
+    std::vector<std::string> opened;
+    toolbar.openSavePopup = [&](const PresetDataId& id, SavePopupListener&, int part) {
+        opened.push_back(id.name);
+        EXPECT_EQ(part, 0);
+    };
+    const std::filesystem::path keys = browser->GetPresetFilePath(manager.GetCurrentPresetId());
+    ASSERT_FALSE(keys.empty());
+    ASSERT_TRUE(std::filesystem::remove(keys));
+
+    // The dialog writes nothing before the user confirms.
+    EXPECT_TRUE(browser->SaveCurrentPreset(true, error)) << error;
+    EXPECT_EQ(opened, std::vector<std::string>({"Keys"}));
+    EXPECT_EQ(saved, 0);
+    EXPECT_FALSE(std::filesystem::exists(keys));
+
+    EXPECT_TRUE(browser->SaveCurrentPreset(false, error)) << error;
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(std::filesystem::exists(keys));
+    EXPECT_EQ(opened.size(), 1u);
+
+    // A factory preset is not written over; saving it elsewhere stays open.
+    MakeCurrent("Init");
+    const std::filesystem::path init = browser->GetPresetFilePath(manager.GetCurrentPresetId(), true);
+    const auto before = std::filesystem::last_write_time(init);
+    EXPECT_FALSE(browser->SaveCurrentPreset(false, error));
+    EXPECT_EQ(error, "A factory preset can't be saved in place");
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(std::filesystem::last_write_time(init), before);
+    EXPECT_TRUE(browser->SaveCurrentPreset(true, error)) << error;
+    EXPECT_EQ(opened.size(), 2u);
+
+    // Without a save popup the dialog is refused.
+    toolbar.openSavePopup = nullptr;
+    EXPECT_FALSE(browser->SaveCurrentPreset(true, error));
+    EXPECT_EQ(error, "There is no save popup");
+}
+
 TEST_F(ToolbarOverBrowser, AnExportedPresetImportsBackIntoItsBankAndTheBankFilterSelectsIt)
 {
     MakeCurrent("Lead");

@@ -2,6 +2,7 @@
 
 #include "basictools/log/CLog.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/PresetBrowser/DatabaseCallbacks.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
@@ -118,6 +119,22 @@ bool PresetBrowserController::IsFactoryBank(const std::string& name)
 
 bool PresetBrowserController::DeleteBank(const std::string& name, std::string& refusal)
 {
+    return DeleteBankPresets(name, 0, refusal);
+}
+
+bool PresetBrowserController::DeleteUserBank(const std::string& name)
+{
+    std::string refusal;
+    return DeleteUserBank(name, refusal);
+}
+
+bool PresetBrowserController::DeleteUserBank(const std::string& name, std::string& refusal)
+{
+    return DeleteBankPresets(name, kOwnInstrumentId, refusal);
+}
+
+bool PresetBrowserController::DeleteBankPresets(const std::string& name, uint32_t instrument, std::string& refusal)
+{
     if (IsFactoryBank(name)) {
         refusal = "The factory bank cannot be deleted.";
         return false;
@@ -129,10 +146,15 @@ bool PresetBrowserController::DeleteBank(const std::string& name, std::string& r
     }
     try {
         Database& database = mModel->GetDatabase();
+        std::string sql = "SELECT pi.key_id, pi.file_path FROM Preset_Id pi JOIN Packs p ON pi.pack = p.key_id "
+                          "WHERE p.name = ?";
+        SqlParameters parameters = {name};
+        if (instrument != 0) {
+            sql += " AND pi.instrument_key = ?";
+            parameters.emplace_back(instrument);
+        }
         std::vector<std::pair<std::string, std::string>> rows;
-        database.Execute("SELECT pi.key_id, pi.file_path FROM Preset_Id pi JOIN Packs p ON pi.pack = p.key_id "
-                         "WHERE p.name = ?",
-                         {name}, PresetBrowserControllerKeyPathRow, &rows);
+        database.Execute(sql, parameters, PresetBrowserControllerKeyPathRow, &rows);
         std::error_code ignored;
         for (const auto& [key, path] : rows) {
             mModel->DeletePreset(key, true);
@@ -140,11 +162,21 @@ bool PresetBrowserController::DeleteBank(const std::string& name, std::string& r
             if (!path.empty() && !mModel->GetRelativePresetPath(path).empty())
                 std::filesystem::remove(path, ignored);
         }
-        const std::string imagePath =
-            BankImagePath(mPackImagesFolder.empty() ? BankPacksFolder() : mPackImagesFolder, name);
-        if (!imagePath.empty())
-            std::filesystem::remove(imagePath, ignored);
-        database.Execute("DELETE FROM Packs WHERE name = ?", {name});
+        // Presets of other instruments keep their bank, its row and files.
+        if (database.ExecuteInt("SELECT COUNT(*) FROM Preset_Id pi JOIN Packs p ON pi.pack = p.key_id "
+                                "WHERE p.name = ?",
+                                {name}) == 0) {
+            const std::string imagePath =
+                BankImagePath(mPackImagesFolder.empty() ? BankPacksFolder() : mPackImagesFolder, name);
+            if (!imagePath.empty()) {
+                std::filesystem::remove(imagePath, ignored);
+                // The bank's description lies beside its picture.
+                std::filesystem::remove(std::filesystem::path(imagePath).replace_extension(".json"), ignored);
+            }
+            database.Execute("DELETE FROM Packs WHERE name = ?", {name});
+        } else {
+            CLog::Log("preset", 2, "DeleteBank ", name, " : kept for the presets of other instruments");
+        }
     } catch (const std::exception& error) {
         CLog::Log("preset", 4, "DeleteBank ", name, " : ", error.what());
     }

@@ -164,6 +164,13 @@ public:
     bool DeleteBank(const std::string& name);
     // The same; a refusal gives its reason.
     bool DeleteBank(const std::string& name, std::string& refusal);
+    // The console's deletion: refuses as DeleteBank, then removes only the
+    // bank's presets of this product's instrument with their files. The
+    // bank's picture, side file and row go once it holds no preset of another
+    // instrument (a row those presets still name is kept). Refreshes the
+    // lists; true unless refused.
+    bool DeleteUserBank(const std::string& name);
+    bool DeleteUserBank(const std::string& name, std::string& refusal);
     // Checks a change of preset information; false with the reason in error.
     // A bank may not be renamed to a built-in bank name.
     bool CheckPresetInfoChange(const PresetInfoEdit& edit, const PresetInfoEdit& previous, std::string& error);
@@ -566,21 +573,27 @@ public:
     // Full instrument names (with version).
     std::vector<std::string> FindInstrumentNamesLike(const std::string& prefix, const std::string& name,
                                                      const std::string& bank);
-    struct PresetListEntry
+    // The identities (with their databaseKey) of the browsable presets that
+    // match: mode (kAnyMode: both), bank (empty: any), factoryFilter
+    // (kFactoryBanks, kUserBanks, kAllBanks), type and subtype names (empty:
+    // any), instrument (kAnyInstrument: any), every characteristic named;
+    // with morvelt an instrument of the multi-part host family takes the
+    // presets of the whole family. The browser's variation selection always
+    // applies. By name, then bank, without regard to case; none without model.
+    std::vector<PresetDataId> GetPresetsMatching(int32_t mode, const std::string& bank, int32_t factoryFilter,
+                                                 const std::string& type, uint32_t instrument,
+                                                 const std::string& subtype,
+                                                 const std::vector<std::string>& characteristics, bool morvelt);
+    // The current preset through the toolbar's save: with openDialog its save
+    // popup opens on it, else it is written in place at once. Refuses (false,
+    // with the reason in error) without a toolbar, for a preset without name
+    // and, for the save in place outside sound-design mode, a factory preset.
+    bool SaveCurrentPreset(bool openDialog, std::string& error);
+    void SaveCurrentPreset(bool openDialog)
     {
-        std::string name;
-        std::string bank;
-        std::string path;
-    };
-    // The browsable presets of the instrument, of factory banks (kFactoryBanks),
-    // user banks (kUserBanks) or both (kAllBanks), in bank when it is not
-    // empty; by name, then bank, without regard to case.
-    std::vector<PresetListEntry> GetPresetsMatching(int32_t factoryFilter, const std::string& bank,
-                                                    uint32_t instrument);
-    // Writes the current sound over the current preset's file, without a
-    // dialog (SavePreset). Refuses a preset without name and, outside
-    // sound-design mode, a factory preset; false with the reason in error.
-    bool SaveCurrentPreset(std::string& error);
+        std::string error;
+        SaveCurrentPreset(openDialog, error);
+    }
     // Reads a preset file or a bank archive and stores every preset as a user
     // preset below the bank root, registered in the database. Presets with a
     // name or bank that is no valid file name, or in a factory bank, and those
@@ -656,7 +669,10 @@ public:
     // and none open, in one transaction.
     void DeleteUnusedLookupRows(bool ownTransaction);
     bool PresetExists(const PresetDataId& identity, bool matchFactory);
-    std::string GetPresetFilePath(const PresetDataId& identity);
+    // The browsable preset's file: by the identity's databaseKey when it has
+    // one, else by name, instrument and bank (and with matchFactory its
+    // factory flag); empty when no row matches.
+    std::string GetPresetFilePath(const PresetDataId& identity, bool matchFactory = false);
     // Bank names for GetBankNames' kinds, in the order the banks were added.
     std::vector<std::string> GetPackNames(int32_t filter);
     // Factory filter and mode filter 2 add no condition; case-insensitive order.
@@ -910,6 +926,8 @@ private:
         SqlParameters parameters;
     };
     void InitFilterControllers();
+    // DeleteBank's work; instrument 0 takes the presets of every instrument.
+    bool DeleteBankPresets(const std::string& name, uint32_t instrument, std::string& refusal);
     std::vector<std::string> FindNamesLike(const char* column, const std::string& prefix, const std::string& name,
                                            const std::string& bank, uint32_t instrument);
     BrowserConditions BuildBrowserConditions() const;

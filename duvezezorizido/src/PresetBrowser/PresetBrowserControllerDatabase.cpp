@@ -341,11 +341,22 @@ bool PresetBrowserController::PresetExists(const PresetDataId& identity, bool ma
     return IsDatabaseAvailable() && mModel->CountPresetsNamed(identity, matchFactory) != 0;
 }
 
-std::string PresetBrowserController::GetPresetFilePath(const PresetDataId& identity)
+std::string PresetBrowserController::GetPresetFilePath(const PresetDataId& identity, bool matchFactory)
 {
     if (!IsDatabaseAvailable())
         return {};
-    return mModel->GetPresetPathByName(identity, false);
+    if (identity.databaseKey == 0)
+        return mModel->GetPresetPathByName(identity, matchFactory);
+    std::string sql = "SELECT pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack "
+                      "WHERE pi.key_id = ? AND pi.hide_in_browser = 0";
+    SqlParameters values = {identity.databaseKey};
+    if (matchFactory) {
+        sql += " AND p.factory = ?";
+        values.emplace_back(identity.factory);
+    }
+    std::string path;
+    mModel->GetDatabase().Execute(sql, values, SingleTextCallback, &path);
+    return path;
 }
 
 // ---- Lookup names ----

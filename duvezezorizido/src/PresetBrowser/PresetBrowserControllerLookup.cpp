@@ -6,13 +6,17 @@
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/PresetBrowser/DatabaseCallbacks.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
+#include "duvezezorizido/src/PresetBrowser/PresetSearchQuery.h"
 
 #include "basictools/log/CLog.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 
@@ -40,12 +44,17 @@ uint32_t PresetBrowserLookupKey(const std::string& text)
 }
 
 // The condition on pi.instrument_key: the instrument, or any of the registered ones when it is 0.
+// An instrument that is not registered matches nothing.
 void PresetBrowserLookupInstrument(std::string& sql, SqlParameters& parameters, uint32_t instrument,
                                    const std::vector<std::string>& registered)
 {
     if (instrument != 0) {
-        sql += " AND pi.instrument_key = ?";
-        parameters.emplace_back(instrument);
+        const bool listed = std::any_of(registered.begin(), registered.end(), [instrument](const std::string& key) {
+            return PresetBrowserLookupKey(key) == instrument;
+        });
+        sql += listed ? " AND pi.instrument_key = ?" : " AND 0";
+        if (listed)
+            parameters.emplace_back(instrument);
         return;
     }
     sql += " AND pi.instrument_key IN (";
@@ -66,6 +75,18 @@ std::string PresetBrowserLookupPrefix(const std::string& prefix)
         pattern += c;
     }
     return pattern + "%";
+}
+
+// Row callback with a std::vector<PresetDataId> as argument: the preset
+// information columns after the row's key.
+int PresetBrowserLookupIdentity(void* argument, int columns, char** values, char** names)
+{
+    auto* identities = static_cast<std::vector<PresetDataId>*>(argument);
+    const size_t before = identities->size();
+    AppendPresetInfoRow(argument, columns, values, names);
+    if (identities->size() > before && values[0] != nullptr)
+        identities->back().databaseKey = static_cast<int64_t>(std::strtoll(values[0], nullptr, 10));
+    return 0;
 }
 
 } // namespace
@@ -166,45 +187,90 @@ bool PresetBrowserController::BankExists(const std::string& bank)
     return !rows.empty();
 }
 
-std::vector<PresetBrowserController::PresetListEntry>
-PresetBrowserController::GetPresetsMatching(int32_t factoryFilter, const std::string& bank, uint32_t instrument)
+std::vector<PresetDataId>
+PresetBrowserController::GetPresetsMatching(int32_t mode, const std::string& bank, int32_t factoryFilter,
+                                            const std::string& type, uint32_t instrument, const std::string& subtype,
+                                            const std::vector<std::string>& characteristics, bool morvelt)
 {
-    std::vector<PresetListEntry> entries;
+    std::vector<PresetDataId> identities;
     if (mModel == nullptr)
-        return entries;
-    std::string sql = "SELECT pi.name, p.name, pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = "
-                      "pi.pack WHERE pi.instrument_key = ? AND pi.hide_in_browser = 0";
-    SqlParameters parameters = {instrument};
-    if (factoryFilter == kFactoryBanks || factoryFilter == kUserBanks) {
-        sql += " AND p.factory = ?";
-        parameters.emplace_back(factoryFilter == kFactoryBanks);
+        return identities;
+    // The key, then the columns AppendPresetInfoRow reads in its order. Every
+    // value is bound; the variation fragment holds only database keys.
+    std::string sql = "SELECT pi.key_id, pi.name, pi.instrument_key, pi.instrument_version, sd.name, t.name, p.name, "
+                      "pi.favorite, p.factory, pi.comment, pi.mode, pi.time_last_save, v.variation_idx, "
+                      "pi.hide_in_browser, st.name, a.name, pi.instrument_key_part1, pi.instrument_key_part2 "
+                      "FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack "
+                      "LEFT JOIN Types_V2 t ON t.key_id = pi.type_v2 "
+                      "LEFT OUTER JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 "
+                      "LEFT JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer "
+                      "LEFT JOIN Variations v ON v.key_id = pi.instrument_variation_key_id "
+                      "LEFT JOIN Artists a ON a.key_id = pi.artist WHERE pi.hide_in_browser = 0";
+    SqlParameters parameters;
+    if (mode != kAnyMode) {
+        sql += " AND pi.mode = ?";
+        parameters.emplace_back(mode);
     }
     if (!bank.empty()) {
         sql += " AND p.name = ?";
         parameters.emplace_back(bank);
     }
+    if (factoryFilter == kFactoryBanks || factoryFilter == kUserBanks) {
+        sql += " AND p.factory = ?";
+        parameters.emplace_back(factoryFilter == kFactoryBanks);
+    }
+    if (!type.empty()) {
+        sql += " AND t.name = ?";
+        parameters.emplace_back(type);
+    }
+    if (morvelt && IsMultiFamilyInstrument(instrument)) {
+        sql += " AND pi.instrument_key IN (?, ?, ?)";
+        for (const uint32_t member : {1u, 50u, kMultiHostInstrumentId})
+            parameters.emplace_back(member);
+    } else if (instrument != kAnyInstrument) {
+        sql += " AND pi.instrument_key = ?";
+        parameters.emplace_back(instrument);
+    }
+    if (!subtype.empty()) {
+        sql += " AND st.name = ?";
+        parameters.emplace_back(subtype);
+    }
+    for (const std::string& characteristic : characteristics) {
+        sql += " AND EXISTS (SELECT 1 FROM Preset_Characteristics pc INNER JOIN Characteristics c ON c.key_id = "
+               "pc.characteristic_key WHERE pc.preset_key = pi.key_id AND c.name = ?)";
+        parameters.emplace_back(characteristic);
+    }
+    std::string variationJoins;
+    std::string variation;
+    mInstrumentsController.BuildWhereClause(" OR ", variation, variationJoins);
+    if (!variation.empty())
+        sql += " AND " + variation;
     sql += " ORDER BY pi.name COLLATE NOCASE, p.name COLLATE NOCASE, pi.key_id";
-    std::vector<std::vector<std::string>> rows;
-    if (mModel->GetDatabase().Execute(sql, parameters, PresetBrowserLookupRows, &rows) != 0)
-        return entries;
-    for (std::vector<std::string>& row : rows)
-        entries.push_back({std::move(row[0]), std::move(row[1]), std::move(row[2])});
-    return entries;
+    if (const int result = mModel->GetDatabase().Execute(sql, parameters, PresetBrowserLookupIdentity, &identities);
+        result != 0)
+        CLog::Log("database", 3, "[GetPresetsMatching] ", "query failed with code ", result);
+    return identities;
 }
 
-bool PresetBrowserController::SaveCurrentPreset(std::string& error)
+bool PresetBrowserController::SaveCurrentPreset(bool openDialog, std::string& error)
 {
+    if (mToolbar == nullptr) {
+        error = "The browser has no preset toolbar";
+        return false;
+    }
     const PresetDataId identity = mPresetManager.GetCurrentPresetId();
     if (identity.name.empty()) {
         error = "The current preset has no name";
         return false;
     }
+    if (openDialog)
+        return mToolbar->Save(true, 0, error);
     // Outside sound-design mode a factory preset is never written over.
     if (identity.factory && !mPresetManager.IsSoundDesignMode()) {
         error = "A factory preset can't be saved in place";
         return false;
     }
-    return SavePreset(identity, 0, error);
+    return mToolbar->Save(false, 0, error);
 }
 
 bool PresetBrowserController::ImportPresetFile(const std::string& path, std::vector<std::string>& failedNames,
@@ -256,10 +322,12 @@ bool PresetBrowserController::ExportBank(const std::string& bank, const std::fil
                                          size_t& exported, std::string& error)
 {
     std::vector<PresetData> presets;
-    for (const PresetListEntry& entry : GetPresetsMatching(kAllBanks, bank, kOwnInstrumentId)) {
+    for (const PresetDataId& identity :
+         GetPresetsMatching(kAnyMode, bank, kAllBanks, {}, kOwnInstrumentId, {}, {}, true)) {
         PresetData preset;
         // A preset that cannot be read is left out.
-        if (PresetData::ReadPresetFile(entry.path, preset, 0))
+        const std::string path = GetPresetFilePath(identity);
+        if (!path.empty() && PresetData::ReadPresetFile(path, preset, 0))
             presets.push_back(std::move(preset));
     }
     exported = presets.size();

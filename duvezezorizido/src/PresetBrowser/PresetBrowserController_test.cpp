@@ -243,6 +243,55 @@ TEST_F(PresetBrowserControllerBanks, TheBankListNoLongerHoldsADeletedBank)
     EXPECT_NE(std::find(after.begin(), after.end(), "Mono"), after.end());
 }
 
+TEST_F(PresetBrowserControllerBanks, DeletingABankTakesItsDescriptionBesideItsPicture)
+{
+    const std::string description = folder.MakeFile("packs/Mine.json", "{}");
+    const std::string otherDescription = folder.MakeFile("packs/Mono.json", "{}");
+    EXPECT_TRUE(browser.DeleteBank("Mine"));
+    EXPECT_FALSE(std::filesystem::exists(description));
+    EXPECT_TRUE(std::filesystem::exists(otherDescription));
+}
+
+// The console's deletion takes this product's presets only: a preset of
+// another instrument keeps its file, its row and its bank.
+TEST_F(PresetBrowserControllerBanks, DeletingAUserBankFromTheConsoleKeepsThePresetsOfOtherInstruments)
+{
+    PresetDataId multi;
+    multi.name = "Layered";
+    multi.bankName = "Mine";
+    multi.instrumentId = kMultiHostInstrumentId;
+    const std::string multiFile = folder / "Morvelt/User/Mine/Layered";
+    PresetData::WritePresetFile(multiFile, PresetData(multi));
+    model.AddOrUpdatePreset(multi, multiFile, 1);
+
+    std::string refusal;
+    EXPECT_FALSE(browser.DeleteUserBank("Factory", refusal));
+    EXPECT_EQ(refusal, "The factory bank cannot be deleted.");
+    EXPECT_FALSE(browser.DeleteUserBank("Mono"));
+    EXPECT_FALSE(browser.DeleteUserBank("Nowhere"));
+    EXPECT_TRUE(std::filesystem::exists(factoryFile));
+
+    EXPECT_TRUE(browser.DeleteUserBank("Mine"));
+    EXPECT_FALSE(std::filesystem::exists(presetFile));
+    EXPECT_TRUE(std::filesystem::exists(multiFile));
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id WHERE instrument_key = 91 AND pack IN "
+                                             "(SELECT key_id FROM Packs WHERE name = 'Mine')"),
+              0);
+    // The remaining preset still names its bank's row.
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack "
+                                             "WHERE p.name = 'Mine' AND pi.name = 'Layered'"),
+              1);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+    EXPECT_EQ(browser.GetRefreshCount(), 1);
+
+    // Without presets of other instruments the bank goes with its picture.
+    model.GetDatabase().Execute("DELETE FROM Preset_Id WHERE name = 'Layered'");
+    EXPECT_TRUE(browser.DeleteUserBank("Mine"));
+    EXPECT_FALSE(std::filesystem::exists(picture));
+    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kAllBanks),
+              std::vector<std::string>({"Factory", "Empty", "Mono"}));
+}
+
 TEST_F(PresetBrowserControllerBanks, APresetPathOutsideThePresetRootIsNotDeleted)
 {
     testsupport::TempFolder elsewhere;

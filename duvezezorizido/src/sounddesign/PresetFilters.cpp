@@ -86,13 +86,14 @@ std::vector<PresetDataId> SoundDesignerModeController::GetAllFactoryPresets()
     SetStatus(kStatusWarning, "Getting all presets... ");
     PresetBrowserController& browser = FilterBrowser(presetManager);
     // The multi-part host's packs hold presets of every instrument.
-    const std::vector<uint32_t> instruments = PackInstruments(browser);
+    const auto own = static_cast<uint32_t>(instrumentKey);
+    const uint32_t instrument = own == kMultiHostInstrumentId ? PresetBrowserController::kAnyInstrument : own;
     std::vector<PresetDataId> presets;
     for (const std::string& pack : GetPackNames())
-        for (const uint32_t instrument : instruments)
-            for (const auto& entry : browser.GetPresetsMatching(PresetBrowserController::kFactoryBanks, pack, instrument))
-                if (PresetDataId identity; PresetData::ReadPresetId(entry.path, identity, 0) && identity.factory)
-                    presets.push_back(std::move(identity));
+        for (PresetDataId& identity :
+             browser.GetPresetsMatching(PresetBrowserController::kAnyMode, pack, PresetBrowserController::kFactoryBanks,
+                                        {}, instrument, {}, {}, false))
+            presets.push_back(std::move(identity));
     return presets;
 }
 

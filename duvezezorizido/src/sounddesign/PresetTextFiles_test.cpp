@@ -199,7 +199,10 @@ TEST_F(FactoryImport, APresetBecomesAFactoryPresetOfTheBank)
     EXPECT_FALSE(written.id.liked);
     EXPECT_EQ(written.id.bankName, "Imported");
     // The database holds the preset as it was imported.
-    EXPECT_EQ(browser->GetPresetsMatching(PresetBrowserController::kAllBanks, "Drafts", kOwnInstrumentId).size(), 1u);
+    EXPECT_EQ(browser
+                  ->GetPresetsMatching(PresetBrowserController::kAnyMode, "Drafts",
+                                       PresetBrowserController::kAllBanks, {}, kOwnInstrumentId, {}, {}, false)
+                  .size(), 1u);
 
     controller.importFilePath = folder.path + "/missing.preset";
     controller.ImportAsFactoryBank();

@@ -106,9 +106,10 @@ struct PackFixture : testing::Test
     std::vector<std::string> ListedNames(uint32_t instrument = kOwnInstrumentId)
     {
         std::vector<std::string> names;
-        for (const auto& entry :
-             browser->GetPresetsMatching(PresetBrowserController::kAllBanks, "Halvane Pulse", instrument))
-            names.push_back(entry.name);
+        for (const PresetDataId& identity :
+             browser->GetPresetsMatching(PresetBrowserController::kAnyMode, "Halvane Pulse",
+                                         PresetBrowserController::kAllBanks, {}, instrument, {}, {}, false))
+            names.push_back(identity.name);
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -199,8 +199,9 @@ std::string RemoteController::ListPresetsText(int32_t factoryFilter, const std::
             continue;
         const uint32_t key = static_cast<uint32_t>(listed);
         const std::string instrumentName = DuveZezorizIdo::GetInstrumentName(key, false);
-        for (const auto& preset : browser.GetPresetsMatching(factoryFilter, bank, key))
-            text += "\"" + preset.name + "\" \"" + preset.bank + "\" \"" + instrumentName + "\"\n";
+        for (const auto& preset : browser.GetPresetsMatching(DuveZezorizIdo::PresetBrowserController::kAnyMode, bank,
+                                                             factoryFilter, {}, key, {}, {}, false))
+            text += "\"" + preset.name + "\" \"" + preset.bankName + "\" \"" + instrumentName + "\"\n";
     }
     return text;
 }
@@ -282,7 +283,7 @@ std::string RemoteController::Save(const Tokens& /*tokens*/)
 {
     std::string error;
     // Reported, so that a tool never takes a failed write for a saved preset.
-    if (!Browser().SaveCurrentPreset(error))
+    if (!Browser().SaveCurrentPreset(false, error))
         return "Error: the preset was not saved: " + error;
     return {};
 }
@@ -378,7 +379,7 @@ std::string RemoteController::DeleteBank(const Tokens& tokens)
         return "Error: incorrect number of arguments in command 'deletebank'.\n";
     std::string refusal;
     // A bank that was not deleted ("Factory", an unknown name) is answered as such, not as deleted.
-    if (!Browser().DeleteBank(tokens[1], refusal))
+    if (!Browser().DeleteUserBank(tokens[1], refusal))
         return "Error: bank " + tokens[1] + " not deleted" + (refusal.empty() ? "" : ": " + refusal);
     return "Deleted bank " + tokens[1];
 }

@@ -8,6 +8,7 @@
 #include "wrapperlib/src/Remote/ConsoleTestSupport_test.h"
 #include "wrapperlib/src/ipc/SocketClient_test.h"
 
+#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
@@ -232,13 +233,14 @@ TEST_F(PresetConsoleFixture, LoadByNameAppliesTheOnePresetOfThatNameAndRefusesTh
     EXPECT_EQ(Run("load Pad"), "");
     EXPECT_EQ(product.controller->GetCurrentPresetData().id.name, "Pad");
 
-    // A multi-part preset never goes into a part; one of another instrument is
-    // found only when that instrument is named.
+    // A preset of an instrument the browser does not list is never found, even
+    // when that instrument is named.
     namespace Dz = Vellmar::DuveZezorizIdo;
     AddFactoryPreset("Multis", "Stack", Dz::kMultiHostInstrumentId);
     const std::string multi = "\"" + Dz::GetInstrumentEntry(Dz::kMultiHostInstrumentId)->key + "\"";
-    EXPECT_EQ(Run("load2 Stack \"\" " + multi), "Error: can't load an Morvelt preset in a part.");
-    EXPECT_EQ(Run("load1 Stack Multis " + multi), "Error: can't load an Morvelt preset in a part.");
+    EXPECT_EQ(Run("load2 Stack \"\" " + multi), "Error: preset not found.");
+    EXPECT_EQ(Run("load1 Stack Multis " + multi), "Error: preset not found.");
+    EXPECT_EQ(Run("load Stack Multis " + multi), "Error: preset not found.");
     EXPECT_EQ(Run("load Stack"), "Error: preset not found.");
     EXPECT_EQ(product.controller->GetCurrentPresetData().id.name, "Pad");
     // An empty request for a part empties it, whatever the loader answers.
@@ -299,7 +301,9 @@ TEST_F(PresetConsoleFixture, ListingsGiveOneQuotedLinePerPresetUnderTheirFilters
 
 TEST_F(PresetConsoleFixture, SaveAndSaveAsWritePresetsThatLoadBackAndRefuseBadTargets)
 {
-    CreateBrowserWithBanks();
+    Vellmar::DuveZezorizIdo::PresetBrowserController& browser = CreateBrowserWithBanks();
+    // "save" goes through the browser's preset toolbar, the editor's.
+    Vellmar::DuveZezorizIdo::BrowserToolbarPreset toolbar("Toolbar", &product.Manager(), false, 0, 0);
     SetParam(0.3);
     ASSERT_EQ(Run("saveas Mine Keys ignored"), "saved");
     EXPECT_TRUE(std::filesystem::is_regular_file(UserPresetPath("Mine", "Keys")));
@@ -307,6 +311,8 @@ TEST_F(PresetConsoleFixture, SaveAndSaveAsWritePresetsThatLoadBackAndRefuseBadTa
     EXPECT_EQ(product.controller->GetCurrentPresetData().id.name, "Keys");
     SetParam(0.7);
     const double saved = ParamValue();
+    EXPECT_EQ(Run("save"), "Error: the preset was not saved: The browser has no preset toolbar");
+    browser.SetToolbar(&toolbar);
     EXPECT_EQ(Run("save"), "");
     SetParam(0.1);
     EXPECT_EQ(Run("load Keys"), "");
