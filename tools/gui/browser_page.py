@@ -331,7 +331,8 @@ def build_search_dialog(gui, components):
                       w=gui.px(SEARCH_DIALOG_W), h=gui.px(SEARCH_ZONE_H), using_scale="1")
         gui.sub(row, "label", title=zone + " Filter Caption", x=gui.px(8), y="0", w=gui.px(label_w - 8),
                 h=gui.px(SEARCH_ZONE_H), text=SEARCH_ZONE_LABELS[zone], **gui.text_attributes(9, "TEXT_DIM", "l"))
-        gui.sub(row, "label", title=zone + " Filter Result", x=gui.px(label_w), y=gui.px(4),
+        # A flex row: it places the chips the dialog adds, one after the other.
+        gui.sub(row, "flex-horizontal", title=zone + " Filter Result", x=gui.px(label_w), y=gui.px(4),
                 w=gui.px(SEARCH_DIALOG_W - label_w - 8), h=gui.px(SEARCH_ZONE_H - 8))
 
 

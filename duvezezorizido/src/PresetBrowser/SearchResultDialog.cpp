@@ -218,6 +218,20 @@ void SearchResultDialog::ShowResults(const std::string& text, int x, int y, int 
     visibleFlag = true;
 }
 
+FlexItemAttributes SearchResultDialog::ChipFlexItem(int chipWidth)
+{
+    // A flex child's values when its XML gives none, then the chip's own.
+    FlexItemAttributes item;
+    item.marginLeft = 0;
+    item.marginTop = 0;
+    item.marginBottom = 0;
+    item.alignSelf = kChipAlignCentre;
+    item.marginRight = kChipGap;
+    item.maxHeight = kChipMaxHeight;
+    item.minWidth = chipWidth;
+    return item;
+}
+
 void SearchResultDialog::PlaceChip(std::unique_ptr<SearchResultComponent> chip, int placed)
 {
     SmartComponent* row = resultRows[static_cast<size_t>(chip->GetCategory())];
@@ -227,37 +241,35 @@ void SearchResultDialog::PlaceChip(std::unique_ptr<SearchResultComponent> chip, 
     for (const SearchResultComponent* placedChip : results)
         if (placedChip->GetCategory() == chip->GetCategory())
             last = placedChip;
-    int left = 0;
-    if (last != nullptr) {
-        const int lastRight = last->getRight();
-        if (!(static_cast<float>(lastRight) + scale * static_cast<float>(chipWidth + kChipGap) <
-              static_cast<float>(row->getWidth())))
-            return;
-        left = lastRight + static_cast<int>(scale * kChipGap);
-    }
+    if (last != nullptr && !(static_cast<float>(last->getRight()) + scale * static_cast<float>(chipWidth + kChipGap) <
+                             static_cast<float>(row->getWidth())))
+        return;
+    // The row is a flex box: it places the chip after the last one, from
+    // the chip's flex attributes and its size at scale 1.
     const SearchResultCategoryRow& category = *SearchResultRowOf(chip->GetCategory());
-    chip->setBounds(left, 0, static_cast<int>(scale * static_cast<float>(chipWidth)),
-                    static_cast<int>(scale * kChipHeight));
+    chip->flexItem = ChipFlexItem(chipWidth);
+    chip->setBounds(0, 0, chipWidth, kChipHeight);
     chip->setVisible(true);
-    juce::Font font = chip->GetTextDrawable().GetFont();
-    font.setHeight(scale * kChipFontHeight);
-    chip->SetFont(font, true);
-    if (const uint32_t hover = GetHoverSet().GetBackgroundColour(); hover != 0)
-        chip->SetHoverColour(hover);
-    chip->SetIndex(placed);
-    chip->SetAccessibilityTexts(std::string("Filter by ") + category.word + " : " + chip->GetValue() +
-                                    ". Press Enter to add this filter",
-                                {}, {}, false);
     SearchResultComponent* placedChip = chip.get();
     row->AddSmartChild(std::move(chip));
     row->addAndMakeVisible(placedChip);
+    juce::Font font = placedChip->GetTextDrawable().GetFont();
+    font.setHeight(scale * kChipFontHeight);
+    placedChip->SetFont(font, true);
+    if (const uint32_t hover = GetHoverSet().GetBackgroundColour(); hover != 0)
+        placedChip->SetHoverColour(hover);
+    placedChip->SetIndex(placed);
+    placedChip->SetAccessibilityTexts(std::string("Filter by ") + category.word + " : " + placedChip->GetValue() +
+                                          ". Press Enter to add this filter",
+                                      {}, {}, false);
     results.push_back(placedChip);
+    row->UpdateChildrenBounds();
 }
 
 void SearchResultDialog::Hide()
 {
     if (highlightSet && highlightIndex >= 0 && static_cast<size_t>(highlightIndex) < results.size())
-        results[static_cast<size_t>(highlightIndex)]->SetTextColour(itemTextColour);
+        results[static_cast<size_t>(highlightIndex)]->SetTextColour(GetTextColour());
     setVisible(false);
     visibleFlag = false;
 }

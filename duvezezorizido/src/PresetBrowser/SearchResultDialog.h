@@ -70,7 +70,14 @@ public:
     static constexpr int kChipBaseWidth = 30;
     static constexpr int kWidthPerCharacter = 16;
     static constexpr int kChipHeight = 45;
+    static constexpr int kChipMaxHeight = 45;
     static constexpr float kChipFontHeight = 28.0f;
+    // The flex "align-self" of a chip: centred across its row.
+    static constexpr int kChipAlignCentre = 3;
+    // The flex attributes of a chip chipWidth wide (at scale 1): centred,
+    // "flex-margin-right" kChipGap, "max-height" kChipMaxHeight and
+    // "min-width" chipWidth.
+    static FlexItemAttributes ChipFlexItem(int chipWidth);
 
     // Throws std::runtime_error "The preset Browser Controller hasn't been
     // created yet" without one.
@@ -87,6 +94,8 @@ public:
     // Rebuilds every chip for the text and shows the dialog at (x, y) with
     // that width (or the "search-result-width"), or hides it without match.
     void ShowResults(const std::string& text, int x, int y, int width);
+    // Hides the dialog; a highlighted chip takes the dialog's text colour and
+    // stays the highlight.
     void Hide();
     void MoveLeft();
     void MoveRight();
@@ -116,6 +125,8 @@ public:
 
 private:
     void ClearResults();
+    // Adds the chip to its category's row when it fits after the row's last
+    // chip (else it is dropped); placed is its index.
     void PlaceChip(std::unique_ptr<SearchResultComponent> chip, int placed);
     // The row of a chip's category; -1 outside the table.
     int RowOf(const SearchResultComponent& chip) const;

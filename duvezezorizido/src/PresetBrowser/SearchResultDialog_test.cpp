@@ -28,10 +28,11 @@ std::string SearchDialogXml()
     std::string zones;
     for (const char* category : {"Instrument", "Type", "Subtype", "Style", "Banks", "Designer", "Artist"})
         zones += std::string(R"(<label title=")") + category + R"( Filter Zone" x="0" y="0" w="400" h="50">)" +
-                 R"(<label title=")" + category + R"( Filter Result" x="0" y="0" w="400" h="45"/></label>)";
-    return R"(<search-result-dialog title="SearchResultDialog" x="0" y="0" w="400" h="300" )"
-           R"(item-text-color="FF101010" item-text-color-active="FFF0F000">)" +
-           zones + R"(</search-result-dialog>)" +
+                 R"(<flex-horizontal title=")" + category + R"( Filter Result" x="0" y="0" w="400" h="49"/></label>)";
+    return R"(<search-result-dialog title="SearchResultDialog" x="0" y="0" w="400" h="350" text-color="FF00FF00" )"
+           R"(item-text-color="FF101010" item-text-color-active="FFF0F000">)"
+           R"(<flex-vertical title="Rows" x="0" y="0" w="400" h="350" align-items="flex-start">)" +
+           zones + R"(</flex-vertical></search-result-dialog>)" +
            R"(<smartsearchbarpresetbrowser title="Search" x="20" y="10" w="300" h="30"/>)";
 }
 
@@ -64,6 +65,7 @@ struct SearchResultDialogFixture : testing::Test
             identity.subtype = "Warm";
             model.AddOrUpdatePreset(identity, folder.MakeFile(std::string("p/") + row.name, "preset"), 1);
         }
+        tree.root.setSize(400, 400); // room for the dialog's seven rows
         EXPECT_EQ(tree.Build(), "");
         dialog = &tree.As<SearchResultDialog>("SearchResultDialog");
         bar = &tree.As<SmartSearchBarPresetBrowser>("Search");
@@ -108,6 +110,81 @@ TEST_F(SearchResultDialogFixture, MatchesAreChipsLimitedPerCategoryInRowsOfTheir
     EXPECT_EQ(first.GetValue().size() < second.GetValue().size(), first.getWidth() < second.getWidth());
     for (size_t i = 0; i < dialog->GetResults().size(); ++i)
         EXPECT_EQ(dialog->GetResults()[i]->GetIndex(), static_cast<int>(i));
+}
+
+// Each chip is a flex item of its row: centred across it, its width at
+// least 30 + 16 per byte of its value, at most 45 high and 10 pixels from
+// the next; the row places the chips one after the other.
+TEST_F(SearchResultDialogFixture, ChipsAreFlexItemsThatTheirRowPlacesInTurn)
+{
+    dialog->ShowResults("PAD", 5, 40, 600);
+    ASSERT_TRUE(dialog->IsDialogVisible());
+    for (const SearchResultCategory category : {SearchResultCategory::Type, SearchResultCategory::Bank}) {
+        SCOPED_TRACE(GetSearchResultCategoryName(category));
+        const SmartComponent* row = dialog->GetResultRow(category);
+        int expectedX = 0;
+        int chips = 0;
+        for (const SearchResultComponent* chip : dialog->GetResults()) {
+            if (chip->GetCategory() != category)
+                continue;
+            SCOPED_TRACE(chip->GetValue());
+            ++chips;
+            const int width = 30 + 16 * static_cast<int>(chip->GetValue().size());
+            EXPECT_EQ(chip->getParentComponent(), row);
+            EXPECT_EQ(chip->flexItem.alignSelf, 3);
+            EXPECT_EQ(chip->flexItem.marginRight, 10);
+            EXPECT_EQ(chip->flexItem.maxHeight, 45);
+            EXPECT_EQ(chip->flexItem.minWidth, width);
+            EXPECT_EQ(chip->flexItem.marginLeft, 0);
+            EXPECT_EQ(chip->getBounds(), juce::Rectangle<int>(expectedX, 2, width, 45)); // (49 - 45) / 2 down
+            EXPECT_TRUE(chip->isVisible());
+            expectedX += width + 10;
+        }
+        EXPECT_EQ(chips, 2 + (category == SearchResultCategory::Type ? 1 : 0));
+    }
+}
+
+// A value too long for what is left of its row is dropped; a shorter one
+// after it still takes its place behind the last chip.
+TEST_F(SearchResultDialogFixture, AChipThatDoesNotFitIsDroppedAndALaterShorterOneFits)
+{
+    int number = 0;
+    for (const char* type : {"zq A", "zq Very Long Type Name", "zq B"}) {
+        PresetDataId identity;
+        identity.name = "Z" + std::to_string(++number);
+        identity.bankName = "Mine";
+        identity.instrumentId = kOwnInstrumentId;
+        identity.type = type;
+        model.AddOrUpdatePreset(identity, folder.MakeFile("p/" + identity.name, "preset"), 1);
+    }
+    dialog->ShowResults("zq", 0, 0, 600);
+    // 30 + 16 x 4 = 94 wide; the long one would end at 94 + 10 + 382 = 486, past 400.
+    EXPECT_EQ(Values(SearchResultCategory::Type), (Names{"zq A", "zq B"}));
+    ASSERT_EQ(dialog->GetResults().size(), 2u);
+    EXPECT_EQ(dialog->GetResults()[1]->getX(), 104);
+    EXPECT_EQ(dialog->GetResults()[1]->GetIndex(), 1);
+}
+
+// Hiding gives a highlighted chip the dialog's own text colour and keeps the
+// highlight; without a highlight the chips keep their colours.
+TEST_F(SearchResultDialogFixture, HideGivesTheHighlightedChipTheDialogsTextColour)
+{
+    dialog->ShowResults("pad", 0, 0, 600);
+    ASSERT_GE(dialog->GetResults().size(), 2u);
+    dialog->MoveDown();
+    ASSERT_TRUE(dialog->IsHighlightSet());
+    dialog->Hide();
+    EXPECT_FALSE(dialog->IsDialogVisible());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(dialog->IsHighlightSet());
+    EXPECT_EQ(dialog->GetResults()[0]->GetTextColour(), 0xFF00FF00u);
+    EXPECT_EQ(dialog->GetResults()[1]->GetTextColour(), 0xFF101010u);
+
+    dialog->ShowResults("pad", 0, 0, 600);
+    ASSERT_FALSE(dialog->IsHighlightSet());
+    dialog->Hide();
+    for (const SearchResultComponent* chip : dialog->GetResults())
+        EXPECT_EQ(chip->GetTextColour(), 0xFF101010u) << chip->GetValue();
 }
 
 // With one variation of the instrument chosen in the browser, the names come
