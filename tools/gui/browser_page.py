@@ -11,7 +11,11 @@ controller finds its parts by name, so the names below are the code's:
            export, the bank's picture)
   centre   the search bar ("searchbar") with the active filter chips
            ("Active Filters"), then the result list ("PRL Body") under its
-           header ("PRL Header": sorting by column, liked-only, featured-only)
+           header ("PRL Header": sorting by column, liked-only, featured-only);
+           under the list the preset count and the hardware controller's
+           name ("MIDI Controller Name") with its lock indicator ("MIDI
+           Controller Lock", shown while the controller's port is locked to
+           this instance)
   right    three switches choosing the view below them: the "Liked" entry
            over the tags list ("Tags List") and the preset information panel
            ("preset-viewer": name, sound designer, bank, type, subtype,
@@ -43,6 +47,8 @@ INFO_H = 268
 FILTER_ITEM_H = 20
 FILTER_PAD = 2
 CAPTION_ARROW = 18   # the paging arrows in a filter panel's caption
+MIDI_NAME_W = 220    # the hardware controller's name, under the result list
+MIDI_LOCK_W = 44     # its lock indicator, at the row's right end
 
 # Filter panels of the left column: (caption, [(list title, tag, height)]),
 # the panel's height following its lists.
@@ -173,11 +179,26 @@ def build_results(gui, browser, actions, centre_w, page_h):
     viewport.set("attached_comp", "PRL Body")  # the builder's spelling, with its underscore
     gui.sub(viewport, "presetbrowserresultlist", title="PRL Body", x="0", y="0", w=gui.px(inner_w),
             h=gui.px(body_h), bg_color="PANEL", text_color="TEXT", **look)
-    gui.sub(results, "label", title="Browser Result Count", x=gui.px(gui.PANEL_PAD),
-            y=gui.px(body_top + body_h + 2), w=gui.px(inner_w), h=gui.px(count_h), text="",
-            **gui.text_attributes(10, "TEXT_DIM", "l"))
+    count_y = body_top + body_h + 2
+    # The count at the row's left; the hardware controller at its right.
+    count_w = inner_w - MIDI_NAME_W - MIDI_LOCK_W - 2 * 8
+    gui.sub(results, "label", title="Browser Result Count", x=gui.px(gui.PANEL_PAD), y=gui.px(count_y),
+            w=gui.px(count_w), h=gui.px(count_h), text="", **gui.text_attributes(10, "TEXT_DIM", "l"))
+    build_midi_controller(gui, results, gui.PANEL_PAD + inner_w, count_y, count_h)
     gui.sub(actions, "connect", src="PRL Header", signal="NumSelectedText", dest="Browser Result Count",
             slot="SetText")
+
+
+def build_midi_controller(gui, parent, right, y, h):
+    """The hardware controller the instance uses: its name ("MIDI Controller
+    Name", set by the browser view) and, while its port is locked to this
+    instance, the lock indicator ("MIDI Controller Lock", hidden until the
+    view shows it), right-aligned so that they end at right."""
+    lock_x = right - MIDI_LOCK_W
+    gui.sub(parent, "autoscroll-label", title="MIDI Controller Name", x=gui.px(lock_x - 8 - MIDI_NAME_W),
+            y=gui.px(y), w=gui.px(MIDI_NAME_W), h=gui.px(h), text="", **gui.text_attributes(10, "TEXT_DIM", "r"))
+    gui.sub(parent, "label", title="MIDI Controller Lock", x=gui.px(lock_x), y=gui.px(y), w=gui.px(MIDI_LOCK_W),
+            h=gui.px(h), text="LOCKED", hide="1", **gui.text_attributes(9, "ACCENT", "r"))
 
 
 def info_field(gui, parent, owner, suffix, label, y, h=24, multiline=False):

@@ -15,9 +15,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -551,6 +554,46 @@ TEST(PlainHostEditorBrowserActiveFilters, ALongFilterNameEndsBeforeItsChipsCross
     EXPECT_GT(x, chip.w / 2) << "no caption left of the cross";
     LeaveTheEditor(session.Host().display, session.Host().window,
                    [&](std::chrono::milliseconds time) { session.Run(time); });
+}
+
+// The controller names of the bundle's controllers file, in file order.
+std::vector<std::string> BundleControllerNames()
+{
+    std::ifstream in(BundleResources() + "/controllers/controllers.prefmidi.xml", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    static const std::regex controller(R"re(<controller\s+name="([^"]+)")re");
+    std::vector<std::string> names;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), controller); it != std::sregex_iterator(); ++it)
+        names.push_back((*it)[1].str());
+    return names;
+}
+
+// Under the result list the browser shows the hardware controller the
+// instance uses: the one of the bundle's controllers that its host state
+// names (with no device connected, the data root's default).
+TEST(PlainHostEditorBrowserMidiController, TheBrowserShowsTheControllerTheInstanceUses)
+{
+    FreshPlainEditor editor;
+    ASSERT_EQ(editor.Open(100), "");
+    PlainEditorSession& session = editor.session;
+    const std::vector<std::string> names = BundleControllerNames();
+    ASSERT_FALSE(names.empty()) << "the bundle lists no controller";
+    const std::string state = session.Instance().GetState();
+    std::string used;
+    for (const std::string& name : names)
+        if (state.find(name) != std::string::npos && name.size() > used.size())
+            used = name;
+    ASSERT_FALSE(used.empty()) << "the host state names none of the bundle's controllers";
+
+    ASSERT_TRUE(ShowPage(session, "TabBrowser", "Liked")) << "the browser page did not show";
+    const auto shown = [&](const EditorMap& map) {
+        const EditorMapOverlay* label = map.Label("MIDI Controller Name");
+        return label != nullptr && label->showing && label->text == used;
+    };
+    EXPECT_TRUE(session.WaitForMap(shown)) << "the browser does not show the controller " << used;
+    session.Run(300ms);
+    EXPECT_TRUE(WriteScreenshot(session.Screen(session.Map().width, session.Map().height),
+                                "browser-midi-controller.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PlainHostEditorBrowser, ::testing::Values(100, 200),
