@@ -91,7 +91,6 @@ SoundDesignerModeController::BrowserSnapshot SoundDesignerModeController::TakeBr
     snapshot.selectedPaths = model->GetPresetPathsAtIndices(browser->selectedRows);
     for (const PresetBrowserRow& row : model->resultRows)
         snapshot.resultPaths.push_back(row.filePath);
-    snapshot.instrumentKeys = model->GetRegisteredInstrumentKeys();
     return snapshot;
 }
 
@@ -132,19 +131,6 @@ std::vector<std::string> SoundDesignerModeController::ResultRowPaths(const Prese
     for (const PresetBrowserRow& row : model->resultRows)
         paths.push_back(row.filePath);
     return paths;
-}
-
-std::vector<uint32_t> SoundDesignerModeController::PackInstruments(const PresetBrowserController& browser) const
-{
-    const auto own = static_cast<uint32_t>(instrumentKey);
-    if (own != kMultiHostInstrumentId || !HasBrowserModel(browser))
-        return {own};
-    const BrowserSnapshot* snapshot = RunningTaskSnapshot();
-    std::vector<uint32_t> instruments;
-    for (const std::string& key :
-         snapshot != nullptr ? snapshot->instrumentKeys : browser.GetModel()->GetRegisteredInstrumentKeys())
-        instruments.push_back(static_cast<uint32_t>(std::strtoul(key.c_str(), nullptr, 10)));
-    return instruments;
 }
 
 bool SoundDesignerModeController::HasBrowserModel(const PresetBrowserController& browser) const
@@ -269,11 +255,15 @@ std::vector<std::string> SoundDesignerModeController::GetPresetPathsToProcess()
         SetStatus(kStatusError, "Please select a pack");
         return {};
     }
+    // The multi-part host's packs hold presets of every instrument.
+    const auto own = static_cast<uint32_t>(instrumentKey);
+    const uint32_t instrument = own == kMultiHostInstrumentId ? PresetBrowserController::kAnyInstrument : own;
     std::vector<std::string> paths;
-    for (const uint32_t instrument : PackInstruments(browser))
-        for (const bool factory : {true, false})
-            for (std::string& path : model->GetBankPresetPaths(pack, factory, instrument))
-                paths.push_back(std::move(path));
+    for (const PresetDataId& identity :
+         browser.GetPresetsMatching(PresetBrowserController::kAnyMode, pack, PresetBrowserController::kAllBanks, {},
+                                    instrument, {}, {}, false))
+        if (std::string path = browser.GetPresetFilePath(identity); !path.empty())
+            paths.push_back(std::move(path));
     return paths;
 }
 

@@ -271,7 +271,6 @@ private:
         bool hasModel = false;
         std::vector<std::string> selectedPaths;  // the result rows the selection names
         std::vector<std::string> resultPaths;    // every result row, in list order
-        std::vector<std::string> instrumentKeys; // the model's registered instruments
     };
     // Message thread.
     BrowserSnapshot TakeBrowserSnapshot() const;
@@ -285,9 +284,6 @@ private:
     // selectedOnly): the snapshot's in a task, else the browser's own.
     // Nothing without a model.
     std::vector<std::string> ResultRowPaths(const PresetBrowserController& browser, bool selectedOnly) const;
-    // The instruments whose presets a pack holds: instrumentKey, or for the
-    // multi-part host every instrument the model registered.
-    std::vector<uint32_t> PackInstruments(const PresetBrowserController& browser) const;
     // The browser had a model: when the task started, or now outside a task.
     bool HasBrowserModel(const PresetBrowserController& browser) const;
 
