@@ -247,7 +247,7 @@ void TypeaheadEditor::OnTaskFinished(const int32_t& activeTab)
         if (presets.empty())
             return;
         PresetBrowserController& browser = controller->presetManager->GetBrowserController();
-        const std::string path = browser.GetPresetFilePath(presets.front());
+        const std::string path = browser.GetPresetFilePath(presets.front(), true);
         if (path != browser.GetPresetFilePath(controller->presetManager->GetCurrentPresetId()))
             browser.LoadPresetFromPath(0, 0, path, 3, false);
     }

@@ -78,7 +78,7 @@ bool SoundDesignerModeController::EditPresets(const std::function<bool(PresetDat
     {
         if (cancellable && taskState.load(std::memory_order_acquire) == kTaskCancelRequested)
             return false;
-        const std::string path = browser.GetPresetFilePath(identity);
+        const std::string path = browser.GetPresetFilePath(identity, true);
         PresetData preset;
         if (path.empty() || !PresetData::ReadPresetFile(path, preset, kRenamingReadFlags))
         {
@@ -152,7 +152,7 @@ void SoundDesignerModeController::ChangeInstrument(int32_t key)
     PresetBrowserController& browser = RenamingBrowser(presetManager);
     for (const PresetDataId& identity : GetPresetsToProcess())
     {
-        const std::string path = browser.GetPresetFilePath(identity);
+        const std::string path = browser.GetPresetFilePath(identity, true);
         PresetData preset;
         if (path.empty() || !PresetData::ReadPresetFile(path, preset, kRenamingReadFlags))
         {

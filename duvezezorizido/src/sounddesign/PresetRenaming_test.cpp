@@ -93,6 +93,22 @@ TEST_F(RenamingPack, SetAffixTable)
 }
 
 // A save that cannot land keeps the old file and row and says so.
+// A user preset that shares its name and bank with a factory one is edited
+// through its own file: the factory preset is left as it was.
+TEST_F(RenamingPack, AnEditTakesTheFileOfThePresetsOwnFactoryFlag)
+{
+    PresetData user = sounddesigntest::CommentedPackPreset("BIG ONE");
+    user.id.factory = false;
+    const std::string mine = Add(user);
+    const std::string factory = Add("BIG ONE");
+    ASSERT_NE(factory, mine);
+    SelectRows({mine});
+    controller.CapitalizeNames();
+    EXPECT_FALSE(std::filesystem::exists(mine));
+    ASSERT_TRUE(std::filesystem::exists(factory));
+    EXPECT_EQ(Read(factory).id.name, "BIG ONE");
+}
+
 TEST_F(RenamingPack, FailedSaveKeepsOldPresetAndIsReported)
 {
     const std::string path = Add("LOUD KEYS");
