@@ -295,11 +295,12 @@ class Parameter:
 
 def read_parameters():
     """Name -> Parameter of the description's <vst> parameters, in order,
-    then of its <internal> ones (bound with the attribute "internal")."""
+    then of its <internal> and <internal_appended> ones (bound with the
+    attribute "internal")."""
     root = ET.parse(DESCRIPTION).getroot()
     parameters = {param.get("name"): Parameter(param) for param in root.find("vst").findall("param")}
     for section in ("internal", "internal_appended"):
-        for node in root.iter(section):
+        for node in root.findall(section):
             for param in node.iter("param"):
                 parameters.setdefault(param.get("name"), Parameter(param, internal=True))
     by_display = {p.display: p for p in parameters.values() if not p.internal}
