@@ -483,9 +483,11 @@ void IMultiPointEnvelopeEditor::UpdateSegmentsFrom(int j)
     if (j + 1 >= activePointCount)
         return;
     // Up to the handle count itself, which wraps onto segment 0: the
-    // last point's move reaches the first segment too.
+    // last point's move reaches the first segment too. The wrapped indexes
+    // repeat after count steps, so each segment is updated once.
     const int count = activePointCount - 1;
-    for (int k = j; k <= static_cast<int>(segments.size()); ++k)
+    const int last = std::min(static_cast<int>(segments.size()), j + std::max(count, 1) - 1);
+    for (int k = j; k <= last; ++k)
         UpdateSegment(MultiPointWrapped(k, count));
 }
 
