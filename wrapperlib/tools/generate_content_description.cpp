@@ -1363,18 +1363,49 @@ void WriteModulationFocus(std::ostringstream& out)
     out << "    </param>\n";
 }
 
+// The controller keyboards' lights and buttons: internal, read-only to hosts,
+// left alone by a preset load, kept by no state, preset or preferences. The
+// output manager writes each light's state as its item and the controllers
+// file's actions send it; "ControlPartShortcuts" is held while a part shortcut
+// of the keyboard is down; the transpose buttons and the "Live", "Part 1",
+// "Part 2" tabs (one block) are Off while up and On while down. Their
+// identifiers are the ones hosts and saved sessions already hold.
+void WriteKeyboardControls(std::ostringstream& out)
+{
+    const std::vector<std::string> offOn = {"Off", "On"};
+    const std::vector<std::string> offsetColours = {"Part 1", "Part 2", "Part 1 Active", "Part 2 Active"};
+    std::vector<std::pair<std::string, std::vector<std::string>>> controls = {
+        {"HardwarePartLEDControl", {"Off", "Live", "Part 1", "Part 2", "Edit Live", "Edit Part 1", "Edit Part 2"}}};
+    for (int i = 1; i <= 4; ++i)
+        controls.push_back({"HardwareDisplayLEDControl" + std::to_string(i), {"Off", "On", "Pressed", "Selected"}});
+    for (const char* name : {"HardwareUndoLEDControl", "HardwareRedoLEDControl"})
+        controls.push_back({name, {"Off", "On", "Pressed"}});
+    for (const char* name :
+         {"HWOctaveMinusLEDColor", "HWOctavePlusLEDColor", "HWTransposeMinusLEDColor", "HWTransposePlusLEDColor"})
+        controls.push_back({name, offsetColours});
+    for (const char* name : {"ControlPartShortcuts", "TransposeMinus", "TransposePlus"})
+        controls.push_back({name, offOn});
+    for (int tab = 1; tab <= 3; ++tab)
+        controls.push_back({"ControllerTabSelect" + std::to_string(tab), offOn});
+    for (const auto& [name, states] : controls) {
+        out << "    <param name=\"" << name << "\" automatable=\"0\" transmittedtoprocessor=\"0\" savedinstate=\"0\" "
+            << "savedinpreset=\"0\" notsetmodified=\"1\" ignoreonload=\"1\">\n";
+        for (const std::string& state : states)
+            out << "      <item text=\"" << state << "\"/>\n";
+        out << "    </param>\n";
+    }
+}
+
 // "GUI Size": the editor's size, one item per resolution of the GUI file, in
 // its order. The editor follows it and the preferences keep it, so no sound,
-// state or host automation does. It is read after the loader's own internal
-// parameters, where declaring it moved no identifier.
+// state or host automation does.
 void WriteEditorSize(std::ostringstream& out)
 {
-    out << "  <internal_appended>\n"
-        << "    <param name=\"GUI Size\" automatable=\"0\" transmittedtoprocessor=\"0\" savedinstate=\"0\" "
+    out << "    <param name=\"GUI Size\" automatable=\"0\" transmittedtoprocessor=\"0\" savedinstate=\"0\" "
            "savedinpreset=\"0\" notsetmodified=\"1\">\n";
     for (const char* size : {"100%", "150%", "200%"})
         out << "      <item text=\"" << size << "\"/>\n";
-    out << "    </param>\n  </internal_appended>\n";
+    out << "    </param>\n";
 }
 
 // A value the engine writes that shares its title with a control (an effect's
@@ -1514,8 +1545,12 @@ std::string Generate(const std::vector<EngineParameter>& parameters, std::vector
     WriteOutputScope(out);
     WriteModulationFocus(out);
     out << "  </internal>\n";
+    // Read after the loader's own internal parameters: declaring one here
+    // moves no identifier. New ones go last.
+    out << "  <internal_appended>\n";
+    WriteKeyboardControls(out);
     WriteEditorSize(out);
-    out << "</rootnode>\n";
+    out << "  </internal_appended>\n</rootnode>\n";
     return MarkCurrentValueTitles(out.str());
 }
 

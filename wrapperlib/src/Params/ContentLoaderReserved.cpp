@@ -286,30 +286,6 @@ bool ContentLoader::AddInternalParameters(ParametersParsingHelper& helper)
     add({.name = "GlobalInputMidiChannel", .text = "Defines the global input MIDI channel", .state = true,
          .pref = true},
         items(channels));
-
-    // The controller keyboards' lights: the output manager writes each state
-    // as its item, and the controllers file's actions send it.
-    const auto keyboardState = [&](const std::string& name, std::vector<std::string> states) {
-        add({.name = name, .ignoreOnLoad = true, .once = true, .vstFlags = VstFlags::ReadOnly}, items(std::move(states)));
-    };
-    keyboardState("HardwarePartLEDControl", {"Off", "Live", "Part 1", "Part 2", "Edit Live", "Edit Part 1", "Edit Part 2"});
-    for (int i = 1; i <= 4; ++i)
-        keyboardState("HardwareDisplayLEDControl" + std::to_string(i), {"Off", "On", "Pressed", "Selected"});
-    for (const char* name : {"HardwareUndoLEDControl", "HardwareRedoLEDControl"})
-        keyboardState(name, {"Off", "On", "Pressed"});
-    for (const char* name :
-         {"HWOctaveMinusLEDColor", "HWOctavePlusLEDColor", "HWTransposeMinusLEDColor", "HWTransposePlusLEDColor"})
-        keyboardState(name, {"Part 1", "Part 2", "Part 1 Active", "Part 2 Active"});
-    // Held while a part shortcut of the keyboard is down (the keyboard's
-    // browser writes it; the offset lights and commands read it).
-    keyboardState("ControlPartShortcuts", offOn);
-    // The keyboards' transpose buttons and their "Live", "Part 1", "Part 2"
-    // tabs (one block): Off while up, On while down. Declared after every
-    // other parameter so that no identifier moves.
-    for (const char* name : {"TransposeMinus", "TransposePlus"})
-        keyboardState(name, offOn);
-    for (int tab = 1; tab <= 3; ++tab)
-        keyboardState("ControllerTabSelect" + std::to_string(tab), offOn);
     return true;
 }
 

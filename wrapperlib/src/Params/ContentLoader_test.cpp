@@ -105,8 +105,11 @@ TEST_F(LoaderFixture, ReadsAWholeDescription)
     EXPECT_EQ(table.mFirstMIDIHelper, 9u + 94u);
     EXPECT_EQ(*table.FindParamIndex("VST_ProgramChange_0"), 9u);
     EXPECT_EQ(table.mVstParamDescriptors.back().mName, "MIDI CC helper 129 [16]");
-    // CPU declared by the document: kept, with a warning; 2 declared + 80 added - CPU.
-    EXPECT_EQ(table.GetInternalParamCount(), 2u + 79u);
+    // CPU declared by the document: kept, with a warning; 2 declared + 63 added - CPU.
+    EXPECT_EQ(table.GetInternalParamCount(), 2u + 62u);
+    // The keyboards' lights and buttons are the description's to declare.
+    for (const char* name : {"HardwarePartLEDControl", "ControlPartShortcuts", "ControllerTabSelect1"})
+        EXPECT_FALSE(table.FindParamIndex(name)) << name;
     if (testsupport::LogCapture::Active("description", 3)) {
         EXPECT_EQ(log.Matching(3, "Internal parameter CPU is automatically added on the ContentLoader - please "
                                   "remove it from the param xml file").size(), 1u);

@@ -283,7 +283,7 @@ TEST_F(ProductHostParameters, HostIdentifiersAndTitlesStayAsReleased)
     const std::optional<uint32_t> size = table.FindParamIndex("GUI Size");
     ASSERT_TRUE(size.has_value());
     ASSERT_TRUE(InternalParamIds::IsInternalParam(*size));
-    EXPECT_GE(InternalParamIds::GetParamIndex(*size), kInternalBefore + std::size(added));
+    EXPECT_EQ(*size, 0x800006d2u);
     const ParamDescriptor& sizes = table.GetDescriptor(*size);
     EXPECT_EQ(sizes.GetItems().names, (std::vector<std::string>{"100%", "150%", "200%"}));
     EXPECT_FALSE(sizes.HasFlag(SavedInState));
@@ -293,6 +293,59 @@ TEST_F(ProductHostParameters, HostIdentifiersAndTitlesStayAsReleased)
     ASSERT_TRUE(tab.has_value());
     EXPECT_FALSE(InternalParamIds::IsInternalParam(*tab));
     EXPECT_EQ(table.GetDescriptor(*tab).GetItems().names, (std::vector<std::string>{"Main", "Part 1", "Part 2"}));
+}
+
+// The keyboards' lights and buttons keep the identifiers, items and flags they
+// had when the loader added them itself: internal, read-only to hosts, sent to
+// no engine, kept by no state, preset or preferences, left alone by a preset
+// load, the default their first item.
+TEST_F(ProductHostParameters, KeyboardLightsAndButtonsKeepTheirIdentifiers)
+{
+    const std::vector<std::string> offOn = {"Off", "On"};
+    const std::vector<std::string> display = {"Off", "On", "Pressed", "Selected"};
+    const std::vector<std::string> history = {"Off", "On", "Pressed"};
+    const std::vector<std::string> offset = {"Part 1", "Part 2", "Part 1 Active", "Part 2 Active"};
+    const struct
+    {
+        const char* name;
+        uint32_t id;
+        std::vector<std::string> items;
+    } rows[] = {
+        {"HardwarePartLEDControl", 0x800006c1u,
+         {"Off", "Live", "Part 1", "Part 2", "Edit Live", "Edit Part 1", "Edit Part 2"}},
+        {"HardwareDisplayLEDControl1", 0x800006c2u, display},
+        {"HardwareDisplayLEDControl2", 0x800006c3u, display},
+        {"HardwareDisplayLEDControl3", 0x800006c4u, display},
+        {"HardwareDisplayLEDControl4", 0x800006c5u, display},
+        {"HardwareUndoLEDControl", 0x800006c6u, history},
+        {"HardwareRedoLEDControl", 0x800006c7u, history},
+        {"HWOctaveMinusLEDColor", 0x800006c8u, offset},
+        {"HWOctavePlusLEDColor", 0x800006c9u, offset},
+        {"HWTransposeMinusLEDColor", 0x800006cau, offset},
+        {"HWTransposePlusLEDColor", 0x800006cbu, offset},
+        {"ControlPartShortcuts", 0x800006ccu, offOn},
+        {"TransposeMinus", 0x800006cdu, offOn},
+        {"TransposePlus", 0x800006ceu, offOn},
+        {"ControllerTabSelect1", 0x800006cfu, offOn},
+        {"ControllerTabSelect2", 0x800006d0u, offOn},
+        {"ControllerTabSelect3", 0x800006d1u, offOn},
+    };
+    const InstrumentParamDesc& table = Table();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::optional<uint32_t> id = table.FindParamIndex(row.name);
+        ASSERT_TRUE(id.has_value());
+        EXPECT_EQ(*id, row.id);
+        const ParamDescriptor& d = table.GetDescriptor(*id);
+        EXPECT_EQ(d.mDisplayName, row.name);
+        EXPECT_EQ(d.GetItems().names, row.items);
+        EXPECT_TRUE(d.GetItems().automaticValues);
+        EXPECT_FALSE(d.mDefaultValue.IsData());
+        EXPECT_EQ(d.mDefaultValue.GetFloat(), 0.0f);
+        EXPECT_EQ(d.mVstFlags, VstFlags::ReadOnly);
+        EXPECT_FALSE(d.IsTransmitted());
+        EXPECT_EQ(d.mFlags, (1u << NotSetModified) | (1u << IgnoreOnLoad));
+    }
 }
 
 } // namespace
