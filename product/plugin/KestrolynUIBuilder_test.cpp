@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 
 #include "basictools/CException.h"
+#include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
 #include "basictools/xml/xml_tools.h"
 
@@ -51,6 +52,36 @@ TEST(KestrolynUIBuilder, EverySlotsBuilderReplacesTheFirstRecords)
         EXPECT_EQ(controller->mSlotRecords[2].mUIBuilder, nullptr);
         former = builder;
     }
+}
+
+// The product keeps no part builder in a part's record, so a part editor's
+// build fails cleanly rather than going through the empty record.
+TEST(KestrolynUIBuilder, APartEditorsBuildFailsWithoutAPartBuilder)
+{
+    testsupport::TempFolder folder;
+    folder.MakeFile("Part_gui.xml", "<rootnode><components x=\"0\" y=\"0\" w=\"10\" h=\"10\"/></rootnode>");
+    struct ResourcesFolder
+    {
+        explicit ResourcesFolder(const std::string& path) { Vellmar::Resources::GetInstance().SetResourcesFolder(path); }
+        ~ResourcesFolder() { Vellmar::Resources::GetInstance().SetResourcesFolder(saved); }
+        const std::string saved = Vellmar::Resources::GetInstance().GetResourcesFolder();
+    } resourcesFolder(folder.path);
+    testsupport::LogCapture log("gui debug\n");
+
+    std::unique_ptr<ProductController, Releaser> controller(new ProductController);
+    controller->CreateRoot();
+    auto slotView = std::make_unique<Vellmar::DuveZezorizIdo::SmartComponent>("Slot 1 View");
+    controller->mRootComponent->addChildComponent(slotView.get());
+    controller->mRootComponent->AddSmartChild(std::move(slotView));
+    controller->InstallUIBuilder(0, controller->mRootComponent.get());
+
+    EXPECT_FALSE(controller->BuildSlotGui(1, "Part", false, false));
+    EXPECT_EQ(log.Matching(4, "No builder for the editor of slot 1").size(), 1u);
+    ASSERT_NE(dynamic_cast<KestrolynUIBuilder*>(controller->mSlotRecords[0].mUIBuilder.get()), nullptr);
+    EXPECT_EQ(controller->mSlotRecords[0].mUIBuilder->GetRootComponent(),
+              static_cast<Vellmar::DuveZezorizIdo::SmartComponent*>(controller->mRootComponent.get()));
+    EXPECT_EQ(controller->mSlotRecords[1].mUIBuilder, nullptr);
+    EXPECT_NE(controller->mRootComponent->FindChildByName("Slot 1 View", true), nullptr);
 }
 
 TEST(KestrolynUIBuilder, UnknownTagsNeedATitle)

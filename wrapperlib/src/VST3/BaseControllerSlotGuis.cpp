@@ -179,6 +179,14 @@ bool BaseController::BuildSlotGui(int slot, const std::string& instrumentName, b
     const std::string resolution = mainBuilder->shared.currentResolution;
 
     InstallUIBuilder(slot, adapter.get());
+    if (!mSlotRecords[index].mUIBuilder) {
+        // An override may keep the builder elsewhere (a product without part
+        // editors keeps it in the main record): no part editor to build.
+        CLog::Log("gui", 4, "No builder for the editor of slot ", slot);
+        if (context != nullptr)
+            context->scale = savedScale;
+        return false;
+    }
     UIBuilder& builder = *mSlotRecords[index].mUIBuilder;
     builder.parentRoot = mRootComponent.get();
     builder.baseFolder = guiFile.substr(0, guiFile.size() - (instrumentName.size() + kGuiFileSuffix.size()));
