@@ -26,7 +26,6 @@
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
-#include "basictools/text/CNumberText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -47,17 +46,6 @@ constexpr int32_t kHostTypeCount = 47;
 // The reserved parameter of the editor's size, and its entry among the
 // preferences' editor values.
 constexpr const char* kGuiSizeName = "GUI Size";
-
-// Set for a scope: the controller's own size choices are no musician's.
-struct ScopedFlag
-{
-    explicit ScopedFlag(bool& flag) : flag(flag), previous(flag) { flag = true; }
-    ~ScopedFlag() { flag = previous; }
-    ScopedFlag(const ScopedFlag&) = delete;
-    ScopedFlag& operator=(const ScopedFlag&) = delete;
-    bool& flag;
-    const bool previous;
-};
 
 DuveZezorizIdo::SampleMissingPopup* SampleMissingPopupOf(const DuveZezorizIdo::UIBuilder* builder)
 {
@@ -216,20 +204,18 @@ IPlugView* BaseController::CreateViewOnMessageThread()
 void BaseController::ApplyStartupGuiSize()
 {
     // The saved size drives the "GUI Size" parameter, which the builder's
-    // resolution follows; without one, the screen decides.
-    const ScopedFlag fitting(mFittingGuiSize);
+    // resolution follows; without one, the screen decides. The controller's
+    // own size choices are no musician's.
+    const juce::ScopedValueSetter<bool> fitting(mFittingGuiSize, true);
     mGuiSizeFromPreference = false;
     const std::optional<uint32_t> sizeId = FindReservedParamId(kGuiSizeName, 0);
-    const Preferences* preferences = mSlotRecords[0].mPreferences.get();
-    if (sizeId && preferences != nullptr) {
-        const std::map<std::string, float>& values = preferences->GetEditorValues();
-        if (const auto saved = values.find(kGuiSizeName); saved != values.end()) {
-            PerformEdit(ToInt(EditSource::Controller), *sizeId, ParamValue(saved->second));
-            // An unchanged value notifies no one: the builder takes its item here.
-            FollowGuiSizeParameter(*sizeId);
-            mGuiSizeFromPreference = true;
-            return;
-        }
+    float saved = 0.0f;
+    if (sizeId && mPresetManager && mPresetManager->GetPreferenceValue(kGuiSizeName, saved, 0)) {
+        PerformEdit(ToInt(EditSource::Controller), *sizeId, ParamValue(saved));
+        // An unchanged value notifies no one: the builder takes its item here.
+        FollowGuiSizeParameter(*sizeId);
+        mGuiSizeFromPreference = true;
+        return;
     }
     FitResolutionToScreen();
 }
@@ -267,7 +253,7 @@ void BaseController::ApplyContentScale()
     const juce::Displays::Display* display = DisplayOf(mRootComponent.get());
     if (builder == nullptr || display == nullptr || builder->shared.resolutions.empty())
         return;
-    const ScopedFlag fitting(mFittingGuiSize);
+    const juce::ScopedValueSetter<bool> fitting(mFittingGuiSize, true);
     const float contentScale = mEditorView != nullptr ? mEditorView->GetContentScaleFactor() : 1.0f;
     builder->SelectResolutionForContentScale(display->userArea.getWidth(), display->userArea.getHeight(),
                                              contentScale);
@@ -278,16 +264,13 @@ void BaseController::KeepGuiSize()
     if (mFittingGuiSize || !mParameterRegistry)
         return;
     const std::optional<uint32_t> sizeId = FindReservedParamId(kGuiSizeName, 0);
-    Preferences* preferences = mSlotRecords[0].mPreferences.get();
-    if (!sizeId || preferences == nullptr)
+    if (!sizeId || !mPresetManager || !mSlotRecords[0].mPreferences)
         return;
     mGuiSizeFromPreference = true;
     const float value = mParameterRegistry->GetParamValue(*sizeId);
-    const std::map<std::string, float>& values = preferences->GetEditorValues();
-    if (const auto saved = values.find(kGuiSizeName); saved != values.end() && saved->second == value)
+    if (float saved = 0.0f; mPresetManager->GetPreferenceValue(kGuiSizeName, saved, 0) && saved == value)
         return;
-    preferences->SetEditorValue(kGuiSizeName, value);
-    preferences->Save(); // logs its failure
+    mPresetManager->SetPreferenceValue(kGuiSizeName, value, true, 0);
 }
 
 // ---- The main editor
