@@ -580,10 +580,26 @@ public:
     // with morvelt an instrument of the multi-part host family takes the
     // presets of the whole family. The browser's variation selection always
     // applies. By name, then bank, without regard to case; none without model.
+    // Message thread: it reads the variation filter.
     std::vector<PresetDataId> GetPresetsMatching(int32_t mode, const std::string& bank, int32_t factoryFilter,
                                                  const std::string& type, uint32_t instrument,
                                                  const std::string& subtype,
                                                  const std::vector<std::string>& characteristics, bool morvelt);
+    // The variation selection as GetPresetsMatching applies it: a condition
+    // over database keys, empty without selection. Taken on the message
+    // thread; a worker queries with its own copy.
+    struct VariationSelection
+    {
+        std::string condition;
+    };
+    VariationSelection GetVariationSelection();
+    // The same query with variations in place of the browser's selection: it
+    // reads no filter state, so a task's worker may call it.
+    std::vector<PresetDataId> GetPresetsMatching(int32_t mode, const std::string& bank, int32_t factoryFilter,
+                                                 const std::string& type, uint32_t instrument,
+                                                 const std::string& subtype,
+                                                 const std::vector<std::string>& characteristics, bool morvelt,
+                                                 const VariationSelection& variations);
     // The current preset through the toolbar's save: with openDialog its save
     // popup opens on it, else it is written in place at once. Refuses (false,
     // with the reason in error) without a toolbar, for a preset without name

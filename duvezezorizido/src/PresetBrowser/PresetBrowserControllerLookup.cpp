@@ -192,6 +192,24 @@ PresetBrowserController::GetPresetsMatching(int32_t mode, const std::string& ban
                                             const std::string& type, uint32_t instrument, const std::string& subtype,
                                             const std::vector<std::string>& characteristics, bool morvelt)
 {
+    return GetPresetsMatching(mode, bank, factoryFilter, type, instrument, subtype, characteristics, morvelt,
+                              GetVariationSelection());
+}
+
+PresetBrowserController::VariationSelection PresetBrowserController::GetVariationSelection()
+{
+    VariationSelection selection;
+    std::string joins;
+    mInstrumentsController.BuildWhereClause(" OR ", selection.condition, joins);
+    return selection;
+}
+
+std::vector<PresetDataId>
+PresetBrowserController::GetPresetsMatching(int32_t mode, const std::string& bank, int32_t factoryFilter,
+                                            const std::string& type, uint32_t instrument, const std::string& subtype,
+                                            const std::vector<std::string>& characteristics, bool morvelt,
+                                            const VariationSelection& variations)
+{
     std::vector<PresetDataId> identities;
     if (mModel == nullptr)
         return identities;
@@ -240,11 +258,8 @@ PresetBrowserController::GetPresetsMatching(int32_t mode, const std::string& ban
                "pc.characteristic_key WHERE pc.preset_key = pi.key_id AND c.name = ?)";
         parameters.emplace_back(characteristic);
     }
-    std::string variationJoins;
-    std::string variation;
-    mInstrumentsController.BuildWhereClause(" OR ", variation, variationJoins);
-    if (!variation.empty())
-        sql += " AND " + variation;
+    if (!variations.condition.empty())
+        sql += " AND " + variations.condition;
     sql += " ORDER BY pi.name COLLATE NOCASE, p.name COLLATE NOCASE, pi.key_id";
     if (const int result = mModel->GetDatabase().Execute(sql, parameters, PresetBrowserLookupIdentity, &identities);
         result != 0)

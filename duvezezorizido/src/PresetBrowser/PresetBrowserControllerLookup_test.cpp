@@ -146,6 +146,29 @@ TEST_F(PresetLookup, TheBrowsersVariationSelectionAppliesToEveryMatch)
               Names());
 }
 
+// A selection taken earlier is the one a query given it applies, whatever
+// the browser's filter holds since.
+TEST_F(PresetLookup, AQueryWithATakenVariationSelectionIgnoresTheBrowsersFilter)
+{
+    std::string variation;
+    model.GetDatabase().Execute("SELECT display_name FROM Variations WHERE instrument_id = ? ORDER BY key_id LIMIT 1",
+                                {kMultiHostInstrumentId}, SingleTextCallback, &variation);
+    ASSERT_FALSE(variation.empty());
+    FilterVariationsController& filter = browser.GetInstrumentsController();
+    const PresetBrowserController::VariationSelection none = browser.GetVariationSelection();
+    EXPECT_TRUE(none.condition.empty());
+    filter.SetSelected(variation, true);
+    const PresetBrowserController::VariationSelection host = browser.GetVariationSelection();
+    EXPECT_FALSE(host.condition.empty());
+
+    const Names everything = {"Bass Mine 91", "Bass Mine 60", "Keys Mine 91", "Lead Factory 91", "Pad Factory 60"};
+    const Names hostOnly = {"Bass Mine 60", "Pad Factory 60"};
+    EXPECT_EQ(Described(browser.GetPresetsMatching(kAnyMode, "", kBoth, "", kAny, "", {}, false, none)), everything);
+    filter.SetSelected(variation, false);
+    EXPECT_EQ(Described(browser.GetPresetsMatching(kAnyMode, "", kBoth, "", kAny, "", {}, false, host)), hostOnly);
+    EXPECT_EQ(Described(browser.GetPresetsMatching(kAnyMode, "", kBoth, "", kAny, "", {}, false)), everything);
+}
+
 TEST_F(PresetLookup, AMatchCarriesItsRowsKeyAndItsFileIsFoundByIt)
 {
     const std::vector<PresetDataId> found =

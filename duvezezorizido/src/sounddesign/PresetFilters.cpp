@@ -85,14 +85,9 @@ std::vector<PresetDataId> SoundDesignerModeController::GetAllFactoryPresets()
 {
     SetStatus(kStatusWarning, "Getting all presets... ");
     PresetBrowserController& browser = FilterBrowser(presetManager);
-    // The multi-part host's packs hold presets of every instrument.
-    const auto own = static_cast<uint32_t>(instrumentKey);
-    const uint32_t instrument = own == kMultiHostInstrumentId ? PresetBrowserController::kAnyInstrument : own;
     std::vector<PresetDataId> presets;
     for (const std::string& pack : GetPackNames())
-        for (PresetDataId& identity :
-             browser.GetPresetsMatching(PresetBrowserController::kAnyMode, pack, PresetBrowserController::kFactoryBanks,
-                                        {}, instrument, {}, {}, false))
+        for (PresetDataId& identity : PackPresetsMatching(browser, pack, PresetBrowserController::kFactoryBanks))
             presets.push_back(std::move(identity));
     return presets;
 }

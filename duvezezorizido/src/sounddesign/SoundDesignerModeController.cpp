@@ -91,6 +91,7 @@ SoundDesignerModeController::BrowserSnapshot SoundDesignerModeController::TakeBr
     snapshot.selectedPaths = model->GetPresetPathsAtIndices(browser->selectedRows);
     for (const PresetBrowserRow& row : model->resultRows)
         snapshot.resultPaths.push_back(row.filePath);
+    snapshot.variationCondition = browser->GetVariationSelection().condition;
     return snapshot;
 }
 
@@ -137,6 +138,22 @@ bool SoundDesignerModeController::HasBrowserModel(const PresetBrowserController&
 {
     const BrowserSnapshot* snapshot = RunningTaskSnapshot();
     return snapshot != nullptr ? snapshot->hasModel : browser.GetModel() != nullptr;
+}
+
+std::vector<PresetDataId> SoundDesignerModeController::PackPresetsMatching(PresetBrowserController& browser,
+                                                                           const std::string& pack,
+                                                                           int32_t factoryFilter) const
+{
+    // The multi-part host's packs hold presets of every instrument.
+    const auto own = static_cast<uint32_t>(instrumentKey);
+    const uint32_t instrument = own == kMultiHostInstrumentId ? PresetBrowserController::kAnyInstrument : own;
+    // The message thread may change the browser's filter while a task runs.
+    const BrowserSnapshot* snapshot = RunningTaskSnapshot();
+    const PresetBrowserController::VariationSelection variations =
+        snapshot != nullptr ? PresetBrowserController::VariationSelection{snapshot->variationCondition}
+                            : browser.GetVariationSelection();
+    return browser.GetPresetsMatching(PresetBrowserController::kAnyMode, pack, factoryFilter, {}, instrument, {}, {},
+                                      false, variations);
 }
 
 void SoundDesignerModeController::RunOnWorker(const std::function<void()>& task, BrowserSnapshot& snapshot)
@@ -255,13 +272,8 @@ std::vector<std::string> SoundDesignerModeController::GetPresetPathsToProcess()
         SetStatus(kStatusError, "Please select a pack");
         return {};
     }
-    // The multi-part host's packs hold presets of every instrument.
-    const auto own = static_cast<uint32_t>(instrumentKey);
-    const uint32_t instrument = own == kMultiHostInstrumentId ? PresetBrowserController::kAnyInstrument : own;
     std::vector<std::string> paths;
-    for (const PresetDataId& identity :
-         browser.GetPresetsMatching(PresetBrowserController::kAnyMode, pack, PresetBrowserController::kAllBanks, {},
-                                    instrument, {}, {}, false))
+    for (const PresetDataId& identity : PackPresetsMatching(browser, pack, PresetBrowserController::kAllBanks))
         if (std::string path = browser.GetPresetFilePath(identity); !path.empty())
             paths.push_back(std::move(path));
     return paths;

@@ -271,6 +271,7 @@ private:
         bool hasModel = false;
         std::vector<std::string> selectedPaths;  // the result rows the selection names
         std::vector<std::string> resultPaths;    // every result row, in list order
+        std::string variationCondition;          // the browser's variation (instrument) selection
     };
     // Message thread.
     BrowserSnapshot TakeBrowserSnapshot() const;
@@ -286,6 +287,12 @@ private:
     std::vector<std::string> ResultRowPaths(const PresetBrowserController& browser, bool selectedOnly) const;
     // The browser had a model: when the task started, or now outside a task.
     bool HasBrowserModel(const PresetBrowserController& browser) const;
+    // The pack's presets of factoryFilter's banks as the browser's preset
+    // query finds them, of instrumentKey (every instrument for the multi-part
+    // host), under the variation selection the task started with (outside a
+    // task, the browser's own).
+    std::vector<PresetDataId> PackPresetsMatching(PresetBrowserController& browser, const std::string& pack,
+                                                  int32_t factoryFilter) const;
 
     void RunOnWorker(const std::function<void()>& task, BrowserSnapshot& snapshot);
     void NotifyTaskFinished();

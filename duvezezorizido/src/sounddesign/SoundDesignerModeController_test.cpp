@@ -4,6 +4,7 @@
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/DatabaseCallbacks.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -174,6 +176,77 @@ TEST_F(SoundDesignPack, AValidationThreadedKeepsThePackItStartedWith)
     EXPECT_EQ(controller.errors.issues.at(kIssueFavoriteFlag).front().preset.id.name, "Liked Lead");
     EXPECT_EQ(controller.packName, Controller::kFullResultList);
     EXPECT_TRUE(controller.useResultList);
+}
+
+// A pack task queries the browser under the instrument filter it started
+// with while the message thread changes that filter: the worker never reads
+// the browser's filter state.
+TEST_F(SoundDesignPack, APackTaskThreadedKeepsTheInstrumentFilterItStartedWith)
+{
+    std::vector<std::string> expected = {NormalizePath(Add("Alpha Lead"), true), NormalizePath(Add("Beta Lead"), true)};
+    std::sort(expected.begin(), expected.end());
+    // A preset of the multi-part host in another bank: its variation holds
+    // no preset of the pack.
+    PresetData elsewhere = sounddesigntest::CommentedPackPreset("Host Pad");
+    elsewhere.id.instrumentId = kMultiHostInstrumentId;
+    elsewhere.id.bankName = "Elsewhere";
+    Add(elsewhere);
+    SelectPack();
+    std::string otherVariation;
+    model->GetDatabase().Execute("SELECT display_name FROM Variations WHERE instrument_id = ? ORDER BY key_id LIMIT 1",
+                                 {kMultiHostInstrumentId}, SingleTextCallback, &otherVariation);
+    ASSERT_FALSE(otherVariation.empty());
+    FilterVariationsController& filter = browser->GetInstrumentsController();
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool filterChanged = false;   // guarded by mutex
+    bool firstQueryDone = false;  // guarded by mutex
+    const auto sorted = [](std::vector<std::string> paths) {
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    };
+    std::vector<std::string> firstPaths;
+    bool laterPathsKept = true;
+    size_t factoryPresets = 0;
+    controller.RunTask(
+        [&] {
+            {
+                std::unique_lock lock(mutex);
+                changed.wait_for(lock, std::chrono::seconds(20), [&] { return filterChanged; });
+            }
+            // The browser's filter now excludes the pack.
+            firstPaths = sorted(controller.GetPresetPathsToProcess());
+            {
+                const std::lock_guard lock(mutex);
+                firstQueryDone = true;
+            }
+            changed.notify_one();
+            // The filter changes on the message thread meanwhile.
+            for (int round = 0; round < 20; ++round)
+                laterPathsKept = sorted(controller.GetPresetPathsToProcess()) == expected && laterPathsKept;
+            factoryPresets = controller.GetAllFactoryPresets().size();
+        },
+        true);
+    filter.SetSelected(otherVariation, true);
+    EXPECT_TRUE(ListedNames().empty());
+    {
+        std::unique_lock lock(mutex);
+        filterChanged = true;
+        changed.notify_one();
+        changed.wait_for(lock, std::chrono::seconds(20), [&] { return firstQueryDone; });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int round = 0; controller.taskState.load(std::memory_order_acquire) != Controller::kTaskFinished
+                        && std::chrono::steady_clock::now() < deadline;
+         ++round)
+        filter.SetSelected(otherVariation, round % 2 != 0);
+    ASSERT_TRUE(FinishesInSeconds(controller));
+    controller.AcknowledgeFinishedTask();
+
+    EXPECT_EQ(firstPaths, expected);
+    EXPECT_TRUE(laterPathsKept);
+    EXPECT_EQ(factoryPresets, expected.size());
 }
 
 // Fixes edit the findings a validation fills and share the task state: while
