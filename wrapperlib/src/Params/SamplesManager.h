@@ -93,24 +93,26 @@ public:
     // ---- ISamplesManager ----
     bool IndexFolder(const std::string& folderPath, int32_t& slotIndex) override;
     // Code 9 for an empty path. An absolute record (folder index -1) resolves
-    // to itself only as a regular file with an accepted extension inside an
-    // indexed folder; otherwise, and for relative records, every indexed
-    // folder is tried in slot order (a path climbing out of the folder is
-    // refused with 7) and the first accepted regular file wins.
+    // to itself as a regular file with an accepted extension, wherever it
+    // lies; otherwise, and for relative records, every indexed folder is
+    // tried in slot order (a path climbing out of the folder is refused with
+    // 7) and the first accepted regular file wins.
     uint32_t ResolveSamplePath(const AudioSample& sample, std::string& resolvedPath) override;
     bool SetFolder(int32_t slotIndex, const std::string& folderPath) override;
     uint32_t ApplySample(const AudioSample& sample, uint32_t sampleParamId, bool storeSample,
                          std::string& resolvedPath) override;
-    // A file outside every indexed folder is first copied into the samples
-    // folder's "User" folder under its own name (a different file of that name
-    // is kept: the copy takes the first free "_N" name; an identical one is
-    // reused; nothing is ever written over), and the record and processor path
-    // name the copy. Refused, with nothing stored or copied: a missing file
-    // (6); a file of another extension or kind, or one libsndfile cannot open
-    // (unreadable, not audio) (7); libsndfile unavailable (1); a copy that
-    // cannot be made inside an indexed folder (3). A record text over 255
-    // bytes is refused with 10 and nothing is stored. Message thread; may copy
-    // a file.
+    // A file inside an indexed folder is stored as a record relative to that
+    // folder; a file outside every indexed folder as an absolute record of
+    // the path as passed (folder index -1), used from where it is: nothing is
+    // copied. With alsoSetProcessorPath the processor path is the path as
+    // passed. A file from outside is refused, with nothing stored, when
+    // missing (6), of another extension or kind, or one libsndfile cannot open
+    // (unreadable, not audio) (7), or when libsndfile is unavailable (1). A
+    // record text over 255 bytes is refused with 10 and nothing is stored; a
+    // path over 259 bytes too, but with alsoSetProcessorPath the processor
+    // path is cleared. An empty path stores the empty record (9 when it
+    // clears the processor path). An id not the manager's stores nothing (1
+    // with alsoSetProcessorPath). Message thread; opens a file from outside.
     uint32_t SetSampleFromPath(const std::string& filePath, uint32_t sampleParamId,
                                bool alsoSetProcessorPath) override;
     uint32_t SetProcessorPath(const std::string& filePath, uint32_t processorParamId) override;
