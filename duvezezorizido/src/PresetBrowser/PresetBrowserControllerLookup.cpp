@@ -16,7 +16,6 @@
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 #include <exception>
 
@@ -75,18 +74,6 @@ std::string PresetBrowserLookupPrefix(const std::string& prefix)
         pattern += c;
     }
     return pattern + "%";
-}
-
-// Row callback with a std::vector<PresetDataId> as argument: the preset
-// information columns after the row's key.
-int PresetBrowserLookupIdentity(void* argument, int columns, char** values, char** names)
-{
-    auto* identities = static_cast<std::vector<PresetDataId>*>(argument);
-    const size_t before = identities->size();
-    AppendPresetInfoRow(argument, columns, values, names);
-    if (identities->size() > before && values[0] != nullptr)
-        identities->back().databaseKey = static_cast<int64_t>(std::strtoll(values[0], nullptr, 10));
-    return 0;
 }
 
 } // namespace
@@ -213,17 +200,8 @@ PresetBrowserController::GetPresetsMatching(int32_t mode, const std::string& ban
     std::vector<PresetDataId> identities;
     if (mModel == nullptr)
         return identities;
-    // The key, then the columns AppendPresetInfoRow reads in its order. Every
-    // value is bound; the variation fragment holds only database keys.
-    std::string sql = "SELECT pi.key_id, pi.name, pi.instrument_key, pi.instrument_version, sd.name, t.name, p.name, "
-                      "pi.favorite, p.factory, pi.comment, pi.mode, pi.time_last_save, v.variation_idx, "
-                      "pi.hide_in_browser, st.name, a.name, pi.instrument_key_part1, pi.instrument_key_part2 "
-                      "FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack "
-                      "LEFT JOIN Types_V2 t ON t.key_id = pi.type_v2 "
-                      "LEFT OUTER JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 "
-                      "LEFT JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer "
-                      "LEFT JOIN Variations v ON v.key_id = pi.instrument_variation_key_id "
-                      "LEFT JOIN Artists a ON a.key_id = pi.artist WHERE pi.hide_in_browser = 0";
+    // Every value is bound; the variation fragment holds only database keys.
+    std::string sql = BuildPresetInfoSelect(PresetTypeJoin::Left) + " WHERE pi.hide_in_browser = 0";
     SqlParameters parameters;
     if (mode != kAnyMode) {
         sql += " AND pi.mode = ?";
@@ -261,7 +239,7 @@ PresetBrowserController::GetPresetsMatching(int32_t mode, const std::string& ban
     if (!variations.condition.empty())
         sql += " AND " + variations.condition;
     sql += " ORDER BY pi.name COLLATE NOCASE, p.name COLLATE NOCASE, pi.key_id";
-    if (const int result = mModel->GetDatabase().Execute(sql, parameters, PresetBrowserLookupIdentity, &identities);
+    if (const int result = mModel->GetDatabase().Execute(sql, parameters, AppendPresetInfoRow, &identities);
         result != 0)
         CLog::Log("database", 3, "[GetPresetsMatching] ", "query failed with code ", result);
     return identities;

@@ -45,16 +45,8 @@ std::vector<PresetDataId> PresetBrowserController::GetPresets(int32_t mode, uint
     std::vector<PresetDataId> presets;
     if (mModel == nullptr)
         return presets;
-    // The columns AppendPresetInfoRow reads, in its order.
-    std::string sql = "SELECT pi.key_id, pi.name, pi.instrument_key, pi.instrument_version, sd.name, t.name, p.name, "
-                      "pi.favorite, p.factory, pi.comment, pi.mode, pi.time_last_save, v.variation_idx, "
-                      "pi.hide_in_browser, st.name, a.name, pi.instrument_key_part1, pi.instrument_key_part2 "
-                      "FROM Preset_Id pi INNER JOIN Types_V2 t ON t.key_id = pi.type_v2 "
-                      "LEFT OUTER JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 "
-                      "INNER JOIN Packs p ON p.key_id = pi.pack "
-                      "LEFT JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer "
-                      "LEFT JOIN Variations v ON v.key_id = pi.instrument_variation_key_id "
-                      "LEFT JOIN Artists a ON a.key_id = pi.artist WHERE pi.hide_in_browser = 0";
+    // A preset without a type row is not listed.
+    std::string sql = BuildPresetInfoSelect(PresetTypeJoin::Inner) + " WHERE pi.hide_in_browser = 0";
     SqlParameters parameters;
     PresetBrowserControllerToolbarBrowserConditions(mode, instrument, sql, parameters);
     sql += " ORDER BY pi.name COLLATE NOCASE, pi.key_id";

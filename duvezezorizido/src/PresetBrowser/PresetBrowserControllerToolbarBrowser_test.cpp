@@ -104,6 +104,24 @@ TEST_F(PresetBrowserToolbarBrowserTest, PresetsAndTypesOfAModeAndInstrumentLeave
     EXPECT_EQ(controller->GetTypeNames(2, "", 1, 105), ToolbarQueryNames{"bass"});
 }
 
+// The toolbar's list takes only presets of a type row, the preset query every
+// one; both carry each row's key.
+TEST_F(PresetBrowserToolbarBrowserTest, TheListLeavesOutAPresetWithoutTypeWhichThePresetQueryKeeps)
+{
+    model.GetDatabase().Execute("UPDATE Preset_Id SET type_v2 = 0 WHERE name = 'Charlie'");
+    const std::vector<PresetDataId> listed = controller->GetPresets(2, kOwnInstrumentId);
+    const std::vector<PresetDataId> matched = controller->GetPresetsMatching(
+        PresetBrowserController::kAnyMode, "", PresetBrowserController::kAllBanks, {}, kOwnInstrumentId, {}, {}, false);
+    EXPECT_EQ(Names(listed), (ToolbarQueryNames{"Alpha", "bravo"}));
+    EXPECT_EQ(Names(matched), (ToolbarQueryNames{"Alpha", "bravo", "Charlie"}));
+    for (const std::vector<PresetDataId>* found : {&listed, &matched})
+        for (const PresetDataId& identity : *found) {
+            SCOPED_TRACE(identity.name);
+            const std::filesystem::path path = root / "Kestrolyn One" / identity.bankName / identity.name;
+            EXPECT_EQ(std::to_string(identity.databaseKey), model.GetPresetKeyFromPath(path.string()));
+        }
+}
+
 TEST_F(PresetBrowserToolbarBrowserTest, ActiveFiltersCountSeveralTypesAndAnyOtherSelectionOrSearch)
 {
     const struct

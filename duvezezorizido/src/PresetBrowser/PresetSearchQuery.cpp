@@ -261,8 +261,23 @@ int ReadSearchResultRow(void* argument, int count, char** values, char**)
     return 0;
 }
 
+std::string BuildPresetInfoSelect(PresetTypeJoin typeJoin)
+{
+    return std::string("SELECT pi.key_id, pi.name, pi.instrument_key, pi.instrument_version, sd.name, t.name, p.name, "
+                       "pi.favorite, p.factory, pi.comment, pi.mode, pi.time_last_save, v.variation_idx, "
+                       "pi.hide_in_browser, st.name, a.name, pi.instrument_key_part1, pi.instrument_key_part2 "
+                       "FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack ") +
+           (typeJoin == PresetTypeJoin::Inner ? "INNER" : "LEFT") +
+           " JOIN Types_V2 t ON t.key_id = pi.type_v2 "
+           "LEFT OUTER JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 "
+           "LEFT JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer "
+           "LEFT JOIN Variations v ON v.key_id = pi.instrument_variation_key_id "
+           "LEFT JOIN Artists a ON a.key_id = pi.artist";
+}
+
 void ReadPresetInfoRow(PresetDataId& identity, char** values)
 {
+    identity.databaseKey = static_cast<std::int64_t>(std::strtoll(Text(values, 0), nullptr, 10));
     identity.name = Text(values, 1);
     identity.instrumentId = static_cast<uint32_t>(Number(values, 2));
     identity.instrumentVersion = Text(values, 3);

@@ -66,7 +66,19 @@ void AppendCondition(std::ostringstream& stream, const std::string& condition);
 // Row callback with the PresetBrowserModel as argument: appends one result row
 // for a row of 26 to 29 columns.
 int ReadSearchResultRow(void* model, int count, char** values, char** names);
-// Fills an identity from the preset information columns.
+// How the preset information statement joins the type table: Inner leaves
+// out a preset without a type row, Left keeps it with an empty type.
+enum class PresetTypeJoin
+{
+    Inner,
+    Left
+};
+// "SELECT <the 18 columns ReadPresetInfoRow reads> FROM Preset_Id pi" with
+// the joins that give their aliases, up to the WHERE (for pi, p, t, st, sd,
+// v, a).
+std::string BuildPresetInfoSelect(PresetTypeJoin typeJoin);
+// Fills an identity, its databaseKey from the row's key (column 0) included,
+// from the preset information columns.
 void ReadPresetInfoRow(PresetDataId& identity, char** values);
 // Row callback with a std::vector<PresetDataId> as argument.
 int AppendPresetInfoRow(void* list, int count, char** values, char** names);

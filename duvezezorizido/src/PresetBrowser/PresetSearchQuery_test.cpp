@@ -101,6 +101,7 @@ TEST(PresetSearchQuery, RowReadersTakeTheirColumns)
 
     std::vector<PresetDataId> identities;
     std::vector<std::string> info(18, "3");
+    info[0] = "42";
     info[1] = "Info";
     info[9] = "Comment";
     std::vector<char*> infoValues;
@@ -112,6 +113,7 @@ TEST(PresetSearchQuery, RowReadersTakeTheirColumns)
     EXPECT_EQ(identities[0].comment, "Comment");
     EXPECT_EQ(identities[0].mode, 3);
     EXPECT_EQ(identities[0].instrumentId, 3u);
+    EXPECT_EQ(identities[0].databaseKey, 42);
 }
 
 // The browser's statement, joined in the browser controller's order.
