@@ -114,7 +114,8 @@ std::uint32_t FindInstrumentIndexByName(const std::string& name)
 
 bool IsMultiFamilyInstrument(std::uint32_t index)
 {
-    return index == 1 || index == 50 || index == kMultiHostInstrumentId;
+    return std::find(kMultiFamilyInstrumentIds.begin(), kMultiFamilyInstrumentIds.end(), index) !=
+           kMultiFamilyInstrumentIds.end();
 }
 
 PartName GetPartName(std::int32_t part, std::uint32_t instrumentIndex)

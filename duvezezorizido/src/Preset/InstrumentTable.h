@@ -30,6 +30,8 @@ inline constexpr std::uint32_t kInstrumentCount = 105;
 inline constexpr std::uint32_t kOwnInstrumentId = 91;
 inline constexpr std::uint32_t kMultiHostInstrumentId = 60;
 inline constexpr const char* kOwnInstrumentName = "Kestrolyn One";
+// The multi-part host family: its instruments share their presets.
+inline constexpr std::array<std::uint32_t, 3> kMultiFamilyInstrumentIds = {1, 50, kMultiHostInstrumentId};
 
 // The entry, or null for an index of 105 or more.
 const InstrumentEntry* GetInstrumentEntry(std::uint32_t index);
@@ -56,7 +58,7 @@ std::uint32_t FindInstrumentIndexById(const std::string& key);
 // Index 1..104 of the first entry whose full name (with version) equals the
 // text, else 0.
 std::uint32_t FindInstrumentIndexByName(const std::string& name);
-// True for the multi-part host family (1, 50, 60).
+// True for a member of kMultiFamilyInstrumentIds.
 bool IsMultiFamilyInstrument(std::uint32_t index);
 
 // A part of an instrument: the prefix of its parameter names and its label.

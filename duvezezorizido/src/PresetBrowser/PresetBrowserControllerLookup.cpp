@@ -220,9 +220,12 @@ PresetBrowserController::GetPresetsMatching(int32_t mode, const std::string& ban
         parameters.emplace_back(type);
     }
     if (morvelt && IsMultiFamilyInstrument(instrument)) {
-        sql += " AND pi.instrument_key IN (?, ?, ?)";
-        for (const uint32_t member : {1u, 50u, kMultiHostInstrumentId})
-            parameters.emplace_back(member);
+        sql += " AND pi.instrument_key IN (";
+        for (size_t i = 0; i < kMultiFamilyInstrumentIds.size(); ++i) {
+            sql += i == 0 ? "?" : ", ?";
+            parameters.emplace_back(kMultiFamilyInstrumentIds[i]);
+        }
+        sql += ")";
     } else if (instrument != kAnyInstrument) {
         sql += " AND pi.instrument_key = ?";
         parameters.emplace_back(instrument);
