@@ -526,8 +526,7 @@ public:
     // A bank, subtype, characteristic, variation, sound-designer or artist
     // selection, or a search text.
     bool HasNonTypeFilters() const;
-    // The file of the identity's browsable preset (its bank's factory flag
-    // compared with compareFactory); empty when the database holds none.
+    // GetPresetFilePath(identity, compareFactory).
     std::string GetPresetPath(const PresetDataId& identity, bool compareFactory);
     // Leaves the browse node, if any, and with refresh redraws the list view;
     // the current preset's identity.
@@ -687,7 +686,7 @@ public:
     bool PresetExists(const PresetDataId& identity, bool matchFactory);
     // The browsable preset's file: by the identity's databaseKey when it has
     // one, else by name, instrument and bank (and with matchFactory its
-    // factory flag); empty when no row matches.
+    // factory flag); empty when no row matches or without a loaded database.
     std::string GetPresetFilePath(const PresetDataId& identity, bool matchFactory = false);
     // Bank names for GetBankNames' kinds, in the order the banks were added.
     std::vector<std::string> GetPackNames(int32_t filter);

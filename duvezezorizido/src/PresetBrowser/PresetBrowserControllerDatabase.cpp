@@ -345,18 +345,7 @@ std::string PresetBrowserController::GetPresetFilePath(const PresetDataId& ident
 {
     if (!IsDatabaseAvailable())
         return {};
-    if (identity.databaseKey == 0)
-        return mModel->GetPresetPathByName(identity, matchFactory);
-    std::string sql = "SELECT pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack "
-                      "WHERE pi.key_id = ? AND pi.hide_in_browser = 0";
-    SqlParameters values = {identity.databaseKey};
-    if (matchFactory) {
-        sql += " AND p.factory = ?";
-        values.emplace_back(identity.factory);
-    }
-    std::string path;
-    mModel->GetDatabase().Execute(sql, values, SingleTextCallback, &path);
-    return path;
+    return mModel->GetPresetPathByName(identity, matchFactory);
 }
 
 // ---- Lookup names ----

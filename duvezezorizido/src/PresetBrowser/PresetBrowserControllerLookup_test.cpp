@@ -196,6 +196,10 @@ TEST_F(PresetLookup, AFilePathIsFoundByKeyOrByNameWithTheFactoryFlagWhenAsked)
         id.databaseKey = key;
         return id;
     };
+    const auto playlistPreset = [](PresetDataId id) {
+        id.playlistPreset = 1;
+        return id;
+    };
     const int64_t lead = std::stoll(model.GetPresetKeyFromPath(PathOf("Lead", kOwnInstrumentId, "Factory")));
     const int64_t hidden = std::stoll(model.GetPresetKeyFromPath(PathOf("Hidden", kOwnInstrumentId, "Factory")));
     const std::string leadPath = PathOf("Lead", kOwnInstrumentId, "Factory");
@@ -217,10 +221,13 @@ TEST_F(PresetLookup, AFilePathIsFoundByKeyOrByNameWithTheFactoryFlagWhenAsked)
         {"by key, hidden", identity("Hidden", kOwnInstrumentId, "Factory", true, hidden), false, ""},
         {"by name, hidden", identity("Hidden", kOwnInstrumentId, "Factory", true, 0), false, ""},
         {"by an unknown key", identity("Lead", kOwnInstrumentId, "Factory", true, 9999), false, ""},
+        {"by name, a playlist's preset", playlistPreset(identity("Lead", kOwnInstrumentId, "Factory", true, 0)),
+         false, ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
         EXPECT_EQ(browser.GetPresetFilePath(row.identity, row.matchFactory), row.expected);
+        EXPECT_EQ(browser.GetPresetPath(row.identity, row.matchFactory), row.expected);
     }
 }
 

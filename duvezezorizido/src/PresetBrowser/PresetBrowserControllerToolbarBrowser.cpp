@@ -100,9 +100,7 @@ bool PresetBrowserController::HasNonTypeFilters() const
 
 std::string PresetBrowserController::GetPresetPath(const PresetDataId& identity, bool compareFactory)
 {
-    if (mModel == nullptr)
-        return {};
-    return mModel->GetPresetPathByName(identity, compareFactory);
+    return GetPresetFilePath(identity, compareFactory);
 }
 
 PresetDataId PresetBrowserController::LeaveFilterCategory(bool refresh)
