@@ -7,7 +7,6 @@
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/actions/AccessibilityAnnouncer.h"
 #include "duvezezorizido/src/widgets/popups/PopupMenuShow.h"
-#include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
 #include "basictools/log/CLog.h"
 
@@ -333,21 +332,9 @@ void PresetsResultList::RunRecommendation()
 {
     if (!dragging)
         openRecommendation();
-    ZoomableComponent* zoomable = FindZoomableParent();
-    if (selection.empty() || zoomable == nullptr)
-        return;
-    // The view's top-left corner goes to the first selected row; the view
-    // shows this list itself, so the row's place is already the view's.
-    zoomable->GetViewport().setViewPosition(0, selection.front() * GetRowHeight());
-}
-
-ZoomableComponent* PresetsResultList::FindZoomableParent() const
-{
-    // The zoomable shows this list as its viewport's content.
-    if (viewport == nullptr)
-        return nullptr;
-    auto* zoomable = dynamic_cast<ZoomableComponent*>(viewport->getParentComponent());
-    return zoomable != nullptr && zoomable->GetAttachedName() == GetComponentName() ? zoomable : nullptr;
+    // The view's top-left corner goes to the first selected row.
+    if (viewport != nullptr && !selection.empty())
+        viewport->setViewPosition(0, RowTop(selection.front()));
 }
 
 void PresetsResultList::ShowContextMenu(const juce::MouseEvent& e)

@@ -19,7 +19,6 @@ namespace Vellmar::DuveZezorizIdo {
 class PresetBrowserController;
 class PresetBrowserModel;
 struct PresetBrowserRow;
-class ZoomableComponent;
 
 // One row of a preset list, in the order of the browser's current results.
 struct SBrowserRow
@@ -115,8 +114,8 @@ public:
     void ToggleTagOfSelection(size_t index);
     // Sends "OpenRecommendation" unless a row drag runs (the slot of that name
     // and a click in the recommendation zone); then, with a row selected,
-    // scrolls the zoomable parent's view so that its top-left corner is at
-    // the first selected row.
+    // scrolls the viewport that shows this list (a zoomable's) so that its
+    // view starts at the first selected row.
     void RunRecommendation();
     // The delete confirmation for the rows; "Ok" deletes them.
     void ConfirmDelete(const std::vector<int>& rows);
@@ -175,9 +174,6 @@ protected:
     const std::vector<int>& SourceRows() const;
     const PresetBrowserRow* ResultEntry(int row) const;
     bool InLikeZone(int x) const;
-    // The zoomable whose viewport shows this list as the component it
-    // attaches (named as this list); null outside one.
-    ZoomableComponent* FindZoomableParent() const;
     void SendCount();
 
     std::unique_ptr<PresetsResultListController> controller;
