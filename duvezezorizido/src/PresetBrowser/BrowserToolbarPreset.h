@@ -122,7 +122,7 @@ public:
     virtual void OnPresetViewUpdated() {}
     virtual bool IsShownPresetInPlaylist() const { return GetShownPresetId().playlistPreset != 0; }
     // Save: the current identity saved at once; save-as: the save popup.
-    virtual void Save(bool saveAs, int part)
+    void Save(bool saveAs, int part)
     {
         std::string error;
         Save(saveAs, part, error);

@@ -227,7 +227,7 @@ FlexItemAttributes SearchResultDialog::ChipFlexItem(int chipWidth)
     item.marginBottom = 0;
     item.alignSelf = kChipAlignCentre;
     item.marginRight = kChipGap;
-    item.maxHeight = kChipMaxHeight;
+    item.maxHeight = kChipHeight;
     item.minWidth = chipWidth;
     return item;
 }

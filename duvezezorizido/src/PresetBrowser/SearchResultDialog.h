@@ -70,12 +70,11 @@ public:
     static constexpr int kChipBaseWidth = 30;
     static constexpr int kWidthPerCharacter = 16;
     static constexpr int kChipHeight = 45;
-    static constexpr int kChipMaxHeight = 45;
     static constexpr float kChipFontHeight = 28.0f;
     // The flex "align-self" of a chip: centred across its row.
-    static constexpr int kChipAlignCentre = 3;
+    static constexpr int kChipAlignCentre = static_cast<int>(juce::FlexItem::AlignSelf::center);
     // The flex attributes of a chip chipWidth wide (at scale 1): centred,
-    // "flex-margin-right" kChipGap, "max-height" kChipMaxHeight and
+    // "flex-margin-right" kChipGap, "max-height" kChipHeight and
     // "min-width" chipWidth.
     static FlexItemAttributes ChipFlexItem(int chipWidth);
 
