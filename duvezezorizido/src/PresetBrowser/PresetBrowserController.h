@@ -593,12 +593,14 @@ public:
     };
     VariationSelection GetVariationSelection();
     // The same query with variations in place of the browser's selection: it
-    // reads no filter state, so a task's worker may call it.
+    // reads no filter state, so a task's worker may call it. With filePaths,
+    // it holds afterwards each identity's file, in the identities' order.
     std::vector<PresetDataId> GetPresetsMatching(int32_t mode, const std::string& bank, int32_t factoryFilter,
                                                  const std::string& type, uint32_t instrument,
                                                  const std::string& subtype,
                                                  const std::vector<std::string>& characteristics, bool morvelt,
-                                                 const VariationSelection& variations);
+                                                 const VariationSelection& variations,
+                                                 std::vector<std::string>* filePaths = nullptr);
     // The current preset through the toolbar's save: with openDialog its save
     // popup opens on it, else it is written in place at once. Refuses (false,
     // with the reason in error) without a toolbar, for a preset without name

@@ -76,6 +76,25 @@ std::string PresetBrowserLookupPrefix(const std::string& prefix)
     return pattern + "%";
 }
 
+// The arguments of PresetBrowserLookupMatch; filePaths may be null.
+struct PresetBrowserLookupMatches
+{
+    std::vector<PresetDataId>* identities;
+    std::vector<std::string>* filePaths;
+};
+
+// Row callback with a PresetBrowserLookupMatches as argument: the preset
+// information columns, then the file path (column 18).
+int PresetBrowserLookupMatch(void* argument, int columns, char** values, char** names)
+{
+    const auto& matches = *static_cast<PresetBrowserLookupMatches*>(argument);
+    const size_t before = matches.identities->size();
+    AppendPresetInfoRow(matches.identities, columns, values, names);
+    if (matches.filePaths != nullptr && matches.identities->size() > before)
+        matches.filePaths->emplace_back(columns > 18 && values[18] != nullptr ? values[18] : "");
+    return 0;
+}
+
 } // namespace
 
 std::vector<PresetBrowserController::PresetFileMatch>
@@ -195,9 +214,11 @@ std::vector<PresetDataId>
 PresetBrowserController::GetPresetsMatching(int32_t mode, const std::string& bank, int32_t factoryFilter,
                                             const std::string& type, uint32_t instrument, const std::string& subtype,
                                             const std::vector<std::string>& characteristics, bool morvelt,
-                                            const VariationSelection& variations)
+                                            const VariationSelection& variations, std::vector<std::string>* filePaths)
 {
     std::vector<PresetDataId> identities;
+    if (filePaths != nullptr)
+        filePaths->clear();
     if (mModel == nullptr)
         return identities;
     // Every value is bound; the variation fragment holds only database keys.
@@ -242,7 +263,8 @@ PresetBrowserController::GetPresetsMatching(int32_t mode, const std::string& ban
     if (!variations.condition.empty())
         sql += " AND " + variations.condition;
     sql += " ORDER BY pi.name COLLATE NOCASE, p.name COLLATE NOCASE, pi.key_id";
-    if (const int result = mModel->GetDatabase().Execute(sql, parameters, AppendPresetInfoRow, &identities);
+    PresetBrowserLookupMatches matches{&identities, filePaths};
+    if (const int result = mModel->GetDatabase().Execute(sql, parameters, PresetBrowserLookupMatch, &matches);
         result != 0)
         CLog::Log("database", 3, "[GetPresetsMatching] ", "query failed with code ", result);
     return identities;
@@ -317,12 +339,12 @@ bool PresetBrowserController::ImportPresetFile(const std::string& path, std::vec
 bool PresetBrowserController::ExportBank(const std::string& bank, const std::filesystem::path& target,
                                          size_t& exported, std::string& error)
 {
+    std::vector<std::string> paths;
+    GetPresetsMatching(kAnyMode, bank, kAllBanks, {}, kOwnInstrumentId, {}, {}, true, GetVariationSelection(), &paths);
     std::vector<PresetData> presets;
-    for (const PresetDataId& identity :
-         GetPresetsMatching(kAnyMode, bank, kAllBanks, {}, kOwnInstrumentId, {}, {}, true)) {
+    for (const std::string& path : paths) {
         PresetData preset;
         // A preset that cannot be read is left out.
-        const std::string path = GetPresetFilePath(identity);
         if (!path.empty() && PresetData::ReadPresetFile(path, preset, 0))
             presets.push_back(std::move(preset));
     }

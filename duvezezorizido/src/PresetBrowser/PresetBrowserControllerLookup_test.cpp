@@ -184,6 +184,21 @@ TEST_F(PresetLookup, AMatchCarriesItsRowsKeyAndItsFileIsFoundByIt)
     EXPECT_EQ(browser.GetPresetFilePath(renamed), PathOf("Bass", kMultiHostInstrumentId, "Mine"));
 }
 
+// The files come with their identities from the one query, in their order;
+// what the vector held before is gone.
+TEST_F(PresetLookup, TheQueryGivesEachMatchsFileInItsOrder)
+{
+    std::vector<std::string> paths = {"left over"};
+    const std::vector<PresetDataId> found = browser.GetPresetsMatching(
+        kAnyMode, "", kBoth, "", kAny, "", {}, false, browser.GetVariationSelection(), &paths);
+    ASSERT_FALSE(found.empty());
+    ASSERT_EQ(paths.size(), found.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(found[i].name + " " + found[i].bankName);
+        EXPECT_EQ(paths[i], PathOf(found[i].name, found[i].instrumentId, found[i].bankName));
+    }
+}
+
 TEST_F(PresetLookup, AFilePathIsFoundByKeyOrByNameWithTheFactoryFlagWhenAsked)
 {
     const auto identity = [](const std::string& name, uint32_t instrument, const std::string& bank, bool factory,

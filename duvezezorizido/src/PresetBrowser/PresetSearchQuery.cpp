@@ -265,8 +265,8 @@ std::string BuildPresetInfoSelect(PresetTypeJoin typeJoin)
 {
     return std::string("SELECT pi.key_id, pi.name, pi.instrument_key, pi.instrument_version, sd.name, t.name, p.name, "
                        "pi.favorite, p.factory, pi.comment, pi.mode, pi.time_last_save, v.variation_idx, "
-                       "pi.hide_in_browser, st.name, a.name, pi.instrument_key_part1, pi.instrument_key_part2 "
-                       "FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack ") +
+                       "pi.hide_in_browser, st.name, a.name, pi.instrument_key_part1, pi.instrument_key_part2, "
+                       "pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack ") +
            (typeJoin == PresetTypeJoin::Inner ? "INNER" : "LEFT") +
            " JOIN Types_V2 t ON t.key_id = pi.type_v2 "
            "LEFT OUTER JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 "

@@ -73,9 +73,9 @@ enum class PresetTypeJoin
     Inner,
     Left
 };
-// "SELECT <the 18 columns ReadPresetInfoRow reads> FROM Preset_Id pi" with
-// the joins that give their aliases, up to the WHERE (for pi, p, t, st, sd,
-// v, a).
+// "SELECT <the 18 columns ReadPresetInfoRow reads>, pi.file_path FROM
+// Preset_Id pi" with the joins that give their aliases, up to the WHERE (for
+// pi, p, t, st, sd, v, a). The file path is column 18.
 std::string BuildPresetInfoSelect(PresetTypeJoin typeJoin);
 // Fills an identity, its databaseKey from the row's key (column 0) included,
 // from the preset information columns.

@@ -142,7 +142,8 @@ bool SoundDesignerModeController::HasBrowserModel(const PresetBrowserController&
 
 std::vector<PresetDataId> SoundDesignerModeController::PackPresetsMatching(PresetBrowserController& browser,
                                                                            const std::string& pack,
-                                                                           int32_t factoryFilter) const
+                                                                           int32_t factoryFilter,
+                                                                           std::vector<std::string>* filePaths) const
 {
     // The multi-part host's packs hold presets of every instrument.
     const auto own = static_cast<uint32_t>(instrumentKey);
@@ -153,7 +154,7 @@ std::vector<PresetDataId> SoundDesignerModeController::PackPresetsMatching(Prese
         snapshot != nullptr ? PresetBrowserController::VariationSelection{snapshot->variationCondition}
                             : browser.GetVariationSelection();
     return browser.GetPresetsMatching(PresetBrowserController::kAnyMode, pack, factoryFilter, {}, instrument, {}, {},
-                                      false, variations);
+                                      false, variations, filePaths);
 }
 
 void SoundDesignerModeController::RunOnWorker(const std::function<void()>& task, BrowserSnapshot& snapshot)
@@ -272,9 +273,11 @@ std::vector<std::string> SoundDesignerModeController::GetPresetPathsToProcess()
         SetStatus(kStatusError, "Please select a pack");
         return {};
     }
+    std::vector<std::string> files;
+    PackPresetsMatching(browser, pack, PresetBrowserController::kAllBanks, &files);
     std::vector<std::string> paths;
-    for (const PresetDataId& identity : PackPresetsMatching(browser, pack, PresetBrowserController::kAllBanks))
-        if (std::string path = browser.GetPresetFilePath(identity); !path.empty())
+    for (std::string& path : files)
+        if (!path.empty())
             paths.push_back(std::move(path));
     return paths;
 }

@@ -290,9 +290,11 @@ private:
     // The pack's presets of factoryFilter's banks as the browser's preset
     // query finds them, of instrumentKey (every instrument for the multi-part
     // host), under the variation selection the task started with (outside a
-    // task, the browser's own).
+    // task, the browser's own). With filePaths, it holds afterwards each
+    // preset's file, in the same order.
     std::vector<PresetDataId> PackPresetsMatching(PresetBrowserController& browser, const std::string& pack,
-                                                  int32_t factoryFilter) const;
+                                                  int32_t factoryFilter,
+                                                  std::vector<std::string>* filePaths = nullptr) const;
 
     void RunOnWorker(const std::function<void()>& task, BrowserSnapshot& snapshot);
     void NotifyTaskFinished();
