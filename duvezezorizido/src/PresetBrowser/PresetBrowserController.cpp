@@ -135,7 +135,8 @@ bool PresetBrowserController::DeleteUserBank(const std::string& name, std::strin
 
 bool PresetBrowserController::DeleteBankPresets(const std::string& name, uint32_t instrument, std::string& refusal)
 {
-    if (IsFactoryBank(name)) {
+    // Only the built-in "Factory" is kept; another bank of factory presets goes.
+    if (name == "Factory") {
         refusal = "The factory bank cannot be deleted.";
         return false;
     }

@@ -155,12 +155,12 @@ public:
     // instruments or no preset at all, in the order they were added.
     std::vector<std::string> GetBankNames(int32_t kind);
     // Whether the name is "Factory" or a bank of factory presets (a pack of
-    // the name carries the database's factory flag); such a bank is kept.
+    // the name carries the database's factory flag).
     bool IsFactoryBank(const std::string& name);
-    // Refuses a factory bank and a name that is no bank. Otherwise removes the
-    // bank's presets with their files (only those below the preset root), its
-    // picture and its rows, and refreshes the filter lists and the preset list
-    // at once. A failure on the way is logged; the answer is still true.
+    // Refuses "Factory" and a name that is no bank. Otherwise (a bank of
+    // factory presets too) removes the bank's presets with their files (only
+    // those below the preset root), its picture and its rows, and refreshes
+    // the filter lists and the preset list at once. A failure on the way is logged; the answer is still true.
     bool DeleteBank(const std::string& name);
     // The same; a refusal gives its reason.
     bool DeleteBank(const std::string& name, std::string& refusal);

@@ -182,7 +182,7 @@ TEST_F(PresetBrowserControllerBanks, BankNamesByKindInTheOrderTheyWereAdded)
     EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kAllBanks), Names({"Factory", "Mine", "Empty", "Mono"}));
 }
 
-TEST_F(PresetBrowserControllerBanks, FactoryAndUnknownBanksAreRefusedAndKeptAUserBankGoes)
+TEST_F(PresetBrowserControllerBanks, FactoryAndUnknownBanksAreRefusedAndKeptOtherBanksGo)
 {
     const struct
     {
@@ -192,7 +192,6 @@ TEST_F(PresetBrowserControllerBanks, FactoryAndUnknownBanksAreRefusedAndKeptAUse
         const char* refusal;
     } rows[] = {
         {"Factory", true, false, "The factory bank cannot be deleted."},
-        {"Mono", true, false, "The factory bank cannot be deleted."},
         {"Nowhere", false, false, "The bank Nowhere does not exist."},
         {"Empty", false, true, ""},
     };
@@ -208,15 +207,36 @@ TEST_F(PresetBrowserControllerBanks, FactoryAndUnknownBanksAreRefusedAndKeptAUse
     EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 2);
     EXPECT_TRUE(std::filesystem::exists(factoryFile));
     EXPECT_EQ(browser.GetRefreshCount(), 1);
+    EXPECT_FALSE(browser.IsFactoryBank("Mine"));
 }
 
-// A user bank of the name a factory bank has still holds factory presets.
-TEST_F(PresetBrowserControllerBanks, AUserBankSharingAFactoryBanksNameIsKept)
+// A bank of factory presets other than "Factory" goes with its presets'
+// files and rows, as a user bank does; the bank "Factory" stays.
+TEST_F(PresetBrowserControllerBanks, ABankOfFactoryPresetsIsDeletedWithItsPresets)
 {
-    model.GetOrAddPackKey("Mono", false);
-    EXPECT_FALSE(browser.DeleteBank("Mono"));
+    const std::vector<std::string> files = {folder / "Kestrolyn One/Factory/Jazz/Brush",
+                                            folder / "Kestrolyn One/Factory/Jazz/Upright"};
+    for (const std::string& file : files) {
+        PresetDataId jazz;
+        jazz.name = std::filesystem::path(file).filename().string();
+        jazz.bankName = "Jazz";
+        jazz.instrumentId = kOwnInstrumentId;
+        jazz.factory = true;
+        PresetData::WritePresetFile(file, PresetData(jazz));
+        model.AddOrUpdatePreset(jazz, file, 1);
+    }
+    ASSERT_TRUE(browser.IsFactoryBank("Jazz"));
+    EXPECT_TRUE(browser.DeleteBank("Jazz"));
+    for (const std::string& file : files)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack "
+                                             "WHERE p.name = 'Jazz'"),
+              0);
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Packs WHERE name = 'Jazz'"), 0);
     EXPECT_TRUE(std::filesystem::exists(factoryFile));
-    EXPECT_FALSE(browser.IsFactoryBank("Mine"));
+    EXPECT_FALSE(browser.DeleteBank("Factory"));
+    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kAllBanks),
+              std::vector<std::string>({"Factory", "Mine", "Empty", "Mono"}));
 }
 
 TEST_F(PresetBrowserControllerBanks, DeletingABankTakesItsPresetsFilesPictureAndRows)
@@ -267,7 +287,6 @@ TEST_F(PresetBrowserControllerBanks, DeletingAUserBankFromTheConsoleKeepsThePres
     std::string refusal;
     EXPECT_FALSE(browser.DeleteUserBank("Factory", refusal));
     EXPECT_EQ(refusal, "The factory bank cannot be deleted.");
-    EXPECT_FALSE(browser.DeleteUserBank("Mono"));
     EXPECT_FALSE(browser.DeleteUserBank("Nowhere"));
     EXPECT_TRUE(std::filesystem::exists(factoryFile));
 
@@ -290,6 +309,11 @@ TEST_F(PresetBrowserControllerBanks, DeletingAUserBankFromTheConsoleKeepsThePres
     EXPECT_FALSE(std::filesystem::exists(picture));
     EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kAllBanks),
               std::vector<std::string>({"Factory", "Empty", "Mono"}));
+    // A bank of factory presets goes from the console as well.
+    EXPECT_TRUE(browser.DeleteUserBank("Mono"));
+    EXPECT_FALSE(std::filesystem::exists(factoryFile));
+    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kAllBanks),
+              std::vector<std::string>({"Factory", "Empty"}));
 }
 
 TEST_F(PresetBrowserControllerBanks, APresetPathOutsideThePresetRootIsNotDeleted)

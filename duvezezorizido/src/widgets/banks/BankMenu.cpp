@@ -23,13 +23,13 @@ bool IsBuiltInFactoryBank(const std::string& name, int32_t productKind)
 }
 
 std::vector<BankMenuEntry> BankMenuEntries(const std::string& name, int32_t productKind, bool hasBrowserController,
-                                           bool isUserBank, bool isFactoryBank, bool imageExists)
+                                           bool isUserBank, bool imageExists)
 {
     std::vector<BankMenuEntry> entries;
     if (IsBuiltInFactoryBank(name, productKind))
         return entries;
-    if (!isFactoryBank)
-        entries.push_back({BankMenuItem::Delete, "Delete bank " + name, kBankDeleteGlyph});
+    // Offered for every bank with a menu, one of factory presets included.
+    entries.push_back({BankMenuItem::Delete, "Delete bank " + name, kBankDeleteGlyph});
     if (!hasBrowserController || !isUserBank)
         return entries;
     entries.push_back({BankMenuItem::Rename, "Rename bank " + name, kBankRenameGlyph});

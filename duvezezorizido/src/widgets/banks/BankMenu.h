@@ -50,12 +50,12 @@ struct BankMenuEntry
 };
 
 // What the menu of the bank holds, in order; empty for a built-in bank.
-// Delete unless the bank holds factory presets; rename and export for a user
+// Delete always; rename and export for a user
 // bank of a browser that has a controller; with them, beside effects and for
 // a plain file name (IsPlainBankName), import image and, while the picture
 // file exists, delete image.
 std::vector<BankMenuEntry> BankMenuEntries(const std::string& name, int32_t productKind, bool hasBrowserController,
-                                           bool isUserBank, bool isFactoryBank, bool imageExists);
+                                           bool isUserBank, bool imageExists);
 
 // The delete confirmation's message.
 std::string BankDeleteQuestion(const std::string& name);

@@ -34,36 +34,33 @@ TEST(BankMenu, TheEntriesFollowTheBankKindAndItsPicture)
     {
         const char* name;
         int32_t kind;
-        bool controller, user, factory, image;
+        bool controller, user, image;
         std::vector<int> ids;
     } rows[] = {
         // Built-in banks get no menu.
-        {"Factory", 1, true, true, false, false, {}},
-        {"Kestrolyn One Factory", 1, true, true, false, false, {}},
-        {"Morvelt Factory", 1, true, true, false, false, {}},
-        {"Stereo", 9, true, true, false, false, {}},
+        {"Factory", 1, true, true, false, {}},
+        {"Kestrolyn One Factory", 1, true, true, false, {}},
+        {"Morvelt Factory", 1, true, true, false, {}},
+        {"Stereo", 9, true, true, false, {}},
         // Case-sensitive: a user bank named "factory" has its menu.
-        {"factory", 1, true, true, false, false, {1, 2, 3, 4}},
-        {"Stereo", 1, true, true, false, true, {1, 2, 3, 4, 5}},
+        {"factory", 1, true, true, false, {1, 2, 3, 4}},
+        {"Stereo", 1, true, true, true, {1, 2, 3, 4, 5}},
         // Not a user bank, or no browser controller: delete only.
-        {"Shared", 1, true, false, false, false, {1}},
-        {"Mine", 1, false, true, false, true, {1}},
-        // A bank of factory presets is never offered for deletion.
-        {"Mono", 1, true, false, true, false, {}},
-        {"Stereo", 1, true, true, true, false, {2, 3, 4}},
+        {"Shared", 1, true, false, false, {1}},
+        {"Mine", 1, false, true, true, {1}},
         // Effects have no picture entries.
-        {"Mine", 9, true, true, false, true, {1, 2, 3}},
+        {"Mine", 9, true, true, true, {1, 2, 3}},
         // A name that is not a plain file name has no picture entries (replaces
         // the entries "Import image" and "Delete image" such a bank used to show).
-        {"../../outside", 1, true, true, false, true, {1, 2, 3}},
-        {"a/b", 1, true, true, false, false, {1, 2, 3}},
+        {"../../outside", 1, true, true, true, {1, 2, 3}},
+        {"a/b", 1, true, true, false, {1, 2, 3}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.name) + " kind " + std::to_string(row.kind));
-        EXPECT_EQ(BankMenuIds(BankMenuEntries(row.name, row.kind, row.controller, row.user, row.factory, row.image)),
+        EXPECT_EQ(BankMenuIds(BankMenuEntries(row.name, row.kind, row.controller, row.user, row.image)),
                   row.ids);
     }
-    const std::vector<BankMenuEntry> full = BankMenuEntries("Mine", 1, true, true, false, true);
+    const std::vector<BankMenuEntry> full = BankMenuEntries("Mine", 1, true, true, true);
     const std::vector<std::pair<std::string, juce::juce_wchar>> expected = {{"Delete bank Mine", 0xEA0A},
                                                                             {"Rename bank Mine", 0xE9FE},
                                                                             {"Export bank Mine", 0xEA1A},

@@ -96,19 +96,16 @@ juce::PopupMenu ISmartFilledBank<Base>::BuildMenu(const std::string& name)
 {
     PresetBrowserController* browser = SmartFilledBankBrowser(*this);
     bool isUserBank = false;
-    bool isFactoryBank = false;
     if (browser != nullptr) {
         const std::vector<std::string> user = browser->GetBankNames(PresetBrowserController::kUserBanks);
         isUserBank = std::find(user.begin(), user.end(), name) != user.end();
-        isFactoryBank = browser->IsFactoryBank(name);
     }
     SmartFilledController* controller = SmartFilledBankController(*this);
     const std::string path = controller != nullptr ? controller->GetImagePath(name) : std::string();
     const bool imageExists = !path.empty() && juce::File(path).existsAsFile();
     juce::PopupMenu menu;
     for (const BankMenuEntry& entry :
-         BankMenuEntries(name, GetInstrumentKind(kOwnInstrumentId), browser != nullptr, isUserBank, isFactoryBank,
-                         imageExists))
+         BankMenuEntries(name, GetInstrumentKind(kOwnInstrumentId), browser != nullptr, isUserBank, imageExists))
         menu.addItem(static_cast<int>(entry.item), entry.text, true, false, IconFor(entry.glyph));
     return menu;
 }

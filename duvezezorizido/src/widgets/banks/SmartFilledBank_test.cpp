@@ -145,8 +145,8 @@ TEST_F(SmartFilledBankTest, TheMenuHoldsWhatTheBankAllows)
         Texts entries;
     } rows[] = {
         {"Factory", false, {}},
-        // A bank of factory presets offers nothing (replaces "Delete bank Extra").
-        {"Extra", false, {}},
+        // A bank of factory presets offers its deletion.
+        {"Extra", false, {"Delete bank Extra"}},
         {"Mine", false, {"Delete bank Mine", "Rename bank Mine", "Export bank Mine", "Import image"}},
         {"Mine", true, {"Delete bank Mine", "Rename bank Mine", "Export bank Mine", "Import image", "Delete image"}},
     };
@@ -199,17 +199,22 @@ TEST_F(SmartFilledBankTest, OnlyTheConfirmedBankIsDeleted)
 // closes as accepted, the bank stays and no popup of the widget's own follows.
 TEST_F(SmartFilledBankTest, ARefusedDeletionKeepsTheBankAndShowsNothing)
 {
-    for (const char* bank : {"Factory", "Extra"}) {
-        SCOPED_TRACE(bank);
-        List().RunMenuItem(static_cast<int>(BankMenuItem::Delete), Button(bank));
-        ASSERT_TRUE(Popup().IsOpen());
-        EXPECT_TRUE(Popup().GetButton(0).callback());
-        Popup().OnButtonClicked(0);
-        EXPECT_FALSE(Popup().IsOpen());
-        Pump();
-        EXPECT_FALSE(Popup().IsOpen());
-        EXPECT_EQ(Banks().size(), 4u);
-    }
+    List().RunMenuItem(static_cast<int>(BankMenuItem::Delete), Button("Factory"));
+    ASSERT_TRUE(Popup().IsOpen());
+    EXPECT_TRUE(Popup().GetButton(0).callback());
+    Popup().OnButtonClicked(0);
+    EXPECT_FALSE(Popup().IsOpen());
+    Pump();
+    EXPECT_FALSE(Popup().IsOpen());
+    EXPECT_EQ(Banks().size(), 4u);
+}
+
+// Another bank of factory presets is deleted once confirmed.
+TEST_F(SmartFilledBankTest, AConfirmedBankOfFactoryPresetsIsDeleted)
+{
+    Popup().SetResponder([](IMessagePopup& popup) { popup.OnButtonClicked(0); });
+    RightClick("Extra", static_cast<int>(BankMenuItem::Delete));
+    EXPECT_EQ(Banks(), std::vector<std::string>({"Factory", "Mine", "Other"}));
 }
 
 TEST_F(SmartFilledBankTest, RenameThroughTheTextInputPopup)
