@@ -18,10 +18,11 @@ namespace Vellmar::WrapperLib {
 
 namespace {
 
-// UTF-8 into a terminated 128-character UTF-16 field, at most 127 characters.
+// UTF-8 into a cleared 128-character UTF-16 field, at most 127 characters.
 // No allocation.
 void CopyToString128(std::string_view text, Steinberg::Vst::String128 out)
 {
+    std::memset(out, 0, sizeof(Steinberg::Vst::String128));
     size_t count = 0;
     auto put = [&](char16_t unit) {
         if (count < 127)
@@ -88,22 +89,25 @@ VstParam::VstParam(uint32_t id, const ParamDescriptor& d, ParameterNotifier& not
                     d.mDefaultValue.IsFloat() ? d.mDefaultValue.GetFloat() : 0.0f, d.mHasItems, notifier),
       mMapping(ViewOrOwn<RangedPotardMapping>::Viewing(d.mMapping))
 {
+    info.id = id;
+    CopyToString128(d.mDisplayName, info.title);
+    std::memcpy(info.shortTitle, info.title, sizeof info.title);
+    CopyToString128(HostUnitView(d.mUnit), info.units);
     const size_t items = d.GetNbItems();
-    mStepCount = items > 0 ? static_cast<Steinberg::int32>(items - 1) : 0;
-    mNormalized.store(mDefaultValue, std::memory_order_relaxed);
-    mFlags = static_cast<Steinberg::int32>(d.mVstFlags);
+    info.stepCount = items > 0 ? static_cast<Steinberg::int32>(items - 1) : 0;
+    info.defaultNormalizedValue = mDefaultValue;
+    valueNormalized = mDefaultValue;
+    info.unitId = Steinberg::Vst::kRootUnitId;
+    info.flags = static_cast<Steinberg::int32>(d.mVstFlags);
+    precision = 4;
     mValue.SetFloat(mDefaultValue);
 }
 
 VstParam::VstParam(const VstParam& other)
-    : FObject(),
-      BaseParameter(other),
-      mMapping(other.mMapping),
-      mNormalized(other.getNormalized()),
-      mStepCount(other.mStepCount),
-      mFlags(other.mFlags),
-      mUnitId(other.mUnitId)
+    : Steinberg::Vst::Parameter(other.HostInfo()), BaseParameter(other), mMapping(other.mMapping)
 {
+    valueNormalized = other.getNormalized();
+    precision = other.precision;
 }
 
 std::shared_mutex& VstParam::HostTextLock()
@@ -112,21 +116,21 @@ std::shared_mutex& VstParam::HostTextLock()
     return lock;
 }
 
-Steinberg::Vst::ParameterInfo VstParam::getInfo() const
+Steinberg::Vst::ParameterInfo VstParam::HostInfo() const
 {
-    Steinberg::Vst::ParameterInfo info{};
-    info.id = mId;
-    {
-        const std::shared_lock lock(HostTextLock());
-        CopyToString128(mName.Get(), info.title);
-        CopyToString128(HostUnitView(mUnit.Get()), info.units);
-    }
-    std::memcpy(info.shortTitle, info.title, sizeof info.title);
-    info.stepCount = mStepCount;
-    info.defaultNormalizedValue = mDefaultValue;
-    info.unitId = mUnitId;
-    info.flags = mFlags;
+    const std::shared_lock lock(HostTextLock());
     return info;
+}
+
+void VstParam::setUnitID(Steinberg::Vst::UnitID unitId)
+{
+    const std::unique_lock lock(HostTextLock());
+    info.unitId = unitId;
+}
+
+Steinberg::Vst::ParamValue VstParam::getNormalized() const
+{
+    return NormalizedRef().load(std::memory_order_relaxed);
 }
 
 bool VstParam::setNormalized(Steinberg::Vst::ParamValue value)
@@ -136,7 +140,7 @@ bool VstParam::setNormalized(Steinberg::Vst::ParamValue value)
     value = std::clamp(value, 0.0, 1.0);
     if (value == getNormalized())
         return false;
-    mNormalized.store(value, std::memory_order_relaxed);
+    NormalizedRef().store(value, std::memory_order_relaxed);
     changed();
     return true;
 }
@@ -219,7 +223,7 @@ bool VstParam::fromString(const Steinberg::Vst::TChar* text, Steinberg::Vst::Par
     long long integer = 0;
     if (std::sscanf(narrow.c_str(), "%lld", &integer) != 1)
         return false;
-    if (integer < 0 || integer > mStepCount)
+    if (integer < 0 || integer > info.stepCount)
         return false;
     normalized = toNormalized(static_cast<double>(integer));
     return true;
@@ -229,18 +233,23 @@ void VstParam::SetName(const std::string& name)
 {
     auto text = std::make_unique<std::string>(name.empty() ? "Undefined" : name);
     const std::unique_lock lock(HostTextLock());
+    CopyToString128(*text, info.title);
+    std::memcpy(info.shortTitle, info.title, sizeof info.title);
     text = mName.Exchange(std::move(text));
 }
 
 void VstParam::SetDefaultValue(float value)
 {
+    const std::unique_lock lock(HostTextLock());
     mDefaultValue = std::clamp(value, 0.0f, 1.0f);
+    info.defaultNormalizedValue = mDefaultValue;
 }
 
 void VstParam::SetUnit(const std::string& unit)
 {
     auto text = std::make_unique<std::string>(unit);
     const std::unique_lock lock(HostTextLock());
+    CopyToString128(HostUnitView(*text), info.units);
     text = mUnit.Exchange(std::move(text));
 }
 
@@ -250,7 +259,7 @@ void VstParam::ApplyValue(const ::ParamValue& value, int32_t origin)
     if (origin > ToInt(EditSource::Silent))
         setNormalized(normalized);
     else
-        mNormalized.store(std::clamp(static_cast<double>(normalized), 0.0, 1.0), std::memory_order_relaxed);
+        NormalizedRef().store(std::clamp(static_cast<double>(normalized), 0.0, 1.0), std::memory_order_relaxed);
 }
 
 } // namespace Vellmar::WrapperLib

@@ -185,6 +185,12 @@ TEST(VstParam, HostInformationAndNames)
     EXPECT_EQ(Narrow(info.units), "s");
     EXPECT_EQ(info.flags, 2);
     EXPECT_DOUBLE_EQ(info.defaultNormalizedValue, 0.25);
+    EXPECT_DOUBLE_EQ(parameter.getNormalized(), 0.25);
+    EXPECT_EQ(info.unitId, Steinberg::Vst::kRootUnitId);
+    EXPECT_EQ(parameter.getPrecision(), 4);
+    const VstParam copy(parameter);
+    EXPECT_EQ(copy.getPrecision(), 4);
+    EXPECT_EQ(Narrow(copy.getInfo().title), "Attack");
     EXPECT_EQ(VstParam::HostUnit("ms-s"), "ms");
     EXPECT_EQ(VstParam::HostUnit("Hz"), "Hz");
     parameter.SetName("");
@@ -242,7 +248,7 @@ TEST(VstParamThreaded, HostReadsTextsWhileRenamed)
     std::atomic<bool> done{false};
     std::thread host([&] {
         while (!done.load()) {
-            const Steinberg::Vst::ParameterInfo info = parameter.getInfo();
+            const Steinberg::Vst::ParameterInfo info = parameter.HostInfo();
             const std::string title = Narrow(info.title);
             const std::string units = Narrow(info.units);
             EXPECT_TRUE(title == "P" || title == longName) << title;

@@ -404,8 +404,10 @@ TEST(ControllerServices, PresentationChangesReachTheHostParameterAndRenamesAreAn
     controller->setComponentHandler(&titles);
     const VstParam* p1 = controller->GetHostParameter(1);
     ASSERT_NE(p1, nullptr);
+    EXPECT_EQ(p1->getPrecision(), 4);
 
     controller->SetParamName(1, "Cutoff Mode A");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(p1->getInfo().shortTitle)), u"Cutoff Mode A");
     EXPECT_EQ(controller->GetParamInterface(1).GetName(), "Cutoff Mode A");
     EXPECT_EQ(titles.titleRefreshes, 1);
     controller->SetParamName(1, "Cutoff Mode A"); // unchanged: the host is not asked

@@ -80,7 +80,7 @@ tresult PLUGIN_API BaseController::getParameterInfo(int32 index, Vst::ParameterI
         mParameterRegistry && index >= 0 ? mParameterRegistry->HostParamAt(static_cast<size_t>(index)) : nullptr;
     if (parameter == nullptr)
         return kResultFalse;
-    info = parameter->getInfo();
+    info = parameter->HostInfo();
     return kResultTrue;
 }
 
