@@ -136,7 +136,8 @@ std::vector<ToolbarOverBrowserEntry> ToolbarOverBrowserEntries(const juce::Popup
 std::string ToolbarOverBrowserPopup()
 {
     return R"(<message-popup title="MessagePopup" hide="1"><label title="MessagePopup Title"/>)"
-           R"(<label title="MessagePopup Message"/><button title="MessagePopup Buttons 1"/>)"
+           R"(<label title="MessagePopup Message"/><label title="MessagePopup_Message_Details"/>)"
+           R"(<button title="MessagePopup Buttons 1"/>)"
            R"(<button title="MessagePopup Buttons 2"/></message-popup>)";
 }
 
@@ -1087,7 +1088,12 @@ TEST_F(ToolbarOverBrowser, AnImportedPresetWhoseNameWouldLeaveItsFolderIsListedI
     ASSERT_TRUE(PresetData::WritePresetFile(file, preset));
     EXPECT_FALSE(toolbar.Import(file));
     EXPECT_EQ(Popup().GetMessage(),
-              "An error occured while importing " + file + ". List of preset in error :\n../../Escape\n");
+              "An error occured while importing " + file + ". List of preset in error :");
+    EXPECT_EQ(Popup().GetDetails(), "../../Escape\n");
+    ASSERT_NE(Popup().GetDetailsComponent(), nullptr);
+    EXPECT_TRUE(Popup().GetDetailsComponent()->isVisible());
+    EXPECT_EQ(Popup().GetDetailsComponent()->GetText(), "../../Escape\n");
+    EXPECT_EQ(Popup().GetButton(0).text, "Ok");
     EXPECT_FALSE(std::filesystem::exists(browser->GetInstrumentPresetFolder(kOwnInstrumentId) / "Escape"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.path) / "Escape"));
 }

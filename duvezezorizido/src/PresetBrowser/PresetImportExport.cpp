@@ -436,7 +436,8 @@ bool BrowserToolbarPreset::Import(const std::string& path)
             std::string details;
             for (const std::string& name : failedNames)
                 details += name + "\n";
-            messagePopup->SetMessage(failure + ". List of preset in error :\n" + details);
+            messagePopup->SetMessage(failure + ". List of preset in error :");
+            messagePopup->SetDetails(details);
             messagePopup->SetButton(0, "Ok", true, [this] {
                 importSuccessful();
                 return true;

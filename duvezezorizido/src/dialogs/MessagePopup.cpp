@@ -60,6 +60,16 @@ void MessagePopup::Reset(int kind)
     }
 }
 
+void MessagePopup::SetDetails(const std::string& text)
+{
+    mDetails = text;
+    mDetailsVisible = !text.empty();
+    if (mDetailsPart != nullptr) {
+        mDetailsPart->SetText(text);
+        mDetailsPart->setVisible(mDetailsVisible);
+    }
+}
+
 void MessagePopup::UpdateAfterChildrenLoading()
 {
     ATopLevelComponent::UpdateAfterChildrenLoading();

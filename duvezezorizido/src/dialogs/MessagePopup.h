@@ -52,6 +52,9 @@ public:
         OnButtonClicked(component);
     }
 
+    // The details text under the message (a list of failed items, a trace),
+    // shown exactly when not empty; Reset empties it.
+    void SetDetails(const std::string& text);
     const std::string& GetDetails() const { return mDetails; }
     bool IsDetailsVisible() const { return mDetailsVisible; }
     SmartComponent* GetDetailsComponent() const { return mDetailsPart; }

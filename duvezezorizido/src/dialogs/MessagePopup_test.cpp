@@ -269,7 +269,7 @@ TEST(MessagePopupParts, ShowMessageFitsThePopupToTheText)
     EXPECT_EQ(popup->GetMessageComponent()->getHeight(), needed);
 }
 
-TEST(MessagePopupParts, ResetHidesTheDetails)
+TEST(MessagePopupParts, DetailsShowTheirTextUntilReset)
 {
     std::vector<Part> parts = kParts;
     parts.push_back({"_Message_Details", {20, 95, 260, 40}});
@@ -277,11 +277,18 @@ TEST(MessagePopupParts, ResetHidesTheDetails)
     std::unique_ptr<MessagePopup> popup = MakePopup(editor, "MessagePopup", parts);
     popup->UpdateAfterChildrenLoading();
     ASSERT_NE(popup->GetDetailsComponent(), nullptr);
-    popup->GetDetailsComponent()->setVisible(true);
-    popup->GetDetailsComponent()->SetText("trace");
+    popup->SetDetails("Bass\nKeys\n");
+    EXPECT_TRUE(popup->IsDetailsVisible());
+    EXPECT_TRUE(popup->GetDetailsComponent()->isVisible());
+    EXPECT_EQ(popup->GetDetailsComponent()->GetText(), "Bass\nKeys\n");
     popup->Reset(4);
+    EXPECT_FALSE(popup->IsDetailsVisible());
+    EXPECT_EQ(popup->GetDetails(), "");
     EXPECT_FALSE(popup->GetDetailsComponent()->isVisible());
     EXPECT_EQ(popup->GetDetailsComponent()->GetText(), "");
+    // An empty details text leaves the part hidden.
+    popup->SetDetails("");
+    EXPECT_FALSE(popup->GetDetailsComponent()->isVisible());
 }
 
 TEST(MessagePopupParts, AutoResizeFromXml)
