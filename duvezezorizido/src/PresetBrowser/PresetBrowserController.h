@@ -553,23 +553,23 @@ public:
         std::string path;
         uint32_t instrument = 0;
     };
-    // The browsable presets named exactly name, in bank when it is not empty,
+    // The presets (hidden ones too) named exactly name, in bank when it is not empty,
     // of the instrument when it is not 0, else of the model's registered
     // instruments; in the order they were stored. None without model.
     std::vector<PresetFileMatch> FindPresetFiles(const std::string& name, const std::string& bank, uint32_t instrument);
     // Whether a factory or user bank of the name exists.
     bool BankExists(const std::string& bank);
-    // Whether a browsable preset has exactly this name.
+    // Whether a preset (hidden ones too) has exactly this name.
     bool PresetNameExists(const std::string& name);
     // Completion candidates, distinct, without regard to case in order: the
     // names beginning with prefix (the database's LIKE: case-insensitive for
-    // ASCII) of the browsable presets matching the other arguments where
-    // they are not empty (instrument 0: any registered one).
+    // ASCII) of the presets, hidden ones too, matching the other arguments
+    // where they are not empty (instrument 0: any registered one).
     std::vector<std::string> FindPresetNamesLike(const std::string& prefix, const std::string& bank,
                                                  uint32_t instrument);
     std::vector<std::string> FindBankNamesLike(const std::string& prefix, const std::string& name,
                                                uint32_t instrument);
-    // Full instrument names (with version).
+    // Full instrument names (with version), ordered by name.
     std::vector<std::string> FindInstrumentNamesLike(const std::string& prefix, const std::string& name,
                                                      const std::string& bank);
     // The identities (with their databaseKey) of the browsable presets that
@@ -692,7 +692,8 @@ public:
     std::string GetPresetFilePath(const PresetDataId& identity, bool matchFactory = false);
     // Bank names for GetBankNames' kinds, in the order the banks were added.
     std::vector<std::string> GetPackNames(int32_t filter);
-    // Factory filter and mode filter 2 add no condition; case-insensitive order.
+    // Factory filter and mode filter 2 and kAnyInstrument add no condition;
+    // case-insensitive order.
     std::vector<std::string> GetBankNamesForInstrument(int32_t factoryFilter, int32_t modeFilter, uint32_t instrument);
     // Characteristic type name -> names of the browser's presets, merged with
     // the built-in lists (alone in sound-design mode).

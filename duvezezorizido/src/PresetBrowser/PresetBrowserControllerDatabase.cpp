@@ -396,8 +396,11 @@ std::vector<std::string> PresetBrowserController::GetBankNamesForInstrument(int3
         sql += " pi.mode = ? AND";
         values.emplace_back(modeFilter);
     }
-    sql += " pi.instrument_key = ? AND (pi.hide_in_browser = 0)  ORDER BY LOWER(t.name) ASC";
-    values.emplace_back(instrument);
+    if (instrument != kAnyInstrument) {
+        sql += " pi.instrument_key = ? AND";
+        values.emplace_back(instrument);
+    }
+    sql += " (pi.hide_in_browser = 0)  ORDER BY LOWER(t.name) ASC";
     mModel->GetDatabase().Execute(sql, values, NameListCallback, &names);
     return names;
 }

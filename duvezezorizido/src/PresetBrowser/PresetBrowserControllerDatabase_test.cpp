@@ -95,6 +95,33 @@ TEST_F(BrowserCatalogue, AnAddedPresetIsFoundAndAddingItAgainKeepsItsKey)
     EXPECT_TRUE(browser.GetBankNamesForInstrument(0, 2, kOwnInstrumentId).empty());
 }
 
+// Instrument 105 lists the banks of every instrument's presets; another key
+// only those of its own.
+TEST_F(BrowserCatalogue, BankNamesOfAnyInstrumentListEveryInstrumentsBanks)
+{
+    Add("Bright", "Mine");
+    PresetDataId other = Identity("Layered", "Theirs", false);
+    other.instrumentId = kMultiHostInstrumentId;
+    const std::string otherPath = folder / "Morvelt/User/Theirs/Layered";
+    ASSERT_TRUE(PresetData::WritePresetFile(otherPath, PresetData(other)));
+    ASSERT_NE(model->AddOrUpdatePreset(other, otherPath, 1), 0);
+    using Names = std::vector<std::string>;
+    const struct
+    {
+        uint32_t instrument;
+        Names banks;
+    } rows[] = {
+        {PresetBrowserController::kAnyInstrument, {"Mine", "Theirs"}},
+        {kOwnInstrumentId, {"Mine"}},
+        {kMultiHostInstrumentId, {"Theirs"}},
+        {7, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.instrument);
+        EXPECT_EQ(browser.GetBankNamesForInstrument(PresetBrowserController::kAllBanks, 2, row.instrument), row.banks);
+    }
+}
+
 TEST_F(BrowserCatalogue, KnownPresetsListPathTimeAndKeyPerInstrument)
 {
     const std::string path = Add("Bright", "Mine");
