@@ -104,7 +104,7 @@ PresetBrowserController::FindPresetFiles(const std::string& name, const std::str
     if (mModel == nullptr)
         return matches;
     std::string sql = "SELECT pi.file_path, pi.instrument_key FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = "
-                      "pi.pack WHERE pi.name = ? AND pi.hide_in_browser = 0";
+                      "pi.pack WHERE pi.name = ?";
     SqlParameters parameters = {name};
     if (!bank.empty()) {
         sql += " AND p.name = ?";
@@ -125,7 +125,7 @@ bool PresetBrowserController::PresetNameExists(const std::string& name)
     if (mModel == nullptr)
         return false;
     std::vector<std::vector<std::string>> rows;
-    mModel->GetDatabase().Execute("SELECT key_id FROM Preset_Id WHERE name = ? AND hide_in_browser = 0 LIMIT 1",
+    mModel->GetDatabase().Execute("SELECT key_id FROM Preset_Id WHERE name = ? LIMIT 1",
                                   {name}, PresetBrowserLookupRows, &rows);
     return !rows.empty();
 }
@@ -152,6 +152,11 @@ std::vector<std::string> PresetBrowserController::FindInstrumentNamesLike(const 
         if (!instrumentName.empty() && juce::String(instrumentName).startsWithIgnoreCase(juce::String(prefix)))
             names.push_back(instrumentName);
     }
+    // The query orders keys; the answer is ordered by name, as the other lookups.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return juce::String(a).compareIgnoreCase(juce::String(b)) < 0;
+    });
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
 
@@ -163,7 +168,7 @@ std::vector<std::string> PresetBrowserController::FindNamesLike(const char* colu
     if (mModel == nullptr)
         return names;
     std::string sql = std::string("SELECT DISTINCT ") + column +
-                      " FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE pi.hide_in_browser = 0";
+                      " FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE 1";
     SqlParameters parameters;
     if (!prefix.empty()) {
         sql += std::string(" AND ") + column + " LIKE ? ESCAPE '\\'";

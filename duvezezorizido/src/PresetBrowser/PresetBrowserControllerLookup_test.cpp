@@ -262,10 +262,62 @@ TEST_F(PresetLookup, AnInstrumentOutsideTheBrowsersListFindsNothing)
     EXPECT_EQ(paths("Pad", "", kMultiHostInstrumentId), Names());
     EXPECT_EQ(paths("Pad", "", 0), Names());
 
-    EXPECT_EQ(browser.FindPresetNamesLike("", "", kOwnInstrumentId), Names({"Bass", "Keys", "Lead"}));
+    EXPECT_EQ(browser.FindPresetNamesLike("", "", kOwnInstrumentId), Names({"Bass", "Hidden", "Keys", "Lead"}));
     EXPECT_EQ(browser.FindPresetNamesLike("", "", kMultiHostInstrumentId), Names());
     EXPECT_EQ(browser.FindBankNamesLike("", "Bass", kMultiHostInstrumentId), Names());
     EXPECT_EQ(browser.FindBankNamesLike("M", "Bass", kOwnInstrumentId), Names({"Mine"}));
+}
+
+// The name lookups take presets hidden in the browser as well.
+TEST_F(PresetLookup, NameLookupsFindAPresetHiddenInTheBrowser)
+{
+    const std::string hidden = PathOf("Hidden", kOwnInstrumentId, "Factory");
+    ASSERT_EQ(browser.FindPresetFiles("Hidden", "", 0).size(), 1u);
+    EXPECT_EQ(browser.FindPresetFiles("Hidden", "Factory", kOwnInstrumentId).at(0).path, hidden);
+    EXPECT_TRUE(browser.PresetNameExists("Hidden"));
+    EXPECT_FALSE(browser.PresetNameExists("Nowhere"));
+    const struct
+    {
+        const char* lookup;
+        Names found;
+        Names expected;
+    } rows[] = {
+        {"preset names", browser.FindPresetNamesLike("Hi", "Factory", kOwnInstrumentId), {"Hidden"}},
+        {"bank names", browser.FindBankNamesLike("", "Hidden", kOwnInstrumentId), {"Factory"}},
+        {"instrument names", browser.FindInstrumentNamesLike("", "Hidden", "Factory"),
+         {GetInstrumentName(kOwnInstrumentId, true)}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lookup);
+        EXPECT_EQ(row.found, row.expected);
+    }
+}
+
+// Instrument names come ordered by name, whatever their keys' order.
+TEST(PresetLookupInstruments, InstrumentNamesAreOrderedByName)
+{
+    juce::MessageManager::getInstance();
+    testsupport::TempFolder folder;
+    const std::string own = GetInstrumentName(kOwnInstrumentId, true);
+    const std::string host = GetInstrumentName(kMultiHostInstrumentId, true);
+    // The lower key must carry the later name for the order to tell.
+    ASSERT_LT(kMultiHostInstrumentId, kOwnInstrumentId);
+    ASSERT_LT(juce::String(own).compareIgnoreCase(juce::String(host)), 0);
+    PresetBrowserModel model{folder / "db.db3", {own, host}};
+    IPresetManager presets;
+    PresetBrowserController browser{folder / "db.db3", presets, {}};
+    browser.SetModel(&model);
+    for (const uint32_t instrument : {kMultiHostInstrumentId, kOwnInstrumentId}) {
+        PresetDataId identity;
+        identity.name = "Bass";
+        identity.bankName = "Mine";
+        identity.instrumentId = instrument;
+        const std::string path = folder / (std::to_string(instrument) + "/Mine/Bass");
+        ASSERT_TRUE(PresetData::WritePresetFile(path, PresetData(identity)));
+        ASSERT_NE(browser.AddPresetToDatabase(identity, path, 1, true), 0);
+    }
+    EXPECT_EQ(browser.FindInstrumentNamesLike("", "Bass", "Mine"), Names({own, host}));
+    EXPECT_EQ(browser.FindInstrumentNamesLike("", "Bass", ""), Names({own, host}));
 }
 
 // The prefix's own wildcards match only themselves.
