@@ -591,16 +591,34 @@ TEST_F(ToolbarOverBrowser, TheBrowsersSaveOfTheCurrentPresetGoesThroughTheToolba
     EXPECT_TRUE(std::filesystem::exists(keys));
     EXPECT_EQ(opened.size(), 1u);
 
-    // A factory preset is not written over; saving it elsewhere stays open.
+    // A factory preset saved in place becomes a user copy; its factory file
+    // stays as it was.
     MakeCurrent("Init");
-    const std::filesystem::path init = browser->GetPresetFilePath(manager.GetCurrentPresetId(), true);
-    const auto before = std::filesystem::last_write_time(init);
-    EXPECT_FALSE(browser->SaveCurrentPreset(false, error));
-    EXPECT_EQ(error, "A factory preset can't be saved in place");
-    EXPECT_EQ(saved, 1);
-    EXPECT_EQ(std::filesystem::last_write_time(init), before);
+    PresetDataId init = manager.GetCurrentPresetId();
+    const std::filesystem::path factoryFile = browser->GetPresetFilePath(init, true);
+    ASSERT_FALSE(factoryFile.empty());
+    const std::string factoryBytes = juce::File(factoryFile.string()).loadFileAsString().toStdString();
+    EXPECT_TRUE(browser->SaveCurrentPreset(false, error)) << error;
+    EXPECT_EQ(saved, 2);
+    EXPECT_EQ(juce::File(factoryFile.string()).loadFileAsString().toStdString(), factoryBytes);
+    init.factory = false;
+    const std::filesystem::path userCopy = init.GetPresetFilePath(browser->GetInstrumentPresetFolder(kOwnInstrumentId), false);
+    EXPECT_NE(userCopy, factoryFile);
+    EXPECT_TRUE(std::filesystem::exists(userCopy)) << userCopy;
     EXPECT_TRUE(browser->SaveCurrentPreset(true, error)) << error;
     EXPECT_EQ(opened.size(), 2u);
+
+    // A preset without name: the dialog opens on it; in place the toolbar
+    // refuses the empty name and writes nothing.
+    PresetData unnamed;
+    unnamed.id.bankName = "Mine";
+    unnamed.id.instrumentId = kOwnInstrumentId;
+    manager.SetCurrentPreset(unnamed, 0);
+    EXPECT_TRUE(browser->SaveCurrentPreset(true, error)) << error;
+    EXPECT_EQ(opened, std::vector<std::string>({"Keys", "Init", ""}));
+    EXPECT_FALSE(browser->SaveCurrentPreset(false, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(saved, 2);
 
     // Without a save popup the dialog is refused.
     toolbar.openSavePopup = nullptr;

@@ -602,9 +602,10 @@ public:
                                                  const VariationSelection& variations,
                                                  std::vector<std::string>* filePaths = nullptr);
     // The current preset through the toolbar's save: with openDialog its save
-    // popup opens on it, else it is written in place at once. Refuses (false,
-    // with the reason in error) without a toolbar, for a preset without name
-    // and, for the save in place outside sound-design mode, a factory preset.
+    // popup opens on it (a preset without name too), else it is written in
+    // place at once, a factory preset outside sound-design mode as a user
+    // copy. False, with the reason in error, without a toolbar or when the
+    // toolbar's save fails.
     bool SaveCurrentPreset(bool openDialog, std::string& error);
     void SaveCurrentPreset(bool openDialog)
     {

@@ -281,19 +281,9 @@ bool PresetBrowserController::SaveCurrentPreset(bool openDialog, std::string& er
         error = "The browser has no preset toolbar";
         return false;
     }
-    const PresetDataId identity = mPresetManager.GetCurrentPresetId();
-    if (identity.name.empty()) {
-        error = "The current preset has no name";
-        return false;
-    }
-    if (openDialog)
-        return mToolbar->Save(true, 0, error);
-    // Outside sound-design mode a factory preset is never written over.
-    if (identity.factory && !mPresetManager.IsSoundDesignMode()) {
-        error = "A factory preset can't be saved in place";
-        return false;
-    }
-    return mToolbar->Save(false, 0, error);
+    // The toolbar's save writes a factory preset as a user copy outside
+    // sound-design mode, and refuses a name that is no file name.
+    return mToolbar->Save(openDialog, 0, error);
 }
 
 bool PresetBrowserController::ImportPresetFile(const std::string& path, std::vector<std::string>& failedNames,

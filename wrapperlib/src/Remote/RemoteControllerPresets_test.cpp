@@ -342,9 +342,14 @@ TEST_F(PresetConsoleFixture, SaveAndSaveAsWritePresetsThatLoadBackAndRefuseBadTa
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bankRoot()) / "Kestrolyn One" / "User" / "Escape"));
     EXPECT_EQ(Run("list_presets user"), "\"Keys\" \"Mine\" \"Kestrolyn One\"\n");
 
-    // A factory preset is never written over outside sound-design mode.
+    // Outside sound-design mode a factory preset is saved as a user copy and
+    // its factory file is not written over.
     ASSERT_EQ(Run("load Init"), "");
-    EXPECT_EQ(Run("save"), "Error: the preset was not saved: A factory preset can't be saved in place");
+    const std::filesystem::path kestrolyn = std::filesystem::path(bankRoot()) / "Kestrolyn One";
+    const auto factoryTime = std::filesystem::last_write_time(kestrolyn / "Factory" / "Factory" / "Init");
+    EXPECT_EQ(Run("save"), "");
+    EXPECT_EQ(std::filesystem::last_write_time(kestrolyn / "Factory" / "Factory" / "Init"), factoryTime);
+    EXPECT_TRUE(std::filesystem::exists(kestrolyn / "User" / "Factory" / "Init"));
 }
 
 TEST_F(PresetConsoleFixture, ExportAndImportCarryABankThroughAFile)
