@@ -124,6 +124,11 @@ void SearchResultComponent::mouseDown(const juce::MouseEvent& e)
         owner->SelectResult(index);
 }
 
+std::unique_ptr<juce::AccessibilityHandler> SearchResultComponent::createAccessibilityHandler()
+{
+    return std::make_unique<SmartComponentAH>(*this, juce::AccessibilityRole::button);
+}
+
 std::unique_ptr<SmartComponent> SearchResultDialog::Create(UIBuilder& builder,
                                                            const xml_tools::Node*, const std::string& name, bool&)
 {
@@ -410,7 +415,7 @@ void SearchResultDialog::focusOfChildComponentChanged(FocusChangeType cause)
 {
     SmartComponent::focusOfChildComponentChanged(cause);
     juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (visibleFlag && focused != this && (focused == nullptr || !isParentOf(focused))) {
+    if (focused != this && (focused == nullptr || !isParentOf(focused))) {
         Hide();
         highlightSet = false;
         UpdateHighlights();
@@ -419,9 +424,14 @@ void SearchResultDialog::focusOfChildComponentChanged(FocusChangeType cause)
 
 void SearchResultDialog::UpdateChildrenBounds()
 {
-    if (visibleFlag)
-        Hide();
+    Hide();
     SmartComponent::UpdateChildrenBounds();
+}
+
+void SearchResultDialog::Close()
+{
+    Hide();
+    SmartComponent::Close();
 }
 
 } // namespace Vellmar::DuveZezorizIdo

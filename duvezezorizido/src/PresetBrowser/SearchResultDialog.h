@@ -50,6 +50,8 @@ public:
     void Toggle();
 
     void mouseDown(const juce::MouseEvent& e) override;
+    // For assistive technology a chip is a button.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     SearchResultCategory category;
@@ -120,7 +122,11 @@ public:
 
     bool keyPressed(const juce::KeyPress& key) override;
     void focusOfChildComponentChanged(FocusChangeType cause) override;
+    // Hides the dialog (Hide) before the re-layout, also when already hidden.
     void UpdateChildrenBounds() override;
+    // A hide request (the "CloseComponent" slot) goes through Hide, so the
+    // visible flag the search bar reads is cleared too.
+    void Close() override;
 
 private:
     void ClearResults();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -270,6 +271,55 @@ TEST_F(SearchResultDialogFixture, DownHighlightsTheFirstChipThenTheNextRowAndUpC
     EXPECT_EQ(dialog->GetHighlightIndex(), 0);
     dialog->MoveUp();
     EXPECT_FALSE(dialog->IsHighlightSet());
+}
+
+TEST_F(SearchResultDialogFixture, ChipsAreButtonsForAssistiveTechnology)
+{
+    dialog->ShowResults("pad", 0, 0, 600);
+    ASSERT_FALSE(dialog->GetResults().empty());
+    SearchResultComponent& chip = *dialog->GetResults().front();
+    EXPECT_EQ(chip.createAccessibilityHandler()->getRole(), juce::AccessibilityRole::button);
+}
+
+// Every way of hiding the dialog goes through Hide: the hide request, a
+// re-layout and a focus loss clear the visible flag the search bar reads, and
+// a focus loss clears the highlight even once the dialog is already hidden.
+TEST_F(SearchResultDialogFixture, CloseRelayoutAndFocusLossHideTheDialogAndClearItsFlag)
+{
+    const struct
+    {
+        const char* way;
+        std::function<void(SearchResultDialog&)> hide;
+        bool highlightKept;
+        uint32_t highlightedTextColour; // the dialog's own, or the item colour once the highlight is cleared
+    } rows[] = {
+        {"hide request", [](SearchResultDialog& d) { d.Close(); }, true, 0xFF00FF00u},
+        {"re-layout", [](SearchResultDialog& d) { d.UpdateChildrenBounds(); }, true, 0xFF00FF00u},
+        {"focus lost",
+         [](SearchResultDialog& d) { d.focusOfChildComponentChanged(juce::Component::focusChangedDirectly); },
+         false, 0xFF101010u},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.way);
+        dialog->ShowResults("pad", 0, 0, 600);
+        ASSERT_TRUE(dialog->IsDialogVisible());
+        dialog->MoveDown();
+        ASSERT_TRUE(dialog->IsHighlightSet());
+        row.hide(*dialog);
+        EXPECT_FALSE(dialog->IsDialogVisible());
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->IsHighlightSet(), row.highlightKept);
+        EXPECT_EQ(dialog->GetResults()[0]->GetTextColour(), row.highlightedTextColour);
+    }
+
+    // Hidden with a highlight (Hide keeps it): a focus loss still clears it.
+    dialog->ShowResults("pad", 0, 0, 600);
+    dialog->MoveDown();
+    dialog->Hide();
+    ASSERT_TRUE(dialog->IsHighlightSet());
+    dialog->focusOfChildComponentChanged(juce::Component::focusChangedDirectly);
+    EXPECT_FALSE(dialog->IsHighlightSet());
+    EXPECT_EQ(dialog->GetResults()[0]->GetTextColour(), 0xFF101010u);
 }
 
 TEST_F(SearchResultDialogFixture, TheSearchBarShowsTheDialogUnderItselfAfterThePause)
