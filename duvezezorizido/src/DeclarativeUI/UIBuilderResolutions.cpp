@@ -37,19 +37,6 @@ std::optional<int32_t> Percentage(const std::string& name)
     return static_cast<int32_t>(value);
 }
 
-// A resolution's name divides the scale, so it must be a positive percentage;
-// its path is only compared, so 0 is allowed there.
-void CheckResolutionTexts(const ResolutionRecord& resolution)
-{
-    const std::optional<int32_t> percentage = Percentage(resolution.name);
-    if (!percentage || *percentage <= 0)
-        THROW_CEXCEPTION("Resolution " + resolution.name
-                         + ": invalid name, should be a percentage above 0 followed by one character, such as 90%");
-    if (!Percentage(resolution.path))
-        THROW_CEXCEPTION("Resolution " + resolution.name + ": invalid path " + resolution.path
-                         + ", should be a percentage followed by one character, such as 90%");
-}
-
 std::string RequiredText(const xml_tools::Node* element, const char* name)
 {
     const xml_tools::Attribute* attribute = xml_tools::FindAttribute(element, name);
@@ -68,6 +55,16 @@ std::vector<ResolutionRecord>::const_iterator FindResolution(const std::vector<R
                                                             const std::string& name)
 {
     return std::find_if(resolutions.begin(), resolutions.end(), [&](const auto& entry) { return entry.name == name; });
+}
+
+// The display whose whole area holds the point (screen coordinates); none
+// for a point off every screen.
+const juce::Displays::Display* DisplayContaining(const juce::Displays& displays, juce::Point<int> point)
+{
+    for (const juce::Displays::Display& display : displays.displays)
+        if (display.totalArea.contains(point))
+            return &display;
+    return nullptr;
 }
 
 } // namespace
@@ -103,7 +100,6 @@ bool UIBuilder::BuildResolutionsNode(const xml_tools::Node* element)
         resolution.path = path ? std::string(path->value(), path->value_size()) : resolution.name;
         resolution.width = RequiredSize(child, "w", shared);
         resolution.height = RequiredSize(child, "h", shared);
-        CheckResolutionTexts(resolution);
         shared.resolutions.push_back(std::move(resolution));
     }
 
@@ -180,14 +176,16 @@ void UIBuilder::UpdateRootCompSize()
     if (found == shared.resolutions.end())
         return;
     const std::optional<int32_t> percentage = Percentage(found->name);
-    if (!percentage || *percentage <= 0) {
+    if (!percentage) {
         CLog::Log("gui", 4, "Resolution ", found->name, " Invalid name, should be of type 90% ");
         return;
     }
     float scale = shared.scale;
     if (shared.slotIndex == 0) {
+        // The last resolution's percentage divides: one that does not read,
+        // or reads 0, leaves the scale and the root's size as they were.
         const std::optional<int32_t> largest = Percentage(shared.resolutions.back().name);
-        if (!largest || *largest <= 0) {
+        if (!largest || *largest == 0) {
             CLog::Log("gui", 4, "Resolution ", shared.resolutions.back().name, " Invalid name, should be of type 90% ");
             return;
         }
@@ -223,7 +221,7 @@ void UIBuilder::UpdateImageSizeForDisplay()
     if (!mRootComponent || FindResolution(shared.resolutions, shared.currentResolution) == shared.resolutions.end())
         return;
     const juce::Displays::Display* display =
-        juce::Desktop::getInstance().getDisplays().getDisplayForPoint(mRootComponent->getScreenPosition());
+        DisplayContaining(juce::Desktop::getInstance().getDisplays(), mRootComponent->getScreenPosition());
     if (!display)
         return;
     const std::string path = ChooseImageSizePath(static_cast<float>(display->scale));

@@ -146,7 +146,7 @@ TEST(UIBuilderResolutions, WithoutASizeParameterTheImageFolderStartsAtTheLargest
 
 // A name divides the scale: "0%" and names that are no percentage fail when
 // they are declared instead of when the editor switches to them.
-TEST(UIBuilderResolutions, NamesAndAttributesAreChecked)
+TEST(UIBuilderResolutions, RequiredAttributesAreChecked)
 {
     struct Row
     {
@@ -154,16 +154,6 @@ TEST(UIBuilderResolutions, NamesAndAttributesAreChecked)
         const char* error;
     };
     const Row rows[] = {
-        {R"(<r name="0%" w="1" h="1"/>)",
-         "Resolution 0%: invalid name, should be a percentage above 0 followed by one character, such as 90%"},
-        {R"(<r name="big" w="1" h="1"/>)",
-         "Resolution big: invalid name, should be a percentage above 0 followed by one character, such as 90%"},
-        {R"(<r name="150" w="1" h="1"/>)",
-         "Resolution 150: invalid name, should be a percentage above 0 followed by one character, such as 90%"},
-        {R"(<r name="%" w="1" h="1"/>)",
-         "Resolution %: invalid name, should be a percentage above 0 followed by one character, such as 90%"},
-        {R"(<r name="90%" path="hd" w="1" h="1"/>)",
-         "Resolution 90%: invalid path hd, should be a percentage followed by one character, such as 90%"},
         {R"(<r w="1" h="1"/>)", "Attribute (name) required not defined"},
         {R"(<r name="90%" h="1"/>)", "Attribute (w) required not defined"},
         {R"(<r name="90%" w="1"/>)", "Attribute (h) required not defined"},
@@ -174,8 +164,42 @@ TEST(UIBuilderResolutions, NamesAndAttributesAreChecked)
         EXPECT_EQ(ThrownMessage([&] { r.Read(std::string("<resolutions>") + row.resolution + "</resolutions>"); }),
                   row.error);
     }
-    Resolutions valid(false);
-    EXPECT_TRUE(valid.Read(R"(<resolutions><r name="90x" path="0%" w="1" h="1"/></resolutions>)"));
+}
+
+// Any name builds; one that is no percentage is refused when it is set, the
+// root keeping its size.
+TEST(UIBuilderResolutions, ANameThatIsNoPercentageIsRefusedWhenSet)
+{
+    testsupport::LogCapture log("gui debug\n");
+    Resolutions r(false);
+    ASSERT_TRUE(r.Read(R"(<resolutions>
+        <resolution name="Large" w="640" h="480"/>
+        <resolution name="90x" path="0%" w="300" h="200"/>
+    </resolutions>)"));
+    ASSERT_EQ(r.builder.shared.resolutions.size(), 2u);
+    EXPECT_EQ(r.builder.shared.resolutions[0].path, "Large");
+    r.builder.SetResolution("Large");
+    EXPECT_EQ(r.builder.shared.currentResolution, "Large");
+    EXPECT_EQ(r.root.getBounds(), juce::Rectangle<int>(7, 8, 10, 10));
+    EXPECT_EQ(r.resizer.changes, 1);
+    if (testsupport::LogCapture::Active("gui", 4)) {
+        EXPECT_EQ(log.Matching(4, "Resolution Large Invalid name, should be of type 90% ").size(), 1u);
+    }
+}
+
+// The last resolution's percentage divides the scale: when it is 0 the
+// scale and the root's size stay as they were.
+TEST(UIBuilderResolutions, ALastResolutionOfZeroPercentLeavesTheScale)
+{
+    Resolutions r(false);
+    r.builder.shared.scale = 0.5f;
+    ASSERT_TRUE(r.Read(R"(<resolutions>
+        <resolution name="50%" w="200" h="150"/>
+        <resolution name="0%" w="400" h="300"/>
+    </resolutions>)"));
+    r.builder.SetResolution("50%");
+    EXPECT_FLOAT_EQ(r.builder.shared.scale, 0.5f);
+    EXPECT_EQ(r.root.getBounds(), juce::Rectangle<int>(7, 8, 10, 10));
 }
 
 TEST(UIBuilderResolutions, SettingAResolution)
@@ -410,6 +434,39 @@ TEST(UIBuilderResolutions, ImageFolderFollowsTheDisplayScale)
         SCOPED_TRACE(std::string(row.current) + " at " + std::to_string(row.displayScale));
         r.builder.shared.currentResolution = row.current;
         EXPECT_EQ(r.builder.ChooseImageSizePath(row.displayScale), row.path);
+    }
+}
+
+// The image folder follows the display that holds the root's top-left
+// corner; off every screen it stays as it was.
+TEST(UIBuilderResolutions, ARootOffEveryScreenKeepsTheImageFolder)
+{
+    const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
+    if (displays.displays.isEmpty())
+        GTEST_SKIP() << "no display";
+    Resolutions r(false);
+    r.builder.adaptImagesToDisplay = true;
+    ASSERT_TRUE(r.Read(R"(<resolutions>
+        <resolution name="50%" w="200" h="150"/>
+        <resolution name="100%" w="400" h="300"/>
+    </resolutions>)"));
+    const juce::Rectangle<int> screens = displays.getTotalBounds(false);
+    struct Row
+    {
+        juce::Point<int> topLeft;
+        const char* folder;
+    };
+    const Row rows[] = {
+        {screens.getTopLeft(), "50%"},
+        {screens.getBottomRight() + juce::Point<int>(5000, 5000), "kept"},
+        {screens.getTopLeft() - juce::Point<int>(5000, 5000), "kept"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.folder);
+        VellmarImageManager::GetInstance().SetSizeFolder("kept");
+        r.root.setTopLeftPosition(row.topLeft);
+        r.builder.SetResolution("50%");
+        EXPECT_EQ(VellmarImageManager::GetInstance().GetSizeFolder(), row.folder);
     }
 }
 
