@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/ALookAndFeel.h"
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/ParamIndexedConstants.h"
+#include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -151,12 +152,12 @@ bool UIBuilder::BuildConstantNode(const xml_tools::Node* element)
     if (name == kSizeConstant) {
         if (!shared.sizeParamMarker.empty())
             return true;
-        // Only the id is bound here: the size parameter's controller is made
-        // on first use (SizeParamController), by the resolutions that need it.
-        const std::string parameter = xml_tools::GetRequiredAttribute(element, "param");
-        bool internal = false;
-        shared.sizeParamId = static_cast<int32_t>(shared.getParamId(name, parameter, internal));
-        shared.sizeParamMarker = parameter;
+        (void)xml_tools::GetRequiredAttribute(element, "param");
+        const ParametersAttributes parameter(element, name, shared, "param");
+        shared.sizeParamId = parameter.paramId;
+        shared.sizeParamMarker = parameter.paramName;
+        if (shared.sizeParamId != -1)
+            (void)SizeParamController();
         return true;
     }
 

@@ -160,12 +160,29 @@ TEST(UIBuilderConstants, UnknownKindIsLoggedAndTheRestStillCounts)
     }
 }
 
+// The size definition binds its parameter as a widget's attributes do, the
+// "internal" flag included, and makes its controller at once.
 TEST(UIBuilderConstants, SizeDefinitionBindsOnce)
 {
+    widgettest::FakeParameters parameters;
     Builder b;
-    EXPECT_TRUE(b.Read("<string name=\"__SIZE__\" param=\"17\"/><string name=\"__SIZE__\" param=\"23\"/>"));
-    EXPECT_EQ(b.builder.shared.sizeParamId, 17);
+    b.builder.shared.parameterControllerGenerator = &parameters;
+    b.builder.shared.getParamId = [](const std::string&, const std::string& text, bool& internal) -> uint32_t {
+        if (text != "X")
+            return UINT32_MAX;
+        return internal ? 4200u : 17u;
+    };
+    EXPECT_TRUE(b.Read(R"(<string name="__SIZE__" param="X" internal="1"/><string name="__SIZE__" param="X"/>)"));
+    EXPECT_EQ(b.builder.shared.sizeParamId, 4200);
+    EXPECT_EQ(parameters.params.count(4200), 1u);
+    EXPECT_EQ(parameters.params.count(17), 0u);
     EXPECT_EQ(b.builder.shared.constants.count("__SIZE__"), 0u);
+
+    Builder plain;
+    plain.builder.shared.parameterControllerGenerator = &parameters;
+    EXPECT_TRUE(plain.Read(R"(<string name="__SIZE__" param="23"/>)"));
+    EXPECT_EQ(plain.builder.shared.sizeParamId, 23);
+    EXPECT_EQ(parameters.params.count(23), 1u);
 }
 
 TEST(UIBuilderConstants, MacrosKeepValuesAndResetLayout)
