@@ -2,8 +2,8 @@
 // through a host on the SDK's interfaces at "100%": a right click on a bank
 // opens the bank's menu (JUCE's pop-up menu window, driven with the real X
 // pointer and clicks from a second X connection while the plug-in's menu loop
-// holds the host's thread). A bank of factory presets offers no deletion; the
-// user bank a save-as makes is listed at once and offers its deletion first,
+// holds the host's thread). A bank of factory presets offers its deletion
+// alone, and a cancelled question keeps it; the user bank a save-as makes is listed at once and offers its deletion first,
 // and its deletion through the menu and the question after it removes the
 // bank with its preset, from the disk and from the shown list.
 #include "product/plugin/hosttests/EditorSession.h"
@@ -90,23 +90,27 @@ std::vector<juce::File> EditorBanksUserPresets(const std::string& root, const st
     return found;
 }
 
-// "Mono" ships under the factory folder: its right click opens no menu (it
-// has nothing to offer), and whatever shows asks no deletion. The "User" bank
-// a save-as made offers "Delete bank User" first of its four items; its
-// question's Ok deletes the bank and the preset saved into it.
-TEST_F(PlainHostEditorBanks, ThreadedAFactoryBankOffersNoDeletionWhileAUserBankIsDeletedThroughItsMenu)
+// "Mono" ships under the factory folder: its menu holds "Delete bank Mono"
+// alone, whose question's Cancel keeps the bank. The "User" bank a save-as
+// made offers "Delete bank User" first of its four items; its question's Ok
+// deletes the bank and the preset saved into it.
+TEST_F(PlainHostEditorBanks, ThreadedAFactoryBankOffersItsDeletionAndAUserBankIsDeletedThroughItsMenu)
 {
     const std::optional<EditorMapOverlay> mono = ShowBank("Mono");
     ASSERT_TRUE(mono.has_value()) << "the bank list shows no bank Mono";
     int menuHeight = 0;
-    const bool monoMenu = RightClickBank(*mono, 0, 1, menuHeight);
-    EXPECT_FALSE(monoMenu) << "the factory bank Mono's right click opened a menu " << menuHeight << " high";
+    bool monoPicked = false;
+    EXPECT_TRUE(RightClickBank(*mono, 0, 1, menuHeight, &monoPicked)) << "the factory bank Mono's right click opened no menu";
+    EXPECT_TRUE(monoPicked) << "the factory bank Mono's menu stayed open after the click on its one item";
     const bool asked = Session().WaitForMap(
         [](const EditorMap& map) { return ShownView(map, kQuestionCancel) != nullptr; }, 2s);
-    EXPECT_FALSE(asked) << "the factory bank Mono's menu offered its deletion";
+    EXPECT_TRUE(asked) << "the factory bank Mono's menu offered no deletion";
     if (asked)
         ClickShownView(Session(), kQuestionCancel);
+    EXPECT_TRUE(Session().WaitForMap([](const EditorMap& map) { return ShownView(map, kQuestionCancel) == nullptr; }))
+        << "the question stayed open after its Cancel";
     Session().Run(300ms);
+    EXPECT_TRUE(ShowBank("Mono").has_value()) << "a cancelled question deleted the bank Mono";
 
     ASSERT_TRUE(ShowPage(Session(), "TabBrowser", "Browser Save As"));
     ASSERT_EQ(SaveAsThroughThePopup(Session(), 1, "keep me"), "");
