@@ -110,4 +110,46 @@ TEST_F(ProductEditorTest, TheProductsEditorGivesEveryFilledListItsMessagePopup)
         EXPECT_NE(list->GetMessagePopup(), nullptr) << list->GetComponentName();
 }
 
+// Two resolutions of one size: choosing the other resizes nothing, yet the
+// root lays its children out again at the new scale.
+TEST_F(ProductEditorTest, AGuiSizeOfTheSameSizeLaysTheRootOutAgain)
+{
+    InitializeController();
+    if (HasFatalFailure())
+        return;
+    OpenEditor(R"(<?xml version="1.0"?>
+<rootnode>
+  <resolutions>
+    <resolution name="100%" w="600" h="400"/>
+    <resolution name="150%" w="600" h="400"/>
+    <resolution name="200%" w="600" h="400"/>
+  </resolutions>
+  <components x="0" y="0" w="600" h="400">
+    <label title="Moved" x="40" y="40" w="100" h="20"/>
+  </components>
+</rootnode>)");
+    if (HasFatalFailure())
+        return;
+    Vellmar::WrapperLib::ZevevViewComp* root = controller->GetRootComponent();
+    ASSERT_NE(root, nullptr);
+    juce::Component* label = nullptr;
+    for (juce::Component* child : root->getChildren())
+        if (child->getName() == "Moved")
+            label = child;
+    ASSERT_NE(label, nullptr);
+    const juce::Rectangle<int> rootBounds = root->getBounds();
+    const juce::Rectangle<int> displaced(300, 300, 5, 5);
+    label->setBounds(displaced);
+
+    const uint32_t size = controller->FindParamIdByName(0, "GUI Size");
+    const ::ParamValue half(0.5f);
+    controller->ParamChangedNotification(size, &half, 2);
+    EXPECT_EQ(root->getBounds().getWidth(), rootBounds.getWidth());
+    EXPECT_EQ(root->getBounds().getHeight(), rootBounds.getHeight());
+    EXPECT_NE(label->getBounds(), displaced);
+    const juce::Rectangle<int> laidOut = label->getBounds();
+    root->UpdateChildrenBounds();
+    EXPECT_EQ(label->getBounds(), laidOut);
+}
+
 } // namespace EditorTesting

@@ -510,8 +510,13 @@ bool BaseController::DispatchFirstGroup(uint32_t paramId, const ::ParamValue& va
         if (origin != kDispatchOriginOwn)
             return false;
         const std::vector<std::string>& sizes = GetDescriptorForParam(paramId).GetItems().names;
-        if (DuveZezorizIdo::UIBuilder* builder = mSlotRecords[0].mUIBuilder.get(); builder != nullptr && !sizes.empty())
+        if (DuveZezorizIdo::UIBuilder* builder = mSlotRecords[0].mUIBuilder.get(); builder != nullptr && !sizes.empty()) {
             builder->SetResolution(sizes[static_cast<size_t>(GetItemIndex(paramId, v))]);
+            // A resolution of the same size resizes nothing, yet its scale
+            // changed: the root lays its children out again.
+            if (ZevevViewComp* root = mRootComponent.get())
+                root->UpdateChildrenBounds();
+        }
         return true;
     }
     if (is(product(DispatchProduct::AntiAliasing))) {
