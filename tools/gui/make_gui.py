@@ -1246,6 +1246,7 @@ def flex_item(element, left, top, grow=False):
 # of their parts are looked up by code, which fills their texts.
 POPUPS = {"MessagePopup", "TextInputPopup", "ProgressBarPopup", "AboutPanel"} | browser_page.POPUPS | midi_macros.POPUPS
 SCALE_CORNER = "ScaleCorner"
+MESSAGE_DETAILS = "MessagePopup_Message_Details"
 
 
 def build_popups(components, width, height):
@@ -1270,6 +1271,12 @@ def build_popups(components, width, height):
     message = popup("message-popup", "MessagePopup", 320, 170)
     sub(message, "label", title="MessagePopup Message", x=px(16), y=px(44), w=px(288), h=px(60),
         text_multiline="1", **text_attributes(11, "TEXT", "l"))
+    # The details (a list of failed presets) under the message, hidden until
+    # code gives them a text; the popup then grows by their height and a long
+    # list scrolls inside them.
+    sub(message, "textbox", title=MESSAGE_DETAILS, x=px(16), y=px(104), w=px(288), h=px(60),
+        hide="1", editable="0", multiline="1", text_multiline="1", bg_color="BACKGROUND",
+        rounded_corners_size=px(3), **text_attributes(11, "TEXT", "l"))
     buttons(message, "MessagePopup", 320, 130, 2)
 
     entry = popup("textinputpopup", "TextInputPopup", 320, 180)
@@ -1428,6 +1435,9 @@ def may_overlap(title, other_title):
     editor, hidden until opened) and the corner grip (over the pages'
     margin) may overlap."""
     if {title, other_title} & (POPUPS | header_tools.POPUPS | tutorial_views.OVERLAYS):
+        return True
+    # The message popup's details, placed by code under the message when shown.
+    if MESSAGE_DETAILS in (title, other_title):
         return True
     # The browser's side views, shown one at a time.
     if {title, other_title} <= playlist_views.OVERLAPPING:

@@ -53,8 +53,12 @@ public:
     }
 
     // The details text under the message (a list of failed items, a trace),
-    // shown exactly when not empty; Reset empties it.
+    // shown exactly when not empty; Reset empties it. The popup is laid out
+    // again for the message and the details.
     void SetDetails(const std::string& text);
+    // The base's layout, then, with shown details and auto-resize, the details
+    // right under the message and the popup taller by their height.
+    void ShowMessage(const std::string& text) override;
     const std::string& GetDetails() const { return mDetails; }
     bool IsDetailsVisible() const { return mDetailsVisible; }
     SmartComponent* GetDetailsComponent() const { return mDetailsPart; }
@@ -68,6 +72,7 @@ protected:
 private:
     std::string mDetails;
     bool mDetailsVisible = false;
+    bool mPlacingDetails = false;
     SmartComponent* mDetailsPart = nullptr; // non-owning
 };
 

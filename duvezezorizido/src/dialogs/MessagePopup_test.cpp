@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include "basictools/CException.h"
 
@@ -289,6 +290,60 @@ TEST(MessagePopupParts, DetailsShowTheirTextUntilReset)
     // An empty details text leaves the part hidden.
     popup->SetDetails("");
     EXPECT_FALSE(popup->GetDetailsComponent()->isVisible());
+}
+
+TEST(MessagePopupParts, DetailsGoUnderTheMessageAndGrowThePopupByTheirHeight)
+{
+    std::vector<Part> parts = kParts;
+    parts.push_back({"_Message_Details", {20, 95, 260, 40}});
+    Editor editor;
+    std::unique_ptr<MessagePopup> popup = MakePopup(editor, "MessagePopup", parts);
+    popup->UpdateAfterChildrenLoading();
+    SmartComponent& details = *popup->GetDetailsComponent();
+    SmartComponent& first = *popup->FindChildByName("MessagePopup Buttons 1", false);
+    popup->SetMessage("Import failed");
+    const int plain = popup->getHeight();
+    const int message = popup->GetMessageComponent()->getHeight();
+
+    popup->SetDetails("Bass\nKeys\n");
+    EXPECT_EQ(details.getY(), popup->GetMessageComponent()->getBottom());
+    EXPECT_EQ(details.getHeight(), 40);
+    EXPECT_EQ(popup->getHeight(), plain + 40);
+    EXPECT_EQ(first.getY(), popup->getHeight() - 40);
+    EXPECT_GE(first.getY(), details.getBottom());
+    // A layout pass keeps the fixed height of the popup without details.
+    popup->UpdateChildrenBounds();
+    EXPECT_EQ(popup->GetFixedHeight(), 160);
+
+    // A new message keeps the details under it.
+    popup->SetMessage("Import failed");
+    EXPECT_EQ(popup->GetMessageComponent()->getHeight(), message);
+    EXPECT_EQ(popup->getHeight(), plain + 40);
+    EXPECT_EQ(details.getY(), popup->GetMessageComponent()->getBottom());
+
+    // Without details the popup is laid out as before.
+    popup->Reset(6);
+    popup->SetMessage("Import failed");
+    EXPECT_EQ(popup->getHeight(), plain);
+    EXPECT_EQ(first.getY(), plain - 40);
+}
+
+TEST(MessagePopupParts, DetailsInATextBoxShowInItsEditor)
+{
+    Editor editor;
+    std::unique_ptr<MessagePopup> popup = MakePopup(editor, "MessagePopup", kParts);
+    auto box = std::make_unique<TextBox>("MessagePopup_Message_Details", TextBoxAttributes{});
+    box->setBounds(20, 95, 260, 40);
+    TextBox& details = *box;
+    popup->addChildComponent(*box);
+    popup->AddSmartChild(std::move(box));
+    popup->UpdateAfterChildrenLoading();
+    ASSERT_EQ(popup->GetDetailsComponent(), &details);
+    popup->SetDetails("../../Escape\n");
+    EXPECT_EQ(details.GetText(), "../../Escape\n");
+    EXPECT_EQ(details.GetEditorText(), "../../Escape\n");
+    popup->Reset(6);
+    EXPECT_EQ(details.GetEditorText(), "");
 }
 
 TEST(MessagePopupParts, AutoResizeFromXml)

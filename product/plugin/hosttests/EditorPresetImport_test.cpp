@@ -5,6 +5,7 @@
 // the open dialog becomes the current preset. The menu and the dialog are
 // JUCE's own windows, driven with the real X pointer and keys from a second X
 // connection while the plug-in's modal loops hold the host's thread.
+#include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/EditorSession.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
@@ -79,6 +80,77 @@ TEST_F(PlainHostEditorPresetImport, ThreadedAnImportedPresetBecomesTheCurrentPre
     ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return ShownView(map, kPopupOk) != nullptr; }, 8s))
         << "no message after the import";
     ASSERT_TRUE(ClickShownView(session, kPopupOk));
+}
+
+// A preset whose name would leave the presets' folder is refused: the popup
+// says so and lists the name under the message, above its buttons.
+TEST_F(PlainHostEditorPresetImport, ThreadedAPresetInErrorIsListedUnderTheMessage)
+{
+    ASSERT_EQ(editor.Open(100), "");
+    PlainEditorSession& session = editor.session;
+    ParkPointer(session.Host().display);
+    ASSERT_TRUE(ShowPage(session, "TabBrowser", "Liked")) << "the browser page did not show";
+
+    // A shipped preset renamed, in its archive, to a name that climbs out.
+    juce::File shipped;
+    const juce::File presets = juce::File(juce::String(BundleResources())).getChildFile("presets");
+    for (const juce::File& file : presets.findChildFiles(juce::File::findFiles, true))
+        if (!file.hasFileExtension("xml") && file.getParentDirectory().getParentDirectory().getFileName() == "Factory") {
+            shipped = file;
+            break;
+        }
+    ASSERT_TRUE(shipped.existsAsFile()) << "the bundle ships no preset";
+    const juce::String name = shipped.getFileName();
+    juce::String text = shipped.loadFileAsString();
+    const juce::String token = " " + juce::String(name.getNumBytesAsUTF8()) + " " + name + " ";
+    ASSERT_TRUE(text.contains(token)) << "no name in " << shipped.getFullPathName();
+    text = text.replaceFirstOccurrenceOf(token, " 12 ../../Escape ");
+    const juce::File handed = juce::File(juce::String(editor.DataRoot())).getChildFile("handed").getChildFile("escape");
+    ASSERT_TRUE(handed.getParentDirectory().createDirectory());
+    ASSERT_TRUE(handed.replaceWithText(text));
+
+    {
+        HostWindow& host = session.Host();
+        MenuPicker picker(host.window, {MenuPicker::Step{0, 1, kImportRow}}, "preset-import-error");
+        FileDialogDriver dialog(handed.getFullPathName().toStdString(), "preset-import-error-dialog");
+        ASSERT_TRUE(ClickShownView(session, "Browser Preset Menu"));
+        for (int step = 0; step < 300 && !(picker.Done() && dialog.Done()); ++step)
+            session.Run(100ms);
+        ASSERT_TRUE(dialog.Accepted()) << "the open dialog did not take the preset file";
+    }
+    ASSERT_TRUE(WaitForShownView(session, kPopupOk, 8s).has_value()) << "no message after the import";
+    const Snapshot picture = SettledScreenshot(session, editor.size, 300ms, "preset-import-error.png");
+    EXPECT_TRUE(picture.IsValid());
+    const EditorMapView* ok = ShownView(session.Map(), kPopupOk);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(picture.IsValid());
+    // Up from the Ok button, through the popup's right part where no text
+    // is: the panel, then the list's box, then the panel again.
+    const int column = ok->x + ok->w / 2;
+    const uint32_t panel = picture.At(column, ok->y - 2);
+    int y = ok->y - 2;
+    while (y > 0 && Near(picture.At(column, y), panel, 8))
+        --y;
+    const int boxBottom = y;
+    const uint32_t box = picture.At(column, y);
+    while (y > 0 && Near(picture.At(column, y), box, 8))
+        --y;
+    const int boxTop = y + 1;
+    ASSERT_GT(boxBottom - boxTop, 16) << "no list above the buttons";
+    const auto inked = [&picture](int left, int top, int right, int bottom, uint32_t ground) {
+        int count = 0;
+        for (int row = top; row < bottom; ++row)
+            for (int x = left; x < right; ++x)
+                count += Near(picture.At(x, row), ground, 60) ? 0 : 1;
+        return count;
+    };
+    // The popup's text column starts 228 pixels left of the Ok button.
+    const int left = ok->x - 226;
+    EXPECT_GT(inked(left, boxTop + 2, column - 8, boxBottom - 2, box), 20) << "the list shows no name";
+    EXPECT_GT(inked(left, boxTop - 24, column, boxTop - 4, panel), 20) << "no message line right above the list";
+    EXPECT_EQ(inked(left, boxBottom + 2, ok->x - 4, ok->y, panel), 0) << "text between the list and the buttons";
+    ASSERT_TRUE(ClickShownView(session, kPopupOk));
+    EXPECT_TRUE(handed.deleteFile());
 }
 
 } // namespace
