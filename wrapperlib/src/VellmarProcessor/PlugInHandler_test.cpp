@@ -353,7 +353,8 @@ TEST(PlugInHandler, ADumpIsWrittenToTheCurrentFolderUnderItsTimeStamp)
     testsupport::TempFolder folder;
     testsupport::LogCapture log("external debug\n");
     PlugInHandler handler("none", 91, nullptr, nullptr);
-    const std::string bytes("dump\0\x01\xff\n bytes", 16);
+    constexpr char kBytes[] = "dump\0\x01\xff\n bytes";
+    const std::string bytes(kBytes, sizeof(kBytes) - 1);
     std::vector<std::string> written;
     std::string expectedBefore, expectedAfter;
     {
