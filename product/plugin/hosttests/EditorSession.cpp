@@ -1,6 +1,7 @@
 #include "product/plugin/hosttests/EditorSession.h"
 
-#include <cstdio>
+#include "basictools/text/CNumberText.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,7 +42,7 @@ void SetSavedGuiSize(std::optional<float> value, std::string dataRoot)
     text = std::regex_replace(text, kGuiSizeEntry, "");
     if (value) {
         char entry[64];
-        std::snprintf(entry, sizeof entry, "  <gui name=\"GUI Size\" value=\"%f\"/>\n", static_cast<double>(*value));
+        Vellmar::SnprintfC(entry, sizeof entry, "  <gui name=\"GUI Size\" value=\"%f\"/>\n", static_cast<double>(*value));
         const size_t end = text.rfind("</rootnode>");
         if (end == std::string::npos)
             text = std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n") + entry + "</rootnode>\n";
@@ -60,7 +61,7 @@ std::optional<float> SavedGuiSize(std::string dataRoot)
     std::smatch found;
     if (!std::regex_search(text, found, kGuiSizeEntry))
         return std::nullopt;
-    return std::strtof(found[1].str().c_str(), nullptr);
+    return Vellmar::ParseFloatC(found[1].str().c_str());
 }
 
 PlainEditorSession::PlainEditorSession(const PlainModule& module, std::string mapPath)
