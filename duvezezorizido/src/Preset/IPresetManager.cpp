@@ -122,6 +122,18 @@ void IPresetManager::GetCurrentPresetParamIds(std::vector<uint32_t>& ids, uint32
     ids = mPresetParamWrapper ? mPresetParamWrapper->GetParameterIds(index) : std::vector<uint32_t>();
 }
 
+std::vector<uint32_t> IPresetManager::GetParameterIds(int32_t slot) const
+{
+    if (!mPresetParamWrapper || slot < 0)
+        return {};
+    return mPresetParamWrapper->GetParameterIds(static_cast<uint32_t>(slot));
+}
+
+std::string IPresetManager::GetParameterName(uint32_t id) const
+{
+    return mPresetParamWrapper ? mPresetParamWrapper->GetParameterName(id) : std::string();
+}
+
 void IPresetManager::CheckPresetParamWrapper() const
 {
     if (!mPresetParamWrapper)

@@ -86,6 +86,12 @@ public:
     // The ids of the parameters the wrapper saves in a preset of slot index,
     // in the wrapper's order; empty without a wrapper.
     void GetCurrentPresetParamIds(std::vector<uint32_t>& ids, uint32_t index = 0) const;
+    // The ids of the parameters of processor slot (0 the main instrument, 1
+    // and 2 the parts) that the wrapper exposes, in the wrapper's order;
+    // empty without a wrapper or for a negative slot.
+    std::vector<uint32_t> GetParameterIds(int32_t slot) const;
+    // The wrapper's name of the parameter; empty without a wrapper.
+    std::string GetParameterName(uint32_t id) const;
     // Forwards to the loader's Load; kPresetNotLoaded without loader.
     int Load(const PresetLoadRequest& request);
     // Applies a prepared preset through the loader (LoadPreset with the

@@ -1,7 +1,6 @@
 #include "duvezezorizido/src/sounddesign/ParameterNameTypeahead.h"
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
-#include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
 
@@ -97,10 +96,9 @@ void TypeaheadEditor::FetchParameterNames()
     {
         controller->SetStatus(kStatusWarning, "Retrieving parameters");
         parameterNames.clear();
-        IPresetManager* manager = controller->presetManager;
-        if (const IPresetParamWrapper* wrapper = manager ? manager->GetPresetParamWrapper() : nullptr)
-            for (const uint32_t id : wrapper->GetParameterIds(static_cast<uint32_t>(parameterSlot)))
-                parameterNames.push_back(wrapper->GetParameterName(id));
+        if (const IPresetManager* manager = controller->presetManager)
+            for (const uint32_t id : manager->GetParameterIds(parameterSlot))
+                parameterNames.push_back(manager->GetParameterName(id));
         RefreshPopup();
         return;
     }

@@ -17,11 +17,13 @@ namespace {
 
 using sounddesigntest::Status;
 
-// Parameters 10, 11, ... of slot 1 named as given; other slots have none.
+using SlotNames = std::vector<std::vector<std::string>>;
+
+// Parameter i of slot s has the id s * 1000 + i and the name slots[s][i].
 class NamedParameters : public IPresetParamWrapper
 {
 public:
-    explicit NamedParameters(std::vector<std::string> parameterNames) : names(std::move(parameterNames)) {}
+    explicit NamedParameters(SlotNames names) : slots(std::move(names)) {}
     void SetFilterMode(uint32_t, uint32_t) override {}
     uint32_t GetFilterMode() const override { return 0; }
     bool ApplyPresetToParameters(const PresetData&, uint32_t, bool) override { return false; }
@@ -29,22 +31,24 @@ public:
     std::vector<uint32_t> GetParameterIds(uint32_t slot) const override
     {
         std::vector<uint32_t> ids;
-        if (slot == 1)
-            for (uint32_t i = 0; i < names.size(); ++i)
-                ids.push_back(10 + i);
+        if (slot < slots.size())
+            for (uint32_t i = 0; i < slots[slot].size(); ++i)
+                ids.push_back(slot * 1000 + i);
         return ids;
     }
     std::string GetParameterName(uint32_t id) const override
     {
-        return id >= 10 && id - 10 < names.size() ? names[id - 10] : std::string();
+        const uint32_t slot = id / 1000;
+        const uint32_t index = id % 1000;
+        return slot < slots.size() && index < slots[slot].size() ? slots[slot][index] : std::string();
     }
-    std::vector<std::string> names;
+    SlotNames slots;
 };
 
 class ParameterManager : public IPresetManager
 {
 public:
-    explicit ParameterManager(std::vector<std::string> names)
+    explicit ParameterManager(SlotNames names)
     {
         mPresetParamWrapper = std::make_unique<NamedParameters>(std::move(names));
     }
@@ -61,8 +65,9 @@ juce::MouseEvent ClickOn(juce::Component& target)
 
 struct Typeahead : testing::Test
 {
+    // The main slot's names are never offered while the first part has some.
     explicit Typeahead(std::vector<std::string> names = {"Cutoff", "Filter Env Amount", "Resonance"})
-        : manager(std::move(names))
+        : manager(SlotNames{{"Main Volume", "Filter Drive"}, std::move(names)})
     {
         field.setBounds(0, 0, 120, 20);
     }
@@ -106,6 +111,55 @@ TEST_F(Typeahead, MatchesContainTheTypedTextWhateverItsCase)
             EXPECT_EQ(field.popup->items, c.shown);
         }
     }
+}
+
+// The first part's parameters are offered.
+TEST(TypeaheadSlots, PartParametersAreOffered)
+{
+    struct Case
+    {
+        const char* name;
+        SlotNames slots;
+        std::vector<std::string> offered;
+    };
+    const Case cases[] = {
+        {"both slots", {{"Main Volume"}, {"Part Cutoff", "Part Drive"}}, {"Part Cutoff", "Part Drive"}},
+        {"no parameters", {{}, {}}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParameterManager manager(c.slots);
+        SoundDesignerModeController controller(&manager, 91);
+        TypeaheadEditor field(&controller);
+        field.setBounds(0, 0, 120, 20);
+        controller.sameInstrumentSelection = true;
+        field.mouseDown(ClickOn(field.nameEditor));
+        EXPECT_EQ(field.parameterSlot, 1);
+        EXPECT_EQ(field.parameterNames, c.offered);
+        EXPECT_EQ(field.popup != nullptr, !c.offered.empty());
+    }
+}
+
+// A manager without a parameter wrapper knows no parameter.
+TEST(TypeaheadSlots, ManagerWithoutWrapperOffersNothing)
+{
+    IPresetManager bare;
+    EXPECT_TRUE(bare.GetParameterIds(0).empty());
+    EXPECT_TRUE(bare.GetParameterIds(1).empty());
+    EXPECT_EQ(bare.GetParameterName(0), "");
+
+    ParameterManager named(SlotNames{{"Cutoff"}});
+    EXPECT_EQ(named.GetParameterIds(0), std::vector<uint32_t>{0});
+    EXPECT_TRUE(named.GetParameterIds(-1).empty());
+    EXPECT_EQ(named.GetParameterName(0), "Cutoff");
+
+    SoundDesignerModeController controller(&bare, 91);
+    TypeaheadEditor field(&controller);
+    controller.sameInstrumentSelection = true;
+    field.mouseDown(ClickOn(field.nameEditor));
+    EXPECT_TRUE(field.parameterNames.empty());
+    EXPECT_EQ(field.popup, nullptr);
 }
 
 TEST_F(Typeahead, ChoosingAnEntryFillsTheField)
