@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
 
@@ -13,6 +14,7 @@ namespace {
 constexpr int kTypeaheadTimerMs = 200;
 constexpr size_t kTypeaheadMaxRows = 15;
 constexpr int kTypeaheadUtilitiesTab = 1;
+constexpr int32_t kTypeaheadMainSlot = 0;
 
 } // namespace
 
@@ -97,8 +99,14 @@ void TypeaheadEditor::FetchParameterNames()
         controller->SetStatus(kStatusWarning, "Retrieving parameters");
         parameterNames.clear();
         if (const IPresetManager* manager = controller->presetManager)
-            for (const uint32_t id : manager->GetParameterIds(parameterSlot))
+        {
+            std::vector<uint32_t> ids = manager->GetParameterIds(parameterSlot);
+            // This product fills no part slot: its one instrument is the main slot's.
+            if (ids.empty())
+                ids = manager->GetParameterIds(kTypeaheadMainSlot);
+            for (const uint32_t id : ids)
                 parameterNames.push_back(manager->GetParameterName(id));
+        }
         RefreshPopup();
         return;
     }

@@ -80,6 +80,8 @@ public:
     juce::TextEditor nameEditor;
     SoundDesignerModeController* controller = nullptr;
     const std::string checkFirstText = "Press Check ! The instrument must be the same for all presets";
+    // The processor slot whose parameters are offered; the main slot's (0)
+    // when it holds no instrument.
     int32_t parameterSlot = 1;
 
 private:

@@ -113,8 +113,9 @@ TEST_F(Typeahead, MatchesContainTheTypedTextWhateverItsCase)
     }
 }
 
-// The first part's parameters are offered.
-TEST(TypeaheadSlots, PartParametersAreOffered)
+// The first part's parameters are offered; without a filled part (this
+// product fills none) the main instrument's are.
+TEST(TypeaheadSlots, PartParametersElseTheMainInstruments)
 {
     struct Case
     {
@@ -124,6 +125,8 @@ TEST(TypeaheadSlots, PartParametersAreOffered)
     };
     const Case cases[] = {
         {"both slots", {{"Main Volume"}, {"Part Cutoff", "Part Drive"}}, {"Part Cutoff", "Part Drive"}},
+        {"part slot empty", {{"Main Volume", "Cutoff"}, {}}, {"Main Volume", "Cutoff"}},
+        {"part slot absent", {{"Cutoff"}}, {"Cutoff"}},
         {"no parameters", {{}, {}}, {}},
     };
     for (const Case& c : cases)
