@@ -180,6 +180,12 @@ public:
     // Repairs the first four macros: of both parts when the main instrument is
     // the multi-instrument host, then of the main slot. True when any changed.
     bool FixMacroMappings();
+    // After a load, while the mapping manager reacts to loads: repairs those
+    // of the same macros whose ranges need it, so that a load of a sound
+    // without broken macros changes nothing. True when any changed.
+    bool RepairMacrosAfterLoad();
+    // Whether the repair changed one of those macros since the last load began.
+    bool MacrosRepairedOnLoad() const override;
     // The edited part, 0 when the main instrument is edited.
     int32_t GetEditedPart() const { return mPartMode; }
     int32_t GetCurrentPartNumber() const override { return mPartMode; }

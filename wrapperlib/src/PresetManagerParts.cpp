@@ -24,21 +24,55 @@ void PresetManager::SelectPartToEdit(int32_t part)
     }
 }
 
+namespace {
+
+// The macros the preset manager repairs, in order: for each of the first four
+// macros, both parts' when the main instrument is the multi-instrument host,
+// then the main slot's. visit(slot, macro) answers whether it changed one.
+template <typename Visit>
+bool ForEachRepairedMacro(const BaseController& controller, Visit visit)
+{
+    const bool parts = controller.GetInstrumentIdOfSlot(0) == DuveZezorizIdo::kMultiHostInstrumentId;
+    bool changed = false;
+    for (int macro = 0; macro < 4; ++macro) {
+        if (parts) {
+            changed = visit(1, macro) || changed;
+            changed = visit(2, macro) || changed;
+        }
+        changed = visit(0, macro) || changed;
+    }
+    return changed;
+}
+
+} // namespace
+
 bool PresetManager::FixMacroMappings()
 {
     ParamMappingMgr* mappings = mController.GetParamMappingMgr();
     if (mappings == nullptr)
         return false;
-    const bool parts = mController.GetInstrumentIdOfSlot(0) == DuveZezorizIdo::kMultiHostInstrumentId;
-    bool changed = false;
-    for (int macro = 0; macro < 4; ++macro) {
-        if (parts) {
-            changed = mappings->FixMacroMappings(1, macro) || changed;
-            changed = mappings->FixMacroMappings(2, macro) || changed;
-        }
-        changed = mappings->FixMacroMappings(0, macro) || changed;
-    }
-    return changed;
+    return ForEachRepairedMacro(mController,
+                                [&](int slot, int macro) { return mappings->FixMacroMappings(slot, macro); });
+}
+
+bool PresetManager::RepairMacrosAfterLoad()
+{
+    ParamMappingMgr* mappings = mController.GetParamMappingMgr();
+    if (mappings == nullptr || !mappings->IsPresetReactionActive())
+        return false;
+    // The repair selects the macro it edits: only a broken one is visited.
+    return ForEachRepairedMacro(mController, [&](int slot, int macro) {
+        return mappings->NeedsMacroRepair(slot, macro) && mappings->FixMacroMappings(slot, macro);
+    });
+}
+
+bool PresetManager::MacrosRepairedOnLoad() const
+{
+    const ParamMappingMgr* mappings = mController.GetParamMappingMgr();
+    if (mappings == nullptr)
+        return false;
+    return ForEachRepairedMacro(mController,
+                                [&](int slot, int macro) { return mappings->WasMacroRepairedSinceLoad(slot, macro); });
 }
 
 bool PresetManager::CopyChildParameters(int32_t sourceChild, int32_t destinationChild)

@@ -112,6 +112,10 @@ public:
     // Copies the values of one child (group) of the edited part onto another;
     // true when they were applied. The base has no part to copy: false.
     virtual bool CopyChildParameters(int32_t /*sourceChild*/, int32_t /*destinationChild*/) { return false; }
+    // Whether the macro mapping repair changed a mapping of macros 1 to 4 of
+    // the main slot (and of both parts for the multi-part host) since the
+    // last load began. The base has no mapping manager: false.
+    virtual bool MacrosRepairedOnLoad() const { return false; }
     void SetLocalPresetLoading(bool loading) { mLocalPresetLoading = loading; }
     bool IsLocalPresetLoading() const { return mLocalPresetLoading; }
 

@@ -94,6 +94,9 @@ public:
     virtual bool IsRestoredFromState() const = 0;
     virtual uint8_t GetPartStateByte(int index) const = 0;
     virtual bool HasParamValue(const std::string& name) const = 0;
+    // The normalized value the preset stores under the name, as stored
+    // (unclamped); nullopt when absent.
+    virtual std::optional<float> GetStoredParamValue(const std::string& /*name*/) const { return std::nullopt; }
     // The first four bytes of the named data value as int32; nullopt when absent.
     virtual std::optional<int32_t> GetDataValueInt(const std::string& name) const = 0;
 };

@@ -507,6 +507,8 @@ void ParamMappingMgr::ClearBaseValues()
 
 void ParamMappingMgr::BeginWholePresetLoad()
 {
+    for (std::set<int>& pages : repairedSinceLoad)
+        pages.clear();
     if (!wholeLoadPending) {
         baseValuesBeforeLoad = baseValues;
         destinationsBeforeLoad.clear();

@@ -379,6 +379,13 @@ public:
     bool GenerateMacros(int partSlot, std::optional<int> macroIndex);
     int32_t FindHardwareDefaultForMacro(int macroIndex);
     bool FixMacroMappings(int slot, int macroIndex);
+    // Whether FixMacroMappings would re-seat an entry of the macro: one with a
+    // destination whose range minimum is not at least 0 or maximum is above 1.
+    // Changes nothing.
+    bool NeedsMacroRepair(int slot, int macroIndex) const;
+    // Whether FixMacroMappings changed a mapping of the macro page of slot
+    // since the last preset load began (BeginWholePresetLoad, OnPresetLoaded).
+    bool WasMacroRepairedSinceLoad(int slot, int macroIndex) const;
 
     // ---- Conditions ----
     std::pair<std::string, ParamMappingRange> ResolveDest(const ParamMappingDest& dest, uint32_t instrument,
@@ -406,6 +413,8 @@ public:
     bool IsMappingInProgress() const { return mappingInProgress; }
     void SetTabChangesSuspended(bool on) { tabChangesSuspended = on; }
     bool IsPresetReactionRunning() const { return presetReactionRunning; }
+    // OnPresetLoaded reacts: enabled, and no host state is being restored.
+    bool IsPresetReactionActive() const { return presetReactionEnabled && !stateRestoreRunning; }
     void SetPresetReactionEnabled() { presetReactionEnabled = true; }
     void SetStateRestoreRunning(bool on) { stateRestoreRunning = on; }
     void SetHardwareCommandUsed() { hardwareCommandUsed = true; }
@@ -485,6 +494,11 @@ private:
     int32_t SlotOfSource(const MappableParam& source) const { return source.slot == -1 ? currentSlot : source.slot; }
     const MappableParam* FindSource(int32_t id, int* slotOut = nullptr) const;
     size_t CountMappingsTo(int32_t destination) const;
+    // A range bound of an entry of the macro of slot: the parameter's value,
+    // or, until the macro is repaired after the load, the loaded preset's
+    // stored one when that is out of 0..1 (no parameter holds such a value:
+    // the load clamps it, and the ranges are derived again as it applies).
+    float MacroRangeBound(int32_t id, int slot, int macroIndex) const;
     // False, logged, when the preset manager has no browser controller.
     bool HasBrowserControllerLogged() const;
 
@@ -556,6 +570,9 @@ private:
     std::unique_ptr<DefaultMacrosByInstrument> defaultMacros;
     std::unique_ptr<InstrumentDataByInstrument> instrumentData;
     std::atomic<bool> macrosChanged{false}; // written on the message thread only
+    // Per live slot, the macro pages FixMacroMappings changed since the last
+    // load began. Message thread.
+    std::array<std::set<int>, 3> repairedSinceLoad;
     std::atomic<bool> mappingChanged{false};
     bool bothPartButtonsHeld = false;
     bool hardwareCommandUsed = false;

@@ -530,8 +530,8 @@ bool ParamMappingMgr::FixMacroMappings(int slot, int macroIndex)
         if (e == -1)
             continue;
         const float before = ValueOf(e);
-        const float lo = ValueOf(i < family.minimums.size() ? family.minimums[i] : -1);
-        const float hi = ValueOf(i < family.maximums.size() ? family.maximums[i] : -1);
+        const float lo = MacroRangeBound(i < family.minimums.size() ? family.minimums[i] : -1, slot, macroIndex);
+        const float hi = MacroRangeBound(i < family.maximums.size() ? family.maximums[i] : -1, slot, macroIndex);
         if (!(lo >= 0.0f) || hi > 1.0f) {
             changed = true;
             CLog::Log("gui", 3, "Unmap - remap parameter at idx ", i);
@@ -543,12 +543,50 @@ bool ParamMappingMgr::FixMacroMappings(int slot, int macroIndex)
             CLog::Log("gui", 4, "Invalid fix changing value from ", before, " to ", after);
     }
     if (changed) {
+        repairedSinceLoad[static_cast<size_t>(slot)].insert(macroIndex);
         CLog::Log("gui", 3, "Reset the macro value (to force update of slot 0 parameter) to ", ValueOf(macro));
         SetTotalValue(kOriginGesture, macro, ::ParamValue(ValueOf(macro)));
         return true;
     }
     CLog::Log("gui", 3, "No changes.");
     return false;
+}
+
+bool ParamMappingMgr::NeedsMacroRepair(int slot, int macroIndex) const
+{
+    if (slot < 0 || slot > 2 || live[static_cast<size_t>(slot)].instrument == 0)
+        return false;
+    const auto& families = live[static_cast<size_t>(slot)].families;
+    const auto found = families.find(MacroFamilyName(macroIndex));
+    if (found == families.end() || found->second.sources.empty())
+        return false;
+    const MappingFamily* family = &found->second;
+    for (size_t i = 0; i < family->params.size(); ++i) {
+        if (ResolveMappedId(family->params[i], slot) == -1)
+            continue;
+        const float lo = MacroRangeBound(i < family->minimums.size() ? family->minimums[i] : -1, slot, macroIndex);
+        const float hi = MacroRangeBound(i < family->maximums.size() ? family->maximums[i] : -1, slot, macroIndex);
+        if (!(lo >= 0.0f) || hi > 1.0f)
+            return true;
+    }
+    return false;
+}
+
+float ParamMappingMgr::MacroRangeBound(int32_t id, int slot, int macroIndex) const
+{
+    const float value = ValueOf(id);
+    const IMappingPresetView* preset = presetSide != nullptr ? presetSide->GetCurrentPreset() : nullptr;
+    const ParamDescriptor* descriptor = id == -1 ? nullptr : DescriptorOf(id);
+    if (preset == nullptr || descriptor == nullptr || WasMacroRepairedSinceLoad(slot, macroIndex))
+        return value;
+    const std::string prefix = slot == 0 ? std::string() : "_Slot" + std::to_string(slot) + "_";
+    const std::optional<float> stored = preset->GetStoredParamValue(prefix + descriptor->mName);
+    return stored && !(*stored >= 0.0f && *stored <= 1.0f) ? *stored : value;
+}
+
+bool ParamMappingMgr::WasMacroRepairedSinceLoad(int slot, int macroIndex) const
+{
+    return slot >= 0 && slot <= 2 && repairedSinceLoad[static_cast<size_t>(slot)].contains(macroIndex);
 }
 
 } // namespace Vellmar::WrapperLib

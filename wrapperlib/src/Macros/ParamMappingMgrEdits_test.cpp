@@ -103,18 +103,28 @@ TEST_F(EditFixture, RepairReseatsOutOfRangeMappingsOnly)
     Host().Set("Macro1_Max1", 0.9f);
     {
         testsupport::LogCapture capture("gui notice\n");
+        EXPECT_FALSE(Manager().NeedsMacroRepair(0, 0));
         EXPECT_FALSE(Manager().FixMacroMappings(0, 0));
         EXPECT_EQ(capture.Matching(3, "No changes.").size(), 1u);
+        EXPECT_FALSE(Manager().WasMacroRepairedSinceLoad(0, 0));
     }
     Host().Set("Macro1_Min1", -0.1f);
+    EXPECT_TRUE(Manager().NeedsMacroRepair(0, 0));
+    EXPECT_FALSE(Manager().NeedsMacroRepair(0, 1)) << "macro 2 drives nothing";
     testsupport::LogCapture capture("gui notice\n");
     EXPECT_TRUE(Manager().FixMacroMappings(0, 0));
+    EXPECT_TRUE(Manager().WasMacroRepairedSinceLoad(0, 0));
+    EXPECT_FALSE(Manager().WasMacroRepairedSinceLoad(0, 1));
+    EXPECT_FALSE(Manager().NeedsMacroRepair(0, 0));
     EXPECT_EQ(capture.Matching(3, "Unmap - remap parameter at idx 0").size(), 1u);
     EXPECT_EQ(capture.Matching(3, "Reset the macro value (to force update of slot 0 parameter) to ").size(), 1u);
     int32_t destination = -1;
     ASSERT_TRUE(Manager().GetMappedParam(Host().Sid("__Macro1"), destination, 0));
     EXPECT_EQ(destination, Host().Sid("Cutoff"));
     EXPECT_GE(Host().Float("Macro1_Min1"), 0.0f);
+    // The next load starts a new record.
+    Manager().BeginWholePresetLoad();
+    EXPECT_FALSE(Manager().WasMacroRepairedSinceLoad(0, 0));
 }
 
 TEST_F(EditFixture, FormulasFallBackInsteadOfMinusOne)

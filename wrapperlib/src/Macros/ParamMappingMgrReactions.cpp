@@ -287,6 +287,8 @@ ParamMappingMgr::SlotLoadDecision ParamMappingMgr::DecideSlotLoad(const IMapping
 
 void ParamMappingMgr::OnPresetLoaded(int slotIndex, const std::function<void()>& afterEachSlot)
 {
+    for (std::set<int>& pages : repairedSinceLoad)
+        pages.clear();
     if (!presetReactionEnabled || stateRestoreRunning || !presetSide)
         return;
     // The preset is in place: what the load's start cleared stays cleared.

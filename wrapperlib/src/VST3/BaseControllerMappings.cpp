@@ -12,6 +12,7 @@
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/PresetManager.h"
 
 #include "basictools/log/CLog.h"
 
@@ -304,6 +305,9 @@ void BaseController::OnSlotPresetLoaded(uint32_t slot)
     mParamMappingMgr->ClearBaseValues();
     mParamMappingMgr->RaiseMappingChanged();
     mParamMappingMgr->OnPresetLoaded(static_cast<int>(slot));
+    // Broken macro ranges of the loaded sound are re-seated as part of the load.
+    if (mPresetManager)
+        mPresetManager->RepairMacrosAfterLoad();
 }
 
 // The process data manager's value caches follow the mapping manager's

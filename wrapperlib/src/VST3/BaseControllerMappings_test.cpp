@@ -6,6 +6,7 @@
 #include "wrapperlib/src/GUI/ZevevGuiParamController.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/CurrentSound.h"
 #include "wrapperlib/src/SoundDesignInstrumentHooks.h"
 #include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
 
@@ -291,6 +292,43 @@ TEST(ControllerMappings, ThePresetManagersEditedPartAndMacroRepairReachTheMappin
     testsupport::LogCapture capture("gui debug\n");
     EXPECT_FALSE(presets->FixMacroMappings());
     EXPECT_EQ(capture.Matching(3, "No changes.").size(), 4u);
+}
+
+// A load re-seats a macro entry whose stored range is out of bounds, and the
+// preset manager reports it until the next load begins.
+TEST(ControllerMappings, ALoadRepairsBrokenMacroRangesAndThePresetManagerReportsIt)
+{
+    ManagerFixture f;
+    ASSERT_TRUE(f.Ready());
+    PresetManager& presets = *f.controller->GetPresetManager();
+    // The sound as the parameters hold it: its macros and their mappings included.
+    const Dz::PresetData clean = Dz::CurrentSoundPreset(presets);
+    ASSERT_TRUE(clean.GetString("Macro1_Mapped1"));
+    const struct
+    {
+        const char* name;
+        float minimum, maximum;
+        bool repaired;
+    } cases[] = {
+        {"in range", 0.1f, 0.9f, false},
+        {"minimum below 0", -0.2f, 0.9f, true},
+        {"maximum above 1", 0.0f, 1.3f, true},
+        {"clean again", 0.0f, 1.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dz::PresetData preset = clean;
+        preset.id.name = c.name;
+        preset.SetValue("Macro1_Min1", c.minimum);
+        preset.SetValue("Macro1_Max1", c.maximum);
+        ASSERT_TRUE(presets.LoadPresetFromData(preset, Dz::PresetLoadRequest{}));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        EXPECT_EQ(presets.MacrosRepairedOnLoad(), c.repaired);
+        EXPECT_FALSE(f.Manager().NeedsMacroRepair(0, 0));
+        EXPECT_GE(f.controller->GetParamValue(Id("Macro1_Min1")), 0.0f);
+        EXPECT_LE(f.controller->GetParamValue(Id("Macro1_Max1")), 1.0f);
+        EXPECT_EQ(MappedValue(*f.controller, "Macro1_Mapped1"), static_cast<int32_t>(Id("Cutoff")));
+    }
 }
 
 // A browser that keeps the tabs a preset load left current.
@@ -775,3 +813,4 @@ TEST(ControllerMappings, FactoryPresetsSoundAsSavedUnderTheDefaultMacros)
 }
 
 } // namespace
+

@@ -40,6 +40,7 @@ public:
     bool IsRestoredFromState() const override { return mPreset->id.restoredFromHostState; }
     uint8_t GetPartStateByte(int index) const override;
     bool HasParamValue(const std::string& name) const override { return mPreset->values.count(name) != 0; }
+    std::optional<float> GetStoredParamValue(const std::string& name) const override { return mPreset->GetValue(name); }
     std::optional<int32_t> GetDataValueInt(const std::string& name) const override;
     const DuveZezorizIdo::PresetData& GetPreset() const { return *mPreset; }
     const std::shared_ptr<const DuveZezorizIdo::PresetData>& GetSharedPreset() const { return mPreset; }
