@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/CurrentSound.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
 
@@ -105,6 +106,20 @@ void SoundDesignerModeController::ResetPresetMacros(PresetData& preset, MacroSel
         return;
     }
     preset = std::move(state);
+}
+
+bool SoundDesignerModeController::RepairMacrosThroughInstrument(PresetData& preset)
+{
+    if (presetManager == nullptr)
+        return false;
+    const bool applied = instrumentHooks.applyPresetData ? instrumentHooks.applyPresetData(preset)
+                                                         : presetManager->ApplyLoadedPreset(preset, PresetLoadRequest{});
+    if (!applied || !presetManager->MacrosRepairedOnLoad())
+        return false;
+    PresetData state = CurrentSoundPreset(*presetManager);
+    preset.values = std::move(state.values);
+    preset.strings = std::move(state.strings);
+    return true;
 }
 
 void SoundDesignerModeController::RewritePresetsInPlace(const std::function<void(PresetData&)>& edit,

@@ -147,3 +147,80 @@ TEST_F(MacroPack, NoBrowserIsAnError)
 
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo::SoundDesignManager
+
+namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
+namespace {
+
+// A preset manager whose load leaves a state of its own: with repairs, the
+// macro range the load re-seated and a report of the repair.
+class RepairingManager : public IPresetManager
+{
+public:
+    enum class Load { Repairs, KeepsAsIs, Fails };
+    explicit RepairingManager(Load kind) : load(kind) {}
+
+    bool ApplyLoadedPreset(const PresetData& preset, const PresetLoadRequest& /*request*/) override
+    {
+        ++loads;
+        if (load == Load::Fails)
+            return false;
+        PresetData state = preset;
+        if (load == Load::Repairs)
+        {
+            state.values["Macro1_Min1"] = 0.0f;
+            state.strings["Macro1_Mapped1"] = "seat";
+        }
+        SetCurrentPreset(state, 0);
+        return true;
+    }
+    bool MacrosRepairedOnLoad() const override { return load == Load::Repairs && loads > 0; }
+
+    Load load;
+    int loads = 0;
+};
+
+TEST(MacroRangeFix, TakesTheInstrumentsStateOnlyWhenTheLoadRepairedTheMacros)
+{
+    const struct
+    {
+        const char* name;
+        RepairingManager::Load load;
+        bool fixed;
+    } cases[] = {
+        {"the load repairs", RepairingManager::Load::Repairs, true},
+        {"nothing repaired", RepairingManager::Load::KeepsAsIs, false},
+        {"the load fails", RepairingManager::Load::Fails, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RepairingManager manager(c.load);
+        SoundDesignerModeController controller(&manager, static_cast<int32_t>(kOwnInstrumentId));
+        ValidationIssue issue;
+        issue.code = kIssueMacroRange;
+        issue.preset = sounddesigntest::CommentedPackPreset("Broken Range");
+        issue.preset.values["Macro1_Min1"] = -0.25f;
+        issue.preset.strings["Macro1_Mapped1"] = "old";
+        issue.targetPath = issue.sourcePath = "/presets/Broken Range";
+        const ValidationIssue before = issue;
+
+        EXPECT_EQ(controller.ApplyFix(issue), c.fixed);
+        EXPECT_EQ(manager.loads, 1) << "the preset goes through the instrument once";
+        EXPECT_EQ(issue.preset.id, before.preset.id);
+        EXPECT_EQ(issue.targetPath, before.targetPath);
+        if (c.fixed)
+        {
+            EXPECT_EQ(issue.preset.GetValue("Macro1_Min1"), 0.0f);
+            ASSERT_NE(issue.preset.GetString("Macro1_Mapped1"), nullptr);
+            EXPECT_EQ(*issue.preset.GetString("Macro1_Mapped1"), "seat");
+            EXPECT_EQ(issue.preset.GetValue("Cutoff"), before.preset.GetValue("Cutoff"));
+        }
+        else
+        {
+            EXPECT_EQ(issue.preset, before.preset);
+        }
+    }
+}
+
+} // namespace
+} // namespace Vellmar::DuveZezorizIdo::SoundDesignManager

@@ -373,6 +373,9 @@ void SoundDesignerModeController::ValidatePresetFiles(const std::string& validat
 bool SoundDesignerModeController::ApplyFix(ValidationIssue& issue)
 {
     fixContext.instrumentHooks = &instrumentHooks;
+    fixContext.repairMacrosThroughInstrument = [this](PresetData& preset) {
+        return RepairMacrosThroughInstrument(preset);
+    };
     return ApplyValidationFix(issue, fixContext);
 }
 

@@ -193,6 +193,12 @@ public:
     void ResetMacros(MacroSelector macro);
     // One preset through the running instrument (instrumentHooks).
     void ResetPresetMacros(PresetData& preset, MacroSelector macro);
+    // The fix of broken macro ranges: the preset is loaded into the running
+    // instrument (instrumentHooks.applyPresetData, else the preset manager's
+    // synchronous load); when the load repaired its macros the preset takes
+    // the instrument's parameter values and data as they now are. False, the
+    // preset unchanged, when it could not be loaded or nothing was repaired.
+    bool RepairMacrosThroughInstrument(PresetData& preset);
     // "Brightness", "Timbre", "Time", "Movement"; files rewritten in place.
     void RenameMacros(MacroSelector macro);
     void ReformatMacroNames();
