@@ -195,6 +195,16 @@ public:
     // file's path is where it was written, or it is left out. The imports
     // pass false as the flag. The base has no instrument and takes nothing.
     virtual void ImportPresetFiles(PresetData& /*preset*/, std::vector<FileToImport>& /*files*/, bool /*flag*/) {}
+    // The product's hook on each imported preset, run before the preset is
+    // saved, with the files that came with the import (the console and the
+    // toolbar pass 0 as flags): here it takes over the preset's files
+    // (ImportPresetFiles, flag false). False refuses the preset; the base,
+    // whose ImportPresetFiles takes nothing, accepts every preset.
+    virtual bool ImportPresetHook(PresetData& preset, std::vector<FileToImport>& files, int /*flags*/)
+    {
+        ImportPresetFiles(preset, files, false);
+        return true;
+    }
     // Writes the current sound (CurrentSoundPreset) as a preset file named by
     // the preset's name, in the current preset's folder (its identity's
     // folder below the instrument's preset folder, Factory or User as the

@@ -612,13 +612,6 @@ public:
         std::string error;
         SaveCurrentPreset(openDialog, error);
     }
-    // Reads a preset file or a bank archive and stores every preset as a user
-    // preset below the bank root, registered in the database. Presets with a
-    // name or bank that is no valid file name, or in a factory bank, and those
-    // that could not be written are named in failedNames. False with the
-    // reason in error when the file could not be read (nothing imported), and
-    // when a preset was left out.
-    bool ImportPresetFile(const std::string& path, std::vector<std::string>& failedNames, std::string& error);
     // Writes the bank's presets of this product (its factory and user banks of
     // the name) that can be read to target: one as a preset file, several as an
     // archive; a failed write keeps the old file. exported: the presets written.

@@ -16,7 +16,6 @@
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
-#include <ctime>
 #include <exception>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -284,51 +283,6 @@ bool PresetBrowserController::SaveCurrentPreset(bool openDialog, std::string& er
     // The toolbar's save writes a factory preset as a user copy outside
     // sound-design mode, and refuses a name that is no file name.
     return mToolbar->Save(openDialog, 0, error);
-}
-
-bool PresetBrowserController::ImportPresetFile(const std::string& path, std::vector<std::string>& failedNames,
-                                               std::string& error)
-{
-    std::vector<PresetData> read;
-    try {
-        if (!PresetImportExport::ReadPresets(path, read, failedNames, error))
-            return false;
-    } catch (const std::exception& exception) {
-        error = exception.what();
-        return false;
-    }
-    size_t imported = 0;
-    for (PresetData& preset : read) {
-        // Imported presets become user presets below the bank root; their
-        // names come from the file and may not leave their folders.
-        preset.id.factory = false;
-        if (preset.id.instrumentId == 0)
-            preset.id.instrumentId = kOwnInstrumentId;
-        if (ValidateFileName(preset.id.name) != NameAllowed || ValidateFileName(preset.id.bankName) != NameAllowed ||
-            IsFactoryBank(preset.id.bankName) || GetInstrumentName(preset.id.instrumentId, true).empty()) {
-            failedNames.push_back(preset.id.name);
-            continue;
-        }
-        if (preset.id.timeStamp == 0)
-            preset.id.timeStamp = static_cast<int64_t>(std::time(nullptr));
-        const std::filesystem::path target =
-            preset.id.GetPresetFilePath(GetInstrumentPresetFolder(preset.id.instrumentId), false);
-        if (!PresetData::WritePresetFile(target, preset) ||
-            (mModel != nullptr && AddPresetToDatabase(preset.id, NormalizePath(target.string(), true),
-                                                      static_cast<uint64_t>(preset.id.timeStamp), true) == 0)) {
-            failedNames.push_back(preset.id.name);
-            continue;
-        }
-        ++imported;
-    }
-    if (imported > 0 && mModel != nullptr) {
-        UpdateSmartFilledControllers(false);
-        UpdatePresetList(true, true);
-    }
-    if (!failedNames.empty())
-        CLog::Log("preset", 4, "[PresetBrowserController::ImportPresetFile] ", path, " : ", failedNames.size(),
-                  " presets not imported");
-    return failedNames.empty();
 }
 
 bool PresetBrowserController::ExportBank(const std::string& bank, const std::filesystem::path& target,

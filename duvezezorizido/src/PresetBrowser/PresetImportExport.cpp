@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
 
+#include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
@@ -253,6 +254,57 @@ bool ReadPresets(const std::filesystem::path& source, std::vector<PresetData>& p
     return true;
 }
 
+bool ImportPresets(IPresetManager& manager, const std::filesystem::path& source, ImportedPresets& result)
+{
+    result = {};
+    try {
+        std::vector<PresetData> read;
+        std::vector<FileToImport> files;
+        if (!ReadPresets(source, read, files, result.failedNames, result.error))
+            return false;
+        PresetBrowserController& browser = manager.GetBrowserController();
+        std::vector<PresetData> accepted;
+        for (PresetData& preset : read) {
+            // Imported presets become user presets below the preset root;
+            // their names come from the file and may not leave their folders.
+            preset.id.factory = false;
+            if (preset.id.instrumentId == 0)
+                preset.id.instrumentId = kOwnInstrumentId;
+            if (ValidateFileName(preset.id.name) != NameAllowed || ValidateFileName(preset.id.bankName) != NameAllowed ||
+                browser.IsFactoryBank(preset.id.bankName) || GetInstrumentName(preset.id.instrumentId, true).empty()) {
+                result.failedNames.push_back(preset.id.name);
+                continue;
+            }
+            if (preset.id.timeStamp == 0)
+                preset.id.timeStamp = static_cast<int64_t>(std::time(nullptr));
+            // The files come before the preset is saved: taking them over
+            // may rename a sample, and the preset's record with it.
+            std::vector<FileToImport> offered = files;
+            if (!manager.ImportPresetHook(preset, offered, 0)) {
+                result.failedNames.push_back(preset.id.name);
+                continue;
+            }
+            accepted.push_back(std::move(preset));
+        }
+        // Each preset is saved once, by the manager, which enters it in the
+        // database (the same file imported again keeps its one row).
+        std::vector<std::string> saved;
+        manager.AddPresetsToDataBase(accepted, true, &saved);
+        for (size_t i = 0; i < saved.size(); ++i) {
+            if (saved[i].empty()) {
+                result.failedNames.push_back(accepted[i].id.name);
+                continue;
+            }
+            result.paths.push_back(saved[i]);
+            result.presets.push_back(std::move(accepted[i]));
+        }
+    } catch (const std::exception& exception) {
+        result.error = exception.what();
+        return false;
+    }
+    return true;
+}
+
 } // namespace PresetImportExport
 
 // ---- The toolbar's import and export
@@ -363,52 +415,11 @@ bool BrowserToolbarPreset::Import(const std::string& path)
     if (presetManager != nullptr)
         presetManager->RecordEvent("Preset", "Import Files", {}, 0);
 
-    std::vector<PresetData> read;
-    std::vector<FileToImport> files;
-    std::vector<std::string> failedNames;
-    std::string error;
-    bool success = false;
-    std::vector<PresetData> imported;
-    lastImportedPaths.clear();
-    try {
-        success = PresetImportExport::ReadPresets(path, read, files, failedNames, error);
-        std::vector<PresetData> accepted;
-        for (PresetData& preset : read) {
-            // Imported presets become user presets below the preset root.
-            preset.id.factory = false;
-            if (preset.id.instrumentId == 0)
-                preset.id.instrumentId = kOwnInstrumentId;
-            const int32_t nameCode = ValidateFileName(preset.id.name);
-            const int32_t bankCode = ValidateFileName(preset.id.bankName);
-            if (nameCode != NameAllowed || bankCode != NameAllowed || preset.id.bankName == "Factory") {
-                failedNames.push_back(preset.id.name);
-                continue;
-            }
-            if (preset.id.timeStamp == 0)
-                preset.id.timeStamp = static_cast<int64_t>(std::time(nullptr));
-            // The files come before the preset is saved: taking them over
-            // may rename a sample, and the preset's record with it.
-            std::vector<FileToImport> offered = files;
-            presetManager->ImportPresetFiles(preset, offered, false);
-            accepted.push_back(std::move(preset));
-        }
-        // Each preset is saved once, by the manager, which enters it in the
-        // database (the same file imported again keeps its one row).
-        std::vector<std::string> saved;
-        if (success)
-            presetManager->AddPresetsToDataBase(accepted, true, &saved);
-        for (size_t i = 0; i < saved.size(); ++i) {
-            if (saved[i].empty()) {
-                failedNames.push_back(accepted[i].id.name);
-                continue;
-            }
-            lastImportedPaths.push_back(saved[i]);
-            imported.push_back(std::move(accepted[i]));
-        }
-    } catch (const std::exception& exception) {
-        CLog::Log("preset", 4, "[BrowserToolbarPreset::Import] ", path, " : ", exception.what());
-        success = false;
-    }
+    PresetImportExport::ImportedPresets result;
+    const bool success = presetManager != nullptr && PresetImportExport::ImportPresets(*presetManager, path, result);
+    const std::vector<PresetData>& imported = result.presets;
+    const std::vector<std::string>& failedNames = result.failedNames;
+    lastImportedPaths = result.paths;
     if (success && !imported.empty() && updateFiltersAfterImport) {
         std::vector<std::string> banks;
         for (const PresetData& preset : imported)
@@ -427,7 +438,7 @@ bool BrowserToolbarPreset::Import(const std::string& path)
         presetManager->Load(request);
     }
     if (!success) {
-        CLog::Log("preset", 4, "[BrowserToolbarPreset::Import] ", path, " : ", error);
+        CLog::Log("preset", 4, "[BrowserToolbarPreset::Import] ", path, " : ", result.error);
         ShowMessage(6, "Error", failure);
     }
     if (!failedNames.empty()) {

@@ -12,6 +12,8 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+class IPresetManager;
+
 // The files the preset toolbar imports and exports: one preset as a preset
 // file, several (a bank) as a zip archive of preset files, entries
 // "<bank>/<name>.<extension>" (NUL, "/", "\\" and ":" of the names written
@@ -75,6 +77,28 @@ bool ReadPresets(const std::filesystem::path& source, std::vector<PresetData>& p
 // one larger than kMaxArchiveFileBytes is left out (logged).
 bool ReadPresets(const std::filesystem::path& source, std::vector<PresetData>& presets,
                  std::vector<FileToImport>& files, std::vector<std::string>& failedNames, std::string& error);
+
+// What ImportPresets took in.
+struct ImportedPresets
+{
+    // The presets saved and entered in the database, in order, and the file
+    // each was saved to.
+    std::vector<PresetData> presets;
+    std::vector<std::string> paths;
+    // The entries and presets in error: unreadable, refused or not saved.
+    std::vector<std::string> failedNames;
+    // Why the file could not be read.
+    std::string error;
+};
+// Takes in the presets of source (ReadPresets, with the files that came with
+// them) as user presets: one whose name or bank is no file name, whose bank
+// is a factory bank or whose instrument is unknown is refused (instrument 0
+// is this product's own); each other goes through the manager's
+// ImportPresetHook with a copy of the files, then AddPresetsToDataBase saves
+// and enters those it accepted. False when the file could not be read or the
+// import raised a std::exception (the reason in error); the presets in error
+// are named in failedNames either way. Throws nothing.
+bool ImportPresets(IPresetManager& manager, const std::filesystem::path& source, ImportedPresets& result);
 
 } // namespace PresetImportExport
 } // namespace Vellmar::DuveZezorizIdo

@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
 #include "duvezezorizido/src/UserPresets/PlaylistController.h"
 #include "wrapperlib/src/AsyncPresetLoader.h"
 #include "wrapperlib/src/PresetManager.h"
@@ -242,19 +243,26 @@ std::string RemoteController::ImportFile(const std::string& path)
     // This product converts no SysEx dump into presets.
     if (upper == ".SYX")
         return "Error: The Sysex file could not be converted.";
-    std::vector<std::string> failedNames;
-    std::string error;
-    if (browser.ImportPresetFile(path, failedNames, error))
+    DuveZezorizIdo::PresetImportExport::ImportedPresets result;
+    const bool read = DuveZezorizIdo::PresetImportExport::ImportPresets(*controller->GetPresetManager(), path, result);
+    if (!result.presets.empty())
+    {
+        // A bank or type the presets bring shows in the filter lists at once.
+        browser.UpdateSmartFilledControllers(false);
+        browser.UpdatePresetList(true, true);
+    }
+    if (read && result.failedNames.empty())
         return {};
+    CLog::Log("preset", 4, "[RemoteController::ImportFile] ", path, " : ", result.error);
     std::string reply = "Error: An error occured while importing " + path;
-    if (!failedNames.empty())
+    if (!result.failedNames.empty())
     {
         reply += ". List of preset in error :";
-        for (const std::string& name : failedNames)
+        for (const std::string& name : result.failedNames)
             reply += "\n" + name;
     }
-    else if (!error.empty())
-        reply += ": " + error;
+    else if (!result.error.empty())
+        reply += ": " + result.error;
     return reply;
 }
 

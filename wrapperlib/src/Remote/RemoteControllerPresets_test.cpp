@@ -17,10 +17,16 @@
 #include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
 #include "duvezezorizido/src/UserPresets/PlaylistController.h"
 #include "wrapperlib/src/actions/EngineCache.h"
+#include "wrapperlib/src/Params/ISamplesManager.h"
+#include "wrapperlib/src/Params/SamplesManager.h"
+
+#include "basictools/testing/TestSupport.h"
 
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include "TestPaths.h"
 
 using Vellmar::WrapperLib::RemoteController;
 
@@ -352,6 +358,47 @@ TEST_F(PresetConsoleFixture, SaveAndSaveAsWritePresetsThatLoadBackAndRefuseBadTa
     EXPECT_TRUE(std::filesystem::exists(kestrolyn / "User" / "Factory" / "Init"));
 }
 
+// A bank that carries a sample: the console's import writes the sample into
+// the samples folder of the preset's instrument, the imported preset's
+// record points there, and both presets are in the database.
+TEST_F(PresetConsoleFixture, ImportTakesOverTheSamplesABankCarries)
+{
+    namespace Dz = Vellmar::DuveZezorizIdo;
+    Dz::PresetBrowserController& browser = CreateBrowserWithBanks();
+    testsupport::TempFolder resources;
+    const testsupport::ScopedResourcesFolder scoped(resources.path);
+    const uint32_t instrument = 12;
+    const std::string name = Dz::GetInstrumentName(instrument, true);
+    resources.MakeFile(name + "_actions.xml",
+                       "<?xml version=\"1.0\"?><rootnode><samplesmanager extension=\".wav\">"
+                       "<sample param=\"S\" processor_param=\"P\" export-subfolder=\"Kits\"/></samplesmanager>"
+                       "</rootnode>");
+    const std::string samples = Vellmar::WrapperLib::SamplesManager::GetSamplesFolderForInstrument(name);
+    std::filesystem::remove_all(samples);
+    const std::string archive =
+        std::string(KESTROLYN_SOURCE_DIR) + "/duvezezorizido/testdata/PresetArchive/CarriedBank.zip";
+
+    EXPECT_EQ(Run("import \"" + archive + "\""), "");
+    const std::string sample = samples + "/User/Kits/Carried/kick.wav";
+    std::vector<Dz::PresetData> read;
+    std::vector<Dz::FileToImport> carried;
+    std::vector<std::string> failed;
+    std::string error;
+    ASSERT_TRUE(Dz::PresetImportExport::ReadPresets(archive, read, carried, failed, error)) << error;
+    ASSERT_EQ(carried.size(), 1u);
+    EXPECT_EQ(testsupport::ReadFile(sample), carried[0].content);
+
+    const std::filesystem::path beta = browser.GetInstrumentPresetFolder(instrument) / "User" / "Carried" / "Beta";
+    Dz::PresetData imported;
+    ASSERT_TRUE(Dz::PresetData::ReadPresetFile(beta, imported, 0));
+    EXPECT_FALSE(imported.id.factory);
+    EXPECT_EQ(browser.GetPresetFilePath(imported.id, true), Dz::NormalizePath(beta.string(), true))
+        << "the sample's preset is in the database";
+    EXPECT_EQ(Dz::DecodeAudioSample(imported.strings.at("S")).GetPathText(), "User/Kits/Carried/kick.wav");
+    EXPECT_EQ(Run("list_presets user"), "\"Alpha\" \"Carried\" \"Kestrolyn One\"\n");
+    std::filesystem::remove_all(samples);
+}
+
 TEST_F(PresetConsoleFixture, ExportAndImportCarryABankThroughAFile)
 {
     CreateBrowserWithBanks();
@@ -420,17 +467,31 @@ TEST_F(PresetConsoleFixture, ImportAndExportRefuseBadFilesAndKeepTheOldTarget)
     EXPECT_FALSE(std::filesystem::exists(runtime.folder / "N.bank"));
 
     // Names from the file may not leave the user folders; the others come in.
-    std::vector<Dz::PresetData> presets(2, product.controller->GetCurrentPresetData());
-    presets[0].id.name = "../../Escaped";
-    presets[0].id.bankName = "Hostile";
-    presets[1].id.name = "Fine";
-    presets[1].id.bankName = "Hostile";
+    // Imported presets become user presets, never of a factory bank, and a
+    // preset of no instrument is this product's.
+    AddFactoryPreset("Sounds", "Init");
+    std::vector<Dz::PresetData> presets(5, product.controller->GetCurrentPresetData());
+    const std::vector<std::pair<std::string, std::string>> identities = {
+        {"../../Escaped", "Hostile"}, {"Fine", "Hostile"}, {"Sneaky", "Sounds"}, {"Stray", "Factory"},
+        {"Zero", "Hostile"}};
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        presets[i].id.name = identities[i].first;
+        presets[i].id.bankName = identities[i].second;
+        presets[i].id.factory = true;
+    }
+    presets[4].id.instrumentId = 0;
     std::string error;
     const std::string hostile = runtime.folder / "Hostile.bank";
     ASSERT_TRUE(Dz::PresetImportExport::ExportPresets(hostile, presets, "", error)) << error;
-    EXPECT_EQ(Run("import \"" + hostile + "\""),
-              "Error: An error occured while importing " + hostile + ". List of preset in error :\n../../Escaped");
+    EXPECT_EQ(Run("import \"" + hostile + "\""), "Error: An error occured while importing " + hostile +
+                                                     ". List of preset in error :\n../../Escaped\nSneaky\nStray");
     EXPECT_TRUE(std::filesystem::is_regular_file(UserPresetPath("Hostile", "Fine")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(UserPresetPath("Hostile", "Zero")));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bankRoot()) / "Kestrolyn One" / "Escaped"));
-    EXPECT_EQ(Run("list_presets all Hostile"), "\"Fine\" \"Hostile\" \"Kestrolyn One\"\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bankRoot()) / "Kestrolyn One" / "User" / "Sounds"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bankRoot()) / "Kestrolyn One" / "User" / "Factory"));
+    EXPECT_EQ(Run("list_presets user Hostile"),
+              "\"Fine\" \"Hostile\" \"Kestrolyn One\"\n\"Zero\" \"Hostile\" \"Kestrolyn One\"\n");
+    EXPECT_EQ(Run("list_presets factory"), "\"Init\" \"Sounds\" \"Kestrolyn One\"\n");
 }
