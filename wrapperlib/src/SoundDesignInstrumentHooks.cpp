@@ -12,6 +12,8 @@
 #include "basictools/text/Version.h"
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -71,7 +73,72 @@ std::string ValueText(const ParamDescriptor* descriptor, float value, const Vell
     return text;
 }
 
+// Every descriptor of the table, sent parameters then internal ones.
+template <typename Visit>
+void ForEachParamDescriptor(const InstrumentParamDesc& table, Visit visit)
+{
+    for (const ParamDescriptor& descriptor : table.mVstParamDescriptors)
+        visit(descriptor);
+    for (const ParamDescriptor& descriptor : table.mInternalParamDescriptors)
+        visit(descriptor);
+}
+
+// Whether the preset stores, for a macro of the instrument in the slot of
+// prefix, an entry range that the mapping manager's repair re-seats: a
+// minimum not at least 0 (not a number included) or a maximum above 1, on an
+// entry that the preset does not store as unmapped.
+bool HasInvalidMacroRangeInSlot(const DuveZezorizIdo::PresetData& preset, uint32_t instrument, const std::string& prefix)
+{
+    const InstrumentParamDesc* table = instrument != 0 ? FindInstrumentParamDesc(instrument) : nullptr;
+    if (table == nullptr)
+        return false;
+    // Macro name -> its entries' mapping parameters, in descriptor order.
+    std::map<std::string, std::vector<std::string>> macroEntries;
+    ForEachParamDescriptor(*table, [&](const ParamDescriptor& descriptor) {
+        if (descriptor.HasMappingFlag(Mappable) && descriptor.mNbMapping > 1)
+            macroEntries[descriptor.mName];
+    });
+    ForEachParamDescriptor(*table, [&](const ParamDescriptor& descriptor) {
+        auto macro = macroEntries.find(descriptor.mMappableParam);
+        if (descriptor.HasMappingFlag(IsMappingParam) && macro != macroEntries.end())
+            macro->second.push_back(descriptor.mName);
+    });
+    bool invalid = false;
+    ForEachParamDescriptor(*table, [&](const ParamDescriptor& descriptor) {
+        const bool minimum = descriptor.HasMappingFlag(IsMappingMinValueParam);
+        if (invalid || !(minimum || descriptor.HasMappingFlag(IsMappingMaxValueParam)))
+            return;
+        const auto macro = macroEntries.find(descriptor.mMappableParam);
+        const std::optional<float> bound = preset.GetValue(prefix + descriptor.mName);
+        if (macro == macroEntries.end() || !bound || (minimum ? *bound >= 0.0f : !(*bound > 1.0f)))
+            return;
+        const auto entry = static_cast<size_t>(descriptor.mMappingIndex);
+        if (descriptor.mMappingIndex >= 0 && entry < macro->second.size())
+            if (const std::string* mapped = preset.GetString(prefix + macro->second[entry]);
+                mapped != nullptr && mapped->size() >= sizeof(int32_t))
+            {
+                int32_t destination = -1;
+                std::memcpy(&destination, mapped->data(), sizeof destination);
+                if (destination == -1)
+                    return;
+            }
+        invalid = true;
+    });
+    return invalid;
+}
+
 } // namespace
+
+bool HasInvalidMacroRange(const DuveZezorizIdo::PresetData& preset)
+{
+    if (HasInvalidMacroRangeInSlot(preset, preset.id.instrumentId, std::string()))
+        return true;
+    for (size_t part = 0; part < preset.parts.size() && part < 2; ++part)
+        if (HasInvalidMacroRangeInSlot(preset, preset.parts[part].instrumentId,
+                                       DuveZezorizIdo::PresetData::GetSlotPrefix(static_cast<int>(part) + 1)))
+            return true;
+    return false;
+}
 
 SoundDesignInstrumentHooks MakeSoundDesignInstrumentHooks(BaseController& controller)
 {
@@ -96,6 +163,7 @@ SoundDesignInstrumentHooks MakeSoundDesignInstrumentHooks(BaseController& contro
     hooks.loadDefaultMacroMappings = [&controller](int slot, std::optional<int> macroIndex) {
         return controller.LoadMacroMapping(slot, macroIndex);
     };
+    hooks.hasInvalidMacroRange = [](const DuveZezorizIdo::PresetData& preset) { return HasInvalidMacroRange(preset); };
     return hooks;
 }
 

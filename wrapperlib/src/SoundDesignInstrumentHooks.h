@@ -9,11 +9,17 @@ class BaseController;
 // What the sound-designer utilities may ask of this instrument: parameter
 // names and display texts from the instrument's parameter tables, its
 // parameter file, macro generation and the default macro mappings (both
-// through the controller's macro services). Variation tables have no
+// through the controller's macro services), the macro range check. Variation tables have no
 // counterpart here and stay unset. The hooks hold
 // the controller by reference: the window that uses them closes with the
 // editor, before the controller ends.
 DuveZezorizIdo::SoundDesignManager::SoundDesignInstrumentHooks MakeSoundDesignInstrumentHooks(BaseController& controller);
+
+// Whether the preset stores, for a macro of its instrument or of a part's,
+// an entry range outside what the macro mapping manager allows (a minimum
+// below 0 or not a number, a maximum above 1), the entry not stored as
+// unmapped: what a load of it repairs.
+bool HasInvalidMacroRange(const DuveZezorizIdo::PresetData& preset);
 
 // Makes every new sound-designer window of this process ask the controller
 // behind its preset manager. Idempotent.

@@ -7,6 +7,8 @@
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/CurrentSound.h"
+#include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
+#include "duvezezorizido/src/sounddesign/ValidationIssues.h"
 #include "wrapperlib/src/SoundDesignInstrumentHooks.h"
 #include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
 
@@ -329,6 +331,71 @@ TEST(ControllerMappings, ALoadRepairsBrokenMacroRangesAndThePresetManagerReports
         EXPECT_LE(f.controller->GetParamValue(Id("Macro1_Max1")), 1.0f);
         EXPECT_EQ(MappedValue(*f.controller, "Macro1_Mapped1"), static_cast<int32_t>(Id("Cutoff")));
     }
+}
+
+// The sound designer's rule files code 12 for a broken macro range of the
+// product, and fix 12 through the product's own preset manager repairs it.
+TEST(ControllerMappings, ABrokenMacroRangeIsFiledAsCode12AndFixedThroughTheInstrument)
+{
+    ManagerFixture f;
+    ASSERT_TRUE(f.Ready());
+    PresetManager& presets = *f.controller->GetPresetManager();
+    const auto hooks = MakeSoundDesignInstrumentHooks(*f.controller);
+    ASSERT_TRUE(hooks.hasInvalidMacroRange);
+    Dz::PresetData preset = Dz::CurrentSoundPreset(presets);
+    preset.id.name = "Broken Range";
+    preset.id.bankName = "Tests";
+    preset.id.instrumentId = kProductInstrumentId;
+    EXPECT_FALSE(hooks.hasInvalidMacroRange(preset));
+
+    const struct
+    {
+        const char* name;
+        const char* parameter;
+        float value;
+        bool invalid;
+    } rows[] = {
+        {"minimum below 0", "Macro1_Min1", -0.2f, true},
+        {"maximum above 1", "Macro2_Max1", 1.25f, true},
+        {"bounds at the limits", "Macro1_Min1", 0.0f, false},
+        {"maximum of 1", "Macro1_Max1", 1.0f, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Dz::PresetData changed = preset;
+        changed.SetValue(row.parameter, row.value);
+        EXPECT_EQ(hooks.hasInvalidMacroRange(changed), row.invalid);
+    }
+    // An entry stored as unmapped has no range to repair.
+    Dz::PresetData unmapped = preset;
+    unmapped.SetValue("Macro1_Min1", -0.2f);
+    const int32_t none = -1;
+    unmapped.SetString("Macro1_Mapped1", std::string(reinterpret_cast<const char*>(&none), sizeof none));
+    EXPECT_FALSE(hooks.hasInvalidMacroRange(unmapped));
+
+    Dz::PresetData broken = preset;
+    broken.SetValue("Macro1_Min1", -0.2f);
+    Dz::SoundDesignManager::SoundDesignerModeController designer(&presets, static_cast<int32_t>(kProductInstrumentId));
+    designer.instrumentHooks = hooks;
+    Dz::ValidationIssues errors(designer.errors.GetPresetRoot());
+    Dz::ValidationIssues warnings(designer.errors.GetPresetRoot());
+    bool hasFindings = false;
+    Dz::RunPresetRules(errors, warnings, broken, {}, {}, {}, hasFindings, hooks);
+    ASSERT_TRUE(errors.issues.contains(Dz::kIssueMacroRange));
+    Dz::ValidationIssue issue = errors.issues.at(Dz::kIssueMacroRange).front();
+
+    EXPECT_TRUE(designer.ApplyFix(issue));
+    EXPECT_TRUE(presets.MacrosRepairedOnLoad());
+    EXPECT_FALSE(hooks.hasInvalidMacroRange(issue.preset));
+    ASSERT_TRUE(issue.preset.GetValue("Macro1_Min1"));
+    EXPECT_GE(*issue.preset.GetValue("Macro1_Min1"), 0.0f);
+    EXPECT_EQ(issue.preset.id.name, "Broken Range");
+    EXPECT_EQ(MappedValue(*f.controller, "Macro1_Mapped1"), static_cast<int32_t>(Id("Cutoff")));
+
+    // A sound without broken macros: the load repairs nothing and the fix fails.
+    Dz::ValidationIssue clean = issue;
+    EXPECT_FALSE(designer.ApplyFix(clean));
+    EXPECT_EQ(clean.preset, issue.preset);
 }
 
 // A browser that keeps the tabs a preset load left current.
