@@ -205,6 +205,15 @@ public:
         ImportPresetFiles(preset, files, false);
         return true;
     }
+    // Saves preset under its identity's bank and name (IPresetManagerImport.cpp):
+    // a factory preset in sound-design mode, a user preset otherwise, then
+    // updates the preset list; with makeCurrent the saved preset becomes the
+    // current one. Refused (false, the reason in error when given): a name or
+    // bank that is no file name, a factory bank outside sound-design mode,
+    // with refuseExisting a preset already saved there, a failed write or
+    // database row. Throws without a browser controller.
+    bool SavePresetAs(const PresetData& preset, bool makeCurrent, bool refuseExisting,
+                      std::string* error = nullptr);
     // Writes the current sound (CurrentSoundPreset) as a preset file named by
     // the preset's name, in the current preset's folder (its identity's
     // folder below the instrument's preset folder, Factory or User as the

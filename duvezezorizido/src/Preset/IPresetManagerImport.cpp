@@ -6,6 +6,9 @@
 
 #include "basictools/log/CLog.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace Vellmar::DuveZezorizIdo {
 
 bool IPresetManager::AddPresetsToDataBase(const std::vector<PresetData>& presets, bool /*fromAuthoringTools*/,
@@ -48,6 +51,29 @@ bool IPresetManager::AddPresetsToDataBase(const std::vector<PresetData>& presets
             savedPaths->back() = path;
     }
     return all;
+}
+
+bool IPresetManager::SavePresetAs(const PresetData& preset, bool makeCurrent, bool refuseExisting, std::string* error)
+{
+    PresetBrowserController& browser = GetBrowserController();
+    PresetDataId identity = preset.id;
+    identity.factory = IsSoundDesignMode();
+    identity.playlistPreset = 0;
+    identity.timeStamp = 0;
+    std::string reason;
+    std::error_code ignored;
+    // A user preset never joins a factory bank: its presets would mix.
+    if (!identity.factory && browser.IsFactoryBank(identity.bankName))
+        reason = identity.bankName + " is a factory bank";
+    else if (refuseExisting && !browser.GetSavePath(identity).empty() &&
+             std::filesystem::exists(browser.GetSavePath(identity), ignored))
+        reason = "The bank " + identity.bankName + " already holds a preset named " + identity.name;
+    else if (browser.SavePreset(preset, identity, 0, makeCurrent, reason))
+        return true;
+    CLog::Log("preset", 4, "[IPresetManager::SavePresetAs] ", identity.bankName, " / ", identity.name, " : ", reason);
+    if (error != nullptr)
+        *error = reason;
+    return false;
 }
 
 void IPresetManager::ImportSysex(const std::filesystem::path& path, std::vector<PresetData>& /*presets*/,

@@ -544,6 +544,10 @@ public:
     // and makes it the current preset. A refused name, a failed write or a
     // failed database row answers false with the message in error.
     bool SavePreset(const PresetDataId& identity, int32_t part, std::string& error);
+    // The same for the given preset in place of the current sound; without
+    // makeCurrent the list is refreshed but the current preset and row stay.
+    bool SavePreset(PresetData preset, const PresetDataId& identity, int32_t part, bool makeCurrent,
+                    std::string& error);
     // The folder presets of the instrument live in: bank root / instrument name.
     std::filesystem::path GetInstrumentPresetFolder(uint32_t instrument) const;
 

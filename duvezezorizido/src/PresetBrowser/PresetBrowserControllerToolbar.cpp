@@ -170,6 +170,12 @@ std::filesystem::path PresetBrowserController::GetInstrumentPresetFolder(uint32_
 
 bool PresetBrowserController::SavePreset(const PresetDataId& identity, int32_t part, std::string& error)
 {
+    return SavePreset(CurrentSoundPreset(mPresetManager), identity, part, true, error);
+}
+
+bool PresetBrowserController::SavePreset(PresetData preset, const PresetDataId& identity, int32_t part,
+                                         bool makeCurrent, std::string& error)
+{
     PresetDataId saved = identity;
     if (saved.instrumentId == 0)
         saved.instrumentId = kOwnInstrumentId;
@@ -191,7 +197,6 @@ bool PresetBrowserController::SavePreset(const PresetDataId& identity, int32_t p
         CLog::Log("preset", 4, "[PresetBrowserController::SavePreset] ", error, " ", saved.instrumentId);
         return false;
     }
-    PresetData preset = CurrentSoundPreset(mPresetManager);
     const bool asPart = (part == 1 || part == 2) && static_cast<size_t>(part) <= preset.parts.size();
     if (asPart)
         preset.parts[static_cast<size_t>(part) - 1] = saved;
@@ -211,10 +216,10 @@ bool PresetBrowserController::SavePreset(const PresetDataId& identity, int32_t p
         // A bank, type or designer the preset brings shows in the filter lists at once.
         UpdateSmartFilledControllers(false);
         UpdatePresetList(true, true);
-        if (!asPart)
+        if (!asPart && makeCurrent)
             mModel->SelectCurrentPreset(saved, stored, mModel->FindResultIndex(saved, -1));
     }
-    if (!asPart)
+    if (!asPart && makeCurrent)
         mPresetManager.SetCurrentPreset(preset, 0);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "wrapperlib/src/Remote/RemoteController.h"
 
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/PresetBrowser/CurrentSound.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
@@ -300,20 +301,14 @@ std::string RemoteController::SaveAs(const Tokens& tokens)
 {
     if (tokens.size() < 3)
         return "Error: incorrect number of arguments in command 'saveas'.\nusage: saveas bank instrument";
-    DuveZezorizIdo::PresetBrowserController& browser = Browser();
     PresetManager& presets = *controller->GetPresetManager();
-    DuveZezorizIdo::PresetDataId identity = controller->GetCurrentPresetData().id;
-    identity.bankName = tokens[1];
-    identity.name = tokens[2];
-    identity.playlistPreset = 0;
-    identity.timeStamp = 0;
-    // A factory preset in sound-design mode, a user preset otherwise.
-    identity.factory = presets.IsSoundDesignMode();
-    if (!identity.factory && browser.IsFactoryBank(identity.bankName))
-        return "Error: the preset was not saved: " + identity.bankName + " is a factory bank";
+    // The sound as it is now, its edits included; the current preset stays.
+    DuveZezorizIdo::PresetData copy = DuveZezorizIdo::CurrentSoundPreset(presets);
+    copy.id.bankName = tokens[1];
+    copy.id.name = tokens[2];
     std::string error;
     // Reported, so that a tool never takes a refused save for "saved".
-    if (!browser.SavePreset(identity, 0, error))
+    if (!presets.SavePresetAs(copy, false, false, &error))
         return "Error: the preset was not saved: " + error;
     return "saved";
 }

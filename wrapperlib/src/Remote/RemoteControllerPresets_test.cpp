@@ -8,6 +8,7 @@
 #include "wrapperlib/src/Remote/ConsoleTestSupport_test.h"
 #include "wrapperlib/src/ipc/SocketClient_test.h"
 
+#include "duvezezorizido/src/debug/AuthoringMarkers_test.h"
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
@@ -310,11 +311,20 @@ TEST_F(PresetConsoleFixture, SaveAndSaveAsWritePresetsThatLoadBackAndRefuseBadTa
     Vellmar::DuveZezorizIdo::PresetBrowserController& browser = CreateBrowserWithBanks();
     // "save" goes through the browser's preset toolbar, the editor's.
     Vellmar::DuveZezorizIdo::BrowserToolbarPreset toolbar("Toolbar", &product.Manager(), false, 0, 0);
+    const Vellmar::DuveZezorizIdo::PresetDataId before = product.controller->GetCurrentPresetData().id;
+    // The sound as edited is saved, not the record it was loaded from; the
+    // current preset stays the one loaded.
     SetParam(0.3);
+    const double edited = ParamValue();
     ASSERT_EQ(Run("saveas Mine Keys ignored"), "saved");
     EXPECT_TRUE(std::filesystem::is_regular_file(UserPresetPath("Mine", "Keys")));
     EXPECT_FALSE(std::filesystem::exists(UserPresetPath("Mine", "ignored")));
-    EXPECT_EQ(product.controller->GetCurrentPresetData().id.name, "Keys");
+    EXPECT_EQ(product.controller->GetCurrentPresetData().id.name, before.name);
+    EXPECT_EQ(product.controller->GetCurrentPresetData().id.bankName, before.bankName);
+    EXPECT_EQ(Run("list_presets user"), "\"Keys\" \"Mine\" \"Kestrolyn One\"\n") << "the list shows it at once";
+    SetParam(0.9);
+    EXPECT_EQ(Run("load Keys"), "");
+    EXPECT_NEAR(ParamValue(), edited, 1e-5);
     SetParam(0.7);
     const double saved = ParamValue();
     EXPECT_EQ(Run("save"), "Error: the preset was not saved: The browser has no preset toolbar");
@@ -356,6 +366,44 @@ TEST_F(PresetConsoleFixture, SaveAndSaveAsWritePresetsThatLoadBackAndRefuseBadTa
     EXPECT_EQ(Run("save"), "");
     EXPECT_EQ(std::filesystem::last_write_time(kestrolyn / "Factory" / "Factory" / "Init"), factoryTime);
     EXPECT_TRUE(std::filesystem::exists(kestrolyn / "User" / "Factory" / "Init"));
+}
+
+// In sound-design mode "saveas" writes a factory preset, into a factory bank too.
+TEST_F(PresetConsoleFixture, SaveAsInSoundDesignModeSavesAFactoryPreset)
+{
+    Vellmar::DuveZezorizIdo::debugtest::AuthoringMarkers markers;
+    markers.Put("sounddesign");
+    CreateBrowserWithBanks();
+    AddFactoryPreset("Factory", "Init");
+    ASSERT_TRUE(product.Manager().SetSoundDesignMode(true));
+    const std::filesystem::path kestrolyn = std::filesystem::path(bankRoot()) / "Kestrolyn One";
+    EXPECT_EQ(Run("saveas Studio Pluck"), "saved");
+    EXPECT_EQ(Run("saveas Factory Second"), "saved");
+    EXPECT_EQ(Run("saveas ../Studio Escape"), "Error: the preset was not saved: " +
+                                                  Vellmar::DuveZezorizIdo::GetNameErrorMessage(
+                                                      Vellmar::DuveZezorizIdo::ValidateFileName("../Studio"), "bank"));
+    // The manager's own callers may keep a saved preset, or make the copy current.
+    Vellmar::DuveZezorizIdo::PresetData copy = product.controller->GetCurrentPresetData();
+    copy.id.bankName = "Studio";
+    copy.id.name = "Pluck";
+    const auto written = std::filesystem::last_write_time(kestrolyn / "Factory" / "Studio" / "Pluck");
+    std::string error;
+    EXPECT_FALSE(product.Manager().SavePresetAs(copy, false, true, &error));
+    EXPECT_EQ(error, "The bank Studio already holds a preset named Pluck");
+    EXPECT_EQ(std::filesystem::last_write_time(kestrolyn / "Factory" / "Studio" / "Pluck"), written);
+    copy.id.name = "Current";
+    EXPECT_TRUE(product.Manager().SavePresetAs(copy, true, true));
+    EXPECT_EQ(product.controller->GetCurrentPresetData().id.name, "Current");
+    EXPECT_TRUE(product.controller->GetCurrentPresetData().id.factory);
+    ASSERT_TRUE(product.Manager().SetSoundDesignMode(false));
+    EXPECT_TRUE(std::filesystem::is_regular_file(kestrolyn / "Factory" / "Studio" / "Pluck"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(kestrolyn / "Factory" / "Factory" / "Second"));
+    EXPECT_FALSE(std::filesystem::exists(kestrolyn / "User"));
+    EXPECT_FALSE(std::filesystem::exists(kestrolyn / "Escape"));
+    EXPECT_EQ(Run("list_presets factory"), "\"Current\" \"Studio\" \"Kestrolyn One\"\n"
+                                           "\"Init\" \"Factory\" \"Kestrolyn One\"\n"
+                                           "\"Pluck\" \"Studio\" \"Kestrolyn One\"\n"
+                                           "\"Second\" \"Factory\" \"Kestrolyn One\"\n");
 }
 
 // A bank that carries a sample: the console's import writes the sample into
