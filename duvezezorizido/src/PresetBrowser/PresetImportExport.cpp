@@ -262,16 +262,19 @@ bool ImportPresets(IPresetManager& manager, const std::filesystem::path& source,
         std::vector<FileToImport> files;
         if (!ReadPresets(source, read, files, result.failedNames, result.error))
             return false;
-        PresetBrowserController& browser = manager.GetBrowserController();
+        // Throws, before anything is written, when there is no browser.
+        manager.GetBrowserController();
         std::vector<PresetData> accepted;
         for (PresetData& preset : read) {
             // Imported presets become user presets below the preset root;
             // their names come from the file and may not leave their folders.
+            // A user bank may share another factory bank's name, never
+            // "Factory" itself, which no bank deletion removes.
             preset.id.factory = false;
             if (preset.id.instrumentId == 0)
                 preset.id.instrumentId = kOwnInstrumentId;
             if (ValidateFileName(preset.id.name) != NameAllowed || ValidateFileName(preset.id.bankName) != NameAllowed ||
-                browser.IsFactoryBank(preset.id.bankName) || GetInstrumentName(preset.id.instrumentId, true).empty()) {
+                preset.id.bankName == "Factory" || GetInstrumentName(preset.id.instrumentId, true).empty()) {
                 result.failedNames.push_back(preset.id.name);
                 continue;
             }

@@ -515,8 +515,9 @@ TEST_F(PresetConsoleFixture, ImportAndExportRefuseBadFilesAndKeepTheOldTarget)
     EXPECT_FALSE(std::filesystem::exists(runtime.folder / "N.bank"));
 
     // Names from the file may not leave the user folders; the others come in.
-    // Imported presets become user presets, never of a factory bank, and a
-    // preset of no instrument is this product's.
+    // Imported presets become user presets, never of the bank "Factory" (a
+    // user bank may share another factory bank's name), and a preset of no
+    // instrument is this product's.
     AddFactoryPreset("Sounds", "Init");
     std::vector<Dz::PresetData> presets(5, product.controller->GetCurrentPresetData());
     const std::vector<std::pair<std::string, std::string>> identities = {
@@ -533,13 +534,14 @@ TEST_F(PresetConsoleFixture, ImportAndExportRefuseBadFilesAndKeepTheOldTarget)
     const std::string hostile = runtime.folder / "Hostile.bank";
     ASSERT_TRUE(Dz::PresetImportExport::ExportPresets(hostile, presets, "", error)) << error;
     EXPECT_EQ(Run("import \"" + hostile + "\""), "Error: An error occured while importing " + hostile +
-                                                     ". List of preset in error :\n../../Escaped\nSneaky\nStray");
+                                                     ". List of preset in error :\n../../Escaped\nStray");
     EXPECT_TRUE(std::filesystem::is_regular_file(UserPresetPath("Hostile", "Fine")));
     EXPECT_TRUE(std::filesystem::is_regular_file(UserPresetPath("Hostile", "Zero")));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bankRoot()) / "Kestrolyn One" / "Escaped"));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bankRoot()) / "Kestrolyn One" / "User" / "Sounds"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(UserPresetPath("Sounds", "Sneaky")));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bankRoot()) / "Kestrolyn One" / "User" / "Factory"));
     EXPECT_EQ(Run("list_presets user Hostile"),
               "\"Fine\" \"Hostile\" \"Kestrolyn One\"\n\"Zero\" \"Hostile\" \"Kestrolyn One\"\n");
+    EXPECT_EQ(Run("list_presets user Sounds"), "\"Sneaky\" \"Sounds\" \"Kestrolyn One\"\n");
     EXPECT_EQ(Run("list_presets factory"), "\"Init\" \"Sounds\" \"Kestrolyn One\"\n");
 }
