@@ -127,7 +127,48 @@ bool HasInvalidMacroRangeInSlot(const DuveZezorizIdo::PresetData& preset, uint32
     return invalid;
 }
 
+// The plain value the instrument plays for the preset's parameter: the
+// stored normalized value, else the parameter's default; none without the
+// parameter.
+std::optional<float> PlayedPlainValue(const DuveZezorizIdo::PresetData& preset, uint32_t instrument,
+                                      const std::string& name)
+{
+    const ParamDescriptor* descriptor = FindDescriptor(instrument, name);
+    if (descriptor == nullptr)
+        return std::nullopt;
+    const std::optional<float> stored = preset.GetValue(name);
+    const float normalized =
+        stored ? *stored : (descriptor->mDefaultValue.IsFloat() ? descriptor->mDefaultValue.GetFloat() : 0.0f);
+    const float clamped = std::clamp(normalized, 0.0f, 1.0f);
+    // A parameter of items plays the item at value x count, as its text shows it.
+    if (const size_t count = descriptor->GetNbItems(); count > 0)
+        return static_cast<float>(std::min(static_cast<size_t>(clamped * static_cast<float>(count)), count - 1));
+    return static_cast<float>(descriptor->mMapping.NormalizedToValue(clamped));
+}
+
 } // namespace
+
+bool ModWheelAssigned(const DuveZezorizIdo::PresetData& preset)
+{
+    const uint32_t instrument = preset.id.instrumentId;
+    const std::optional<float> destination = PlayedPlainValue(preset, instrument, "ModulationDest");
+    if (!destination || !FindDescriptor(instrument, "VST3_CtrlModWheel"))
+        return true; // no wheel routing to judge
+    switch (static_cast<int>(*destination)) {
+    case 0: // the wheel scales the four LFO amounts
+        for (const char* amount : {"AmtLfoPWMet", "AmtLfoPitch", "AmtLfoCutoff", "AmtLfoAmp"})
+            if (const std::optional<float> plain = PlayedPlainValue(preset, instrument, amount); plain && *plain != 0.0f)
+                return true;
+        return false;
+    case 1: // vibrato, by "ModAmount"
+    case 2: // cutoff, by "ModAmount"
+    {
+        const std::optional<float> depth = PlayedPlainValue(preset, instrument, "ModAmount");
+        return depth && *depth > 0.0f;
+    }
+    default: return false;
+    }
+}
 
 bool HasInvalidMacroRange(const DuveZezorizIdo::PresetData& preset)
 {
@@ -164,6 +205,7 @@ SoundDesignInstrumentHooks MakeSoundDesignInstrumentHooks(BaseController& contro
         return controller.LoadMacroMapping(slot, macroIndex);
     };
     hooks.hasInvalidMacroRange = [](const DuveZezorizIdo::PresetData& preset) { return HasInvalidMacroRange(preset); };
+    hooks.modWheelAssigned = [](const DuveZezorizIdo::PresetData& preset) { return ModWheelAssigned(preset); };
     return hooks;
 }
 

@@ -59,3 +59,45 @@ TEST(SoundDesignInstrumentHooks, ParameterDisplayShowsItemsMappedValuesOrTheBare
 }
 
 } // namespace
+
+namespace {
+
+// The wheel guideline over the product's routing of the modulation wheel.
+TEST(SoundDesignInstrumentHooks, TheWheelCountsAsAssignedWhenItsRoutingMovesSomething)
+{
+    presettest::Fixture product;
+    const auto hooks = Vellmar::WrapperLib::MakeSoundDesignInstrumentHooks(*product.controller);
+    ASSERT_TRUE(hooks.modWheelAssigned);
+    // ModulationDest has three items: LFO amounts, vibrato, cutoff.
+    constexpr float kLfoAmounts = 0.0f, kVibrato = 0.5f, kCutoff = 0.9f;
+    const struct
+    {
+        const char* name;
+        std::map<std::string, float> values;
+        bool assigned;
+    } rows[] = {
+        {"the defaults: LFO amounts all at 0", {}, false},
+        {"LFO amounts, pitch amount set", {{"ModulationDest", kLfoAmounts}, {"AmtLfoPitch", 0.75f}}, true},
+        {"LFO amounts, negative amp amount", {{"ModulationDest", kLfoAmounts}, {"AmtLfoAmp", 0.2f}}, true},
+        {"LFO amounts at 0, depth set", {{"ModulationDest", kLfoAmounts}, {"ModAmount", 0.8f}}, false},
+        {"vibrato without depth", {{"ModulationDest", kVibrato}, {"ModAmount", 0.0f}}, false},
+        {"vibrato with depth", {{"ModulationDest", kVibrato}, {"ModAmount", 0.3f}}, true},
+        {"cutoff with depth", {{"ModulationDest", kCutoff}, {"ModAmount", 1.0f}}, true},
+        {"cutoff, depth left at its default", {{"ModulationDest", kCutoff}, {"AmtLfoCutoff", 1.0f}}, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Vellmar::DuveZezorizIdo::PresetData preset;
+        preset.id.name = row.name;
+        preset.id.instrumentId = Vellmar::WrapperLib::kProductInstrumentId;
+        preset.values = row.values;
+        EXPECT_EQ(hooks.modWheelAssigned(preset), row.assigned);
+    }
+    // An instrument without the wheel routing is not judged.
+    Vellmar::DuveZezorizIdo::PresetData other;
+    other.id.instrumentId = 0;
+    EXPECT_TRUE(hooks.modWheelAssigned(other));
+}
+
+} // namespace

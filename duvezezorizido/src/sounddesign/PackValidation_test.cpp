@@ -135,7 +135,7 @@ TEST(PackValidation, OneFaultPerPreset)
         {"Macro Lead", [](const std::string& file) { ASSERT_TRUE(PresetData::WritePresetFile(file, VariationPreset("Macro Lead", true))); },
          kIssueMacroRange, true, InstrumentHooks(false, true)},
         {"Wheel Lead", [](const std::string& file) { ASSERT_TRUE(PresetData::WritePresetFile(file, VariationPreset("Wheel Lead", true))); },
-         kIssueModWheelGuideline, true, InstrumentHooks(true, false)},
+         kIssueGuideline, true, InstrumentHooks(true, false)},
     };
     for (const auto& row : cases)
     {
@@ -163,7 +163,7 @@ TEST(PackValidation, OneFaultPerPreset)
         }
         ASSERT_EQ(Describe(errors, warnings).size(), 1u) << ::testing::PrintToString(Describe(errors, warnings));
         // The guideline finding is a warning, every other one here an error.
-        const ValidationIssues& sink = row.code == kIssueModWheelGuideline ? warnings : errors;
+        const ValidationIssues& sink = row.code == kIssueGuideline ? warnings : errors;
         ASSERT_TRUE(sink.issues.contains(row.code));
         EXPECT_EQ(kind, kStatusWarning);
         EXPECT_EQ(status, "Halvane Pulse is not valid");

@@ -157,7 +157,7 @@ TEST(GroupPresetToValidate, OffersFixesOnlyForFixableCodesInSoundDesignerMode)
         {kIssueStyles, true, true, "[HELP] Remove the styles the taxonomy does not allow"},
         {kIssueCommentCapital, true, true, ""},
         {kIssueMacroRange, false, false, "[HELP] Repair the macros through the instrument"},
-        {kIssuePackParenthesis, true, false, ""},
+        {kIssueGuideline, true, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

@@ -289,7 +289,7 @@ const std::unordered_map<int32_t, std::string>& IssueCodeNames()
         {kIssueMorveltPartsOff, "Morvelt - All parts should be ON in the studio"},
         {kIssueStateReserved, "Invalid param __STATE__RESERVED__ on the preset"},
         {kIssueHardwareMapping, "Preset have custom MVV control panel assignments"},
-        {kIssuePackParenthesis, "Pack name should not contain ( or )"},
+        {kIssueGuideline, "Guideline"},
         {kIssuePackWordCapital, "All pack word should start with a capital letter"},
         {kIssueCommentDoubleBlank, "Comment should not contain two blanks in a row"},
         {kIssueCommentLineBreak, "Comment should not contain a line break"},
@@ -317,7 +317,7 @@ const std::unordered_map<int32_t, std::string>& IssueCodeNames()
         {kIssueVariationName, "Unknown variation name"},
         {kIssueUnreadablePreset, "Invalid Preset Data for file"},
         {kIssueSpelling, "Spelling issue in comment"},
-        {kIssueModWheelGuideline, "Modulation wheel should be assigned"},
+        {kIssuePackParenthesis, "Pack name should not contain ( or )"},
         {kIssuePartInstrumentUnknown, "Invalid part instrument"},
     };
     return names;
@@ -437,7 +437,7 @@ void CheckPresetGuidelines(ValidationIssues& /*errors*/, ValidationIssues& warni
                            const SoundDesignManager::SoundDesignInstrumentHooks& hooks)
 {
     if (hooks.modWheelAssigned && !hooks.modWheelAssigned(preset))
-        warnings.AddIssue(kIssueModWheelGuideline, RuleMessage(preset.id, kIssueModWheelGuideline), preset);
+        warnings.AddIssue(kIssueGuideline, RuleMessage(preset.id, kIssueGuideline), preset);
 }
 
 int32_t ReadPresetArchiveVersion(ValidationIssues& issues, const std::string& path)

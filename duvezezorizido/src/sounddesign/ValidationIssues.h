@@ -33,7 +33,7 @@ enum IssueCode : int32_t
     kIssueMorveltPartsOff = 14,
     kIssueStateReserved = 15,
     kIssueHardwareMapping = 16,
-    kIssuePackParenthesis = 17,
+    kIssueGuideline = 17,
     kIssuePackWordCapital = 18,
     kIssueCommentDoubleBlank = 19,
     kIssueCommentLineBreak = 20,
@@ -61,7 +61,7 @@ enum IssueCode : int32_t
     kIssueVariationName = 42,
     kIssueUnreadablePreset = 43,
     kIssueSpelling = 44,
-    kIssueModWheelGuideline = 45,
+    kIssuePackParenthesis = 45,
     kIssuePartInstrumentUnknown = 46,
 };
 
@@ -148,7 +148,7 @@ struct VariationRepair
 std::optional<VariationRepair> FirstDisagreeingVariation(const PresetData& preset,
                                                          const SoundDesignManager::SoundDesignInstrumentHooks& hooks);
 
-// The guideline findings: code 45 in warnings when hooks.modWheelAssigned
+// The guideline findings: code 17 in warnings when hooks.modWheelAssigned
 // says the preset leaves the modulation wheel unassigned; nothing when the
 // hook is unset. Message: the preset's name, " : ", the code's name.
 void CheckPresetGuidelines(ValidationIssues& errors, ValidationIssues& warnings, const PresetData& preset,

@@ -70,6 +70,8 @@ TEST(ValidationIssues, CodeNamesCoverTheFortySevenCodes)
     EXPECT_EQ(names.at(5), "[Preset] All word should start with a capital letter");
     EXPECT_EQ(names.at(37), "Invalid PresetDataVersion for file");
     EXPECT_EQ(names.at(43), "Invalid Preset Data for file");
+    EXPECT_EQ(names.at(17), "Guideline");
+    EXPECT_EQ(names.at(45), "Pack name should not contain ( or )");
     EXPECT_THROW(names.at(47), std::out_of_range);
     const auto& fixes = IssueFixDescriptions();
     EXPECT_EQ(fixes.size(), 5u);
@@ -148,7 +150,7 @@ TEST(ValidationIssues, EachRuleFilesItsCode)
          },
          {kIssueInstrumentVariation}, false, VariationHooks()},
         {"macro range", [](PresetData&) {}, {kIssueMacroRange}, false, MacroRangeHooks(true)},
-        {"mod wheel", [](PresetData&) {}, {kIssueModWheelGuideline}, true, ModWheelHooks(false)},
+        {"mod wheel", [](PresetData&) {}, {kIssueGuideline}, true, ModWheelHooks(false)},
     };
     for (const auto& row : cases)
     {
@@ -162,7 +164,7 @@ TEST(ValidationIssues, EachRuleFilesItsCode)
         RunPresetRules(errors, warnings, preset, GetSubtypeTable(kOwnInstrumentId), kCharacteristics, {allowed},
                        hasFindings, row.hooks);
         CheckPresetGuidelines(errors, warnings, preset, row.hooks);
-        EXPECT_EQ(hasFindings, row.codes.front() != kIssueModWheelGuideline) << "the guideline is no rule";
+        EXPECT_EQ(hasFindings, row.codes.front() != kIssueGuideline) << "the guideline is no rule";
         EXPECT_EQ(CodesOf(row.warning ? warnings : errors), row.codes);
         EXPECT_TRUE((row.warning ? errors : warnings).IsEmpty());
         const ValidationIssues& sink = row.warning ? warnings : errors;
