@@ -204,6 +204,12 @@ SoundDesignInstrumentHooks MakeSoundDesignInstrumentHooks(BaseController& contro
     hooks.loadDefaultMacroMappings = [&controller](int slot, std::optional<int> macroIndex) {
         return controller.LoadMacroMapping(slot, macroIndex);
     };
+    // The controller's own way of setting its state from a preset, on a copy:
+    // it takes the entries the state reserves for itself out of the preset.
+    hooks.applyPresetData = [&controller](const DuveZezorizIdo::PresetData& preset) {
+        DuveZezorizIdo::PresetData applied = preset;
+        return controller.setStateFromPresetData(applied, false);
+    };
     hooks.hasInvalidMacroRange = [](const DuveZezorizIdo::PresetData& preset) { return HasInvalidMacroRange(preset); };
     hooks.modWheelAssigned = [](const DuveZezorizIdo::PresetData& preset) { return ModWheelAssigned(preset); };
     return hooks;

@@ -6,12 +6,13 @@ namespace Vellmar::WrapperLib {
 
 class BaseController;
 
-// What the sound-designer utilities may ask of this instrument: parameter
-// names and display texts from the instrument's parameter tables, its
-// parameter file, macro generation and the default macro mappings (both
-// through the controller's macro services), the macro range check and the wheel guideline. Variation tables have no
-// counterpart here and stay unset. The hooks hold
-// the controller by reference: the window that uses them closes with the
+// What the sound-designer utilities may ask of this instrument: its state
+// set from a preset (the controller's own), parameter names and display
+// texts from the instrument's parameter tables, its parameter file, macro
+// generation and the default macro mappings (both through the controller's
+// macro services), the macro range check and the wheel guideline. Variation
+// tables have no counterpart here and stay unset. The hooks hold the
+// controller by reference: the window that uses them closes with the
 // editor, before the controller ends.
 DuveZezorizIdo::SoundDesignManager::SoundDesignInstrumentHooks MakeSoundDesignInstrumentHooks(BaseController& controller);
 

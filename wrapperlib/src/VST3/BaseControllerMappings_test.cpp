@@ -342,6 +342,7 @@ TEST(ControllerMappings, ABrokenMacroRangeIsFiledAsCode12AndFixedThroughTheInstr
     PresetManager& presets = *f.controller->GetPresetManager();
     const auto hooks = MakeSoundDesignInstrumentHooks(*f.controller);
     ASSERT_TRUE(hooks.hasInvalidMacroRange);
+    ASSERT_TRUE(hooks.applyPresetData) << "the fix loads through the controller's own state setting";
     Dz::PresetData preset = Dz::CurrentSoundPreset(presets);
     preset.id.name = "Broken Range";
     preset.id.bankName = "Tests";
