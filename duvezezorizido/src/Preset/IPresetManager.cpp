@@ -119,7 +119,7 @@ void IPresetManager::DeliverToListeners(int event)
 
 void IPresetManager::GetCurrentPresetParamIds(std::vector<uint32_t>& ids, uint32_t index) const
 {
-    ids = mPresetParamWrapper ? mPresetParamWrapper->GetParameterIds(index) : std::vector<uint32_t>();
+    ids = GetParameterIds(static_cast<int32_t>(index));
 }
 
 std::vector<uint32_t> IPresetManager::GetParameterIds(int32_t slot) const

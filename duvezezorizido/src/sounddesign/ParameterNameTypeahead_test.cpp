@@ -156,6 +156,12 @@ TEST(TypeaheadSlots, ManagerWithoutWrapperOffersNothing)
     EXPECT_EQ(named.GetParameterIds(0), std::vector<uint32_t>{0});
     EXPECT_TRUE(named.GetParameterIds(-1).empty());
     EXPECT_EQ(named.GetParameterName(0), "Cutoff");
+    // The preset's parameter ids are the same lookup.
+    std::vector<uint32_t> presetIds{7};
+    named.GetCurrentPresetParamIds(presetIds, 0);
+    EXPECT_EQ(presetIds, named.GetParameterIds(0));
+    bare.GetCurrentPresetParamIds(presetIds, 0);
+    EXPECT_TRUE(presetIds.empty());
 
     SoundDesignerModeController controller(&bare, 91);
     TypeaheadEditor field(&controller);
