@@ -313,6 +313,12 @@ MappingFamily* ParamMappingMgr::FindMacroFamily(MappingSlot& slot, int macroInde
     return found == slot.families.end() ? nullptr : &found->second;
 }
 
+const MappingFamily* ParamMappingMgr::FindMacroFamily(const MappingSlot& slot, int macroIndex) const
+{
+    const auto found = slot.families.find(MacroFamilyName(macroIndex));
+    return found == slot.families.end() ? nullptr : &found->second;
+}
+
 int32_t ParamMappingMgr::ResolveMappedId(int32_t mappingParam, int32_t slot) const
 {
     const int32_t value = MappingParamValue(mappingParam);

@@ -144,6 +144,7 @@ public:
     // ---- Small operations on mappings and reserved parameters ----
     static std::string MacroFamilyName(int macroIndex);
     MappingFamily* FindMacroFamily(MappingSlot& slot, int macroIndex);
+    const MappingFamily* FindMacroFamily(const MappingSlot& slot, int macroIndex) const;
     int32_t ResolveMappedId(int32_t mappingParam, int32_t slot) const;
     // The one primitive that changes a mapping; refuses a destination that
     // already has the most mappings a destination may have.
@@ -499,6 +500,10 @@ private:
     // stored one when that is out of 0..1 (no parameter holds such a value:
     // the load clamps it, and the ranges are derived again as it applies).
     float MacroRangeBound(int32_t id, int slot, int macroIndex) const;
+    // Whether FixMacroMappings re-seats entry i of the macro's family: the
+    // entry is mapped and its range minimum is not at least 0 or its maximum
+    // is above 1 (MacroRangeBound).
+    bool EntryRangeBroken(const MappingFamily& family, size_t i, int slot, int macroIndex) const;
     // False, logged, when the preset manager has no browser controller.
     bool HasBrowserControllerLogged() const;
 

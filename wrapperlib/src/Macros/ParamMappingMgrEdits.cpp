@@ -6,6 +6,8 @@
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 
+#include "duvezezorizido/src/Preset/PresetData.h"
+
 #include "basictools/log/CLog.h"
 #include "basictools/math/ArithmeticExpression.h"
 #include "basictools/text/CNumberText.h"
@@ -530,9 +532,7 @@ bool ParamMappingMgr::FixMacroMappings(int slot, int macroIndex)
         if (e == -1)
             continue;
         const float before = ValueOf(e);
-        const float lo = MacroRangeBound(i < family.minimums.size() ? family.minimums[i] : -1, slot, macroIndex);
-        const float hi = MacroRangeBound(i < family.maximums.size() ? family.maximums[i] : -1, slot, macroIndex);
-        if (!(lo >= 0.0f) || hi > 1.0f) {
+        if (EntryRangeBroken(family, i, slot, macroIndex)) {
             changed = true;
             CLog::Log("gui", 3, "Unmap - remap parameter at idx ", i);
             AssignMapping(macro, -1, static_cast<int64_t>(i));
@@ -556,20 +556,22 @@ bool ParamMappingMgr::NeedsMacroRepair(int slot, int macroIndex) const
 {
     if (slot < 0 || slot > 2 || live[static_cast<size_t>(slot)].instrument == 0)
         return false;
-    const auto& families = live[static_cast<size_t>(slot)].families;
-    const auto found = families.find(MacroFamilyName(macroIndex));
-    if (found == families.end() || found->second.sources.empty())
+    const MappingFamily* family = FindMacroFamily(live[static_cast<size_t>(slot)], macroIndex);
+    if (!family || family->sources.empty())
         return false;
-    const MappingFamily* family = &found->second;
-    for (size_t i = 0; i < family->params.size(); ++i) {
-        if (ResolveMappedId(family->params[i], slot) == -1)
-            continue;
-        const float lo = MacroRangeBound(i < family->minimums.size() ? family->minimums[i] : -1, slot, macroIndex);
-        const float hi = MacroRangeBound(i < family->maximums.size() ? family->maximums[i] : -1, slot, macroIndex);
-        if (!(lo >= 0.0f) || hi > 1.0f)
+    for (size_t i = 0; i < family->params.size(); ++i)
+        if (EntryRangeBroken(*family, i, slot, macroIndex))
             return true;
-    }
     return false;
+}
+
+bool ParamMappingMgr::EntryRangeBroken(const MappingFamily& family, size_t i, int slot, int macroIndex) const
+{
+    if (ResolveMappedId(family.params[i], slot) == -1)
+        return false;
+    const float lo = MacroRangeBound(i < family.minimums.size() ? family.minimums[i] : -1, slot, macroIndex);
+    const float hi = MacroRangeBound(i < family.maximums.size() ? family.maximums[i] : -1, slot, macroIndex);
+    return !(lo >= 0.0f) || hi > 1.0f;
 }
 
 float ParamMappingMgr::MacroRangeBound(int32_t id, int slot, int macroIndex) const
@@ -579,8 +581,8 @@ float ParamMappingMgr::MacroRangeBound(int32_t id, int slot, int macroIndex) con
     const ParamDescriptor* descriptor = id == -1 ? nullptr : DescriptorOf(id);
     if (preset == nullptr || descriptor == nullptr || WasMacroRepairedSinceLoad(slot, macroIndex))
         return value;
-    const std::string prefix = slot == 0 ? std::string() : "_Slot" + std::to_string(slot) + "_";
-    const std::optional<float> stored = preset->GetStoredParamValue(prefix + descriptor->mName);
+    const std::optional<float> stored =
+        preset->GetStoredParamValue(DuveZezorizIdo::PresetData::GetSlotPrefix(slot) + descriptor->mName);
     return stored && !(*stored >= 0.0f && *stored <= 1.0f) ? *stored : value;
 }
 
