@@ -62,12 +62,7 @@ void SoundDesignerModeController::ResetPresetMacros(PresetData& preset, MacroSel
     if (!index && !twoPart)
         return;
 
-    bool applied = false;
-    if (instrumentHooks.applyPresetData)
-        applied = instrumentHooks.applyPresetData(preset);
-    else if (presetManager != nullptr)
-        applied = presetManager->ApplyLoadedPreset(preset, PresetLoadRequest{});
-    if (!applied)
+    if (!ApplyThroughInstrument(preset))
     {
         SetStatus(kStatusError, "Error when loading preset " + preset.id.name);
         // The removals stay; a single stays the single it was (as a multi of
@@ -112,14 +107,19 @@ bool SoundDesignerModeController::RepairMacrosThroughInstrument(PresetData& pres
 {
     if (presetManager == nullptr)
         return false;
-    const bool applied = instrumentHooks.applyPresetData ? instrumentHooks.applyPresetData(preset)
-                                                         : presetManager->ApplyLoadedPreset(preset, PresetLoadRequest{});
-    if (!applied || !presetManager->MacrosRepairedOnLoad())
+    if (!ApplyThroughInstrument(preset) || !presetManager->MacrosRepairedOnLoad())
         return false;
     PresetData state = CurrentSoundPreset(*presetManager);
     preset.values = std::move(state.values);
     preset.strings = std::move(state.strings);
     return true;
+}
+
+bool SoundDesignerModeController::ApplyThroughInstrument(const PresetData& preset)
+{
+    if (instrumentHooks.applyPresetData)
+        return instrumentHooks.applyPresetData(preset);
+    return presetManager != nullptr && presetManager->ApplyLoadedPreset(preset, PresetLoadRequest{});
 }
 
 void SoundDesignerModeController::RewritePresetsInPlace(const std::function<void(PresetData&)>& edit,

@@ -266,6 +266,10 @@ public:
     SpellCheckerPtr spellChecker;
 
 private:
+    // Sets the running instrument's state from the preset: through
+    // instrumentHooks.applyPresetData, else the preset manager's synchronous
+    // load. False when it could not, or with neither.
+    bool ApplyThroughInstrument(const PresetData& preset);
     // What a task reads of the browser's lists and of the selected pack,
     // which the editor changes while the task runs: copied on the message
     // thread before it starts, then the worker's own.
