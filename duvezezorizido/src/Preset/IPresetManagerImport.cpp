@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
@@ -60,13 +61,16 @@ bool IPresetManager::SavePresetAs(const PresetData& preset, bool makeCurrent, bo
     identity.factory = IsSoundDesignMode();
     identity.playlistPreset = 0;
     identity.timeStamp = 0;
+    // The save's own default: a preset of no instrument is this instrument's.
+    if (identity.instrumentId == 0)
+        identity.instrumentId = kOwnInstrumentId;
+    const std::string path = browser.GetSavePath(identity);
     std::string reason;
     std::error_code ignored;
     // A user preset never joins a factory bank: its presets would mix.
     if (!identity.factory && browser.IsFactoryBank(identity.bankName))
         reason = identity.bankName + " is a factory bank";
-    else if (refuseExisting && !browser.GetSavePath(identity).empty() &&
-             std::filesystem::exists(browser.GetSavePath(identity), ignored))
+    else if (refuseExisting && !path.empty() && std::filesystem::exists(path, ignored))
         reason = "The bank " + identity.bankName + " already holds a preset named " + identity.name;
     else if (browser.SavePreset(preset, identity, 0, makeCurrent, reason))
         return true;

@@ -390,6 +390,9 @@ TEST_F(PresetConsoleFixture, SaveAsInSoundDesignModeSavesAFactoryPreset)
     std::string error;
     EXPECT_FALSE(product.Manager().SavePresetAs(copy, false, true, &error));
     EXPECT_EQ(error, "The bank Studio already holds a preset named Pluck");
+    // A preset naming no instrument is saved as the product's: the same file.
+    copy.id.instrumentId = 0;
+    EXPECT_FALSE(product.Manager().SavePresetAs(copy, false, true, &error));
     EXPECT_EQ(std::filesystem::last_write_time(kestrolyn / "Factory" / "Studio" / "Pluck"), written);
     copy.id.name = "Current";
     EXPECT_TRUE(product.Manager().SavePresetAs(copy, true, true));
