@@ -177,6 +177,8 @@ public:
     // mapping manager's edited slot follows, and the main part chosen while
     // another mapping tab is current ends the mapping mode.
     void SelectPartToEdit(int32_t part);
+    // The macros the repair covers: pages 0 to kRepairedMacroCount - 1.
+    static constexpr int kRepairedMacroCount = 4;
     // Repairs the first four macros: of both parts when the main instrument is
     // the multi-instrument host, then of the main slot. True when any changed.
     bool FixMacroMappings();

@@ -34,7 +34,7 @@ bool ForEachRepairedMacro(const BaseController& controller, Visit visit)
 {
     const bool parts = controller.GetInstrumentIdOfSlot(0) == DuveZezorizIdo::kMultiHostInstrumentId;
     bool changed = false;
-    for (int macro = 0; macro < 4; ++macro) {
+    for (int macro = 0; macro < PresetManager::kRepairedMacroCount; ++macro) {
         if (parts) {
             changed = visit(1, macro) || changed;
             changed = visit(2, macro) || changed;

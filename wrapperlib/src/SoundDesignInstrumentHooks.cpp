@@ -2,8 +2,10 @@
 
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/PresetManager.h"
+#include "wrapperlib/src/PresetStoredValue.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "duvezezorizido/src/sounddesign/SoundDesignerWindow.h"
@@ -12,6 +14,8 @@
 #include "basictools/text/Version.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -83,48 +87,99 @@ void ForEachParamDescriptor(const InstrumentParamDesc& table, Visit visit)
         visit(descriptor);
 }
 
-// Whether the preset stores, for a macro of the instrument in the slot of
-// prefix, an entry range that the mapping manager's repair re-seats: a
-// minimum not at least 0 (not a number included) or a maximum above 1, on an
-// entry that the preset does not store as unmapped.
+// The page (0 to kRepairedMacroCount - 1) of the macro mapping family
+// ("Macro<n>_Mapped", as the mapping manager names it) that the name, a family
+// name and an entry number, belongs to; none for any other name.
+std::optional<size_t> RepairedMacroPage(const std::string& name)
+{
+    for (int page = 0; page < PresetManager::kRepairedMacroCount; ++page) {
+        const std::string family = ParamMappingMgr::MacroFamilyName(page);
+        if (name.size() > family.size() && name.starts_with(family) &&
+            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(family.size()), name.end(),
+                        [](unsigned char c) { return std::isdigit(c) != 0; }))
+            return static_cast<size_t>(page);
+    }
+    return std::nullopt;
+}
+
+// The value the load gives the parameter from the preset (ResolveStoredPresetValue).
+::ParamValue LoadedValue(const DuveZezorizIdo::PresetData& preset, const std::string& prefix,
+                         const ParamDescriptor& descriptor)
+{
+    ::ParamValue value;
+    ResolveStoredPresetValue(preset, std::nullopt, prefix + descriptor.mName, descriptor, value);
+    return value;
+}
+
+// Whether the entry's mapping parameter names a destination once loaded: a
+// mapping the preset lacks loads as the parameter's default, unmapped (-1).
+bool MappedOnLoad(const DuveZezorizIdo::PresetData& preset, const std::string& prefix, const ParamDescriptor& mapped)
+{
+    const ::ParamValue value = LoadedValue(preset, prefix, mapped);
+    int32_t destination = -1;
+    if (!value.IsData() || value.GetSize() < sizeof destination)
+        return false;
+    std::memcpy(&destination, value.GetData(), sizeof destination);
+    return destination != -1;
+}
+
+// A range bound as the mapping manager judges it after the load: the value
+// the preset stores when that is outside 0..1 (not a number included), else
+// the value the load gives the parameter.
+float LoadedRangeBound(const DuveZezorizIdo::PresetData& preset, const std::string& prefix,
+                       const ParamDescriptor& bound)
+{
+    if (const std::optional<float> stored = preset.GetValue(prefix + bound.mName);
+        stored && !(*stored >= 0.0f && *stored <= 1.0f))
+        return *stored;
+    const ::ParamValue value = LoadedValue(preset, prefix, bound);
+    return value.IsFloat() ? value.GetFloat() : 0.0f;
+}
+
+// Whether the preset holds, for one of the macros the load's repair covers
+// (the first kRepairedMacroCount pages of the instrument in the slot of
+// prefix), an entry that the mapping manager's repair re-seats: mapped once
+// loaded, with a range minimum not at least 0 or a maximum above 1.
 bool HasInvalidMacroRangeInSlot(const DuveZezorizIdo::PresetData& preset, uint32_t instrument, const std::string& prefix)
 {
     const InstrumentParamDesc* table = instrument != 0 ? FindInstrumentParamDesc(instrument) : nullptr;
     if (table == nullptr)
         return false;
-    // Macro name -> its entries' mapping parameters, in descriptor order.
-    std::map<std::string, std::vector<std::string>> macroEntries;
+    // Per page, the entries as the mapping manager pairs them: the family's
+    // mapping parameters, minimums and maximums, each in descriptor order.
+    struct PageEntries
+    {
+        std::vector<const ParamDescriptor*> mapped, minimums, maximums;
+    };
+    std::array<PageEntries, PresetManager::kRepairedMacroCount> pages;
+    std::map<std::string, size_t> pageOfMacro; // macro parameter name -> page
     ForEachParamDescriptor(*table, [&](const ParamDescriptor& descriptor) {
         if (descriptor.HasMappingFlag(Mappable) && descriptor.mNbMapping > 1)
-            macroEntries[descriptor.mName];
+            if (const std::optional<size_t> page = RepairedMacroPage(descriptor.mMappingParam))
+                pageOfMacro[descriptor.mName] = *page;
     });
     ForEachParamDescriptor(*table, [&](const ParamDescriptor& descriptor) {
-        auto macro = macroEntries.find(descriptor.mMappableParam);
-        if (descriptor.HasMappingFlag(IsMappingParam) && macro != macroEntries.end())
-            macro->second.push_back(descriptor.mName);
-    });
-    bool invalid = false;
-    ForEachParamDescriptor(*table, [&](const ParamDescriptor& descriptor) {
+        if (descriptor.HasMappingFlag(IsMappingParam)) {
+            if (const std::optional<size_t> page = RepairedMacroPage(descriptor.mName))
+                pages[*page].mapped.push_back(&descriptor);
+            return;
+        }
         const bool minimum = descriptor.HasMappingFlag(IsMappingMinValueParam);
-        if (invalid || !(minimum || descriptor.HasMappingFlag(IsMappingMaxValueParam)))
+        const auto macro = pageOfMacro.find(descriptor.mMappableParam);
+        if (!(minimum || descriptor.HasMappingFlag(IsMappingMaxValueParam)) || macro == pageOfMacro.end())
             return;
-        const auto macro = macroEntries.find(descriptor.mMappableParam);
-        const std::optional<float> bound = preset.GetValue(prefix + descriptor.mName);
-        if (macro == macroEntries.end() || !bound || (minimum ? *bound >= 0.0f : !(*bound > 1.0f)))
-            return;
-        const auto entry = static_cast<size_t>(descriptor.mMappingIndex);
-        if (descriptor.mMappingIndex >= 0 && entry < macro->second.size())
-            if (const std::string* mapped = preset.GetString(prefix + macro->second[entry]);
-                mapped != nullptr && mapped->size() >= sizeof(int32_t))
-            {
-                int32_t destination = -1;
-                std::memcpy(&destination, mapped->data(), sizeof destination);
-                if (destination == -1)
-                    return;
-            }
-        invalid = true;
+        (minimum ? pages[macro->second].minimums : pages[macro->second].maximums).push_back(&descriptor);
     });
-    return invalid;
+    for (const PageEntries& page : pages)
+        for (size_t i = 0; i < page.mapped.size(); ++i) {
+            if (!MappedOnLoad(preset, prefix, *page.mapped[i]))
+                continue;
+            if (i < page.minimums.size() && !(LoadedRangeBound(preset, prefix, *page.minimums[i]) >= 0.0f))
+                return true;
+            if (i < page.maximums.size() && LoadedRangeBound(preset, prefix, *page.maximums[i]) > 1.0f)
+                return true;
+        }
+    return false;
 }
 
 // The plain value the instrument plays for the preset's parameter: the

@@ -16,10 +16,11 @@ class BaseController;
 // editor, before the controller ends.
 DuveZezorizIdo::SoundDesignManager::SoundDesignInstrumentHooks MakeSoundDesignInstrumentHooks(BaseController& controller);
 
-// Whether the preset stores, for a macro of its instrument or of a part's,
-// an entry range outside what the macro mapping manager allows (a minimum
-// below 0 or not a number, a maximum above 1), the entry not stored as
-// unmapped: what a load of it repairs.
+// Whether the preset stores, for one of the first four macros of its
+// instrument or of a part's, an entry range outside what the macro mapping
+// manager allows (a minimum below 0 or not a number, a maximum above 1) on
+// an entry mapped once loaded (a missing mapping loads unmapped): what a
+// load of it repairs.
 bool HasInvalidMacroRange(const DuveZezorizIdo::PresetData& preset);
 
 // Whether the preset leaves the modulation wheel doing something, by the

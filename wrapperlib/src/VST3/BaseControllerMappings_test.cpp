@@ -349,23 +349,41 @@ TEST(ControllerMappings, ABrokenMacroRangeIsFiledAsCode12AndFixedThroughTheInstr
     preset.id.instrumentId = kProductInstrumentId;
     EXPECT_FALSE(hooks.hasInvalidMacroRange(preset));
 
+    // The entry's mapping: as the sound saves it, missing from the preset, or
+    // set to the cutoff.
+    enum class Mapping { AsSaved, Missing, ToCutoff };
+    const int32_t cutoff = static_cast<int32_t>(Id("Cutoff"));
     const struct
     {
         const char* name;
         const char* parameter;
         float value;
+        const char* mappingParameter;
+        Mapping mapping;
         bool invalid;
     } rows[] = {
-        {"minimum below 0", "Macro1_Min1", -0.2f, true},
-        {"maximum above 1", "Macro2_Max1", 1.25f, true},
-        {"bounds at the limits", "Macro1_Min1", 0.0f, false},
-        {"maximum of 1", "Macro1_Max1", 1.0f, false},
+        {"minimum below 0", "Macro1_Min1", -0.2f, "Macro1_Mapped1", Mapping::AsSaved, true},
+        {"maximum above 1", "Macro2_Max1", 1.25f, "Macro2_Mapped1", Mapping::AsSaved, true},
+        {"bounds at the limits", "Macro1_Min1", 0.0f, "Macro1_Mapped1", Mapping::AsSaved, false},
+        {"maximum of 1", "Macro1_Max1", 1.0f, "Macro1_Mapped1", Mapping::AsSaved, false},
+        {"macro 4, the last the repair covers", "Macro4_Min1", -0.2f, "Macro4_Mapped1", Mapping::ToCutoff, true},
+        {"macro 5, which the repair leaves", "Macro5_Min1", -0.2f, "Macro5_Mapped1", Mapping::ToCutoff, false},
+        {"macro 8, which the repair leaves", "Macro8_Max3", 1.5f, "Macro8_Mapped3", Mapping::ToCutoff, false},
+        {"a mapping missing from the preset loads unmapped", "Macro1_Min1", -0.2f, "Macro1_Mapped1",
+         Mapping::Missing, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Dz::PresetData changed = preset;
         changed.SetValue(row.parameter, row.value);
+        if (row.mapping == Mapping::Missing)
+            changed.strings.erase(row.mappingParameter);
+        else if (row.mapping == Mapping::ToCutoff)
+            changed.SetString(row.mappingParameter, std::string(reinterpret_cast<const char*>(&cutoff), sizeof cutoff));
         EXPECT_EQ(hooks.hasInvalidMacroRange(changed), row.invalid);
+        // The check files what the load repairs, no more, no less.
+        ASSERT_TRUE(hooks.applyPresetData(changed));
+        EXPECT_EQ(presets.MacrosRepairedOnLoad(), row.invalid);
     }
     // An entry stored as unmapped has no range to repair.
     Dz::PresetData unmapped = preset;
