@@ -87,9 +87,9 @@ void ForEachParamDescriptor(const InstrumentParamDesc& table, Visit visit)
         visit(descriptor);
 }
 
-// The page (0 to kRepairedMacroCount - 1) of the macro mapping family
-// ("Macro<n>_Mapped", as the mapping manager names it) that the name, a family
-// name and an entry number, belongs to; none for any other name.
+// For a name made of a repaired macro's mapping family name ("Macro<n>_Mapped",
+// as the mapping manager names it) and an entry number, that macro's page
+// (0 to kRepairedMacroCount - 1); none for any other name.
 std::optional<size_t> RepairedMacroPage(const std::string& name)
 {
     for (int page = 0; page < PresetManager::kRepairedMacroCount; ++page) {
