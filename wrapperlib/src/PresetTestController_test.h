@@ -83,6 +83,7 @@ public:
     using BaseController::mPerformanceManager;
     using BaseController::mInitialized;
     using BaseController::mPlugInsManager;
+    using BaseController::mPresetManager;
     using BaseController::mRefreshingMappings;
     using BaseController::mRestoringState;
     using BaseController::mRemoteController;

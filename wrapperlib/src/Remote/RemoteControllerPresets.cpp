@@ -301,6 +301,8 @@ std::string RemoteController::SaveAs(const Tokens& tokens)
 {
     if (tokens.size() < 3)
         return "Error: incorrect number of arguments in command 'saveas'.\nusage: saveas bank instrument";
+    if (controller->GetPresetManager() == nullptr)
+        return "Error: no preset manager";
     PresetManager& presets = *controller->GetPresetManager();
     // The sound as it is now, its edits included; the current preset stays.
     DuveZezorizIdo::PresetData copy = DuveZezorizIdo::CurrentSoundPreset(presets);

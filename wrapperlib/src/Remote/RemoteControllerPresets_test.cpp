@@ -196,6 +196,29 @@ TEST_F(PresetConsoleFixture, SmoothPresetTransitionSetsThePlugInsManagerAndRefus
     EXPECT_EQ(reply, "Error: no plug-ins manager, preset transitions can't be changed");
 }
 
+// A controller without a preset manager: the commands that need one say so.
+TEST_F(PresetConsoleFixture, PresetCommandsWithoutAPresetManagerAnswerAnError)
+{
+    RemoteController& console = Console();
+    const std::vector<PresetRow> rows = {
+        {"saveas Mine Keys", "Error: no preset manager"},
+        {"import \"" + (runtime.folder / "Bank.kpreset") + "\"", "Error: no preset manager"},
+        {"export Mine \"" + (runtime.folder / "Mine.bank") + "\"", "Error: no preset manager"},
+        {"is_loading_preset", "Error: no access to preset manager."},
+    };
+    auto saved = std::move(product.controller->mPresetManager);
+    std::vector<std::string> replies;
+    for (const PresetRow& row : rows)
+        replies.push_back(console.ExecuteCommand(row.line));
+    product.controller->mPresetManager = std::move(saved);
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        SCOPED_TRACE(rows[i].line);
+        EXPECT_EQ(replies[i], rows[i].reply);
+    }
+    EXPECT_FALSE(std::filesystem::exists(runtime.folder / "Mine.bank"));
+}
+
 TEST_F(PresetConsoleFixture, LoadByNameAppliesTheOnePresetOfThatNameAndRefusesTheRest)
 {
     EXPECT_EQ(Run("load Saw"), "Error: The preset Browser Controller hasn't been created yet");
