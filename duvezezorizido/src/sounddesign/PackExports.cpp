@@ -249,7 +249,7 @@ ExportStatus WritePackCsvFile(const std::string& path, const std::vector<PackCsv
     for (const PackCsvEntry& entry : entries)
     {
         PresetData preset;
-        if (!PresetData::ReadPresetFile(entry.filePath, preset, 0))
+        if (!PresetData::ReadPresetFile(entry.filePath, preset, PresetData::kReadNormalize))
             continue;
         if (taskState.load(std::memory_order_acquire) == kTaskCancelRequested)
         {

@@ -150,7 +150,7 @@ void SoundDesignerModeController::ExportPackInApp()
         const std::string relative = RelativePresetPath(identity);
         const std::string path = browser.GetPresetFilePath(identity);
         PresetData preset;
-        if (path.empty() || !PresetData::ReadPresetFile(path, preset, 0))
+        if (path.empty() || !PresetData::ReadPresetFile(path, preset, PresetData::kReadNormalize))
         {
             PresetData unread;
             unread.id = identity;

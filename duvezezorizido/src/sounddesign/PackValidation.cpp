@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
 
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/sounddesign/PresetSpelling.h"
 
 #include <filesystem>
 
@@ -47,11 +48,13 @@ bool ValidatePresetFile(ValidationIssues& errors, ValidationIssues& warnings, co
                         const std::string& filePath, const std::vector<std::string>& allowedPackNames,
                         const std::map<std::string, std::vector<std::string>>& characteristicTable,
                         PresetData& preset, std::string& displayPath,
-                        const SoundDesignManager::SoundDesignInstrumentHooks& hooks)
+                        const SoundDesignManager::SoundDesignInstrumentHooks& hooks, Hunspell* spellChecker)
 {
     const std::string relative = RelativeToRoot(presetRoot, filePath);
     PresetData read;
-    if (!PresetData::ReadPresetFile(filePath, read, 0))
+    // Normalised as every sound-designer read: the rules see the part lists
+    // a load gives.
+    if (!PresetData::ReadPresetFile(filePath, read, PresetData::kReadNormalize))
     {
         displayPath = DisplayPath(InstrumentOfFolder(relative), relative);
         PresetData unreadable;
@@ -80,6 +83,7 @@ bool ValidatePresetFile(ValidationIssues& errors, ValidationIssues& warnings, co
     RunPresetRules(errors, warnings, preset, GetSubtypeTable(instrument), characteristicTable, allowedPackNames,
                    hasFindings, hooks);
     CheckPresetFileName(preset, errors, std::filesystem::path(filePath).filename().string());
+    CheckPresetSpelling(warnings, preset, spellChecker);
     CheckPresetGuidelines(errors, warnings, preset, hooks);
     return true;
 }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+class Hunspell;
+
 namespace Vellmar::DuveZezorizIdo {
 
 // Status kinds of the sound-designer operations.
@@ -23,10 +25,11 @@ enum SoundDesignStatusKind : int32_t
 inline constexpr int32_t kMaxReleasedArchiveVersion = 7;
 
 // The per-preset steps of a pack validation on the file at filePath below
-// presetRoot: read it (code 43 with the display path when it cannot be, or
-// 37 when its archive is newer than 7, which this reader refuses too),
-// check its archive version (34, 38; 37 above 7), run the rule set with the
-// allowed pack names and the instrument's hooks, the file-name checks and
+// presetRoot: read it normalised (code 43 with the display path when it
+// cannot be, or 37 when its archive is newer than 7, which this reader
+// refuses too), check its archive version (34, 38; 37 above 7), then, in
+// this order, the rule set with the allowed pack names and the instrument's
+// hooks, the file-name checks, the spelling check (with a spellChecker) and
 // the guideline check. preset receives the preset read, displayPath the
 // instrument's name, "/" and the path below the instrument's folder. False
 // when the file could not be read.
@@ -34,7 +37,8 @@ bool ValidatePresetFile(ValidationIssues& errors, ValidationIssues& warnings, co
                         const std::string& filePath, const std::vector<std::string>& allowedPackNames,
                         const std::map<std::string, std::vector<std::string>>& characteristicTable,
                         PresetData& preset, std::string& displayPath,
-                        const SoundDesignManager::SoundDesignInstrumentHooks& hooks = {});
+                        const SoundDesignManager::SoundDesignInstrumentHooks& hooks = {},
+                        Hunspell* spellChecker = nullptr);
 
 // The status at the end of a validation: kind 2 "<pack> is not valid" when
 // either list holds a code, else kind 1 "<pack> is valid !".

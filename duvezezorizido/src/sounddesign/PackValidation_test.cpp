@@ -180,6 +180,33 @@ TEST(PackValidation, OneFaultPerPreset)
     }
 }
 
+// A multi written without its part records is validated as a load reads it:
+// the parts rebuilt from its part keys, so no "multi without parts" finding.
+TEST(PackValidation, AMultiIsValidatedWithTheNormalisedParts)
+{
+    const TempFolder root;
+    std::filesystem::create_directories(PackFolder(root));
+    const std::string file = PackFolder(root) + "/Layered Multi";
+    PresetData multi = MakePackPreset("Layered Multi");
+    multi.id.instrumentId = kMultiHostInstrumentId;
+    multi.id.mode = 1;
+    multi.id.part1InstrumentId = kOwnInstrumentId;
+    multi.id.part2InstrumentId = kOwnInstrumentId;
+    multi.parts.clear();
+    ASSERT_TRUE(PresetData::WritePresetFile(file, multi));
+    PresetData raw;
+    ASSERT_TRUE(PresetData::ReadPresetFile(file, raw, 0));
+    ASSERT_TRUE(raw.parts.empty()) << "the file holds no part records";
+
+    ValidationIssues errors(root.path), warnings(root.path);
+    PresetData preset;
+    std::string displayPath;
+    ASSERT_TRUE(ValidatePresetFile(errors, warnings, root.path, file, {"Halvane Pulse"}, {}, preset, displayPath));
+    EXPECT_EQ(preset.parts.size(), 2u);
+    EXPECT_FALSE(errors.issues.contains(kIssueMultiWithoutParts))
+        << ::testing::PrintToString(Describe(errors, warnings));
+}
+
 // The bank the build ships: every preset of each kind and pack passes the
 // authoring rules; a finding names its code and preset.
 TEST(PackValidation, ShippedFactoryBankIsValid)

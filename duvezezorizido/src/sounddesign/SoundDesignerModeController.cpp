@@ -8,7 +8,6 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/sounddesign/PackExports.h"
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
-#include "duvezezorizido/src/sounddesign/PresetSpelling.h"
 
 #include "basictools/system/KnownFolders.h"
 
@@ -356,12 +355,12 @@ void SoundDesignerModeController::ValidatePresetFiles(const std::string& validat
         PresetData preset;
         std::string displayPath;
         if (!ValidatePresetFile(errors, warnings, errors.GetPresetRoot(), file, {pack},
-                                fixContext.characteristicTable, preset, displayPath, instrumentHooks))
+                                fixContext.characteristicTable, preset, displayPath, instrumentHooks,
+                                spellChecker.get()))
         {
             SetStatus(kStatusError, "Can't read " + displayPath);
             continue;
         }
-        CheckPresetSpelling(warnings, preset, spellChecker.get());
         ValidatePresetExtra(errors, warnings, preset);
         progress = progress + step;
     }
