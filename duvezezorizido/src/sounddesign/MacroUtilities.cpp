@@ -83,7 +83,9 @@ void SoundDesignerModeController::ResetPresetMacros(PresetData& preset, MacroSel
             if (instrumentHooks.loadDefaultMacroMappings)
                 instrumentHooks.loadDefaultMacroMappings(slot, index);
     }
-    PresetData state = presetManager != nullptr ? presetManager->GetCurrentPresetData() : PresetData{};
+    // The instrument's state now, the reloaded defaults included: the held
+    // record is still the preset as loaded, without the removed macros.
+    PresetData state = presetManager != nullptr ? CurrentSoundPreset(*presetManager) : PresetData{};
     if (twoPart && !index)
     {
         state.RemoveMacrosParameters(1);

@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/sounddesign/SoundDesignPackFixture_test.h"
 
+#include "duvezezorizido/src/Preset/IPresetParamWrapper.h"
+
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
 namespace {
 
@@ -122,6 +124,77 @@ TEST_F(MacroPack, ResetOneMacroGoesThroughTheInstrument)
     EXPECT_EQ(saved.id.instrumentId, kOwnInstrumentId);
     EXPECT_EQ(MacroNames(saved), (std::vector<std::string>{"A", "Default", "C", "D"}));
     EXPECT_EQ(ListedNames(), std::vector<std::string>{"Keys"});
+}
+
+// The running instrument of a test: the parameters it holds apart from the
+// manager's record, which a default mapping reload changes alone.
+class InstrumentParameters : public IPresetParamWrapper
+{
+public:
+    explicit InstrumentParameters(IPresetManager& manager) : manager(manager) {}
+    void SetFilterMode(uint32_t, uint32_t) override {}
+    uint32_t GetFilterMode() const override { return 0; }
+    bool ApplyPresetToParameters(const PresetData& preset, uint32_t, bool) override
+    {
+        state = preset;
+        return true;
+    }
+    bool BuildPresetFromParameters(PresetData& out, uint32_t) override
+    {
+        out = manager.GetCurrentPresetData();
+        out.values = state.values;
+        out.strings = state.strings;
+        return true;
+    }
+    std::vector<uint32_t> GetParameterIds(uint32_t) const override { return {}; }
+    std::string GetParameterName(uint32_t) const override { return {}; }
+
+    PresetData state;
+
+private:
+    IPresetManager& manager;
+};
+
+struct InstrumentManager : IPresetManager
+{
+    InstrumentManager()
+    {
+        auto owned = std::make_unique<InstrumentParameters>(*this);
+        parameters = owned.get();
+        mPresetParamWrapper = std::move(owned);
+    }
+    InstrumentParameters* parameters = nullptr;
+};
+
+using InstrumentPack = sounddesigntest::PackFixture<InstrumentManager>;
+
+// The reset saves the state the instrument holds after its reload of the
+// macro's defaults, not the record it was loaded from (which lacks the macro).
+TEST_F(InstrumentPack, ResetOneMacroSavesTheReloadedDefaults)
+{
+    PresetData custom = WithMacroNames("Keys", {"A", "Custom", "C", "D"});
+    custom.values["__Macro2_Amount"] = 0.9f;
+    const std::string path = Add(custom);
+    controller.instrumentHooks.applyPresetData = [&](const PresetData& loaded) {
+        presets.SetCurrentPreset(loaded, 0);
+        return presets.parameters->ApplyPresetToParameters(loaded, 0, false);
+    };
+    controller.instrumentHooks.loadDefaultMacroMappings = [&](int slot, std::optional<int> macro) {
+        if (slot == 1 && macro == 1)
+        {
+            presets.parameters->state.strings["_Slot1___Macro2_Name"] = "Timbre";
+            presets.parameters->state.values["_Slot1___Macro2_Amount"] = 0.25f;
+        }
+        return true;
+    };
+    SelectPack();
+    controller.ResetMacros(1);
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Reset Macros Done"));
+    const PresetData saved = Read(path);
+    EXPECT_EQ(saved.id.instrumentId, kOwnInstrumentId);
+    EXPECT_EQ(MacroNames(saved), (std::vector<std::string>{"A", "Timbre", "C", "D"}));
+    EXPECT_EQ(saved.GetValue("__Macro2_Amount"), 0.25f);
+    EXPECT_EQ(saved.GetValue("Cutoff"), 0.6f);
 }
 
 // An instrument that cannot take the preset: the removals are saved, the
