@@ -209,9 +209,9 @@ public:
     // a factory preset in sound-design mode, a user preset otherwise, then
     // updates the preset list; with makeCurrent the saved preset becomes the
     // current one. Refused (false, the reason in error when given): a name or
-    // bank that is no file name, a factory bank outside sound-design mode,
-    // with refuseExisting a preset already saved there, a failed write or
-    // database row. Throws without a browser controller.
+    // bank that is no file name, the reserved bank (IsReservedBankName)
+    // outside sound-design mode, with refuseExisting a preset already saved
+    // there, a failed write or database row. Throws without a browser controller.
     bool SavePresetAs(const PresetData& preset, bool makeCurrent, bool refuseExisting,
                       std::string* error = nullptr);
     // Writes the current sound (CurrentSoundPreset) as a preset file named by
@@ -340,6 +340,10 @@ public:
     // required, "factory" (any case) is reserved outside sound-design mode,
     // and bank and name must be valid file names. The first failure answers.
     SaveCheck CheckSaveAllowed(const PresetDataId& identity) const;
+    // True for the bank name only factory presets take: "Factory", letter case
+    // ignored. Saves and imports refuse it to a user preset; a user bank may
+    // share any other factory bank's name.
+    static bool IsReservedBankName(const std::string& bankName);
     // True when a file or folder is at identity's preset path (its factory
     // flag choosing the folder) in the instrument's folder that saves write
     // to: the browser's, else the one below the default preset root.

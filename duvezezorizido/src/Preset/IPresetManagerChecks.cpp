@@ -32,14 +32,18 @@ IPresetManager::SaveCheck IPresetManager::CheckSaveAllowed(const PresetDataId& i
     for (const auto& field : required)
         if (field.text.empty())
             return {false, "Missing information", field.message};
-    if (!IsSoundDesignMode() &&
-        juce::String::fromUTF8(identity.bankName.c_str()).toLowerCase() == juce::String("factory"))
+    if (!IsSoundDesignMode() && IsReservedBankName(identity.bankName))
         return {false, "Reserved bank name", identity.bankName + " is a reserved bank name"};
     if (const int32_t code = ValidateFileName(identity.bankName); code != NameAllowed)
         return {false, "Action canceled", GetNameErrorMessage(code, "bank")};
     if (const int32_t code = ValidateFileName(identity.name); code != NameAllowed)
         return {false, "Action canceled", GetNameErrorMessage(code, "preset")};
     return {};
+}
+
+bool IPresetManager::IsReservedBankName(const std::string& bankName)
+{
+    return juce::String::fromUTF8(bankName.c_str()).toLowerCase() == juce::String("factory");
 }
 
 std::filesystem::path IPresetManager::InstrumentSaveFolder(uint32_t instrument) const

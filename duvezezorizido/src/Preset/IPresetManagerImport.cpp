@@ -67,9 +67,10 @@ bool IPresetManager::SavePresetAs(const PresetData& preset, bool makeCurrent, bo
     const std::string path = browser.GetSavePath(identity);
     std::string reason;
     std::error_code ignored;
-    // A user preset never joins a factory bank: its presets would mix.
-    if (!identity.factory && browser.IsFactoryBank(identity.bankName))
-        reason = identity.bankName + " is a factory bank";
+    // The save popup's one reservation: a user preset never takes the bank
+    // "Factory"; another factory bank's name it may share.
+    if (!identity.factory && IsReservedBankName(identity.bankName))
+        reason = identity.bankName + " is a reserved bank name";
     else if (refuseExisting && !path.empty() && std::filesystem::exists(path, ignored))
         reason = "The bank " + identity.bankName + " already holds a preset named " + identity.name;
     else if (browser.SavePreset(preset, identity, 0, makeCurrent, reason))

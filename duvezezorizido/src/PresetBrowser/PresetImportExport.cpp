@@ -264,17 +264,21 @@ bool ImportPresets(IPresetManager& manager, const std::filesystem::path& source,
             return false;
         // Throws, before anything is written, when there is no browser.
         manager.GetBrowserController();
+        // A musician's import never makes a factory preset, which they could
+        // not delete; a sound designer's keeps each preset's own identity.
+        const bool keepFactory = manager.IsSoundDesignMode();
         std::vector<PresetData> accepted;
         for (PresetData& preset : read) {
-            // Imported presets become user presets below the preset root;
-            // their names come from the file and may not leave their folders.
-            // A user bank may share another factory bank's name, never
+            // The names come from the file and may not leave their folders.
+            // A user preset may share another factory bank's name, never
             // "Factory" itself, which no bank deletion removes.
-            preset.id.factory = false;
+            if (!keepFactory)
+                preset.id.factory = false;
             if (preset.id.instrumentId == 0)
                 preset.id.instrumentId = kOwnInstrumentId;
             if (ValidateFileName(preset.id.name) != NameAllowed || ValidateFileName(preset.id.bankName) != NameAllowed ||
-                preset.id.bankName == "Factory" || GetInstrumentName(preset.id.instrumentId, true).empty()) {
+                (!preset.id.factory && IPresetManager::IsReservedBankName(preset.id.bankName)) ||
+                GetInstrumentName(preset.id.instrumentId, true).empty()) {
                 result.failedNames.push_back(preset.id.name);
                 continue;
             }

@@ -91,9 +91,11 @@ struct ImportedPresets
     std::string error;
 };
 // Takes in the presets of source (ReadPresets, with the files that came with
-// them) as user presets: one whose name or bank is no file name, whose bank
-// is a factory bank or whose instrument is unknown is refused (instrument 0
-// is this product's own); each other goes through the manager's
+// them) as user presets, or in sound-design mode each as the factory or user
+// preset its identity names: one whose name or bank is no file name, a user
+// preset of the reserved bank (IPresetManager::IsReservedBankName) or one
+// whose instrument is unknown is refused (instrument 0 is this product's
+// own); each other goes through the manager's
 // ImportPresetHook with a copy of the files, then AddPresetsToDataBase saves
 // and enters those it accepted. False when the file could not be read or the
 // import raised a std::exception (the reason in error); the presets in error

@@ -361,13 +361,18 @@ TEST_F(PresetConsoleFixture, SaveAndSaveAsWritePresetsThatLoadBackAndRefuseBadTa
     const std::string blocked = (std::filesystem::path(bankRoot()) / "Kestrolyn One" / "User" / "Blocked").string();
     std::ofstream(blocked) << "kept";
     AddFactoryPreset("Factory", "Init");
+    // Only "Factory" is reserved, as the save popup reserves it; a user
+    // preset may share another factory bank's name.
+    AddFactoryPreset("Sounds", "Pad");
     const std::vector<PresetRow> rows = {
         {"saveas A", "Error: incorrect number of arguments in command 'saveas'.\nusage: saveas bank instrument"},
         {"saveas Blocked Keys", "Error: the preset was not saved: "},
         {"saveas ../../.. Escape", "Error: the preset was not saved: "},
         {"saveas Mine ../Escape", "Error: the preset was not saved: "},
         {"saveas Mine \"a/b\"", "Error: the preset was not saved: "},
-        {"saveas Factory Mine", "Error: the preset was not saved: Factory is a factory bank"},
+        {"saveas Factory Mine", "Error: the preset was not saved: Factory is a reserved bank name"},
+        {"saveas factory Mine", "Error: the preset was not saved: factory is a reserved bank name"},
+        {"saveas Sounds Lead", "saved"},
     };
     for (const PresetRow& row : rows)
     {
@@ -379,7 +384,9 @@ TEST_F(PresetConsoleFixture, SaveAndSaveAsWritePresetsThatLoadBackAndRefuseBadTa
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bankRoot()) / "Escape"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bankRoot()) / "Kestrolyn One" / "User" / "Escape"));
-    EXPECT_EQ(Run("list_presets user"), "\"Keys\" \"Mine\" \"Kestrolyn One\"\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(UserPresetPath("Sounds", "Lead")));
+    EXPECT_EQ(Run("list_presets user"),
+              "\"Keys\" \"Mine\" \"Kestrolyn One\"\n\"Lead\" \"Sounds\" \"Kestrolyn One\"\n");
 
     // Outside sound-design mode a factory preset is saved as a user copy and
     // its factory file is not written over.
@@ -430,6 +437,61 @@ TEST_F(PresetConsoleFixture, SaveAsInSoundDesignModeSavesAFactoryPreset)
                                            "\"Init\" \"Factory\" \"Kestrolyn One\"\n"
                                            "\"Pluck\" \"Studio\" \"Kestrolyn One\"\n"
                                            "\"Second\" \"Factory\" \"Kestrolyn One\"\n");
+}
+
+// In sound-design mode an import keeps each preset's factory flag: a factory
+// preset may be of the bank "Factory", a user preset still may not.
+TEST_F(PresetConsoleFixture, ImportInSoundDesignModeKeepsEachPresetsFactoryFlag)
+{
+    namespace Dz = Vellmar::DuveZezorizIdo;
+    Dz::debugtest::AuthoringMarkers markers;
+    markers.Put("sounddesign");
+    Dz::PresetBrowserController& browser = CreateBrowserWithBanks();
+    ASSERT_TRUE(product.Manager().SetSoundDesignMode(true));
+    struct Entry
+    {
+        const char* name;
+        const char* bank;
+        bool factory;
+    };
+    const std::vector<Entry> entries = {{"Anthem", "Factory", true}, {"Sketch", "Mine", false},
+                                        {"Stray", "Factory", false}};
+    std::vector<Dz::PresetData> presets;
+    for (const Entry& entry : entries)
+    {
+        Dz::PresetData preset = product.controller->GetCurrentPresetData();
+        preset.id.name = entry.name;
+        preset.id.bankName = entry.bank;
+        preset.id.factory = entry.factory;
+        presets.push_back(preset);
+    }
+    std::string error;
+    const std::string archive = runtime.folder / "Designed.bank";
+    ASSERT_TRUE(Dz::PresetImportExport::ExportPresets(archive, presets, "", error)) << error;
+    EXPECT_EQ(Run("import \"" + archive + "\""),
+              "Error: An error occured while importing " + archive + ". List of preset in error :\nStray");
+    ASSERT_TRUE(product.Manager().SetSoundDesignMode(false));
+
+    const std::filesystem::path kestrolyn = std::filesystem::path(bankRoot()) / "Kestrolyn One";
+    const struct
+    {
+        std::filesystem::path path;
+        bool factory;
+    } expected[] = {{kestrolyn / "Factory" / "Factory" / "Anthem", true},
+                    {kestrolyn / "User" / "Mine" / "Sketch", false}};
+    for (const auto& row : expected)
+    {
+        SCOPED_TRACE(row.path.string());
+        Dz::PresetData imported;
+        ASSERT_TRUE(Dz::PresetData::ReadPresetFile(row.path, imported, 0));
+        EXPECT_EQ(imported.id.factory, row.factory);
+        EXPECT_EQ(browser.GetPresetFilePath(imported.id, true), Dz::NormalizePath(row.path.string(), true))
+            << "the preset's database row";
+    }
+    EXPECT_FALSE(std::filesystem::exists(kestrolyn / "User" / "Factory"));
+    EXPECT_FALSE(std::filesystem::exists(kestrolyn / "Factory" / "Mine"));
+    EXPECT_EQ(Run("list_presets factory"), "\"Anthem\" \"Factory\" \"Kestrolyn One\"\n");
+    EXPECT_EQ(Run("list_presets user"), "\"Sketch\" \"Mine\" \"Kestrolyn One\"\n");
 }
 
 // A bank that carries a sample: the console's import writes the sample into
@@ -545,10 +607,10 @@ TEST_F(PresetConsoleFixture, ImportAndExportRefuseBadFilesAndKeepTheOldTarget)
     // user bank may share another factory bank's name), and a preset of no
     // instrument is this product's.
     AddFactoryPreset("Sounds", "Init");
-    std::vector<Dz::PresetData> presets(5, product.controller->GetCurrentPresetData());
+    std::vector<Dz::PresetData> presets(6, product.controller->GetCurrentPresetData());
     const std::vector<std::pair<std::string, std::string>> identities = {
         {"../../Escaped", "Hostile"}, {"Fine", "Hostile"}, {"Sneaky", "Sounds"}, {"Stray", "Factory"},
-        {"Zero", "Hostile"}};
+        {"Zero", "Hostile"},          {"Lower", "factory"}};
     for (size_t i = 0; i < presets.size(); ++i)
     {
         presets[i].id.name = identities[i].first;
@@ -560,12 +622,13 @@ TEST_F(PresetConsoleFixture, ImportAndExportRefuseBadFilesAndKeepTheOldTarget)
     const std::string hostile = runtime.folder / "Hostile.bank";
     ASSERT_TRUE(Dz::PresetImportExport::ExportPresets(hostile, presets, "", error)) << error;
     EXPECT_EQ(Run("import \"" + hostile + "\""), "Error: An error occured while importing " + hostile +
-                                                     ". List of preset in error :\n../../Escaped\nStray");
+                                                     ". List of preset in error :\n../../Escaped\nStray\nLower");
     EXPECT_TRUE(std::filesystem::is_regular_file(UserPresetPath("Hostile", "Fine")));
     EXPECT_TRUE(std::filesystem::is_regular_file(UserPresetPath("Hostile", "Zero")));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bankRoot()) / "Kestrolyn One" / "Escaped"));
     EXPECT_TRUE(std::filesystem::is_regular_file(UserPresetPath("Sounds", "Sneaky")));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bankRoot()) / "Kestrolyn One" / "User" / "Factory"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bankRoot()) / "Kestrolyn One" / "User" / "factory"));
     EXPECT_EQ(Run("list_presets user Hostile"),
               "\"Fine\" \"Hostile\" \"Kestrolyn One\"\n\"Zero\" \"Hostile\" \"Kestrolyn One\"\n");
     EXPECT_EQ(Run("list_presets user Sounds"), "\"Sneaky\" \"Sounds\" \"Kestrolyn One\"\n");
