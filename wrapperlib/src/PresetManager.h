@@ -55,6 +55,10 @@ public:
     // ---- Loading state ----
     // mPresetLoading or mSlotLoading.
     bool IsPresetLoading() const override;
+    // Whether a processor slot reported in the last block that it is still
+    // loading (its samples, say): the audio thread after each block, the
+    // deactivation once no block runs. An atomic store, no lock.
+    void SetSlotLoading(bool loading) { mSlotLoading.store(loading); }
     // Stores loading into mPresetLoading. For slot 0 while the controller is
     // not restoring state it logs "[Controller] set param PresetLoading to "
     // 0 or 1 ("audio_engine", 2) and sets slot 0's "PresetLoading" parameter

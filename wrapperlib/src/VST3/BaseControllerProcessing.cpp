@@ -175,6 +175,9 @@ tresult PLUGIN_API BaseController::setActive(TBool state)
             }
         }
     }
+    // No block reports a loading slot any more.
+    if (state == 0 && mPresetManager)
+        mPresetManager->SetSlotLoading(false);
     // Under the AAX module every activation starts from silenced voices.
     if (state != 0 && IsAAXHost() && mPanicParamId != -1)
     {
@@ -289,6 +292,9 @@ void BaseController::ProcessBlockWithMixer(Steinberg::Vst::ProcessData& data)
             HandleSwapRequests(context, kind);
         HandleFadeRequests(context);
         rendered = mPlugInsMixer->Process(data, context);
+        // The console and the preset paths read the slots' loading reports of this block there.
+        if (mPresetManager)
+            mPresetManager->SetSlotLoading(context.AnySlotLoading(mPlugInsManager->GetSlotCount()));
         AdvanceFades(context, static_cast<uint32_t>(data.numSamples));
         mTransitionActive = context.slotState[0] != 0 || context.slotState[1] != 0 || context.slotState[2] != 0;
     }

@@ -1,19 +1,26 @@
 // The product controller's engine hosting as the audio path meets it: the
-// mixer's load reaches the main slot's "CPU", and a host change of all notes
-// off reaches the engine as a pulse.
+// mixer's load reaches the main slot's "CPU", a host change of all notes off
+// reaches the engine as a pulse, and a slot still loading marks the preset
+// manager loading.
 #include "wrapperlib/src/PresetTestController_test.h"
 
+#include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 #include "wrapperlib/src/VST3/ControllerEngineBridge.h"
+#include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/ipc/SocketClient_test.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -105,6 +112,118 @@ TEST(BaseControllerProcessing, EngineHostingWithoutTheCpuParameterThrowsOutOfRan
         EXPECT_EQ(std::string(error.what()), "ParamInterface for reserved internal CPU not found");
     }
     Vellmar::WrapperLib::AudioThreadLog::GetInstance().Drain();
+}
+
+// A controller on the one-processor test content, with a preset manager,
+// active at 48 kHz and rendering through its own process(). Its tone engine
+// reports that it is still loading while its "Loading" is set.
+constexpr uint32_t kSlotLoadingInstrument = 77797;  // no other test uses it
+
+class SlotLoadingController : public BaseController, public testhost::ProcessBlock
+{
+public:
+    SlotLoadingController()
+    {
+        testhost::AddCpuParameter(InstrumentParamDescArray::GetInstance().Create(kSlotLoadingInstrument));
+        mParameterRegistry->CreateVstParameters(0, static_cast<int32_t>(kSlotLoadingInstrument));
+        CreateEngineHosting(testengines::OneProcessor(), testengines::Folder());
+        mPresetManager = std::make_shared<PresetManager>(*this);
+        mInitialized = true;
+        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
+        setupProcessing(setup);
+        setActive(true);
+    }
+    ~SlotLoadingController() override { mPresetManager.reset(); }
+
+    void Render(uint32_t frames)
+    {
+        data.numSamples = static_cast<Steinberg::int32>(frames);
+        process(data);
+    }
+    // On the thread that renders: the engine answers from the next block.
+    void SetEngineLoading(bool loading)
+    {
+        mPlugInsManager->ActiveSlot(0).handler->GetProcessor()->SetParameterValue(3, loading ? 1.0f : 0.0f);
+    }
+    PresetManager& Presets() { return *mPresetManager; }
+};
+
+struct SlotLoadingFixture
+{
+    ipctest::RuntimeFolder runtime;  // the console's socket
+    std::unique_ptr<SlotLoadingController, ControllerTesting::Releaser> controller{new SlotLoadingController};
+    RemoteController console{controller.get(), "Kestrolyn One.control"};
+
+    ~SlotLoadingFixture() { AudioThreadLog::GetInstance().Drain(); }
+    std::string IsLoadingPreset() { return console.ExecuteCommand("is_loading_preset"); }
+};
+
+TEST(BaseControllerProcessing, ABlockInWhichASlotIsStillLoadingMarksThePresetManagerLoadingUntilABlockWithoutOne)
+{
+    SlotLoadingFixture f;
+    SlotLoadingController& c = *f.controller;
+    c.Render(256);
+    EXPECT_FALSE(c.Presets().IsPresetLoading());
+    EXPECT_EQ(f.IsLoadingPreset(), "false");
+
+    c.SetEngineLoading(true);
+    {
+        testsupport::ScopedAllocationCheck allocations(testsupport::AllocationScope::ThisThread);
+        c.Render(256);
+        EXPECT_EQ(allocations.Count(), 0u);
+    }
+    EXPECT_TRUE(c.Presets().IsPresetLoading());
+    EXPECT_EQ(f.IsLoadingPreset(), "true");
+    c.Render(256);
+    EXPECT_EQ(f.IsLoadingPreset(), "true") << "still loading";
+
+    c.SetEngineLoading(false);
+    {
+        testsupport::ScopedAllocationCheck allocations(testsupport::AllocationScope::ThisThread);
+        c.Render(256);
+        EXPECT_EQ(allocations.Count(), 0u);
+    }
+    EXPECT_FALSE(c.Presets().IsPresetLoading());
+    EXPECT_EQ(f.IsLoadingPreset(), "false");
+
+    // Processing that stops while a slot loads leaves no mark behind.
+    c.SetEngineLoading(true);
+    c.Render(256);
+    ASSERT_EQ(f.IsLoadingPreset(), "true");
+    c.setActive(false);
+    EXPECT_EQ(f.IsLoadingPreset(), "false");
+}
+
+TEST(BaseControllerProcessingThreaded, TheConsoleSeesASlotsLoadingComeAndGoWhileTheAudioThreadRenders)
+{
+    SlotLoadingFixture f;
+    SlotLoadingController& c = *f.controller;
+    enum : int { kLoading, kLoaded, kStop };
+    std::atomic<int> wanted{kLoading};
+    std::thread audio([&] {
+        for (int now = wanted.load(); now != kStop; now = wanted.load())
+        {
+            c.SetEngineLoading(now == kLoading);
+            c.Render(256);
+            std::this_thread::yield();
+        }
+    });
+    // The console's reply polled on this (the message) thread, for at most ten seconds.
+    auto repliesSoon = [&](const std::string& reply) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (f.IsLoadingPreset() != reply)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    };
+    EXPECT_TRUE(repliesSoon("true"));
+    wanted.store(kLoaded);
+    EXPECT_TRUE(repliesSoon("false"));
+    wanted.store(kStop);
+    audio.join();
 }
 
 }  // namespace

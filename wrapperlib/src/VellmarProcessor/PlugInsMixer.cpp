@@ -378,9 +378,13 @@ bool PlugInsMixer::FlushIdleSlot(HostProcessData& host, SlotTransitionState& sta
     // A busy slot keeps the settled byte it had: the loader holds the word for
     // the whole install, and counting the slot unsettled meanwhile would keep
     // the part slots that have no outgoing engine from ending their switch,
-    // silent until the install is done.
+    // silent until the install is done. It made no loading report.
     if (!lock)
+    {
+        if (slot < 3)
+            state.loading[slot] = 0;
         return false;
+    }
     if (slot >= mPlugInsManager.GetSlotCount())
     {
         AudioThreadLog::Log("process", 4, "invalid processor slot id");

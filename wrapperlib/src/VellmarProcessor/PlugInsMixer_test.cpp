@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -276,6 +277,44 @@ TEST(PlugInsMixer, ASettledSwitchRequestStartsTheFastFadeOfTheSwitchingSlot)
     EXPECT_EQ(path.state.switchRequest, 0);
     EXPECT_EQ(path.state.fadeKind[0], 1);
     EXPECT_FLOAT_EQ(path.state.gain[0], 1.0f);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+// Each slot's report that its processor is still loading lands in that
+// slot's loading byte for the block; a slot whose lock another thread holds
+// reports nothing.
+TEST(PlugInsMixer, ASlotThatIsStillLoadingSaysSoInItsLoadingByte)
+{
+    HostPath path(testengines::ThreeProcessors());
+    ASSERT_EQ(path.manager.GetSlotCount(), 3u);
+    auto setLoading = [&](uint32_t slot, bool loading) {
+        path.manager.ActiveSlot(slot).handler->GetProcessor()->SetParameterValue(3, loading ? 1.0f : 0.0f);  // "Loading"
+    };
+    using Bytes = std::array<uint8_t, 3>;
+    for (uint32_t slot = 0; slot < 3; ++slot)
+    {
+        SCOPED_TRACE(slot);
+        setLoading(slot, true);
+        ASSERT_TRUE(path.Render(64));
+        Bytes expected{};
+        expected[slot] = 1;
+        EXPECT_EQ(path.state.loading, expected);
+        EXPECT_TRUE(path.state.AnySlotLoading(3));
+        EXPECT_EQ(path.state.AnySlotLoading(1), slot == 0) << "only the slots that exist count";
+        setLoading(slot, false);
+        ASSERT_TRUE(path.Render(64));
+        EXPECT_EQ(path.state.loading, Bytes{});
+        EXPECT_FALSE(path.state.AnySlotLoading(3));
+    }
+    // A switching main slot is only flushed, and still reports.
+    path.state.slotState[0] = 1;
+    setLoading(0, true);
+    path.Render(64);
+    EXPECT_EQ(path.state.loading[0], 1);
+    path.manager.LockSlot(true, 0);
+    path.Render(64);
+    EXPECT_EQ(path.state.loading[0], 0);
+    path.manager.LockSlot(false, 0);
     AudioThreadLog::GetInstance().Drain();
 }
 

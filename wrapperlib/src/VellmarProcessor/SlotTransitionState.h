@@ -32,6 +32,16 @@ struct SlotTransitionState
     int32_t heldNoteCount = 0;
     int32_t switchRequest = 0;                   // settle state: 0 whenever a fade starts or a swap is taken
     uint32_t hostKind = 0;
+
+    // Whether one of the first slotCount slots reported in the last block that
+    // its processor is still loading.
+    bool AnySlotLoading(uint32_t slotCount) const
+    {
+        for (uint32_t slot = 0; slot < slotCount && slot < loading.size(); ++slot)
+            if (loading[slot] != 0)
+                return true;
+        return false;
+    }
 };
 
 }  // namespace Vellmar::WrapperLib
