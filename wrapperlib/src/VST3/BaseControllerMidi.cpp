@@ -320,12 +320,19 @@ int32_t BaseController::GetAssignmentChangedParamId() const
 
 std::string BaseController::GetParamName(int32_t paramId) const
 {
-    const uint32_t id = static_cast<uint32_t>(paramId) & 0x7FFFFFFFu;
-    const uint32_t slot = id / 1000000u;
-    if (paramId < 0 || slot >= static_cast<uint32_t>(kSlotCount))
+    // An internal parameter's id has bit 31 set: negative as an int32_t.
+    const uint32_t id = static_cast<uint32_t>(paramId);
+    const uint32_t slot = GetSlotFromParamId(id);
+    if (id == kNoParamId || slot >= static_cast<uint32_t>(kSlotCount))
         return {};
     const InstrumentParamDesc* table = FindInstrumentParamDesc(GetSlotInstrumentId(static_cast<int>(slot)));
-    return table ? table->GetDescriptor(id % 1000000u).mName : std::string();
+    if (table == nullptr)
+        return {};
+    // An id past the slot's descriptors names no parameter.
+    const bool internal = InternalParamIds::IsInternalParam(id);
+    if (GetLocalParamIndex(id) >= (internal ? table->GetInternalParamCount() : table->GetVstParamCount()))
+        return {};
+    return table->GetDescriptor(GetLocalParamId(id)).mName;
 }
 
 void BaseController::RemoveMidiConfig(const MidiConfigId& configId)

@@ -145,6 +145,38 @@ TEST_F(BaseControllerMidi, ControllerAssignmentAnswersTheHost)
     EXPECT_EQ(id, FirstHelper() + 2 * 130 + 1);
 }
 
+// The sound designer's tools and the MIDI configuration name a parameter by
+// its id: an internal one (bit 31 set, negative as an int32_t) too.
+TEST_F(BaseControllerMidi, AParameterIdIsNamedByTheDescriptionAndAnUnknownOneIsEmpty)
+{
+    const InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Find(BaseController::ProductInstrumentIndex);
+    const uint32_t internalCount = static_cast<uint32_t>(table.GetInternalParamCount());
+    const uint32_t vstCount = static_cast<uint32_t>(table.GetVstParamCount());
+    struct Row
+    {
+        uint32_t id;
+        std::string name;
+    };
+    const Row rows[] = {
+        {Id("KestrolynVCF_Cutoff"), "KestrolynVCF_Cutoff"},
+        // The description's first internal parameters, and one it appends.
+        {kInternalParamBit | 0u, "ToolTipText"},
+        {kInternalParamBit | 1u, "CurrentMapAssignTargetParamId"},
+        {Id("HardwarePartLEDControl"), "HardwarePartLEDControl"},
+        {kInternalParamBit | internalCount, ""},
+        {vstCount, ""},
+        {kNoParamId, ""},
+        {3u * kSlotIdStride, ""},
+        {kInternalParamBit | (3u * kSlotIdStride), ""},
+        {kSlotIdStride, ""}, // slot 1 holds no instrument
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "id " << row.id);
+        EXPECT_EQ(controller->GetParamName(static_cast<int32_t>(row.id)), row.name);
+    }
+    EXPECT_TRUE(InternalParamIds::IsInternalParam(Id("HardwarePartLEDControl")));
+}
+
 TEST_F(BaseControllerMidi, LearningAControllerHeldByAnotherParameterMovesIt)
 {
     const int32_t a = static_cast<int32_t>(Id("KestrolynVCF_Cutoff"));
