@@ -182,6 +182,27 @@ const std::map<std::string, std::vector<std::string>>& GetSubtypeTable(std::uint
     return GetInstrumentKind(instrumentIndex) == 9 ? effects : instruments;
 }
 
+const std::map<std::string, std::vector<std::string>>& GetCharacteristicTable(std::uint32_t instrumentIndex)
+{
+    static const std::vector<std::string> styles = {"Aggressive", "Bright", "Clean", "Dark",  "Moving",
+                                                    "Punchy",     "Slow",   "Soft",  "Warm",  "Wide"};
+    static const std::vector<std::string> genres = {"Ambient", "Cinematic", "Electronica", "Funk",   "Hip Hop",
+                                                    "House",   "Pop",       "Synthwave",   "Techno", "Trance"};
+    static const std::map<std::string, std::vector<std::string>> instruments = {
+        {"Styles", styles},
+        {"Genres", genres},
+        {"Characteristics",
+         {"Arpeggiated", "Evolving", "Glide", "Layered", "Monophonic", "Percussive", "Polyphonic", "Sustained"}},
+    };
+    // An effect has no voices: only the characteristics of the sound itself.
+    static const std::map<std::string, std::vector<std::string>> effects = {
+        {"Styles", styles},
+        {"Genres", genres},
+        {"Characteristics", {"Evolving", "Layered", "Percussive", "Sustained"}},
+    };
+    return GetInstrumentKind(instrumentIndex) == 9 ? effects : instruments;
+}
+
 std::string FindTypeOfSubtype(std::uint32_t instrumentIndex, const std::string& subtype)
 {
     for (const auto& [type, subtypes] : GetSubtypeTable(instrumentIndex))

@@ -87,6 +87,11 @@ const std::array<std::string, 15>& CanonicalTypeOrder();
 // Built-in type -> subtypes tables: the second for instruments of kind 9,
 // the first for all others (and for index 105, "any instrument").
 const std::map<std::string, std::vector<std::string>>& GetSubtypeTable(std::uint32_t instrumentIndex);
+// Built-in characteristic tables: group ("Styles", "Genres",
+// "Characteristics") -> the names a preset of the group may carry. The second
+// for instruments of kind 9, the first for all others, as the subtype tables.
+// The factory bank's presets carry only names listed here.
+const std::map<std::string, std::vector<std::string>>& GetCharacteristicTable(std::uint32_t instrumentIndex);
 // The first type (in table order) whose subtypes hold the subtype, else empty.
 std::string FindTypeOfSubtype(std::uint32_t instrumentIndex, const std::string& subtype);
 

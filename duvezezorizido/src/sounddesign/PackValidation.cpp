@@ -46,7 +46,6 @@ std::uint32_t InstrumentOfFolder(const std::string& relative)
 
 bool ValidatePresetFile(ValidationIssues& errors, ValidationIssues& warnings, const std::string& presetRoot,
                         const std::string& filePath, const std::vector<std::string>& allowedPackNames,
-                        const std::map<std::string, std::vector<std::string>>& characteristicTable,
                         PresetData& preset, std::string& displayPath,
                         const SoundDesignManager::SoundDesignInstrumentHooks& hooks, Hunspell* spellChecker)
 {
@@ -80,8 +79,8 @@ bool ValidatePresetFile(ValidationIssues& errors, ValidationIssues& warnings, co
 
     const uint32_t instrument = preset.id.instrumentId < kInstrumentCount ? preset.id.instrumentId : 0;
     bool hasFindings = false;
-    RunPresetRules(errors, warnings, preset, GetSubtypeTable(instrument), characteristicTable, allowedPackNames,
-                   hasFindings, hooks);
+    RunPresetRules(errors, warnings, preset, GetSubtypeTable(instrument), GetCharacteristicTable(instrument),
+                   allowedPackNames, hasFindings, hooks);
     CheckPresetFileName(preset, errors, std::filesystem::path(filePath).filename().string());
     CheckPresetSpelling(warnings, preset, spellChecker);
     CheckPresetGuidelines(errors, warnings, preset, hooks);

@@ -30,12 +30,12 @@ inline constexpr int32_t kMaxReleasedArchiveVersion = 7;
 // refuses too), check its archive version (34, 38; 37 above 7), then, in
 // this order, the rule set with the allowed pack names and the instrument's
 // hooks, the file-name checks, the spelling check (with a spellChecker) and
-// the guideline check. preset receives the preset read, displayPath the
+// the guideline check; the rules take the type and characteristic tables of
+// the preset's instrument. preset receives the preset read, displayPath the
 // instrument's name, "/" and the path below the instrument's folder. False
 // when the file could not be read.
 bool ValidatePresetFile(ValidationIssues& errors, ValidationIssues& warnings, const std::string& presetRoot,
                         const std::string& filePath, const std::vector<std::string>& allowedPackNames,
-                        const std::map<std::string, std::vector<std::string>>& characteristicTable,
                         PresetData& preset, std::string& displayPath,
                         const SoundDesignManager::SoundDesignInstrumentHooks& hooks = {},
                         Hunspell* spellChecker = nullptr);

@@ -36,9 +36,6 @@ std::vector<std::string> Describe(const ValidationIssues& errors, const Validati
     return lines;
 }
 
-// The characteristic categories the pack rows are checked against.
-const std::map<std::string, std::vector<std::string>> kPackCharacteristics = {{"Styles", {"Bright"}}};
-
 using Hooks = SoundDesignManager::SoundDesignInstrumentHooks;
 
 // The instrument's answers of one row: its three variations chosen by
@@ -86,8 +83,8 @@ TEST(PackValidation, AnUnreadablePresetIsShownUnderTheInstrumentsName)
         ValidationIssues errors(root.path), warnings(root.path);
         PresetData preset;
         std::string displayPath;
-        EXPECT_FALSE(ValidatePresetFile(errors, warnings, root.path, folder + "/Broken", {"Halvane Pulse"}, {}, preset,
-                                        displayPath));
+        EXPECT_FALSE(
+            ValidatePresetFile(errors, warnings, root.path, folder + "/Broken", {"Halvane Pulse"}, preset, displayPath));
         EXPECT_EQ(displayPath, row.shown);
         ASSERT_TRUE(errors.issues.contains(kIssueUnreadablePreset));
         EXPECT_EQ(errors.issues.at(kIssueUnreadablePreset).front().message, row.shown);
@@ -125,6 +122,22 @@ TEST(PackValidation, OneFaultPerPreset)
              ASSERT_TRUE(PresetData::WritePresetFile(file, preset));
          },
          kIssueCharacteristicGroup, true},
+        {"Styled Lead",
+         [](const std::string& file) {
+             PresetData preset = MakePackPreset("Styled Lead");
+             preset.id.characteristics = {{"Styles", {"Bright", "Glassy"}}, {"Genres", {"Techno"}}};
+             ASSERT_TRUE(PresetData::WritePresetFile(file, preset));
+         },
+         kIssueStyles, true},
+        {"Listed Lead",
+         [](const std::string& file) {
+             PresetData preset = MakePackPreset("Listed Lead");
+             preset.id.characteristics = {{"Styles", {"Bright", "Warm"}},
+                                          {"Genres", {"Techno"}},
+                                          {"Characteristics", {"Monophonic"}}};
+             ASSERT_TRUE(PresetData::WritePresetFile(file, preset));
+         },
+         -1, true},
         {"lead with echo",
          [](const std::string& file) { ASSERT_TRUE(PresetData::WritePresetFile(file, MakePackPreset("lead with echo"))); },
          kIssueNameWordCapital, true},
@@ -149,8 +162,8 @@ TEST(PackValidation, OneFaultPerPreset)
         ValidationIssues errors(root.path), warnings(root.path);
         PresetData preset;
         std::string displayPath;
-        EXPECT_EQ(ValidatePresetFile(errors, warnings, root.path, file, {"Halvane Pulse"}, kPackCharacteristics, preset,
-                                     displayPath, row.hooks),
+        EXPECT_EQ(ValidatePresetFile(errors, warnings, root.path, file, {"Halvane Pulse"}, preset, displayPath,
+                                     row.hooks),
                   row.readable);
         EXPECT_EQ(displayPath, "Kestrolyn One/Factory/Halvane Pulse/" + fileName);
         const auto [kind, status] = PackValidationStatus("Halvane Pulse", errors, warnings);
@@ -201,7 +214,7 @@ TEST(PackValidation, AMultiIsValidatedWithTheNormalisedParts)
     ValidationIssues errors(root.path), warnings(root.path);
     PresetData preset;
     std::string displayPath;
-    ASSERT_TRUE(ValidatePresetFile(errors, warnings, root.path, file, {"Halvane Pulse"}, {}, preset, displayPath));
+    ASSERT_TRUE(ValidatePresetFile(errors, warnings, root.path, file, {"Halvane Pulse"}, preset, displayPath));
     EXPECT_EQ(preset.parts.size(), 2u);
     EXPECT_FALSE(errors.issues.contains(kIssueMultiWithoutParts))
         << ::testing::PrintToString(Describe(errors, warnings));
@@ -229,7 +242,7 @@ TEST(PackValidation, ShippedFactoryBankIsValid)
                 continue;
             PresetData preset;
             std::string displayPath;
-            ValidatePresetFile(errors, warnings, presetRoot, entry.path().string(), {pack}, {}, preset, displayPath);
+            ValidatePresetFile(errors, warnings, presetRoot, entry.path().string(), {pack}, preset, displayPath);
             EXPECT_EQ(preset.id.instrumentId, kOwnInstrumentId) << displayPath;
             ++count;
         }

@@ -161,7 +161,7 @@ bool ApplyValidationFix(ValidationIssue& issue, const PresetFixContext& context)
         id.liked = false;
         return true;
     case kIssueStyles:
-        return id.KeepAllowedCharacteristics(context.characteristicTable);
+        return id.KeepAllowedCharacteristics(GetCharacteristicTable(id.instrumentId));
     case kIssueSubtype:
         id.SetTypeFromSubtype();
         return true;

@@ -12,8 +12,6 @@ namespace Vellmar::DuveZezorizIdo {
 // What the automatic fixes need beyond the finding itself.
 struct PresetFixContext
 {
-    // Characteristic category -> allowed values (fix 10).
-    std::map<std::string, std::vector<std::string>> characteristicTable;
     // Fix 12: loads the preset into the running instrument and, when its
     // macros were repaired on the way, replaces the preset's values by the
     // instrument's; true when it did. Unset: fix 12 fails.

@@ -120,13 +120,14 @@ TEST(PresetFixes, FlagsTaxonomyAndData)
     EXPECT_TRUE(ApplyValidationFix(liked, {}));
     EXPECT_FALSE(liked.preset.id.liked);
 
+    // The product's own table: unlisted names go, unknown groups stay.
     ValidationIssue styles = MakeIssue(kIssueStyles, "Lead");
-    styles.preset.id.characteristics = {{"Styles", {"Bright", "Loud"}}, {"Genres", {"House"}}};
-    PresetFixContext table;
-    table.characteristicTable = {{"Styles", {"Bright"}}};
-    EXPECT_TRUE(ApplyValidationFix(styles, table));
+    styles.preset.id.characteristics = {
+        {"Styles", {"Bright", "Loud"}}, {"Genres", {"House", "Polka"}}, {"Moods", {"Calm"}}};
+    EXPECT_TRUE(ApplyValidationFix(styles, {}));
     EXPECT_EQ(styles.preset.id.characteristics,
-              (std::map<std::string, std::vector<std::string>>{{"Genres", {"House"}}, {"Styles", {"Bright"}}}));
+              (std::map<std::string, std::vector<std::string>>{
+                  {"Genres", {"House"}}, {"Moods", {"Calm"}}, {"Styles", {"Bright"}}}));
 
     ValidationIssue subtype = MakeIssue(kIssueSubtype, "Lead");
     subtype.preset.id.type = "Pad";

@@ -354,9 +354,8 @@ void SoundDesignerModeController::ValidatePresetFiles(const std::string& validat
         const std::lock_guard lock(taskMutex);
         PresetData preset;
         std::string displayPath;
-        if (!ValidatePresetFile(errors, warnings, errors.GetPresetRoot(), file, {pack},
-                                fixContext.characteristicTable, preset, displayPath, instrumentHooks,
-                                spellChecker.get()))
+        if (!ValidatePresetFile(errors, warnings, errors.GetPresetRoot(), file, {pack}, preset, displayPath,
+                                instrumentHooks, spellChecker.get()))
         {
             SetStatus(kStatusError, "Can't read " + displayPath);
             continue;
