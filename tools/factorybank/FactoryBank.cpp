@@ -144,8 +144,8 @@ bool CheckRecipes(const RecipeBook& book, std::string& error)
 {
     std::set<std::string> names;
     std::map<std::string, int> defaults;
-    std::map<std::string, std::string> characteristicGroups; // name -> its group
     const auto& subtypeTable = DuveZezorizIdo::GetSubtypeTable(DuveZezorizIdo::kOwnInstrumentId);
+    const auto& characteristicTable = DuveZezorizIdo::GetCharacteristicTable(DuveZezorizIdo::kOwnInstrumentId);
     for (const Recipe& recipe : book.recipes)
     {
         const std::string where = "line " + std::to_string(recipe.line) + ": ";
@@ -179,15 +179,15 @@ bool CheckRecipes(const RecipeBook& book, std::string& error)
         const auto characteristics = PresetDataId::ParseCharacteristics(recipe.characteristics);
         if (characteristics.empty())
             return fail(recipe.name + " has no @characteristics");
+        // The names the validation allows: the instrument's characteristic table.
         for (const auto& [group, groupNames] : characteristics)
         {
-            if (std::find_if(std::begin(kCharacteristicGroups), std::end(kCharacteristicGroups),
-                             [&](const char* known) { return group == known; }) == std::end(kCharacteristicGroups))
+            const auto allowed = characteristicTable.find(group);
+            if (allowed == characteristicTable.end())
                 return fail("unknown characteristic group " + group);
             for (const std::string& name : groupNames)
-                if (const auto [known, added] = characteristicGroups.emplace(name, group);
-                    !added && known->second != group)
-                    return fail("the characteristic " + name + " is in " + known->second + ", not " + group);
+                if (std::find(allowed->second.begin(), allowed->second.end(), name) == allowed->second.end())
+                    return fail("the characteristic " + name + " is not a name of " + group);
         }
         if (recipe.bankDefault)
         {

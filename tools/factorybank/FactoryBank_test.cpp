@@ -51,7 +51,7 @@ std::string ReadBytes(const std::filesystem::path& path)
 TEST(FactoryBankRecipesTest, FaultsNameTheirLine)
 {
     // Five lines per kind bank's default: the first appended line is 21.
-    const std::string kindDefault = "@type = Template\n@default = 1\n@designer = D\n@characteristics = Styles,Plain\n";
+    const std::string kindDefault = "@type = Template\n@default = 1\n@designer = D\n@characteristics = Styles,Clean\n";
     const std::string defaults = "[Factory/A]\n" + kindDefault + "[Mono/B]\n" + kindDefault + "[MonoToStereo/C]\n" +
                                  kindDefault + "[Stereo/D]\n" + kindDefault;
     const std::string bass = "@type = Bass\n@subtype = Sub Bass\n@designer = D\n@characteristics = Styles,Dark\n";
@@ -92,8 +92,10 @@ TEST(FactoryBankRecipesTest, FaultsNameTheirLine)
          "line 21: E has no @characteristics"},
         {defaults + "[Factory/E]\n@type = Bass\n@subtype = Sub Bass\n@designer = D\n@characteristics = Timbre,Dark\n",
          "line 21: unknown characteristic group Timbre"},
-        {defaults + "[Factory/E]\n@type = Bass\n@subtype = Sub Bass\n@designer = D\n@characteristics = Genres,Plain\n",
-         "line 21: the characteristic Plain is in Styles, not Genres"},
+        {defaults + "[Factory/E]\n@type = Bass\n@subtype = Sub Bass\n@designer = D\n@characteristics = Genres,Dark\n",
+         "line 21: the characteristic Dark is not a name of Genres"},
+        {defaults + "[Factory/E]\n@type = Bass\n@subtype = Sub Bass\n@designer = D\n@characteristics = Styles,Plain\n",
+         "line 21: the characteristic Plain is not a name of Styles"},
     };
     for (const Row& row : rows)
     {
