@@ -407,19 +407,37 @@ std::vector<std::string> PresetBrowserController::GetBankNamesForInstrument(int3
 
 std::map<std::string, std::vector<std::string>> PresetBrowserController::GetCharacteristicsByGroup()
 {
+    // The built-in lists of the browser's instruments (the product's own when
+    // it names none), merged: each group's names once, in list order, the
+    // first instrument's first.
+    std::vector<uint32_t> instruments = FindInstrumentIndices(mInstrumentNames);
+    if (instruments.empty())
+        instruments.push_back(kOwnInstrumentId);
     std::map<std::string, std::vector<std::string>> groups;
+    const auto addName = [&groups](const std::string& group, const std::string& name) {
+        std::vector<std::string>& names = groups[group];
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    };
+    for (const uint32_t instrument : instruments)
+        for (const auto& [group, names] : GetCharacteristicTable(instrument))
+            for (const std::string& name : names)
+                addName(group, name);
     if (!IsDatabaseAvailable() || mPresetManager.IsSoundDesignMode())
         return groups;
+
+    // Then the names the browser's presets carry beyond those, by lower-case
+    // name; a group only the database knows is listed too.
     std::string sql = "SELECT DISTINCT c.name, ct.name FROM Characteristics c INNER JOIN Characteristics_Types ct ON "
                       "ct.key_id = c.type_key INNER JOIN Preset_Characteristics pc ON pc.characteristic_key = "
                       "c.key_id INNER JOIN Preset_Id pi ON pi.key_id = pc.preset_key";
     SqlParameters values;
-    const std::vector<std::string>& instruments = mModel->GetRegisteredInstrumentKeys();
-    if (!instruments.empty()) {
+    const std::vector<std::string>& keys = mModel->GetRegisteredInstrumentKeys();
+    if (!keys.empty()) {
         sql += " WHERE pi.instrument_key IN (";
-        for (size_t i = 0; i < instruments.size(); ++i) {
+        for (size_t i = 0; i < keys.size(); ++i) {
             sql += i == 0 ? "?" : ",?";
-            values.emplace_back(std::stoll(instruments[i]));
+            values.emplace_back(std::stoll(keys[i]));
         }
         sql += ")";
     }
@@ -427,7 +445,7 @@ std::map<std::string, std::vector<std::string>> PresetBrowserController::GetChar
     std::vector<std::pair<std::string, std::string>> rows;
     mModel->GetDatabase().Execute(sql, values, PresetBrowserControllerPairRow, &rows);
     for (const auto& [name, type] : rows)
-        groups[type].push_back(name);
+        addName(type, name);
     return groups;
 }
 

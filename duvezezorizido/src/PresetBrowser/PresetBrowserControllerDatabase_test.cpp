@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@
 namespace {
 
 using namespace Vellmar::DuveZezorizIdo;
+
+// A preset manager whose sound-design mode the test sets (no marker file).
+struct BrowserCataloguePresets : IPresetManager
+{
+    void SetSoundDesign(bool on) { mSoundDesignMode = on; }
+};
 
 // A preset root in a temporary folder with its database; preset files are
 // written in the product's own format below "<root>/<instrument>/".
@@ -75,7 +82,7 @@ struct BrowserCatalogue : testing::Test
     std::string root = NormalizePath(folder.path, true);
     std::shared_ptr<PresetBrowserModel> model = std::make_shared<PresetBrowserModel>(
         root + "/db.db3", std::vector<std::string>{GetInstrumentName(kOwnInstrumentId, true)});
-    IPresetManager presets;
+    BrowserCataloguePresets presets;
     PresetBrowserController browser{root + "/db.db3", presets, {GetInstrumentName(kOwnInstrumentId, true)}};
 };
 
@@ -281,6 +288,55 @@ TEST_F(BrowserCatalogue, SearchTextWildcardsKeepTheirMeaning)
     EXPECT_EQ(browser.SearchNames("Packs", "pack", "' OR 1=1 --"), Names());
     EXPECT_EQ(browser.BuildSearchQuery("Packs; DROP TABLE Packs", "pack"), "");
     EXPECT_EQ(browser.BuildSearchQuery("Packs", "pack = 1 OR pack"), "");
+}
+
+// The built-in names come first in their list order, then the names only
+// the browser's presets carry, by lower-case name; each name once. Sound-design
+// mode and an empty catalogue offer the built-in lists alone.
+TEST_F(BrowserCatalogue, CharacteristicGroupsAreTheBuiltInListsAndThenTheCataloguesOtherNames)
+{
+    using Groups = std::map<std::string, std::vector<std::string>>;
+    const Groups builtIn = GetCharacteristicTable(kOwnInstrumentId);
+    ASSERT_NE(std::find(builtIn.at("Styles").begin(), builtIn.at("Styles").end(), "Bright"),
+              builtIn.at("Styles").end());
+    Groups merged = builtIn;
+    merged["Styles"].insert(merged["Styles"].end(), {"fuzzy", "Glassy", "Zesty"});
+    merged["Moods"] = {"Calm"};
+
+    const auto fill = [this] {
+        PresetDataId identity = Identity("Pad", "Mine", false);
+        identity.characteristics = {{"Styles", {"Zesty", "Bright", "Glassy"}}, {"Moods", {"Calm"}}};
+        ASSERT_NE(browser.AddPresetToDatabase(identity, WritePreset("Pad", "Mine", false), 0, true), 0);
+        identity = Identity("Keys", "Mine", false);
+        identity.characteristics = {{"Styles", {"fuzzy", "Glassy", "Bright"}}};
+        ASSERT_NE(browser.AddPresetToDatabase(identity, WritePreset("Keys", "Mine", false), 0, true), 0);
+        // Another instrument's preset is not the browser's.
+        PresetDataId other = Identity("Layered", "Theirs", false);
+        other.instrumentId = kMultiHostInstrumentId;
+        other.characteristics = {{"Styles", {"Foreign"}}, {"Rooms", {"Hall"}}};
+        const std::string otherPath = folder / "Morvelt/User/Theirs/Layered";
+        ASSERT_TRUE(PresetData::WritePresetFile(otherPath, PresetData(other)));
+        ASSERT_NE(model->AddOrUpdatePreset(other, otherPath, 1), 0);
+    };
+    const struct
+    {
+        const char* name;
+        bool soundDesign;
+        bool filled;
+        const Groups& expected;
+    } rows[] = {
+        {"empty catalogue", false, false, builtIn},
+        {"catalogue", false, true, merged},
+        {"sound design", true, true, builtIn},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.filled && Count("SELECT COUNT(*) FROM Preset_Id") == 0)
+            fill();
+        presets.SetSoundDesign(row.soundDesign);
+        EXPECT_EQ(browser.GetCharacteristicsByGroup(), row.expected);
+    }
+    presets.SetSoundDesign(false);
 }
 
 TEST_F(BrowserCatalogue, SavingWritesTheFileAndItsRowAndRefusesNamesThatLeaveTheFolder)
