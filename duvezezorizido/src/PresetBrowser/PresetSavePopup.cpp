@@ -436,20 +436,9 @@ std::vector<std::string> PresetSavePopup::GetBanksForSave()
 
 std::map<std::string, std::vector<std::string>> PresetSavePopup::GetCharacteristicGroups()
 {
-    PresetBrowserController& controller = SavePopupController(presetManager);
-    std::map<std::string, std::vector<std::string>> groups;
-    PresetBrowserModel* model = controller.GetModel();
-    if (model == nullptr)
-        return groups;
-    for (const auto& [key, characteristic] : model->LoadCharacteristicCache()) {
-        (void)characteristic;
-        groups[key.second].push_back(key.first);
-    }
-    for (auto& [group, names] : groups)
-        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            return juce::String(a).compareIgnoreCase(juce::String(b)) < 0;
-        });
-    return groups;
+    // The browser's groups: the built-in names first, so a fresh catalogue
+    // still offers them.
+    return SavePopupController(presetManager).GetCharacteristicsByGroup();
 }
 
 void PresetSavePopup::onSmartComponentClicked(SmartComponent* widget, const juce::MouseEvent& e)

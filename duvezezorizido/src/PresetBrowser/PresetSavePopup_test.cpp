@@ -511,6 +511,35 @@ TEST(PresetSavePopupMetadata, ANameTypedInTheAddEntryIsSavedWithThePreset)
     EXPECT_EQ(chosen, (Names{"Dreamy", "Soft"}));
 }
 
+// Over a fresh catalogue the styles list offers the built-in styles in their
+// list order, then the preset's own other style (chosen), then the add entry.
+TEST(PresetSavePopupMetadata, AFreshCatalogueOffersTheBuiltInStyles)
+{
+    SavePopupWithParts parts(R"(<editablesmartfilledcomponent title="Save Save Viewer Characteristics Styles" )"
+                             R"(x="0" y="140" w="400" h="60" item-h="20" multiple-selection="1" )"
+                             R"(edit-width="96"/>)");
+    ASSERT_EQ(parts.error, "");
+    PresetSavePopup& popup = parts.Popup();
+    PresetDataId identity;
+    identity.name = "Glass";
+    identity.bankName = "User";
+    identity.soundDesigner = "Ann";
+    identity.instrumentId = kOwnInstrumentId;
+    identity.characteristics = {{"Styles", {"Dreamy"}}};
+    PresetSavePopupListener listener;
+    popup.Open(identity, &listener, 0);
+    ASSERT_EQ(popup.GetViewers().size(), 1u);
+    const SimpleFilledComponent& styles = *popup.GetViewers()[0].second;
+    Names offered;
+    for (int i = 0; i < styles.GetElementCount(); ++i)
+        offered.push_back(styles.GetItemButtons().at(static_cast<size_t>(i))->GetItem());
+    Names expected = GetCharacteristicTable(kOwnInstrumentId).at("Styles");
+    ASSERT_FALSE(expected.empty());
+    expected.insert(expected.end(), {"Dreamy", " + "});
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(styles.GetSelectedNames(), Names{"Dreamy"});
+}
+
 TEST(PresetSavePopupCreation, AMissingRequiredPartIsNamed)
 {
     juce::MessageManager::getInstance();
