@@ -134,7 +134,7 @@ AsyncPresetLoader* PresetManager::GetAsyncLoader() const
 
 bool PresetManager::IsPresetLoading() const
 {
-    return mPresetLoading.load() || mSlotLoading.load();
+    return mPresetLoading.load();
 }
 
 int32_t PresetManager::GetActiveSlotTable() const

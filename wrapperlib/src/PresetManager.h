@@ -53,12 +53,14 @@ public:
     void SetGUIValue(const std::string& key, const std::string& value, bool save, uint32_t slot) override;
 
     // ---- Loading state ----
-    // mPresetLoading or mSlotLoading.
+    // mPresetLoading: a preset load is in progress. A slot still loading its
+    // samples does not count: host edits and state restores go on meanwhile.
     bool IsPresetLoading() const override;
     // Whether a processor slot reported in the last block that it is still
     // loading (its samples, say): the audio thread after each block, the
     // deactivation once no block runs. An atomic store, no lock.
     void SetSlotLoading(bool loading) { mSlotLoading.store(loading); }
+    bool IsSlotLoading() const { return mSlotLoading.load(); }
     // Stores loading into mPresetLoading. For slot 0 while the controller is
     // not restoring state it logs "[Controller] set param PresetLoading to "
     // 0 or 1 ("audio_engine", 2) and sets slot 0's "PresetLoading" parameter

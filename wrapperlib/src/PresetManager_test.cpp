@@ -218,18 +218,24 @@ TEST(PresetManager, LoadingFlagsRefuseLoadsAndFramePresetLoadingParameter)
     Fixture f;
     const std::vector<uint32_t> ids = PlainPresetParams(1);
     const float before = f.Value(ids[0]);
-    // Either loading flag refuses a load and changes nothing.
-    for (std::atomic<bool>* flag : {&f.Manager().mPresetLoading, &f.Manager().mSlotLoading})
-    {
-        flag->store(true);
-        EXPECT_TRUE(f.Manager().IsPresetLoading());
-        EXPECT_FALSE(f.Manager().LoadPresetFromData(MakePreset(f, "Refused", ids, {0.9f}), Request(false)));
-        EXPECT_FALSE(f.Manager().LoadPresetFromData(MakePreset(f, "Refused", ids, {0.9f}), Request(true)));
-        flag->store(false);
-    }
+    // A load in progress refuses a load and changes nothing.
+    f.Manager().mPresetLoading.store(true);
+    EXPECT_TRUE(f.Manager().IsPresetLoading());
+    EXPECT_FALSE(f.Manager().LoadPresetFromData(MakePreset(f, "Refused", ids, {0.9f}), Request(false)));
+    EXPECT_FALSE(f.Manager().LoadPresetFromData(MakePreset(f, "Refused", ids, {0.9f}), Request(true)));
+    f.Manager().mPresetLoading.store(false);
     f.Loader().WaitUntilIdle();
     EXPECT_FLOAT_EQ(f.Value(ids[0]), before);
     EXPECT_NE(f.Manager().GetCurrentPresetId().name, "Refused");
+
+    // A slot still loading its samples is no preset load: a host's state or
+    // a chosen preset still comes in.
+    f.Manager().SetSlotLoading(true);
+    EXPECT_TRUE(f.Manager().IsSlotLoading());
+    EXPECT_FALSE(f.Manager().IsPresetLoading());
+    EXPECT_TRUE(f.Manager().LoadPresetFromData(MakePreset(f, "Accepted", ids, {0.9f}), Request(false)));
+    EXPECT_EQ(f.Manager().GetCurrentPresetId().name, "Accepted");
+    f.Manager().SetSlotLoading(false);
 
     // SetPresetLoading drives slot 0's "PresetLoading" parameter, except while state is restored.
     std::optional<uint32_t> loadingId = f.controller->GetParameterRegistry()->GetWellKnownParamId(4, 0);

@@ -320,9 +320,9 @@ std::string RemoteController::IsLoadingPreset(const Tokens& /*tokens*/)
     PresetManager* presets = controller->GetPresetManager();
     if (presets == nullptr)
         return "Error: no access to preset manager.";
-    // IsPresetLoading also counts a slot still loading its samples.
     const AsyncPresetLoader* loader = presets->GetAsyncLoader();
-    return (loader != nullptr && loader->IsBusy()) || presets->IsPresetLoading() ? "true" : "false";
+    const bool loading = (loader != nullptr && loader->IsBusy()) || presets->IsPresetLoading() || presets->IsSlotLoading();
+    return loading ? "true" : "false";
 }
 
 std::string RemoteController::SetSmoothPresetTransition(const Tokens& tokens)

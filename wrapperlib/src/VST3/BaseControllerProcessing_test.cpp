@@ -163,7 +163,7 @@ TEST(BaseControllerProcessing, ABlockInWhichASlotIsStillLoadingMarksThePresetMan
     SlotLoadingFixture f;
     SlotLoadingController& c = *f.controller;
     c.Render(256);
-    EXPECT_FALSE(c.Presets().IsPresetLoading());
+    EXPECT_FALSE(c.Presets().IsSlotLoading());
     EXPECT_EQ(f.IsLoadingPreset(), "false");
 
     c.SetEngineLoading(true);
@@ -172,7 +172,8 @@ TEST(BaseControllerProcessing, ABlockInWhichASlotIsStillLoadingMarksThePresetMan
         c.Render(256);
         EXPECT_EQ(allocations.Count(), 0u);
     }
-    EXPECT_TRUE(c.Presets().IsPresetLoading());
+    EXPECT_TRUE(c.Presets().IsSlotLoading());
+    EXPECT_FALSE(c.Presets().IsPresetLoading()) << "no preset load: host edits and state restores go on";
     EXPECT_EQ(f.IsLoadingPreset(), "true");
     c.Render(256);
     EXPECT_EQ(f.IsLoadingPreset(), "true") << "still loading";
@@ -183,7 +184,7 @@ TEST(BaseControllerProcessing, ABlockInWhichASlotIsStillLoadingMarksThePresetMan
         c.Render(256);
         EXPECT_EQ(allocations.Count(), 0u);
     }
-    EXPECT_FALSE(c.Presets().IsPresetLoading());
+    EXPECT_FALSE(c.Presets().IsSlotLoading());
     EXPECT_EQ(f.IsLoadingPreset(), "false");
 
     // Processing that stops while a slot loads leaves no mark behind.
