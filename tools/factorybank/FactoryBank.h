@@ -16,8 +16,6 @@ namespace Vellmar::FactoryBank {
 // other bank is a pack: the browser lists it as a bank of its own.
 inline constexpr const char* kProductFolder = "Kestrolyn One";
 inline constexpr const char* kBanks[] = {"Factory", "Mono", "MonoToStereo", "Stereo"};
-// The characteristic groups the browser's style lists and the save popup show.
-inline constexpr const char* kCharacteristicGroups[] = {"Styles", "Genres", "Characteristics"};
 inline constexpr const char* kFeaturedFileName = "presets.featured.xml";
 // Every factory preset carries this save time and instrument version, so the
 // output depends on the recipes alone.

@@ -180,8 +180,9 @@ TEST(FactoryBankTest, EveryBrowserFilterListsTheBanksContent)
     const std::set<std::string> bankSet(banks.begin(), banks.end());
     EXPECT_EQ(bankSet, std::set<std::string>({"Factory", "Halvane Pulse", "Mono", "MonoToStereo", "Orrowick Textures",
                                               "Stereo"}));
-    for (const char* group : FactoryBank::kCharacteristicGroups)
+    for (const auto& entry : GetCharacteristicTable(kOwnInstrumentId))
     {
+        const std::string& group = entry.first;
         SCOPED_TRACE(group);
         EXPECT_GE(browser.GetStylesController().GetGroupItems(group).size(), 4u);
     }

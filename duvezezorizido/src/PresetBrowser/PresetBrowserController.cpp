@@ -108,15 +108,6 @@ bool PresetBrowserController::DeleteBank(const std::string& name)
     return DeleteBank(name, refusal);
 }
 
-bool PresetBrowserController::IsFactoryBank(const std::string& name)
-{
-    if (name == "Factory")
-        return true;
-    if (mModel == nullptr)
-        return false;
-    return mModel->GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Packs WHERE name = ? AND factory = 1", {name}) > 0;
-}
-
 bool PresetBrowserController::DeleteBank(const std::string& name, std::string& refusal)
 {
     return DeleteBankPresets(name, 0, refusal);

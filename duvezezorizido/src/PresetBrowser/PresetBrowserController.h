@@ -154,9 +154,6 @@ public:
     // The names of the banks of the kind that hold presets of the registered
     // instruments or no preset at all, in the order they were added.
     std::vector<std::string> GetBankNames(int32_t kind);
-    // Whether the name is "Factory" or a bank of factory presets (a pack of
-    // the name carries the database's factory flag).
-    bool IsFactoryBank(const std::string& name);
     // Refuses "Factory" and a name that is no bank. Otherwise (a bank of
     // factory presets too) removes the bank's presets with their files (only
     // those below the preset root), its picture and its rows, and refreshes

@@ -187,17 +187,15 @@ TEST_F(PresetBrowserControllerBanks, FactoryAndUnknownBanksAreRefusedAndKeptOthe
     const struct
     {
         const char* name;
-        bool factory;
         bool deleted;
         const char* refusal;
     } rows[] = {
-        {"Factory", true, false, "The factory bank cannot be deleted."},
-        {"Nowhere", false, false, "The bank Nowhere does not exist."},
-        {"Empty", false, true, ""},
+        {"Factory", false, "The factory bank cannot be deleted."},
+        {"Nowhere", false, "The bank Nowhere does not exist."},
+        {"Empty", true, ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(browser.IsFactoryBank(row.name), row.factory);
         std::string refusal;
         EXPECT_EQ(browser.DeleteBank(row.name, refusal), row.deleted);
         EXPECT_EQ(refusal, row.refusal);
@@ -207,7 +205,6 @@ TEST_F(PresetBrowserControllerBanks, FactoryAndUnknownBanksAreRefusedAndKeptOthe
     EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id"), 2);
     EXPECT_TRUE(std::filesystem::exists(factoryFile));
     EXPECT_EQ(browser.GetRefreshCount(), 1);
-    EXPECT_FALSE(browser.IsFactoryBank("Mine"));
 }
 
 // A bank of factory presets other than "Factory" goes with its presets'
@@ -225,7 +222,7 @@ TEST_F(PresetBrowserControllerBanks, ABankOfFactoryPresetsIsDeletedWithItsPreset
         PresetData::WritePresetFile(file, PresetData(jazz));
         model.AddOrUpdatePreset(jazz, file, 1);
     }
-    ASSERT_TRUE(browser.IsFactoryBank("Jazz"));
+    ASSERT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Packs WHERE name = 'Jazz' AND factory = 1"), 1);
     EXPECT_TRUE(browser.DeleteBank("Jazz"));
     for (const std::string& file : files)
         EXPECT_FALSE(std::filesystem::exists(file)) << file;
