@@ -380,9 +380,11 @@ def save_selector(gui, popup, suffix, part, item_type, label, y, w):
     combo_button(gui, selector, SAVE_POPUP + " " + part + " button", selector_w, 24)
 
 
-def build_save_popup(gui, components, width, height):
+def build_save_popup(gui, components, actions, width, height):
     """Save-as: name, designer, bank, type, comment, the characteristics and
-    the tags, opened by the toolbar; centred over the editor."""
+    the tags, opened by the toolbar; centred over the editor. Each
+    characteristics list pages with the arrows at the end of its caption; the
+    popup ends each list with its " + " entry."""
     w, h = 440, 488
     popup = popup_frame(gui, components, "presetsavepopup", SAVE_POPUP, (width - w) // 2, (height - h) // 2, w, h)
     popup.set("center-on-opening", "1")
@@ -396,12 +398,22 @@ def build_save_popup(gui, components, width, height):
     y = 212
     for group in ("Styles", "Characteristics"):
         gui.sub(popup, "label", title=SAVE_POPUP + " " + group + " Label", x=gui.px(16), y=gui.px(y),
-                w=gui.px(w - 32), h=gui.px(16), text=group.upper(), **gui.text_attributes(9, "TEXT_DIM", "l"))
+                w=gui.px(w - 32 - 2 * (CAPTION_ARROW + 4)), h=gui.px(16), text=group.upper(),
+                **gui.text_attributes(9, "TEXT_DIM", "l"))
         list_h = 58
-        gui.sub(popup, "editablesmartfilledcomponent", title=SAVE_POPUP + " Save Viewer Characteristics " + group,
+        viewer = SAVE_POPUP + " Save Viewer Characteristics " + group
+        for offset, (suffix, text, slot) in enumerate((("Previous", "<", "ScrollPrevious"),
+                                                       ("Next", ">", "ScrollNext"))):
+            arrow = SAVE_POPUP + " " + group + " " + suffix
+            gui.sub(popup, "ibutton", title=arrow, x=gui.px(w - 16 - (2 - offset) * (CAPTION_ARROW + 4) + 4),
+                    y=gui.px(y), w=gui.px(CAPTION_ARROW), h=gui.px(CAPTION_ARROW), text=text, monostable="1",
+                    bg_color="TAB", hover_bg_color="KNOB_HOVER", rounded_corners_size=gui.px(3),
+                    **gui.text_attributes(11, "TEXT"))
+            gui.sub(actions, "connect", src=arrow, signal="MouseUpVoid", dest=viewer, slot=slot)
+        gui.sub(popup, "editablesmartfilledcomponent", title=viewer,
                 x=gui.px(16), y=gui.px(y + 18), w=gui.px(w - 32), h=gui.px(list_h), elem_by_row="4",
-                max_rows=str(max_rows(list_h)), multiple_selection="1", last_element="1", last_element_name=" + ",
-                edit_width=gui.px(96), edit_text_color="TEXT", **filter_list_look(gui))
+                max_rows=str(max_rows(list_h)), multiple_selection="1", edit_width=gui.px(96), edit_text_color="TEXT",
+                **filter_list_look(gui))
         y += 18 + list_h + 6
     # The tags list's tags as toggles; the chosen ones take the saved preset.
     gui.sub(popup, "label", title=SAVE_POPUP + " Tags Label", x=gui.px(16), y=gui.px(y), w=gui.px(w - 32),
@@ -417,9 +429,9 @@ def build_save_popup(gui, components, width, height):
                 rounded_corners_size=gui.px(4), **gui.text_attributes(11, "RECESS" if index == 0 else "TEXT"))
 
 
-def build_browser_popups(gui, components, width, height):
+def build_browser_popups(gui, components, actions, width, height):
     build_search_dialog(gui, components)
-    build_save_popup(gui, components, width, height)
+    build_save_popup(gui, components, actions, width, height)
 
 
 def connect_browser_entries(gui, actions, page_index):

@@ -1211,7 +1211,7 @@ def build(parameters):
     build_popups(components, width, height)
     header_tools.build_history_panel(sys.modules[__name__], components, width)
     header_tools.build_preset_list(sys.modules[__name__], components)
-    browser_page.build_browser_popups(sys.modules[__name__], components, width, height)
+    browser_page.build_browser_popups(sys.modules[__name__], components, actions, width, height)
     midi_macros.build_midi_macro_popups(sys.modules[__name__], components, actions, width, height)
     # Tab and Shift+Tab: the header's controls, then the shown page's.
     focus_order.build(sys.modules[__name__], actions, header, [(pages[name], caption) for name, caption in PAGES],

@@ -478,7 +478,7 @@ TEST(PresetSavePopupMetadata, ANameTypedInTheAddEntryIsSavedWithThePreset)
 {
     SavePopupWithParts parts(R"(<editablesmartfilledcomponent title="Save Save Viewer Characteristics Styles" )"
                              R"(x="0" y="140" w="400" h="60" item-h="20" multiple-selection="1" )"
-                             R"(last-element="1" last-element-name=" + " edit-width="96"/>)");
+                             R"(edit-width="96"/>)");
     ASSERT_EQ(parts.error, "");
     PresetSavePopup& popup = parts.Popup();
     PresetDataId identity;
@@ -497,6 +497,8 @@ TEST(PresetSavePopupMetadata, ANameTypedInTheAddEntryIsSavedWithThePreset)
         return *styles.GetItemButtons().at(static_cast<size_t>(styles.GetElementCount() - 1));
     };
     ASSERT_EQ(last().GetItem(), " + ");
+    // The popup's own entry is the list's only one.
+    ASSERT_NE(styles.GetItemButtons().at(static_cast<size_t>(styles.GetElementCount() - 2))->GetItem(), " + ");
     last().SetSelected(true);
     last().SetText("Dreamy");
     last().SetSelected(false);

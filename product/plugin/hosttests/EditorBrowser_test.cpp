@@ -400,6 +400,101 @@ TEST(PlainHostEditorBrowserSaveAs, TheBankAndTypeSelectorsListTheirItemsOpenWith
     session.Close();
 }
 
+// The shown items of the save popup's styles list, by their index in the list.
+std::map<int, EditorMapOverlay> EditorBrowserShownStyles(const EditorMap& map)
+{
+    const std::string prefix = "PresetSavePopup Save Viewer Characteristics Styles filters button ";
+    std::map<int, EditorMapOverlay> shown;
+    for (const EditorMapOverlay& item : map.items)
+        if (item.name.compare(0, prefix.size(), prefix) == 0)
+            shown.emplace(std::atoi(item.name.c_str() + prefix.size()), item);
+    return shown;
+}
+
+// The save popup's styles list ends in one " + " entry, reached with the
+// caption's paging arrow: a click on it opens a text field, a typed name and
+// Return add the name to the list, chosen, and the saved preset carries it.
+TEST(PlainHostEditorBrowserSaveAs, TheStylesListEndsInOneAddEntryWhoseTypedNameTheSavedPresetCarries)
+{
+    FreshPlainEditor editor;
+    ASSERT_EQ(editor.Open(100), "");
+    PlainEditorSession& session = editor.session;
+    Display* display = session.Host().display;
+    const Window window = session.Host().window;
+    ASSERT_TRUE(ShowPage(session, "TabBrowser", "Browser Save As"));
+    ASSERT_TRUE(ClickShownView(session, "Browser Save As"));
+    ASSERT_TRUE(WaitForShownView(session, "PresetSavePopup Save Buttons Ok")) << "save-as opened no popup";
+    // Past the popup's own focusing of the name.
+    session.Run(900ms);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return !EditorBrowserShownStyles(map).empty(); }))
+        << "the save popup shows no styles";
+    const std::map<int, EditorMapOverlay> firstPage = EditorBrowserShownStyles(session.Map());
+    ASSERT_GT(firstPage.size(), 1u);
+
+    // The caption's ">" pages on until the list's end shows.
+    const std::optional<EditorMapView> next = WaitForShownView(session, "PresetSavePopup Styles Next");
+    ASSERT_TRUE(next) << "the styles list shows no paging arrow";
+    int lastShown = firstPage.rbegin()->first;
+    for (int page = 0; page < 40; ++page) {
+        Click(display, window, next->x + next->w / 2, next->y + next->h / 2);
+        session.WaitForMap([&](const EditorMap& map) {
+            const std::map<int, EditorMapOverlay> shown = EditorBrowserShownStyles(map);
+            return !shown.empty() && shown.rbegin()->first != lastShown;
+        }, 1s);
+        const std::map<int, EditorMapOverlay> shown = EditorBrowserShownStyles(session.Map());
+        if (shown.empty() || shown.rbegin()->first == lastShown)
+            break;
+        lastShown = shown.rbegin()->first;
+    }
+    ASSERT_GT(lastShown, firstPage.rbegin()->first) << "the arrow paged no further";
+    const std::map<int, EditorMapOverlay> lastPage = EditorBrowserShownStyles(session.Map());
+    EXPECT_TRUE(WriteScreenshot(session.Screen(editor.size.getWidth(), editor.size.getHeight()),
+                                "browser-save-popup-styles-last-page.png"));
+    const EditorMapOverlay add = lastPage.rbegin()->second;
+    EXPECT_EQ(add.text, " + ") << "the styles list does not end in the add entry";
+    for (auto item = lastPage.begin(); item != std::prev(lastPage.end()); ++item)
+        EXPECT_NE(item->second.text, " + ") << "item " << item->first << " is another add entry";
+
+    // The add entry becomes a text field; the typed name joins the list.
+    Click(display, window, add.x + add.w / 2, add.y + add.h / 2);
+    session.Run(300ms);
+    TypeText(display, window, add.x + add.w / 2, add.y + add.h / 2, "dreamy");
+    session.Run(200ms);
+    PressKey(display, window, XK_Return);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return map.Item("dreamy") != nullptr; }))
+        << "the typed style does not show in the list";
+    EXPECT_TRUE(session.Map().Item("dreamy")->selected) << "the typed style is not chosen";
+    const std::map<int, EditorMapOverlay> added = EditorBrowserShownStyles(session.Map());
+    EXPECT_EQ(added.rbegin()->second.text, " + ") << "the add entry is no longer the list's last";
+    EXPECT_TRUE(WriteScreenshot(session.Screen(editor.size.getWidth(), editor.size.getHeight()),
+                                "browser-save-popup-styles-added.png"));
+
+    // Saved under a typed name, the preset carries the style.
+    const EditorMapView ok = *ShownView(session.Map(), "PresetSavePopup Save Buttons Ok");
+    const int nameX = ok.x + BrowserPlaces::kSaveNameDx;
+    const int nameY = ok.y + BrowserPlaces::kSaveNameDy;
+    Click(display, window, nameX, nameY);
+    session.Run(200ms);
+    TypeText(display, window, nameX, nameY, "styled");
+    session.Run(200ms);
+    Click(display, window, ok.x + ok.w / 2, ok.y + ok.h / 2);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) {
+        return ShownView(map, "PresetSavePopup Save Buttons Ok") == nullptr;
+    })) << "the save popup stayed open";
+    session.Run(500ms);
+    const std::vector<juce::File> saved = EditorBrowserUserPresets(editor.DataRoot(), "styled");
+    ASSERT_EQ(saved.size(), 1u) << "no user preset named styled was written";
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(saved[0].loadFileAsData(bytes));
+    const FactoryPreset copy =
+        PresetFileMetadata(std::string(static_cast<const char*>(bytes.getData()), bytes.getSize()));
+    std::string carried;
+    for (const std::string& pair : copy.characteristics)
+        carried += pair + ";";
+    EXPECT_EQ(copy.characteristics.count("Styles,dreamy"), 1u) << "the saved preset carries " << carried;
+    session.Close();
+}
+
 // The same session through JUCE's VST3 hosting at its "100%": the host's
 // parameters take the values of the bass preset the click loaded, and once
 // the load is over every value the host reads is the controller's.
