@@ -472,23 +472,38 @@ TEST(PresetSavePopupMetadata, ASavedCopyKeepsTypeSubtypeAndCharacteristicsUnless
               (Groups{{"Characteristics", {"Monophonic"}}, {"Genres", {"Electronica"}}, {"Styles", {}}}));
 }
 
+// A save popup whose one characteristics list is the styles list, opened on
+// the preset "Glass" of bank "User" with the given styles.
+struct StylesOnlyPopup : SavePopupWithParts
+{
+    StylesOnlyPopup()
+        : SavePopupWithParts(R"(<editablesmartfilledcomponent title="Save Save Viewer Characteristics Styles" )"
+                             R"(x="0" y="140" w="400" h="60" item-h="20" multiple-selection="1" )"
+                             R"(edit-width="96"/>)")
+    {
+    }
+    void Open(const Names& styles)
+    {
+        PresetDataId identity;
+        identity.name = "Glass";
+        identity.bankName = "User";
+        identity.soundDesigner = "Ann";
+        identity.instrumentId = kOwnInstrumentId;
+        identity.characteristics = {{"Styles", styles}};
+        Popup().Open(identity, &listener, 0);
+    }
+    PresetSavePopupListener listener;
+};
+
 // A name typed in a characteristics list's " + " entry is chosen and saved:
 // the list adds it without the browser's controllers.
 TEST(PresetSavePopupMetadata, ANameTypedInTheAddEntryIsSavedWithThePreset)
 {
-    SavePopupWithParts parts(R"(<editablesmartfilledcomponent title="Save Save Viewer Characteristics Styles" )"
-                             R"(x="0" y="140" w="400" h="60" item-h="20" multiple-selection="1" )"
-                             R"(edit-width="96"/>)");
+    StylesOnlyPopup parts;
     ASSERT_EQ(parts.error, "");
     PresetSavePopup& popup = parts.Popup();
-    PresetDataId identity;
-    identity.name = "Glass";
-    identity.bankName = "User";
-    identity.soundDesigner = "Ann";
-    identity.instrumentId = kOwnInstrumentId;
-    identity.characteristics = {{"Styles", {"Soft"}}};
-    PresetSavePopupListener listener;
-    popup.Open(identity, &listener, 0);
+    parts.Open({"Soft"});
+    PresetSavePopupListener& listener = parts.listener;
     popup.Show();
     ASSERT_EQ(popup.GetViewers().size(), 1u);
     SimpleFilledComponent& styles = *popup.GetViewers()[0].second;
@@ -517,19 +532,10 @@ TEST(PresetSavePopupMetadata, ANameTypedInTheAddEntryIsSavedWithThePreset)
 // list order, then the preset's own other style (chosen), then the add entry.
 TEST(PresetSavePopupMetadata, AFreshCatalogueOffersTheBuiltInStyles)
 {
-    SavePopupWithParts parts(R"(<editablesmartfilledcomponent title="Save Save Viewer Characteristics Styles" )"
-                             R"(x="0" y="140" w="400" h="60" item-h="20" multiple-selection="1" )"
-                             R"(edit-width="96"/>)");
+    StylesOnlyPopup parts;
     ASSERT_EQ(parts.error, "");
     PresetSavePopup& popup = parts.Popup();
-    PresetDataId identity;
-    identity.name = "Glass";
-    identity.bankName = "User";
-    identity.soundDesigner = "Ann";
-    identity.instrumentId = kOwnInstrumentId;
-    identity.characteristics = {{"Styles", {"Dreamy"}}};
-    PresetSavePopupListener listener;
-    popup.Open(identity, &listener, 0);
+    parts.Open({"Dreamy"});
     ASSERT_EQ(popup.GetViewers().size(), 1u);
     const SimpleFilledComponent& styles = *popup.GetViewers()[0].second;
     Names offered;
