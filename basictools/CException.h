@@ -23,3 +23,7 @@ private:
 
 // Throws a CException that names the throwing source file and line.
 #define THROW_CEXCEPTION(message) throw ::Vellmar::CException((message), __FILE__, __LINE__)
+
+// Throws a CException that names a stated source and line, for errors whose
+// text names its place by a fixed source name.
+#define THROW_CEXCEPTION_AT(message, source, line) throw ::Vellmar::CException((message), (source), (line))

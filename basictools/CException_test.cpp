@@ -20,3 +20,13 @@ TEST(CException, CopyKeepsTextAndCatchesAsStdException)
         EXPECT_NE(text.find("CException_test.cpp:"), std::string::npos);
     }
 }
+
+TEST(CException, StatedSourceAndLineStandAsGiven)
+{
+    try {
+        THROW_CEXCEPTION_AT("Bad slider", "Sliders", 372);
+        FAIL() << "no throw";
+    } catch (const Vellmar::CException& e) {
+        EXPECT_STREQ(e.what(), "Bad slider(Sliders:372)");
+    }
+}
