@@ -74,11 +74,12 @@ TranceGateSequencerEditor::~TranceGateSequencerEditor()
 
 int32_t TranceGateSequencerEditor::StepCountOf(float normalized)
 {
-    const int32_t n = static_cast<int32_t>(31.0f * normalized);
-    if (n < 1)
+    const float n = std::trunc(31.0f * normalized);
+    // Also NaN, which no comparison passes.
+    if (!(n >= 1.0f))
         return 2;
-    if (n < 30)
-        return n + 2;
+    if (n < 30.0f)
+        return static_cast<int32_t>(n) + 2;
     return kMaxSteps;
 }
 
@@ -180,9 +181,9 @@ void TranceGateSequencerEditor::DuplicateSequence()
     std::copy_n(sequence.linked.begin(), length, sequence.linked.begin() + length);
     sequence.linked[static_cast<size_t>(length - 1)] = 0;
     sequence.length = length * 2;
-    // The value that reads back as the new length (not the length minus 2
-    // itself, which would read back as 32 steps).
-    SetParamValueById(IdAt(kLengthParam), NormalizedOfStepCount(sequence.length), true);
+    // The count first (a data count comes with the record alone).
+    if (HasLength() && !GetParameterController(IdAt(kLengthParam)).IsDataParameter())
+        WriteLength();
     WriteSteps();
     RebuildGateShapes();
     repaint();
@@ -197,15 +198,29 @@ void TranceGateSequencerEditor::WriteSteps()
     };
     write(kStepOnParam, sequence.stepOn.data(), sequence.stepOn.size());
     write(kLinkParam, sequence.linked.data(), sequence.linked.size());
-    // The length as its 4-byte normalized value; a plain parameter takes it as its value.
-    const float length = NormalizedOfStepCount(sequence.length);
-    const int32_t lengthId = IdAt(kLengthParam);
-    if (lengthId == -1 || GetEntries()[kLengthParam].controller == nullptr)
-        return;
-    if (GetParameterController(lengthId).IsDataParameter())
-        write(kLengthParam, &length, sizeof(length));
-    else
-        SetParamValueById(lengthId, length, true);
+    if (HasLength())
+        WriteLength();
+}
+
+bool TranceGateSequencerEditor::HasLength()
+{
+    return IdAt(kLengthParam) != -1 && GetEntries()[kLengthParam].controller != nullptr;
+}
+
+void TranceGateSequencerEditor::WriteLength()
+{
+    const int32_t id = IdAt(kLengthParam);
+    if (GetParameterController(id).IsDataParameter()) {
+        const auto count = static_cast<uint32_t>(sequence.length);
+        const char bytes[4] = {static_cast<char>(count & 0xFFu), static_cast<char>((count >> 8) & 0xFFu),
+                               static_cast<char>((count >> 16) & 0xFFu), static_cast<char>(count >> 24)};
+        SetParamDataById(id, std::string(bytes, sizeof(bytes)), true);
+    } else if (GetParamNbValues(id) > 1) {
+        // Item n - 2 of the counts 2..32.
+        SetParamDiscreteIndexById(id, sequence.length - 2, true);
+    } else {
+        SetParamValueById(id, NormalizedOfStepCount(sequence.length), true);
+    }
 }
 
 bool TranceGateSequencerEditor::CreateSlot(const std::string& name)

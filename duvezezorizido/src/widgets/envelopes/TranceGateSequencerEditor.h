@@ -58,7 +58,7 @@ public:
     // One byte per step, 0 or 1; only the first length entries are played.
     struct Sequence
     {
-        int32_t length = 2;
+        int32_t length = kMaxSteps;
         std::array<uint8_t, kMaxSteps> stepOn{};
         std::array<uint8_t, kMaxSteps> linked{}; // the step is joined to the next
     };
@@ -79,7 +79,7 @@ public:
     static std::unique_ptr<TranceGateSequencerEditor> Create(const xml_tools::Node* node, const std::string& name,
                                                              DeclarativeUI::SShared& shared);
 
-    // The step count of a normalized length.
+    // The step count of a normalized length; 2 for one below 1/31 or NaN.
     static int32_t StepCountOf(float normalized);
     // The normalized length that reads back as that step count (2..32).
     static float NormalizedOfStepCount(int32_t steps);
@@ -99,7 +99,9 @@ public:
     // step no longer joined to the second half; sends the record. More
     // shown steps: nothing.
     void DuplicateSequence();
-    // Sends the record: the step-on flags, the link flags, then the length.
+    // Sends the record: the step-on flags, the link flags, then the length,
+    // to a data parameter as a 4-byte little-endian count, to a plain one as
+    // its normalized value.
     void WriteSteps();
 
     // "DuplicateSequence", "SetStepOnColor", "SetCurrentStepOnColor" (hex
@@ -141,6 +143,9 @@ private:
     int32_t IdAt(Binding binding) const { return GetParamIdFromIdx(static_cast<size_t>(binding)); }
     void ReadFlags(Binding binding, std::array<uint8_t, kMaxSteps>& flags);
     void ReadLength();
+    bool HasLength();
+    // The step count to its parameter, notified.
+    void WriteLength();
     // The rotation a rotate parameter asks for; false when paramId is none.
     bool RotateOnRequest(int32_t paramId);
 
@@ -158,7 +163,7 @@ private:
     // Turns step i off and clears the links that touch it.
     void SwitchOff(int32_t step);
 
-    Sequence sequence{kMaxSteps, {}, {}};
+    Sequence sequence;
     std::array<TranceGateStepShape, kMaxSteps> stepShapes;
     int32_t shownSteps = kMaxSteps;
     int32_t currentStep = 0;

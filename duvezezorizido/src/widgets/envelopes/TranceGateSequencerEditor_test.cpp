@@ -51,7 +51,8 @@ TEST(TranceGateSequencerEditor, TheLengthParameterGivesTheShownStepCount)
     {
         float normalized;
         int32_t steps;
-    } rows[] = {{0.0f, 2}, {1.0f / 31.0f, 3}, {14.0f / 31.0f, 16}, {29.0f / 31.0f, 31}, {30.0f / 31.0f, 32}, {1.0f, 32}};
+    } rows[] = {{0.0f, 2},  {1.0f / 31.0f, 3}, {14.0f / 31.0f, 16}, {29.0f / 31.0f, 31}, {30.0f / 31.0f, 32},
+                {1.0f, 32}, {-1.0f, 2},        {1e30f, 32},         {std::nanf(""), 2}, {INFINITY, 32}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.normalized);
         EXPECT_EQ(TranceGateSequencerEditor::StepCountOf(row.normalized), row.steps);
@@ -62,17 +63,19 @@ TEST(TranceGateSequencerEditor, TheLengthParameterGivesTheShownStepCount)
                   steps);
 }
 
-// Writing the length minus 2 itself (14 for 16 steps) would read back as 32
-// steps: the value written is the one that reads back as 16.
-TEST(TranceGateSequencerEditor, DuplicatingEightStepsWritesSixteenNotTheStepCount14)
+// The count parameter's items are the counts 2..32: item 14 reads back as 16.
+TEST(TranceGateSequencerEditor, DuplicatingEightStepsWritesItemFourteenOfTheCounts)
 {
     Gate gate(8, {1, 0, 1, 1, 0, 0, 1, 0}, {0, 1, 0, 0, 0, 0, 0, 1});
+    for (int32_t count = 2; count <= 32; ++count)
+        gate.parameters.params[3].items.push_back(std::to_string(count));
     gate.Call("DuplicateSequence");
 
     const TranceGateSequencerEditor::Sequence& sequence = gate.editor->GetSequence();
     EXPECT_EQ(sequence.length, 16);
+    // The count first, then again with the record.
+    EXPECT_EQ(gate.parameters.params[3].writes, (std::vector<float>{14.0f / 30.0f, 14.0f / 30.0f}));
     EXPECT_EQ(TranceGateSequencerEditor::StepCountOf(gate.parameters.params[3].value), 16);
-    EXPECT_FLOAT_EQ(gate.parameters.params[3].value, 14.0f / 31.0f);
     const std::vector<uint8_t> on = gate.Bytes(1);
     const std::vector<uint8_t> links = gate.Bytes(2);
     ASSERT_EQ(on.size(), 32u);
@@ -82,6 +85,47 @@ TEST(TranceGateSequencerEditor, DuplicatingEightStepsWritesSixteenNotTheStepCoun
     // The first half's last step no longer joins the copy; the copy's last keeps its link.
     EXPECT_EQ(std::vector<uint8_t>(links.begin(), links.begin() + 17),
               (std::vector<uint8_t>{0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0}));
+}
+
+TEST(TranceGateSequencerEditor, AnEditorBuiltAtThirtyTwoStepsRotatesThemAll)
+{
+    for (const float length : {TranceGateSequencerEditor::NormalizedOfStepCount(32), 1.0f}) {
+        SCOPED_TRACE(length);
+        Gate gate(2, {1, 0, 0, 1});
+        gate.parameters.params[3].value = length;
+        gate.editor.emplace("Gate", &gate.parameters, std::vector<int32_t>{1, 2, 3});
+        EXPECT_EQ(gate.editor->GetSequence().length, 32);
+        gate.Call("RotateLeft");
+        const std::vector<uint8_t> on = gate.Bytes(1);
+        EXPECT_EQ(on[31], 1);
+        EXPECT_EQ(on[0], 0);
+        EXPECT_EQ(on[2], 1);
+        EXPECT_EQ(TranceGateSequencerEditor::StepCountOf(gate.parameters.params[3].value), 32);
+    }
+}
+
+// A data count is the step count as 4 little-endian bytes.
+TEST(TranceGateSequencerEditor, ADataCountTakesTheStepCountAsFourBytes)
+{
+    const struct
+    {
+        int32_t steps;
+        std::vector<uint8_t> bytes;
+    } rows[] = {{16, {0x10, 0, 0, 0}}, {2, {0x02, 0, 0, 0}}, {32, {0x20, 0, 0, 0}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.steps);
+        Gate gate(row.steps);
+        gate.parameters.params[3].data.emplace(4, 0);
+        gate.editor->WriteSteps();
+        EXPECT_EQ(gate.Bytes(3), row.bytes);
+        EXPECT_TRUE(gate.parameters.params[3].writes.empty());
+    }
+    // Duplicating writes the doubled count with the record alone.
+    Gate gate(8);
+    gate.parameters.params[3].data.emplace(4, 0);
+    gate.Call("DuplicateSequence");
+    EXPECT_EQ(gate.Bytes(3), (std::vector<uint8_t>{0x10, 0, 0, 0}));
+    EXPECT_TRUE(gate.parameters.params[3].writes.empty());
 }
 
 TEST(TranceGateSequencerEditor, DuplicateDoesNothingAboveSixteenShownSteps)
