@@ -212,6 +212,27 @@ TEST(SlidingTabbedGroupControlled, BlurablePagesBlurAlongTheSlide)
     EXPECT_EQ(coming.GetMode(), BlurableComponent::kNoBlur);
 }
 
+// A slide too short to blur ends blurs it never started.
+TEST(SlidingTabbedGroupControlled, AOneStepSlideLeavesThePagesClickSettings)
+{
+    SlidingGui gui("", 0, "blurable-component");
+    ASSERT_EQ(gui.Build(), "");
+    for (const char* page : {"P0", "P1"})
+        gui.Widget(page).setInterceptsMouseClicks(false, true);
+    gui.generator.model.Set(7, SlidingTestValue(1));
+    gui.Group().Tick();
+    gui.Group().Tick();
+    ASSERT_FALSE(gui.Group().IsSliding());
+    for (const char* page : {"P0", "P1"}) {
+        SCOPED_TRACE(page);
+        bool self = true;
+        bool children = false;
+        gui.Widget(page).getInterceptsMouseClicks(self, children);
+        EXPECT_FALSE(self);
+        EXPECT_TRUE(children);
+    }
+}
+
 TEST(SlidingTabbedGroupControlled, PagesEmptiedDuringASlideStopIt)
 {
     SlidingGui gui(R"(time-ms="500")");

@@ -46,6 +46,9 @@ void BlurableComponent::StartOrUpdateBlur(float amount, bool horizontal)
 
 void BlurableComponent::EndBlur()
 {
+    // Nothing was saved or hidden without a blur.
+    if (mMode == kNoBlur)
+        return;
     setInterceptsMouseClicks(mClicksReachedSelf, mClicksReachedChildren);
     for (juce::Component* child : getChildren())
         if (auto* widget = dynamic_cast<SmartComponent*>(child))

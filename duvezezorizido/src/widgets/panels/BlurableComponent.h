@@ -50,7 +50,7 @@ public:
     // or the height (vertical). The first start after an end takes a new
     // snapshot and keeps clicks away.
     void StartOrUpdateBlur(float amount, bool horizontal);
-    // Gives the clicks back and shows the children again.
+    // Gives the clicks back and shows the children again; nothing without a blur.
     void EndBlur();
     // The two passes: first a horizontal pass into a frame buffer.
     void SetMode(Mode mode) { mMode = mode; }
