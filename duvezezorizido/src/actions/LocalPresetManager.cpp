@@ -247,6 +247,8 @@ void LocalPresetManager::AddHandler(GuiHandler* handler)
 {
     if (handler == nullptr)
         return;
+    if (handler->manager != nullptr)
+        handler->manager->RemoveHandler(handler);
     handlers.push_back(handler);
     handler->manager = this;
 }

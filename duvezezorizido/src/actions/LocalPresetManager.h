@@ -117,6 +117,7 @@ public:
     void SetPrioritaryIndex(int32_t index) { prioritaryIndex = index; }
     void SetExtension(const std::string& text) { extension = text; }
     void SetSamplesRoot(const std::string& folder) { samplesRoot = folder; }
+    // A handler serves one manager: it leaves its former one's list.
     void AddHandler(GuiHandler* handler);
     void RemoveHandler(GuiHandler* handler);
 

@@ -531,4 +531,23 @@ TEST(LocalPresetManager, RefusesABadDeclarationAndForgetsItsHandlers)
     EXPECT_EQ(built.browser->manager, nullptr);
 }
 
+TEST(LocalPresetManager, AHandlerMovedToAnotherManagerLeavesTheFirst)
+{
+    LocalPresetBuild first;
+    LocalPresetBuild second;
+    ASSERT_NE(first.manager, nullptr) << first.error;
+    ASSERT_NE(second.manager, nullptr) << second.error;
+    auto handler = std::make_unique<LocalPresetTestBrowser>();
+    first.manager->AddHandler(handler.get());
+    second.manager->AddHandler(handler.get());
+    EXPECT_EQ(handler->manager, second.manager);
+    handler.reset();
+    for (LocalPresetBuild* built : {&first, &second}) {
+        built->Bytes(1) = "Bright" + std::string(26, '\0');
+        built->generator.model.Notify(1);
+        EXPECT_EQ(built->manager->GetHandlers(), std::vector<LocalPresetManager::GuiHandler*>{built->browser});
+        EXPECT_EQ(built->browser->told, (std::vector<std::string>{"0:Bright"}));
+    }
+}
+
 } // namespace Vellmar::DuveZezorizIdo
