@@ -235,16 +235,17 @@ AttributesDescription BuildFeedbackTracerDescription(const FeedbackTracer& any)
                                [name = name, initial = initial, member = member](Holder& holder, Reader& read) {
                                    FeedbackTracerOf(holder).*member = read.ConstantBool(name, initial);
                                });
-    // Any unsigned 32-bit count; the painting counts its lines in 64 bits.
-    const std::pair<const char*, uint32_t FeedbackTracer::*> counts[] = {
-        {"horizontal-grid", &FeedbackTracer::verticalLines},
-        {"vertical-grid", &FeedbackTracer::horizontalLines},
+    // Counts above the caps are refused: each line is painted on every paint.
+    const std::tuple<const char*, uint32_t FeedbackTracer::*, uint32_t> counts[] = {
+        {"horizontal-grid", &FeedbackTracer::verticalLines, 254u},
+        {"vertical-grid", &FeedbackTracer::horizontalLines, 255u},
     };
-    for (const auto& [name, member] : counts)
+    for (const auto& [name, member, maximum] : counts)
         DeclareWidgetAttribute(description, name, FeedbackTracerEntry(kAttributeUnsigned, AttributeValue(1u), member),
                                XmlForm::kInteger, AttributeValue(1u),
-                               [name = name, member = member](Holder& holder, Reader& read) {
-                                   FeedbackTracerOf(holder).*member = FeedbackTracerUnsigned(read, name, 1u);
+                               [name = name, member = member, maximum = maximum](Holder& holder, Reader& read) {
+                                   FeedbackTracerOf(holder).*member = XMLUtils::GetAttributeWithMax<uint32_t>(
+                                       name, read.node, read.style, 1u, read.shared.numericConstants, maximum);
                                });
     static const std::map<std::string, int> kDataTypes{{"float", 0}, {"byte", 1}};
     description.AddXmlStep(WidgetXmlOnlyStep(
@@ -426,12 +427,10 @@ void FeedbackTracer::PaintDrawables(juce::Graphics& g)
     const auto height = static_cast<float>(getHeight());
     const uint32_t grid = gridColour.value_or(kTransparentWhite);
 
-    // 64-bit counters: i <= n must end for n = UINT32_MAX too.
-    const uint64_t n = std::max<uint32_t>(verticalLines, 1);
+    const uint32_t n = std::max<uint32_t>(verticalLines, 1);
     juce::Colour lastLine(grid);
-    for (uint64_t i = 0; i <= n; ++i) {
-        lastLine = FeedbackTracerScaled(
-            grid, FeedbackTracerLineAlpha(static_cast<uint32_t>(n), static_cast<uint32_t>(i)));
+    for (uint32_t i = 0; i <= n; ++i) {
+        lastLine = FeedbackTracerScaled(grid, FeedbackTracerLineAlpha(n, i));
         g.setColour(lastLine);
         g.drawRect(juce::Rectangle<float>(1.0f + static_cast<float>(i) * (width - 2.0f) / static_cast<float>(n),
                                           1.0f, 2.0f, height - 2.0f),
@@ -441,8 +440,8 @@ void FeedbackTracer::PaintDrawables(juce::Graphics& g)
     g.drawRect(juce::Rectangle<float>(1.0f, 1.0f, width - 2.0f, 2.0f), 1.0f);
     g.drawRect(juce::Rectangle<float>(1.0f, height - 1.0f, width - 2.0f, 2.0f), 1.0f);
     g.setColour(FeedbackTracerScaled(grid, 0.35f));
-    const uint64_t m = std::max<uint32_t>(horizontalLines, 1);
-    for (uint64_t j = 1; j < m; ++j)
+    const uint32_t m = std::max<uint32_t>(horizontalLines, 1);
+    for (uint32_t j = 1; j < m; ++j)
         g.drawRect(juce::Rectangle<float>(1.0f, 1.0f + static_cast<float>(j) * (height - 2.0f) / static_cast<float>(m),
                                           width - 2.0f, 2.0f),
                    1.0f);

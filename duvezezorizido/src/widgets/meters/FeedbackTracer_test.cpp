@@ -215,19 +215,24 @@ TEST(FeedbackTracer, ACentreColourOfTransparentWhiteDrawsTheGraduationColour)
     }
 }
 
-// Replaces the caps of 254 columns and 255 rows that failed the build.
-TEST(FeedbackTracer, GridCountsHaveNoCap)
+// At most 254 columns and 255 rows; more fail the build.
+TEST(FeedbackTracer, GridCountsAreCapped)
 {
-    const std::tuple<const char*, uint32_t, uint32_t> rows[] = {
-        {R"(horizontal-grid="255")", 255u, 1u},
-        {R"(horizontal-grid="400")", 400u, 1u},
-        {R"(vertical-grid="256")", 1u, 256u},
-        {R"(vertical-grid="1000" horizontal-grid="300")", 300u, 1000u},
+    const std::tuple<const char*, uint32_t, uint32_t, const char*> rows[] = {
+        {R"(horizontal-grid="254")", 254u, 1u, ""},
+        {R"(vertical-grid="255" horizontal-grid="32")", 32u, 255u, ""},
+        {R"(horizontal-grid="255")", 0u, 0u, "attribute horizontal-grid too big: 255 (max 254)"},
+        {R"(vertical-grid="256")", 0u, 0u, "attribute vertical-grid too big: 256 (max 255)"},
+        {R"(horizontal-grid="4294967295")", 0u, 0u, "attribute horizontal-grid too big: 4294967295 (max 254)"},
     };
-    for (const auto& [grid, columns, lines] : rows) {
+    for (const auto& [grid, columns, lines, refusal] : rows) {
         SCOPED_TRACE(grid);
         FeedbackTracerTree built(std::string(R"(<feedbacktracer title="T" param="3" x="0" y="0" w="60" h="30" )")
                                  + grid + "/>");
+        if (*refusal != '\0') {
+            EXPECT_NE(built.error.find(refusal), std::string::npos) << built.error;
+            continue;
+        }
         ASSERT_EQ(built.error, "");
         FeedbackTracer& tracer = built.Tracer();
         EXPECT_EQ(tracer.verticalLines, columns);
