@@ -37,13 +37,14 @@ T* GroupVoiceManagerWidget(const xml_tools::Node* child, const char* attribute, 
     return widget;
 }
 
-// Truncated toward zero, saturating.
+// Truncated toward zero, saturating below INT32_MAX: the menu's new-group
+// item is numbered count + 1.
 int32_t GroupVoiceManagerCount(double value)
 {
     if (std::isnan(value))
         return 0;
-    if (value >= static_cast<double>(INT32_MAX))
-        return INT32_MAX;
+    if (value >= static_cast<double>(INT32_MAX - 1))
+        return INT32_MAX - 1;
     if (value <= static_cast<double>(INT32_MIN))
         return INT32_MIN;
     return static_cast<int32_t>(value);

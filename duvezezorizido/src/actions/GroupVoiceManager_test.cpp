@@ -230,6 +230,24 @@ TEST(GroupVoiceManager, LogsInvalidGroupsAndAssignments)
     }
 }
 
+// The new-group item is numbered count + 1, which must stay an int.
+TEST(GroupVoiceManager, AHugeCountStillOffersANewGroup)
+{
+    for (const char* count : {"2147483647", "99999999999"}) {
+        SCOPED_TRACE(count);
+        GroupVoiceManagerBuild build(GroupVoiceManagerElement(4, "", count));
+        ASSERT_NE(build.manager, nullptr) << build.failure;
+        EXPECT_EQ(build.manager->GetNbVoices(), INT32_MAX - 1);
+        build.action->onAllGUILoaded();
+        build.choice = INT32_MAX;
+        build.Click("V2");
+        EXPECT_EQ(build.rows, (GroupVoiceManagerRows{"# Assign To", "1 G1", "2 G2", "---",
+                                                     std::to_string(INT32_MAX) + " Create New group"}));
+        EXPECT_EQ(build.Shown(2), 2);
+        EXPECT_EQ(build.presets.copies, (std::vector<std::string>{"0->2"}));
+    }
+}
+
 TEST(GroupVoiceManager, WithoutVoicesTheEndOfTheBuildEmitsMinusOne)
 {
     GroupVoiceManagerBuild build(GroupVoiceManagerElement(0));
