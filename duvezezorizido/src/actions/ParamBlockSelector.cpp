@@ -70,7 +70,8 @@ size_t ParamBlockSelectorCount(const std::string& text, const std::string& token
 
 std::string ParamBlockSelectorNameOf(DeclarativeUI::IParameterControllerGenerator* generator, int32_t id)
 {
-    if (generator != nullptr && id >= 0)
+    // Internal ids are negative; -1 names none.
+    if (generator != nullptr && id != -1)
         if (const auto controller = generator->CreateParameterController(id))
             return controller->GetName();
     return std::to_string(id);
@@ -327,7 +328,9 @@ void ParamBlockSelector::SelectBlock(int32_t k)
             if (block == nullptr || id == -1)
                 continue;
             const int64_t moved = id + static_cast<int64_t>(k - currentIndex) * block->size;
-            target.view->SetParamIdForIndex(i, static_cast<int32_t>(std::clamp<int64_t>(moved, 0, INT32_MAX)));
+            // Internal (negative) ids move within their own range.
+            target.view->SetParamIdForIndex(i,
+                                            static_cast<int32_t>(std::clamp<int64_t>(moved, INT32_MIN, INT32_MAX)));
         }
         target.view->RefreshAllParams();
     }

@@ -243,6 +243,28 @@ TEST(ParamBlockSelector, SeveralBlocksMoveEachEntryByItsOwnStride)
     EXPECT_EQ(knob.Ids(), (std::vector<int32_t>{125, 305}));
 }
 
+// Internal parameters have negative ids: they start and move blocks too.
+TEST(ParamBlockSelector, BlocksOfInternalParametersMoveWithinTheirIds)
+{
+    ParamBlockSelectorBuild built;
+    constexpr int32_t kFirst = INT32_MIN + 500;
+    for (int k = 0; k < 4; ++k) {
+        built.parameters.model.params[kFirst + 2 * k].name = "Lfo" + std::to_string(k + 1) + " Rate";
+        built.parameters.model.params[kFirst + 2 * k + 1].name = "Lfo" + std::to_string(k + 1) + " Depth";
+    }
+    ParamBlockSelectorProbe& knob = built.Add("Knob", {kFirst, kFirst + 1});
+    ASSERT_EQ(built.Build(R"(<param_block_selector param="1" block-start-param="LfoBLOCK_IDX Rate">)"
+                          R"(<smartcomponent title="Knob"/></param_block_selector>)"),
+              "");
+    ASSERT_EQ(built.selector->GetBlocks().size(), 1u);
+    EXPECT_EQ(built.selector->GetBlocks()[0].first, kFirst);
+    EXPECT_EQ(built.selector->GetBlocks()[0].size, 2);
+    built.Select(3);
+    EXPECT_EQ(knob.Ids(), (std::vector<int32_t>{kFirst + 6, kFirst + 7}));
+    built.Select(0);
+    EXPECT_EQ(knob.Ids(), (std::vector<int32_t>{kFirst, kFirst + 1}));
+}
+
 TEST(ParamBlockSelector, BracedMacroAndStartValueZero)
 {
     ParamBlockSelectorBuild built(0);
