@@ -409,14 +409,7 @@ bool FreePianoRoll1024::CreateSlot(const std::string& name)
             CommitWorkingCopy();
             for (freeroll::Note& note : committed)
                 note.enteredPitch = note.pitch;
-            uint32_t marked = 0;
-            for (uint32_t i = 0; i < committed.count; ++i)
-                marked += ResolveOverlaps(i);
-            // Notes the resolution deleted are dropped, never written.
-            if (marked > 0)
-                SortAndPurge(marked);
-            else
-                WriteNotes(committed);
+            WriteNotes(committed);
             ResetNudgeState();
         });
     if (name == "clear")

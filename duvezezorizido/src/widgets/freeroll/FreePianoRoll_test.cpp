@@ -406,6 +406,26 @@ TEST(FreePianoRoll, ScaleChangesRequantiseTheEnteredPitches)
     EXPECT_EQ(fixture.tree.Stored()[0].pitch, 62);
 }
 
+// Notes that the scale made overlap are kept as they are.
+TEST(FreePianoRoll, ApplyingTheScaleKeepsEveryNote)
+{
+    FreePianoRollFixture fixture;
+    ASSERT_EQ(fixture.error, "");
+    FreePianoRoll1024& roll = *fixture.roll;
+    fixture.tree.Store({MakeNote(0.0f, 2.0f, 60), MakeNote(1.0f, 2.0f, 61)});
+    fixture.tree.SetDiscrete(freerolltest::kScaleId, 1, 18);
+    ASSERT_EQ(fixture.tree.Stored().count, 2u);
+    ASSERT_EQ(fixture.tree.Stored()[1].pitch, 60);
+    (*roll.GetSlotAs<void()>("applyscale"))();
+    const freeroll::NoteList stored = fixture.tree.Stored();
+    ASSERT_EQ(stored.count, 2u);
+    EXPECT_EQ(stored[0].start, 0.0f);
+    EXPECT_EQ(stored[0].length, 2.0f);
+    EXPECT_EQ(stored[1].start, 1.0f);
+    EXPECT_EQ(stored[1].length, 2.0f);
+    EXPECT_EQ(roll.GetCommitted()[1].enteredPitch, 60);
+}
+
 TEST(FreePianoRoll, SlotsTransposeClearDuplicateAndLegato)
 {
     FreePianoRollFixture fixture;
