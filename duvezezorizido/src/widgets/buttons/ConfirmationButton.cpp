@@ -116,8 +116,12 @@ bool ConfirmationButton::Confirm()
             return;
         const std::unique_ptr<juce::MouseEvent> event = std::move(mPendingEvent);
         ButtonControlled::mouseDown(*event);
-        // The release handling sends the release signals and listener calls itself.
-        ButtonControlled::mouseUp(*event);
+        // The release handling sends the release signals and listener calls
+        // itself, unless learn took the press: then they go on their own.
+        if (mClickConsumed)
+            SmartComponent::mouseUp(*event);
+        else
+            ButtonControlled::mouseUp(*event);
     });
     return true;
 }

@@ -69,6 +69,7 @@ TEST(ConfirmationButton, OnlyOkPerformsThePress)
     EXPECT_FALSE(built.button->IsWaiting());
 }
 
+// Whether learn takes the replayed press or not.
 TEST(ConfirmationButton, AConfirmedPressIsReleasedOnce)
 {
     struct ReleaseCounter : ISmartComponentListener
@@ -77,13 +78,22 @@ TEST(ConfirmationButton, AConfirmedPressIsReleasedOnce)
         void onSmartComponentMouseUp(SmartComponent*, const juce::MouseEvent&) override { ++releases; }
         int releases = 0;
     };
-    ConfirmationBuild built("");
-    ASSERT_EQ(built.error, "");
-    built.Click();
-    ReleaseCounter counter;
-    SmartComponent::AddListener(built.button, &counter);
-    built.Popup().OnButtonClicked(0);
-    EXPECT_EQ(counter.releases, 1);
+    for (const bool learning : {false, true}) {
+        SCOPED_TRACE(learning);
+        ConfirmationBuild built("");
+        ASSERT_EQ(built.error, "");
+        built.Click();
+        ReleaseCounter counter;
+        SmartComponent::AddListener(built.button, &counter);
+        int signals = 0;
+        built.button->GetSignalAs<void()>("MouseUpVoid")->connect([&signals] { ++signals; });
+        built.generator.model.assignmentTakesClicks = learning;
+        built.Popup().OnButtonClicked(0);
+        EXPECT_EQ(counter.releases, 1);
+        EXPECT_EQ(signals, 1);
+        EXPECT_EQ(built.generator.model.Value(5), learning ? 0.0f : 1.0f);
+        SmartComponent::RemoveListener(built.button, &counter);
+    }
 }
 
 TEST(ConfirmationButton, AnEmptyInfoTextHidesTheMessageLine)
