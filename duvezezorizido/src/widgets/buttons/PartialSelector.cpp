@@ -153,8 +153,11 @@ void PartialSelector::InitAfterAllGUILoaded()
     SCList::InitAfterAllGUILoaded();
     const int active = ActiveIndex();
     ClearSelection();
+    // The list hears its last active item, none (-1) included.
     if (active >= 0)
         SetSelected(active, true);
+    else
+        EmitLastActive();
     SetActivePartial(active);
     for (int i = 0; i < GetItemCount(); ++i)
         UpdateItem(i);

@@ -75,6 +75,30 @@ TEST(PartialSelector, TheLastActiveItemWritesTheActiveParameterAndTheSelection)
     EXPECT_EQ(emitted.size(), 1u);
 }
 
+TEST(PartialSelector, TheStartTellsTheListItsLastActiveItemEvenNone)
+{
+    const struct
+    {
+        float active;
+        std::vector<int> lastActive;
+    } rows[] = {{0.0f, {-1}}, {3.0f / 8.0f, {2}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.active);
+        PartialSelectorTree built;
+        ASSERT_EQ(built.error, "");
+        built.generator.model.params[10].value = row.active;
+        std::vector<int> told;
+        built.selector->GetSignalAs<void(const std::string&, int)>("SCList_LastActive")
+            ->connect([&told](const std::string& list, int item) {
+                EXPECT_EQ(list, "P");
+                told.push_back(item);
+            });
+        built.selector->InitAfterAllGUILoaded();
+        EXPECT_EQ(told, row.lastActive);
+        EXPECT_EQ(built.selector->GetLastActive(), row.lastActive.front());
+    }
+}
+
 TEST(PartialSelector, AnExclusiveItemDisablesTheOthers)
 {
     PartialSelectorTree built(R"( partial-img-path="parts" partial-default-img="_n" partial-disabled-img="_d")"

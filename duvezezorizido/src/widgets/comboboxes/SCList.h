@@ -68,11 +68,14 @@ public:
     bool allowMultipleSelection = true;
     int32_t keepOrderOff = 1;
 
+protected:
+    // "SCList_LastActive" with the last active item.
+    void EmitLastActive();
+
 private:
     void Highlight(int32_t index);
     void Restore(int32_t index);
     bool InRange(int32_t index) const { return index >= 0 && static_cast<size_t>(index) < mItems.size(); }
-    void EmitLastActive();
 
     int32_t mLastActive = -1;
     std::vector<int32_t> mSelected;
