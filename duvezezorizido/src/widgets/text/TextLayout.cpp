@@ -166,12 +166,6 @@ std::string TextLayout::RunText(const Run& run)
     return GetParamValueText(id);
 }
 
-juce::Rectangle<float> TextLayout::TextArea() const
-{
-    const juce::Rectangle<float> area = GetTextDrawable().GetScaledBounds();
-    return area.isEmpty() ? getLocalBounds().toFloat() : area;
-}
-
 void TextLayout::Rebuild()
 {
     const TextDrawable& drawable = GetTextDrawable();
@@ -191,14 +185,14 @@ void TextLayout::Rebuild()
         text.append(juce::String::fromUTF8(RunText(run).c_str()), font, colour);
     }
     text.setJustification(juce::Justification(drawable.GetJustification()));
-    const juce::Rectangle<float> area = TextArea();
+    const juce::Rectangle<float> area = GetTextDrawable().GetScaledBounds();
     layout.createLayout(text, area.getWidth(), area.getHeight());
 }
 
 void TextLayout::PaintDrawables(juce::Graphics& g)
 {
     SmartComponent::PaintDrawables(g);
-    layout.draw(g, TextArea());
+    layout.draw(g, GetTextDrawable().GetScaledBounds());
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -60,8 +60,6 @@ public:
     std::string RunText(const Run& run);
 
 private:
-    juce::Rectangle<float> TextArea() const;
-
     std::vector<Run> runs;
     juce::TextLayout layout;
 };

@@ -34,8 +34,9 @@ struct TextLayoutGenerator : DeclarativeUI::IParameterControllerGenerator
 
 struct TextLayoutTree
 {
-    explicit TextLayoutTree(const std::string& content, int syntaxVersion = 1)
-        : tree(R"(<text-layout title="Text" x="0" y="0" w="300" h="100">)" + content + "</text-layout>")
+    explicit TextLayoutTree(const std::string& content, int syntaxVersion = 1, const std::string& attributes = "")
+        : tree(R"(<text-layout title="Text" x="0" y="0" w="300" h="100" )" + attributes + ">" + content
+               + "</text-layout>")
     {
         tree.builder.shared.SetSyntaxVersion(syntaxVersion);
         tree.builder.shared.parameterControllerGenerator = &generator;
@@ -180,6 +181,28 @@ TEST(TextLayout, DrawsTheRunsInTheirColours)
     // Left-justified: nothing at the right end.
     for (int y = 0; y < 100; ++y)
         EXPECT_EQ(image.getPixelAt(295, y).getAlpha(), 0);
+}
+
+// The text goes into the text drawable's area only, an empty one included.
+TEST(TextLayout, TheTextStaysInTheTextDrawablesArea)
+{
+    for (const char* area : {R"(text-x="150")", R"(text-x="150" text-w="0")"}) {
+        SCOPED_TRACE(area);
+        TextLayoutTree built("<content><font text-color=\"FFFF0000\" fontsize=\"40\">WWWW</font></content>", 1,
+                             area);
+        ASSERT_EQ(built.error, "");
+        TextLayout& layout = built.Widget();
+        layout.GetTextDrawable().SetJustification(33);
+        layout.Rebuild();
+        juce::Image image(juce::Image::ARGB, 300, 100, true);
+        {
+            juce::Graphics g(image);
+            layout.PaintDrawables(g);
+        }
+        for (int x = 0; x < 150; ++x)
+            for (int y = 0; y < 100; ++y)
+                ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
+    }
 }
 
 } // namespace Vellmar::DuveZezorizIdo
