@@ -409,6 +409,7 @@ void SimpleFilledComponent::InitElementButton(EditableButton& item)
     ApplyElementColours(item);
     item.maxLength = editMaxLength;
     item.allowedCharacters = editAllowedCharacters;
+    item.captionLimit = attributes.nbCharBeforeEllipsize;
     item.GetTextDrawable().SetFontSize(GetTextDrawable().GetFontSize());
     const int justification = GetTextDrawable().GetJustification();
     item.GetTextDrawable().SetJustification(justification != 0 ? justification : 36);
@@ -480,6 +481,7 @@ void SimpleFilledComponent::SetElementText(int index, const std::string& text)
     item.SetEditing(text == GetAdditionalElementName());
     item.maxLength = editMaxLength;
     item.allowedCharacters = editAllowedCharacters;
+    item.captionLimit = attributes.nbCharBeforeEllipsize;
     item.icon.iconText.clear();
     item.UpdateIconLayout();
     const int justification = GetTextDrawable().GetJustification();

@@ -204,6 +204,22 @@ TEST(SimpleFilledComponentItems, FillShowsTheNamesAndTheLastElement)
     EXPECT_EQ(gui.emitted, Names({"LastAdditionalElementClicked()"}));
 }
 
+TEST(SimpleFilledComponentItems, ItemsShortenTheirCaptionsFromTheListsLimit)
+{
+    for (const char* limit : {"", R"( nb-char-before-ellipsize="10")"}) {
+        SCOPED_TRACE(limit);
+        SimpleFilledComponentGui gui(std::string(R"(item-h="20")") + limit);
+        ASSERT_EQ(gui.Build(), "");
+        gui.List().Fill({"ABCDEFGHIJKLMNOPQRST", "Short"}, false, true);
+        ASSERT_EQ(gui.List().GetElementCount(), 2);
+        const bool limited = *limit != '\0';
+        EXPECT_EQ(gui.Item(0).captionLimit, limited ? 10 : 0);
+        EXPECT_EQ(gui.Item(0).GetTextDrawable().GetText(), limited ? "ABCDEF...QRST" : "ABCDEFGHIJKLMNOPQRST");
+        EXPECT_EQ(gui.Item(0).GetItem(), "ABCDEFGHIJKLMNOPQRST");
+        EXPECT_EQ(gui.Item(1).GetTextDrawable().GetText(), "Short");
+    }
+}
+
 TEST(SimpleFilledComponentItems, SelectionKeepsOnlyNamesThatAreShown)
 {
     SimpleFilledComponentGui gui(R"(item-h="20" last-element="1" last-element-name="More")");
