@@ -231,6 +231,26 @@ TEST_F(ActionsFileTest, EngineCacheSettings)
               std::string::npos);
 }
 
+TEST_F(ActionsFileTest, EngineCacheCountsAreUnsignedIntegers)
+{
+    ProcessorDescriptors& descriptors = ProcessorDescriptors::GetInstance();
+    if (!descriptors.Contains("CacheTestProcessor"))
+        descriptors.AddProcessorDescriptor(".\\cacheTest.dll", "CacheTestProcessor", false);
+    ASSERT_EQ(Load("<rootnode><engine_cache max_count=\"4294967295.9\"/></rootnode>"), "");
+    EXPECT_EQ(slots[0].mEngineCache->GetMaxCount(), 4294967295u);
+    for (const char* bad : {"1/0", "0/0", "0-1", "4294967296"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_NE(Load(std::string("<rootnode><engine_cache max_count=\"") + bad + "\"/></rootnode>")
+                      .find(std::string("engine_cache: Attribute (max_count) is not an unsigned integer: ") + bad),
+                  std::string::npos);
+        EXPECT_NE(Load(std::string("<rootnode><engine_cache max_count=\"1\"><instrument name=\"CacheTestProcessor\" "
+                                   "min_count=\"")
+                       + bad + "\"/></engine_cache></rootnode>")
+                      .find(std::string("engine_cache: Attribute (min_count) is not an unsigned integer: ") + bad),
+                  std::string::npos);
+    }
+}
+
 // The instruments of an engine cache may be written with the builder's loops.
 TEST_F(ActionsFileTest, EngineCacheInstrumentsMayComeFromALoop)
 {

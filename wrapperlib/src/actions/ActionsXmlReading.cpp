@@ -50,6 +50,20 @@ std::optional<double> Expression(const Node* node, std::string_view name, const 
     return ArithmeticExpression::Evaluate(*text, context.numericConstants);
 }
 
+std::optional<uint32_t> UnsignedExpression(const Node* node, std::string_view name, const ActionsContext& context,
+                                           const char* location, std::string_view prefix)
+{
+    const std::optional<std::string> text = Text(node, name, context);
+    if (!text)
+        return std::nullopt;
+    const double value = std::trunc(ArithmeticExpression::Evaluate(*text, context.numericConstants));
+    if (!(value >= 0.0 && value <= 4294967295.0)) {
+        const std::string message = prefix.empty() ? std::string() : std::string(prefix) + ": ";
+        ACTIONS_THROW(location, message + "Attribute (" + std::string(name) + ") is not an unsigned integer: " + *text);
+    }
+    return static_cast<uint32_t>(value);
+}
+
 bool OptionalBool(const Node* node, std::string_view name, const ActionsContext& context, bool defaultValue)
 {
     if (!xml_tools::FindAttribute(node, name))

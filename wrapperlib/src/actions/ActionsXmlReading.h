@@ -32,6 +32,11 @@ std::string RequiredText(const Node* node, std::string_view name, const ActionsC
                          std::string_view prefix = {}, const char* location = "wrapperlib/src/actions");
 // The attribute evaluated as an arithmetic expression over the double constants.
 std::optional<double> Expression(const Node* node, std::string_view name, const ActionsContext& context);
+// The attribute as an unsigned expression, truncated; nullopt when absent. A
+// result that is not finite or not within 0..4294967295 throws
+// "[<prefix>: ]Attribute (<name>) is not an unsigned integer: <text>".
+std::optional<uint32_t> UnsignedExpression(const Node* node, std::string_view name, const ActionsContext& context,
+                                           const char* location, std::string_view prefix = {});
 // A boolean that may be "${NAME}" of a double constant; default when absent.
 bool OptionalBool(const Node* node, std::string_view name, const ActionsContext& context, bool defaultValue);
 // A plain boolean ("0", "false", "1", "true"); default when absent.

@@ -3,8 +3,6 @@
 #include "wrapperlib/src/actions/ActionsXmlReading.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 
-#include <cmath>
-
 namespace Vellmar::WrapperLib {
 
 using namespace ActionsXml;
@@ -13,18 +11,19 @@ namespace {
 
 constexpr const char* kEngineCacheSource = "wrapperlib/src/actions/EngineCache";
 
-uint32_t ToUnsigned(double value) { return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(value))); }
-
 } // namespace
 
 std::unique_ptr<EngineCache> EngineCache::Create(const xml_tools::Node* element, IBaseController* /*controller*/,
                                                  ActionsContext& context)
 {
     auto cache = std::make_unique<EngineCache>();
-    const std::optional<double> maxCount = Expression(element, "max_count", context);
+    const auto count = [&context](const Node* node, const char* name) {
+        return UnsignedExpression(node, name, context, kEngineCacheSource, "engine_cache");
+    };
+    const std::optional<uint32_t> maxCount = count(element, "max_count");
     if (!maxCount)
         ACTIONS_THROW(kEngineCacheSource, "engine_cache: Attribute (max_count) required not defined");
-    cache->mMaxCount = ToUnsigned(*maxCount);
+    cache->mMaxCount = *maxCount;
 
     // The instruments may come from the builder's loops and templates.
     DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
@@ -35,10 +34,10 @@ std::unique_ptr<EngineCache> EngineCache::Create(const xml_tools::Node* element,
             if (descriptor.mProcessorId == -1)
                 ACTIONS_THROW(kEngineCacheSource, "Instrument name '" + name + "' not linked to an audio processor.");
             Counts& counts = cache->mCounts[descriptor.mProcessorId];
-            if (const std::optional<double> minimum = Expression(child, "min_count", context))
-                counts.minimum = ToUnsigned(*minimum);
-            if (const std::optional<double> maximum = Expression(child, "max_count", context))
-                counts.maximum = ToUnsigned(*maximum);
+            if (const std::optional<uint32_t> minimum = count(child, "min_count"))
+                counts.minimum = *minimum;
+            if (const std::optional<uint32_t> maximum = count(child, "max_count"))
+                counts.maximum = *maximum;
         },
         DuveZezorizIdo::DeclarativeUI::DefineNumbers);
 

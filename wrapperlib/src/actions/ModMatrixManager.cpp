@@ -17,12 +17,17 @@ constexpr const char* kModMatrixManagerCreate = "Vellmar::WrapperLib::ModMatrixM
 constexpr const char* kConstructor = "Vellmar::WrapperLib::ModMatrixManager::ModMatrixManager";
 constexpr const char* kAmountId = "Vellmar::WrapperLib::ModMatrixManager::GetEngineAmountParamId";
 
+std::optional<uint32_t> Unsigned(const Node* node, const char* name, const ActionsContext& context)
+{
+    return UnsignedExpression(node, name, context, kModMatrixManagerCreate);
+}
+
 uint32_t RequiredUnsigned(const Node* node, const char* name, const ActionsContext& context)
 {
-    const std::optional<double> value = Expression(node, name, context);
+    const std::optional<uint32_t> value = Unsigned(node, name, context);
     if (!value)
         ACTIONS_THROW(kModMatrixManagerCreate, "Attribute (" + std::string(name) + ") required not defined");
-    return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(*value)));
+    return *value;
 }
 
 uint32_t ResolveChild(const Node* element, const char* childName, const ParamNameResolver& resolver)
@@ -72,10 +77,8 @@ std::unique_ptr<ModMatrixManager> ModMatrixManager::Create(const xml_tools::Node
             ACTIONS_THROW(kModMatrixManagerCreate, "[ModMatrixManager] param not found: " + *param);
         uint32_t row = runningRow;
         uint32_t column = runningColumn;
-        if (std::optional<double> source = Expression(group, "source_index", context))
-            row = static_cast<uint32_t>(static_cast<int64_t>(std::trunc(*source)));
-        if (std::optional<double> destination = Expression(group, "dest_index", context))
-            column = static_cast<uint32_t>(static_cast<int64_t>(std::trunc(*destination)));
+        row = Unsigned(group, "source_index", context).value_or(row);
+        column = Unsigned(group, "dest_index", context).value_or(column);
         // Cells outside the grid would index past the selectors' caches.
         if (row >= layout.rows || column >= layout.columns)
             ACTIONS_THROW(kModMatrixManagerCreate, "[ModMatrixManager] gui_amounts " + *param + " starts outside the "

@@ -103,6 +103,16 @@ TEST_F(ModMatrixTest, Refusals)
     EXPECT_EQ(ErrorOf([&] { Make("<gui_amounts nb_amounts=\"5\" param=\"Cell0\"/>"); }),
               "[ModMatrixManager] gui_amounts Cell0 runs past the last row");
     EXPECT_EQ(ErrorOf([&] { Make(""); }), "[ModMatrixManager] must declare at least one gui_amounts node");
+    for (const char* bad : {"1/0", "0/0", "0-1", "4294967296"}) {
+        SCOPED_TRACE(bad);
+        for (const char* attribute : {"nb_amounts", "source_index", "dest_index"}) {
+            const std::string group = std::string("<gui_amounts param=\"Cell0\" ")
+                                      + (std::string(attribute) == "nb_amounts" ? "" : "nb_amounts=\"1\" ")
+                                      + attribute + "=\"" + bad + "\"/>";
+            EXPECT_EQ(ErrorOf([&] { Make(group); }),
+                      std::string("Attribute (") + attribute + ") is not an unsigned integer: " + bad);
+        }
+    }
     controller.Param(kInternalParamBit | 103).descriptor.SetFlag(SavedInPreset, true);
     EXPECT_EQ(ErrorOf([&] { Make(); }),
               "[ModMatrixManager] engine amounts parameter must not be saved in preset. Use notsedmodified=1");
