@@ -126,9 +126,16 @@ void ParamSplitter::OnSourceChanged(float value)
             return;
         }
         const ParamDescriptor& destination = mController->GetParamDescriptor(match->destinationId);
-        if (IsDiscrete(destination))
-            evaluated = ItemNormalized(static_cast<int64_t>(std::trunc(evaluated)),
-                                       static_cast<int64_t>(destination.GetNbItems()));
+        if (IsDiscrete(destination)) {
+            // An item past either end normalizes to 0 or 1 alike; a result
+            // that is not finite gives 0.
+            const auto items = static_cast<int64_t>(destination.GetNbItems());
+            evaluated = std::isfinite(evaluated)
+                            ? ItemNormalized(static_cast<int64_t>(std::clamp(std::trunc(evaluated), -1.0,
+                                                                             static_cast<double>(items))),
+                                             items)
+                            : 0.0;
+        }
         result = std::isnan(evaluated) ? 0.0f : static_cast<float>(std::clamp(evaluated, 0.0, 1.0));
     }
     mController->PerformEdit(mOriginId, match->destinationId, ::ParamValue(std::clamp(result, 0.0f, 1.0f)));
@@ -161,9 +168,10 @@ void ParamSplitter::ParamChangedNotification(uint32_t id, const ::ParamValue& va
     }
     if (origin == ToInt(NotificationType::PresetLoaded) || origin == ToInt(EditSource::MidiController))
         return;
+    // Only merge destinations are listened to; their first case packs, merge flag or not.
     const auto mergeCase =
         std::find_if(mCases.begin(), mCases.end(), [&](const Case& c) { return c.destinationId == id; });
-    if (mergeCase != mCases.end() && mergeCase->merge)
+    if (mergeCase != mCases.end())
         OnMergeDestinationChanged(*mergeCase, x);
 }
 

@@ -72,6 +72,44 @@ TEST(ParamSplitter, SplitsAndMerges)
               "The value does not fit in the bit pattern");
 }
 
+// A splitter over "Source" (1, 16 items) and "Low" (2, 4 items) with the cases given.
+struct SplitterOverLow
+{
+    explicit SplitterOverLow(const std::string& cases)
+    {
+        controller.Add(1, "Source", 0.0f, Items(16));
+        controller.Add(2, "Low", 0.5f, Items(4));
+        Element element("<param_splitter param=\"Source\">" + cases + "</param_splitter>");
+        splitter = ParamSplitter::Create(element.get(), ResolverOf(controller), &controller, context);
+    }
+    TestController controller;
+    ActionsContext context;
+    std::unique_ptr<ParamSplitter> splitter;
+};
+
+TEST(ParamSplitter, ADiscreteDestinationTakesZeroForAResultThatIsNotFinite)
+{
+    SplitterOverLow rig(R"(<case bit_pattern="0001" param="Low" value="1/0"/>
+        <case bit_pattern="0010" param="Low" value="0/0"/>
+        <case bit_pattern="0011" param="Low" value="99999999999999999999"/>
+        <case bit_pattern="0100" param="Low" value="0-99999999999999999999"/>)");
+    const std::pair<int, float> rows[] = {{1, 0.0f}, {3, 1.0f}, {2, 0.0f}, {3, 1.0f}, {4, 0.0f}};
+    for (const auto& [index, expected] : rows) {
+        SCOPED_TRACE(index);
+        rig.controller.Set(1, static_cast<float>(index) / 15.0f);
+        EXPECT_FLOAT_EQ(rig.controller.Value(2), expected);
+    }
+}
+
+// A merge destination packs through its first case, merge flag or not.
+TEST(ParamSplitter, AMergeDestinationPacksThroughItsFirstCase)
+{
+    SplitterOverLow rig(R"(<case bit_pattern="01aa" param="Low" value="_a_"/>
+        <case bit_pattern="10bb" param="Low" value="_b_" merge="1"/>)");
+    rig.controller.Set(2, 2.0f / 3.0f); // item 2 into 01aa: 0b0110
+    EXPECT_FLOAT_EQ(rig.controller.Value(1), 6.0f / 15.0f);
+}
+
 TEST(PresetParametersLock, RestoresLockedValuesAfterALoad)
 {
     TestController controller;
