@@ -62,6 +62,23 @@ TEST(ProxyParam, MembersHoldOneValueAndMessagesNameTheClass)
               "ParamForcer: unknown param ");
 }
 
+// A data value reads as 0: a member at 0 already holds it.
+TEST(ProxyParam, ADataValueCountsAsZero)
+{
+    TestController controller;
+    controller.Add(kInternal | 2, "ViewB", 0.0f);
+    controller.Add(kInternal | 3, "ViewC", 0.4f);
+    controller.Add(kInternal | 4, "ViewD", 0.0f);
+    ActionsContext context;
+    Element element("<proxy_param><multiple_params param=\"ViewB\"/><multiple_params param=\"ViewC\"/>"
+                    "<multiple_params param=\"ViewD\"/></proxy_param>");
+    auto proxy = ProxyParam::Create(element.get(), "proxy_param", ResolverOf(controller), &controller, context);
+    const char bytes[4] = {1, 2, 3, 4};
+    proxy->ParamChangedNotification(kInternal | 2, ::ParamValue(bytes, sizeof(bytes)), 0);
+    ASSERT_EQ(controller.edits.size(), 1u);
+    EXPECT_EQ(controller.edits[0].id, kInternal | 3);
+}
+
 TEST(DiscreteParamSwapper, OnlyTheSelectedProxyIsConnected)
 {
     TestController controller;

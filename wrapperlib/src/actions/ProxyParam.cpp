@@ -44,7 +44,8 @@ void ProxyParam::ParamChangedNotification(uint32_t id, const ::ParamValue& value
 {
     if (!mController || origin == mOriginId)
         return;
-    const float x = value.IsFloat() ? value.GetFloat() : -1.0f;
+    // A data value reads as 0, logged.
+    const float x = value.GetFloat();
     for (uint32_t member : mIds)
         if (member != id && mController->GetParamValue(member) != x)
             mController->PerformEdit(mOriginId, member, value);
