@@ -84,7 +84,7 @@ void LocalPresetReseter::OnCurrentPresetChanged()
 void LocalPresetReseter::LoadLocalPreset()
 {
     if (mPresetPath.empty()) {
-        CLog::Log("LocalPresetReseter", 4, " specified path is empty.");
+        CLOG_TRACE("LocalPresetReseter", 4, " specified path is empty.");
         return;
     }
     std::vector<float> values;

@@ -184,6 +184,22 @@ TEST(LocalPresetReseter, WritesTheFileValuesByPosition)
               "local_preset_reseter: Attribute (reset-enable-param) required not defined");
 }
 
+TEST(LocalPresetReseter, AnEmptyPathIsLoggedWithItsSource)
+{
+    TestController controller;
+    controller.Add(1, "A", 0.5f);
+    LocalPresetReseter reseter(&controller, {1}, "", kNoParamId);
+    testsupport::LogCapture capture("LocalPresetReseter debug\n");
+    reseter.LoadLocalPreset();
+    EXPECT_FLOAT_EQ(controller.Value(1), 0.5f);
+    if (testsupport::LogCapture::Active("LocalPresetReseter", 4)) {
+        const std::vector<std::string> lines = capture.Matching(4, " specified path is empty.");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("LocalPresetReseter.cpp:"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("[LoadLocalPreset]"), std::string::npos) << lines[0];
+    }
+}
+
 // A value that no parameter holds abandons the load, as a missing one does.
 TEST(LocalPresetReseter, AValueOutsideZeroToOneWritesNothing)
 {
