@@ -54,6 +54,20 @@ bool IsMultiInstrumentBuild(uint32_t instrument)
     return instrument == 1 || instrument == 50 || instrument == 60;
 }
 
+// The "rootnode" of a mapping file; one that does not parse or has none
+// throws "Error on opening mapping XML file : <path>".
+const Node* MappingRoot(const std::string& path, xml_tools::Document& document, std::string& text)
+{
+    const Node* root = nullptr;
+    try {
+        root = xml_tools::GetRootNodeFromFile(path, document, text);
+    } catch (const std::exception&) {
+    }
+    if (!root)
+        THROW_CEXCEPTION("Error on opening mapping XML file : " + path);
+    return root;
+}
+
 } // namespace
 
 bool ParamMappingMgr::LoadMappedParams(const Node* node, const std::string& prefix, int32_t blockIndex)
@@ -159,9 +173,7 @@ bool ParamMappingMgr::LoadConfig()
                     continue;
                 xml_tools::Document document;
                 std::string text;
-                const Node* root = xml_tools::GetRootNodeFromFile(instrumentPath, document, text);
-                if (!root)
-                    THROW_CEXCEPTION("Error on opening mapping XML file : " + instrumentPath);
+                const Node* root = MappingRoot(instrumentPath, document, text);
                 ParamMappingInstrumentData::LoadDefaultMappingMacros(root->first_node("defaultmappingmacro"),
                                                                      *defaultMacros, *instrumentData,
                                                                      static_cast<int>(i));
@@ -169,9 +181,7 @@ bool ParamMappingMgr::LoadConfig()
         }
         xml_tools::Document document;
         std::string text;
-        const Node* root = xml_tools::GetRootNodeFromFile(path, document, text);
-        if (!root)
-            THROW_CEXCEPTION("Error on opening mapping XML file : " + path);
+        const Node* root = MappingRoot(path, document, text);
         if (!LoadMappedParams(root, {}, 0))
             THROW_CEXCEPTION("Load mapped parameter failed on file : " + path);
         if (!IsMultiInstrumentBuild(pluginInstrument)) {

@@ -138,6 +138,24 @@ TEST(MappingPrefsFile, MalformedFilesFailAndKeepOnlyWholeFamilies)
     EXPECT_EQ(partial.Names(), std::vector<std::string>{"Good"});
 }
 
+TEST(MappingPrefsFile, AFileThatDoesNotParseCannotBeOpened)
+{
+    for (const char* text : {"<rootnode><param name=\"P\"", "<notroot/>", "not xml at all <"}) {
+        SCOPED_TRACE(text);
+        testsupport::LogCapture capture("parameters warning\n");
+        ConfigRig rig(text);
+        EXPECT_FALSE(rig.result);
+        const std::string path = rig.folder.path + "/mapping.pref.xml";
+        if (testsupport::LogCapture::Active("parameters", 4)) {
+            EXPECT_EQ(capture
+                          .Matching(4, "[XML] Error on parse mapping file " + path
+                                           + " : Error on opening mapping XML file : " + path)
+                          .size(),
+                      1u);
+        }
+    }
+}
+
 TEST(MappingPrefsFile, LayoutsMustNameKnownControllers)
 {
     const char* text = R"(<rootnode><param name="__HW_Mapped__" dest_slot="1"><dest name="A"><layout name="Zeta" param="B"/>
