@@ -39,8 +39,9 @@ class FakeMappingHost final : public IMappingHost
 public:
     static constexpr size_t kEnvelopePoints = 4;
 
+    // The last bareEntries entries of each macro have no amount nor envelope.
     FakeMappingHost(const std::vector<DestSpec>& destinations, int macroCount, int entriesPerMacro,
-                    int plainMappings = 0)
+                    int plainMappings = 0, int bareEntries = 0)
     {
         table.Reserve(destinations.size() + 8, 4096);
         for (const DestSpec& spec : destinations) {
@@ -78,8 +79,10 @@ public:
             for (int k = 1; k <= entriesPerMacro; ++k) {
                 const std::string n = std::to_string(k);
                 AddInternal(base + "Mapped" + n, IsMappingParam, {}, ::ParamValue(&none, 4));
-                AddInternal(base + "Amount" + n, IsMappingAmountParam, macro, ::ParamValue(0.5f), 0, k - 1);
-                for (size_t p = 0; p < 1 + 2 * kEnvelopePoints; ++p)
+                const bool bare = k > entriesPerMacro - bareEntries;
+                if (!bare)
+                    AddInternal(base + "Amount" + n, IsMappingAmountParam, macro, ::ParamValue(0.5f), 0, k - 1);
+                for (size_t p = 0; p < 1 + 2 * kEnvelopePoints && !bare; ++p)
                     AddInternal(base + "Env" + n + "_" + std::to_string(p), IsMappingAmountEnvParam, macro,
                                 ::ParamValue(0.0f), p == 0 ? kEnvelopePoints : 0, k - 1);
                 AddInternal(base + "Base" + n, IsMappingBaseValueParam, macro, ::ParamValue(0.0f), 0, k - 1);
@@ -377,8 +380,8 @@ namespace Vellmar::WrapperLib::testing {
 struct MappingRig
 {
     MappingRig(const std::vector<DestSpec>& destinations, int macros, int entries, const std::string& resources,
-               int plainMappings = 0)
-        : resourcesFolder(resources), host(destinations, macros, entries, plainMappings),
+               int plainMappings = 0, int bareEntries = 0)
+        : resourcesFolder(resources), host(destinations, macros, entries, plainMappings, bareEntries),
           manager(host, nullptr, nullptr)
     {
         initResult = manager.Init(&presetSide, kProductInstrumentId, &host.table);

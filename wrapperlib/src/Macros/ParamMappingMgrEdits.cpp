@@ -392,8 +392,13 @@ void ParamMappingMgr::FitMacroToMapping(int macroIndex, int64_t mappingIndex)
     std::vector<std::pair<float, float>> intervals{{0.0f, 1.0f}};
     for (size_t j = 0; j < family.params.size(); ++j) {
         const int32_t d = ResolveMappedId(family.params[j], resolveSlot);
-        if (d == -1 || j >= family.envelopes.size() || family.envelopes[j].countParam == -1)
+        if (d == -1)
             continue;
+        // A slot without an envelope has no segment that keeps its value.
+        if (j >= family.envelopes.size() || family.envelopes[j].countParam == -1) {
+            intervals.clear();
+            continue;
+        }
         const MappingEnvelope& env = family.envelopes[j];
         const float current = ValueOf(d);
         std::vector<std::pair<float, float>> next;

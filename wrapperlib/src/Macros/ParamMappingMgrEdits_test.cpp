@@ -81,6 +81,30 @@ TEST_F(EditFixture, FittingPlacesTheMacroWhereTheTotalIs)
     }
 }
 
+// No macro position keeps a two-state destination whose slot has no envelope.
+TEST(MappingFit, ATwoStateSlotWithoutEnvelopeSendsTheMacroToOne)
+{
+    testsupport::TempFolder folder;
+    folder.MakeFile("mapping.pref.xml", "<rootnode/>");
+    MappingRig rig({{"Switch", 0.0f, 2}, {"Toggle", 1.0f, 2}}, 1, 4, folder.path, 0, 1);
+    testing::FakeMappingHost& host = rig.host;
+    rig.manager.AssignMapping(host.Sid("__Macro1"), host.Sid("Switch"), 0);
+    rig.manager.AssignMapping(host.Sid("__Macro1"), host.Sid("Toggle"), 3);
+    host.Set("__Macro1", 0.3f);
+    host.Set("Switch", 0.0f);
+    host.Set("Toggle", 1.0f);
+    // One segment from 0 to 1 at level 0: alone it would keep Switch anywhere.
+    host.Set("Macro1_Env1_0", 0.25f);
+    host.Set("Macro1_Env1_1", 0.0f);
+    host.Set("Macro1_Env1_2", 1.0f);
+    host.Set("Macro1_Env1_5", 0.0f);
+    rig.manager.FitMacroToMapping(0, 0);
+    EXPECT_FLOAT_EQ(host.Float("__Macro1"), 1.0f);
+    EXPECT_FLOAT_EQ(host.Float("Macro1_Min1"), 0.0f);
+    EXPECT_FLOAT_EQ(host.Float("Macro1_Max1"), 1.0f);
+    EXPECT_FLOAT_EQ(host.Float("Macro1_Amount1"), 1.0f);
+}
+
 TEST_F(EditFixture, MacroGenerationNamesAndRefusesOutOfRange)
 {
     EXPECT_EQ(ParamMappingMgr::DefaultMacroName(0), "Brightness");
