@@ -81,8 +81,8 @@ struct RecordingListener : IMCBBrowser::Listener
 const char* const kPopup = R"(<message-popup title="MessagePopup" x="0" y="0" w="200" h="100" hide="1">)"
                            R"(<label title="MessagePopup Title" x="0" y="0" w="10" h="10"/>)"
                            R"(<label title="MessagePopup Message" x="0" y="0" w="10" h="10"/>)"
-                           R"(<button title="MessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
-                           R"(<button title="MessagePopup Buttons 2" x="0" y="0" w="10" h="10"/></message-popup>)";
+                           R"(<ibutton title="MessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
+                           R"(<ibutton title="MessagePopup Buttons 2" x="0" y="0" w="10" h="10"/></message-popup>)";
 
 // Two declared columns of 150 x 100 with rows of 140 x 20 under a 300 x 100 browser.
 std::string BrowserXml(const std::string& attributes, const std::string& item = "")

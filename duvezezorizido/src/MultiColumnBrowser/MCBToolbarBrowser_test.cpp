@@ -47,8 +47,8 @@ const char* const kToolbarPopup =
     R"(<message-popup title="MessagePopup" x="0" y="0" w="200" h="100" hide="1">)"
     R"(<label title="MessagePopup Title" x="0" y="0" w="10" h="10"/>)"
     R"(<label title="MessagePopup Message" x="0" y="0" w="10" h="10"/>)"
-    R"(<button title="MessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
-    R"(<button title="MessagePopup Buttons 2" x="0" y="0" w="10" h="10"/></message-popup>)";
+    R"(<ibutton title="MessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
+    R"(<ibutton title="MessagePopup Buttons 2" x="0" y="0" w="10" h="10"/></message-popup>)";
 
 std::string ToolbarBrowserXml(const std::string& attributes)
 {

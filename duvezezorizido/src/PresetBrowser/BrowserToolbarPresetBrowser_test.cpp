@@ -137,8 +137,8 @@ std::string ToolbarOverBrowserPopup()
 {
     return R"(<message-popup title="MessagePopup" hide="1"><label title="MessagePopup Title"/>)"
            R"(<label title="MessagePopup Message"/><label title="MessagePopup_Message_Details"/>)"
-           R"(<button title="MessagePopup Buttons 1"/>)"
-           R"(<button title="MessagePopup Buttons 2"/></message-popup>)";
+           R"(<ibutton title="MessagePopup Buttons 1"/>)"
+           R"(<ibutton title="MessagePopup Buttons 2"/></message-popup>)";
 }
 
 std::string ToolbarOverBrowserXml(const std::string& tag, const std::string& attributes, bool favourite = true)

@@ -145,8 +145,8 @@ constexpr const char* kPresetMultiLoaderXml =
     R"(<presetloader title="Multi_Loader_2" part="2"/><presetloader title="Multi_Loader_3" part="3"/>)"
     R"(</presetmultiloadercomponent>)"
     R"(<message-popup title="MessagePopup" hide="1"><label title="MessagePopup Title"/>)"
-    R"(<label title="MessagePopup Message"/><label title="MessagePopup Buttons 1"/>)"
-    R"(<label title="MessagePopup Buttons 2"/></message-popup>)";
+    R"(<label title="MessagePopup Message"/><ibutton title="MessagePopup Buttons 1"/>)"
+    R"(<ibutton title="MessagePopup Buttons 2"/></message-popup>)";
 
 // Each loader tells the component it loaded, as the editor's XML connects them.
 constexpr const char* kPresetMultiLoaderConnections =

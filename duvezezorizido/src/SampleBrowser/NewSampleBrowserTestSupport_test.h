@@ -209,8 +209,8 @@ inline const char* const kPopupXml =
     R"(<message-popup title="MessagePopup" x="0" y="0" w="200" h="100" hide="1">)"
     R"(<label title="MessagePopup Title" x="0" y="0" w="10" h="10"/>)"
     R"(<label title="MessagePopup Message" x="0" y="0" w="10" h="10"/>)"
-    R"(<button title="MessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
-    R"(<button title="MessagePopup Buttons 2" x="0" y="0" w="10" h="10"/></message-popup>)";
+    R"(<ibutton title="MessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
+    R"(<ibutton title="MessagePopup Buttons 2" x="0" y="0" w="10" h="10"/></message-popup>)";
 
 // A list element of the tag inside a 200 x 300 zoomable, after the popup.
 inline std::string ListXml(const std::string& tag, const std::string& attributes)

@@ -56,8 +56,8 @@ void WriteWav(const fs::path& path, int channels, int rate, int frames)
 const char* const kPopup = R"(<message-popup title="MessagePopup" x="0" y="0" w="200" h="100" hide="1">)"
                            R"(<label title="MessagePopup Title" x="0" y="0" w="10" h="10"/>)"
                            R"(<label title="MessagePopup Message" x="0" y="0" w="10" h="10"/>)"
-                           R"(<button title="MessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
-                           R"(<button title="MessagePopup Buttons 2" x="0" y="0" w="10" h="10"/></message-popup>)";
+                           R"(<ibutton title="MessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
+                           R"(<ibutton title="MessagePopup Buttons 2" x="0" y="0" w="10" h="10"/></message-popup>)";
 
 std::string Zoomed(const std::string& list, const std::string& title, int x)
 {

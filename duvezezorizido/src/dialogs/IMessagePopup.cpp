@@ -40,7 +40,9 @@ void IMessagePopup::FindComponents()
     mCheckboxText = mCheckboxContainer ? popup.FindChildByName(name + " Checkbox Text", true) : nullptr;
     for (int i = 0; i < kButtonCount; ++i) {
         ButtonSlot& button = mButtons[static_cast<size_t>(i)];
-        button.component = popup.FindChildByName(name + " Buttons " + std::to_string(i + 1), true);
+        // Like the checkbox, a part that is no IButton counts as absent.
+        SmartComponent* found = popup.FindChildByName(name + " Buttons " + std::to_string(i + 1), true);
+        button.component = dynamic_cast<IButton*>(found) != nullptr ? found : nullptr;
         button.present = button.component != nullptr;
         if (button.component != nullptr)
             if (ISmartComponentListener* listener = GetButtonListener())

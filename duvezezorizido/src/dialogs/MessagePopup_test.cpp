@@ -36,9 +36,10 @@ std::unique_ptr<MessagePopup> MakePopup(Editor& editor, const std::string& name,
     popup->setBounds(0, 0, 300, 200);
     editor.addChildComponent(*popup);
     for (const Part& part : parts) {
-        // The checkbox is a two-state button.
+        // The checkbox and the button slots are buttons.
+        const std::string suffix = part.suffix;
         std::unique_ptr<SmartComponent> child;
-        if (std::string(part.suffix) == " Checkbox")
+        if (suffix == " Checkbox" || suffix.rfind(" Buttons ", 0) == 0)
             child = std::make_unique<IButton>(name + part.suffix);
         else
             child = std::make_unique<SmartComponent>(name + part.suffix);
@@ -195,6 +196,26 @@ TEST(MessagePopupParts, ACheckboxThatIsNoButtonIsTakenAsAbsent)
     popup->SetCheckbox(true, [&actionRan] { return actionRan = true; }, {0});
     popup->OnButtonClicked(popup->GetButton(0).component);
     EXPECT_FALSE(actionRan);
+}
+
+TEST(MessagePopupParts, AButtonSlotThatIsNoButtonIsTakenAsAbsent)
+{
+    Editor editor;
+    std::vector<Part> parts = kParts;
+    parts.push_back({" Buttons 2", {110, 160, 80, 30}});
+    std::unique_ptr<MessagePopup> popup = MakePopup(editor, "MessagePopup", parts);
+    SmartComponent* second = popup->FindChildByName("MessagePopup Buttons 2", true);
+    ASSERT_NE(second, nullptr);
+    popup->RemoveAndDeleteSmartChild(second);
+    auto plain = std::make_unique<SmartComponent>("MessagePopup Buttons 2");
+    plain->setBounds(110, 160, 80, 30);
+    popup->addChildComponent(*plain);
+    popup->AddSmartChild(std::move(plain));
+    popup->UpdateAfterChildrenLoading();
+    EXPECT_TRUE(popup->GetButton(0).present);
+    EXPECT_FALSE(popup->GetButton(1).present);
+    EXPECT_EQ(popup->GetButton(1).component, nullptr);
+    EXPECT_TRUE(popup->GetButton(2).present);
 }
 
 // Callbacks and actions set by a caller stay across closing until the next

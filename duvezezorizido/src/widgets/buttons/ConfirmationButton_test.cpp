@@ -12,7 +12,7 @@ namespace {
 const char* const kConfirmationPopupXml =
     R"(<message-popup title="MessagePopup" x="0" y="0" w="200" h="100" hide="1">)"
     R"(<label title="MessagePopup Title"/><label title="MessagePopup Message"/>)"
-    R"(<button title="MessagePopup Buttons 1"/><button title="MessagePopup Buttons 2"/></message-popup>)";
+    R"(<ibutton title="MessagePopup Buttons 1"/><ibutton title="MessagePopup Buttons 2"/></message-popup>)";
 
 // A confirmation button on parameter 5 beside the editor's popup.
 struct ConfirmationBuild

@@ -389,8 +389,8 @@ namespace {
 std::string HighlightPopupXml()
 {
     return R"(<message-popup title="MessagePopup" hide="1"><label title="MessagePopup Title"/>)"
-           R"(<label title="MessagePopup Message"/><button title="MessagePopup Buttons 1"/>)"
-           R"(<button title="MessagePopup Buttons 2"/></message-popup>)";
+           R"(<label title="MessagePopup Message"/><ibutton title="MessagePopup Buttons 1"/>)"
+           R"(<ibutton title="MessagePopup Buttons 2"/></message-popup>)";
 }
 
 std::string HighlightMenuXml(const std::string& watched = "Tips Area")
