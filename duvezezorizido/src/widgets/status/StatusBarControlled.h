@@ -23,8 +23,9 @@ namespace Vellmar::DuveZezorizIdo {
 // percentage; a finished or failed operation with a text shows the text
 // for timeToHideMs, then the bar stops (closing with closeOnStop). An update
 // that arrives while the hide timer runs does not postpone it. The bar is
-// the view of its parameters: their controllers call it back on every
-// change. Message thread.
+// bound as every IViewControlled: the parameters are its entries, their
+// controllers call it back on every change, and a refresh of the view
+// (a deferred page's, say) reaches them. Message thread.
 template <typename Bar>
 class StatusBarControlled : public Bar, public IViewControlled
 {
@@ -33,7 +34,7 @@ public:
     using Binding = std::pair<int32_t, std::unique_ptr<Controller>>;
 
     explicit StatusBarControlled(const std::string& name)
-        : Bar(name), IViewControlled(nullptr, std::vector<int32_t>{}, nullptr)
+        : Bar(name), IViewControlled(nullptr, std::vector<int32_t>{}, this)
     {
     }
 
@@ -41,14 +42,16 @@ public:
     // back, then BindParameters; without a generator the ids have none.
     void BindParameters(DeclarativeUI::IParameterControllerGenerator* controllers, const std::vector<int32_t>& ids)
     {
+        generator = controllers;
         std::vector<Binding> bindings;
         for (const int32_t id : ids)
-            bindings.emplace_back(id, controllers ? controllers->CreateParameterController(id, nullptr, this) : nullptr);
+            bindings.emplace_back(id, controllers ? controllers->CreateParameterController(id, this, this) : nullptr);
         BindParameters(std::move(bindings));
     }
 
     // The first binding is the progress (a number), a second one the status
-    // (data). Throws std::runtime_error for another kind.
+    // (data); they become the view's entries, the first one notified. Throws
+    // std::runtime_error for another kind.
     void BindParameters(std::vector<Binding> bindings)
     {
         if (bindings.empty())
@@ -58,20 +61,32 @@ public:
         if (bindings.size() == 2 && !(bindings[1].second && bindings[1].second->IsDataParameter()))
             throw std::runtime_error("StatusBar second param should be a data (Status)");
         progressParamId = bindings[0].first;
-        progress = std::move(bindings[0].second);
-        if (bindings.size() == 2) {
+        if (bindings.size() == 2)
             statusParamId = bindings[1].first;
-            statusText = std::move(bindings[1].second);
+        entries.clear();
+        entryIndexStale = true;
+        for (Binding& binding : bindings) {
+            ParamEntry& entry = entries.emplace_back();
+            entry.paramId = binding.first;
+            entry.notify = entries.size() == 1;
+            entry.controller = std::move(binding.second);
         }
+        for (ParamEntry& entry : entries)
+            if (entry.controller)
+                entry.controller->SetMidiAssignable(&entry.midiAssignable);
+        UpdateHasController();
     }
 
     // A bound parameter changed.
     void UpdateViewFromModel(int32_t parameterId) override
     {
-        if (parameterId == progressParamId && progress)
-            this->value = static_cast<double>(static_cast<float>(progress->GetValue()));
-        else if (parameterId == statusParamId && statusText)
-            this->status = DataText(*statusText);
+        if (parameterId == progressParamId) {
+            if (const Controller* progress = BoundController(progressParamId))
+                this->value = static_cast<double>(progress->GetValue());
+        } else if (parameterId == statusParamId) {
+            if (const Controller* text = BoundController(statusParamId))
+                this->status = DataText(*text);
+        }
         if (!this->isVisible())
             return;
         const double v = this->value;
@@ -100,6 +115,16 @@ public:
     int timeToHideMs = 1000;
 
 private:
+    // The controller of a bound id; null for -1 or an id without one.
+    Controller* BoundController(int32_t id)
+    {
+        if (id == -1)
+            return nullptr;
+        for (ParamEntry& entry : entries)
+            if (entry.paramId == id)
+                return entry.controller.get();
+        return nullptr;
+    }
     static std::string DataText(const Controller& controller)
     {
         size_t size = 0;
@@ -122,8 +147,6 @@ private:
         this->startTimer(IStatusBar::kHideTimer, std::max(1, static_cast<int>(remaining)));
     }
 
-    std::unique_ptr<Controller> progress;
-    std::unique_ptr<Controller> statusText;
     uint32_t hideDeadlineMs = 0;
 };
 
