@@ -20,10 +20,10 @@ std::unique_ptr<SmartComponent> CreateDialog(UIBuilder& builder, const xml_tools
     return VellmarDialog::Create(node, name, builder.shared);
 }
 
-std::unique_ptr<SmartComponent> CreateOkCancelDialog(UIBuilder&, const xml_tools::Node* node,
+std::unique_ptr<SmartComponent> CreateOkCancelDialog(UIBuilder& builder, const xml_tools::Node* node,
                                                      const std::string& name, bool&)
 {
-    return OkCancelDialog::Create(node, name);
+    return OkCancelDialog::Create(node, name, builder.shared);
 }
 
 } // namespace

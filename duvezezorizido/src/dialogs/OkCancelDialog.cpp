@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/dialogs/OkCancelDialog.h"
 
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/actions/ActionNames.h"
 
 #include "basictools/xml/XMLUtils.h"
@@ -50,9 +51,10 @@ OkCancelDialog::OkCancelDialog(const std::string& name, const std::string& descr
     GetButton(kExtraButton).setVisible(false);
 }
 
-std::unique_ptr<OkCancelDialog> OkCancelDialog::Create(const xml_tools::Node* node, const std::string& name)
+std::unique_ptr<OkCancelDialog> OkCancelDialog::Create(const xml_tools::Node* node, const std::string& name,
+                                                      const DeclarativeUI::SShared& shared)
 {
-    const std::string windowTitle = GetRequiredNodeAttributeAsString("window-title", node, nullptr, {});
+    const std::string windowTitle = XMLUtils::GetRequiredAttribute(shared, "window-title", node, nullptr, {});
     const std::string label = GetNodeAttributeAsString("label", node, nullptr, {});
     auto dialog = std::make_unique<OkCancelDialog>(name, label, DialogAnswerTrue, "Ok", "Cancel", DialogAnswerTrue);
     dialog->SetWindowTitle(windowTitle);

@@ -27,8 +27,10 @@ public:
                    const std::string& okText = "Ok", const std::string& cancelText = "Cancel",
                    Callback extraCallback = {}, const std::string& extraText = "Don't show this again");
 
-    // The "okcanceldialog" tag: "window-title" (required), "label".
-    static std::unique_ptr<OkCancelDialog> Create(const xml_tools::Node* node, const std::string& name);
+    // The "okcanceldialog" tag: "window-title" (required, the context's text
+    // constants replaced), "label".
+    static std::unique_ptr<OkCancelDialog> Create(const xml_tools::Node* node, const std::string& name,
+                                                  const DeclarativeUI::SShared& shared);
 
     // The description 50 high; later fields lie 20 from the dialog's edges.
     void SetDescription(const std::string& text, int height = -1) override;

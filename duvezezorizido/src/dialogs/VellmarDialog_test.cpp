@@ -413,10 +413,12 @@ TEST(OkCancelDialog, ReturnAndEscapeClickThroughTheQueue)
 TEST(OkCancelDialog, DeclaredDialogTakesTitleAndLabel)
 {
     xml_tools::Document document;
-    std::string text = R"(<okcanceldialog window-title="Rename" label="New name"/>)";
+    std::string text = R"(<okcanceldialog window-title="Rename WHAT" label="New name"/>)";
     document.parse<0>(text.data());
-    std::unique_ptr<OkCancelDialog> dialog = OkCancelDialog::Create(document.first_node(), "Renamer");
-    EXPECT_EQ(dialog->GetTitle(), "Rename");
+    DeclarativeUI::SShared shared;
+    shared.AddStringConstant("WHAT", "Preset", false);
+    std::unique_ptr<OkCancelDialog> dialog = OkCancelDialog::Create(document.first_node(), "Renamer", shared);
+    EXPECT_EQ(dialog->GetTitle(), "Rename Preset");
     EXPECT_EQ(dialog->GetDescriptionLabel().getText(), "New name");
     EXPECT_EQ(dialog->GetComponentName(), "Renamer");
 }
