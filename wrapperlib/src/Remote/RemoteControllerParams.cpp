@@ -116,10 +116,12 @@ std::string RemoteController::SetParameterFromText(size_t slot, const std::strin
         else if (descriptor.GetNbItems() > 0)
         {
             const auto count = static_cast<int64_t>(descriptor.GetNbItems());
-            const auto item = static_cast<int64_t>(std::trunc(value));
-            if (item < 0 || item >= count)
+            // Range-checked as a float: -inf and huge values have no int64 form.
+            const float truncated = std::trunc(value);
+            if (!(truncated >= 0.0f) || truncated >= static_cast<float>(count))
                 return "Error: bad discrete value for param " + name + ": " + text + ".\nParam has "
                        + std::to_string(count) + " values.\n";
+            const auto item = static_cast<int64_t>(truncated);
             normalized = count - 1 == 0 ? 0.0f : static_cast<float>(item) / static_cast<float>(count - 1);
         }
         else
