@@ -26,12 +26,24 @@ using GetFactoryProc = IPluginFactory* (*)();
 using ModuleEntryProc = bool (*)(void*);
 using ModuleExitProc = bool (*)();
 
+// UTF-16 to UTF-8; a pair of surrogates is one code point, a lone surrogate U+FFFD.
 std::string Utf16ToText(const Vst::String128 text)
 {
     std::string out;
     for (size_t i = 0; i < 128 && text[i] != 0; ++i)
     {
-        const char32_t c = static_cast<char16_t>(text[i]);
+        char32_t c = static_cast<char16_t>(text[i]);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < 128)
+        {
+            const char32_t low = static_cast<char16_t>(text[i + 1]);
+            if (low >= 0xDC00 && low < 0xE000)
+            {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
         if (c < 0x80)
             out.push_back(static_cast<char>(c));
         else if (c < 0x800)
@@ -39,9 +51,16 @@ std::string Utf16ToText(const Vst::String128 text)
             out.push_back(static_cast<char>(0xC0 | (c >> 6)));
             out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
         }
-        else
+        else if (c < 0x10000)
         {
             out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+        else
+        {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
             out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
             out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
         }

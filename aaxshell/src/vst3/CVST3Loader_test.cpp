@@ -250,6 +250,15 @@ TEST_F(LoaderFixture, ReadOnlyParametersAreNotPublishedButAnswered)
     EXPECT_EQ(fakeHost->GetParameterCount(), FakeVst3::kParameterCount);
 }
 
+TEST_F(LoaderFixture, ATitleOutsideTheBasicPlaneIsNamedInItsFourByteForm)
+{
+    std::string name;
+    float value = 0.0f;
+    bool automatable = false;
+    ASSERT_TRUE(fakeHost->GetParameterInfo(FakeVst3::kKeyboardTitleParameter, name, value, automatable));
+    EXPECT_EQ(name, "P9 \xF0\x9F\x8E\xB9");
+}
+
 TEST_F(LoaderFixture, TheStateJustSetDropsTheQueuedChanges)
 {
     fakeHost->SetParameter(3, 0.75);

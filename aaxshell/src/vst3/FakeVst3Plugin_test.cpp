@@ -184,6 +184,12 @@ public:
             Vst::String128 wide{};
             for (size_t c = 0; c < title.size(); ++c)
                 wide[c] = static_cast<Vst::TChar>(title[c]);
+            if (i == kKeyboardTitleParameter)
+            {
+                wide[title.size()] = u' ';
+                wide[title.size() + 1] = static_cast<Vst::TChar>(0xD83C);
+                wide[title.size() + 2] = static_cast<Vst::TChar>(0xDFB9);
+            }
             int32 flags = Vst::ParameterInfo::kCanAutomate;
             int32 steps = 0;
             Vst::UnitID unit = Vst::kRootUnitId;

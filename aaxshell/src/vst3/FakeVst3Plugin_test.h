@@ -26,6 +26,7 @@ namespace FakeVst3 {
 constexpr int kParameterCount = 130;     // parameter i answers controller i (128 pressure, 129 bend)
 constexpr int kProgramParameter = 7;    // program changes of unit 1, 10 steps
 constexpr int kReadOnlyParameter = 8;
+constexpr int kKeyboardTitleParameter = 9; // "P9 " and U+1F3B9 as a surrogate pair
 
 struct Point
 {
