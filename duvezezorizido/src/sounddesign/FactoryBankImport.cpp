@@ -4,10 +4,10 @@
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
-#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
 #include "duvezezorizido/src/Samples/SampleHelper.h"
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
+#include "duvezezorizido/src/sounddesign/PresetTextFiles.h"
 #include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
 #include "duvezezorizido/src/sounddesign/WorkerMessageLock.h"
 
@@ -73,9 +73,7 @@ void SoundDesignerModeController::ImportAsFactoryBank()
         SetStatus(kStatusError, "Invalid bank name " + importBankName);
         return;
     }
-    const std::string root = presetManager != nullptr && presetManager->FindBrowserController() != nullptr
-                                 ? presetManager->FindBrowserController()->GetBankRoot()
-                                 : std::string();
+    const std::string root = PresetRoot(presetManager);
     bool samplesMissing = false;
     const double step = presets.empty() ? 0.0 : 1.0 / static_cast<double>(presets.size());
     for (PresetData& preset : presets)
@@ -153,9 +151,7 @@ void SoundDesignerModeController::ImportAsDefaultPreset()
     preset.id.type = "Template";
     preset.id.subtype.clear();
     preset.id.characteristics.clear();
-    const std::string root = presetManager != nullptr && presetManager->FindBrowserController() != nullptr
-                                 ? presetManager->FindBrowserController()->GetBankRoot()
-                                 : std::string();
+    const std::string root = PresetRoot(presetManager);
     const std::filesystem::path path =
         preset.id.GetPresetFilePath(root + "/" + GetInstrumentName(preset.id.instrumentId, false), true);
     // Written by temporary file and rename: the old default goes only when the new one is whole.

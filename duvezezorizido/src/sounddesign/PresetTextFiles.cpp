@@ -23,14 +23,6 @@ namespace {
 
 constexpr const char* kOpenError = "Error when trying to open file";
 
-// The folder the relative paths of a comments file start from.
-std::string PresetRoot(IPresetManager* presetManager)
-{
-    if (const PresetBrowserController* browser = presetManager ? presetManager->FindBrowserController() : nullptr)
-        return browser->GetBankRoot();
-    return GetPresetRootPath();
-}
-
 // A comments file names presets below the root: an absolute path or one
 // climbing out with ".." would read and rewrite a file elsewhere.
 bool StaysBelowRoot(const std::string& relative)
@@ -42,6 +34,13 @@ bool StaysBelowRoot(const std::string& relative)
 }
 
 } // namespace
+
+std::string PresetRoot(IPresetManager* presetManager)
+{
+    if (const PresetBrowserController* browser = presetManager ? presetManager->FindBrowserController() : nullptr)
+        return browser->GetBankRoot();
+    return GetPresetRootPath();
+}
 
 std::string RelativePresetPath(const PresetDataId& identity)
 {

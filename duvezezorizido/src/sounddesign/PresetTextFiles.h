@@ -6,7 +6,15 @@
 #include <string>
 #include <utility>
 
+namespace Vellmar::DuveZezorizIdo {
+class IPresetManager;
+}
+
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
+
+// The folder preset paths start from: the browser's bank root, or the
+// preset root without a browser.
+std::string PresetRoot(IPresetManager* presetManager);
 
 // A preset's path below the preset root: the instrument's full name,
 // "Factory" or "User", the bank and the name, joined with "/".

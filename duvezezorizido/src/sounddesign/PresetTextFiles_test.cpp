@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/sounddesign/PresetTextFiles.h"
 #include "duvezezorizido/src/sounddesign/SoundDesignPackFixture_test.h"
 
+#include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
 #include "wrapperlib/src/Params/ISamplesManager.h"
@@ -248,6 +249,23 @@ TEST_F(FactoryImport, AOnePresetFileBecomesTheDefaultTemplateAndReplacesTheOldOn
     PresetData kept;
     ASSERT_TRUE(PresetData::ReadPresetFile(defaultPath, kept, 0));
     EXPECT_EQ(kept.id.comment, "A bright lead.") << "the default stays";
+}
+
+// Without a preset manager, and so without a browser, both imports write
+// below the preset root.
+TEST_F(FactoryImport, WithoutABrowserTheImportsWriteBelowThePresetRoot)
+{
+    SoundDesignerModeController alone(nullptr, static_cast<int32_t>(kOwnInstrumentId));
+    const std::string folderOfInstrument = GetPresetRootPath() + "/" + GetInstrumentName(kOwnInstrumentId, true);
+    alone.importFilePath = WriteImport("Rootless");
+    alone.importBankName = "Imported";
+    alone.ImportAsFactoryBank();
+    EXPECT_EQ(alone.GetStatus(), Status(kStatusSuccess, "Successfully imported as Factory"));
+    EXPECT_TRUE(std::filesystem::exists(folderOfInstrument + "/Factory/Imported/Rootless"));
+    alone.ImportAsDefaultPreset();
+    EXPECT_EQ(alone.GetStatus(), Status(kStatusSuccess, "Successfully imported as Default preset"));
+    EXPECT_TRUE(std::filesystem::exists(GetPresetRootPath() + "/" + GetInstrumentName(kOwnInstrumentId, false)
+                                        + "/Factory/Factory/Default"));
 }
 
 TEST_F(FactoryImport, AMissingSampleAndACancelAreReported)
