@@ -120,8 +120,8 @@ TEST(PresetSampleSettings, ThePresetManagersFilesToExportAreThoseOfThePresetsIns
 }
 
 // The declaration may sit in an actions file that the instrument's own
-// includes (looked up in the resource folders), after an include that is
-// missing; the preset's sample then travels as with a direct declaration.
+// includes (looked up in the resource folders); the preset's sample then
+// travels as with a direct declaration.
 TEST(PresetSampleSettings, AnInstrumentDeclaringItsSamplesInANestedActionsFileExportsThem)
 {
     Fixture f;
@@ -131,14 +131,13 @@ TEST(PresetSampleSettings, AnInstrumentDeclaringItsSamplesInANestedActionsFileEx
     const std::string name = Dz::GetInstrumentName(instrument, true);
     folder.MakeFile(name + "_actions.xml",
                     "<?xml version=\"1.0\"?><rootnode><param_reseter src=\"x\"/>"
-                    "<xmlfile_actions filename=\"parts/absent.xml\"/>"
                     "<xmlfile_actions filename=\"parts/samples.xml\"/></rootnode>");
     const std::string samples = SamplesManager::GetSamplesFolderForInstrument(name);
     std::filesystem::create_directories(samples + "/Kit");
     std::ofstream(samples + "/Kit/kick.wav") << "RIFF";
     const std::string record = Dz::EncodeAudioSample(Dz::ISamplesManager::AudioSample("Kit/kick.wav", 0));
 
-    // Until the nested file exists the instrument declares nothing.
+    // While the included file is missing the instrument declares nothing.
     Dz::PresetData preset;
     preset.id.instrumentId = instrument;
     preset.id.bankName = "Live";

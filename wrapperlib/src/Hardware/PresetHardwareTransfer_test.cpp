@@ -129,15 +129,20 @@ TEST(PresetHardwareTransfer, UnreadableActionsFileIsLoggedAndGivesFalse)
     testsupport::LogCapture log("description error\n");
     const TransferResources resources;
     const std::string name = DuveZezorizIdo::GetInstrumentName(kTransferOther, true);
-    resources.Write(name + "_actions.xml", "<other/>");
-    SampleExportDescription out;
-    EXPECT_FALSE(FindSampleExportDescription(kTransferOther, {}, out));
-    EXPECT_TRUE(out.sampleParamNames.empty());
+    // Without a root node, and with an included file that is not found.
+    for (const char* text : {"<other/>", "<rootnode><samplesmanager><sample param=\"Sample1\" processor_param=\"Path1\"/></samplesmanager>"
+                                         "<xmlfile_actions filename=\"missing.xml\"/></rootnode>"}) {
+        SCOPED_TRACE(text);
+        resources.Write(name + "_actions.xml", text);
+        SampleExportDescription out;
+        EXPECT_FALSE(FindSampleExportDescription(kTransferOther, {}, out));
+        EXPECT_TRUE(out.sampleParamNames.empty());
+    }
     if (testsupport::LogCapture::Active("description", 4)) {
         EXPECT_EQ(log.Matching(4, "[XML] Error on parse file " + resources.folder.path + "/" + name +
                                       "_actions.xml : Node (rootnode) required not defined")
                       .size(),
-                  1u);
+                  2u);
     }
 }
 

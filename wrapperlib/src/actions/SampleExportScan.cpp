@@ -20,23 +20,25 @@ constexpr const char* kSampleExportScanSource = "wrapperlib/src/actions/SampleEx
 struct Scan
 {
     ActionsContext context;
-    std::string folder;
     std::string instrumentName;
     std::optional<SampleExportDescription> found;
 
+    // A file's constants are read relative to its own folder.
     void Root(const std::string& path)
     {
         xml_tools::Document document;
         std::string text;
         const xml_tools::Node* root = xml_tools::GetRootNodeFromFile(path, document, text);
         if (!root)
-            ACTIONS_THROW(kSampleExportScanSource, "Node (rootnode) required not defined ");
-        ActionFileParsingHelper::ParseActionConstants(root, context, folder);
+            ThrowMissingRoot();
+        ActionFileParsingHelper::ParseActionConstants(root, context,
+                                                      std::filesystem::path(path).parent_path().generic_string());
         DuveZezorizIdo::DeclarativeUI::ForEachChildNodeWithCallback(
             root, context, [this](const xml_tools::Node* element) { Element(element); },
             DuveZezorizIdo::DeclarativeUI::DefineNumbers);
     }
 
+    // Every included file is read: a later declaration replaces an earlier one.
     void Element(const xml_tools::Node* element)
     {
         const std::string_view name = NameOf(element);
@@ -44,15 +46,18 @@ struct Scan
             found = SampleExportHelper::DescriptionFromElement(element, context, instrumentName);
             return;
         }
-        if (name != "xmlfile_actions" || found)
+        if (name != "xmlfile_actions")
             return;
         const std::string fileName = xml_tools::GetRequiredAttribute(element, "filename");
         std::string resourceFolder;
-        if (!Resources::GetInstance().FindFile(fileName, resourceFolder, false)) {
-            CLog::Log("description", 4, "[XML] Could not get file: ", fileName);
-            return;
-        }
+        if (!Resources::GetInstance().FindFile(fileName, resourceFolder, false))
+            ThrowMissingRoot();
         Root(resourceFolder + fileName);
+    }
+
+    [[noreturn]] static void ThrowMissingRoot()
+    {
+        ACTIONS_THROW(kSampleExportScanSource, "Node (rootnode) required not defined ");
     }
 };
 
@@ -62,13 +67,12 @@ std::optional<SampleExportDescription> SampleExportScan::ScanActionsFile(const s
                                                                          const std::string& instrumentName)
 {
     Scan scan;
-    scan.folder = std::filesystem::path(path).parent_path().generic_string();
     scan.instrumentName = instrumentName;
     xml_tools::Document document;
     std::string text;
     const xml_tools::Node* root = xml_tools::GetRootNodeFromFile(path, document, text);
     if (!root)
-        ACTIONS_THROW(kSampleExportScanSource, "Node (rootnode) required not defined ");
+        Scan::ThrowMissingRoot();
     scan.context.SetSyntaxVersion(XMLUtils::GetIntAttributeWithMax("syntax_version", root, 1, 2147483647));
     scan.Root(path);
     return scan.found;
