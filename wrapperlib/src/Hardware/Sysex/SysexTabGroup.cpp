@@ -117,15 +117,13 @@ void SysexTabGroup::SetState(uint64_t state, bool force, bool notify)
                 continue;
             buttons[other]->SetStatus(false, true);
             Tab& tab = TabOf(other);
-            // A component the selected tab shares stays shown, and the selected
-            // tab's components are shown below: hiding every other tab's
-            // components alone would leave a shared one hidden on the active tab.
+            // Only hides: a component the selected tab shares is left as it
+            // is, and one the description hides stays hidden.
             for (SysexComponent* component : tab.components)
                 if (component->IsVisible() && TabOf(state).components.count(component) == 0)
                     component->SetVisible(false);
             (*tab.activated)(0);
         }
-        toActivate = TabOf(state).components;
     } else if (old != kNone) {
         const Tab& oldTab = TabOf(old);
         const Tab& newTab = TabOf(state);

@@ -74,6 +74,23 @@ TEST(SysexTabGroup, TheBuildSelectsTheDefaultTabAndHidesTheOthers)
     EXPECT_FALSE(build.Visible("d"));
 }
 
+TEST(SysexTabGroup, TheForcedSelectionOnlyHides)
+{
+    TabBuild build;
+    testsupport::LogCapture log("controllers debug\n");
+    // "c" of the default tab is hidden by the description; "s" is shared with tab 0.
+    ASSERT_TRUE(build.Build("<pn3_back_button title='b 0'/><pn3_back_button title='b1'/><pn3_back_button title='b2'/>"
+                            "<syxcomponent title='a'/><syxcomponent title='s'/><syxcomponent title='c' hide='1'/>"
+                            "<syxcomponent title='d'/>",
+                            TabGroup("", "<default index='1'/>")));
+    EXPECT_FALSE(build.Visible("c"));
+    EXPECT_TRUE(build.Visible("s"));
+    EXPECT_FALSE(build.Visible("a"));
+    if (testsupport::LogCapture::Active("controllers", 2)) {
+        EXPECT_TRUE(log.Matching(2, ": Activating").empty());
+    }
+}
+
 TEST(SysexTabGroup, AChangeSwitchesButtonsAndComponentsAndKeepsSharedOnesUntouched)
 {
     TabBuild build;
