@@ -51,7 +51,7 @@ struct Rule
     std::function<std::string(uint32_t, const Attributes&)> message;
 };
 
-// The host's own checks, in its order, with its texts.
+// The checks in the order that decides the code, with the host's texts.
 const std::vector<Rule>& AttributeRules()
 {
     static const std::string prefix = "Parameter Descriptive Information: ";
@@ -60,11 +60,6 @@ const std::vector<Rule>& AttributeRules()
          [](uint32_t id, const Attributes& a) {
              return prefix + "Attributes for parameter id " + Id(id) + " define an incompatible style " +
                     Number(a.style) + " for the given parameter type " + Number(a.type);
-         }},
-        {7, [](const Attributes& a) { return (a.style == 6 || a.style == 7) && a.displayValues.empty(); },
-         [](uint32_t id, const Attributes& a) {
-             return prefix + "Attribute for parameter id " + Id(id) + " defines style " + Number(a.style) +
-                    " but no display values";
          }},
         {3, [](const Attributes& a) { return IsList(a) && a.valueCount == 0 && a.displayValues.empty(); },
          [](uint32_t id, const Attributes&) {
@@ -99,6 +94,11 @@ const std::vector<Rule>& AttributeRules()
                     Number(a.valueCount) + " and 'display values' of size " + Number(a.displayValues.size()) +
                     " of which at least one is greater than '128'. Please consider either using a toggle "
                     "parameter type instead or increasing the defined 'valuecount'/'display values'";
+         }},
+        {7, [](const Attributes& a) { return (a.style == 6 || a.style == 7) && a.displayValues.empty(); },
+         [](uint32_t id, const Attributes& a) {
+             return prefix + "Attribute for parameter id " + Id(id) + " defines style " + Number(a.style) +
+                    " but no display values";
          }},
     };
     return rules;

@@ -227,8 +227,8 @@ TEST(NKSMetadata, TheFirstBrokenRuleGivesTheCode)
              i[7] = {2, 1, 0, {}};
              i[3] = {2, 5, 0, {}};
          }, 2, "parameter id '3'"},
-        {"a style without its display values before an empty list",
-         [](Info& i, Navigation&) { i[1] = {3, 6, 0, {}}; }, 7},
+        {"an empty list before a style without its display values",
+         [](Info& i, Navigation&) { i[1] = {3, 6, 0, {}}; }, 3},
         {"a type beyond the format", [](Info& i, Navigation&) { i[1] = {5, 0, 0, {}}; }, 8},
         {"no performance section", [](Info&, Navigation& n) { n.performanceMode.clear(); }, 9},
         {"a group without name", [](Info&, Navigation& n) { n.groups.push_back({"", {{"Main", {{2, "B"}}}}}); }, 10},
