@@ -261,7 +261,7 @@ void MCBBrowserListContainer::CreateItem(std::uint64_t index, const MCBItemInfo&
             ? juce::Point<int>(ScaledDown(mRowSeparatorTemplate->getWidth(), scale),
                                ScaledDown(mRowSeparatorTemplate->getHeight(), scale))
             : juce::Point<int>();
-    item->SetParent(mViewport);
+    item->SetParent(this); // drawn over the column's looks
     item->SetRenderContext(GetRenderContext());
     item->mColumn = this;
     item->mRow = index;
@@ -297,7 +297,7 @@ void MCBBrowserListContainer::AddSeparator(std::uint64_t index)
         return;
     std::unique_ptr<MCBSeparator> copy = templ->Clone();
     MCBSeparator* separator = copy.get();
-    separator->SetParent(mViewport);
+    separator->SetParent(this);
     separator->mIndex = index;
     separator->CopyFrom(*templ, static_cast<std::int64_t>(index), static_cast<float>(GetItemHeight()),
                         static_cast<float>(GetItemWidth()), static_cast<int>(mColumnCount));

@@ -66,6 +66,19 @@ TEST(MCBBrowserListContainer, AGridColumnSeparatesWithinRowsAndBetweenRows)
     EXPECT_NE(built.column->GetItem(2)->getY(), built.column->GetItem(3)->getY());
 }
 
+TEST(MCBBrowserListContainer, ItemsAndSeparatorsDrawOverTheColumn)
+{
+    ColumnTree built("");
+    ASSERT_EQ(built.error, "");
+    built.column->SetItemCount(2);
+    EXPECT_EQ(built.column->GetItem(1)->GetParent(), built.column);
+    for (const SmartComponent::ChildEntry& entry : built.column->GetContent()->GetSmartChildren())
+        if (auto* separator = dynamic_cast<MCBSeparator*>(entry.child.get())) {
+            EXPECT_EQ(separator->GetParent(), built.column) << separator->GetComponentName();
+        }
+    EXPECT_EQ(built.Separators().size(), 1u);
+}
+
 TEST(MCBBrowserListContainer, OneRowFewerRebuildsWithOneRowLess)
 {
     ColumnTree built("");
