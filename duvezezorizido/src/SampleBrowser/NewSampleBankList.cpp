@@ -92,9 +92,10 @@ std::vector<std::string> NewSampleBankList::BankNames(const std::string& path, s
     return names;
 }
 
-NewSampleBrowserItem& NewSampleBankList::AddBankRow(const std::string& name, bool factory, size_t index)
+NewSampleBrowserItem& NewSampleBankList::AddBankRow(const std::string& name, bool factory, size_t index,
+                                                    bool isDefault)
 {
-    auto row = std::make_unique<NewSampleBrowserItem>(name, factory, true, itemStyle, false, true, false);
+    auto row = std::make_unique<NewSampleBrowserItem>(name, factory, true, itemStyle, isDefault, true, false);
     return InsertItem(std::move(row), index);
 }
 
@@ -114,7 +115,7 @@ void NewSampleBankList::FillBanks()
     std::error_code error;
     if (fs::exists(fs::u8path(factoryFolder), error)) {
         for (const std::string& name : BankNames(factoryFolder, error))
-            AddBankRow(name, true, rows.size());
+            AddBankRow(name, true, rows.size(), false);
         if (error)
             CLog::Log("sample", 4, "Sample bank folder cannot be listed: ", factoryFolder, " (", error.message(), ")");
     }
@@ -131,7 +132,7 @@ void NewSampleBankList::FillBanks()
         CLog::Log("sample", 4, "Failed to create sample default user bank directory: ", error.message());
     for (const std::string& name : userBanks) {
         const bool isDefault = name == defaultUserBank;
-        AddBankRow(name, false, isDefault ? factoryCount : rows.size()).container = this;
+        AddBankRow(name, false, isDefault ? factoryCount : rows.size(), isDefault).container = this;
     }
 }
 

@@ -60,7 +60,8 @@ private:
     std::vector<std::string> BankNames(const std::string& path, std::error_code& error) const;
     void FillBanks();
     void FillRegisteredFolders();
-    NewSampleBrowserItem& AddBankRow(const std::string& name, bool factory, size_t index);
+    // isDefault: the default user bank's row, which stands for the default.
+    NewSampleBrowserItem& AddBankRow(const std::string& name, bool factory, size_t index, bool isDefault);
 
     NewSampleBrowserItem* selectedRow = nullptr; // non-owning; null when its row went away
 };

@@ -79,6 +79,9 @@ TEST_F(NewSampleBankListTest, FactoryBanksComeFirstThenTheDefaultUserBankThenThe
     ASSERT_NE(Row(0).GetLogo(), nullptr);
     EXPECT_EQ(Row(0).GetLogo()->GetText(), SampleBrowserGlyphs::kFactoryFolder);
     EXPECT_EQ(Row(3).GetLogo()->GetText(), SampleBrowserGlyphs::kUserFolder);
+    // Only the default user bank's row carries the default flag.
+    for (size_t index = 0; index < list->GetItems().size(); ++index)
+        EXPECT_EQ(Row(index).emptyEntry, index == 2) << Row(index).GetItemName();
 
     // A missing default user bank is made.
     Build({}, "Fresh");
