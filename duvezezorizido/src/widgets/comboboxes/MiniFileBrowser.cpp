@@ -89,6 +89,8 @@ std::string MiniFileBrowser::ReduceExtension(const std::string& item)
 std::unique_ptr<MiniFileBrowser> MiniFileBrowser::Create(const xml_tools::Node* node, const std::string& name,
                                                          DeclarativeUI::SShared& shared)
 {
+    // The sub-nodes come before the parameters: a bad sub-node is the error reported.
+    Declaration declaration = ReadDeclaration(node, shared);
     const ParametersAttributes parameters(node, name, shared, "param");
     std::unique_ptr<MiniFileBrowser> browser;
     const bool titled = !parameters.paramTitles.empty() && parameters.paramTitles.size() == parameters.paramIds.size();
@@ -101,7 +103,7 @@ std::unique_ptr<MiniFileBrowser> MiniFileBrowser::Create(const xml_tools::Node* 
     } else {
         browser = std::make_unique<MiniFileBrowser>(name);
     }
-    browser->ReadBrowserAttributes(node, shared);
+    browser->ReadBrowserAttributes(std::move(declaration), node, shared);
     browser->SetComboboxViewAttributes(node, shared.GetStyleNode(node), shared);
     return browser;
 }
@@ -110,24 +112,32 @@ MiniFileBrowser::MiniFileBrowser(const std::string& name) : ComboboxView(name) {
 
 MiniFileBrowser::~MiniFileBrowser() = default;
 
-void MiniFileBrowser::ReadBrowserAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
+MiniFileBrowser::Declaration MiniFileBrowser::ReadDeclaration(const xml_tools::Node* node,
+                                                              DeclarativeUI::SShared& shared)
 {
-    buildContext = &shared;
     const xml_tools::Node* style = shared.GetStyleNode(node);
     const std::string samplesFolder = shared.samplesManager != nullptr ? shared.samplesManager->GetSamplesFolder()
                                                                        : std::string();
     const std::vector<std::string> listItems =
         MiniFileSplitList(shared.GetAttributeWithConstants("extension", node, style, ""));
-    extensions.clear();
+    Declaration declaration;
     for (const std::string& item : listItems)
-        extensions.push_back(ReduceExtension(item));
-    entries.clear();
+        declaration.extensions.push_back(ReduceExtension(item));
     for (const xml_tools::Node* child = node->first_node(); child != nullptr; child = child->next_sibling()) {
         if (child->type() != rapidxml::node_element || xml_tools::NameOf(child) == "multiple_params")
             continue;
-        entries.push_back(ReadEntry(child, shared, samplesFolder, listItems));
+        declaration.entries.push_back(ReadEntry(child, shared, samplesFolder, listItems));
     }
-    emptySelectionText = shared.GetAttributeWithConstants("empty-selection-text", node, style, "");
+    return declaration;
+}
+
+void MiniFileBrowser::ReadBrowserAttributes(Declaration declaration, const xml_tools::Node* node,
+                                            DeclarativeUI::SShared& shared)
+{
+    buildContext = &shared;
+    extensions = std::move(declaration.extensions);
+    entries = std::move(declaration.entries);
+    emptySelectionText = shared.GetAttributeWithConstants("empty-selection-text", node, shared.GetStyleNode(node), "");
 }
 
 MiniFileBrowser::Entry MiniFileBrowser::ReadEntry(const xml_tools::Node* child, DeclarativeUI::SShared& shared,

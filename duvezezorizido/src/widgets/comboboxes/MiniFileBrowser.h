@@ -69,8 +69,15 @@ public:
     explicit MiniFileBrowser(const std::string& name);
     ~MiniFileBrowser() override;
 
-    // Reads the "extension" list, the sub-nodes and "empty-selection-text".
-    void ReadBrowserAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
+    // The "extension" list (reduced) and the sub-nodes, as declared.
+    struct Declaration
+    {
+        std::vector<std::string> extensions;
+        std::vector<Entry> entries;
+    };
+    static Declaration ReadDeclaration(const xml_tools::Node* node, DeclarativeUI::SShared& shared);
+    // Takes the declaration and reads "empty-selection-text".
+    void ReadBrowserAttributes(Declaration declaration, const xml_tools::Node* node, DeclarativeUI::SShared& shared);
 
     // Emits "SaveFile"(current file).
     virtual void Save();
@@ -128,8 +135,8 @@ protected:
     void PaintOverlay(juce::Graphics&) override {}
 
 private:
-    Entry ReadEntry(const xml_tools::Node* child, DeclarativeUI::SShared& shared, const std::string& samplesFolder,
-                    const std::vector<std::string>& listItems);
+    static Entry ReadEntry(const xml_tools::Node* child, DeclarativeUI::SShared& shared,
+                           const std::string& samplesFolder, const std::vector<std::string>& listItems);
     // The last folder entry without the read-only flag; null when none.
     const Entry* TargetFolder() const;
     bool InWritableFolder(const std::string& path) const;

@@ -421,6 +421,9 @@ TEST_F(MiniFileBrowserFixture, ControlledBrowserFollowsItsParameters)
         {R"(param="9")", "MiniFileBrowser : file path param must be a data."},
         {R"(><multiple_params title="file-name" param="9"/)", "MiniFileBrowser : file name param must be a data."},
         {R"(><multiple_params title="other" param="7"/)", "B : unsupported parameter other"},
+        // The sub-nodes are read first.
+        {R"(param="9"><button/)", "MiniFileBrowser : invalid sub-node button"},
+        {R"(><multiple_params title="other" param="7"/><button/)", "MiniFileBrowser : invalid sub-node button"},
     };
     for (const auto& [attributes, error] : refused) {
         SCOPED_TRACE(attributes);
