@@ -272,11 +272,8 @@ void IMCBBrowserItem::mouseEnter(const juce::MouseEvent& e)
 
 void IMCBBrowserItem::mouseExit(const juce::MouseEvent& e)
 {
-    if (mDeleteIcon != nullptr) {
-        if (mDeleteIcon->getBounds().contains(e.getEventRelativeTo(this).getPosition()))
-            return;
+    if (mDeleteIcon != nullptr && !mDeleteIcon->getBounds().contains(e.getEventRelativeTo(this).getPosition()))
         mDeleteIcon->setVisible(false);
-    }
     Button::mouseExit(e);
 }
 

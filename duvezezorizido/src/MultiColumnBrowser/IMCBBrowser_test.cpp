@@ -615,6 +615,17 @@ TEST(IMCBBrowser, AUserRowsDeleteIconShowsOnHoverAndAsksToRemoveIt)
     organ = tree.Column(1).GetItem(1);
     tree.Send(200, 30, false); // over Organ
     EXPECT_TRUE(organ->GetDeleteIcon()->isVisible());
+    // Leaving the row for its icon keeps the icon and still ends the row's hover.
+    struct ExitCounter : ISmartComponentListener
+    {
+        void onSmartComponentMouseExit(SmartComponent*, const juce::MouseEvent&) override { ++exits; }
+        int exits = 0;
+    } exitCounter;
+    SmartComponent::AddListener(organ, &exitCounter);
+    tree.Send(270, 30, false);
+    EXPECT_EQ(exitCounter.exits, 1);
+    EXPECT_TRUE(organ->GetDeleteIcon()->isVisible());
+    SmartComponent::RemoveListener(organ, &exitCounter);
     tree.Click(280, 30); // its delete icon
     auto& popup = dynamic_cast<MessagePopup&>(*tree.builder.shared.components.at("MessagePopup"));
     EXPECT_EQ(popup.GetButton(0).text, "Ok");
