@@ -275,7 +275,9 @@ MCBTreeNode* MCBTreeNode::Neighbour(MCBTreeNode* node, bool wrap, bool forward)
     if (node->mIndexInParent) {
         const std::size_t count = parent->GetChildCount();
         std::size_t index = static_cast<std::size_t>(*node->mIndexInParent);
-        for (std::size_t tries = 1; tries < count; ++tries) {
+        // With wrap the last try comes back to the node: a sole child is its own neighbour.
+        const std::size_t tries = wrap ? count : count - 1;
+        for (std::size_t tried = 0; tried < tries; ++tried) {
             if (forward) {
                 if (index + 1 < count)
                     ++index;

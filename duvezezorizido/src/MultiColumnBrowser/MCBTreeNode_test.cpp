@@ -162,6 +162,8 @@ TEST(MCBTreeNode, NeighboursCrossFoldersAndSkipEmptyOnes)
         {"C/c1", true, false, "A/a1"},  {"A/a2", true, true, "A/a1"},  {"A/a1", false, false, "C/c1"},
         {"B/b1", false, false, "A/a2"}, {"A/a1", false, true, "A/a2"}, {"C", true, false, "A"},
         {"C", true, true, "A"},         {"A", false, false, "C"},      {"A", true, false, "B"},
+        // With wrap a sole child is its own neighbour.
+        {"C/c1", true, true, "C/c1"},   {"C/c1", false, true, "C/c1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from + (c.forward ? " next" : " previous") + (c.wrap ? " wrap" : ""));
