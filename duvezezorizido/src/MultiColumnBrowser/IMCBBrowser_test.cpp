@@ -573,6 +573,20 @@ TEST(IMCBBrowser, TheLegacySwitchRebuildsWithOrWithoutTheLegacyRemovals)
     EXPECT_EQ(tree.Column(0).GetItemCount(), 3u);
 }
 
+TEST(IMCBBrowser, ARegroupFileMovesTheChildrenOfItsPrefixIntoItsTarget)
+{
+    guitest::ResourcesFolder resources;
+    // Folder; prefix; target below the root.
+    resources.folder.MakeFile("regroup.txt", "Bass;Wobble;Heavy\n");
+    BrowserTree tree(BrowserXml(R"(item-template="Item" regroup-and-rename-file="regroup.txt")"));
+    ASSERT_EQ(tree.error, "");
+    tree.Show();
+    tree.browser->Open();
+    EXPECT_NE(MCBTreeNode::FindByPath(tree.browser->GetRoot(), "Heavy/Wobble"), nullptr);
+    EXPECT_EQ(MCBTreeNode::FindByPath(tree.browser->GetRoot(), "Bass/Wobble"), nullptr);
+    EXPECT_EQ(MCBTreeNode::FindByPath(tree.browser->GetRoot(), "Bass")->GetChildCount(), 2u);
+}
+
 TEST(IMCBBrowser, WithoutSelectOnClickADoubleClickConfirmsAndCloses)
 {
     OpenBrowser open(R"(item-template="Item" close-on-click="0" select-on-click="0")");

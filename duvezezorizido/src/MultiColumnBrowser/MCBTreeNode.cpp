@@ -464,7 +464,7 @@ void MCBTreeNode::ApplyPrefixMoves(const std::vector<MCBNodeGroup>& groups)
         MCBTreeNode* folder = FindByPath(this, group.key);
         if (folder == nullptr)
             continue;
-        for (const auto& [target, prefix] : group.entries) {
+        for (const auto& [prefix, target] : group.entries) {
             std::vector<std::string> names;
             for (const auto& child : folder->mChildren)
                 if (child && child->GetName().starts_with(prefix))

@@ -123,7 +123,7 @@ public:
     static MCBTreeNode* MoveChild(MCBTreeNode* root, MCBTreeNode* source, const std::string& targetPath,
                                   const std::string& childName);
     static void ApplyMoveList(MCBTreeNode* root, const std::vector<MCBNodeGroup>& groups);
-    // On the root: (first = target path, second = name prefix) per entry.
+    // On the root: (first = name prefix, second = target path) per entry.
     void ApplyPrefixMoves(const std::vector<MCBNodeGroup>& groups);
     // Leaves "<key><separator><rest>" of `node` go into folder <key> as <rest>;
     // keys differing only in ASCII case share the folder met first.

@@ -254,7 +254,7 @@ TEST(MCBTreeNode, MoveListMovesAWholeFolderAndPrunesIt)
 TEST(MCBTreeNode, PrefixMovesRenameWithoutPrefixAndSeparator)
 {
     auto root = MakeTree({"All/BS Deep", "All/BS Wide", "All/Pad", "All/BS"});
-    root->ApplyPrefixMoves({{"All", {{"Bass", "BS"}}}});
+    root->ApplyPrefixMoves({{"All", {{"BS", "Bass"}}}});
     EXPECT_EQ(Describe(root.get()), "All{Pad},Bass{Deep,Wide,BS}");
     MCBTreeNode* bass = MCBTreeNode::FindByPath(root.get(), "Bass");
     EXPECT_EQ(NameOf(bass->GetChildByName("Wide")), "Bass/Wide");
