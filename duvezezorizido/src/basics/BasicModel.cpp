@@ -48,7 +48,7 @@ int32_t BasicParametersDescriptors::GetParamIdFromText(const std::string& name) 
         return defaultDescriptor.id;
     const std::string message = "Param not found: " + name;
     LogCategoryError("gui", message);
-    THROW_CEXCEPTION(message);
+    THROW_CEXCEPTION_AT(message, "duvezezorizido/src/basics/BasicModel", 145);
 }
 
 void BasicParametersDescriptors::SetValue(int32_t id, float value, IViewControlled* except)

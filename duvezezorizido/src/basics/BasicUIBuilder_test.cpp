@@ -93,7 +93,12 @@ TEST_F(BasicBuilder, ParameterNamesAndTheirErrors)
     EXPECT_EQ(model.GetParamIdFromText("Resonance"), 1);
     EXPECT_EQ(model.GetParamIdFromText("Default"), -1) << "the default descriptor's own name";
     testsupport::LogCapture log("gui error\n");
-    EXPECT_THROW(model.GetParamIdFromText("Drive"), CException);
+    try {
+        model.GetParamIdFromText("Drive");
+        ADD_FAILURE() << "no exception";
+    } catch (const CException& error) {
+        EXPECT_STREQ(error.what(), "Param not found: Drive(duvezezorizido/src/basics/BasicModel:145)");
+    }
     if (testsupport::LogCapture::Active("gui", 4))
     {
         EXPECT_EQ(log.Matching(4, "Param not found: Drive").size(), 1u);
