@@ -197,10 +197,8 @@ std::string RemoteController::ListPresetsText(int32_t factoryFilter, const std::
         }
         if (instrument != 0 && static_cast<long>(instrument) != listed)
             continue;
-        if (listed <= 0)
-            continue;
         const uint32_t key = static_cast<uint32_t>(listed);
-        const std::string instrumentName = DuveZezorizIdo::GetInstrumentName(key, false);
+        const std::string instrumentName = DuveZezorizIdo::GetInstrumentName(key, true);
         for (const auto& preset : browser.GetPresetsMatching(DuveZezorizIdo::PresetBrowserController::kAnyMode, bank,
                                                              factoryFilter, {}, key, {}, {}, false))
             text += "\"" + preset.name + "\" \"" + preset.bankName + "\" \"" + instrumentName + "\"\n";
@@ -254,17 +252,13 @@ std::string RemoteController::ImportFile(const std::string& path)
     }
     if (read && result.failedNames.empty())
         return {};
-    CLog::Log("preset", 4, "[RemoteController::ImportFile] ", path, " : ", result.error);
-    std::string reply = "Error: An error occured while importing " + path;
-    if (!result.failedNames.empty())
-    {
-        reply += ". List of preset in error :";
-        for (const std::string& name : result.failedNames)
-            reply += "\n" + name;
-    }
-    else if (!result.error.empty())
-        reply += ": " + result.error;
-    return reply;
+    // The reply is the fixed text; what went wrong is logged.
+    std::string failed;
+    for (const std::string& name : result.failedNames)
+        failed += " " + name;
+    CLog::Log("preset", 4, "[RemoteController::ImportFile] ", path, " : ", result.error,
+              failed.empty() ? "" : " presets in error :", failed);
+    return "Error: An error occured while importing " + path;
 }
 
 std::string RemoteController::Export(const Tokens& tokens)

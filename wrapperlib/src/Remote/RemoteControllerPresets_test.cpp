@@ -468,8 +468,7 @@ TEST_F(PresetConsoleFixture, ImportInSoundDesignModeKeepsEachPresetsFactoryFlag)
     std::string error;
     const std::string archive = runtime.folder / "Designed.bank";
     ASSERT_TRUE(Dz::PresetImportExport::ExportPresets(archive, presets, "", error)) << error;
-    EXPECT_EQ(Run("import \"" + archive + "\""),
-              "Error: An error occured while importing " + archive + ". List of preset in error :\nStray");
+    EXPECT_EQ(Run("import \"" + archive + "\""), "Error: An error occured while importing " + archive);
     ASSERT_TRUE(product.Manager().SetSoundDesignMode(false));
 
     const std::filesystem::path kestrolyn = std::filesystem::path(bankRoot()) / "Kestrolyn One";
@@ -598,6 +597,8 @@ TEST_F(PresetConsoleFixture, ImportAndExportRefuseBadFilesAndKeepTheOldTarget)
         const std::string reply = Run(row.line);
         EXPECT_EQ(reply.substr(0, row.reply.size()), row.reply) << reply;
     }
+    // A failed import replies the fixed text only.
+    EXPECT_EQ(Run("import \"" + missing + "\""), "Error: An error occured while importing " + missing);
     std::ifstream kept(runtime.folder / "Occupied.bank/keep");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "before");
     EXPECT_FALSE(std::filesystem::exists(runtime.folder / "N.bank"));
@@ -621,8 +622,7 @@ TEST_F(PresetConsoleFixture, ImportAndExportRefuseBadFilesAndKeepTheOldTarget)
     std::string error;
     const std::string hostile = runtime.folder / "Hostile.bank";
     ASSERT_TRUE(Dz::PresetImportExport::ExportPresets(hostile, presets, "", error)) << error;
-    EXPECT_EQ(Run("import \"" + hostile + "\""), "Error: An error occured while importing " + hostile +
-                                                     ". List of preset in error :\n../../Escaped\nStray\nLower");
+    EXPECT_EQ(Run("import \"" + hostile + "\""), "Error: An error occured while importing " + hostile);
     EXPECT_TRUE(std::filesystem::is_regular_file(UserPresetPath("Hostile", "Fine")));
     EXPECT_TRUE(std::filesystem::is_regular_file(UserPresetPath("Hostile", "Zero")));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bankRoot()) / "Kestrolyn One" / "Escaped"));
