@@ -292,6 +292,7 @@ void RemoteController::ClearParamNames(size_t slot)
 {
     std::lock_guard lock(paramNamesMutex);
     paramNames.at(slot).clear();
+    paramNamesFilled.at(slot) = false;
 }
 
 void RemoteController::SetNoteSounding(int note, bool sounding)

@@ -228,6 +228,7 @@ private:
     IPC::IPCServer server;
     std::mutex paramNamesMutex;
     std::array<NameSet, 3> paramNames;
+    std::array<bool, 3> paramNamesFilled{}; // a slot's set is filled once, even when it stays empty
     std::unordered_map<std::string, int> noteNames;
     std::array<std::atomic<uint64_t>, 2> soundingNotes{};
 };

@@ -208,8 +208,9 @@ std::string RemoteController::CompleteParameterName(size_t slot, const std::stri
 {
     const uint32_t instrument = SlotInstrument(slot);
     return WithParamNames(slot, [&](NameSet& names) {
-        if (names.empty())
+        if (!paramNamesFilled.at(slot))
         {
+            paramNamesFilled.at(slot) = true;
             std::cout << "Creating param names set.";
             // An empty part slot (instrument 0) or an instrument whose description has not loaded gets an
             // empty table, so its completion is empty rather than an error.

@@ -119,11 +119,14 @@ TEST_F(ParamConsoleFixture, CompletingANameOfAnEmptyPartSlotGivesNothing)
 {
     // Part 1 holds no instrument, whose descriptor table did not exist.
     ASSERT_EQ(product.controller->GetSlotInstrumentId(1), 0u);
+    testing::internal::CaptureStdout();
     for (const std::string line : {"get1 --complete 1 A", "set1 --complete 1 A", "get1 --complete 1"})
     {
         SCOPED_TRACE(line);
         EXPECT_EQ(Run(line), "");
     }
+    // Its empty set is made once.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Creating param names set.");
 }
 
 TEST_F(ParamConsoleFixture, ShowMacroPrintsMappingTreesToTheirDepth)
