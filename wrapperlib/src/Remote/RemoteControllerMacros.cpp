@@ -109,12 +109,13 @@ void RemoteController::PrintMappingTree(std::string& text, uint32_t id, int dept
 
 std::vector<std::string> RemoteController::GetMacroParameterNames()
 {
-    // The sources of the current slot's mappings: the macros and the mirrored parameters.
+    // Every id the current slot's mappings list: sources and targets.
     std::unordered_set<int32_t> ids;
     if (ParamMappingMgr* mappings = controller->GetParamMappingMgr())
         for (const MappingListEntry& entry : mappings->ListMappings())
-            if (entry.source >= 0)
-                ids.insert(entry.source);
+            for (const int32_t id : {entry.source, entry.firstTarget, entry.secondTarget})
+                if (id >= 0)
+                    ids.insert(id);
     std::vector<std::string> names;
     names.reserve(ids.size());
     for (const int32_t id : ids)

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 using Vellmar::WrapperLib::RemoteController;
 
 namespace {
@@ -151,13 +154,24 @@ TEST_F(ParamConsoleFixture, ShowMacroPrintsMappingTreesToTheirDepth)
         EXPECT_EQ(Run(row.line), row.reply);
     }
 
-    // The default preset's macros, each with its destinations under it; the
-    // completion offers the macros, last first.
+    // Every id the default preset's mappings list, in byte order: the macros
+    // with their destinations under them, and each destination on its own.
     const std::string all = Run("show_macro");
-    EXPECT_EQ(all.rfind("__Macro1 (", 0), 0u) << all;
+    EXPECT_NE(all.find("\n__Macro1 ("), std::string::npos) << all;
     EXPECT_NE(all.find("\n  |-> Cutoff (0.500000n)\n"), std::string::npos) << all;
     EXPECT_NE(all.find("\n__Macro8 ("), std::string::npos) << all;
-    EXPECT_EQ(Run("show_macro --complete 1"),
-              "__Macro8\n__Macro7\n__Macro6\n__Macro5\n__Macro4\n__Macro3\n__Macro2\n__Macro1");
+    EXPECT_NE(all.find("\nCutoff (0.500000n) -> empty\n"), std::string::npos) << all;
+    // The completion offers the same names, in no set order.
+    std::vector<std::string> shown;
+    std::vector<std::string> offered;
+    std::istringstream shownLines(all);
+    for (std::string line; std::getline(shownLines, line);)
+        if (!line.empty() && line[0] != ' ')
+            shown.push_back(line.substr(0, line.find(" (")));
+    std::istringstream offeredLines(Run("show_macro --complete 1"));
+    for (std::string line; std::getline(offeredLines, line);)
+        offered.push_back(line);
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, shown);
     EXPECT_EQ(Run("show_macro Cutoff --complete 2"), "");
 }
