@@ -244,6 +244,13 @@ TEST_F(TutoStepActionsTest, AStepPresetIsFoundAsWrittenElseBelowThePresetRoot)
         step.preset = text;
         EXPECT_TRUE(loading.ExecuteAction(&step)) << text;
     }
+    {
+        // The browser refuses every load while its information panel writes: the step fails, nothing loads.
+        const PresetBrowserController::InfoPanelEdit edit(browser);
+        TutoStep step;
+        step.preset = written;
+        EXPECT_FALSE(loading.ExecuteAction(&step));
+    }
     Resources::GetInstance().SetResourcesFolder(previous);
     manager.SetBrowserController(nullptr);
     ASSERT_EQ(manager.loader->paths.size(), 2u);
