@@ -290,15 +290,11 @@ void PlaylistLegacyImporter::MakeUniquePlaylistName(std::string& name)
         changed = false;
         for (uint32_t index = 0; index < kInstrumentCount; ++index) {
             const std::string folder = JoinLegacyPath(GetInstrumentName(index, true), kPlaylistsFolder);
-            if (!PresetPathExists(JoinLegacyPath(folder, name)))
-                continue;
-            std::string candidate;
-            do {
-                ++counter;
-                candidate = name + " (" + std::to_string(counter) + ")";
-            } while (PresetPathExists(JoinLegacyPath(folder, candidate)));
-            name = candidate;
-            changed = true;
+            // Each clash appends to the name as it stands: "Live" -> "Live (1)" -> "Live (1) (2)".
+            while (PresetPathExists(JoinLegacyPath(folder, name))) {
+                name += " (" + std::to_string(++counter) + ")";
+                changed = true;
+            }
         }
     }
 }
@@ -361,7 +357,8 @@ bool PlaylistLegacyImporter::ParseFromFile(const std::string& file, std::vector<
         return false;
     }
     if (outInfo.empty()) {
-        CLog::Log("init", 4, "[ImportLegacyMVV::ParseFromFile] Failed to parse playlist file, outInfo is empty");
+        CLog::Log("init", 4, "[ImportLegacyMVV::ParseFromFile] Failed to parse playlist file, outInfo is empty",
+                  file);
         return false;
     }
     return true;

@@ -141,7 +141,7 @@ TEST_F(PlaylistLegacyImporterTest, RefusedFilesAreLogged)
     {
         const char* name;
         const char* text; // null: no file
-        const char* logged;
+        const char* logged; // followed by the file's path
     };
     const Row rows[] = {
         {"missing file", nullptr, "File not found : "},
@@ -162,7 +162,7 @@ TEST_F(PlaylistLegacyImporterTest, RefusedFilesAreLogged)
         if (testsupport::LogCapture::Active("init", 4)) {
             bool found = false;
             for (const std::string& line : log.lines)
-                found = found || line.find(row.logged) != std::string::npos;
+                found = found || line.find(row.logged + file) != std::string::npos;
             EXPECT_TRUE(found);
         }
     }
@@ -217,6 +217,12 @@ TEST_F(PlaylistLegacyImporterTest, UniqueNamesCountOnAcrossInstruments)
     name = "Live";
     PlaylistLegacyImporter::MakeUniquePlaylistName(name);
     EXPECT_EQ(name, "Live (1) (2)");
+
+    temp.MakeFolder("preset/" + std::string(kOwnInstrumentName) + "/Playlists/Song");
+    temp.MakeFolder("preset/" + std::string(kOwnInstrumentName) + "/Playlists/Song (1)");
+    name = "Song";
+    PlaylistLegacyImporter::MakeUniquePlaylistName(name);
+    EXPECT_EQ(name, "Song (1) (2)") << "each clash appends to the name as it stands";
 
     name = "Fresh";
     PlaylistLegacyImporter::MakeUniquePlaylistName(name);
