@@ -304,15 +304,15 @@ void LocalPresetManager::ScanFolder(const std::string& subfolder, std::vector<st
             std::rotate(names.begin(), found, found + 1);
     if (!showSubfolders)
         return;
+    // The sub-folder names, of all sub-folders, are sorted together after the top-level names.
+    const size_t first = names.size();
     std::error_code error;
     for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
         std::error_code kind;
-        if (!it->is_directory(kind))
-            continue;
-        const size_t first = names.size();
-        addEntries(it->path(), it->path().filename().string());
-        std::sort(names.begin() + static_cast<std::ptrdiff_t>(first), names.end());
+        if (it->is_directory(kind))
+            addEntries(it->path(), it->path().filename().string());
     }
+    std::sort(names.begin() + static_cast<std::ptrdiff_t>(first), names.end());
 }
 
 void LocalPresetManager::RefreshPresetList()

@@ -300,6 +300,13 @@ TEST(LocalPresetManager, ListsFactoryThenUserPresetsInTheirOrder)
     EXPECT_EQ(built.manager->GetPresetPathFromIdx(5), built.Folder() + "/User/c.lpr");
     EXPECT_EQ(built.manager->GetPresetPathFromIdx(6), "");
     EXPECT_EQ(built.manager->GetErrorText(), "File not found.");
+
+    for (const char* name : {"Factory/w/z.lpr", "Factory/x/a.lpr", "Factory/w/b.lpr"})
+        built.Put(name, LocalPresetNumbers({"0.1"}));
+    built.manager->RefreshPresetList();
+    EXPECT_EQ(built.manager->GetFactoryNames(),
+              (std::vector<std::string>{"Default", "a", "b", "w/b", "w/z", "x/a", "x/y"}))
+        << "the sub-folders' names sort together";
 }
 
 TEST(LocalPresetManager, SavesATargetAndLoadsItBackAsOneUndoStep)
