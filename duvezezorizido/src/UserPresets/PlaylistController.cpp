@@ -209,7 +209,7 @@ void PlaylistController::SaveWithRows(PlaylistFile& file, const std::string& pla
 {
     file.Save(true);
     if (!file.LastSaveSucceeded())
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController] Couldn't save playlist : ", playlistName);
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController] Couldn't save playlist : ", playlistName);
     OnPlaylistModified(playlistName);
 }
 
@@ -314,8 +314,8 @@ bool PlaylistController::PasteCopiedElements(int32_t afterRow, const std::string
         else if (fs::create_directories(uuidFolder, error), !error)
             fs::copy_file(fs::path(entry.filePath), destination, fs::copy_options::overwrite_existing, error);
         if (error) {
-            CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::PasteCopiedElements] Failed to copy file : ",
-                      entry.filePath, " to ", destination.string(), " : ", error.message());
+            CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController::PasteCopiedElements] Failed to copy file : ",
+                       entry.filePath, " to ", destination.string(), " : ", error.message());
             fs::remove_all(uuidFolder, error);
             RemovePastedCopies(copies);
             return false;
@@ -345,12 +345,12 @@ bool PlaylistController::Export(const std::string& playlistName, const std::stri
                                 const std::string& rootName)
 {
     if (!PlaylistFile::IsContainedName(playlistName) || !PlaylistFile::IsContainedName(rootName)) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistFile::Export] Couldn't zip : ", zipPath, " : name refused");
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistFile::Export] Couldn't zip : ", zipPath, " : name refused");
         return false;
     }
     if (!PlaylistExists(playlistName)) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistFile::Export] Couldn't zip : ", zipPath, " : no playlist ",
-                  playlistName);
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistFile::Export] Couldn't zip : ", zipPath, " : no playlist ",
+                   playlistName);
         return false;
     }
     const fs::path folder = GetPlaylistsFolder() / fs::path(playlistName);
@@ -375,12 +375,12 @@ bool PlaylistController::Export(const std::string& playlistName, const std::stri
     }
     catch (const std::exception& exception) {
         fs::remove(partial, error);
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistFile::Export] Couldn't zip : ", zipPath, " : ",
-                  PlaylistControllerErrorText(exception));
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistFile::Export] Couldn't zip : ", zipPath, " : ",
+                   PlaylistControllerErrorText(exception));
         return false;
     }
     if (!fs::exists(target, error)) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistFile::Export] Couldn't zip : ", zipPath);
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistFile::Export] Couldn't zip : ", zipPath);
         return false;
     }
     return true;
@@ -391,8 +391,8 @@ bool PlaylistController::Export(const std::string& playlistName, const std::stri
 bool PlaylistController::Import(const std::string& archivePath)
 {
     if (importing) {
-        CLog::Log(kPlaylistControllerLog, 3, "[PlaylistController::Import] An import is already running; refused : ",
-                  archivePath);
+        CLOG_TRACE(kPlaylistControllerLog, 3, "[PlaylistController::Import] An import is already running; refused : ",
+                   archivePath);
         return false;
     }
     importing = true;
@@ -452,8 +452,8 @@ bool PlaylistController::ImportInNewThread(const std::string& archivePath)
             throw Poco::RuntimeException(errors.messages.front());
     }
     catch (const std::exception& exception) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::Import] Couldn't unzip : ", archivePath, " to ",
-                  tmp.string(), " : ", PlaylistControllerErrorText(exception));
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController::Import] Couldn't unzip : ", archivePath, " to ",
+                   tmp.string(), " : ", PlaylistControllerErrorText(exception));
         PlaylistControllerClearUnpack(tmp);
         return false;
     }
@@ -473,12 +473,12 @@ bool PlaylistController::ImportUnpacked(const fs::path& tmp, std::string name, c
         }
         folder = tmp / fs::path(top);
         if (top.empty() || !fs::exists(folder, error)) {
-            CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::Import] Couldn't unzip to : ", folder.string());
+            CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController::Import] Couldn't unzip to : ", folder.string());
             PlaylistControllerClearUnpack(tmp);
             return false;
         }
-        CLog::Log(kPlaylistControllerLog, 3, "[PlaylistController::Import] Playlist filename has been changed from ",
-                  top, " to ", name);
+        CLOG_TRACE(kPlaylistControllerLog, 3, "[PlaylistController::Import] Playlist filename has been changed from ",
+                   top, " to ", name);
         name = top;
         const size_t dot = top.rfind('.');
         if (dot != std::string::npos && top.find('\\', dot) == std::string::npos && top.substr(dot) == ".vplst") {
@@ -489,13 +489,13 @@ bool PlaylistController::ImportUnpacked(const fs::path& tmp, std::string name, c
     }
     const fs::path json = folder / fs::path(name + ".json");
     if (!fs::is_regular_file(json, error)) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::Import] The playlist doesn't contain any JSON file : ",
-                  json.string());
+        CLOG_TRACE(kPlaylistControllerLog, 4,
+                   "[PlaylistController::Import] The playlist doesn't contain any JSON file : ", json.string());
         PlaylistControllerClearUnpack(tmp);
         return false;
     }
     if (!PlaylistFile::IsContainedName(name)) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::Import] Playlist name refused : ", name);
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController::Import] Playlist name refused : ", name);
         PlaylistControllerClearUnpack(tmp);
         return false;
     }
@@ -515,8 +515,8 @@ bool PlaylistController::ImportUnpacked(const fs::path& tmp, std::string name, c
     const fs::path target = GetPlaylistsFolder() / fs::path(newName);
     fs::rename(folder, target, error);
     if (error || !fs::exists(target)) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::Import] Failed to rename  : ", folder.string(),
-                  " to ", target.string(), error ? " : " + error.message() : std::string());
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController::Import] Failed to rename  : ", folder.string(),
+                   " to ", target.string(), error ? " : " + error.message() : std::string());
         PlaylistControllerClearUnpack(tmp);
         return false;
     }
@@ -541,8 +541,8 @@ bool PlaylistController::FinishImport(const fs::path& folder, const std::string&
     if (oldJson != json)
         fs::rename(oldJson, json, error);
     if (error || !fs::exists(json)) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::Import] Failed to rename  : ", oldJson.string(),
-                  " to ", json.string(), error ? " : " + error.message() : std::string());
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController::Import] Failed to rename  : ", oldJson.string(),
+                   " to ", json.string(), error ? " : " + error.message() : std::string());
         return false;
     }
 
@@ -551,18 +551,18 @@ bool PlaylistController::FinishImport(const fs::path& folder, const std::string&
         document = nlohmann::json::parse(PlaylistControllerReadFile(json));
     }
     catch (const nlohmann::json::exception& exception) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::Import] Failed to load : ", json.string(), " : ",
-                  exception.what());
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController::Import] Failed to load : ", json.string(), " : ",
+                   exception.what());
         return false;
     }
     if (!document.is_object() || !document.contains("instrument")) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::Import] Invalid Json file : ", json.string());
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController::Import] Invalid Json file : ", json.string());
         return false;
     }
     const nlohmann::json& instrument = document["instrument"];
     if (!instrument.is_string() || instrument.get<std::string>() != instrumentName) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::Import] Wrong instrument : ",
-                  instrument.is_string() ? instrument.get<std::string>() : instrument.dump(), " | ", instrumentName);
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController::Import] Wrong instrument : ",
+                   instrument.is_string() ? instrument.get<std::string>() : instrument.dump(), " | ", instrumentName);
         return false;
     }
 
@@ -582,8 +582,8 @@ bool PlaylistController::FinishImport(const fs::path& folder, const std::string&
                                         "/" + entry["name"].get<std::string>();
     std::string writeError;
     if (!WriteFileReplacing(json, document.dump(4), writeError)) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::Import] Failed to write : ", json.string(), " : ",
-                  writeError);
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController::Import] Failed to write : ", json.string(), " : ",
+                   writeError);
         return false;
     }
 
@@ -608,7 +608,7 @@ bool PlaylistController::FinishImport(const fs::path& folder, const std::string&
     }
     // Any error here fails the import, so the caller removes the moved folder and its rows.
     catch (const std::exception& exception) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::Import] ", exception.what());
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController::Import] ", exception.what());
         return false;
     }
     return true;
@@ -633,8 +633,8 @@ bool PlaylistController::ProcessPresetsFromImport()
         browser->processPresetsFiles((model->GetDatabaseFolder() / instrumentName).string(), 1, known, "", 0);
     }
     catch (const std::exception& exception) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::Import] Failed to processPresetsFiles : ",
-                  exception.what());
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController::Import] Failed to processPresetsFiles : ",
+                   exception.what());
         return false;
     }
     return true;
@@ -646,7 +646,7 @@ bool PlaylistController::ImportLegacy(const std::string& name, const std::string
     const std::string file = legacyFolder + "/plugin.concert.xml";
     std::vector<UserPresets::LegacySong> legacySongs;
     if (!PlaylistLegacyImporter::ParseFromFile(file, legacySongs)) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::ImportLegacy] Couldn't parse : ", file);
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController::ImportLegacy] Couldn't parse : ", file);
         PlaylistLegacyImporter::ClearPath(path);
         return false;
     }
@@ -656,13 +656,13 @@ bool PlaylistController::ImportLegacy(const std::string& name, const std::string
     context.playlistName = uniqueName;
     if (!PlaylistFile::IsContainedName(uniqueName) ||
         !PlaylistLegacyImporter::UpdatePathPresetToMove(legacyFolder, legacySongs, context)) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::ImportLegacy] Couldn't UpdatePathPresetToMove : ",
-                  file);
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController::ImportLegacy] Couldn't UpdatePathPresetToMove : ",
+                   file);
         PlaylistLegacyImporter::ClearPath(path);
         return false;
     }
     if (!PlaylistLegacyImporter::CopyPlaylists(context.moves)) {
-        CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController::ImportLegacy] Couldn't CopyPlaylists : ", file);
+        CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController::ImportLegacy] Couldn't CopyPlaylists : ", file);
         PlaylistLegacyImporter::ClearPath(path);
         return false;
     }
@@ -697,7 +697,7 @@ void PlaylistController::ImportLegacyPlaylists(const PlaylistLegacyImporter::Pla
 {
     for (const auto& [playlistName, legacySongs] : playlistsByName) {
         if (!PlaylistFile::IsContainedName(playlistName)) {
-            CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController] Legacy playlist name refused : ", playlistName);
+            CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController] Legacy playlist name refused : ", playlistName);
             continue;
         }
         try {
@@ -718,12 +718,15 @@ void PlaylistController::ImportLegacyPlaylists(const PlaylistLegacyImporter::Pla
                 }
                 file.AddPresetsToSong(song, pairs);
             }
-            CLog::Log(kPlaylistControllerLog, 1, "Saving playlist ", playlistName);
-            file.Save(true);
+            // The playlist's entries are listed from its rows; the file is written even without them.
+            if (!file.UpdateDatabase())
+                CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController] Couldn't write the rows of playlist : ",
+                           playlistName);
+            file.Save(false);
         }
         catch (const std::exception& exception) {
-            CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController] Legacy playlist ", playlistName, " : ",
-                      exception.what());
+            CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController] Legacy playlist ", playlistName, " : ",
+                       exception.what());
         }
     }
 }
@@ -753,8 +756,8 @@ void PlaylistController::RemoveMissingPlaylists()
                                                   fs::path(row.name),
                                               error);
         if (!present) {
-            CLog::Log(kPlaylistControllerLog, 2, "[PlaylistController] Playlist folder missing, rows removed : ",
-                      row.name);
+            CLOG_TRACE(kPlaylistControllerLog, 2, "[PlaylistController] Playlist folder missing, rows removed : ",
+                       row.name);
             model->DeletePlaylist(row.key);
         }
     }
@@ -801,8 +804,8 @@ void PlaylistController::ReadPlaylistFolders()
             file.Save(true);
         }
         catch (const std::exception& exception) {
-            CLog::Log(kPlaylistControllerLog, 4, "[PlaylistController] Couldn't read playlist folder ", playlistName,
-                      " : ", exception.what());
+            CLOG_TRACE(kPlaylistControllerLog, 4, "[PlaylistController] Couldn't read playlist folder ", playlistName,
+                       " : ", exception.what());
         }
     }
 }
@@ -813,7 +816,7 @@ void PlaylistController::PopulatePlaylists()
     PlaylistLegacyImporter importer;
     const bool imported = importer.ImportLegacyMVV();
     if (!imported)
-        CLog::Log("init", 4, "[PresetBrowserController::populateDatabase] Couldn't parse legacy playlists");
+        CLOG_TRACE("init", 4, "[PresetBrowserController::populateDatabase] Couldn't parse legacy playlists");
     // A failed import whose projects are still marked runs again at the next
     // start, which writes its playlists then: written now they would be
     // written twice. Once the marker is gone (a removal that failed part

@@ -499,6 +499,33 @@ TEST_F(PlaylistControllerTest, LegacyPlaylistsBecomePlaylistFiles)
     EXPECT_EQ(playlists->GetRows()[1].entry.uuid, "aaaa-bbbb-cccc-dddd");
 }
 
+// The legacy playlist's file is written once, also when its entry rows cannot
+// be, and each line names its place in the source.
+TEST_F(PlaylistControllerTest, ALegacyPlaylistIsWrittenOnceWithoutItsRows)
+{
+    const std::string copy = PlaylistFolder("Old") + "/Verse/aaaa-bbbb-cccc-dddd/Pad";
+    PresetDataId identity;
+    identity.name = "Pad";
+    identity.instrumentId = kOwnInstrumentId;
+    ASSERT_TRUE(PresetData::WritePresetFile(copy, PresetData(identity)));
+    ASSERT_EQ(model.GetDatabase().Execute("DROP TABLE Playlist_Presets"), 0);
+    UserPresets::PlaylistLegacyImporter::Playlists legacy;
+    legacy["Old"] = {{0, "Verse", "", {{0, copy, "Pad", "aaaa-bbbb-cccc-dddd"}}}};
+    legacy["../Out"] = {};
+    testsupport::LogCapture log("playlists debug\n");
+    playlists->ImportLegacyPlaylists(legacy);
+
+    EXPECT_TRUE(fs::exists(PlaylistFolder("Old") + "/Old.json"));
+    if (testsupport::LogCapture::Active("playlists", 1)) {
+        EXPECT_EQ(log.Matching(1, "Saving playlist Old").size(), 1u);
+        EXPECT_EQ(log.Matching(4, "Couldn't write the rows of playlist : Old").size(), 1u);
+        const auto refused = log.Matching(4, "[PlaylistController] Legacy playlist name refused : ../Out");
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_NE(refused[0].find("PlaylistController.cpp:"), std::string::npos);
+        EXPECT_NE(refused[0].find(" [ImportLegacyPlaylists] "), std::string::npos);
+    }
+}
+
 // Projects that cannot be read are reported; the population goes on.
 TEST_F(PlaylistControllerTest, LegacyProjectsThatCannotBeReadAreLogged)
 {
