@@ -8,7 +8,7 @@ namespace Vellmar::DuveZezorizIdo {
 
 // What the editor side asks of the output manager of a connected controller
 // keyboard: which model it is, what its description allows, and showing an
-// entry on its screen, and redrawing its playlist view. The plug-in core
+// entry on its screen, and redrawing its playlist view and its preset. The plug-in core
 // implements it; message thread.
 class IOutputHWManager
 {
@@ -30,6 +30,9 @@ public:
     virtual void DisplayBrowserItem(const PresetBrowserEntry& entry) = 0;
     // The playlists changed: what the controller shows of them is drawn again.
     virtual void RefreshPlaylistView() = 0;
+    // The controller shows the current preset again as the loaded one (its
+    // liked mark with it); nothing while there is no preset browser controller.
+    virtual void UpdatePresetDisplay(bool resetBrowser) = 0;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

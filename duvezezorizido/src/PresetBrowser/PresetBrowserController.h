@@ -424,8 +424,9 @@ public:
     // The highlighted preset: the playlist's cued entry in playlist mode,
     // else the list's current row; empty when there is none.
     PresetDataId GetHighlightedPresetId() const;
-    // Flips the highlighted preset's liked state in the database and its row;
-    // the new state (false without a highlighted row).
+    // Flips the highlighted preset's liked state through SetFavorite (its file,
+    // the database and its row); the state it has afterwards (false without a
+    // highlighted row).
     bool ToggleHighlightedLike();
     // Previous / next row (cued playlist entry in playlist mode), wrapping.
     void PreviousPreset(bool plainBrowsing);
@@ -441,7 +442,8 @@ public:
     // while a part is chosen (never in this product, which browses whole presets).
     static constexpr int32_t kPartSelectionQueryKind = 5;
     int32_t GetCurrentQueryKind() const { return 0; }
-    // The first row of a non-empty result list becomes the current one.
+    // The first row of a non-empty result list becomes the current one and the
+    // view refills; nothing is loaded.
     void SelectFirstResult();
     // This product's controller browsing needs no query of its own.
     bool QueryControllerBrowsing() { return true; }
@@ -761,6 +763,10 @@ public:
     // Asks the preset manager's hardware output to redraw its playlist view;
     // true when there is one.
     bool RefreshHardwarePlaylist();
+    // The connected controller keyboard shows the current preset again
+    // (IOutputHWManager::UpdatePresetDisplay with resetBrowser); false without
+    // a controller output.
+    bool RefreshHardwareOutput(bool resetBrowser);
 
     // Tags (PresetBrowserControllerTags.cpp): the built-in tags' files and rows after every population,
     // and the tags list's model, made on first use and kept for the controller's life.

@@ -1,10 +1,12 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 
 #include "basictools/testing/TestSupport.h"
+#include "duvezezorizido/src/Preset/IOutputHWManager.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
 #include "duvezezorizido/src/Preset/PresetDataFactoryModified.h"
+#include "duvezezorizido/src/Preset/PresetLoader.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
@@ -29,10 +31,43 @@ namespace {
 
 using namespace Vellmar::DuveZezorizIdo;
 
+// A loader that records the paths it is asked to load.
+struct BrowserCatalogueLoader : PresetLoader
+{
+    using PresetLoader::PresetLoader;
+    int Load(const PresetLoadRequest& request) override
+    {
+        paths.push_back(request.path.string());
+        return kPresetLoaded;
+    }
+    std::vector<std::string> paths;
+};
+
+// A controller keyboard's output that records its preset redisplays.
+struct BrowserCatalogueHardware : IOutputHWManager
+{
+    bool IsPendrelCompactMk3() const override { return false; }
+    bool IsFennick3() const override { return false; }
+    bool HasControllerFlag(uint32_t) const override { return false; }
+    void DisplayBrowserItem(const PresetBrowserEntry&) override {}
+    void RefreshPlaylistView() override {}
+    void UpdatePresetDisplay(bool resetBrowser) override { redisplays.push_back(resetBrowser); }
+    std::vector<bool> redisplays;
+};
+
 // A preset manager whose sound-design mode the test sets (no marker file).
 struct BrowserCataloguePresets : IPresetManager
 {
+    IOutputHWManager* GetOutputHWManager() const override { return hardware; }
+    IOutputHWManager* hardware = nullptr;
+    BrowserCataloguePresets()
+    {
+        auto owned = std::make_unique<BrowserCatalogueLoader>(*this);
+        loader = owned.get();
+        mPresetLoader = std::move(owned);
+    }
     void SetSoundDesign(bool on) { mSoundDesignMode = on; }
+    BrowserCatalogueLoader* loader = nullptr;
 };
 
 // A preset root in a temporary folder with its database; preset files are
@@ -173,6 +208,20 @@ TEST_F(BrowserCatalogue, LikingAUserPresetRewritesItsFileAndRow)
 
 // The new state is announced, and a list that puts liked presets first is
 // queried again, so that the liked preset moves up.
+// A like made for the editor shows the current preset again on the keyboard.
+TEST_F(BrowserCatalogue, LikingForTheEditorRedisplaysThePresetOnTheController)
+{
+    const std::string path = Add("Bright", "Mine");
+    ASSERT_TRUE(browser.SetFavorite(KeyOf(path), true, true, -1, true)) << "no controller output";
+    BrowserCatalogueHardware hardware;
+    presets.hardware = &hardware;
+    ASSERT_TRUE(browser.SetFavorite(KeyOf(path), false, false, -1, true));
+    EXPECT_TRUE(hardware.redisplays.empty()) << "not for the editor";
+    ASSERT_TRUE(browser.SetFavorite(KeyOf(path), true, true, -1, true));
+    EXPECT_EQ(hardware.redisplays, std::vector<bool>{false});
+    presets.hardware = nullptr;
+}
+
 TEST_F(BrowserCatalogue, LikingIsAnnouncedAndReordersAListThatPutsLikedFirst)
 {
     Add("Alpha", "Mine");
@@ -215,6 +264,43 @@ TEST_F(BrowserCatalogue, AKeyThatIsNoNumberIsRefused)
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id"), 1);
     EXPECT_EQ(Count("SELECT favorite FROM Preset_Id"), 0);
+}
+
+// The controller keyboard's way back from its filter lists only selects.
+TEST_F(BrowserCatalogue, SelectingTheFirstResultLoadsNothing)
+{
+    browser.SelectFirstResult();
+    EXPECT_EQ(model->currentIndex, -1) << "no rows";
+    Add("Alpha", "Mine");
+    Add("Beta", "Mine");
+    browser.UpdatePresetList(true, false);
+    model->SelectCurrentPreset(model->resultRows[1].identity, model->resultRows[1].filePath, 1);
+    browser.SelectFirstResult();
+    EXPECT_EQ(model->currentIndex, 0);
+    EXPECT_EQ(model->currentPreset.name, "Alpha");
+    EXPECT_TRUE(presets.loader->paths.empty());
+}
+
+// A like from the keyboard's long press reaches the file, so a database built
+// again from the files still has it.
+TEST_F(BrowserCatalogue, AHighlightedLikeSurvivesADatabaseRebuild)
+{
+    const std::string path = Add("Bright", "Mine");
+    browser.UpdatePresetList(true, false);
+    browser.SelectFirstResult();
+    ASSERT_TRUE(browser.ToggleHighlightedLike());
+    EXPECT_EQ(Count("SELECT favorite FROM Preset_Id"), 1);
+
+    model->GetDatabase().Execute("DELETE FROM Preset_Id");
+    PresetDataId identity;
+    ASSERT_TRUE(PresetData::ReadPresetId(path, identity, 3));
+    ASSERT_NE(browser.AddPresetToDatabase(identity, path, 0, true), 0);
+    EXPECT_EQ(Count("SELECT favorite FROM Preset_Id"), 1);
+    browser.UpdatePresetList(true, false);
+    browser.SelectFirstResult();
+    EXPECT_FALSE(browser.ToggleHighlightedLike());
+    ASSERT_TRUE(PresetData::ReadPresetId(path, identity, 3));
+    EXPECT_FALSE(identity.liked);
 }
 
 TEST_F(BrowserCatalogue, TheCurrentPresetsLikedStateToggles)

@@ -340,8 +340,11 @@ bool PresetBrowserController::ToggleHighlightedLike()
     if (mModel == nullptr || mModel->currentIndex < 0 ||
         static_cast<size_t>(mModel->currentIndex) >= mModel->resultRows.size())
         return false;
-    const bool liked = !mModel->resultRows[static_cast<size_t>(mModel->currentIndex)].identity.liked;
-    StoreLikedRows({mModel->currentIndex}, liked);
+    const PresetBrowserRow& row = mModel->resultRows[static_cast<size_t>(mModel->currentIndex)];
+    const bool liked = !row.identity.liked;
+    // The mark goes to the preset's file as well, so a rebuilt database keeps it.
+    if (!SetFavorite(std::to_string(row.presetKey), liked, true, mModel->currentIndex, true))
+        return !liked;
     mModel->currentPreset.liked = liked;
     return liked;
 }
@@ -366,8 +369,10 @@ void PresetBrowserController::NextPreset(bool /*plainBrowsing*/)
 
 void PresetBrowserController::SelectFirstResult()
 {
-    if (mModel != nullptr && !mModel->resultRows.empty())
-        mModel->SelectFirstValidFrom(0);
+    if (mModel == nullptr || mModel->resultRows.empty())
+        return;
+    mModel->SelectFirstValidFrom(0);
+    UpdatePresetList(false, false);
 }
 
 void PresetBrowserController::SetLikedFilter(bool on)

@@ -125,7 +125,7 @@ bool PresetBrowserController::SetFavorite(const std::string& key, bool liked, bo
             shown.liked = liked;
             mPresetManager.SetCurrentPreset(current, 0);
         }
-        RefreshHardwarePlaylist();
+        RefreshHardwareOutput(false);
     }
     AccessibilityAnnounce(preset.id.name + " : " + (liked ? "Liked" : "Unliked"), AnnouncementPriority::High);
     // The liked state decides the rows of the liked list and the order of a list that puts liked presets first.
@@ -262,6 +262,15 @@ bool PresetBrowserController::SelectPresetByIndex(int32_t index)
         return false;
     mModel->SelectCurrentPreset(row.identity, row.filePath, index);
     return LoadPresetFromPath(false, 0, row.filePath, 3) == kPresetLoaded;
+}
+
+bool PresetBrowserController::RefreshHardwareOutput(bool resetBrowser)
+{
+    IOutputHWManager* hardware = mPresetManager.GetOutputHWManager();
+    if (hardware == nullptr)
+        return false;
+    hardware->UpdatePresetDisplay(resetBrowser);
+    return true;
 }
 
 bool PresetBrowserController::RefreshHardwarePlaylist()

@@ -293,6 +293,7 @@ struct PlaylistHardwareProbe : IOutputHWManager
     bool HasControllerFlag(uint32_t flag) const override { return (flags & flag) == flag; }
     void DisplayBrowserItem(const PresetBrowserEntry& entry) override { shown.push_back(entry); }
     void RefreshPlaylistView() override {}
+    void UpdatePresetDisplay(bool) override {}
     std::string model;
     uint32_t flags = 0;
     std::vector<PresetBrowserEntry> shown;

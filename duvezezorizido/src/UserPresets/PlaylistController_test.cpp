@@ -678,6 +678,7 @@ struct PlaylistControllerTestHardware : IOutputHWManager
     bool HasControllerFlag(uint32_t) const override { return false; }
     void DisplayBrowserItem(const PresetBrowserEntry&) override {}
     void RefreshPlaylistView() override { ++playlistRedraws; }
+    void UpdatePresetDisplay(bool) override {}
     int playlistRedraws = 0;
 };
 

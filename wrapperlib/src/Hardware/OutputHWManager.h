@@ -216,7 +216,7 @@ public:
     // shown again as the loaded one (RedisplayCurrentPreset); each does
     // nothing while there is no preset browser controller.
     void RefreshBrowserDisplay(bool force);
-    void UpdatePresetDisplay(bool resetBrowser);
+    void UpdatePresetDisplay(bool resetBrowser) override;
     bool HasBrowserController() const;
     // The preset-modified mark was set: the controller browser's screens
     // (their save state) hear it; nothing without a controller browser.

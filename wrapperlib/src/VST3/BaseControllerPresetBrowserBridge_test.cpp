@@ -124,10 +124,13 @@ TEST(BaseControllerPresetBrowserBridge, WhereTheDisplayCannotShowTheLikedStateTh
     rig.MakeCurrent("Beta");
     rig.controller->ToggleCurrentPresetLiked(true);
     EXPECT_EQ(rig.Favourite("Beta"), 1);
-    EXPECT_TRUE(rig.display.values.empty()) << "nothing was shown";
-    ASSERT_EQ(rig.identities.heard.size(), 1u);
-    EXPECT_EQ(rig.identities.heard[0].name, "Beta");
-    EXPECT_TRUE(rig.identities.heard[0].liked);
+    // No animation: the keyboard only shows the liked preset again.
+    EXPECT_EQ(rig.Shown().find("Liked"), std::string::npos) << rig.Shown();
+    ASSERT_FALSE(rig.identities.heard.empty());
+    for (const Dz::PresetDataId& heard : rig.identities.heard) {
+        EXPECT_EQ(heard.name, "Beta");
+        EXPECT_TRUE(heard.liked);
+    }
 }
 
 TEST(BaseControllerPresetBrowserBridge, WhileTheDatabaseIsFilledTheLikedStateIsLeftAndThePressGoesOn)

@@ -659,6 +659,13 @@ struct BrowsingRig
         return count;
     }
     std::string Highlighted() { return Browser().GetHighlightedPresetId().name; }
+    // The bank's files are no presets: a like, which goes to the file, needs a real one.
+    void WriteFirstPreset()
+    {
+        const Vellmar::DuveZezorizIdo::PresetBrowserRow& row = model.resultRows.front();
+        ASSERT_TRUE(Vellmar::DuveZezorizIdo::PresetData::WritePresetFile(
+            row.filePath, Vellmar::DuveZezorizIdo::PresetData(row.identity)));
+    }
 
     testsupport::TempFolder folder;
     testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
@@ -686,6 +693,7 @@ TEST(BaseControllerBrowsingCommands, BrowseMovesTheHighlightWithWrapAndRecordsIt
 TEST(BaseControllerBrowsingCommands, ALongClickLikesTheHighlightedPresetAndItsReleaseLoadsNothing)
 {
     BrowsingRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.WriteFirstPreset());
     const bool wasLiked = rig.model.resultRows.front().identity.liked;
     rig.controller->ValidatePreset(true);
     EXPECT_TRUE(rig.controller->IsValidateLongPressPending());
@@ -706,6 +714,7 @@ TEST(BaseControllerBrowsingCommands, ALongClickLikesTheHighlightedPresetAndItsRe
 TEST(BaseControllerBrowsingCommands, TwoControlsLongPressedTogetherKeepTheirOwnMarks)
 {
     BrowsingRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.WriteFirstPreset());
     rig.controller->ValidateFilter(true);
     rig.controller->OnValidateLongPress();
     rig.controller->ValidateFilter(false);

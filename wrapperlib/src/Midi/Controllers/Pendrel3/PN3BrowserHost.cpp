@@ -156,13 +156,7 @@ int32_t PN3ControllerHost::GetBrowsedPart()
     return 0;
 }
 
-void PN3ControllerHost::SelectFirstResult()
-{
-    DuveZezorizIdo::PresetBrowserController& browser = Browser();
-    const DuveZezorizIdo::PresetBrowserModel* model = browser.GetModel();
-    if (model != nullptr && !model->resultRows.empty())
-        browser.SelectPresetByIndex(0);
-}
+void PN3ControllerHost::SelectFirstResult() { Browser().SelectFirstResult(); }
 
 void PN3ControllerHost::LoadPresetFromPath(const std::string& path) { Browser().LoadPresetFromPath(true, 0, path, 3); }
 

@@ -80,6 +80,9 @@ struct CompactRig
             row.identity.name = name;
             row.identity.instrumentId = 105;
             row.filePath = folder / (std::string(name) + ".preset");
+            // A written and registered preset: a like goes to its file and row.
+            EXPECT_TRUE(PresetData::WritePresetFile(row.filePath, PresetData(row.identity)));
+            row.presetKey = model.AddOrUpdatePreset(row.identity, row.filePath, 1);
             model.resultRows.push_back(row);
         }
         controller->TakeSent();
