@@ -297,12 +297,16 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded()
         const auto background = builder->shared.components.find(kBrowserToolbarPresetBackgroundName);
         backgroundImage = background != builder->shared.components.end() ? background->second : nullptr;
     }
-    if (slotIndex == 0 && builder != nullptr) {
+    if (slotIndex == 0 && builder != nullptr)
         InitPopups(*builder);
-        const auto found = builder->shared.components.find("PresetSavePopup");
-        savePopup = found != builder->shared.components.end() ? found->second : nullptr;
+    // The main toolbar saves as through the editor's save popup, which needs
+    // the browser controller: a toolbar without one steps through its bank only.
+    if (slotIndex == 0 && builder != nullptr && HasBrowser()) {
+        auto* popup = &builder->shared.GetRequiredComponentAs<PresetSavePopup>("PresetSavePopup", "",
+                                                                               "(in BrowserToolbarPreset)");
+        savePopup = popup;
         // The editor's save popup takes save-as, unless a test set its own.
-        if (auto* popup = dynamic_cast<PresetSavePopup*>(savePopup); popup != nullptr && !openSavePopup)
+        if (!openSavePopup)
             openSavePopup = [popup](const PresetDataId& identity, SavePopupListener& listener, int part) {
                 popup->Open(identity, &listener, part);
                 popup->Show();
@@ -446,6 +450,8 @@ void BrowserToolbarPreset::UpdateFavoriteButton()
         return;
     const PresetDataId current = presetManager->GetCurrentPresetId();
     favoriteButton->SetToggleState(HasBrowser() ? Browser().IsPresetLiked(current) : current.liked);
+    if (HasBrowser())
+        Browser().RefreshHardwareOutput(false);
 }
 
 void BrowserToolbarPreset::UpdateBanner()

@@ -268,9 +268,10 @@ protected:
     PresetBrowserController& Browser() const;
     // Shows the menu through runMenu and runs the picked entry's action.
     void RunMenu(const juce::PopupMenu& menu, juce::Component* anchor, int minimumWidth);
-    // Adds an entry whose action runs when it is picked from a menu that RunMenu shows.
+    // Adds an entry whose action runs when it is picked from a menu that RunMenu
+    // shows; icon, when given, is drawn before its text.
     void AddAction(juce::PopupMenu& menu, const std::string& text, bool enabled, bool ticked,
-                   std::function<void()> action);
+                   std::function<void()> action, const juce::Image& icon = {});
     // False while the current preset failed its signature check.
     bool IsSignatureValid() const { return presetManager == nullptr || !presetManager->IsPresetSignatureInvalid(); }
     // The presets a tag or playlist entry acts on: those of the result list's
@@ -287,6 +288,8 @@ protected:
     std::unique_ptr<TutoEditor::TutoEditorWindow> tutoEditorWindow;
     // The sound-designer window while it is open (at most one); owned.
     std::unique_ptr<SoundDesignManager::SoundDesignerWindow> soundDesignerWindow;
+    // Counts the sound-designer windows opened: a close applies to its own window only.
+    uint32_t soundDesignerWindowCount = 0;
     uint32_t slotIndex;
     bool standalone;
     int32_t hostKind;

@@ -13,6 +13,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetImportExport.h"
 #include "duvezezorizido/src/PresetBrowser/PresetPopupMenu.h"
 #include "duvezezorizido/src/PresetBrowser/PresetSavePopup.h"
+#include "duvezezorizido/src/PresetBrowser/PresetSavePopupXml_test.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/UserPresets/PlaylistController.h"
@@ -119,6 +120,7 @@ struct ToolbarOverBrowserEntry
     bool enabled = false;
     bool ticked = false;
     int id = 0;
+    juce::Image icon; // invalid without an image
 };
 
 std::vector<ToolbarOverBrowserEntry> ToolbarOverBrowserEntries(const juce::PopupMenu& menu)
@@ -128,7 +130,9 @@ std::vector<ToolbarOverBrowserEntry> ToolbarOverBrowserEntries(const juce::Popup
         const juce::PopupMenu::Item& item = it.getItem();
         if (item.isSeparator)
             continue;
-        entries.push_back({item.text.toStdString(), item.isEnabled, item.isTicked, item.itemID});
+        const auto* icon = dynamic_cast<const juce::DrawableImage*>(item.image.get());
+        entries.push_back({item.text.toStdString(), item.isEnabled, item.isTicked, item.itemID,
+                           icon != nullptr ? icon->getImage() : juce::Image()});
     }
     return entries;
 }
@@ -141,7 +145,8 @@ std::string ToolbarOverBrowserPopup()
            R"(<ibutton title="MessagePopup Buttons 2"/></message-popup>)";
 }
 
-std::string ToolbarOverBrowserXml(const std::string& tag, const std::string& attributes, bool favourite = true)
+std::string ToolbarOverBrowserXml(const std::string& tag, const std::string& attributes, bool favourite = true,
+                                  const std::string& savePopup = savepopuptest::Xml())
 {
     return "<" + tag + R"( title="Toolbar" x="0" y="0" w="300" h="30" )" + attributes + ">" +
            R"(<ibutton title="Toolbar_Settings_Button" x="0" y="0" w="30" h="30"/>)"
@@ -149,7 +154,7 @@ std::string ToolbarOverBrowserXml(const std::string& tag, const std::string& att
            R"(<ibutton title="Toolbar_Preset_Preset" x="60" y="0" w="120" h="30"/>)"
            R"(<ibutton title="Toolbar_Preset_Next" x="180" y="0" w="30" h="30" monostable="1"/>)" +
            (favourite ? R"(<ibutton title="Toolbar_Preset_Favorite" x="210" y="0" w="30" h="30"/>)" : "") + "</" +
-           tag + ">" + ToolbarOverBrowserPopup();
+           tag + ">" + ToolbarOverBrowserPopup() + savePopup;
 }
 
 // User bank "Mine" with Bass, Keys and Lead (types Bass, Keys, Lead), and a
@@ -383,16 +388,25 @@ TEST_F(ToolbarOverBrowser, ATagEntryWritesTheTagFileAndTheTagsListShowsTheTag)
     const auto listed = [&] { return tags.FindTag("Green").has_value(); };
     EXPECT_TRUE(listed()) << "every built-in tag is in the menu";
 
+    // The tag's colour: a square while the presets lack the tag, a full disc once they carry it.
+    const auto disc = [&] {
+        const juce::Image& icon = Shown("Green")->icon;
+        EXPECT_TRUE(icon.isValid());
+        EXPECT_GT(icon.getPixelAt(icon.getWidth() / 2, icon.getHeight() / 2).getAlpha(), 0);
+        return icon.isValid() && icon.getPixelAt(icon.getWidth() / 2, icon.getHeight() / 20).getAlpha() > 0;
+    };
     pick = "Green";
     toolbar.ShowPresetMenu();
     ASSERT_NE(Shown("Green"), nullptr);
     EXPECT_FALSE(Shown("Green")->ticked);
+    EXPECT_FALSE(disc());
     EXPECT_TRUE(fileHoldsKeys());
     EXPECT_EQ(model.GetTagsOfPresets({keys}), std::set<std::string>{"Green"});
     EXPECT_TRUE(listed()) << "the tags list model did not take the tag in";
 
     toolbar.ShowPresetMenu();
     EXPECT_TRUE(Shown("Green")->ticked);
+    EXPECT_TRUE(disc());
     EXPECT_FALSE(fileHoldsKeys());
     EXPECT_TRUE(model.GetTagsOfPresets({keys}).empty());
 }
@@ -1141,7 +1155,6 @@ TEST_F(ToolbarOverBrowser, TheBrowserControllerKnowsWhileAToolbarMenuOrPopupShow
 
     // The save popup and the quick menu's popup container, each while visible.
     tree = std::make_unique<widgettest::Tree>(ToolbarOverBrowserXml("browser_toolbar_preset", "") +
-                                                  R"(<label title="PresetSavePopup"/>)"
                                                   R"(<label title="PresetToolbarPopup Container"/>)",
                                               &manager);
     ASSERT_EQ(tree->Build(), "");
@@ -1160,10 +1173,32 @@ TEST_F(ToolbarOverBrowser, TheBrowserControllerKnowsWhileAToolbarMenuOrPopupShow
     EXPECT_FALSE(browser->IsToolbarPopupOpen()) << "no toolbar";
 }
 
+// The main toolbar needs the editor's save popup; a part's toolbar saves through the main one.
+TEST_F(ToolbarOverBrowser, TheMainToolbarNeedsTheEditorsSavePopup)
+{
+    const struct
+    {
+        std::string popup;
+        uint32_t slot;
+        const char* error;
+    } rows[] = {
+        {"", 0, "Mandatory component PresetSavePopup not found. (in BrowserToolbarPreset)"},
+        {R"(<label title="PresetSavePopup"/>)", 0,
+         "Mandatory component PresetSavePopup has wrong type. (in BrowserToolbarPreset)"},
+        {savepopuptest::Xml(), 0, ""},
+        {"", 1, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.error);
+        widgettest::Tree built(ToolbarOverBrowserXml("browser_toolbar_preset", "", true, row.popup), &manager,
+                               row.slot);
+        EXPECT_EQ(built.Build(), row.error);
+    }
+}
+
 TEST_F(ToolbarOverBrowser, WhileTheSavePopupIsShownTheStepsDoNothing)
 {
-    tree = std::make_unique<widgettest::Tree>(
-        ToolbarOverBrowserXml("browser_toolbar_preset", "") + R"(<label title="PresetSavePopup"/>)", &manager);
+    tree = std::make_unique<widgettest::Tree>(ToolbarOverBrowserXml("browser_toolbar_preset", ""), &manager);
     ASSERT_EQ(tree->Build(), "");
     BrowserToolbarPreset& toolbar = tree->As<BrowserToolbarPreset>("Toolbar");
     tree->Widget("PresetSavePopup").setVisible(true);
@@ -1179,19 +1214,7 @@ TEST_F(ToolbarOverBrowser, WhileTheSavePopupIsShownTheStepsDoNothing)
 TEST_F(ToolbarOverBrowser, SaveAsShowsTheEditorsSavePopupFilledWithTheCurrentPreset)
 {
     MakeCurrent("Keys");
-    std::string popup = R"(<preset-save-popup title="PresetSavePopup" x="0" y="0" w="400" h="300" hide="1">)";
-    for (const char* box : {"Save Preset Name Editor", "Save Author Name Editor", "Save Comment Name Editor"})
-        popup += std::string(R"(<textbox title="PresetSavePopup )") + box +
-                 R"(" x="0" y="0" w="200" h="20" editable="1"/>)";
-    for (const char* selector : {"Pack", "Type"})
-        popup += std::string(R"(<browsercombobox title="PresetSavePopup Save )") + selector +
-                 R"( Selector" x="0" y="40" w="200" h="20" item-type="Other"><textbox title="PresetSavePopup )" +
-                 selector + R"( text" x="0" y="0" w="180" h="20" editable="1"/></browsercombobox>)";
-    popup += R"(<ibutton title="PresetSavePopup Save Buttons Cancel" x="0" y="100" w="50" h="20"/>)"
-             R"(<ibutton title="PresetSavePopup Save Buttons Ok" x="60" y="100" w="50" h="20"/>)"
-             R"(<label title="PresetSavePopup Toolbar_Save Title" x="0" y="120" w="200" h="20"/>)"
-             R"(</preset-save-popup>)";
-    tree = std::make_unique<widgettest::Tree>(ToolbarOverBrowserXml("browser_toolbar_preset", "") + popup, &manager);
+    tree = std::make_unique<widgettest::Tree>(ToolbarOverBrowserXml("browser_toolbar_preset", ""), &manager);
     ASSERT_EQ(tree->Build(), "");
     BrowserToolbarPreset& toolbar = tree->As<BrowserToolbarPreset>("Toolbar");
     auto& shown = tree->As<PresetSavePopup>("PresetSavePopup");

@@ -30,11 +30,17 @@ constexpr int32_t kBrowserToolbarPresetMenusProToolsHost = 7;
 } // namespace
 
 void BrowserToolbarPreset::AddAction(juce::PopupMenu& menu, const std::string& text, bool enabled, bool ticked,
-                                     std::function<void()> action)
+                                     std::function<void()> action, const juce::Image& icon)
 {
     const int id = nextMenuId++;
     menuActions[id] = std::move(action);
-    menu.addItem(id, juce::String::fromUTF8(text.c_str()), enabled, ticked);
+    juce::PopupMenu::Item item(juce::String::fromUTF8(text.c_str()));
+    item.itemID = id;
+    item.isEnabled = enabled;
+    item.isTicked = ticked;
+    if (icon.isValid())
+        item.image = std::make_unique<juce::DrawableImage>(icon);
+    menu.addItem(std::move(item));
 }
 
 void BrowserToolbarPreset::RunMenu(const juce::PopupMenu& menu, juce::Component* anchor, int minimumWidth)
@@ -268,16 +274,16 @@ void BrowserToolbarPreset::SwitchSoundDesignMode(bool on)
 
 void BrowserToolbarPreset::OpenSoundDesignWindow()
 {
-    if (soundDesignerWindow != nullptr)
-        return;
     const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     if (display == nullptr)
         return;
-    // The window goes on the message loop's next turn: its close button is
-    // still on the stack when the callback runs.
-    soundDesignerWindow = SoundDesignManager::OpenSoundDesignerWindow(presetManager, display->userArea, [this] {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<BrowserToolbarPreset>(this)] {
-            if (safe != nullptr)
+    // A new window replaces (and deletes) the one held. A window goes on the
+    // message loop's next turn after its close: its close button is still on
+    // the stack when the callback runs, and only the window that closed goes.
+    const uint32_t opening = ++soundDesignerWindowCount;
+    soundDesignerWindow = SoundDesignManager::OpenSoundDesignerWindow(presetManager, display->userArea, [this, opening] {
+        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<BrowserToolbarPreset>(this), opening] {
+            if (safe != nullptr && safe->soundDesignerWindowCount == opening)
                 safe->soundDesignerWindow.reset();
         });
     });
@@ -346,7 +352,7 @@ void BrowserToolbarPreset::AddTagItems(juce::PopupMenu& menu, const PresetDataId
                 ticked ? tags.RemovePresetsFromTag(presets, row) : tags.AddPresetsToTag(presets, row);
             if (!written)
                 CLog::Log("preset", 4, "[BrowserToolbarPreset] the tag file of ", row.name, " could not be written");
-        });
+        }, TagsListModel::CreateTagColourImage(tag.colour, ticked));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
+#include "duvezezorizido/src/PresetBrowser/PresetSavePopupXml_test.h"
 #include "duvezezorizido/src/PresetBrowser/SearchResultDialog.h"
 #include "duvezezorizido/src/PresetBrowser/SmartSearchBarPresetBrowser.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
@@ -288,7 +289,7 @@ TEST_F(PresetBrowserViewTest, TheToolbarSearchesTagsAndShowsTheCurrentPresetThro
         R"(<ibutton title="Toolbar_Preset_Preset" x="60" y="0" w="120" h="30"/>)"
         R"(<ibutton title="Toolbar_Preset_Next" x="180" y="0" w="30" h="30" monostable="1"/>)"
         R"(<ibutton title="Toolbar_Preset_Favorite" x="210" y="0" w="30" h="30"/>)"
-        R"(</browser_toolbar_preset>)";
+        R"(</browser_toolbar_preset>)" + savepopuptest::Xml();
     guitest::Tree tree(PresetBrowserViewXml(true, toolbarXml), &manager);
     PresetBrowser& view = Built(tree);
     auto& toolbar = tree.As<BrowserToolbarPreset>("Toolbar");

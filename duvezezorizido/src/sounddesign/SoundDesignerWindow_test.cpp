@@ -126,13 +126,21 @@ TEST_F(SoundDesignerWindowTest, TheInstrumentsHooksReachTheController)
     EXPECT_EQ(window.controller->instrumentHooks.parameterNameById(7), "param 7");
 }
 
-// The preset toolbar's entry opens one window; its close button removes it
-// on the next turn of the message loop.
+// The preset toolbar's entry opens one window, a new one in place of the one
+// held; its close button removes it on the next turn of the message loop, and
+// only it.
 TEST_F(SoundDesignerWindowTest, TheCloseButtonRemovesTheWindow)
 {
     BrowserToolbarPreset toolbar("ToolbarPreset", &presets, false, 0, 0);
     toolbar.OpenSoundDesignWindow();
+    ASSERT_EQ(OpenWindows().size(), 1u);
+    OpenWindows().front()->closeButtonPressed();
     toolbar.OpenSoundDesignWindow();
+    ASSERT_EQ(OpenWindows().size(), 1u) << "the new window replaced the closing one";
+    const juce::Component::SafePointer<juce::Component> replacing(OpenWindows().front());
+    for (int turn = 0; turn < 5; ++turn)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    ASSERT_NE(replacing.getComponent(), nullptr) << "the old window's close took the new one";
     ASSERT_EQ(OpenWindows().size(), 1u);
     OpenWindows().front()->closeButtonPressed();
     EXPECT_EQ(OpenWindows().size(), 1u) << "still on the stack of its close button";

@@ -16,6 +16,7 @@
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetSavePopupXml_test.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
 #include "basictools/resources/Resources.h"
@@ -38,7 +39,7 @@ using namespace Steinberg;
 namespace Dz = Vellmar::DuveZezorizIdo;
 using Vellmar::WrapperLib::BaseController;
 
-constexpr const char* kGui = R"(<?xml version="1.0"?>
+const std::string kGui = R"(<?xml version="1.0"?>
 <rootnode>
   <resolutions><resolution name="100%" w="600" h="200"/></resolutions>
   <components x="0" y="0" w="600" h="200">
@@ -48,7 +49,7 @@ constexpr const char* kGui = R"(<?xml version="1.0"?>
       <ibutton title="Toolbar_Preset_Next" x="340" y="0" w="40" h="40" monostable="1"/>
       <ibutton title="Toolbar_Preset_Favorite" x="380" y="0" w="10" h="40"/>
       <ibutton title="Toolbar_Settings_Button" x="390" y="0" w="10" h="40" monostable="1"/>
-    </browser_toolbar_preset>
+    </browser_toolbar_preset>)" + savepopuptest::Xml() + R"(
     <ibutton title="Learn" param="MIDI Assign" internal="1" x="420" y="0" w="80" h="40"/>
     <softknob title="BruteFactor" param="KestrolynVCF_BruteFactor" x="0" y="60" w="90" h="90"/>
   </components>
