@@ -10,9 +10,8 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Characters that end a constant name; a whole "${...}" group inside a name
-// belongs to it, while a lone '$' or '{' ends it.
-constexpr std::string_view kNameDelimiters = " ()*/\\%+-<>=!&|${";
+// Characters that end a plain constant name ('$' and '{' open groups instead).
+constexpr std::string_view kNameDelimiters = " ()*/\\%+-<>=!&|";
 
 template <typename Table>
 const double* LookUp(const void* constants, const std::string& name)
@@ -56,11 +55,9 @@ ArithmeticExpression::NameScan ArithmeticExpression::ReadName(std::string_view t
     size_t end = 0;
     while (end < rest.size()) {
         const char c = rest[end];
-        if (rest.substr(end).starts_with("${")) {
-            const size_t close = rest.find('}', end + 2);
-            if (close == std::string_view::npos)
-                break;
-            end = close + 1;
+        if (c == '$' || c == '{') {
+            const size_t close = rest.find('}', end + 1);
+            end = close == std::string_view::npos ? end + 1 : close + 1;
         } else if (kNameDelimiters.find(c) != std::string_view::npos) {
             break;
         } else {

@@ -8,7 +8,7 @@
 
 namespace {
 
-const ArithmeticExpression::OrderedConstants kOrdered{{"width", 100.0}, {"a", 7.0},   {"a${b}c", 8.0},
+const ArithmeticExpression::OrderedConstants kOrdered{{"width", 100.0}, {"a", 7.0},   {"a${b}c", 8.0}, {"a{b+c}", 9.0},
                                                       {"x^2", 4.0},     {"count", 9.0}, {"M", 1000.0}};
 const ArithmeticExpression::HashedConstants kHashed(kOrdered.begin(), kOrdered.end());
 
@@ -61,7 +61,7 @@ TEST(ArithmeticExpression, Values)
         {"count(a,b,c)", 3},   {"count()", 0},       {"count(a)", 1},       {"count( )", 1},
         {"width/2", 50},       {"${width}+1", 101},  {" width ", 100},      {"a${b}c*2", 16},
         {"1+x^2", 5},          {"count", 9},         {"M M 1", 1000},       {"  42  ", 42},
-        {"a*2", 14},
+        {"a*2", 14},           {"a{b+c}*2", 18},
     };
     ForBothTables([&](const auto& table) {
         for (const auto& [text, expected] : cases) {
@@ -100,15 +100,14 @@ TEST(ArithmeticExpression, ErrorsShowTheCaretUnderTheFailingPosition)
         {"width width", "Unknown character or missing operator", 6},
         {"count(a,(b))", "Unknown character or missing operator", 11},
         {"${width", "Unknown character or missing operator", 2},
-        {"a$b", "Unknown character or missing operator", 1},
-        {"a{b+c}*2", "Unknown character or missing operator", 1},
-        {"a${b", "Unknown character or missing operator", 1},
         {"count(a", "Mismatched parentheses for count().", 6},
         {"3 * )", "Missing operand", 4},
         {"()", "Missing operand", 1},
         {"${}", "Missing operand", 0},
         {"height", "Unknown constant: height", 0},
         {"1 + ${height}", "Unknown constant: height", 4},
+        {"a$b", "Unknown constant: a$b", 0},
+        {"a${b", "Unknown constant: a${b", 0},
         {"1 = 2", "Unknown operator '= ', did you mean '==' ?", 4},
         {"1 !2", "Unknown operator '!', did you mean '!=' ?", 3},
         {"1e", "Unknown operator 'e', did you mean 'eq' ?", 2},
@@ -163,11 +162,11 @@ TEST(ArithmeticExpression, ReadNameScansConstantNames)
         {"width+1", 0, "width", 5},
         {"${w h}+1", 0, "w h", 6},
         {"${open", 0, "open", 2},
-        {"a{b+c}*2", 0, "a", 1},
+        {"a{b+c}*2", 0, "a{b+c}", 6},
         {"a${b}c d", 0, "a${b}c", 6},
-        {"a{b c", 0, "a", 1},
-        {"a$b", 0, "a", 1},
-        {"a${b", 0, "a", 1},
+        {"a{b c", 0, "a{b", 3},
+        {"a$b", 0, "a$b", 3},
+        {"a${b", 0, "a${b", 4},
         {"x^2,y.z", 0, "x^2,y.z", 7},
         {"1+rest", 2, "rest", 4},
         {"(x)", 0, "", 0},
