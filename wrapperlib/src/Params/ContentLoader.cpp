@@ -504,10 +504,11 @@ bool ContentLoader::CountIfNode(const Node* element, ParseContext& context)
 {
     const std::string constant = Required(element, "constant", "if");
     const double value = Expression(stlutils::ExpandWithMap(constant, context.stringConstants), context);
-    const auto truncated = static_cast<int64_t>(std::trunc(value));
-    if (truncated == 1)
+    // Compared before any cast: a value out of every integer range fails too.
+    const double truncated = std::trunc(value);
+    if (truncated == 1.0)
         return true;
-    if (truncated == 0)
+    if (truncated == 0.0)
         return false;
     CONTENT_THROW("<if>: constant must evaluate to 0 or 1.");
 }

@@ -17,11 +17,15 @@ namespace Vellmar::WrapperLib {
 using namespace ContentReading;
 
 namespace {
-int64_t TruncatedExpression(const Attribute* attribute, int64_t absent, const ContentLoader::ParseContext& context)
+template <typename Int>
+Int TruncatedExpression(const Attribute* attribute, Int absent, const std::string& blockName,
+                        const ContentLoader::ParseContext& context)
 {
     if (!attribute)
         return absent;
-    return static_cast<int64_t>(std::trunc(Expression(ValueOf(attribute), context)));
+    const std::string text = ValueOf(attribute);
+    const std::string what = "block " + blockName + ": " + std::string(attribute->name(), attribute->name_size());
+    return Truncated<Int>(Expression(text, context), what, text);
 }
 } // namespace
 
@@ -56,7 +60,7 @@ uint64_t ContentLoader::CountParameters(const Node* element, Counts& counts, Par
         context.currentFile = previous;
     }
     FOR_EACH_CHILD(block, element, "block") {
-        const int64_t n = TruncatedExpression(Find(block, "nbblock"), 1, context);
+        const int64_t n = TruncatedExpression<int64_t>(Find(block, "nbblock"), 1, ValueOf(Find(block, "name")), context);
         if (n < 0)
             CONTENT_THROW("Bad nbblock in block " + ValueOf(Find(block, "name")) + ": " + std::to_string(n));
         count += static_cast<uint64_t>(n) * CountParameters(block, counts, context);
@@ -135,8 +139,9 @@ void ContentLoader::ReadBlock(const Node* element, ParseContext& context, Parame
     const Attribute* displayName = Find(element, "display_name");
     const Attribute* parentGroupName = Find(element, "parent_group_name");
     const Attribute* groupName = Find(element, "group_name");
-    const int64_t n = TruncatedExpression(Find(element, "nbblock"), 1, context);
-    const int64_t first = TruncatedExpression(Find(element, "firstblock"), 1, context);
+    const int64_t n = TruncatedExpression<int64_t>(Find(element, "nbblock"), 1, name, context);
+    // The repetitions' suffixes count up from it.
+    const int64_t first = TruncatedExpression<int32_t>(Find(element, "firstblock"), 1, name, context);
     if (n < 0)
         CONTENT_THROW("Bad nbblock in block " + name + ": " + std::to_string(n));
     bool underscore = true;

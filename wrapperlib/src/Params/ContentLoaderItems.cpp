@@ -73,7 +73,7 @@ void ReadItemChildren(const Node* element, ContentLoader::ParseContext& context,
                                                 "values for the processor",
                                      "ContentLoader::ReadUnversionnedItemList", __LINE__);
                 }
-                list.values.push_back(static_cast<int32_t>(number));
+                list.values.push_back(Truncated<int32_t>(number, listName + ": processorvalue", ValueOf(value)));
             } else {
                 if (!list.automaticValues) {
                     CLog::Log("description", 4, "Node item in ", listName,
@@ -149,8 +149,8 @@ const ItemList& ContentLoader::GetPrecomputedFromToList(ItemList* target, const 
             CONTENT_THROW(listName + ": 'to' and 'nb' are mutually exclusive.");
         if (step)
             CONTENT_THROW(listName + ": 'to' and 'step' can't be used together. Use 'step' and 'nb' instead.");
-        start = static_cast<int32_t>(std::trunc(Expression(ValueOf(from), context)));
-        end = static_cast<int32_t>(std::trunc(Expression(ValueOf(to), context)));
+        start = Truncated<int32_t>(Expression(ValueOf(from), context), listName + ": from", ValueOf(from));
+        end = Truncated<int32_t>(Expression(ValueOf(to), context), listName + ": to", ValueOf(to));
         key = "__From" + std::to_string(start) + "_To" + std::to_string(end);
     } else if (nb) {
         first = static_cast<float>(Expression(ValueOf(from), context));
@@ -158,11 +158,13 @@ const ItemList& ContentLoader::GetPrecomputedFromToList(ItemList* target, const 
         const double countValue = Expression(ValueOf(nb), context);
         if (countValue < 0)
             CONTENT_THROW(listName + ": 'nb' must be 0 or more.");
-        count = static_cast<uint64_t>(countValue);
+        // Items are counted and valued with 32-bit integers.
+        count = Truncated<int32_t>(countValue, listName + ": nb", ValueOf(nb));
         integral = delta == std::trunc(delta) && first == std::trunc(first);
         if (integral)
-            key = "__From" + std::to_string(static_cast<int64_t>(first)) + "_Step" +
-                  std::to_string(static_cast<int64_t>(delta)) + "_Nb" + std::to_string(count);
+            key = "__From" + std::to_string(Truncated<int64_t>(first, listName + ": from", ValueOf(from))) + "_Step"
+                  + std::to_string(Truncated<int64_t>(delta, listName + ": step", ValueOf(step))) + "_Nb"
+                  + std::to_string(count);
         else
             key = "__From" + Vellmar::FormatFixedC(first) + "_Step" + Vellmar::FormatFixedC(delta) + "_Nb" + std::to_string(count);
     }
@@ -186,7 +188,8 @@ const ItemList& ContentLoader::GetPrecomputedFromToList(ItemList* target, const 
     }
     int32_t value = runningValue;
     if (const Attribute* firstValue = Find(generator, "first-processor-value"))
-        value = static_cast<int32_t>(Decimal(ValueOf(firstValue)));
+        value = Truncated<int32_t>(Decimal(ValueOf(firstValue)), listName + ": first-processor-value",
+                                   ValueOf(firstValue));
     if (to) {
         const int32_t direction = start <= end ? 1 : -1;
         for (int64_t i = start;; i += direction) {
@@ -237,7 +240,8 @@ void ContentLoader::ReadParameterItems(const Node* element, ParamDescriptor& d)
     const size_t n = d.GetNbItems();
     const Attribute* defaultItem = Find(element, "default_item");
     if (n > 0 && defaultItem) {
-        const auto index = static_cast<int32_t>(std::trunc(Expression(ValueOf(defaultItem), mContext)));
+        const auto index = Truncated<int32_t>(Expression(ValueOf(defaultItem), mContext), d.mName + ": default_item",
+                                              ValueOf(defaultItem));
         if (index < 0 || static_cast<size_t>(index) >= n)
             CONTENT_THROW(d.mName + ": default_item " + std::to_string(index) + " invalid. Parameter has " +
                           std::to_string(n) + " discrete values.");

@@ -66,11 +66,14 @@ std::optional<RangedPotardMapping> ContentLoader::BuildMappingFromAttributes(
         return ValueOf(at[index]);
     };
     auto precisions = [&](RangedPotardMapping& mapping) {
+        const std::string named = prefix.empty() ? std::string() : prefix + ": ";
         if (at[mPrecision]) {
-            mapping.precision = static_cast<int32_t>(Decimal(ValueOf(at[mPrecision])));
+            mapping.precision = Truncated<int32_t>(Decimal(ValueOf(at[mPrecision])), named + "mapping-precision",
+                                                   ValueOf(at[mPrecision]));
             mapping.finePrecision = mapping.precision;
             if (at[mFinetune]) {
-                const auto fine = static_cast<int32_t>(Decimal(ValueOf(at[mFinetune])));
+                const auto fine = Truncated<int32_t>(Decimal(ValueOf(at[mFinetune])),
+                                                     named + "mapping-precision-finetune", ValueOf(at[mFinetune]));
                 if (fine != -1)
                     mapping.finePrecision = fine;
             }

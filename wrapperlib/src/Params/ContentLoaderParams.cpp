@@ -237,7 +237,7 @@ void ContentLoader::ReadParamSizedData(ParamNode& node, const std::string& initT
     if (node.helper.vstSection)
         CONTENT_THROW("Param Data not allowed in vst params " + d.mName);
     const double sizeValue = Expression(node.Text(aDataSize), node.context);
-    const auto size = static_cast<int32_t>(std::trunc(sizeValue));
+    const auto size = Truncated<int32_t>(sizeValue, d.mName + ": datasize", node.Text(aDataSize));
     if (size < 0)
         CONTENT_THROW(d.mName + ": datasize must be 0 or more.");
     std::vector<uint8_t> bytes(static_cast<size_t>(size), 0);
@@ -371,7 +371,8 @@ void ContentLoader::ReadMappingRoleAttribute(ParamNode& node, int attributeIndex
     d.mMappableParam = node.IndexedText(aMappableParam);
     if (!node.Has(aMappingIndex))
         ThrowRequired("mapping_index");
-    d.mMappingIndex = static_cast<int32_t>(std::trunc(Expression(node.IndexedText(aMappingIndex), node.context)));
+    const std::string mappingIndex = node.IndexedText(aMappingIndex);
+    d.mMappingIndex = Truncated<int32_t>(Expression(mappingIndex, node.context), d.mName + ": mapping_index", mappingIndex);
 }
 
 void ContentLoader::ReadParamMapping(ParamNode& node)
@@ -435,7 +436,8 @@ void ContentLoader::ReadParamVstFlags(ParamNode& node)
         d.mVstFlags = VstFlags::Bypass;
     }
     if (node.Has(aAutomatable)) {
-        const auto value = static_cast<int64_t>(std::trunc(Expression(node.Text(aAutomatable), node.context)));
+        const auto value = Truncated<int64_t>(Expression(node.Text(aAutomatable), node.context),
+                                              d.mName + ": automatable", node.Text(aAutomatable));
         if (value != 0)
             CLog::Log("description", 2, "Useless parameters CanAutomate for param ", d.mName);
         else if (mHostIsStudioOne)

@@ -6,6 +6,9 @@
 
 #include "basictools/CException.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -55,6 +58,19 @@ double Decimal(const std::string& text);
 // A whole 32-bit integer; the standard conversion errors otherwise.
 int32_t Integer(const std::string& text);
 double Expression(const std::string& text, const ContentLoader::ParseContext& context);
+// The value truncated toward zero as Int. A value that is not finite or that
+// Int cannot hold fails with "<what> <text> is out of the integer range.".
+template <typename Int>
+Int Truncated(double value, std::string_view what, std::string_view text)
+{
+    using Limits = std::numeric_limits<Int>;
+    // 2^digits is exact in a double and one past the largest value.
+    const double end = std::ldexp(1.0, Limits::digits);
+    const double whole = std::trunc(value);
+    if (!std::isfinite(whole) || whole >= end || whole < (Limits::is_signed ? -end : 0.0))
+        CONTENT_THROW(std::string(what) + " " + std::string(text) + " is out of the integer range.");
+    return static_cast<Int>(whole);
+}
 bool Bool(const Attribute* attribute, std::string_view nodeName);
 // A bool that may name a numeric constant, bare or as "${NAME}".
 bool ConstantBool(const Attribute* attribute, std::string_view nodeName, const ContentLoader::ParseContext& context);
