@@ -36,6 +36,9 @@ class Button;
 class SmartSearchBarPresetBrowser;
 class TagsListComponent;
 class DeferredFileContainer;
+class SampleMissingPopup;
+class TutorialAction;
+class TutoZoneSelection;
 
 // The builder of one slot's editor: turns a GUI XML document into a tree of
 // widgets under the root component, creating each widget by its element tag.
@@ -191,9 +194,9 @@ public:
     void WithXmlFile(const std::string& name, const std::function<void(const xml_tools::Node*)>& callback,
                      bool keepDocument = false);
     // Runs read with name on the list of files being read; a name already on
-    // it throws "template-xml-file: File <name> includes itself".
+    // it throws "<tag>: File <name> includes itself".
     static void ReadIncludedFile(std::vector<std::string>& loading, const std::string& name,
-                                 const std::function<void()>& read);
+                                 const std::function<void()>& read, std::string_view tag = "template-xml-file");
 
     // ---- Predefined styles and included files ----
     // One "predefined-styles" section: "predef-xml-file", "predefined-style",
@@ -428,6 +431,11 @@ public:
     Button* allSoundsButton = nullptr;
     Button* presetLibraryButton = nullptr;
     TagsListComponent* tagsList = nullptr;
+    // What the factories keep for the editor: the last "sample-missing-popup",
+    // the last "tuto_action" and the last TutoZoneSelection built; not owned.
+    SampleMissingPopup* sampleMissingPopup = nullptr;
+    TutorialAction* tutorialAction = nullptr;
+    TutoZoneSelection* tutoZoneSelection = nullptr;
     // The listener SetComponentListener registered; not owned.
     ISmartComponentListener* componentListener = nullptr;
     // The tutorial editor's listener SetTutorialEditorListener registered; not owned.
@@ -498,6 +506,7 @@ private:
     // includes itself.
     std::vector<std::string> mTemplateFilesLoading;
     std::vector<std::string> mStyleFilesLoading;
+    std::vector<std::string> mConstantFilesLoading;
     // While an XML-file component reads its own style section: the names its
     // definitions register (not those of the style files it includes).
     std::vector<std::string>* mLocalStyleNames = nullptr;

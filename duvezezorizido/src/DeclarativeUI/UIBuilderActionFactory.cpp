@@ -94,7 +94,9 @@ std::unique_ptr<ISmartComponentListener> MakeLocalPresetManager(UIBuilder& build
 std::unique_ptr<ISmartComponentListener> MakeTutorialAction(UIBuilder& builder, const xml_tools::Node* node,
                                                             const std::string& name)
 {
-    return TutorialAction::Create(node, name, builder.GetPresetManager(), builder.shared);
+    std::unique_ptr<TutorialAction> action = TutorialAction::Create(node, name, builder.GetPresetManager(), builder.shared);
+    builder.tutorialAction = action.get();
+    return action;
 }
 
 std::unique_ptr<ISmartComponentListener> MakeViewLinked(UIBuilder& builder, const xml_tools::Node* node,
@@ -114,9 +116,13 @@ std::unique_ptr<ISmartComponentListener> MakeViewLinkedControlled(UIBuilder& bui
 std::unique_ptr<ISmartComponentListener> MakeAnimation(UIBuilder& builder, const xml_tools::Node* node,
                                                        const std::string& name)
 {
-    DeclarativeUI::SShared& shared = builder.shared;
-    const std::string componentName = XMLUtils::GetRequiredAttribute(shared, "component", node, nullptr, "");
-    return Animation::Create(node, name, &shared.GetRequiredComponent(componentName, "Animation", ""), shared);
+    const xml_tools::Attribute* attribute = xml_tools::FindAttribute(node, "component");
+    SmartComponent* component = builder.GetComponentFromAttribute(attribute, "component", name, true);
+    // The animation works on its widget: a name entered without one is not found.
+    if (component == nullptr)
+        THROW_CEXCEPTION("Widget (" + builder.shared.ExpandConstants(std::string(attribute->value(), attribute->value_size()))
+                         + ") not found on node " + name);
+    return Animation::Create(node, name, component, builder.shared);
 }
 
 // The "default" child that carries "param"; null when there is none.

@@ -46,6 +46,16 @@ std::unique_ptr<SmartComponent> CreateDropMouseGroupWidget(UIBuilder&, const xml
     return std::make_unique<DropComponentMouseGroup>(name);
 }
 
+// The builder keeps the overlay for the tutorial editor; its children are its own.
+std::unique_ptr<SmartComponent> CreateTutoZoneSelection(UIBuilder& builder, const xml_tools::Node* node,
+                                                        const std::string& name, bool& buildChildren)
+{
+    std::unique_ptr<TutoZoneSelection> overlay = TutoZoneSelection::Create(node, name, builder.shared);
+    builder.tutoZoneSelection = overlay.get();
+    buildChildren = false;
+    return overlay;
+}
+
 // The library's widget kinds, in the order of their tags. The core's plain
 // widgets are made here; the other kinds get their creation from the widget
 // folder that holds their class (RegisterLibraryWidgets). A kind whose class
@@ -280,8 +290,7 @@ const WidgetRegistry::Entry kWidgetEntries[] = {
     {{"tuto_text_display"}, nullptr}, // TutoTextDisplay
     {{"tuto_focus_component"}, nullptr}, // TutoFocusComponent
     {{"tuto-list"}, nullptr}, // TutoListComponent
-    {{"tuto_zones_selection"},
-     DeclarativeUI::WithoutChildWidgets<DeclarativeUI::CreateWidgetFromNode<TutoZoneSelection>>}, // TutoZoneSelection
+    {{"tuto_zones_selection"}, CreateTutoZoneSelection}, // TutoZoneSelection
     // Sample and file browsers
     {{"MCBBrowsertextitem"}, nullptr}, // MCBBrowserItem
     {{"MCBDispatcher"}, nullptr}, // MCBDispatcher

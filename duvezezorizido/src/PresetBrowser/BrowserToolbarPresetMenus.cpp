@@ -298,11 +298,9 @@ void BrowserToolbarPreset::OpenTutorialEditorWindow()
         return;
     const int w = display->userArea.getWidth();
     const int h = display->userArea.getHeight();
-    DeclarativeUI::SShared& shared = builder->shared;
-    const auto action = shared.actions.find("Tutorial");
-    auto* tutorial = action != shared.actions.end() ? dynamic_cast<TutorialAction*>(action->second) : nullptr;
     auto window = std::make_unique<TutoEditor::TutoEditorWindow>();
-    window->Build(presetManager, tutorial, TutoZoneSelection::FindIn(shared), shared, UIBuilder::IsModeEnabled("debug"));
+    window->Build(presetManager, builder->tutorialAction, builder->tutoZoneSelection, builder->shared,
+                  UIBuilder::IsModeEnabled("debug"));
     window->setResizable(true, true);
     // The window goes on the message loop's next turn: its close button is
     // still on the stack when this runs. The widgets stop reporting to its

@@ -5,6 +5,8 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Tutorials/TutoEditorController.h"
+#include "duvezezorizido/src/Tutorials/TutorialAction.h"
 #include "duvezezorizido/src/debug/AuthoringMarkers_test.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +206,9 @@ TEST(TutorialEditorEntry, OpensOneCentredWindowThatItsCloseButtonRemoves)
     BrowserToolbarPreset toolbar("ToolbarPreset", &manager, false, 0, 0);
     SmartComponent knob{"Knob"};
     builder.shared.components["Knob"] = &knob;
+    // The tutorial the builder kept, whatever its name.
+    TutorialAction tour("My Tour", &manager, builder.shared, {});
+    builder.tutorialAction = &tour;
     const auto windows = [] {
         std::vector<juce::DocumentWindow*> found;
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
@@ -227,6 +232,9 @@ TEST(TutorialEditorEntry, OpensOneCentredWindowThatItsCloseButtonRemoves)
     // Its controller hears the built widgets until the window closes.
     ISmartComponentListener* controller = builder.GetTutorialEditorListener();
     ASSERT_NE(controller, nullptr);
+    auto* editor = dynamic_cast<TutoEditorController*>(controller);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->mTutoAction, &tour);
     EXPECT_EQ(knob.GetListeners(), std::set<ISmartComponentListener*>{controller});
     window.closeButtonPressed();
     EXPECT_EQ(builder.GetTutorialEditorListener(), nullptr);

@@ -353,10 +353,15 @@ TEST(Animation, BuildErrorsNameTheirCause)
         {R"(component="L" time-ms="300" nb-step="4" type="on")", "An should be a button to have access to type on or off"},
         {R"(component="L" time-ms="300" nb-step="4" type="show" img-path="nothing")",
          "Can't find image strip nothing for slider L"},
+        {R"(component="Nope" time-ms="300" nb-step="4" type="show")", "Widget (Nope) not found on node An"},
+        // A name entered without a widget is not found either.
+        {R"(component="Ghost" time-ms="300" nb-step="4" type="show")", "Widget (Ghost) not found on node An"},
+        {R"(time-ms="300" nb-step="4" type="show")", "Attribute (component) required not defined"},
     };
     for (const auto& [attributes, error] : rows) {
         SCOPED_TRACE(attributes);
         AnimationGui gui(std::string(R"(<animation title="An" )") + attributes + "/>");
+        gui.tree.builder.shared.components["Ghost"] = nullptr;
         EXPECT_EQ(gui.Build(), error);
     }
 }

@@ -26,6 +26,15 @@ std::unique_ptr<SmartComponent> CreateOkCancelDialog(UIBuilder& builder, const x
     return OkCancelDialog::Create(node, name, builder.shared);
 }
 
+// The builder keeps the popup for the editor, which hands it the slots' samples managers.
+std::unique_ptr<SmartComponent> CreateSampleMissingPopup(UIBuilder& builder, const xml_tools::Node* node,
+                                                         const std::string& name, bool&)
+{
+    std::unique_ptr<SampleMissingPopup> popup = SampleMissingPopup::Create(node, name, builder.shared);
+    builder.sampleMissingPopup = popup.get();
+    return popup;
+}
+
 } // namespace
 
 void RegisterDialogWidgets()
@@ -37,7 +46,7 @@ void RegisterDialogWidgets()
     registry.Register({"progressbarpopup", "progressbar-popup"}, CreateWidgetFromNode<ProgressBarPopup>);
     registry.Register({"textinputpopup", "text-input-popup"}, CreateWidgetFromNode<TextInputPopup>);
     registry.Register({"combobox-popup"}, CreateWidgetFromNode<BrowserComboboxMessagePopup>);
-    registry.Register({"sample-missing-popup"}, CreateWidgetFromNode<SampleMissingPopup>);
+    registry.Register({"sample-missing-popup"}, CreateSampleMissingPopup);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

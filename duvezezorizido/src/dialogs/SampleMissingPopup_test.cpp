@@ -109,6 +109,15 @@ TEST(SampleMissingPopup, BuildErrors)
     }
 }
 
+// The builder keeps the popup it built for the editor, which hands it the
+// slots' samples managers without looking it up by name.
+TEST(SampleMissingPopup, TheBuilderKeepsThePopup)
+{
+    BuiltMissingPopup built;
+    ASSERT_EQ(built.error, "");
+    EXPECT_EQ(built.tree.builder.sampleMissingPopup, built.popup);
+}
+
 TEST(SampleMissingPopup, RowsComeAndGoWithTheStatuses)
 {
     BuiltMissingPopup built(R"(close-on-click="1" close-on-escape="1" sample-text-color="0xFF102030")");

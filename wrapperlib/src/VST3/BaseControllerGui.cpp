@@ -49,10 +49,7 @@ constexpr const char* kGuiSizeName = "GUI Size";
 
 DuveZezorizIdo::SampleMissingPopup* SampleMissingPopupOf(const DuveZezorizIdo::UIBuilder* builder)
 {
-    if (builder == nullptr)
-        return nullptr;
-    return dynamic_cast<DuveZezorizIdo::SampleMissingPopup*>(
-        builder->FindNamedComponent(DuveZezorizIdo::SampleMissingPopup::kName));
+    return builder != nullptr ? builder->sampleMissingPopup : nullptr;
 }
 
 // The display that holds the editor's root, else the primary one; none
