@@ -170,7 +170,10 @@ bool UIBuilder::BuildConstantNode(const xml_tools::Node* element)
 void UIBuilder::LoadConstantsFile(const xml_tools::Node* element)
 {
     const std::string fileName = XMLUtils::GetRequiredAttribute(shared, "filename", element, nullptr, "");
-    WithXmlFile(fileName, [this](const xml_tools::Node* root) { BuildIncludedFileSections(root); });
+    ReadIncludedFile(
+        mConstantFilesLoading, fileName,
+        [&] { WithXmlFile(fileName, [this](const xml_tools::Node* root) { BuildIncludedFileSections(root); }); },
+        "xmlfile");
 }
 
 void UIBuilder::BuildIncludedFileSections(const xml_tools::Node* root)

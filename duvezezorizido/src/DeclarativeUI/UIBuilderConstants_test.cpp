@@ -2,9 +2,9 @@
 
 #include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
+#include "duvezezorizido/src/DeclarativeUI/ParameterFakes_test.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
-#include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ void MakeSkins(const ResourcesFolder& resources)
 // the parameter's current item; the children must match the items.
 TEST(UIBuilderConstants, AParameterIndexedConstantFollowsTheCurrentItem)
 {
-    widgettest::FakeParameters parameters;
+    guitest::FakeParameters parameters;
     parameters.params[7].items = {"Small", "Medium", "Large"};
     parameters.params[7].value = 0.5f;
     parameters.params[7].name = "Size";
@@ -164,7 +164,7 @@ TEST(UIBuilderConstants, UnknownKindIsLoggedAndTheRestStillCounts)
 // "internal" flag included, and makes its controller at once.
 TEST(UIBuilderConstants, SizeDefinitionBindsOnce)
 {
-    widgettest::FakeParameters parameters;
+    guitest::FakeParameters parameters;
     Builder b;
     b.builder.shared.parameterControllerGenerator = &parameters;
     b.builder.shared.getParamId = [](const std::string&, const std::string& text, bool& internal) -> uint32_t {
@@ -308,6 +308,12 @@ TEST(UIBuilderConstants, IncludedConstantsFile)
     resources.folder.MakeFile("gui_xml/more.xml",
                               "<rootnode><constants><string name=\"MORE\" value=\"yes\"/></constants></rootnode>");
     resources.folder.MakeFile("gui_xml/newer.xml", "<rootnode syntax_version=\"2\"><constants/></rootnode>");
+    resources.folder.MakeFile("gui_xml/self.xml",
+                              "<rootnode><constants><xmlfile filename=\"gui_xml/again.xml\"/></constants></rootnode>");
+    resources.folder.MakeFile("gui_xml/again.xml",
+                              "<rootnode><constants><xmlfile filename=\"gui_xml/self.xml\"/></constants></rootnode>");
+    resources.folder.MakeFile("gui_xml/last.xml",
+                              "<rootnode><constants><string name=\"LAST\" value=\"yes\"/></constants></rootnode>");
     Builder b;
     b.builder.shared.resourcesFolder = resources.folder.path + "/";
     b.builder.guiFile = resources.folder.path + "/gui_xml/main.xml";
@@ -319,6 +325,12 @@ TEST(UIBuilderConstants, IncludedConstantsFile)
               "version 2.\n");
     EXPECT_EQ(ThrownMessage([&] { b.Read("<xmlfile filename=\"gui_xml/none.xml\"/>"); }),
               "template-xml-file: File gui_xml/none.xml not found");
+    // A file that includes itself, here through another, fails instead of
+    // being read without end, and the next inclusion reads as before.
+    EXPECT_EQ(ThrownMessage([&] { b.Read("<xmlfile filename=\"gui_xml/self.xml\"/>"); }),
+              "xmlfile: File gui_xml/self.xml includes itself");
+    EXPECT_TRUE(b.Read("<xmlfile filename=\"gui_xml/last.xml\"/>"));
+    EXPECT_EQ(b.builder.shared.constants.at("LAST"), "yes");
 }
 
 } // namespace

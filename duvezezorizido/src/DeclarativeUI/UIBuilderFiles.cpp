@@ -72,12 +72,12 @@ void UIBuilder::WithXmlFile(const std::string& name, const std::function<void(co
 }
 
 void UIBuilder::ReadIncludedFile(std::vector<std::string>& loading, const std::string& name,
-                                 const std::function<void()>& read)
+                                 const std::function<void()>& read, std::string_view tag)
 {
     // A file that includes itself, directly or through others, would be read
     // until the stack runs out.
     if (std::find(loading.begin(), loading.end(), name) != loading.end())
-        THROW_CEXCEPTION("template-xml-file: File " + name + " includes itself");
+        THROW_CEXCEPTION(std::string(tag) + ": File " + name + " includes itself");
     loading.push_back(name);
     try {
         read();
