@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SharedComponentRegistry.h"
 
 #include "basictools/CException.h"
+#include "basictools/resources/Resources.h"
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
@@ -19,6 +20,8 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentLookup* midiA
 {
     shared.slotIndex = static_cast<uint32_t>(slot);
     shared.rootComponent = rootComponent;
+    // Error texts name the build's files relative to it.
+    shared.resourcesFolder = Resources::GetInstance().GetResourcesFolder();
     shared.accessibilityLayers = accessibilityLayers.get();
     shared.midiAssignments = midiAssignments;
     shared.getParamId = [this](const std::string& componentName, const std::string& text, bool& internal) {

@@ -110,6 +110,24 @@ TEST_F(ProductEditorTest, TheProductsEditorGivesEveryFilledListItsMessagePopup)
         EXPECT_NE(list->GetMessagePopup(), nullptr) << list->GetComponentName();
 }
 
+// A GUI file the product cannot read is named by its path below the resources
+// folder in the editor's error text.
+TEST_F(ProductEditorTest, ABrokenGuiFileIsNamedRelativeToTheResourcesFolder)
+{
+    InitializeController();
+    if (HasFatalFailure())
+        return;
+    const std::string resources = Vellmar::Resources::GetInstance().GetResourcesFolder();
+    const std::filesystem::path gui = std::filesystem::path(resources) / "Kestrolyn One_gui.xml";
+    ASSERT_TRUE(std::filesystem::exists(gui)) << gui;
+    std::ofstream(gui, std::ios::trunc) << "<rootnode><components>";
+    // Built without a view: the error stays with the builder, no box opens.
+    EXPECT_FALSE(controller->LoadMainGui(false));
+    const std::string error = controller->GetBuilderErrorText(0);
+    const std::string expected = "[XML] Error on parse file Kestrolyn One_gui.xml : Failed to parse file: ";
+    EXPECT_EQ(error.substr(0, expected.size()), expected) << error;
+}
+
 // Two resolutions of one size: choosing the other resizes nothing, yet the
 // root lays its children out again at the new scale.
 TEST_F(ProductEditorTest, AGuiSizeOfTheSameSizeLaysTheRootOutAgain)
