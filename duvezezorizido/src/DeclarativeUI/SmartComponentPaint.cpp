@@ -125,9 +125,10 @@ void SmartComponent::PaintDrawables(juce::Graphics& g)
     const std::string name = GetImageAttributeName(key);
     if (EndsWith(name, ".svg")) {
         // Vector images are drawn in the set's tint, else its text colour:
-        // their black is replaced.
-        if (std::unique_ptr<juce::Drawable> vector =
-                juce::Drawable::createFromImageFile(juce::File(juce::String::fromUTF8(name.c_str())))) {
+        // their black is replaced in a copy of the manager's drawable, which
+        // resolves the name's placeholders and reads the file once.
+        if (const juce::Drawable* stored = VellmarImageManager::GetInstance().GetDrawable(name)) {
+            const std::unique_ptr<juce::Drawable> vector = stored->createCopy();
             const juce::Colour colour(d.GetImageTintColour().value_or(d.GetTextColour()));
             vector->replaceColour(juce::Colour(0xFF000000u), colour);
             vector->drawWithin(g, imageArea, juce::RectanglePlacement::centred, 1.0f);

@@ -252,6 +252,30 @@ TEST(SmartComponentPaint, ImagesFillTheImageRectangle)
     }
 }
 
+// A vector image named with the size placeholder gives a widget without w
+// and h the drawable's size, and it is drawn.
+TEST(SmartComponentPaint, AVectorImageNamedWithAPlaceholderSizesAndPaintsTheWidget)
+{
+    ImageFiles files;
+    ASSERT_TRUE(files.folder.getChildFile("100%").createDirectory());
+    files.Svg("100%/v.svg");
+    VellmarImageManager::GetInstance().SetSizeFolder("100%");
+    SmartComponent panel{"Panel"};
+    panel.setBounds(0, 0, 60, 60);
+    panel.SetBackgroundColour(0xFFFFFFFFu);
+    SmartComponent widget{"W"};
+    panel.addAndMakeVisible(widget);
+    DeclarativeUI::SShared shared;
+    guitest::ZeroLayoutConstants(shared);
+    const auto document = xml_tools::CreateDocumentFromString(R"(<w x="10" y="10" bg-image="__SIZE__/v.svg"/>)", false);
+    ASSERT_EQ(guitest::ReadAttributesError(document->root, widget, shared), "");
+    EXPECT_EQ(widget.getBounds(), juce::Rectangle<int>(10, 10, 10, 10));
+    widget.SetTextColour(0xFFFFFF00u);
+    const juce::Image image = panel.createComponentSnapshot(panel.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ(image.getPixelAt(15, 15).getARGB(), 0xFFFFFF00u);
+    EXPECT_EQ(image.getPixelAt(25, 25).getARGB(), 0xFFFFFFFFu);
+}
+
 TEST(SmartComponentPaint, AStateImageMayBeANumberedSeriesAPlainImageMayNot)
 {
     ImageFiles files;

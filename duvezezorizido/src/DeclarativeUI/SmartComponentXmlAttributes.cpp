@@ -1,10 +1,13 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
 #include "basictools/CException.h"
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -105,9 +108,8 @@ void SmartComponent::ReadGeometry(XmlReadState& state)
             Fail("Can't find background image " + read.Raw("bg-image") + " for component " + name, __LINE__);
         (void)SetImageAttribute("bg-image-hover", image, true);
         if (image.ends_with(".svg")) {
-            const std::unique_ptr<juce::Drawable> drawable = juce::Drawable::createFromImageFile(
-                juce::File(juce::String::fromUTF8(GetImageAttributeName("bg-image").c_str())));
-            if (drawable) {
+            if (const juce::Drawable* drawable =
+                    VellmarImageManager::GetInstance().GetDrawable(GetImageAttributeName("bg-image"))) {
                 w = drawable->getDrawableBounds().getWidth();
                 h = drawable->getDrawableBounds().getHeight();
             }
@@ -253,6 +255,13 @@ void SmartComponent::CheckDeclaredBounds(XmlReadState& state)
 void SmartComponent::ApplyDeclaredBounds(XmlReadState& state)
 {
     auto& constants = state.shared.numericConstants;
+    // The cast below needs finite values within int range; an x or y of NaN
+    // and a w or h of +inf pass every check before.
+    const std::pair<const char*, double> sides[] = {{"x", state.x}, {"y", state.y}, {"w", state.w}, {"h", state.h}};
+    for (const auto& [side, value] : sides)
+        if (!(std::trunc(value) >= static_cast<double>(std::numeric_limits<int>::min())
+              && std::trunc(value) <= static_cast<double>(std::numeric_limits<int>::max())))
+            Fail(GetComponentName() + ": " + side + " is not finite or out of the integer range.", __LINE__);
     declaredBounds = {static_cast<int>(state.x), static_cast<int>(state.y), static_cast<int>(state.w),
                       static_cast<int>(state.h)};
     setBounds(declaredBounds);

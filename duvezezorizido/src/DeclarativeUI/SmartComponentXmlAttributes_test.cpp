@@ -104,6 +104,13 @@ TEST(SmartComponentXmlAttributes, FailuresNameTheWidget)
          "Extended painting bounds must explicit l, t, r & b offsets for component Knob"},
         {R"(<knob x="0" y="0" w="1" h="1" fit-height-to-text="1" fit-width-to-text="1"/>)",
          "Knob: fit-height-to-text and fit-width-to-text are incompatible"},
+        // Values no int holds, with or without the bounds check.
+        {R"(<knob x="0/0" y="0" w="1" h="1"/>)", "Knob: x is not finite or out of the integer range."},
+        {R"(<knob x="0" y="1/0" w="1" h="1" check-bounds="0"/>)", "Knob: y is not finite or out of the integer range."},
+        {R"(<knob x="0" y="0" w="1/0" h="1" check-bounds="0"/>)", "Knob: w is not finite or out of the integer range."},
+        {R"(<knob x="0" y="0" w="1" h="10^10" check-bounds="0"/>)", "Knob: h is not finite or out of the integer range."},
+        {R"(<knob x="0 - 10^10" y="0" w="1" h="1" check-bounds="0"/>)",
+         "Knob: x is not finite or out of the integer range."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.element);
