@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/math/ArithmeticExpression.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/xml_tools.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -32,11 +33,11 @@ struct ShadowEffect
     static std::string FormatOffset(juce::Point<int> offset);
 
     // The radius and offset in pixels at the GUI scale.
-    int ScaledRadius(float scale) const { return static_cast<int>(radius * scale); }
+    // "shadow-radius" may be up to the largest float: held within int range.
+    int ScaledRadius(float scale) const { return SaturatedInt(static_cast<double>(radius) * scale); }
     juce::Point<int> ScaledOffset(float scale) const
     {
-        return {static_cast<int>(static_cast<float>(offset.x) * scale),
-                static_cast<int>(static_cast<float>(offset.y) * scale)};
+        return {SaturatedInt(static_cast<double>(offset.x) * scale), SaturatedInt(static_cast<double>(offset.y) * scale)};
     }
     // Whether anything would be drawn at the scale.
     bool IsVisibleAt(float scale) const { return enabled && colour.getAlpha() != 0 && ScaledRadius(scale) >= 1; }

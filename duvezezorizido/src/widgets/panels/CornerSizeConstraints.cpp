@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/widgets/panels/CornerSizeConstraints.h"
 
+#include "basictools/math/SaturatedInt.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,8 +9,11 @@ namespace Vellmar::DuveZezorizIdo {
 
 void CornerSizeConstraints::Constrain(juce::Rectangle<int>& target, const juce::Rectangle<int>& current) const
 {
-    int w = std::max(minWidth, std::min(target.getWidth(), maxWidth));
-    int h = std::max(minHeight, std::min(target.getHeight(), maxHeight));
+    // A minimum above its maximum gives way to it.
+    const int lowestWidth = std::min(minWidth, maxWidth);
+    const int lowestHeight = std::min(minHeight, maxHeight);
+    int w = std::clamp(target.getWidth(), lowestWidth, maxWidth);
+    int h = std::clamp(target.getHeight(), lowestHeight, maxHeight);
     if (w > 0 && h > 0 && aspectRatio > 0.0) {
         const double currentRatio =
             current.getHeight() > 0
@@ -16,16 +21,16 @@ void CornerSizeConstraints::Constrain(juce::Rectangle<int>& target, const juce::
                 : 0.0;
         const double newRatio = std::abs(static_cast<double>(w) / static_cast<double>(h));
         if (currentRatio > newRatio) {
-            w = static_cast<int>(h * aspectRatio);
-            if (w < minWidth || w > maxWidth) {
-                w = std::clamp(w, minWidth, maxWidth);
-                h = static_cast<int>(w / aspectRatio + 0.5);
+            w = SaturatedInt(h * aspectRatio);
+            if (w < lowestWidth || w > maxWidth) {
+                w = std::clamp(w, lowestWidth, maxWidth);
+                h = SaturatedInt(w / aspectRatio + 0.5);
             }
         } else {
-            h = static_cast<int>(w / aspectRatio);
-            if (h < minHeight || h > maxHeight) {
-                h = std::clamp(h, minHeight, maxHeight);
-                w = static_cast<int>(h * aspectRatio + 0.5);
+            h = SaturatedInt(w / aspectRatio);
+            if (h < lowestHeight || h > maxHeight) {
+                h = std::clamp(h, lowestHeight, maxHeight);
+                w = SaturatedInt(h * aspectRatio + 0.5);
             }
         }
     }

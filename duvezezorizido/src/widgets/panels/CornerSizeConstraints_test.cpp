@@ -29,6 +29,13 @@ TEST(CornerSizeConstraints, ClampsThenKeepsTheAspectRatio)
          {0, 0, 1000, 600}, {0, 0, 1083, 650}},
         {"no current height", {0, CornerSizeConstraints::kUnbounded, 0, CornerSizeConstraints::kUnbounded, 2.0},
          {0, 0, 300, 100}, {0, 0, 10, 0}, {0, 0, 300, 150}},
+        // A minimum above its maximum gives way to the maximum.
+        {"minimum above maximum", {500, 400, 300, 200, 0.0}, {0, 0, 100, 100}, {0, 0, 100, 100}, {0, 0, 400, 200}},
+        {"minimum above maximum with a ratio", {0, CornerSizeConstraints::kUnbounded, 300, 200, 2.0},
+         {0, 0, 100, 100}, {0, 0, 100, 100}, {0, 0, 400, 200}},
+        // A ratio whose products leave int's range stays within it.
+        {"huge ratio", {0, CornerSizeConstraints::kUnbounded, 0, CornerSizeConstraints::kUnbounded, 1e30},
+         {0, 0, 100, 100}, {0, 0, 100, 10}, {0, 0, CornerSizeConstraints::kUnbounded, 0}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

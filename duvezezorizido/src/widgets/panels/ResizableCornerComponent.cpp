@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/timing/CTiming.h"
 #include "basictools/xml/XMLUtils.h"
 
@@ -62,9 +63,10 @@ void ResizableCornerComponent::mouseDown(const juce::MouseEvent&)
             parent->getHeight() > 0 ? static_cast<double>(parent->getWidth()) / parent->getHeight() : 0.0;
     const float scale = GetScale();
     const int available = AvailableHeightBelow(parent->getScreenY());
-    constraints.minWidth = static_cast<int>(static_cast<float>(resizeMinWidth) * scale);
-    constraints.minHeight = std::min(available, static_cast<int>(static_cast<float>(resizeMinHeight) * scale));
-    constraints.maxHeight = std::min(available, static_cast<int>(static_cast<float>(resizeMaxHeight) * scale));
+    // The default maximum height alone overflows an int at scale 2.
+    constraints.minWidth = SaturatedInt(static_cast<double>(resizeMinWidth) * scale);
+    constraints.minHeight = std::min(available, SaturatedInt(static_cast<double>(resizeMinHeight) * scale));
+    constraints.maxHeight = std::min(available, SaturatedInt(static_cast<double>(resizeMaxHeight) * scale));
 }
 
 void ResizableCornerComponent::mouseDrag(const juce::MouseEvent& e)

@@ -43,6 +43,24 @@ TEST(ResizableCornerComponent, ModesAndLimitsShapeTheDrag)
     }
 }
 
+// At scale 2 the default maximum height times the scale leaves int's range:
+// the drag is still limited by the screen alone.
+TEST(ResizableCornerComponent, DefaultLimitsHoldAtScaleTwo)
+{
+    widgettest::Tree tree(R"(<smartcomponent title="P" x="10" y="20" w="200" h="100">)"
+                          R"(<resizablecornercomponent title="C" x="190" y="80" w="10" h="20"/></smartcomponent>)");
+    ASSERT_EQ(tree.Build(), "");
+    RenderContext context;
+    context.scale = 2.0f;
+    tree.Widget("P").SetRenderContext(&context);
+    auto& corner = tree.As<ResizableCornerComponent>("C");
+    corner.mouseDown(widgettest::DragFromCorner(corner, 0.0f, 0.0f));
+    corner.mouseDrag(widgettest::DragFromCorner(corner, 30.0f, 40.0f));
+    corner.mouseUp(widgettest::DragFromCorner(corner, 30.0f, 40.0f));
+    EXPECT_EQ(tree.Widget("P").getBounds(), juce::Rectangle<int>(10, 20, 230, 140));
+    tree.Widget("P").SetRenderContext(nullptr);
+}
+
 TEST(ResizableCornerComponent, ModeGivesTheCursor)
 {
     struct Row

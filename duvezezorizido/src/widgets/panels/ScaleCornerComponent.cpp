@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/DeclarativeUI/IWindowResizer.h"
 
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/timing/CTiming.h"
 #include "basictools/xml/XMLUtils.h"
 
@@ -77,10 +78,11 @@ void ScaleCornerComponent::mouseDown(const juce::MouseEvent&)
     parent->repaint();
     const float scale = GetScale();
     const int available = AvailableHeightBelow(parent->getScreenY());
-    const float baseHeight = startBounds.getHeight() / scale;
-    constraints.minWidth = static_cast<int>(startBounds.getWidth() / scale * minimumScale);
-    constraints.minHeight = std::min(available, static_cast<int>(baseHeight * minimumScale));
-    constraints.maxHeight = std::min(available, static_cast<int>(baseHeight));
+    // "min-scale" may be up to the largest float: the products are held within int range.
+    const double baseHeight = static_cast<double>(startBounds.getHeight()) / scale;
+    constraints.minWidth = SaturatedInt(static_cast<double>(startBounds.getWidth()) / scale * minimumScale);
+    constraints.minHeight = std::min(available, SaturatedInt(baseHeight * minimumScale));
+    constraints.maxHeight = std::min(available, SaturatedInt(baseHeight));
 }
 
 void ScaleCornerComponent::mouseDrag(const juce::MouseEvent& e)
