@@ -223,6 +223,24 @@ TEST(SmartComponentAppearance, OwnLookAndFeelDrawsAtTheWidgetsScale)
     }
 }
 
+// A copy whose drawables have no render context takes the source's, also
+// inside a widget that has one: a copied font size follows a re-scale.
+TEST(SmartComponentAppearance, ACopiedFontSizeFollowsARescale)
+{
+    RenderContext context;
+    SmartComponent panel{"Panel"};
+    panel.SetRenderContext(&context);
+    SmartComponent source{"Source"};
+    source.SetRenderContext(&context);
+    source.GetTextDrawable().SetFontSize(12.0f);
+    SmartComponent copy{"Copy"};
+    panel.addAndMakeVisible(copy);
+    copy.CopyAppearanceFrom(source);
+    context.scale = 2.0f;
+    EXPECT_FLOAT_EQ(copy.GetTextDrawable().GetFontSize(), 24.0f);
+    panel.removeChildComponent(&copy);
+}
+
 TEST(SmartComponentAppearance, EffectsWidenThePaintBoundsAndPaintOutsideTheWidget)
 {
     Appearance appearance(R"(fx1="drop-shadow" fx1-drop-shadow-color="FF000000" fx1-drop-shadow-radius="2" )"

@@ -304,11 +304,12 @@ juce::Rectangle<int> SmartComponent::GetScaledBounds() const
 
 int SmartComponent::GetAvailableHeightBelow() const
 {
-    const juce::Displays::Display* display =
-        juce::Desktop::getInstance().getDisplays().getDisplayForPoint(getScreenPosition(), false);
-    if (display == nullptr)
-        return INT_MAX;
-    return display->userArea.getHeight() - getY();
+    // Only a display that holds the position counts, not the nearest one.
+    const juce::Point<int> position = getScreenPosition();
+    for (const juce::Displays::Display& display : juce::Desktop::getInstance().getDisplays().displays)
+        if (display.totalArea.contains(position))
+            return display.userArea.getHeight() - getY();
+    return INT_MAX;
 }
 
 void SmartComponent::SetRotation(float degrees)
@@ -376,8 +377,10 @@ void SmartComponent::CopyAppearanceFrom(SmartComponent& other)
 {
     if (getWidth() < 1 || getHeight() < 1)
         setBounds(getX(), getY(), other.getWidth(), other.getHeight());
-    if (GetRenderContext() == nullptr)
-        mRenderContext = other.GetRenderContext();
+    // The main set's context, own or from its parent drawables: a context of
+    // the parent widgets does not reach the drawables.
+    if (IDrawable::FindScaleContext(this) == nullptr)
+        SetRenderContext(other.GetRenderContext());
     CopyAttributesFrom(other);
     if (other.effectStack) {
         ComponentFXStack::CopyTo(*other.effectStack, *this, effectStack);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -80,6 +82,33 @@ TEST(ViewComp, SizeIsClampedToTheDisplayAndTheBaseViewFollows)
     view.SetSize(200, 100);
     EXPECT_EQ(base.getBounds(), juce::Rectangle<int>(0, 0, 200, 100));
     base.removeChildComponent(&view);
+}
+
+// Off every display the requested height stands; on one, its user area limits it.
+TEST(ViewComp, OnlyTheDisplayUnderTheRootLimitsItsHeight)
+{
+    const juce::Displays& displays = juce::Desktop::getInstance().getDisplays();
+    ASSERT_FALSE(displays.displays.isEmpty());
+    const juce::Rectangle<int> user = displays.displays.getReference(0).userArea;
+    const juce::Rectangle<int> total = displays.getTotalBounds(true);
+    const struct
+    {
+        const char* name;
+        juce::Point<int> position;
+        int available;
+        int height;
+    } rows[] = {
+        {"off every display", {total.getRight() + 1000, total.getBottom() + 1000}, INT_MAX, 100000},
+        {"on a display", user.getPosition(), user.getHeight() - user.getY(), user.getHeight() - user.getY()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ViewComp view("Root");
+        view.setTopLeftPosition(row.position);
+        EXPECT_EQ(view.GetAvailableHeightBelow(), row.available);
+        view.SetSize(300, 100000);
+        EXPECT_EQ(view.getHeight(), row.height);
+    }
 }
 
 // A resources folder of its own for the list of XML files.
