@@ -493,6 +493,13 @@ IViewControlledWithParamList::IViewControlledWithParamList(DeclarativeUI::IParam
         paramList.push_back(entry.paramId);
 }
 
+IViewControlledWithParamList::IViewControlledWithParamList(DeclarativeUI::IParameterControllerGenerator* generator,
+                                                           SmartComponent* component, ParamListRecord&& record)
+    : IViewControlledWithParamList(generator, component, record.roleNames, record.paramIds, record.titles)
+{
+    record = ParamListRecord();
+}
+
 IViewControlledWithParamList::~IViewControlledWithParamList() = default;
 
 void IViewControlledWithParamList::OnParamIdForIndexChanged(int32_t index, int32_t paramId)

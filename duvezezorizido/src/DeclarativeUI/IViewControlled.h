@@ -261,9 +261,20 @@ protected:
 class IViewControlledWithParamList : public IViewControlled
 {
 public:
+    // The three lists of the one-record form; the ids run parallel to the titles.
+    struct ParamListRecord
+    {
+        std::vector<std::string> roleNames;
+        std::vector<std::string> titles;
+        std::vector<int32_t> paramIds;
+    };
+
     IViewControlledWithParamList(DeclarativeUI::IParameterControllerGenerator* generator, SmartComponent* component,
                                  const std::vector<std::string>& roleNames, const std::vector<int32_t>& paramIds,
                                  const std::vector<std::string>& titles);
+    // The list form over the record's lists; the record is left empty.
+    IViewControlledWithParamList(DeclarativeUI::IParameterControllerGenerator* generator, SmartComponent* component,
+                                 ParamListRecord&& record);
     ~IViewControlledWithParamList() override;
 
     void OnParamIdForIndexChanged(int32_t index, int32_t paramId) override;

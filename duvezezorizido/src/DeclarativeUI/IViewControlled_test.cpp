@@ -322,6 +322,25 @@ struct ListView : IViewControlledWithParamList
     void UpdateViewFromModel(int32_t) override {}
 };
 
+// The one-record form binds as the list form does and leaves the record empty.
+TEST(IViewControlled, TheRecordFormConsumesItsRecordAndBindsLikeTheListForm)
+{
+    Generator generator;
+    SmartComponent listed("Listed");
+    ListView byLists(&generator, &listed, {"attack", "decay", "sustain"}, {3, 4}, {"decay", "attack"});
+    SmartComponent recorded("Recorded");
+    IViewControlledWithParamList::ParamListRecord record{{"attack", "decay", "sustain"}, {"decay", "attack"}, {3, 4}};
+    ListView byRecord(&generator, &recorded, std::move(record));
+    EXPECT_EQ(byRecord.paramList, (std::vector<int32_t>{4, 3, -1}));
+    EXPECT_EQ(byRecord.paramList, byLists.paramList);
+    for (size_t index = 0; index < byLists.paramList.size(); ++index)
+        EXPECT_EQ(byRecord.GetParamIdFromIdx(index), byLists.GetParamIdFromIdx(index)) << index;
+    EXPECT_EQ(recorded.viewController, &byRecord);
+    EXPECT_TRUE(record.roleNames.empty());
+    EXPECT_TRUE(record.titles.empty());
+    EXPECT_TRUE(record.paramIds.empty());
+}
+
 TEST(IViewControlled, TheWidgetReachesTheParameterSignalsAndSlots)
 {
     Generator generator;
