@@ -449,13 +449,11 @@ void ZoomableComponent::ZoomAt(int axis, float factor, juce::Point<int> anchor)
         return;
     juce::Rectangle<int> bounds = attached->getBounds();
     if (axis == 1) {
-        const int x = ZoomedPixels(static_cast<float>(bounds.getX())
-                                   - static_cast<float>(anchor.x - bounds.getX()) * (factor - 1.0f));
+        const int x = bounds.getX() - ZoomedPixels(static_cast<float>(anchor.x - bounds.getX()) * (factor - 1.0f));
         const int width = std::max(ZoomedPixels(static_cast<float>(bounds.getWidth()) * factor), getWidth());
         bounds = {x, bounds.getY(), width, bounds.getHeight()};
     } else {
-        const int y = ZoomedPixels(static_cast<float>(bounds.getY())
-                                   - static_cast<float>(anchor.y - bounds.getY()) * (factor - 1.0f));
+        const int y = bounds.getY() - ZoomedPixels(static_cast<float>(anchor.y - bounds.getY()) * (factor - 1.0f));
         const int height = std::max(ZoomedPixels(static_cast<float>(bounds.getHeight()) * factor), getHeight());
         bounds = {bounds.getX(), y, bounds.getWidth(), height};
     }

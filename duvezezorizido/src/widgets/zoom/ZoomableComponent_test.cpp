@@ -201,6 +201,32 @@ TEST(ZoomableComponent, ALongZoomStopsAtTheLargestSize)
     EXPECT_EQ(built.content->getWidth(), 1 << 23);
 }
 
+// Only the anchor's offset is truncated: x -37 zoomed by 0.9 around 10 moves
+// by truncate(47 x -0.1) = -4, to -33 (not the truncated -32.3).
+TEST(ZoomableComponent, ZoomingAroundAnAnchorTruncatesTheOffsetAlone)
+{
+    const struct
+    {
+        int axis;
+        float factor;
+        juce::Point<int> anchor;
+        juce::Rectangle<int> expected;
+    } rows[] = {
+        {1, 0.9f, {10, 0}, {-33, -37, 900, 400}},
+        {0, 0.9f, {0, 10}, {-37, -33, 1000, 360}},
+        {1, 1.1f, {10, 0}, {-41, -37, 1100, 400}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.axis);
+        SCOPED_TRACE(row.factor);
+        ZoomableTree built;
+        ASSERT_EQ(built.error, "");
+        built.content->setBounds(-37, -37, 1000, 400);
+        built.zoomable->ZoomAt(row.axis, row.factor, row.anchor);
+        EXPECT_EQ(built.content->getBounds(), row.expected);
+    }
+}
+
 TEST(ZoomableComponent, WithoutButtonCombosAPlainDragZoomsAndScrolls)
 {
     ZoomableTree built(R"( button-combos="false")");
