@@ -11,6 +11,7 @@
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/widgets/banks/BankImages.h"
+#include "duvezezorizido/src/widgets/banks/BankMenu.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -301,6 +302,21 @@ bool PresetBrowserController::RenameBank(const std::string& oldName, const std::
         error = "The preset database is not available";
         return false;
     }
+    const int32_t productKind = GetInstrumentKind(kOwnInstrumentId);
+    if (IsBuiltInFactoryBank(oldName, productKind) || IsBuiltInFactoryBank(newName, productKind)) {
+        error = "This bank name is not allowed.";
+        return false;
+    }
+    const std::vector<std::string> renamable = GetBankNames(kUserBanks);
+    if (std::find(renamable.begin(), renamable.end(), oldName) == renamable.end()) {
+        error = "The bank " + oldName + " cannot be renamed.";
+        return false;
+    }
+    // Its own name changes nothing and is no error.
+    if (std::find(renamable.begin(), renamable.end(), newName) != renamable.end()) {
+        error = newName == oldName ? std::string() : "The bank " + newName + " already exists.";
+        return false;
+    }
     std::vector<std::pair<std::string, std::string>> rows;
     mModel->GetDatabase().Execute("SELECT pi.key_id, pi.file_path FROM Preset_Id pi JOIN Packs p ON pi.pack = "
                                   "p.key_id WHERE p.name = ?",
@@ -344,6 +360,11 @@ bool PresetBrowserController::RenameBank(const std::string& oldName, const std::
             std::filesystem::remove(folder, ignored);
     }
     ++mRefreshCount;
+    // Rewriting refreshed the lists already; a bank without presets still shows its new name.
+    if (presets.empty()) {
+        UpdateSmartFilledControllers(false);
+        UpdatePresetList(true, true);
+    }
     return true;
 }
 

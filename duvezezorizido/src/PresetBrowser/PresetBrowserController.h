@@ -190,10 +190,12 @@ public:
     bool RewritePresets(const std::vector<PresetFileRef>& presets,
                         const std::function<bool(const PresetData&)>& canChange,
                         const std::function<void(PresetData&, std::filesystem::path&)>& change, std::string& error);
-    // Gives the bank its new name in the database and in its presets, which
-    // move from the bank's folder into the new name's; refreshes the lists.
-    // False with the reason when a preset could not be rewritten: then nothing
-    // changed.
+    // Gives a user bank its new name in the database and in its presets,
+    // which move from the bank's folder into the new name's; refreshes the
+    // lists. False with the reason when either name is a built-in factory
+    // bank's, the old one is no user bank, the new one already is (no reason
+    // for the bank's own name), or a preset could not be rewritten: then
+    // nothing changed.
     bool RenameBank(const std::string& oldName, const std::string& newName, std::string& error);
     PresetDataId GetCurrentPresetId() const;
 

@@ -342,6 +342,42 @@ TEST_F(PresetBrowserControllerBanks, ARenameToABuiltInNameIsRefusedOthersApply)
     EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kUserBanks), std::vector<std::string>({"Yours", "Empty"}));
 }
 
+// Only a user bank takes a new name, and only one no user bank has.
+TEST_F(PresetBrowserControllerBanks, FactoryNamesAndBanksOutsideTheUserBanksAreNotRenamed)
+{
+    const struct
+    {
+        const char* oldName;
+        const char* newName;
+    } rows[] = {
+        {"Factory", "Yours"}, {"Mine", "Factory"}, {"Mono", "Yours"}, {"Nowhere", "Yours"}, {"Mine", "Empty"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.oldName) + " to " + row.newName);
+        std::string error;
+        EXPECT_FALSE(browser.RenameBank(row.oldName, row.newName, error));
+        EXPECT_NE(error, "");
+    }
+    std::string error = "unset";
+    EXPECT_FALSE(browser.RenameBank("Mine", "Mine", error));
+    EXPECT_EQ(error, "") << "its own name is no error";
+    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kAllBanks),
+              std::vector<std::string>({"Factory", "Mine", "Empty", "Mono"}));
+    EXPECT_TRUE(std::filesystem::exists(presetFile));
+    EXPECT_TRUE(std::filesystem::exists(factoryFile));
+    EXPECT_EQ(browser.GetRefreshCount(), 0);
+}
+
+TEST_F(PresetBrowserControllerBanks, AnEmptyUserBankIsRenamedAndTheListsRefreshed)
+{
+    const int updates = browser.GetBanksController().GetUpdateCount();
+    std::string error;
+    EXPECT_TRUE(browser.RenameBank("Empty", "Blank", error)) << error;
+    EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kUserBanks), std::vector<std::string>({"Mine", "Blank"}));
+    EXPECT_GT(browser.GetBanksController().GetUpdateCount(), updates);
+    EXPECT_EQ(browser.GetRefreshCount(), 1);
+}
+
 TEST_F(PresetBrowserControllerBanks, ARenamedBanksPresetsAndPictureMoveUnderItsNewName)
 {
     const int64_t key = model.GetDatabase().ExecuteInt("SELECT key_id FROM Preset_Id WHERE name = 'Lead'");

@@ -258,7 +258,7 @@ bool ISmartFilledBank<Base>::ApplyRename(const std::string& oldName, const std::
         ShowOperationError(kRefusalTitle, GetNameErrorMessage(NameExists, kSmartFilledBankNameKind));
         return true;
     }
-    if (!browser->RenameBank(oldName, newName, refusal))
+    if (!browser->RenameBank(oldName, newName, refusal) && !refusal.empty())
         ShowOperationError(kRefusalTitle, refusal);
     return true;
 }
