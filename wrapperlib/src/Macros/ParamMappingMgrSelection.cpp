@@ -66,11 +66,10 @@ std::vector<ParamMappingMgr::SelectableDest> ParamMappingMgr::GetSelectableDesti
         const std::optional<int32_t> destination = FindParamInSlot(static_cast<uint32_t>(destinationSlot), dest.name);
         if (!destination)
             continue;
-        std::string label = GetMappedDisplayName(*destination, withPrefix);
+        std::string label = (withPrefix ? group.slotPrefixes[static_cast<size_t>(destinationSlot)] : std::string())
+                            + GetMappedDisplayName(*destination, withPrefix);
         if (label.empty())
             continue;
-        if (withPrefix)
-            label = group.slotPrefixes[static_cast<size_t>(destinationSlot)] + label;
         const ParamDescriptor* descriptor = DescriptorOf(*destination);
         const bool mappable = descriptor && descriptor->HasMappingFlag(Mappable);
         if (mappable) {

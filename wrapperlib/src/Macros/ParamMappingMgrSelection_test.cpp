@@ -9,9 +9,9 @@ namespace {
 
 struct SelectionRig
 {
-    SelectionRig()
+    explicit SelectionRig(const std::string& mappingFile = "<rootnode/>")
     {
-        folder.MakeFile("mapping.pref.xml", "<rootnode/>");
+        folder.MakeFile("mapping.pref.xml", mappingFile);
         rig = std::make_unique<testing::MappingRig>(std::vector<testing::DestSpec>{{"Dest0"}, {"Dest1"}, {"Dest2"}}, 2,
                                                     4, folder.path);
     }
@@ -34,6 +34,24 @@ TEST(MappingSelection, SelectableDestinationsOfAMacroSkipMacrosAndUnknownNames)
     // Nothing for a name that is no source, or no parameter.
     EXPECT_TRUE(manager.GetSelectableDestinations("Dest0", false).empty());
     EXPECT_TRUE(manager.GetSelectableDestinations("Nothing", true).empty());
+}
+
+// The slot prefix comes first: a destination without a display name is
+// listed under the prefix alone, and skipped only without one.
+TEST(MappingSelection, ADestinationWithoutADisplayNameIsLabelledByTheSlotPrefix)
+{
+    SelectionRig s(R"(<rootnode><block name="Macro" nbblock="2"><param name="Mapped" dest_slot="current" )"
+                   R"(prefix_slot0="Main "><dest name="Dest0"/><dest name="Dest1"/></param></block></rootnode>)");
+    ParamMappingMgr& manager = s.rig->manager;
+    s.rig->host.table.mVstParamDescriptors[1].mDisplayName.clear();
+    const auto prefixed = manager.GetSelectableDestinations("__Macro1", true);
+    ASSERT_EQ(prefixed.size(), 2u);
+    EXPECT_EQ(prefixed[0].label, "Main Dest0 shown");
+    EXPECT_EQ(prefixed[1].name, "Dest1");
+    EXPECT_EQ(prefixed[1].label, "Main ");
+    const auto plain = manager.GetSelectableDestinations("__Macro1", false);
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].label, "Dest0 shown");
 }
 
 TEST(MappingSelection, SelectParamByNameTurnsTheAssignModeOn)
