@@ -170,15 +170,17 @@ void BaseController::OnMappingParamEdited(int32_t source, uint32_t id, const Par
             if (target != kNone)
                 manager->SetBaseValue(source, target, value);
         }
-        if (descriptor.HasMappingFlag(IsMacroNameParam))
-            manager->OnMacroNameEdited(param);
-        manager->MarkValuesChanged();
-        manager->PublishIfChanged();
     }
     if (descriptor.HasMappingFlag(IsMappingTotalValueParam)) {
         const int32_t target = FindMappingTargetByName(descriptor.mMappableParam, descriptor.mMappingIndex, false);
         if (target != kNone)
             PerformEdit(source, static_cast<uint32_t>(target), value);
+    }
+    if (manager != nullptr) {
+        if (descriptor.HasMappingFlag(IsMacroNameParam))
+            manager->OnMacroNameEdited(param);
+        manager->MarkValuesChanged();
+        manager->PublishIfChanged();
     }
 }
 

@@ -253,6 +253,47 @@ TEST(ControllerMappings, AMappingsBaseAndTotalParametersMoveItsDestination)
     EXPECT_NEAR(controller.GetParamValue(cutoff), std::clamp(0.2f + share, 0.0f, 1.0f), 1e-5f);
 }
 
+// A parameter that is a mapping's total and a macro's name: the total moves
+// the destination before the name refreshes the macro's selectors.
+TEST(ControllerMappings, TheTotalValueReactionRunsBeforeTheMacroNameOne)
+{
+    ManagerFixture f;
+    ASSERT_TRUE(f.Ready());
+    TestController& controller = *f.controller;
+    const uint32_t cutoff = Id("Cutoff");
+    const uint32_t nameParam = Id("Macro1_Name");
+    struct CutoffAtRefresh final : IMappingSelector
+    {
+        CutoffAtRefresh(TestController& c, uint32_t id) : controller(c), cutoffId(id) {}
+        void SetSelectorText(const std::string&) override { seen.push_back(controller.GetParamValue(cutoffId)); }
+        void Repaint() override {}
+        void Emit(const std::string&, int) override {}
+        // The macro's own selector, which shows its name.
+        int32_t GetMappingIndex() const override { return -1; }
+        bool ShowsPrefix() const override { return false; }
+        bool IsDefined() const override { return true; }
+        void SetDefined(bool) override {}
+        void EnableClick(bool) override {}
+        TestController& controller;
+        uint32_t cutoffId;
+        std::vector<float> seen;
+    } selector(controller, cutoff);
+    const int32_t macro = static_cast<int32_t>(Id("__Macro1"));
+    f.Manager().RecordParamSelector(0, macro, &selector);
+    ASSERT_GT(std::abs(controller.GetParamValue(cutoff) - 0.3f), 0.05f);
+
+    ParamDescriptor both = controller.GetParamDescriptor(nameParam);
+    both.SetMappingFlag(IsMappingTotalValueParam, true);
+    both.mMappableParam = "__Macro1";
+    both.mMappingIndex = 0;
+    controller.OnMappingParamEdited(ToInt(EditSource::BehaviourGesture), nameParam, both, ::ParamValue(0.3f));
+    EXPECT_NEAR(controller.GetParamValue(cutoff), 0.3f, 1e-5f);
+    ASSERT_FALSE(selector.seen.empty());
+    for (const float value : selector.seen)
+        EXPECT_NEAR(value, 0.3f, 1e-5f);
+    f.Manager().UnrecordParamSelector(macro, &selector);
+}
+
 TEST(ControllerMappings, TheSelectorsOfANewViewShowTheirMappingsOnceItIsBuilt)
 {
     ManagerFixture f;
