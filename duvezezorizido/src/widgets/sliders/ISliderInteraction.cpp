@@ -232,8 +232,12 @@ void ISlider::mouseDoubleClick(const juce::MouseEvent& e)
 {
     if (IsInactive())
         return;
+    // A learn-claimed parameter takes no double-click at all, not even the
+    // component's notifications.
+    bool learnClaimed = false;
     Guarded("mouseDoubleClick", *this, [&] {
-        if (IsLearnClaimed(kSliderMainParamId))
+        learnClaimed = IsLearnClaimed(kSliderMainParamId);
+        if (learnClaimed)
             return;
         int32_t id = GetShownParamId();
         if (HandleMouseEvent(kSliderDoubleClick, e, id))
@@ -252,7 +256,8 @@ void ISlider::mouseDoubleClick(const juce::MouseEvent& e)
             target = reverse ? 1.0f - controller.GetDefaultValue() : controller.GetDefaultValue();
         dragStartValue = SetValue(target, id, used, false);
     });
-    SmartComponent::mouseDoubleClick(e);
+    if (!learnClaimed)
+        SmartComponent::mouseDoubleClick(e);
 }
 
 // ---- Wheel ----

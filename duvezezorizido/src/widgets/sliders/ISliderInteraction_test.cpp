@@ -158,8 +158,26 @@ TEST(ISliderInteraction, LearnClaimedParameterIsNotDragged)
     fixture.slider->GetMidiAssignable(1).midiLearnOn = true;
     Drag(*fixture.slider, {10, 150}, {{10, 100}});
     EXPECT_TRUE(fixture.params[1].writes.empty());
+    // A double-click emits nothing either: no signal, no listener call.
+    std::vector<std::string> heard;
+    fixture.slider->GetSignalAs<void()>("MouseDoubleClickVoid")->connect([&heard] { heard.push_back("signal"); });
+    struct DoubleClicks : ISmartComponentListener
+    {
+        explicit DoubleClicks(std::vector<std::string>& h) : ISmartComponentListener("DoubleClicks"), heard(h) {}
+        void onSmartComponentDoubleClicked(SmartComponent*, const juce::MouseEvent&) override
+        {
+            heard.push_back("listener");
+        }
+        std::vector<std::string>& heard;
+    } listener(heard);
+    SmartComponent::AddListener(fixture.slider.get(), &listener);
     fixture.slider->mouseDoubleClick(MouseAt(*fixture.slider, {5, 5}, {5, 5}));
     EXPECT_TRUE(fixture.params[1].writes.empty());
+    EXPECT_TRUE(heard.empty());
+    fixture.slider->GetMidiAssignable(1).midiLearnOn = false;
+    fixture.slider->mouseDoubleClick(MouseAt(*fixture.slider, {5, 5}, {5, 5}));
+    EXPECT_EQ(heard, std::vector<std::string>({"signal", "listener"}));
+    SmartComponent::RemoveListener(fixture.slider.get(), &listener);
 }
 
 TEST(ISliderInteraction, ShiftDragsOfAWidgetTheMoverHoldsLeaveTheValue)
