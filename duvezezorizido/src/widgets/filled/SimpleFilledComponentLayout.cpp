@@ -312,6 +312,17 @@ void SimpleFilledComponent::GrabOwnFocus()
     grabKeyboardFocus();
 }
 
+namespace {
+
+// The pointer's enter or exit as the keyboard highlight plays it on an item.
+juce::MouseEvent HighlightMouseEvent(EditableButton& item)
+{
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys(), 0.0f, 0.0f,
+                            0.0f, 0.0f, 0.0f, &item, &item, juce::Time(), {}, juce::Time(), 0, false);
+}
+
+} // namespace
+
 int SimpleFilledComponent::HighlightElement(int index, float)
 {
     if (index < 0 || index >= static_cast<int>(items.size()))
@@ -320,12 +331,14 @@ int SimpleFilledComponent::HighlightElement(int index, float)
     item.highlighted = true;
     item.repaint();
     item.forcedHover = true;
+    item.mouseEnter(HighlightMouseEvent(item));
     if (highlightActive && highlightIndex != index && highlightIndex >= 0
         && highlightIndex < static_cast<int>(items.size())) {
         EditableButton& before = *items[static_cast<size_t>(highlightIndex)];
         before.highlighted = false;
         before.forcedHover = false;
         before.repaint();
+        before.mouseExit(HighlightMouseEvent(before));
     }
     highlightIndex = index;
     highlightActive = true;
@@ -335,11 +348,12 @@ int SimpleFilledComponent::HighlightElement(int index, float)
 
 void SimpleFilledComponent::ClearHighlight()
 {
-    if (highlightIndex >= 0 && highlightIndex < static_cast<int>(items.size())) {
+    if (highlightActive && highlightIndex >= 0 && highlightIndex < static_cast<int>(items.size())) {
         EditableButton& item = *items[static_cast<size_t>(highlightIndex)];
         item.highlighted = false;
         item.forcedHover = false;
         item.repaint();
+        item.mouseExit(HighlightMouseEvent(item));
     }
     highlightActive = false;
 }

@@ -537,6 +537,40 @@ TEST(SimpleFilledComponentKeys, HighlightMarksOneItemAtATime)
     EXPECT_EQ(gui.List().GetHighlightIndex(), -1);
 }
 
+// The highlight plays the pointer: the list's listeners hear the new item
+// entered, the previous one left, and the cleared one left.
+TEST(SimpleFilledComponentKeys, MovingTheHighlightEntersTheItemAndLeavesThePreviousOne)
+{
+    SimpleFilledComponentGui gui(R"(item-h="20")");
+    ASSERT_EQ(gui.Build(), "");
+    gui.List().Fill({"a", "b"}, false, true);
+    struct Listener : ISmartComponentListener
+    {
+        explicit Listener(SimpleFilledComponentGui& g) : ISmartComponentListener("Probe"), gui(g) {}
+        std::string ItemOf(const juce::MouseEvent& e) const
+        {
+            return e.eventComponent == &gui.Item(0) ? "a" : e.eventComponent == &gui.Item(1) ? "b" : "?";
+        }
+        void onSmartComponentMouseEnter(SmartComponent*, const juce::MouseEvent& e) override
+        {
+            seen.push_back("enter " + ItemOf(e));
+        }
+        void onSmartComponentMouseExit(SmartComponent*, const juce::MouseEvent& e) override
+        {
+            seen.push_back("exit " + ItemOf(e));
+        }
+        SimpleFilledComponentGui& gui;
+        std::vector<std::string> seen;
+    } probe(gui);
+    SmartComponent::AddListener(&gui.List(), &probe);
+    gui.List().HighlightElement(0, 0.0f);
+    gui.List().HighlightElement(1, 0.0f);
+    gui.List().ClearHighlight();
+    gui.List().ClearHighlight();
+    SmartComponent::RemoveListener(&gui.List(), &probe);
+    EXPECT_EQ(probe.seen, Names({"enter a", "enter b", "exit a", "exit b"}));
+}
+
 TEST(SimpleFilledComponentController, DefaultSelectedIsOneNameAndClicksGoToTheController)
 {
     SimpleFilledComponentGui gui(R"(item-h="20" default-selected="A,B")", "smartfilledcomponent");
