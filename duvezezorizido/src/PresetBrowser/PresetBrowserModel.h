@@ -214,8 +214,6 @@ private:
     std::vector<std::string> GetBankPresetColumn(const char* column, const std::string& bankName, bool factory,
                                                  uint32_t instrument);
     void OpenDatabase();
-    // True when every table and column of the schema is present.
-    bool HasCurrentShape();
     // Copies the file aside before it is rebuilt; false when the copy failed.
     bool BackUpBeforeRebuild(int version);
     int64_t InsertPreset(const PresetDataId& identity, const std::string& path, uint64_t saveTime,

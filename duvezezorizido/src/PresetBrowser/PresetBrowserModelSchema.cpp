@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <set>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -147,19 +146,6 @@ constexpr std::array<const char*, 6> kIndexes = {
 };
 
 // Table name -> its column names, as the connection's schema has them.
-std::map<std::string, std::set<std::string>> ReadShape(Database& database)
-{
-    std::vector<std::string> tables;
-    database.Execute("SELECT name FROM sqlite_master WHERE type = 'table'", NameListCallback, &tables);
-    std::map<std::string, std::set<std::string>> shape;
-    for (const std::string& table : tables) {
-        std::vector<std::string> columns;
-        database.Execute("SELECT name FROM pragma_table_info(?)", {table}, NameListCallback, &columns);
-        shape[table] = std::set<std::string>(columns.begin(), columns.end());
-    }
-    return shape;
-}
-
 std::string UniqueBackupPath(const std::string& base)
 {
     std::error_code error;
@@ -187,15 +173,12 @@ PresetBrowserModel::PresetBrowserModel(const std::string& path, const std::vecto
     std::string versionText;
     database->Execute("PRAGMA user_version", SingleTextCallback, &versionText);
     const int version = std::atoi(versionText.c_str());
+    // A newer version is used as it stands: no downgrade, no check of its shape.
     if (version == 0) {
         CreateTables();
     } else if (version < kSchemaVersion) {
-        if (BackUpBeforeRebuild(version) && database->EmptyDatabase())
-            CreateTables();
-    } else if (!HasCurrentShape()) {
-        CLog::Log(kDatabaseLogCategory, 4, "Database of version ", version, " lacks tables or columns of version ",
-                  kSchemaVersion, "; it is rebuilt.");
-        if (BackUpBeforeRebuild(version) && database->EmptyDatabase())
+        BackUpBeforeRebuild(version);
+        if (database->EmptyDatabase())
             CreateTables();
     }
 
@@ -246,31 +229,11 @@ bool PresetBrowserModel::BackUpBeforeRebuild(int version)
     const std::string target = UniqueBackupPath(databasePath + ".v" + std::to_string(version) + ".bak");
     if (!database->BackupTo(target)) {
         CLog::Log(kDatabaseLogCategory, 4, "Database of version ", version,
-                  " could not be backed up; it is left as it is.");
+                  " could not be backed up; it is rebuilt all the same.");
         return false;
     }
     backupPath = target;
     CLog::Log(kDatabaseLogCategory, 2, "Database of version ", version, " backed up before it is rebuilt.");
-    return true;
-}
-
-bool PresetBrowserModel::HasCurrentShape()
-{
-    if (!database->IsLoaded())
-        return true;
-    Database reference(":memory:");
-    for (const TableStatement& table : Tables())
-        reference.Execute(table.sql);
-    const auto expected = ReadShape(reference);
-    const auto actual = ReadShape(*database);
-    for (const auto& [table, columns] : expected) {
-        const auto found = actual.find(table);
-        if (found == actual.end())
-            return false;
-        for (const std::string& column : columns)
-            if (found->second.count(column) == 0)
-                return false;
-    }
     return true;
 }
 

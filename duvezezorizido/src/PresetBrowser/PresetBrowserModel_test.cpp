@@ -96,7 +96,26 @@ TEST_F(PresetBrowserModelTest, AnOlderVersionIsBackedUpThenRebuilt)
     EXPECT_EQ(Column(backup, "SELECT name FROM Tags_V2"), (std::vector<std::string>{"Mine"}));
 }
 
-TEST_F(PresetBrowserModelTest, ANewerVersionIsUsedWhenItHasTheSchemasShape)
+// The backup is tried; a failed one still leaves the file rebuilt.
+TEST_F(PresetBrowserModelTest, AnOlderVersionWhoseBackupFailsIsStillRebuilt)
+{
+    {
+        auto model = Open();
+        model->AddTag("Mine", "Mine", 7, true, "123456");
+        model->GetDatabase().Execute("PRAGMA user_version = 49");
+    }
+    // The backup's name leads into a folder that does not exist.
+    std::filesystem::create_symlink(std::filesystem::path(folder.path) / "missing" / "backup", path + ".v49.bak");
+    testsupport::LogCapture log("database warning\n");
+    auto model = Open();
+    Database& database = model->GetDatabase();
+    EXPECT_EQ(database.ExecuteInt("PRAGMA user_version"), 50);
+    EXPECT_EQ(Count(database, "Tags_V2"), 0) << "rebuilt empty";
+    EXPECT_TRUE(model->GetBackupPath().empty());
+    EXPECT_EQ(log.Matching(4, "could not be backed up").size(), 1u);
+}
+
+TEST_F(PresetBrowserModelTest, ANewerVersionIsUsedAsItStands)
 {
     {
         auto model = Open();
@@ -110,10 +129,12 @@ TEST_F(PresetBrowserModelTest, ANewerVersionIsUsedWhenItHasTheSchemasShape)
         EXPECT_TRUE(model->GetBackupPath().empty());
         model->GetDatabase().Execute("ALTER TABLE Preset_Id DROP COLUMN sample_duration");
     }
+    // Even without a column of this version: no check of its shape.
     auto model = Open();
-    EXPECT_EQ(model->GetDatabase().ExecuteInt("PRAGMA user_version"), 50) << "a misshapen file is rebuilt";
-    EXPECT_EQ(model->GetBackupPath(), path + ".v51.bak");
-    EXPECT_TRUE(std::filesystem::exists(model->GetBackupPath()));
+    EXPECT_EQ(model->GetDatabase().ExecuteInt("PRAGMA user_version"), 51);
+    EXPECT_EQ(Count(model->GetDatabase(), "Tags_V2"), 1);
+    EXPECT_TRUE(model->GetBackupPath().empty());
+    EXPECT_FALSE(std::filesystem::exists(path + ".v51.bak"));
 }
 
 TEST_F(PresetBrowserModelTest, AFileWhoseTablesWereDroppedGetsTheSchemaAgain)
