@@ -169,7 +169,7 @@ TEST_F(PresetLookup, AQueryWithATakenVariationSelectionIgnoresTheBrowsersFilter)
     EXPECT_EQ(Described(browser.GetPresetsMatching(kAnyMode, "", kBoth, "", kAny, "", {}, false)), everything);
 }
 
-TEST_F(PresetLookup, AMatchCarriesItsRowsKeyAndItsFileIsFoundByIt)
+TEST_F(PresetLookup, AMatchCarriesItsRowsKeyAndItsFileIsFoundByItsNames)
 {
     const std::vector<PresetDataId> found =
         browser.GetPresetsMatching(kAnyMode, "Mine", kBoth, "Bass", kMultiHostInstrumentId, "", {}, false);
@@ -177,11 +177,11 @@ TEST_F(PresetLookup, AMatchCarriesItsRowsKeyAndItsFileIsFoundByIt)
     EXPECT_EQ(std::to_string(found[0].databaseKey),
               model.GetPresetKeyFromPath(PathOf("Bass", kMultiHostInstrumentId, "Mine")));
     EXPECT_EQ(browser.GetPresetFilePath(found[0]), PathOf("Bass", kMultiHostInstrumentId, "Mine"));
-    // The key wins over the names it came with.
+    // The names win over the key they came with.
     PresetDataId renamed = found[0];
     renamed.name = "Keys";
     renamed.instrumentId = kOwnInstrumentId;
-    EXPECT_EQ(browser.GetPresetFilePath(renamed), PathOf("Bass", kMultiHostInstrumentId, "Mine"));
+    EXPECT_EQ(browser.GetPresetFilePath(renamed), PathOf("Keys", kOwnInstrumentId, "Mine"));
 }
 
 // The files come with their identities from the one query, in their order;
@@ -199,7 +199,7 @@ TEST_F(PresetLookup, TheQueryGivesEachMatchsFileInItsOrder)
     }
 }
 
-TEST_F(PresetLookup, AFilePathIsFoundByKeyOrByNameWithTheFactoryFlagWhenAsked)
+TEST_F(PresetLookup, AFilePathIsFoundByNameWithTheFactoryFlagWhenAskedWhateverTheKey)
 {
     const auto identity = [](const std::string& name, uint32_t instrument, const std::string& bank, bool factory,
                              int64_t key) {
@@ -230,12 +230,12 @@ TEST_F(PresetLookup, AFilePathIsFoundByKeyOrByNameWithTheFactoryFlagWhenAsked)
         {"by name, factory flag differs", identity("Lead", kOwnInstrumentId, "Factory", false, 0), true, ""},
         {"by name, flag ignored", identity("Lead", kOwnInstrumentId, "Factory", false, 0), false, leadPath},
         {"by name, other instrument", identity("Lead", kMultiHostInstrumentId, "Factory", true, 0), false, ""},
-        {"by key", identity("", 0, "", true, lead), false, leadPath},
-        {"by key, factory flag kept", identity("", 0, "", true, lead), true, leadPath},
-        {"by key, factory flag differs", identity("", 0, "", false, lead), true, ""},
-        {"by key, hidden", identity("Hidden", kOwnInstrumentId, "Factory", true, hidden), false, ""},
+        {"a key without a name", identity("", 0, "", true, lead), false, ""},
+        {"a key without a name, factory flag kept", identity("", 0, "", true, lead), true, ""},
+        {"the key of another row", identity("Lead", kOwnInstrumentId, "Factory", true, hidden), false, leadPath},
+        {"hidden, by its own key", identity("Hidden", kOwnInstrumentId, "Factory", true, hidden), false, ""},
         {"by name, hidden", identity("Hidden", kOwnInstrumentId, "Factory", true, 0), false, ""},
-        {"by an unknown key", identity("Lead", kOwnInstrumentId, "Factory", true, 9999), false, ""},
+        {"by an unknown key", identity("Lead", kOwnInstrumentId, "Factory", true, 9999), false, leadPath},
         {"by name, a playlist's preset", playlistPreset(identity("Lead", kOwnInstrumentId, "Factory", true, 0)),
          false, ""},
     };

@@ -132,10 +132,10 @@ public:
     void SetFavorite(const std::string& key, bool favorite);
     void SetFavorites(const std::vector<std::string>& keys, bool favorite);
     uint32_t CountPresetsNamed(const PresetDataId& identity, bool compareFactory);
-    // The browsable preset's file: by the identity's databaseKey when it has
-    // one, else by name, instrument and bank (none for a playlist preset);
-    // with compareFactory its bank's factory flag must match too. Empty when
-    // no row matches.
+    // The browsable preset's file by the identity's name, instrument and bank
+    // (its databaseKey aside; none for a playlist preset); with compareFactory
+    // its bank's factory flag must match too. The last matching row's; empty
+    // when none matches.
     std::string GetPresetPathByName(const PresetDataId& identity, bool compareFactory);
     // The file paths of the instrument's presets in one bank (pack name and
     // factory flag), hidden ones left out, in the order the database lists

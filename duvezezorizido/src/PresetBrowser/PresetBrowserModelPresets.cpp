@@ -261,18 +261,12 @@ uint32_t PresetBrowserModel::CountPresetsNamed(const PresetDataId& identity, boo
 
 std::string PresetBrowserModel::GetPresetPathByName(const PresetDataId& identity, bool compareFactory)
 {
-    std::string sql = "SELECT pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack "
-                      "WHERE pi.hide_in_browser = 0";
-    SqlParameters values;
-    if (identity.databaseKey != 0) {
-        sql += " AND pi.key_id = ?";
-        values.emplace_back(identity.databaseKey);
-    } else if (identity.playlistPreset != 0) {
+    // A playlist's preset is no file of the catalogue; the database key is not consulted.
+    if (identity.playlistPreset != 0)
         return {};
-    } else {
-        sql += " AND pi.name = ? AND pi.instrument_key = ? AND p.name = ?";
-        values = {identity.name, identity.instrumentId, identity.bankName};
-    }
+    std::string sql = "SELECT file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack "
+                      " WHERE pi.name = ?  AND pi.instrument_key = ? AND p.name = ?  AND pi.hide_in_browser = 0";
+    SqlParameters values = {identity.name, identity.instrumentId, identity.bankName};
     if (compareFactory) {
         sql += " AND p.factory = ?";
         values.emplace_back(identity.factory);
