@@ -133,6 +133,27 @@ TEST_F(DebugWindowTest, TheBuilderOpensOneWindowListeningToEveryWidgetAndItsClos
         EXPECT_TRUE(tree.Widget(name).GetListeners().empty()) << name;
 }
 
+// While the window listens, the builder's mark is on every widget: an Alt
+// click is the tool's and leaves a toggle as it is.
+TEST_F(DebugWindowTest, WhileTheWindowListensAnAltClickLeavesAToggleAsItIs)
+{
+    Button& toggle = tree.As<Button>("Switch");
+    const auto release = [&toggle](juce::ModifierKeys::Flags mods) {
+        const bool before = toggle.GetState();
+        toggle.mouseUp(DebugClick(toggle, mods));
+        return toggle.GetState() != before;
+    };
+    for (const char* name : {"Panel", "Knob", "Switch"})
+        EXPECT_TRUE(tree.Widget(name).clickModifierFlags[0]) << name;
+    EXPECT_FALSE(release(juce::ModifierKeys::altModifier));
+    EXPECT_TRUE(release(juce::ModifierKeys::noModifiers));
+
+    tree.builder.CloseDebugToolWindow();
+    for (const char* name : {"Panel", "Knob", "Switch"})
+        EXPECT_FALSE(tree.Widget(name).clickModifierFlags[0]) << name;
+    EXPECT_TRUE(release(juce::ModifierKeys::altModifier));
+}
+
 // A tool listener that is a widget too, as the tutorial editor's controller.
 struct ToolListenerWidget : ISmartComponentListener, SmartComponent
 {

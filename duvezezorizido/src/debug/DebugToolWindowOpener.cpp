@@ -33,18 +33,26 @@ void UIBuilder::CloseDebugToolWindow()
 namespace {
 
 // Moves the registration on every built widget from current to listener.
+// The builder's own listener marks each widget while attached
+// (clickModifierFlags[0]): Alt clicks are then the tool's, not the widget's.
 void ReplaceWidgetsListener(DeclarativeUI::SShared& shared, ISmartComponentListener*& current,
-                            ISmartComponentListener* listener)
+                            ISmartComponentListener* listener, bool marksWidgets)
 {
     if (current != nullptr)
         for (const auto& [name, widget] : shared.components)
-            if (widget != nullptr)
+            if (widget != nullptr) {
                 SmartComponent::RemoveListener(widget, current);
+                if (marksWidgets)
+                    widget->clickModifierFlags[0] = false;
+            }
     current = listener;
     if (listener != nullptr)
         for (const auto& [name, widget] : shared.components)
-            if (widget != nullptr)
+            if (widget != nullptr) {
                 SmartComponent::AddListener(widget, listener);
+                if (marksWidgets)
+                    widget->clickModifierFlags[0] = true;
+            }
 }
 
 } // namespace
@@ -52,14 +60,14 @@ void ReplaceWidgetsListener(DeclarativeUI::SShared& shared, ISmartComponentListe
 void UIBuilder::SetComponentListener(ISmartComponentListener* listener)
 {
     if (listener != componentListener)
-        ReplaceWidgetsListener(shared, componentListener, listener);
+        ReplaceWidgetsListener(shared, componentListener, listener, true);
 }
 
 void UIBuilder::SetTutorialEditorListener(ISmartComponentListener* listener)
 {
     if (listener == tutorialEditorListener)
         return;
-    ReplaceWidgetsListener(shared, tutorialEditorListener, listener);
+    ReplaceWidgetsListener(shared, tutorialEditorListener, listener, false);
     // The tutorial editor's controller was made over this builder's context
     // and finds the editor's widgets in it.
     if (auto* widget = dynamic_cast<SmartComponent*>(listener))
