@@ -10,21 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace Vellmar::WrapperLib {
 
 namespace {
-
-
-std::optional<size_t> WellKnownPosition(const char* name)
-{
-    const auto& names = ParameterRegistry::WellKnownNames();
-    for (size_t i = 0; i < names.size(); ++i)
-        if (std::strcmp(names[i], name) == 0)
-            return i;
-    return std::nullopt;
-}
 
 // True when the value of a stored entry may replace the parameter's value: the
 // kinds agree and the value fits the default's size (or the size may vary).
@@ -157,37 +146,7 @@ bool BaseController::GetPrefString(const std::string& key, std::string& text, in
 
 bool BaseController::UpdateMpeSettingFromParam(uint32_t id)
 {
-    if (!mParameterRegistry)
-        return false;
-    auto is = [&](const char* name) {
-        const std::optional<size_t> position = WellKnownPosition(name);
-        const std::optional<uint32_t> wellKnown =
-            position ? mParameterRegistry->GetWellKnownParamId(*position, 0) : std::nullopt;
-        return wellKnown && *wellKnown == id;
-    };
-    auto update = [](int32_t& member, int32_t value) {
-        const bool changed = member != value;
-        member = value;
-        return changed;
-    };
-    const float value = mParameterRegistry->GetParamValue(id);
-    if (is("MPE_Enabled")) {
-        const bool enabled = value >= 0.5f;
-        const bool changed = mMpeEnabled != enabled;
-        mMpeEnabled = enabled;
-        return changed;
-    }
-    if (is("MPE_GlobalChannel"))
-        return update(mMpeMasterChannel, value > 0.5f ? 15 : 0);
-    if (is("MPE_SlideCC")) {
-        const auto controller = static_cast<int32_t>(std::trunc(value * 120.0f));
-        return update(mMpeSlideController, controller < 1 ? 0 : std::min(controller, 119));
-    }
-    if (is("MPE_NoteChannelsNb")) {
-        const int32_t channels = static_cast<int32_t>(std::trunc(value * 15.0f)) + 1;
-        return update(mMpeMemberChannels, channels < 1 ? 1 : (channels >= 14 ? 15 : channels));
-    }
-    return false;
+    return UpdateMpeMappingState(id);
 }
 
 } // namespace Vellmar::WrapperLib

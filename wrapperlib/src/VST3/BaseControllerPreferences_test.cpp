@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kPreferencesInstrument = 9140;
 // Local ids of the table below.
-constexpr uint32_t kPref = 0, kNoFlag = 1, kOpt = 2, kMpe = 3;
+constexpr uint32_t kPref = 0, kNoFlag = 1, kOpt = 2, kMpe = 3, kNoteChannels = 4;
 constexpr uint32_t kChannel = kInternalParamBit | 0, kBlob = kInternalParamBit | 1;
 
 void FillTable()
@@ -24,7 +24,7 @@ void FillTable()
     InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Create(kPreferencesInstrument);
     if (table.GetVstParamCount() > 0)
         return;
-    table.Reserve(4, 2);
+    table.Reserve(5, 2);
     auto add = [](const char* name, bool saved) {
         ParamDescriptor d;
         d.mName = d.mDisplayName = name;
@@ -40,6 +40,9 @@ void FillTable()
     ParamDescriptor mpe = add("MPE_Enabled", true);
     mpe.mDefaultValue = ::ParamValue(0.0f);
     table.AddParamDescriptor(true, mpe, kMpe);
+    ParamDescriptor noteChannels = add("MPE_NoteChannelsNb", true);
+    noteChannels.mDefaultValue = ::ParamValue(1.0f);
+    table.AddParamDescriptor(true, noteChannels, kNoteChannels);
 
     ParamDescriptor channel = add("MIDI Channel", true);
     ItemList& items = table.CreateItemList();
@@ -74,6 +77,7 @@ public:
     void SetInitialized(bool on) { mInitialized = on; }
     int32_t Channel() const { return mPresetSelectChannel; }
     bool MpeEnabled() const { return mMpeEnabled; }
+    int32_t MpeMemberChannels() const { return mMpeMemberChannels; }
 };
 
 using ControllerTesting::Releaser;
@@ -129,6 +133,28 @@ TEST_F(PrefControllerFixture, StoredValuesReachOnlyPreferenceBackedParameters)
     // Part slots without an instrument keep nothing and save nothing.
     EXPECT_TRUE(controller->ApplyPrefFileParams(1));
     EXPECT_TRUE(controller->SavePrefFileParams(2));
+}
+
+TEST_F(PrefControllerFixture, StoredMpeNoteChannelsAreTheTruncatedValueClampedPlusOne)
+{
+    auto controller = MakeController();
+    struct Row
+    {
+        float value;
+        int32_t channels;
+    };
+    // trunc(u x 15) clamped to 0..14, plus 1.
+    const Row rows[] = {
+        {0.0f, 1},         {0.5f / 15.0f, 1},  {1.5f / 15.0f, 2},  {0.5f, 8},
+        {12.5f / 15.0f, 13}, {13.5f / 15.0f, 14}, {14.5f / 15.0f, 15}, {1.0f, 15},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.value);
+        controller->Prefs().SetParameterValue("MPE_NoteChannelsNb", row.value);
+        ASSERT_TRUE(controller->ApplyPrefFileParams(0));
+        EXPECT_EQ(controller->MpeMemberChannels(), row.channels);
+    }
 }
 
 TEST_F(PrefControllerFixture, ChangesAreStoredInTheFile)
