@@ -528,39 +528,34 @@ bool BaseController::setStateFromPresetData(Dz::PresetData& preset, bool fromHos
         ResetPresetLoaderForRestore();
         const bool result = mPresetManager->LoadPresetFromData(preset, Dz::PresetLoadRequest{});
 
-        if (result)
+        // The load made a copy of the preset current; its parts are put
+        // back only when the load changed them.
+        if (result && mPresetManager->GetCurrentPartIds() != preset.parts)
         {
-            // The load made a copy of the preset current; its parts are put
-            // back only when the load changed them.
-            if (mPresetManager->GetCurrentPartIds() != preset.parts)
+            Dz::PresetData current = mPresetManager->GetCurrentPresetData();
+            current.parts = preset.parts;
+            current.slotSettings = preset.slotSettings;
+            mPresetManager->SetCurrentPreset(current, 0);
+        }
+        if (!result)
+            CLOG_TRACE("state", 3, "The preset manager refused the state, the current sound stays");
+        // The hardware shows the state's preset, loaded or not; its display
+        // needs the browser controller to compare it with the loaded one.
+        if (mOutputHWManager && mOutputHWManager->HasBrowserController())
+            mOutputHWManager->DisplayPreset(preset, false, false);
+        // A refused state leaves the current sound as it was: not modified.
+        if (result && restoreModified)
+        {
+            mPresetManager->MarkPresetModified(-1, 0, -1);
+            if (mPresetManager->mHasReference)
             {
-                Dz::PresetData current = mPresetManager->GetCurrentPresetData();
-                current.parts = preset.parts;
-                current.slotSettings = preset.slotSettings;
-                mPresetManager->SetCurrentPreset(current, 0);
+                mPresetManager->mReferenceId = mPresetManager->GetCurrentPresetId();
+                mPresetManager->mReferenceIndex1 = 0;
+                mPresetManager->mReferenceIndex2 = -1;
+                mPresetManager->NotifyListeners(Dz::IPresetManager::kPresetIdentityChanged);
             }
             if (mOutputHWManager)
-                mOutputHWManager->UpdatePresetDisplay(false);
-            if (restoreModified)
-            {
-                mPresetManager->MarkPresetModified(-1, 0, -1);
-                if (mPresetManager->mHasReference)
-                {
-                    mPresetManager->mReferenceId = mPresetManager->GetCurrentPresetId();
-                    mPresetManager->mReferenceIndex1 = 0;
-                    mPresetManager->mReferenceIndex2 = -1;
-                    mPresetManager->NotifyListeners(Dz::IPresetManager::kPresetIdentityChanged);
-                }
-                if (mOutputHWManager)
-                {
-                    mOutputHWManager->SetPresetModified(true);
-                    mOutputHWManager->UpdatePresetDisplay(false);
-                }
-            }
-        }
-        else
-        {
-            CLOG_TRACE("state", 3, "The preset manager refused the state, the current sound stays");
+                mOutputHWManager->EmitPresetModifiedChanged();
         }
         CLog::Log("state", 1, "Out : ", CLOG_HERE);
         return result;

@@ -5,6 +5,8 @@
 
 #include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/Hardware/OutputHWManager.h"
+#include "wrapperlib/src/Hardware/Sysex/MidiControllerBrowser.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/BundleResourcesCopy_test.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
@@ -25,6 +27,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -420,6 +423,60 @@ TEST_F(StateFlow, AThrowDuringTheApplicationLeavesNoRestoringMark)
     EXPECT_EQ(Restore(*controller, state.ToArchiveText()), kResultFalse);
     EXPECT_FALSE(controller->WasStoredStateApplied());
     EXPECT_FALSE(controller->IsRestoringState());
+}
+
+TEST_F(StateFlow, TheHardwareShowsEveryRestoredPresetAndHearsARestoredModifiedMark)
+{
+    ControllerPtr controller = Make();
+    ASSERT_NE(controller->GetOutputHWManager(), nullptr);
+    // The controller's screens: what the output manager shows, and its preset-state signal.
+    struct Screens : Vellmar::WrapperLib::MidiControllerBrowser
+    {
+        using MidiControllerBrowser::MidiControllerBrowser;
+        int GetState() override { return 0; }
+        void SetState(int, bool) override {}
+        int GetStateCount() override { return 1; }
+        bool AcceptPresetDisplay(const Dz::PresetData& preset, bool resetBrowser, bool markAsLoaded) override
+        {
+            journal.push_back("show " + preset.id.name + (resetBrowser ? " reset" : "") +
+                              (markAsLoaded ? " loaded" : ""));
+            return true;
+        }
+        std::vector<std::string> journal;
+    } screens("browser", *controller->GetOutputHWManager());
+    screens.presetModifiedChanged.connect([&] { screens.journal.push_back("signal"); });
+
+    struct Row
+    {
+        const char* label;
+        const char* modified;
+        uint32_t instrument; // 0: the saved one
+        bool loads;
+        bool markedModified;
+        const char* last; // what the hardware heard last
+    };
+    const Row rows[] = {
+        {"an unmodified state", "0", 0, true, false, "show Restored"},
+        {"a refused state", "1", 9999, false, false, "show Restored"},
+        {"a modified state", "1", 0, true, true, "signal"},
+    };
+    const Dz::PresetData saved = Parse(Save(*controller));
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        Dz::PresetData state = saved;
+        state.id.name = "Restored";
+        if (row.instrument != 0)
+            state.id.instrumentId = row.instrument;
+        state.strings["__STATE__RESERVED__MODIFIED"] = row.modified;
+        screens.journal.clear();
+        EXPECT_EQ(controller->setStateFromPresetData(state, true), row.loads);
+        EXPECT_EQ(controller->GetPresetManager()->IsCurrentPresetModified(), row.markedModified);
+        // The state's preset is shown as browsed, whatever the load gave.
+        EXPECT_NE(std::find(screens.journal.begin(), screens.journal.end(), "show Restored"), screens.journal.end());
+        ASSERT_FALSE(screens.journal.empty());
+        EXPECT_EQ(screens.journal.back(), row.last);
+    }
 }
 
 TEST_F(StateFlow, MonoStereoDefaultsFollowTheLayoutUntilAHostStateArrives)
