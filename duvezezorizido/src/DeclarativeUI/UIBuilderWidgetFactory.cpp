@@ -356,7 +356,14 @@ void WidgetRegistry::Register(const std::vector<const char*>& tags, WidgetCreato
     const std::string first = given.tags[0];
     if (create == nullptr)
         THROW_CEXCEPTION("Widget " + first + " registered without creation");
-    if (const Entry* known = Find(first)) {
+    // Registration names its tags exactly: a key shared with other text is refused below.
+    const Entry* known = Find(first);
+    if (known != nullptr) {
+        const std::vector<std::string_view> knownTags = TagsOf(*known);
+        if (std::find(knownTags.begin(), knownTags.end(), first) == knownTags.end())
+            known = nullptr;
+    }
+    if (known != nullptr) {
         if (TagsOf(*known) != TagsOf(given))
             THROW_CEXCEPTION("Widget " + first + " registered with other tags than its kind's");
         if (known->create)
@@ -382,13 +389,8 @@ const WidgetRegistry::Entry* WidgetRegistry::Find(const std::string& tag) const
     const auto found = mKeys.find(HashTag(tag));
     if (found == mKeys.end())
         return nullptr;
-    const Entry& entry = mEntries[found->second];
-    // The text is compared too: a tag whose key collides with a known tag's
-    // is not built as that widget.
-    for (const char* entryTag : entry.tags)
-        if (entryTag && tag == entryTag)
-            return &entry;
-    return nullptr;
+    // A matching key is taken as the tag: the text is not compared again.
+    return &mEntries[found->second];
 }
 
 std::vector<std::string_view> WidgetRegistry::Tags() const

@@ -107,7 +107,7 @@ TEST(UIBuilderWidgetFactory, NoTwoTagsShareAKey)
     }
 }
 
-TEST(UIBuilderWidgetFactory, DispatchesByExactTag)
+TEST(UIBuilderWidgetFactory, DispatchesByTheTagsKey)
 {
     struct Row
     {
@@ -121,8 +121,8 @@ TEST(UIBuilderWidgetFactory, DispatchesByExactTag)
         {"label", 0, true, true, ""},
         {"smartcomponent", 0, true, true, ""},
         {"emptycomponent", 0, true, true, ""},
-        // Same key as "label", other text: not in the table.
-        {"m@bel", 0, false, true, "product"},
+        // Same key as "label", other text: built as a label.
+        {"m@bel", 0, true, true, ""},
         {"Knob", 0, false, true, "product"},
         {"smartcomponentover", 0, true, true, ""},
         {"button", 0, true, true, ""},
@@ -201,7 +201,9 @@ TEST(UIBuilderWidgetFactory, ComponentErrorsNameTheElement)
     const Row rows[] = {
         {R"(<components><label title="A"><label title="B"><Knob title="K"/></label></label></components>)",
          "[XML]         (2) Node not existing Knob title = K"},
-        {R"(<components><m@bel title="M"/></components>)", "[XML] (0) Node not existing m@bel title = M"},
+        {R"(<components><mabel title="M"/></components>)", "[XML] (0) Node not existing mabel title = M"},
+        // The key of "label": a label.
+        {R"(<components><m@bel title="M"/></components>)", ""},
         {R"(<components><label title="X"/><label title="Y"><label title="X"/></label></components>)",
          "Component X already found."},
         {R"(<components><label title="View Component"/></components>)", "Component View Component already found."},

@@ -51,8 +51,8 @@ public:
     // or a new tag whose key another tag has.
     void Register(const std::vector<const char*>& tags, WidgetCreator create);
 
-    // The kind one of whose tags is exactly the tag (a key that matches
-    // without equal text finds none); null when none is.
+    // The kind whose key (HashTag) is the tag's, whatever the tag's text;
+    // null for a key no kind has.
     const Entry* Find(const std::string& tag) const;
     // Every tag, in table order.
     std::vector<std::string_view> Tags() const;

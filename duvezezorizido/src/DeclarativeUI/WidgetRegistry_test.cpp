@@ -36,8 +36,10 @@ TEST(WidgetRegistry, StartsWithTheTableOfKinds)
         EXPECT_NE(registry.Find(tag)->create, nullptr) << tag;
     for (const char* tag : {"knob", "dialog", "glanimatedimage", "presetbrowser", "presetbrowserresultlist"})
         EXPECT_EQ(registry.Find(tag)->create, nullptr) << tag;
-    // Exact text only: the same key with other text, or other case, is unknown.
-    for (const char* tag : {"m@bel", "Knob", "", "unknownwidget"})
+    // The key alone selects: other text of the same key is that kind; other
+    // case is another key.
+    EXPECT_EQ(registry.Find("m@bel"), registry.Find("label"));
+    for (const char* tag : {"Knob", "", "unknownwidget"})
         EXPECT_EQ(registry.Find(tag), nullptr) << tag;
 }
 
