@@ -309,14 +309,6 @@ uint32_t SamplesManager::SetSampleFromPath(const std::string& filePath, uint32_t
                                            bool alsoSetProcessorPath)
 {
     const int n = FindSample(sampleParamId);
-    // Too long for the processor: the sample stays as it was rather than
-    // keeping a record cut to a path that names another file.
-    if (filePath.size() > kMaxProcessorPathBytes) {
-        if (alsoSetProcessorPath && n >= 0)
-            PushParamData(mProcessorParamIds[n], {});
-        return n >= 0 || !alsoSetProcessorPath ? kSamplePathTooLong : kSampleInternalError;
-    }
-
     AudioSample sample;
     sample.state = 0;
     int32_t index = -1;
@@ -345,9 +337,11 @@ uint32_t SamplesManager::SetSampleFromPath(const std::string& filePath, uint32_t
         return kSampleSuccess;
     if (n < 0)
         return kSampleInternalError;
-    if (filePath.empty()) {
+    // The record is stored first: a path the processor cannot take leaves it
+    // naming the file, and the processor without one.
+    if (filePath.empty() || filePath.size() > kMaxProcessorPathBytes) {
         PushParamData(mProcessorParamIds[n], {});
-        return kSampleEmpty;
+        return filePath.empty() ? kSampleEmpty : kSamplePathTooLong;
     }
     PushParamData(mProcessorParamIds[n], WithZero(filePath));
     return kSampleSuccess;

@@ -108,11 +108,11 @@ public:
     // passed. A file from outside is refused, with nothing stored, when
     // missing (6), of another extension or kind, or one libsndfile cannot open
     // (unreadable, not audio) (7), or when libsndfile is unavailable (1). A
-    // record text over 255 bytes is refused with 10 and nothing is stored; a
-    // path over 259 bytes too, but with alsoSetProcessorPath the processor
-    // path is cleared. An empty path stores the empty record (9 when it
-    // clears the processor path). An id not the manager's stores nothing (1
-    // with alsoSetProcessorPath). Message thread; opens a file from outside.
+    // record text over 255 bytes is refused with 10 and nothing is stored.
+    // Otherwise the record is stored; then, with alsoSetProcessorPath, an
+    // empty path clears the processor path (9), so does one of 260 bytes or
+    // more (10). An id not the manager's stores nothing (1 with
+    // alsoSetProcessorPath). Message thread; opens a file from outside.
     uint32_t SetSampleFromPath(const std::string& filePath, uint32_t sampleParamId,
                                bool alsoSetProcessorPath) override;
     uint32_t SetProcessorPath(const std::string& filePath, uint32_t processorParamId) override;

@@ -551,6 +551,50 @@ TEST_F(SamplesManagerTest, PathLengthLimits)
     EXPECT_EQ(controller.Data(kProcessor), "");
 }
 
+// The record is stored before the processor path's limits are applied.
+TEST_F(SamplesManagerTest, SetSampleFromPathStoresTheRecordBeforeTheProcessorPathsLimits)
+{
+    const std::string inside = samples + "/";
+    const std::string name259 = inside + std::string(259 - inside.size() - 4, 'n') + ".wav";
+    const std::string name260 = inside + std::string(260 - inside.size() - 4, 'n') + ".wav";
+    const std::string kept = EncodeAudioSample(Record("Drums/kick.wav", 0));
+    const std::string old = std::string("old") + '\0';
+    struct Row
+    {
+        const char* label;
+        std::string path;
+        uint32_t id;
+        bool alsoSetProcessorPath;
+        uint32_t code;
+        std::string record; // the stored record's text; "<kept>" when not written
+        std::string processor;
+    };
+    const Row rows[] = {
+        {"259 bytes", name259, kSample, true, 0, name259.substr(inside.size()), name259 + '\0'},
+        {"260 bytes", name260, kSample, true, 10, name260.substr(inside.size()), ""},
+        {"260 bytes, the record only", name260, kSample, false, 0, name260.substr(inside.size()), old},
+        {"empty", "", kSample, true, 9, "", ""},
+        {"empty, the record only", "", kSample, false, 0, "", old},
+        {"not the manager's", name259, 555, true, 1, "<kept>", old},
+        {"not the manager's, the record only", name260, 555, false, 0, "<kept>", old},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        // Set without notifying the manager.
+        controller.values[kSample] = ::ParamValue(kept.data(), kept.size());
+        controller.values[kProcessor] = ::ParamValue(old.data(), old.size());
+        EXPECT_EQ(manager->SetSampleFromPath(row.path, row.id, row.alsoSetProcessorPath), row.code);
+        if (row.record == "<kept>") {
+            EXPECT_EQ(controller.Data(kSample), kept);
+        } else {
+            const AudioSample stored = DecodeAudioSample(controller.Data(kSample));
+            EXPECT_EQ(stored.GetPathText(), row.record);
+            EXPECT_EQ(stored.folderIndex, row.path.empty() ? -1 : 0);
+        }
+        EXPECT_EQ(controller.Data(kProcessor), row.processor);
+    }
+}
+
 TEST_F(SamplesManagerTest, ApplySampleSetsTheProcessorPath)
 {
     std::string path;
