@@ -180,7 +180,7 @@ void InitMidiAssignable(IViewControlled& view, IMidiAssignmentLookup* manager, S
         if (!entry.controller)
             continue;
         if (!component)
-            THROW_CEXCEPTION("Cannot have a parent null");
+            THROW_CEXCEPTION_AT("Cannot have a parent null", "Vellmar::DuveZezorizIdo::MidiAssignable::Init", 25);
         entry.midiAssignable.manager = manager;
         entry.midiAssignable.view = component;
         entry.midiAssignable.RefreshAssignment(entry.controller.get());

@@ -170,7 +170,7 @@ TEST_F(ParametersAttributesTest, ApplyingRebindsTheViewAndSetsItsTooltip)
         InitMidiAssignable(view, nullptr, nullptr);
         ADD_FAILURE() << "no throw";
     } catch (const CException& exception) {
-        EXPECT_EQ(testsupport::MessageOf(exception), "Cannot have a parent null");
+        EXPECT_STREQ(exception.what(), "Cannot have a parent null(Vellmar::DuveZezorizIdo::MidiAssignable::Init:25)");
     }
 }
 

@@ -13,6 +13,9 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+// The source the widget's own errors name.
+constexpr const char* kErrorSource = "duvezezorizido/src/widgets/KeyboardSelector";
+
 const std::vector<std::string> kSelectorRoles = {"FirstNote", "LastNote", "RootNote",
                                                  "LowFading", "HighFading", "NotePressed"};
 
@@ -109,11 +112,11 @@ KeyboardSelectorAttributes KeyboardSelector::ReadAttributes(const xml_tools::Nod
     a.mouseInteraction = GetNodeAttributeAsBool("selector-mouse-interaction", node, style, true, constants);
     a.constantSpacedNotes = GetNodeAttributeAsBool("constant-spaced-notes", node, style, false, constants);
     if (IsBlack(a.firstKey))
-        THROW_CEXCEPTION(name + ": first key must be white");
+        THROW_CEXCEPTION_AT(name + ": first key must be white", kErrorSource, __LINE__);
     if (IsBlack(static_cast<uint8_t>(a.firstKey + a.keyCount - 1)))
-        THROW_CEXCEPTION(name + ": last key must be white");
+        THROW_CEXCEPTION_AT(name + ": last key must be white", kErrorSource, __LINE__);
     if (a.firstKey + a.keyCount > 128)
-        THROW_CEXCEPTION(name + ": keys must be in [0,127]");
+        THROW_CEXCEPTION_AT(name + ": keys must be in [0,127]", kErrorSource, __LINE__);
     return a;
 }
 
@@ -148,15 +151,16 @@ KeyboardSelector::KeyboardSelector(const std::string& name, DeclarativeUI::IPara
     });
 
     if (isRealKeyboard && roleIds[kNotePressed] == -1)
-        THROW_CEXCEPTION(name + ": Can't be real kbd if no note linked");
+        THROW_CEXCEPTION_AT(name + ": Can't be real kbd if no note linked", kErrorSource, __LINE__);
     if ((roleIds[kLowFading] == -1) != (roleIds[kHighFading] == -1))
-        THROW_CEXCEPTION(name + ": You need to provide both 2 fading parameters or none");
+        THROW_CEXCEPTION_AT(name + ": You need to provide both 2 fading parameters or none", kErrorSource,
+                            __LINE__);
     if (roleIds[kLowFading] != -1)
         fadeStripRatio = kFadeStripRatio;
     if (roleIds[kNotePressed] != -1) {
         if (paramIds.empty() || paramIds.back() != roleIds[kNotePressed]
             || (!titles.empty() && titles.back() != "NotePressed"))
-            THROW_CEXCEPTION(name + ": NotePressed must be the last parameter.");
+            THROW_CEXCEPTION_AT(name + ": NotePressed must be the last parameter.", kErrorSource, __LINE__);
         std::vector<int32_t> keyIds;
         for (int k = 1; k < keyCount; ++k)
             keyIds.push_back(roleIds[kNotePressed] + k);
@@ -173,8 +177,8 @@ std::unique_ptr<KeyboardSelector> KeyboardSelector::Create(const xml_tools::Node
     auto selector = std::make_unique<KeyboardSelector>(name, parameters.generator, parameters.paramIds,
                                                        parameters.paramTitles, attributes);
     if ((selector->RoleId(kFirstNote) == -1) != (selector->RoleId(kLastNote) == -1))
-        THROW_CEXCEPTION(name
-                         + ": KeyboardSelector require both FirstNote and LastNote parameters, or none of them.");
+        THROW_CEXCEPTION_AT(name + ": KeyboardSelector require both FirstNote and LastNote parameters, or none of them.",
+                            kErrorSource, __LINE__);
     return selector;
 }
 

@@ -110,6 +110,40 @@ TEST(KeyboardSelector, AttributeAndParameterChecks)
     EXPECT_NE(noColour.Build().find("K: Attribute (white-inactive) required not defined"), std::string::npos);
 }
 
+TEST(KeyboardSelector, ItsOwnErrorsNameTheWidgetsSource)
+{
+    const struct
+    {
+        std::string attributes;
+        std::string params;
+        const char* message;
+    } rows[] = {
+        {R"(first-key="37" nb-keys="25")", kZoneParams, "K: first key must be white"},
+        {R"(first-key="100" nb-keys="29")", kZoneParams, "K: last key must be white"},
+        {R"(first-key="100" nb-keys="30")", kZoneParams, "K: keys must be in [0,127]"},
+        {R"(nb-keys="25" is-real-kbd="1")", kZoneParams, "K: Can't be real kbd if no note linked"},
+        {R"(nb-keys="25")", std::string(kZoneParams) + R"(<multiple_params title="LowFading" param="704"/>)",
+         "K: You need to provide both 2 fading parameters or none"},
+        {R"(nb-keys="25")", std::string(R"(<multiple_params title="NotePressed" param="800"/>)") + kZoneParams,
+         "K: NotePressed must be the last parameter."},
+        {R"(nb-keys="25")", R"(<multiple_params title="FirstNote" param="701"/>)",
+         "K: KeyboardSelector require both FirstNote and LastNote parameters, or none of them."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.message);
+        Selector selector(row.attributes + " " + kColours, row.params);
+        try {
+            selector.builder.BuildChildComponents(selector.document->root, selector.root, 0);
+            ADD_FAILURE() << "no throw";
+        } catch (const CException& error) {
+            const std::string text = error.what();
+            const std::string expected = std::string(row.message) + "(duvezezorizido/src/widgets/KeyboardSelector:";
+            EXPECT_EQ(text.substr(0, expected.size()), expected);
+            EXPECT_EQ(text.back(), ')');
+        }
+    }
+}
+
 TEST(KeyboardSelector, TheZoneIsNeverInvertedAndTheFadesStayInside)
 {
     const struct
