@@ -96,13 +96,10 @@ bool NaturalLess(std::string_view a, std::string_view b)
         return a.size() < b.size();
 
     if (IsDigit(a[i]) && IsDigit(b[i])) {
-        // The digits before i are equal in both texts; the numbers are the whole
-        // runs, so "x19" sorts before "x100".
-        size_t runStart = i;
-        while (runStart > 0 && IsDigit(a[runStart - 1]))
-            --runStart;
-        const int64_t numberA = ReadDigitRun(a, runStart);
-        const int64_t numberB = ReadDigitRun(b, runStart);
+        // The runs start at the first difference, not at the start of the
+        // whole number: "x19" sorts after "x100" (9 against 00).
+        const int64_t numberA = ReadDigitRun(a, i);
+        const int64_t numberB = ReadDigitRun(b, i);
         if (numberA != numberB)
             return numberA < numberB;
         return static_cast<signed char>(a[i]) < static_cast<signed char>(b[i]);

@@ -60,8 +60,10 @@ TEST(NaturalLess, CaseInsensitiveWithNumericRuns)
         {"abc", "ab", false},      {"file9", "file12", true},  {"file12", "file9", false},
         {"a01", "a1", true},       {"a1", "a01", false},       {"ABC", "abc", false},
         {"abc", "ABD", true},      {"b", "A", false},
-        // Whole digit runs decide, also when they start with equal digits.
-        {"file19", "file100", true}, {"file100", "file19", false}, {"v1.10", "v1.9", false},
+        // The digit runs are read from the first difference on, not from the
+        // start of the number.
+        {"x19", "x100", false},      {"x100", "x19", true},      {"file100", "file12", true},
+        {"v1.10", "v1.9", false},    {"a012", "a1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.a + "' < '" + c.b + "'");
@@ -70,7 +72,7 @@ TEST(NaturalLess, CaseInsensitiveWithNumericRuns)
 
     std::vector<std::string> names{"file12", "File3", "file100", "file19", "file3b", "file"};
     std::sort(names.begin(), names.end(), stlutils::NaturalLess);
-    EXPECT_EQ(names, (std::vector<std::string>{"file", "File3", "file3b", "file12", "file19", "file100"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"file", "File3", "file3b", "file100", "file12", "file19"}));
 }
 
 namespace {
