@@ -170,9 +170,7 @@ void CLog::LoadConfiguration(const std::string& configurationPath, const std::st
     if (!outputFileOverride.empty())
         settings.outputFilePath = outputFileOverride;
     if (settings.outputFile.is_open()) {
-        // The settings were kept: go on writing the file in use, unless another one is named.
-        if (outputFileOverride.empty())
-            return;
+        // Kept settings: the file in use is closed and opened again.
         std::scoped_lock lock(writeMutex);
         RestoreStdout();
         settings.outputFile.close();

@@ -352,6 +352,29 @@ TEST_F(CLogTest, OverrideOpensAnotherFileAndClosesTheFirst)
     EXPECT_NE(second.find("now second"), std::string::npos);
 }
 
+// Without a readable configuration the file in use is opened again from its start.
+TEST_F(CLogTest, KeptSettingsReopenTheirFile)
+{
+    const std::string path = folder / "x.txt";
+    for (const std::string& configuration : {folder / "missing.conf", std::string()}) {
+        SCOPED_TRACE(configuration);
+        Load("ExtendedFilename 0\nOutputFile " + path + "\n");
+        CLog& log = CLog::GetInstance();
+        CLog::Log("gui", 4, "before");
+        {
+            std::lock_guard<std::mutex> lock(log.Mutex());
+            log.LoadConfiguration(configuration, "", false);
+        }
+        CLog::Log("gui", 4, "after");
+        EXPECT_EQ(log.GetSettings().outputFilePath, path);
+        CLog::DestroyInstance();
+        const std::string text = ReadFile(path);
+        EXPECT_TRUE(text.starts_with("#### Stdout redirected to file " + path + "\n")) << text;
+        EXPECT_EQ(text.find("before"), std::string::npos);
+        EXPECT_NE(text.find("after"), std::string::npos);
+    }
+}
+
 TEST_F(CLogTest, ThreadedWritersKeepLinesWhole)
 {
     const std::string path = folder / "x.txt";
