@@ -82,7 +82,10 @@ public:
     using BaseController::mParamXML;
     using BaseController::mPerformanceManager;
     using BaseController::mInitialized;
+    using BaseController::mMaxSampleRate;
+    using BaseController::mMinSampleRate;
     using BaseController::mPlugInsManager;
+    using BaseController::mPlugInsMixer;
     using BaseController::mPresetManager;
     using BaseController::mRefreshingMappings;
     using BaseController::mRestoringState;

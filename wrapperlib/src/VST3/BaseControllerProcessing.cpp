@@ -234,7 +234,8 @@ tresult PLUGIN_API BaseController::setupProcessing(ProcessSetup& setup)
         if (mEngineBridge)
             mEngineBridge->unsupportedRate.store(true);
     }
-    const float clamped = std::clamp(rate, mMinSampleRate, mMaxSampleRate);
+    // A rate that is no number runs the engines at their lowest rate, as -inf does.
+    const float clamped = std::isnan(rate) ? mMinSampleRate : std::clamp(rate, mMinSampleRate, mMaxSampleRate);
     if (mPlugInsMixer)
     {
         std::optional<uint32_t> fixed;

@@ -1,7 +1,7 @@
 // The product controller's engine hosting as the audio path meets it: the
 // mixer's load reaches the main slot's "CPU", a host change of all notes off
-// reaches the engine as a pulse, and a slot still loading marks the preset
-// manager loading.
+// reaches the engine as a pulse, a rate that is no number runs at the lowest
+// rate, and a slot still loading marks the preset manager loading.
 #include "wrapperlib/src/PresetTestController_test.h"
 
 #include "wrapperlib/src/Remote/RemoteController.h"
@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -88,6 +90,41 @@ TEST(BaseControllerProcessing, AHostChangeOfAllNotesOffReachesTheEngineAsOneThen
     for (const ParameterPacket& packet : engine.ParameterChanges())
         cutoffPackets += packet.mId == *cutoffIndex ? 1 : 0;
     EXPECT_EQ(cutoffPackets, 1u);
+    Vellmar::WrapperLib::AudioThreadLog::GetInstance().Drain();
+}
+
+// A rate that is no number, as -inf, runs the engines at the lowest rate of
+// the main engine's range: blocks still return, and the mixer, the feedback
+// streams and the fade steps all take that rate.
+TEST(BaseControllerProcessing, ASampleRateThatIsNoNumberRunsAtTheLowestRateOfTheRange)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    f.StartProcessing(256);
+    const float lowest = f.controller->mMinSampleRate;
+    ASSERT_TRUE(std::isfinite(lowest));
+    ASSERT_GT(lowest, 0.0f);
+    ProcessDataManager& data = *f.controller->GetProcessDataManager();
+    ASSERT_GT(data.GetFeedbackStreamCount(0), 0u);
+    for (const double rate : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()})
+    {
+        SCOPED_TRACE(rate);
+        f.controller->setActive(false);
+        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 256, rate};
+        f.controller->setupProcessing(setup);
+        f.controller->setActive(true);
+        for (int block = 0; block < 8; ++block)
+            f.ProcessBlock();
+        const PlugInsMixer& mixer = *f.controller->mPlugInsMixer;
+        EXPECT_EQ(mixer.GetSampleRate(), lowest);
+        EXPECT_EQ(mixer.GetReadBackPeriod(), static_cast<int32_t>(lowest * 0.030000001f));
+        for (uint32_t i = 0; i < data.GetFeedbackStreamCount(0); ++i)
+            EXPECT_EQ(data.GetFeedbackStreamBlock({0, i})->Rate(), lowest) << i;
+        const SlotTransitionState& context = f.controller->mEngineBridge->blockContext;
+        EXPECT_FLOAT_EQ(context.fastStep, 200.0f / lowest);
+        EXPECT_FLOAT_EQ(context.slowStep, 0.5f / lowest);
+    }
+    f.controller->setActive(false);
     Vellmar::WrapperLib::AudioThreadLog::GetInstance().Drain();
 }
 

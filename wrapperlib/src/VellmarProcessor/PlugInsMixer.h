@@ -119,6 +119,7 @@ public:
 
     // Inspection (tests, diagnostics).
     float GetSmoothedLoad() const { return mSmoothedLoad; }
+    float GetSampleRate() const { return mSampleRate; }
     int32_t GetReadBackPeriod() const { return mReadBackPeriod; }
     int32_t GetReadBackCounter() const { return mReadBackCounter; }
     bool ReadBackRequested(uint32_t slot) const { return mReadBackRequests[slot] != 0; }
