@@ -89,7 +89,7 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
     UpdateSlotPolyLimiters();
 
     bool result = true;
-    if (!mPlugInsManager->Init(mEngineBridge.get(), nullptr))
+    if (!mPlugInsManager->Init(mEngineBridge.get(), mPerformanceManager.get()))
     {
         CLog::Log("init", 4, "mPlugInsManager->Init(this) failed: ", "BaseControllerProcessing.cpp:", __LINE__,
                   " [ InitProcessing ] ");

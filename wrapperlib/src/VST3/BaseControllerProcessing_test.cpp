@@ -1,7 +1,8 @@
 // The product controller's engine hosting as the audio path meets it: the
 // mixer's load reaches the main slot's "CPU", a host change of all notes off
 // reaches the engine as a pulse, a rate that is no number runs at the lowest
-// rate, and a slot still loading marks the preset manager loading.
+// rate, a finished load is timed, and a slot still loading marks the preset
+// manager loading.
 #include "wrapperlib/src/PresetTestController_test.h"
 
 #include "wrapperlib/src/Remote/RemoteController.h"
@@ -125,6 +126,44 @@ TEST(BaseControllerProcessing, ASampleRateThatIsNoNumberRunsAtTheLowestRateOfThe
         EXPECT_FLOAT_EQ(context.slowStep, 0.5f / lowest);
     }
     f.controller->setActive(false);
+    Vellmar::WrapperLib::AudioThreadLog::GetInstance().Drain();
+}
+
+// The product's controller with the tone test engine in its main slot; the
+// engine loads asynchronously while its "Loading" is set.
+class ToneEngineController : public TestController
+{
+public:
+    bool InitProcessing() override { return CreateEngineHosting(testengines::OneProcessor(), testengines::Folder()); }
+};
+
+TEST(BaseControllerProcessing, AFinishedAsynchronousLoadIsRecordedInTheControllersPerformanceManager)
+{
+    LoadProductDescription();
+    TestHostApplication host;
+    std::unique_ptr<ToneEngineController, ControllerDeleter> controller(new ToneEngineController);
+    ASSERT_EQ(controller->initialize(&host), Steinberg::kResultOk);
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 256, 48000.0};
+    controller->setupProcessing(setup);
+    controller->setActive(true);
+    testhost::ProcessBlock block;
+    block.data.numSamples = 256;
+    PlugInHandler& handler = *controller->mPlugInsManager->ActiveSlot(0).handler;
+    const std::string series = handler.GetName() + ": async load duration";
+    auto& performance = *controller->GetPerformanceManager();
+    char unit[2] = {};
+    float milliseconds = -1.0f;
+    ASSERT_FALSE(performance.GetNamedDataPoint(series.c_str(), unit, milliseconds));
+    handler.GetProcessor()->SetParameterValue(3, 1.0f);  // "Loading"
+    controller->process(block.data);
+    handler.GetProcessor()->SetParameterValue(3, 0.0f);
+    controller->process(block.data);
+    controller->GetProcessDataManager()->timerCallback();
+    ASSERT_TRUE(performance.GetNamedDataPoint(series.c_str(), unit, milliseconds));
+    EXPECT_EQ(std::string(unit, 2), "ms");
+    EXPECT_GE(milliseconds, 0.0f);
+    controller->setActive(false);
+    controller->terminate();
     Vellmar::WrapperLib::AudioThreadLog::GetInstance().Drain();
 }
 
