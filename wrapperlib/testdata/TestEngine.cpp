@@ -8,7 +8,8 @@
 // processors record every value and data call they receive. TestEngineSetFault
 // makes every processor of a library misbehave: 1 renders NaN, 2 sends a
 // 9,216-byte data packet for "Meter" after every block, 3 holds a block
-// rendered on the thread named "Slot B" until the fault changes.
+// rendered on the thread named "Slot B" until the fault changes, 4 refuses
+// every parameter value.
 
 #include "processorsdk/IProcessorFactory.h"
 
@@ -99,7 +100,7 @@ public:
     }
     bool SetParameterValue(uint32_t index, float value) override
     {
-        if (index >= GetParameterCount())
+        if (index >= GetParameterCount() || gFault.load() == 4)
             return false;
         if (pre)
             RecordPreCall(index, value);

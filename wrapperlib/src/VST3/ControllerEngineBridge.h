@@ -296,7 +296,8 @@ private:
                a.mReversedLinkMaster == b.mReversedLinkMaster &&
                a.mSendToPreProDuringTransition == b.mSendToPreProDuringTransition &&
                a.mMappingFlags == b.mMappingFlags && a.mMappable == b.mMappable && a.mNbMapping == b.mNbMapping &&
-               a.mMappedSlot == b.mMappedSlot && a.mRealtimeMidi == b.mRealtimeMidi;
+               a.mMappedSlot == b.mMappedSlot && a.mRealtimeMidi == b.mRealtimeMidi &&
+               a.mIsMidiControllerParam == b.mIsMidiControllerParam;
     }
     // Views equal to those another live instance holds for the instrument are
     // shared with it, read-only: thousands of entries each, the same for every

@@ -39,6 +39,7 @@ struct EngineParamDescriptor
     int32_t mMappedSlot = -1;
     bool mRealtimeMidi = false;  // engine values also go to the hardware controller
     uint32_t mVstFlags = 0;      // VstFlags bits: a program change, for one, is handed back to the controller
+    bool mIsMidiControllerParam = false;  // stands for a MIDI controller (a channel's variant included)
     bool IsTransmitted() const { return mTransmission != Transmission::NotTransmitted; }
 
     // A view of a descriptor of the parameter model (valid while it lives).
@@ -68,6 +69,7 @@ struct EngineParamDescriptor
         view.mMappedSlot = descriptor.mMappedSlot;
         view.mRealtimeMidi = descriptor.HasFlag(RealtimeMidi);
         view.mVstFlags = descriptor.mVstFlags;
+        view.mIsMidiControllerParam = descriptor.mIsMidiControllerParam;
         return view;
     }
 };

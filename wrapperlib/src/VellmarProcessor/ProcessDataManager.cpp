@@ -564,6 +564,8 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
         // Mapping sources drive their destinations at each point.
         const bool mapped = mappings != nullptr && (descriptor->mMappingFlags & (1u << Mappable)) != 0 &&
                             (descriptor->mMappingFlags & (1u << MapAssignable)) != 0;
+        // A part slot's MIDI controller parameters follow the MIDI it is given, not the host.
+        const bool placed = slot == 0 || !descriptor->IsTransmitted() || !descriptor->mIsMidiControllerParam;
         MappingPointState mappingState;
         for (int32 c = 0; c < queue->getPointCount(); ++c)
         {
@@ -575,8 +577,11 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
                 continue;
             }
             const float x = PlaceAllOffPulse(engine, id, static_cast<float>(value), offset, slot, handler);
-            AddParameterPacketOnAudioEngineQueue(engine, id, x, offset, slot, handler);
-            UpdateSlotValueCache(id, x);
+            if (placed)
+            {
+                AddParameterPacketOnAudioEngineQueue(engine, id, x, offset, slot, handler);
+                UpdateSlotValueCache(id, x);
+            }
             if (mapped)
                 AddMappedDestinations(*mappings, engine, id, x, offset, c, queue->getPointCount(), slot, handler,
                                       mappingState);
@@ -698,9 +703,11 @@ void ProcessDataManager::SetUpMidi(HostProcessData& host, ProcessDataWithBuffers
         return;
     ProcessQueues& q = *mQueues;
     MidiPacket packet;
-    for (auto* ring : {q.deferredMidi[slot].get(), q.midiInput[slot].get()})
-        while (eventMode != 2 && ring->Pop(packet))
-            AddMidiEvent(slot, handler, engine, packet, eventMode, true);
+    while (eventMode != 2 && q.deferredMidi[slot]->Pop(packet))
+        AddMidiEvent(slot, handler, engine, packet, eventMode, true);
+    AddCustomMidiEvents(slot, handler, host, engine, eventMode);
+    while (eventMode != 2 && q.midiInput[slot]->Pop(packet))
+        AddMidiEvent(slot, handler, engine, packet, eventMode, true);
     IEventList* events = host.inputEvents;
     if (events == nullptr)
         return;
@@ -733,8 +740,8 @@ void ProcessDataManager::SetUpMidi(HostProcessData& host, ProcessDataWithBuffers
     }
 }
 
-bool ProcessDataManager::AddMidiEvent(uint32_t slot, PlugInHandler&, ProcessDataWithBuffers& engine, MidiPacket packet,
-                                      int32_t& eventMode, bool mayDefer)
+bool ProcessDataManager::AddMidiEvent(uint32_t slot, PlugInHandler& handler, ProcessDataWithBuffers& engine,
+                                      MidiPacket packet, int32_t& eventMode, bool mayDefer)
 {
     if (slot >= kSlotPositions)
         return false;
@@ -759,6 +766,13 @@ bool ProcessDataManager::AddMidiEvent(uint32_t slot, PlugInHandler&, ProcessData
         if (mHeldNotes[slot].test(note))
             --mHeldNoteCount[slot];
         mHeldNotes[slot].reset(note);
+    }
+    else
+    {
+        uint32_t word = 0;
+        std::memcpy(&word, packet.mBytes, sizeof word);
+        if (!AcceptMidiEvent(slot, handler, engine, word, packet.mSampleOffset, false))
+            return false;
     }
     if (slot != 0 && mController != nullptr && mController->GetSlotInstrumentId(slot) == 0 &&
         !(mPlugInsManager != nullptr && mPlugInsManager->mTransitionKind != 0))
@@ -1123,7 +1137,7 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t paramId, 
                 CLog::Log("message", 4, kName, " CreateParamPacket failed for param ", descriptor->mName);
                 return false;
             }
-            return handler->SetParameterFromPacket(packet) || true;
+            return handler->SetParameter(*descriptor, packet.mValue);
         }
         if (!mQueues->paramInput[slot]->Push({mController->GetSlotInstrumentId(slot), paramId, value,
                                               mNextSequence.fetch_add(1, std::memory_order_relaxed)}))

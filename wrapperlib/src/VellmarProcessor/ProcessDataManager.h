@@ -202,11 +202,24 @@ public:
     void ReleaseDataChanges(ProcessDataWithBuffers& engine, uint32_t slot);
     static bool VellmarToSteinbergMIDIEvent(const MidiPacket& packet, Steinberg::Vst::Event& event,
                                             uint16_t channelWord);
-    // The thread rendering the slot, before a block's MIDI goes to the host
-    // (only while host MIDI output is on and its mode is not 0). No allocation.
+    // Hooks of a subclass; the thread rendering the slot, no allocation.
+    // SetUpMidi, between the deferred and the editor's MIDI: events of the subclass's own.
+    virtual void AddCustomMidiEvents(uint32_t /*slot*/, PlugInHandler& /*handler*/,
+                                     Steinberg::Vst::ProcessData& /*host*/, ProcessDataWithBuffers& /*engine*/,
+                                     int32_t& /*eventMode*/)
+    {
+    }
+    // Before a block's MIDI goes to the host (only while host MIDI output is on and its mode is not 0).
     virtual void OnMidiOutput(uint32_t /*slot*/, ProcessDataWithBuffers& /*engine*/,
                               Steinberg::Vst::ProcessData& /*host*/)
     {
+    }
+    // AddMidiEvent, for each event that is not a note: false drops it. The
+    // word holds the packet's first four bytes in memory order; AddMidiEvent passes false as the flag.
+    virtual bool AcceptMidiEvent(uint32_t /*slot*/, PlugInHandler& /*handler*/, ProcessDataWithBuffers& /*engine*/,
+                                 uint32_t /*midiWord*/, uint32_t /*sampleOffset*/, bool /*flag*/)
+    {
+        return true;
     }
 
     // The preset loader (under its lock, so one producer at a time): a loaded

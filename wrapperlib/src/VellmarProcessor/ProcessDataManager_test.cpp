@@ -536,6 +536,43 @@ TEST(ProcessDataManager, EditorValuesWhileStoppedReachTheEngineAtOnce)
     EXPECT_FLOAT_EQ(read, 0.75f);
 }
 
+// While audio is stopped an editor value goes to the engine at once, and the
+// answer is whether the engine took it.
+TEST(ProcessDataManager, AnEditorValueWhileStoppedAnswersWhetherTheEngineTookIt)
+{
+    const testengines::EngineFaults tone(testengines::Tone());
+    ASSERT_TRUE(tone.Loaded());
+    struct Row
+    {
+        const char* what;
+        int fault;
+        bool uninitialised;
+        bool expected;
+    };
+    const Row rows[] = {
+        {"an ordinary value", 0, false, true},
+        {"the engine refuses it", 4, false, false},
+        {"an uninitialised handler", 0, true, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        HostPath path(testengines::OneProcessor());
+        path.controller.processing = false;
+        PlugInHandler& handler = *path.manager.ActiveSlot(0).handler;
+        if (row.uninitialised)
+        {
+            ASSERT_TRUE(handler.Uninit());
+        }
+        const float value = 0.125f;
+        tone.Set(row.fault);
+        const bool taken = path.data.PushParamDataToProcessorFromUIThread(0, &value, sizeof value);
+        tone.Set(0);
+        EXPECT_EQ(taken, row.expected);
+    }
+    AudioThreadLog::GetInstance().Drain();
+}
+
 // A value set after a load's value for the same parameter is the one the
 // engine ends on, whichever of the two came from the load, and whether or not
 // processing had started when they were set.
@@ -592,6 +629,40 @@ TEST(ProcessDataManager, ChangesOfAnotherSlotAreForwardedWithTheirOffset)
     ASSERT_EQ(engine.ParameterChanges().size(), 1u);
     EXPECT_EQ(engine.ParameterChanges()[0].mSampleOffset, 17);
     EXPECT_FLOAT_EQ(engine.ParameterChanges()[0].mValue, 0.3f);
+}
+
+// A part slot's MIDI controller parameters follow the MIDI it is given: a
+// host change of one is not queued for its engine; the main slot's still is,
+// and so is a part's other parameter.
+TEST(ProcessDataManager, APartSlotQueuesNoHostChangeOfItsMidiControllerParameters)
+{
+    struct Row
+    {
+        const char* what;
+        uint32_t slot;
+        bool midiController;
+        size_t packets;
+    };
+    const Row rows[] = {
+        {"a part's controller parameter", 1, true, 0},
+        {"a part's other parameter", 1, false, 1},
+        {"the main slot's controller parameter", 0, true, 1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        HostPath path(testengines::ThreeProcessors());
+        const uint32_t id = row.slot * 1000000u;  // "Level" of the slot
+        path.controller.descriptors[row.slot][0].mIsMidiControllerParam = row.midiController;
+        testhost::ParameterChanges changes;
+        changes.queues.resize(1);
+        changes.queues[0].id = id;
+        changes.queues[0].points = {{5, 0.375}};
+        ProcessDataWithBuffers engine;
+        ASSERT_TRUE(path.data.SetUpParams(&changes, engine, row.slot, *path.manager.ActiveSlot(row.slot).handler));
+        EXPECT_EQ(engine.ParameterChanges().size(), row.packets);
+    }
+    AudioThreadLog::GetInstance().Drain();
 }
 
 TEST(ProcessDataManager, FeedbackStreamsAreSizedForTheirRate)
@@ -1085,14 +1156,31 @@ TEST(ProcessDataManager, ATimerPassFreesAFullReleaseQueueAndHandsOver514ValuesOf
 
 namespace {
 
-// Counts the calls of the host MIDI output hook, per slot.
+// Counts the calls of the host MIDI output hook, per slot; adds a control
+// change of its own to each block's MIDI and refuses the events whose status
+// is in refused, noting the status and offset of each event it was asked about.
 struct HookedDataManager : ProcessDataManager
 {
     void OnMidiOutput(uint32_t slot, ProcessDataWithBuffers&, Steinberg::Vst::ProcessData&) override
     {
         hooked.push_back(slot);
     }
+    void AddCustomMidiEvents(uint32_t slot, PlugInHandler& handler, Steinberg::Vst::ProcessData&,
+                             ProcessDataWithBuffers& engine, int32_t& eventMode) override
+    {
+        AddMidiEvent(slot, handler, engine, {{0xB0, 7, 100, 0}, 9, 3, 0}, eventMode, true);
+    }
+    bool AcceptMidiEvent(uint32_t, PlugInHandler&, ProcessDataWithBuffers&, uint32_t word, uint32_t offset,
+                         bool flag) override
+    {
+        EXPECT_FALSE(flag);
+        const auto status = static_cast<uint8_t>(word & 0xFFu);
+        asked.push_back({status, offset});
+        return std::find(refused.begin(), refused.end(), status) == refused.end();
+    }
     std::vector<uint32_t> hooked;
+    std::vector<uint8_t> refused;
+    std::vector<std::pair<uint8_t, uint32_t>> asked;
 };
 
 }  // namespace
@@ -1161,6 +1249,47 @@ TEST(ProcessDataManager, HostMidiOutputFollowsItsModeTheSlotsSourceAndTheChannel
         EXPECT_EQ(event.noteOn.channel, row.channel);
         EXPECT_EQ(event.sampleOffset, row.pitch == 60 ? 4 : 8);
     }
+    AudioThreadLog::GetInstance().Drain();
+}
+
+// A subclass adds its own events between the deferred and the editor's MIDI,
+// and is asked about every event that is not a note: the one it refuses does
+// not reach the engine.
+TEST(ProcessDataManager, ASubclassAddsMidiEventsOfItsOwnAndCanRefuseAnEvent)
+{
+    constexpr uint32_t kBase = 100;  // the first key parameter, untransmitted
+    HostPath path(testengines::OneProcessor());
+    HookedDataManager data;
+    data.SetUp(&path.controller, &path.manager);
+    path.controller.untransmittedFrom = kBase;
+    path.controller.keyboardBase = {kBase, std::nullopt, std::nullopt, std::nullopt};
+    data.RefreshKeyboardNoteBases();
+    PlugInHandler& handler = *path.manager.ActiveSlot(0).handler;
+    // A first note-on in mode 1 waits in the deferred queue.
+    ProcessDataWithBuffers engine;
+    path.events.NoteOn(60, 5);
+    int32_t mode = 1;
+    data.SetUpMidi(path.host, engine, 0, handler, mode);
+    ASSERT_EQ(mode, 2);
+    engine.ClearMidiEvents();
+    const float key = 1.0f;
+    ASSERT_TRUE(data.PushParamDataToProcessorFromUIThread(kBase + 64, &key, sizeof key));
+    path.events.events.clear();
+    Steinberg::Vst::Event pressure{};
+    pressure.type = Steinberg::Vst::Event::kPolyPressureEvent;
+    pressure.sampleOffset = 12;
+    pressure.polyPressure.pitch = 64;
+    pressure.polyPressure.pressure = 0.5f;
+    path.events.events.push_back(pressure);
+    data.refused = {0xA0};
+    data.asked.clear();
+    mode = 0;
+    data.SetUpMidi(path.host, engine, 0, handler, mode);
+    std::vector<std::pair<uint8_t, uint8_t>> delivered;
+    for (const MidiPacket& packet : engine.MidiEvents())
+        delivered.emplace_back(packet.mBytes[0], packet.mBytes[1]);
+    EXPECT_EQ(delivered, (std::vector<std::pair<uint8_t, uint8_t>>{{0x90, 60}, {0xB0, 7}, {0x90, 64}}));
+    EXPECT_EQ(data.asked, (std::vector<std::pair<uint8_t, uint32_t>>{{0xB0, 9}, {0xA0, 12}}));
     AudioThreadLog::GetInstance().Drain();
 }
 
