@@ -652,8 +652,7 @@ void BaseController::ApplyHostSpecificSettings()
     if (readable)
     {
         SetAccessibilityEnabled(enabled);
-        if (parameter != nullptr)
-            parameter->SetValue(ParamValue(enabled ? 1.0f : 0.0f), ToInt(EditSource::Controller), 1);
+        PerformEdit(ToInt(EditSource::Controller), *accessibility, ParamValue(enabled ? 1.0f : 0.0f));
     }
     else
     {

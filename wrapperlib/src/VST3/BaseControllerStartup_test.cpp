@@ -1,5 +1,5 @@
-// Start-up of a whole controller on a copy of the bundle's resources, with a
-// data root of the test's own.
+// Start-up of a whole controller (on a copy of the bundle's resources where
+// it says so), with a data root of the test's own.
 #include "wrapperlib/src/PresetTestController_test.h"
 
 #include "duvezezorizido/src/Preset/PresetPaths.h"
@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
+#include "wrapperlib/src/GUI/AccessibilityState.h"
 #include "wrapperlib/src/PresetManager.h"
 
 #include "basictools/testing/TestSupport.h"
@@ -146,6 +147,42 @@ TEST(BaseControllerStartup, TheStartCreatesTheBrowserControllerOverTheDatabase)
         controller.SetMidiControllerLock(2);
         EXPECT_EQ(browser->GetMidiControllerLock(), 2);
     }
+}
+
+// The product's controller with its cutoff linked to the accessibility switch.
+class AccessibilityLinkedController : public TestController
+{
+public:
+    std::vector<std::pair<uint32_t, float>> GetLinkedEdits(uint32_t id, float value) override
+    {
+        if (id == ProductParamId("EnableAccessibility"))
+            return {{ProductParamId("KestrolynVCF_Cutoff"), value}};
+        return TestController::GetLinkedEdits(id, value);
+    }
+};
+
+// The accessibility state read at start-up is set as an edit: the edits
+// linked to the switch follow it.
+TEST(BaseControllerStartup, TheStartUpAccessibilityEditReachesTheEditsLinkedToIt)
+{
+    testsupport::TempFolder data;
+    testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", data.path);
+    data.MakeFile("Vellmar/AccessibilityState.txt", "1\n");
+    const bool wasEnabled = Vellmar::WrapperLib::IsAccessibilityEnabled();
+    LoadProductDescription();
+    const uint32_t cutoff = ProductParamId("KestrolynVCF_Cutoff");
+    ASSERT_NE(ProductTable().mVstParamDescriptors[cutoff].mDefaultValue.GetFloat(), 1.0f);
+    {
+        TestHostApplication host;
+        std::unique_ptr<AccessibilityLinkedController, ControllerDeleter> controller(new AccessibilityLinkedController);
+        ASSERT_EQ(controller->initialize(&host), Steinberg::kResultOk);
+        EXPECT_TRUE(Vellmar::WrapperLib::IsAccessibilityEnabled());
+        ParameterRegistry& registry = *controller->GetParameterRegistry();
+        EXPECT_EQ(registry.GetParamValue(ProductParamId("EnableAccessibility")), 1.0f);
+        EXPECT_EQ(registry.GetParamValue(cutoff), 1.0f);
+        controller->terminate();
+    }
+    Vellmar::WrapperLib::SetAccessibilityEnabled(wasEnabled);
 }
 
 } // namespace
