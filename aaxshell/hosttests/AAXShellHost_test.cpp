@@ -684,9 +684,10 @@ TEST_F(AAXShellVst2Host, TheEditorOpensInTheHostsX11WindowAndTakesItsSize)
     delete editor;
 }
 
-// Each instance starts the module's logging again (in place of reopening
-// the log from its start): the first instance's lines stay.
-TEST_F(AAXShellHost, TwoInstancesAppendToOneLog)
+// Each instance starts the module's logging again and reopens its log from
+// the beginning: after two instances, one after the other, the log holds only
+// the second one's lines.
+TEST_F(AAXShellHost, EachInstanceRestartsTheLog)
 {
     namespace fs = std::filesystem;
     const char* root = std::getenv("KESTROLYN_DATA_ROOT");
@@ -694,12 +695,12 @@ TEST_F(AAXShellHost, TwoInstancesAppendToOneLog)
     // The module's own product folder under the data root, which only it searches.
     const fs::path folder = fs::path(root) / "Vellmar" / "aaxshell";
     // Written beside "log.conf" through the folder placeholder.
-    const fs::path logFile = folder / "aaxshell-append.log";
+    const fs::path logFile = folder / "aaxshell-restart.log";
     fs::create_directories(folder);
     fs::remove(logFile);
     {
         std::ofstream conf(folder / "log.conf");
-        conf << "OutputFile ${CONF_DIR}/aaxshell-append.log\nExtendedFilename 0\nfakehost info\n";
+        conf << "OutputFile ${CONF_DIR}/aaxshell-restart.log\nExtendedFilename 0\nfakehost info\n";
     }
     for (int i = 0; i < 2; ++i)
         ASSERT_NE(Instance::Create(*description), nullptr);
@@ -708,10 +709,17 @@ TEST_F(AAXShellHost, TwoInstancesAppendToOneLog)
     text << std::ifstream(logFile).rdbuf();
     fs::remove(logFile);
     const std::string log = text.str();
-    size_t starts = 0;
-    for (size_t at = log.find("Bundle Info"); at != std::string::npos; at = log.find("Bundle Info", at + 1))
-        ++starts;
-    EXPECT_EQ(starts, 2u) << log.substr(0, 2000);
+    const std::string firstLine = log.substr(0, log.find('\n'));
+    EXPECT_EQ(firstLine.rfind("#### Stdout redirected to file ", 0), 0u) << firstLine;
+    EXPECT_TRUE(firstLine.ends_with("aaxshell-restart.log")) << firstLine;
+    for (const char* line : {"Config file : ", "Bundle Info", "#### Stdout redirected to file "})
+    {
+        SCOPED_TRACE(line);
+        size_t count = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << log.substr(0, 2000);
+    }
 }
 
 // Pro Tools, the AAX module's one host, is known by its executable's name, and

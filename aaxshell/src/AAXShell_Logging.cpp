@@ -16,9 +16,7 @@ std::string StartLogging()
     if (!resources.FindFile("log.conf", folder, true))
         return {};
     const std::string path = folder + "log.conf";
-    // Every instance starts logging again; the lines of the earlier ones stay,
-    // as those instances go on writing to the same file.
-    SetLogAppendOnRestart(true);
+    // Every instance starts logging again, reopening the output file from its beginning.
     SetLogFolderPlaceholders(true);
     CLog& log = CLog::GetInstance();
     std::lock_guard<std::mutex> lock(log.Mutex());

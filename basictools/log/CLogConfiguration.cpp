@@ -14,11 +14,8 @@
 #include <vector>
 
 namespace {
-std::atomic<bool> gAppendOnRestart{false};
 std::atomic<bool> gFolderPlaceholders{false};
 } // namespace
-
-void SetLogAppendOnRestart(bool append) { gAppendOnRestart.store(append); }
 
 void SetLogFolderPlaceholders(bool replace) { gFolderPlaceholders.store(replace); }
 
@@ -199,8 +196,9 @@ void CLog::OpenOutputFile()
             {
                 std::ifstream counter(counterPath);
                 int64_t value = 0;
+                // Reduced first: the largest counter value has no successor.
                 if (counter >> value)
-                    index = ((value + 1) % count + count) % count;
+                    index = ((value % count + count) % count + 1) % count;
             }
             std::ofstream(counterPath, std::ios::trunc) << index;
             path.insert(point, "_" + std::to_string(index));
@@ -210,8 +208,7 @@ void CLog::OpenOutputFile()
     }
     std::ofstream file;
     if (!path.empty())
-        file.open(path, std::ios::out
-                            | (gAppendOnRestart.load() && settings.rotationCount == 0 ? std::ios::app : std::ios::trunc));
+        file.open(path, std::ios::out | std::ios::trunc);
     std::scoped_lock lock(writeMutex);
     settings.outputFilePath = path;
     if (!file.is_open())

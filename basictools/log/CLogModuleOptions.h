@@ -5,10 +5,6 @@
 
 #include <string>
 
-// A start of the logger that opens its output file again appends to it
-// instead of emptying it (a rotation file is still emptied).
-void SetLogAppendOnRestart(bool append);
-
 // The OutputFile value of "log.conf" may begin with a folder placeholder:
 // "${DESKTOP_DIR}", "${DOWNLOADS_DIR}", "${USER_DIR}" or "${CONF_DIR}" (the
 // folder of the "log.conf" read).

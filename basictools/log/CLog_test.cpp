@@ -327,6 +327,30 @@ TEST_F(CLogTest, RotationCyclesThroughTheIndices)
     EXPECT_EQ(CLog::GetInstance().GetSettings().outputFilePath, folder / "dir.d/log_1");
 }
 
+// A counter at either end of its range still gives the next index modulo n.
+TEST_F(CLogTest, RotationCountersAtTheEndsOfTheirRangeGiveTheNextIndex)
+{
+    const std::string conf = "LogRotate 3\nOutputFile " + (folder / "x.txt") + "\n";
+    struct Row
+    {
+        const char* counter;
+        const char* file;
+    };
+    const Row rows[] = {
+        {"9223372036854775807", "x_2.txt"},   // 2^63 - 1 = 1 modulo 3
+        {"-9223372036854775808", "x_2.txt"},  // -2^63 = 1 modulo 3
+        {"-1", "x_0.txt"},
+        {"5", "x_0.txt"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.counter);
+        folder.MakeFile("x_N.txt", row.counter);
+        Load(conf);
+        EXPECT_EQ(CLog::GetInstance().GetSettings().outputFilePath, folder / row.file);
+    }
+    CLog::DestroyInstance();
+}
+
 TEST_F(CLogTest, OverrideOpensAnotherFileAndClosesTheFirst)
 {
     Load("ExtendedFilename 0\nOutputFile " + (folder / "first.txt") + "\n");
