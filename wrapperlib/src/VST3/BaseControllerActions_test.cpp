@@ -32,6 +32,8 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -608,18 +610,19 @@ namespace {
 namespace Dz = Vellmar::DuveZezorizIdo;
 
 // Stands in for the preset wrapper: on the loader's worker, while the loaded
-// set is being filled, part 1's actions file is read as an instrument change
-// of the part reads it there; nothing else is applied.
-class PartActionsWrapper : public Dz::IPresetParamWrapper
+// set is being filled, it notes the table the controller chooses and runs the
+// test's step (by default part 1's actions file is read, as an instrument
+// change of the part reads it there); nothing else is applied.
+class WorkerStepWrapper : public Dz::IPresetParamWrapper
 {
 public:
-    explicit PartActionsWrapper(BaseController& controller) : controller(controller) {}
+    explicit WorkerStepWrapper(BaseController& controller) : controller(controller) {}
     void SetFilterMode(uint32_t, uint32_t) override {}
     uint32_t GetFilterMode() const override { return 0; }
     bool ApplyPresetToParameters(const Dz::PresetData&, uint32_t, bool) override
     {
         tableOnWorker = controller.GetActiveSlotTable();
-        controller.LoadActionsXML(1, "LimiterTestInstrument", controller);
+        onWorker();
         return false;
     }
     bool BuildPresetFromParameters(Dz::PresetData&, uint32_t) override { return false; }
@@ -628,6 +631,7 @@ public:
 
     BaseController& controller;
     std::atomic<int32_t> tableOnWorker{-1};
+    std::function<void()> onWorker = [this] { controller.LoadActionsXML(1, "LimiterTestInstrument", controller); };
 };
 
 class WorkerPresetManager : public PresetManager
@@ -635,11 +639,11 @@ class WorkerPresetManager : public PresetManager
 public:
     explicit WorkerPresetManager(BaseController& controller) : PresetManager(controller)
     {
-        auto owned = std::make_unique<PartActionsWrapper>(controller);
+        auto owned = std::make_unique<WorkerStepWrapper>(controller);
         wrapper = owned.get();
         mPresetParamWrapper = std::move(owned);
     }
-    PartActionsWrapper* wrapper = nullptr;
+    WorkerStepWrapper* wrapper = nullptr;
 };
 
 class LimiterController : public TestController
@@ -696,6 +700,39 @@ TEST(ControllerServicesThreaded, APartsLimiterLoadedOnTheWorkerGoesToTheSlotItNa
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
     controller->ReleaseSlotActions();
     resources.SetResourcesFolder(previous);
+}
+
+// On the loader's worker, filling the alternate set, a parameter's descriptor
+// is that of the instrument the alternate record of its slot holds; on any
+// other thread that of the current record.
+TEST(ControllerServicesThreaded, TheLoadersThreadFindsDescriptorsInTheAlternateTable)
+{
+    constexpr uint32_t kAlternateInstrument = 93017; // no other test uses it
+    InstrumentParamDesc& alternate = InstrumentParamDescArray::GetInstance().Create(kAlternateInstrument);
+    if (alternate.GetVstParamCount() == 0) {
+        ParamDescriptor d;
+        d.mName = d.mDisplayName = "Alternate0";
+        alternate.AddParamDescriptor(true, d, 0);
+    }
+    std::unique_ptr<LimiterController, LimiterControllerDeleter> controller(new LimiterController({1}));
+    controller->mAltSlotRecords[1].mInstrumentId = kAlternateInstrument;
+    WorkerPresetManager& manager = controller->InstallPresetManager();
+    constexpr uint32_t kPartParam = 1000000; // local 0 of slot 1
+    std::string onWorker;
+    manager.wrapper->onWorker = [&] { onWorker = controller->GetDescriptorForParam(kPartParam).mName; };
+    Dz::PresetData preset;
+    preset.id.name = "Part";
+    preset.id.bankName = "Tests";
+    preset.id.instrumentId = kInstrument;
+    Dz::PresetLoadRequest request;
+    request.async = true;
+    ASSERT_TRUE(manager.LoadPresetFromData(preset, request));
+    manager.GetAsyncLoader()->WaitUntilIdle();
+    ASSERT_EQ(manager.wrapper->tableOnWorker.load(), 1) << "the worker fills the alternate set";
+    EXPECT_EQ(onWorker, "Alternate0");
+    EXPECT_EQ(controller->GetDescriptorForParam(kPartParam).mName, "P0");
+    for (int i = 0; i < 10; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
 }
 
 } // namespace EditTesting

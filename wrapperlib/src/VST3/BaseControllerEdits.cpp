@@ -102,12 +102,13 @@ bool IsHostFacing(uint32_t id)
 
 // ---- Lookups ----
 
+// The loader's worker, filling the alternate set, reads the alternate records.
 const ParamDescriptor& BaseController::GetDescriptorForParam(uint32_t id) const
 {
     const uint32_t slot = GetSlotFromParamId(id);
     if (slot < kControllerSlotCount)
-        return InstrumentParamDescArray::GetDescriptorFromSlot(mParamDescriptorView, mSlotRecords[slot].mInstrumentId,
-                                                               GetLocalParamId(id));
+        return InstrumentParamDescArray::GetDescriptorFromSlot(
+            mParamDescriptorView, GetSlotRecord(slot, GetActiveSlotTable() == 1).mInstrumentId, GetLocalParamId(id));
     return mParamDescriptorView.mDefaultDescriptor;
 }
 
