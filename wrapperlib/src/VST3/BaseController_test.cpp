@@ -10,7 +10,11 @@
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 
 #include "pluginterfaces/vst/ivsthostapplication.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstunits.h"
+#include "wrapperlib/src/nks/NKSInterfaces.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -230,6 +234,57 @@ TEST(BaseController, TheAccessibilityStateLiesUnderTheDataRootOfItsConstruction)
         LifecycleControllerPtr controller = MakeController();
         EXPECT_EQ(controller->GetAccessibilityStateFile(), folder.path + "/Vellmar/AccessibilityState.txt");
     }
+}
+
+// Every interface a host or a host extension asks for is answered with a
+// reference added and the matching interface pointer.
+TEST(BaseController, QueryInterfaceAnswersTheInstrumentsInterfaces)
+{
+    LifecycleControllerPtr controller = MakeController();
+    BaseController* c = controller.get();
+    namespace Vst = Steinberg::Vst;
+    namespace nks = Vellmar::WrapperLib::nks;
+    struct Row
+    {
+        const char* name;
+        const TUID& iid;
+        const void* expected; // null: not compared (an interface the object holds twice)
+    };
+    const Row rows[] = {
+        {"IMidiMapping", Vst::IMidiMapping::iid, static_cast<Vst::IMidiMapping*>(c)},
+        {"INKS1Plugin", nks::INKS1Plugin::iid, static_cast<nks::INKS1Plugin*>(c)},
+        {"INKSMetadataPlugin", nks::INKSMetadataPlugin::iid, static_cast<nks::INKSMetadataPlugin*>(c)},
+        {"IComponent", Vst::IComponent::iid, static_cast<Vst::IComponent*>(c)},
+        {"IAudioProcessor", Vst::IAudioProcessor::iid, static_cast<Vst::IAudioProcessor*>(c)},
+        {"IProcessContextRequirements", Vst::IProcessContextRequirements::iid,
+         static_cast<Vst::IProcessContextRequirements*>(c)},
+        {"IEditController", Vst::IEditController::iid, static_cast<Vst::IEditController*>(c)},
+        {"IEditController2", Vst::IEditController2::iid, static_cast<Vst::IEditController2*>(c)},
+        {"IUnitInfo", Vst::IUnitInfo::iid, static_cast<Vst::IUnitInfo*>(c)},
+        {"IConnectionPoint", Vst::IConnectionPoint::iid, static_cast<Vst::IConnectionPoint*>(c)},
+        {"IPluginBase", IPluginBase::iid, nullptr},
+        {"FObject", FObject::iid, nullptr},
+        {"FUnknown", FUnknown::iid, nullptr},
+    };
+    auto references = [c] {
+        const uint32 count = c->addRef();
+        c->release();
+        return count - 1;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const uint32 before = references();
+        void* object = nullptr;
+        ASSERT_EQ(c->queryInterface(row.iid, &object), kResultOk);
+        ASSERT_NE(object, nullptr);
+        if (row.expected != nullptr) {
+            EXPECT_EQ(object, row.expected);
+        }
+        EXPECT_EQ(references(), before + 1);
+        c->release();
+    }
+    void* object = nullptr;
+    EXPECT_EQ(c->queryInterface(Vst::IAttributeList::iid, &object), kNoInterface);
 }
 
 } // namespace
