@@ -137,7 +137,6 @@ bool LoadDefaultPreset(const std::string& path, const std::string& presetRoot,
         if (path.empty())
         {
             CLog::Log("init", 4, "Load default preset failed - init preset path empty");
-            destination = DuveZezorizIdo::PresetData();
             return false;
         }
         // A relative path belongs to the preset root, never to the working folder.
@@ -154,7 +153,6 @@ bool LoadDefaultPreset(const std::string& path, const std::string& presetRoot,
         {
             CLog::Log("init", 4, "Load preset failed [File not found] ", CLog::Named("initPresetPath", path),
                       CLog::Named("path", resolved), CLog::Named("presetDBFolder", presetRoot));
-            destination = DuveZezorizIdo::PresetData();
             return false;
         }
         DuveZezorizIdo::PresetData loaded;

@@ -38,7 +38,9 @@ std::string FindDefaultPresetPath(const std::string& productName, const std::str
 
 // Loads the preset at path (absolute, or relative to presetRoot; never the
 // working folder) into destination and fixes it up. On failure (logged under
-// "init", level 4) destination is emptied and the answer is false. Never throws.
+// "init", level 4) the answer is false: without a path or a file to open,
+// destination stays as it was; a file that cannot be read empties it, so no
+// half-read preset is taken for a default. Never throws.
 bool LoadDefaultPreset(const std::string& path, const std::string& presetRoot,
                        DuveZezorizIdo::PresetData& destination);
 

@@ -207,7 +207,7 @@ TEST_F(DefaultPresetTest, BrokenFeaturedFiles)
     EXPECT_EQ(FindDefaultPresetPath("", root, kFeaturedPresetsFileName, ""), "");
 }
 
-TEST_F(DefaultPresetTest, LoadsUnderThePresetRootOnlyAndEmptiesOnFailure)
+TEST_F(DefaultPresetTest, LoadsUnderThePresetRootOnlyAndKeepsThePresetWhenNoneIsFound)
 {
     folder.MakeFile("root/Kestrolyn One/Factory/Factory/Init", PresetText("Init", "Factory"));
     // The same relative path under the working folder is never used.
@@ -223,15 +223,22 @@ TEST_F(DefaultPresetTest, LoadsUnderThePresetRootOnlyAndEmptiesOnFailure)
     ASSERT_TRUE(LoadDefaultPreset(folder / "root/Kestrolyn One/Factory/Factory/Init", "", preset));
     EXPECT_EQ(preset.id.name, "Init");
 
-    const char* failing[] = {"", "Kestrolyn One/Factory/Factory/Only Here", "Kestrolyn One/Factory/Factory/Damaged",
-                             "Kestrolyn One/Factory/Factory"};
-    for (const char* path : failing)
+    struct Failing
     {
-        SCOPED_TRACE(path);
+        const char* path;
+        bool kept; // else emptied
+    };
+    const Failing failing[] = {{"", true},
+                               {"Kestrolyn One/Factory/Factory/Only Here", true},
+                               {"Kestrolyn One/Factory/Factory/Damaged", false},
+                               {"Kestrolyn One/Factory/Factory", true}};
+    for (const Failing& row : failing)
+    {
+        SCOPED_TRACE(row.path);
         ASSERT_TRUE(LoadDefaultPreset("Kestrolyn One/Factory/Factory/Init", root, preset));
-        EXPECT_FALSE(LoadDefaultPreset(path, root, preset));
-        EXPECT_EQ(preset, PresetData());
-        EXPECT_TRUE(preset.id.name.empty());
+        const PresetData before = preset;
+        EXPECT_FALSE(LoadDefaultPreset(row.path, root, preset));
+        EXPECT_EQ(preset, row.kept ? before : PresetData());
     }
     EXPECT_FALSE(LoadDefaultPreset("Kestrolyn One/Factory/Factory/Init", "", preset));
 }
