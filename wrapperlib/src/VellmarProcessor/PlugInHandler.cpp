@@ -661,13 +661,15 @@ bool PlugInHandler::CreateParameterPacket(const EngineParamDescriptor& descripto
     const auto found = table.find(packet.mId);
     if (found == table.end())
     {
-        AudioThreadLog::Log("internal", 4, "processor param id ", packet.mId, " (", descriptor.mName,
+        AudioThreadLog::Log("internal", 4, FileName(__FILE__), ":", __LINE__, " [", "CreateParameterPacket", "] ",
+                            "processor param id ", packet.mId, " (", descriptor.mName,
                             ") not found on audio engine (map size is ", table.size(), ") '", mName, "'");
         return false;
     }
     if (found->second.mName[0] == '\0')
     {
-        AudioThreadLog::Log("process", 4, "error paramid unknown");
+        AudioThreadLog::Log("process", 4, FileName(__FILE__), ":", __LINE__, " [", "CreateParameterPacket", "] ",
+                            "error paramid unknown");
         return false;
     }
     // A value the items cannot map is still sent, unscaled: the engine gets the
@@ -675,7 +677,8 @@ bool PlugInHandler::CreateParameterPacket(const EngineParamDescriptor& descripto
     float scaled = value;
     if (!ScaleParamValueToIProcessor(descriptor, value, found->second.mFlags, scaled))
     {
-        AudioThreadLog::Log("parameters", 4, "couldnot map");
+        AudioThreadLog::Log("parameters", 4, FileName(__FILE__), ":", __LINE__, " [", "CreateParameterPacket", "] ",
+                            "couldnot map");
         scaled = value;
     }
     packet.mValue = scaled;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -282,6 +283,70 @@ TEST(PlugInHandler, APacketWhoseScalingFailsCarriesTheUnscaledValue)
     EngineParamDescriptor unknown{"Unknown", 77, Transmission::ToProcessor, false, 0, {}, true};
     EXPECT_FALSE(handler.CreateParameterPacket(unknown, 0.5f, packet));
     AudioThreadLog::GetInstance().Drain();
+}
+
+// The tone's handler over a table of its own: "Mode" (three engine steps) at
+// index 1 and a parameter the engine left unnamed at index 9.
+class OwnTableHandler : public PlugInHandler
+{
+public:
+    using PlugInHandler::PlugInHandler;
+    const ParameterTable& GetParameterInfoMap(Transmission) const override { return table; }
+
+    ParameterTable table = [] {
+        ParameterTable t;
+        ParameterInfo mode{};
+        std::strcpy(mode.mName, "Mode");
+        mode.mFlags = 3;
+        t[1] = mode;
+        t[9] = ParameterInfo{};
+        return t;
+    }();
+};
+
+// A refused packet and a value the packet cannot map are logged after the
+// source location and the operation's name.
+TEST(PlugInHandler, PacketLogsBeginWithTheSourceLocationAndTheOperation)
+{
+    LoadedEngine engine(testengines::Tone());
+    OwnTableHandler handler("TestTone", 91, engine.factory.get(), nullptr);
+    ASSERT_TRUE(handler.Init(false));
+    static const int32_t steps[] = {0, 2, 4};
+    struct Row
+    {
+        const char* what;
+        EngineParamDescriptor descriptor;
+        float value;
+        bool made;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"absent", {"Unknown", 77, Transmission::ToProcessor, false, 0, {}, true}, 0.5f, false,
+         "processor param id 77 (Unknown) not found on audio engine (map size is 2) 'TestTone'"},
+        {"unnamed", {"Unnamed", 9, Transmission::ToProcessor, false, 0, {}, true}, 0.5f, false,
+         "error paramid unknown"},
+        {"unmappable", {"Mode", 1, Transmission::ToProcessor, true, 3, steps, false}, 1.0f, true, "couldnot map"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        testsupport::LogCapture log("internal debug\nprocess debug\nparameters debug\n");
+        ParameterPacket packet;
+        EXPECT_EQ(handler.CreateParameterPacket(row.descriptor, row.value, packet), row.made);
+        AudioThreadLog::GetInstance().Drain();
+        const std::vector<std::string> lines = log.Matching(4, row.message);
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string& line = lines[0];
+        const size_t message = line.find(" [CreateParameterPacket] " + row.message);
+        ASSERT_NE(message, std::string::npos) << line;
+        const std::string file = "PlugInHandler.cpp:";
+        const size_t location = line.rfind(file, message);
+        ASSERT_NE(location, std::string::npos) << line;
+        const std::string number = line.substr(location + file.size(), message - location - file.size());
+        EXPECT_FALSE(number.empty()) << line;
+        EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << line;
+        EXPECT_EQ(line.find("| " + file), location - 2) << "the message begins with the location: " << line;
+    }
 }
 
 TEST(PlugInHandler, ANonFiniteBlockIsSilencedAndTheEngineStartsAgainFromRest)
