@@ -2,6 +2,8 @@
 
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
@@ -152,7 +154,7 @@ bool IsParamIndexOutOfRange(uint32_t instrumentId, uint32_t position, bool isVst
                   isVst ? "InstrumentParamDescProxy: out of range vst param index "
                         : "InstrumentParamDescProxy: out of range internal param index ",
                   "\n[LOG] ## inSlotParamIdx = ", position, "\n[LOG] ## inInstrumentId = ",
-                  InstrumentParamDescArray::GetInstance().GetInstrumentName(instrumentId));
+                  DuveZezorizIdo::GetInstrumentDisplayName(instrumentId));
     }
     return true;
 }

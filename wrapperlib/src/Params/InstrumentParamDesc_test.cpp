@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
 
 using namespace Vellmar::WrapperLib;
@@ -137,6 +138,36 @@ TEST(InstrumentParamDescArray, UnknownInstrumentMissValues)
     EXPECT_TRUE(IsParamIndexOutOfRange(unknown, 0, true));
     EXPECT_THROW(InstrumentParamDescArray::GetInstance().Find(unknown), std::out_of_range);
     EXPECT_FALSE(FindInstrumentParamDesc(0));
+}
+
+// An out-of-range position is reported with the instrument table's name of
+// the instrument, empty for an id the table has no entry for.
+TEST(InstrumentParamDescArray, AnOutOfRangePositionIsReportedWithTheInstrumentTablesName)
+{
+    struct Row
+    {
+        uint32_t instrumentId;
+        bool vst;
+        const char* message;
+        const char* name;
+    };
+    const Row rows[] = {
+        {17, true, "InstrumentParamDescProxy: out of range vst param index ", "Instrument 17"},
+        {17, false, "InstrumentParamDescProxy: out of range internal param index ", "Instrument 17"},
+        {97917, true, "InstrumentParamDescProxy: out of range vst param index ", ""}, // no other test uses it
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.instrumentId);
+        InstrumentParamDescArray::GetInstance().Create(row.instrumentId);
+        testsupport::LogCapture log("parameters debug\n");
+        EXPECT_TRUE(IsParamIndexOutOfRange(row.instrumentId, 3, row.vst));
+        std::string text;
+        for (const std::string& line : log.lines)
+            text += line + "\n";
+        EXPECT_NE(text.find(row.message), std::string::npos) << text;
+        EXPECT_NE(text.find("[LOG] ## inSlotParamIdx = 3\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("[LOG] ## inInstrumentId = ") + row.name + "\n"), std::string::npos) << text;
+    }
 }
 
 TEST(InstrumentParamDescArrayThreaded, ReadersAreNotHeldUpByAWriter)

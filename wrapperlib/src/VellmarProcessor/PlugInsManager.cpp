@@ -2,6 +2,8 @@
 
 #include "wrapperlib/src/VellmarProcessor/PlugInHandlerFactory.h"
 
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/system/ModuleLocation.h"
@@ -193,6 +195,7 @@ void PlugInsManager::PluginCache::PluginGC::Clear()
 
 PlugInsManager::PlugInsManager()
 {
+    DuveZezorizIdo::GetInstrumentEntry(0);  // builds the instrument table off the audio thread
     const std::string module = GetDyLibFullPath();
     if (!module.empty())
         mLibraryFolder = std::filesystem::path(module).parent_path().string();
@@ -643,11 +646,32 @@ bool PlugInsManager::AddToCacheOrDestroy(SlotEntry& entry)
     return false;
 }
 
+std::string_view PlugInsManager::InstrumentTableName(uint32_t instrumentType)
+{
+    const DuveZezorizIdo::InstrumentEntry* entry = DuveZezorizIdo::GetInstrumentEntry(instrumentType);
+    return entry != nullptr ? std::string_view(entry->name) : std::string_view();
+}
+
+// Another processor's type: the first component of its library path that is
+// the full name of an instrument of the table; 0 when none is.
 uint32_t PlugInsManager::InstrumentTypeOf(int32_t processorId) const
 {
     if (processorId == MainProcessorId())
         return kProductInstrumentType;
-    // The instrument table of the preset system names no other instrument of this product.
+    for (const EngineProcessorDescription& description : mDescriptions)
+    {
+        if (description.mProcessorId != processorId)
+            continue;
+        const std::string& path = description.mLibPath;
+        for (size_t begin = 0; begin <= path.size();)
+        {
+            const size_t end = std::min(path.find_first_of("/\\", begin), path.size());
+            if (const uint32_t index = DuveZezorizIdo::FindInstrumentIndexByName(path.substr(begin, end - begin)))
+                return index;
+            begin = end + 1;
+        }
+        break;
+    }
     return 0;
 }
 

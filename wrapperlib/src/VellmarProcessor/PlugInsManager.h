@@ -96,12 +96,10 @@ class PlugInsManager
 public:
     static constexpr uint32_t kMaxSlots = 3;
     static constexpr uint32_t kProductInstrumentType = 91;
-    // The instrument table's name of an instrument type: this product's own
-    // for 91, empty for the others. Any thread; no allocation.
-    static std::string_view InstrumentTableName(uint32_t instrumentType)
-    {
-        return instrumentType == kProductInstrumentType ? std::string_view("Kestrolyn One") : std::string_view();
-    }
+    // The instrument table's plain name of an instrument type, empty for 105
+    // and above. Any thread; no allocation once the table is built (the
+    // manager's construction builds it).
+    static std::string_view InstrumentTableName(uint32_t instrumentType);
 
     // {pre-processor factory (may be null), processor factory}; owns both.
     struct FactoryPair

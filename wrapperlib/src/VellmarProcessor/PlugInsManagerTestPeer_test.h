@@ -1,7 +1,8 @@
 #pragma once
 
-// Tests' view of PlugInsManager's private lock words and table sizes: lets a
-// test stand in for another thread that holds or waits for a word.
+// Tests' view of PlugInsManager's private lock words, table sizes and
+// instrument types: lets a test stand in for another thread that holds or
+// waits for a word.
 
 #include "wrapperlib/src/VellmarProcessor/PlugInsManager.h"
 
@@ -26,6 +27,10 @@ public:
     }
     static size_t OutgoingSlotCount(const PlugInsManager& manager) { return manager.mOutgoingSlots.size(); }
     static size_t IncomingSlotCount(const PlugInsManager& manager) { return manager.mIncomingSlots.size(); }
+    static uint32_t InstrumentTypeOf(const PlugInsManager& manager, int32_t processorId)
+    {
+        return manager.InstrumentTypeOf(processorId);
+    }
 };
 
 }  // namespace Vellmar::WrapperLib

@@ -3,6 +3,8 @@
 #include "wrapperlib/src/VellmarProcessor/PlugInsManagerTestPeer_test.h"
 #include "wrapperlib/src/VellmarProcessor/TestEngines_test.h"
 
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <stdexcept>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 using namespace Vellmar::WrapperLib;
@@ -54,6 +57,40 @@ TEST(PlugInsManager, SlotCountFollowsTheProcessorDescriptions)
         EXPECT_EQ(PlugInsManagerTestPeer::OutgoingSlotCount(m.manager), m.manager.GetSlotCount());
         EXPECT_EQ(PlugInsManagerTestPeer::IncomingSlotCount(m.manager), m.manager.GetSlotCount());
     }
+}
+
+// The main processor is this product's instrument; another one is the
+// instrument whose full name is the first such component of its library path.
+TEST(PlugInsManager, AProcessorsInstrumentTypeComesFromItsLibraryPath)
+{
+    const std::string versioned = Vellmar::DuveZezorizIdo::GetInstrumentName(60, true);
+    ASSERT_FALSE(versioned.empty());
+    struct Row
+    {
+        std::string path;
+        uint32_t type;
+    };
+    const Row rows[] = {
+        {"engines/" + versioned + "/engine.dll", 60},
+        {"C:\\Plugins\\Instrument 7\\Instrument 8\\engine.dll", 7},
+        {"Kestrolyn One/engine.dll", 91},
+        {"engines/tone.dll", 0},
+        {"", 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        PlugInsManager manager;
+        manager.SetProcessorDescriptions({{"main.dll", "Main", 0, true}, {row.path, "Part", 1, false}});
+        EXPECT_EQ(PlugInsManagerTestPeer::InstrumentTypeOf(manager, 0), 91u);
+        EXPECT_EQ(PlugInsManagerTestPeer::InstrumentTypeOf(manager, 1), row.type);
+    }
+    // The instrument table's plain names label the types.
+    EXPECT_EQ(PlugInsManager::InstrumentTableName(91), "Kestrolyn One");
+    EXPECT_EQ(PlugInsManager::InstrumentTableName(7), "Instrument 7");
+    EXPECT_EQ(PlugInsManager::InstrumentTableName(60), Vellmar::DuveZezorizIdo::GetInstrumentDisplayName(60));
+    EXPECT_EQ(PlugInsManager::InstrumentTableName(0), "");
+    EXPECT_EQ(PlugInsManager::InstrumentTableName(105), "");
 }
 
 TEST(PlugInsManager, BadDescriptionsAreRefused)
