@@ -19,7 +19,8 @@ struct ItemList
     bool automaticValues = true;
 
     // Appends the other list's names, and its values shifted by the number of
-    // values held before. Throws CException when either list has explicit values.
+    // values held before. Throws CException when either list has explicit
+    // values, with the content loader's source.
     void Append(const ItemList& other);
     // The value after the last one, 0 for an empty list.
     std::int32_t NextValue() const { return values.empty() ? 0 : values.back() + 1; }

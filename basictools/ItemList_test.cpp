@@ -1,8 +1,10 @@
+#include "basictools/CException.h"
 #include "basictools/DescriptorTableDefaults.h"
 #include "basictools/ItemList.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -48,6 +50,38 @@ TEST(ItemLists, CreatedListIsOwnedByTheStoreAndAttached)
     EXPECT_EQ(GetItemList(wave).names[2], "Triangle");
     EXPECT_EQ(GetNbItems(mode), 2u);
     EXPECT_TRUE(EmptyItemList().names.empty());
+}
+
+// Appending shifts the other list's values; a list with explicit values on
+// either side is refused with the content loader's source.
+TEST(ItemLists, AppendShiftsValuesAndRefusesExplicitOnesNamingTheLoader)
+{
+    ItemList target;
+    target.names = {"a", "b"};
+    target.values = {0, 1};
+    ItemList source;
+    source.names = {"c"};
+    source.values = {0};
+    target.Append(source);
+    EXPECT_EQ(target.names, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(target.values, (std::vector<std::int32_t>{0, 1, 2}));
+    for (const bool explicitTarget : {true, false}) {
+        SCOPED_TRACE(explicitTarget);
+        ItemList left = target;
+        ItemList right = source;
+        (explicitTarget ? left : right).automaticValues = false;
+        try {
+            left.Append(right);
+            ADD_FAILURE() << "not refused";
+        } catch (const Vellmar::CException& error) {
+            const std::string text = error.what();
+            const std::string expected = "Can't use item_list with processor_value attributes when it's not the only "
+                                         "node.(wrapperlib/src/VellmarProcessor/ContentLoader:";
+            EXPECT_EQ(text.rfind(expected, 0), 0u) << text;
+            EXPECT_EQ(text.back(), ')') << text;
+        }
+        EXPECT_EQ(left.names.size(), 3u) << "unchanged";
+    }
 }
 
 TEST(ItemLists, InitialHashTableState)
