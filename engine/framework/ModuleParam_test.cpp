@@ -206,5 +206,34 @@ TEST(ModuleParamWrittenByEngine, TheMarkStaysWithTheParameter)
     EXPECT_TRUE(copy.IsWrittenByEngine());
 }
 
+// A raw parameter's mapping spans 0..1 whatever bounds it was given, which it
+// keeps; a curve kind maps over its bounds.
+TEST(ModuleParamMapping, ARawParametersMappingSpansZeroToOneAndKeepsItsBounds)
+{
+    struct Row
+    {
+        int32_t kind;
+        float lower, upper;
+        float mappingMin, mappingMax;
+    };
+    const Row rows[] = {
+        {0, 20.0f, 20000.0f, 0.0f, 1.0f}, {0, -5.0f, 5.0f, 0.0f, 1.0f}, {4, 20.0f, 20000.0f, 20.0f, 20000.0f}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.kind) + " " + std::to_string(row.lower));
+        const ModuleParam mapped("Mapped", row.kind, row.lower, row.upper, 2.0f);
+        ModuleParam set("Set");
+        set.SetMapping(row.kind, row.lower, row.upper, 2.0f, 0.5f, false);
+        for (const ModuleParam* parameter : {&mapped, static_cast<const ModuleParam*>(&set)})
+        {
+            EXPECT_FLOAT_EQ(parameter->GetMapping().minValue, row.mappingMin);
+            EXPECT_FLOAT_EQ(parameter->GetMapping().maxValue, row.mappingMax);
+            EXPECT_FLOAT_EQ(parameter->GetLowerBound(), row.lower);
+            EXPECT_FLOAT_EQ(parameter->GetUpperBound(), row.upper);
+            EXPECT_EQ(parameter->GetKind(), row.kind);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Vellmar::dsp
