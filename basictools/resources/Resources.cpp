@@ -1,4 +1,5 @@
 #include "basictools/resources/Resources.h"
+#include "basictools/resources/ResourceSearchList.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/system/KnownFolders.h"
@@ -44,13 +45,25 @@ std::string WithTrailingSeparator(std::string folder)
     return folder;
 }
 
-// "<folder>/resources/". A plug-in bundle keeps its tree in "Resources",
-// which the lower-case name misses on a case-sensitive file system.
-std::string ResourcesSubfolder(const std::string& folder)
+// The prefix of a folder levels above the module file: "<folder>/", or empty
+// (the working directory) without a module path.
+std::string ModuleFolderPrefix(const std::string& modulePath, int levels)
 {
-    if (!Exists(folder + "/resources") && IsDirectory(folder + "/Resources"))
-        return folder + "/Resources/";
-    return folder + "/resources/";
+    if (modulePath.empty())
+        return {};
+    std::string folder = modulePath;
+    for (int i = 0; i < levels; ++i)
+        folder = GetFolderFromPath(folder);
+    return folder + "/";
+}
+
+// "<prefix>resources/". A plug-in bundle keeps its tree in "Resources",
+// which the lower-case name misses on a case-sensitive file system.
+std::string ResourcesSubfolder(const std::string& prefix)
+{
+    if (!Exists(prefix + "resources") && IsDirectory(prefix + "Resources"))
+        return prefix + "Resources/";
+    return prefix + "resources/";
 }
 
 std::string ModuleName(const std::string& modulePath) { return RemoveExtension(GetFileName(modulePath)); }
@@ -102,24 +115,28 @@ void Resources::EnsureInitialised()
     initialised.store(true, std::memory_order_release);
 }
 
+std::vector<std::string> BuildResourceSearchList(const std::string& modulePath, const std::string& programDataFolder,
+                                                 const std::string& productName)
+{
+    const std::string moduleFolder = ModuleFolderPrefix(modulePath, 1);
+    const std::string parent = ModuleFolderPrefix(modulePath, 2);
+    const std::string productFolder = programDataFolder + "/Vellmar/" + productName + "/";
+    return {moduleFolder,
+            ResourcesSubfolder(moduleFolder),
+            ResourcesSubfolder(parent),
+            parent,
+            {}, // relative to the working directory
+            ModuleFolderPrefix(modulePath, 3) + "data/resources/",
+            productFolder,
+            productFolder + "resources/"};
+}
+
 void Resources::BuildSearchList()
 {
-    const std::string moduleFolder = GetFolderFromPath(modulePath);
-    const std::string parent = GetFolderFromPath(moduleFolder);
-    const std::string grandParent = GetFolderFromPath(parent);
-    const std::string productFolder = programDataFolder + "/Vellmar/" + productName + "/";
-
-    searchList.push_back(moduleFolder + "/");
-    CLog::Log(logCategory, 2, "[CONF] Get Current Binary Folder absolute path:", searchList.back());
-    searchList.push_back(ResourcesSubfolder(moduleFolder));
-    searchList.push_back(ResourcesSubfolder(parent));
-    searchList.push_back(parent + "/");
-    searchList.emplace_back(); // relative to the working directory
-    searchList.push_back(grandParent + "/data/resources/");
-    CLog::Log(logCategory, 2, "[CONF] Get Working copy resources folder:", searchList.back());
-    searchList.push_back(productFolder);
-    CLog::Log(logCategory, 2, "[CONF] Get Program Data Product Absolute path:", productFolder);
-    searchList.push_back(productFolder + "resources/");
+    searchList = BuildResourceSearchList(modulePath, programDataFolder, productName);
+    CLog::Log(logCategory, 2, "[CONF] Get Current Binary Folder absolute path:", searchList[0]);
+    CLog::Log(logCategory, 2, "[CONF] Get Working copy resources folder:", searchList[5]);
+    CLog::Log(logCategory, 2, "[CONF] Get Program Data Product Absolute path:", searchList[6]);
 }
 
 bool Resources::FindFile(const std::string& path, std::string& folderOut, bool warnIfMissing)
@@ -213,8 +230,8 @@ void Resources::AddNewResourcesPath(const std::string& folder)
 
 std::string Resources::FindSharedFolder()
 {
-    const std::string grandParent = GetFolderFromPath(GetFolderFromPath(GetFolderFromPath(modulePath)));
-    for (const std::string& candidate : {grandParent + "/data/Shared/", programDataFolder + "/Vellmar/Shared/"})
+    const std::string grandParent = ModuleFolderPrefix(modulePath, 3);
+    for (const std::string& candidate : {grandParent + "data/Shared/", programDataFolder + "/Vellmar/Shared/"})
         if (Exists(candidate))
             return candidate;
     throw std::runtime_error("ERROR : unable to find Shared folder");
@@ -222,16 +239,16 @@ std::string Resources::FindSharedFolder()
 
 std::string Resources::FindLibraryFolder(const std::string& libraryName)
 {
-    const std::string grandParent = GetFolderFromPath(GetFolderFromPath(GetFolderFromPath(modulePath)));
+    const std::string grandParent = ModuleFolderPrefix(modulePath, 3);
     const std::string fileName = libraryName + ".so";
     const std::string archFile = "x64/" + fileName;
 
     const std::string resources = GetResourcesFolder();
-    const std::string first = resources.empty() ? grandParent + "/data/Shared/" + archFile
+    const std::string first = resources.empty() ? grandParent + "data/Shared/" + archFile
                                                 : resources + "../Shared/" + archFile;
     const std::string local = "./" + fileName;
-    const std::string beside = grandParent + "/Shared/" + archFile;
-    const std::string above = grandParent + "/../../Shared/" + archFile;
+    const std::string beside = grandParent + "Shared/" + archFile;
+    const std::string above = grandParent + "../../Shared/" + archFile;
     const std::string aboveResources = GetResourcesFolder() + "../../Shared/" + archFile;
     const std::string programData = programDataFolder + "/Vellmar/Shared/" + archFile;
 

@@ -1,4 +1,5 @@
 #include "basictools/resources/Resources.h"
+#include "basictools/resources/ResourceSearchList.h"
 
 #include "basictools/system/DynamicLibrary.h"
 #include "basictools/testing/TestSupport.h"
@@ -53,6 +54,24 @@ TEST_F(ResourcesTest, SearchListFollowsTheModuleFolders)
     EXPECT_EQ(Locator().GetSearchList(), expected);
     Locator().EnsureInitialised();
     EXPECT_EQ(Locator().GetSearchList(), expected);
+}
+
+// Without a module path the module's entries are relative to the working
+// directory, never under the file-system root.
+TEST_F(ResourcesTest, AnEmptyModulePathGivesRelativeModuleEntries)
+{
+    ScopedWorkingDirectory cwd(temp.MakeFolder("cwd"));
+    const std::vector<std::string> expected = {
+        "", "resources/", "resources/", "", "", "data/resources/",
+        dataRoot + "/Vellmar/R/", dataRoot + "/Vellmar/R/resources/",
+    };
+    EXPECT_EQ(Vellmar::BuildResourceSearchList("", dataRoot, "R"), expected);
+    // A bundle's "Resources" tree in the working directory is taken as its resources folder.
+    temp.MakeFolder("cwd/Resources");
+    const std::vector<std::string> list = Vellmar::BuildResourceSearchList("", dataRoot, "R");
+    ASSERT_EQ(list.size(), 8u);
+    EXPECT_EQ(list[1], "Resources/");
+    EXPECT_EQ(list[2], "Resources/");
 }
 
 TEST_F(ResourcesTest, ProgramDataFolderLosesTrailingSeparators)
