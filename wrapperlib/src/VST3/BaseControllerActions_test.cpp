@@ -664,6 +664,18 @@ struct LimiterControllerDeleter
     void operator()(LimiterController* controller) const { controller->release(); }
 };
 
+// Queues an asynchronous load of a preset of the test instrument.
+bool LoadPartPresetAsync(WorkerPresetManager& manager)
+{
+    Dz::PresetData preset;
+    preset.id.name = "Part";
+    preset.id.bankName = "Tests";
+    preset.id.instrumentId = kInstrument;
+    Dz::PresetLoadRequest request;
+    request.async = true;
+    return manager.LoadPresetFromData(preset, request);
+}
+
 } // namespace
 
 // A part's actions read on the loader's worker go into the alternate record;
@@ -681,15 +693,9 @@ TEST(ControllerServicesThreaded, APartsLimiterLoadedOnTheWorkerGoesToTheSlotItNa
 
     std::unique_ptr<LimiterController, LimiterControllerDeleter> controller(new LimiterController({1}));
     WorkerPresetManager& manager = controller->InstallPresetManager();
-    Dz::PresetData preset;
-    preset.id.name = "Part";
-    preset.id.bankName = "Tests";
-    preset.id.instrumentId = kInstrument;
-    Dz::PresetLoadRequest request;
-    request.async = true;
     for (int load = 0; load < 2; ++load) {
         SCOPED_TRACE(load);
-        ASSERT_TRUE(manager.LoadPresetFromData(preset, request));
+        ASSERT_TRUE(LoadPartPresetAsync(manager));
         manager.GetAsyncLoader()->WaitUntilIdle();
         ASSERT_EQ(manager.wrapper->tableOnWorker.load(), 1) << "the worker fills the alternate set";
         ASSERT_TRUE(controller->mSlotRecords[1].mPolyLimiter);
@@ -720,13 +726,7 @@ TEST(ControllerServicesThreaded, TheLoadersThreadFindsDescriptorsInTheAlternateT
     constexpr uint32_t kPartParam = 1000000; // local 0 of slot 1
     std::string onWorker;
     manager.wrapper->onWorker = [&] { onWorker = controller->GetDescriptorForParam(kPartParam).mName; };
-    Dz::PresetData preset;
-    preset.id.name = "Part";
-    preset.id.bankName = "Tests";
-    preset.id.instrumentId = kInstrument;
-    Dz::PresetLoadRequest request;
-    request.async = true;
-    ASSERT_TRUE(manager.LoadPresetFromData(preset, request));
+    ASSERT_TRUE(LoadPartPresetAsync(manager));
     manager.GetAsyncLoader()->WaitUntilIdle();
     ASSERT_EQ(manager.wrapper->tableOnWorker.load(), 1) << "the worker fills the alternate set";
     EXPECT_EQ(onWorker, "Alternate0");
