@@ -254,7 +254,7 @@ void PresetManager::RecordEvent(const std::string& category, const std::string& 
     }
     catch (const std::exception& error)
     {
-        CLog::Log("stats", 3, "Usage event ", category, "/", event, " dropped: ", error.what());
+        CLog::Log("stats", 3, "Error while adding stats ", event, " : ", error.what());
     }
 }
 

@@ -543,6 +543,16 @@ TEST(PresetManager, ModifiedMarkEventsAndHardwareFilterDisplay)
     EXPECT_NE(events.find("\"Event\":\"Preset\""), std::string::npos);
     EXPECT_NE(events.find("\"rev\":1"), std::string::npos);
     EXPECT_NE(events.find("\"ts\":"), std::string::npos);
+    // An entry that cannot be added is dropped with its name and the error.
+    {
+        testsupport::LogCapture log("stats debug\n");
+        f.Manager().RecordEvent("Preset", "Liked", "{not json", 1);
+        if (testsupport::LogCapture::Active("stats", 3))
+        {
+            EXPECT_EQ(log.Matching(3, "Error while adding stats Liked : ").size(), 1u);
+        }
+        EXPECT_EQ(f.Manager().GetEventsJson(), events);
+    }
 
     if (std::optional<uint32_t> display = f.controller->GetParameterRegistry()->GetReservedInternalParamId(12, 0))
     {
