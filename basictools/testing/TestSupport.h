@@ -324,6 +324,13 @@ inline std::string MessageOf(const Vellmar::CException& exception)
     return text.substr(0, text.rfind('('));
 }
 
+// The "(<source>:<line>)" that ends a CException text.
+inline std::string SourceOf(const Vellmar::CException& exception)
+{
+    const std::string text = exception.what();
+    return text.substr(text.rfind('('));
+}
+
 // The message of the CException the function throws; a test failure when it throws none.
 template <typename Function>
 std::string ThrownMessage(Function&& function)
@@ -332,6 +339,19 @@ std::string ThrownMessage(Function&& function)
         function();
     } catch (const Vellmar::CException& exception) {
         return MessageOf(exception);
+    }
+    ADD_FAILURE() << "no CException thrown";
+    return {};
+}
+
+// The source of the CException the function throws; a test failure when it throws none.
+template <typename Function>
+std::string ThrownSource(Function&& function)
+{
+    try {
+        function();
+    } catch (const Vellmar::CException& exception) {
+        return SourceOf(exception);
     }
     ADD_FAILURE() << "no CException thrown";
     return {};

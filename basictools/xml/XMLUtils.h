@@ -148,7 +148,7 @@ public:
         const T value = Convert<T>(
             ArithmeticExpression::Evaluate(std::string(attribute->value(), attribute->value_size()), constants));
         if (value > maximum)
-            THROW_CEXCEPTION(TooBigText(name, value, maximum));
+            THROW_CEXCEPTION_AT(TooBigText(name, value, maximum), kSource, __LINE__);
         return value;
     }
     // A node's own attribute without constants or style.
@@ -160,6 +160,9 @@ public:
     static const ArithmeticExpression::HashedConstants& NoConstants();
 
 private:
+    // The source that an attribute's "too big" error names.
+    static constexpr const char* kSource = "duvezezorizido/src/Utils/XMLUtils";
+
     template <typename T>
     static T Convert(double value);
     template <typename T>
@@ -223,7 +226,7 @@ T XMLUtils::GetAttributeWithMax(std::string_view name, const xml_tools::Node* no
     const T value =
         Convert<T>(ArithmeticExpression::Evaluate(std::string(attribute->value(), attribute->value_size()), constants));
     if (value > maximum)
-        THROW_CEXCEPTION(TooBigText(name, value, maximum));
+        THROW_CEXCEPTION_AT(TooBigText(name, value, maximum), kSource, __LINE__);
     return value;
 }
 
@@ -237,6 +240,6 @@ T XMLUtils::GetRequiredAttributeWithMax(std::string_view name, const xml_tools::
     const T value =
         Convert<T>(ArithmeticExpression::Evaluate(std::string(attribute->value(), attribute->value_size()), constants));
     if (value > maximum)
-        THROW_CEXCEPTION(std::string(context) + ": " + TooBigText(name, value, maximum));
+        THROW_CEXCEPTION_AT(std::string(context) + ": " + TooBigText(name, value, maximum), kSource, __LINE__);
     return value;
 }

@@ -100,6 +100,10 @@ TEST(GetAttributeWithMax, BooleansAreOnForAnyNumberButZero)
     EXPECT_FALSE(XMLUtils::GetAttributeWithMax<bool>("zero", knob.node, nullptr, true, constants, false));
     EXPECT_EQ(ThrownMessage([&] { XMLUtils::GetAttributeWithMax<bool>("one", knob.node, nullptr, false, constants, false); }),
               "attribute one too big: 1 (max 0)");
+    EXPECT_EQ(testsupport::ThrownSource([&] {
+                  XMLUtils::GetAttributeWithMax<bool>("one", knob.node, nullptr, false, constants, false);
+              }).rfind("(duvezezorizido/src/Utils/XMLUtils:", 0),
+              0u);
 }
 
 TEST(GetAttributeWithMax, AbsentGivesUnboundedDefaultAndStyleIsSecondPlace)

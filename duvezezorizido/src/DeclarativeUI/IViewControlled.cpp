@@ -13,6 +13,10 @@ namespace Vellmar::DuveZezorizIdo {
 
 using DeclarativeUI::IParameterController;
 
+namespace {
+constexpr const char* kParamListSource = "duvezezorizido/src/DeclarativeUI/IViewControlledWithParamList";
+} // namespace
+
 IViewControlled::IViewControlled(DeclarativeUI::IParameterControllerGenerator* generator,
                                  const std::vector<int32_t>& paramIds, SmartComponent* component)
     : generator(generator), component(component)
@@ -536,7 +540,7 @@ void IViewControlledWithParamList::ThrowIfParamMissing(const std::string& compon
                                                        const std::vector<int32_t>& paramList, size_t index)
 {
     if (index < paramList.size() && paramList[index] == -1)
-        THROW_CEXCEPTION(componentName + ": Missing required parameter " + ".");
+        THROW_CEXCEPTION_AT(componentName + ": Missing required parameter " + ".", kParamListSource, 188);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

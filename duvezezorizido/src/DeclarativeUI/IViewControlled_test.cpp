@@ -314,6 +314,8 @@ TEST(IViewControlled, RolesAreFilledFromTitlesInRoleOrder)
             EXPECT_EQ(testsupport::MessageOf(exception), message);
         }
     }
+    EXPECT_EQ(testsupport::ThrownSource([] { IViewControlledWithParamList::ThrowIfParamMissing("Env", {3, -1}, 1); }),
+              "(duvezezorizido/src/DeclarativeUI/IViewControlledWithParamList:188)");
 }
 
 struct ListView : IViewControlledWithParamList

@@ -152,7 +152,8 @@ struct Tree
     }
 
     // The message of the CException the build (or Init) threw, without its
-    // source, or the text of another standard exception; empty when none.
+    // source (kept in thrownSource as "(source:line)"), or the text of another
+    // standard exception; empty when none.
     std::string Build(bool init = true)
     {
         try {
@@ -160,6 +161,7 @@ struct Tree
             if (init)
                 Init();
         } catch (const CException& error) {
+            thrownSource = testsupport::SourceOf(error);
             return testsupport::MessageOf(error);
         } catch (const std::exception& error) {
             return error.what();
@@ -187,6 +189,7 @@ struct Tree
     SmartComponent root{"Root"};
     std::unique_ptr<xml_tools::XmlDocument> document;
     UIBuilder builder;
+    std::string thrownSource;
 };
 
 } // namespace Vellmar::DuveZezorizIdo::guitest

@@ -136,6 +136,7 @@ std::vector<float> FeedbackHistory::Vertices(float width, float height, float th
 // ---- FeedbackTracer
 
 namespace {
+constexpr const char* kFeedbackTracerSource = "duvezezorizido/src/widgets/FeedbackTracer";
 
 FeedbackTracer& FeedbackTracerOf(AttributesHolder& holder)
 {
@@ -255,7 +256,8 @@ AttributesDescription BuildFeedbackTracerDescription(const FeedbackTracer& any)
             const std::string type = read.Has("feedback-data-type") ? read.Text("feedback-data-type") : "float";
             const auto found = kDataTypes.find(type);
             if (found == kDataTypes.end())
-                THROW_CEXCEPTION(tracer.GetComponentName() + ": feedback-data-type unknown: " + type);
+                THROW_CEXCEPTION_AT(tracer.GetComponentName() + ": feedback-data-type unknown: " + type,
+                                    kFeedbackTracerSource, 392);
             tracer.dataType = found->second == 0 ? FeedbackTracer::DataType::kFloat : FeedbackTracer::DataType::kByte;
         },
         &kDataTypes));

@@ -158,6 +158,7 @@ TEST(FeedbackTracer, RefusesAnUnknownDataTypeAndKeepsAGivenHistorySize)
 {
     FeedbackTracerTree unknown(R"(<feedbacktracer title="T" param="3" feedback-data-type="int"/>)");
     EXPECT_NE(unknown.error.find("T: feedback-data-type unknown: int"), std::string::npos) << unknown.error;
+    EXPECT_EQ(unknown.tree.thrownSource, "(duvezezorizido/src/widgets/FeedbackTracer:392)");
 
     FeedbackTracerTree sized(R"(<feedbacktracer title="T" param="3" w="100" h="20" feedback-history-size="10"
         line-thickness-relative-to-width="false" line-thickness="3"/>)");

@@ -11,6 +11,7 @@
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
+constexpr const char* kDraggableSlotSource = "duvezezorizido/src/widgets/DraggableSlot";
 
 DraggableSlot& DraggableSlotOf(AttributesHolder& holder)
 {
@@ -81,7 +82,7 @@ void DraggableSlot::UpdateAfterChildrenLoading()
     for (const std::string& name : handleNames) {
         const auto found = builder.components.find(name);
         if (found == builder.components.end() || found->second == nullptr)
-            THROW_CEXCEPTION("[DraggableSlot] component " + name + " not found");
+            THROW_CEXCEPTION_AT("[DraggableSlot] component " + name + " not found", kDraggableSlotSource, __LINE__);
         handles.push_back(found->second);
         SmartComponent::AddListener(found->second, this);
     }

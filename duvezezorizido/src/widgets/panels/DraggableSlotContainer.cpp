@@ -13,6 +13,7 @@
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
+constexpr const char* kDraggableSlotContainerSource = "duvezezorizido/src/widgets/DraggableSlotContainer";
 
 // The parameter list a view is bound to: a "multi-param" range and the
 // "multiple_params" children when there are any, else the "param" parameter.
@@ -55,7 +56,8 @@ std::unique_ptr<DraggableSlotContainer> DraggableSlotContainer::Create(const xml
     XmlAttributeReader read(node, style, shared);
     const int nbSlots = read.Integer("nb-slots", 4);
     if (nbSlots < 0)
-        THROW_CEXCEPTION("DraggableSlotContainer: nb-slots must not be negative.");
+        THROW_CEXCEPTION_AT("DraggableSlotContainer: nb-slots must not be negative.", kDraggableSlotContainerSource,
+                            __LINE__);
     auto container = std::make_unique<DraggableSlotContainer>(name, shared.parameterControllerGenerator, paramIds,
                                                               static_cast<uint64_t>(nbSlots));
     const bool horizontal = GetNodeAttributeAsBool("horizontal-container", node, style, true, shared.numericConstants);
@@ -69,24 +71,29 @@ DraggableSlotContainer::DraggableSlotContainer(const std::string& name,
     : Flex(name), IViewControlled(generator, paramIds, this), nbSlots(slotCount)
 {
     if (paramIds.empty())
-        THROW_CEXCEPTION("DraggableSlotContainer: missing mandatory parameter (processing order).");
+        THROW_CEXCEPTION_AT("DraggableSlotContainer: missing mandatory parameter (processing order).",
+                            kDraggableSlotContainerSource, __LINE__);
     orderParamId = paramIds.front();
     DeclarativeUI::IParameterController& orderController = GetParameterController(orderParamId);
     if (!orderController.IsDataParameter())
-        THROW_CEXCEPTION("DraggableSlotContainer: the first parameter must be a data (processing order).");
+        THROW_CEXCEPTION_AT("DraggableSlotContainer: the first parameter must be a data (processing order).",
+                            kDraggableSlotContainerSource, __LINE__);
     if (static_cast<uint64_t>(std::max(orderController.GetDataSize(), 0)) > nbSlots)
-        THROW_CEXCEPTION("DraggableSlotContainer: data size > number of slot. Should be " + std::to_string(nbSlots) +
-                         " bytes.");
+        THROW_CEXCEPTION_AT("DraggableSlotContainer: data size > number of slot. Should be " + std::to_string(nbSlots) +
+                                " bytes.",
+                            kDraggableSlotContainerSource, __LINE__);
     if (paramIds.size() > 1) {
         if (paramIds.size() != nbSlots + 1)
-            THROW_CEXCEPTION("DraggableSlotContainer: the number of slot defined in the xml attribute (" +
-                             std::to_string(nbSlots) + ") is different than the number of parameters( " +
-                             std::to_string(paramIds.size()) + ").");
+            THROW_CEXCEPTION_AT("DraggableSlotContainer: the number of slot defined in the xml attribute (" +
+                                    std::to_string(nbSlots) + ") is different than the number of parameters( " +
+                                    std::to_string(paramIds.size()) + ").",
+                                kDraggableSlotContainerSource, __LINE__);
         firstPositionParamId = paramIds[1];
         for (size_t i = 1; i < paramIds.size(); ++i) {
             DeclarativeUI::IParameterController& position = GetParameterControllerAt(i);
             if (!position.IsDiscrete() || static_cast<uint64_t>(position.GetNbValues()) != nbSlots)
-                THROW_CEXCEPTION("DraggableSlotContainer: wrong discrete value nb for part size.");
+                THROW_CEXCEPTION_AT("DraggableSlotContainer: wrong discrete value nb for part size.",
+                                    kDraggableSlotContainerSource, __LINE__);
         }
     }
     indexChangedSignal = std::make_unique<Signal<void(int)>>();

@@ -202,6 +202,7 @@ TEST(DraggableSlot, SlotsReadTheirIndexAndHandlesAndAMissingHandleFailsTheBuild)
 
     guitest::Tree missing(R"(<draggable_slot title="S" slot-index="0" drag-handles="Nowhere"/>)");
     EXPECT_EQ(missing.Build(), "[DraggableSlot] component Nowhere not found");
+    EXPECT_EQ(missing.thrownSource.rfind("(duvezezorizido/src/widgets/DraggableSlot:", 0), 0u) << missing.thrownSource;
     guitest::Tree unnumbered(R"(<draggable_slot title="S"/>)");
     EXPECT_EQ(unnumbered.Build(), "Attribute (slot-index) required not defined");
 }
@@ -285,6 +286,8 @@ TEST(DraggableSlot, ConstructionChecksTheParameters)
         SCOPED_TRACE(row.attributes + row.children);
         DraggableSlotTree built(row.attributes, row.dataSize, row.children);
         EXPECT_NE(built.error.find(row.message), std::string::npos) << built.error;
+        EXPECT_EQ(built.tree.thrownSource.rfind("(duvezezorizido/src/widgets/DraggableSlotContainer:", 0), 0u)
+            << built.tree.thrownSource;
     }
 }
 

@@ -11,6 +11,7 @@
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
+constexpr const char* kFileDropTargetSource = "duvezezorizido/src/widgets/FileDropTarget";
 
 FileDropTarget& DropTargetOf(AttributesHolder& holder)
 {
@@ -98,7 +99,7 @@ std::string FileDropTargetAttributes::WildcardToRegex(const std::string& wildcar
 void FileDropTargetAttributes::SetPattern(const std::string& wildcard, const std::string& regex)
 {
     if (!wildcard.empty() && !regex.empty())
-        THROW_CEXCEPTION("filedroptarget: pattern and regex are mutually exclusive.");
+        THROW_CEXCEPTION_AT("filedroptarget: pattern and regex are mutually exclusive.", kFileDropTargetSource, 167);
     const auto compile = [this](const std::string& expression, const std::string& given, const char* what) {
         try {
             pattern = std::regex(expression, std::regex::ECMAScript | std::regex::icase);

@@ -88,6 +88,9 @@ TEST(FileDropTarget, RefusesContradictingOrBadPatterns)
         widgettest::Tree tree(row.element);
         EXPECT_EQ(tree.Build().find(row.error), 0u) << tree.Build();
     }
+    widgettest::Tree both(rows[0].element);
+    both.Build();
+    EXPECT_EQ(both.thrownSource, "(duvezezorizido/src/widgets/FileDropTarget:167)");
 }
 
 TEST(FileDropTarget, ADropReportsEachPathThenTheWhole)

@@ -293,8 +293,6 @@ public:
     std::unique_ptr<DeclarativeUI::Signal<void(double, double)>> valueScaledChanged;
     std::unique_ptr<DeclarativeUI::Signal<void(int)>> mouseWheelMoveSignal;
     std::optional<double> lastWheelEventTime; // milliseconds; empty until a wheel event was handled
-    // Every point hits, whatever the features' hit tests say.
-    bool acceptAllPoints = false;
     // Driven from outside: a drag computes no value and is only passed on to
     // the listeners.
     bool externallyDriven = false;

@@ -219,11 +219,11 @@ public:
         return found ? anchor : View::GetAnchorPoint();
     }
 
-    // Every point with acceptAllPoints, else the view's test and every
-    // feature's, each asked whatever the earlier answers.
+    // Every point when "alpha-hit-test" is off, else the view's test and
+    // every feature's, each asked whatever the earlier answers.
     bool hitTest(int x, int y) override
     {
-        if (this->acceptAllPoints)
+        if (this->noAlphaHitTest)
             return true;
         bool all = View::hitTest(x, y);
         ForEach([&](auto& feature) { all = feature.hitTest(x, y) && all; });

@@ -200,7 +200,7 @@ TEST_F(ComposedFixture, HitTestNeedsEveryFeature)
     EXPECT_TRUE(slider->hitTest(5, 5));
     Second().hit = false;
     EXPECT_FALSE(slider->hitTest(5, 5));
-    slider->acceptAllPoints = true;
+    slider->DescribeAttributes().GetAttribute("alpha-hit-test").setter(*slider, AttributeValue(false));
     EXPECT_TRUE(slider->hitTest(5, 5));
 }
 
@@ -244,7 +244,7 @@ TEST_F(ComposedFixture, HitTestAsksTheViewAndEveryFeatureWhateverTheAnswers)
     EXPECT_FALSE(slider->hitTest(5, 5));
     EXPECT_EQ(log, (std::vector<std::string>{"1:hit", "2:hit"}));
     log.clear();
-    slider->acceptAllPoints = true;
+    slider->DescribeAttributes().GetAttribute("alpha-hit-test").setter(*slider, AttributeValue(false));
     EXPECT_TRUE(slider->hitTest(5, 5));
     EXPECT_TRUE(log.empty());
 }

@@ -9,6 +9,8 @@
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
+constexpr const char* kSlidersSource = "duvezezorizido/src/widgets/sliders/Sliders";
+
 
 SliderViewCreate FindView(const std::string& viewName)
 {
@@ -68,11 +70,12 @@ std::unique_ptr<ISlider> CreateSlider(const xml_tools::Node* node, const std::st
     if (typeName.empty() || typeName == "slider") {
         slider = CreateSliderWithoutFeature(viewName, "", node, name, manager, shared);
         if (!slider)
-            THROW_CEXCEPTION("ISlider: view unknown:'" + viewName + "'");
+            THROW_CEXCEPTION_AT("ISlider: view unknown:'" + viewName + "'", kSlidersSource, 372);
     } else {
         slider = CreateSliderWithFeature(viewName, typeName, node, name, manager, shared);
         if (!slider)
-            THROW_CEXCEPTION("ISlider: slider unknown. view:'" + viewName + "', type='" + typeName + "'");
+            THROW_CEXCEPTION_AT("ISlider: slider unknown. view:'" + viewName + "', type='" + typeName + "'",
+                                kSlidersSource, 379);
     }
     if (shared.recordUsedComponents) {
         shared.usedComponents.insert("ISlider");

@@ -90,6 +90,52 @@ TEST(Sliders, UnknownNamesThrowTheirTexts)
     }
 }
 
+TEST(Sliders, BuildErrorsNameTheirStatedSourceAndLine)
+{
+    const auto titled = [](const char* type, const char* title) {
+        return std::string(R"(<softbar title="S" param="1" type=")") + type + R"("><multiple_params param="1" title="main"/>)"
+               + R"(<multiple_params param="2" title=")" + title + R"("/></softbar>)";
+    };
+    const std::pair<std::string, const char*> rows[] = {
+        {R"(<slider title="S" param="1" view="knob"/>)", "(duvezezorizido/src/widgets/sliders/Sliders:372)"},
+        {R"(<softbar title="S" param="1" type="Fader"/>)", "(duvezezorizido/src/widgets/sliders/Sliders:379)"},
+        {titled("switch", "Switch").insert(9, R"(switch-img="no-such-image.png" )"),
+         "(widgets/sliders/features/WithSwitch:26)"},
+        {titled("switch", "Switch").insert(9, R"(switch-on-min="1" switch-on-max="0" )"),
+         "(widgets/sliders/features/WithSwitch:34)"},
+        {titled("switch", "other"), "(widgets/sliders/features/WithSwitch:50)"},
+        {titled("highlight", "other"), "(widgets/sliders/features/WithHighlightedRegion:23)"},
+        {titled("highlight", "highlighted-region"), "(widgets/sliders/features/WithHighlightedRegion:27)"},
+        {titled("mousedownparam", "other"), "(widgets/sliders/features/WithMouseDownParam:8)"},
+        {titled("mouseupnotifier", "other"), "(widgets/sliders/features/WithNotifyOnMouseUp:27)"},
+        {titled("constrained", "other"), "(widgets/sliders/features/WithParamConstrainer:17)"},
+        {titled("parametersum", "sum-base"), "(widgets/sliders/features/WithParamSum:14)"},
+        {R"(<softbar title="S" param="1" type="parametersum" sum-offset-type="up">)"
+         R"(<multiple_params param="1" title="main"/>)"
+         R"(<multiple_params param="2" title="sum-base"/><multiple_params param="2" title="sum-offset"/></softbar>)",
+         "(widgets/sliders/features/WithParamSum:34)"},
+    };
+    for (const auto& [xml, source] : rows) {
+        SCOPED_TRACE(xml);
+        Gui gui(xml);
+        EXPECT_NE(gui.Build(), "");
+        EXPECT_EQ(gui.tree.thrownSource, source);
+    }
+}
+
+TEST(Sliders, AlphaHitTestOffHitsTheTransparentCorner)
+{
+    const std::pair<const char*, bool> rows[] = {{"", false}, {R"(alpha-hit-test="0")", true}};
+    for (const auto& [attribute, hit] : rows) {
+        SCOPED_TRACE(attribute);
+        Gui gui(std::string(R"(<softknob title="S" param="1" w="100" h="100" hittest-radius="0.5" )") + attribute
+                + "/>");
+        ASSERT_EQ(gui.Build(), "");
+        EXPECT_TRUE(gui.Slider().hitTest(50, 50));
+        EXPECT_EQ(gui.Slider().hitTest(2, 2), hit);
+    }
+}
+
 TEST(Sliders, StyleNodeGivesViewAndType)
 {
     Gui gui(R"(<slider title="S" param="1" predefined-style="bar"/>)");

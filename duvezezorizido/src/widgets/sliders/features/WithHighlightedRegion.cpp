@@ -15,6 +15,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
+constexpr const char* kWithHighlightedRegionSource = "widgets/sliders/features/WithHighlightedRegion";
 constexpr size_t kRegionBytes = 2 * sizeof(float);
 constexpr float kMinimumWidth = 0.05f;      // normalized distance the bounds keep
 constexpr float kDefaultWidth = 0.25f;      // of a range made at the value
@@ -59,8 +60,9 @@ void WithHighlightedRegion::BindRegionParameters()
     const std::string componentName = GetSlider().getName().toStdString();
     regionIndex = GetSlider().GetParamIndexByTitle("highlighted-region");
     if (regionIndex < 0)
-        THROW_CEXCEPTION("WithHighlightedRegion: Can't find highlighted-region parameter for component "
-                         + componentName);
+        THROW_CEXCEPTION_AT("WithHighlightedRegion: Can't find highlighted-region parameter for component "
+                                + componentName,
+                            kWithHighlightedRegionSource, 23);
     ISlider& slider = GetSlider();
     const int32_t regionId = IdAt(regionIndex);
     bool validData = false;
@@ -71,9 +73,10 @@ void WithHighlightedRegion::BindRegionParameters()
         validData = controller.IsDataParameter() && data && size == kRegionBytes;
     }
     if (!validData)
-        THROW_CEXCEPTION(
+        THROW_CEXCEPTION_AT(
             "WithHighlightedRegion: highlighted-region parameter must be a data of size 8. (min value & max value)"
-            + componentName);
+                + componentName,
+            kWithHighlightedRegionSource, 27);
     onIndex = GetSlider().GetParamIndexByTitle("highlight-on");
     editIndex = GetSlider().GetParamIndexByTitle("highlight-edit");
     hoverIndex = GetSlider().GetParamIndexByTitle("highlight-hover");

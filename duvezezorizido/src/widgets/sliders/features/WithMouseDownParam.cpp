@@ -5,13 +5,18 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace {
+constexpr const char* kWithMouseDownParamSource = "widgets/sliders/features/WithMouseDownParam";
+} // namespace
+
 void WithMouseDownParam::SetAttributes(const xml_tools::Node* /*node*/, DeclarativeUI::SShared& /*shared*/)
 {
     const std::string componentName = GetSlider().getName().toStdString();
     mouseDownIndex = GetSlider().GetParamIndexByTitle("mouse-down-param");
     if (mouseDownIndex < 0)
-        THROW_CEXCEPTION("(" + componentName
-                         + ") WithMouseDownParam requires a multiple-param with title \"mouse-down-param\" ");
+        THROW_CEXCEPTION_AT("(" + componentName
+                                + ") WithMouseDownParam requires a multiple-param with title \"mouse-down-param\" ",
+                            kWithMouseDownParamSource, 8);
 }
 
 bool WithMouseDownParam::HandleMouseEvent(int32_t kind, const juce::MouseEvent& /*e*/, int32_t& /*paramId*/)

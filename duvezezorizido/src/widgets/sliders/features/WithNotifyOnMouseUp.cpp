@@ -5,12 +5,18 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace {
+constexpr const char* kWithNotifyOnMouseUpSource = "widgets/sliders/features/WithNotifyOnMouseUp";
+} // namespace
+
 void WithNotifyOnMouseUp::SetAttributes(const xml_tools::Node* /*node*/, DeclarativeUI::SShared& /*shared*/)
 {
     const std::string componentName = GetSlider().getName().toStdString();
     secondaryIndex = GetSlider().GetParamIndexByTitle("secondary");
     if (secondaryIndex < 0)
-        THROW_CEXCEPTION("(" + componentName + ") WithNotifyOnMouseUp requires a multiple-param with title \"secondary\" ");
+        THROW_CEXCEPTION_AT("(" + componentName
+                                + ") WithNotifyOnMouseUp requires a multiple-param with title \"secondary\" ",
+                            kWithNotifyOnMouseUpSource, 27);
 }
 
 bool WithNotifyOnMouseUp::HandleMouseEvent(int32_t kind, const juce::MouseEvent& /*e*/, int32_t& paramId)

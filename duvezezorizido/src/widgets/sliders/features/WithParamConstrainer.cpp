@@ -11,6 +11,10 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace {
+constexpr const char* kWithParamConstrainerSource = "widgets/sliders/features/WithParamConstrainer";
+} // namespace
+
 void WithParamConstrainer::DescribeAttributes(AttributesDescription& list,
                                               const FeatureAccess<WithParamConstrainer>& access,
                                               const ConstFeatureAccess<WithParamConstrainer>& constAccess)
@@ -24,10 +28,11 @@ void WithParamConstrainer::DescribeAttributes(AttributesDescription& list,
                                              feature.upperIndex = slider.GetParamIndexByTitle("constrain-upper");
                                              feature.lowerIndex = slider.GetParamIndexByTitle("constrain-lower");
                                              if (feature.upperIndex == -1 && feature.lowerIndex == -1)
-                                                 THROW_CEXCEPTION("(" + componentName
-                                                                  + ") WithParamConstrainer requires at least a "
-                                                                    "multiple-param with title \"constrain-upper\" "
-                                                                    "or \"constrain-lower\"");
+                                                 THROW_CEXCEPTION_AT("(" + componentName
+                                                                         + ") WithParamConstrainer requires at least a "
+                                                                           "multiple-param with title "
+                                                                           "\"constrain-upper\" or \"constrain-lower\"",
+                                                                     kWithParamConstrainerSource, 17);
                                          }));
     // Absent: 0, whatever the feature held.
     DeclareFeatureAttribute<Feature>(list, "constrain-upper-margin",

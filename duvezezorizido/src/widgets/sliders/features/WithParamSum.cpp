@@ -11,6 +11,10 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace {
+constexpr const char* kWithParamSumSource = "widgets/sliders/features/WithParamSum";
+} // namespace
+
 void WithParamSum::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)
 {
     const std::string componentName = GetSlider().getName().toStdString();
@@ -18,8 +22,9 @@ void WithParamSum::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SSh
     offsetIndex = GetSlider().GetParamIndexByTitle("sum-offset");
     resultIndex = std::max(GetSlider().GetParamIndexByTitle("sum-result"), 0);
     if (baseIndex == -1 || offsetIndex == -1)
-        THROW_CEXCEPTION("(" + componentName
-                         + ") WithParamSum misses multiple-param with title \"sum-base\" or \"sum-offset\"");
+        THROW_CEXCEPTION_AT("(" + componentName
+                                + ") WithParamSum misses multiple-param with title \"sum-base\" or \"sum-offset\"",
+                            kWithParamSumSource, 14);
     const xml_tools::Node* styleNode = shared.GetStyleNode(node);
     mappedValues = GetNodeAttributeAsBool("sum-mapped-values", node, styleNode, mappedValues, shared.numericConstants);
     const std::string type =
@@ -31,7 +36,8 @@ void WithParamSum::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SSh
     else if (type == "bipolar")
         offsetType = SumOffsetType::Bipolar;
     else if (!type.empty())
-        THROW_CEXCEPTION("(" + componentName + ") WithParamSum invalid offset type " + type);
+        THROW_CEXCEPTION_AT("(" + componentName + ") WithParamSum invalid offset type " + type, kWithParamSumSource,
+                            34);
 }
 
 float WithParamSum::GetBaseValue()

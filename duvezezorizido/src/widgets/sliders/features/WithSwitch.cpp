@@ -12,6 +12,10 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace {
+constexpr const char* kWithSwitchSource = "widgets/sliders/features/WithSwitch";
+} // namespace
+
 void WithSwitch::DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithSwitch>& access,
                                     const ConstFeatureAccess<WithSwitch>& constAccess)
 {
@@ -28,8 +32,9 @@ void WithSwitch::DescribeAttributes(AttributesDescription& list, const FeatureAc
                                              const std::string written(image->value(), image->value_size());
                                              if (!feature.GetSlider().SetImageAttribute(
                                                      "switch-img", read.shared.ExpandTextConstants(written), true))
-                                                 THROW_CEXCEPTION("Can't find switch image " + written
-                                                                  + " for component " + nameOf(feature));
+                                                 THROW_CEXCEPTION_AT("Can't find switch image " + written
+                                                                         + " for component " + nameOf(feature),
+                                                                     kWithSwitchSource, 26);
                                          }));
     // Absent, with "switch-on-max" absent too: unchanged (true).
     DeclareFeatureAttribute<Feature>(
@@ -38,7 +43,8 @@ void WithSwitch::DescribeAttributes(AttributesDescription& list, const FeatureAc
             const bool hasOnMin = GetNodeAttribute("switch-on-min", read.node, read.style) != nullptr;
             const bool hasOnMax = GetNodeAttribute("switch-on-max", read.node, read.style) != nullptr;
             if (hasOnMin && hasOnMax)
-                THROW_CEXCEPTION("Can't have both switch-on-min & switch-on-max in Switch Slider " + nameOf(feature));
+                THROW_CEXCEPTION_AT("Can't have both switch-on-min & switch-on-max in Switch Slider " + nameOf(feature),
+                                    kWithSwitchSource, 34);
             const auto& constants = read.shared.numericConstants;
             if (hasOnMin)
                 feature.onMin = GetNodeAttributeAsBool("switch-on-min", read.node, read.style, true, constants);
@@ -64,8 +70,9 @@ void WithSwitch::DescribeAttributes(AttributesDescription& list, const FeatureAc
                                          [nameOf](Feature& feature, XmlAttributeReader&) {
                                              feature.switchIndex = feature.GetSlider().GetParamIndexByTitle("Switch");
                                              if (feature.switchIndex < 0)
-                                                 THROW_CEXCEPTION("Can't find switch parameter for component "
-                                                                  + nameOf(feature));
+                                                 THROW_CEXCEPTION_AT("Can't find switch parameter for component "
+                                                                         + nameOf(feature),
+                                                                     kWithSwitchSource, 50);
                                          }));
     // Each text only when present, with the text constants expanded.
     const auto declareText = [&](const char* name, std::string Feature::*field) {
