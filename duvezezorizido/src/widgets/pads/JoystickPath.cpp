@@ -99,12 +99,14 @@ std::unique_ptr<SmartComponent> JoystickPath::Create(const xml_tools::Node* node
     path->ReadPointStyle(node, shared);
     PointStyle look = path->pointStyle;
     look.image.clear(); // only the point of "pt-img-index" shows it
+    const bool keepGrey = shared.GetAttributeWithConstants("pt-color", node, style, {}).empty();
     for (auto& point : path->points) {
-        // The points keep their own grey and the edited point its fill.
+        // The points keep their own grey unless "pt-color" is given, and the edited point its fill.
         const juce::Colour own = point->colour;
         const bool edited = point->filled;
         point->ApplyStyle(look);
-        point->colour = own;
+        if (keepGrey)
+            point->colour = own;
         point->filled = edited || path->pointStyle.filled;
     }
     if (const xml_tools::Attribute* minimum = GetNodeAttribute("min-points", node, style))
@@ -170,6 +172,9 @@ int JoystickPath::IndexOf(int tableIndex)
 
 void JoystickPath::Write(int tableIndex, float value, bool notify)
 {
+    // An unbound optional parameter is skipped: id -1 would reach the view's first parameter.
+    if (!Has(tableIndex))
+        return;
     SetParamValueById(table[static_cast<size_t>(tableIndex)], value, notify);
 }
 
@@ -371,7 +376,8 @@ void JoystickPath::GenerateRandomPath()
     const int m = n - 1;
     Write(SingleIndex(kLastActivePoint), static_cast<float>(r % m + 1) / static_cast<float>(m), true);
     const int count = r % m;
-    const auto draw = [] { return static_cast<float>(std::rand()) / 32767.0f; };
+    // 0 .. 1 from the draw's low 15 bits, whatever the C library's RAND_MAX.
+    const auto draw = [] { return static_cast<float>(std::rand() % 32768) / 32767.0f; };
     for (int i = 1; i <= count + 1; ++i) {
         const float x = draw();
         Write(GroupIndex(kX, i), x, true);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -57,12 +58,15 @@ struct PathParams
 // 0 .. last active, point 0 at the centre.
 struct Path
 {
-    explicit Path(int lastActive = 2)
+    // Without the last-active parameter when unbound names it.
+    explicit Path(int lastActive = 2, int32_t unbound = -1)
     {
         PathParams::Describe(generator.model);
+        std::vector<std::pair<std::string, int32_t>> named = PathParams::Named();
+        const auto isUnbound = [&](const auto& each) { return each.second == unbound; };
+        named.erase(std::remove_if(named.begin(), named.end(), isUnbound), named.end());
         path = std::make_unique<JoystickPath>(PathParams::kPoints, "path", &generator,
-                                              JoystickPath::BuildParameterTable(PathParams::kPoints,
-                                                                                PathParams::Named()));
+                                              JoystickPath::BuildParameterTable(PathParams::kPoints, named));
         path->setBounds(0, 0, 480, 480);
         generator.model.Set(10, 0.5f);
         generator.model.Set(20, 0.5f);
@@ -80,6 +84,15 @@ struct Path
     FakeGenerator generator;
     std::unique_ptr<JoystickPath> path;
 };
+
+// A "joystick-path" element of eight points over all of PathParams' parameters.
+std::string PathElement(const std::string& attributes)
+{
+    std::string xml = R"(<joystick-path nb-points="8" )" + attributes + ">";
+    for (const auto& [name, id] : PathParams::Named())
+        xml += R"(<multiple_params param=")" + std::to_string(id) + R"("/>)";
+    return xml + "</joystick-path>";
+}
 
 const juce::ModifierKeys kLeftButton(juce::ModifierKeys::leftButtonModifier);
 const juce::ModifierKeys kRightButton(juce::ModifierKeys::rightButtonModifier);
@@ -401,9 +414,49 @@ TEST(JoystickPath, ARandomPathNeverMovesPointZero)
     const int last = p.path->GetLastActivePoint();
     EXPECT_GE(last, 1);
     EXPECT_LE(last, 7);
+    bool allOne = true;
     for (int i = 1; i <= last; ++i) {
         SCOPED_TRACE(i);
         EXPECT_FLOAT_EQ(p.Value(30 + i), p.Value(40 + i));
+        for (const float v : {p.Value(10 + i), p.Value(20 + i)}) {
+            EXPECT_GE(v, 0.0f);
+            EXPECT_LE(v, 1.0f);
+            allOne = allOne && v == 1.0f;
+        }
+    }
+    EXPECT_FALSE(allOne);
+}
+
+TEST(JoystickPath, WithoutTheLastActiveParameterPointZeroStays)
+{
+    Path p(2, PathParams::kLast);
+    p.path->mouseDown(p.Event(*p.path, {240.0f, 40.0f}, kLeftButton));
+    p.path->mouseDown(p.Event(*p.path, {240.0f, 40.0f}, kRightButton));
+    p.path->ResetPath();
+    std::srand(7);
+    p.path->GenerateRandomPath();
+    EXPECT_FLOAT_EQ(p.Value(10), 0.5f);
+    EXPECT_FLOAT_EQ(p.Value(20), 0.5f);
+}
+
+TEST(JoystickPath, AGivenPointColourColoursEveryPoint)
+{
+    const struct
+    {
+        const char* attribute;
+        juce::uint32 colour;
+    } rows[] = {{"", 0xFFD3D3D3u}, {R"(pt-color="#FF112233")", 0xFF112233u}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.attribute);
+        FakeGenerator generator;
+        PathParams::Describe(generator.model);
+        widgettest::Tree tree("");
+        tree.builder.shared.parameterControllerGenerator = &generator;
+        const auto document = xml_tools::CreateDocumentFromString(PathElement(row.attribute), false);
+        std::unique_ptr<SmartComponent> made = JoystickPath::Create(document->root, "path", tree.builder.shared);
+        auto& path = dynamic_cast<JoystickPath&>(*made);
+        for (int j = 0; j < 8; ++j)
+            EXPECT_EQ(path.GetPoint(j).colour.getARGB(), row.colour) << j;
     }
 }
 
@@ -422,11 +475,8 @@ TEST(JoystickPath, ThePointImageIndexMustNameAPoint)
         PathParams::Describe(generator.model);
         widgettest::Tree tree("");
         tree.builder.shared.parameterControllerGenerator = &generator;
-        std::string xml = R"(<joystick-path nb-points="8" circled-pt="0" pt-img-index=")" + std::string(c.index) + R"(">)";
-        for (const auto& [name, id] : PathParams::Named())
-            xml += R"(<multiple_params param=")" + std::to_string(id) + R"("/>)";
-        xml += "</joystick-path>";
-        const auto document = xml_tools::CreateDocumentFromString(xml, false);
+        const auto document = xml_tools::CreateDocumentFromString(
+            PathElement(R"(circled-pt="0" pt-img-index=")" + std::string(c.index) + R"(")"), false);
         if (c.fails) {
             EXPECT_THROW(JoystickPath::Create(document->root, "path", tree.builder.shared), CException);
             continue;
