@@ -146,10 +146,10 @@ AttributesDescription BuildComboboxDescription(const Combobox& any)
     DeclareWidgetAttribute(
         d, "bg-active-color",
         ComboboxEntry(
-            kAttributeInt, AttributeValue(static_cast<int64_t>(kTransparentWhite)),
-            [](const Combobox& c) { return AttributeValue(static_cast<int64_t>(c.activeRowBackground)); },
+            kAttributeColour, AttributeValue(juce::Colour(kTransparentWhite)),
+            [](const Combobox& c) { return AttributeValue(juce::Colour(c.activeRowBackground)); },
             [](Combobox& c, const AttributeValue& v) {
-                c.activeRowBackground = static_cast<uint32_t>(static_cast<int64_t>(v));
+                c.activeRowBackground = static_cast<juce::Colour>(v).getARGB();
             }),
         XmlForm::kText, std::nullopt, [](AttributesHolder& holder, Read& read) {
             Combobox& c = ComboboxOf(holder);
@@ -315,6 +315,9 @@ void Combobox::ResetDisplayOrder()
         paramToDisplay[i] = displayToParam[i] = static_cast<int32_t>(i);
     displayEntryCount = static_cast<uint32_t>(n);
     mainRowCount = n;
+    // The sub-menus' positions belonged to the old order.
+    for (ComboboxSubMenu& subMenu : subMenus)
+        subMenu.displayIndices.clear();
 }
 
 std::vector<std::string> Combobox::ExpandTokens(const std::string& text, bool rejectNegative)

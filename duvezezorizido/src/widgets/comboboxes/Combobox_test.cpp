@@ -204,7 +204,8 @@ TEST(Combobox, OwnAttributesAreReadThroughTheTable)
     EXPECT_EQ(static_cast<int>(table.GetAttribute("item-height").getter(c)), 12);
     EXPECT_FALSE(static_cast<bool>(table.GetAttribute("header").getter(c)));
     EXPECT_TRUE(static_cast<bool>(table.GetAttribute("uses-icon").getter(c)));
-    EXPECT_EQ(static_cast<int64_t>(table.GetAttribute("bg-active-color").getter(c)), int64_t{0xff102030});
+    EXPECT_EQ(table.GetAttribute("bg-active-color").kind, kAttributeColour);
+    EXPECT_EQ(static_cast<juce::Colour>(table.GetAttribute("bg-active-color").getter(c)).getARGB(), 0xff102030u);
     EXPECT_EQ(static_cast<const std::string&>(table.GetAttribute("header-name").getter(c)), "Pick");
     EXPECT_FALSE(static_cast<bool>(table.GetAttribute("show-popup").getter(c)));
     EXPECT_FALSE(c.updateSelectedText);
@@ -424,6 +425,18 @@ TEST(Combobox, ChangedItemCountRestoresTheIdentityOrder)
     boxes.generator.model.Set(3, 0.0f);
     boxes.Get().OpenDropDown();
     EXPECT_EQ(boxes.rows, (std::vector<std::string>{"1 item0 [x]", "2 item1", "3 item2", "4 item3"}));
+}
+
+TEST(Combobox, AShrunkItemListDropsTheSubMenuPositions)
+{
+    Comboboxes boxes(R"(param="4" display-order="0_1" header="0")", R"(<submenu title="More" display-order="2_3"/>)");
+    ASSERT_EQ(boxes.Build(), "");
+    boxes.generator.model.params[4].items = 2;
+    auto& controller = dynamic_cast<widgettest::FakeController&>(boxes.Get().GetParameterController(4));
+    controller.items.resize(2);
+    boxes.generator.model.Set(4, 0.0f);
+    boxes.Get().OpenDropDown();
+    EXPECT_EQ(boxes.rows, (std::vector<std::string>{"1 item0 [x]", "2 item1"}));
 }
 
 TEST(Combobox, ViewCutsAndReplacesTheShownText)
