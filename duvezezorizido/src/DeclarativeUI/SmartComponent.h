@@ -105,6 +105,10 @@ public:
     // A new copy of a graphics drawable; null for null. Throws "Can't copy
     // drawable <title>: Unknown drawable type." for a kind it cannot copy.
     static std::unique_ptr<IDrawable> CopyDrawable(const IDrawable* drawable);
+    // Gives the clone copies of this widget's drawable set and extra
+    // drawables, repainted by the clone; an extra drawable under this set is
+    // put under the clone's. Throws as CopyDrawable.
+    void CopyDrawablesTo(SmartComponent& clone) const;
     // The drawables of the element's "graphics" child, in document order.
     const std::vector<std::unique_ptr<IDrawable>>& GetGraphicsDrawables() const { return graphicsDrawables; }
     // Widgets read their own attributes here; nothing in the base.

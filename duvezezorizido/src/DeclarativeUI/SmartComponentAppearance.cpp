@@ -154,6 +154,20 @@ std::unique_ptr<IDrawable> SmartComponent::CopyDrawable(const IDrawable* drawabl
          "Vellmar::DuveZezorizIdo::DeclarativeUI::SmartComponent::CopyDrawable", __LINE__);
 }
 
+void SmartComponent::CopyDrawablesTo(SmartComponent& clone) const
+{
+    static_cast<ADrawable&>(clone) = static_cast<const ADrawable&>(*this);
+    clone.SetRepaintHandler(&clone);
+    clone.graphicsDrawables.clear();
+    for (const auto& extra : graphicsDrawables) {
+        std::unique_ptr<IDrawable> copy = CopyDrawable(extra.get());
+        copy->SetRepaintHandler(&clone);
+        if (copy->GetParent() == this)
+            copy->SetParent(&clone);
+        clone.graphicsDrawables.push_back(std::move(copy));
+    }
+}
+
 void SmartComponent::ReadOwnLookAndFeel(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                                         DeclarativeUI::SShared& shared)
 {

@@ -194,14 +194,19 @@ std::unique_ptr<SmartComponent> DynaList::Clone(const SmartComponent& source, co
     else if (!(clone = CloneCustom(source, name)))
         clone = std::make_unique<SmartComponent>(name);
     clone->setBounds(source.getBounds());
-    static_cast<ADrawable&>(*clone) = static_cast<const ADrawable&>(source);
+    source.CopyDrawablesTo(*clone);
     clone->SetComponentName(name);
+    const ADrawable& sourceSet = source;
     for (const SmartComponent::ChildEntry& entry : source.GetSmartChildren()) {
         if (!entry.child)
             continue;
         std::unique_ptr<SmartComponent> child = Clone(*entry.child, prefix);
         SmartComponent& added = *child;
+        // A child drawn under the template's set is drawn under the clone's.
+        if (added.GetParent() == &sourceSet)
+            added.SetParent(static_cast<ADrawable*>(clone.get()));
         added.setVisible(entry.child->isVisible());
+        clone->addChildComponent(added);
         clone->AddSmartChild(std::move(child));
         InitialiseClone(added);
     }
@@ -213,7 +218,7 @@ std::unique_ptr<SmartComponent> DynaList::Clone(const SmartComponent& source, co
 void DynaList::InitialiseClone(SmartComponent& clone)
 {
     clone.UpdateAfterChildrenLoading();
-    clone.SetScaleContext(GetRenderContext());
+    clone.SetRenderContext(GetRenderContext());
 }
 
 void DynaList::ApplyElementAttributes(SmartComponent& element, const std::string& prefix,
@@ -249,6 +254,7 @@ void DynaList::EmplaceBack(const std::vector<ElementAttribute>& attributes)
     element.setVisible(true);
     mElements.push_back(&element);
     SmartComponent::AddListener(&element, this);
+    addChildComponent(element);
     AddSmartChild(std::move(clone));
     InitialiseClone(element);
 

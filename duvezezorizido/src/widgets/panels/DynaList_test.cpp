@@ -131,6 +131,32 @@ TEST(DynaList, BuildErrors)
     EXPECT_EQ(badSignal.Build(), "List: can't find signal src 0Nothing");
 }
 
+TEST(DynaList, AnElementIsAShownChildWithTheTemplatesGraphics)
+{
+    Tree tree(R"(<dynalist title="List" x="0" y="0" w="100" h="100" template-comp="Row" initial-nb-elem="1")"
+              R"( display="grid"><smartcomponent title="Row" x="0" y="0" w="40" h="20">)"
+              R"(<graphics><drawable title="Fill" bg-color="FF00FF00"/></graphics>)"
+              R"(<smartcomponent title="Inner" x="0" y="0" w="10" h="10"/></smartcomponent></dynalist>)");
+    ASSERT_EQ(tree.Build(), "");
+    auto& list = tree.As<DynaList>("List");
+    ASSERT_EQ(list.GetElements().size(), 1u);
+    SmartComponent& element = *list.GetElements()[0];
+    EXPECT_EQ(element.getParentComponent(), &list);
+    EXPECT_TRUE(element.isVisible());
+    EXPECT_EQ(element.FindChildByName("0Inner", false)->getParentComponent(), &element);
+    ASSERT_EQ(element.GetGraphicsDrawables().size(), 1u);
+    EXPECT_EQ(element.GetGraphicsDrawables()[0]->GetOwnRepaintHandler(), &element);
+
+    const juce::Image shot = list.createComponentSnapshot(list.getLocalBounds());
+    EXPECT_EQ(shot.getPixelAt(element.getX() + 5, element.getY() + 5).getARGB(), 0xFF00FF00u);
+
+    // Its own set repaints the element, not the template.
+    int repaints = 0;
+    element.setCachedComponentImage(new widgettest::RepaintCounter(repaints));
+    element.SetBackgroundColour(0xFF0000FFu);
+    EXPECT_GT(repaints, 0);
+}
+
 TEST(DynaList, ButtonsAndMouseGroupsAreClonedAsTheirKinds)
 {
     Tree tree(R"(<dynalist title="List" x="0" y="0" w="100" h="100" template-comp="Row" initial-nb-elem="2">)"
