@@ -216,9 +216,10 @@ const AttributesDescription& Joystick::DescribeAttributes() const
 
 int Joystick::ComputeFrame(float x, float y) const
 {
-    const int n = static_cast<int>(std::sqrt(static_cast<double>(frameCount)));
-    if (n <= 0)
+    // Below one frame there is no grid (the root of a negative count is NaN).
+    if (frameCount < 1)
         return 1;
+    const int n = static_cast<int>(std::sqrt(static_cast<double>(frameCount)));
     int column = 0;
     int row = 0;
     if (!rotate) {

@@ -64,7 +64,7 @@ TEST(Joystick, FramesFollowBothValues)
     const Case cases[] = {
         {25, false, 0.0f, 1.0f, 1},  {25, false, 1.0f, 0.0f, 25}, {25, false, 0.5f, 0.5f, 13},
         {25, false, 1.0f, 1.0f, 5},  {24, false, 1.0f, 0.0f, 16}, {0, false, 0.7f, 0.2f, 1},
-        {9, true, 0.5f, 0.5f, 5},    {9, true, 1.0f, 1.0f, 6},
+        {9, true, 0.5f, 0.5f, 5},    {9, true, 1.0f, 1.0f, 6},    {-4, false, 0.7f, 0.2f, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frames << (c.rotate ? " rotated " : " ") << c.x << "," << c.y);

@@ -19,6 +19,15 @@
 #include <limits>
 
 namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// The 1-based strip frame of a view value; frame 1 for a count below 1.
+int StripFrame(int imageCount, float value)
+{
+    return std::max(0, std::min(static_cast<int>(static_cast<float>(imageCount) * value), imageCount - 1)) + 1;
+}
+
+} // namespace
 
 // ---- Creation
 
@@ -160,7 +169,7 @@ void Slider::FitToImage(const std::string& key)
     int width = 0;
     int height = 0;
     const bool found = imageCount < 2 ? GetImageAttributeSize(key, width, height)
-                                      : GetImageAttributeFrameSize(key, 1, width, height);
+                                      : GetImageAttributeFrameSize(key, currentFrame, width, height);
     if (!found)
         return;
     setBounds(getX(), getY(), getWidth() > 0 ? getWidth() : width, getHeight() > 0 ? getHeight() : height);
@@ -233,7 +242,7 @@ void Slider::UpdateViewFromModel(int32_t /*paramId*/)
     const float v = GetViewValue();
     if (style != SliderStyle::kDraggableText) {
         if (imageCount != 0) {
-            const int frame = std::clamp(static_cast<int>(imageCount * v), 0, imageCount - 1) + 1;
+            const int frame = StripFrame(imageCount, v);
             if (frame == currentFrame)
                 return;
             currentFrame = frame;
@@ -268,7 +277,7 @@ void Slider::OnParamValueNotified(int32_t /*paramId*/, float ghost)
     if (!(ghost >= 0.0f) || style == SliderStyle::kDraggableText)
         return;
     if (imageCount != 0) {
-        const int frame = std::clamp(static_cast<int>(imageCount * ghost), 0, imageCount - 1) + 1;
+        const int frame = StripFrame(imageCount, ghost);
         if (frame == ghostFrame)
             return;
         ghostFrame = frame;

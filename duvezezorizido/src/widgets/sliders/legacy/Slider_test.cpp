@@ -255,6 +255,33 @@ TEST(Slider, GhostValuesPickAFrameAndANegativeOneHidesIt)
     EXPECT_EQ(slider.GetGhostFrame(), 3);
 }
 
+TEST(Slider, FitToImageTakesTheCurrentFramesSize)
+{
+    SliderTree t(Knob(R"(image="dial_4.png" x="0" y="0" w="20" h="20")"));
+    for (int i = 1; i <= 4; ++i)
+        t.WritePng("dial_4" + std::to_string(i) + ".png", 10 * i, 20, juce::Colours::white);
+    t.P(3).value = 0.6f;
+    ASSERT_EQ(t.Build(), "");
+    auto& slider = t.As<Slider>("K");
+    ASSERT_EQ(slider.GetCurrentFrame(), 3);
+    slider.setSize(0, 0);
+    slider.FitToImage("image");
+    EXPECT_EQ(slider.getWidth(), 30);
+}
+
+TEST(Slider, ANegativeImageCountBuildsAndPaints)
+{
+    SliderTree t(Knob(R"(image="dial.png" image-nb="-1" show-ghost="1" x="0" y="0" w="20" h="20")"));
+    t.WritePng("dial.png", 20, 20, juce::Colours::white);
+    t.P(3).value = 0.6f;
+    ASSERT_EQ(t.Build(), "");
+    auto& slider = t.As<Slider>("K");
+    EXPECT_EQ(slider.GetCurrentFrame(), 1);
+    slider.OnParamValueNotified(-1, 0.6f);
+    EXPECT_EQ(slider.GetGhostFrame(), 1);
+    EXPECT_TRUE(Render(slider).isValid());
+}
+
 TEST(Slider, ATextArrayShorterThanTheStepsKeepsTheShownName)
 {
     SliderTree t(Knob(R"(style="kDraggableText" text="start")"));
