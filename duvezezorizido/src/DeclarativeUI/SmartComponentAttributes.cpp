@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -109,20 +110,21 @@ constexpr const char* kStepSource = "duvezezorizido/src/DeclarativeUI/SmartCompo
     throw CException(message, kStepSource, line);
 }
 
-// The integer written in decimal that the whole text is.
-bool IsDecimalInteger(const std::string& text)
+// The int written in decimal that the whole text is; none for another text
+// or a value beyond int.
+std::optional<int> DecimalInt(const std::string& text)
 {
     if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '+'))
-        return false;
+        return std::nullopt;
     size_t used = 0;
     try {
-        (void)std::stoll(text, &used, 10);
+        const int value = std::stoi(text, &used, 10);
+        if (used == text.size())
+            return value;
     } catch (const std::invalid_argument&) {
-        return false;
     } catch (const std::out_of_range&) {
-        return true; // std::stoi reports it below
     }
-    return used == text.size();
+    return std::nullopt;
 }
 
 const std::map<std::string, int>& AlignmentNames()
@@ -613,10 +615,12 @@ AttributesDescription SmartComponent::BuildSharedDescription()
         if (pieces.size() != 2)
             FailStep("Poupup position must be defined as a string \"x,y\" for component " + widget.GetComponentName(),
                      __LINE__);
-        if (!IsDecimalInteger(pieces[0]) || !IsDecimalInteger(pieces[1]))
+        const std::optional<int> x = DecimalInt(pieces[0]);
+        const std::optional<int> y = DecimalInt(pieces[1]);
+        if (!x || !y)
             FailStep("x and y position for popup must be integers for component " + widget.GetComponentName(),
                      __LINE__);
-        widget.popupPosition = {std::stoi(pieces[0]), std::stoi(pieces[1])};
+        widget.popupPosition = {*x, *y};
     }));
 
     // Every widget may take its click on mouse down; a button reads the flag

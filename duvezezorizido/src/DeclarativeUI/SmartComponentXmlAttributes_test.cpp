@@ -96,6 +96,8 @@ TEST(SmartComponentXmlAttributes, FailuresNameTheWidget)
          "Poupup position must be defined as a string \"x,y\" for component Knob"},
         {R"(<knob x="0" y="0" w="1" h="1" popup-position="10, 20"/>)",
          "x and y position for popup must be integers for component Knob"},
+        {R"(<knob x="0" y="0" w="1" h="1" popup-position="123456789012,20"/>)",
+         "x and y position for popup must be integers for component Knob"},
         {R"(<knob x="0" y="0" w="1" h="1" tooltip-container="Nowhere"/>)",
          "The tooltip container Nowhere has not been found."},
         {R"(<knob x="0" y="0" w="1" h="1" excluded-region="1,2,3"/>)",
