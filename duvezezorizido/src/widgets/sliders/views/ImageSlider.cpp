@@ -41,15 +41,7 @@ const AttributesDescription& ImageSlider::DescribeAttributes() const
             view.imageCount = view.ReadCount(knob, "image-nb", image);
             if (!view.SetImageStripAttribute("image", image, true))
                 THROW_CEXCEPTION("Can't find image strip " + image + " for slider " + title);
-            if (view.getWidth() <= 0 || view.getHeight() <= 0) {
-                int width = 0;
-                int height = 0;
-                const bool found = view.imageCount < 2 ? view.GetImageAttributeSize("image", width, height)
-                                                       : view.GetImageAttributeFrameSize("image", 1, width, height);
-                if (found)
-                    view.setSize(view.getWidth() > 0 ? view.getWidth() : width,
-                                 view.getHeight() > 0 ? view.getHeight() : height);
-            }
+            view.FitSizeToImage();
         });
         AddViewStep<View>(list, "hover-image", XmlForm::kStep, std::nullopt, [](View& view, Reader& read) {
             const std::string hover = ViewAttributeReader(read.node, read.shared).Text("hover-image", {});
@@ -133,6 +125,18 @@ int ImageSlider::ComputeFrame()
     if (reverse)
         value = 1.0f - value;
     return ImageStripFrames::FrameForValue(value, imageCount, imageMappingTable.get());
+}
+
+void ImageSlider::FitSizeToImage()
+{
+    if (getWidth() > 0 && getHeight() > 0)
+        return;
+    int width = 0;
+    int height = 0;
+    const bool found = imageCount < 2 ? GetImageAttributeSize("image", width, height)
+                                      : GetImageAttributeFrameSize("image", 1, width, height);
+    if (found)
+        setSize(getWidth() > 0 ? getWidth() : width, getHeight() > 0 ? getHeight() : height);
 }
 
 void ImageSlider::UpdateFrame()
@@ -227,9 +231,8 @@ bool ImageSlider::hitTest(int x, int y)
         return false;
     if (noAlphaHitTest)
         return true;
-    juce::Image frame = GetImageAttributeFrame("image", currentFrame);
-    if (!frame.isValid() && imageCount < 2)
-        frame = GetImageAttribute("image");
+    // Without a current frame every point hits.
+    const juce::Image frame = GetImageAttributeFrame("image", currentFrame);
     if (!frame.isValid())
         return true;
     int px = 0;

@@ -57,6 +57,9 @@ protected:
     void DrawWithOverlays(juce::Graphics& g, const juce::Image& frame, juce::Rectangle<float> area,
                           juce::Colour colour, juce::Colour overlayColour);
     void UpdateFrame();
+    // A width or height not above 0 takes the image's (count below 2) or the
+    // first frame's.
+    void FitSizeToImage();
     // The marker rectangle scaled by the height ratio.
     juce::Rectangle<int> ScaledMarkerBounds() const;
     // The title the error texts name.

@@ -25,6 +25,7 @@ void ImageTextSlider::SetAttributes(const xml_tools::Node* node, DeclarativeUI::
     const std::string image = XMLUtils::GetRequiredAttribute(shared, "image", node, read.styleNode, title);
     if (!SetImageStripAttribute("image", image, true))
         THROW_CEXCEPTION("Can't find image strip " + image + " for slider " + title);
+    FitSizeToImage();
     horizontalSpacing = read.Float("image-horizontal-spacing", horizontalSpacing);
     readout.digitCount = static_cast<int>(
         std::min<uint32_t>(read.Unsigned("nb-digits", static_cast<uint32_t>(readout.digitCount)), 64u));
@@ -45,7 +46,7 @@ void ImageTextSlider::UpdateAfterChildrenLoading()
 void ImageTextSlider::UpdateViewFromModel(int32_t paramId)
 {
     const float before = displayedValue;
-    ISlider::UpdateViewFromModel(paramId);
+    ImageSlider::UpdateViewFromModel(paramId);
     if (displayedValue != before)
         repaint();
 }

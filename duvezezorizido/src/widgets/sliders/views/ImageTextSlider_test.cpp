@@ -98,3 +98,20 @@ TEST_F(ImageTextSliderTest, OneDigitIsCentred)
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0].second.getX(), 7 + (85 - 10) / 2);
 }
+
+TEST_F(ImageTextSliderTest, WithoutASizeItTakesAFramesSize)
+{
+    test.Build("<imagetextslider image='digits.astr'/>", 0, 0);
+    EXPECT_EQ(test.view->getWidth(), 10);
+    EXPECT_EQ(test.view->getHeight(), 20);
+}
+
+TEST_F(ImageTextSliderTest, HitsEverywhereUntilAFrameIsShown)
+{
+    // Row 225 of the stretched strip lies in the transparent blank frame.
+    test.Build("<imagetextslider image='digits.astr'/>", 10, 260);
+    test.view->currentFrame = 0;
+    EXPECT_TRUE(test.view->hitTest(5, 225));
+    test.SetValue(0.0f);
+    EXPECT_EQ(test.view->GetCurrentFrame(), 1);
+}
