@@ -350,8 +350,7 @@ void ISlider::mouseEnter(const juce::MouseEvent& e)
         StartHoverFade(true);
     SmartComponent::mouseEnter(e);
     Guarded("mouseEnter", *this, [&] {
-        int32_t id = activeParamId;
-        HandleMouseEvent(kSliderEnterExit, e, id);
+        HandleMouseEvent(kSliderEnterExit, e, activeParamId);
     });
 }
 
@@ -364,8 +363,7 @@ void ISlider::mouseExit(const juce::MouseEvent& e)
     movedSincePress = false;
     SmartComponent::mouseExit(e);
     Guarded("mouseExit", *this, [&] {
-        int32_t id = activeParamId;
-        HandleMouseEvent(kSliderEnterExit, e, id);
+        HandleMouseEvent(kSliderEnterExit, e, activeParamId);
     });
 }
 

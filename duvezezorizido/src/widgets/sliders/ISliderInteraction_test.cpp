@@ -364,6 +364,32 @@ TEST(ISliderInteraction, DisabledSliderIgnoresInput)
     EXPECT_FALSE(fixture.params[1].writes.empty());
 }
 
+// A view whose hook moves the gesture to parameter 2 on enter and exit.
+struct EnterExitHook : ISlider
+{
+    using ISlider::ISlider;
+    bool HandleMouseEvent(int32_t kind, const juce::MouseEvent&, int32_t& paramId) override
+    {
+        if (kind == kSliderEnterExit)
+            paramId = 2;
+        return false;
+    }
+};
+
+TEST(ISliderInteraction, EnterAndExitHandTheHookTheGestureIdItself)
+{
+    for (const bool enter : {true, false}) {
+        SCOPED_TRACE(enter ? "enter" : "exit");
+        slidertest::Fixture<EnterExitHook> fixture({1, 2});
+        const juce::MouseEvent event = MouseAt(*fixture.slider, {5, 5}, {5, 5});
+        if (enter)
+            fixture.slider->mouseEnter(event);
+        else
+            fixture.slider->mouseExit(event);
+        EXPECT_EQ(fixture.slider->activeParamId, 2);
+    }
+}
+
 TEST(ISliderInteraction, HoverFadeTakesSevenTicks)
 {
     ISliderAttribute attributes;
