@@ -175,11 +175,13 @@ void ComboboxCustom::UpdateViewFromModel(int32_t paramId)
 
 void ComboboxCustom::mouseDown(const juce::MouseEvent& e)
 {
-    DeclarativeUI::IParameterController& controller = GetParameterController(GetMainParamId());
-    if (controller.HandleMouseDown(e.mods.isRightButtonDown(), 0))
+    // Without a bound controller the press is only logged.
+    DeclarativeUI::IParameterController* controller =
+        HasController() ? &GetParameterController(GetMainParamId()) : nullptr;
+    if (controller && controller->HandleMouseDown(e.mods.isRightButtonDown(), 0))
         return;
     const bool accepts = !IsDisabledForEvents() || reactToMouseWhenDisabled;
-    if (accepts && HasController() && !controller.GetTextArray().empty()) {
+    if (accepts && controller && !controller->GetTextArray().empty()) {
         SmartComponent::mouseDown(e);
         OpenCustomComponent();
         return;

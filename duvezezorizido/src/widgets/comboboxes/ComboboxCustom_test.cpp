@@ -4,6 +4,8 @@
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 
+#include "basictools/testing/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,6 +105,24 @@ TEST(ComboboxCustom, DoubleClickModeKeepsThePanelOpenOnASingleClick)
     c.onSmartComponentDoubleClicked(&boxes.ButtonNamed("P_Item1"), EventOn(c));
     EXPECT_FALSE(c.IsOpen());
     EXPECT_FLOAT_EQ(boxes.generator.model.Value(3), 0.0f);
+}
+
+TEST(ComboboxCustom, APressWithoutABoundControllerIsOnlyLogged)
+{
+    CustomComboboxes boxes("");
+    ASSERT_EQ(boxes.tree.Build(), "");
+    ComboboxCustom& box = boxes.Get();
+    try {
+        box.ResetParamIds({-1});
+    } catch (const CException&) {
+        // The rebinding's own refresh needs a controller; the press is what is tested.
+    }
+    ASSERT_FALSE(box.HasController());
+    testsupport::LogCapture log("parameters error\n");
+    EXPECT_NO_THROW(box.mouseDown(EventOn(box)));
+    if (testsupport::LogCapture::Active("parameters", 4)) {
+        EXPECT_EQ(log.Matching(4, "GetParameterController().IsValid() = 0").size(), 1u);
+    }
 }
 
 TEST(ComboboxCustom, BuildErrorsNameThePanel)
