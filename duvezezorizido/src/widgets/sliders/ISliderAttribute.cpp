@@ -208,7 +208,7 @@ void DeclareSliderAttributes(AttributesDescription& list)
         list, "show-standard-tooltip",
         SliderEntry(
             kAttributeString, AttributeValue(std::string()), &Record::standardTooltipText,
-            [](const std::string& v) { return AttributeValue(v); },
+            [](const std::string& v) { return AttributeValue::Referencing(v); },
             [](const AttributeValue& v) { return static_cast<std::string>(static_cast<const std::string&>(v)); }),
         XmlForm::kText, std::nullopt, [](SettingsHolder& holder, SettingsReader& read) {
             if (read.Has("show-standard-tooltip"))

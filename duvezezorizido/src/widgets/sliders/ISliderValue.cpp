@@ -162,7 +162,8 @@ std::string ISlider::GetValueDisplayText(int32_t paramId, bool useParameterText,
             text += " " + unit;
         return text;
     }
-    return juce::String(GetDisplayedValue(paramId), std::max(decimals, 0)).toStdString();
+    // Fixed notation for every count, 0 decimals included (JUCE prints those in full).
+    return FormatFixedC(GetDisplayedValue(paramId), std::max(decimals, 0));
 }
 
 float ISlider::GetDisplayedNumber(int32_t paramId)

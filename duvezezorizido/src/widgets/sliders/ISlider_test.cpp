@@ -299,6 +299,29 @@ TEST(ISlider, ValueRectangleAlongEachAxis)
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+TEST(ISlider, TheStandardTooltipEntryReadsTheTextByReference)
+{
+    slidertest::Fixture<ISlider> fixture;
+    const AttributeValue text =
+        fixture.slider->DescribeAttributes().GetAttribute("show-standard-tooltip").getter(*fixture.slider);
+    EXPECT_EQ(text.Index(), 5u); // the referenced string, not a copy
+}
+
+TEST(ISlider, DisplayTextsOfAnyDecimalCountArePrintedFixed)
+{
+    const struct
+    {
+        int decimals;
+        const char* text;
+    } rows[] = {{0, "0"}, {2, "0.12"}, {-1, "0"}};
+    slidertest::Fixture<ISlider> fixture;
+    fixture.params[1].value = 0.123456f;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.decimals);
+        EXPECT_EQ(fixture.slider->GetValueDisplayText(1, false, false, row.decimals), row.text);
+    }
+}
+
 TEST(ISlider, DescribesTheSliderSettings)
 {
     slidertest::Fixture<ISlider> fixture;

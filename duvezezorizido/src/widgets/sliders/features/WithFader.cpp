@@ -45,7 +45,10 @@ juce::Font LoadArrowsFont(const std::string& file)
 }
 } // namespace
 
-WithFader::WithFader() : arrowNextIcon(Utf8Of(0xF077)), arrowPrevIcon(Utf8Of(0xF078)) {}
+WithFader::WithFader()
+    : arrowsFont(LoadArrowsFont(kArrowsFontFile)), arrowNextIcon(Utf8Of(0xF077)), arrowPrevIcon(Utf8Of(0xF078))
+{
+}
 
 FaderShape WithFader::ParseFaderShape(const std::string& text, const std::string& componentName)
 {

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/sliders/features/WithAutoFoldFader.h"
 #include "duvezezorizido/src/widgets/sliders/features/WithFader.h"
 
+#include "duvezezorizido/src/LookAndFeelTestSupport_test.h"
 #include "duvezezorizido/src/widgets/sliders/features/FeatureRecordingFixture_test.h"
 #include "duvezezorizido/src/widgets/sliders/views/SliderViewsTestSupport_test.h"
 
@@ -22,6 +23,15 @@ struct WithFaderTest : testing::Test, SliderFixture
         return image;
     }
 };
+
+TEST_F(WithFaderTest, TheArrowsFontStartsAsTheIconFont)
+{
+    const laftest::FontResources fonts;
+    auto slider = Build<WithFader>(R"(<slider param="1" fader-size="10"/>)");
+    const WithFader& fader = slider->GetFeature<WithFader>();
+    EXPECT_EQ(fader.arrowsFont.getTypefaceName(),
+              AFont::GetInstance().GetFont("fontawesome-webfont.ttf").getTypefaceName());
+}
 
 TEST_F(WithFaderTest, BuildErrors)
 {

@@ -330,7 +330,7 @@ void WithFeedback::Paint(juce::Graphics& g)
                 return;
             last = samples.back();
         } else {
-            last = slider.GetParameterController(id).GetValue();
+            last = FeatureSupport::ValueAfterReverse(slider, id);
         }
         DrawValue(g, reverse ? 1.0f - last : last, origin);
         return;

@@ -227,6 +227,20 @@ TEST_F(WithFeedbackTest, SetFeedbackColorRefusesTextThatIsNoHexadecimalNumber)
     }
 }
 
+TEST_F(WithFeedbackTest, BeforeAnyStatisticsAPlainParameterIsDrawnWithTheSlidersReverse)
+{
+    parameters.parameters[2].value = 0.25f;
+    auto slider = Build<WithFeedback>(R"(<slider param="1" reverse="1" feedback-history-size="4">
+        <multiple_params param="2" title="feedback"/></slider>)");
+    slider->calls.clear();
+    juce::Image image(juce::Image::ARGB, 20, 100, true);
+    juce::Graphics g(image);
+    slider->PaintDrawables(g);
+    ASSERT_FALSE(slider->calls.empty());
+    EXPECT_EQ(slider->calls[0].what, "marker");
+    EXPECT_FLOAT_EQ(slider->calls[0].a, 0.75f);
+}
+
 TEST_F(WithFeedbackTest, SimpleModeDrawsTheValueAsMarkerOrSpan)
 {
     auto marker = Build<WithFeedback>(R"(<slider param="1" feedback-reverse="1">
