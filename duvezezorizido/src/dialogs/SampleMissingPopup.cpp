@@ -136,8 +136,8 @@ SampleMissingStyle SampleMissingPopup::ReadStyle(const xml_tools::Node* node, De
             return XMLUtils::GetRequiredAttributeWithMax<float>(attribute, node, styleNode, shared.numericConstants,
                                                                 kName, FLT_MAX);
         };
-        style.textBoxFont = font.withHeight(size("sample-textbox-fontsize"));
-        style.buttonFont = font.withHeight(size("sample-button-fontsize"));
+        style.textBoxFont = font.withPointHeight(size("sample-textbox-fontsize"));
+        style.buttonFont = font.withPointHeight(size("sample-button-fontsize"));
     }
     if (read.Has("sample-button-hover"))
         style.buttonHoverColour = colour("sample-button-hover");
@@ -179,8 +179,8 @@ void SampleMissingPopup::UpdateAfterChildrenLoading()
         THROW_CEXCEPTION("Missing mandatory Ok Button in SampleMissingPopup");
     SmartComponent::AddListener(mOkButton, this);
     mRowRatio = 100.0f / width;
-    mTextBoxFontRatio = mStyle.textBoxFont.getHeight() / width;
-    mButtonFontRatio = mStyle.buttonFont.getHeight() / width;
+    mTextBoxFontRatio = mStyle.textBoxFont.getHeightInPoints() / width;
+    mButtonFontRatio = mStyle.buttonFont.getHeightInPoints() / width;
     UpdateChildrenBounds();
 }
 
@@ -225,8 +225,8 @@ void SampleMissingPopup::UpdateChildrenBounds()
         const int buttonX = margin + textBoxWidth + margin;
         mRowButtons[i]->setBounds(buttonX, y, width - buttonX - margin, elementHeight);
     }
-    mStyle.textBoxFont.setHeight(w * mTextBoxFontRatio);
-    mStyle.buttonFont.setHeight(w * mButtonFontRatio);
+    mStyle.textBoxFont = mStyle.textBoxFont.withPointHeight(w * mTextBoxFontRatio);
+    mStyle.buttonFont = mStyle.buttonFont.withPointHeight(w * mButtonFontRatio);
 }
 
 void SampleMissingPopup::AddSamplesManager(ISamplesManager* manager)

@@ -118,6 +118,19 @@ TEST(SampleMissingPopup, TheBuilderKeepsThePopup)
     EXPECT_EQ(built.tree.builder.sampleMissingPopup, built.popup);
 }
 
+TEST(SampleMissingPopup, RowFontSizesArePointHeightsThatFollowTheWidth)
+{
+    BuiltMissingPopup built(
+        R"(sample-font="&lt;Sans-Serif&gt;" sample-textbox-fontsize="12" sample-button-fontsize="10")");
+    ASSERT_EQ(built.error, "");
+    SampleMissingPopup& popup = *built.popup;
+    EXPECT_FLOAT_EQ(popup.GetStyle().textBoxFont.getHeightInPoints(), 12.0f);
+    EXPECT_FLOAT_EQ(popup.GetStyle().buttonFont.getHeightInPoints(), 10.0f);
+    popup.setSize(popup.getWidth() * 2, popup.getHeight());
+    EXPECT_FLOAT_EQ(popup.GetStyle().textBoxFont.getHeightInPoints(), 24.0f);
+    EXPECT_FLOAT_EQ(popup.GetStyle().buttonFont.getHeightInPoints(), 20.0f);
+}
+
 TEST(SampleMissingPopup, RowsComeAndGoWithTheStatuses)
 {
     BuiltMissingPopup built(R"(close-on-click="1" close-on-escape="1" sample-text-color="0xFF102030")");

@@ -340,7 +340,7 @@ void CableManager::timerCallback()
 void CableManager::onSmartComponentShowingChanged(SmartComponent* jack, bool showing)
 {
     GuardCallback(*this, "onSmartComponentShowingChanged", [&] {
-        if (showing || !isVisible() || !isShowing() || routingIds.empty() || GetParameterControllerAt(0).IsLoading())
+        if (showing || !isVisible() || !isShowing() || routingIds.empty() || GetParameterControllerAt(0).IsBusy())
             return;
         if (const int position = InputPositionOf(jack); position >= 0) {
             WriteIndex(static_cast<size_t>(position), noneIndex);

@@ -22,7 +22,7 @@ void Tooltip::ShowFor(juce::Component* anchor, const juce::String& newText)
     juce::AttributedString attributed;
     attributed.setWordWrap(juce::AttributedString::byWord);
     attributed.setJustification(juce::Justification::centred);
-    attributed.append(text, juce::Font(kFontHeight, juce::Font::plain));
+    attributed.append(text, juce::Font().withPointHeight(kFontHeight));
     layout.createLayout(attributed, kMaxTextWidth, 10000000.0f);
 
     setPosition(anchor);
