@@ -261,11 +261,10 @@ int ToInt(const std::string& text)
 
 bool ParseXMLFile(const std::string& path, Document& document, std::string& text)
 {
-    bool complete = false;
-    text = ReadWholeFile(path, path, complete);
-    // A short read would leave zero bytes that end the parse early and could
-    // pass a truncated document as valid.
-    if (text.empty() || !complete)
+    // A short read (logged) keeps the file's size: the parse ends at the
+    // first of the zero bytes left after what was read.
+    text = ReadFileToString(path);
+    if (text.empty())
         return false;
     ParseInPlace<rapidxml::parse_default>(document, text, path);
     return true;

@@ -190,6 +190,27 @@ TEST_F(XmlFiles, MissingOrEmptyFileIsNoDocument)
     }
 }
 
+// A file that reads fewer bytes than its size is parsed with the zero bytes
+// after what was read: here the few characters of a sysfs file, no XML.
+TEST_F(XmlFiles, AShortReadIsParsedUpToItsZeroBytes)
+{
+    const std::string path = "/sys/devices/system/cpu/online";
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error || size == 0)
+        GTEST_SKIP() << "no sysfs file reporting a size";
+    xml_tools::Document document;
+    std::string text;
+    const std::string message = ThrownMessage([&] { xml_tools::ParseXMLFile(path, document, text); });
+    EXPECT_TRUE(message.starts_with("Failed to parse file: " + path + "\nwith message: \"expected <\"\nat location: "))
+        << message;
+    ASSERT_EQ(text.size(), size);
+    const std::size_t read = text.find('\0');
+    ASSERT_NE(read, std::string::npos);
+    EXPECT_GT(read, 0u);
+    EXPECT_EQ(text.find_first_not_of('\0', read), std::string::npos);
+}
+
 TEST_F(XmlFiles, ParseErrorShowsLocationExcerpt)
 {
     const std::string longValue(150, 'y');
