@@ -244,7 +244,7 @@ tresult PLUGIN_API BaseController::getMidiControllerAssignment(int32 busIndex, i
         return kResultFalse;
     id = GetMidiCCHelperVstIndex(table->mFirstMIDIHelper, static_cast<uint32_t>(channel), static_cast<uint32_t>(controller));
     CLog::Log("midi", 0, CLog::Location{__FILE__, __LINE__, "Vellmar::WrapperLib::BaseController::getMidiControllerAssignment"},
-              "get midi assignment : cc ", controller, ", chan ", channel, ", tag ", id, "\n");
+              "get midi assignment : cc %u, chan %u, tag %u\n", controller, channel, id);
     return WithholdsMidiHelper(instrument, controller, channel) ? kResultFalse : kResultTrue;
 }
 

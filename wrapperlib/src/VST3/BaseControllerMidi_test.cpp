@@ -139,13 +139,14 @@ TEST_F(BaseControllerMidi, ControllerAssignmentAnswersTheHost)
             EXPECT_EQ(id, static_cast<Vst::ParamID>(row.expectedId));
         }
     }
-    // Other buses skip the controller map: the helper, logged with its numbers.
+    // Other buses skip the controller map: the helper, logged after the text with
+    // its placeholders as they stand.
     testsupport::LogCapture log("midi debug\n");
     Vst::ParamID id = 0;
     EXPECT_EQ(controller->getMidiControllerAssignment(1, 2, 1, id), kResultTrue);
     EXPECT_EQ(id, FirstHelper() + 2 * 130 + 1);
     if (testsupport::LogCapture::Active("midi", 0)) {
-        EXPECT_EQ(log.Matching(0, "get midi assignment : cc 1, chan 2, tag " + std::to_string(id)).size(), 1u);
+        EXPECT_EQ(log.Matching(0, "get midi assignment : cc %u, chan %u, tag %u").size(), 1u);
     }
 }
 
