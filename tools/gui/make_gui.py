@@ -1276,7 +1276,7 @@ def build_popups(components, width, height):
     # list scrolls inside them.
     sub(message, "textbox", title=MESSAGE_DETAILS, x=px(16), y=px(104), w=px(288), h=px(60),
         hide="1", editable="0", multiline="1", text_multiline="1", bg_color="BACKGROUND",
-        rounded_corners_size=px(3), **text_attributes(11, "TEXT", "l"))
+        disable_color="BACKGROUND", rounded_corners_size=px(3), **text_attributes(11, "TEXT", "l"))
     buttons(message, "MessagePopup", 320, 130, 2)
 
     entry = popup("textinputpopup", "TextInputPopup", 320, 180)

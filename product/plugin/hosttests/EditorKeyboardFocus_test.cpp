@@ -17,12 +17,9 @@
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,19 +30,6 @@ using namespace std::chrono_literals;
 
 // One notch of the wheel's drag at the knobs' sensitivity, in normalized units.
 constexpr double kKnobKeyStep = 20.0 * 50.0 / 256.0 * 0.004;
-
-// The skin's colour constant of that name, ARGB; 0 when the skin has none.
-uint32_t SkinColour(const std::string& name)
-{
-    std::ifstream in(BundleResources() + "/gui_xml/skins/default.xml");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::smatch found;
-    const std::string skin = text.str();
-    if (!std::regex_search(skin, found, std::regex("name=\"" + name + "\" value=\"([0-9A-Fa-f]{8})\"")))
-        return 0;
-    return static_cast<uint32_t>(std::stoul(found[1].str(), nullptr, 16));
-}
 
 // The colour (ARGB) drawn over the pixel (RGB).
 uint32_t Over(uint32_t colour, uint32_t pixel)

@@ -14,6 +14,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -25,6 +28,20 @@ using namespace std::chrono_literals;
 // (under "Save Preset", "Save Preset As..." and "Save as Opening Preset").
 constexpr int kImportRow = 75;
 constexpr const char* kPopupOk = "MessagePopup Buttons 1";
+
+// The skin colour the bundle's GUI names as the "disable-color" of the
+// message's details; empty when it names none.
+std::string DetailsDisableColour()
+{
+    std::ifstream in(BundleResources() + "/Kestrolyn One_gui.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string gui = text.str();
+    std::smatch found;
+    if (!std::regex_search(gui, found, std::regex("<textbox title=\"MessagePopup_Message_Details\"[^>]* disable-color=\"([A-Z_]+)\"")))
+        return {};
+    return found[1].str();
+}
 
 class PlainHostEditorPresetImport : public ::testing::Test
 {
@@ -137,6 +154,9 @@ TEST_F(PlainHostEditorPresetImport, ThreadedAPresetInErrorIsListedUnderTheMessag
         --y;
     const int boxTop = y + 1;
     ASSERT_GT(boxBottom - boxTop, 16) << "no list above the buttons";
+    // The list cannot be edited: its box takes the colour the GUI names as its "disable-color".
+    EXPECT_TRUE(Near(box, SkinColour(DetailsDisableColour()) & 0xFFFFFFu, 8))
+        << "the list's box is not in its disable colour " << DetailsDisableColour();
     const auto inked = [&picture](int left, int top, int right, int bottom, uint32_t ground) {
         int count = 0;
         for (int row = top; row < bottom; ++row)

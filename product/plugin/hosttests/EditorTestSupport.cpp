@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include "TestPaths.h"
@@ -27,6 +29,18 @@ namespace KestrolynHostTests {
 std::string BundleResources()
 {
     return BundlePath() + "/Contents/Resources";
+}
+
+uint32_t SkinColour(const std::string& name)
+{
+    std::ifstream in(BundleResources() + "/gui_xml/skins/default.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::smatch found;
+    const std::string skin = text.str();
+    if (!std::regex_search(skin, found, std::regex("name=\"" + name + "\" value=\"([0-9A-Fa-f]{8})\"")))
+        return 0;
+    return static_cast<uint32_t>(std::stoul(found[1].str(), nullptr, 16));
 }
 
 namespace {

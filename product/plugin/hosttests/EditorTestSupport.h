@@ -31,6 +31,8 @@ class ScopedDataRoot;
 
 // The bundle's resources folder.
 std::string BundleResources();
+// The skin's colour constant of that name, ARGB; 0 when the skin has none.
+uint32_t SkinColour(const std::string& name);
 
 // A factory preset of the bundle: its name (its file's), its "Type" and the
 // values of its text archive by parameter name.

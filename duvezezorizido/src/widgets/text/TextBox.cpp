@@ -518,7 +518,7 @@ void TextBox::enablementChanged()
 {
     const bool enabled = isEnabled() && !IsDisabledForEvents();
     const bool looksDisabled = (!mEditable || !enabled) && !reactToMouseWhenDisabled;
-    SetBackgroundColour(looksDisabled ? GetDisabledSet().GetBackgroundColour() : mNormalBackgroundColour);
+    SetBackgroundColour(looksDisabled ? disabledOverlayColour : mNormalBackgroundColour);
     SmartComponent::enablementChanged();
 }
 

@@ -360,6 +360,34 @@ TEST(TextBox, NotEditableDoesNotEdit)
     EXPECT_TRUE(box.IsEditorShown());
 }
 
+// A box that cannot be edited takes the component's disable colour as its
+// background (the dark grey overlay unless the GUI names one).
+TEST(TextBox, ABoxNotEditableOrNotEnabledTakesTheDisableColour)
+{
+    const struct
+    {
+        const char* attributes;
+        bool enabled;
+        uint32_t background;
+    } rows[] = {
+        {R"(editable="0")", true, 0xD4555555u},
+        {R"(editable="0" disable-color="FF405060")", true, 0xFF405060u},
+        {R"(editable="1" disable-color="FF405060")", true, 0xFF102030u},
+        {R"(editable="1" disable-color="FF405060")", false, 0xFF405060u},
+        {R"(editable="0" disable-color="FF405060" react-to-mouse-when-disabled="1")", true, 0xFF102030u},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.attributes);
+        Tree tree(std::string(R"(<textbox title="Box" x="0" y="0" w="200" h="24" bg-color="FF102030" )")
+                  + row.attributes + "/>");
+        ASSERT_EQ(tree.Build(), "");
+        auto& box = tree.As<TextBox>("Box");
+        box.setEnabled(row.enabled);
+        box.enablementChanged();
+        EXPECT_EQ(box.GetBackgroundColour(), row.background);
+    }
+}
+
 TEST(TextBox, DataTypesFormatTheAppliedText)
 {
     struct Case
