@@ -493,6 +493,36 @@ TEST_F(SoftKnobTest, SpanGlowSpillsPastTheRing)
     }
 }
 
+// A hovered knob overlays its ring with its own "hover-color" only: an opaque
+// track without one leaves the value arc in the foreground colour.
+TEST_F(SoftKnobTest, OnlyTheKnobsOwnHoverColourOverlaysTheHoveredRing)
+{
+    const struct
+    {
+        bool hoverColour;
+        uint32_t arc;
+        uint32_t track;
+    } rows[] = {
+        {false, kRed, kBlue},
+        {true, kGreen, kGreen},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.hoverColour);
+        viewtest::ViewUnderTest<SoftKnob> knob;
+        knob.generator.params.values[1] = 0.5f;
+        knob.Build("<softknob/>");
+        knob.view->GetForeground().SetColour(kRed);
+        knob.view->SetBackgroundColour(kBlue);
+        // What the component's "hover-color" sets.
+        if (row.hoverColour)
+            knob.view->GetHoverSet().SetBackgroundColour(kGreen);
+        knob.view->forcedHover = true;
+        const juce::Image image = knob.Render();
+        EXPECT_EQ(RingAt(image, -90.0f), row.arc);
+        EXPECT_EQ(RingAt(image, 90.0f), row.track);
+    }
+}
+
 TEST_F(SoftKnobTest, HoveredRangeGlowsAroundItsBand)
 {
     for (const bool hovered : {false, true}) {
