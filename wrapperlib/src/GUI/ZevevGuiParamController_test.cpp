@@ -2,6 +2,9 @@
 
 #include "wrapperlib/src/GUI/GuiBindingFixture_test.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/actions/ParamInfoModifier.h"
+
+#include "basictools/xml/xml_tools.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 
@@ -71,6 +74,49 @@ TEST(ZevevGuiParamController, ValueTextsAreTheSameUnderACommaDecimalLocale)
     testsupport::ScopedCommaDecimalLocale locale;
     KESTROLYN_SKIP_WITHOUT_COMMA_LOCALE(locale);
     ExpectUnitScales();
+}
+
+// An info modifier's mapping and unit reach the editor, which reads the
+// parameter's descriptor.
+TEST(ZevevGuiParamController, AnInfoModifiersRangeAndUnitReachTheEditor)
+{
+    constexpr uint32_t kTarget = kPlain + 1;
+    // The descriptor tables are the process's: the test's changes are undone.
+    ParamDescriptor& described =
+        *InstrumentParamDescArray::GetInstance().Find(kGuiInstrument).GetMutableDescriptor(kTarget);
+    struct Restore
+    {
+        ParamDescriptor& descriptor;
+        Vellmar::MappingTools::RangedPotardMapping mapping;
+        std::string unit;
+        ~Restore()
+        {
+            descriptor.mMapping = mapping;
+            descriptor.mUnit = unit;
+        }
+    } restore{described, described.mMapping, described.mUnit};
+
+    std::unique_ptr<ParamInfoModifier> modifier;
+    GuiControllerPtr controller = MakeGuiController();
+    std::string entries;
+    for (const char* item : {"Saw", "Square", "Tri", "Pulse", "Noise"})
+        entries += std::string(R"(<child name=")") + item + R"(" mapping="linear" mapping-min="20" )"
+                   + R"(mapping-max="2000" unit="Hz"/>)";
+    const auto document = xml_tools::CreateDocumentFromString(
+        R"(<param_info_modifier src="Mode" dest="P6">)" + entries + "</param_info_modifier>", false);
+    ActionsContext context;
+    modifier = ParamInfoModifier::Create(
+        document->root, [&](const std::string& name) { return controller->FindParamIdByName(0, name); },
+        controller.get(), context);
+    controller->PerformEdit(2, kMode, ::ParamValue(0.5f));
+
+    ZevevGuiParamController bridge(*controller, kTarget, nullptr, nullptr, nullptr);
+    EXPECT_EQ(bridge.GetUnit(), "Hz");
+    ASSERT_NE(bridge.GetMapping(), nullptr);
+    EXPECT_FLOAT_EQ(bridge.GetMapping()->minValue, 20.0f);
+    EXPECT_FLOAT_EQ(bridge.GetMapping()->maxValue, 2000.0f);
+    controller->PerformEdit(2, kTarget, ::ParamValue(0.5f));
+    EXPECT_NEAR(bridge.GetPlainValue(), 1010.0f, 1e-2f);
 }
 
 TEST(ZevevGuiParamController, AnEditIsNotEchoedToItsBridgeButReachesAnother)

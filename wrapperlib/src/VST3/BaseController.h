@@ -1331,8 +1331,9 @@ public:
     // calling thread addresses.
     // Logs and throws std::out_of_range "ParamInterface <id> not found".
     ParamInterface& GetParamInterface(uint32_t id) override;
-    // Presentation changes stay on this instance's parameter objects: the
-    // descriptor tables are shared by every instance of the process.
+    // A name and a default stay on this instance's parameter object; a
+    // mapping and a unit change its descriptor too, which the editor reads
+    // (the descriptor tables are the process's, shared by every instance).
     void SetParamName(uint32_t id, const std::string& name) override;
     void SetParamDefaultNormalized(uint32_t id, float value) override;
     void SetParamMapping(uint32_t id, const MappingTools::RangedPotardMapping& mapping) override;

@@ -59,18 +59,38 @@ void BaseController::SetParamDefaultNormalized(uint32_t id, float value)
         parameter->SetDefaultValue(value);
 }
 
-// Only this instance's parameter object changes: the descriptors are shared
-// by every instance in the process and stay as the description made them.
+namespace {
+
+// The descriptor of the instrument's parameter (full id), to be changed; null
+// for an unknown instrument or parameter.
+ParamDescriptor* WritableDescriptor(uint32_t instrumentId, uint32_t id)
+{
+    InstrumentParamDescArray& tables = InstrumentParamDescArray::GetInstance();
+    return tables.Contains(instrumentId) ? tables.Find(instrumentId).GetMutableDescriptor(GetLocalParamId(id))
+                                         : nullptr;
+}
+
+} // namespace
+
+// The parameter object and its descriptor, which the editor reads, both change.
 void BaseController::SetParamMapping(uint32_t id, const MappingTools::RangedPotardMapping& mapping)
 {
     if (auto* parameter = dynamic_cast<VstParam*>(GetParamObject(id)))
         parameter->SetMapping(mapping);
+    const uint32_t slot = GetSlotFromParamId(id);
+    if (slot < kControllerSlotCount)
+        if (ParamDescriptor* descriptor = WritableDescriptor(mSlotRecords[slot].mInstrumentId, id))
+            descriptor->mMapping = mapping;
 }
 
 void BaseController::SetParamUnit(uint32_t id, const std::string& unit)
 {
     if (BaseParameter* parameter = GetParamObject(id))
         parameter->SetUnit(unit);
+    const uint32_t slot = GetSlotFromParamId(id);
+    if (slot < kControllerSlotCount)
+        if (ParamDescriptor* descriptor = WritableDescriptor(mSlotRecords[slot].mInstrumentId, id))
+            descriptor->mUnit = unit;
 }
 
 std::optional<uint32_t> BaseController::GetInternalParamId(uint32_t kind, uint32_t slot)
