@@ -155,6 +155,7 @@ TEST(ISliderInteraction, ValueReleasePutsThePointerOnTheValueBand)
 TEST(ISliderInteraction, LearnClaimedParameterIsNotDragged)
 {
     Fixture fixture;
+    fixture.slider->GetMidiAssignable(1).assignable = true;
     fixture.slider->GetMidiAssignable(1).midiLearnOn = true;
     Drag(*fixture.slider, {10, 150}, {{10, 100}});
     EXPECT_TRUE(fixture.params[1].writes.empty());
@@ -178,6 +179,32 @@ TEST(ISliderInteraction, LearnClaimedParameterIsNotDragged)
     fixture.slider->mouseDoubleClick(MouseAt(*fixture.slider, {5, 5}, {5, 5}));
     EXPECT_EQ(heard, std::vector<std::string>({"signal", "listener"}));
     SmartComponent::RemoveListener(fixture.slider.get(), &listener);
+}
+
+TEST(ISliderInteraction, OnlyALearnModeTheParameterCanBeAssignedInClaimsClicks)
+{
+    using Flag = bool MidiAssignable::*;
+    struct Kind
+    {
+        Flag assignable;
+        Flag learnOn;
+    };
+    const Kind kinds[] = {{&MidiAssignable::assignable, &MidiAssignable::midiLearnOn},
+                          {&MidiAssignable::mappingAssignable, &MidiAssignable::mappingLearnOn},
+                          {&MidiAssignable::macroAssignable, &MidiAssignable::macroLearnOn},
+                          {&MidiAssignable::secondMappingAssignable, &MidiAssignable::secondMappingLearnOn}};
+    for (size_t k = 0; k < std::size(kinds); ++k)
+        for (const bool enabled : {false, true})
+            for (const bool pending : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "kind " << k << " enabled " << enabled << " pending " << pending);
+                Fixture fixture;
+                MidiAssignable& record = fixture.slider->GetMidiAssignable(1);
+                record.*kinds[k].assignable = enabled;
+                record.*kinds[k].learnOn = pending;
+                Drag(*fixture.slider, {10, 150}, {{10, 100}});
+                const bool claimed = enabled && pending && k < 3; // second mapping learn never claims clicks
+                EXPECT_EQ(fixture.params[1].writes.empty(), claimed);
+            }
 }
 
 TEST(ISliderInteraction, ShiftDragsOfAWidgetTheMoverHoldsLeaveTheValue)

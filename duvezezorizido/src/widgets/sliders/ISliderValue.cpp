@@ -22,6 +22,14 @@ const MappingTools::RangedPotardMapping& LinearMapping()
     return linear;
 }
 
+// A learn mode takes the clicks: MIDI, mapping or macro learn is on and the
+// parameter can be assigned that way.
+bool IsLearnClaimingClicks(const MidiAssignable& record)
+{
+    return (record.assignable && record.midiLearnOn) || (record.mappingAssignable && record.mappingLearnOn)
+           || (record.macroAssignable && record.macroLearnOn);
+}
+
 } // namespace
 
 // ---- Queries ----
@@ -64,7 +72,7 @@ bool ISlider::IsLearnClaimed(int32_t paramId)
 {
     if (GetEntries().empty())
         return false;
-    return GetParameterDescription(ResolveParamId(paramId)).midiAssignable.IsAssignModeActive();
+    return IsLearnClaimingClicks(GetParameterDescription(ResolveParamId(paramId)).midiAssignable);
 }
 
 // ---- Value model ----

@@ -156,7 +156,8 @@ TEST_F(WithFaderTest, APressOutsideTheHandleJumpsToThePointer)
         EXPECT_NEAR(parameters.parameters[1].value, row.value, 1e-5f);
         EXPECT_EQ(parameters.parameters[1].beginEdits, edits + (row.jumps ? 1 : 0));
     }
-    // MIDI learn claims the press: no jump.
+    // MIDI learn claims the press of an assignable parameter: no jump.
+    slider->GetMidiAssignable(1).assignable = true;
     slider->GetMidiAssignable(1).midiLearnOn = true;
     int32_t paramId = 1;
     EXPECT_FALSE(slider->HandleMouseEvent(kSliderPress, EventAt(*slider, {10.0f, 20.0f}), paramId));
