@@ -223,9 +223,8 @@ std::function<bool(const std::string&)> ISmartFilledBank<Base>::RenameBank(const
 {
     juce::Component::SafePointer<ISmartFilledBank> safe(this);
     return [safe, oldName](const std::string& newName) {
-        if (safe != nullptr)
-            safe->ApplyRename(oldName, newName);
-        return true;
+        // Without a browser controller the input popup stays open.
+        return safe == nullptr || safe->ApplyRename(oldName, newName);
     };
 }
 

@@ -266,6 +266,7 @@ TEST_F(SmartFilledBankTest, WithoutABrowserNeitherActionChangesAnything)
     List().RunMenuItem(static_cast<int>(BankMenuItem::Delete), Button("Mine"));
     EXPECT_FALSE(List().ConfirmDeleteBank());
     EXPECT_FALSE(List().ApplyRename("Mine", "Yours"));
+    EXPECT_FALSE(List().RenameBank("Mine")("Yours"));
     EXPECT_EQ(Banks().size(), 4u);
 }
 
