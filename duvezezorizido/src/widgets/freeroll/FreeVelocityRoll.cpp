@@ -318,7 +318,7 @@ void FreeVelocityRoll1024::DrawVelocityBar(float start, float length, float velo
     if (drawCircle) {
         juce::Colour colour = GetNoteColour(velocity);
         if (hovered)
-            colour = colour.withBrightness(std::min(1.0f, colour.getBrightness() + 0.5f));
+            colour = colour.withRotatedHue(0.5f);
         g.setColour(colour);
         const juce::Rectangle<float> dot(x, (height - h) * (1.0f - velocity), h, h);
         if (selected)

@@ -178,5 +178,22 @@ TEST(FreeVelocityRoll, PaintsHandlesOverTheGroupsOfFourSteps)
     EXPECT_EQ(image.getPixelAt(45, 4), juce::Colour(0xFFFFFFFFu));
 }
 
+TEST(FreeVelocityRoll, AHoveredDotTurnsItsHueHalfARound)
+{
+    FreeVelocityRollFixture fixture;
+    ASSERT_EQ(fixture.error, "");
+    FreeVelocityRoll1024& lane = *fixture.lane;
+    lane.notesColour = juce::Colour(0xFFC04020u);
+    for (const bool hovered : {false, true}) {
+        SCOPED_TRACE(hovered);
+        juce::Image image(juce::Image::ARGB, 40, 100, true);
+        juce::Graphics g(image);
+        // Velocity 1: the 8-pixel dot sits at the top left, filled when selected.
+        lane.DrawVelocityBar(0.0f, 4.0f, 1.0f, 10.0f, g, true, hovered);
+        const juce::Colour dot = lane.GetNoteColour(1.0f);
+        EXPECT_EQ(image.getPixelAt(4, 4), hovered ? dot.withRotatedHue(0.5f) : dot);
+    }
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
