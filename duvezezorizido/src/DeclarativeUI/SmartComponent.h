@@ -252,7 +252,9 @@ public:
     // while hovered, else the main set.
     virtual ADrawable& GetCurrentDrawables();
     virtual std::string GetCurrentImageKey() const;
-    bool IsHovered() const { return forcedHover || isMouseOver(false); }
+    // The mouse over the component itself (not its children), or the hover
+    // flag set; widgets with a hover of their own override it.
+    virtual bool IsHovered() const { return forcedHover || isMouseOver(false); }
     ADrawable& GetHoverSet() { return mHoverSet; }
     const ADrawable& GetHoverSet() const { return mHoverSet; }
     ADrawable& GetDisabledSet() { return mDisabledSet; }

@@ -325,6 +325,22 @@ TEST(SmartComponent, OpenCloseAlphaAndImages)
     EXPECT_EQ(&widget.GetCurrentDrawables(), &widget.GetDisabledSet());
 }
 
+TEST(SmartComponent, AWidgetsOwnHoverSelectsItsHoverDrawablesAndImage)
+{
+    struct OwnHover : SmartComponent
+    {
+        using SmartComponent::SmartComponent;
+        bool IsHovered() const override { return hovered; }
+        bool hovered = false;
+    } widget("W");
+    ASSERT_TRUE(widget.SetImageAttribute("bg-image-hover", "NO_IMAGE", true));
+    EXPECT_EQ(&widget.GetCurrentDrawables(), static_cast<ADrawable*>(&widget));
+    EXPECT_EQ(widget.GetCurrentImageKey(), "bg-image");
+    widget.hovered = true;
+    EXPECT_EQ(&widget.GetCurrentDrawables(), &widget.GetHoverSet());
+    EXPECT_EQ(widget.GetCurrentImageKey(), "bg-image-hover");
+}
+
 TEST(SmartComponent, BuiltInSignalsExistOnRequestOnly)
 {
     SmartComponent widget("W");
