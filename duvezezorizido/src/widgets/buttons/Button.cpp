@@ -813,6 +813,11 @@ std::string Button::CurrentImageKey() const
 {
     if (IsDisabledForEvents())
         return "img-disable";
+    return StateImageKey();
+}
+
+std::string Button::StateImageKey() const
+{
     const bool hovered = IsHovered();
     if (state)
         return hovered ? "img-hover-on" : "img-on";
@@ -1028,7 +1033,7 @@ void Button::enablementChanged()
 {
     SmartComponent::enablementChanged();
     const bool disabled = IsDisabledForEvents();
-    if ((disabled && HasImageAttribute("img-disable")) || HasImageAttribute(CurrentImageKey()))
+    if ((disabled && HasImageAttribute("img-disable")) || HasImageAttribute(StateImageKey()))
         return;
     const uint32_t colour = disabled ? disabledOverlayColour : foregroundColour;
     if (GetForeground().GetColour() != colour)

@@ -194,6 +194,8 @@ protected:
     bool HasSvgHoverImage() const;
     // The key of the state's image: disabled, hovered or plain.
     std::string CurrentImageKey() const;
+    // The key of the state's image when enabled: hovered or plain.
+    std::string StateImageKey() const;
 
 private:
     void ApplyHoverColour(uint32_t argb);

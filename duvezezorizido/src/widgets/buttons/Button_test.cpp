@@ -349,5 +349,32 @@ TEST(Button, DisabledButtonIgnoresClicksUnlessItReactsWhenDisabled)
     }
 }
 
+TEST(Button, DisablingKeepsTheForegroundOfAButtonWithStateImages)
+{
+    struct Row {
+        const char* attributes;
+        bool keepsForeground;
+    };
+    const Row rows[] = {
+        {R"(fg-color="FF112233")", false},
+        {R"(fg-color="FF112233" img-off="NO_IMAGE")", true},
+        {R"(fg-color="FF112233" img-disable="NO_IMAGE")", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.attributes);
+        ButtonFixture button(row.attributes);
+        ASSERT_EQ(button.Build(), "");
+        Button& b = button.Get();
+        const uint32_t enabled = b.GetForeground().GetColour();
+        b.setEnabled(false);
+        EXPECT_EQ(b.GetForeground().GetColour() == enabled, row.keepsForeground);
+        if (!row.keepsForeground) {
+            EXPECT_EQ(b.GetForeground().GetColour(), b.disabledOverlayColour);
+        }
+        b.setEnabled(true);
+        EXPECT_EQ(b.GetForeground().GetColour(), enabled);
+    }
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
