@@ -235,6 +235,11 @@ public:
     bool tooltipPopup = false;
     bool tooltipDescription = true;
     uint32_t tooltipColour = 0x00FFFFFFu; // transparent white: not set
+    // A view whose feedback names the part under the pointer sets
+    // feedbackOnHover; the parameter tooltips then show only while it sets
+    // showsParamFeedback (a part is hovered) and are cleared otherwise.
+    bool feedbackOnHover = false;
+    bool showsParamFeedback = false;
 
 protected:
     std::string ComponentName() const;

@@ -400,4 +400,60 @@ TEST_F(PlainHostEffectScreens, TheDelayScreenFollowsTheStereoMode)
         << "the stereo width does not spread the echoes";
 }
 
+// The multiband compressor's screen describes the handle under the pointer:
+// moving from the low band's upper threshold to the mid band's changes the
+// status line from the one parameter to the other, and between two handles
+// it describes none.
+TEST_F(PlainHostEffectScreens, TheMultibandScreensFeedbackFollowsTheHoveredHandle)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Vst::IEditController& controller = *session->Instance().Controller();
+    // Both outer bands on, both sides shown; the upper thresholds at -40 and
+    // -20 dB, the lower ones at the floor of the scale.
+    const std::pair<const char*, double> values[] = {
+        {"FX 1 Multiband Compressor Low", 1.0},
+        {"FX 1 Multiband Compressor High", 1.0},
+        {"FX 1 Multiband Compressor Mode", 0.0},
+        {"FX 1 Multiband Compressor Low Threshold Below", 0.0},
+        {"FX 1 Multiband Compressor Mid Threshold Below", 0.0},
+        {"FX 1 Multiband Compressor Low Threshold Above", 0.5},
+        {"FX 1 Multiband Compressor Mid Threshold Above", 0.75},
+    };
+    for (const auto& [title, value] : values)
+        controller.setParamNormalized(Parameter(title), value);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const std::optional<EditorMapView> screen = ShowTypeScreen(10, "FX1_MultibandCompressorScreen");
+    ASSERT_TRUE(screen);
+    session->Run(300ms);
+    // A handle's centre line: the level's place on the screen's -85..5 dB scale.
+    const auto handleY = [&](double levelDb) {
+        return screen->y + static_cast<int>(std::lround((1.0 - (levelDb + 85.0) / 90.0) * screen->h));
+    };
+    const auto statusAt = [&](int x, int y, const std::string& expected) {
+        // The real pointer: the toolkit follows where it is while no button is held.
+        HostWindow& host = session->Host();
+        WarpPointerTo(host.display, host.window, x, y);
+        session->WaitForMap([&](const EditorMap& map) {
+            const EditorMapOverlay* status = map.Label("Toolbar_bottom_Description");
+            return status != nullptr && status->text.find(expected) != std::string::npos;
+        }, 3s);
+        const EditorMapOverlay* status = session->Map().Label("Toolbar_bottom_Description");
+        return status != nullptr ? status->text : std::string("(no status line)");
+    };
+    const int column = screen->w / 3;
+    const std::string low = statusAt(screen->x + column / 2, handleY(-40.0), "Low Threshold Above");
+    EXPECT_NE(low.find("Low Threshold Above"), std::string::npos) << low;
+    const std::string mid = statusAt(screen->x + column + column / 2, handleY(-20.0), "Mid Threshold Above");
+    EXPECT_NE(mid.find("Mid Threshold Above"), std::string::npos) << mid;
+    EXPECT_EQ(mid.find("Low"), std::string::npos) << mid;
+    // Between the mid band's handles no part is hovered: no parameter is described.
+    WarpPointerTo(session->Host().display, session->Host().window, screen->x + column + column / 2,
+                  (handleY(-20.0) + handleY(-85.0)) / 2);
+    EXPECT_TRUE(session->WaitForMap([&](const EditorMap& map) {
+        const EditorMapOverlay* status = map.Label("Toolbar_bottom_Description");
+        return status != nullptr && status->text.find("Multiband") == std::string::npos;
+    }, 3s)) << session->Map().Label("Toolbar_bottom_Description")->text;
+    ParkPointer(session->Host().display);
+}
+
 } // namespace

@@ -86,8 +86,10 @@ void ParamTooltipManager::ShowTooltip(IViewControlled* view)
     MessageManager* manager = GetMessageManager();
     if (!enabled || manager == nullptr)
         return;
-    // A view without a parameter has no line to show.
-    if (view == nullptr || !view->tooltipEnabled || !view->HasController()) {
+    // A view without a parameter, or one whose feedback follows the pointer
+    // with no part hovered, has no line to show.
+    if (view == nullptr || !view->tooltipEnabled || !view->HasController()
+        || (view->feedbackOnHover && !view->showsParamFeedback)) {
         manager->HideTooltip();
         return;
     }

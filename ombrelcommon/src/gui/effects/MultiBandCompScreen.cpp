@@ -47,6 +47,7 @@ MultiBandCompScreen::MultiBandCompScreen(const std::string& name,
         if (Bound(role))
             if (const MappingTools::RangedPotardMapping* own = GetParameterControllerAt(static_cast<size_t>(role)).GetMapping())
                 *mapping = *own;
+    feedbackOnHover = true;
     displayMapping = thresholdMapping;
     displayMapping.minValue = thresholdMapping.minValue - 5.0f;
     displayMapping.maxValue = thresholdMapping.maxValue + 5.0f;
@@ -184,7 +185,10 @@ void MultiBandCompScreen::mouseMove(const juce::MouseEvent& e)
             }
         }
     hoveredRole = found;
+    showsParamFeedback = found != kNoRole;
     setMouseCursor(cursor);
+    // The tooltip listeners collect the feedback of the role now hovered.
+    SmartComponent::mouseMove(e);
 }
 
 void MultiBandCompScreen::mouseDown(const juce::MouseEvent& e)
@@ -215,6 +219,7 @@ void MultiBandCompScreen::mouseDrag(const juce::MouseEvent& e)
         pressValue = value;
         pressPosition = position;
     }
+    SmartComponent::mouseDrag(e);
 }
 
 void MultiBandCompScreen::mouseUp(const juce::MouseEvent& e)
