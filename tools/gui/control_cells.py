@@ -222,7 +222,7 @@ def make_envelope_template(sub, px, text_attributes, templates, cell_w, cell_h, 
     sub(element, "label", title="L_${e}Shape", x="cx", y="cy", w=px(w), h=px(label_h), text="${t}",
         text_auto_reduce_fontsize="1", **text_attributes(11, "TEXT_DIM"))
     shape = sub(element, "adsrenvelope", title="${e}Shape", x="cx+%s" % px(4), y="cy+%s" % px(label_h + 2),
-                w=px(w - 8), h=px(knob), bg_color="RECESS", rounded_corners_size=px(4), hl_color="ACCENT",
+                w=px(w - 8), h=px(knob), bg_color="RECESS", rounded_corners_size=px(4), fg_color="ACCENT", hl_color="ACCENT",
                 linear_time="0", sustain_style="line", sustain_size="1", point_size=px(6),
                 line_thickness=px(2), fill_below="1", pretty_alpha="1", pretty_alpha_amount="0.35")
     for role, suffix in ENVELOPE_ROLES:

@@ -217,6 +217,23 @@ TEST_F(PlainHostEditorEnvelopes, EachPointDraggedOnMainMovesItsKnobAndTheHostsVa
     }
 }
 
+// Both shapes draw their editable curve in their foreground colour, the
+// skin's accent: a stroke across the shape, on top of the fill below it.
+TEST_F(PlainHostEditorEnvelopes, TheShapesDrawTheirCurvesInTheAccentColour)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    session->Run(300ms);
+    for (const char* name : {"FilterEnvsShape", "AmpEnvsShape"}) {
+        SCOPED_TRACE(name);
+        const std::optional<EditorMapView> shape = Named(name);
+        ASSERT_TRUE(shape.has_value());
+        const Snapshot picture = session->Screen(shape->w, shape->h, shape->x, shape->y);
+        ASSERT_TRUE(picture.IsValid());
+        EXPECT_TRUE(WriteScreenshot(picture, std::string(name) + ".png"));
+        EXPECT_GT(ColourPixels(picture, 0xF2A03D, 40), shape->w) << "no accent curve across the shape";
+    }
+}
+
 // The voice lights' pixels near the accent colour.
 int VoiceLightsLitPixels(const Snapshot& picture)
 {

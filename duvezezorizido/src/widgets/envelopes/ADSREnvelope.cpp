@@ -619,14 +619,11 @@ juce::Colour ADSREnvelope::CurveColour() const
     if (!isEnabled() && disabledOverlayColour != kTransparentWhite)
         return juce::Colour(disabledOverlayColour);
     const juce::Colour foreground(const_cast<ADSREnvelope*>(this)->GetCurrentDrawables().GetForeground().GetColour());
-    // Without a foreground colour the editable curve takes "hl-color", opaque.
-    const juce::Colour front =
-        foreground.getAlpha() != 0 ? foreground : settings.lineColour.withAlpha(static_cast<juce::uint8>(255));
     switch (status) {
     case 0: return settings.defaultColour;
-    case 1: return front.withAlpha(static_cast<juce::uint8>(76));
+    case 1: return foreground.withAlpha(static_cast<juce::uint8>(76));
     case 2: return settings.lineColour.withAlpha(static_cast<juce::uint8>(153));
-    default: return front;
+    default: return foreground;
     }
 }
 
@@ -680,8 +677,7 @@ void ADSREnvelope::PublishTracerFrame()
         settings.feedbackWidth < 0.0f ? static_cast<float>(getWidth()) / 4.0f : scale * settings.feedbackWidth;
     const juce::Colour foreground(GetCurrentDrawables().GetForeground().GetColour());
     frame.colour = !isEnabled() && disabledOverlayColour != kTransparentWhite ? juce::Colour(disabledOverlayColour)
-                   : foreground.getAlpha() != 0 ? foreground
-                                                : settings.lineColour.withAlpha(static_cast<juce::uint8>(255));
+                                                                              : foreground;
     frame.feedbackColour = settings.feedbackColour;
     frame.background = juce::Colour(GetCurrentDrawables().GetBackground().GetColour());
     frame.feedbackType = settings.feedbackType;
@@ -849,7 +845,9 @@ void ADSREnvelope::resized()
 
 void ADSREnvelope::PaintDrawables(juce::Graphics& g)
 {
-    SmartComponent::PaintDrawables(g);
+    // The foreground colour is the curve's: the drawables' own foreground
+    // fill is not painted.
+    g.fillAll(juce::Colour(GetCurrentDrawables().GetBackground().GetColour()));
     // The animated styles are drawn by the OpenGL pass while it runs; the
     // software painting stands in for it without one.
     const RenderContext* context = GetRenderContext();
@@ -858,15 +856,13 @@ void ADSREnvelope::PaintDrawables(juce::Graphics& g)
         return;
     const float h = static_cast<float>(getHeight());
     const juce::Colour foreground(GetCurrentDrawables().GetForeground().GetColour());
-    const juce::Colour front =
-        foreground.getAlpha() != 0 ? foreground : settings.lineColour.withAlpha(static_cast<juce::uint8>(255));
     const juce::Colour line = CurveColour();
     for (const auto& [area, colour] : GridLines()) {
         g.setColour(colour);
         g.drawRect(area, 1.0f);
     }
     if (settings.fillBelow && status != 0) {
-        const juce::Colour fill = status == 2 ? settings.lineColour : front;
+        const juce::Colour fill = status == 2 ? settings.lineColour : foreground;
         juce::Path area(shape);
         area.lineTo(corners[4].x, h);
         area.lineTo(0.0f, h);
@@ -895,7 +891,7 @@ void ADSREnvelope::PaintDrawables(juce::Graphics& g)
                                                  juce::PathStrokeType::butt));
     }
     if (const std::optional<juce::Point<float>> dot = FeedbackDot()) {
-        const juce::Colour base = status == 2 ? settings.lineColour.withAlpha(static_cast<juce::uint8>(255)) : front;
+        const juce::Colour base = status == 2 ? settings.lineColour.withAlpha(static_cast<juce::uint8>(255)) : foreground;
         const int dimmed = std::min(255, juce::roundToInt(static_cast<float>(base.getAlpha()) * 0.4f));
         const juce::Colour colour = status == 3 ? base : base.withAlpha(static_cast<juce::uint8>(dimmed));
         const float size = settings.feedbackPointSize * k;

@@ -92,7 +92,7 @@ TEST(ADSREnvelope, CornersFollowTheTimesAndLevels)
 
 TEST(ADSREnvelope, TheDrawingFollowsAParameterAsItMoves)
 {
-    ADSREnvelopeShape shape("", R"(hl-color="FFFF0000" fill-below="0" line-thickness="2")");
+    ADSREnvelopeShape shape("", R"(fg-color="FFFF0000" fill-below="0" line-thickness="2")");
     shape.Set(1, 0.1f);
     shape.Set(2, 0.2f);
     shape.Set(3, 0.5f);
@@ -319,8 +319,8 @@ TEST(ADSREnvelope, OnlyTheSustainLineDrawsAPlateau)
     } rows[] = {{"line", true}, {"none", false}, {"img", false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.style);
-        ADSREnvelopeShape shape("",
-                                std::string(R"(line-thickness="2" vertical-grid="1" horizontal-grid="1" sustain-style=")") + row.style + "\"");
+        ADSREnvelopeShape shape("", std::string(R"(fg-color="FFFF0000" line-thickness="2" vertical-grid="1" )")
+                                        + R"(horizontal-grid="1" sustain-style=")" + row.style + "\"");
         shape.Set(1, 0.3f);
         shape.Set(2, 0.6f);
         shape.Set(3, 0.5f);
@@ -639,7 +639,7 @@ TEST(ADSREnvelope, TheEditableCurveGlowsUnlessDrawGlowIsOff)
 {
     for (const bool glow : {true, false}) {
         SCOPED_TRACE(glow);
-        ADSREnvelopeShape shape("", std::string(R"(hl-color="FFFF0000" fill-below="0" line-thickness="2" )")
+        ADSREnvelopeShape shape("", std::string(R"(fg-color="FFFF0000" fill-below="0" line-thickness="2" )")
                                         + (glow ? "" : R"(draw-glow="0")"));
         shape.Set(1, 0.1f);
         shape.Set(2, 0.2f);
@@ -713,7 +713,7 @@ TEST(ADSREnvelope, TheAnimatedFeedbackStylesHandTheOutlineAndUniformsToOpenGL)
         // In the attack (stage 2), half way: (15, 55) on the straight rise from (0, 100) to (30, 10).
         ADSREnvelopeEditor editor(R"(<multiple_params title="feedback_current_phase" param="8"/>)"
                                   R"(<multiple_params title="feedback_phase_position" param="9"/>)",
-                                  std::string(c.settings) + R"( line-thickness="4" feedback-color="FF00FF00")",
+                                  std::string(c.settings) + R"( line-thickness="4" fg-color="FFFF8000" feedback-color="FF00FF00")",
                                   [](BoundTree& tree) {
                                       tree.parameters.params[8].items = {"Off",     "Attack",  "Decay",
                                                                          "Sustain", "Release", "Done"};
@@ -758,9 +758,9 @@ TEST(ADSREnvelope, TheAnimatedFeedbackStylesHandTheOutlineAndUniformsToOpenGL)
         }
         EXPECT_TRUE(uniforms["feedback_type"].integer);
         EXPECT_FALSE(uniforms["feedback_width"].integer);
-        // No foreground colour: the editable curve is "hl-color", opaque.
+        // The curve in the foreground colour.
         EXPECT_EQ(uniforms["color"].size, 4);
-        EXPECT_EQ(uniforms["color"].value, (std::array<float, 4>{0.0f, 0xA8 / 255.0f, 1.0f, 1.0f}));
+        EXPECT_EQ(uniforms["color"].value, (std::array<float, 4>{1.0f, 0x80 / 255.0f, 0.0f, 1.0f}));
         EXPECT_EQ(uniforms["feedback_color"].value, (std::array<float, 4>{0.0f, 1.0f, 0.0f, 1.0f}));
         EXPECT_EQ(uniforms.size(), 17u);
         // Without an OpenGL pass the editor paints the same curve itself.
@@ -837,13 +837,15 @@ TEST(ADSREnvelope, TheCurveIsColouredByStatusAndByTheDisabledColour)
     };
     const Case cases[] = {
         {"sent back", 0, false, juce::Colour(0x4C6551D0u)},
+        {"in front", 1, false, juce::Colour(0x4C00FF00u)},
         {"in front, highlighted", 2, false, juce::Colour(0x99FF0000u)},
-        {"editable: without a foreground colour, hl-color opaque", 3, false, juce::Colour(0xFFFF0000u)},
+        {"editable", 3, false, juce::Colour(0xFF00FF00u)},
         {"disabled", 3, true, juce::Colour(0xFF0000FFu)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ADSREnvelopeShape shape("", R"(hl-color="FFFF0000" fill-below="0" draw-glow="0" line-thickness="2")");
+        ADSREnvelopeShape shape("", R"(hl-color="FFFF0000" fg-color="FF00FF00" fill-below="0" draw-glow="0" )"
+                                    R"(line-thickness="2")");
         shape.Set(1, 0.1f);
         shape.Set(2, 0.2f);
         shape.Set(3, 0.5f);
@@ -884,6 +886,7 @@ TEST(ADSREnvelope, TheAnimatedFeedbackIsDrawnThroughOpenGLThreaded)
         ADSREnvelope envelope("Env", &parameters, {1, 2, 3, 4}, {"attack", "decay", "sustain", "release"});
         envelope.settings.pointSize = 0.0f;
         envelope.settings.feedbackType = 1;
+        envelope.GetCurrentDrawables().GetForeground().SetColour(0xFF00A8FFu);
         envelope.setBounds(0, 0, 60, 60);
         window.view.addAndMakeVisible(envelope);
         envelope.AttachToParentRenderContext();
