@@ -242,13 +242,13 @@ void SoftVuMeter::PaintDrawables(juce::Graphics& g)
         DrawBand(g, 0.0f, l, recordOf(base), true);
     }
 
+    // The bands the peak passed take over from the clipping colour too.
     uint32_t cursorColour = clipping ? clippingColour->colour : peakColour.value_or(base.colour);
-    if (!clipping)
-        for (const OptionalColour& band : bands) {
-            if (!(m > band.threshold))
-                break;
-            cursorColour = peakColour.value_or(band.colour);
-        }
+    for (const OptionalColour& band : bands) {
+        if (!(m > band.threshold))
+            break;
+        cursorColour = peakColour.value_or(band.colour);
+    }
     if (!peakEnabled || !(m > displayed))
         return;
     const int w = getWidth(), h = getHeight();

@@ -164,6 +164,38 @@ TEST(SoftVuMeter, TheClippingColourTakesTheWholeBar)
     EXPECT_EQ(clipped.getPixelAt(5, 10).getARGB(), 0xFFFFFF00u);
 }
 
+// The master meters' description: while the peak clips, its cursor takes the
+// peak colour of the band it passed, the bar the clipping colour.
+TEST(SoftVuMeter, TheMasterMetersClippingPeakKeepsThePeakColour)
+{
+    struct Case
+    {
+        const char* name;
+        const char* peakColour;
+        uint32_t cursor;
+    };
+    const Case cases[] = {
+        {"peak colour", R"(peak-color="FF00FF00")", 0xFF00FF00u},
+        {"band colour", "", 0xFF0000FFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoftVuMeterTree built(std::string(R"(vu-mapping="ppm" release-time="400" peak-hold-time="1500" )")
+                                  + R"(peak-release-time="800" peak-cursor-size="4" )" + c.peakColour,
+                              R"(<optionalcolor threshold="-6" color="FF0000FF"/>)"
+                              R"(<optionalclippingcolor threshold="0" color="FFFF0000"/>)");
+        ASSERT_EQ(built.error, "");
+        SoftVuMeter& meter = built.Meter();
+        meter.SetBackgroundColour(0xFF000000u);
+        meter.GetForeground().SetColour(0xFFFFFFFFu);
+        meter.displayed = 0.5f;
+        meter.peak = 1.0f;
+        const juce::Image image = PaintSoftVuMeter(meter);
+        EXPECT_EQ(image.getPixelAt(5, 90).getARGB(), 0xFFFF0000u); // the bar clips
+        EXPECT_EQ(image.getPixelAt(5, 0).getARGB(), c.cursor);     // the cursor at the top
+    }
+}
+
 TEST(SoftVuMeter, ABandWithoutColourFailsTheBuild)
 {
     SoftVuMeterTree built("", R"(<optionalcolor threshold="-30"/>)");
