@@ -228,8 +228,7 @@ void MidiAssignmentResultList::LayoutSliderCell(MidiMinMaxSlider& slider, int co
     slider.colour = juce::Colour(0x00ffffffu);
     slider.SetBorderEnabled(true);
     slider.SetTextColour(style.textColour);
-    // The list's own font, as the channel, controller and name cells read.
-    slider.SetFont(CellFont(), true);
+    slider.GetTextDrawable().SetFontSize(static_cast<float>(rowH / 2));
     slider.setBounds(c.x + style.margin, y, c.width - 2 * style.margin, rowH - 1);
     if (slider.getParentComponent() != this)
         addAndMakeVisible(slider);
@@ -413,17 +412,18 @@ void MidiAssignmentResultList::OnRowClicked(int type, int row, int x, const juce
     ShowContextMenu(row);
 }
 
+juce::PopupMenu::Options MidiAssignmentResultList::MenuOptions(juce::Component* target)
+{
+    const juce::PopupMenu::Options options = juce::PopupMenu::Options().withMinimumWidth(200);
+    return target != nullptr ? options.withTargetComponent(target) : options.withMousePosition();
+}
+
 int MidiAssignmentResultList::RunMenu(const juce::PopupMenu& menu, juce::Component* target)
 {
     if (menuRunner)
         return menuRunner(menu, target);
-    juce::PopupMenu::Options options;
-    if (target != nullptr)
-        options = options.withTargetComponent(target).withMinimumWidth(200);
-    else
-        options = options.withMousePosition();
     juce::PopupMenu shown(menu);
-    return shown.showMenu(options);
+    return shown.showMenu(MenuOptions(target));
 }
 
 void MidiAssignmentResultList::ShowContextMenu(int index)

@@ -126,8 +126,12 @@ public:
     const std::vector<MidiAssignmentRow>& GetRows() const { return rowsData; }
     const MidiAssignmentListStyle& GetStyle() const { return style; }
     bool HasPendingReplacement() const { return pending.active; }
-    // What every cell reads in: the list's font at the list's font height.
+    // What the channel, controller and name cells read in: the list's font at
+    // the list's font height.
     juce::Font CellFont() const;
+    // The list's menus: attached to the target, else at the mouse; at least
+    // 200 pixels wide either way.
+    static juce::PopupMenu::Options MenuOptions(juce::Component* target);
 
     // Every slot of the side's configuration, by channel then controller.
     void RebuildRows();

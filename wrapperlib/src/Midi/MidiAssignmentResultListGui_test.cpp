@@ -96,7 +96,7 @@ int LowestInk(const juce::Image& image, juce::Rectangle<int> area)
     return lowest;
 }
 
-TEST(MidiAssignmentResultListGui, EveryCellReadsInTheListsFontOnOneBaseline)
+TEST(MidiAssignmentResultListGui, TheCellsReadInTheListsFontOnOneBaselineTheSlidersAtHalfARow)
 {
     MidiListGui gui(kMidiListGuiSliderStyle + R"( text-color="#FFFFFFFF" )");
     gui.Config().AddCCAssignment(20, 1, static_cast<int32_t>(kCutoff), false, false);
@@ -108,8 +108,10 @@ TEST(MidiAssignmentResultListGui, EveryCellReadsInTheListsFontOnOneBaseline)
     const MidiAssignmentRow& row = list.GetRows()[0];
     const float height = list.CellFont().getHeight();
     EXPECT_GT(height, 0.0f);
-    EXPECT_FLOAT_EQ(row.minSlider->GetTextDrawable().GetFont().getHeight(), height);
-    EXPECT_FLOAT_EQ(row.maxSlider->GetTextDrawable().GetFont().getHeight(), height);
+    const float half = static_cast<float>(list.GetRowHeight() / 2);
+    EXPECT_GT(half, 0.0f);
+    EXPECT_FLOAT_EQ(row.minSlider->GetTextDrawable().GetFontSize(), half);
+    EXPECT_FLOAT_EQ(row.maxSlider->GetTextDrawable().GetFontSize(), half);
     EXPECT_FLOAT_EQ(row.controllerCell->GetEditor().getFont().getHeight(), height);
     // Channel "2" and controller "20": digits stand on the baseline.
     const juce::Image image = list.createComponentSnapshot(list.getLocalBounds(), true, 1.0f);

@@ -217,6 +217,19 @@ TEST(MidiAssignmentResultList, TheChooserListsLabelThenNameOfTheAssignableParame
     EXPECT_EQ(f.menus[0], (std::vector<std::string>{"Glider_Time", "Amp AmpEnvs_Attack", "Volume"}));
 }
 
+// The row menu, attached to its minimum slider, and the chooser at the mouse
+// are both at least 200 pixels wide.
+TEST(MidiAssignmentResultList, BothMenusAreAtLeast200Wide)
+{
+    juce::Component slider;
+    const juce::PopupMenu::Options attached = MidiAssignmentResultList::MenuOptions(&slider);
+    const juce::PopupMenu::Options atMouse = MidiAssignmentResultList::MenuOptions(nullptr);
+    EXPECT_EQ(attached.getTargetComponent(), &slider);
+    EXPECT_EQ(atMouse.getTargetComponent(), nullptr);
+    EXPECT_EQ(attached.getMinimumWidth(), 200);
+    EXPECT_EQ(atMouse.getMinimumWidth(), 200);
+}
+
 TEST(MidiAssignmentResultList, TheControllerSideListsEditableSlotsWithFixedCells)
 {
     MidiListFixture f(true);
