@@ -45,7 +45,16 @@ MidiAssignementWidgetBase::SlotAssignment MidiAssignementWidgetBase::ReadSlot(in
         }
         return slot;
     }
-    const CCAssignmentInfo info = assignmentManager.GetCCAssignmentInfo(slotController, slotChannel, false);
+    return LookUpSlot(slotController, slotChannel);
+}
+
+MidiAssignementWidgetBase::SlotAssignment MidiAssignementWidgetBase::LookUpSlot(int slotController,
+                                                                               int slotChannel) const
+{
+    SlotAssignment slot;
+    if (!MidiConfigManager::IsValidSlot(slotController, slotChannel))
+        return slot;
+    const CCAssignmentInfo info = assignmentManager.GetCCAssignmentInfo(slotController, slotChannel, controllerSide);
     if (info.found) {
         slot.found = true;
         slot.paramId = info.paramId;
@@ -55,10 +64,10 @@ MidiAssignementWidgetBase::SlotAssignment MidiAssignementWidgetBase::ReadSlot(in
     return slot;
 }
 
-void MidiAssignementWidgetBase::MoveSlot(int newController, int newChannel, bool hostOnEveryCall)
+void MidiAssignementWidgetBase::MoveSlot(int newController, int newChannel, const SlotAssignment& target,
+                                         bool hostOnEveryCall)
 {
     const SlotAssignment current = ReadSlot(controller, channel);
-    const SlotAssignment target = ReadSlot(newController, newChannel);
     MidiAssignmentCellsBusyScope scope(busy);
     if (target.found && target.paramId != -1)
         assignmentManager.SetMIDICCAssigned(target.paramId, -1, -1, controllerSide, hostOnEveryCall);
@@ -79,7 +88,7 @@ void MidiAssignementChannel::SetChannel(int newChannel)
 {
     if (newChannel == channel)
         return;
-    MoveSlot(controller, newChannel, false);
+    MoveSlot(controller, newChannel, LookUpSlot(controller, newChannel), false);
     channel = newChannel;
 }
 
@@ -127,7 +136,7 @@ void MidiAssignementCC::SetController(int newController)
 {
     if (newController == controller)
         return;
-    MoveSlot(newController, channel, true);
+    MoveSlot(newController, channel, ReadSlot(newController, channel), true);
     controller = newController;
 }
 

@@ -54,9 +54,12 @@ protected:
         float max = 1.0f;
     };
     SlotAssignment ReadSlot(int slotController, int slotChannel) const;
+    // The manager's lookup of a slot for the cell's side (the controller
+    // side's answer hides its "ignore" entries).
+    SlotAssignment LookUpSlot(int slotController, int slotChannel) const;
     // Moves the slot's parameter (and range) to the other slot, unlearning
-    // what the target held first.
-    void MoveSlot(int newController, int newChannel, bool hostOnEveryCall);
+    // the target's parameter first.
+    void MoveSlot(int newController, int newChannel, const SlotAssignment& target, bool hostOnEveryCall);
 
     IMidiAssignmentManager& assignmentManager;
     int controller;

@@ -61,6 +61,23 @@ TEST(MidiAssignmentCells, ChoosingAChannelUnlearnsTheTargetAndKeepsTheRange)
     EXPECT_TRUE(manager.calls.empty());
 }
 
+// On the controller side the target channel is the manager's lookup, which
+// hides a named controller's "ignore" slot: its parameter is not unlearnt.
+TEST(MidiAssignmentCells, ChoosingAChannelOnTheControllerSideLooksTheTargetUp)
+{
+    MidiCellsRecordingManager manager;
+    MidiAssignmentConfig ctl = MidiTesting::MakeConfig("Pendrel", true);
+    ctl.AddCCAssignment(10, 0, 3, false, false);
+    ctl.AddCCAssignment(10, 4, 8, true, false);
+    manager.currentControllerConfig = ctl;
+    manager.PublishCurrentMidiConfigs();
+    ASSERT_FALSE(manager.GetCCAssignmentInfo(10, 4, true).found);
+    MidiAssignementChannel cell("Channel_Selector_3", manager, 10, 0, true);
+    cell.SetChannel(4);
+    EXPECT_EQ(manager.calls, (std::vector<std::string>{"3 -1 -1", "3 10 4 host"}));
+    EXPECT_EQ(cell.GetChannel(), 4);
+}
+
 TEST(MidiAssignmentCells, AControllerMoveTellsTheHostOnEveryCall)
 {
     MidiCellsRecordingManager manager;

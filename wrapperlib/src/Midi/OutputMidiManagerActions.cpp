@@ -229,7 +229,8 @@ void OutputMidiManager::RebindControlActions(MidiConfigManager& assignmentManage
         action.paramId = entry->second.paramId;
         for (int channel = 0; channel < MidiAssignmentConfig::kNbChannels; ++channel)
             config.SetTakeover(k, channel, knob);
-        if (listenedParamIds.insert(action.paramId).second && core)
+        // An unlearnt slot has no parameter to listen to.
+        if (action.paramId != -1 && listenedParamIds.insert(action.paramId).second && core)
             core->RegisterParamListener(action.paramId, this);
     }
     assignmentManager.PublishCurrentMidiConfigs();

@@ -228,11 +228,15 @@ TEST(ControllerActions, ControlBindingsFollowTheConfigurationAndRpnActionsAreAdd
     knob.controlNumber = 20;
     pad.controlActions[20] = knob;
     pad.controlActions[21] = knob;
+    pad.controlActions[22] = knob;
     TestManager assignments;
     assignments.GetCurrentMidiConfig(false).AddCCAssignment(20, 0, 42, false, false);
+    // A slot in the configuration that nothing was learnt on.
+    assignments.GetCurrentMidiConfig(false).AddCCAssignment(22, 0, -1, false, false);
     f.manager.RebindControlActions(assignments, -1);
     EXPECT_EQ(pad.controlActions.at(20).paramId, 42);
     EXPECT_EQ(pad.controlActions.at(21).paramId, -1);
+    EXPECT_EQ(pad.controlActions.at(22).paramId, -1);
     EXPECT_EQ(assignments.GetCurrentMidiConfig(false).GetCCInfo(20, 0).takeover, TakeoverMode::knob);
     EXPECT_EQ(f.core.registered, std::vector<int32_t>{42});
 

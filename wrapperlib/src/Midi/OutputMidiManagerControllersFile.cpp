@@ -274,10 +274,8 @@ void OutputMidiManager::ParseStandaloneNode(const xml_tools::Node* element, cons
         if (Value(element, "openallinputs") || Value(element, "openalloutputs"))
             REFUSE(std::string("<standalone> node : Can't use both ") + "openallports" + " and (" + "openallinputs" +
                    " or " + "openalloutputs" + ")");
+        // Both open-all flags only: output stays as "enablemidioutput" says.
         standalone.openAllInputs = standalone.openAllOutputs = BoolValue(element, "openallports", false);
-        // Opening every output sends on them, unless output was turned off by name.
-        if (standalone.openAllOutputs && !enable)
-            standalone.midiOutputEnabled = true;
     } else {
         standalone.openAllInputs = BoolValue(element, "openallinputs", standalone.openAllInputs);
         standalone.openAllOutputs = BoolValue(element, "openalloutputs", false);

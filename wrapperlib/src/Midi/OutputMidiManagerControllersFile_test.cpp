@@ -162,7 +162,7 @@ TEST(ControllersFile, StandaloneSettings)
     EXPECT_EQ(s.excludedOutputs, (std::vector<std::string>{"x"}));
 }
 
-TEST(ControllersFile, OpenAllPortsOpensBothSidesAndEnablesOutputUnlessTurnedOffByName)
+TEST(ControllersFile, OpenAllPortsOpensBothSidesAndLeavesOutputToItsOwnAttribute)
 {
     struct Case
     {
@@ -171,8 +171,8 @@ TEST(ControllersFile, OpenAllPortsOpensBothSidesAndEnablesOutputUnlessTurnedOffB
         bool outputEnabled;
     };
     const Case cases[] = {
-        {R"(<standalone openallports="1"/>)", true, true},
-        {R"(<standalone openallports="1" enablemidioutput="0"/>)", true, false},
+        {R"(<standalone openallports="1"/>)", true, false},
+        {R"(<standalone openallports="1" enablemidioutput="1"/>)", true, true},
         {R"(<standalone openallports="0"/>)", false, false},
         {R"(<standalone openallports="0" enablemidioutput="1"/>)", false, true},
     };
