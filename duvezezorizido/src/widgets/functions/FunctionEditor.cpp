@@ -212,11 +212,11 @@ void FunctionEditor::UpdateAfterChildrenLoading()
     SetScreenProperty(static_cast<float>(getWidth()), static_cast<float>(getHeight()), m);
     points.SetScreenProperty(static_cast<float>(getWidth()), static_cast<float>(getHeight()), m);
     BuildDrawCursor();
-    const int side = static_cast<int>((height - 2.0f * margin) * pinSize);
+    const int side = std::max(0, static_cast<int>((height - 2.0f * margin) * pinSize));
     for (LooperPin* pin : {&startPin, &endPin}) {
         pin->setSize(side, side);
-        addChildComponent(*pin);
-        pin->setVisible(functionMode == kLoopableEnvelope);
+        // Shown whatever the mode; a later mode change hides them outside the loopable envelope.
+        addAndMakeVisible(*pin);
         pin->toBack();
     }
     copyBlock = FindFirstChildOfType<CopyBlockComponent>(*this);
@@ -260,7 +260,7 @@ void FunctionEditor::UpdateChildrenBounds()
     SmartComponent::UpdateChildrenBounds();
     if (!points.empty())
         curveDirty = true;
-    const int side = static_cast<int>((height - 2.0f * margin) * pinSize);
+    const int side = std::max(0, static_cast<int>((height - 2.0f * margin) * pinSize));
     startPin.setSize(side, side);
     endPin.setSize(side, side);
     PlacePins();

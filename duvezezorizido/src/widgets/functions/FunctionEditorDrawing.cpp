@@ -135,7 +135,7 @@ std::optional<juce::Rectangle<float>> FunctionEditor::GetFeedbackMarker(int whic
     const int i = feedbackSegment[static_cast<size_t>(which)];
     const float p = feedbackPhase[static_cast<size_t>(which)];
     const auto n = static_cast<int>(points.size());
-    if (i == 0 || i > n || i < 0)
+    if (i == 0 || i > n || i < 0 || !points.HasDrawingArea())
         return std::nullopt;
     const FunctionPoint& start = points[static_cast<size_t>(i - 1)];
     const bool wrap = i == n;
@@ -149,7 +149,8 @@ std::optional<juce::Rectangle<float>> FunctionEditor::GetFeedbackMarker(int whic
     if (x0 != x1 && x != x1)
         y = x == x0 ? y0
                     : points.EvaluateCurve(x0, y0, x1, y1, x,
-                                           std::clamp(start.Tension(), -maxTension, maxTension));
+                                           std::clamp(start.Tension(), -FunctionPoints::TensionBound(maxTension),
+                                                      FunctionPoints::TensionBound(maxTension)));
     if (x >= margin) {
         if (x > std::ceil(width - margin))
             x = x + 2.0f * margin - width;

@@ -181,8 +181,10 @@ void FunctionEditor::AddPointAt(float x, float y, bool noSnap)
         return;
     }
     const auto [point, segment] = points.InsertPointAtPixel(x, y, this, this, noSnap || updatingFromModel);
-    segment->colour = curveColour;
     pointBeingCreated = point;
+    if (point == nullptr)
+        return;
+    segment->colour = curveColour;
     pointContainer->addAndMakeVisible(point);
     pointContainer->addAndMakeVisible(segment);
     segment->toBack();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,39 @@ TEST(FunctionEditor, AClickOnTheBackgroundMakesABreakpointThatFollowsTheDrag)
     ASSERT_EQ(full.Build(), "");
     full.editor().mouseDown(MouseAt(full.editor(), down.x, down.y));
     EXPECT_EQ(full.points().size(), 2u);
+}
+
+// Built, the editor shows both loop pins, whatever its mode.
+TEST(FunctionEditor, TheBuiltEditorShowsItsPins)
+{
+    EditorFixture f;
+    ASSERT_EQ(f.Build(), "");
+    EXPECT_TRUE(f.editor().GetPin(0).isVisible());
+    EXPECT_TRUE(f.editor().GetPin(1).isVisible());
+}
+
+// A 10-pixel editor whose points (16 pixels) give it a margin of 8 has no
+// drawing area: a click makes no breakpoint and there is no curve to draw.
+TEST(FunctionEditor, AnEditorNoWiderThanTwiceItsMarginDrawsNothingAndTakesNoPoint)
+{
+    for (const char* size : {R"(w="10" h="220")", R"(w="532" h="10")"}) {
+        SCOPED_TRACE(size);
+        widgettest::BoundTree tree(std::string(R"(<paramdata-functioneditor title="Fn" x="0" y="0" )") + size
+                                   + R"( point-size="16" edge-continuity="0">)"
+                                     R"(<multiple_params title="function-data" param="1"/></paramdata-functioneditor>)");
+        tree.parameters.params[1].data = functiontest::Blob(2, {{0.0f, 0.5f, 0.5f}, {1.0f, 0.5f, 0.5f}}, 4 + 12 * 32);
+        tree.root.setBounds(0, 0, 600, 300);
+        ASSERT_EQ(tree.Build(), "");
+        ParamDataFunctionEditor& editor = tree.As<ParamDataFunctionEditor>("Fn");
+        const size_t before = editor.GetPoints().size();
+        editor.mouseDown(MouseAt(editor, 5.0f, 5.0f));
+        editor.mouseUp(MouseAt(editor, 5.0f, 5.0f));
+        EXPECT_EQ(editor.GetPoints().size(), before);
+        const std::vector<float>& line = editor.GetCurvePolyline();
+        EXPECT_EQ(line.size(), 128u) << "only the spare floats";
+        for (const float value : line)
+            EXPECT_TRUE(std::isfinite(value));
+    }
 }
 
 TEST(FunctionEditor, ShiftWrapsTheLastBreakpointAndCarriesTheLoopEnd)

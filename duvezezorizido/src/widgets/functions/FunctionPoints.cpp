@@ -62,14 +62,16 @@ float FunctionPoints::EvaluateCurve(float x0, float y0, float x1, float y1, floa
         return y0;
     if (!tensionMode)
         return MappingTools::InterpolateCurve(x0, y0, x1, y1, x, tension);
-    const float m = maxTension;
+    // A bound of 0 leaves only tension 0: the plain raised cosine (p = 1).
+    const float m = TensionBound(maxTension);
     const float t = (x - x0) / (x1 - x0);
+    const float ratio = m > 0.0f ? tension / m : 0.0f;
     float g = 0.0f;
     if (tension >= 0.0f) {
-        const float p = std::expm1(1.5f * tension / m) * m * kTensionExponentScale + 1.0f;
+        const float p = std::expm1(1.5f * ratio) * m * kTensionExponentScale + 1.0f;
         g = (1.0f - std::cos(juce::MathConstants<float>::pi * std::pow(t, p))) / 2.0f;
     } else {
-        const float p = std::expm1(-1.5f * tension / m) * m * kTensionExponentScale + 1.0f;
+        const float p = std::expm1(-1.5f * ratio) * m * kTensionExponentScale + 1.0f;
         g = 1.0f - (1.0f - std::cos(juce::MathConstants<float>::pi * std::pow(1.0f - t, p))) / 2.0f;
     }
     return (1.0f - g) * y0 + g * y1;
@@ -89,7 +91,11 @@ juce::Point<float> FunctionPoints::Snap(float x, float y, bool noSnap) const
             std::fabs(snappedY - y) <= snapToleranceY ? snappedY : y};
 }
 
-float FunctionPoints::ClampedTension(float tension) const { return std::clamp(tension, -maxTension, maxTension); }
+float FunctionPoints::ClampedTension(float tension) const
+{
+    const float bound = TensionBound(maxTension);
+    return std::clamp(tension, -bound, bound);
+}
 
 void FunctionPoints::PlaceSegmentHandle(size_t index)
 {
@@ -222,6 +228,8 @@ std::pair<DraggablePoint*, BendableSegment*> FunctionPoints::InsertPointAtPixel(
                                                                                 BendableSegment::Owner* segmentOwner,
                                                                                 bool noSnap)
 {
+    if (!HasDrawingArea())
+        return {nullptr, nullptr};
     px = std::clamp(px, margin, width - margin);
     py = std::clamp(py, margin, height - margin);
     const juce::Point<float> snapped = Snap(px, py, noSnap);
@@ -259,7 +267,7 @@ void FunctionPoints::ErasePoint(size_t index)
 void FunctionPoints::MovePoint(const DraggablePoint& point, float px, float py, bool noSnap)
 {
     const int found = IndexOf(point);
-    if (found < 0)
+    if (found < 0 || !HasDrawingArea())
         return;
     const auto i = static_cast<size_t>(found);
     const size_t n = size();
@@ -473,6 +481,8 @@ void FunctionPoints::SetLevels(float a, float b, float level, int32_t type)
 void FunctionPoints::BuildPolyline(float targetWidth, float targetHeight, float targetMargin, float maxTensionBound,
                                    std::vector<float>& out) const
 {
+    if (!HasDrawingArea() || targetWidth <= 2.0f * targetMargin || targetHeight <= 2.0f * targetMargin)
+        return;
     const float sx = targetWidth / width;
     const float sy = targetHeight / height;
     const float mx = targetMargin * sx;
@@ -483,7 +493,7 @@ void FunctionPoints::BuildPolyline(float targetWidth, float targetHeight, float 
     };
     const auto clampY = [&](float y) { return std::clamp(y, mx, top - mx); };
     const auto tensionOf = [&](const FunctionPoint& bp) {
-        return std::clamp(bp.Tension(), -maxTensionBound, maxTensionBound);
+        return std::clamp(bp.Tension(), -TensionBound(maxTensionBound), TensionBound(maxTensionBound));
     };
     const size_t n = size();
     if (n < 2) {

@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/widgets/envelopes/BendableSegment.h"
 #include "duvezezorizido/src/widgets/envelopes/DraggablePoint.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -82,6 +83,11 @@ public:
     // its height.
     void SetScreenProperty(float newWidth, float newHeight, float newMargin) override;
 
+    // Without room inside the margins (a side of 2 x margin or less) the
+    // model draws nothing and takes no point.
+    bool HasDrawingArea() const { return width > 2.0f * margin && height > 2.0f * margin; }
+    // A maximum tension below 0 bounds every tension to 0.
+    static float TensionBound(float maximum) { return std::max(maximum, 0.0f); }
     float PixelX(float normalizedX) const { return (width - 2.0f * margin) * normalizedX + margin; }
     float PixelY(float normalizedY) const { return (height - 2.0f * margin) * (1.0f - normalizedY) + margin; }
     float NormalizedX(float px) const { return (px - margin) / (width - 2.0f * margin); }
@@ -98,6 +104,7 @@ public:
     std::pair<DraggablePoint*, BendableSegment*> InsertPoint(float x, float y, DraggablePoint::Owner* pointOwner,
                                                              BendableSegment::Owner* segmentOwner, float tension,
                                                              bool beforeEqual);
+    // Both null without a drawing area.
     std::pair<DraggablePoint*, BendableSegment*> InsertPointAtPixel(float px, float py,
                                                                     DraggablePoint::Owner* pointOwner,
                                                                     BendableSegment::Owner* segmentOwner,

@@ -95,6 +95,46 @@ TEST_F(PointsFixture, CurveLawsAtKnownPositions)
     EXPECT_FLOAT_EQ(points.EvaluateCurve(0.3f, 10.0f, 0.3f, 20.0f, 0.3f, 5.0f), 10.0f) << "a vertical step";
 }
 
+// A 10-pixel drawing with a margin of 8 has no room inside its margins: it
+// draws nothing and takes no point.
+TEST_F(PointsFixture, ADrawingNoWiderThanItsMarginsDrawsNothingAndTakesNoPoint)
+{
+    Load({{0.0f, 0.0f, 0.5f}, {1.0f, 1.0f, 0.5f}});
+    for (const auto& [w, h] : {std::pair{10.0f, 200.0f}, std::pair{512.0f, 10.0f}, std::pair{16.0f, 16.0f}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        points.SetScreenProperty(w, h, 8.0f);
+        EXPECT_FALSE(points.HasDrawingArea());
+        const auto [point, segment] = points.InsertPointAtPixel(5.0f, 5.0f, &host, &host, false);
+        EXPECT_EQ(point, nullptr);
+        EXPECT_EQ(segment, nullptr);
+        EXPECT_EQ(points.size(), 2u);
+        points.MovePoint(*points[1].point, 4.0f, 4.0f, false);
+        EXPECT_FLOAT_EQ(points[1].x, 1.0f);
+        std::vector<float> line;
+        points.BuildPolyline(w, h, 8.0f, 1000.0f, line);
+        EXPECT_TRUE(line.empty());
+    }
+}
+
+// A maximum tension of 0 or below bounds every tension to 0: the curve law's
+// raised cosine, whatever the segment's own tension.
+TEST_F(PointsFixture, AMaximumTensionOfZeroOrBelowLeavesTheRaisedCosine)
+{
+    points.tensionMode = true;
+    for (const float maximum : {0.0f, -1.0f}) {
+        SCOPED_TRACE(maximum);
+        points.maxTension = maximum;
+        for (const float tension : {0.0f, 500.0f, -500.0f})
+            EXPECT_NEAR(points.EvaluateCurve(0.0f, 10.0f, 1.0f, 20.0f, 0.25f, tension), 11.464466f, 1e-4f);
+        Load({{0.0f, 0.0f, 0.9f}, {1.0f, 1.0f, 0.1f}});
+        std::vector<float> line;
+        points.BuildPolyline(512.0f, 200.0f, 0.0f, maximum, line);
+        ASSERT_FALSE(line.empty());
+        for (const float value : line)
+            EXPECT_TRUE(std::isfinite(value));
+    }
+}
+
 TEST_F(PointsFixture, ShiftMovesByOneGridStepAndWraps)
 {
     struct Row

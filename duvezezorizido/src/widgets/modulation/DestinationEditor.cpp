@@ -308,7 +308,7 @@ void DestinationEditorBase::UpdateSidechainBorder(const DestinationContainer& ro
     row.sidechainAmount->setVisible(chosen);
     if (row.sidechainBorder != nullptr)
         row.sidechainBorder->setVisible(chosen);
-    if (sourceEditor == nullptr || !entries.front().controller)
+    if (sourceEditor == nullptr || entries.empty() || !entries.front().controller)
         return;
     // Item k names source k - 1.
     const int32_t item = entries.front().controller->GetItemIndex();

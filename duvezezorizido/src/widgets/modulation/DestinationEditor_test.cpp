@@ -445,6 +445,14 @@ TEST(DestinationEditor, SidechainViewsHideWhileNoSidechainSourceIsBound)
     EXPECT_EQ(built.BoundId(row.sidechainAmount), -1);
     EXPECT_FALSE(row.sidechainAmount->isVisible());
     EXPECT_FALSE(row.sidechainBorder->isVisible());
+
+    // A source view with an empty list: the row stays hidden.
+    row.sidechainSource->GetEntries().clear();
+    auto* source = dynamic_cast<SmartComponent*>(row.sidechainSource);
+    ASSERT_NE(source, nullptr);
+    built.editor->onSmartComponentDoubleClicked(source, widgettest::EventOn(*source));
+    EXPECT_FALSE(row.sidechainAmount->isVisible());
+    EXPECT_FALSE(row.sidechainBorder->isVisible());
 }
 
 } // namespace Vellmar::DuveZezorizIdo

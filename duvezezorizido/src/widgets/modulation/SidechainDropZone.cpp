@@ -20,8 +20,8 @@ SidechainDropZone::SidechainDropZone(const std::string& name, SourceEditorBase* 
 {
     auto child = std::make_unique<SmartComponent>(name + " Zone");
     zone = child.get();
+    addAndMakeVisible(zone);
     AddSmartChild(std::move(child));
-    zone->setVisible(true);
 }
 
 SidechainDropZone::~SidechainDropZone() = default;

@@ -153,12 +153,10 @@ void SourceEditorBase::UpdateAfterChildrenLoading()
                                                             sidechainZoneBgColor, srcColors);
             zone->setBounds(0, 0, static_cast<int>(scale * static_cast<float>(knobSize)),
                             static_cast<int>(scale * static_cast<float>(knobSize + sidechainKnobSize)));
-            zone->setVisible(true);
             dropZones.push_back(zone.get());
-            if (background != nullptr)
-                background->AddSmartChild(std::move(zone));
-            else
-                AddSmartChild(std::move(zone));
+            SmartComponent& parent = background != nullptr ? *background : *this;
+            parent.addAndMakeVisible(zone.get());
+            parent.AddSmartChild(std::move(zone));
         }
         if (SmartComponent* placeholder = FindChildByName(name + " Fixed Modulation Placeholder " + number, true))
             placeholders.push_back(placeholder);

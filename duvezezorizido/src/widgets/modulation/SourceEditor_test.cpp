@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/modulation/ModulationTestSupport_test.h"
+#include "duvezezorizido/src/widgets/modulation/SidechainDropZone.h"
 #include "duvezezorizido/src/widgets/sliders/views/SoftKnob.h"
 
 #include "basictools/testing/TestSupport.h"
@@ -301,6 +302,35 @@ TEST(SourceEditorWithMatrix, ASidechainWithoutAnAmountIsNotShownAndIsCleanedUp)
     EXPECT_EQ(params[SourceEditorPair(300, 1, 0)].value, 0.0f);
     built.editor->CleanupSidechain(0, 0);
     EXPECT_EQ(params[SourceEditorPair(300, 0, 0)].value, 0.0f) << "a selector without an amount is cleared";
+}
+
+// Each sidechain knob's drop zone, and the zone's tinted circle, are in the
+// component tree: a drag over the zone's place finds the zone as its target.
+TEST(SourceEditorWithMatrix, TheSidechainDropZonesJoinTheTreeAsDropTargets)
+{
+    std::string knobs;
+    for (int j = 1; j <= 3; ++j)
+        knobs += R"(<softknob title="SE Sidechain )" + std::to_string(j) + R"(" param="310"/>)";
+    SourceEditorBuild built(SourceEditorXml("", knobs));
+    ASSERT_EQ(built.error, "");
+    ASSERT_EQ(built.editor->GetDropZones().size(), 3u);
+    SourceEditorWithMatrix& editor = *built.editor;
+    editor.setBounds(0, 0, 200, 100);
+    editor.setVisible(true);
+    for (SidechainDropZone* zone : editor.GetDropZones()) {
+        SCOPED_TRACE(zone->getName());
+        ASSERT_EQ(zone->getParentComponent(), &editor);
+        EXPECT_EQ(zone->GetZone().getParentComponent(), zone);
+        EXPECT_TRUE(zone->GetZone().isVisible());
+        zone->setBounds(10, 10, 40, 60);
+        zone->setVisible(true);
+        zone->toFront(false);
+        juce::Component* hit = editor.getComponentAt(zone->getBounds().getCentre());
+        while (hit != nullptr && dynamic_cast<juce::DragAndDropTarget*>(hit) == nullptr)
+            hit = hit->getParentComponent();
+        EXPECT_EQ(hit, static_cast<juce::Component*>(zone));
+        zone->setVisible(false);
+    }
 }
 
 TEST(SourceEditorWithSlots, AssignsTheFirstFreeSlotAndRemovesIt)
