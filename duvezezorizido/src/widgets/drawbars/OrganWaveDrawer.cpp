@@ -171,7 +171,7 @@ void OrganWaveDrawer::WriteValue(int slider, float y)
 
 void OrganWaveDrawer::mouseDown(const juce::MouseEvent& e)
 {
-    if (unbound || !built)
+    if (!TakesMouse())
         return;
     GuardCallback(*this, "mouseDown", [this, &e] {
         const int s = ChooseSlider(e.position.x, e.position.y);
@@ -183,7 +183,7 @@ void OrganWaveDrawer::mouseDown(const juce::MouseEvent& e)
 
 void OrganWaveDrawer::mouseDrag(const juce::MouseEvent& e)
 {
-    if (unbound || !built)
+    if (!TakesMouse())
         return;
     GuardCallback(*this, "mouseDrag",
                   [this, &e] { WriteValue(ChooseSlider(e.position.x, e.position.y), e.position.y); });
@@ -191,7 +191,7 @@ void OrganWaveDrawer::mouseDrag(const juce::MouseEvent& e)
 
 void OrganWaveDrawer::mouseUp(const juce::MouseEvent&)
 {
-    if (unbound || !built)
+    if (!TakesMouse())
         return;
     GuardCallback(*this, "mouseUp", [this] {
         for (int32_t id : sliderParams)
@@ -201,7 +201,7 @@ void OrganWaveDrawer::mouseUp(const juce::MouseEvent&)
 
 void OrganWaveDrawer::mouseDoubleClick(const juce::MouseEvent& e)
 {
-    if (unbound || !built)
+    if (!TakesMouse())
         return;
     GuardCallback(*this, "mouseDoubleClick", [this, &e] {
         if (juce::ModifierKeys::currentModifiers.isShiftDown()) {

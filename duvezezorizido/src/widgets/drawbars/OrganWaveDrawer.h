@@ -62,6 +62,8 @@ private:
     // holds it.
     int ChooseSlider(float x, float y);
     void WriteValue(int slider, float y);
+    // Built with one parameter per slider, and at least one slider.
+    bool TakesMouse() const { return built && !unbound && !sliderParams.empty(); }
 
     int sliderCount = 0;
     std::string imageName;

@@ -16,7 +16,7 @@ namespace {
 // parameters 10 .. 10 + count - 1.
 struct DrawerFixture
 {
-    explicit DrawerFixture(int paramCount = 9) : tree(Xml(paramCount))
+    explicit DrawerFixture(int paramCount = 9, int sliderCount = 9) : tree(Xml(paramCount, sliderCount))
     {
         std::vector<std::string> frames(9, viewtest::PngBytes(10, 30, juce::Colours::white));
         images.Make("bar_9.astr", viewtest::StripBytes(frames, 10, 30));
@@ -27,10 +27,10 @@ struct DrawerFixture
             drawer = &tree.As<OrganWaveDrawer>("Drawer");
     }
     ~DrawerFixture() { juce::ModifierKeys::currentModifiers = {}; }
-    static std::string Xml(int paramCount)
+    static std::string Xml(int paramCount, int sliderCount)
     {
         std::string xml = R"(<organ-wavedrawer title="Drawer" x="0" y="0" w="200" h="100" image="bar_9.astr" )"
-                          R"(nb-sliders="9">)";
+                          R"(nb-sliders=")" + std::to_string(sliderCount) + R"(">)";
         for (int i = 0; i < paramCount; ++i)
             xml += R"(<multiple_params param=")" + std::to_string(10 + i) + R"("/>)";
         return xml + "</organ-wavedrawer>";
@@ -123,6 +123,16 @@ TEST(OrganWaveDrawer, AParameterCountOtherThanTheSlidersLeavesThemAtHalfHeight)
     EXPECT_EQ(noImage.Build(), "Attribute (image) required not defined");
     guitest::Tree unknown(R"(<organ-wavedrawer title="Drawer" image="none.astr" nb-sliders="2"/>)");
     EXPECT_EQ(unknown.Build(), "Can't find image none.astr[1] for organ-wavedrawer Drawer");
+}
+
+TEST(OrganWaveDrawer, WithoutSlidersOrParametersItIgnoresPresses)
+{
+    DrawerFixture empty(0, 0);
+    ASSERT_EQ(empty.error, "");
+    EXPECT_FALSE(empty.drawer->IsUnbound());
+    empty.Sweep(2.0f, 10.0f, {{50.0f, 20.0f}});
+    empty.drawer->mouseDoubleClick(widgettest::EventAt(*empty.drawer, 2.0f, 10.0f));
+    EXPECT_FLOAT_EQ(empty.Value(10), 0.25f);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

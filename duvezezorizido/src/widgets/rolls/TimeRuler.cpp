@@ -304,7 +304,15 @@ void TimeRuler::PaintTimeScale(juce::Graphics& g)
         last = maxTime;
 
     const int shortTick = TruncateToInt(0.6 * q);
-    for (float t = first; t <= last; t += ticks.minor) {
+    // Counted, not summed: a step below the times' precision would not
+    // advance; more ticks than the clip's columns can show draw none.
+    const double count = std::floor((static_cast<double>(last) - first) / ticks.minor);
+    if (!(count >= 0.0 && count <= 4.0 * (clip.getWidth() + 2.0 * labelWidth) + 4.0))
+        return;
+    for (int k = 0; k <= static_cast<int>(count); ++k) {
+        const float t = first + static_cast<float>(k) * ticks.minor;
+        if (t > last)
+            break;
         const int x = TruncateToInt(t * f);
         if (ticks.labelsOnMajorOnly && std::fmod(t, major) != 0.0f) {
             g.setColour(juce::Colour(markerLineColour));

@@ -180,6 +180,31 @@ TEST(TimeRuler, TheTickStepsFollowTheScale)
     EXPECT_EQ(TimeRuler::FormatTimeLabel(0.125f), "0.125");
 }
 
+// Over 1e8 time units the ticks would pass the times' float precision (2^24):
+// the ruler paints its strip and no tick instead of looping on.
+TEST(TimeRuler, AVeryLongTimePaintsWithoutTicks)
+{
+    for (const char* maxTime : {"10", "100000000"}) {
+        SCOPED_TRACE(maxTime);
+        guitest::Tree tree(std::string(R"(<timeruler title="Ruler" x="0" y="0" w="400" h="20" max_time=")") + maxTime
+                           + R"(" ruler_height="20" bg-color="FF000000" marker-line-color="FFFFFFFF"/>)");
+        ASSERT_EQ(tree.Build(false), "");
+        tree.Init();
+        TimeRuler& ruler = tree.As<TimeRuler>("Ruler");
+        juce::Image image(juce::Image::ARGB, 400, 20, true);
+        juce::Graphics g(image);
+        ruler.PaintDrawables(g);
+        int lit = 0;
+        for (int x = 0; x < 400; ++x)
+            lit += image.getPixelAt(x, 1).getBrightness() > 0.5f ? 1 : 0;
+        EXPECT_EQ(image.getPixelAt(0, 19).getARGB() >> 24, 0xFFu) << "the strip";
+        if (std::string(maxTime) == "10")
+            EXPECT_GT(lit, 0) << "ticks";
+        else
+            EXPECT_EQ(lit, 0) << "no tick";
+    }
+}
+
 TEST(TimeRuler, SpecificZoomLevelsReplaceTheStepsOnlyWhenWellFormed)
 {
     struct Row

@@ -174,7 +174,9 @@ void WTFrameVisualizer::SetAttributes(const xml_tools::Node* node, const xml_too
 void WTFrameVisualizer::UpdateChildrenBounds()
 {
     SmartComponent::UpdateChildrenBounds();
-    columnCount = WTFrameToUnsigned(static_cast<double>(static_cast<float>(getWidth()) - GetScale() * curveThickness));
+    // A view no wider than its curve has no column to draw.
+    const float room = static_cast<float>(getWidth()) - GetScale() * curveThickness;
+    columnCount = room > 0.0f ? WTFrameToUnsigned(static_cast<double>(room)) : 0;
     RebuildFrames();
     geometryDirty = true;
     positionsDirty = true;
@@ -289,7 +291,7 @@ float WTFrameVisualizer::FillBase()
 
 void WTFrameVisualizer::UpdateGeometry()
 {
-    if (frameCount < 1 || frames.empty()) {
+    if (frameCount < 1 || frames.empty() || columnCount == 0) {
         curveStrip.clear();
         fillPolygon.clear();
         return;

@@ -185,6 +185,21 @@ TEST(WTFrameVisualizer, EachFrameIsResampledToOnePointPerColumn)
     }
 }
 
+// A view 2 wide under a curve 4 thick has no column: it draws nothing.
+TEST(WTFrameVisualizer, AViewNarrowerThanItsCurveDrawsNoColumns)
+{
+    WTFrameFixture fixture(kAllRoles, R"(curve-thickness="4")");
+    WTFrameVisualizer* view = fixture.Build();
+    ASSERT_NE(view, nullptr);
+    fixture.memory.SetSample(1, WTFrameConstants(2));
+    view->setBounds(0, 0, 2, 200);
+    view->UpdateChildrenBounds();
+    EXPECT_EQ(view->columnCount, 0u);
+    view->UpdateGeometry();
+    EXPECT_TRUE(view->curveStrip.empty());
+    EXPECT_TRUE(view->fillPolygon.empty());
+}
+
 TEST(WTFrameVisualizer, TheCurveSpansTheHeightLessTheThicknessAndTheFillClosesAtItsBase)
 {
     for (const bool unipolar : {false, true}) {
