@@ -222,6 +222,10 @@ void SampleMarker::RebuildShape(int32_t marker)
     const float x = PixelOf(values[static_cast<size_t>(marker)]);
     const float y0 = fullLoopShape ? h - r / 2.0f : h;
     std::array<Point, 3>& shape = shapes[static_cast<size_t>(marker)];
+    if (!ShowsZoom()) {
+        shape = {};
+        return;
+    }
     switch (marker) {
     case kSampleStart:
         shape = {Point{x, r}, Point{x + r, r / 2.0f}, Point{x, 0.0f}};
@@ -495,6 +499,10 @@ void SampleMarker::Invalidate()
     const RenderContext* context = GetRenderContext();
     const float lw = std::max(2.0f * GetScale(), 1.0f / (context != nullptr ? context->desktopScale : 1.0f));
     std::vector<Fill> fills;
+    if (!ShowsZoom()) {
+        PublishFrame(std::move(fills));
+        return;
+    }
     const auto fill = [&](juce::Colour colour) -> std::vector<Point>& {
         fills.push_back({colour, {}});
         return fills.back().triangles;
@@ -544,6 +552,11 @@ void SampleMarker::Invalidate()
         MarkerRectangle(fill(MarkerColour(colours[kSampleStart]).withAlpha(static_cast<uint8_t>(204))),
                         x - lw / 2.0f, 0.0f, x + lw / 2.0f, h);
     }
+    PublishFrame(std::move(fills));
+}
+
+void SampleMarker::PublishFrame(std::vector<Fill> fills)
+{
     {
         const std::lock_guard<std::mutex> lock(frameLock);
         frame.fills = std::move(fills);

@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,8 @@ public:
     int32_t GetRoleParam(size_t role) const { return roles[role]; }
     const std::array<Point, 3>& GetShape(int32_t marker) const { return shapes[static_cast<size_t>(marker)]; }
     uint32_t GetMarkerColour(int32_t marker) const { return colours[static_cast<size_t>(marker)]; }
+    // A zoom window without a positive, finite width shows nothing.
+    bool ShowsZoom() const { return zoomWidth > 0.0f && std::isfinite(zoomWidth) && std::isfinite(zoomStart); }
     // Pixel x of a value and the value (0 .. 1) of a pixel x.
     float PixelOf(float value) const;
     float ValueAt(float x) const;
@@ -124,6 +127,8 @@ private:
     // A loop point moved by another marker: stored, its shape rebuilt and written.
     void MoveLoopPoint(int32_t marker, float value, bool markMovedWhileInactive);
     void Invalidate();
+    // Hands the fills to the render thread and asks for a frame.
+    void PublishFrame(std::vector<Fill> fills);
 
     std::array<float, 4> values{0.0f, 1.0f, 0.0f, 1.0f};
     std::array<uint32_t, 4> colours{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -280,6 +282,35 @@ TEST(SampleMarker, DoubleClicksAndTheInactiveLoop)
 
 // Over black: the shade outside the sample, the loop fill between the loop
 // points and the start marker's bar in its colour.
+// A zoom width of 0 or NaN from "NewZoom" places no marker: nothing is drawn.
+TEST(SampleMarker, AZoomWithoutWidthDrawsNothing)
+{
+    gltest::GLWindow window;
+    ASSERT_TRUE(window.Ready()) << "no OpenGL context on the test display";
+    widgettest::BoundTree tree(std::string(R"(<samplemarker title="M" x="0" y="0" w="64" h="64")"
+                                           R"( sample-marker-color="FF00FF00" loop-fill-color="FF0000FF">)")
+                               + kMarkerParams + "</samplemarker>");
+    ASSERT_EQ(tree.Build(), "");
+    SampleMarker& marker = tree.As<SampleMarker>("M");
+    for (const double width : {0.0, std::nan("")}) {
+        SCOPED_TRACE(width);
+        marker.NewZoom(1.0, 0.0);
+        marker.NewZoom(width, 0.0);
+        EXPECT_FALSE(marker.ShowsZoom());
+        for (int32_t k = SampleMarker::kSampleStart; k <= SampleMarker::kLoopEnd; ++k)
+            for (const auto& [x, y] : marker.GetShape(k))
+                EXPECT_TRUE(x == 0.0f && y == 0.0f) << k;
+        int drawn = 0;
+        ASSERT_TRUE(window.Run([&] {
+            gltest::GLWindow::Clear();
+            marker.RenderOwnOpenGL();
+            for (int x = 0; x < 64; x += 3)
+                drawn += (gltest::GLWindow::Pixel(x, 32).getARGB() & 0x00FFFFFFu) != 0u ? 1 : 0;
+        }));
+        EXPECT_EQ(drawn, 0);
+    }
+}
+
 TEST(SampleMarker, TheOpenGLPassShadesOutsideTheSampleAndFillsTheLoop)
 {
     gltest::GLWindow window;

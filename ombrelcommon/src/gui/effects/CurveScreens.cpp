@@ -206,6 +206,11 @@ void BitCrusherScreen::UpdateCurve()
     const int n = static_cast<int>(w);
     const float steps = std::ceil(w / (scale * downsample));
     OpenGLHelpers::PointList points;
+    // A downsample of 0 holds no step: no curve.
+    if (!std::isfinite(steps) || !(steps > 0.0f)) {
+        SetCurve(points, lineThickness * scale);
+        return;
+    }
     points.reserve(static_cast<size_t>(std::max(n, 0)) + 1);
     for (int i = 0; i <= n; ++i) {
         const float t = static_cast<float>(i) / (w - 1.0f);

@@ -93,6 +93,22 @@ TEST(BitCrusherScreen, DownsamplingHoldsTheSineInSteps)
     EXPECT_EQ(pieces, 3);
 }
 
+// A downsample of 0 holds no step: the screen draws no curve.
+TEST(BitCrusherScreen, ADownsampleOfZeroDrawsNothing)
+{
+    ScreenFixture fixture(ScreenNode("bitcrusherscreen", {"DownSampleView", "DownSampleControl"}));
+    fixture.generator.mappings.emplace(
+        2, MappingTools::RangedPotardMapping(0.0f, 80.0f, static_cast<int>(MappingTools::PotardMappingType::Linear),
+                                             1.0f));
+    auto* screen = dynamic_cast<BitCrusherScreen*>(fixture.Build(200, 100));
+    ASSERT_NE(screen, nullptr);
+    fixture.Set(1, 0.0f);
+    EXPECT_FLOAT_EQ(screen->downsample, 0.0f);
+    fixture.Draw();
+    EXPECT_TRUE(screen->fillPolygon.empty());
+    EXPECT_TRUE(screen->curveStrip.empty());
+}
+
 TEST(BitCrusherScreen, PaddingRatiosApplyOverThePresets)
 {
     ScreenFixture preset(ScreenNode("bitcrusherscreen", {"BitDepthView"}));

@@ -248,8 +248,13 @@ void CompressorScreen::UpdateCurve()
 {
     const int n = static_cast<int>(innerWidth);
     const float step = 1.0f / innerWidth;
-    const float lift = makeUp ? 0.5f * (1.0f - threshold - (1.0f - threshold) / ratio) : 0.0f;
     OpenGLHelpers::PointList points;
+    // A ratio of 0 divides the level above the threshold by nothing: no curve.
+    if (!(ratio > 0.0f)) {
+        SetCurve(points, 2.0f * GetScale());
+        return;
+    }
+    const float lift = makeUp ? 0.5f * (1.0f - threshold - (1.0f - threshold) / ratio) : 0.0f;
     points.reserve(static_cast<size_t>(std::max(n, 0)) + 1);
     float s = 0.0f;
     for (int i = 0; i <= n; ++i, s += step) {

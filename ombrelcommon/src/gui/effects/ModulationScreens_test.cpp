@@ -55,6 +55,23 @@ TEST(DriveScreen, ANoAlphaAmountDrawsNoFill)
     }
 }
 
+// A ratio of 0 divides by nothing: the screen draws no curve.
+TEST(CompressorScreen, ARatioOfZeroDrawsNothing)
+{
+    ScreenFixture fixture(ScreenNode("compressorscreen", {"ThresholdView", "RatioView", "RatioControl", "MakeUp"}));
+    fixture.generator.mappings.emplace(
+        3, MappingTools::RangedPotardMapping(0.0f, 10.0f, static_cast<int>(MappingTools::PotardMappingType::Linear),
+                                             1.0f));
+    auto* screen = dynamic_cast<CompressorScreen*>(fixture.Build());
+    ASSERT_NE(screen, nullptr);
+    fixture.Set(1, 0.5f);
+    fixture.Set(2, 0.0f);
+    fixture.Set(4, 1.0f);
+    fixture.Draw();
+    EXPECT_TRUE(screen->fillPolygon.empty());
+    EXPECT_TRUE(screen->curveStrip.empty());
+}
+
 TEST(CompressorScreen, TheThresholdRatioAndMakeUpShapeTheCurve)
 {
     struct Row
