@@ -957,13 +957,12 @@ bool IMCBBrowser::CreateSlot(const std::string& name)
 
 void IMCBBrowser::SetItemsBGActiveColor(const std::string& text)
 {
-    const std::optional<juce::Colour> colour = AColour::ParseHexColour(text);
-    if (!colour)
-        return;
+    // AARRGGBB; a text that is no such number gives transparent white.
+    const uint32_t colour = ParseHexColour(text);
     if (mListTemplate)
         mListTemplate->SetItemsBGActiveColor(text);
     if (mItemTemplate)
-        mItemTemplate->SetActiveBackground(colour->getARGB());
+        mItemTemplate->SetActiveBackground(colour);
     for (MCBBrowserListContainer* column : mColumns) {
         column->SetItemsBGActiveColor(text);
         column->RepaintItems();

@@ -539,6 +539,11 @@ TEST(IMCBBrowser, TheActiveBackgroundSlotReachesEveryRow)
     EXPECT_EQ(tree.Column(0).GetItem(0)->backgroundColourOn, 0xFF102030u);
     tree.Click(70, 10);
     EXPECT_EQ(tree.Column(1).GetItem(2)->backgroundColourOn, 0xFF102030u);
+    for (const auto& [text, colour] : {std::pair{"FF0000", 0x00FF0000u}, std::pair{"zz", 0x00FFFFFFu}}) {
+        SCOPED_TRACE(text);
+        tree.browser->SetItemsBGActiveColor(text);
+        EXPECT_EQ(tree.Column(0).GetItem(0)->backgroundColourOn, colour);
+    }
 }
 
 TEST(IMCBBrowser, ARandomPickConfirmsALeaf)

@@ -379,10 +379,8 @@ void MCBBrowserListContainer::RepaintItems()
 
 void MCBBrowserListContainer::SetItemsBGActiveColor(const std::string& colourText)
 {
-    const std::optional<juce::Colour> colour = AColour::ParseHexColour(colourText);
-    if (!colour)
-        return;
-    const std::uint32_t argb = colour->getARGB();
+    // AARRGGBB; a text that is no such number gives transparent white.
+    const std::uint32_t argb = ParseHexColour(colourText);
     if (mItemTemplate != nullptr)
         mItemTemplate->SetActiveBackground(argb);
     for (IMCBBrowserItem* item : mItems)

@@ -135,6 +135,12 @@ TEST(MCBBrowserListContainer, TheActiveBackgroundReachesMadeAndLaterRows)
     EXPECT_EQ(built.column->GetItem(0)->backgroundColourOn, 0xFF102030u);
     built.column->SetItemCount(3);
     EXPECT_EQ(built.column->GetItem(2)->backgroundColourOn, 0xFF102030u);
+    // Alpha first: six digits are transparent, a text without digits transparent white.
+    for (const auto& [text, colour] : {std::pair{"FF0000", 0x00FF0000u}, std::pair{"zz", 0x00FFFFFFu}}) {
+        SCOPED_TRACE(text);
+        built.column->SetItemsBGActiveColor(text);
+        EXPECT_EQ(built.column->GetItem(0)->backgroundColourOn, colour);
+    }
 }
 
 TEST(MCBBrowserListContainer, RefusesAColumnCountAboveTheIntRange)

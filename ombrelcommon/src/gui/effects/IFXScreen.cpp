@@ -151,8 +151,8 @@ void IFXScreen::mouseUp(const juce::MouseEvent& e)
 
 void IFXScreen::SetAlphaColour(const std::string& text)
 {
-    const std::optional<juce::Colour> colour = AColour::ParseHexColour(text);
-    alphaColour = colour ? colour->getARGB() : kUnsetColour;
+    // AARRGGBB; a text that is no such number gives transparent white, unset.
+    alphaColour = ParseHexColour(text);
     Repaint();
 }
 

@@ -43,6 +43,23 @@ TEST(DriveScreen, DriveClipsTheSineAtTheFrame)
     }
 }
 
+// "SetAlphaColor" reads AARRGGBB, alpha first: six digits are transparent,
+// a text without digits transparent white (no colour).
+TEST(DriveScreen, TheAlphaColourSlotReadsAlphaFirst)
+{
+    ScreenFixture fixture(ScreenNode("drivescreen", {}));
+    auto* screen = dynamic_cast<IFXScreen*>(fixture.Build());
+    ASSERT_NE(screen, nullptr);
+    auto slot = screen->GetSlotAs<void(const std::string&)>("SetAlphaColor");
+    ASSERT_TRUE(slot.has_value());
+    for (const auto& [text, colour] :
+         {std::pair{"FF0000", 0x00FF0000u}, std::pair{"zz", 0x00FFFFFFu}, std::pair{"80102030", 0x80102030u}}) {
+        SCOPED_TRACE(text);
+        (*slot)(text);
+        EXPECT_EQ(screen->alphaColour, colour);
+    }
+}
+
 TEST(DriveScreen, ANoAlphaAmountDrawsNoFill)
 {
     for (const std::string tag : {"drivescreen", "compressorscreen"}) {

@@ -143,9 +143,7 @@ PN3Popup::PN3Popup(const std::string& screenName, OutputHWManager& manager) : PN
     popupColour = browser->GetSlotColour(0);
     changedOnly = true;
     RegisterSlot<void(const std::string&)>("SetParamValueColor", [this](const std::string& value) {
-        popupColour = DuveZezorizIdo::AColour::ParseHexColour(value)
-                          .value_or(juce::Colour(DuveZezorizIdo::kTransparentWhite))
-                          .getARGB();
+        popupColour = DuveZezorizIdo::ParseHexColour(value);
     });
     RegisterSlot<void()>("DisplayPopup", [this] {
         contentChanged = true;
