@@ -13,6 +13,8 @@ ReverbScreen::ReverbScreen(const std::string& name, DeclarativeUI::IParameterCon
                            const std::vector<int32_t>& paramIds, uint32_t roomColour)
     : SmartComponent(name), IViewControlled(generator, paramIds, this), colour(roomColour)
 {
+    // Its listeners hear a click on the press.
+    clickOnMouseDown = true;
     ReadValues();
 }
 

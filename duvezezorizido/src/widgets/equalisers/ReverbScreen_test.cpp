@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/equalisers/ReverbScreen.h"
 
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
+#include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,25 @@ TEST(ReverbRoomScreen, TheColourIsGreyUnlessTheNodeOrItsStyleGivesOne)
     RoomView red(R"(color="FFFF0000")");
     ASSERT_EQ(red.Build(), "");
     EXPECT_EQ(red.view().colour, 0xFFFF0000u);
+}
+
+// A listener hears the room's click on the press, not on the release.
+TEST(ReverbRoomScreen, ItsClickComesOnThePress)
+{
+    struct Clicks : ISmartComponentListener
+    {
+        Clicks() : ISmartComponentListener("Clicks") {}
+        void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) override { ++count; }
+        int count = 0;
+    };
+    RoomView room;
+    ASSERT_EQ(room.Build(), "");
+    Clicks clicks;
+    SmartComponent::AddListener(&room.view(), &clicks);
+    room.view().mouseDown(widgettest::EventOn(room.view()));
+    EXPECT_EQ(clicks.count, 1);
+    room.view().mouseUp(widgettest::EventOn(room.view()));
+    EXPECT_EQ(clicks.count, 1);
 }
 
 } // namespace
