@@ -77,6 +77,7 @@ std::unique_ptr<EnvelopeMixer> EnvelopeMixer::Create(const xml_tools::Node* node
                 THROW_CEXCEPTION("Can't find image " + image + " for envelopemixer " + name);
         }
     }
+    BindViewToParameters(*mixer, *mixer, parameters);
     return mixer;
 }
 

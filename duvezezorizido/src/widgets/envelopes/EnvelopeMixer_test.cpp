@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
+#include "duvezezorizido/src/widgets/popups/TooltipManager.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,16 @@ TEST(EnvelopeMixer, OnlyTheFirstHighlightedSegmentTakesTheHighlightColour)
     (*off)();
     EXPECT_FALSE(mixer.IsSegmentHighlighted(2));
     EXPECT_TRUE(mixer.IsSegmentHighlighted(3));
+}
+
+// The mixer's points show their parameters in the parameter tooltips.
+TEST(EnvelopeMixer, TheMixerJoinsTheParameterTooltips)
+{
+    ParamTooltipManager tooltips(nullptr);
+    MixerTree tree;
+    tree.builder.shared.paramTooltipManager = &tooltips;
+    ASSERT_EQ(tree.Build(), "");
+    EXPECT_EQ(tooltips.registered.count(&tree.Mixer()), 1u);
 }
 
 TEST(EnvelopeMixer, MissingParametersAndImagesAreRefused)
