@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +35,8 @@ struct FakeParameter
     bool busy = false;
     std::optional<MappingTools::RangedPotardMapping> mapping;
     std::vector<float> writes;
+    // Called after a notified value write, as a product controller calls its view back.
+    std::function<void()> echo;
     int begins = 0;
     int ends = 0;
 
@@ -75,10 +78,12 @@ public:
     bool IsDataParameter() const override { return parameter.data.has_value(); }
     bool BeginEdit() override { return ++parameter.begins > 0; }
     bool EndEdit() override { return ++parameter.ends > 0; }
-    bool SetValue(float value, bool) override
+    bool SetValue(float value, bool update) override
     {
         parameter.value = value;
         parameter.writes.push_back(value);
+        if (update && parameter.echo)
+            parameter.echo();
         return true;
     }
     bool SetData(const void* bytes, size_t size, bool) override

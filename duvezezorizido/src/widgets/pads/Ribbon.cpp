@@ -98,7 +98,8 @@ void Ribbon::mouseUp(const juce::MouseEvent& e)
     returning = true;
     repaint();
     try {
-        SetParamValueById(paramId, kRibbonCentre, true);
+        // Unechoed: the cursor returns from the press point, not from the value.
+        SetParamValueById(paramId, kRibbonCentre, false);
         GetParameterController(paramId).EndEdit();
     } catch (const std::exception& error) {
         CLog::Log("gui", 4, "[Ribbon] ", GetComponentName(), " release failed: ", error.what());

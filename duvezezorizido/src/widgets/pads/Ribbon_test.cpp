@@ -111,6 +111,22 @@ TEST(Ribbon, TheCursorGoesOnceTheValueRestsAtTheCentre)
     EXPECT_EQ(image.getPixelAt(100, 10).getAlpha(), 0);
 }
 
+// With a controller that calls the view back on a notified write, the
+// released cursor still returns from the press point (50: 50 - 50 / 200 x 10).
+TEST(Ribbon, TheReleasedCursorReturnsFromThePressPointUnderAnEchoingController)
+{
+    RibbonTree ribbon;
+    ASSERT_EQ(ribbon.error, "");
+    ribbon.param().echo = [&ribbon] { ribbon.view().UpdateViewFromModel(1); };
+    ribbon.Press(50);
+    ribbon.Drag(150, 50);
+    EXPECT_FLOAT_EQ(ribbon.param().value, 0.75f);
+    ribbon.Release(150, 50);
+    EXPECT_FLOAT_EQ(ribbon.param().value, 0.5f);
+    EXPECT_EQ(ribbon.view().GetImageX(), 47);
+    EXPECT_TRUE(ribbon.view().IsHideTimerRunning());
+}
+
 TEST(Ribbon, ACursorImageIsRequiredAndMustExist)
 {
     {
