@@ -252,9 +252,10 @@ void DeprecatedBasicCurveEditor::UpdateChildrenBounds()
 void DeprecatedBasicCurveEditor::mouseDown(const juce::MouseEvent& e)
 {
     SmartComponent::mouseDown(e);
-    if (!e.mods.isLeftButtonDown() || GetNumPoints() >= maximumPoints)
+    if (!e.mods.isLeftButtonDown() || GetNumPoints() >= maximumPoints || GetNumPoints() == 0)
         return;
-    const int ps = GetPointSize();
+    // The handle's own width: made even, it can exceed the computed point size by one.
+    const int ps = GetPoint(0).getWidth();
     const float spanX = static_cast<float>(getWidth() - ps);
     const float spanY = static_cast<float>(getHeight() - ps);
     if (spanX <= 0.0f || spanY <= 0.0f)

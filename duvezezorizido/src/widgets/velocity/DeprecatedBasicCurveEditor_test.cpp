@@ -116,5 +116,22 @@ TEST(DeprecatedBasicCurveEditor, HandlesFollowTheHeightAndKeepTheirPlaces)
     EXPECT_EQ(curve.editor.GetPoint(0).getWidth(), 42);
 }
 
+// A click places its point by the first handle's width: at 103 pixels high the
+// handles are 42 wide (41 made even), so (100, 82) gives y = 62 x 61 / 61, not 61.5.
+TEST(DeprecatedBasicCurveEditor, AClickIsPlacedByTheFirstHandlesWidth)
+{
+    LoadedBasicEditor curve;
+    curve.editor.setBounds(0, 0, 200, 103);
+    ASSERT_EQ(curve.editor.GetPoint(0).getWidth(), 42);
+    ASSERT_EQ(curve.editor.GetPointSize(), 41);
+    const juce::Time time(1000);
+    curve.editor.mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {100.0f, 82.0f},
+                                            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f,
+                                            0.0f, 0.0f, 0.0f, &curve.editor, &curve.editor, time, {100.0f, 82.0f},
+                                            time, 1, false));
+    ASSERT_EQ(curve.editor.GetNumPoints(), 3);
+    EXPECT_EQ(curve.At(1), juce::Point<int>(79, 62));
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo
