@@ -39,8 +39,8 @@ DeprecatedVelocityCurveEditor::DeprecatedVelocityCurveEditor(const std::string& 
     : DeprecatedBasicCurveEditor(name, sequentialX, firstXFixed, lastXFixed, gapSize),
       IViewControlled(generator, paramIds, this)
 {
-    // The indicators and the count come first; the two end points need a pair each.
-    if (paramIds.size() < kIndicatorCount + 1 + 2 * 2 || (paramIds.size() - kIndicatorCount - 1) % 2 != 0)
+    // The indicators and the count come first, then whole (x, y) pairs.
+    if (paramIds.size() < kIndicatorCount + 1 || (paramIds.size() - kIndicatorCount - 1) % 2 != 0)
         THROW_CEXCEPTION(kWrongCurveParameters);
     indicatorIds.assign(paramIds.begin(), paramIds.begin() + kIndicatorCount);
     countId = paramIds[kIndicatorCount];

@@ -80,15 +80,30 @@ TEST(DeprecatedVelocityCurveEditor, TheTagMakesTheOlderEditorOnlyInAPartSlotOfIv
     }
 }
 
-TEST(DeprecatedVelocityCurveEditor, AListWithoutWholePairsForBothEndsRefusesTheWidget)
+TEST(DeprecatedVelocityCurveEditor, AListWithoutWholePairsRefusesTheWidget)
 {
-    // An odd pair list; fewer ids than indicators and count; no room for the two end points.
-    for (const char* last : {"1143", "1100", "1128", "1130"}) {
+    // An odd curve-id count; fewer ids than indicators and count.
+    for (const char* last : {"1143", "1129", "1100", "1127"}) {
         SCOPED_TRACE(last);
         velocitytest::SlotTree tree(std::string(R"(<velocitycurveeditor title="V" multi-param="PARAM_IDX")")
                                         + R"( param-idx-min="1000" param-idx-max=")" + last + "\"/>",
                                     1, "Ivoryne", 8);
         EXPECT_EQ(tree.Build(), "Velocity curve editor - Wrong number of curve parameters");
+    }
+}
+
+// Without a curve pair (129 ids), or with one (131), the editor is built;
+// without a pair a click adds no point.
+TEST(DeprecatedVelocityCurveEditor, NoCurvePairOrOneBuildsAnEditor)
+{
+    for (const int pairs : {0, 1}) {
+        SCOPED_TRACE(pairs);
+        VelocityEditorTree editor(kIdentity, pairs);
+        ASSERT_EQ(editor.error, "");
+        EXPECT_EQ(editor.view().GetMaximumPoints(), pairs);
+        editor.tree.Show();
+        editor.mouse.Click(editor.tree.root, 100.0f, 50.0f);
+        EXPECT_EQ(editor.view().GetNumPoints(), 2);
     }
 }
 
