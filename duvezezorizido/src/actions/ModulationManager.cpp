@@ -83,10 +83,11 @@ std::string ModulationManagerPrefix(const std::string& name) { return name.empty
 std::vector<int32_t> ModulationManagerGroupList(const xml_tools::Node* node, const char* attribute,
                                              const std::string& name, DeclarativeUI::SShared& shared)
 {
+    // Each number as the builder reads numbers: an expression over the numeric constants.
     std::vector<int32_t> groups;
     for (const std::string& piece :
          stlutils::Split(XMLUtils::GetRequiredAttribute(shared, attribute, node, nullptr, name), ","))
-        groups.push_back(ModulationManagerDecimal(piece));
+        groups.push_back(DeclarativeUI::TruncateToInt(DeclarativeUI::EvaluateText(shared, piece)));
     return groups;
 }
 

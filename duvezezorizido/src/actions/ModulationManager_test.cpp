@@ -568,6 +568,19 @@ TEST_F(ModulationManagerGroups, SlotNodesReachTheMembersOfTheirGroups)
     EXPECT_EQ(names, (std::vector<std::string>{"S1", "D1", "V0"}));
 }
 
+// Group numbers are read as the builder reads numbers: constants and expressions.
+TEST_F(ModulationManagerGroups, GroupNumbersTakeNumericConstantsAndExpressions)
+{
+    tree.builder.shared.AddNumericConstant("GROUP_TWO", 2.0, false);
+    ASSERT_EQ(BuildWith(R"(<slot title="MarkTwo" slot="Mark" type="int" transfer-to-group="GROUP_TWO"/>)"
+                        R"(<signal title="AnyLit" signal="Lit" type="int" combine="Or" from-group="1 + 1"/>)"),
+              "");
+    (*manager->GetSlotAs<void(int)>("MarkTwo"))(7);
+    EXPECT_EQ(flashed, (std::vector<std::string>{"S1=7", "D1=7", "V0=7"}));
+    ASSERT_EQ(manager->GetDispatchers().size(), 2u);
+    EXPECT_EQ(manager->GetDispatchers()[1]->GetNbGeneratedSlots(), 3) << "S1, D1 and V0 feed the signal";
+}
+
 TEST_F(ModulationManagerGroups, SignalNodesCombineTheMembersSignals)
 {
     ASSERT_EQ(BuildWith(R"(<signal title="AnyLit" signal="Lit" type="int" combine="Or" from-group="2"/>)"), "");
