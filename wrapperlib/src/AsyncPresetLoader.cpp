@@ -6,6 +6,10 @@
 #include "wrapperlib/src/Params/EditSource.h"
 
 #include "basictools/log/CLog.h"
+#include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+
+#include <juce_events/juce_events.h>
 
 #include <exception>
 
@@ -180,6 +184,7 @@ void AsyncPresetLoader::Run()
             CLog::Log("preset", 4, "Asynchronous preset load failed: ", error.what());
             outcome = DuveZezorizIdo::kPresetNotLoaded;
         }
+        PostLoadState(outcome);
         if (completion)
             completion(entry.request, outcome);
         {
@@ -189,6 +194,18 @@ void AsyncPresetLoader::Run()
         mQueueChanged.notify_all();
     }
     mQueueChanged.notify_all();
+}
+
+void AsyncPresetLoader::PostLoadState(int outcome) const
+{
+    juce::MessageManager::callAsync(
+        [alive = std::weak_ptr<const bool>(mAlive), manager = &mManager, outcome] {
+            if (alive.expired())
+                return;
+            if (DuveZezorizIdo::PresetBrowserController* browser = manager->FindBrowserController())
+                if (DuveZezorizIdo::BrowserToolbarPreset* toolbar = browser->GetToolbar())
+                    toolbar->ShowLoadState(outcome);
+        });
 }
 
 int AsyncPresetLoader::ApplyPresetData(PresetData& preset, const PresetLoadRequest& request)

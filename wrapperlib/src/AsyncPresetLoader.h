@@ -93,6 +93,10 @@ private:
     };
 
     void Run();
+    // Posts the request's outcome (0 loaded, 1 file not found, 2 not loaded)
+    // to the preset toolbar's ShowLoadState on the message thread; nothing when
+    // the loader, the browser controller or its toolbar is gone by then.
+    void PostLoadState(int outcome) const;
     // The second step, under mLoadMutex.
     void CompleteLoad(const DuveZezorizIdo::PresetData& preset, uint32_t slot, int32_t mode);
     bool Enqueue(Entry entry);
@@ -116,6 +120,8 @@ private:
     bool mReplaced = false;         // loader's lock: the last load gave way to a newer one
     std::shared_ptr<const DuveZezorizIdo::PresetData> mSharedRecord; // loader's lock
     bool mStopped = false;
+    // Expires with the loader: a posted outcome then finds no preset manager to ask.
+    std::shared_ptr<const bool> mAlive = std::make_shared<const bool>(true);
 
     std::atomic<int32_t> mRequestMode{0};
     std::function<void(const DuveZezorizIdo::PresetLoadRequest&, int)> mCompletion;
