@@ -13,6 +13,7 @@
 #include <exception>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -212,6 +213,39 @@ void TutoEditorController::StoreOverlayZones()
         step->mZones = *mZoneSelection.zones;
 }
 
+xml_tools::Node* TutoEditorController::FirstElementOfStep(xml_tools::Node* screen)
+{
+    if (screen == nullptr)
+        return nullptr;
+    xml_tools::Node* before = screen->previous_sibling();
+    while (before != nullptr && before->type() != rapidxml::node_element)
+        before = before->previous_sibling();
+    return before != nullptr && std::string_view(before->name(), before->name_size()) == "set" ? before : screen;
+}
+
+void TutoEditorController::ExchangeSteps(size_t first)
+{
+    if (first + 1 >= mSteps.size())
+        return;
+    xml_tools::Node* earlier = mSteps[first].mNode;
+    xml_tools::Node* later = mSteps[first + 1].mNode;
+    xml_tools::Node* parent = earlier != nullptr ? earlier->parent() : nullptr;
+    if (parent != nullptr && later != nullptr && later->parent() == parent) {
+        // The later step's elements, in their order, go in front of the earlier step's.
+        xml_tools::Node* target = FirstElementOfStep(earlier);
+        xml_tools::Node* node = FirstElementOfStep(later);
+        for (;;) {
+            xml_tools::Node* next = node->next_sibling();
+            parent->remove_node(node);
+            parent->insert_node(target, node);
+            if (node == later)
+                break;
+            node = next;
+        }
+    }
+    std::swap(mSteps[first], mSteps[first + 1]);
+}
+
 void TutoEditorController::NewStep()
 {
     if (!mLoaded)
@@ -227,8 +261,18 @@ void TutoEditorController::NewStep()
 
     const size_t position = mCurrentStep ? *mCurrentStep + 1 : 0;
     StepController created(identifier, *mDocument, mZoneSelection.component);
-    xml_tools::Node* following = position < mSteps.size() ? mSteps[position].mNode : nullptr;
-    if (following != nullptr && following->parent() == mRootNode)
+    // After the current step's screen, never between a following step's "set" and its screen.
+    xml_tools::Node* following = nullptr;
+    if (mCurrentStep && *mCurrentStep < mSteps.size()) {
+        xml_tools::Node* current = mSteps[*mCurrentStep].mNode;
+        if (current != nullptr && current->parent() == mRootNode)
+            following = current->next_sibling();
+    } else if (!mSteps.empty()) {
+        xml_tools::Node* first = FirstElementOfStep(mSteps.front().mNode);
+        if (first != nullptr && first->parent() == mRootNode)
+            following = first;
+    }
+    if (following != nullptr)
         mRootNode->insert_node(following, created.mNode);
     else
         mRootNode->append_node(created.mNode);

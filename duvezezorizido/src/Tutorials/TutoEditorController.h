@@ -144,7 +144,16 @@ public:
 
     // ---- Steps ----
     // A new step after the current one (first without one); it becomes current.
+    // Its "screen" goes directly after the current step's (in front of the first
+    // step's elements without one).
     void NewStep();
+    // A step's elements in the file run from the "set" directly before its
+    // "screen" (which sets for that step), or from the screen itself, to the
+    // screen: the first of them.
+    static xml_tools::Node* FirstElementOfStep(xml_tools::Node* screen);
+    // The steps first and first + 1 of mSteps change places in the file, each
+    // with its elements, and in the list.
+    void ExchangeSteps(size_t first);
     void SelectStep(int32_t stepId);
     // With a tutorial loaded and a current step: the step's title, and its
     // element's "title" when the element has one (none is added), become

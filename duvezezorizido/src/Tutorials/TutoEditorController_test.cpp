@@ -160,10 +160,11 @@ TEST_F(TutoEditorControllerTest, ANewStepSavesAsANextScreenWithEmptyComponentsAn
     EXPECT_EQ(CurrentTitle(), "No Title");
     EXPECT_GT(observer.changes, changes);
     ASSERT_TRUE(controller->Save());
-    // What the steps do not model (an attribute, a child, a sibling) survives.
+    // What the steps do not model (an attribute, a child, a sibling) survives;
+    // the new screen comes right after A's, so B keeps the set before it.
     EXPECT_EQ(testsupport::ReadFile(path),
-              Printed("<rootnode><screen cond=\"next\" title=\"A\" custom=\"kept\"><note x=\"1\"/></screen><set/>"
-                      "<screen cond=\"next\" components=\"\" title=\"No Title\"/>"
+              Printed("<rootnode><screen cond=\"next\" title=\"A\" custom=\"kept\"><note x=\"1\"/></screen>"
+                      "<screen cond=\"next\" components=\"\" title=\"No Title\"/><set/>"
                       "<screen cond=\"next\" title=\"B\"/></rootnode>"));
 }
 

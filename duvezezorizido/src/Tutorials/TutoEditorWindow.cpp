@@ -174,16 +174,7 @@ void ContentWindow::MoveCurrentStep(int direction)
     std::vector<StepController>& steps = mController->mSteps;
     if (current >= steps.size() || (direction < 0 && current == 0) || (direction > 0 && current + 1 >= steps.size()))
         return;
-    const size_t first = direction < 0 ? current - 1 : current;
-    // The first element changes places with the one that follows it.
-    xml_tools::Node* element = steps[first].mNode;
-    xml_tools::Node* parent = element != nullptr ? element->parent() : nullptr;
-    xml_tools::Node* next = element != nullptr ? element->next_sibling() : nullptr;
-    if (parent != nullptr && next != nullptr) {
-        parent->remove_node(next);
-        parent->insert_node(element, next);
-    }
-    std::swap(steps[first], steps[first + 1]);
+    mController->ExchangeSteps(direction < 0 ? current - 1 : current);
     mController->mCurrentStep = direction < 0 ? current - 1 : current + 1;
     mController->NotifyObservers();
     mController->RefreshSelections();

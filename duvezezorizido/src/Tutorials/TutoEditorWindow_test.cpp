@@ -5,7 +5,12 @@
 
 #include "basictools/testing/TestSupport.h"
 
+#include "TestPaths.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include <fstream>
 #include <sstream>
@@ -127,6 +132,50 @@ TEST_F(TutoEditorWindowTest, MovingTheCurrentStepChangesItsPlaceInTheListAndTheF
     Click(content.mMoveUpButton);
     EXPECT_EQ(Titles()[2], "A");
     EXPECT_EQ(controller.CurrentStep(), &controller.mSteps[1]);
+}
+
+// The shipped tour, whose steps but the first two have a "set" before their
+// screen: a move takes each step's set along, and a new step goes right after
+// the current step's screen, in front of the next step's set.
+TEST_F(TutoEditorWindowTest, StepsMoveAndAreAddedWithTheSetsBeforeTheirScreens)
+{
+    path = folder / "01_First Steps.xml";
+    std::filesystem::copy_file(std::string(KESTROLYN_SOURCE_DIR) + "/resources/gui_xml/tutorials/01_First Steps.xml",
+                               path);
+    controller.LoadTutoFromPath(path);
+    // The root's elements: a screen by its title, a set by its first signal's value.
+    const auto elements = [&](size_t count = 10) {
+        std::vector<std::string> shown;
+        for (const xml_tools::Node* node = controller.mRootNode->first_node(); node != nullptr;
+             node = node->next_sibling()) {
+            const std::string name(node->name(), node->name_size());
+            const char* attribute = name == "set" ? "value" : "title";
+            const xml_tools::Node* holder = name == "set" ? node->first_node("signal") : node;
+            const xml_tools::Attribute* value = holder != nullptr ? holder->first_attribute(attribute) : nullptr;
+            shown.push_back(name + " " + (value != nullptr ? std::string(value->value()) : std::string()));
+        }
+        shown.resize(std::min(shown.size(), count));
+        return shown;
+    };
+    const std::vector<std::string> shipped = elements(20);
+    ASSERT_EQ(shipped.size(), 10u);
+    ASSERT_EQ(shipped[2], "set 0");
+    ASSERT_EQ(shipped[3], "screen Turn The Cutoff");
+
+    controller.SelectStep(controller.mSteps[2].mIndex);
+    Click(content.mMoveUpButton);
+    EXPECT_EQ(elements(5), (std::vector<std::string>{"screen Welcome", "set 0", "screen Turn The Cutoff",
+                                                     "screen Play A Note", "set 3"}));
+    EXPECT_EQ(controller.CurrentStep()->mTitle, "Turn The Cutoff");
+    Click(content.mMoveDownButton);
+    EXPECT_EQ(elements(20), shipped);
+
+    controller.SelectStep(controller.mSteps[1].mIndex);
+    Click(content.mNewStepButton);
+    EXPECT_EQ(elements(5), (std::vector<std::string>{"screen Welcome", "screen Play A Note", "screen No Title", "set 0",
+                                                     "screen Turn The Cutoff"}));
+    ASSERT_TRUE(controller.Save());
+    EXPECT_LT(FileText().find("title=\"Play A Note\""), FileText().find("<set>"));
 }
 
 TEST_F(TutoEditorWindowTest, TheWindowsCloseButtonCallsItsCallback)
