@@ -208,8 +208,10 @@ std::string PlaylistFile::PresetKeyOf(const std::string& fullPath)
     return model->GetPresetKeyFromPath(NormalizePath(fullPath, true));
 }
 
-int64_t PlaylistFile::RegisterCopy(const PresetDataId& identity, const std::string& path)
+int64_t PlaylistFile::RegisterCopy(const PresetDataId& identity, const std::string& path, bool ownTransaction)
 {
+    if (controller != nullptr && controller->GetModel() == model)
+        return controller->AddPresetToDatabase(identity, path, 0, ownTransaction);
     return model->AddOrUpdatePreset(identity, path, PlaylistFileWriteTime(path));
 }
 
@@ -414,7 +416,7 @@ bool PlaylistFile::AddPresetToSong(const std::string& presetPath, JsonData::Song
     PresetData preset;
     if (!ConvertPresetToPlaylistPreset(preset, presetPath, destination))
         return false;
-    RegisterCopy(preset.id, destination);
+    RegisterCopy(preset.id, destination, true);
 
     const int32_t count = int32_t(song.presets.size());
     const int32_t at = position >= 0 && position <= count ? position : count;
@@ -501,7 +503,7 @@ void PlaylistFile::CopyEntriesOf(const PlaylistFile& source)
             PresetData preset;
             if (!ConvertPresetToPlaylistPreset(preset, source.FullPath(entry), destination))
                 continue; // an unreadable copy is left out
-            RegisterCopy(preset.id, destination);
+            RegisterCopy(preset.id, destination, false);
             newSong.presets.push_back({entry.name, uuid, MakeRelative(destination), entry.idx});
         }
     }

@@ -167,7 +167,10 @@ private:
     std::string JsonPathFor(const std::string& playlistName) const;
     // The database key of the copy's row, the copy's path normalised.
     std::string PresetKeyOf(const std::string& fullPath);
-    int64_t RegisterCopy(const PresetDataId& identity, const std::string& path);
+    // The browser's registration of a preset, its characteristic links with it
+    // (the model's rows alone without a browser controller over the model); the
+    // preset's key.
+    int64_t RegisterCopy(const PresetDataId& identity, const std::string& path, bool ownTransaction);
     bool DeletePresetRowsAndFile(const std::string& key, const std::string& fullPath);
 
     std::string playlistKey;

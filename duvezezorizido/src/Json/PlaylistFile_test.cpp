@@ -128,6 +128,39 @@ TEST_F(PlaylistFileTest, CopiesBecomeUserPlaylistPresetsRememberingTheirFactoryO
     }
 }
 
+// A copy is registered as the browser registers a preset: with the links of
+// its characteristics, which the browser's information panel shows.
+TEST_F(PlaylistFileTest, CopiesAreRegisteredWithTheirCharacteristics)
+{
+    browser.SetModel(&model);
+    PresetDataId identity;
+    identity.name = "Styled";
+    identity.bankName = "Mine";
+    identity.instrumentId = kOwnInstrumentId;
+    identity.type = "Bass";
+    identity.characteristics = {{"Styles", {"Techno", "Ambient"}}};
+    const std::string source = folder.path + "/" + kInstrument + "/Mine/Styled";
+    ASSERT_TRUE(PresetData::WritePresetFile(source, PresetData(identity)));
+    const auto styles = [&](const std::string& path) {
+        return Column("SELECT c.name FROM Preset_Characteristics pc INNER JOIN Characteristics c ON c.key_id = "
+                      "pc.characteristic_key INNER JOIN Preset_Id pi ON pi.key_id = pc.preset_key WHERE "
+                      "pi.file_path = ? ORDER BY c.name",
+                      {path});
+    };
+    PlaylistFile file = Open("Live");
+    JsonData::Song& song = file.AddSong("Intro", -1);
+    ASSERT_TRUE(file.AddPresetToSong(source, song, -1));
+    const std::string copy = file.GetRootText() + song.presets.back().path;
+    EXPECT_EQ(styles(copy), (std::vector<std::string>{"Ambient", "Techno"}));
+
+    PlaylistFile duplicate = file.Duplicate("Again");
+    ASSERT_EQ(duplicate.EditData().songs.size(), 1u);
+    ASSERT_EQ(duplicate.EditData().songs[0].presets.size(), 1u);
+    EXPECT_EQ(styles(duplicate.GetRootText() + duplicate.EditData().songs[0].presets[0].path),
+              (std::vector<std::string>{"Ambient", "Techno"}));
+    browser.SetModel(static_cast<PresetBrowserModel*>(nullptr));
+}
+
 TEST_F(PlaylistFileTest, EditsKeepFileFoldersAndRowsInStep)
 {
     const std::string a = MakePreset("A"), b = MakePreset("B"), c = MakePreset("C");
