@@ -436,6 +436,10 @@ def build_browser_popups(gui, components, actions, width, height):
 
 def connect_browser_entries(gui, actions, page_index):
     """A "Show All" entry of the toolbar's quick menu (and a pick of a preset
-    the filters hid) shows the browser page with its new filters."""
+    the filters hid) shows the browser page with its new filters, and so does
+    a controller keyboard's filter browsing."""
     gui.sub(actions, "connect", src="ToolbarPreset", signal="PresetSelectedInToolbar", dest="PageTabs",
+            slot="SetActive(%d)" % page_index)
+    # A controller keyboard's filter browsing shows the browser's filter lists.
+    gui.sub(actions, "connect", src="Browser", signal="OpenFilterPanel", dest="PageTabs",
             slot="SetActive(%d)" % page_index)

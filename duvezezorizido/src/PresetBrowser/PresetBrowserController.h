@@ -342,7 +342,10 @@ public:
         int32_t highlighted = 0;
     };
     bool IsFilterMode() const { return mControllerFilterMode; }
-    void SetFilterMode(bool on) { mControllerFilterMode = on; }
+    // On, the editor mirrors the keyboard's filter browsing: a browser view
+    // whose filter panel is not showing opens it, with unlessSecondPanel only
+    // while its second panel is not showing either.
+    void SetFilterMode(bool on, bool unlessSecondPanel = false);
     // Null when no filter list is open.
     const ControllerFilterList* GetOpenFilterList() const;
     // Opens a list below the one open now (the first becomes the root of GoBack).

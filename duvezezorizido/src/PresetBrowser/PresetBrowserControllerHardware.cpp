@@ -367,6 +367,16 @@ void PresetBrowserController::NextPreset(bool /*plainBrowsing*/)
     BrowsePreset(1, 0.0f);
 }
 
+void PresetBrowserController::SetFilterMode(bool on, bool unlessSecondPanel)
+{
+    mControllerFilterMode = on;
+    if (!on || presetBrowserView == nullptr || presetBrowserView->IsFilterPanelShowing())
+        return;
+    if (unlessSecondPanel && presetBrowserView->IsSecondPanelShowing())
+        return;
+    presetBrowserView->OpenFilterPanel();
+}
+
 void PresetBrowserController::SelectFirstResult()
 {
     if (mModel == nullptr || mModel->resultRows.empty())

@@ -55,6 +55,7 @@ PresetBrowser::PresetBrowser(const std::string& name, IPresetManager* manager)
         controller = presetManager->FindBrowserController();
     RegisterSignal("FilterPopupMode", &filterPopupMode);
     RegisterSignal("Notification", &notification);
+    RegisterSignal("OpenFilterPanel", &openFilterPanel);
     RegisterSlot<void()>("DeletePreset", [this] { DeleteCurrentPreset(); });
 }
 
@@ -96,6 +97,13 @@ void PresetBrowser::FindChildren()
     likedEntry = dynamic_cast<Button*>(FindChildByName(kLikedEntryName, true));
     midiControllerLock = FindChildByName(kMidiControllerLockName, true);
     midiControllerName = FindChildByName(kMidiControllerNameName, true);
+    secondPanel = FindChildByName(kSecondPanelName, true);
+}
+
+bool PresetBrowser::IsSecondPanelShowing() const
+{
+    // The tab in sight of the side panels, also while the view's page is hidden.
+    return secondPanel != nullptr && secondPanel->isVisible();
 }
 
 void PresetBrowser::UpdateAfterChildrenLoading()

@@ -43,6 +43,8 @@ public:
     // its name.
     static constexpr const char* kMidiControllerLockName = "MIDI Controller Lock";
     static constexpr const char* kMidiControllerNameName = "MIDI Controller Name";
+    // Optional: the view's second panel, the live playlist beside the lists.
+    static constexpr const char* kSecondPanelName = "Browser Side Live";
 
     // presetManager may be null or hold no browser controller: the view then
     // shows its children and drives nothing.
@@ -76,6 +78,15 @@ public:
     // The current preset changed: its row, when listed, becomes the result
     // list's selection (scrolled into sight) unless several rows are selected.
     void OnPresetChanged();
+
+    // ---- Filter panels (a controller keyboard's filter browsing shows here)
+    // The filter lists are the view's own children: their panel shows while
+    // the view does.
+    bool IsFilterPanelShowing() const { return isShowing(); }
+    // The second panel is the side panel in sight; false without one.
+    bool IsSecondPanelShowing() const;
+    // The "OpenFilterPanel" signal: the GUI brings the view's page into sight.
+    void OpenFilterPanel() { openFilterPanel(); }
 
     // ---- MIDI controller (the controller's kept lock mode and name; the
     // view shows them again when it attaches)
@@ -170,6 +181,7 @@ private:
     Button* likedEntry = nullptr;
     SmartComponent* midiControllerLock = nullptr; // child, not owned
     SmartComponent* midiControllerName = nullptr; // child, not owned
+    SmartComponent* secondPanel = nullptr;        // child, not owned
     bool attached = false;
     int thirdColumnChoice = 0; // 0 designer, 1 bank
     std::vector<int64_t> rowKeys;
@@ -180,6 +192,7 @@ private:
 
     Signal<void(int)> filterPopupMode; // 1 the popup stays open, 0 it closed
     Signal<void()> notification;
+    Signal<void()> openFilterPanel;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -276,6 +276,35 @@ TEST_F(PresetBrowserViewTest, WithoutTheFilterListsTheBuildFails)
     EXPECT_EQ(tree.Build(), "[PresetBrowserController] Missing filter widgets List Packs Filter and Grid Packs Filter");
 }
 
+// A controller keyboard's filter browsing opens the view's filter panel when it
+// is not in sight; asked to spare the second panel, not while that shows.
+TEST_F(PresetBrowserViewTest, TheKeyboardsFilterModeOpensTheFilterPanelOutOfSight)
+{
+    guitest::Tree tree(PresetBrowserViewXml(true, R"(<label title="Browser Side Live" x="0" y="0" w="40" h="20"/>)"),
+                       &manager);
+    PresetBrowser& view = Built(tree);
+    int opened = 0;
+    view.GetSignalAs<void()>("OpenFilterPanel")->connect([&] { ++opened; });
+    ASSERT_FALSE(view.IsFilterPanelShowing()) << "the test's view is on no screen";
+    const struct
+    {
+        bool on;
+        bool unlessSecondPanel;
+        bool secondPanelShown;
+        int opens;
+    } rows[] = {
+        {true, false, true, 1}, {false, false, false, 0}, {true, true, true, 0}, {true, true, false, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.on) + std::to_string(row.unlessSecondPanel) + std::to_string(row.secondPanelShown));
+        tree.Widget("Browser Side Live").setVisible(row.secondPanelShown);
+        opened = 0;
+        browser->SetFilterMode(row.on, row.unlessSecondPanel);
+        EXPECT_EQ(browser->IsFilterMode(), row.on);
+        EXPECT_EQ(opened, row.opens);
+    }
+}
+
 // The preset toolbar inside the browser: its search goes to the view while a
 // bank is chosen, its Ctrl+digit tags the list's selection, and the current
 // preset's row becomes the list's selection.

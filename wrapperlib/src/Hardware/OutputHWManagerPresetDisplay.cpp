@@ -387,7 +387,8 @@ void OutputHWManager::SetFilterMode(bool on)
             PresetBrowserController& browserController = RequireBrowserController();
             if (browserController.IsPlaylistMode())
                 return;
-            browserController.SetFilterMode(true);
+            // The editor shows the filter lists too; on the mk3 not over its second panel.
+            browserController.SetFilterMode(true, mk3);
             if (compact)
                 CompactBrowser().EnterBrowsingFilters();
         }
