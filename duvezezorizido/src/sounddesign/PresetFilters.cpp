@@ -108,10 +108,19 @@ void SoundDesignerModeController::PublishResultRows(const std::vector<std::pair<
     {
         std::vector<PresetBrowserRow> rows;
         rows.reserve(matches.size());
+        Database& database = model->GetDatabase();
         for (const auto& [identity, path] : matches)
         {
+            const int32_t key = ParseDatabaseKey(model->GetPresetKeyFromPath(path));
+            // The flags the browser's query gives the row: featured for this
+            // instrument, and the host's factory mark.
+            const bool featured =
+                key > 0 && database.ExecuteInt("SELECT COUNT(*) FROM Featured WHERE preset_key = ? AND instrument_key = ?",
+                                               {key, kOwnInstrumentId}) > 0;
+            const bool hostFactory =
+                key > 0 && database.ExecuteInt("SELECT morvelt_factory FROM Preset_Id WHERE key_id = ?", {key}) == 1;
             PresetBrowserRow row;
-            row.Set(identity, ParseDatabaseKey(model->GetPresetKeyFromPath(path)), path, false, false);
+            row.Set(identity, key, path, featured, hostFactory);
             rows.push_back(std::move(row));
         }
         model->ClearResults();

@@ -69,6 +69,21 @@ TEST_F(FilterPack, FilterBySoundDesigner)
     for (const PresetBrowserRow& row : model->resultRows)
         EXPECT_EQ(std::to_string(row.presetKey), model->GetPresetKeyFromPath(row.filePath));
 
+    // A row keeps the flags of its database row: Alpha featured, Gamma the host's factory preset.
+    Database& database = model->GetDatabase();
+    const int64_t alpha = model->resultRows[0].presetKey;
+    const int64_t gamma = model->resultRows[1].presetKey;
+    ASSERT_EQ(database.Execute("INSERT INTO Featured (featured_idx, instrument_key, preset_key) VALUES (0, ?, ?)",
+                               {kOwnInstrumentId, alpha}),
+              0);
+    ASSERT_EQ(database.Execute("UPDATE Preset_Id SET morvelt_factory = 1 WHERE key_id = ?", {gamma}), 0);
+    controller.FilterBySoundDesigner("Ann");
+    ASSERT_EQ(model->resultRows.size(), 2u);
+    EXPECT_TRUE(model->resultRows[0].featured);
+    EXPECT_FALSE(model->resultRows[0].hostFactory);
+    EXPECT_FALSE(model->resultRows[1].featured);
+    EXPECT_TRUE(model->resultRows[1].hostFactory);
+
     controller.FilterBySoundDesigner("ALL");
     EXPECT_EQ(ResultNames(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
 

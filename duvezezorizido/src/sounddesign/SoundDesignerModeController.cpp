@@ -323,12 +323,19 @@ void SoundDesignerModeController::ExportPackCsv()
 
 void SoundDesignerModeController::ValidatePack()
 {
-    const std::vector<std::string> paths = GetPresetPathsToProcess();
-    ValidatePresetFiles(SelectedPack(), paths);
+    // The status comes first: fetching the list may replace it ("Please select a pack").
+    BeginValidation(SelectedPack());
+    ValidateListedFiles(GetPresetPathsToProcess());
 }
 
 void SoundDesignerModeController::ValidatePresetFiles(const std::string& validatedPack,
                                                       const std::vector<std::string>& files)
+{
+    BeginValidation(validatedPack);
+    ValidateListedFiles(files);
+}
+
+void SoundDesignerModeController::BeginValidation(const std::string& validatedPack)
 {
     // In a task the name is the task's own: the message thread may be
     // selecting another pack meanwhile.
@@ -336,10 +343,14 @@ void SoundDesignerModeController::ValidatePresetFiles(const std::string& validat
         snapshot->packName = validatedPack;
     else
         packName = validatedPack;
-    const std::string& pack = SelectedPack();
-    SetStatus(kStatusWarning, "Validating Pack " + pack);
+    SetStatus(kStatusWarning, "Validating Pack " + SelectedPack());
     errors.Clear();
     warnings.Clear();
+}
+
+void SoundDesignerModeController::ValidateListedFiles(const std::vector<std::string>& files)
+{
+    const std::string& pack = SelectedPack();
     if (files.empty())
         return;
     const double step = 0.75 / static_cast<double>(files.size());
@@ -456,6 +467,9 @@ bool SoundDesignerModeController::FixAll(std::vector<ValidationIssue>& issues)
     bool allFixed = true;
     bool cancelled = false;
     const double step = issues.empty() ? 0.0 : 1.0 / static_cast<double>(issues.size());
+    // The messages pumped between fixes may close the window, which deletes
+    // this controller (and the caller's findings): nothing is touched after.
+    const std::weak_ptr<const bool> alive = liveness;
     for (ValidationIssue& issue : issues)
     {
         if (taskState.load(std::memory_order_acquire) == kTaskCancelRequested)
@@ -467,6 +481,8 @@ bool SoundDesignerModeController::FixAll(std::vector<ValidationIssue>& issues)
             allFixed = false;
         progress = progress + step;
         PumpMessages();
+        if (alive.expired())
+            return false;
     }
     if (cancelled)
     {

@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/sounddesign/WorkerMessageLock.h"
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -242,8 +243,9 @@ public:
     std::string FormatDataValue(const std::string& parameterName, const std::string& value) const;
 
     IPresetManager* presetManager = nullptr;
-    bool sameInstrumentSelection = false;  // the last check's findings
-    bool morveltSelection = false;
+    // The last check's findings: set on the message thread, read by tasks.
+    std::atomic<bool> sameInstrumentSelection{false};
+    std::atomic<bool> morveltSelection{false};
     // LoadPack's source flags and the selected pack: message thread; a task
     // reads them as they were when it started.
     bool useResultList = false;
@@ -330,6 +332,12 @@ private:
     void PublishResultRows(const std::vector<std::pair<PresetDataId, std::string>>& matches, bool locked);
     // Message thread: lets the bar and its CANCEL button live between fixes.
     void PumpMessages();
+    // ValidatePack's and ValidatePresetFiles' steps: the pack, the status and
+    // empty findings; then the loop over the files.
+    void BeginValidation(const std::string& validatedPack);
+    void ValidateListedFiles(const std::vector<std::string>& files);
+    // Expires with the controller (FixAll's message pump may delete it).
+    std::shared_ptr<const bool> liveness = std::make_shared<const bool>(true);
 
     mutable std::mutex statusMutex;
     std::string statusText;                // guarded by statusMutex

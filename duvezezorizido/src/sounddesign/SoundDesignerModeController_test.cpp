@@ -278,6 +278,49 @@ TEST_F(SoundDesignPack, AFixThreadedIsRefusedWhileATaskRuns)
     EXPECT_FALSE(Read(issues.front().targetPath).id.liked) << issues.front().targetPath << " / " << path;
 }
 
+// The window closed while FixAll lets messages through deletes the controller
+// and the findings: FixAll stops without touching them.
+TEST_F(SoundDesignPack, AControllerDeletedBetweenFixesEndsFixAll)
+{
+    std::vector<std::string> paths;
+    for (const char* name : {"Liked One", "Liked Two"})
+    {
+        PresetData liked = sounddesigntest::CommentedPackPreset(name);
+        liked.id.liked = true;
+        paths.push_back(Add(liked));
+    }
+    auto owned = std::make_unique<Controller>(&presets, static_cast<int32_t>(kOwnInstrumentId));
+    auto issues = std::make_unique<std::vector<ValidationIssue>>();
+    {
+        ValidationIssues found(owned->errors.GetPresetRoot());
+        for (size_t i = 0; i < paths.size(); ++i)
+            found.AddIssue(kIssueFavoriteFlag, i == 0 ? "Liked One" : "Liked Two", Read(paths[i]));
+        *issues = found.issues.at(kIssueFavoriteFlag);
+    }
+    ASSERT_EQ(issues->size(), 2u);
+    const std::string firstTarget = issues->at(0).targetPath;
+    // The window's close, as its message arrives during the first pump.
+    juce::MessageManager::callAsync([&] {
+        owned.reset();
+        issues.reset();
+    });
+    Controller* fixing = owned.get();
+    EXPECT_FALSE(fixing->FixAll(*issues));
+    EXPECT_EQ(owned, nullptr) << "the close did not arrive";
+    EXPECT_FALSE(Read(firstTarget).id.liked) << "the first fix did not run";
+    ASSERT_TRUE(std::filesystem::exists(paths[1])) << "a fix ran after the close";
+    EXPECT_TRUE(Read(paths[1]).id.liked) << "a fix ran after the close";
+}
+
+// Fetching the presets to validate tells what is missing; the validation's own
+// status does not hide it.
+TEST_F(SoundDesignPack, ValidatingWithoutAPackAsksForOne)
+{
+    Controller alone(&presets, static_cast<int32_t>(kOwnInstrumentId));
+    alone.ValidatePack();
+    EXPECT_EQ(alone.GetStatus(), sounddesigntest::Status(kStatusError, "Please select a pack"));
+}
+
 // A task's exception becomes the status; the worker and the process go on.
 TEST(SoundDesignerModeController, TaskExceptionThreadedBecomesStatus)
 {
