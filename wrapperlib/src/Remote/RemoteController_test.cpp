@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <future>
 #include <thread>
 
@@ -48,6 +49,16 @@ struct ConsoleFixture : consoletest::ProductConsoleFixture
         while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
         return answer.get();
+    }
+
+    // Runs the message loop until the console's server listens, for at most the bound.
+    void WaitUntilListening(RemoteController& console)
+    {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(ipctest::kAnswerBoundMilliseconds);
+        while (!console.GetServer().IsAcceptingConnections() && std::chrono::steady_clock::now() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        ASSERT_TRUE(console.GetServer().IsAcceptingConnections());
     }
 };
 
@@ -150,10 +161,27 @@ TEST_F(ConsoleFixture, TheConsoleOpensItsSocketOnlyWhenAStandaloneApplicationAsk
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(AskOverSocket("help"), GoldenHelp());
 
-    // A second request replaces the console; its successor takes over the socket.
+    // A second request makes its console while the first still exists, then
+    // destroys the first; the successor takes over the socket.
+    RemoteController* first = product.controller->GetRemoteController();
     product.controller->OnStandaloneHostMessage(2, nullptr, 0);
+    RemoteController* second = product.controller->GetRemoteController();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    WaitUntilListening(*second);
     EXPECT_EQ(AskOverSocket("help"), GoldenHelp());
     EXPECT_EQ(AskOverSocket("help nosuch"), NotFound("nosuch"));
+}
+
+TEST_F(ConsoleFixture, AConsoleMadeIsHandedBackAndTheControllersOwnKeepsServing)
+{
+    RemoteController& own = Console();
+    std::unique_ptr<RemoteController> made = product.controller->CreateRemoteController();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made.get(), &own);
+    EXPECT_EQ(product.controller->GetRemoteController(), &own);
+    made.reset();
+    EXPECT_EQ(AskOverSocket("help"), GoldenHelp());
 }
 
 TEST_F(ConsoleFixture, RemoteControllerThreadedDestroyedWhileAClientWaitsForTheMessageThread)

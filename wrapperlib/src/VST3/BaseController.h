@@ -540,9 +540,9 @@ public:
     // The hardware controllers of the controllers file and the parameters
     // their actions listen to (part of InitMidiConfigurations).
     void InitHardwareControllers(const ParamNameResolver& resolver);
-    // The text console on the local socket "Kestrolyn One.control"; replaces
-    // a console made before. Message thread.
-    virtual void CreateRemoteController();
+    // A new text console on the local socket "Kestrolyn One.control", owned by
+    // the caller. Message thread.
+    virtual std::unique_ptr<RemoteController> CreateRemoteController();
     // Empties the console's completion names of a slot whose processor was
     // replaced; any thread (the preset loader's too).
     void ForgetConsoleParamNames(uint32_t slot);

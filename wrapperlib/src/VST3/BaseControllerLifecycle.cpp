@@ -335,18 +335,14 @@ void BaseController::CreateOutputHWManager()
         mUndoSystem->AddListener(mOutputHWManager.get());
 }
 
-void BaseController::CreateRemoteController()
+std::unique_ptr<RemoteController> BaseController::CreateRemoteController()
 {
-    // The previous console stops serving before the new one binds the same
-    // socket (a live socket of this name would otherwise be left alone).
-    std::lock_guard lock(mRemoteControllerMutex);
-    mRemoteController.reset();
-    mRemoteController = std::make_unique<RemoteController>(this, "Kestrolyn One.control");
+    return std::make_unique<RemoteController>(this, "Kestrolyn One.control");
 }
 
 void BaseController::MarkConsoleNoteSounding(int note, bool sounding)
 {
-    // Never waits: only a console being replaced holds the lock for long.
+    // Never waits: a console being read or replaced holds the lock.
     std::unique_lock lock(mRemoteControllerMutex, std::try_to_lock);
     if (lock.owns_lock() && mRemoteController)
         mRemoteController->SetNoteSounding(note, sounding);

@@ -8,6 +8,7 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
+#include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/VST3/ModuleMessageLoop.h"
 #include "wrapperlib/src/VST3/ReservedInternalPositions.h"
 
@@ -76,9 +77,17 @@ void BaseController::HandleStandaloneMessage(int32_t type, const char* payload, 
         return;
     }
     case kStandaloneRequestConsole:
+    {
         // Only a standalone application sends the console request: no host opens the socket.
-        CreateRemoteController();
+        // The new console is made first; its server listens once the previous one,
+        // destroyed after the swap, has closed the socket.
+        std::unique_ptr<RemoteController> previous = CreateRemoteController();
+        {
+            std::lock_guard lock(mRemoteControllerMutex);
+            mRemoteController.swap(previous);
+        }
         return;
+    }
     case kStandaloneTempo:
     {
         if (payload == nullptr || size < kStandaloneTempoPayloadSize)
