@@ -9,6 +9,7 @@
 namespace Vellmar::WrapperLib {
 
 class IParamListener;
+class ParamInterface;
 struct ParamDescriptor;
 
 // Told of the editor controls' edits, with the user data each control was
@@ -54,8 +55,11 @@ public:
     // The bytes of a parameter's data value; nullopt for id 0xFFFFFFFF, an id
     // without a parameter and a float value.
     virtual std::optional<std::string> GetParamData(uint32_t id) = 0;
-    // The listener's ParamChangedNotification runs for every change of the id.
-    virtual void RegisterParamListener(uint32_t id, IParamListener* listener) = 0;
+    // The listener's ParamChangedNotification runs for every change of the id;
+    // returns the parameter registered on. An unknown id logs (category
+    // "internal", level 4) and throws std::out_of_range "ParamInterface <id>
+    // not found", registering nothing.
+    virtual ParamInterface& RegisterParamListener(uint32_t id, IParamListener* listener) = 0;
     // Never null: an unknown id gives a default descriptor with an empty name.
     virtual const ParamDescriptor& GetParamDescriptor(uint32_t id) = 0;
     // The origin-token counter's current value; the counter is incremented.

@@ -7,6 +7,7 @@
 #include "wrapperlib/src/BundleResourcesCopy_test.h"
 #include "wrapperlib/src/IParamManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Params/StubParam_test.h"
 #include "wrapperlib/src/Params/SamplesManager.h"
 
 #include "duvezezorizido/src/dialogs/SampleMissingPopup.h"
@@ -34,7 +35,9 @@ namespace Dz = Vellmar::DuveZezorizIdo;
 using Vellmar::WrapperLib::BaseController;
 using Vellmar::WrapperLib::IParamListener;
 using Vellmar::WrapperLib::ParamDescriptor;
+using Vellmar::WrapperLib::ParamInterface;
 using Vellmar::WrapperLib::SamplesManager;
+using Vellmar::WrapperLib::StubParam;
 
 constexpr uint32_t kSamplesInstrument = 91;
 constexpr uint32_t kSampleParam = 100;
@@ -70,7 +73,7 @@ public:
         return std::string(reinterpret_cast<const char*>(found->second.GetData()), found->second.GetSize());
     }
     void SetParamValueDirect(uint32_t id, float value) override { values[id] = ::ParamValue(value); }
-    void RegisterParamListener(uint32_t, IParamListener*) override {}
+    ParamInterface& RegisterParamListener(uint32_t, IParamListener*) override { return param; }
     const ParamDescriptor& GetParamDescriptor(uint32_t) override { return descriptor; }
     int32_t TakeOriginToken() override { return ++token; }
     int32_t RegisterController(uint32_t, IParamListener*) override { return TakeOriginToken(); }
@@ -89,6 +92,7 @@ public:
 
     std::map<uint32_t, ::ParamValue> values;
     ParamDescriptor descriptor;
+    StubParam param;
     int32_t token = 0;
 };
 

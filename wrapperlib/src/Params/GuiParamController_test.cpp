@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/IParamManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Params/StubParam_test.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,12 @@ public:
     bool PerformEdit(int32_t, uint32_t, const ::ParamValue&) override { return true; }
     std::optional<std::string> GetParamData(uint32_t) override { return std::nullopt; }
     void SetParamValueDirect(uint32_t, float) override {}
-    void RegisterParamListener(uint32_t id, IParamListener*) override { registered.push_back(id); }
+    ParamInterface& RegisterParamListener(uint32_t id, IParamListener*) override
+    {
+        registered.push_back(id);
+        param.id = id;
+        return param;
+    }
     const ParamDescriptor& GetParamDescriptor(uint32_t) override { return descriptor; }
     int32_t TakeOriginToken() override { return counter++; }
     int32_t RegisterController(uint32_t id, IParamListener* listener) override
@@ -34,6 +40,7 @@ public:
     std::vector<uint32_t> registered;
     int32_t counter = 40;
     ParamDescriptor descriptor;
+    StubParam param;
 };
 
 class Control : public GuiParamController

@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/IParamManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Params/StubParam_test.h"
 
 #include "basictools/ItemList.h"
 
@@ -20,7 +21,7 @@ public:
     bool PerformEdit(int32_t, uint32_t, const ::ParamValue&) override { return false; }
     void SetParamValueDirect(uint32_t, float) override {}
     std::optional<std::string> GetParamData(uint32_t) override { return std::nullopt; }
-    void RegisterParamListener(uint32_t, IParamListener*) override {}
+    ParamInterface& RegisterParamListener(uint32_t, IParamListener*) override { return param; }
     const ParamDescriptor& GetParamDescriptor(uint32_t id) override { return descriptors[id]; }
     int32_t TakeOriginToken() override { return 0; }
     int32_t RegisterController(uint32_t, IParamListener*) override { return 0; }
@@ -30,6 +31,7 @@ public:
     std::string GetInstrumentName(uint32_t, bool) const override { return {}; }
 
     std::map<uint32_t, ParamDescriptor> descriptors;
+    StubParam param;
 };
 
 struct Shower : IMidiControllerParamListener

@@ -200,6 +200,11 @@ ParamInterface& ParameterRegistry::GetParamInterface(uint32_t id)
     throw std::out_of_range("ParamInterface " + std::to_string(id) + " not found");
 }
 
+const ParamInterface& ParameterRegistry::GetParamInterface(uint32_t id) const
+{
+    return const_cast<ParameterRegistry*>(this)->GetParamInterface(id);
+}
+
 ParamInterface& ParameterRegistry::RegisterParamListener(uint32_t id, IParamListener* listener)
 {
     ParamInterface& parameter = GetParamInterface(id);
@@ -219,11 +224,46 @@ void ParameterRegistry::ChangeRegisteredController(IParamListener* listener, uin
         if (Resolve(oldId, false))
             RemoveParamListener(oldId, listener);
         else
-            CLOG_TRACE("internal", 4, "", CLog::Named("inOldParamId", oldId),
-                       CLog::Named("InternalParamIds::GetParamIndex(inOldParamId)", InternalParamIds::GetParamIndex(oldId)));
+            CLog::Log("internal", 4, CLog::Named("inOldParamId", oldId),
+                      CLog::Named("InternalParamIds::GetParamIndex(inOldParamId)", InternalParamIds::GetParamIndex(oldId)),
+                      CLog::SourceFileName(__FILE__), ":", __LINE__,
+                      " [ Vellmar::WrapperLib::BaseController::ChangeRegisteredController ] ");
     }
     if (newId != kNoParamId)
         mNotifier.AddListener(newId, listener, UsesAlternateSet());
+}
+
+bool ParameterRegistry::RegisterReservedInternalParamListener(size_t position, uint32_t slot, IParamListener* listener)
+{
+    const auto id = GetReservedInternalParamId(position, slot);
+    if (id)
+        RegisterParamListener(*id, listener);
+    return id.has_value();
+}
+
+bool ParameterRegistry::UnregisterReservedInternalParamListener(size_t position, uint32_t slot,
+                                                                IParamListener* listener)
+{
+    const auto id = GetReservedInternalParamId(position, slot);
+    if (id)
+        RemoveParamListener(*id, listener);
+    return id.has_value();
+}
+
+bool ParameterRegistry::RegisterWellKnownParamListener(size_t position, uint32_t slot, IParamListener* listener)
+{
+    const auto id = GetWellKnownParamId(position, slot);
+    if (id)
+        RegisterParamListener(*id, listener);
+    return id.has_value();
+}
+
+bool ParameterRegistry::UnregisterWellKnownParamListener(size_t position, uint32_t slot, IParamListener* listener)
+{
+    const auto id = GetWellKnownParamId(position, slot);
+    if (id)
+        RemoveParamListener(*id, listener);
+    return id.has_value();
 }
 
 VstParam* ParameterRegistry::GetVstParam(uint32_t id)
@@ -252,6 +292,22 @@ float ParameterRegistry::GetParamValue(uint32_t id)
     if (!parameter || !parameter->GetValue().IsFloat())
         return -1.0f;
     return parameter->GetValue().GetFloat();
+}
+
+std::optional<float> ParameterRegistry::GetParamFloatValue(uint32_t id)
+{
+    ParamInterface* parameter = id == kNoParamId ? nullptr : Resolve(id, false);
+    if (!parameter || !parameter->GetValue().IsFloat())
+        return std::nullopt;
+    return parameter->GetValue().GetFloat();
+}
+
+std::optional<std::pair<const uint8_t*, size_t>> ParameterRegistry::GetParamDataValue(uint32_t id)
+{
+    ParamInterface* parameter = id == kNoParamId ? nullptr : Resolve(id, false);
+    if (!parameter || parameter->GetValue().IsFloat())
+        return std::nullopt;
+    return std::make_pair(parameter->GetValue().GetData(), parameter->GetValue().GetSize());
 }
 
 namespace {
@@ -292,6 +348,17 @@ std::optional<uint32_t> ParameterRegistry::GetMidiControllerParamId(size_t contr
     return Active().tables.midi[slot][controllerPosition][entry];
 }
 
+ParamInterface* ParameterRegistry::GetWellKnownParamInterface(size_t position, uint32_t slot)
+{
+    const auto id = GetWellKnownParamId(position, slot);
+    return id ? &GetParamInterface(*id) : nullptr;
+}
+
+const ParamInterface* ParameterRegistry::GetWellKnownParamInterface(size_t position, uint32_t slot) const
+{
+    return const_cast<ParameterRegistry*>(this)->GetWellKnownParamInterface(position, slot);
+}
+
 ParamInterface& ParameterRegistry::GetReservedVstParamInterface(size_t position, uint32_t slot)
 {
     const auto id = GetReservedVstParamId(position, slot);
@@ -309,6 +376,16 @@ ParamInterface& ParameterRegistry::GetReservedInternalParamInterface(size_t posi
                                 (position < kReservedInternalCount ? ReservedInternalNames()[position] : "?") +
                                 " not found");
     return GetParamInterface(*id);
+}
+
+const ParamInterface& ParameterRegistry::GetReservedVstParamInterface(size_t position, uint32_t slot) const
+{
+    return const_cast<ParameterRegistry*>(this)->GetReservedVstParamInterface(position, slot);
+}
+
+const ParamInterface& ParameterRegistry::GetReservedInternalParamInterface(size_t position, uint32_t slot) const
+{
+    return const_cast<ParameterRegistry*>(this)->GetReservedInternalParamInterface(position, slot);
 }
 
 size_t ParameterRegistry::HostParamCount() const

@@ -13,6 +13,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::WrapperLib {
@@ -70,12 +71,17 @@ public:
     // GetParamInterface logs and throws std::out_of_range "ParamInterface <id> not found".
     ParamInterface* FindParamInterface(uint32_t id);
     ParamInterface& GetParamInterface(uint32_t id);
+    const ParamInterface& GetParamInterface(uint32_t id) const;
     VstParam* GetVstParam(uint32_t id);
     InternalParam* GetInternalParam(uint32_t id);
     // 0.0 for internal, unknown or -1 identifiers.
     double GetParamNormalized(uint32_t id);
     // -1.0 for unknown identifiers and data values.
     float GetParamValue(uint32_t id);
+    // Present only for a known parameter holding a float, or a byte blob
+    // (pointer valid until the value changes). No log.
+    std::optional<float> GetParamFloatValue(uint32_t id);
+    std::optional<std::pair<const uint8_t*, size_t>> GetParamDataValue(uint32_t id);
 
     // The host's parameters: slot 0's VST parameters of the current set,
     // whichever set the calling thread selects. Null beyond them. Any thread
@@ -91,6 +97,13 @@ public:
     void RemoveParamListener(uint32_t id, IParamListener* listener);
     // Drops the old registration (unless -1), then registers the new id (unless -1) unchecked.
     void ChangeRegisteredController(IParamListener* listener, uint32_t oldId, uint32_t newId);
+    // Through the reserved internal and well-known tables: false when the
+    // table entry is absent; else registered (throwing as RegisterParamListener)
+    // or removed (silently), true.
+    bool RegisterReservedInternalParamListener(size_t position, uint32_t slot, IParamListener* listener);
+    bool UnregisterReservedInternalParamListener(size_t position, uint32_t slot, IParamListener* listener);
+    bool RegisterWellKnownParamListener(size_t position, uint32_t slot, IParamListener* listener);
+    bool UnregisterWellKnownParamListener(size_t position, uint32_t slot, IParamListener* listener);
 
     std::optional<uint32_t> GetWellKnownParamId(size_t position, uint32_t slot) const;
     std::optional<uint32_t> GetReservedVstParamId(size_t position, uint32_t slot) const;
@@ -102,9 +115,14 @@ public:
     }
     // Entry 0 the base parameter, 1..16 the channel variants.
     std::optional<uint32_t> GetMidiControllerParamId(size_t controllerPosition, size_t entry, uint32_t slot) const;
+    // Null when the entry is absent; else as GetParamInterface.
+    ParamInterface* GetWellKnownParamInterface(size_t position, uint32_t slot);
+    const ParamInterface* GetWellKnownParamInterface(size_t position, uint32_t slot) const;
     // Throws std::out_of_range "ParamInterface for reserved vst <name> not found" when absent.
     ParamInterface& GetReservedVstParamInterface(size_t position, uint32_t slot);
     ParamInterface& GetReservedInternalParamInterface(size_t position, uint32_t slot);
+    const ParamInterface& GetReservedVstParamInterface(size_t position, uint32_t slot) const;
+    const ParamInterface& GetReservedInternalParamInterface(size_t position, uint32_t slot) const;
 
     const SlotRecord& GetSlotRecord(uint32_t slot, bool alternate = false) const { return mSets[alternate].slots[slot]; }
     SlotRecord& GetSlotRecord(uint32_t slot, bool alternate = false) { return mSets[alternate].slots[slot]; }

@@ -33,7 +33,7 @@ void FillTable(uint32_t instrumentId, size_t vstCount)
     ParamDescriptor mapping;
     mapping.mName = mapping.mDisplayName = "VST3_CtrlModWheel";
     table.AddParamDescriptor(true, mapping, static_cast<uint32_t>(vstCount));
-    for (const char* name : {"CPU", "Blob", "MIDI Assign", "I3", "I4", "I5"}) {
+    for (const char* name : {"CPU", "Blob", "MIDI Assign", "PresetLoading", "I4", "I5"}) {
         ParamDescriptor d;
         d.mName = d.mDisplayName = name;
         if (std::string(name) == "Blob")
@@ -145,6 +145,93 @@ TEST_F(RegistryFixture, ListenersRegisterMoveAndLeave)
     registry.RemoveParamListener(3, &recorder); // not registered any more: silent
     notifier.NotifyParamChanged(3, ::ParamValue(1.f), 3);
     EXPECT_EQ(recorder.calls, 2);
+}
+
+TEST_F(RegistryFixture, ListenerPairsGoThroughTheReservedAndWellKnownTables)
+{
+    registry.CreateVstParameters(0, kInstrument);
+    registry.CreateVstParameters(1, kOther);
+    using Pair = bool (ParameterRegistry::*)(size_t, uint32_t, IParamListener*);
+    struct Row
+    {
+        const char* name;
+        Pair add;
+        Pair remove;
+        size_t position;
+        uint32_t slot;
+        uint32_t id; // kNoParamId: absent
+    };
+    const Row rows[] = {
+        {"internal MIDI Assign", &ParameterRegistry::RegisterReservedInternalParamListener,
+         &ParameterRegistry::UnregisterReservedInternalParamListener, 2, 0, kInternalParamBit | 2u},
+        {"internal CPU of part 1", &ParameterRegistry::RegisterReservedInternalParamListener,
+         &ParameterRegistry::UnregisterReservedInternalParamListener, 6, 1, kInternalParamBit | 1000000u},
+        {"internal absent name", &ParameterRegistry::RegisterReservedInternalParamListener,
+         &ParameterRegistry::UnregisterReservedInternalParamListener, 5, 0, kNoParamId},
+        {"internal past the table", &ParameterRegistry::RegisterReservedInternalParamListener,
+         &ParameterRegistry::UnregisterReservedInternalParamListener, 25, 0, kNoParamId},
+        {"well-known PresetLoading", &ParameterRegistry::RegisterWellKnownParamListener,
+         &ParameterRegistry::UnregisterWellKnownParamListener, 4, 0, kInternalParamBit | 3u},
+        {"well-known absent name", &ParameterRegistry::RegisterWellKnownParamListener,
+         &ParameterRegistry::UnregisterWellKnownParamListener, 0, 0, kNoParamId},
+        {"well-known slot 3", &ParameterRegistry::RegisterWellKnownParamListener,
+         &ParameterRegistry::UnregisterWellKnownParamListener, 4, 3, kNoParamId},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        NotificationCounter recorder;
+        const bool present = row.id != kNoParamId;
+        EXPECT_EQ((registry.*row.add)(row.position, row.slot, &recorder), present);
+        if (present)
+            notifier.NotifyParamChanged(row.id, ::ParamValue(1.f), 3);
+        EXPECT_EQ(recorder.calls, present ? 1 : 0);
+        EXPECT_EQ((registry.*row.remove)(row.position, row.slot, &recorder), present);
+        if (present)
+            notifier.NotifyParamChanged(row.id, ::ParamValue(1.f), 3);
+        EXPECT_EQ(recorder.calls, present ? 1 : 0);
+    }
+}
+
+TEST_F(RegistryFixture, WellKnownInterfacesAndValueReaders)
+{
+    registry.CreateVstParameters(0, kInstrument);
+    const ParameterRegistry& readOnly = registry;
+    ASSERT_NE(registry.GetWellKnownParamInterface(4, 0), nullptr);
+    EXPECT_EQ(readOnly.GetWellKnownParamInterface(4, 0)->GetName(), "PresetLoading");
+    EXPECT_EQ(registry.GetWellKnownParamInterface(0, 0), nullptr);
+    EXPECT_EQ(readOnly.GetWellKnownParamInterface(69, 0), nullptr);
+    EXPECT_EQ(readOnly.GetReservedInternalParamInterface(2, 0).GetName(), "MIDI Assign");
+
+    EXPECT_EQ(registry.GetParamFloatValue(kInternalParamBit | 0), registry.GetParamValue(kInternalParamBit | 0));
+    EXPECT_FALSE(registry.GetParamFloatValue(kInternalParamBit | 1)); // a byte blob
+    EXPECT_FALSE(registry.GetParamFloatValue(kNoParamId));
+    const auto blob = registry.GetParamDataValue(kInternalParamBit | 1);
+    ASSERT_TRUE(blob);
+    EXPECT_EQ(blob->second, 24u);
+    EXPECT_EQ(blob->first, registry.GetParamInterface(kInternalParamBit | 1).GetValue().GetData());
+    EXPECT_FALSE(registry.GetParamDataValue(2));
+    EXPECT_FALSE(registry.GetParamDataValue(3000000));
+}
+
+TEST_F(RegistryFixture, MovingFromAnUnknownIdLogsTheQualifiedName)
+{
+    registry.CreateVstParameters(0, kInstrument);
+    testsupport::LogCapture log("internal error\n");
+    NotificationCounter recorder;
+    registry.ChangeRegisteredController(&recorder, 3000000, 2);
+    notifier.NotifyParamChanged(2, ::ParamValue(1.f), 3);
+    EXPECT_EQ(recorder.calls, 1); // the new id is registered all the same
+    if (testsupport::LogCapture::Active("internal", 4)) {
+        const auto lines = log.Matching(4, "inOldParamId");
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string tail = " [ Vellmar::WrapperLib::BaseController::ChangeRegisteredController ] ";
+        const std::string& text = lines[0];
+        EXPECT_NE(text.find("\n[LOG] ## inOldParamId = 3000000\n[LOG] ## InternalParamIds::GetParamIndex(inOldParamId) = 3000000"),
+                  std::string::npos);
+        EXPECT_NE(text.find(std::string("ParameterRegistry.cpp:")), std::string::npos);
+        EXPECT_GT(text.find(tail), text.find("GetParamIndex(inOldParamId)"));
+        EXPECT_NE(text.find(tail), std::string::npos);
+    }
 }
 
 TEST_F(RegistryFixture, AlternateSetIsChosenPerCall)

@@ -3,6 +3,7 @@
 #include "wrapperlib/src/IParamManager.h"
 #include "wrapperlib/src/Params/EditSource.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Params/StubParam_test.h"
 #include "wrapperlib/src/Params/SampleExportHelper.h"
 
 #include "wrapperlib/src/HostStateStream.h"
@@ -60,10 +61,12 @@ public:
         return std::string(reinterpret_cast<const char*>(found->second.GetData()), found->second.GetSize());
     }
     void SetParamValueDirect(uint32_t id, float value) override { values[id] = ::ParamValue(value); }
-    void RegisterParamListener(uint32_t id, IParamListener* listener) override
+    ParamInterface& RegisterParamListener(uint32_t id, IParamListener* listener) override
     {
         registered.push_back(id);
         notifier.AddListener(id, listener, false);
+        param.id = id;
+        return param;
     }
     const ParamDescriptor& GetParamDescriptor(uint32_t id) override { return descriptors[id]; }
     int32_t TakeOriginToken() override { return counter++; }
@@ -84,6 +87,7 @@ public:
     ParameterNotifier notifier;
     std::map<uint32_t, ::ParamValue> values;
     std::map<uint32_t, ParamDescriptor> descriptors;
+    StubParam param;
     std::vector<std::pair<int32_t, uint32_t>> edits;
     std::vector<uint32_t> registered;
     int32_t counter = 13;

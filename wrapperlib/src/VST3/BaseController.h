@@ -614,7 +614,7 @@ public:
     // The editor's edit notifications go to observer (not owned; null for none).
     void SetEditObserver(IParamEditObserver* observer) { mEditObserver = observer; }
     std::optional<std::string> GetParamData(uint32_t id) override;
-    void RegisterParamListener(uint32_t id, IParamListener* listener) override;
+    ParamInterface& RegisterParamListener(uint32_t id, IParamListener* listener) override;
     const ParamDescriptor& GetParamDescriptor(uint32_t id) override;
     int32_t TakeOriginToken() override;
     int32_t RegisterController(uint32_t id, IParamListener* listener) override;
@@ -1331,6 +1331,9 @@ public:
     // calling thread addresses.
     // Logs and throws std::out_of_range "ParamInterface <id> not found".
     ParamInterface& GetParamInterface(uint32_t id) override;
+    bool GetParamInfo(uint32_t id, bool& hasItems, int32_t& nbItems, std::string& name) override;
+    // The bytes of a known parameter holding a byte blob, valid until its value changes.
+    std::optional<std::pair<const uint8_t*, size_t>> GetParamDataValue(uint32_t id);
     // A name and a default stay on this instance's parameter object; a
     // mapping and a unit change its descriptor too, which the editor reads
     // (the descriptor tables are the process's, shared by every instance).

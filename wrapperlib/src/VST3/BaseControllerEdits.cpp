@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cmath>
 #include <set>
+#include <stdexcept>
 
 namespace Vellmar::WrapperLib {
 
@@ -147,10 +148,11 @@ std::string BaseController::GetInstrumentName(uint32_t instrumentId, bool withEd
 
 // ---- Registrations ----
 
-void BaseController::RegisterParamListener(uint32_t id, IParamListener* listener)
+ParamInterface& BaseController::RegisterParamListener(uint32_t id, IParamListener* listener)
 {
-    if (mParameterRegistry)
-        mParameterRegistry->RegisterParamListener(id, listener);
+    if (!mParameterRegistry)
+        throw std::out_of_range("ParamInterface " + std::to_string(id) + " not found");
+    return mParameterRegistry->RegisterParamListener(id, listener);
 }
 
 int32_t BaseController::TakeOriginToken()

@@ -38,6 +38,23 @@ ParamInterface& BaseController::GetParamInterface(uint32_t id)
     return mParameterRegistry->GetParamInterface(id);
 }
 
+bool BaseController::GetParamInfo(uint32_t id, bool& hasItems, int32_t& nbItems, std::string& name)
+{
+    const VstParam* parameter = mParameterRegistry ? mParameterRegistry->GetVstParam(id) : nullptr;
+    if (parameter == nullptr)
+        return false;
+    hasItems = parameter->HasItems();
+    nbItems = parameter->GetNbItems();
+    if (name != parameter->GetName())
+        name = parameter->GetName();
+    return true;
+}
+
+std::optional<std::pair<const uint8_t*, size_t>> BaseController::GetParamDataValue(uint32_t id)
+{
+    return mParameterRegistry ? mParameterRegistry->GetParamDataValue(id) : std::nullopt;
+}
+
 void BaseController::SetParamName(uint32_t id, const std::string& name)
 {
     BaseParameter* parameter = GetParamObject(id);

@@ -36,6 +36,9 @@ public:
     virtual ParamInterface& GetParamInterface(uint32_t id) = 0;
     // The current float; -1.0 for 0xFFFFFFFF, an unknown id or a data value.
     virtual float GetParamValue(uint32_t id) = 0;
+    // A VST parameter's list flag, item count and name; false, nothing
+    // written, for 0xFFFFFFFF, internal and unknown ids.
+    virtual bool GetParamInfo(uint32_t id, bool& hasItems, int32_t& nbItems, std::string& name) = 0;
     // PerformEdit unless the parameter already holds an equal value of the same kind.
     virtual bool PerformEditIfChanged(int32_t origin, uint32_t id, const ::ParamValue& value) = 0;
     // PerformEdit whose change is an undo step whatever the origin's rule

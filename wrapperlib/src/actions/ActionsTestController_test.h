@@ -127,11 +127,13 @@ public:
         const ::ParamValue& value = found->second->value;
         return std::string(reinterpret_cast<const char*>(value.GetData()), value.GetSize());
     }
-    void RegisterParamListener(uint32_t id, IParamListener* listener) override
+    ParamInterface& RegisterParamListener(uint32_t id, IParamListener* listener) override
     {
-        if (mParams.find(id) == mParams.end())
+        const auto found = mParams.find(id);
+        if (found == mParams.end())
             throw std::out_of_range("ParamInterface " + std::to_string(id) + " not found");
         notifier.AddListener(id, listener, false);
+        return *found->second;
     }
     const ParamDescriptor& GetParamDescriptor(uint32_t id) override
     {
@@ -164,6 +166,16 @@ public:
         if (found == mParams.end() || !found->second->value.IsFloat())
             return -1.0f;
         return found->second->value.GetFloat();
+    }
+    bool GetParamInfo(uint32_t id, bool& hasItems, int32_t& nbItems, std::string& name) override
+    {
+        const auto found = mParams.find(id);
+        if (found == mParams.end() || InternalParamIds::IsInternalParam(id))
+            return false;
+        hasItems = found->second->HasItems();
+        nbItems = found->second->GetNbItems();
+        name = found->second->name;
+        return true;
     }
     bool PerformEditIfChanged(int32_t origin, uint32_t id, const ::ParamValue& value) override
     {
