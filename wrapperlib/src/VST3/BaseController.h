@@ -811,10 +811,6 @@ public:
     // Mode 0 or 1 unlocks "MIDI Controller Lock", 2 locks it; the browser hears every mode.
     void SetMidiControllerLock(int32_t mode);
     void CycleMapControllerTab();
-    // The long press of a hardware mapping button, once per press: on the
-    // compact controller with a two-part preset the split-point setting,
-    // otherwise the next mapping tab.
-    void HandleMappingLongPress();
     bool IsLongPressHandled() const { return mLongPressHandled; }
     // The preset manager's browser controller and the parts of it the bridge uses.
     virtual bool HasPresetBrowserController() const;
@@ -873,21 +869,20 @@ public:
     // browser controller.
     void OnControllerTabSelect(uint32_t paramId, float value);
     // "MapControllerTab": a press (above 0.5) starts the long-press timer; a
-    // release stops it and cycles the tab, or ends the long press.
+    // release stops it and cycles the tab, or ends the long press (clearing
+    // mLongPressHandled).
     void OnMapControllerTab(float value);
     // The message listener's long-press timer of "MapControllerTab" (it
-    // repeats while the button is down): acts once per press.
+    // repeats while the button is down), once per press (mLongPressHandled):
+    // on the compact controller with a two-part preset the split-point
+    // setting, otherwise the next mapping tab.
     void OnTabLongPress();
-    bool IsTabLongPressed() const { return mTabLongPressed; }
     // The browser's "Live", "Part 1" and "Part 2" tab flags (tab 0..2).
     bool IsBrowserTabPressed(int32_t tab) const;
     // Speaks the text while announcements are switched on.
     virtual void Announce(std::string_view text);
     // A usage event of category "HW" (revision 1) with its JSON content.
     virtual void LogHardwareUsageEvent(const std::string& event, const std::string& jsonContent = "{}");
-
-protected:
-    bool mTabLongPressed = false;
 
 private:
     // Writes the item index of value + steps (clamped) of a list parameter.

@@ -25,7 +25,6 @@ struct PressController : TestController
     void EndPress()
     {
         mLongPressHandled = false;
-        mTabLongPressed = false;
     }
     void ConnectHardwareOutput() { CreateOutputHWManager(); }
 
@@ -118,6 +117,33 @@ TEST(BaseControllerMessageListener, ValidateLongPressTogglesTheLikedStateOnce)
     EXPECT_EQ(controller->toggles, 1);
     EXPECT_TRUE(controller->IsLongPressHandled());
     EXPECT_FALSE(listener.isTimerRunning(Listener::kValidateLongPressTimer));
+}
+
+// Every long press of the mapping button, with its release, moves the tab
+// once, whether a mapping or a liked long press came before.
+TEST(BaseControllerMessageListener, EachMappingLongPressCyclesOnce)
+{
+    auto controller = MakePressController();
+    controller->presetManager = true;
+    Listener& listener = *controller->GetMessageListener();
+    auto longPress = [&] {
+        controller->OnMapControllerTab(1.0f);
+        listener.timerCallback(Listener::kMappingLongPressTimer);
+        listener.timerCallback(Listener::kMappingLongPressTimer);
+        controller->OnMapControllerTab(0.0f);
+    };
+    longPress();
+    longPress();
+    EXPECT_EQ(controller->switches, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {1, 2}}));
+
+    controller->browser = true;
+    listener.timerCallback(Listener::kValidateLongPressTimer);
+    ASSERT_EQ(controller->toggles, 1);
+    ASSERT_TRUE(controller->IsLongPressHandled());
+    longPress();
+    ASSERT_EQ(controller->switches.size(), 3u);
+    EXPECT_EQ(controller->switches[2], std::make_pair(2, 0));
+    EXPECT_FALSE(controller->IsLongPressHandled());
 }
 
 TEST(BaseControllerTermination, TheOutputMidiManagerStopsListening)

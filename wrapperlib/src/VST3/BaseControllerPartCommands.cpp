@@ -248,13 +248,15 @@ void BaseController::OnMapControllerTab(float value)
 {
     const bool two = IsTwoPartMultiPreset();
     if (value > 0.5f) {
+        // A new press: a long press of another button (the liked toggle) left no mark on it.
+        mLongPressHandled = false;
         if (mMessageListener)
             mMessageListener->startTimer(BaseControllerMessageListener::kMappingLongPressTimer, kPartCommandsLongPressMs);
         return;
     }
     if (mMessageListener)
         mMessageListener->stopTimer(BaseControllerMessageListener::kMappingLongPressTimer);
-    if (!mTabLongPressed) {
+    if (!mLongPressHandled) {
         if (mOutputMidiManager && mOutputMidiManager->GetCurrentControllerName() == kPartCommandsCompactModel && two) {
             if (mOutputHWManager)
                 mOutputHWManager->DisplayPopupCompact("Single part", "Long press to edit");
@@ -263,7 +265,7 @@ void BaseController::OnMapControllerTab(float value)
         }
         return;
     }
-    mTabLongPressed = false;
+    mLongPressHandled = false;
     if (two && mOutputHWManager) {
         mOutputHWManager->OnMappingPageChanged(0);
         mOutputHWManager->DisplayMultiPart(0, false);
@@ -272,12 +274,12 @@ void BaseController::OnMapControllerTab(float value)
 
 void BaseController::OnTabLongPress()
 {
-    if (mTabLongPressed)
+    if (mLongPressHandled)
         return;
-    mTabLongPressed = true;
+    mLongPressHandled = true;
     if (mOutputHWManager && mOutputMidiManager &&
         mOutputMidiManager->GetCurrentControllerName() == kPartCommandsCompactModel && IsTwoPartMultiPreset()) {
-        mOutputHWManager->DisplaySplitPointPrompt();
+        mOutputHWManager->StartSplitPointSetting();
         return;
     }
     CycleMapControllerTab();

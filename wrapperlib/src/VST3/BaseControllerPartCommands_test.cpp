@@ -240,10 +240,10 @@ TEST(BaseControllerPartCommands, MapControllerTabPressAndLongPress)
     controller->OnMapControllerTab(1.0f);
     for (int second = 0; second < 3; ++second)
         listener.timerCallback(Listener::kMappingLongPressTimer);
-    EXPECT_TRUE(controller->IsTabLongPressed());
+    EXPECT_TRUE(controller->IsLongPressHandled());
     EXPECT_EQ(controller->switches.size(), 2u);
     controller->OnMapControllerTab(0.0f);
-    EXPECT_FALSE(controller->IsTabLongPressed());
+    EXPECT_FALSE(controller->IsLongPressHandled());
     EXPECT_EQ(controller->switches.size(), 2u);
     EXPECT_FALSE(listener.isTimerRunning(Listener::kMappingLongPressTimer));
 

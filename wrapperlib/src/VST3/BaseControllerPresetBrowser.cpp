@@ -30,8 +30,6 @@ namespace {
 constexpr size_t kReservedMidiController = 7;
 constexpr size_t kWellKnownMapControllerTab = 13;
 constexpr size_t kWellKnownMidiControllerLock = 67;
-// The controller model whose display sets the keyboard split point.
-constexpr const char* kCompactControllerName = "Pendrel Compact mk3";
 
 [[noreturn]] void ThrowNoBrowser()
 {
@@ -162,19 +160,6 @@ void BaseController::CycleMapControllerTab()
 bool BaseController::IsTwoPartMultiPreset() const
 {
     return mPresetManager && mPresetManager->GetCurrentPresetData().id.IsTwoPartMulti();
-}
-
-void BaseController::HandleMappingLongPress()
-{
-    if (mLongPressHandled)
-        return;
-    mLongPressHandled = true;
-    if (mOutputHWManager && mOutputMidiManager &&
-        mOutputMidiManager->GetCurrentControllerName() == kCompactControllerName && IsTwoPartMultiPreset()) {
-        mOutputHWManager->StartSplitPointSetting();
-        return;
-    }
-    CycleMapControllerTab();
 }
 
 // ---- The preset manager's browser controller ----
