@@ -2022,7 +2022,6 @@ private:
     void TransferSettingsPanel(int slot, DuveZezorizIdo::UIBuilder& part, DuveZezorizIdo::UIBuilder& main);
     void ReturnSlotTransfers(int slot, DuveZezorizIdo::UIBuilder& part);
     void SetSlotGuiVisibleParam(int slot, float value);
-    void ConnectSlotEditorsAfterMainBuild();
 };
 
 // GUI start and stop counted over the controllers between their initialize

@@ -336,15 +336,18 @@ bool BaseController::LoadMainGui(bool checkCase)
     if (mEditorView != nullptr) {
         mEditorView->SetEditorObjects(&builder, mRootComponent.get());
         mRootComponent->StartSizeUpdater(mEditorView);
+        NotifySlotParams(0, ToInt(NotificationType::NewEditor), {});
         mEditorView->setBounds(0, 0, mEditorView->getWidth(), mEditorView->getHeight());
     }
+    // "GuiLoaded" hears a root that already shows slot 0's values.
     mRootComponent->guiLoaded();
+    // The samples managers declare no signals, and their listeners take no
+    // list of samples: the popup is all they are connected to.
+    RegisterSamplesManagersWithPopup();
     // The new root takes the keyboard focus once the editor is on screen.
     if (mMessageListener)
         mMessageListener->startTimer(BaseControllerMessageListener::kKeyboardFocusTimer,
                                      BaseControllerMessageListener::kKeyboardFocusIntervalMs);
-    RegisterSamplesManagersWithPopup();
-    ConnectSlotEditorsAfterMainBuild();
     const bool firstPart = BuildLightSlotGui(1);
     const bool secondPart = BuildLightSlotGui(2);
     const bool built = result && firstPart && secondPart;

@@ -129,7 +129,8 @@ bool BaseController::BuildSlotGui(int slot, const std::string& instrumentName, b
         return false;
     const auto index = static_cast<size_t>(slot);
     if (light) {
-        const uint32_t instrument = DuveZezorizIdo::FindInstrumentIndexByName(instrumentName);
+        // The slot's instrument index: the name may lack the version the table's names carry.
+        const uint32_t instrument = mSlotRecords[index].mInstrumentId;
         for (const auto& [superseded, successor] : DuveZezorizIdo::InstrumentSuccessionTable()) {
             (void)successor;
             if (instrument != 0 && static_cast<uint32_t>(superseded) == instrument)
@@ -527,17 +528,6 @@ const std::string& BaseController::GetSlotGuiInstrumentName(int slot) const
 bool BaseController::IsSlotGuiBuilt(int slot) const
 {
     return slot >= 0 && slot < kSlotCount && mSlotGuiBuilt[static_cast<size_t>(slot)].load() != 0;
-}
-
-// ---- After the main editor's build
-
-void BaseController::ConnectSlotEditorsAfterMainBuild()
-{
-    // The samples managers declare no signals, and their listeners take no
-    // list of samples: nothing to connect or tell.
-    NotifySlotParams(0, ToInt(NotificationType::NewEditor), {});
-    if (mMessageListener)
-        mMessageListener->startTimer(BaseControllerMessageListener::kKeyboardFocusTimer, 50);
 }
 
 } // namespace Vellmar::WrapperLib

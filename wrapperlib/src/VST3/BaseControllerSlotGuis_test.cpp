@@ -17,6 +17,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/widgets/panels/BaseViewOpenGLAdapter.h"
 
 #include "basictools/resources/Resources.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -114,6 +116,18 @@ public:
         mInitialized = true;
     }
     bool LightSidePanelsEnabled() const override { return lightPanels; }
+    // Every root the controller makes tells "GuiLoaded" to heard.
+    void CreateRoot() override
+    {
+        BaseController::CreateRoot();
+        mRootComponent->guiLoaded.connect([this] { heard.push_back("GuiLoaded"); });
+    }
+    // The slot holds the instrument (an entry of the instrument table or the test's own).
+    void SetSlotInstrument(uint32_t slot, uint32_t instrument)
+    {
+        mSlotRecords[slot].mInstrumentId = instrument;
+        mParameterRegistry->CreateVstParameters(slot, static_cast<int32_t>(instrument));
+    }
     void MakePresetManager() { mPresetManager = std::make_shared<PresetManager>(*this); }
     // A current preset with that many parts, each named "Part <n>".
     void SetPartCount(size_t count)
@@ -139,6 +153,18 @@ public:
     }
 
     bool lightPanels = false;
+    std::vector<std::string> heard;
+};
+
+// Tells every notification of the parameters it is registered on to heard.
+struct HeardRefresh : IParamListener
+{
+    explicit HeardRefresh(std::vector<std::string>& heard) : heard(heard) {}
+    void ParamChangedNotification(uint32_t id, const ::ParamValue&, int32_t) override
+    {
+        heard.push_back("refresh " + std::to_string(id));
+    }
+    std::vector<std::string>& heard;
 };
 
 struct ControllerReleaser
@@ -565,6 +591,44 @@ TEST_F(SlotGuis, APresetLoadIsToldToTheBrowserControllerWhenThereIsOne)
     EXPECT_EQ(browser->GetLoadedPresetId(0).name, "Main");
     EXPECT_EQ(browser->GetLoadedPresetId(1).name, "");
     EXPECT_EQ(browser->GetLoadedPresetId(2).name, "Part 2");
+}
+
+TEST_F(SlotGuis, AMainBuildUnderAnOpenEditorShowsTheValuesBeforeGuiLoaded)
+{
+    Open();
+    controller->SetSlotInstrument(0, kPartInstrument);
+    HeardRefresh listener(controller->heard);
+    EXPECT_EQ(controller->RegisterParamListener(0, &listener).GetId(), 0u);
+    Steinberg::IPlugView* view = controller->createView(Steinberg::Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    controller->heard.clear();
+    ASSERT_TRUE(controller->LoadMainGui(false));
+    const std::vector<std::string>& heard = controller->heard;
+    const auto loaded = std::find(heard.begin(), heard.end(), "GuiLoaded");
+    ASSERT_NE(loaded, heard.end());
+    EXPECT_NE(std::find(heard.begin(), loaded, "refresh 0"), loaded);
+    EXPECT_EQ(std::find(loaded, heard.end(), "refresh 0"), heard.end());
+    view->release();
+}
+
+TEST_F(SlotGuis, ASupersededInstrumentBuildsNoLightEditor)
+{
+    // The part's name is the unversioned one; the slot's instrument decides.
+    const auto superseded = static_cast<uint32_t>(Vellmar::DuveZezorizIdo::InstrumentSuccessionTable().front().first);
+    const std::string name = Vellmar::DuveZezorizIdo::GetInstrumentName(superseded, false);
+    folder.MakeFile(name + "_gui.xml", PartGui(250));
+    folder.MakeFile("BuildSidePanel_gui.xml", kSidePanelGui);
+    Open();
+    controller->lightPanels = true;
+    controller->MakePresetManager();
+    controller->SetPartCount(2);
+    controller->SetSlotInstrument(1, superseded);
+    EXPECT_TRUE(controller->BuildLightSlotGui(1));
+    EXPECT_EQ(Main("Slot 1 View")->FindChildByName("Side Panel", true), nullptr);
+    // The part of the test's own instrument still gets its light editor.
+    controller->SetSlotInstrument(1, kPartInstrument);
+    EXPECT_TRUE(controller->BuildLightSlotGui(1));
+    EXPECT_NE(Main("Slot 1 View")->FindChildByName("Side Panel", true), nullptr);
 }
 
 } // namespace
