@@ -26,9 +26,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -629,6 +631,30 @@ TEST_F(SlotGuis, ASupersededInstrumentBuildsNoLightEditor)
     controller->SetSlotInstrument(1, kPartInstrument);
     EXPECT_TRUE(controller->BuildLightSlotGui(1));
     EXPECT_NE(Main("Slot 1 View")->FindChildByName("Side Panel", true), nullptr);
+}
+
+// The loader's worker commits an asynchronous load that changes a part's
+// instrument: the part is marked replaced and its editor closes on the
+// message thread. Slot 0's commit keeps the main editor.
+TEST_F(SlotGuis, AnAsynchronousInstrumentChangeClosesThePartEditorThreaded)
+{
+    Open();
+    controller->MakePresetManager();
+    controller->SetPartCount(2);
+    ASSERT_TRUE(controller->BuildSlotGui(1, kPartName, false, false));
+    ASSERT_TRUE(controller->IsSlotGuiBuilt(1));
+    UIBuilder* mainBuilder = controller->Builder(0);
+
+    controller->SetSlotInstrument(0, kPartInstrument);
+    std::thread([&] { controller->ReleaseSlotBehaviours(0); }).join();
+    std::thread([&] { controller->ReleaseSlotBehaviours(1); }).join();
+    EXPECT_TRUE(controller->Presets()->IsPartReplaced(1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (controller->IsSlotGuiBuilt(1) && std::chrono::steady_clock::now() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_FALSE(controller->IsSlotGuiBuilt(1));
+    EXPECT_EQ(controller->Builder(0), mainBuilder);
+    EXPECT_NE(Main("Slot 1 Toolbar_Specific"), nullptr);
 }
 
 } // namespace

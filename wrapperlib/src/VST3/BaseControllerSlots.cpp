@@ -16,6 +16,7 @@
 
 #include "basictools/log/CLog.h"
 
+#include <juce_events/juce_events.h>
 
 #include <vector>
 
@@ -265,6 +266,19 @@ void BaseController::ReleaseSlotBehaviours(uint32_t slot)
     // record: they become current, the old instrument's go.
     SlotRecord& current = mSlotRecords[slot];
     SlotRecord& loaded = mAltSlotRecords[slot];
+    if (current.mInstrumentId != 0) {
+        SavePrefFileParams(static_cast<int>(slot));
+        // The main editor and its images stay: slot 0 is the editor itself.
+        if (slot != 0) {
+            if (mPresetManager)
+                mPresetManager->OnPartReplaced(slot);
+            // The preset loader's worker hands the editor's close to the message thread.
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                ClosePartSlotGui(slot);
+            else
+                PostWhileAlive([this, slot] { ClosePartSlotGui(slot); });
+        }
+    }
     current.mPresetLocks.clear();
     current.mLinkedParams.clear();
     std::swap(current.mPresetLocks, loaded.mPresetLocks);
