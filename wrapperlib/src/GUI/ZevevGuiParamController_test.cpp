@@ -81,6 +81,7 @@ TEST(ZevevGuiParamController, ValueTextsAreTheSameUnderACommaDecimalLocale)
 TEST(ZevevGuiParamController, AnInfoModifiersRangeAndUnitReachTheEditor)
 {
     constexpr uint32_t kTarget = kPlain + 1;
+    GuiControllerPtr controller = MakeGuiController();
     // The descriptor tables are the process's: the test's changes are undone.
     ParamDescriptor& described =
         *InstrumentParamDescArray::GetInstance().Find(kGuiInstrument).GetMutableDescriptor(kTarget);
@@ -97,7 +98,6 @@ TEST(ZevevGuiParamController, AnInfoModifiersRangeAndUnitReachTheEditor)
     } restore{described, described.mMapping, described.mUnit};
 
     std::unique_ptr<ParamInfoModifier> modifier;
-    GuiControllerPtr controller = MakeGuiController();
     std::string entries;
     for (const char* item : {"Saw", "Square", "Tri", "Pulse", "Noise"})
         entries += std::string(R"(<child name=")") + item + R"(" mapping="linear" mapping-min="20" )"
