@@ -141,7 +141,7 @@ TEST(BaseControllerProcessing, AFinishedAsynchronousLoadIsRecordedInTheControlle
 {
     LoadProductDescription();
     TestHostApplication host;
-    std::unique_ptr<ToneEngineController, ControllerDeleter> controller(new ToneEngineController);
+    std::unique_ptr<ToneEngineController, presettest::ControllerDeleter> controller(new ToneEngineController);
     ASSERT_EQ(controller->initialize(&host), Steinberg::kResultOk);
     Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 256, 48000.0};
     controller->setupProcessing(setup);
