@@ -295,6 +295,9 @@ bool BaseController::LoadMainGui(bool checkCase)
     // The part editors and the previous slot-0 builder point into the
     // previous root: they go first.
     ClosePartGuis();
+    // An open editor lets go of the previous root and builder before they go.
+    if (mEditorView != nullptr)
+        mEditorView->ForgetEditorObjects();
     mSlotRecords[0].mUIBuilder.reset();
     CreateRoot();
     InstallUIBuilder(0, mRootComponent.get());
