@@ -38,7 +38,12 @@ TEST(PlainHostEditorPresetMissing, ThreadedAStepToAPresetWhoseFileWentShowsThatI
     ParkPointer(session.Host().display);
     ASSERT_TRUE(ShowPage(session, "TabBrowser", "Browser Save As")) << "the browser page did not show";
     ASSERT_EQ(SaveAsThroughThePopup(session, 1, "gone"), "");
-    const juce::File saved = EditorPresetMissingSaved(editor.DataRoot());
+    // The save goes through the message thread: wait for its file, bounded.
+    juce::File saved = EditorPresetMissingSaved(editor.DataRoot());
+    for (int step = 0; step < 100 && !saved.existsAsFile(); ++step) {
+        session.Run(100ms);
+        saved = EditorPresetMissingSaved(editor.DataRoot());
+    }
     ASSERT_TRUE(saved.existsAsFile()) << "save-as wrote no preset";
     const std::string before = session.Instance().GetState();
 
