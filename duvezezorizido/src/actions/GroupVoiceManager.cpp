@@ -11,10 +11,11 @@
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/math/ArithmeticExpression.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
+#include <algorithm>
 #include <climits>
-#include <cmath>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -41,13 +42,7 @@ T* GroupVoiceManagerWidget(const xml_tools::Node* child, const char* attribute, 
 // item is numbered count + 1.
 int32_t GroupVoiceManagerCount(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT32_MAX - 1))
-        return INT32_MAX - 1;
-    if (value <= static_cast<double>(INT32_MIN))
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
+    return std::min(SaturatedInt(value), INT32_MAX - 1);
 }
 
 } // namespace
