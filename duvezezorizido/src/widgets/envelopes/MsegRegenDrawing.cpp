@@ -30,12 +30,8 @@ void MsegRegenDrawing::Regenerate(const MsegEditorAccess& editor)
     for (int i = 0; i < count; ++i) {
         const auto at = static_cast<size_t>(i);
         baseLevels[at] = editor.GetPointLevel(i);
-        targetLevels[at] = baseLevels[at] + offset(generator);
+        targetLevels[at] = linked && i == count - 1 ? baseLevels[0] : baseLevels[at] + offset(generator);
     }
-    // The last point draws too, so that the sequence of draws does not
-    // depend on the link.
-    if (linked && count > 1)
-        targetLevels.back() = baseLevels[0];
 }
 
 bool MsegRegenDrawing::OnRegenOnChanged(const MsegEditorAccess& editor, float value, bool visible)
@@ -123,15 +119,14 @@ void MsegRegenDrawing::DrawStep(MsegEditorAccess& editor, juce::Point<float> poi
         const float leftY = editor.CurveYAt(left);
         const float rightY = editor.CurveYAt(right);
         FillColumn(editor, column);
-        // A column that could not get its four points is left as it is.
-        if (static_cast<int>(columnPoints.size()) != kColumnPointCount)
+        // At the maximum point count the column may hold fewer than four:
+        // each point it has takes its role, the last one the right edge.
+        if (columnPoints.empty())
             return;
-        editor.MovePointTo(left, column.index == 0 ? height : leftY, columnPoints[0]);
+        editor.MovePointTo(left, column.index == 0 ? height : leftY, columnPoints.front());
         if (column.index != gridSize - 1)
-            editor.MovePointTo(right, rightY, columnPoints[3]);
+            editor.MovePointTo(right, rightY, columnPoints.back());
     }
-    if (static_cast<int>(columnPoints.size()) != kColumnPointCount)
-        return;
     float innerLeft = height;
     float innerRight = height;
     switch (tool) {
@@ -147,8 +142,10 @@ void MsegRegenDrawing::DrawStep(MsegEditorAccess& editor, juce::Point<float> poi
     default:
         break;
     }
-    editor.MovePointTo(left, innerLeft, columnPoints[1]);
-    editor.MovePointTo(right, innerRight, columnPoints[2]);
+    if (columnPoints.size() > 1)
+        editor.MovePointTo(left, innerLeft, columnPoints[1]);
+    if (columnPoints.size() > 2)
+        editor.MovePointTo(right, innerRight, columnPoints[2]);
 }
 
 // ---- Erasing

@@ -86,7 +86,9 @@ public:
     // Paints the column under the pointer: a newly entered column is
     // rebuilt with four points (the old curve at its edges; the inner points
     // of the column painted before are not taken), then the two inner points
-    // take the tool's shape at the pointer height.
+    // take the tool's shape at the pointer height. Below four points (the
+    // maximum count) the points it has take the roles in order, the last
+    // one the right edge.
     void DrawStep(MsegEditorAccess& editor, juce::Point<float> pointer);
     // Mouse up: the next stroke redraws the column under the pointer.
     void EndStroke()

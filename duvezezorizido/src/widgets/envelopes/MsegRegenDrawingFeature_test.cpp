@@ -272,6 +272,31 @@ TEST(MsegRegenDrawingFeature, AStrokeAcrossColumnsGivesEachFourPoints)
     EXPECT_NEAR(rig.Value(RegenRig::YId(10)), 0.5f, 0.01f) << "the end point stays";
 }
 
+// Painted from column 2 back into column 1: the column painted first keeps
+// its flat top, the shared edge taking neither of its inner points.
+TEST(MsegRegenDrawingFeature, AStrokeBackIntoTheColumnBeforeKeepsThatColumnsShape)
+{
+    RegenRig rig("regen-drawing_multisegment", 16, {{0.0f, 0.5f}, {1.0f, 0.5f}});
+    ASSERT_EQ(rig.tree.Build(), "");
+    BasicRegen& editor = rig.Editor<BasicRegen>();
+    rig.SetTool(editor, 1);
+    Stroke(editor, {250.0f, 60.0f}, {{150.0f, 120.0f}}, juce::ModifierKeys::leftButtonModifier);
+    // The level with which the envelope leaves (last point at x) or reaches (first point at x) a place.
+    const auto levelAt = [&rig](float x, bool leaving) {
+        float level = -1.0f;
+        for (int i = 0; i < rig.Count(); ++i)
+            if (std::abs(rig.Value(RegenRig::XId(i)) - x) < 0.01f && (leaving || level < 0.0f))
+                level = rig.Value(RegenRig::YId(i));
+        return level;
+    };
+    const float first = editor.PixelToY(60);
+    const float second = editor.PixelToY(120);
+    EXPECT_NEAR(levelAt(0.25f, true), second, 0.01f);
+    EXPECT_NEAR(levelAt(0.5f, false), second, 0.01f);
+    EXPECT_NEAR(levelAt(0.5f, true), first, 0.01f);
+    EXPECT_NEAR(levelAt(0.75f, false), first, 0.01f);
+}
+
 TEST(MsegRegenDrawingFeature, TheRightButtonErasesThePointsInItsRange)
 {
     const struct

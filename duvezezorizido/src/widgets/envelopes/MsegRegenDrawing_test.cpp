@@ -154,15 +154,26 @@ TEST(MsegRegenDrawing, LinkedFirstAndLastPointsEndAtTheSameLevel)
     editor.linked = true;
     tools.OnRegenOnChanged(editor, 1.0f, true);
     EXPECT_FLOAT_EQ(tools.GetTargetLevels()[2], tools.GetBaseLevels()[0]);
-    // The last point drew its offset before taking the first one's level.
+    // The last point takes the first one's level without a draw: the next
+    // regeneration goes on from the third value of the sequence.
     std::mt19937 reference;
     std::uniform_real_distribution<float> offset(-1.0f, 1.0f);
-    for (size_t i = 0; i < 2; ++i)
-        EXPECT_FLOAT_EQ(tools.GetTargetLevels()[i], tools.GetBaseLevels()[i] + offset(reference)) << i;
-    offset(reference);
-    tools.OnRegenOnChanged(editor, 0.0f, true);
-    tools.OnRegenOnChanged(editor, 1.0f, true);
-    EXPECT_FLOAT_EQ(tools.GetTargetLevels()[0], tools.GetBaseLevels()[0] + offset(reference));
+    for (int regeneration = 0; regeneration < 2; ++regeneration) {
+        SCOPED_TRACE(regeneration);
+        tools.OnRegenOnChanged(editor, 0.0f, true);
+        if (regeneration > 0)
+            tools.OnRegenOnChanged(editor, 1.0f, true);
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_FLOAT_EQ(tools.GetTargetLevels()[i], tools.GetBaseLevels()[i] + offset(reference)) << i;
+        EXPECT_FLOAT_EQ(tools.GetTargetLevels()[2], tools.GetBaseLevels()[0]);
+    }
+    // Unlinked, the last point draws as every other.
+    MsegRegenDrawing unlinked;
+    MsegFakeEditor unlinkedEditor(unlinked, editor.points);
+    unlinked.OnRegenOnChanged(unlinkedEditor, 1.0f, true);
+    std::mt19937 fresh;
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(unlinked.GetTargetLevels()[i], unlinked.GetBaseLevels()[i] + offset(fresh)) << i;
     for (const float amount : {0.3f, 1.0f}) {
         tools.OnAmountChanged(editor, amount, true);
         EXPECT_FLOAT_EQ(editor.GetPointLevel(2), editor.GetPointLevel(0)) << amount;
@@ -221,21 +232,31 @@ TEST(MsegRegenDrawing, InsideOneColumnOnlyTheInnerPointsMoveByTheTool)
     }
 }
 
-TEST(MsegRegenDrawing, AtTheMaximumPointCountAColumnGetsNoNewPoints)
+// Column 1 of the ramp 100 - x / 4, painted flat at 30 with room for 0 to 3
+// new points: the points it gets take the left edge, the right edge (the last
+// one) and the inner points, in that order.
+TEST(MsegRegenDrawing, AtTheMaximumPointCountAColumnShapesThePointsItGets)
 {
-    MsegRegenDrawing tools;
-    MsegFakeEditor editor(tools);
-    editor.maxPoints = 3;
-    tools.SetTool(1);
-    tools.DrawStep(editor, {150, 30});
-    EXPECT_EQ(editor.points.size(), 3u);
-    EXPECT_EQ(editor.moves, 0);
-    MsegRegenDrawing full;
-    MsegFakeEditor fullEditor(full);
-    fullEditor.maxPoints = 2;
-    full.SetTool(1);
-    full.DrawStep(fullEditor, {150, 30});
-    EXPECT_EQ(fullEditor.points.size(), 2u);
+    const struct
+    {
+        int maxPoints;
+        std::vector<juce::Point<float>> expected;
+    } rows[] = {
+        {2, {{0, 100}, {400, 0}}},
+        {3, {{0, 100}, {200, 50}, {400, 0}}},
+        {4, {{0, 100}, {100, 75}, {100, 30}, {400, 0}}},
+        {5, {{0, 100}, {100, 75}, {100, 30}, {200, 30}, {400, 0}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.maxPoints);
+        MsegRegenDrawing tools;
+        MsegFakeEditor editor(tools);
+        editor.maxPoints = row.maxPoints;
+        tools.SetTool(1);
+        tools.DrawStep(editor, {150, 30});
+        EXPECT_EQ(editor.points, row.expected);
+        EXPECT_EQ(tools.GetLastColumn(), 1);
+    }
 }
 
 TEST(MsegRegenDrawing, AColumnWithMorePointsIsThinnedToFour)
