@@ -159,6 +159,7 @@ public:
     bool IsRunning() const { return running; }
     float GetPlaybackPosition() const { return playbackPosition; }
     int32_t GetNudgeAnchor() const { return anchorIndex; }
+    bool IsNudgeAnchorOnGrid() const { return anchorOnGrid; }
     const freeroll::Image& GetImage() const { return image; }
     // The velocity lane's commit: its list becomes the committed list, written
     // when its notes or selection differ; every listener but the lane is told.

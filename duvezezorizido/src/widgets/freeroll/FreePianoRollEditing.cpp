@@ -136,7 +136,6 @@ bool FreePianoRoll1024::DeleteSelectedNotes()
         nudgeTime = 0.0f;
         nudgePitch = 0;
         nudgeLength = 0.0f;
-        anchorOnGrid = false;
     }
     uint32_t marked = 0;
     for (Note& note : committed) {
@@ -259,17 +258,17 @@ void FreePianoRoll1024::Legato()
             note.flags |= freeroll::kSelected;
         WriteTrackLength(trackLength);
     }
-    // Notes marked on the way keep their place until the purge; they are
-    // skipped as ends and as notes to lengthen.
+    // Each note is purged and resorted before the next index is taken, so a
+    // note that moves or a purged note before it changes which notes follow.
     for (uint32_t i = 0; i < committed.count; ++i) {
         Note& note = committed[i];
-        if (!note.IsSelected() || note.start >= limit)
+        if (!note.IsSelected())
             continue;
         int32_t nextSelected = -1;
         int32_t next = -1;
         for (uint32_t j = i + 1; j < committed.count; ++j) {
             const Note& later = committed[j];
-            if (later.start <= note.start || later.start >= limit)
+            if (later.start <= note.start)
                 continue;
             if (next < 0)
                 next = static_cast<int32_t>(j);
@@ -284,8 +283,9 @@ void FreePianoRoll1024::Legato()
         else if (note.start < static_cast<float>(trackLength))
             note.length = static_cast<float>(trackLength) - note.start;
         freeroll::ResolveOverlaps(committed, i, limit);
+        SortAndPurge(0);
     }
-    SortAndPurge(0);
+    WriteNotes(committed);
     UpdateSelectionRange(selection, false);
     repaint();
 }

@@ -33,6 +33,11 @@ struct FreePianoRollFixture
     }
     void Key(int code, int mods = 0) { roll->keyPressed(juce::KeyPress(code, juce::ModifierKeys(mods), 0)); }
     void DoubleClick(float x, float y) { roll->mouseDoubleClick(Event(*roll, x, y, {}, -1, -1, 2)); }
+    void TrackLength(int steps)
+    {
+        tree.FakeTrackLength(steps);
+        roll->UpdateViewFromModel(freerolltest::kTrackLengthId);
+    }
 
     freerolltest::FreeRollTree tree;
     FreePianoRoll1024* roll = nullptr;
@@ -431,8 +436,7 @@ TEST(FreePianoRoll, SlotsTransposeClearDuplicateAndLegato)
     FreePianoRollFixture fixture;
     ASSERT_EQ(fixture.error, "");
     FreePianoRoll1024& roll = *fixture.roll;
-    fixture.tree.FakeTrackLength(8);
-    roll.UpdateViewFromModel(freerolltest::kTrackLengthId);
+    fixture.TrackLength(8);
     ASSERT_EQ(roll.GetTrackLength(), 8);
     fixture.tree.Store({MakeNote(0.0f, 1.0f, 60), MakeNote(4.0f, 1.0f, 62)});
 
@@ -459,6 +463,82 @@ TEST(FreePianoRoll, SlotsTransposeClearDuplicateAndLegato)
     EXPECT_FLOAT_EQ(fixture.tree.parameters.params[freerolltest::kTrackLengthId].value, 15.0f / 31.0f);
 
     (*roll.GetSlotAs<void()>("clear"))();
+    EXPECT_EQ(fixture.tree.Stored().count, 0u);
+}
+
+// Legato purges and resorts after each note before it takes the next index:
+// the first note, unselected, is deleted by the second one's overlap, so the
+// note at 3 moves to index 1 and keeps its length.
+TEST(FreePianoRoll, LegatoPurgesAfterEachNoteBeforeTakingTheNextIndex)
+{
+    FreePianoRollFixture fixture;
+    ASSERT_EQ(fixture.error, "");
+    FreePianoRoll1024& roll = *fixture.roll;
+    fixture.TrackLength(8);
+    fixture.tree.Store(
+        {MakeNote(1.0f, 0.1f, 60), MakeNote(1.05f, 0.5f, 60), MakeNote(3.0f, 1.0f, 62), MakeNote(5.0f, 1.0f, 64)});
+    fixture.Key('A', juce::ModifierKeys::commandModifier);
+    const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier);
+    roll.mouseMove(Event(roll, 10.2f, FreePianoRollY(60), shift));
+    roll.mouseDown(Event(roll, 10.2f, FreePianoRollY(60), kLeft.withFlags(juce::ModifierKeys::shiftModifier)));
+    roll.mouseUp(Event(roll, 10.2f, FreePianoRollY(60), shift));
+    ASSERT_FALSE(roll.GetCommitted()[0].IsSelected());
+    ASSERT_EQ(roll.GetCommitted().SelectedCount(), 3u);
+
+    (*roll.GetSlotAs<void()>("legato"))();
+    const freeroll::NoteList stored = fixture.tree.Stored();
+    ASSERT_EQ(stored.count, 3u);
+    const struct
+    {
+        float start, length;
+    } expected[] = {{1.05f, 1.95f}, {3.0f, 1.0f}, {5.0f, 3.0f}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(stored[i].start, expected[i].start);
+        EXPECT_FLOAT_EQ(stored[i].length, expected[i].length);
+    }
+}
+
+// The paste's final range, the copied span from the paste position, reaches the companions too.
+TEST(FreePianoRoll, APasteTellsItsListenersTheRangeItEndsWith)
+{
+    struct Ranges : FreePianoRollListener<freeroll::kMaxNotes>
+    {
+        void NotesChanged(const freeroll::NoteList&) override {}
+        void SelectionRangeChanged(float start, float end) override { ranges.emplace_back(start, end); }
+        std::vector<std::pair<float, float>> ranges;
+    };
+    FreePianoRollFixture fixture;
+    ASSERT_EQ(fixture.error, "");
+    FreePianoRoll1024& roll = *fixture.roll;
+    Ranges listener;
+    listener.LinkTo(roll);
+    fixture.tree.Store({MakeNote(1.0f, 1.0f, 60), MakeNote(2.0f, 1.0f, 62)});
+    fixture.Key('A', juce::ModifierKeys::commandModifier);
+    fixture.Key('C', juce::ModifierKeys::commandModifier);
+    roll.DeselectAll(6.0f);
+    fixture.Key('V', juce::ModifierKeys::commandModifier);
+    EXPECT_EQ(roll.GetCommitted().count, 4u);
+    EXPECT_EQ(roll.GetSelectionRange().start, 6.0f);
+    EXPECT_EQ(roll.GetSelectionRange().end, 8.0f);
+    ASSERT_FALSE(listener.ranges.empty());
+    EXPECT_EQ(listener.ranges.back(), std::make_pair(6.0f, 8.0f));
+}
+
+// Deleting drops a keyboard edit's offsets and working list, not the anchor's grid state.
+TEST(FreePianoRoll, DeletingDuringAKeyboardEditKeepsTheAnchorOnItsGrid)
+{
+    FreePianoRollFixture fixture;
+    ASSERT_EQ(fixture.error, "");
+    FreePianoRoll1024& roll = *fixture.roll;
+    fixture.tree.Store({MakeNote(2.0f, 1.0f, 60), MakeNote(8.0f, 1.0f, 62)});
+    fixture.Key('A', juce::ModifierKeys::commandModifier);
+    fixture.Key(juce::KeyPress::rightKey);
+    ASSERT_TRUE(roll.IsWorking());
+    ASSERT_TRUE(roll.IsNudgeAnchorOnGrid());
+    EXPECT_TRUE(roll.DeleteSelectedNotes());
+    EXPECT_FALSE(roll.IsWorking());
+    EXPECT_TRUE(roll.IsNudgeAnchorOnGrid());
     EXPECT_EQ(fixture.tree.Stored().count, 0u);
 }
 
