@@ -242,18 +242,20 @@ bool ISmartFilledBank<Base>::ApplyRename(const std::string& oldName, const std::
     edit.texts[PresetInfoEdit::kInstrumentText] = instrument;
     previous.texts[PresetInfoEdit::kBankText] = oldName;
     previous.texts[PresetInfoEdit::kInstrumentText] = instrument;
+    if (!browser->CheckPresetInfoChange(edit, previous, refusal)) {
+        ShowOperationError(kRefusalTitle, refusal);
+        return true;
+    }
     // The name becomes the bank's folder: it is checked as every typed file name is.
     if (const int32_t code = ValidateFileName(newName); code != NameAllowed) {
         ShowOperationError(kRefusalTitle, GetNameErrorMessage(code, kSmartFilledBankNameKind));
         return true;
     }
-    if (!browser->CheckPresetInfoChange(edit, previous, refusal)) {
-        ShowOperationError(kRefusalTitle, refusal);
-        return true;
-    }
-    const std::vector<std::string> banks = browser->GetBankNames(PresetBrowserController::kAllBanks);
-    if (newName != oldName && std::find(banks.begin(), banks.end(), newName) != banks.end()) {
-        // Two banks would share one name and one folder.
+    // The controller refuses a user bank's name, not a factory bank's: banks
+    // are known by name, so deleting the renamed bank would delete the
+    // factory bank's presets too.
+    const std::vector<std::string> factoryBanks = browser->GetBankNames(PresetBrowserController::kFactoryBanks);
+    if (newName != oldName && std::find(factoryBanks.begin(), factoryBanks.end(), newName) != factoryBanks.end()) {
         ShowOperationError(kRefusalTitle, GetNameErrorMessage(NameExists, kSmartFilledBankNameKind));
         return true;
     }
@@ -270,8 +272,7 @@ void ISmartFilledBank<Base>::ShowOperationError(const std::string& title, const 
         return;
     popup->Reset(6);
     popup->SetTitle(title);
-    if (!text.empty())
-        popup->SetMessage(text);
+    popup->SetMessage(text);
     popup->SetButton(0, "Ok", true, [] { return true; });
     popup->Open();
 }

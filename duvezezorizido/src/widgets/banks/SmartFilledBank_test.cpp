@@ -230,7 +230,8 @@ TEST_F(SmartFilledBankTest, RenameThroughTheTextInputPopup)
     EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
     EXPECT_EQ(Popup().GetMessage(), "This bank name is not allowed.");
     Popup().Close();
-    // A name that cannot be a folder, or that another bank has, is refused.
+    // A name that cannot be a folder, or that another bank has, is refused;
+    // the controller itself refuses a user bank's name.
     const struct
     {
         const char* typed;
@@ -240,7 +241,8 @@ TEST_F(SmartFilledBankTest, RenameThroughTheTextInputPopup)
         {"..", "Bank name cannot start or end with a dot."},
         {"a/b", "This Bank name is not allowed."},
         {" Mine", "Bank name cannot start or end with a space."},
-        {"Other", "Bank already exists."},
+        {"Other", "The bank Other already exists."},
+        {"Extra", "Bank already exists."},
     };
     for (const auto& row : refused) {
         SCOPED_TRACE(row.typed);
