@@ -132,6 +132,30 @@ TEST(FreePianoRoll, DoubleClicksCreateReplaceAndDeleteNotes)
     EXPECT_EQ(stored[0].start, 3.0f);
 }
 
+// Only a replacement purges (and so requantises) the list before a note is
+// drawn: a stored note outside the scale keeps its pitch until then.
+TEST(FreePianoRoll, ADrawnNoteRequantisesTheListOnlyWhenItReplacesOne)
+{
+    FreePianoRollFixture fixture;
+    ASSERT_EQ(fixture.error, "");
+    FreePianoRoll1024& roll = *fixture.roll;
+    fixture.tree.SetDiscrete(freerolltest::kScaleId, 1, 18);
+    fixture.tree.Store({MakeNote(0.0f, 1.0f, 61)});
+    const struct
+    {
+        float step;
+        uint32_t count;
+        uint8_t storedPitch;
+    } rows[] = {{10.0f, 2, 61}, {10.5f, 2, 60}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.step);
+        EXPECT_TRUE(roll.AddNoteAt(row.step, 2.0f));
+        ASSERT_EQ(roll.GetCommitted().count, row.count);
+        EXPECT_EQ(roll.GetCommitted()[0].pitch, row.storedPitch);
+        EXPECT_EQ(roll.GetCommitted()[row.count - 1].start, 10.0f);
+    }
+}
+
 TEST(FreePianoRoll, AFullListTakesNoFurtherNote)
 {
     FreePianoRollFixture fixture;
