@@ -521,12 +521,13 @@ std::vector<int32_t> IViewControlledWithParamList::BuildParamList(SmartComponent
     if (roleCount != roleNames.size())
         THROW_CEXCEPTION(name + " : param count and param name incompatible");
     std::vector<int32_t> list(roleCount, -1);
-    // Titles beyond the ids have no id to give their role: those roles stay unbound.
-    for (size_t i = 0; i < titles.size() && i < paramIds.size(); ++i) {
+    for (size_t i = 0; i < titles.size(); ++i) {
         const auto role = std::find(roleNames.begin(), roleNames.end(), titles[i]);
         if (role == roleNames.end())
             THROW_CEXCEPTION(name + " : unsupported parameter " + titles[i]);
-        list[static_cast<size_t>(role - roleNames.begin())] = paramIds[i];
+        // A title beyond the ids has no id to give: its role stays unbound.
+        if (i < paramIds.size())
+            list[static_cast<size_t>(role - roleNames.begin())] = paramIds[i];
     }
     return list;
 }
@@ -539,7 +540,8 @@ void IViewControlledWithParamList::RequireParam(size_t index) const
 void IViewControlledWithParamList::ThrowIfParamMissing(const std::string& componentName,
                                                        const std::vector<int32_t>& paramList, size_t index)
 {
-    if (index < paramList.size() && paramList[index] == -1)
+    // A role past the list has no parameter either.
+    if (index >= paramList.size() || paramList[index] == -1)
         THROW_CEXCEPTION_AT(componentName + ": Missing required parameter " + ".", kParamListSource, 188);
 }
 

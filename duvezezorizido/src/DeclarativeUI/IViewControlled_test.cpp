@@ -296,11 +296,16 @@ TEST(IViewControlled, RolesAreFilledFromTitlesInRoleOrder)
     EXPECT_EQ(IViewControlledWithParamList::BuildParamList(nullptr, 3, {"attack", "decay", "sustain"}, {10},
                                                            {"attack"}),
               (std::vector<int32_t>{10, -1, -1}));
+    // A role titled beyond the ids has no id.
+    EXPECT_EQ(IViewControlledWithParamList::BuildParamList(nullptr, 2, {"attack", "decay"}, {10}, {"attack", "decay"}),
+              (std::vector<int32_t>{10, -1}));
     SmartComponent widget("Env");
     const std::pair<std::function<void()>, std::string> failures[] = {
         {[&] { IViewControlledWithParamList::BuildParamList(&widget, 1, {"attack", "decay"}, {}, {}); },
          "Env : param count and param name incompatible"},
         {[&] { IViewControlledWithParamList::BuildParamList(&widget, 1, {"attack"}, {3}, {"release"}); },
+         "Env : unsupported parameter release"},
+        {[&] { IViewControlledWithParamList::BuildParamList(&widget, 1, {"attack"}, {3}, {"attack", "release"}); },
          "Env : unsupported parameter release"},
         {[&] { IViewControlledWithParamList::ThrowIfParamMissing("Env", {3, -1}, 1); },
          "Env: Missing required parameter ."},
@@ -341,6 +346,23 @@ TEST(IViewControlled, TheRecordFormConsumesItsRecordAndBindsLikeTheListForm)
     EXPECT_TRUE(record.roleNames.empty());
     EXPECT_TRUE(record.titles.empty());
     EXPECT_TRUE(record.paramIds.empty());
+}
+
+TEST(IViewControlled, ARequiredRoleWithoutParameterOrPastTheRolesThrows)
+{
+    Generator generator;
+    SmartComponent widget("Env");
+    ListView view(&generator, &widget, {"attack", "decay"}, {3}, {"attack"});
+    EXPECT_NO_THROW(view.RequireParam(0));
+    for (size_t index : {1u, 2u, 7u}) {
+        SCOPED_TRACE(index);
+        try {
+            view.RequireParam(index);
+            ADD_FAILURE() << "no throw";
+        } catch (const CException& exception) {
+            EXPECT_EQ(testsupport::MessageOf(exception), "Env: Missing required parameter .");
+        }
+    }
 }
 
 TEST(IViewControlled, TheWidgetReachesTheParameterSignalsAndSlots)
