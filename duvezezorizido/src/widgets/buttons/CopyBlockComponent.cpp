@@ -8,7 +8,6 @@
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
-#include "basictools/log/CLog.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -222,13 +221,8 @@ void CopyBlockComponent::PerformCopy(int chosen, int first)
     const int n = settings.blocks;
     if (chosen < first || chosen >= first + n)
         return;
+    // The GUI XML is expected to set the index: the default 0 emits the source -1.
     const int e = settings.index;
-    // A button whose own block is not set has no source to copy from.
-    if (e < 1 || e > n) {
-        CLog::Log("GUI", 3, "[CopyBlockComponent] ", GetComponentName(), ": index ", e,
-                  " is not a block, nothing is copied");
-        return;
-    }
     const int t = chosen - first + 1;
     const std::string stepName =
         "Copy " + settings.blockName + " " + Label(e) + " into " + settings.blockName + " " + Label(t);
@@ -240,12 +234,13 @@ void CopyBlockComponent::PerformCopy(int chosen, int first)
     const int source = e - 1;
     int target = chosen - first;
     if (HasController()) {
-        const int p = chosen > e ? chosen - 2 : chosen - 1;
+        // The chosen block's position among the other blocks.
+        const int p = e >= 1 && e <= n && t > e ? t - 2 : t - 1;
         std::vector<uint8_t> shortened;
         for (uint8_t block : order)
             if (block != static_cast<uint8_t>(e - 1))
                 shortened.push_back(block);
-        target = p >= 0 && p < static_cast<int>(shortened.size()) && e - 1 < static_cast<int>(order.size())
+        target = p >= 0 && p < static_cast<int>(shortened.size()) && e >= 1 && e - 1 < static_cast<int>(order.size())
                      ? shortened[static_cast<size_t>(p)]
                      : p;
     }

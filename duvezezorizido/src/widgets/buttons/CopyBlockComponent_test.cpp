@@ -140,9 +140,19 @@ TEST(CopyBlockComponent, TheOrderParameterMapsTheChosenEntryToItsBlock)
     button.UpdateViewFromModel(9);
     std::vector<std::pair<int, int>> copies;
     button.GetSignalAs<void(int, int)>("PerformCopyPaste")->connect([&](int s, int t) { copies.emplace_back(s, t); });
-    // Item 3: p = 1 among the others; the order without block 0 is 2, 1.
-    button.PerformCopy(3, 1);
-    EXPECT_EQ(copies, (std::vector<std::pair<int, int>>{{0, 1}}));
+    // Block 3: p = 1 among the others; the order without block 0 is 2, 1.
+    // The button's own menu numbers from 1, the function editor's from 6.
+    for (int first : {1, 6}) {
+        SCOPED_TRACE(first);
+        copies.clear();
+        button.PerformCopy(first + 2, first);
+        EXPECT_EQ(copies, (std::vector<std::pair<int, int>>{{0, 1}}));
+    }
+    // Without its own block the chosen block keeps its position: p = 2.
+    (*button.GetSlotAs<void(int)>("SetIndex"))(0);
+    copies.clear();
+    button.PerformCopy(8, 6);
+    EXPECT_EQ(copies, (std::vector<std::pair<int, int>>{{-1, 2}}));
 }
 
 TEST(CopyBlockComponent, CopiesInsideAnOpenTransactionOpenNone)
@@ -156,16 +166,14 @@ TEST(CopyBlockComponent, CopiesInsideAnOpenTransactionOpenNone)
     EXPECT_EQ(built.copies.size(), 2u);
 }
 
-// Replaces "with the default index 0 the source index emitted is -1": a
-// button whose block is not set copies nothing.
-TEST(CopyBlockComponent, TheDefaultIndexGivesNoCopy)
+TEST(CopyBlockComponent, TheDefaultIndexCopiesFromSourceMinusOne)
 {
     CopyBlockBuild built(R"( nb-blocks="3" block-name="Slot")");
     ASSERT_EQ(built.error, "");
     built.Press(2);
     EXPECT_EQ(built.items.size(), 3u);
-    EXPECT_TRUE(built.copies.empty());
-    EXPECT_TRUE(built.undo.calls.empty());
+    EXPECT_EQ(built.copies, (std::vector<std::pair<int, int>>{{-1, 1}}));
+    EXPECT_EQ(built.undo.calls, (std::vector<std::string>{"begin Copy Slot 0 into Slot 2", "end"}));
 }
 
 TEST(CopyBlockComponent, AConfigurationThatDoesNotMatchTheBlocksFailsTheBuild)
