@@ -187,20 +187,19 @@ TEST_F(InAppPack, UnwritableExportFolderIsAnError)
     EXPECT_FALSE(fs::exists(folder.path + "/missing"));
 }
 
-// A preset the browser cannot give a file for is a finding (43) left out of
+// A preset of the database whose file has gone is a finding (43) left out of
 // the package; the export goes on and ends with the conversion message.
 TEST_F(InAppPack, PresetWithoutItsFileIsAFinding)
 {
     Add("Two");
     const std::string path = Add("One");
-    PresetData renamed = Read(path);
-    renamed.id.name = "Elsewhere";
-    ASSERT_TRUE(PresetData::WritePresetFile(path, renamed));
     SelectPack();
+    const PresetDataId gone = Read(path).id;
+    ASSERT_TRUE(std::filesystem::remove(path));
     controller.ExportPackInApp();
     EXPECT_EQ(controller.GetStatus(), Status(kStatusError, "Error Halvane Pulse : Check _CONVERSION_INVALID.txt"));
     ASSERT_EQ(controller.errors.issues.count(43), 1u);
-    EXPECT_EQ(controller.errors.issues.at(43).front().message, RelativePresetPath(renamed.id));
+    EXPECT_EQ(controller.errors.issues.at(43).front().message, RelativePresetPath(gone));
     const std::set<std::string> entries = ZipEntries(WorkFolder().string() + ".zip");
     EXPECT_TRUE(entries.contains("Halvane Pulse.kpreset"));
 }

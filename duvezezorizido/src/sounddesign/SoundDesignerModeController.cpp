@@ -253,41 +253,61 @@ std::vector<std::string> SoundDesignerModeController::GetPackNames()
 
 std::vector<std::string> SoundDesignerModeController::GetPresetPathsToProcess()
 {
-    if (presetManager == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
-    PresetBrowserController& browser = presetManager->GetBrowserController();
-    PresetBrowserModel* model = browser.GetModel();
-    if (UsesResultList())
-    {
-        if (!HasBrowserModel(browser))
-        {
-            SetStatus(kStatusError, "Unable to get presets from the result list selection");
-            return {};
-        }
-        return ResultRowPaths(browser, SelectionOnly());
-    }
-    const std::string& pack = SelectedPack();
-    if (pack.empty() || model == nullptr)
-    {
-        SetStatus(kStatusError, "Please select a pack");
-        return {};
-    }
+    if (std::optional<std::vector<std::string>> rows = ResultListPaths())
+        return std::move(*rows);
     std::vector<std::string> files;
-    PackPresetsMatching(browser, pack, PresetBrowserController::kAllBanks, &files);
-    std::vector<std::string> paths;
-    for (std::string& path : files)
-        if (!path.empty())
-            paths.push_back(std::move(path));
-    return paths;
+    SelectedPackPresets(files);
+    std::erase_if(files, [](const std::string& path) { return path.empty(); });
+    return files;
 }
 
 std::vector<PresetDataId> SoundDesignerModeController::GetPresetsToProcess()
 {
-    std::vector<PresetDataId> identities;
-    for (const std::string& path : GetPresetPathsToProcess())
-        if (PresetDataId identity; PresetData::ReadPresetId(path, identity, 0))
-            identities.push_back(std::move(identity));
-    return identities;
+    if (const std::optional<std::vector<std::string>> rows = ResultListPaths())
+    {
+        std::vector<PresetDataId> identities;
+        for (const std::string& path : *rows)
+            if (PresetDataId identity; PresetData::ReadPresetId(path, identity, 0))
+                identities.push_back(std::move(identity));
+        return identities;
+    }
+    std::vector<std::string> files;
+    return SelectedPackPresets(files);
+}
+
+std::optional<std::vector<std::string>> SoundDesignerModeController::ResultListPaths()
+{
+    PresetBrowserController& browser = BrowserOrThrow();
+    if (!UsesResultList())
+        return std::nullopt;
+    if (!SelectionOnly())
+        return ResultRowPaths(browser, false);
+    if (!HasBrowserModel(browser))
+    {
+        SetStatus(kStatusError, "Unable to get presets from the result list selection");
+        return std::vector<std::string>();
+    }
+    return ResultRowPaths(browser, true);
+}
+
+std::vector<PresetDataId> SoundDesignerModeController::SelectedPackPresets(std::vector<std::string>& files)
+{
+    PresetBrowserController& browser = BrowserOrThrow();
+    files.clear();
+    const std::string& pack = SelectedPack();
+    if (pack.empty())
+    {
+        SetStatus(kStatusError, "Please select a pack");
+        return {};
+    }
+    return PackPresetsMatching(browser, pack, PresetBrowserController::kAllBanks, &files);
+}
+
+PresetBrowserController& SoundDesignerModeController::BrowserOrThrow() const
+{
+    if (presetManager == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    return presetManager->GetBrowserController();
 }
 
 std::string SoundDesignerModeController::ReadExportFolder()

@@ -105,7 +105,8 @@ public:
     // for the multi-part host). Any thread.
     // Throws std::runtime_error without a browser controller.
     std::vector<std::string> GetPresetPathsToProcess();
-    // Their identities; unreadable files are skipped.
+    // Their identities: a pack's as the database records them, the result
+    // rows' as their files give them (unreadable files are skipped).
     std::vector<PresetDataId> GetPresetsToProcess();
 
     // ---- Exports (tasks) ----
@@ -297,6 +298,14 @@ private:
     // selectedOnly): the snapshot's in a task, else the browser's own.
     // Nothing without a model.
     std::vector<std::string> ResultRowPaths(const PresetBrowserController& browser, bool selectedOnly) const;
+    // The result rows to process with useResultList, else nullopt; none,
+    // with a kind 0 status, for a selection without a model.
+    std::optional<std::vector<std::string>> ResultListPaths();
+    // The selected pack's presets from the browser's database, files in the
+    // same order; none, with "Please select a pack", without a pack.
+    std::vector<PresetDataId> SelectedPackPresets(std::vector<std::string>& files);
+    // Throws std::runtime_error without a browser controller.
+    PresetBrowserController& BrowserOrThrow() const;
     // The browser had a model: when the task started, or now outside a task.
     bool HasBrowserModel(const PresetBrowserController& browser) const;
     // The pack's presets of factoryFilter's banks as the browser's preset

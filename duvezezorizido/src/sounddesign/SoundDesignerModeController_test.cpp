@@ -321,6 +321,79 @@ TEST_F(SoundDesignPack, ValidatingWithoutAPackAsksForOne)
     EXPECT_EQ(alone.GetStatus(), sounddesigntest::Status(kStatusError, "Please select a pack"));
 }
 
+// Each source of the presets every tool works on. A pack gives the
+// database's identities: a file edited on disk since it was entered lists as
+// the database has it, and one that has gone is still listed. The result
+// rows give their files' identities, unreadable ones left out; the selection
+// only its rows that exist.
+TEST_F(SoundDesignPack, EachSourceGivesItsPresetsToProcess)
+{
+    const std::string alpha = Add("Alpha Lead");
+    const std::string beta = Add("Beta Lead");
+    const std::string gone = Add("Gone Lead");
+    SelectRows({alpha, beta, gone});
+    browser->selectedRows = {1, 2, 7};
+    PresetData edited = Read(alpha);
+    edited.id.comment = "Edited on disk.";
+    ASSERT_TRUE(PresetData::WritePresetFile(alpha, edited));
+    ASSERT_TRUE(std::filesystem::remove(gone));
+
+    struct Case
+    {
+        const char* source;
+        bool useResultList;
+        bool selectionOnly;
+        const char* pack;
+        std::vector<std::string> names;
+        const char* alphaComment; // null: Alpha Lead is not listed
+        bool fromDatabase;
+        const char* status;       // null: the status stays as it was
+    };
+    const Case cases[] = {
+        {"pack", false, false, "Halvane Pulse", {"Alpha Lead", "Beta Lead", "Gone Lead"}, "A bright lead.", true, nullptr},
+        {"result list", true, false, "", {"Alpha Lead", "Beta Lead"}, "Edited on disk.", false, nullptr},
+        {"selection", true, true, "", {"Beta Lead"}, nullptr, false, nullptr},
+        {"no pack", false, false, "", {}, nullptr, false, "Please select a pack"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        controller.useResultList = c.useResultList;
+        controller.selectionOnly = c.selectionOnly;
+        controller.packName = c.pack;
+        controller.SetStatus(kStatusNotice, "before");
+        std::vector<std::string> names;
+        for (const PresetDataId& identity : controller.GetPresetsToProcess())
+        {
+            names.push_back(identity.name);
+            EXPECT_EQ(identity.databaseKey != 0, c.fromDatabase) << identity.name;
+            if (identity.name == "Alpha Lead")
+            {
+                EXPECT_EQ(identity.comment, c.alphaComment);
+            }
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(controller.GetStatus(), sounddesigntest::Status(c.status != nullptr ? kStatusError : kStatusNotice,
+                                                                  c.status != nullptr ? c.status : "before"));
+    }
+
+    // Without the browser's list only the selection tells why nothing comes.
+    browser->SetModel(static_cast<PresetBrowserModel*>(nullptr));
+    controller.useResultList = true;
+    for (const bool selectionOnly : {false, true})
+    {
+        SCOPED_TRACE(selectionOnly);
+        controller.selectionOnly = selectionOnly;
+        controller.SetStatus(kStatusNotice, "before");
+        EXPECT_TRUE(controller.GetPresetsToProcess().empty());
+        EXPECT_EQ(controller.GetStatus(),
+                  selectionOnly
+                      ? sounddesigntest::Status(kStatusError, "Unable to get presets from the result list selection")
+                      : sounddesigntest::Status(kStatusNotice, "before"));
+    }
+    browser->SetModel(model);
+}
+
 // A task's exception becomes the status; the worker and the process go on.
 TEST(SoundDesignerModeController, TaskExceptionThreadedBecomesStatus)
 {
