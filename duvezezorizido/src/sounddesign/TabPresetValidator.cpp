@@ -266,8 +266,13 @@ std::string TabPresetValidator::BuildValidationCsv(const std::tm& localTime) con
 
 void TabPresetValidator::ExportValidationCsv()
 {
+    // A task fills the findings the export reads: refused while one runs,
+    // also one that started while the dialog was open.
+    const auto refused = [this] { return controller != nullptr && controller->RefuseWhileTaskRuns(); };
+    if (refused())
+        return;
     const std::optional<std::string> path = chooseSaveFile ? chooseSaveFile() : std::nullopt;
-    if (!path.has_value() || path->empty())
+    if (!path.has_value() || path->empty() || refused())
         return;
     const std::time_t now = std::time(nullptr);
     std::tm localTime{};

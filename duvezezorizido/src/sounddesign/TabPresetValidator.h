@@ -64,6 +64,7 @@ public:
 
     // Asks for a file ("Export validation results", "*.csv") and writes the
     // findings to it; nothing on a cancel or a file that does not open.
+    // Refused, before the dialog and after it, while a task runs.
     void ExportValidationCsv();
     // The export's text at the given local time: title, empty line, header,
     // the errors' rows, an empty line, the warnings' rows, an empty line.

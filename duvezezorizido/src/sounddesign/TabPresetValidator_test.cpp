@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -494,6 +496,78 @@ TEST_F(ValidatedPack, ShowsTheFindingsOfATaskThreadedAndTheFixesRebuildIt)
     EXPECT_TRUE(controller.warnings.IsEmpty());
     EXPECT_TRUE(tab.GetWarningsContainer().ownedGroups.empty());
     EXPECT_EQ(Read(PathOf("Soft Lead")).id.comment, "A soft lead.");
+}
+
+// Export reads the findings a validation fills: while one runs it is refused,
+// before the save dialog and after it (the validation may start while the
+// dialog is open); once the task has ended it writes them.
+TEST_F(ValidatedPack, ExportThreadedIsRefusedWhileAValidationRuns)
+{
+    for (int i = 0; i < 12; ++i)
+    {
+        PresetData preset = sounddesigntest::CommentedPackPreset("Lead " + std::to_string(i));
+        preset.id.comment = "a lead.";
+        Add(preset);
+    }
+    SelectPack();
+    testsupport::TempFolder exports;
+    const std::string path = exports.path + "/validation.csv";
+    // Once the task has ended (state 3 until this thread acknowledges it)
+    // the findings are the task's last: the export may go on.
+    int dialogs = 0;
+    tab.SetSaveFileChooser([&] {
+        ++dialogs;
+        EXPECT_EQ(controller.taskState.load(std::memory_order_acquire), Controller::kTaskFinished);
+        return std::optional<std::string>(path);
+    });
+    const auto press = [this] { tab.buttonClicked(&tab.GetExportButton()); };
+    const auto finishes = [this] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (controller.taskState.load(std::memory_order_acquire) != Controller::kTaskFinished)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::yield();
+        }
+        return controller.AcknowledgeFinishedTask();
+    };
+
+    // Pressed while the task runs, then all through the validation.
+    std::promise<void> pressed;
+    controller.RunTask(
+        [this, first = pressed.get_future().share()] {
+            first.wait_for(std::chrono::seconds(20));
+            controller.ValidatePack();
+        },
+        true);
+    press();
+    EXPECT_EQ(controller.GetStatus(), sounddesigntest::Status(kStatusWarning, "A task is running. Wait or cancel it"));
+    pressed.set_value();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (controller.taskState.load(std::memory_order_acquire) != Controller::kTaskFinished
+           && std::chrono::steady_clock::now() < deadline)
+        press();
+    ASSERT_TRUE(finishes());
+    EXPECT_LE(dialogs, 1) << "only a press after the task's end opens the dialog";
+    std::filesystem::remove(path);
+
+    // A validation started while the dialog is open.
+    dialogs = 0;
+    tab.SetSaveFileChooser([&] {
+        ++dialogs;
+        controller.RunTask([this] { controller.ValidatePack(); }, true);
+        return std::optional<std::string>(path);
+    });
+    press();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_TRUE(finishes());
+
+    tab.SetSaveFileChooser([&] { return std::optional<std::string>(path); });
+    press();
+    const std::vector<std::string> lines = Lines(testsupport::ReadFile(path));
+    ASSERT_EQ(lines.size(), 3u + 1u + 12u + 1u);
+    EXPECT_EQ(SplitCsv(lines[4])[6], IssueCodeNames().at(kIssueCommentCapital));
 }
 
 // A fix that does not apply is neither saved nor reported as done.
