@@ -1,6 +1,8 @@
 #include "duvezezorizido/src/sounddesign/SoundDesignPackFixture_test.h"
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
@@ -209,6 +211,39 @@ TEST_F(FilterPack, FilterByParameterValueOfMultiPresets)
     controller.FilterByParameterValue("Cutoff", 2, 0.5f);
     EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "1 presets match. See the result list"));
     EXPECT_EQ(ReadText(exports + "/_Slot1_Cutoff.csv"), "Preset,Value\n" + NormalizePath(wide, true) + ",0.6\n");
+}
+
+// A filter task reads the selection check's findings while the message
+// thread checks the selection again and again.
+TEST_F(FilterPack, AFilterTaskThreadedWhileTheSelectionIsChecked)
+{
+    Add(Multi("Wide"));
+    Add(Multi("Narrow"));
+    presets.SetGUIValue(SoundDesignerModeController::kExportFolderKey, exports, false, 0);
+    SelectPack(kMultiHostInstrumentId);
+    controller.CheckSelectionInstrument();
+    std::promise<void> checking;
+    controller.RunTask(
+        [this, checked = checking.get_future().share()] {
+            checked.wait_for(std::chrono::seconds(20));
+            controller.FilterByParameterValue("Cutoff", 2, 0.5f);
+        },
+        true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (bool first = true; controller.taskState.load(std::memory_order_acquire) != SoundDesignerModeController::kTaskFinished
+                            && std::chrono::steady_clock::now() < deadline;
+         first = false)
+    {
+        controller.CheckSelectionInstrument();
+        if (first)
+            checking.set_value();
+        // The task takes the message manager's lock to publish its rows.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+    ASSERT_TRUE(controller.AcknowledgeFinishedTask());
+    EXPECT_TRUE(controller.morveltSelection);
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "2 presets match. See the result list"));
+    EXPECT_EQ(ReadText(exports + "/_Slot1_Cutoff.csv").rfind("Preset,Value\n", 0), 0u);
 }
 
 } // namespace

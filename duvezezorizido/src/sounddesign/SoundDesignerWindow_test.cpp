@@ -4,14 +4,19 @@
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "duvezezorizido/src/debug/AuthoringMarkers_test.h"
 #include "duvezezorizido/src/sounddesign/BottomInfoBar.h"
+#include "duvezezorizido/src/sounddesign/GroupPresetToValidate.h"
+#include "duvezezorizido/src/sounddesign/SoundDesignPackFixture_test.h"
 #include "duvezezorizido/src/sounddesign/SoundDesignerModeController.h"
+#include "duvezezorizido/src/sounddesign/TabPresetValidator.h"
 #include "duvezezorizido/src/sounddesign/ToolbarSoundDesigner.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
@@ -147,6 +152,66 @@ TEST_F(SoundDesignerWindowTest, TheCloseButtonRemovesTheWindow)
     for (int turn = 0; turn < 20 && !OpenWindows().empty(); ++turn)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     EXPECT_TRUE(OpenWindows().empty());
+}
+
+// Closing the window while a group's Fix All lets messages through deletes
+// the controller, the tab and the group: the fixes stop there, and nothing
+// freed is touched (the address-sanitized run tells).
+struct WindowOverPack : SoundDesignPack
+{
+    WindowOverPack()
+    {
+        markers.Put("sounddesign", "1");
+        presets.ReadModeMarkers();
+    }
+    debugtest::AuthoringMarkers markers;
+};
+
+TEST_F(WindowOverPack, ClosingTheWindowDuringFixAllStopsTheFixes)
+{
+    for (const char* name : {"Liked One", "Liked Two"})
+    {
+        PresetData liked = sounddesigntest::CommentedPackPreset(name);
+        liked.id.liked = true;
+        Add(liked);
+    }
+    BrowserToolbarPreset toolbar("ToolbarPreset", &presets, false, 0, 0);
+    toolbar.OpenSoundDesignWindow();
+    ASSERT_EQ(OpenWindows().size(), 1u);
+    auto* window = dynamic_cast<SoundDesignerWindow*>(OpenWindows().front());
+    ASSERT_NE(window, nullptr);
+    SoundDesignerModeController& modes = *window->controller;
+    // The findings' paths under the pack's root.
+    modes.errors = ValidationIssues(root);
+    modes.warnings = ValidationIssues(root);
+    ASSERT_TRUE(modes.LoadPack("Halvane Pulse"));
+    modes.RunTask([&modes] { modes.ValidatePack(); }, true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (modes.taskState.load(std::memory_order_acquire) != SoundDesignerModeController::kTaskFinished
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(modes.AcknowledgeFinishedTask());
+    auto* tab = dynamic_cast<TabPresetValidator*>(window->tabs->getTabContentComponent(0));
+    ASSERT_NE(tab, nullptr);
+    GroupPresetToValidate* liked = nullptr;
+    for (const auto& group : tab->GetErrorsContainer().ownedGroups)
+        if (auto* found = dynamic_cast<GroupPresetToValidate*>(group.get()); found->GetCode() == kIssueFavoriteFlag)
+            liked = found;
+    ASSERT_NE(liked, nullptr);
+    ASSERT_EQ(liked->GetIssues().size(), 2u);
+    const std::string firstTarget = liked->GetIssues().front().targetPath;
+    const std::string secondSource = liked->GetIssues().back().sourcePath;
+
+    // The click, then the close, which arrives during the first fix's pump.
+    const juce::Component::SafePointer<juce::Component> open(window);
+    liked->GetFixAllButton().triggerClick();
+    juce::MessageManager::callAsync([] { OpenWindows().front()->closeButtonPressed(); });
+    for (int turn = 0; turn < 100 && open != nullptr; ++turn)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    ASSERT_EQ(open.getComponent(), nullptr) << "the window did not close";
+    EXPECT_TRUE(OpenWindows().empty());
+    EXPECT_FALSE(Read(firstTarget).id.liked) << "the first fix did not run";
+    EXPECT_TRUE(Read(secondSource).id.liked) << "a fix ran after the close";
 }
 
 } // namespace
