@@ -155,28 +155,37 @@ TEST(Button, ToggleFlipsOnReleaseOverTheButtonOnly)
     ASSERT_EQ(button.Build(), "");
     Button& b = button.Get();
     const juce::MouseEvent click = EventOn(b);
-    // Released away from the button with a mouse: nothing.
+    const juce::MouseEvent away = EventOn(b, {150.0f, 5.0f});
+    int mouseUps = 0;
+    boost::signals2::scoped_connection released =
+        b.GetSignalAs<void()>("MouseUpVoid")->connect([&mouseUps] { ++mouseUps; });
+    // Released away from the button with a mouse: nothing, not even the
+    // mouse-up signals.
     b.mouseDown(click);
-    b.mouseUp(EventOn(b, {150.0f, 5.0f}));
+    b.mouseUp(away);
     EXPECT_FALSE(b.GetState());
     EXPECT_TRUE(button.Take().empty());
+    EXPECT_EQ(mouseUps, 0);
     // Released over it while the pointer has gone by the time the release is
     // handled: the release's own place counts.
     b.mouseDown(click);
     b.mouseUp(click);
     EXPECT_TRUE(b.GetState());
     EXPECT_EQ(button.Take(), kTurnedOn);
+    EXPECT_EQ(mouseUps, 1);
     b.mouseDown(click);
     b.mouseUp(click);
     EXPECT_EQ(button.Take(), kTurnedOff);
+    // Hovered, wherever the release lies.
     b.forcedHover = true;
     b.mouseDown(click);
     b.mouseUp(click);
     EXPECT_TRUE(b.GetState());
     EXPECT_EQ(button.Take(), kTurnedOn);
     b.mouseDown(click);
-    b.mouseUp(click);
+    b.mouseUp(away);
     EXPECT_EQ(button.Take(), kTurnedOff);
+    EXPECT_EQ(mouseUps, 4);
 }
 
 TEST(Button, MomentaryIsOnWhilePressedEvenReleasedOutside)
