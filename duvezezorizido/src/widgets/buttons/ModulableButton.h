@@ -46,6 +46,7 @@ public:
     int32_t GetActivatedParamIndex() const override { return -1; }
     int32_t GetAssignedParamIndex() const override { return -1; }
     void SetDestIndex(int32_t) override {}
+    // The amount is an on/off parameter: off, 0, is no modulation.
     float GetNeutralAmount() const override { return 0.0f; }
     void SetModulationEnabled(bool) override {}
 
