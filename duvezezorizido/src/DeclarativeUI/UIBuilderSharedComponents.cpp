@@ -69,7 +69,7 @@ void AddPlaceholder(SmartComponent& parent, const std::string& title)
 bool UIBuilder::BuildSharedComponentsNode(const xml_tools::Node* element)
 {
     const Performance::ScopedTimer timer("UIBuilder::BuildSharedComponentsNode", 1, "timing", performanceManager);
-    // The tooltip display and managers of a previous document are gone.
+    // The tooltip display, managers and colour selector of a previous document are gone.
     shared.tooltipDisplay = nullptr;
     shared.paramTooltipManager = nullptr;
     shared.tooltipManager = nullptr;
@@ -83,6 +83,7 @@ bool UIBuilder::BuildSharedComponentsNode(const xml_tools::Node* element)
         pendingMessageManager.reset();
     }
     messageManagerParent.clear();
+    colorSelector.reset();
     if (element)
         DeclarativeUI::ForEachChildNodeWithCallback(
             element, shared, [this](const xml_tools::Node* child) { BuildSharedComponent(child); }, 0);

@@ -77,4 +77,14 @@ TEST(ColorSelector, ASecondOneReplacesTheFirst)
     EXPECT_NE(second, nullptr);
 }
 
+TEST(ColorSelector, TheNextSharedComponentsSectionDeletesIt)
+{
+    ColorSelectorBuild built;
+    juce::Component::SafePointer<ColorSelector> selector(built.Build());
+    ASSERT_NE(selector.getComponent(), nullptr);
+    EXPECT_TRUE(built.tree.builder.BuildSharedComponentsNode(nullptr));
+    EXPECT_EQ(selector.getComponent(), nullptr);
+    EXPECT_EQ(built.tree.builder.GetColorSelector(), nullptr);
+}
+
 } // namespace Vellmar::DuveZezorizIdo
