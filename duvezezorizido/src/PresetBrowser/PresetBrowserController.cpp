@@ -312,8 +312,12 @@ bool PresetBrowserController::RenameBank(const std::string& oldName, const std::
         error = "The bank " + oldName + " cannot be renamed.";
         return false;
     }
-    // Its own name changes nothing and is no error.
-    if (std::find(renamable.begin(), renamable.end(), newName) != renamable.end()) {
+    // Its own name changes nothing and is no error. A factory bank's name is
+    // taken as well: banks are known by name, so deleting the renamed bank
+    // would delete the factory bank's presets too.
+    const std::vector<std::string> factory = GetBankNames(kFactoryBanks);
+    if (std::find(renamable.begin(), renamable.end(), newName) != renamable.end()
+        || std::find(factory.begin(), factory.end(), newName) != factory.end()) {
         error = newName == oldName ? std::string() : "The bank " + newName + " already exists.";
         return false;
     }

@@ -342,21 +342,27 @@ TEST_F(PresetBrowserControllerBanks, ARenameToABuiltInNameIsRefusedOthersApply)
     EXPECT_EQ(browser.GetBankNames(PresetBrowserController::kUserBanks), std::vector<std::string>({"Yours", "Empty"}));
 }
 
-// Only a user bank takes a new name, and only one no user bank has.
+// Only a user bank takes a new name, and only one no bank has.
 TEST_F(PresetBrowserControllerBanks, FactoryNamesAndBanksOutsideTheUserBanksAreNotRenamed)
 {
     const struct
     {
         const char* oldName;
         const char* newName;
+        const char* error;
     } rows[] = {
-        {"Factory", "Yours"}, {"Mine", "Factory"}, {"Mono", "Yours"}, {"Nowhere", "Yours"}, {"Mine", "Empty"},
+        {"Factory", "Yours", "This bank name is not allowed."},
+        {"Mine", "Factory", "This bank name is not allowed."},
+        {"Mono", "Yours", "The bank Mono cannot be renamed."},
+        {"Nowhere", "Yours", "The bank Nowhere cannot be renamed."},
+        {"Mine", "Empty", "The bank Empty already exists."},
+        {"Mine", "Mono", "The bank Mono already exists."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.oldName) + " to " + row.newName);
         std::string error;
         EXPECT_FALSE(browser.RenameBank(row.oldName, row.newName, error));
-        EXPECT_NE(error, "");
+        EXPECT_EQ(error, row.error);
     }
     std::string error = "unset";
     EXPECT_FALSE(browser.RenameBank("Mine", "Mine", error));

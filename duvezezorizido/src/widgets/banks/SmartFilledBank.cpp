@@ -251,14 +251,6 @@ bool ISmartFilledBank<Base>::ApplyRename(const std::string& oldName, const std::
         ShowOperationError(kRefusalTitle, GetNameErrorMessage(code, kSmartFilledBankNameKind));
         return true;
     }
-    // The controller refuses a user bank's name, not a factory bank's: banks
-    // are known by name, so deleting the renamed bank would delete the
-    // factory bank's presets too.
-    const std::vector<std::string> factoryBanks = browser->GetBankNames(PresetBrowserController::kFactoryBanks);
-    if (newName != oldName && std::find(factoryBanks.begin(), factoryBanks.end(), newName) != factoryBanks.end()) {
-        ShowOperationError(kRefusalTitle, GetNameErrorMessage(NameExists, kSmartFilledBankNameKind));
-        return true;
-    }
     if (!browser->RenameBank(oldName, newName, refusal) && !refusal.empty())
         ShowOperationError(kRefusalTitle, refusal);
     return true;

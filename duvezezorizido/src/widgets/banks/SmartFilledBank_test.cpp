@@ -230,8 +230,8 @@ TEST_F(SmartFilledBankTest, RenameThroughTheTextInputPopup)
     EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
     EXPECT_EQ(Popup().GetMessage(), "This bank name is not allowed.");
     Popup().Close();
-    // A name that cannot be a folder, or that another bank has, is refused;
-    // the controller itself refuses a user bank's name.
+    // A name that cannot be a folder is refused; one another bank has, user
+    // or factory, is refused by the controller.
     const struct
     {
         const char* typed;
@@ -242,7 +242,7 @@ TEST_F(SmartFilledBankTest, RenameThroughTheTextInputPopup)
         {"a/b", "This Bank name is not allowed."},
         {" Mine", "Bank name cannot start or end with a space."},
         {"Other", "The bank Other already exists."},
-        {"Extra", "Bank already exists."},
+        {"Extra", "The bank Extra already exists."},
     };
     for (const auto& row : refused) {
         SCOPED_TRACE(row.typed);
