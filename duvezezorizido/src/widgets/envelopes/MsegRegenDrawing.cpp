@@ -119,8 +119,9 @@ void MsegRegenDrawing::DrawStep(MsegEditorAccess& editor, juce::Point<float> poi
         const float leftY = editor.CurveYAt(left);
         const float rightY = editor.CurveYAt(right);
         FillColumn(editor, column);
-        // At the maximum point count the column may hold fewer than four:
-        // each point it has takes its role, the last one the right edge.
+        // At the maximum point count the column may hold fewer than four: the
+        // first and last it has take the edges, and the inner moves below
+        // may move them again.
         if (columnPoints.empty())
             return;
         editor.MovePointTo(left, column.index == 0 ? height : leftY, columnPoints.front());

@@ -87,8 +87,10 @@ public:
     // rebuilt with four points (the old curve at its edges; the inner points
     // of the column painted before are not taken), then the two inner points
     // take the tool's shape at the pointer height. Below four points (the
-    // maximum count) the points it has take the roles in order, the last
-    // one the right edge.
+    // maximum count) the same moves go to the points it has, so later moves
+    // win: one point ends on the right edge (the left one in the last
+    // column), two end on the left edge and the left inner point, three on
+    // the left edge and the two inner points.
     void DrawStep(MsegEditorAccess& editor, juce::Point<float> pointer);
     // Mouse up: the next stroke redraws the column under the pointer.
     void EndStroke()
