@@ -86,11 +86,11 @@ void FreePianoRollListener<freeroll::kMaxNotes>::LinkTo(FreePianoRoll<freeroll::
     roll.AddListener(this);
 }
 
-void FreePianoRollListener<freeroll::kMaxNotes>::SetSelectionRange(float start, float end)
+void FreePianoRollListener<freeroll::kMaxNotes>::SetSelectionRange(const float range[2])
 {
     if (linkedRoll == nullptr)
         return;
-    linkedRoll->selection = {start, end};
+    linkedRoll->selection = {range[0], range[1]};
     linkedRoll->NotifyRange(linkedRoll->selection, this);
     linkedRoll->repaint();
 }
@@ -346,9 +346,10 @@ void FreePianoRoll1024::NotifyNotes(const NoteList& list, const Listener* except
 
 void FreePianoRoll1024::NotifyRange(Range range, const Listener* except)
 {
+    const float told[2] = {range.start, range.end};
     for (Listener* listener : listeners)
         if (listener != except)
-            listener->SelectionRangeChanged(range.start, range.end);
+            listener->SelectionRangeChanged(told);
 }
 
 // ---- Build passes, signals and slots

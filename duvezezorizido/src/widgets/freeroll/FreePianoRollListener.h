@@ -28,11 +28,11 @@ public:
     // The roll's current list (committed or working).
     virtual void NotesChanged(const freeroll::NoteList& notes) = 0;
     // Start and end in steps.
-    virtual void SelectionRangeChanged(float start, float end) = 0;
+    virtual void SelectionRangeChanged(const float range[2]) = 0;
 
     // For companions that edit the roll; nothing while unlinked.
     // The roll's selection range, told to its other listeners; the roll repaints.
-    void SetSelectionRange(float start, float end);
+    void SetSelectionRange(const float range[2]);
     // The roll's working list (working flag set, hover and drag state
     // cleared), told to its other listeners; the roll repaints.
     void PushWorkingNotes(const freeroll::NoteList& notes);

@@ -118,10 +118,10 @@ void FreePianoRollRangeDisplay1024::NotesChanged(const freeroll::NoteList& list)
     repaint();
 }
 
-void FreePianoRollRangeDisplay1024::SelectionRangeChanged(float start, float end)
+void FreePianoRollRangeDisplay1024::SelectionRangeChanged(const float told[2])
 {
-    range[0] = start;
-    range[1] = end;
+    range[0] = told[0];
+    range[1] = told[1];
     repaint();
 }
 

@@ -40,7 +40,7 @@ public:
 
     // FreePianoRollListener
     void NotesChanged(const freeroll::NoteList& notes) override;
-    void SelectionRangeChanged(float start, float end) override;
+    void SelectionRangeChanged(const float told[2]) override;
 
     void InitAfterAllGUILoaded() override;
     void PaintDrawables(juce::Graphics& g) override;

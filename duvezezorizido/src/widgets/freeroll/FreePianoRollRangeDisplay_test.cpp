@@ -53,17 +53,20 @@ TEST(FreePianoRollRangeDisplay, ShowsACaretOrABarOverTheRangeAndTheSelectedNotes
     FreePianoRollRangeDisplayFixture fixture;
     ASSERT_EQ(fixture.error, "");
     FreePianoRollRangeDisplay1024& display = *fixture.display;
+    const float caret[2] = {3.0f, 3.0f};
+    const float bar[2] = {2.0f, 4.0f};
+    const float inverted[2] = {4.0f, 2.0f};
     // An empty range: the caret at its step, with an arrow head on top.
-    display.SelectionRangeChanged(3.0f, 3.0f);
+    display.SelectionRangeChanged(caret);
     EXPECT_EQ(fixture.PixelAt(30, 35), juce::Colour(0xFFFFFFFFu));
     EXPECT_EQ(fixture.PixelAt(30, 22), juce::Colour(0xFFFFFFFFu));
     EXPECT_EQ(fixture.PixelAt(50, 35).getAlpha(), 0);
     // A range: the bar over it, no caret.
-    display.SelectionRangeChanged(2.0f, 4.0f);
+    display.SelectionRangeChanged(bar);
     EXPECT_GT(fixture.PixelAt(30, 5).getAlpha(), 0);
     EXPECT_EQ(fixture.PixelAt(30, 35).getAlpha(), 0);
     // Inverted: no bar unless notes are selected; then it covers them.
-    display.SelectionRangeChanged(4.0f, 2.0f);
+    display.SelectionRangeChanged(inverted);
     EXPECT_EQ(fixture.PixelAt(30, 5).getAlpha(), 0);
     freeroll::NoteList notes;
     notes.Append(MakeNote(10.0f, 2.0f, 64, 100, freeroll::kSelected));

@@ -529,7 +529,7 @@ TEST(FreePianoRoll, APasteTellsItsListenersTheRangeItEndsWith)
     struct Ranges : FreePianoRollListener<freeroll::kMaxNotes>
     {
         void NotesChanged(const freeroll::NoteList&) override {}
-        void SelectionRangeChanged(float start, float end) override { ranges.emplace_back(start, end); }
+        void SelectionRangeChanged(const float range[2]) override { ranges.emplace_back(range[0], range[1]); }
         std::vector<std::pair<float, float>> ranges;
     };
     FreePianoRollFixture fixture;

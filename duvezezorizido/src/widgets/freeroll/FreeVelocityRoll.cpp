@@ -181,10 +181,10 @@ void FreeVelocityRoll1024::NotesChanged(const NoteList& notes)
     repaint();
 }
 
-void FreeVelocityRoll1024::SelectionRangeChanged(float start, float end)
+void FreeVelocityRoll1024::SelectionRangeChanged(const float told[2])
 {
-    range[0] = start;
-    range[1] = end;
+    range[0] = told[0];
+    range[1] = told[1];
     repaint();
 }
 
@@ -289,7 +289,7 @@ void FreeVelocityRoll1024::SelectInRectangle(float x, float y, float w, float h)
     }
     range[0] = std::round(x);
     range[1] = std::round(x + w);
-    SetSelectionRange(range[0], range[1]);
+    SetSelectionRange(range);
     EmitVelocityRange(working);
     repaint();
 }
@@ -411,7 +411,7 @@ void FreeVelocityRoll1024::mouseDown(const juce::MouseEvent& e)
     if (hit < 0) {
         committed.ClearFlags(0xFF);
         range[0] = range[1] = std::round(downStep);
-        SetSelectionRange(range[0], range[1]);
+        SetSelectionRange(range);
         rubberBand = true;
     } else if (committed[static_cast<uint32_t>(hit)].IsSelected()) {
         committed.ClearFlags(freeroll::kHighlighted | freeroll::kHovered);
@@ -421,7 +421,7 @@ void FreeVelocityRoll1024::mouseDown(const juce::MouseEvent& e)
         note.flags = freeroll::kSelected;
         range[0] = std::floor(note.start);
         range[1] = std::ceil(note.End());
-        SetSelectionRange(range[0], range[1]);
+        SetSelectionRange(range);
     }
     working = committed;
     PushWorkingNotes(working);

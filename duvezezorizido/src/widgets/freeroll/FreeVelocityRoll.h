@@ -61,7 +61,7 @@ public:
 
     // ---- FreePianoRollListener
     void NotesChanged(const NoteList& notes) override;
-    void SelectionRangeChanged(float start, float end) override;
+    void SelectionRangeChanged(const float told[2]) override;
 
     // ---- SmartComponent, IViewControlled
     void InitAfterAllGUILoaded() override;
