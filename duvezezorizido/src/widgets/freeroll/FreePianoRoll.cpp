@@ -410,7 +410,14 @@ bool FreePianoRoll1024::CreateSlot(const std::string& name)
             CommitWorkingCopy();
             for (freeroll::Note& note : committed)
                 note.enteredPitch = note.pitch;
-            WriteNotes(committed);
+            uint32_t marked = 0;
+            for (uint32_t i = 0; i < committed.count; ++i)
+                marked += ResolveOverlaps(i);
+            // Notes the resolution deleted are dropped, never written.
+            if (marked > 0)
+                SortAndPurge(marked);
+            else
+                WriteNotes(committed);
             ResetNudgeState();
         });
     if (name == "clear")
@@ -430,7 +437,10 @@ bool FreePianoRoll1024::CreateSlot(const std::string& name)
     }
     if (name == "loadfile") {
         RegisterSlot<void(const std::string&)>(
-            name, std::function<void(const std::string&)>([this](const std::string& path) { ImportMidiFile(path); }));
+            name, std::function<void(const std::string&)>([this](const std::string& path) {
+                ImportMidiFile(path);
+                repaint();
+            }));
         return true;
     }
     return SmartComponent::CreateSlot(name);

@@ -435,24 +435,44 @@ TEST(FreePianoRoll, ScaleChangesRequantiseTheEnteredPitches)
     EXPECT_EQ(fixture.tree.Stored()[0].pitch, 62);
 }
 
-// Notes that the scale made overlap are kept as they are.
-TEST(FreePianoRoll, ApplyingTheScaleKeepsEveryNote)
+// Notes that the scale made overlap are resolved in list order: the first
+// deletes an unselected second one, and is cut by a selected one.
+TEST(FreePianoRoll, ApplyingTheScaleResolvesTheOverlapsItMakes)
 {
-    FreePianoRollFixture fixture;
-    ASSERT_EQ(fixture.error, "");
-    FreePianoRoll1024& roll = *fixture.roll;
-    fixture.tree.Store({MakeNote(0.0f, 2.0f, 60), MakeNote(1.0f, 2.0f, 61)});
-    fixture.tree.SetDiscrete(freerolltest::kScaleId, 1, 18);
-    ASSERT_EQ(fixture.tree.Stored().count, 2u);
-    ASSERT_EQ(fixture.tree.Stored()[1].pitch, 60);
-    (*roll.GetSlotAs<void()>("applyscale"))();
-    const freeroll::NoteList stored = fixture.tree.Stored();
-    ASSERT_EQ(stored.count, 2u);
-    EXPECT_EQ(stored[0].start, 0.0f);
-    EXPECT_EQ(stored[0].length, 2.0f);
-    EXPECT_EQ(stored[1].start, 1.0f);
-    EXPECT_EQ(stored[1].length, 2.0f);
-    EXPECT_EQ(roll.GetCommitted()[1].enteredPitch, 60);
+    struct Expected
+    {
+        float start, length;
+    };
+    const struct
+    {
+        const char* name;
+        bool selectAll;
+        std::vector<Expected> notes;
+    } rows[] = {
+        {"unselected", false, {{0.0f, 2.0f}}},
+        {"selected", true, {{0.0f, 1.0f}, {1.0f, 2.0f}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreePianoRollFixture fixture;
+        ASSERT_EQ(fixture.error, "");
+        FreePianoRoll1024& roll = *fixture.roll;
+        fixture.tree.Store({MakeNote(0.0f, 2.0f, 60), MakeNote(1.0f, 2.0f, 61)});
+        fixture.tree.SetDiscrete(freerolltest::kScaleId, 1, 18);
+        ASSERT_EQ(fixture.tree.Stored().count, 2u);
+        ASSERT_EQ(fixture.tree.Stored()[1].pitch, 60);
+        if (row.selectAll)
+            fixture.Key('A', juce::ModifierKeys::commandModifier);
+        (*roll.GetSlotAs<void()>("applyscale"))();
+        const freeroll::NoteList stored = fixture.tree.Stored();
+        ASSERT_EQ(stored.count, row.notes.size());
+        for (uint32_t i = 0; i < stored.count; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_FLOAT_EQ(stored[i].start, row.notes[i].start);
+            EXPECT_FLOAT_EQ(stored[i].length, row.notes[i].length);
+            EXPECT_EQ(roll.GetCommitted()[i].enteredPitch, 60);
+        }
+    }
 }
 
 TEST(FreePianoRoll, SlotsTransposeClearDuplicateAndLegato)
