@@ -83,8 +83,9 @@ public:
     // when nothing was added (pitch outside the scale, list full).
     bool AddNoteAt(float step, float rowPosition);
     bool DeleteSelectedNotes();
-    // Sorts the active list, drops the marked notes and the notes beyond the
-    // track, then requantises and writes it.
+    // Sorts the active list, drops its last markedCount notes (the marked
+    // ones) when markedCount is at most the committed count, then the notes
+    // beyond the track; requantises and writes it.
     void SortAndPurge(uint32_t markedCount);
     // Working list: moves the selection, snapped and limited by its most
     // constrained note. False when no note is hovered or selected.

@@ -40,7 +40,8 @@ void FreePianoRoll1024::ClearDragOrigin()
 
 void FreePianoRoll1024::SortAndPurge(uint32_t markedCount)
 {
-    freeroll::RemoveMarked(Active(), markedCount, static_cast<float>(maxLength));
+    const uint32_t dropped = markedCount <= committed.count ? markedCount : 0;
+    freeroll::RemoveMarked(Active(), dropped, static_cast<float>(maxLength));
     ClearDragOrigin();
     hovered = -1;
     RequantizeAndWrite();
@@ -55,7 +56,6 @@ void FreePianoRoll1024::CommitWorkingCopy()
     nudgeTime = 0.0f;
     nudgePitch = 0;
     nudgeLength = 0.0f;
-    anchorOnGrid = false;
     isWorking = false;
 }
 

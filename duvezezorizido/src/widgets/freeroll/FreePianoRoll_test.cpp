@@ -586,6 +586,66 @@ TEST(FreePianoRoll, DeletingDuringAKeyboardEditKeepsTheAnchorOnItsGrid)
     EXPECT_EQ(fixture.tree.Stored().count, 0u);
 }
 
+// Committing a keyboard edit keeps the anchor's grid state, so the next
+// Right goes on to the anchor's own fraction.
+TEST(FreePianoRoll, CommittingAKeyboardEditKeepsTheAnchorOnItsGrid)
+{
+    FreePianoRollFixture fixture;
+    ASSERT_EQ(fixture.error, "");
+    FreePianoRoll1024& roll = *fixture.roll;
+    fixture.tree.Store({MakeNote(2.25f, 1.0f, 60)});
+    fixture.Key('A', juce::ModifierKeys::commandModifier);
+    fixture.Key(juce::KeyPress::rightKey);
+    ASSERT_FLOAT_EQ(roll.GetWorking()[0].start, 3.0f);
+    ASSERT_TRUE(roll.IsNudgeAnchorOnGrid());
+    (*roll.GetSlotAs<void(int)>("transpose"))(1);
+    EXPECT_FALSE(roll.IsWorking());
+    EXPECT_TRUE(roll.IsNudgeAnchorOnGrid());
+    fixture.Key(juce::KeyPress::rightKey);
+    EXPECT_FLOAT_EQ(fixture.tree.Stored()[0].start, 3.25f);
+    EXPECT_EQ(fixture.tree.Stored()[0].pitch, 61);
+}
+
+// The marked count is taken against the committed list, also when the
+// working list is active and holds another number of notes.
+TEST(FreePianoRoll, SortAndPurgeDropsMarkedNotesUpToTheCommittedCount)
+{
+    struct Pusher : FreePianoRollListener<freeroll::kMaxNotes>
+    {
+        void NotesChanged(const freeroll::NoteList&) override {}
+        void SelectionRangeChanged(const float[2]) override {}
+    };
+    const struct
+    {
+        uint32_t committed, working, marked, kept;
+    } rows[] = {
+        {3, 1, 2, 0}, // at most the committed count: the working list's last two, its only note included
+        {1, 3, 2, 3}, // beyond the committed count: none
+        {3, 3, 2, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.committed << " committed, " << row.working << " working");
+        FreePianoRollFixture fixture;
+        ASSERT_EQ(fixture.error, "");
+        FreePianoRoll1024& roll = *fixture.roll;
+        std::vector<Note> notes;
+        for (uint32_t i = 0; i < row.committed; ++i)
+            notes.push_back(MakeNote(static_cast<float>(i), 1.0f, 60));
+        fixture.tree.Store(notes);
+        freeroll::NoteList working;
+        for (uint32_t i = 0; i < row.working; ++i)
+            working.Append(MakeNote(static_cast<float>(i), 1.0f, 62));
+        Pusher pusher;
+        pusher.LinkTo(roll);
+        pusher.PushWorkingNotes(working);
+        ASSERT_TRUE(roll.IsWorking());
+        roll.SortAndPurge(row.marked);
+        EXPECT_EQ(roll.GetWorking().count, row.kept);
+        EXPECT_EQ(fixture.tree.Stored().count, row.kept);
+        EXPECT_EQ(roll.GetCommitted().count, row.committed);
+    }
+}
+
 TEST(FreePianoRoll, ImportsAMidiFileOrShowsWhyNot)
 {
     FreePianoRollFixture fixture;

@@ -162,8 +162,7 @@ void SortByStart(NoteList& list)
 void RemoveMarked(NoteList& list, uint32_t k, float maxLength)
 {
     SortByStart(list);
-    if (k <= list.count)
-        list.count -= k;
+    list.count -= std::min(k, list.count);
     uint32_t kept = 0;
     for (uint32_t i = 0; i < list.count; ++i)
         if (list.notes[i].start < maxLength)

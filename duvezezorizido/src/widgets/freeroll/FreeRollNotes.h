@@ -94,8 +94,8 @@ uint8_t SnapPitch(uint8_t entered, uint16_t mask, int mode);
 // unselected other is deleted (marked) when a starts before its start + 0.1,
 // else cut to end where a starts. Returns the number of notes it marked.
 uint32_t ResolveOverlaps(NoteList& list, uint32_t a, float maxLength);
-// Sorts by start; drops the last k notes (the marked ones, when k is at most
-// the count), then every note starting at or beyond the maximum length.
+// Sorts by start; drops the last k notes (the marked ones; all of them when k
+// passes the count), then every note starting at or beyond the maximum length.
 void RemoveMarked(NoteList& list, uint32_t k, float maxLength);
 // Sorts by start, ascending (equal starts in no defined order).
 void SortByStart(NoteList& list);
