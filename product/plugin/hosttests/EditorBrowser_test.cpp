@@ -258,7 +258,7 @@ std::vector<juce::File> EditorBrowserUserPresets(const std::string& root, const 
     return found;
 }
 
-// Save-as from the page with "my bass" typed after the opened name (typed
+// Save-as from the page with "my bass" typed over the opened name (typed
 // keys come unshifted): the user preset file is written, and the saved preset
 // is the host's current one.
 TEST_P(PlainHostEditorBrowser, SavingAsMyBassWritesTheUserPresetAndMakesItCurrent)

@@ -30,7 +30,7 @@ juce::File EditorPresetMissingSaved(const std::string& root)
     return found;
 }
 
-TEST(PlainHostEditorPresetMissing, AStepToAPresetWhoseFileWentShowsThatItCannotBeFound)
+TEST(PlainHostEditorPresetMissing, ThreadedAStepToAPresetWhoseFileWentShowsThatItCannotBeFound)
 {
     FreshPlainEditor editor;
     ASSERT_EQ(editor.Open(100), "");

@@ -372,11 +372,14 @@ std::string SaveAsThroughThePopup(PlainEditorSession& session, int scale, const 
     if (!session.WaitForMap([&](const EditorMap& map) { return ShownView(map, okName) != nullptr; }))
         return "save-as opened no popup";
     const EditorMapView ok = *ShownView(session.Map(), okName);
-    session.Run(300ms);
+    // Half a second after it shows, the popup gives its name the focus with
+    // the whole name selected (a timer on the message thread). A click on the
+    // name would only place the caret, and before or after the timer as the
+    // machine's pace has it: the text is typed, without a click, once the
+    // delay has passed.
+    session.Run(800ms);
     const int nameX = ok.x + BrowserPlaces::kSaveNameDx * scale;
     const int nameY = ok.y + BrowserPlaces::kSaveNameDy * scale;
-    Click(display, window, nameX, nameY);
-    session.Run(200ms);
     TypeText(display, window, nameX, nameY, typed.c_str());
     session.Run(200ms);
     Click(display, window, ok.x + ok.w / 2, ok.y + ok.h / 2);

@@ -195,7 +195,7 @@ bool ShowPage(PlainEditorSession& session, const std::string& tab, const std::st
               std::chrono::milliseconds bound = std::chrono::seconds(8));
 
 // On the shown BROWSER page: "Browser Save As" opens the save popup, the text
-// is typed after the name it opens with, and OK closes it (scale: 1 at
+// is typed over the name it opens with, and OK closes it (scale: 1 at
 // "100%", 2 at "200%"). Empty when the popup opened and closed, else what failed.
 std::string SaveAsThroughThePopup(PlainEditorSession& session, int scale, const std::string& typed);
 
