@@ -3,7 +3,8 @@
 // map: a bipolar knob holds its value at 0 for a stretch of the drag, a
 // semitone knob reports whole semitones only, a knob marks the value the
 // engine reports for it, a click on the product's name brings the main page
-// back.
+// back, a hovered knob keeps its value arc, and a knob given a "hover-color"
+// (in a copy of the bundle) overlays it on its ring while hovered.
 #include "product/plugin/hosttests/EditorSession.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
 #include "product/plugin/hosttests/HostTestSupport.h"
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -199,39 +203,114 @@ TEST_F(PlainHostEditorFeel, AClickOnTheProductNameBringsTheMainPageBack)
     EXPECT_TRUE(Showing("Cutoff"));
 }
 
+// The Cutoff knob at "200%" set to 0.8, pictured with the pointer away from
+// the editor, then over the knob's centre (where it stays); invalid pictures
+// when the knob never showed.
+struct HoveredKnobShots
+{
+    Snapshot away;
+    Snapshot hovered;
+};
+
+HoveredKnobShots ShootTheHoveredCutoffKnob(PlainEditorSession& session)
+{
+    HoveredKnobShots shots;
+    session.Zoom(PlainEditorSession::kVirtualAdd, 2);
+    session.Run(300ms);
+    if (!session.WaitForMap([](const EditorMap& map) { return map.width > 1500; }))
+        return shots;
+    const Vst::ParamID cutoff = session.Instance().FindParameter(u"Cutoff");
+    if (cutoff == Vst::kNoParamId)
+        return shots;
+    session.Instance().Controller()->setParamNormalized(cutoff, 0.8);
+    if (!session.WaitForMap([](const EditorMap& map) { return map.OwnControl("Cutoff") != nullptr; }, 3s))
+        return shots;
+    const EditorMapView place = *session.Map().OwnControl("Cutoff");
+    HostWindow& host = session.Host();
+    LeaveTheEditor(host.display, host.window, [&](std::chrono::milliseconds time) { session.Run(time); });
+    session.Run(300ms);
+    shots.away = session.Screen(place.w, place.h, place.x, place.y);
+    WarpPointerTo(host.display, host.window, place.x + place.w / 2, place.y + place.h / 2);
+    session.Run(300ms);
+    shots.hovered = session.Screen(place.w, place.h, place.x, place.y);
+    return shots;
+}
+
+// The product's knobs: the value arc in ACCENT over a TRACK ring, the centre
+// KNOB_CENTER, KNOB_HOVER while hovered.
+constexpr uint32_t kAccent = 0xF2A03D;
+
+// A copy of the built bundle at the path whose knob style gives every product
+// knob the "hover-color" (ARGB text); empty when it was made, else what failed.
+std::string CopyBundleWithKnobHoverColour(const std::filesystem::path& copy, const std::string& argb)
+{
+    std::error_code error;
+    std::filesystem::create_directories(copy.parent_path(), error);
+    std::filesystem::copy(BundlePath(), copy, std::filesystem::copy_options::recursive, error);
+    if (error)
+        return "the bundle was not copied: " + error.message();
+    const std::filesystem::path gui = copy / "Contents" / "Resources" / "Kestrolyn One_gui.xml";
+    std::string text;
+    {
+        std::ifstream in(gui, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string style = "<predefined-style title=\"Knob\" ";
+    const size_t at = text.find(style);
+    if (at == std::string::npos)
+        return "the knob style is not in " + gui.string();
+    text.insert(at + style.size(), "hover-color=\"" + argb + "\" ");
+    std::ofstream out(gui, std::ios::binary | std::ios::trunc);
+    out << text;
+    return out ? "" : "the copy's GUI description was not written";
+}
+
 } // namespace
 
 TEST_F(PlainHostEditorFeel, AHoveredKnobKeepsTheColourOfItsValueArc)
 {
-    // The product's knobs: the value arc in ACCENT over a TRACK ring, the
-    // centre KNOB_CENTER, KNOB_HOVER while hovered.
-    constexpr uint32_t kAccent = 0xF2A03D;
     constexpr uint32_t kKnobHover = 0x474E59;
     constexpr int kCentreTolerance = 3; // KNOB_CENTER lies a dozen away
-    // At "200%", where the knob is large enough to look at.
-    session->Zoom(PlainEditorSession::kVirtualAdd, 2);
-    session->Run(300ms);
-    ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) { return map.width > 1500; }));
-    const Vst::ParamID cutoff = Parameter(u"Cutoff");
-    ASSERT_NE(cutoff, Vst::kNoParamId);
-    session->Instance().Controller()->setParamNormalized(cutoff, 0.8);
-    const EditorMapView* knob = Control("Cutoff");
-    ASSERT_NE(knob, nullptr);
-    const EditorMapView place = *knob;
+    const HoveredKnobShots shots = ShootTheHoveredCutoffKnob(*session);
+    ASSERT_TRUE(shots.hovered.IsValid()) << "the Cutoff knob did not show at 200%";
+    const int arcBefore = ColourPixels(shots.away, kAccent);
+    ASSERT_GT(arcBefore, 40) << "no value arc shows";
+    WriteScreenshot(shots.hovered, "hovered-cutoff-knob.png");
+    EXPECT_GT(ColourPixels(shots.hovered, kKnobHover, kCentreTolerance),
+              ColourPixels(shots.away, kKnobHover, kCentreTolerance) + 40)
+        << "the knob never showed hovered";
+    EXPECT_GE(ColourPixels(shots.hovered, kAccent), arcBefore * 9 / 10) << "the hover hides the value arc";
     HostWindow& host = session->Host();
     LeaveTheEditor(host.display, host.window, [&](std::chrono::milliseconds time) { session->Run(time); });
-    session->Run(300ms);
-    const Snapshot before = session->Screen(place.w, place.h, place.x, place.y);
-    const int arcBefore = ColourPixels(before, kAccent);
-    ASSERT_GT(arcBefore, 40) << "no value arc shows";
+}
 
-    WarpPointerTo(host.display, host.window, place.x + place.w / 2, place.y + place.h / 2);
-    session->Run(300ms);
-    const Snapshot hovered = session->Screen(place.w, place.h, place.x, place.y);
-    WriteScreenshot(hovered, "hovered-cutoff-knob.png");
-    EXPECT_GT(ColourPixels(hovered, kKnobHover, kCentreTolerance),
-              ColourPixels(before, kKnobHover, kCentreTolerance) + 40)
-        << "the knob never showed hovered";
-    EXPECT_GE(ColourPixels(hovered, kAccent), arcBefore * 9 / 10) << "the hover hides the value arc";
-    LeaveTheEditor(host.display, host.window, [&](std::chrono::milliseconds time) { session->Run(time); });
+// The same knob of a bundle copy whose knob style sets a "hover-color": the
+// hovered knob overlays it on its whole ring, the value arc included, and
+// shows none of it with the pointer away.
+TEST(PlainHostEditorFeelHoverColour, AHoveredKnobWithAHoverColourOverlaysItOnItsRing)
+{
+    constexpr uint32_t kHoverColour = 0xE040FF;
+    ScopedDataRoot dataRoot;
+    ASSERT_FALSE(dataRoot.Path().empty());
+    const std::filesystem::path bundle =
+        std::filesystem::path(dataRoot.Path()) / "bundle" / std::filesystem::path(BundlePath()).filename();
+    ASSERT_EQ(CopyBundleWithKnobHoverColour(bundle, "FFE040FF"), "");
+    PlainModule module(
+        (bundle / "Contents" / "x86_64-linux" / std::filesystem::path(ModulePath()).filename()).string());
+    ASSERT_EQ(module.Error(), "");
+    PlainEditorSession session(module, dataRoot.Path() + "/editor-map.xml");
+    ASSERT_EQ(session.Open(), "");
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return !map.views.empty(); }));
+
+    const HoveredKnobShots shots = ShootTheHoveredCutoffKnob(session);
+    ASSERT_TRUE(shots.hovered.IsValid()) << "the Cutoff knob did not show at 200%";
+    const int arcAway = ColourPixels(shots.away, kAccent);
+    ASSERT_GT(arcAway, 40) << "no value arc shows";
+    WriteScreenshot(shots.hovered, "hovered-cutoff-knob-hover-color.png");
+    EXPECT_EQ(ColourPixels(shots.away, kHoverColour, 3), 0) << "the hover colour shows with the pointer away";
+    EXPECT_GT(ColourPixels(shots.hovered, kHoverColour, 3), arcAway) << "the ring does not take the hover colour";
+    EXPECT_LT(ColourPixels(shots.hovered, kAccent), arcAway / 10) << "the hover colour lies under the value arc";
+    HostWindow& host = session.Host();
+    LeaveTheEditor(host.display, host.window, [&](std::chrono::milliseconds time) { session.Run(time); });
+    session.Close();
 }

@@ -275,9 +275,11 @@ bool PlainHostContext::WaitForEdit(Vst::ParamID id, const std::function<bool(dou
 
 // ---- PlainModule ----
 
-PlainModule::PlainModule()
+PlainModule::PlainModule() : PlainModule(KESTROLYN_BUNDLE_MODULE) {}
+
+PlainModule::PlainModule(const std::string& modulePath)
 {
-    handle = dlopen(KESTROLYN_BUNDLE_MODULE, RTLD_NOW | RTLD_LOCAL);
+    handle = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
     {
         error = dlerror();

@@ -230,6 +230,8 @@ class PlainModule
 {
 public:
     PlainModule();
+    // The module file of another bundle (a copy whose resources a test changed).
+    explicit PlainModule(const std::string& modulePath);
     ~PlainModule();
     PlainModule(const PlainModule&) = delete;
     PlainModule& operator=(const PlainModule&) = delete;
