@@ -688,9 +688,9 @@ public:
     // and none open, in one transaction.
     void DeleteUnusedLookupRows(bool ownTransaction);
     bool PresetExists(const PresetDataId& identity, bool matchFactory);
-    // The browsable preset's file: by the identity's databaseKey when it has
-    // one, else by name, instrument and bank (and with matchFactory its
-    // factory flag); empty when no row matches or without a loaded database.
+    // The browsable preset's file by the identity's name, instrument and bank
+    // (its databaseKey aside; with matchFactory its factory flag too); empty
+    // for a playlist preset, when no row matches or without a loaded database.
     std::string GetPresetFilePath(const PresetDataId& identity, bool matchFactory = false);
     // Bank names for GetBankNames' kinds, in the order the banks were added.
     std::vector<std::string> GetPackNames(int32_t filter);
