@@ -25,9 +25,15 @@ std::string CsvField(const std::string& text)
 
 std::string WriteCsvFile(const std::string& path, const std::string& text)
 {
+    return WriteCsvFile(path, [&text] { return text; });
+}
+
+std::string WriteCsvFile(const std::string& path, const std::function<std::string()>& makeText)
+{
     std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
     if (!file.is_open())
         return "Error when trying to open file";
+    const std::string text = makeText();
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
     file.close();
     if (file.fail())

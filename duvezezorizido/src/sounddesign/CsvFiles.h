@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
@@ -14,5 +15,8 @@ std::string CsvField(const std::string& text);
 // status text: "Error when trying to open file" or "Error when trying to
 // write file".
 std::string WriteCsvFile(const std::string& path, const std::string& text);
+// The same with the text made once the file is open (a title that holds the
+// time of writing).
+std::string WriteCsvFile(const std::string& path, const std::function<std::string()>& makeText);
 
 } // namespace Vellmar::DuveZezorizIdo::SoundDesignManager

@@ -274,11 +274,14 @@ void TabPresetValidator::ExportValidationCsv()
     const std::optional<std::string> path = chooseSaveFile ? chooseSaveFile() : std::nullopt;
     if (!path.has_value() || path->empty() || refused())
         return;
-    const std::time_t now = std::time(nullptr);
-    std::tm localTime{};
-    localtime_r(&now, &localTime);
-    // A file that does not open writes nothing and shows nothing.
-    WriteCsvFile(*path, BuildValidationCsv(localTime));
+    // A file that does not open writes nothing and shows nothing; the
+    // title's time is taken once the file is open.
+    WriteCsvFile(*path, [this] {
+        const std::time_t now = clock ? clock() : std::time(nullptr);
+        std::tm localTime{};
+        localtime_r(&now, &localTime);
+        return BuildValidationCsv(localTime);
+    });
 }
 
 } // namespace Vellmar::DuveZezorizIdo::SoundDesignManager

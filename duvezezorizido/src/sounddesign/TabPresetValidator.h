@@ -75,6 +75,8 @@ public:
     static std::string ValidationCsvRow(const ValidationIssue& issue);
     // Replaces the save dialog (tests).
     void SetSaveFileChooser(SaveFileChooser chooser) { chooseSaveFile = std::move(chooser); }
+    // Replaces the clock of the export's title (tests); null reads the system's.
+    void SetClock(std::function<std::time_t()> now) { clock = std::move(now); }
 
     // The layout's inputs: whether the tab counts as wide (at least half the
     // main display's user width; not wide without a display).
@@ -111,6 +113,7 @@ private:
     SoundDesignerModeController* controller = nullptr;
     juce::Colour backgroundColour{0xFF27272D};
     SaveFileChooser chooseSaveFile;
+    std::function<std::time_t()> clock;
     std::optional<int> displayWidthOverride;
 };
 

@@ -406,11 +406,18 @@ TEST_F(FilledTab, WithoutFindingsTheCsvStillHasItsFrame)
                    "Preset,Designer,Bank,Instrument,Type,Comment,Error Type,Error Message,Styles\n\n\n");
 }
 
+// The title's time is read once, after the file opened.
 TEST_F(FilledTab, ExportWritesTheChosenFileAndNothingOnACancel)
 {
     testsupport::TempFolder folder;
     Fill(true, true, 2560);
     const std::string path = folder.path + "/validation.csv";
+    std::vector<bool> openedAtRead;
+    tab.SetClock([&] {
+        openedAtRead.push_back(std::filesystem::exists(path));
+        std::tm time = Tuesday();
+        return std::mktime(&time);
+    });
     tab.SetSaveFileChooser([] { return std::optional<std::string>(); });
     tab.buttonClicked(&tab.GetExportButton());
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -421,9 +428,10 @@ TEST_F(FilledTab, ExportWritesTheChosenFileAndNothingOnACancel)
 
     tab.SetSaveFileChooser([&] { return std::optional<std::string>(path); });
     tab.buttonClicked(&tab.GetExportButton());
+    EXPECT_EQ(openedAtRead, std::vector<bool>{true});
     const std::vector<std::string> lines = Lines(testsupport::ReadFile(path));
     ASSERT_EQ(lines.size(), 3u + 4u + 1u + 2u + 1u);
-    EXPECT_EQ(lines[0].rfind("Validation of bank Halvane Pulse on ", 0), 0u);
+    EXPECT_EQ(lines[0], "Validation of bank Halvane Pulse on Tue Nov  5 09:07:00 2024");
     EXPECT_EQ(SplitCsv(lines[3])[0], "Lead 0");
     EXPECT_EQ(SplitCsv(lines[8])[6], IssueCodeNames().at(kIssueCommentCapital));
 }
