@@ -256,6 +256,7 @@ TEST_F(Typeahead, TaskEndLoadsOnlyOnTheUtilitiesTab)
     SoundDesignerModeController alone(nullptr, 91);
     TypeaheadEditor lone(&alone);
     alone.sameInstrumentSelection = true;
+    alone.packName = "Halvane Pulse";
     alone.SetStatus(kStatusSuccess, "idle");
     lone.OnTaskFinished(0);
     EXPECT_EQ(alone.GetStatus(), Status(kStatusSuccess, "idle"));

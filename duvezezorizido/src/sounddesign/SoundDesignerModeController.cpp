@@ -255,9 +255,9 @@ std::vector<std::string> SoundDesignerModeController::GetPresetPathsToProcess()
 {
     if (std::optional<std::vector<std::string>> rows = ResultListPaths())
         return std::move(*rows);
+    // A row without a file stays: validation files it as unreadable.
     std::vector<std::string> files;
     SelectedPackPresets(files);
-    std::erase_if(files, [](const std::string& path) { return path.empty(); });
     return files;
 }
 
@@ -277,9 +277,9 @@ std::vector<PresetDataId> SoundDesignerModeController::GetPresetsToProcess()
 
 std::optional<std::vector<std::string>> SoundDesignerModeController::ResultListPaths()
 {
-    PresetBrowserController& browser = BrowserOrThrow();
     if (!UsesResultList())
         return std::nullopt;
+    PresetBrowserController& browser = BrowserOrThrow();
     if (!SelectionOnly())
         return ResultRowPaths(browser, false);
     if (!HasBrowserModel(browser))
@@ -292,15 +292,15 @@ std::optional<std::vector<std::string>> SoundDesignerModeController::ResultListP
 
 std::vector<PresetDataId> SoundDesignerModeController::SelectedPackPresets(std::vector<std::string>& files)
 {
-    PresetBrowserController& browser = BrowserOrThrow();
     files.clear();
+    // Without a pack the answer is the status, browser or not.
     const std::string& pack = SelectedPack();
     if (pack.empty())
     {
         SetStatus(kStatusError, "Please select a pack");
         return {};
     }
-    return PackPresetsMatching(browser, pack, PresetBrowserController::kAllBanks, &files);
+    return PackPresetsMatching(BrowserOrThrow(), pack, PresetBrowserController::kAllBanks, &files);
 }
 
 PresetBrowserController& SoundDesignerModeController::BrowserOrThrow() const

@@ -102,8 +102,9 @@ public:
     // The files of the presets every tool works on: the browser's selected
     // rows or all its result rows (in a task, as they were when it started),
     // or the selected pack's factory and user presets (of every instrument
-    // for the multi-part host). Any thread.
-    // Throws std::runtime_error without a browser controller.
+    // for the multi-part host), a row without a file as an empty path. Any
+    // thread. With a pack or the result list, throws std::runtime_error
+    // without a browser controller; with neither, "Please select a pack".
     std::vector<std::string> GetPresetPathsToProcess();
     // Their identities: a pack's as the database records them, the result
     // rows' as their files give them (unreadable files are skipped).

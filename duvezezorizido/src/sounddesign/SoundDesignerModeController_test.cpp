@@ -321,6 +321,82 @@ TEST_F(SoundDesignPack, ValidatingWithoutAPackAsksForOne)
     EXPECT_EQ(alone.GetStatus(), sounddesigntest::Status(kStatusError, "Please select a pack"));
 }
 
+// Only a pack or the result list needs the browser controller: with neither
+// the answer is the status.
+TEST_F(SoundDesignPack, WithoutABrowserOnlyAPackOrTheResultListThrows)
+{
+    presets.SetBrowserController(nullptr);
+    const struct
+    {
+        const char* source;
+        bool useResultList;
+        bool selectionOnly;
+        const char* pack;
+    } cases[] = {
+        {"neither", false, false, ""},
+        {"pack", false, false, "Halvane Pulse"},
+        {"result list", true, false, ""},
+        {"selection", true, true, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        controller.useResultList = c.useResultList;
+        controller.selectionOnly = c.selectionOnly;
+        controller.packName = c.pack;
+        for (const auto& fetch : std::vector<std::function<size_t()>>{
+                 [this] { return controller.GetPresetsToProcess().size(); },
+                 [this] { return controller.GetPresetPathsToProcess().size(); }})
+        {
+            controller.SetStatus(kStatusNotice, "before");
+            try
+            {
+                EXPECT_EQ(fetch(), 0u);
+                EXPECT_STREQ(c.source, "neither") << "no throw";
+                EXPECT_EQ(controller.GetStatus(), sounddesigntest::Status(kStatusError, "Please select a pack"));
+            }
+            catch (const std::runtime_error& error)
+            {
+                EXPECT_STRNE(c.source, "neither");
+                EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
+            }
+        }
+    }
+}
+
+// A pack's row without a file is an unreadable preset: a finding 43 with its
+// display path and the status "Can't read " with it; the next preset goes on.
+TEST_F(SoundDesignPack, APackRowWithoutAFileIsAnUnreadableFinding)
+{
+    struct StatusAtExtra : Controller
+    {
+        using Controller::Controller;
+        void ValidatePresetExtra(ValidationIssues&, ValidationIssues&, const PresetData& preset) override
+        {
+            seen.emplace_back(preset.id.name, GetStatus());
+        }
+        std::vector<std::pair<std::string, sounddesigntest::Status>> seen;
+    };
+    Add("Alpha Lead");
+    Add("Beta Lead");
+    ASSERT_EQ(model->GetDatabase().Execute("UPDATE Preset_Id SET file_path = '' WHERE name = ?", {"Alpha Lead"}), 0);
+    StatusAtExtra validating(&presets, static_cast<int32_t>(kOwnInstrumentId));
+    validating.errors = ValidationIssues(root);
+    validating.warnings = ValidationIssues(root);
+    ASSERT_TRUE(validating.LoadPack("Halvane Pulse"));
+    validating.ValidatePack();
+
+    const std::string displayPath = GetInstrumentName(kOwnInstrumentId, true) + "/";
+    ASSERT_EQ(validating.errors.issues.count(kIssueUnreadablePreset), 1u);
+    ASSERT_EQ(validating.errors.issues.at(kIssueUnreadablePreset).size(), 1u);
+    EXPECT_EQ(validating.errors.issues.at(kIssueUnreadablePreset).front().message, displayPath);
+    ASSERT_EQ(validating.seen.size(), 1u);
+    EXPECT_EQ(validating.seen[0].first, "Beta Lead");
+    EXPECT_EQ(validating.seen[0].second, sounddesigntest::Status(kStatusError, "Can't read " + displayPath));
+    EXPECT_EQ(validating.GetStatus(), sounddesigntest::Status(kStatusWarning, "Halvane Pulse is not valid"));
+    EXPECT_EQ(validating.progress.load(), 1.0);
+}
+
 // Each source of the presets every tool works on. A pack gives the
 // database's identities: a file edited on disk since it was entered lists as
 // the database has it, and one that has gone is still listed. The result
@@ -831,6 +907,7 @@ TEST(SoundDesignerModeController, WithoutBrowserThePackOperationsThrow)
     IPresetManager presets;
     Controller controller(&presets, static_cast<int32_t>(kOwnInstrumentId));
     EXPECT_THROW(controller.GetPackNames(), std::runtime_error);
+    controller.packName = "Halvane Pulse";
     controller.RunTask([&] { controller.ValidatePack(); }, true);
     WaitUntilFinished(controller);
     EXPECT_EQ(controller.GetStatus(),
