@@ -89,7 +89,6 @@ bool PresetDataId::KeepAllowedCharacteristics(const std::map<std::string, std::v
             std::erase_if(names, [&](const std::string& name) {
                 return std::find(listed->second.begin(), listed->second.end(), name) == listed->second.end();
             });
-    std::erase_if(characteristics, [](const auto& entry) { return entry.second.empty(); });
     return true;
 }
 
@@ -131,8 +130,9 @@ std::map<std::string, std::string> PresetDataId::BuildStoredMetadata() const
         stored[kArtistKey] = artist;
     stored[kTypeKey] = type;
     stored[kSubtypeKey] = subtype;
-    if (!characteristics.empty())
-        stored[kCharacteristicsKey] = FormatCharacteristics(characteristics);
+    // A group without names has no item: with no item at all there is no entry.
+    if (std::string text = FormatCharacteristics(characteristics); !text.empty())
+        stored[kCharacteristicsKey] = std::move(text);
     if (playlistPreset > 0)
         stored[kPlaylistPresetKey] = std::to_string(playlistPreset);
     if (originalFactory)

@@ -468,10 +468,43 @@ TEST(PresetDataIdTest, TaxonomyRepairs)
     id.subtype = "Nothing known";
     EXPECT_FALSE(id.SetTypeFromSubtype());
 
-    id.characteristics = {{"Timbre", {"Warm", "Odd"}}, {"Free", {"x"}}, {"Gone", {"y"}}};
+    // A listed group left without names stays, empty, as does an unlisted
+    // empty one.
+    id.characteristics = {{"Timbre", {"Warm", "Odd"}}, {"Free", {"x"}}, {"Gone", {"y"}}, {"Blank", {}}};
     EXPECT_TRUE(id.KeepAllowedCharacteristics({{"Timbre", {"Warm", "Dark"}}, {"Gone", {}}}));
-    EXPECT_EQ(id.characteristics,
-              (std::map<std::string, std::vector<std::string>>{{"Free", {"x"}}, {"Timbre", {"Warm"}}}));
+    EXPECT_EQ(id.characteristics, (std::map<std::string, std::vector<std::string>>{
+                                      {"Blank", {}}, {"Free", {"x"}}, {"Gone", {}}, {"Timbre", {"Warm"}}}));
+}
+
+// A file holds no group without names: such groups write as if absent, and
+// with no name at all there is no "Characteristics" entry.
+TEST(PresetDataIdTest, EmptyCharacteristicGroupsWriteAsAbsent)
+{
+    testsupport::TempFolder folder;
+    const std::map<std::string, std::vector<std::string>> named = {{"Styles", {"Warm"}}};
+    const struct
+    {
+        const char* label;
+        std::map<std::string, std::vector<std::string>> kept;
+        std::map<std::string, std::vector<std::string>> read;
+    } cases[] = {
+        {"one named", {{"Genres", {}}, {"Styles", {"Warm"}}}, named},
+        {"none named", {{"Genres", {}}, {"Styles", {}}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        PresetData preset = FullPreset();
+        preset.id.characteristics = c.kept;
+        PresetDataId absent = preset.id;
+        std::erase_if(absent.characteristics, [](const auto& entry) { return entry.second.empty(); });
+        EXPECT_EQ(preset.id.BuildStoredMetadata(), absent.BuildStoredMetadata());
+        EXPECT_EQ(preset.id.BuildStoredMetadata().count(PresetDataId::kCharacteristicsKey), c.read.empty() ? 0u : 1u);
+        const std::filesystem::path path = std::filesystem::path(folder.path) / c.label;
+        ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
+        PresetData read;
+        ASSERT_TRUE(PresetData::ReadPresetFile(path, read, 0));
+        EXPECT_EQ(read.id.characteristics, c.read);
+    }
 }
 
 TEST(PresetDataIdTest, RestoredFromHostStateKeepsTheStoredVersionAndClearsTheBrowseMarks)

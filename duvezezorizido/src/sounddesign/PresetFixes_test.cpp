@@ -120,14 +120,17 @@ TEST(PresetFixes, FlagsTaxonomyAndData)
     EXPECT_TRUE(ApplyValidationFix(liked, {}));
     EXPECT_FALSE(liked.preset.id.liked);
 
-    // The product's own table: unlisted names go, unknown groups stay.
+    // The product's own table: unlisted names go, unknown groups stay, and so
+    // does a known group left without names.
     ValidationIssue styles = MakeIssue(kIssueStyles, "Lead");
-    styles.preset.id.characteristics = {
-        {"Styles", {"Bright", "Loud"}}, {"Genres", {"House", "Polka"}}, {"Moods", {"Calm"}}};
+    styles.preset.id.characteristics = {{"Styles", {"Bright", "Loud"}},
+                                        {"Genres", {"House", "Polka"}},
+                                        {"Moods", {"Calm"}},
+                                        {"Characteristics", {"Loud"}}};
     EXPECT_TRUE(ApplyValidationFix(styles, {}));
     EXPECT_EQ(styles.preset.id.characteristics,
               (std::map<std::string, std::vector<std::string>>{
-                  {"Genres", {"House"}}, {"Moods", {"Calm"}}, {"Styles", {"Bright"}}}));
+                  {"Characteristics", {}}, {"Genres", {"House"}}, {"Moods", {"Calm"}}, {"Styles", {"Bright"}}}));
 
     ValidationIssue subtype = MakeIssue(kIssueSubtype, "Lead");
     subtype.preset.id.type = "Pad";
