@@ -160,6 +160,19 @@ public:
     // (they pass true). Throws without a browser controller.
     bool AddPresetsToDataBase(const std::vector<PresetData>& presets, bool fromAuthoringTools,
                               std::vector<std::string>* savedPaths = nullptr);
+    // {saved, the file as the database keys it}; {false, the reason} when not.
+    using PresetFileSave = std::pair<bool, std::string>;
+    // Writes preset to the file its identity names below the browser's folder
+    // of its instrument and enters it in the database (a preset saved again
+    // replaces its file and keeps its row). part is the processor slot whose
+    // preset it is: only the main one (0) is saved here. With fileTime the
+    // row's save time is the file's write time (a preset changed now), else
+    // the identity's. With updateLists the browser's unused lookup rows go
+    // and its filter lists and preset list follow. Refused: a name or bank
+    // that is no file name, a failed write or database row. Throws without a
+    // browser controller. Message thread, or under its lock.
+    PresetFileSave SavePresetFileAndUpdatePresetList(const PresetData& preset, int32_t part, bool fileTime,
+                                                     bool updateLists);
     // Whether the plug-in core converts SysEx dumps into presets (the import
     // chooser then offers "*.syx"). This product's core does not.
     virtual bool IsSysexImportSupported() const { return false; }

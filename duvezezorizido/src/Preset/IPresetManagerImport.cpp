@@ -15,43 +15,51 @@ namespace Vellmar::DuveZezorizIdo {
 bool IPresetManager::AddPresetsToDataBase(const std::vector<PresetData>& presets, bool /*fromAuthoringTools*/,
                                           std::vector<std::string>* savedPaths)
 {
-    PresetBrowserController& browser = GetBrowserController();
+    GetBrowserController(); // throws without one, also for no preset
     bool all = true;
     for (const PresetData& preset : presets)
     {
+        const auto [saved, path] = SavePresetFileAndUpdatePresetList(preset, 0, false, false);
+        all = all && saved;
         if (savedPaths != nullptr)
-            savedPaths->emplace_back();
-        // The identity names the file: a name or bank that would leave the
-        // instrument's folder is not saved.
-        if (ValidateFileName(preset.id.name) != NameAllowed || ValidateFileName(preset.id.bankName) != NameAllowed)
-        {
-            CLog::Log("preset", 4, "[AddPresetsToDataBase] refused name : ", preset.id.name, " / ", preset.id.bankName);
-            all = false;
-            continue;
-        }
-        const std::string target =
-            preset.id.GetPresetFilePath(browser.GetInstrumentPresetFolder(preset.id.instrumentId), preset.id.factory)
-                .string();
-        if (!PresetData::WritePresetFile(target, preset))
-        {
-            CLog::Log("preset", 4, "[AddPresetsToDataBase] could not save ", target);
-            all = false;
-            continue;
-        }
-        // The written file's one form, as the database keys it; the
-        // identity's save time orders the lists (the file's time without one).
-        const std::string path = NormalizePath(target, true);
-        const uint64_t saveTime = preset.id.timeStamp > 0 ? static_cast<uint64_t>(preset.id.timeStamp) : 0;
-        if (browser.AddPresetToDatabase(preset.id, path, saveTime, true) == 0)
-        {
-            CLog::Log("preset", 4, "[AddPresetsToDataBase] could not enter ", path);
-            all = false;
-            continue;
-        }
-        if (savedPaths != nullptr)
-            savedPaths->back() = path;
+            savedPaths->push_back(saved ? path : std::string());
     }
     return all;
+}
+
+IPresetManager::PresetFileSave IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& preset,
+                                                                                 int32_t part, bool fileTime,
+                                                                                 bool updateLists)
+{
+    PresetBrowserController& browser = GetBrowserController();
+    const auto refuse = [](const std::string& reason, const std::string& subject) {
+        CLog::Log("preset", 4, "[SavePresetFileAndUpdatePresetList] ", reason, subject);
+        return PresetFileSave{false, reason + subject};
+    };
+    if (part != 0)
+        return refuse("only the main preset is saved, not part ", std::to_string(part));
+    // The identity names the file: a name or bank that would leave the
+    // instrument's folder is not saved.
+    if (ValidateFileName(preset.id.name) != NameAllowed || ValidateFileName(preset.id.bankName) != NameAllowed)
+        return refuse("refused name : ", preset.id.name + " / " + preset.id.bankName);
+    const std::string target =
+        preset.id.GetPresetFilePath(browser.GetInstrumentPresetFolder(preset.id.instrumentId), preset.id.factory)
+            .string();
+    if (!PresetData::WritePresetFile(target, preset))
+        return refuse("could not save ", target);
+    // The written file's one form, as the database keys it; 0 takes the
+    // file's time.
+    const std::string path = NormalizePath(target, true);
+    const uint64_t saveTime = !fileTime && preset.id.timeStamp > 0 ? static_cast<uint64_t>(preset.id.timeStamp) : 0;
+    if (browser.AddPresetToDatabase(preset.id, path, saveTime, true) == 0)
+        return refuse("could not enter ", path);
+    if (updateLists)
+    {
+        browser.DeleteUnusedLookupRows(true);
+        browser.UpdateSmartFilledControllers(false);
+        browser.UpdatePresetList(true, true);
+    }
+    return {true, path};
 }
 
 bool IPresetManager::SavePresetAs(const PresetData& preset, bool makeCurrent, bool refuseExisting, std::string* error)
