@@ -45,25 +45,20 @@ std::string SoundDesignerModeController::CapitalizeName(const std::string& name)
 
 bool SoundDesignerModeController::ReplacePreset(const std::string& oldPath, const PresetData& preset)
 {
-    PresetBrowserController& browser = RenamingBrowser(presetManager);
-    ValidationIssue saved;
-    saved.sourcePath = oldPath;
-    saved.targetPath =
-        preset.id.GetPresetFilePath(browser.GetInstrumentPresetFolder(preset.id.instrumentId), preset.id.factory).string();
-    saved.preset = preset;
-    // The browser's database and lists belong to the message thread; taken
-    // before the write, so that a closing window leaves the preset as it was.
+    // Held over the save and the old preset's removal, so that a closing
+    // window leaves the preset as it was.
     const WorkerMessageLock::Scoped lock = messageLock.Acquire();
     if (!lock.Locked())
         return false;
     // The old preset stays until the new one is on disk.
-    if (!PresetData::WritePresetFile(saved.targetPath, preset))
+    const auto [saved, path] = SavePresetUnderIdentity(preset);
+    if (!saved)
     {
         SetStatus(kStatusError, "Error when saving preset " + preset.id.name);
         return false;
     }
-    const bool moved = NormalizePath(saved.targetPath, false) != NormalizePath(oldPath, false);
-    UpdateBrowserAfterSave(saved, moved);
+    if (NormalizePath(path, false) != NormalizePath(oldPath, false))
+        RemoveMovedPreset(oldPath);
     return true;
 }
 

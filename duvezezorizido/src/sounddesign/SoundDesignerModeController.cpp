@@ -9,6 +9,7 @@
 #include "duvezezorizido/src/sounddesign/PackExports.h"
 #include "duvezezorizido/src/sounddesign/PackValidation.h"
 
+#include "basictools/log/CLog.h"
 #include "basictools/system/KnownFolders.h"
 
 #include <juce_events/juce_events.h>
@@ -410,12 +411,33 @@ bool SoundDesignerModeController::ApplyFix(ValidationIssue& issue)
 
 bool SoundDesignerModeController::SaveFixedPreset(ValidationIssue& issue, bool report)
 {
+    PresetBrowserController* browser = presetManager ? presetManager->FindBrowserController() : nullptr;
+    const PresetDataId& identity = issue.preset.id;
+    // The fix's target is the file its identity names in the browser's
+    // folders; one elsewhere (or without a database) is written alone.
+    const bool listed =
+        browser != nullptr && browser->GetModel() != nullptr
+        && NormalizePath(issue.targetPath, false)
+               == NormalizePath(
+                   identity.GetPresetFilePath(browser->GetInstrumentPresetFolder(identity.instrumentId), identity.factory)
+                       .string(),
+                   false);
     // The fixed preset is written before the old file goes: a failed write
     // loses nothing.
-    const bool ok = PresetData::WritePresetFile(issue.targetPath, issue.preset);
+    bool ok = false;
+    if (listed)
+    {
+        const auto [saved, path] = SavePresetUnderIdentity(issue.preset);
+        if (saved)
+            issue.targetPath = path;
+        ok = saved;
+    }
+    else
+        ok = PresetData::WritePresetFile(issue.targetPath, issue.preset);
     if (ok)
     {
-        UpdateBrowserAfterSave(issue, issue.targetPath != issue.sourcePath);
+        if (NormalizePath(issue.targetPath, false) != NormalizePath(issue.sourcePath, false))
+            RemoveMovedPreset(issue.sourcePath);
         warnings.UpdateAfterFix(issue);
         errors.UpdateAfterFix(issue);
     }
@@ -431,29 +453,56 @@ bool SoundDesignerModeController::SaveFixedPreset(ValidationIssue& issue, bool r
     return ok;
 }
 
-void SoundDesignerModeController::UpdateBrowserAfterSave(const ValidationIssue& issue, bool moved)
+bool SoundDesignerModeController::SavePreset(const PresetData& preset)
+{
+    return SavePresetUnderIdentity(preset).first;
+}
+
+std::pair<bool, std::string> SoundDesignerModeController::SavePresetUnderIdentity(const PresetData& preset)
+{
+    BrowserOrThrow();
+    // The browser's database and lists belong to the message thread.
+    const WorkerMessageLock::Scoped lock = messageLock.Acquire();
+    if (!lock.Locked())
+        return {false, "the window is closing"};
+    return presetManager->SavePresetFileAndUpdatePresetList(preset, 0, true, true);
+}
+
+bool SoundDesignerModeController::DeletePresetFile(const std::string& path)
+{
+    PresetBrowserController& browser = BrowserOrThrow();
+    const WorkerMessageLock::Scoped lock = messageLock.Acquire();
+    if (!lock.Locked())
+        return false;
+    // The database keys a preset by its file's one form.
+    const std::string stored = NormalizePath(path, true);
+    PresetBrowserModel* model = browser.GetModel();
+    const std::string key = model != nullptr ? model->GetPresetKeyFromPath(stored) : std::string();
+    if (key.empty())
+    {
+        CLog::Log("preset", 4, "[DeletePresetFile] not a preset of the database : ", path);
+        return false;
+    }
+    return browser.DeletePreset(key, stored);
+}
+
+void SoundDesignerModeController::RemoveMovedPreset(const std::string& oldPath)
 {
     PresetBrowserController* browser = presetManager ? presetManager->FindBrowserController() : nullptr;
-    PresetBrowserModel* model = browser ? browser->GetModel() : nullptr;
-    if (moved)
+    if (browser == nullptr || !DeletePresetFile(oldPath))
     {
-        bool removed = false;
-        if (model != nullptr)
-            if (const std::string key = model->GetPresetKeyFromPath(issue.sourcePath); !key.empty())
-                removed = browser->DeletePreset(key, issue.sourcePath);
-        if (!removed)
-        {
-            std::error_code ignored;
-            std::filesystem::remove(issue.sourcePath, ignored);
-        }
         std::error_code ignored;
-        const std::filesystem::path folder = std::filesystem::path(issue.sourcePath).parent_path();
-        if (std::filesystem::is_empty(folder, ignored))
-            std::filesystem::remove(folder, ignored);
+        std::filesystem::remove(oldPath, ignored);
     }
-    if (model == nullptr)
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::path(oldPath).parent_path();
+    if (std::filesystem::is_empty(folder, ignored))
+        std::filesystem::remove(folder, ignored);
+    if (browser == nullptr || browser->GetModel() == nullptr)
         return;
-    browser->AddPresetToDatabase(issue.preset.id, NormalizePath(issue.targetPath, true), 0, true);
+    const WorkerMessageLock::Scoped lock = messageLock.Acquire();
+    if (!lock.Locked())
+        return;
     browser->DeleteUnusedLookupRows(true);
     browser->UpdateSmartFilledControllers(false);
     browser->UpdatePresetList(true, true);

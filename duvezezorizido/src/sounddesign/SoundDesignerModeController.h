@@ -109,6 +109,15 @@ public:
     // Their identities: a pack's as the database records them, the result
     // rows' as their files give them (unreadable files are skipped).
     std::vector<PresetDataId> GetPresetsToProcess();
+    // Writes the preset to the file its identity names and enters it in the
+    // database, the browser's lists following, under the message manager's
+    // lock (waited for; false once the window closes). False when refused.
+    // Throws std::runtime_error without a browser controller. Any thread.
+    bool SavePreset(const PresetData& preset);
+    // Deletes the preset the database knows at path: its rows and its file,
+    // under the same lock. False, nothing deleted, for a path the database
+    // does not know. Throws std::runtime_error without a browser controller.
+    bool DeletePresetFile(const std::string& path);
 
     // ---- Exports (tasks) ----
     static constexpr const char* kExportFolderKey = "SoundDesign_export_folder_path";
@@ -158,8 +167,9 @@ public:
     void ValidatePresetFiles(const std::string& validatedPack, const std::vector<std::string>& files);
     // Applies the finding's fix to its preset and target path; writes nothing.
     bool ApplyFix(ValidationIssue& issue);
-    // Writes the fixed preset to its target path (temporary file, then
-    // rename); only once written, and only when the path moved, the old file
+    // Saves the fixed preset: SavePreset when its target is the file its
+    // identity names in the browser's folders, else to its target path
+    // alone. Only once written, and only when the path moved, the old preset
     // goes. The findings follow the fix only when it was saved. With report
     // the outcome is the status and the observers hear of it.
     bool SaveFixedPreset(ValidationIssue& issue, bool report);
@@ -321,9 +331,12 @@ private:
     void RunOnWorker(const std::function<void()>& task, BrowserSnapshot& snapshot);
     void NotifyTaskFinished();
     void NotifyPackLoaded();
-    // The browser's record of a moved preset: the old row goes, the new file
-    // is entered, unused lookup rows go and the list is queried again.
-    void UpdateBrowserAfterSave(const ValidationIssue& issue, bool moved);
+    // SavePreset with the file saved ({true, path as the database keys it}).
+    std::pair<bool, std::string> SavePresetUnderIdentity(const PresetData& preset);
+    // After a save to a new path: the old preset goes (DeletePresetFile, its
+    // file alone when the database does not know it), then its folder when
+    // empty, unused lookup rows, and the browser's lists follow.
+    void RemoveMovedPreset(const std::string& oldPath);
     // The edit loop of the utilities: each preset to process is read, changed
     // by edit (false: left unsaved) and saved under its new identity. stop
     // ends the loop after a failed read. A failed save keeps the old preset
@@ -331,8 +344,8 @@ private:
     // succeeded (false also after a cancel).
     bool EditPresets(const std::function<bool(PresetData&)>& edit, bool cancellable, bool stopOnReadError,
                      const std::string& readError, bool advanceUnread);
-    // Writes preset to the path its identity gives; only once written, and
-    // only when that path differs, the old file and row go.
+    // SavePreset; only once saved, and only when the path differs, the old
+    // preset goes (RemoveMovedPreset).
     bool ReplacePreset(const std::string& oldPath, const PresetData& preset);
     // Macro utilities: read, edit and rewrite each preset in place; stops at
     // the first preset that does not read or write.

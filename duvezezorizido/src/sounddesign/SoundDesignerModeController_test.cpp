@@ -312,6 +312,65 @@ TEST_F(SoundDesignPack, AControllerDeletedBetweenFixesEndsFixAll)
     EXPECT_TRUE(Read(paths[1]).id.liked) << "a fix ran after the close";
 }
 
+// A save writes the file its identity names and the database lists it; a
+// name that is no file name, or a part's slot, saves nothing.
+TEST_F(SoundDesignPack, SavePresetWritesTheIdentitysFileAndListsIt)
+{
+    const PresetData preset = sounddesigntest::CommentedPackPreset("Saved Lead");
+    EXPECT_TRUE(controller.SavePreset(preset));
+    EXPECT_EQ(Read(PathOf(preset)).id.comment, "A bright lead.");
+    EXPECT_FALSE(model->GetPresetKeyFromPath(NormalizePath(PathOf(preset), true)).empty());
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Saved Lead"}));
+
+    const PresetData escaping = sounddesigntest::CommentedPackPreset("../Escaping");
+    EXPECT_FALSE(controller.SavePreset(escaping));
+    EXPECT_FALSE(std::filesystem::exists(PathOf(escaping)));
+    const PresetData part = sounddesigntest::CommentedPackPreset("Part Lead");
+    EXPECT_FALSE(presets.SavePresetFileAndUpdatePresetList(part, 1, true, true).first);
+    EXPECT_FALSE(std::filesystem::exists(PathOf(part)));
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Saved Lead"}));
+}
+
+// A delete removes the preset's row and file; a file the database does not
+// know is left and the answer says so.
+TEST_F(SoundDesignPack, DeletePresetFileRemovesOnlyAPresetOfTheDatabase)
+{
+    const std::string listed = Add("Listed Lead");
+    const PresetData unknown = sounddesigntest::CommentedPackPreset("Unknown Lead");
+    ASSERT_TRUE(PresetData::WritePresetFile(PathOf(unknown), unknown));
+    EXPECT_TRUE(controller.DeletePresetFile(listed));
+    EXPECT_FALSE(std::filesystem::exists(listed));
+    EXPECT_TRUE(model->GetPresetKeyFromPath(NormalizePath(listed, false)).empty());
+    EXPECT_TRUE(ListedNames().empty());
+    EXPECT_FALSE(controller.DeletePresetFile(PathOf(unknown)));
+    EXPECT_TRUE(std::filesystem::exists(PathOf(unknown)));
+}
+
+// A save from a task waits for the message manager's lock: this thread is
+// the message thread, and nothing is written until it dispatches.
+TEST_F(SoundDesignPack, ASaveThreadedTakesTheMessageManagersLock)
+{
+    const PresetData preset = sounddesigntest::CommentedPackPreset("Saved Lead");
+    std::atomic<bool> saved = false;
+    std::atomic<bool> returned = false;
+    controller.RunTask(
+        [&] {
+            saved = controller.SavePreset(preset);
+            returned = true;
+        },
+        true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(returned.load());
+    EXPECT_FALSE(std::filesystem::exists(PathOf(preset)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!returned.load() && std::chrono::steady_clock::now() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    ASSERT_TRUE(FinishesInSeconds(controller));
+    controller.AcknowledgeFinishedTask();
+    EXPECT_TRUE(saved.load());
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Saved Lead"}));
+}
+
 // Fetching the presets to validate tells what is missing; the validation's own
 // status does not hide it.
 TEST_F(SoundDesignPack, ValidatingWithoutAPackAsksForOne)

@@ -5,7 +5,9 @@ namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
 WorkerMessageLock::Scoped WorkerMessageLock::Acquire()
 {
     auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-    if (messages == nullptr || messages->isThisTheMessageThread())
+    // The message thread, or a thread holding the lock already (a nested
+    // Acquire, whose release must not end the outer one).
+    if (messages == nullptr || messages->currentThreadHasLockedMessageManager())
         return Scoped(nullptr, true);
     // A refused try is followed by a pause that Close cuts short; the closed
     // flag, not tryEnter's answer, decides whether to go on.

@@ -50,8 +50,9 @@ public:
     WorkerMessageLock(const WorkerMessageLock&) = delete;
     WorkerMessageLock& operator=(const WorkerMessageLock&) = delete;
 
-    // Waits for the lock unless closed. On the message thread, or without a
-    // message manager, there is nothing to take and the answer is locked.
+    // Waits for the lock unless closed. On the message thread, on a thread
+    // that holds it already, or without a message manager, there is nothing
+    // to take and the answer is locked.
     // Not locked once closed: the caller leaves the browser alone.
     [[nodiscard]] Scoped Acquire();
     // Ends a pending Acquire and refuses the later ones.

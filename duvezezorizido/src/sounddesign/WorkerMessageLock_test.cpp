@@ -78,5 +78,34 @@ TEST(WorkerMessageLock, CloseThreadedEndsThePauseAndRefusesLaterRequests)
     EXPECT_EQ(lock.tries.load(), 1);
 }
 
+// A nested Acquire on the thread that holds the lock takes nothing, and its
+// end leaves the outer one held.
+TEST(WorkerMessageLock, ANestedAcquireThreadedKeepsTheOuterLock)
+{
+    auto* messages = juce::MessageManager::getInstance();
+    WorkerMessageLock lock;
+    std::atomic<bool> done = false;
+    bool nestedLocked = false;
+    bool heldAfterNested = false;
+    std::thread worker([&] {
+        {
+            const WorkerMessageLock::Scoped outer = lock.Acquire();
+            {
+                const WorkerMessageLock::Scoped nested = lock.Acquire();
+                nestedLocked = nested.Locked();
+            }
+            heldAfterNested = outer.Locked() && messages->currentThreadHasLockedMessageManager();
+        }
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!done.load() && std::chrono::steady_clock::now() < deadline)
+        messages->runDispatchLoopUntil(10);
+    lock.Close(); // a wait that never ended gives up
+    worker.join();
+    EXPECT_TRUE(nestedLocked);
+    EXPECT_TRUE(heldAfterNested);
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo::SoundDesignManager
