@@ -359,6 +359,26 @@ bool ShowPage(PlainEditorSession& session, const std::string& tab, const std::st
     return session.WaitForMap([&](const EditorMap& map) { return ShownView(map, viewName) != nullptr; }, bound);
 }
 
+namespace {
+
+// The text selection of the editor's look, drawn at full strength only in a
+// field that has the keyboard focus (at half strength elsewhere).
+constexpr uint32_t kSelectionColour = 0xFFFFFF;
+
+// The longest run of the picture's pixels in a row within the tolerance of the colour.
+int LongestColourRun(const Snapshot& picture, uint32_t colour, int tolerance)
+{
+    int longest = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0, run = 0; x < picture.width; ++x) {
+            run = Near(picture.At(x, y), colour, tolerance) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    return longest;
+}
+
+} // namespace
+
 std::string SaveAsThroughThePopup(PlainEditorSession& session, int scale, const std::string& typed)
 {
     using namespace std::chrono_literals;
@@ -372,14 +392,20 @@ std::string SaveAsThroughThePopup(PlainEditorSession& session, int scale, const 
     if (!session.WaitForMap([&](const EditorMap& map) { return ShownView(map, okName) != nullptr; }))
         return "save-as opened no popup";
     const EditorMapView ok = *ShownView(session.Map(), okName);
-    // Half a second after it shows, the popup gives its name the focus with
-    // the whole name selected (a timer on the message thread). A click on the
-    // name would only place the caret, and before or after the timer as the
-    // machine's pace has it: the text is typed, without a click, once the
-    // delay has passed.
-    session.Run(800ms);
     const int nameX = ok.x + BrowserPlaces::kSaveNameDx * scale;
     const int nameY = ok.y + BrowserPlaces::kSaveNameDy * scale;
+    // Half a second after it shows, the popup gives its name the focus with
+    // the whole name selected (a timer on the message thread). A click on the
+    // name would only place the caret: the text is typed, without a click,
+    // once the field draws its selection at full strength, wider than a caret.
+    const int fieldW = BrowserPlaces::kSaveNameW * scale;
+    const int fieldH = BrowserPlaces::kSaveNameH * scale;
+    const auto selected = [&] {
+        const Snapshot field = session.Screen(fieldW, fieldH, ok.x + ok.w - fieldW, nameY - fieldH / 2);
+        return LongestColourRun(field, kSelectionColour, 8) >= 8 * scale;
+    };
+    if (!session.WaitForMap([&](const EditorMap&) { return selected(); }, 10s))
+        return "the save popup's name never showed selected for typing";
     TypeText(display, window, nameX, nameY, typed.c_str());
     session.Run(200ms);
     Click(display, window, ok.x + ok.w / 2, ok.y + ok.h / 2);

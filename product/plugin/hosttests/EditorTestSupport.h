@@ -99,6 +99,9 @@ constexpr int kInfoRowDy = 42;
 // The end of the save popup's name field from its SAVE button.
 constexpr int kSaveNameDx = 70;
 constexpr int kSaveNameDy = -385;
+// The save popup's name field, which ends where the SAVE button does.
+constexpr int kSaveNameW = 308;
+constexpr int kSaveNameH = 24;
 } // namespace BrowserPlaces
 
 // Opens the session's editor (the instance activated for audio when asked)
