@@ -20,7 +20,8 @@
                 the engine says its voice plays
   scope         the instrument's output as a steady waveform ("oscilloscope")
                 over the engine's output stream and the notes' frequencies,
-                SCOPE_SPAN cells wide, no mouse
+                no mouse; it takes its panel's whole width and height, at
+                least SCOPE_MIN_W x SCOPE_MIN_H
   LFO shape     one period of the voice LFO's waveform ("lfoscreen"), beside
                 its knobs: a vertical drag steps the waveform
 
@@ -47,7 +48,13 @@ ENVELOPE_SPAN = 2    # cells an envelope display takes
 VOICE_LIGHTS = tuple("DispersionLed%d" % n for n in range(1, 9))
 VOICE_LIGHT_W = 10   # one voice light's side
 SCOPE_PARAMS = ("OutputScope", "OutputScopeFrequencies")  # internal: the stream, the frequencies
-SCOPE_SPAN = 2
+SCOPE_SPAN = 3
+# The scope prints its rate and period at fixed places (from x 10, at y 10
+# and y 40, 14 pixels high) in the context's default font, which the
+# resolution does not scale: at "100%" its view must hold "Sample rate :
+# 192000.000000 Hz" and the period's whole line.
+SCOPE_MIN_W = 216
+SCOPE_MIN_H = 56
 
 
 def span_of(controls):
@@ -151,8 +158,10 @@ class VoiceLightsCell:
 
 
 class ScopeCell:
-    """The output oscilloscope under one label, SCOPE_SPAN cells wide."""
+    """The output oscilloscope under one label, SCOPE_SPAN cells wide or more:
+    its panel gives it the row's spare width (stretch)."""
     span = SCOPE_SPAN
+    stretch = True
 
     def __init__(self, label):
         self.label = label
@@ -161,18 +170,19 @@ class ScopeCell:
         return list(SCOPE_PARAMS)
 
 
-def make_scope_template(sub, px, text_attributes, templates, cell_w, label_h, knob):
+def make_scope_template(sub, px, text_attributes, templates, label_h):
     """The template "main-scope": a label over the oscilloscope of the output
-    stream, its curve twice as tall as full scale would draw it."""
+    stream, its curve twice as tall as full scale would draw it; the cell's
+    box is cw x ch (written size), the view fills it below the label."""
     element = sub(templates, "template", id="main-scope")
     sub(element, "attribute", type="string", name="t")
-    for attribute in ("cx", "cy"):
+    for attribute in ("cx", "cy", "cw", "ch"):
         sub(element, "attribute", type="double", name=attribute)
-    w = SCOPE_SPAN * cell_w
-    sub(element, "label", title="L_OutputScope", x="cx", y="cy", w=px(w), h=px(label_h), text="${t}",
+    sub(element, "label", title="L_OutputScope", x="cx", y="cy", w="cw", h=px(label_h), text="${t}",
         text_auto_reduce_fontsize="1", **text_attributes(11, "TEXT_DIM"))
-    scope = sub(element, "oscilloscope", title="OutputScope", x="cx+%s" % px(4), y="cy+%s" % px(label_h + 2),
-                w=px(w - 8), h=px(knob), bg_color="RECESS", rounded_corners_size=px(4), zoom="2")
+    top = label_h + 2
+    scope = sub(element, "oscilloscope", title="OutputScope", x="cx", y="cy+%s" % px(top), w="cw",
+                h="ch-%s" % px(top), bg_color="RECESS", rounded_corners_size=px(4), zoom="2")
     # Its rate and period texts in the skin's small font (their colour is the scope's own).
     font = text_attributes(9, "TEXT_DIM", "l")
     scope.set("font", font["font"])
@@ -181,6 +191,16 @@ def make_scope_template(sub, px, text_attributes, templates, cell_w, label_h, kn
     for name in SCOPE_PARAMS:
         sub(scope, "multiple_params", param=name)
     return element
+
+
+def scope_view_size(w, h, label_h):
+    """The scope's view in a cell of w x h (100 % units); fails the run when
+    it cannot hold its texts."""
+    view = (w, h - label_h - 2)
+    if view[0] < SCOPE_MIN_W or view[1] < SCOPE_MIN_H:
+        raise SystemExit("the scope's view of %dx%d is smaller than its texts need (%dx%d)"
+                         % (view + (SCOPE_MIN_W, SCOPE_MIN_H)))
+    return view
 
 
 def make_voice_lights_template(sub, px, text_attributes, templates, cell_w, label_h, knob):

@@ -439,7 +439,7 @@ class CellTemplates:
                 control_cells.make_voice_lights_template(sub, px, text_attributes, self.templates, CELL_W, LABEL_H,
                                                          KNOB)
             elif name == "main-scope":
-                control_cells.make_scope_template(sub, px, text_attributes, self.templates, CELL_W, LABEL_H, KNOB)
+                control_cells.make_scope_template(sub, px, text_attributes, self.templates, LABEL_H)
             else:
                 control_cells.make_output_meter_template(sub, px, text_attributes, self.templates, CELL_W, LABEL_H,
                                                          KNOB)
@@ -556,8 +556,9 @@ def add_cell(parent, cells, parameters, bound, name, label, x, y, family="main")
     sub(parent, "template:" + template, **arguments, t=label, cx=px(x), cy=px(y))
 
 
-def add_wide_cell(parent, cells, parameters, bound, control, x, y):
-    """An envelope's shape or the output meters at (x, y), in 100 % units."""
+def add_wide_cell(parent, cells, parameters, bound, control, x, y, w=None, h=None):
+    """An envelope's shape or the output meters at (x, y), in 100 % units; a
+    stretching cell (the scope) fills the box w x h."""
     for name in control.names():
         if name not in parameters:
             raise SystemExit("parameter %s is not in the description" % name)
@@ -567,7 +568,8 @@ def add_wide_cell(parent, cells, parameters, bound, control, x, y):
     elif isinstance(control, control_cells.VoiceLightsCell):
         template, arguments = cells.special("main-voices"), {}
     elif isinstance(control, control_cells.ScopeCell):
-        template, arguments = cells.special("main-scope"), {}
+        control_cells.scope_view_size(w, h, LABEL_H)
+        template, arguments = cells.special("main-scope"), {"cw": px(w), "ch": px(h)}
     elif isinstance(control, control_cells.LfoShapeCell):
         template, arguments = cells.special("main-lfo"), {"p": control.parameter}
     else:
@@ -576,6 +578,13 @@ def add_wide_cell(parent, cells, parameters, bound, control, x, y):
 
 
 # --- Pages -----------------------------------------------------------------
+
+def is_stretching(grid):
+    """The panel's grid is one cell that fills the panel."""
+    stretch = [getattr(control, "stretch", False) for controls in grid for control in controls]
+    assert not any(stretch) or stretch == [True], "a stretching cell is alone in its panel"
+    return any(stretch)
+
 
 def build_main_page(page, cells, parameters, bound, width):
     top = MARGIN + modulation_focus.STRIP_H + MARGIN  # the modulation sources' row above the panels
@@ -594,11 +603,17 @@ def build_main_page(page, cells, parameters, bound, width):
         height = PANEL_TITLE_H + len(row[0][1]) * pitch + PANEL_PAD
         for other in row[1:]:
             assert len(other[1]) == len(row[0][1]), "the panels of a row have as many control rows"
+        # A panel whose one cell stretches takes the row's whole spare width.
+        stretching = [index for index, (_, grid) in enumerate(row) if is_stretching(grid)]
+        assert len(stretching) <= 1, "one stretching panel per row"
         x = MARGIN
         given = 0
         for index, (title, grid) in enumerate(row):
             cols = control_cells.span_of(grid[0])
-            extra = spare - given if index == len(row) - 1 else spare * cols // columns
+            if stretching:
+                extra = spare if index == stretching[0] else 0
+            else:
+                extra = spare - given if index == len(row) - 1 else spare * cols // columns
             given += extra
             panel_w = 2 * PANEL_PAD + cols * CELL_W + extra
             key = title.title().replace(" ", "").replace("&", "And")
@@ -608,6 +623,10 @@ def build_main_page(page, cells, parameters, bound, width):
             left = PANEL_PAD + (panel_w - 2 * PANEL_PAD - cols * cell_w) // 2 + (cell_w - CELL_W) // 2
             for r, controls in enumerate(grid):
                 cell_y = PANEL_TITLE_H + r * pitch + (pitch - CELL_H) // 2
+                if is_stretching(grid):
+                    add_wide_cell(element, cells, parameters, bound, controls[0], PANEL_PAD, cell_y,
+                                  panel_w - 2 * PANEL_PAD, height - PANEL_PAD - cell_y)
+                    continue
                 if isinstance(controls, LoopRow):
                     v = controls.variable
                     add_loop_cell(loop(element, v, controls.numbers), cells, parameters, bound, controls.name,
@@ -1423,6 +1442,8 @@ def cell_box(instance, scope):
     kind = instance.tag[len("template:"):]
     x, y = evaluate(instance.get("cx"), scope), evaluate(instance.get("cy"), scope)
     w, h = (CELL_W, CELL_H) if kind.startswith("main-") else (FX_CELL_W, FX_CELL_H)
+    if instance.get("cw") is not None:
+        return x, y, evaluate(instance.get("cw"), scope), evaluate(instance.get("ch"), scope)
     if kind == "main-envelope":
         w = control_cells.ENVELOPE_SPAN * CELL_W
     elif kind == "main-lfo":

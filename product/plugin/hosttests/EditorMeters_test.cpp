@@ -4,7 +4,8 @@
 // and go dark again once the instrument falls silent; beside them the
 // oscilloscope draws the chord as a wave that swings around its centre line
 // and lies flat on it in silence. A single held note sets the scope's period
-// to one cycle of the note.
+// to one cycle of the note. The scope's rate and period texts show whole in
+// its view at the smallest resolution.
 #include "product/plugin/hosttests/EditorMap.h"
 #include "product/plugin/hosttests/EditorScreen.h"
 #include "product/plugin/hosttests/EditorTestSupport.h"
@@ -96,6 +97,36 @@ private:
     std::atomic<float> recentPeak{1.0f};
     std::thread thread;
 };
+
+// The scope's texts (FFAAAAAA, smoothed onto the view's dark background):
+// grey pixels, well lighter than the background; the curve is green.
+bool IsScopeText(uint32_t rgb)
+{
+    const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF);
+    const int b = static_cast<int>(rgb & 0xFF);
+    return std::min({r, g, b}) > 0x60 && std::max({r, g, b}) - std::min({r, g, b}) < 20;
+}
+
+// The box of the text pixels of the rows [top, bottom) of the picture.
+struct TextBox
+{
+    int left = -1, right = -1, top = -1, bottom = -1, pixels = 0;
+};
+
+TextBox ScopeTextBox(const Snapshot& picture, int top, int bottom)
+{
+    TextBox box;
+    for (int y = top; y < std::min(bottom, picture.height); ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (IsScopeText(picture.At(x, y))) {
+                box.left = box.pixels == 0 ? x : std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = box.pixels == 0 ? y : box.top;
+                box.bottom = y;
+                ++box.pixels;
+            }
+    return box;
+}
 
 // Pixels of a meter lit in its level colours.
 int LitPixels(const Snapshot& picture)
@@ -269,6 +300,57 @@ TEST_F(JuceHostEditorMetersThreaded, AHeldNoteSetsTheScopesPeriodToOneCycleOfIt)
         audio.Release();
         ASSERT_TRUE(driver.RunUntil([&] { return audio.RecentPeak() < 1e-5f; }, 30s))
             << "still sounding at " << audio.RecentPeak();
+    }
+    driver.Close();
+}
+
+class JuceHostEditorScope : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::VST3PluginFormat format;
+    ScopedDataRoot dataRoot;
+};
+
+// JUCE's host opens the editor at "100%", the smallest resolution; the
+// scope prints its texts in boxes from (10, 10) and (10, 40) in a font that
+// the resolution does not scale, so its view must hold them: each line drawn
+// and clear of the view's right edge, the period's line clear of its bottom.
+TEST_F(JuceHostEditorScope, ItsRateAndPeriodShowWholeInItsViewAtTheSmallestResolution)
+{
+    using namespace std::chrono_literals;
+    ASSERT_FALSE(dataRoot.Path().empty());
+    JuceEditorDriver driver(dataRoot.Path() + "/editor-map.xml");
+    ASSERT_EQ(driver.Open(format, kMeterSampleRate, kMeterBlockSize), "");
+    ASSERT_TRUE(driver.MapHolds([&](const EditorMap& map) {
+        return map.width == driver.Editor().getWidth() && map.Control("OutputScope") != nullptr;
+    })) << "no oscilloscope in the editor's map";
+    const EditorMapView scope = *driver.Map().Control("OutputScope");
+    const struct
+    {
+        const char* line;
+        int top;
+        int bottom;
+    } lines[] = {{"rate", 10, 40}, {"period", 40, 70}};
+    constexpr int kMargin = 3;
+    Snapshot picture;
+    // A line's glyphs are a few dozen pixels at least.
+    const auto drawn = [&] {
+        picture = Capture(driver.XDisplay(), driver.EditorWindow(), scope.w, scope.h, scope.x, scope.y);
+        return picture.IsValid() && std::all_of(std::begin(lines), std::end(lines), [&](const auto& line) {
+                   return ScopeTextBox(picture, line.top, line.bottom).pixels > 40;
+               });
+    };
+    ASSERT_TRUE(driver.RunUntil(drawn, 10s)) << "the scope's texts are not drawn in its " << scope.w << "x"
+                                              << scope.h << " view";
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.line);
+        const TextBox box = ScopeTextBox(picture, line.top, line.bottom);
+        EXPECT_GE(box.left, 10 - 1);
+        EXPECT_LT(box.right, scope.w - kMargin) << "the line runs into the right edge of the " << scope.w
+                                                << " pixels wide view";
+        EXPECT_LT(box.bottom, std::min(line.bottom, scope.h - kMargin))
+            << "the line runs into the bottom of the " << scope.h << " pixels high view";
     }
     driver.Close();
 }
