@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/widgets/comboboxes/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/text/TextBox.h"
 
@@ -37,6 +38,22 @@ std::vector<int32_t> PresetInfoViewerKeys(const std::vector<std::string>& texts)
             keys.push_back(key);
     }
     return keys;
+}
+
+// The current preset's file as the database stores it. A playlist's copy is
+// no file of the catalogue: the playlist's current entry names it.
+std::string PresetInfoViewerCurrentPath(PresetBrowserController& controller, const PresetDataId& current)
+{
+    if (current.playlistPreset != 0)
+        if (const IPlaylistController* playlists = controller.GetPlaylistController()) {
+            const int32_t row = playlists->GetCurrentRow();
+            if (playlists->IsPresetRow(row)) {
+                const Playlists::Entry& entry = playlists->GetRows()[static_cast<size_t>(row)].entry;
+                if (entry.name == current.name)
+                    return entry.filePath;
+            }
+        }
+    return controller.GetPresetFilePath(current);
 }
 
 void PresetInfoViewerSetText(TextBox* box, const std::string& text)
@@ -101,7 +118,7 @@ void PresetInfoViewer::Refresh()
         if (model != nullptr && !model->currentPresetPath.empty())
             description.filePath = NormalizePath(model->currentPresetPath, false);
         else if (!current.name.empty())
-            description.filePath = controller.GetPresetFilePath(current);
+            description.filePath = PresetInfoViewerCurrentPath(controller, current);
         lookup.info.Clear();
         // A preset the database does not know keeps its description unloaded.
         if (!current.name.empty() && lookup.FindPresetKey(description) && !lookup.info.keys.empty()) {

@@ -11,6 +11,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
+#include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/widgets/comboboxes/BrowserCombobox.h"
 #include "duvezezorizido/src/widgets/text/TextBox.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
@@ -255,6 +256,41 @@ TEST_F(PresetInfoViewerTest, ShowsTheCurrentPresetsAttributes)
     const std::vector<std::string>& packs = tree.As<BrowserCombobox>("Info Pack").GetItems();
     EXPECT_NE(std::find(packs.begin(), packs.end(), "Mine"), packs.end());
     EXPECT_TRUE(viewer.HasEditableCharacteristics());
+}
+
+// A playlist's copy is no file of the catalogue and hides in the browser:
+// stepped to, it is found by the playlist's current entry and described as
+// the user's copy with the characteristics of the preset it copies.
+TEST_F(PresetInfoViewerTest, APlaylistsCopySteppedToShowsTheCharacteristicsOfItsPreset)
+{
+    auto playlists = std::make_shared<IPlaylistController>(&model, &manager, browser.get());
+    browser->SetPlaylistController(playlists);
+    playlists->SetPresetLoader([this](const Playlists::Entry& entry) {
+        PresetData preset;
+        if (!PresetData::ReadPresetFile(entry.filePath, preset, PresetData::kReadCheckFileSystem))
+            return false;
+        manager.SetCurrentPreset(preset, 0);
+        return true;
+    });
+    playlists->LoadPlaylists();
+    std::string name = "Set", error;
+    ASSERT_TRUE(playlists->NewPlaylist(name, error, false, {(root / "Kestrolyn One/User/Mine/Alpha").string()}))
+        << error;
+    playlists->SetCurrentPlaylist("Set");
+    ASSERT_TRUE(playlists->IsPresetRow(1));
+    const std::string copy = playlists->GetRows()[1].entry.filePath;
+    ASSERT_NE(copy.find("/Playlists/Set/"), std::string::npos) << copy;
+
+    guitest::Tree tree(PresetInfoViewerXml(), &manager);
+    PresetInfoViewer& viewer = Built(tree);
+    ASSERT_TRUE(playlists->SelectRow(1, false));
+    ASSERT_EQ(manager.GetCurrentPresetId().playlistPreset, 1);
+    ASSERT_EQ(viewer.GetInfo().keys.size(), 1u);
+    EXPECT_EQ(viewer.GetInfo().filePath, copy);
+    EXPECT_EQ(Text(tree, "Info Name"), "Alpha");
+    EXPECT_EQ(Text(tree, "Info Pack text"), "User");
+    EXPECT_EQ(viewer.GetCharacteristics(), (PresetInfoLookup::Characteristics{{"Mood", {"Dark"}}}));
+    browser->SetPlaylistController(nullptr);
 }
 
 TEST_F(PresetInfoViewerTest, ACommentAndCharacteristicsReachTheDatabaseAndTheFile)
