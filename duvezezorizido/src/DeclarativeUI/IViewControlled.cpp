@@ -517,7 +517,15 @@ std::vector<int32_t> IViewControlledWithParamList::BuildParamList(SmartComponent
                                                                   const std::vector<int32_t>& paramIds,
                                                                   const std::vector<std::string>& titles)
 {
-    const std::string name = component ? component->GetComponentName() : std::string("IViewControlledWithParamList");
+    return BuildParamList(component ? component->GetComponentName() : std::string("IViewControlledWithParamList"),
+                          roleCount, roleNames, paramIds, titles);
+}
+
+std::vector<int32_t> IViewControlledWithParamList::BuildParamList(const std::string& name, size_t roleCount,
+                                                                  const std::vector<std::string>& roleNames,
+                                                                  const std::vector<int32_t>& paramIds,
+                                                                  const std::vector<std::string>& titles)
+{
     if (roleCount != roleNames.size())
         THROW_CEXCEPTION(name + " : param count and param name incompatible");
     std::vector<int32_t> list(roleCount, -1);

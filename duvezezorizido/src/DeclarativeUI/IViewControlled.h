@@ -291,6 +291,11 @@ public:
                                                const std::vector<std::string>& roleNames,
                                                const std::vector<int32_t>& paramIds,
                                                const std::vector<std::string>& titles);
+    // The same for a component not built yet, named componentName.
+    static std::vector<int32_t> BuildParamList(const std::string& componentName, size_t roleCount,
+                                               const std::vector<std::string>& roleNames,
+                                               const std::vector<int32_t>& paramIds,
+                                               const std::vector<std::string>& titles);
     // Throws "<name>: Missing required parameter ." when the role has no parameter.
     void RequireParam(size_t index) const;
     static void ThrowIfParamMissing(const std::string& componentName, const std::vector<int32_t>& paramList,

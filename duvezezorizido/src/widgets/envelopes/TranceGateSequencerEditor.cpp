@@ -43,16 +43,19 @@ std::unique_ptr<TranceGateSequencerEditor> TranceGateSequencerEditor::Create(con
                                                                              DeclarativeUI::SShared& shared)
 {
     const ParametersAttributes parameters(node, name, shared, "param");
-    std::vector<int32_t> ids(RoleNames().size(), -1);
-    for (size_t i = 0; i < parameters.paramTitles.size() && i < parameters.paramIds.size(); ++i) {
-        const auto role = std::find(RoleNames().begin(), RoleNames().end(), parameters.paramTitles[i]);
-        if (role == RoleNames().end())
-            THROW_CEXCEPTION(name + " : unsupported parameter " + parameters.paramTitles[i]);
-        ids[static_cast<size_t>(role - RoleNames().begin())] = parameters.paramIds[i];
-    }
+    return std::make_unique<TranceGateSequencerEditor>(name, shared.parameterControllerGenerator,
+                                                       BindingIds(name, parameters.paramIds, parameters.paramTitles));
+}
+
+std::vector<int32_t> TranceGateSequencerEditor::BindingIds(const std::string& name,
+                                                           const std::vector<int32_t>& paramIds,
+                                                           const std::vector<std::string>& titles)
+{
+    std::vector<int32_t> ids =
+        IViewControlledWithParamList::BuildParamList(name, RoleNames().size(), RoleNames(), paramIds, titles);
     for (size_t role = 0; role < kBindingCount; ++role)
         IViewControlledWithParamList::ThrowIfParamMissing(name, ids, role);
-    return std::make_unique<TranceGateSequencerEditor>(name, shared.parameterControllerGenerator, ids);
+    return ids;
 }
 
 TranceGateSequencerEditor::TranceGateSequencerEditor(const std::string& name,

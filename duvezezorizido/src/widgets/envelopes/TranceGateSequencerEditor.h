@@ -78,6 +78,10 @@ public:
     // another title and when one of the first three is missing.
     static std::unique_ptr<TranceGateSequencerEditor> Create(const xml_tools::Node* node, const std::string& name,
                                                              DeclarativeUI::SShared& shared);
+    // One id per title's role, in the order of RoleNames (-1 for none), as
+    // every titled view binds them; throws as Create does.
+    static std::vector<int32_t> BindingIds(const std::string& name, const std::vector<int32_t>& paramIds,
+                                           const std::vector<std::string>& titles);
 
     // The step count of a normalized length; 2 for one below 1/31 or NaN.
     static int32_t StepCountOf(float normalized);

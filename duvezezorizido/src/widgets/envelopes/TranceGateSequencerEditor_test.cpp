@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
 #include "basictools/CException.h"
+#include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -398,6 +399,31 @@ TEST(TranceGateSequencerEditor, BuiltFromXmlItNeedsStepsTiesAndLength)
         tree.parameters.params[1].data.emplace(32, 0);
         tree.parameters.params[2].data.emplace(32, 0);
         EXPECT_EQ(tree.Build(), row.error);
+    }
+}
+
+// Every title is checked, also one beyond the ids, whose role stays unbound.
+TEST(TranceGateSequencerEditor, EveryTitleNamesARole)
+{
+    const std::vector<int32_t> ids{1, 2, 3};
+    EXPECT_EQ(TranceGateSequencerEditor::BindingIds("Gate", ids, {"nb-steps", "steps", "ties", "current-step"}),
+              (std::vector<int32_t>{2, 3, 1, -1, -1, -1}));
+    const struct
+    {
+        std::vector<std::string> titles;
+        const char* error;
+    } rows[] = {
+        {{"steps", "ties", "nb-steps", "speed"}, "Gate : unsupported parameter speed"},
+        {{"steps", "ties"}, "Gate: Missing required parameter ."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.error);
+        try {
+            TranceGateSequencerEditor::BindingIds("Gate", ids, row.titles);
+            ADD_FAILURE() << "no throw";
+        } catch (const CException& exception) {
+            EXPECT_EQ(testsupport::MessageOf(exception), row.error);
+        }
     }
 }
 
