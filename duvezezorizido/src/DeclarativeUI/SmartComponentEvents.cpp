@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/DeclarativeUI/SmartComponentSlots.h"
 
 #include "basictools/log/CLog.h"
 
@@ -130,10 +131,7 @@ bool SmartComponent::keyPressed(const juce::KeyPress& key)
                 listener->onSmartComponentReturnPressed(this);
             return false;
         }
-        const juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
-        const juce::Point<float> centre = getLocalBounds().getCentre().toFloat();
-        const juce::MouseEvent event(source, centre, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, this, this,
-                                     juce::Time::getCurrentTime(), centre, juce::Time::getCurrentTime(), 1, false);
+        const juce::MouseEvent event = MakeSimulatedClickEvent(*this);
         mouseDown(event);
         forcedHover = true;
         if (repaintOnMouseActivity)

@@ -46,6 +46,14 @@ juce::MouseEvent MakeSimulatedMouseEvent()
                             0.0f, 0.0f, 0.0f, nullptr, nullptr, juce::Time(), {}, juce::Time(), 0, false);
 }
 
+juce::MouseEvent MakeSimulatedClickEvent(juce::Component& widget)
+{
+    const juce::Point<float> centre = widget.getLocalBounds().getCentre().toFloat();
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), centre, juce::ModifierKeys(), 0.0f,
+                            0.0f, 0.0f, 0.0f, 0.0f, &widget, &widget, now, centre, now, 1, false);
+}
+
 void LogSlotFailure(const SmartComponent* widget, std::string_view slot, std::string_view what)
 {
     CLog::Log("gui", 4, "Slot ", slot, " of component ", widget->GetComponentName(), " failed: ", what);

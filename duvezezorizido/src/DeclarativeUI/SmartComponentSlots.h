@@ -23,5 +23,8 @@ std::string SlotNameToAttributeName(std::string_view name);
 // position (0, 0), no modifiers, pressure and angles 0, no event or
 // originating component, time 0, no click, the desktop's main mouse source.
 juce::MouseEvent MakeSimulatedMouseEvent();
+// A synthetic click on the widget: at its centre, the widget the event's and
+// the originating component, no modifiers, one click, the current time.
+juce::MouseEvent MakeSimulatedClickEvent(juce::Component& widget);
 
 } // namespace Vellmar::DuveZezorizIdo

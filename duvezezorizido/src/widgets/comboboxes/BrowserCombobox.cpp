@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/DeclarativeUI/SmartComponentSlots.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
@@ -24,16 +25,6 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 constexpr const char* kBrowserComboboxSource = "duvezezorizido/src/PresetBrowser/BrowserCombobox";
-
-// The owner's event at the centre of the widget.
-juce::MouseEvent BrowserComboboxCentreEvent(juce::Component& widget)
-{
-    const juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
-    const juce::Point<float> centre = widget.getLocalBounds().getCentre().toFloat();
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(source, centre, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &widget, &widget,
-                            now, centre, now, 1, false);
-}
 
 bool BrowserComboboxOpensOn(const juce::KeyPress& key)
 {
@@ -282,7 +273,7 @@ void BrowserCombobox::PressButton()
         OpenDropDown();
         return;
     }
-    const juce::MouseEvent press = BrowserComboboxCentreEvent(*mButton);
+    const juce::MouseEvent press = MakeSimulatedClickEvent(*mButton);
     mButton->mouseDown(press);
     mButton->mouseUp(press);
 }
