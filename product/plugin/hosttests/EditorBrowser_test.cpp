@@ -691,6 +691,55 @@ TEST(PlainHostEditorBrowserMidiController, TheBrowserShowsTheControllerTheInstan
                                 "browser-midi-controller.png"));
 }
 
+// The browser's shortcuts as the host delivers keys to the view, from the
+// MAIN page: Ctrl+F shows the browser with its search field taking the
+// keys, its whole text selected; Ctrl+Alt+L lists the liked presets with
+// the focus in the tags list; Ctrl+Alt+2 lists the second tag's presets.
+TEST(PlainHostEditorBrowserKeys, CtrlFSearchesCtrlAltLListsTheLikedAndCtrlAltTwoTheSecondTag)
+{
+    FreshPlainEditor editor;
+    ASSERT_EQ(editor.Open(100), "");
+    PlainEditorSession& session = editor.session;
+    Display* display = session.Host().display;
+    const Window window = session.Host().window;
+    FocusEditorWindow(display, window);
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return ShownView(map, "TabMain") != nullptr; }));
+    ASSERT_EQ(ShownView(session.Map(), "Liked"), nullptr) << "the browser shows on the MAIN page";
+    const auto key = [&](char16 character, int16 modifiers) {
+        return session.View()->onKeyDown(character, 0, modifiers);
+    };
+    const auto searching = [](const std::string& text) {
+        return [text](const EditorMap& map) {
+            return ShownView(map, "Liked") != nullptr && map.editing.name == "searchbar" && map.editing.text == text;
+        };
+    };
+
+    EXPECT_EQ(key('f', PlainEditorSession::kControlKey), kResultTrue);
+    ASSERT_TRUE(session.WaitForMap(searching(""))) << "Ctrl+F did not open the browser's search for typing";
+    TypeText(display, window, 0, 0, "bass");
+    ASSERT_TRUE(session.WaitForMap(searching("bass"))) << "the keys typed did not reach the search field";
+    ASSERT_TRUE(ShowPage(session, "TabMain", "TabMain"));
+    ASSERT_TRUE(session.WaitForMap([](const EditorMap& map) { return ShownView(map, "Liked") == nullptr; }));
+
+    EXPECT_EQ(key('f', PlainEditorSession::kControlKey), kResultTrue);
+    ASSERT_TRUE(session.WaitForMap(searching("bass"))) << "Ctrl+F from the MAIN page did not search again";
+    EXPECT_EQ(session.Map().editing.selectionStart, 0);
+    EXPECT_EQ(session.Map().editing.selectionEnd, 4) << "the search's text is not selected whole";
+    session.Run(300ms);
+    EXPECT_TRUE(WriteScreenshot(session.Screen(session.Map().width, session.Map().height), "browser-keys-search.png"));
+
+    EXPECT_EQ(key('l', PlainEditorSession::kControlKey | PlainEditorSession::kAlternateKey), kResultTrue);
+    EXPECT_TRUE(session.WaitForMap([](const EditorMap& map) {
+        return map.browser.mode == 1 && map.Focused() != nullptr && map.Focused()->name == "Tags List";
+    })) << "Ctrl+Alt+L: mode " << session.Map().browser.mode << ", focus on "
+        << (session.Map().Focused() != nullptr ? session.Map().Focused()->name : "nothing");
+
+    ASSERT_NE(session.Map().Button("Tags List_Item_1"), nullptr) << "the tags list has no second tag";
+    EXPECT_EQ(key('2', PlainEditorSession::kControlKey | PlainEditorSession::kAlternateKey), kResultTrue);
+    EXPECT_TRUE(session.WaitForMap([](const EditorMap& map) { return map.browser.mode == 2 && map.browser.tag == "Orange"; }))
+        << "Ctrl+Alt+2: mode " << session.Map().browser.mode << ", tag \"" << session.Map().browser.tag << "\"";
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, PlainHostEditorBrowser, ::testing::Values(100, 200),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "At" + std::to_string(info.param);

@@ -71,18 +71,7 @@ protected:
         ASSERT_EQ(session->Open(), "");
         ASSERT_TRUE(session->WaitForMap([](const EditorMap& map) { return !map.views.empty(); }));
         ParkPointer(display());
-        // The X input focus on the editor's own window (the host window's last child).
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        Window target = session->Host().window;
-        if (XQueryTree(display(), target, &root, &parent, &children, &count) != 0 && count > 0)
-            target = children[count - 1];
-        if (children != nullptr)
-            XFree(children);
-        XSetInputFocus(display(), target, RevertToParent, CurrentTime);
-        XSync(display(), False);
+        FocusEditorWindow(display(), session->Host().window);
         session->Run(200ms);
     }
     void TearDown() override { session.reset(); }

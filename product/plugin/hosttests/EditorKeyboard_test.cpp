@@ -130,22 +130,6 @@ public:
     StandaloneHostName& operator=(const StandaloneHostName&) = delete;
 };
 
-// The X input focus on the editor's own window (the host window's last child).
-void FocusEditorWindow(Display* display, Window host)
-{
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window target = host;
-    if (XQueryTree(display, host, &root, &parent, &children, &count) != 0 && count > 0)
-        target = children[count - 1];
-    if (children != nullptr)
-        XFree(children);
-    XSetInputFocus(display, target, RevertToParent, CurrentTime);
-    XSync(display, False);
-}
-
 } // namespace
 
 TEST_F(JuceHostKeyboardThreaded, APressOnAKeyRendersItsNoteAndLightsItUntilTheRelease)

@@ -209,6 +209,16 @@ bool ReadEditorMap(const std::string& path, EditorMap& map)
             ReadPlacement(attributes, control);
             control.focused = Number(attributes, "focused") != 0;
             map.focusOrder.push_back(std::move(control));
+        } else if (text.compare(tag, 9, "<editing ") == 0) {
+            const auto attributes = Attributes(text, tag + 9, end);
+            map.editing.name = attributes.count("name") != 0 ? attributes.at("name") : std::string();
+            map.editing.text = attributes.count("text") != 0 ? attributes.at("text") : std::string();
+            map.editing.selectionStart = Number(attributes, "selection-start");
+            map.editing.selectionEnd = Number(attributes, "selection-end");
+        } else if (text.compare(tag, 9, "<browser ") == 0) {
+            const auto attributes = Attributes(text, tag + 9, end);
+            map.browser.mode = attributes.count("mode") != 0 ? Number(attributes, "mode") : -1;
+            map.browser.tag = attributes.count("tag") != 0 ? attributes.at("tag") : std::string();
         } else if (text.compare(tag, 5, "<row ") == 0) {
             const auto attributes = Attributes(text, tag + 5, end);
             EditorMapHistoryRow row;

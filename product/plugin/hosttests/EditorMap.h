@@ -84,6 +84,24 @@ struct EditorMapPresetList
     std::vector<std::string> types;
 };
 
+// The text field being typed into: its widget's name, its text and the
+// selected range of characters; name and text empty when none is.
+struct EditorMapEditing
+{
+    std::string name;
+    std::string text;
+    int selectionStart = 0;
+    int selectionEnd = 0;
+};
+
+// The preset browser's mode and the display name of the tags list's
+// selected tag ("Liked" for the Liked entry); mode -1 without a browser.
+struct EditorMapBrowser
+{
+    int mode = -1;
+    std::string tag;
+};
+
 struct EditorMap
 {
     int width = 0;
@@ -101,6 +119,8 @@ struct EditorMap
     std::vector<EditorMapOverlay> items;
     // The controls of the focus order, layer by layer.
     std::vector<EditorMapFocus> focusOrder;
+    EditorMapEditing editing;
+    EditorMapBrowser browser;
 
     // Whether view a lies inside view b in the widget tree.
     bool IsInside(size_t a, size_t b) const;

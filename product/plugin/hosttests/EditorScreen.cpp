@@ -240,6 +240,21 @@ void PressKey(Display* display, Window host, KeySym symbol)
     SendKey(display, focus != None && focus != PointerRoot ? focus : host, symbol, 0, 0, 0);
 }
 
+void FocusEditorWindow(Display* display, Window host)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window target = host;
+    if (XQueryTree(display, host, &root, &parent, &children, &count) != 0 && count > 0)
+        target = children[count - 1];
+    if (children != nullptr)
+        XFree(children);
+    XSetInputFocus(display, target, RevertToParent, CurrentTime);
+    XSync(display, False);
+}
+
 void Hover(Display* display, Window host, int x, int y)
 {
     int innerX = 0;

@@ -69,6 +69,9 @@ void PressKey(Display* display, Window host, KeySym symbol);
 // The mouse moved to the point with no button held: a mouse state left by an
 // earlier editor of the process (a button still held, a hovered knob) ends.
 void Hover(Display* display, Window host, int x, int y);
+// The X input focus on the editor's own window (the host window's last
+// child), so that its widgets can take the keyboard focus.
+void FocusEditorWindow(Display* display, Window host);
 // The real pointer moved to the screen's bottom-right corner, away from any
 // window the tests open: menus follow where it is, not the events sent.
 void ParkPointer(Display* display);

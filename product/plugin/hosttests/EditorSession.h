@@ -32,10 +32,12 @@ bool WaitForEditorMap(const std::string& path, EditorMap& map, const std::functi
 class PlainEditorSession
 {
 public:
-    // The plug-in view's virtual key codes and modifier flag of the zoom keys.
+    // The plug-in view's virtual key codes of the zoom keys and its modifier
+    // flags of Ctrl and Alt.
     static constexpr int16 kVirtualAdd = 35;
     static constexpr int16 kVirtualSubtract = 37;
     static constexpr int16 kControlKey = 1 << 3;
+    static constexpr int16 kAlternateKey = 1 << 1;
 
     // mapPath empty: the editor writes no map.
     PlainEditorSession(const PlainModule& module, std::string mapPath);

@@ -44,12 +44,13 @@ public:
     // The main builder and the preset browser controller both exist. Every
     // browser operation below is called only after this answered true.
     virtual bool HasPresetBrowser() const = 0;
-    // Presses the toolbar's browser button and the browser's search button,
-    // then opens the search field for editing (its text selected).
+    // Presses the browser button, then shows the search field and starts its
+    // editing (its whole text selected).
     virtual void FocusPresetSearch() = 0;
-    // Presses the browser button, switches the browser to the mode (1 tags,
-    // 2 list), then for mode 1 presses the tag button and focuses the tag
-    // list, for mode 2 selects list entry `entry`; refreshes the preset list.
+    // Presses the browser button, switches the browser to the mode (1 the
+    // liked presets, 2 the selected tag's), gives the tags list the focus
+    // and, in mode 2, has it select entry `entry` (from 0); then refreshes
+    // the preset list.
     virtual void ShowPresetBrowserMode(int mode, int entry) = 0;
     virtual void LoadPresetAtIndex(int index) = 0;
     // ZevevBaseView::ActivateLogs (ActivateSessionLogs below).

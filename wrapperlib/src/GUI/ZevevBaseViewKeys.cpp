@@ -9,12 +9,16 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
+#include "duvezezorizido/src/PresetBrowser/PressButton.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
 #include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/actions/AccessibilityLayer.h"
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 #include "duvezezorizido/src/actions/KeyboardFocusOutline.h"
 #include "duvezezorizido/src/debug/GuiRebuild.h"
 #include "duvezezorizido/src/widgets/popups/MessageManager.h"
+#include "duvezezorizido/src/widgets/text/TextBox.h"
 
 #include "basictools/log/CLog.h"
 
@@ -28,6 +32,10 @@ namespace {
 
 // The skin's colour of the keyboard focus outline.
 constexpr const char* kFocusColour = "FOCUS";
+// The preset browser's widgets the shortcuts reach: the tab that shows the
+// browser page and the tags list.
+constexpr const char* kBrowserButtonName = "TabBrowser";
+constexpr const char* kTagsListName = "Tags List";
 
 // What the key handling reaches through the view: its controller, builder
 // and root as they are at each key (a reload replaces them).
@@ -67,28 +75,42 @@ public:
         const BaseController* controller = view.GetBaseController();
         return view.builder != nullptr && controller != nullptr && controller->HasPresetBrowserController();
     }
+    // The main GUI's widget of that name; null when it has none.
+    DuveZezorizIdo::SmartComponent* Named(const char* name) const
+    {
+        return view.builder != nullptr ? view.builder->FindNamedComponent(name) : nullptr;
+    }
     DuveZezorizIdo::PresetBrowserController* Browser() const
     {
         const BaseController* controller = view.GetBaseController();
         return controller != nullptr && controller->HasPresetBrowserController() ? &controller->RequireBrowser()
                                                                                   : nullptr;
     }
-    // The browser's toolbar button, search field, tag button and tag list
-    // are not known by name here: the keys reach the browser controller only.
-    void FocusPresetSearch() override { CLog::Log("gui", 2, "No preset browser search field to focus"); }
-    // Mode 1 lists the liked presets; mode 2 the presets of the tags list's
-    // entry (from 0), then the preset list is refreshed.
+    // The browser button shows the browser; the search field then takes the
+    // keys with its whole text selected.
+    void FocusPresetSearch() override
+    {
+        DuveZezorizIdo::PressButton(Named(kBrowserButtonName));
+        if (auto* search = dynamic_cast<DuveZezorizIdo::TextBox*>(Named(DuveZezorizIdo::PresetBrowser::kSearchBarName))) {
+            search->setVisible(true);
+            search->StartEditing();
+        }
+    }
+    // Mode 1 lists the liked presets, mode 2 the presets of the tags list's
+    // selected tag: the list takes the focus and, in mode 2, selects the
+    // entry (from 0). Then the preset list is refreshed.
     void ShowPresetBrowserMode(int mode, int entry) override
     {
         DuveZezorizIdo::PresetBrowserController* browser = Browser();
         if (browser == nullptr)
             return;
-        const std::vector<DuveZezorizIdo::TagRow>& tags = browser->GetTagsListModel().GetRows();
-        if (mode == DuveZezorizIdo::TagsListModel::kTagBrowseMode && entry >= 0
-            && static_cast<size_t>(entry) < tags.size())
-            browser->ShowTagPresets(tags[static_cast<size_t>(entry)].name);
-        else
-            browser->SetBrowserMode(mode, true);
+        DuveZezorizIdo::PressButton(Named(kBrowserButtonName));
+        browser->SetBrowserMode(mode, true);
+        if (auto* tags = dynamic_cast<DuveZezorizIdo::TagsListComponent*>(Named(kTagsListName))) {
+            tags->grabKeyboardFocus();
+            if (mode == DuveZezorizIdo::TagsListModel::kTagBrowseMode)
+                tags->SelectItem(entry);
+        }
         browser->UpdatePresetList(true, true);
     }
     // The preset at that row of the browser's current results.

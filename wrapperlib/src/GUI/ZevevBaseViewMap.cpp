@@ -4,13 +4,16 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/actions/AccessibilityLayer.h"
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetResultList.h"
+#include "duvezezorizido/src/PresetBrowser/TagsListModel.h"
 #include "duvezezorizido/src/widgets/BoundViews.h"
 #include "duvezezorizido/src/widgets/filled/EditableButton.h"
 #include "duvezezorizido/src/widgets/popups/TooltipComponent.h"
 #include "duvezezorizido/src/widgets/status/UndoSystemDisplay.h"
 #include "duvezezorizido/src/widgets/text/AutoScrollLabel.h"
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/log/CLog.h"
 
@@ -109,9 +112,29 @@ void ZevevBaseViewMapOverlays(const juce::Component& root, const juce::Component
             out += "<preset name=\"" + ZevevBaseViewMapEscape(rows[row].columns[0]) + "\" type=\""
                    + ZevevBaseViewMapEscape(rows[row].columns[1]) + "\"/>\n";
         out += "</presets>\n";
+    } else if (const auto* editor = dynamic_cast<const juce::TextEditor*>(&component); editor != nullptr
+               && editor->hasKeyboardFocus(false)) {
+        // The text being typed into, with its selected range, named by the widget around it.
+        const auto* box = dynamic_cast<const SmartComponent*>(editor->getParentComponent());
+        const juce::Range<int> selected = editor->getHighlightedRegion();
+        out += "<editing name=\"" + ZevevBaseViewMapEscape(box != nullptr ? box->GetComponentName() : "")
+               + "\" text=\"" + ZevevBaseViewMapEscape(editor->getText().toStdString()) + "\" selection-start=\""
+               + std::to_string(selected.getStart()) + "\" selection-end=\"" + std::to_string(selected.getEnd())
+               + "\"/>\n";
     }
     for (const juce::Component* child : component.getChildren())
         ZevevBaseViewMapOverlays(root, *child, out);
+}
+
+// The preset browser's mode and the tags list's selection (its display
+// name), for an inspector.
+void ZevevBaseViewMapBrowser(const BaseController* controller, std::string& out)
+{
+    if (controller == nullptr || !controller->HasPresetBrowserController())
+        return;
+    DuveZezorizIdo::PresetBrowserController& browser = controller->RequireBrowser();
+    out += "<browser mode=\"" + std::to_string(browser.GetBrowserMode()) + "\" tag=\""
+           + ZevevBaseViewMapEscape(browser.GetTagsListModel().GetSelectedTagDisplayName()) + "\"/>\n";
 }
 
 // The state of each showing bound view, for an inspector: its first bound
@@ -180,6 +203,7 @@ void ZevevBaseView::WriteEditorMap()
         ZevevBaseViewMapOverlays(*this, *this, map);
         ZevevBaseViewMapStates(*this, map);
         ZevevBaseViewMapFocusOrder(*this, builder, map);
+        ZevevBaseViewMapBrowser(GetBaseController(), map);
         if (map == lastEditorMap)
             return;
         // Written aside and renamed, so that a reader never sees half a map.
