@@ -16,7 +16,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -178,14 +177,8 @@ AttributesDescription BuildDescription(const Flex& any, const std::string& class
                 static_cast<juce::FlexBox::AlignItems>(ReadCode("align-items", "stretch", kAlignItemsNames, read));
         },
         &kAlignItemsNames);
-    // Read without updating the measuring rule (InitAfterAllGUILoaded does).
     DeclareWidgetAttribute(
-        description, "wrap",
-        CodeEntry(&Flex::GetWrap,
-                  [](Flex& flex, int32_t code) {
-                      flex.SetWrap(code);
-                      flex.UpdateMeasuringRule();
-                  }),
+        description, "wrap", CodeEntry(&Flex::GetWrap, [](Flex& flex, int32_t code) { flex.SetWrap(code); }),
         XmlForm::kKeyword, AttributeValue(0),
         [](Holder& holder, Reader& read) { Container(holder).SetWrap(ReadCode("wrap", "no-wrap", kWrapNames, read)); },
         &kWrapNames);
@@ -193,10 +186,8 @@ AttributesDescription BuildDescription(const Flex& any, const std::string& class
     DeclareFlag(description, "ignore-own-visible-state", false, &Flex::layoutWhenHidden);
     DeclareFlag(description, "force-scale-resize", true, &Flex::forceScaleResize);
     // "reverse" and the axis give the direction.
-    description.Add("direction", CodeEntry(&Flex::GetDirection, [](Flex& flex, int32_t code) {
-                        flex.SetDirection(code);
-                        flex.UpdateMeasuringRule();
-                    }));
+    description.Add("direction",
+                    CodeEntry(&Flex::GetDirection, [](Flex& flex, int32_t code) { flex.SetDirection(code); }));
     description.AddXmlStep(
         WidgetXmlOnlyStep("reverse", XmlForm::kConstantBool, AttributeValue(false), [](Holder& holder, Reader& read) {
             const bool horizontal = static_cast<FlexXmlReader&>(read).horizontal;
@@ -211,7 +202,7 @@ AttributesDescription BuildDescription(const Flex& any, const std::string& class
                            });
     DeclareFlag(description, "animate-resize", false, &Flex::animateResize);
 
-    // A duration or frame rate of 0 or below would never finish an animation.
+    // The XML refuses a duration or frame rate of 0 or below; a write stores it.
     DeclareWidgetAttribute(
         description, "animation-duration",
         MakeAttributeEntry(
@@ -299,20 +290,16 @@ void Flex::ReadFlexAttributes(const xml_tools::Node* node, DeclarativeUI::SShare
     reading.ReadXml(*this, read, kWidgetOwnSteps);
 }
 
-void Flex::SetAnimationDuration(int32_t milliseconds)
+void Flex::SetDirection(int32_t code)
 {
-    if (milliseconds <= 0)
-        throw std::invalid_argument(GetComponentName() + ": animation-duration must be above 0 ms, not "
-                                    + std::to_string(milliseconds));
-    animationDuration = milliseconds;
+    flexBox.flexDirection = static_cast<juce::FlexBox::Direction>(code);
+    UpdateMeasuringRule();
 }
 
-void Flex::SetAnimationFramesPerSecond(int32_t framesPerSecond)
+void Flex::SetWrap(int32_t code)
 {
-    if (framesPerSecond <= 0)
-        throw std::invalid_argument(GetComponentName() + ": animation-frames-per-second must be above 0, not "
-                                    + std::to_string(framesPerSecond));
-    animationFramesPerSecond = framesPerSecond;
+    flexBox.flexWrap = static_cast<juce::FlexBox::Wrap>(code);
+    UpdateMeasuringRule();
 }
 
 const AttributesDescription& Flex::DescribeAttributes() const
@@ -371,7 +358,9 @@ void Flex::Relayout()
         const int32_t needed = MeasureContentLength();
         const int32_t current = measureVertically ? getHeight() : getWidth();
         if (needed != current) {
-            if (!animateResize || rootViewComp == nullptr || rootViewComp->changingResolution)
+            // A duration or frame rate of 0 or below would never end an animation.
+            if (!animateResize || animationDuration <= 0 || animationFramesPerSecond <= 0 || rootViewComp == nullptr
+                || rootViewComp->changingResolution)
                 ResizeToContent(needed);
             else
                 StartAnimation(current, needed);
@@ -507,7 +496,7 @@ void Flex::StartAnimation(int32_t current, int32_t target)
     animationStart = current;
     animationLastMs = SteadyMilliseconds();
     animationGrowing = current < target;
-    // Duration and frame rate are above 0 (refused otherwise when set).
+    // Duration and frame rate are above 0 (Relayout resizes at once otherwise).
     animationStep = 1.0 / static_cast<double>(animationDuration);
     startTimer(1000 / animationFramesPerSecond);
 }

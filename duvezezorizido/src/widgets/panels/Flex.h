@@ -54,15 +54,16 @@ public:
     // The measured axis and item from the direction and wrap.
     void UpdateMeasuringRule();
 
-    // Both throw std::invalid_argument for a value that is not above 0.
-    void SetAnimationDuration(int32_t milliseconds);
-    void SetAnimationFramesPerSecond(int32_t framesPerSecond);
+    // Stored as given; at 0 or below a resize is not animated.
+    void SetAnimationDuration(int32_t milliseconds) { animationDuration = milliseconds; }
+    void SetAnimationFramesPerSecond(int32_t framesPerSecond) { animationFramesPerSecond = framesPerSecond; }
 
     // Codes: positions in the JUCE enumerations of the same role.
     int32_t GetDirection() const { return static_cast<int32_t>(flexBox.flexDirection); }
-    void SetDirection(int32_t code) { flexBox.flexDirection = static_cast<juce::FlexBox::Direction>(code); }
+    // Direction and wrap set the measuring rule too.
+    void SetDirection(int32_t code);
     int32_t GetWrap() const { return static_cast<int32_t>(flexBox.flexWrap); }
-    void SetWrap(int32_t code) { flexBox.flexWrap = static_cast<juce::FlexBox::Wrap>(code); }
+    void SetWrap(int32_t code);
     int32_t GetAlignContent() const { return static_cast<int32_t>(flexBox.alignContent); }
     int32_t GetAlignItems() const { return static_cast<int32_t>(flexBox.alignItems); }
     int32_t GetJustification() const { return static_cast<int32_t>(flexBox.justifyContent); }

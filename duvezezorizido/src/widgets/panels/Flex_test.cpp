@@ -148,12 +148,33 @@ TEST(Flex, BadContainerAttributesFail)
         EXPECT_EQ(tree.Build(&source), error);
         EXPECT_EQ(source.substr(0, source.rfind(':')), "duvezezorizido/src/widgets/Flex");
     }
+}
 
+TEST(Flex, SettersStoreAndDirectionAndWrapSetTheMeasuringRule)
+{
     Flex flex("F");
-    EXPECT_THROW(flex.SetAnimationDuration(0), std::invalid_argument);
-    EXPECT_THROW(flex.SetAnimationFramesPerSecond(-1), std::invalid_argument);
-    EXPECT_EQ(flex.animationDuration, 500);
-    EXPECT_EQ(flex.animationFramesPerSecond, 1000);
+    flex.SetAnimationDuration(0);
+    flex.SetAnimationFramesPerSecond(-1);
+    EXPECT_EQ(flex.animationDuration, 0);
+    EXPECT_EQ(flex.animationFramesPerSecond, -1);
+    // direction, wrap -> measured from the last child, vertically
+    const struct
+    {
+        int32_t direction, wrap;
+        bool fromLast, vertically;
+    } rows[] = {{0, 0, true, false}, {0, 1, true, true}, {2, 0, true, true}, {3, 2, false, false}, {5, 0, true, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.direction) + "," + std::to_string(row.wrap));
+        flex.SetWrap(0);
+        flex.SetDirection(row.direction);
+        flex.SetWrap(row.wrap);
+        EXPECT_EQ(flex.GetDirection(), row.direction);
+        EXPECT_EQ(flex.measureFromLast, row.fromLast);
+        EXPECT_EQ(flex.measureVertically, row.vertically);
+        flex.SetDirection(0);
+        flex.SetDirection(row.direction);
+        EXPECT_EQ(flex.measureVertically, row.vertically);
+    }
 }
 
 TEST(Flex, ABadParameterAttributeFailsTheContainerAsItWouldABoundWidget)
@@ -389,6 +410,23 @@ TEST(Flex, AnimatedFittingNeedsARootView)
         // The parent's entry has the new width at scale 1.
         EXPECT_EQ(tree.root.GetSmartChildren().front().baseW, 151.0);
     }
+    // A duration or frame rate of 0 or below, stored by a write: at once.
+    const struct
+    {
+        int32_t duration, framesPerSecond;
+    } stored[] = {{0, 1000}, {-5, 1000}, {500, 0}, {500, -1}};
+    for (const auto& row : stored) {
+        SCOPED_TRACE(std::to_string(row.duration) + "," + std::to_string(row.framesPerSecond));
+        TreeOf<ViewComp> tree(element);
+        ASSERT_EQ(tree.Build(), "");
+        Flex& flex = tree.FlexNamed("F");
+        flex.SetAnimationDuration(row.duration);
+        flex.SetAnimationFramesPerSecond(row.framesPerSecond);
+        tree.Init();
+        EXPECT_FALSE(flex.IsAnimating());
+        EXPECT_FALSE(flex.isTimerRunning());
+        EXPECT_EQ(flex.getWidth(), 151);
+    }
     {
         // A child's resize stops the animation; the next layout starts again from the current length.
         TreeOf<ViewComp> tree(element);
@@ -422,8 +460,10 @@ TEST(Flex, DescriptionIsSharedAndNamedByTheFirstContainer)
     description.GetAttribute("force-scale-resize").setter(horizontal, AttributeValue(false));
     EXPECT_FALSE(horizontal.forceScaleResize);
     EXPECT_TRUE(horizontal.flexItem.forceScaleResize);
-    EXPECT_THROW(description.GetAttribute("animation-frames-per-second").setter(horizontal, AttributeValue(0)),
-                 std::invalid_argument);
+    description.GetAttribute("animation-frames-per-second").setter(horizontal, AttributeValue(0));
+    EXPECT_EQ(horizontal.animationFramesPerSecond, 0);
+    description.GetAttribute("animation-duration").setter(horizontal, AttributeValue(-20));
+    EXPECT_EQ(horizontal.animationDuration, -20);
 }
 
 } // namespace
