@@ -22,10 +22,18 @@ SmartComponent::~SmartComponent()
 {
     // The slot functions use this widget: no signal may reach them from here on.
     DisconnectAll();
-    for (ISmartComponentListener* listener : listeners) {
+    // A listener may remove itself, or another one, while it is told: only
+    // those still registered are told, and touched after.
+    const auto notified = listeners;
+    for (ISmartComponentListener* listener : notified) {
+        if (listeners.count(listener) == 0)
+            continue;
         listener->onSmartComponentDeleted(this);
-        listener->listenedWidgets.erase(this);
+        if (listeners.erase(listener) > 0)
+            listener->listenedWidgets.erase(this);
     }
+    for (ISmartComponentListener* listener : listeners)
+        listener->listenedWidgets.erase(this);
     listeners.clear();
     if (ownLookAndFeel && &getLookAndFeel() == ownLookAndFeel.get())
         setLookAndFeel(nullptr);

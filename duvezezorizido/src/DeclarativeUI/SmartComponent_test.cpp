@@ -156,6 +156,36 @@ TEST(SmartComponent, ForgetKeepsAMemberChildAliveAndRemoveDeletesIt)
     EXPECT_EQ(parent.getNumChildComponents(), 0);
 }
 
+TEST(SmartComponent, ListenersThatLeaveOrDeleteOthersWhileToldOfTheDeletionAreSafe)
+{
+    // Removes itself when told; may delete another listener too.
+    struct Leaving : ISmartComponentListener
+    {
+        Leaving() : ISmartComponentListener("Leaving") {}
+        void onSmartComponentDeleted(SmartComponent* widget) override
+        {
+            ++told;
+            SmartComponent::RemoveListener(widget, this);
+            victim.reset();
+        }
+        int told = 0;
+        std::unique_ptr<Leaving> victim;
+    };
+    Leaving first;
+    Leaving second;
+    first.victim = std::make_unique<Leaving>();
+    {
+        SmartComponent widget("Knob");
+        for (Leaving* listener : {&first, &second, first.victim.get()})
+            SmartComponent::AddListener(&widget, listener);
+    }
+    EXPECT_EQ(first.told, 1);
+    EXPECT_EQ(second.told, 1);
+    EXPECT_EQ(first.victim, nullptr);
+    EXPECT_TRUE(first.GetListenedWidgets().empty());
+    EXPECT_TRUE(second.GetListenedWidgets().empty());
+}
+
 TEST(SmartComponent, ListenersAndWidgetsForgetEachOther)
 {
     SmartComponent widget("Knob");
