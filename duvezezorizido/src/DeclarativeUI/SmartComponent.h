@@ -24,6 +24,7 @@ namespace Vellmar::DuveZezorizIdo {
 namespace DeclarativeUI {
 class SShared;
 }
+class AccessibilityLayer;
 class IViewControlled;
 
 // The flex-item settings of a widget, used when its parent is a flex
@@ -390,6 +391,9 @@ public:
     int fitTextPadding = 0;
     FlexItemAttributes flexItem;
     bool highlighted = false;
+    // The keyboard-focus layer the widget is in, set and cleared by the
+    // layer. Non-owning.
+    AccessibilityLayer* accessibilityLayer = nullptr;
     // Rectangle (x/W, y/H, w/W, h/H) left unpainted; active when w and h > 0.
     float excludedRegion[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     // Paint bounds as fractions of the size (x, y, w, h); active when w and h > 0.

@@ -1,6 +1,9 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponentSlots.h"
 
+#include "duvezezorizido/src/actions/AccessibilityLayer.h"
+#include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
+
 #include "basictools/log/CLog.h"
 
 namespace Vellmar::DuveZezorizIdo {
@@ -124,6 +127,15 @@ void SmartComponent::RestoreMousePosition(const juce::MouseEvent& e, std::option
 bool SmartComponent::keyPressed(const juce::KeyPress& key)
 {
     const int code = key.getKeyCode();
+    // Tab, backwards with Shift whatever else is held, moves along the
+    // layers; another key may be a shortcut to a widget.
+    if (accessibilityLayer != nullptr) {
+        AccessibilityLayersManager& layers = accessibilityLayer->GetManager();
+        if (code == juce::KeyPress::tabKey)
+            return layers.MoveFocus(this, !key.getModifiers().isShiftDown());
+        if (layers.FocusShortcutTarget(key))
+            return true;
+    }
     const auto notified = listeners;
     if (code == juce::KeyPress::returnKey) {
         if (!returnKeyClicks) {

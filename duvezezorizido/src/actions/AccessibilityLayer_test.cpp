@@ -195,6 +195,39 @@ TEST(AccessibilityLayer, ATabKeyOnALayersWidgetMovesTheFocusAndIsAnnounced)
     EXPECT_FALSE(tree.manager->MoveFocus(tree.Widget("h"), true));
 }
 
+TEST(AccessibilityLayer, AWidgetKnowsItsLayerAndItsOwnKeyHandlingMovesTheFocusOrFollowsAShortcut)
+{
+    AccessibilityLayerTree tree(R"(<accessibilitylayer title="Main Layer"><smartcomponent title="a"/>
+        <smartcomponent title="b" shortcut="Ctrl+k"/></accessibilitylayer>)");
+    AccessibilityLayer* main = tree.manager->GetMainLayer();
+    SmartComponent& a = *tree.Widget("a");
+    EXPECT_EQ(a.accessibilityLayer, main);
+    EXPECT_EQ(tree.Widget("c")->accessibilityLayer, nullptr);
+    const struct
+    {
+        juce::KeyPress key;
+        bool used;
+        AccessibilityLayerNames announced;
+    } rows[] = {
+        {juce::KeyPress(juce::KeyPress::tabKey), true, {"b"}},
+        {juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0), true, {"b"}},
+        {juce::KeyPress('k', juce::ModifierKeys::ctrlModifier, 'k'), true, {"b"}},
+        {juce::KeyPress('k'), false, {}},
+        {juce::KeyPress(juce::KeyPress::escapeKey), false, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key.getTextDescription().toStdString());
+        main->onSmartComponentFocusGained(&a);
+        tree.announcements.texts.clear();
+        EXPECT_EQ(a.keyPressed(row.key), row.used);
+        EXPECT_EQ(tree.announcements.texts, row.announced);
+    }
+    // Outside a layer, Tab is not the widget's.
+    EXPECT_FALSE(tree.Widget("c")->keyPressed(juce::KeyPress(juce::KeyPress::tabKey)));
+    tree.manager.reset();
+    EXPECT_EQ(a.accessibilityLayer, nullptr);
+}
+
 TEST(AccessibilityLayer, TabPassesOverWidgetsThatCannotTakeTheFocusAndAnswersFalseWithoutATarget)
 {
     AccessibilityLayerTree tree(R"(<accessibilitylayer title="Main Layer"><smartcomponent title="a"/>

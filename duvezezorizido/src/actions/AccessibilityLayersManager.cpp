@@ -94,25 +94,7 @@ void ShortcutFromKeyPress(std::string& text, int32_t modifiers, int32_t keyCode)
     text += LowerCase(static_cast<char>(keyCode & 0xFF));
 }
 
-// Tab on a layer's widget moves the focus along the layers, backwards with
-// Shift, whatever other modifiers are held; another key that a shortcut
-// names focuses its widget. Every other key passes on to the widgets.
-class AccessibilityTabKeys : public juce::KeyListener
-{
-public:
-    explicit AccessibilityTabKeys(AccessibilityLayersManager& layersManager) : manager(layersManager) {}
-    bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override
-    {
-        if (key.getKeyCode() != juce::KeyPress::tabKey)
-            return manager.FocusShortcutTarget(key);
-        return manager.MoveFocus(dynamic_cast<SmartComponent*>(origin), !key.getModifiers().isShiftDown());
-    }
-
-private:
-    AccessibilityLayersManager& manager;
-};
-
-AccessibilityLayersManager::AccessibilityLayersManager() : tabKeys(std::make_unique<AccessibilityTabKeys>(*this)) {}
+AccessibilityLayersManager::AccessibilityLayersManager() = default;
 
 AccessibilityLayersManager::~AccessibilityLayersManager()
 {
@@ -130,7 +112,7 @@ AccessibilityLayer* AccessibilityLayersManager::GetLayerOf(const SmartComponent*
 void AccessibilityLayersManager::AttachComponent(SmartComponent* component, AccessibilityLayer* layer)
 {
     componentLayers[component] = layer;
-    component->addKeyListener(tabKeys.get());
+    component->accessibilityLayer = layer;
 }
 
 void AccessibilityLayersManager::DetachComponent(SmartComponent* component, const AccessibilityLayer* layer)
@@ -139,7 +121,7 @@ void AccessibilityLayersManager::DetachComponent(SmartComponent* component, cons
     if (found == componentLayers.end() || found->second != layer)
         return;
     componentLayers.erase(found);
-    component->removeKeyListener(tabKeys.get());
+    component->accessibilityLayer = nullptr;
 }
 
 void AccessibilityLayersManager::SetAnnouncer(IAccessibilityAnnouncer* newAnnouncer)

@@ -20,7 +20,6 @@ class SShared;
 }
 class AccessibilityLayer;
 class SmartComponent;
-class AccessibilityTabKeys;
 
 // Modifier bits of a shortcut, the same as those of a key press.
 enum ShortcutModifier : int32_t
@@ -122,7 +121,7 @@ public:
     bool FocusShortcutTarget(const juce::KeyPress& key);
     // The layer a widget was last added to; null when none.
     AccessibilityLayer* GetLayerOf(const SmartComponent* component) const;
-    // Kept by the layers: the widget's layer entry and its key listener.
+    // Kept by the layers: the widget's layer entry and its accessibilityLayer.
     void AttachComponent(SmartComponent* component, AccessibilityLayer* layer);
     // Only when the widget's entry is that layer's.
     void DetachComponent(SmartComponent* component, const AccessibilityLayer* layer);
@@ -152,7 +151,6 @@ private:
 
     // Declared before the layers: a layer's destructor still reaches them.
     std::unordered_map<const SmartComponent*, AccessibilityLayer*> componentLayers;
-    std::unique_ptr<AccessibilityTabKeys> tabKeys;
     ToolkitAccessibilityAnnouncer toolkitAnnouncer;
     IAccessibilityAnnouncer* announcer = &toolkitAnnouncer;
     std::map<std::string, std::unique_ptr<AccessibilityLayer>> layers;

@@ -309,8 +309,8 @@ void SimpleFilledComponent::HideItem(EditableButton& item)
 namespace {
 
 // Tab on an item of a list in arrow-key mode is the list's (it takes the
-// focus back): heard on the item itself, before the focus order's Tab
-// listener on the list would move the focus past the list.
+// focus back): heard on the item itself, before any key handling of the
+// item or of the list's listeners, which could move the focus past the list.
 class ItemTabKeys : public juce::KeyListener
 {
 public:

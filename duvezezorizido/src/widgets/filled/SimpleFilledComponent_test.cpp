@@ -486,7 +486,7 @@ TEST(SimpleFilledComponentKeys, ArrowsHomeEndAndTabMoveTheFocus)
     EXPECT_FALSE(list.keyPressed(juce::KeyPress(juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier, 0)));
 }
 
-// The focus order's Tab listener on the list, which moves the focus past it.
+// A Tab listener on the list, which moves the focus past it.
 struct TabKeysOfTheFocusOrder : juce::KeyListener
 {
     bool keyPressed(const juce::KeyPress& key, juce::Component*) override
