@@ -19,6 +19,7 @@ class Graphics;
 namespace Vellmar::DuveZezorizIdo {
 
 class SmartComponent;
+class IViewControlled;
 
 // The MIDI-learn record of one bound parameter: whether it can be learned,
 // which learn modes are on, whether it is the learn target, and the
@@ -35,6 +36,11 @@ public:
     static constexpr uint32_t kFrameColour = 0xFF000000u;
 
     virtual ~MidiAssignable() = default;
+
+    // Gives every entry of the view that owns a controller the manager and
+    // the widget and refreshes its record; a null widget throws "Cannot have
+    // a parent null".
+    static void Init(IViewControlled& view, IMidiAssignmentLookup* manager, SmartComponent* component);
 
     // Re-reads assignability and the assignment from the manager, links the
     // controller back to this record and clears the selection flags; a null

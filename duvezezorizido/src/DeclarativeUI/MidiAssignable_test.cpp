@@ -255,7 +255,7 @@ TEST(MidiAssignable, InitAndRebindingRefreshTheRecordsOfTheView)
     Assignments assignments;
     assignments.all[7] = {{74, 0}};
     assignments.all[9] = {{30, 4}};
-    InitMidiAssignable(view, &assignments, &widget);
+    MidiAssignable::Init(view, &assignments, &widget);
     const MidiAssignable& first = view.GetEntries()[0].midiAssignable;
     EXPECT_EQ(first.manager, &assignments);
     EXPECT_EQ(first.controller, 74);

@@ -174,7 +174,7 @@ void ApplyParametersAttributes(const xml_tools::Node* node, const std::string& c
     view.tooltipColour = colour ? AColour::ParseColour(shared, xml_tools::ValueOf(colour)).getARGB() : 0x00FFFFFFu;
 }
 
-void InitMidiAssignable(IViewControlled& view, IMidiAssignmentLookup* manager, SmartComponent* component)
+void MidiAssignable::Init(IViewControlled& view, IMidiAssignmentLookup* manager, SmartComponent* component)
 {
     for (IViewControlled::ParamEntry& entry : view.GetEntries()) {
         if (!entry.controller)

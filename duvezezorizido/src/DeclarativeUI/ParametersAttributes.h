@@ -77,9 +77,5 @@ void RegisterParamTooltip(SmartComponent* component, IViewControlled& view, Para
                           const ParametersAttributes& attributes);
 // RegisterParamTooltip with the manager of the attributes' build.
 void BindViewToParameters(SmartComponent& component, IViewControlled& view, const ParametersAttributes& attributes);
-// Gives every entry of the view that owns a controller the manager and the
-// widget and refreshes its record; a null widget throws "Cannot have a
-// parent null".
-void InitMidiAssignable(IViewControlled& view, IMidiAssignmentLookup* manager, SmartComponent* component);
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -164,10 +164,10 @@ TEST_F(ParametersAttributesTest, ApplyingRebindsTheViewAndSetsItsTooltip)
     EXPECT_EQ(view.tooltipName, "Both");
     EXPECT_EQ(view.tooltipColour, 0xFF102030u);
 
-    InitMidiAssignable(view, nullptr, &widget);
+    MidiAssignable::Init(view, nullptr, &widget);
     EXPECT_EQ(view.GetEntries()[1].midiAssignable.view, &widget);
     try {
-        InitMidiAssignable(view, nullptr, nullptr);
+        MidiAssignable::Init(view, nullptr, nullptr);
         ADD_FAILURE() << "no throw";
     } catch (const CException& exception) {
         EXPECT_STREQ(exception.what(), "Cannot have a parent null(Vellmar::DuveZezorizIdo::MidiAssignable::Init:25)");

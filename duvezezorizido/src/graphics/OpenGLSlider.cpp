@@ -97,7 +97,7 @@ std::unique_ptr<OpenGLSlider> OpenGLSlider::Create(const xml_tools::Node* node, 
     const OpenGLKnob::Attributes knob = OpenGLKnob::ReadAttributes(node, shared.GetStyleNode(node), shared);
     auto slider = std::make_unique<OpenGLSlider>(name, attributes, parameters.generator, parameters.paramId, knob);
     ApplyParametersAttributes(node, name, shared, parameters, *slider, true);
-    InitMidiAssignable(*slider, midi, slider.get());
+    MidiAssignable::Init(*slider, midi, slider.get());
     BindViewToParameters(*slider, *slider, parameters);
     return slider;
 }

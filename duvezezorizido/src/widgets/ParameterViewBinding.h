@@ -11,7 +11,7 @@ namespace Vellmar::DuveZezorizIdo {
 inline void BindParameterView(SmartComponent& component, IViewControlled& view, const ParametersAttributes& attributes,
                               IMidiAssignmentLookup* midiAssignments)
 {
-    InitMidiAssignable(view, midiAssignments, &component);
+    MidiAssignable::Init(view, midiAssignments, &component);
     BindViewToParameters(component, view, attributes);
 }
 

@@ -63,7 +63,7 @@ void BindControlledView(const xml_tools::Node* node, const std::string& name, De
                         const ParametersAttributes& parameters, SmartComponent& widget, IViewControlled& view)
 {
     ApplyParametersAttributes(node, name, shared, parameters, view, false);
-    InitMidiAssignable(view, shared.midiAssignments, &widget);
+    MidiAssignable::Init(view, shared.midiAssignments, &widget);
     BindViewToParameters(widget, view, parameters);
 }
 

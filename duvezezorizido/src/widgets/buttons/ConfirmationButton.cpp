@@ -67,7 +67,7 @@ std::unique_ptr<ConfirmationButton> ConfirmationButton::Create(const xml_tools::
     button->SetToggleAttributes(toggleAttributes);
     button->SetButtonControlledAttributes(node, shared);
     ApplyParametersAttributes(node, name, shared, parameters, *button, false);
-    InitMidiAssignable(*button, shared.midiAssignments, button.get());
+    MidiAssignable::Init(*button, shared.midiAssignments, button.get());
     BindViewToParameters(*button, *button, parameters);
     button->clickOnMouseDown = true;
     XmlAttributeReader read(node, shared.GetStyleNode(node), shared);

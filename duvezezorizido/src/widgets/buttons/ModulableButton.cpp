@@ -102,7 +102,7 @@ std::unique_ptr<ModulableButton> ModulableButton::Create(const xml_tools::Node* 
         std::make_unique<ModulableButton>(name, toggleAttributes.toggle, parameters.generator, ModulableIds(parameters));
     button->SetToggleAttributes(toggleAttributes);
     ApplyParametersAttributes(node, name, shared, parameters, *button, false);
-    InitMidiAssignable(*button, shared.midiAssignments, button.get());
+    MidiAssignable::Init(*button, shared.midiAssignments, button.get());
     button->SetButtonControlledAttributes(node, shared);
     XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
     button->DescribeAttributes().ReadXml(*button, read, kWidgetOwnSteps);

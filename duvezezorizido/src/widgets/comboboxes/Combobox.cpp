@@ -275,7 +275,7 @@ void Combobox::SetComboboxAttributes(const xml_tools::Node* node, DeclarativeUI:
 {
     const xml_tools::Node* style = shared.GetStyleNode(node);
     ApplyParametersAttributes(node, GetComponentName(), shared, parameters, *this, false);
-    InitMidiAssignable(*this, shared.midiAssignments, this);
+    MidiAssignable::Init(*this, shared.midiAssignments, this);
     SetComboboxViewAttributes(node, style, shared);
 
     // The combobox's own steps, not a derived class's.

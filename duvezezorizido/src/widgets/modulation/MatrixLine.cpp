@@ -58,7 +58,7 @@ std::unique_ptr<MatrixLine> MatrixLine::Create(const xml_tools::Node* node, cons
                                             MatrixLineAttributes());
     XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
     row->DescribeAttributes().ReadXml(*row, read, kWidgetOwnSteps);
-    InitMidiAssignable(*row, shared.midiAssignments, row.get());
+    MidiAssignable::Init(*row, shared.midiAssignments, row.get());
     BindViewToParameters(*row, *row, parameters);
     return row;
 }

@@ -63,7 +63,7 @@ std::unique_ptr<XYPad> XYPad::Create(const xml_tools::Node* node, const std::str
                                        parameters.paramTitles);
     XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
     pad->DescribeAttributes().ReadXml(*pad, read, kWidgetOwnSteps);
-    InitMidiAssignable(*pad, shared.midiAssignments, pad.get());
+    MidiAssignable::Init(*pad, shared.midiAssignments, pad.get());
     return pad;
 }
 

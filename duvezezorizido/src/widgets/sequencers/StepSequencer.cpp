@@ -145,7 +145,7 @@ std::unique_ptr<StepSequencer> StepSequencer::Create(const xml_tools::Node* node
         throw CException(name + ": the length and current step parameters are required", kStepSequencerSource,
                          __LINE__);
     auto sequencer = std::make_unique<StepSequencer>(name, s, parameters.generator, parameters.paramIds);
-    InitMidiAssignable(*sequencer, shared.midiAssignments, sequencer.get());
+    MidiAssignable::Init(*sequencer, shared.midiAssignments, sequencer.get());
     BindViewToParameters(*sequencer, *sequencer, parameters);
     return sequencer;
 }

@@ -18,7 +18,7 @@ void ConfigureComposedSlider(ISlider& slider, const ParametersAttributes& parame
     slider.paramTitles = ids.titles;
     slider.titledParamIds = ids.ids;
     ApplyParametersAttributes(context.node, context.name, *context.shared, parameters, slider, false);
-    InitMidiAssignable(slider, context.manager, &slider);
+    MidiAssignable::Init(slider, context.manager, &slider);
     BindViewToParameters(slider, slider, parameters);
     slider.SetAttributes(context.node, *context.shared);
 }

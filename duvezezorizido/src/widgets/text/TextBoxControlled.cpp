@@ -36,7 +36,7 @@ std::unique_ptr<TextBoxControlled> TextBoxControlled::Create(const xml_tools::No
         }
     }
     ApplyParametersAttributes(node, name, shared, parameters, *box, false);
-    InitMidiAssignable(*box, shared.midiAssignments, box.get());
+    MidiAssignable::Init(*box, shared.midiAssignments, box.get());
     BindViewToParameters(*box, *box, parameters);
     box->UpdateViewFromModel(parameters.paramId);
     return box;

@@ -17,7 +17,7 @@ std::unique_ptr<DoubleSlider> DoubleSlider::Create(const xml_tools::Node* node, 
     ApplyParametersAttributes(node, name, shared, parameters, *slider, true);
     if (parameters.paramTooltipPopup != 2)
         slider->tooltipPopup = parameters.paramTooltipPopup == 1;
-    InitMidiAssignable(*slider, midi, slider.get());
+    MidiAssignable::Init(*slider, midi, slider.get());
     BindViewToParameters(*slider, *slider, parameters);
     return slider;
 }

@@ -58,7 +58,7 @@ std::unique_ptr<HoverableSlider> HoverableSlider::Create(const xml_tools::Node* 
     ApplyParametersAttributes(node, name, shared, parameters, *slider, true);
     if (parameters.paramTooltipPopup != 2)
         slider->tooltipPopup = parameters.paramTooltipPopup == 1;
-    InitMidiAssignable(*slider, midi, slider.get());
+    MidiAssignable::Init(*slider, midi, slider.get());
     BindViewToParameters(*slider, *slider, parameters);
 
     XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
