@@ -64,8 +64,8 @@ public:
     virtual void onSmartComponentMoved(SmartComponent*) {}
     // Raised by buttons after each change of their toggle state.
     virtual void OnButtonStateChanged(SmartComponent*) {}
-    // False vetoes the visibility change.
-    virtual bool onSmartComponentVisibilityRequest(SmartComponent*, bool /*visible*/) { return true; }
+    // Asked before a visibility change; false vetoes it.
+    virtual bool onSmartComponentVisibilityChanged(SmartComponent*, bool /*visible*/) { return true; }
     virtual void onSmartComponentShowingChanged(SmartComponent*, bool /*showing*/) {}
     virtual void onSmartComponentDeleted(SmartComponent*) {}
     // The whole GUI is built.

@@ -127,7 +127,7 @@ void SmartComponent::setVisible(bool visible)
     requestedVisible = visible;
     bool accepted = true;
     for (ISmartComponentListener* listener : listeners)
-        accepted = listener->onSmartComponentVisibilityRequest(this, visible) && accepted;
+        accepted = listener->onSmartComponentVisibilityChanged(this, visible) && accepted;
     if (accepted) {
         juce::Component::setVisible(visible);
         NotifyShowingChanged(isShowing());

@@ -27,7 +27,7 @@ SmartComponent* Attach(SmartComponent& parent, std::unique_ptr<SmartComponent> c
 struct Recorder : ISmartComponentListener
 {
     Recorder() : ISmartComponentListener("Recorder") {}
-    bool onSmartComponentVisibilityRequest(SmartComponent*, bool) override { return allowVisibility; }
+    bool onSmartComponentVisibilityChanged(SmartComponent*, bool) override { return allowVisibility; }
     void onSmartComponentShowingChanged(SmartComponent* widget, bool showing) override
     {
         events.push_back("showing " + widget->GetComponentName() + (showing ? " 1" : " 0"));

@@ -482,7 +482,7 @@ void TutoFocusComponent::onSmartComponentMoved(SmartComponent*)
     UpdateFocus();
 }
 
-bool TutoFocusComponent::onSmartComponentVisibilityRequest(SmartComponent*, bool)
+bool TutoFocusComponent::onSmartComponentVisibilityChanged(SmartComponent*, bool)
 {
     RescaleZones();
     mNeedsUpdate = true;

@@ -53,7 +53,7 @@ public:
     // ISmartComponentListener
     void onSmartComponentResized(SmartComponent* component) override;
     void onSmartComponentMoved(SmartComponent* component) override;
-    bool onSmartComponentVisibilityRequest(SmartComponent* component, bool visible) override;
+    bool onSmartComponentVisibilityChanged(SmartComponent* component, bool visible) override;
     void onSmartComponentDeleted(SmartComponent* component) override;
 
     // The band along a point list as a fillable path: for each point a quad

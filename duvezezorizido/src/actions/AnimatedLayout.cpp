@@ -42,7 +42,7 @@ AnimatedLayout::AnimatedLayout(const LayoutAttribute& layoutAttribute, const std
     engine.ApplySettings(settings);
 }
 
-bool AnimatedLayout::onSmartComponentVisibilityRequest(SmartComponent* component, bool visible)
+bool AnimatedLayout::onSmartComponentVisibilityChanged(SmartComponent* component, bool visible)
 {
     if (!attribute.listenComps)
         return true;

@@ -28,7 +28,7 @@ public:
     // ---- Listener
     // Without tabbed group the line is re-laid out (animated) for the new
     // visibility; with one, hiding a showing item waits for the moves.
-    bool onSmartComponentVisibilityRequest(SmartComponent* component, bool visible) override;
+    bool onSmartComponentVisibilityChanged(SmartComponent* component, bool visible) override;
     void onSmartComponentDeleted(SmartComponent* component) override;
 
     // ---- Layout

@@ -170,7 +170,7 @@ void Animation::SetSnapshotDrawing(bool on)
         component->repaint();
 }
 
-bool Animation::onSmartComponentVisibilityRequest(SmartComponent*, bool visible)
+bool Animation::onSmartComponentVisibilityChanged(SmartComponent*, bool visible)
 {
     if (!enabled)
         return true;

@@ -79,7 +79,7 @@ public:
     void timerCallback() override;
 
     // ISmartComponentListener
-    bool onSmartComponentVisibilityRequest(SmartComponent* component, bool visible) override;
+    bool onSmartComponentVisibilityChanged(SmartComponent* component, bool visible) override;
     void OnButtonStateChanged(SmartComponent* component) override;
     void onSmartComponentDeleted(SmartComponent* component) override;
 

@@ -64,7 +64,7 @@ void ComponentAnimator::AnimateLayout()
     resizing = false;
 }
 
-bool ComponentAnimator::onSmartComponentVisibilityRequest(SmartComponent* component, bool visible)
+bool ComponentAnimator::onSmartComponentVisibilityChanged(SmartComponent* component, bool visible)
 {
     if (!attribute.listenComps || !attribute.tabbedGroup)
         return true; // its own re-layout does nothing

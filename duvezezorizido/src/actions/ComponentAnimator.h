@@ -31,7 +31,7 @@ public:
     void AnimateLayout();
 
     // ---- Listener
-    bool onSmartComponentVisibilityRequest(SmartComponent* component, bool visible) override;
+    bool onSmartComponentVisibilityChanged(SmartComponent* component, bool visible) override;
     void onSmartComponentDeleted(SmartComponent* component) override;
 
     // ---- Layout: placement happens only through AnimateLayout.

@@ -285,7 +285,7 @@ void Layout::onSmartComponentResized(SmartComponent* component)
     ResizeLayout(component);
 }
 
-bool Layout::onSmartComponentVisibilityRequest(SmartComponent* component, bool)
+bool Layout::onSmartComponentVisibilityChanged(SmartComponent* component, bool)
 {
     if (!attribute.tabbedGroup && attribute.listenComps)
         onSmartComponentResized(component);

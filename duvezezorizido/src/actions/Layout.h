@@ -70,7 +70,7 @@ public:
     void onSmartComponentResized(SmartComponent* component) override;
     // Without tabbed group, a listened item changing visibility re-lays out
     // the line; the change always goes ahead.
-    bool onSmartComponentVisibilityRequest(SmartComponent* component, bool visible) override;
+    bool onSmartComponentVisibilityChanged(SmartComponent* component, bool visible) override;
     // An item going away leaves the layout inert for good; the layout
     // component going away is forgotten.
     void onSmartComponentDeleted(SmartComponent* component) override;

@@ -56,7 +56,7 @@ std::string PositionnerOneLayout(const std::string& componentAttributes, const s
 // Refuses every visibility change of the widgets it listens to.
 struct PositionnerVeto : ISmartComponentListener
 {
-    bool onSmartComponentVisibilityRequest(SmartComponent*, bool) override { return false; }
+    bool onSmartComponentVisibilityChanged(SmartComponent*, bool) override { return false; }
 };
 
 } // namespace

@@ -262,7 +262,7 @@ bool SCList::keyStateChanged(bool)
     return false;
 }
 
-bool SCList::onSmartComponentVisibilityRequest(SmartComponent* component, bool visible)
+bool SCList::onSmartComponentVisibilityChanged(SmartComponent* component, bool visible)
 {
     if (component != nullptr && component->isVisible() != visible)
         for (const Item& item : mItems)

@@ -52,7 +52,7 @@ public:
 
     // ISmartComponentListener
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& e) override;
-    bool onSmartComponentVisibilityRequest(SmartComponent* component, bool visible) override;
+    bool onSmartComponentVisibilityChanged(SmartComponent* component, bool visible) override;
     void onSmartComponentResized(SmartComponent* component) override;
     void onSmartComponentDeleted(SmartComponent* component) override;
 
