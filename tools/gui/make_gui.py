@@ -610,8 +610,9 @@ def build_main_page(page, cells, parameters, bound, width):
         given = 0
         for index, (title, grid) in enumerate(row):
             cols = control_cells.span_of(grid[0])
+            stretches = bool(stretching) and index == stretching[0]
             if stretching:
-                extra = spare if index == stretching[0] else 0
+                extra = spare if stretches else 0
             else:
                 extra = spare - given if index == len(row) - 1 else spare * cols // columns
             given += extra
@@ -623,7 +624,7 @@ def build_main_page(page, cells, parameters, bound, width):
             left = PANEL_PAD + (panel_w - 2 * PANEL_PAD - cols * cell_w) // 2 + (cell_w - CELL_W) // 2
             for r, controls in enumerate(grid):
                 cell_y = PANEL_TITLE_H + r * pitch + (pitch - CELL_H) // 2
-                if is_stretching(grid):
+                if stretches:
                     add_wide_cell(element, cells, parameters, bound, controls[0], PANEL_PAD, cell_y,
                                   panel_w - 2 * PANEL_PAD, height - PANEL_PAD - cell_y)
                     continue

@@ -643,7 +643,6 @@ void BaseController::ApplyHostSpecificSettings()
     std::optional<uint32_t> accessibility = mParameterRegistry->GetReservedInternalParamId(20, 0);
     if (!accessibility)
         return;
-    InternalParam* parameter = mParameterRegistry->GetInternalParam(*accessibility);
     auto [enabled, readable] = ReadAccessibilityState(mAccessibilityStateFile);
     if (readable)
     {
@@ -652,6 +651,7 @@ void BaseController::ApplyHostSpecificSettings()
     }
     else
     {
+        const InternalParam* parameter = mParameterRegistry->GetInternalParam(*accessibility);
         const bool current =
             parameter != nullptr && parameter->GetValue().IsFloat() && parameter->GetValue().GetFloat() > 0.5f;
         WriteAccessibilityState(mAccessibilityStateFile, current);

@@ -16,6 +16,7 @@
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
+#include <iterator>
 #include <stdexcept>
 
 namespace Vellmar::WrapperLib {
@@ -45,8 +46,7 @@ bool BaseController::GetParamInfo(uint32_t id, bool& hasItems, int32_t& nbItems,
         return false;
     hasItems = parameter->HasItems();
     nbItems = parameter->GetNbItems();
-    if (name != parameter->GetName())
-        name = parameter->GetName();
+    name = parameter->GetName();
     return true;
 }
 
@@ -78,10 +78,15 @@ void BaseController::SetParamDefaultNormalized(uint32_t id, float value)
 
 namespace {
 
-// The descriptor of the instrument's parameter (full id), to be changed; null
-// for an unknown instrument or parameter.
-ParamDescriptor* WritableDescriptor(uint32_t instrumentId, uint32_t id)
+// The descriptor of the parameter (full id) in its slot's instrument, to be
+// changed; null for a slot out of range or an unknown instrument or parameter.
+template <typename SlotRecords>
+ParamDescriptor* WritableDescriptor(const SlotRecords& records, uint32_t id)
 {
+    const uint32_t slot = GetSlotFromParamId(id);
+    if (slot >= std::size(records))
+        return nullptr;
+    const uint32_t instrumentId = records[slot].mInstrumentId;
     InstrumentParamDescArray& tables = InstrumentParamDescArray::GetInstance();
     return tables.Contains(instrumentId) ? tables.Find(instrumentId).GetMutableDescriptor(GetLocalParamId(id))
                                          : nullptr;
@@ -94,20 +99,16 @@ void BaseController::SetParamMapping(uint32_t id, const MappingTools::RangedPota
 {
     if (auto* parameter = dynamic_cast<VstParam*>(GetParamObject(id)))
         parameter->SetMapping(mapping);
-    const uint32_t slot = GetSlotFromParamId(id);
-    if (slot < kControllerSlotCount)
-        if (ParamDescriptor* descriptor = WritableDescriptor(mSlotRecords[slot].mInstrumentId, id))
-            descriptor->mMapping = mapping;
+    if (ParamDescriptor* descriptor = WritableDescriptor(mSlotRecords, id))
+        descriptor->mMapping = mapping;
 }
 
 void BaseController::SetParamUnit(uint32_t id, const std::string& unit)
 {
     if (BaseParameter* parameter = GetParamObject(id))
         parameter->SetUnit(unit);
-    const uint32_t slot = GetSlotFromParamId(id);
-    if (slot < kControllerSlotCount)
-        if (ParamDescriptor* descriptor = WritableDescriptor(mSlotRecords[slot].mInstrumentId, id))
-            descriptor->mUnit = unit;
+    if (ParamDescriptor* descriptor = WritableDescriptor(mSlotRecords, id))
+        descriptor->mUnit = unit;
 }
 
 std::optional<uint32_t> BaseController::GetInternalParamId(uint32_t kind, uint32_t slot)
