@@ -1,6 +1,8 @@
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 
+#include "basictools/CException.h"
+
 #include <algorithm>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -81,6 +83,19 @@ bool MidiAssignable::PaintMidiLearnOverlay(juce::Graphics& g) const
 bool IViewControlled::PaintLearnOverlayOf(juce::Graphics& g, int32_t paramId)
 {
     return !GetEntries().empty() && GetMidiAssignable(paramId).PaintMidiLearnOverlay(g);
+}
+
+void MidiAssignable::Init(IViewControlled& view, IMidiAssignmentLookup* manager, SmartComponent* component)
+{
+    for (IViewControlled::ParamEntry& entry : view.GetEntries()) {
+        if (!entry.controller)
+            continue;
+        if (!component)
+            THROW_CEXCEPTION_AT("Cannot have a parent null", "Vellmar::DuveZezorizIdo::MidiAssignable::Init", 25);
+        entry.midiAssignable.manager = manager;
+        entry.midiAssignable.view = component;
+        entry.midiAssignable.RefreshAssignment(entry.controller.get());
+    }
 }
 
 } // namespace Vellmar::DuveZezorizIdo

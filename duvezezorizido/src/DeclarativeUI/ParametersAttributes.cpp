@@ -174,17 +174,4 @@ void ApplyParametersAttributes(const xml_tools::Node* node, const std::string& c
     view.tooltipColour = colour ? AColour::ParseColour(shared, xml_tools::ValueOf(colour)).getARGB() : 0x00FFFFFFu;
 }
 
-void MidiAssignable::Init(IViewControlled& view, IMidiAssignmentLookup* manager, SmartComponent* component)
-{
-    for (IViewControlled::ParamEntry& entry : view.GetEntries()) {
-        if (!entry.controller)
-            continue;
-        if (!component)
-            THROW_CEXCEPTION_AT("Cannot have a parent null", "Vellmar::DuveZezorizIdo::MidiAssignable::Init", 25);
-        entry.midiAssignable.manager = manager;
-        entry.midiAssignable.view = component;
-        entry.midiAssignable.RefreshAssignment(entry.controller.get());
-    }
-}
-
 } // namespace Vellmar::DuveZezorizIdo

@@ -109,7 +109,6 @@ void MCBBrowserListContainer::UpdateAfterChildrenLoading()
     if (mViewport != nullptr) {
         // A vertical flow; the items themselves are placed by row and column.
         mViewport->SetDirection(2);
-        mViewport->UpdateMeasuringRule();
         mViewport->SetBackgroundColour(kColumnContentColour);
         mViewport->setSize(getWidth(), mViewport->getHeight());
     }

@@ -102,7 +102,6 @@ std::unique_ptr<DynaList> DynaList::Create(const xml_tools::Node* node, const st
     const int32_t display = list->display;
     if (display == kVertical) {
         list->SetDirection(static_cast<int32_t>(juce::FlexBox::Direction::column));
-        list->UpdateMeasuringRule();
         list->flexBox.alignContent = juce::FlexBox::AlignContent::stretch;
         list->flexBox.alignItems = juce::FlexBox::AlignItems::stretch;
         list->flexBox.justifyContent = juce::FlexBox::JustifyContent::spaceAround;
