@@ -351,14 +351,21 @@ TEST_F(SoundDesignPack, DeletePresetFileRemovesOnlyAPresetOfTheDatabase)
 TEST_F(SoundDesignPack, ASaveThreadedTakesTheMessageManagersLock)
 {
     const PresetData preset = sounddesigntest::CommentedPackPreset("Saved Lead");
+    std::atomic<bool> entered = false;
     std::atomic<bool> saved = false;
     std::atomic<bool> returned = false;
     controller.RunTask(
         [&] {
+            entered = true;
             saved = controller.SavePreset(preset);
             returned = true;
         },
         true);
+    // Once the task runs, the save has a moment to go wrong without the lock.
+    const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!entered.load() && std::chrono::steady_clock::now() < started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(entered.load());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(returned.load());
     EXPECT_FALSE(std::filesystem::exists(PathOf(preset)));

@@ -250,7 +250,9 @@ TEST_P(PlainHostEditorPlaylists, ACopyInAPlaylistShowsTheStylesOfItsPresetInTheI
         }
         session->Run(200ms);
     }
-    session->Run(800ms);
+    // The drop's copy is written on the message thread: wait for it, bounded.
+    for (int tries = 0; tries < 100 && EditorPlaylistsCopies(dataRoot.Path(), "gig", preset) != 1; ++tries)
+        session->Run(100ms);
     ASSERT_EQ(EditorPlaylistsCopies(dataRoot.Path(), "gig", preset), 1) << "the drop made no copy in the playlist";
 
     // Stepped to live, the copy is the current preset; the panel describes it.
