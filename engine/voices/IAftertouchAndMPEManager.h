@@ -80,8 +80,10 @@ public:
     // start values. MPE on: true when the voice was added to the list; MPE off: false.
     bool RegisterVoice(uint8_t channel, uint32_t voice, bool legato, const MpeStartValues& start);
     // From the voice-finished hook: the voice is no longer live and, with MPE
-    // on, leaves the list of the channel of the note it played.
-    void UnregisterVoice(uint8_t channel, uint32_t voice);
+    // on, leaves whichever channel list holds it. A mono return moves a whole
+    // unison group to the held key's channel while only the group's first voice
+    // records that note, so the voice's own note channel is not a safe guide.
+    void UnregisterVoice(uint32_t voice);
     // Once per block after the voice manager's Update and the key pressure events.
     void UpdateBlock(std::span<const uint8_t> activeVoices);
     // The channel's pressure jumps to value.
@@ -234,13 +236,15 @@ bool IAftertouchAndMPEManager<N>::RegisterVoice(uint8_t channel, uint32_t voice,
 }
 
 template <uint32_t N>
-void IAftertouchAndMPEManager<N>::UnregisterVoice(uint8_t channel, uint32_t voice)
+void IAftertouchAndMPEManager<N>::UnregisterVoice(uint32_t voice)
 {
     if (voice >= N)
         return;
     voiceLive[voice] = false;
-    if (mpeEnabled && channel < kChannelCount)
-        channelVoices[channel].Remove(static_cast<uint8_t>(voice));
+    if (!mpeEnabled)
+        return;
+    for (ChannelList& list : channelVoices)
+        list.Remove(static_cast<uint8_t>(voice));
 }
 
 template <uint32_t N>

@@ -114,7 +114,7 @@ TEST(Aftertouch, KeyPressureMovesTheVoicesOfTheNoteAndTheLoudestLiveVoiceLeads)
     EXPECT_EQ(synth.GetPressureWinnerVoice(), 5u);
     EXPECT_FLOAT_EQ(synth.globalPressure, 64.0f / 127.0f);
 
-    synth.UnregisterVoice(0, 5);  // a finished voice no longer leads
+    synth.UnregisterVoice(5);  // a finished voice no longer leads
     EXPECT_EQ(synth.GetPressureWinnerVoice(), 1u);
 
     synth.HandlePolyPressure(0xA1, 60, 127);  // no voice plays 60 on channel 1
@@ -211,7 +211,7 @@ TEST_F(Mpe, ALegatoStartOnAnotherChannelLeavesTheOldList)
     synth.RegisterVoice(5, 0, true, {});
     EXPECT_TRUE(synth.ChannelVoices(2).empty());
     EXPECT_EQ(synth.ChannelVoices(5), std::vector<uint8_t>{0});
-    synth.UnregisterVoice(5, 0);
+    synth.UnregisterVoice(0);
     EXPECT_TRUE(synth.ChannelVoices(5).empty());
     EXPECT_FALSE(synth.IsVoiceLive(0));
 }

@@ -888,7 +888,7 @@ void KestrolynProcessor::OnVoiceFinished(uint32_t v)
     oscillator.SetResetPending(true);
     ResetFilterLane(v);
     SetLight(v, 0.0f);
-    UnregisterVoice(GetVoiceInfo(v).note.channel, v);
+    UnregisterVoice(v);
     GetModulations().SetVoiceActive(v, false);
 }
 

@@ -539,6 +539,42 @@ TEST_F(KestrolynVoiceTest, KilledMpeVoiceLeavesItsChannelWhenFinished)
     EXPECT_FALSE(Synth().IsVoiceLive(v));
 }
 
+// A mono return moves the whole unison group to the held key's channel, though only
+// voice 0 records that key's note; once the group finishes, no voice may stay behind
+// in that channel's list.
+TEST_F(KestrolynVoiceTest, MonoUnisonGroupLeavesTheReturnChannelWhenFinished)
+{
+    SetPlain(Own(kPlayMode), 1.0f);
+    SetPlain(Own(kMonoPriority), 2.0f);  // the last note wins
+    SetPlain(Own(kUnisonOn), 1.0f);
+    SetPlain(Own(kUnisonVoiceNb), 2.0f);
+    Set(Own(kMpeEnabled), 1.0f);
+    SetPlain(Own(kMpePitchRange), 48.0f);
+    HoldingEnvelopes();
+    Block();
+
+    NoteOn(60, 100, 2);
+    Block();
+    NoteOn(64, 100, 3);
+    Block();
+    NoteOff(64, 3);  // the group returns to the key held on channel 2
+    Block();
+    ASSERT_EQ(Synth().GetChannelVoices(2).GetCount(), 2u);
+    NoteOff(60, 2);
+    Blocks(5);
+    ASSERT_TRUE(ActiveVoices().empty());
+    EXPECT_TRUE(Synth().GetChannelVoices(2).IsEmpty());
+    EXPECT_TRUE(Synth().GetChannelVoices(3).IsEmpty());
+
+    NoteOn(67, 100, 4);
+    Block();
+    ASSERT_EQ(ActiveVoices(), (std::vector<uint8_t>{0, 1}));
+    SetPlain(Own(kMpePitchBendFirst + 2), 0.5f);
+    Blocks(5);
+    EXPECT_EQ(Synth().GetPitchOffset(0), 0.0f);
+    EXPECT_EQ(Synth().GetPitchOffset(1), 0.0f);
+}
+
 TEST_F(KestrolynVoiceTest, StartTakesTheExpressionStartValues)
 {
     Poly();
