@@ -12,11 +12,12 @@ namespace Vellmar::dsp::multidist {
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
+constexpr float kTwoPiSquared = 39.47842f;
 
-// S(y): rational approximation of sin y on -pi/2..pi/2.
-float Sine(float y)
+// S(y): rational approximation of sin y on -pi/2..pi/2, given y and its square
+// (the curve takes the square of 2 pi x as (2 pi)^2 x^2, which rounds otherwise).
+float Sine(float y, float y2)
 {
-    const float y2 = y * y;
     return y * (1.151134e10f - ((479249.0f * y2 - 52785430.0f) * y2 + 1.6406359e9f) * y2) /
            (((18361.0f * y2 + 3177720.0f) * y2 + 2.779207e8f) * y2 + 1.151134e10f);
 }
@@ -340,15 +341,20 @@ float Curve(int32_t type, float x)
             return 1.0f;
         return 4.0f * std::fabs(x + 0.25f - std::floor(x + 0.75f)) - 1.0f;
     case 14:
+    {
         if (x > 0.75f)
             return -1.0f;
         if (x < -0.75f)
             return 1.0f;
-        if (x > 0.25f)
-            return -Sine(kTwoPi * (x - 0.5f));
+        if (x > 0.25f) {
+            const float d = x - 0.5f;
+            return -Sine(kTwoPi * d, kTwoPiSquared * (d * d));
+        }
         if (x >= -0.25f)
-            return Sine(kTwoPi * x);
-        return -Sine(kTwoPi * x + 3.1415927f);
+            return Sine(kTwoPi * x, kTwoPiSquared * (x * x));
+        const float y = kTwoPi * x + 3.1415927f;
+        return -Sine(y, y * y);
+    }
     case 15: return 2.0f * ((2.0f * x - 1.0f) - std::floor(2.0f * x - 0.5f));
     default: return x;
     }

@@ -45,6 +45,23 @@ TEST(MultiDistCurves, ValuesAtTheirBreakpoints)
     EXPECT_EQ(CompensationDb(-3, 30.0f), 0.0f);
 }
 
+// The sine curve squares 2 pi x as (2 pi)^2 x^2; squaring the product rounds to
+// another float near the peaks.
+TEST(MultiDistCurves, SineCurveTakesItsSquareFromTheSquaredConstant)
+{
+    const struct
+    {
+        float x;
+        float expected;
+    } rows[] = {{-0.2486f, -0.999961317f}, {-0.2493f, -0.999990284f}, {0.2510f, 0.999980211f},
+                {0.2507f, 0.999990284f}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.x);
+        EXPECT_EQ(Curve(14, row.x), row.expected);
+    }
+}
+
 TEST(MultiDistCurves, AntiderivativesOfTheSpecifiedForms)
 {
     for (float x : {-0.5f, -0.3f, 0.0f, 0.2f, 0.5f})
