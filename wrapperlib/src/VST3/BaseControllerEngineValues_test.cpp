@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -473,28 +474,49 @@ TEST(BaseControllerEngineValues, AnEditorsParameterBridgeAnswersTheEngineIndexOf
 }
 
 // The editor reads the binding on its thread while a loading thread binds
-// the slot again.
+// the slot again: the loader starts after the editor's first read and, after
+// each bind, waits for a read made since that bind began, so the reads go on
+// throughout the binding whatever the scheduler does.
 TEST(BaseControllerEngineValuesThreaded, TheEditorReadsTheBindingWhileAnotherThreadBinds)
 {
+    constexpr int kBinds = 40;
     ValueControllerPtr c(new ValueController);
     ASSERT_TRUE(c->PushSlotParametersToEngines(0, {}));
     ZevevGuiParamController bridge(*c, 0, nullptr, nullptr, nullptr);
     const int32_t expected = bridge.GetPlugInsBinding();
     ASSERT_GE(expected, 0);
+    // Relaxed, so that the counter orders nothing between the binding and the reads.
+    std::atomic<int> reads{0};
     std::atomic<bool> done{false};
+    const auto readsPass = [&reads](int count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (reads.load(std::memory_order_relaxed) <= count)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    };
+    bool loaderMetTheReads = false;
     std::thread loader([&] {
-        for (int i = 0; i < 40; ++i)
+        loaderMetTheReads = readsPass(0);
+        for (int i = 0; i < kBinds && loaderMetTheReads; ++i)
+        {
+            const int before = reads.load(std::memory_order_relaxed);
             c->PushSlotParametersToEngines(0, {});
+            loaderMetTheReads = readsPass(before);
+        }
         done.store(true);
     });
-    int reads = 0;
     while (!done.load())
     {
         const int32_t read = bridge.GetPlugInsBinding();
         EXPECT_TRUE(read == expected || read == -1) << read;
-        ++reads;
+        reads.fetch_add(1, std::memory_order_relaxed);
     }
     loader.join();
-    EXPECT_GT(reads, 0);
+    EXPECT_TRUE(loaderMetTheReads) << "the editor stopped reading";
+    EXPECT_GT(reads.load(), kBinds);
     EXPECT_EQ(bridge.GetPlugInsBinding(), expected);
 }
