@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +101,9 @@ SmartComponent* TutoEditorController::SharedComponent(const std::string& name) c
 
 std::string TutoEditorController::TutorialsFolder() const
 {
-    return mTutoAction != nullptr ? mTutoAction->folder : std::string();
+    // Without a runner: the folder a runner reads, in the resources.
+    return mTutoAction != nullptr ? mTutoAction->folder
+                                  : Resources::GetInstance().GetResourcesFolder() + "gui_xml/tutorials";
 }
 
 // ---- Loading ----
@@ -139,15 +142,7 @@ void TutoEditorController::LoadTutoFromPath(const std::string& path)
         mRootNode = nullptr;
     }
 
-    mTutoIndex = kNoTutoIndex;
-    if (mTutoAction != nullptr) {
-        const std::vector<TutoDescription>& catalogue = mTutoAction->GetCatalogue();
-        for (size_t i = 0; i < catalogue.size() && i < kNoTutoIndex; ++i)
-            if (catalogue[i].path == path) {
-                mTutoIndex = static_cast<uint8_t>(i);
-                break;
-            }
-    }
+    FindTutoIndex();
 
     int32_t count = 0;
     if (mRootNode != nullptr)
@@ -166,6 +161,19 @@ void TutoEditorController::LoadTutoFromPath(const std::string& path)
     ShowCurrentStepZones();
     RefreshSelections();
     NotifyObservers();
+}
+
+void TutoEditorController::FindTutoIndex()
+{
+    mTutoIndex = kNoTutoIndex;
+    if (mTutoAction == nullptr)
+        return;
+    const std::vector<TutoDescription>& catalogue = mTutoAction->GetCatalogue();
+    for (size_t i = 0; i < catalogue.size() && i < kNoTutoIndex; ++i)
+        if (catalogue[i].path == mCurrentPath) {
+            mTutoIndex = static_cast<uint8_t>(i);
+            return;
+        }
 }
 
 void TutoEditorController::ClearModel()
@@ -317,8 +325,14 @@ void TutoEditorController::RemoveStep(int32_t stepId)
     for (size_t i = 0; i < mSteps.size(); ++i) {
         if (mSteps[i].mIndex != stepId)
             continue;
-        if (mRootNode != nullptr && mSteps[i].mNode != nullptr && mSteps[i].mNode->parent() == mRootNode)
+        if (mRootNode != nullptr && mSteps[i].mNode != nullptr && mSteps[i].mNode->parent() == mRootNode) {
+            // A "set" belongs to the screen right after it: left alone it would
+            // precede another element, and the catalogue would reject the file.
+            xml_tools::Node* before = mSteps[i].mNode->previous_sibling();
+            if (before != nullptr && std::string_view(before->name(), before->name_size()) == "set")
+                mRootNode->remove_node(before);
             mRootNode->remove_node(mSteps[i].mNode);
+        }
         mSteps.erase(mSteps.begin() + static_cast<std::ptrdiff_t>(i));
         if (mCurrentStep) {
             if (*mCurrentStep == i) {

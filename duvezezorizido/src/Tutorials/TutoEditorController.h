@@ -120,6 +120,9 @@ public:
     void LoadTutoFromName(const std::string& name);
     // Opens the file; a missing file only changes mCurrentPath.
     void LoadTutoFromPath(const std::string& path);
+    // mTutoIndex = the catalogue index of mCurrentPath, kNoTutoIndex when
+    // the catalogue does not list it.
+    void FindTutoIndex();
     // Writes the tutorial through a temporary file renamed over it. False
     // when the file does not exist or could not be replaced (then it is as
     // it was).

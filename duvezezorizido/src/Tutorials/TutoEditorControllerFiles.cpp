@@ -173,10 +173,6 @@ bool TutoEditorController::SaveStepPreset()
 
 bool TutoEditorController::Backup(std::string* backupFolder)
 {
-    if (mTutoAction == nullptr) {
-        CLog::Log(kLog, 4, "[Backup] mTutoAction is null");
-        return false;
-    }
     const fs::path folder = WithoutTrailingSeparator(TutorialsFolder());
     std::string failure;
     std::error_code error;

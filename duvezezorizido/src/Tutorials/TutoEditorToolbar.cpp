@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/Tutorials/TutoEditorToolbar.h"
 
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/Tutorials/TutoEditorController.h"
 #include "duvezezorizido/src/Tutorials/TutorialAction.h"
 #include "duvezezorizido/src/dialogs/VellmarDialog.h"
@@ -78,18 +79,23 @@ std::string DefaultParserFolder()
 
 ParseOutcome ParseTutorials(TutoEditorController& controller, const std::string& id, const std::string& parserFolder)
 {
-    if (id.empty() || controller.mTutoAction == nullptr || controller.mShared == nullptr)
+    if (id.empty())
         return {false, kParseInternalErrorText};
     std::error_code error;
     if (parserFolder.empty() || !fs::exists(parserFolder, error))
         return {false, kParserNotFoundText + parserFolder};
 
-    TutorialAction& runner = *controller.mTutoAction;
-    const fs::path output = fs::path(runner.folder) / "";
+    // The parser writes into the resources' tutorials; the catalogue is
+    // reloaded only when the editor has a runner.
+    const auto reloadCatalogue = [&controller] {
+        if (controller.mTutoAction != nullptr && controller.mShared != nullptr)
+            controller.mTutoAction->ReloadTutos(*controller.mShared);
+    };
+    const fs::path output = fs::path(Resources::GetInstance().GetResourcesFolder()) / "gui_xml" / "tutorials" / "";
     std::string backup;
     if (!controller.Backup(&backup)) {
         RestoreBackup(backup, output);
-        runner.ReloadTutos(*controller.mShared);
+        reloadCatalogue();
         return {false, kParseInternalErrorText};
     }
 
@@ -119,8 +125,10 @@ ParseOutcome ParseTutorials(TutoEditorController& controller, const std::string&
     for (const fs::path& file : FilesIn(output))
         if (std::find(before.begin(), before.end(), file) == before.end())
             written.push_back(file);
-    if (started && exitCode == 0 && !written.empty() && AllAcceptedAsTutorials(written, *controller.mShared)) {
-        runner.ReloadTutos(*controller.mShared);
+    DeclarativeUI::SShared noShared;
+    DeclarativeUI::SShared& shared = controller.mShared != nullptr ? *controller.mShared : noShared;
+    if (started && exitCode == 0 && !written.empty() && AllAcceptedAsTutorials(written, shared)) {
+        reloadCatalogue();
         // The open tutorial is read again: its old model would overwrite what the parser wrote.
         if (controller.mLoaded && fs::exists(controller.mCurrentPath, error))
             controller.LoadTutoFromPath(controller.mCurrentPath);
@@ -131,7 +139,7 @@ ParseOutcome ParseTutorials(TutoEditorController& controller, const std::string&
     for (const fs::path& file : written)
         fs::remove(file, error);
     RestoreBackup(backup, output);
-    runner.ReloadTutos(*controller.mShared);
+    reloadCatalogue();
     return {false, kParseFailedText};
 }
 
@@ -335,6 +343,8 @@ void TutoEditorToolbar::RunCommand(int id)
             controller.Save();
             if (controller.mShared != nullptr)
                 runner->ReloadTutos(*controller.mShared);
+            // The reload may have moved the open tutorial (after a Delete, say).
+            controller.FindTutoIndex();
             runner->CloseTuto();
             runner->LoadTuto(controller.mTutoIndex);
             return;

@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/Tutorials/TutoEditorController.h"
 #include "duvezezorizido/src/Tutorials/TutorialAction.h"
 
+#include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ protected:
     {
         shared.rootComponent = &root;
         tutorials = files.MakeFolder("resources/gui_xml/tutorials");
+        Resources::GetInstance().SetResourcesFolder(files.path + "/resources");
         files.MakeFile("resources/gui_xml/tutorials/01_Old.xml", kOld);
         files.MakeFile("resources/gui_xml/tutorials/notes.txt", "notes");
         runner = std::make_unique<TutorialAction>("Tutorial", &presetManager, shared, std::vector<int32_t>{-1});
@@ -58,6 +60,7 @@ protected:
     {
         toolbar.reset();
         controller.reset();
+        Resources::GetInstance().SetResourcesFolder(previousResources);
     }
 
     // A parser that records its arguments, writes the file and exits with the status.
@@ -85,6 +88,7 @@ protected:
     juce::ScopedJuceInitialiser_GUI gui;
     testsupport::TempFolder files;
     testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", files.path + "/data"};
+    std::string previousResources = Resources::GetInstance().GetResourcesFolder();
     std::string tutorials;
     std::string parser;
     IPresetManager presetManager;
@@ -229,6 +233,46 @@ TEST_F(TutoEditorToolbarTest, TheLoadItemsFollowTheCatalogueAndYesDeletes)
     EXPECT_EQ(toolbar->titleLabel.getText(), "");
     EXPECT_FALSE(fs::exists(tutorials + "/01_Old.xml"));
     EXPECT_TRUE(toolbar->menuButton.isVisible());
+}
+
+// After a Delete the catalogue is stale: the run looks the open tutorial up
+// again once the catalogue is reloaded.
+TEST_F(TutoEditorToolbarTest, RunTutoRunsTheOpenTutorialAfterADelete)
+{
+    fs::remove(tutorials + "/01_Old.xml");
+    for (const char* name : {"01_A", "02_B", "03_C"})
+        files.MakeFile("resources/gui_xml/tutorials/" + std::string(name) + ".xml",
+                       "<rootnode><screen cond=\"next\" title=\"" + std::string(name) + "\"/></rootnode>");
+    runner->ReloadTutos(shared);
+    controller->LoadTutoFromName("01_A");
+    toolbar->RunCommand(TutoEditorToolbar::kDelete);
+    toolbar->buttonClicked(&toolbar->yesButton);
+    controller->LoadTutoFromName("02_B");
+    ASSERT_EQ(controller->mTutoIndex, 1);
+
+    toolbar->RunCommand(TutoEditorToolbar::kRunTuto);
+    ASSERT_EQ(runner->GetCatalogue().size(), 2u);
+    EXPECT_EQ(controller->mTutoIndex, 0);
+    EXPECT_EQ(runner->GetCurrentTuto(), 0);
+    EXPECT_EQ(runner->GetCatalogue()[0].name, "02_B");
+}
+
+// Without a runner the parse still runs: the parser writes into the
+// resources' tutorials, and no catalogue is reloaded.
+TEST_F(TutoEditorToolbarTest, AParseWithoutARunnerReachesTheParser)
+{
+    TutoEditorController alone(&presetManager, nullptr, &overlay, shared, false);
+    alone.mLocalTime = controller->mLocalTime;
+    WriteParser("01_Parsed.xml", kValid, 0);
+    const ParseOutcome outcome = ParseTutorials(alone, "doc-2", parser);
+    EXPECT_TRUE(outcome.succeeded);
+    EXPECT_EQ(outcome.message, "Tutorials successfully parsed");
+    EXPECT_EQ(testsupport::ReadFile(parser + "/arguments.txt"),
+              "-id\ndoc-2\n-o\n" + tutorials + "/\n-token\n" + parser + "/token.json\n");
+    EXPECT_EQ(TutorialFiles(), (std::vector<std::string>{"01_Parsed.xml"}));
+    EXPECT_EQ(testsupport::ReadFile(files.path + "/resources/gui_xml/tutorials_backup_05-March_14-07-09/01_Old.xml"),
+              kOld);
+    EXPECT_EQ(runner->GetTutoNames(), (std::vector<std::string>{"01_Old"}));
 }
 
 TEST_F(TutoEditorToolbarTest, TheMigrationAnchorsEachStepsZonesInTheFiles)

@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/Tutorials/TutoZoneSelection.h"
+#include "duvezezorizido/src/Tutorials/TutorialAction.h"
 
 #include "basictools/testing/TestSupport.h"
 
@@ -176,6 +177,33 @@ TEST_F(TutoEditorWindowTest, StepsMoveAndAreAddedWithTheSetsBeforeTheirScreens)
                                                      "screen Turn The Cutoff"}));
     ASSERT_TRUE(controller.Save());
     EXPECT_LT(FileText().find("title=\"Play A Note\""), FileText().find("<set>"));
+}
+
+// Removing a step takes its "set" along: the saved tour still reads, with one
+// step fewer.
+TEST_F(TutoEditorWindowTest, ARemovedStepsSetLeavesWithItAndTheSavedTourStillReads)
+{
+    path = folder.path + "/01_First Steps.xml";
+    std::filesystem::copy_file(std::string(KESTROLYN_SOURCE_DIR) + "/resources/gui_xml/tutorials/01_First Steps.xml",
+                               path);
+    controller.LoadTutoFromPath(path);
+    ASSERT_EQ(content.mRows.size(), 6u);
+    Click(content.mRows[3]->mRemoveButton);
+    ASSERT_TRUE(controller.Save());
+    EXPECT_EQ(FileText().find("<set>\n\t<set>"), std::string::npos);
+
+    std::vector<TutoDescription> catalogue;
+    bool categoriesUsed = false;
+    std::vector<uint32_t> paramIds;
+    std::string newsTutoName;
+    TutorialAction::GetTutosAndParams({{"01_First Steps", path}}, catalogue, categoriesUsed, paramIds, newsTutoName,
+                                      shared);
+    ASSERT_EQ(catalogue.size(), 1u);
+    std::vector<std::string> titles;
+    for (const TutoStep& step : catalogue[0].steps)
+        titles.push_back(step.screen.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Welcome", "Play A Note", "Turn The Cutoff", "Load A Preset",
+                                                "Save It"}));
 }
 
 TEST_F(TutoEditorWindowTest, TheWindowsCloseButtonCallsItsCallback)

@@ -341,6 +341,9 @@ bool TutorialAction::ShowStep(size_t index)
                                                    : (root ? root->FindChildByName(zone.parent, true) : nullptr);
     }
     focus->mAppliedScroll = 0;
+    // The tooltips are in place before UpdateFocus: it applies the viewport's
+    // scroll to the zones and the tooltips alike, and tooltips given after it
+    // would stay unscrolled, displaced from their zones under a scroll.
     focus->mTooltips.clear();
     for (const auto& [id, tooltips] : step.screen.tooltips) {
         std::vector<TutoTooltip>& placed = focus->mTooltips[id];
