@@ -281,12 +281,14 @@ void BrowserToolbarPreset::OpenSoundDesignWindow()
     // message loop's next turn after its close: its close button is still on
     // the stack when the callback runs, and only the window that closed goes.
     const uint32_t opening = ++soundDesignerWindowCount;
-    soundDesignerWindow = SoundDesignManager::OpenSoundDesignerWindow(presetManager, display->userArea, [this, opening] {
-        juce::MessageManager::callAsync([safe = juce::Component::SafePointer<BrowserToolbarPreset>(this), opening] {
-            if (safe != nullptr && safe->soundDesignerWindowCount == opening)
-                safe->soundDesignerWindow.reset();
+    // The standalone host's window is see-through, and so is this one there.
+    soundDesignerWindow =
+        SoundDesignManager::OpenSoundDesignerWindow(presetManager, standalone, display->userArea, [this, opening] {
+            juce::MessageManager::callAsync([safe = juce::Component::SafePointer<BrowserToolbarPreset>(this), opening] {
+                if (safe != nullptr && safe->soundDesignerWindowCount == opening)
+                    safe->soundDesignerWindow.reset();
+            });
         });
-    });
 }
 
 void BrowserToolbarPreset::OpenTutorialEditorWindow()

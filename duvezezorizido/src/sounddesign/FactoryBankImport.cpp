@@ -60,17 +60,18 @@ bool ReadAndEnterPresets(IPresetManager* presetManager, WorkerMessageLock& messa
 
 void SoundDesignerModeController::ImportAsFactoryBank()
 {
-    SetStatus(kStatusNotice, "Importing as factory bank " + importBankName);
+    const std::string& bankName = ImportBankName();
+    SetStatus(kStatusNotice, "Importing as factory bank " + bankName);
     std::vector<PresetData> presets;
-    if (!ReadAndEnterPresets(presetManager, messageLock, importFilePath, presets))
+    if (!ReadAndEnterPresets(presetManager, messageLock, ImportFilePath(), presets))
     {
         SetStatus(kStatusError, "Error when trying to open file");
         return;
     }
     // The bank names the factory folder the presets are written to.
-    if (ValidateFileName(importBankName) != NameAllowed)
+    if (ValidateFileName(bankName) != NameAllowed)
     {
-        SetStatus(kStatusError, "Invalid bank name " + importBankName);
+        SetStatus(kStatusError, "Invalid bank name " + bankName);
         return;
     }
     const std::string root = PresetRoot(presetManager);
@@ -103,7 +104,7 @@ void SoundDesignerModeController::ImportAsFactoryBank()
         }
         preset.id.factory = true;
         preset.id.liked = false;
-        preset.id.bankName = importBankName;
+        preset.id.bankName = bankName;
         if (ValidateFileName(preset.id.name) != NameAllowed)
         {
             SetStatus(kStatusError, "Invalid preset name " + preset.id.name);
@@ -131,9 +132,9 @@ void SoundDesignerModeController::ImportAsFactoryBank()
 
 void SoundDesignerModeController::ImportAsDefaultPreset()
 {
-    SetStatus(kStatusNotice, "Importing as default bank " + importBankName);
+    SetStatus(kStatusNotice, "Importing as default bank " + ImportBankName());
     std::vector<PresetData> presets;
-    if (!ReadAndEnterPresets(presetManager, messageLock, importFilePath, presets))
+    if (!ReadAndEnterPresets(presetManager, messageLock, ImportFilePath(), presets))
     {
         SetStatus(kStatusError, "Error when trying to open file");
         return;

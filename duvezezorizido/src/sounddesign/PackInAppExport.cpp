@@ -132,7 +132,7 @@ void SoundDesignerModeController::ExportPackInApp()
     SetStatus(kStatusWarning, "Exporting to In App");
     const std::vector<PresetDataId> list = GetPresetsToProcess();
     PresetBrowserController& browser = presetManager->GetBrowserController();
-    const fs::path packFolder = fs::path(ReadExportFolder()) / (SelectedPack() + "_InApp");
+    const fs::path packFolder = fs::path(ExportFolder()) / (SelectedPack() + "_InApp");
     const fs::path workFolder = packFolder / InAppWorkFolderName(InAppLocalTimeNow());
     // The export folder must exist: only the pack folder is made in it.
     if (!MakeInAppFolder(packFolder, false) || !MakeInAppFolder(workFolder, true))

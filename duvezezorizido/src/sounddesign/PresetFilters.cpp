@@ -171,7 +171,7 @@ void SoundDesignerModeController::FilterByParameterValue(const std::string& para
     const WorkerMessageLock::Scoped lock = messageLock.Acquire();
     if (!lock.Locked())
         return;
-    const std::string csvPath = ReadExportFolder() + "/" + lookedUp + ".csv";
+    const std::string csvPath = ExportFolder() + "/" + lookedUp + ".csv";
     std::string csv = "Preset,Value\n";
     for (size_t i = 0; i < matches.size(); ++i)
         csv += CsvField(matches[i].second) + "," + DefaultFloatText(values[i]) + "\n";

@@ -65,12 +65,12 @@ void SoundDesignerModeController::ImportComments()
 {
     SetStatus(kStatusNotice, "Importing comments into presets");
     std::error_code error;
-    if (!std::filesystem::exists(importFilePath, error))
+    if (!std::filesystem::exists(ImportFilePath(), error))
     {
         SetStatus(kStatusError, kOpenError);
         return;
     }
-    std::ifstream file(importFilePath, std::ios::binary);
+    std::ifstream file(ImportFilePath(), std::ios::binary);
     const std::string root = PresetRoot(presetManager);
     std::string line;
     while (std::getline(file, line))
@@ -108,7 +108,7 @@ void SoundDesignerModeController::ExportComments()
 {
     SetStatus(kStatusSuccess, "Exporting comments to text");
     const std::vector<PresetDataId> presets = GetPresetsToProcess();
-    std::ofstream file(ReadExportFolder() + "/" + SelectedPack() + "_COMMENTS.csv", std::ios::binary | std::ios::trunc);
+    std::ofstream file(ExportFolder() + "/" + SelectedPack() + "_COMMENTS.csv", std::ios::binary | std::ios::trunc);
     if (!file)
     {
         SetStatus(kStatusError, kOpenError);
@@ -131,10 +131,11 @@ void SoundDesignerModeController::ExportArtists()
 {
     SetStatus(kStatusSuccess, "Exporting artists to csv");
     progress = 0.0;
+    // A missing browser is its own error, not a file error.
+    const std::vector<PresetDataId> presets = GetPresetsToProcess();
     try
     {
-        const std::vector<PresetDataId> presets = GetPresetsToProcess();
-        std::ofstream file(ReadExportFolder() + "/" + SelectedPack() + "_ARTISTS.csv", std::ios::binary | std::ios::trunc);
+        std::ofstream file(ExportFolder() + "/" + SelectedPack() + "_ARTISTS.csv", std::ios::binary | std::ios::trunc);
         if (file)
         {
             file.exceptions(std::ios::badbit | std::ios::failbit);
@@ -158,7 +159,7 @@ void SoundDesignerModeController::ExportArtists()
 void SoundDesignerModeController::ExportSpellIssues()
 {
     SetStatus(kStatusSuccess, "Exporting spell issues to text");
-    std::ofstream file(ReadExportFolder() + "/preset_spell_issues.txt", std::ios::binary | std::ios::trunc);
+    std::ofstream file(ExportFolder() + "/preset_spell_issues.txt", std::ios::binary | std::ios::trunc);
     if (!file)
     {
         SetStatus(kStatusError, kOpenError);

@@ -161,6 +161,15 @@ TEST_F(TextFilesPack, TheExportFolderIsStoredAndReported)
     EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Exporting artists to csv")) << "unchanged";
 }
 
+// Without a browser the artists export fails on its presets, not on its file.
+TEST(PresetTextFiles, TheArtistsExportWithoutABrowserKeepsItsError)
+{
+    SoundDesignerModeController alone(nullptr, static_cast<int32_t>(kOwnInstrumentId));
+    alone.useResultList = true;
+    EXPECT_THROW(alone.ExportArtists(), std::runtime_error);
+    EXPECT_EQ(alone.GetStatus(), Status(kStatusSuccess, "Exporting artists to csv"));
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo::SoundDesignManager
 

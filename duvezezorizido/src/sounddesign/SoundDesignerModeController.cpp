@@ -29,6 +29,16 @@ struct RunningTask
     void* snapshot = nullptr;
 };
 thread_local RunningTask runningTask;
+
+// The folder stored under the export folder key, else the desktop folder.
+std::string ResolveExportFolder(IPresetManager* presetManager)
+{
+    std::string folder;
+    if (presetManager == nullptr ||
+        !presetManager->GetGUIValue(SoundDesignerModeController::kExportFolderKey, folder, 0) || folder.empty())
+        GetKnownFolderPath(KnownFolder::Desktop, folder);
+    return folder;
+}
 } // namespace
 
 SoundDesignerModeController::SoundDesignerModeController(IPresetManager* manager, int32_t key)
@@ -81,6 +91,9 @@ SoundDesignerModeController::BrowserSnapshot SoundDesignerModeController::TakeBr
 {
     BrowserSnapshot snapshot;
     snapshot.packName = packName;
+    snapshot.exportFolder = ResolveExportFolder(presetManager);
+    snapshot.importFilePath = importFilePath;
+    snapshot.importBankName = importBankName;
     snapshot.useResultList = useResultList;
     snapshot.selectionOnly = selectionOnly;
     PresetBrowserController* browser = presetManager != nullptr ? presetManager->FindBrowserController() : nullptr;
@@ -313,18 +326,33 @@ PresetBrowserController& SoundDesignerModeController::BrowserOrThrow() const
 
 std::string SoundDesignerModeController::ReadExportFolder()
 {
-    std::string folder;
-    if (presetManager == nullptr || !presetManager->GetGUIValue(kExportFolderKey, folder, 0) || folder.empty())
-        GetKnownFolderPath(KnownFolder::Desktop, folder);
-    exportFolder = folder;
-    return folder;
+    exportFolder = ResolveExportFolder(presetManager);
+    return exportFolder;
+}
+
+std::string SoundDesignerModeController::ExportFolder() const
+{
+    const BrowserSnapshot* snapshot = RunningTaskSnapshot();
+    return snapshot != nullptr ? snapshot->exportFolder : ResolveExportFolder(presetManager);
+}
+
+const std::string& SoundDesignerModeController::ImportFilePath() const
+{
+    const BrowserSnapshot* snapshot = RunningTaskSnapshot();
+    return snapshot != nullptr ? snapshot->importFilePath : importFilePath;
+}
+
+const std::string& SoundDesignerModeController::ImportBankName() const
+{
+    const BrowserSnapshot* snapshot = RunningTaskSnapshot();
+    return snapshot != nullptr ? snapshot->importBankName : importBankName;
 }
 
 void SoundDesignerModeController::ExportPackYaml()
 {
     SetStatus(kStatusWarning, "Exporting to .Yaml");
     const std::vector<PresetDataId> presets = GetPresetsToProcess();
-    const std::string path = ReadExportFolder() + "/" + SelectedPack() + "_info.yml";
+    const std::string path = ExportFolder() + "/" + SelectedPack() + "_info.yml";
     const auto [kind, text] = WritePackYamlFile(path, SelectedPack(), presets, &progress);
     progress = 1.0;
     SetStatus(kind, text);
@@ -337,7 +365,7 @@ void SoundDesignerModeController::ExportPackCsv()
     for (const std::string& path : GetPresetPathsToProcess())
         if (PresetDataId identity; PresetData::ReadPresetId(path, identity, 0))
             entries.push_back({std::move(identity), path});
-    const std::string path = ReadExportFolder() + "/" + SelectedPack() + ".csv";
+    const std::string path = ExportFolder() + "/" + SelectedPack() + ".csv";
     const auto [kind, text] = WritePackCsvFile(path, entries, taskState, progress);
     SetStatus(kind, text);
 }

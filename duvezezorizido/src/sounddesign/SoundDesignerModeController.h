@@ -121,8 +121,14 @@ public:
 
     // ---- Exports (tasks) ----
     static constexpr const char* kExportFolderKey = "SoundDesign_export_folder_path";
-    // The folder stored under kExportFolderKey, else the desktop folder.
+    // The folder stored under kExportFolderKey, else the desktop folder,
+    // kept in exportFolder. Message thread.
     std::string ReadExportFolder();
+    // The running task's own copies of the tab's choices, taken when it
+    // started (the members themselves off a task).
+    std::string ExportFolder() const;
+    const std::string& ImportFilePath() const;
+    const std::string& ImportBankName() const;
     // The selected pack's description, "<folder>/<pack>_info.yml".
     void ExportPackYaml();
     // The selected pack's preset list, "<folder>/<pack>.csv"; cancellable.
@@ -271,7 +277,9 @@ public:
     std::atomic<int32_t> taskState{kTaskIdle};
     std::atomic<double> progress{0.0};
     int32_t activeTab = 0;                 // written by the tab component
-    std::string exportFolder;              // read at the start of each export
+    // Message thread: a task reads its copies (ExportFolder, ImportFilePath,
+    // ImportBankName), so a dialog answered while it runs changes none of them.
+    std::string exportFolder;              // resolved by ReadExportFolder
     std::string importFilePath;            // set by the export tab before an import
     std::string importBankName;
     SampleFolders sampleFolders;           // where the factory import's sample check looks
@@ -284,12 +292,15 @@ private:
     // instrumentHooks.applyPresetData, else the preset manager's synchronous
     // load. False when it could not, or with neither.
     bool ApplyThroughInstrument(const PresetData& preset);
-    // What a task reads of the browser's lists and of the selected pack,
-    // which the editor changes while the task runs: copied on the message
-    // thread before it starts, then the worker's own.
+    // What a task reads of the browser's lists, of the selected pack and of
+    // the export tab's choices, which the editor changes while the task runs:
+    // copied on the message thread before it starts, then the worker's own.
     struct BrowserSnapshot
     {
         std::string packName;
+        std::string exportFolder;
+        std::string importFilePath;
+        std::string importBankName;
         bool useResultList = false;
         bool selectionOnly = false;
         bool hasModel = false;

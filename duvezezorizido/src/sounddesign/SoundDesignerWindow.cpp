@@ -185,17 +185,19 @@ juce::Rectangle<int> SoundDesignerWindowBounds(const juce::Rectangle<int>& userA
     return {w / 2 - 3 * w / 16, h / 2 - 7 * h / 16, 3 * w / 8, 7 * h / 8};
 }
 
-std::unique_ptr<SoundDesignerWindow> OpenSoundDesignerWindow(IPresetManager* presetManager,
+std::unique_ptr<SoundDesignerWindow> OpenSoundDesignerWindow(IPresetManager* presetManager, bool transparent,
                                                              const juce::Rectangle<int>& userArea,
                                                              std::function<void()> onClose)
 {
-    auto window = std::make_unique<SoundDesignerWindow>(presetManager, false, static_cast<float>(userArea.getWidth()),
+    auto window = std::make_unique<SoundDesignerWindow>(presetManager, transparent,
+                                                        static_cast<float>(userArea.getWidth()),
                                                         static_cast<float>(userArea.getHeight()));
     window->Init();
     window->closeCallback = std::move(onClose);
     window->setBounds(SoundDesignerWindowBounds(userArea));
     window->setUsingNativeTitleBar(true);
     window->setVisible(true);
+    window->toFront(true);
     return window;
 }
 

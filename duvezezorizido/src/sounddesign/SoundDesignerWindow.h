@@ -102,10 +102,11 @@ SoundDesignInstrumentHooks MakeInstrumentHooks(IPresetManager* presetManager);
 // The opening bounds on a user area of width W and height H: 3W/8 x 7H/8
 // at (W/2 - 3W/16, H/2 - 7H/16), integer arithmetic.
 juce::Rectangle<int> SoundDesignerWindowBounds(const juce::Rectangle<int>& userArea);
-// Builds, places and shows the window for the user area; onClose becomes its
-// close callback (it must not delete the window while its close button is
-// still on the stack: post the deletion).
-std::unique_ptr<SoundDesignerWindow> OpenSoundDesignerWindow(IPresetManager* presetManager,
+// Builds, places, shows and brings to the front the window for the user
+// area (transparent: the standalone host's see-through window); onClose
+// becomes its close callback (it must not delete the window while its close
+// button is still on the stack: post the deletion).
+std::unique_ptr<SoundDesignerWindow> OpenSoundDesignerWindow(IPresetManager* presetManager, bool transparent,
                                                              const juce::Rectangle<int>& userArea,
                                                              std::function<void()> onClose);
 

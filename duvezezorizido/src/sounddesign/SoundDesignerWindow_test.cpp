@@ -53,7 +53,7 @@ struct SoundDesignerWindowTest : testing::Test
 TEST_F(SoundDesignerWindowTest, OpensCentredOnTheUserArea)
 {
     EXPECT_EQ(SoundDesignerWindowBounds(kUserArea), juce::Rectangle<int>(600, 65, 720, 910));
-    const std::unique_ptr<SoundDesignerWindow> window = OpenSoundDesignerWindow(&presets, kUserArea, {});
+    const std::unique_ptr<SoundDesignerWindow> window = OpenSoundDesignerWindow(&presets, false, kUserArea, {});
     EXPECT_EQ(window->getName(), "Sound Design Manager");
     EXPECT_EQ(window->getBounds(), juce::Rectangle<int>(600, 65, 720, 910));
     EXPECT_TRUE(window->isVisible());
@@ -152,6 +152,28 @@ TEST_F(SoundDesignerWindowTest, TheCloseButtonRemovesTheWindow)
     for (int turn = 0; turn < 20 && !OpenWindows().empty(); ++turn)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     EXPECT_TRUE(OpenWindows().empty());
+}
+
+// In the standalone host the window is see-through, as the host's own; in
+// either host it opens in front of the editor's window.
+TEST_F(SoundDesignerWindowTest, TheWindowOpensInFrontAndSeeThroughInTheStandaloneHost)
+{
+    juce::DocumentWindow editor("Editor", juce::Colours::black, juce::DocumentWindow::allButtons, true);
+    editor.setBounds(0, 0, 400, 300);
+    editor.setVisible(true);
+    for (const bool standalone : {false, true})
+    {
+        SCOPED_TRACE(standalone);
+        BrowserToolbarPreset toolbar("ToolbarPreset", &presets, standalone, 0, 0);
+        toolbar.OpenSoundDesignWindow();
+        ASSERT_EQ(OpenWindows().size(), 1u);
+        juce::Component* window = OpenWindows().front();
+        EXPECT_EQ(window->isOpaque(), !standalone);
+        juce::Desktop& desktop = juce::Desktop::getInstance();
+        EXPECT_EQ(desktop.getComponent(desktop.getNumComponents() - 1), window);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        EXPECT_TRUE(window->hasKeyboardFocus(true) || dynamic_cast<juce::TopLevelWindow*>(window)->isActiveWindow());
+    }
 }
 
 // Closing the window while a group's Fix All lets messages through deletes

@@ -4,8 +4,10 @@
 
 #include "basictools/system/KnownFolders.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
 namespace {
@@ -162,6 +164,45 @@ TEST_F(ExportTab, ImportAsFactoryAsksTheBankThenTheFile)
     EXPECT_EQ(controller.importBankName, menus[0][1]);
     EXPECT_EQ(controller.importFilePath, fileAnswer);
     EXPECT_EQ(controller.GetStatus(), Status(kStatusError, "Error when trying to open file"));
+}
+
+// A second "Import As Factory" answered while the first import runs is
+// refused, and the running import keeps the bank and the file it started
+// with: the task reads its own copies of the choices.
+TEST_F(ExportTab, ADialogThreadedAnsweredWhileAnImportRunsLeavesItsChoices)
+{
+    const std::vector<std::string> banks = TabExport::FactoryBankChoices(GetInstrumentKind(kOwnInstrumentId));
+    ASSERT_EQ(banks.size(), 2u);
+    PresetData incoming = sounddesigntest::CommentedPackPreset("Incoming Lead");
+    incoming.id.factory = false;
+    incoming.id.bankName = "Drafts";
+    const std::string first = folder.path + "/incoming/Incoming Lead";
+    ASSERT_TRUE(PresetData::WritePresetFile(first, incoming));
+
+    menuAnswer = 1;
+    fileAnswer = first;
+    tab->buttonClicked(&tab->importAsFactoryButton);
+    // The task has read its bank and now waits for the message manager's
+    // lock, which this thread holds until it dispatches messages again.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (controller.GetStatus() != Status(kStatusNotice, "Importing as factory bank " + banks[0]) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(controller.GetStatus(), Status(kStatusNotice, "Importing as factory bank " + banks[0]));
+
+    menuAnswer = 2;
+    fileAnswer = folder.path + "/missing.kpreset";
+    tab->buttonClicked(&tab->importAsFactoryButton);
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusWarning, "A task is running. Wait or cancel it"));
+    EXPECT_EQ(controller.importBankName, banks[1]) << "the choice is stored all the same";
+    WaitForTask();
+
+    EXPECT_EQ(controller.GetStatus(), Status(kStatusSuccess, "Successfully imported as Factory"));
+    const std::string written = browser->GetInstrumentPresetFolder(kOwnInstrumentId).string() + "/Factory/" +
+                                banks[0] + "/Incoming Lead";
+    PresetData imported;
+    ASSERT_TRUE(PresetData::ReadPresetFile(written, imported, 0));
+    EXPECT_EQ(imported.id.bankName, banks[0]);
 }
 
 TEST_F(ExportTab, ImportCommentsSetsTheFile)

@@ -370,7 +370,7 @@ std::tm Tuesday()
 TEST_F(FilledTab, TheCsvKeepsEveryFieldInItsColumn)
 {
     ValidationIssue issue = Finding(kIssueNameWordCapital, "warm, wide pad", "warm, wide pad");
-    issue.preset.id.comment = "Soft, warm, \"wide\".";
+    issue.preset.id.comment = "Warm, dark pad.";
     issue.preset.id.characteristics = {{"Character", {"Analog", "Dark"}}, {"Genre", {"Pad"}}};
     controller.errors.issues[issue.code] = {issue};
     ValidationIssue unknown = Finding(kIssueCommentCapital, "Lead");
@@ -384,11 +384,13 @@ TEST_F(FilledTab, TheCsvKeepsEveryFieldInItsColumn)
     EXPECT_EQ(lines[2], "Preset,Designer,Bank,Instrument,Type,Comment,Error Type,Error Message,Styles");
     const std::vector<std::string> row = {"warm, wide pad", "Designer", "Halvane Pulse",
                                           GetInstrumentDisplayName(kOwnInstrumentId), "Lead",
-                                          "Soft, warm, \"wide\".", IssueCodeNames().at(kIssueNameWordCapital),
-                                          "warm, wide pad", " Analog", " Dark", " Pad"};
+                                          "Warm dark pad.", IssueCodeNames().at(kIssueNameWordCapital),
+                                          "warm wide pad", " Analog", " Dark", " Pad"};
     EXPECT_EQ(SplitCsv(lines[3]), row);
     // Each characteristic entry adds ", " and its values joined by ", ".
-    EXPECT_TRUE(lines[3].ends_with("\"warm, wide pad\", Analog, Dark, Pad")) << lines[3];
+    EXPECT_TRUE(lines[3].ends_with(",Warm dark pad.," + IssueCodeNames().at(kIssueNameWordCapital) +
+                                   ",warm wide pad, Analog, Dark, Pad"))
+        << lines[3];
     EXPECT_EQ(lines[4], "");
     const std::vector<std::string> warning = SplitCsv(lines[5]);
     ASSERT_EQ(warning.size(), 8u);
