@@ -11,6 +11,9 @@
 #include "duvezezorizido/src/sounddesign/ValidationIssues.h"
 #include "wrapperlib/src/SoundDesignInstrumentHooks.h"
 #include "wrapperlib/src/VellmarProcessor/AllocationCounter_test.h"
+#include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
+#include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
+#include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 
@@ -23,6 +26,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <thread>
 #include "TestPaths.h"
 
@@ -185,6 +191,65 @@ TEST(ControllerMappings, MacroFromTheHostMovesItsDestinationsInTheEngine)
         EXPECT_NEAR(EngineValue(f, cutoff), c.cutoff, 1e-4f) << c.macro;
         EXPECT_NEAR(EngineValue(f, envAmount), c.envAmount, 1e-4f) << c.macro;
     }
+}
+
+// A host's two-point macro automation reaches each destination as one group
+// of changes, its values at both points in offset order, so the engine ramps
+// the destination from the first point's value to the second's rather than
+// from the value it held before the block.
+TEST(ControllerMappings, TwoPointMacroAutomationGivesEachDestinationOneRampingGroup)
+{
+    MacroFixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    ProcessDataManager& data = *f.controller->GetProcessDataManager();
+    PlugInHandler& handler = *f.controller->mPlugInsManager->ActiveSlot(0).handler;
+    const uint32_t macro = Id("__Macro1");
+    std::vector<uint32_t> destinations;
+    for (const char* name : {"Cutoff", "KestrolynVCF_AmtEnvCutoff"}) {
+        const std::optional<uint32_t> index = f.EngineIndex(Id(name));
+        ASSERT_TRUE(index) << name;
+        destinations.push_back(*index);
+    }
+    // The engine changes of one host block of the macro, as (place, offset, value) per destination.
+    struct Change
+    {
+        size_t place;
+        int32_t offset;
+        float value;
+    };
+    auto block = [&](std::vector<std::pair<int32_t, double>> points) {
+        testhost::ParameterChanges changes;
+        changes.queues.resize(1);
+        changes.queues[0].id = macro;
+        changes.queues[0].points = std::move(points);
+        ProcessDataWithBuffers engine;
+        EXPECT_TRUE(data.SetUpParams(&changes, engine, 0, handler));
+        std::vector<std::vector<Change>> heard(destinations.size());
+        const auto packets = engine.ParameterChanges();
+        for (size_t place = 0; place < packets.size(); ++place)
+            for (size_t d = 0; d < destinations.size(); ++d)
+                if (packets[place].mId == destinations[d])
+                    heard[d].push_back({place, packets[place].mSampleOffset, packets[place].mValue});
+        return heard;
+    };
+    block({{0, 0.5}}); // the values the start queued for the engine go with it
+    const auto low = block({{0, 0.2}});
+    const auto high = block({{0, 0.8}});
+    block({{0, 0.5}});
+    const auto ramp = block({{0, 0.2}, {511, 0.8}});
+    for (size_t d = 0; d < destinations.size(); ++d) {
+        SCOPED_TRACE(d);
+        ASSERT_EQ(low[d].size(), 1u);
+        ASSERT_EQ(high[d].size(), 1u);
+        ASSERT_NE(low[d][0].value, high[d][0].value);
+        ASSERT_EQ(ramp[d].size(), 2u);
+        EXPECT_EQ(ramp[d][1].place, ramp[d][0].place + 1) << "one group";
+        EXPECT_EQ(ramp[d][0].offset, 0);
+        EXPECT_FLOAT_EQ(ramp[d][0].value, low[d][0].value);
+        EXPECT_EQ(ramp[d][1].offset, 511);
+        EXPECT_FLOAT_EQ(ramp[d][1].value, high[d][0].value);
+    }
+    Vellmar::WrapperLib::AudioThreadLog::GetInstance().Drain();
 }
 
 TEST(ControllerMappings, DefaultMacrosOnALoadedPresetKeepEngineAndParametersTogether)

@@ -586,6 +586,7 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
                 AddMappedDestinations(*mappings, engine, id, x, offset, c, queue->getPointCount(), slot, handler,
                                       mappingState);
         }
+        FinishMappedDestinations(engine, mappingState);
     }
     return result;
 }
@@ -649,6 +650,7 @@ void ProcessDataManager::ResolveMidiHelper(MidiConfigManager& assignments, IPara
             AddMappedDestinations(*mappings, engine, target, x, offset, c, queue.getPointCount(), slot, handler,
                                   mappingState);
     }
+    FinishMappedDestinations(engine, mappingState);
 }
 
 float ProcessDataManager::PlaceAllOffPulse(ProcessDataWithBuffers& engine, uint32_t paramId, float value,

@@ -303,15 +303,26 @@ public:
 
     // Macro and hardware mappings (ProcessDataManagerMappings.cpp): the
     // destinations a mapping source drives at one point of a host queue reach
-    // the engine after the source's own change. Thread rendering the slot; no
-    // allocation (the scratch lists are reserved at construction).
+    // the engine after the source's own change. The first point reserves a
+    // block of points x destinations, where destination i's change at point c
+    // lies at i x points + c: each destination's changes of the queue are one
+    // group, in rising offset order, which the rebufferizer ramps between.
+    // Thread rendering the slot; no allocation (the scratch lists are
+    // reserved at construction).
     struct MappingPointState
     {
-        bool dropped = false; // the queue's mapping entries did not fit the block
+        bool dropped = false;       // the queue's mapping entries did not fit the block
+        bool reserved = false;      // the first point reserved the block
+        uint32_t blockStart = 0;    // its first place in the engine's parameter changes
+        uint32_t destinations = 0;  // destinations the block holds a row for
     };
     void AddMappedDestinations(ParamMappingMgr& mappings, ProcessDataWithBuffers& engine, uint32_t sourceId,
                                float value, int32_t offset, int32_t point, int32_t points, uint32_t slot,
                                PlugInHandler& handler, MappingPointState& state);
+    // After the queue's last point: the block's places no point wrote (a
+    // point that could not be read, a destination a point did not drive)
+    // are removed.
+    void FinishMappedDestinations(ProcessDataWithBuffers& engine, const MappingPointState& state);
     // Empties the scratch state (and the value caches' mapping states) when
     // the manager's mappings changed.
     void TakeMappingChanges(ParamMappingMgr& mappings);

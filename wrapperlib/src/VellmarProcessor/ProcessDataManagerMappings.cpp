@@ -24,7 +24,8 @@ void ProcessDataManager::AddMappedDestinations(ParamMappingMgr& mappings, Proces
                                                int32_t points, uint32_t slot, PlugInHandler& handler,
                                                MappingPointState& state)
 {
-    if (state.dropped || mController == nullptr)
+    // Without a block reserved at the first point, no entry of the queue is written.
+    if (state.dropped || mController == nullptr || (point != 0 && !state.reserved))
         return;
     mMappingBaseValues.clear();
     mMappingChanges.clear();
@@ -51,29 +52,51 @@ void ProcessDataManager::AddMappedDestinations(ParamMappingMgr& mappings, Proces
     mMappingChanges.resize(kept);
     if (kept == 0)
         return;
-    // Room for every point's entries is checked at the first point: a queue
+    // Room for every point's entries is taken at the first point: a queue
     // that does not fit drops its mapping entries at every point.
-    if (point == 0 && engine.ParameterChangeRoom() < static_cast<uint32_t>(points) * kept) {
-        const EngineParamDescriptor* source = mController->GetEngineParamDescriptor(sourceId);
-        AudioThreadLog::Log("process", 4, "too many param messages in input, overflow, mappable param ",
-                            source ? source->mName : std::string_view(), " ignored");
-        state.dropped = true;
-        return;
+    if (point == 0) {
+        const std::optional<uint32_t> block = engine.ReserveParameterChanges(static_cast<uint32_t>(points) * kept);
+        if (!block) {
+            const EngineParamDescriptor* source = mController->GetEngineParamDescriptor(sourceId);
+            AudioThreadLog::Log("process", 4, "too many param messages in input, overflow, mappable param ",
+                                source ? source->mName : std::string_view(), " ignored");
+            state.dropped = true;
+            return;
+        }
+        state.reserved = true;
+        state.blockStart = *block;
+        state.destinations = static_cast<uint32_t>(kept);
     }
-    for (const auto& [id, destinationValue] : mMappingChanges) {
-        uint32_t destination = static_cast<uint32_t>(id);
-        float sent = destinationValue;
+    for (uint32_t i = 0; i < mMappingChanges.size(); ++i) {
+        uint32_t destination = static_cast<uint32_t>(mMappingChanges[i].first);
+        float sent = mMappingChanges[i].second;
         const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(destination);
         if (!descriptor->IsTransmitted()) {
             destination = static_cast<uint32_t>(descriptor->mReversedLinkMaster);
-            sent = 1.0f - destinationValue;
+            sent = 1.0f - sent;
             descriptor = mController->GetEngineParamDescriptor(destination);
             if (descriptor == nullptr || !descriptor->IsTransmitted())
                 continue;
         }
         UpdateSlotValueCache(destination, sent);
-        AppendEnginePacket(engine, *descriptor, handler, sent, offset);
+        // A destination beyond those of the first point has no row in the block.
+        ParameterPacket packet;
+        if (i >= state.destinations || !handler.CreateParameterPacket(*descriptor, sent, packet))
+            continue;
+        packet.mSampleOffset = offset;
+        engine.ParameterChanges()[state.blockStart + i * static_cast<uint32_t>(points) + static_cast<uint32_t>(point)] =
+            packet;
+        // The pre-processor's copy is no group the rebufferizer ramps: it follows the changes.
+        if (descriptor->mPreProcessorParamIndex >= 0)
+            engine.PushParameterChange(
+                {static_cast<uint32_t>(descriptor->mPreProcessorParamIndex), offset, packet.mValue});
     }
+}
+
+void ProcessDataManager::FinishMappedDestinations(ProcessDataWithBuffers& engine, const MappingPointState& state)
+{
+    if (state.reserved)
+        engine.DropUnwrittenParameterChanges(state.blockStart);
 }
 
 } // namespace Vellmar::WrapperLib

@@ -38,6 +38,26 @@ bool ProcessDataWithBuffers::PushParameterChange(const ParameterPacket& packet)
     return true;
 }
 
+std::optional<uint32_t> ProcessDataWithBuffers::ReserveParameterChanges(uint32_t count)
+{
+    if (ParameterChangeRoom() < count)
+        return std::nullopt;
+    const uint32_t first = mParameterCount;
+    std::fill_n(mParameters.begin() + first, count, ParameterPacket{});
+    mParameterCount += count;
+    return first;
+}
+
+void ProcessDataWithBuffers::DropUnwrittenParameterChanges(uint32_t first)
+{
+    if (first >= mParameterCount)
+        return;
+    const auto begin = mParameters.begin();
+    const auto kept = std::remove_if(begin + first, begin + mParameterCount,
+                                     [](const ParameterPacket& packet) { return packet.mId == ParameterPacket{}.mId; });
+    mParameterCount = static_cast<uint32_t>(kept - begin);
+}
+
 bool ProcessDataWithBuffers::PushDataChange(const DataPacket& packet)
 {
     if (mData.mParameterDataNumber >= mDataItems.size())

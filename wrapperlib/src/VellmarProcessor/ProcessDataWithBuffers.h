@@ -64,6 +64,12 @@ public:
     std::span<const ParameterPacket> ParameterChanges() const { return {mParameters.data(), mParameterCount}; }
     bool PushParameterChange(const ParameterPacket& packet);
     uint32_t ParameterChangeRoom() const { return static_cast<uint32_t>(mParameters.size()) - mParameterCount; }
+    // Counts count places after the changes at once, each holding no change
+    // (a default packet) until written through ParameterChanges(); the first
+    // place, or nothing when fewer are free.
+    std::optional<uint32_t> ReserveParameterChanges(uint32_t count);
+    // Removes the places from first on that still hold no change; the others keep their order.
+    void DropUnwrittenParameterChanges(uint32_t first);
     void ClearParameterChanges() { mParameterCount = 0; }
 
     std::span<DataPacket> DataChanges() { return {mDataItems.data(), mData.mParameterDataNumber}; }
