@@ -9,7 +9,9 @@
 // makes every processor of a library misbehave: 1 renders NaN, 2 sends a
 // 9,216-byte data packet for "Meter" after every block, 3 holds a block
 // rendered on the thread named "Slot B" until the fault changes, 4 refuses
-// every parameter value.
+// every parameter value. TestEngineRecordTo names to the host, in order,
+// each processor destroyed (by the rank of its making), each factory
+// destroyed and the library's unloading.
 
 #include "processorsdk/IProcessorFactory.h"
 
@@ -63,13 +65,21 @@ void RecordPreCall(uint32_t index, float value)
 }
 
 std::atomic<int> gFault{0};
+std::atomic<int> gMade{0};
+// The host's recorder; called from destructors, the last time while the library unloads.
+std::atomic<void (*)(const char*)> gRecord{nullptr};
+void Record(const std::string& event)
+{
+    if (void (*record)(const char*) = gRecord.load())
+        record(event.c_str());
+}
 std::atomic<int> gResets{0};
 uint8_t gLargePacket[9216];
 
 class TestProcessor final : public IProcessor_V9
 {
 public:
-    explicit TestProcessor(bool preProcessor = false) : pre(preProcessor)
+    explicit TestProcessor(bool preProcessor = false) : pre(preProcessor), rank(gMade.fetch_add(1) + 1)
     {
         mInfo->mInputNumber = kInputs;
         mInfo->mOutputNumber = 2;
@@ -79,6 +89,8 @@ public:
         for (uint32_t i = 0; i < kParamCount; ++i)
             values[i] = kParams[i].value;
     }
+
+    ~TestProcessor() override { Record("processor " + std::to_string(rank)); }
 
     uint32_t GetParameterCount() override { return pre ? kPreParamCount : kParamCount; }
     bool SetSampleRate(const float* rate) override
@@ -201,6 +213,7 @@ public:
 
 private:
     bool pre = false;
+    int rank;
     float values[kParamCount > kPreParamCount ? kParamCount : kPreParamCount] = {};
     float sampleRate = 44100.0f;
     int held = 0;
@@ -221,12 +234,15 @@ public:
         std::strcpy(mVendorText, "Kestrolyn tests");
         std::strcpy(mProductNameText, kName);
     }
+    ~TestFactory() override { Record("factory"); }
     int32_t GetInterfaceLevel() override { return kProcessorInterfaceLevel; }
     IProcessor* CreateProcessor() override { return new TestProcessor(pre); }
 
 private:
     bool pre = false;
 };
+
+__attribute__((destructor)) void RecordUnloading() { Record("unloaded"); }
 
 }  // namespace
 
@@ -261,4 +277,12 @@ extern "C" __attribute__((visibility("default"))) bool TestEnginePreCall(int n, 
     *index = gPreCalls[n].index;
     *value = gPreCalls[n].value;
     return true;
+}
+
+// Processors this library made so far (the rank of the last), and where it
+// names its destructions and its unloading from now on (null: nowhere).
+extern "C" __attribute__((visibility("default"))) int TestEngineProcessorsMade() { return gMade.load(); }
+extern "C" __attribute__((visibility("default"))) void TestEngineRecordTo(void (*record)(const char*))
+{
+    gRecord.store(record);
 }

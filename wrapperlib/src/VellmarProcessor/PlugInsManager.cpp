@@ -55,6 +55,11 @@ PlugInsManager::PluginCache::PluginGC::PluginGC()
 
 PlugInsManager::PluginCache::PluginGC::~PluginGC()
 {
+    Shutdown();
+}
+
+void PlugInsManager::PluginCache::PluginGC::Shutdown()
+{
     Clear();
     Stop();
     std::lock_guard<std::mutex> lock(queueMutex);
@@ -201,7 +206,21 @@ PlugInsManager::PlugInsManager()
         mLibraryFolder = std::filesystem::path(module).parent_path().string();
 }
 
-PlugInsManager::~PlugInsManager() = default;
+// Nothing an engine library made may outlive it: the cached engines, the
+// collector with the engines still queued for it, the slot tables' engines,
+// the shared pre-processor handler, every factory, and only then the libraries.
+PlugInsManager::~PlugInsManager()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(mCacheMutex);
+        mCache.Shutdown();
+    }
+    for (auto* table : {&mActiveSlots, &mOutgoingSlots, &mIncomingSlots})
+        table->clear();
+    mPreProcessorHandler.reset();
+    mPlugInFactories.clear();
+    mLibraries.clear();
+}
 
 void PlugInsManager::SetProcessorDescriptions(std::vector<EngineProcessorDescription> descriptions)
 {

@@ -139,6 +139,8 @@ public:
             bool EvictFirst();
             // Destroys every cached engine on the calling thread.
             void Clear();
+            // Clear, then stops the collector and destroys the engines still queued for it.
+            void Shutdown();
             size_t Count() const { return cache.size(); }
             size_t Count(int32_t processorId) const { return cache.count(processorId); }
             size_t BucketCapacity() const

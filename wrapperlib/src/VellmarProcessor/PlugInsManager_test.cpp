@@ -13,8 +13,10 @@
 #include <stdexcept>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace Vellmar::WrapperLib;
 
@@ -119,6 +121,51 @@ TEST(PlugInsManager, LoadsEveryLibraryAndPutsTheMainProcessorInSlotZero)
     EXPECT_EQ(log.Matching(2, "testengine_tone.so...").size(), 4u);
     EXPECT_TRUE(m.manager.LoadPlugInsFactories());
     EXPECT_EQ(log.Matching(4, "Plugins already loaded, no need to reload").size(), 1u);
+}
+
+namespace {
+
+// What the tone library reports destroying, and its unloading; it outlives the library.
+std::vector<std::string> gToneEvents;
+void RecordToneEvent(const char* event)
+{
+    gToneEvents.emplace_back(event);
+}
+
+}  // namespace
+
+// A manager's end destroys its cached engines, then its slots' engines, then
+// the factories, and releases the library last.
+TEST(PlugInsManager, NothingALibraryMadeOutlivesItAndCachedEnginesGoFirst)
+{
+    gToneEvents.clear();
+    auto m = std::make_unique<Manager>(testengines::OneProcessor());
+    PlugInsManager& manager = m->manager;
+    ASSERT_TRUE(manager.Init(&m->modifier, nullptr));
+    ASSERT_TRUE(manager.LoadPlugInsFactories());
+    ASSERT_TRUE(manager.ActiveSlot(0).HasEngine());
+    int slotRank = 0;
+    int cachedRank = 0;
+    {
+        DynamicLibrary tone;
+        ASSERT_TRUE(tone.Load(testengines::Tone()));
+        const auto made = reinterpret_cast<int (*)()>(tone.GetSymbol("TestEngineProcessorsMade"));
+        const auto recordTo = reinterpret_cast<void (*)(void (*)(const char*))>(tone.GetSymbol("TestEngineRecordTo"));
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(recordTo, nullptr);
+        slotRank = made();
+        manager.mCacheMaxCount = 100;
+        manager.CacheConfig(0) = {0, 1};
+        SlotEntry cached;
+        ASSERT_TRUE(manager.CreateProcessorInSlot(cached, 0, PlugInsManager::kProductInstrumentType, false));
+        cachedRank = made();
+        ASSERT_TRUE(manager.AddToCacheOrDestroy(cached));
+        ASSERT_EQ(manager.mCache.Count(0), 1u);
+        recordTo(&RecordToneEvent);
+    } // the manager's handle alone holds the library now
+    m.reset();
+    EXPECT_EQ(gToneEvents, (std::vector<std::string>{"processor " + std::to_string(cachedRank),
+                                                     "processor " + std::to_string(slotRank), "factory", "unloaded"}));
 }
 
 TEST(PlugInsManager, MissingOrBrokenLibrariesLogAndLeaveTheOthersLoaded)
