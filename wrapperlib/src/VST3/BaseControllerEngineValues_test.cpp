@@ -442,14 +442,16 @@ using HostingControllerPtr = std::unique_ptr<HostingController, decltype([](Host
 
 }  // namespace
 
-TEST(BaseControllerEngineValues, AnEngineLibraryThatCannotBeLoadedReportsNoCreationTime)
+// The engine creation is timed whether or not its library loads.
+TEST(BaseControllerEngineValues, AnEngineLibraryThatCannotBeLoadedStillReportsItsCreationTime)
 {
     HostingControllerPtr c(new HostingController({{"testengine_absent.dll", "Main", 0, true}}));
     EXPECT_FALSE(c->loaded);
-    char unit[2] = {'?', '?'};
+    char unit[2] = {};
     float milliseconds = -1.0f;
-    EXPECT_FALSE(c->GetPerformanceManager()->GetNamedDataPoint("Audio Engine Creation", unit, milliseconds));
-    EXPECT_EQ(milliseconds, -1.0f);
+    ASSERT_TRUE(c->GetPerformanceManager()->GetNamedDataPoint("Audio Engine Creation", unit, milliseconds));
+    EXPECT_EQ(std::string(unit, 2), "ms");
+    EXPECT_GE(milliseconds, 0.0f);
 }
 
 // The editor's parameter bridges answer the engine index this instance's

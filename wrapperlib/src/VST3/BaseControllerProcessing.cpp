@@ -102,14 +102,12 @@ bool BaseController::CreateEngineHosting(std::vector<EngineProcessorDescription>
                   __LINE__, " [ InitProcessing ] ");
         result = false;
     }
-    else
-    {
-        const auto elapsedMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        CLog::Log("timing", 2, "Audio Engine Creation ", elapsedMs, " ms");
-        if (mPerformanceManager)
-            mPerformanceManager->SetNamedDataPoint("Audio Engine Creation", "ms", static_cast<float>(elapsedMs));
-    }
+    // Timed whether or not every library loaded: a failed load's time is the one to look at.
+    const auto elapsedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    CLog::Log("timing", 2, "Audio Engine Creation ", elapsedMs, " ms");
+    if (mPerformanceManager)
+        mPerformanceManager->SetNamedDataPoint("Audio Engine Creation", "ms", static_cast<float>(elapsedMs));
     ApplyEngineCacheSettings();
     mProcessDataManager->SetUp(mEngineBridge.get(), mPlugInsManager.get());
     // The load reports reach the main slot's "CPU"; without it the lookup throws std::out_of_range.
