@@ -85,16 +85,12 @@ void BaseController::LoadMonoStereoDefaultPreset(const ::ParamValue& value)
     const std::initializer_list<const char*> monoToStereo = {"MonoToStereo", "Stereo", "Factory"};
     const std::initializer_list<const char*> stereo = {"Stereo", "Factory"};
     const std::initializer_list<const char*>& kinds = layout == 1.0f ? mono : layout == 0.5f ? monoToStereo : stereo;
-    bool loaded = false;
     for (const char* kind : kinds)
-        if ((loaded = InitDefaultPreset(kind)))
+        if (InitDefaultPreset(kind))
             break;
+    // Whatever the last attempt gave is applied, with the layout's variations.
     const Dz::PresetData& preset = GetDefaultPreset();
     CLog::Log("state", 1, "[loadMonoStereoDefault] Bank:", preset.id.bankName, " Preset:", preset.id.name);
-    // No default of any kind: the current sound stays.
-    if (!loaded)
-        return;
-
     // Every slot's instrument may have its own "Variations".
     if (mParameterRegistry)
         for (uint32_t slot = 0; slot < static_cast<uint32_t>(kSlotCount); ++slot)

@@ -89,8 +89,9 @@ TEST_F(BaseControllerPresets, AChannelLayoutDefaultSetsTheVariationsOfEverySlot)
 }
 
 // A featured item without its path fails each kind whose lookup reaches it;
-// the next kind of the layout is tried, and without any default the sound
-// stays as it is.
+// the next kind of the layout is tried, and whatever the last attempt gave
+// (without any default, an unnamed one) is applied with the layout's
+// variations.
 TEST_F(BaseControllerPresets, ADamagedFeaturedItemFailsOnlyTheKindsThatReachIt)
 {
     Vellmar::DuveZezorizIdo::PresetData init;
@@ -109,7 +110,7 @@ TEST_F(BaseControllerPresets, ADamagedFeaturedItemFailsOnlyTheKindsThatReachIt)
     };
     const Row rows[] = {
         // MonoToStereo, Stereo and Factory all meet it: no default.
-        {"<item name=\"no path\"/>", 3, "", 0.0f},
+        {"<item name=\"no path\"/>", 3, "", 0.5f},
         // Factory is chosen before the damaged item is reached.
         {"<item path=\"/Kestrolyn One/Factory/Factory/Init\"/><item name=\"no path\"/>", 2, "Init", 0.5f},
     };
