@@ -197,9 +197,12 @@ bool BaseController::PerformEdit(int32_t source, uint32_t id, const ParamValue& 
             CLog::Log("parameters", 4, "PerformEdit ", id, " off the message thread without a message listener");
             return false;
         }
-        mMessageListener->Post(IsLoadersEdit() ? BaseControllerMessageListener::kLoadPerformEdit
-                                               : BaseControllerMessageListener::kPerformEdit,
-                               source, static_cast<int32_t>(id), value);
+        if (IsLoadersEdit())
+            mMessageListener->Post(BaseControllerMessageListener::Task::kLoadPerformEdit, source,
+                                   static_cast<int32_t>(id), value);
+        else
+            mMessageListener->Post(BaseControllerMessageListener::kPerformEdit, source, static_cast<int32_t>(id),
+                                   value);
         return true;
     }
     const auto hold = HoldPresetLoads();
@@ -217,9 +220,12 @@ bool BaseController::PerformEditIfChanged(int32_t source, uint32_t id, const Par
     if (IsOffMessageThread()) {
         if (!IsValueAcceptable(GetDescriptorForParam(id), source, value) || !mMessageListener)
             return false;
-        mMessageListener->Post(IsLoadersEdit() ? BaseControllerMessageListener::kLoadDeferredEdit
-                                               : BaseControllerMessageListener::kDeferredEdit,
-                               source, static_cast<int32_t>(id), value);
+        if (IsLoadersEdit())
+            mMessageListener->Post(BaseControllerMessageListener::Task::kLoadDeferredEdit, source,
+                                   static_cast<int32_t>(id), value);
+        else
+            mMessageListener->Post(BaseControllerMessageListener::kDeferredEdit, source, static_cast<int32_t>(id),
+                                   value);
         return true;
     }
     const auto hold = HoldPresetLoads();
@@ -514,7 +520,7 @@ void BaseController::SendEditOn(EditForwarding forwarding, int32_t source, uint3
     case EditForwarding::HostAfterCall:
         // Told once the host's call has returned, in a gesture of its own:
         // a host must not hear of another parameter from inside its own edit.
-        mMessageListener->Post(BaseControllerMessageListener::kDependentHostEdit, ToInt(EditSource::Host),
+        mMessageListener->Post(BaseControllerMessageListener::Task::kDependentHostEdit, ToInt(EditSource::Host),
                                static_cast<int32_t>(id), stored);
         return;
     case EditForwarding::Host:
@@ -681,7 +687,7 @@ void BaseController::RestorePresetLocks(uint32_t slot)
         return;
     if (IsOffMessageThread()) {
         if (mMessageListener)
-            mMessageListener->Post(BaseControllerMessageListener::kRestorePresetLocks, static_cast<int32_t>(slot),
+            mMessageListener->Post(BaseControllerMessageListener::Task::kRestorePresetLocks, static_cast<int32_t>(slot),
                                    kNoId, ParamValue());
         return;
     }

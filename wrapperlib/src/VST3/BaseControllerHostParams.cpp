@@ -369,7 +369,7 @@ void BaseController::ShowControllerValueOnHardware(uint32_t id, float value, int
     // The display lives on the message thread; a host's controller thread posts it there.
     if (!OnMessageThread()) {
         if (mMessageListener)
-            mMessageListener->Post(BaseControllerMessageListener::kHardwareValueDisplay, static_cast<int32_t>(id),
+            mMessageListener->Post(BaseControllerMessageListener::Task::kHardwareValueDisplay, static_cast<int32_t>(id),
                                    (controller & 0xFF) | (knob ? 0x100 : 0) | (apply ? 0x200 : 0), ParamValue(value));
         return;
     }
@@ -381,7 +381,7 @@ void BaseController::ClearEditorHoveredParameters()
 {
     if (!OnMessageThread()) {
         if (mMessageListener)
-            mMessageListener->Post(BaseControllerMessageListener::kClearHoveredParameters, 0, 0, ParamValue());
+            mMessageListener->Post(BaseControllerMessageListener::Task::kClearHoveredParameters, 0, 0, ParamValue());
         return;
     }
     // The GUIs kept while no editor is open are left as they are.

@@ -24,25 +24,29 @@ void BaseControllerMessageListener::Post(int32_t type, int32_t first, int32_t se
     postMessage(new PostMessageToMessageQueue(type, first, second, value));
 }
 
+void BaseControllerMessageListener::Post(Task task, int32_t first, int32_t second, const ParamValue& value)
+{
+    postMessage(new TaskMessage(task, first, second, value));
+}
+
 void BaseControllerMessageListener::handleMessage(const juce::Message& message)
 {
     if (controller == nullptr)
         return;
+    if (const auto* task = dynamic_cast<const TaskMessage*>(&message)) {
+        RunTask(*task);
+        return;
+    }
     const auto* posted = dynamic_cast<const PostMessageToMessageQueue*>(&message);
     if (posted == nullptr)
         return;
-    switch (posted->type)
+    switch (posted->kind)
     {
     case kPerformEdit:
         controller->PerformEditFromMessage(posted->first, posted->second, posted->value);
         break;
     case kDeferredEdit:
         controller->PerformEditIfChangedFromMessage(posted->first, posted->second, posted->value);
-        break;
-    case kLoadPerformEdit:
-    case kLoadDeferredEdit:
-        controller->PerformLoadEditFromMessage(posted->first, posted->second, posted->value,
-                                               posted->type == kLoadDeferredEdit);
         break;
     case kApplyStoredState:
         controller->ApplyQueuedStoredState();
@@ -56,24 +60,36 @@ void BaseControllerMessageListener::handleMessage(const juce::Message& message)
     case eLoadMonoStereoDefaultPreset:
         controller->LoadMonoStereoDefaultPreset(posted->value);
         break;
-    case kDependentHostEdit:
-        controller->SendDependentEditToHost(static_cast<uint32_t>(posted->second));
+    default:
         break;
-    case kRestorePresetLocks:
-        controller->RestorePresetLocks(static_cast<uint32_t>(posted->first));
+    }
+}
+
+void BaseControllerMessageListener::RunTask(const TaskMessage& message)
+{
+    switch (message.kind)
+    {
+    case Task::kDependentHostEdit:
+        controller->SendDependentEditToHost(static_cast<uint32_t>(message.second));
         break;
-    case kHostValuesChanged:
+    case Task::kRestorePresetLocks:
+        controller->RestorePresetLocks(static_cast<uint32_t>(message.first));
+        break;
+    case Task::kLoadPerformEdit:
+    case Task::kLoadDeferredEdit:
+        controller->PerformLoadEditFromMessage(message.first, message.second, message.value,
+                                               message.kind == Task::kLoadDeferredEdit);
+        break;
+    case Task::kHostValuesChanged:
         controller->SendPendingHostValues();
         break;
-    case kHardwareValueDisplay:
-        controller->ShowControllerValueOnHardware(static_cast<uint32_t>(posted->first), posted->value.GetFloat(),
-                                                  posted->second & 0xFF, (posted->second & 0x100) != 0,
-                                                  (posted->second & 0x200) != 0);
+    case Task::kHardwareValueDisplay:
+        controller->ShowControllerValueOnHardware(static_cast<uint32_t>(message.first), message.value.GetFloat(),
+                                                  message.second & 0xFF, (message.second & 0x100) != 0,
+                                                  (message.second & 0x200) != 0);
         break;
-    case kClearHoveredParameters:
+    case Task::kClearHoveredParameters:
         controller->ClearEditorHoveredParameters();
-        break;
-    default:
         break;
     }
 }

@@ -16,6 +16,7 @@ class BaseController;
 class BaseControllerMessageListener : public juce::MessageListener, public juce::MultiTimer
 {
 public:
+    // The controller messages, PostMessageToMessageQueue's types; any other type is ignored.
     enum MessageType : int32_t
     {
         kPerformEdit = 0,
@@ -24,19 +25,24 @@ public:
         kSlotOperation = 3,
         kUnsupportedSampleRate = 4,
         eLoadMonoStereoDefaultPreset = 5,
-        kDependentHostEdit = 6, // second: the slot-0 host parameter a behaviour changed
-        kRestorePresetLocks = 7, // first: the slot a preset was loaded into
+    };
+    // The controller's own jobs for the message thread, carried by TaskMessage
+    // apart from the controller messages, whose other types stay ignored.
+    enum class Task : int32_t
+    {
+        kDependentHostEdit, // second: the slot-0 host parameter a behaviour changed
+        kRestorePresetLocks, // first: the slot a preset was loaded into
         // As kPerformEdit and kDeferredEdit, for an edit the preset loader's
         // worker made during a load: applied as part of that load.
-        kLoadPerformEdit = 8,
-        kLoadDeferredEdit = 9,
+        kLoadPerformEdit,
+        kLoadDeferredEdit,
         // Values changed without the host's knowledge: the host is told.
-        kHostValuesChanged = 10,
+        kHostValuesChanged,
         // A MIDI-controlled value for the controller's display: first the
         // parameter, second the controller number | 0x100 knob | 0x200 picked up.
-        kHardwareValueDisplay = 11,
+        kHardwareValueDisplay,
         // A MIDI controller moved a parameter: the editors' hovered parameter goes.
-        kClearHoveredParameters = 12,
+        kClearHoveredParameters,
     };
     enum TimerId : int
     {
@@ -49,19 +55,24 @@ public:
 
     static constexpr int kKeyboardFocusIntervalMs = 50;
 
-    // A controller message: its type, two arguments and a value.
-    class PostMessageToMessageQueue : public juce::Message
+    // A message of one kind (a controller message's type or a task), two
+    // arguments and a value.
+    template <typename Kind>
+    class KindMessage : public juce::Message
     {
     public:
-        PostMessageToMessageQueue(int32_t type, int32_t first, int32_t second, const ParamValue& value)
-            : type(type), first(first), second(second), value(value)
+        KindMessage(Kind kind, int32_t first, int32_t second, const ParamValue& value)
+            : kind(kind), first(first), second(second), value(value)
         {
         }
-        const int32_t type;
+        const Kind kind;
         const int32_t first;
         const int32_t second;
         const ParamValue value;
     };
+    // A controller message (MessageType), and a job of the controller's own.
+    using PostMessageToMessageQueue = KindMessage<int32_t>;
+    using TaskMessage = KindMessage<Task>;
 
     // The controller is not owned; null makes the listener do nothing.
     explicit BaseControllerMessageListener(BaseController* controller);
@@ -69,11 +80,14 @@ public:
 
     // Any thread: queues a controller message for the message thread (allocates).
     void Post(int32_t type, int32_t first, int32_t second, const ParamValue& value);
+    void Post(Task task, int32_t first, int32_t second, const ParamValue& value);
 
     void handleMessage(const juce::Message& message) override;
     void timerCallback(int timerId) override;
 
 private:
+    void RunTask(const TaskMessage& message);
+
     BaseController* controller;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <utility>
 #include <vector>
 
@@ -42,20 +44,38 @@ std::unique_ptr<PressController, void (*)(PressController*)> MakePressController
 
 } // namespace
 
+// Tells which part a preset load left unused (a preset-locks restore reaches it).
+struct UnusedPartController : TestController
+{
+    void OnPartUnusedByPreset(int slot) override { unusedParts.push_back(slot); }
+    std::vector<int> unusedParts;
+};
+
 TEST(BaseControllerMessageListener, RunsKnownMessagesAndIgnoresTheRest)
 {
-    TestControllerPtr controller = MakeTestController();
+    std::unique_ptr<UnusedPartController, void (*)(UnusedPartController*)> controller(
+        new UnusedPartController, [](UnusedPartController* c) { c->release(); });
     Listener& listener = *controller->GetMessageListener();
     auto post = [&](int32_t type, float value) {
         listener.handleMessage(Listener::PostMessageToMessageQueue(type, 2, 0, ParamValue(value)));
     };
     post(Listener::kPerformEdit, 0.6f);
     EXPECT_FLOAT_EQ(controller->Value(0), 0.6f);
-    for (const int32_t type : {7, 100, -1}) {
+    controller->handler.calls.clear();
+    // Types 6 and 7 are no controller messages: the host hears of no
+    // dependent edit of parameter 0 and slot 2's preset locks are not restored.
+    for (const int32_t type : {6, 7, 100, -1}) {
         SCOPED_TRACE(type);
         post(type, 0.2f);
         EXPECT_FLOAT_EQ(controller->Value(0), 0.6f);
+        EXPECT_TRUE(controller->handler.calls.empty());
+        EXPECT_TRUE(controller->unusedParts.empty());
     }
+    // Those jobs come as tasks.
+    listener.handleMessage(Listener::TaskMessage(Listener::Task::kDependentHostEdit, 2, 0, ParamValue()));
+    EXPECT_FALSE(controller->handler.calls.empty());
+    listener.handleMessage(Listener::TaskMessage(Listener::Task::kRestorePresetLocks, 2, 0, ParamValue()));
+    EXPECT_EQ(controller->unusedParts, std::vector<int>{2});
     listener.handleMessage(juce::Message());
     Listener idle(nullptr);
     idle.handleMessage(Listener::PostMessageToMessageQueue(Listener::kPerformEdit, 2, 0, ParamValue(0.2f)));

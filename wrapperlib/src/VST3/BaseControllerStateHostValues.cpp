@@ -22,7 +22,7 @@ void BaseController::PostHostValuesMessage()
 {
     if (!mMessageListener || mHostValuesPosted.exchange(true))
         return;
-    mMessageListener->Post(BaseControllerMessageListener::kHostValuesChanged, 0, 0, ::ParamValue(0.0f));
+    mMessageListener->Post(BaseControllerMessageListener::Task::kHostValuesChanged, 0, 0, ::ParamValue(0.0f));
 }
 
 void BaseController::SendPendingHostValues()
