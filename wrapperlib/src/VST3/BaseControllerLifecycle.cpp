@@ -410,7 +410,8 @@ tresult BaseController::InitializeOnMessageThread(FUnknown* context)
     {
         try
         {
-            CLog::LogAssertion("internal", exception.what(), __FILE__, __LINE__, exception.what());
+            // The entry ends with the source line: the message is its expression.
+            CLog::LogAssertion("internal", exception.what(), __FILE__, __LINE__, "");
         }
         catch (...)
         {
@@ -421,7 +422,7 @@ tresult BaseController::InitializeOnMessageThread(FUnknown* context)
     {
         try
         {
-            CLog::LogAssertion("internal", "false", __FILE__, __LINE__, "false");
+            CLog::LogAssertion("internal", "false", __FILE__, __LINE__, "");
         }
         catch (...)
         {

@@ -1093,6 +1093,7 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t paramId, 
     const EngineParamDescriptor* descriptor = mController->GetEngineParamDescriptor(paramId);
     if (descriptor == nullptr || descriptor->mName.empty())
     {
+        // The id, not the name: a descriptor without a name is the failure itself.
         CLog::Log("internal", 4, "message could not be delivered because descriptor does not exist for param ", paramId);
         return false;
     }
@@ -1120,9 +1121,14 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t paramId, 
         CLog::Log("internal", 4, "message and data size are not coherent for param ", descriptor->mName);
         return false;
     }
-    PlugInHandler* handler = nullptr;
-    if (mPlugInsManager != nullptr && slot < mPlugInsManager->GetSlotCount())
-        handler = mPlugInsManager->ActiveSlot(slot).handler.get();
+    // While the audio is not running the slot's engine takes the change itself.
+    auto directHandler = [&]() -> PlugInHandler* {
+        if (mPlugInsManager == nullptr || slot >= mPlugInsManager->GetSlotCount()) {
+            CLog::Log("process", 4, "invalid processor slot id");
+            return nullptr;
+        }
+        return mPlugInsManager->ActiveSlot(slot).handler.get();
+    };
     if (descriptor->mIsFloat)
     {
         float value = 0.0f;
@@ -1134,6 +1140,7 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t paramId, 
             mQueues->paramInput[slot]->Available() == 0)
         {
             ParameterPacket packet;
+            PlugInHandler* handler = directHandler();
             if (handler == nullptr || !handler->CreateParameterPacket(*descriptor, value, packet))
             {
                 CLog::Log("message", 4, kName, " CreateParamPacket failed for param ", descriptor->mName);
@@ -1153,6 +1160,7 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t paramId, 
     if (!mController->IsProcessing())
     {
         uint32_t bytes = static_cast<uint32_t>(size);
+        PlugInHandler* handler = directHandler();
         return handler != nullptr &&
                handler->SetParameterData(static_cast<uint32_t>(descriptor->mEngineParamIndex), data, bytes);
     }
