@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 using namespace Vellmar::WrapperLib;
 
 namespace {
@@ -70,6 +73,7 @@ public:
         mSlotRecords[0].mPreferences->SetFolder(resources);
     }
     Preferences& Prefs() { return *mSlotRecords[0].mPreferences; }
+    Preferences& PartPrefs(uint32_t slot) { return *mSlotRecords[slot].mPreferences; }
     BaseParameter& Param(uint32_t id)
     {
         return dynamic_cast<BaseParameter&>(mParameterRegistry->GetParamInterface(id));
@@ -195,6 +199,30 @@ TEST_F(PrefControllerFixture, ChangesAreStoredInTheFile)
     std::filesystem::remove_all(root.path + "/Vellmar/Inst/tmp");
     root.MakeFile("Vellmar/Inst/tmp", "");
     EXPECT_FALSE(controller->SavePrefFileParams(0, kPref));
+}
+
+// A slot's behaviours are released when its instrument is replaced: the
+// instrument's preferences are saved first, and a slot without one saves nothing.
+TEST_F(PrefControllerFixture, ReleasingASlotsBehavioursSavesItsInstrumentsPreferences)
+{
+    auto controller = MakeController();
+    const std::string partResources = root.path + "/Vellmar/Part/resources";
+    controller->PartPrefs(1).SetFolder(partResources);
+    const std::string mainFile = controller->Prefs().GetFilePath();
+    const std::string partFile = controller->PartPrefs(1).GetFilePath();
+    ASSERT_NE(mainFile, partFile);
+    controller->Param(kPref).SetValue(::ParamValue(0.375f), 2, 0);
+
+    controller->ReleaseSlotBehaviours(1);
+    EXPECT_FALSE(std::filesystem::exists(partFile));
+    EXPECT_FALSE(std::filesystem::exists(mainFile));
+    controller->ReleaseSlotBehaviours(0);
+    Preferences read;
+    read.SetFolder(resources);
+    ASSERT_TRUE(read.Load());
+    ASSERT_NE(read.FindParameterValue("Pref"), nullptr);
+    EXPECT_FLOAT_EQ(read.FindParameterValue("Pref")->value, 0.375f);
+    EXPECT_FALSE(std::filesystem::exists(partFile));
 }
 
 TEST_F(PrefControllerFixture, PreferenceStringsAreLookedUpByExactKey)

@@ -615,21 +615,21 @@ TEST_F(SlotGuis, AMainBuildUnderAnOpenEditorShowsTheValuesBeforeGuiLoaded)
 
 TEST_F(SlotGuis, ASupersededInstrumentBuildsNoLightEditor)
 {
-    // The part's name is the unversioned one; the slot's instrument decides.
+    // The slot's instrument decides, not the name given: the test's own
+    // part's name, whose editor file exists, names no superseded instrument.
     const auto superseded = static_cast<uint32_t>(Vellmar::DuveZezorizIdo::InstrumentSuccessionTable().front().first);
-    const std::string name = Vellmar::DuveZezorizIdo::GetInstrumentName(superseded, false);
-    folder.MakeFile(name + "_gui.xml", PartGui(250));
+    ASSERT_NE(Vellmar::DuveZezorizIdo::GetInstrumentName(superseded, false), kPartName);
     folder.MakeFile("BuildSidePanel_gui.xml", kSidePanelGui);
     Open();
     controller->lightPanels = true;
     controller->MakePresetManager();
     controller->SetPartCount(2);
     controller->SetSlotInstrument(1, superseded);
-    EXPECT_TRUE(controller->BuildLightSlotGui(1));
+    EXPECT_TRUE(controller->BuildSlotGui(1, kPartName, true, false));
     EXPECT_EQ(Main("Slot 1 View")->FindChildByName("Side Panel", true), nullptr);
-    // The part of the test's own instrument still gets its light editor.
+    // The part of the test's own instrument gets its light editor from the same name.
     controller->SetSlotInstrument(1, kPartInstrument);
-    EXPECT_TRUE(controller->BuildLightSlotGui(1));
+    EXPECT_TRUE(controller->BuildSlotGui(1, kPartName, true, false));
     EXPECT_NE(Main("Slot 1 View")->FindChildByName("Side Panel", true), nullptr);
 }
 
