@@ -50,7 +50,8 @@ public:
     static Environment ForController(BaseController& controller);
 
     explicit ComputerKeyboard(Environment environment);
-    // Ends every held note, so that no note sticks when the editor closes.
+    // Ends every held note: an editor closed while a key is down never sees
+    // the key's release, and its note would go on sounding.
     ~ComputerKeyboard() override;
     ComputerKeyboard(const ComputerKeyboard&) = delete;
     ComputerKeyboard& operator=(const ComputerKeyboard&) = delete;

@@ -61,6 +61,10 @@ bool BaseController::ApplyPrefFileParams(int slot)
         id = MakeFullParamId(slotId, *localId);
         return &descriptor;
     };
+    // An entry the parameter does not accept goes no further than its own
+    // value: the engine would be given a value of the wrong kind or size, and
+    // the MPE settings and the MIDI channel are read from the parameter, which
+    // still holds its previous value.
     auto apply = [&](uint32_t id, const ParamDescriptor& descriptor, const ::ParamValue& value) {
         if (!Accepts(descriptor, value))
             return false;

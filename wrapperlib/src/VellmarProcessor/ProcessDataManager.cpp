@@ -333,6 +333,9 @@ void ProcessDataManager::ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept
     DataPacket packet;
     while (q.release[slot]->Pop(packet))
         std::free(const_cast<uint8_t*>(packet.mData));
+    // A queue error is caught here, not left to the caller as the timer's pass
+    // leaves it: this runs from the destructor and from the controller's change
+    // of engine, where an exception would end the process (noexcept).
     try
     {
         DataMessage message;
