@@ -209,8 +209,12 @@ void ZevevBaseView::RemoveOnMessageThread()
         EditorKeyHandler::StopServing(*this);
         keyHookInstalled = false;
     }
-    if (root != nullptr)
+    if (root != nullptr) {
         root->DestroyOpenGLContext();
+        if (root->isOnDesktop())
+            root->removeFromDesktop();
+        root->setVisible(false); // attached shows it again
+    }
     setVisible(false);
     if (isOnDesktop())
         removeFromDesktop();

@@ -132,7 +132,8 @@ public:
     bool keyStateChanged(bool isKeyDown, juce::Component* origin) override;
     using DuveZezorizIdo::BaseView::keyPressed;
     using DuveZezorizIdo::BaseView::keyStateChanged;
-    // Losing the focus ends every held computer-keyboard note.
+    // Losing the focus, or the focus coming into or leaving the editor's
+    // components, ends every held computer-keyboard note.
     void focusLost(FocusChangeType cause) override;
     void focusOfChildComponentChanged(FocusChangeType cause) override;
 

@@ -277,10 +277,12 @@ void ZevevBaseView::focusLost(FocusChangeType /*cause*/)
     keys->FocusLost();
 }
 
+// A click on a text field of the editor from the application's window brings
+// the focus to the field, which takes the key releases the keyboard waits for:
+// the held notes end at every such change, also while the view keeps the focus.
 void ZevevBaseView::focusOfChildComponentChanged(FocusChangeType /*cause*/)
 {
-    if (!hasKeyboardFocus(true))
-        keys->FocusLost();
+    keys->FocusLost();
 }
 
 tresult PLUGIN_API ZevevBaseView::onKeyDown(char16 key, int16 keyCode, int16 modifiers)

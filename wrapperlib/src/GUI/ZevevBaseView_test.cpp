@@ -1,5 +1,6 @@
 #include "wrapperlib/src/GUI/ZevevBaseView.h"
 
+#include "wrapperlib/src/GUI/ComputerKeyboard.h"
 #include "wrapperlib/src/GUI/EditorKeyHandler.h"
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
@@ -451,25 +452,44 @@ public:
     void Listen() { mMessageListener = std::make_unique<Vellmar::WrapperLib::BaseControllerMessageListener>(this); }
 };
 
+// The host's window an editor embeds in, on the desktop while it lives.
+struct HostWindow
+{
+    // Why the test cannot embed an editor here; empty when the window is up.
+    std::string Open()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // The in-process host window's X11 peer is never freed once an editor was
+        // embedded in it, and Mesa's driver, unloaded with this program's last
+        // context, leaves its allocations unnamed: the leak check cannot pass it.
+        // Embedding is tried through the bundle in the host tests.
+        return "the leak check reports the embedding host window's peer";
+#endif
+        juce::MessageManager::getInstance();
+        if (!guitest::WindowManagerAtoms::ForProgram().IsOpen())
+            return "no X display";
+        window.setBounds(0, 0, 800, 500);
+        window.addToDesktop(0);
+        window.setVisible(true);
+        return "";
+    }
+    ~HostWindow()
+    {
+        if (window.isOnDesktop())
+            window.removeFromDesktop();
+    }
+    void* Handle() const { return window.getWindowHandle(); }
+
+    juce::Component window;
+};
+
 TEST(EditorCreation, TheEditorAsksForTheKeyboardFocusUntilItsKeysReachTheEditor)
 {
     using Listener = Vellmar::WrapperLib::BaseControllerMessageListener;
-#if defined(__SANITIZE_ADDRESS__)
-    // The in-process host window's X11 peer is never freed once an editor was
-    // embedded in it, and Mesa's driver, unloaded with this program's last
-    // context, leaves its allocations unnamed: the leak check cannot pass it.
-    // The focus request is tried through the bundle in the host tests.
-    GTEST_SKIP() << "the leak check reports the embedding host window's peer";
-#endif
-    juce::MessageManager::getInstance();
-    if (!guitest::WindowManagerAtoms::ForProgram().IsOpen())
-        GTEST_SKIP() << "no X display";
-    // The host's window.
-    juce::Component host;
-    host.setBounds(0, 0, 800, 500);
-    host.addToDesktop(0);
-    host.setVisible(true);
-    ASSERT_NE(host.getWindowHandle(), nullptr) << "an X display (Xvfb)";
+    HostWindow host;
+    if (const std::string skip = host.Open(); !skip.empty())
+        GTEST_SKIP() << skip;
+    ASSERT_NE(host.Handle(), nullptr) << "an X display (Xvfb)";
     testsupport::TempFolder folder;
     std::unique_ptr<ListeningGuiController, ControllerReleaser> controller(
         new ListeningGuiController(folder.MakeFile("gui/main_gui.xml", kGui)));
@@ -485,7 +505,7 @@ TEST(EditorCreation, TheEditorAsksForTheKeyboardFocusUntilItsKeysReachTheEditor)
 
     // On the host's window, which does not give the editor the focus.
     ZevevViewComp& root = *controller->GetRootComponent();
-    ASSERT_EQ(view->attached(host.getWindowHandle(), "X11EmbedWindowID"), kResultOk);
+    ASSERT_EQ(view->attached(host.Handle(), "X11EmbedWindowID"), kResultOk);
     ASSERT_TRUE(root.isShowing());
     EXPECT_FALSE(Vellmar::WrapperLib::EditorKeyHandler::IsServing(root));
     listener.timerCallback(Listener::kKeyboardFocusTimer);
@@ -505,13 +525,56 @@ TEST(EditorCreation, TheEditorAsksForTheKeyboardFocusUntilItsKeysReachTheEditor)
     EXPECT_EQ(arrows, std::vector<int>{1});
     EXPECT_EQ(escapes, 1);
 
-    // A removed view no longer serves the root.
+    // A removed view no longer serves the root, and hides it until it is attached again.
     EXPECT_TRUE(Vellmar::WrapperLib::EditorKeyHandler::IsServing(root));
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_FALSE(Vellmar::WrapperLib::EditorKeyHandler::IsServing(root));
+    EXPECT_FALSE(root.isVisible());
+    ASSERT_EQ(view->attached(host.Handle(), "X11EmbedWindowID"), kResultOk);
+    EXPECT_TRUE(root.isVisible());
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_FALSE(root.isVisible());
     view.reset();
     controller.reset();
-    host.removeFromDesktop();
+}
+
+// In the standalone application a click on a text field of the editor brings
+// the focus into the view from the application's own window: the view still
+// holds the focus, and the note a held key plays ends all the same.
+TEST(EditorCreation, TheFocusEnteringAFieldOfTheStandaloneEditorEndsTheHeldNote)
+{
+    HostWindow host;
+    if (const std::string skip = host.Open(); !skip.empty())
+        GTEST_SKIP() << skip;
+    ASSERT_NE(host.Handle(), nullptr) << "an X display (Xvfb)";
+    testsupport::TempFolder folder;
+    ControllerPtr controller = ControllerWithGui(folder);
+    controller->SetHostNameForTest("Standalone Vellmar");
+    ViewPtr view(controller->createView(Vst::ViewType::kEditor));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->attached(host.Handle(), "X11EmbedWindowID"), kResultOk);
+    auto& zevev = static_cast<ZevevBaseView&>(*view);
+    juce::TextEditor field;
+    field.setBounds(10, 10, 150, 24);
+    controller->GetRootComponent()->addAndMakeVisible(field);
+    host.window.setWantsKeyboardFocus(true);
+    host.window.grabKeyboardFocus();
+    ASSERT_TRUE(host.window.hasKeyboardFocus(false)) << "the application's window takes the focus";
+
+    Vellmar::WrapperLib::ComputerKeyboard& keyboard = zevev.GetKeyHandler().GetComputerKeyboard();
+    constexpr int kScanCodeA = 30;
+    ASSERT_TRUE(Vellmar::WrapperLib::ComputerKeyboard::BaseNoteForScanCode(kScanCodeA).has_value());
+    ASSERT_TRUE(keyboard.IsActive());
+    ASSERT_TRUE(keyboard.PressKey(kScanCodeA, 'A'));
+    ASSERT_TRUE(keyboard.IsHeld(kScanCodeA));
+    field.grabKeyboardFocus(); // the click on the field
+    ASSERT_TRUE(field.hasKeyboardFocus(false));
+    EXPECT_FALSE(keyboard.IsHeld(kScanCodeA));
+
+    EXPECT_EQ(view->removed(), kResultOk);
+    controller->GetRootComponent()->removeChildComponent(&field);
+    view.reset();
+    controller.reset();
 }
 
 } // namespace
