@@ -2,7 +2,6 @@
 
 #include "wrapperlib/src/Hardware/Sysex/MidiControllerBrowser.h"
 #include "wrapperlib/src/VST3/BaseController.h"
-#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/EditSource.h"
@@ -226,13 +225,6 @@ void OutputHWManager::RefreshPartDisplay()
     // The mapping manager has already reported a missing browser controller.
     if (HasBrowserController())
         OnControlledPartChanged();
-}
-
-void OutputHWManager::StartSplitPointSetting()
-{
-    if (ParamMappingMgr* mappings = controller.GetParamMappingMgr())
-        mappings->SetSplitPointMode(true);
-    SendDisplayMessage("Split point setting", true);
 }
 
 bool OutputHWManager::SendCommand(const std::string& command, bool remember)

@@ -230,9 +230,6 @@ public:
     // OnControlledPartChanged, unless the preset manager or its browser
     // controller is missing.
     void RefreshPartDisplay();
-    // Starts setting the keyboard split point: the mapping manager's split-point
-    // mode goes on and the display asks for a key.
-    void StartSplitPointSetting();
     // Writes a command text ("_Q") to the controller as a display payload;
     // false without the "Hardware Display" parameter.
     bool SendCommand(const std::string& command, bool remember);

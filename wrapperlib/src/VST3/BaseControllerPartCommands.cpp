@@ -279,7 +279,7 @@ void BaseController::OnTabLongPress()
     mLongPressHandled = true;
     if (mOutputHWManager && mOutputMidiManager &&
         mOutputMidiManager->GetCurrentControllerName() == kPartCommandsCompactModel && IsTwoPartMultiPreset()) {
-        mOutputHWManager->StartSplitPointSetting();
+        mOutputHWManager->DisplaySplitPointPrompt();
         return;
     }
     CycleMapControllerTab();

@@ -247,19 +247,38 @@ TEST(BaseControllerPartCommands, MapControllerTabPressAndLongPress)
     EXPECT_EQ(controller->switches.size(), 2u);
     EXPECT_FALSE(listener.isTimerRunning(Listener::kMappingLongPressTimer));
 
-    // The compact model with a two-part preset: the release shows the popup,
-    // the long press asks for the split point; the tab stays.
+    // The compact model with a two-part preset: the release shows the popup;
+    // the tab stays.
     controller->SetControllerName("Pendrel Compact mk3");
     controller->twoParts = true;
     controller->OnMapControllerTab(1.0f);
     controller->OnMapControllerTab(0.0f);
     ASSERT_FALSE(controller->DisplayTexts().empty());
     EXPECT_NE(controller->DisplayTexts().back().find("Long press to edit"), std::string::npos);
-    controller->OnMapControllerTab(1.0f);
-    listener.timerCallback(Listener::kMappingLongPressTimer);
-    EXPECT_NE(controller->DisplayTexts().back().find("Split point setting"), std::string::npos);
-    controller->OnMapControllerTab(0.0f);
     EXPECT_EQ(controller->switches.size(), 2u);
+}
+
+// On the compact model with a two-part preset, the long press shows the
+// split prompt screen and leaves the split-point mode as it was.
+TEST(BaseControllerPartCommands, TabLongPressOnTheCompactModelShowsTheSplitPrompt)
+{
+    using Listener = BaseControllerMessageListener;
+    using namespace std::string_literals;
+    PartsControllerPtr controller = MakePartsController();
+    controller->presetManager = true;
+    controller->SetControllerName("Pendrel Compact mk3");
+    controller->twoParts = true;
+    ASSERT_TRUE(controller->InitMappingManager({}));
+    ASSERT_NE(controller->GetParamMappingMgr(), nullptr);
+    const float splitPointMode = controller->Value("SplitPointMode");
+
+    controller->OnMapControllerTab(1.0f);
+    controller->GetMessageListener()->timerCallback(Listener::kMappingLongPressTimer);
+    ASSERT_FALSE(controller->DisplayTexts().empty());
+    EXPECT_EQ(controller->DisplayTexts().back(), "\x12\x01"s + "Split point setting" + "\0\x02"s +
+                                                     "Press a key to set split\nOr release button to edit" + "\0"s);
+    EXPECT_EQ(controller->Value("SplitPointMode"), splitPointMode);
+    EXPECT_TRUE(controller->switches.empty()) << "the tab stays";
 }
 
 } // namespace Vellmar::WrapperLib::PartCommandTesting

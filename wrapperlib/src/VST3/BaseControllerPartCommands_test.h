@@ -94,6 +94,7 @@ inline void MakePartsInstrument()
     AddParam(table, local, "ControllerTabSelect3", {"Off", "On"});
     AddParam(table, local, "MapControllerTab", {"Live", "Part 1", "Part 2"});
     AddParam(table, local, "ControlPartShortcuts", {"Off", "On"});
+    AddParam(table, local, "SplitPointMode", {"Off", "On"});
     for (const char* led : {"HWOctaveMinusLEDColor", "HWOctavePlusLEDColor", "HWTransposeMinusLEDColor",
                             "HWTransposePlusLEDColor"})
         AddParam(table, local, led, {"p1", "p2", "p1 shifted", "p2 shifted"});
