@@ -417,7 +417,7 @@ void VellmarToolbarMidiConfig::ImportConfig()
     const std::string title = "Import MIDI Configuration File ";
     std::optional<std::string> chosen;
     if (fileChooser) {
-        chosen = fileChooser(false, title, std::string(), ChooserPattern());
+        chosen = fileChooser(false, title, juce::File(), ChooserPattern());
     } else {
         juce::FileChooser chooser(title, juce::File(), ChooserPattern(), true);
         if (chooser.browseForFileToOpen())
@@ -434,12 +434,16 @@ void VellmarToolbarMidiConfig::ImportConfig()
 void VellmarToolbarMidiConfig::ExportCurrentConfig()
 {
     const std::string proposal = lastExportFolder + manager->GetCurrentMidiConfigName() + "." + extension;
+    // Before the first export the proposal is a bare name: the dialog needs a
+    // whole path to propose it, so it starts in the user's home folder.
+    const juce::File initial = juce::File::isAbsolutePath(proposal)
+                                   ? juce::File(proposal)
+                                   : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(proposal);
     const std::string title = "Export MIDI Configuration";
     std::optional<std::string> chosen;
     if (fileChooser) {
-        chosen = fileChooser(true, title, proposal, ChooserPattern());
+        chosen = fileChooser(true, title, initial, ChooserPattern());
     } else {
-        const juce::File initial = juce::File::isAbsolutePath(proposal) ? juce::File(proposal) : juce::File();
         juce::FileChooser chooser(title, initial, ChooserPattern(), true);
         if (chooser.browseForFileToSave(true))
             chosen = chooser.getResult().getFullPathName().toStdString();

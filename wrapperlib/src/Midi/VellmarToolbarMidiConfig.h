@@ -48,9 +48,9 @@ public:
     using MenuRunner = std::function<int(const juce::PopupMenu& menu, SmartComponent& button)>;
     // The system's file dialog: the chosen full path, nothing when cancelled.
     // save: a save dialog warning before overwriting, else an open dialog of
-    // one existing file; initial: the proposed file (may be empty).
+    // one existing file; initial: the proposed file (may be juce::File()).
     using FileChooser = std::function<std::optional<std::string>(bool save, const std::string& title,
-                                                                 const std::string& initial,
+                                                                 const juce::File& initial,
                                                                  const std::string& pattern)>;
     // Runs a job on the message thread after the current event.
     using Poster = std::function<void(std::function<void()>)>;

@@ -147,9 +147,10 @@ protected:
             lastMenu = ToolbarMidiConfigMenuRows(menu);
             return menuChoice.empty() ? 0 : ToolbarMidiConfigMenuId(menu, menuChoice);
         };
-        widget->fileChooser = [this](bool save, const std::string& title, const std::string& initial,
+        widget->fileChooser = [this](bool save, const std::string& title, const juce::File& initial,
                                      const std::string& pattern) {
-            chooserCalls.push_back((save ? "save|" : "open|") + title + "|" + initial + "|" + pattern);
+            chooserCalls.push_back((save ? "save|" : "open|") + title + "|" + initial.getFullPathName().toStdString() +
+                                   "|" + pattern);
             return chosenFile;
         };
         widget->poster = [this](std::function<void()> job) { posted.push_back(std::move(job)); };
@@ -427,7 +428,11 @@ TEST_F(ToolbarMidiConfigTest, ExportProposesTheNameAndReplacesAnExistingFile)
         Choose("Export Current Config");
         const std::string pattern = ext.empty() ? "*" : "*." + ext;
         ASSERT_EQ(chooserCalls.size(), 1u);
-        EXPECT_EQ(chooserCalls[0], "save|Export MIDI Configuration|Live." + ext + "|" + pattern);
+        // The first proposal: the name in the user's home folder.
+        const std::string home =
+            juce::File::getSpecialLocation(juce::File::userHomeDirectory).getFullPathName().toStdString();
+        ASSERT_FALSE(home.empty());
+        EXPECT_EQ(chooserCalls[0], "save|Export MIDI Configuration|" + home + "/Live." + ext + "|" + pattern);
         const std::string text = testsupport::ReadFile(target);
         EXPECT_NE(text.find("name=\"" + target + "\""), std::string::npos) << text;
         EXPECT_NE(text.find("paramid=\"6\""), std::string::npos) << text;
