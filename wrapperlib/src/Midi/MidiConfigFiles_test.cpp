@@ -265,6 +265,26 @@ TEST(MidiConfigFiles, AFailedSaveKeepsTheUserFileWhole)
     EXPECT_EQ(reread.GetMidiConfigNames(false), (std::vector<std::string>{"Setup A", "Setup B"}));
 }
 
+// A save into a folder that cannot be written names the file asked for, not
+// the temporary file beside it.
+TEST(MidiConfigFiles, AFailedSaveLogsTheTargetPath)
+{
+    testsupport::LogCapture capture("midi error\n");
+    testsupport::TempFolder folder;
+    TestManager manager;
+    manager.StoreMidiConfig({"Setup A", false}, MakeConfig("Setup A", false), false);
+    manager.SetCurrentMidiConfigName({"Setup A", false});
+    // A folder that is a file: no user, not even an administrator, writes in it.
+    const std::string unwritable = folder.MakeFile("folder", "not a folder");
+    const std::string path = unwritable + "/user.xml";
+    EXPECT_FALSE(manager.SaveMIDIConfigs(path, false));
+    EXPECT_FALSE(manager.ExportCurrentMIDIConfigOnFile(path, "Shared"));
+    if (testsupport::LogCapture::Active("midi", 4)) {
+        EXPECT_EQ(capture.Matching(4, " Failed to save midi config pref on file " + path).size(), 2u);
+        EXPECT_TRUE(capture.Matching(4, path + ".tmp").empty());
+    }
+}
+
 // An included file that is not well-formed, or missing, adds nothing; the
 // including file and its other includes still load.
 TEST(MidiConfigFiles, AnUnreadableIncludeContributesNothing)

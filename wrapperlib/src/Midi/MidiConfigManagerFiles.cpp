@@ -64,21 +64,15 @@ std::string ProductControllersFile()
     }
 }
 
-bool WriteDocument(const std::string& path, xml_tools::Document& document)
-{
-    if (xml_tools::WriteDocumentToFile(path, &document))
-        return true;
-    CLOG_TRACE("midi", 4, " Failed to save midi config pref on file ", path);
-    return false;
-}
-
 // Writes beside the target and renames over it, so that a failed write
-// leaves the previous file whole.
+// leaves the previous file whole. A failure names the target, the file the
+// user asked for.
 bool WriteDocumentReplacing(const std::string& path, xml_tools::Document& document)
 {
     const std::string temporary = path + ".tmp";
     std::error_code error;
-    if (!WriteDocument(temporary, document)) {
+    if (!xml_tools::WriteDocumentToFile(temporary, &document)) {
+        CLOG_TRACE("midi", 4, " Failed to save midi config pref on file ", path);
         if (std::filesystem::is_regular_file(temporary, error))
             std::filesystem::remove(temporary, error);
         return false;
