@@ -200,8 +200,9 @@ std::string RemoteController::ClickSmartFilledChild(const std::string& name, con
     const auto& items = list->GetItemButtons();
     if (*index < 0 || static_cast<size_t>(*index) >= items.size() || items[static_cast<size_t>(*index)] == nullptr)
         return "Error: Component not found";
-    juce::Component* inner = items[static_cast<size_t>(*index)]->getChildComponent(0);
-    return SimulateClick(dynamic_cast<SmartComponent*>(inner));
+    // The first inner element: its first smart child, whatever drawables or
+    // labels precede it among the JUCE children.
+    return SimulateClick(items[static_cast<size_t>(*index)]->GetSmartChild(0));
 }
 
 // ---- debug_repaint

@@ -180,6 +180,19 @@ TEST_F(ConsoleEditor, ListItemsAndTextBoxesTakeTheClickAndTheText)
     EXPECT_EQ(list.GetSelectedNames(), std::vector<std::string>{"Second"});
     EXPECT_EQ(Run("click smartfilled List 2"), "Error: Component doesn't exists ");
 
+    // An item's inner element is its first smart child, not its first JUCE
+    // child (here a label drawn before it).
+    Dz::SmartComponent& item = *list.GetItemButtons()[0];
+    ASSERT_TRUE(item.GetSmartChildren().empty());
+    juce::Label caption;
+    item.addAndMakeVisible(caption, 0);
+    auto inner = std::make_unique<Dz::SmartComponent>("Inner");
+    item.addAndMakeVisible(*inner);
+    item.AddSmartChild(std::move(inner));
+    ASSERT_EQ(item.getChildComponent(0), &caption);
+    EXPECT_EQ(Run("click smartfilledchild List 0"), "MouseClick Inner");
+    item.removeChildComponent(&caption);
+
     EXPECT_EQ(Run("click textbox Box \"typed text\""), "Box");
     EXPECT_EQ(Widget<Dz::TextBox>("Box").GetEditorText(), "typed text");
 }
