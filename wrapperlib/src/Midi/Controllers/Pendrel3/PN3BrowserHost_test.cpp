@@ -6,6 +6,18 @@
 #include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3ParamControlScreen.h"
 #include "wrapperlib/src/Midi/Controllers/Pendrel3/PN3TestSupport_test.h"
 
+#include "wrapperlib/src/PresetManager.h"
+
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/LibraryWidgets.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
+#include "duvezezorizido/src/Preset/PresetLoader.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserResultList.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
+#include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
+
 #include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -219,4 +231,74 @@ TEST(PN3ControllerHost, TheFilterCategoryIsTheOutputManagers)
     browser.GetHost().SetFilterCategory(1);
     EXPECT_EQ(controller->Hardware().GetFilterCategory(), 1);
     EXPECT_EQ(browser.GetHost().FilterCategory(), 1);
+}
+
+namespace {
+// The editor's preset browser over a list of its own: the view with its
+// result list, on a database in a temporary data root.
+struct BrowserWithList
+{
+    BrowserWithList() : controller(HardwareTesting::MakeControllerWithSplitPreset("Pendrel mk3"))
+    {
+        Browser().SetModel(&model);
+        DuveZezorizIdo::RegisterLibraryWidgets();
+        view = std::make_unique<DuveZezorizIdo::guitest::Tree>(
+            DuveZezorizIdo::guitest::kMessagePopup +
+                R"(<presetbrowser title="Browser" x="0" y="0" w="400" h="300">)"
+                R"(<smartfilledcomponent title="List Packs Filter" x="0" y="0" w="100" h="20" item-h="20"/>)"
+                R"(<smartfilledcomponent title="List Types Filter" x="100" y="0" w="100" h="20" item-h="20"/>)"
+                R"(<presetbrowserresultlist title="PRL Body" x="0" y="60" w="300" h="200" )" +
+                DuveZezorizIdo::resultlisttest::kStyle + "/></presetbrowser>",
+            controller->GetPresetManager());
+    }
+    ~BrowserWithList()
+    {
+        view.reset();
+        Browser().SetModel(static_cast<DuveZezorizIdo::PresetBrowserModel*>(nullptr));
+    }
+    DuveZezorizIdo::PresetBrowserController& Browser()
+    {
+        return controller->GetPresetManager()->GetBrowserController();
+    }
+    DuveZezorizIdo::PresetBrowserResultList& List()
+    {
+        return *view->As<DuveZezorizIdo::PresetBrowser>("Browser").GetResultList();
+    }
+    void AddRow(const std::string& name)
+    {
+        DuveZezorizIdo::PresetBrowserRow row;
+        row.identity.name = name;
+        row.identity.instrumentId = DuveZezorizIdo::kOwnInstrumentId;
+        row.filePath = folder / (name + ".preset");
+        model.resultRows.push_back(row);
+    }
+
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    DuveZezorizIdo::PresetBrowserModel model{
+        folder / "db.db3",
+        {DuveZezorizIdo::GetInstrumentName(DuveZezorizIdo::kOwnInstrumentId, true)}};
+    HardwareTesting::HardwareControllerPtr controller;
+    std::unique_ptr<DuveZezorizIdo::guitest::Tree> view;
+};
+} // namespace
+
+// Back from the filter lists (state 1 to state 0) the first preset found is
+// selected and the list shows the results again; nothing is loaded.
+TEST(PN3ControllerHost, LeavingTheFilterListsSelectsTheFirstResultAndLoadsNothing)
+{
+    BrowserWithList editor;
+    ASSERT_EQ(editor.view->Build(), "");
+    ASSERT_EQ(editor.List().GetRowCount(), 0);
+    editor.AddRow("First");
+    editor.AddRow("Second");
+    PN3Browser browser("b", editor.controller->Hardware(), editor.controller.get());
+    browser.SetState(1, false);
+    browser.SetState(0, false);
+    EXPECT_EQ(editor.model.currentIndex, 0);
+    EXPECT_EQ(editor.model.currentPreset.name, "First");
+    EXPECT_EQ(editor.List().GetRowCount(), 2) << "the list was not refilled";
+    EXPECT_TRUE(editor.controller->GetPresetManager()->GetPresetLoader()->GetCurrentRequest().path.empty())
+        << "a preset was loaded";
+    EXPECT_EQ(editor.controller->GetPresetManager()->GetCurrentPresetId().name, "Split Keys");
 }

@@ -71,6 +71,8 @@ public:
 
     bool HandleEvent(const ControllerEvent& event) override;
     void SendDisplay() override;
+    // 0xAARRGGBB, as "SetParamValueColor" parsed it.
+    uint32_t GetPopupColour() const { return popupColour; }
 
 private:
     int32_t eventType = Plain;

@@ -117,3 +117,21 @@ TEST(PN3Popup, AParameterValueIsSentAsThePopupMessageInTheBrowsersColour)
     tree.Get<PN3Popup>("p").Display(true);
     EXPECT_TRUE(tree.Take().empty());
 }
+
+// "SetParamValueColor" reads 0xAARRGGBB: six digits leave the alpha at 0, and
+// a text that is no number is transparent white.
+TEST(PN3Popup, TheParamValueColourIsReadAsAlphaRedGreenBlue)
+{
+    PN3Tree tree("<pn3_popup title='p' event-type='param-value'/>");
+    PN3Popup& popup = tree.Get<PN3Popup>("p");
+    const struct
+    {
+        const char* text;
+        uint32_t argb;
+    } rows[] = {{"FF0000", 0x00FF0000u}, {"zz", 0x00FFFFFFu}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        CallSlot<void(const std::string&)>(popup, "SetParamValueColor", std::string(row.text));
+        EXPECT_EQ(popup.GetPopupColour(), row.argb);
+    }
+}
