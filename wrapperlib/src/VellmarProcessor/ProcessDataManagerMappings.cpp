@@ -86,7 +86,9 @@ void ProcessDataManager::AddMappedDestinations(ParamMappingMgr& mappings, Proces
         packet.mSampleOffset = offset;
         engine.ParameterChanges()[state.blockStart + i * static_cast<uint32_t>(points) + static_cast<uint32_t>(point)] =
             packet;
-        // The pre-processor's copy is no group the rebufferizer ramps: it follows the changes.
+        // A destination the pre-processor shares reaches it too, as an editor
+        // value does; the copy goes after the block, whose rows hold one
+        // destination each, so the rebufferizer's groups stay whole.
         if (descriptor->mPreProcessorParamIndex >= 0)
             engine.PushParameterChange(
                 {static_cast<uint32_t>(descriptor->mPreProcessorParamIndex), offset, packet.mValue});
@@ -95,6 +97,10 @@ void ProcessDataManager::AddMappedDestinations(ParamMappingMgr& mappings, Proces
 
 void ProcessDataManager::FinishMappedDestinations(ProcessDataWithBuffers& engine, const MappingPointState& state)
 {
+    // Places no point wrote (a point that failed to read, a packet the handler
+    // refused, a destination a later point did not yield) would reach the
+    // engine as changes of no parameter; dropping them keeps each
+    // destination's points next to each other.
     if (state.reserved)
         engine.DropUnwrittenParameterChanges(state.blockStart);
 }
