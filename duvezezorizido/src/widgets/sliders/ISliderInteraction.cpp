@@ -51,8 +51,10 @@ void ISlider::BeginDrag(const juce::MouseEvent& e, int32_t paramId, float value)
     gestureParamId = paramId;
     const MappingTools::RangedPotardMapping& used = GetEffectiveMapping(paramId);
     precisionOffset = used.PrecisionDifference(used.NormalizedToValue(value));
-    const bool claimedByAssignment = controller.HandleMouseDown(e.mods.isRightButtonDown(), 0);
-    if (claimedByAssignment || IsLearnClaimed(paramId))
+    // The answer tells whether learn or map-assign selected the parameter; only a
+    // parameter learn claims leaves the drag without an anchor.
+    controller.HandleMouseDown(e.mods.isRightButtonDown(), 0);
+    if (IsLearnClaimed(paramId))
         return;
     dragStartValue = value;
     dragParamId = paramId;

@@ -207,6 +207,29 @@ TEST(ISliderInteraction, OnlyALearnModeTheParameterCanBeAssignedInClaimsClicks)
             }
 }
 
+// In MIDI learn or map-assign mode the controller answers a press by selecting the
+// parameter; a knob those modes do not claim still drags from its new press.
+TEST(ISliderInteraction, APressTheControllerSelectsStillAnchorsTheDrag)
+{
+    struct Row
+    {
+        const char* name;
+        bool MidiAssignable::*learnOn;
+    };
+    const Row rows[] = {{"MIDI learn on", &MidiAssignable::midiLearnOn},
+                        {"map-assign mode", &MidiAssignable::mappingLearnOn}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture fixture;
+        fixture.slider->GetMidiAssignable(1).*row.learnOn = true; // the parameter cannot be assigned
+        fixture.params[1].pressSelects = true;
+        Drag(*fixture.slider, {10, 150}, {{10, 140}, {10, 100}});
+        fixture.params[1].value = 0.5f;
+        Drag(*fixture.slider, {10, 60}, {{10, 50}});
+        EXPECT_NEAR(fixture.params[1].value, 0.5f + 10 * 0.004f, 1e-5f);
+    }
+}
+
 TEST(ISliderInteraction, ShiftDragsOfAWidgetTheMoverHoldsLeaveTheValue)
 {
     const juce::ModifierKeys shiftLeft(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);

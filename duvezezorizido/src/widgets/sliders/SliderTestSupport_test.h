@@ -33,6 +33,9 @@ struct FakeParam
     std::string valueText = "text";
     // The button flag of each press reported to the controller.
     std::vector<bool> rightButtonPresses;
+    // What the controller answers to a press: true as MIDI learn or the
+    // map-assign mode answer for a parameter they select.
+    bool pressSelects = false;
 };
 
 // The parameters of a test by id; a controller over one of them tells its
@@ -70,7 +73,7 @@ public:
     bool HandleMouseDown(bool rightButton, int32_t) override
     {
         Param().rightButtonPresses.push_back(rightButton);
-        return false;
+        return Param().pressSelects;
     }
     bool SetValue(float value, bool update) override
     {
