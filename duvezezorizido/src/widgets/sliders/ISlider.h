@@ -283,6 +283,9 @@ public:
     ISliderTimerHover hoverTimer{this};
     float hoverAmount = 0.0f; // 0..1
     bool movedSincePress = false;
+    // Whether the gesture that a release ends was dragged: movedSincePress as
+    // it stood before the release cleared it, for the release hooks.
+    bool releasedAfterMove = false;
     int32_t initialHeight = 0;
     int64_t paramIdxToPaint = 0;
     float displayedValue = -1.0f; // -1 forces the first update

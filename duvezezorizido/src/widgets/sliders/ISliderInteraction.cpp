@@ -171,6 +171,7 @@ void ISlider::mouseUp(const juce::MouseEvent& e)
     });
     if (hoverAnimation && !isMouseOver(false) && movedSincePress)
         StartHoverFade(false);
+    releasedAfterMove = movedSincePress;
     movedSincePress = false;
     if (IsInactive())
         return;

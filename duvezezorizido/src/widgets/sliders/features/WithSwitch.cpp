@@ -110,7 +110,9 @@ bool WithSwitch::HandleMouseEvent(int32_t kind, const juce::MouseEvent& e, int32
         slider.GetParameterController(switchId).BeginEdit();
         return false;
     case kSliderRelease:
-        if (!e.mouseWasDraggedSinceMouseDown()) {
+        // The slider's own record: the event's flag also counts a still press
+        // held a moment as a drag.
+        if (!slider.releasedAfterMove) {
             // The switch's end, unless that is the on value (a switch at the
             // maximum with the default states), which would turn it back on.
             engaged = false;

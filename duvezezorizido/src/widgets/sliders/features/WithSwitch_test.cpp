@@ -126,6 +126,25 @@ TEST_F(SwitchFixture, AClickReleasesTheSwitchWithItsEnd)
     }
 }
 
+// JUCE reports a press held still for more than 300 ms as dragged; the switch
+// takes it as the click it is.
+TEST_F(SwitchFixture, AStillPressReleasedLaterIsStillAClick)
+{
+    Build();
+    slider.bank.HostSet(2, Switch().onState);
+    ASSERT_TRUE(Switch().engaged);
+    const juce::Point<float> at(10.0f, 100.0f);
+    const juce::Time pressed(100000);
+    const auto event = [&](juce::Time time, bool dragged) {
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, kLeftButton, 0.0f, 0.0f, 0.0f,
+                                0.0f, 0.0f, &*slider, &*slider, time, at, pressed, 1, dragged);
+    };
+    slider->mouseDown(event(pressed, false));
+    slider->mouseUp(event(pressed + juce::RelativeTime::milliseconds(400), true));
+    EXPECT_FALSE(Switch().engaged);
+    EXPECT_EQ(slider.bank[2].value, 0.0f);
+}
+
 TEST_F(SwitchFixture, TheOnStateDecidesWhatOnAndOffWrite)
 {
     struct Case
