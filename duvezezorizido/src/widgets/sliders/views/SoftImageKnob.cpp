@@ -169,9 +169,9 @@ juce::Rectangle<float> SoftImageKnob::CenterImageArea() const
     return {centerX * ratio, centerY * ratio, centerW * ratio, centerH * ratio};
 }
 
-void SoftImageKnob::PaintCenterLayer(juce::Graphics& g, bool hovered)
+void SoftImageKnob::PaintCenterLayer(juce::Graphics& g, bool hovered, bool active)
 {
-    const juce::Colour learn = LearnColourOf(*this, GetShownParamId());
+    const juce::Colour learn = active ? LearnColourOf(*this, GetShownParamId()) : juce::Colour(kTransparentWhite);
     const juce::Image image = GetImageAttribute(hovered ? "center-hover-image" : "center-image");
     if (image.isValid()) {
         const juce::Rectangle<float> area = CenterImageArea();

@@ -27,7 +27,7 @@ public:
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
     void PaintBackgroundLayer(juce::Graphics& g) override;
-    void PaintCenterLayer(juce::Graphics& g, bool hovered) override;
+    void PaintCenterLayer(juce::Graphics& g, bool hovered, bool active) override;
 
     // Where the centre image is drawn now: the rectangle scaled by the height ratio.
     juce::Rectangle<float> CenterImageArea() const;

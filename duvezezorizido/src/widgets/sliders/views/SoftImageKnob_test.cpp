@@ -107,10 +107,10 @@ TEST_F(SoftImageKnobTest, CentreImageStretchedIntoItsRectangle)
     juce::Image image(juce::Image::ARGB, 100, 100, true);
     {
         juce::Graphics g(image);
-        test.view->PaintCenterLayer(g, false);
+        test.view->PaintCenterLayer(g, false, true);
         EXPECT_EQ(image.getPixelAt(45, 25).getARGB(), 0xFFFF0000u);
         EXPECT_EQ(image.getPixelAt(55, 25).getAlpha(), 0);
-        test.view->PaintCenterLayer(g, true);
+        test.view->PaintCenterLayer(g, true, true);
         EXPECT_EQ(image.getPixelAt(45, 25).getARGB(), 0xFF0000FFu);
     }
 }

@@ -175,7 +175,8 @@ void SoftKnob::PaintRingArc(juce::Graphics& g, const RingArc& arc)
         shadows(centred, width, true);
     } else {
         juce::Path segment;
-        segment.addPieSegment(bounds, a0, a1, std::clamp(1.0f - arc.thickness / arc.outer, 0.0f, 1.0f));
+        AddRingSegment(segment, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), a0, a1,
+                       std::clamp(1.0f - arc.thickness / arc.outer, 0.0f, 1.0f));
         BaseLookAndFeel* look = arc.glow > 0.0f ? GlowLook() : nullptr;
         if (arc.filled) {
             if (look)
@@ -284,14 +285,14 @@ void SoftKnob::PaintDrawables(juce::Graphics& g)
         const juce::Colour cc = hovered ? centerHoverColour : centerColour;
 
         if (centerShadowPosition == CenterLayerPosition::UnderEverything)
-            PaintCenterShadow(g, hovered);
+            PaintCenterShadow(g, hovered, cc);
         if (centerPosition == CenterLayerPosition::UnderEverything)
-            PaintCenterLayer(g, centreHovered);
+            PaintCenterLayer(g, centreHovered, active);
         PaintCenterOutlines(g, hovered, cc);
         if (centerShadowPosition == CenterLayerPosition::OverOutlines)
-            PaintCenterShadow(g, hovered);
+            PaintCenterShadow(g, hovered, cc);
         if (centerPosition == CenterLayerPosition::OverOutlines)
-            PaintCenterLayer(g, centreHovered);
+            PaintCenterLayer(g, centreHovered, active);
         PaintRingBackground(g);
 
         if (GetBorderEnabled()) {
@@ -329,9 +330,9 @@ void SoftKnob::PaintDrawables(juce::Graphics& g)
             PaintRingArc(g, {0.0f, 1.0f, overlay, 1.0f, t, bipolar, true, 1.0f, 0.0f, true});
 
         if (centerShadowPosition == CenterLayerPosition::OverOutlinesRing)
-            PaintCenterShadow(g, hovered);
+            PaintCenterShadow(g, hovered, cc);
         if (centerPosition == CenterLayerPosition::OverOutlinesRing)
-            PaintCenterLayer(g, centreHovered);
+            PaintCenterLayer(g, centreHovered, active);
     });
 }
 
@@ -372,7 +373,7 @@ void SoftKnob::PaintRingBackground(juce::Graphics& g)
     PaintRingArc(g, {min, d, BackgroundColour(), 1.0f, t, false, true, 1.0f, 0.0f, true});
 }
 
-void SoftKnob::PaintCenterShadow(juce::Graphics& g, bool hovered)
+void SoftKnob::PaintCenterShadow(juce::Graphics& g, bool hovered, juce::Colour /*centreColour*/)
 {
     if (!(centerShadow || (hovered && centerHoverShadow)))
         return;
@@ -437,9 +438,15 @@ void SoftKnob::PaintOutlineRing(juce::Graphics& g, float width, const CenterOutl
     FillPathSafely(g, stroked);
 }
 
-void SoftKnob::PaintCenterLayer(juce::Graphics& g, bool hovered)
+void SoftKnob::AddRingSegment(juce::Path& path, float x, float y, float w, float h, float fromAngle, float toAngle,
+                              float innerProportion)
 {
-    const juce::Colour learn = IsActive() ? LearnColourOf(*this, GetShownParamId()) : juce::Colour(kTransparentWhite);
+    path.addPieSegment(x, y, w, h, fromAngle, toAngle, innerProportion);
+}
+
+void SoftKnob::PaintCenterLayer(juce::Graphics& g, bool hovered, bool active)
+{
+    const juce::Colour learn = active ? LearnColourOf(*this, GetShownParamId()) : juce::Colour(kTransparentWhite);
     const juce::Colour cc = hovered ? centerHoverColour : centerColour;
     const bool gradientVisible = centerGradientOn
                                  && std::any_of(centerGradient.stops.begin(), centerGradient.stops.end(),

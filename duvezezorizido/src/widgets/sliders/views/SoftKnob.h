@@ -103,10 +103,18 @@ public:
 
     // ---- Layers (the image knob replaces the first two) ----
     virtual void PaintBackgroundLayer(juce::Graphics& g);
-    virtual void PaintCenterLayer(juce::Graphics& g, bool hovered);
+    // `active`: the knob takes input (enabled, or reacting while disabled); an
+    // inactive knob paints no learn colour.
+    virtual void PaintCenterLayer(juce::Graphics& g, bool hovered, bool active);
     virtual void PaintCenterText(juce::Graphics& g);
     virtual void PaintCenterOutlines(juce::Graphics& g, bool hovered, juce::Colour baseColour);
-    virtual void PaintCenterShadow(juce::Graphics& g, bool hovered);
+    // `centreColour`: the centre's colour for this hover state, for a shadow
+    // that follows it; this knob's own shadow has colours of its own.
+    virtual void PaintCenterShadow(juce::Graphics& g, bool hovered, juce::Colour centreColour);
+    // The ring band between the angles as a pie segment (JUCE's
+    // Path::addPieSegment); a knob of another ring shape replaces it.
+    virtual void AddRingSegment(juce::Path& path, float x, float y, float w, float h, float fromAngle,
+                                float toAngle, float innerProportion);
     virtual void PaintRingBackground(juce::Graphics& g);
 
     // One ring arc from `start` over `extent` (values; negative runs

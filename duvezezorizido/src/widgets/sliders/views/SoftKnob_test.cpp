@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace Vellmar::DuveZezorizIdo;
 
@@ -215,6 +217,49 @@ struct ClaimedKnob : SoftKnob
     bool claims = true;
 };
 } // namespace
+
+namespace {
+// A knob of another ring shape and a centre that records how it is asked to paint.
+struct ShapedKnob : SoftKnob
+{
+    using SoftKnob::SoftKnob;
+    void AddRingSegment(juce::Path& path, float x, float y, float w, float h, float, float, float) override
+    {
+        path.addRectangle(x, y, w, h);
+        ++segments;
+    }
+    void PaintCenterLayer(juce::Graphics&, bool hovered, bool active) override
+    {
+        layers.push_back({hovered, active});
+    }
+    void PaintCenterShadow(juce::Graphics&, bool, juce::Colour centreColour) override
+    {
+        shadowColours.push_back(centreColour.getARGB());
+    }
+    int segments = 0;
+    std::vector<std::pair<bool, bool>> layers;
+    std::vector<uint32_t> shadowColours;
+};
+} // namespace
+
+TEST(SoftKnobLayers, RingShapeAndCentreLayersAreTheSubclasssToReplace)
+{
+    viewtest::ViewUnderTest<ShapedKnob> test;
+    ShapedKnob& knob = test.Build("<softknob center-color='FF102030'/>");
+    knob.SetBackgroundColour(kBlue);
+    const juce::Image image = test.Render();
+    EXPECT_GT(knob.segments, 0);
+    EXPECT_EQ(image.getPixelAt(2, 2).getARGB(), kBlue); // the corner of the square ring
+    EXPECT_EQ(knob.shadowColours, std::vector<uint32_t>{0xFF102030u});
+    ASSERT_EQ(knob.layers.size(), 1u);
+    EXPECT_TRUE(knob.layers[0].second);
+
+    knob.setEnabled(false);
+    knob.layers.clear();
+    test.Render();
+    ASSERT_EQ(knob.layers.size(), 1u);
+    EXPECT_FALSE(knob.layers[0].second);
+}
 
 TEST(SoftKnobHover, ZonesOfAClaimingFeature)
 {
