@@ -83,6 +83,9 @@ void SetDragCursor(SmartComponent& component, bool active);
 
 // Attribute descriptor entries bound to a field of a view class V: the
 // setter stores a changed value and, with repaint, repaints the component.
+// A number outside the 32-bit int (int and word fields) or the float range
+// throws the conversion's error and leaves the field as it was; a text
+// field's getter refers to the stored text, valid while the view lives.
 namespace ViewAttributes {
 // The field is reached through access, called with a V& or a const V& and
 // answering a reference to a T inside it (a member of a member, say).
@@ -98,7 +101,7 @@ AttributeEntry FieldAt(int32_t kind, AttributeValue defaultValue, Access access,
             if constexpr (std::is_same_v<T, juce::Colour>)
                 return AttributeValue(field);
             else if constexpr (std::is_same_v<T, std::string>)
-                return AttributeValue(field);
+                return AttributeValue::Referencing(field);
             else if constexpr (std::is_same_v<T, bool>)
                 return AttributeValue(static_cast<bool>(field));
             else if constexpr (std::is_floating_point_v<T>)
@@ -120,9 +123,9 @@ AttributeEntry FieldAt(int32_t kind, AttributeValue defaultValue, Access access,
         else if constexpr (std::is_same_v<T, bool>)
             next = static_cast<bool>(value);
         else if constexpr (std::is_floating_point_v<T>)
-            next = static_cast<T>(static_cast<double>(value));
+            next = static_cast<T>(static_cast<float>(value)); // refuses what no float holds
         else
-            next = static_cast<T>(static_cast<int64_t>(value));
+            next = static_cast<T>(static_cast<int>(value)); // refuses what no 32-bit int holds
         T& field = access(*view);
         if (next == field)
             return;

@@ -396,6 +396,44 @@ TEST_F(SoftKnobTest, DescriptorListNamesTheKnob)
     EXPECT_EQ(test.view->centerPosition, CenterLayerPosition::OverOutlines);
 }
 
+// A number the field cannot hold is refused with the conversion's error and
+// leaves the field; a text entry's getter refers to the stored text.
+TEST_F(SoftKnobTest, ViewEntriesRefuseNumbersTheirFieldCannotHold)
+{
+    Build("<softknob ring-discrete-nb-values='5' radius='0.8' center-position='over-outlines' center-text='A'/>");
+    const AttributesDescription& description = test.view->DescribeAttributes();
+    struct Row
+    {
+        const char* name;
+        AttributeValue value;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"ring-discrete-nb-values", AttributeValue(int64_t{1} << 33), "doesn't fit in an int."},
+        {"center-position", AttributeValue(int64_t{1} << 33), "doesn't fit in an int."},
+        {"radius", AttributeValue(1e39), "doesn't fit in a float."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AttributeEntry& entry = description.GetAttribute(row.name);
+        const AttributeValue before = entry.getter(*test.view);
+        try {
+            entry.setter(*test.view, row.value);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find(row.error), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(entry.getter(*test.view), before);
+    }
+    EXPECT_EQ(test.view->ringDiscreteNbValues, 5);
+    EXPECT_EQ(test.view->centerPosition, CenterLayerPosition::OverOutlines);
+    EXPECT_FLOAT_EQ(test.view->radius, 0.8f);
+
+    const AttributeValue text = description.GetAttribute("center-text").getter(*test.view);
+    EXPECT_EQ(text.Index(), 5u); // referenced, not copied
+    EXPECT_EQ(&static_cast<const std::string&>(text), &test.view->centerText);
+}
+
 // The two ring shadows have their descriptors (flag, colour, radius,
 // offset), the centre value's shadow none; the ring gradient has its five
 // entries.
