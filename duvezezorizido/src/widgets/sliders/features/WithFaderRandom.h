@@ -160,7 +160,8 @@ void WithFaderRandomOn<Fader>::OnParamChanged(int32_t paramId)
 template <typename Fader>
 void WithFaderRandomOn<Fader>::Paint(juce::Graphics& g)
 {
-    if (!randColour.isTransparent() && amount > 0.0f && !locked) {
+    // ARGB 0 is the unset colour; another transparent one still shows the marker.
+    if (randColour.getARGB() != 0 && amount > 0.0f && !locked) {
         ISlider& slider = this->GetSlider();
         const float thickness = this->size * ResizeRatio();
         const float v = KnobValue();
@@ -222,7 +223,7 @@ void WithFaderRandomAndTooltipOn<Fader>::Paint(juce::Graphics& g)
     const bool hovered = slider.IsHovered();
     const float size = hovered || slider.movedSincePress ? this->size * this->hoverSizeRatio : this->size;
     const float thickness = size * this->ResizeRatio();
-    const juce::Colour chosen = hovered && !slider.IsPointerInValueZone() && !this->hoverColour.isTransparent()
+    const juce::Colour chosen = hovered && !slider.IsPointerInValueZone() && this->hoverColour.getARGB() != 0
                                     ? this->hoverColour
                                     : this->colour;
     const float v = this->KnobValue();

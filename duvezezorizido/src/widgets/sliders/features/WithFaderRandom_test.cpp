@@ -80,20 +80,23 @@ TEST(WithFaderRandom, TheBandAndTheMarkerShowTheGeneratedRange)
     {
         const char* attributes;
         int markerY; // centre of the 2-pixel line
+        juce::uint32 band = kBand;
     };
     // v 0.5, amount 0.2, deviation 1; the band runs from 0.3 to 0.7 (y 57..143
     // for a 10-pixel handle on 200 pixels).
     const Case cases[] = {
         {R"(rand-color="#FF0000" rand-fader-color="#0000FF")", 62},                          // generated 0.7
         {R"(rand-color="#FF0000" rand-fader-color="#0000FF" scaled-rand-amount="0")", 5},    // generated 1.0
+        // Only ARGB 0 is unset: a transparent white band still shows the marker.
+        {R"(rand-color="00FFFFFF" rand-fader-color="#0000FF")", 62, 0x00000000u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
         RandomSliderUnderTest<RandomFader> s(c.attributes, 0.5f, 0.2f, 1.0f);
         ASSERT_EQ(s.error, "");
         const juce::Image image = s.Render();
-        EXPECT_EQ(image.getPixelAt(10, 100).getARGB(), kBand);
-        EXPECT_EQ(image.getPixelAt(10, 140).getARGB(), kBand);
+        EXPECT_EQ(image.getPixelAt(10, 100).getARGB(), c.band);
+        EXPECT_EQ(image.getPixelAt(10, 140).getARGB(), c.band);
         EXPECT_EQ(image.getPixelAt(10, 50).getAlpha(), 0);
         EXPECT_EQ(image.getPixelAt(10, 150).getAlpha(), 0);
         EXPECT_EQ(image.getPixelAt(10, c.markerY).getARGB(), kMarker);
