@@ -35,6 +35,9 @@ public:
     uint32_t GetColour() const { return ResolveOr(this, &ColouredDrawable::mColour, 0u); }
     void SetColour(uint32_t argb) { Store(mColour, argb); }
     bool HasOwnColour() const { return mColour.has_value(); }
+    // Whether a colour is set here or up the parent chain; GetColour gives
+    // the default colour otherwise.
+    bool HasColour() const { return Resolve(this, &ColouredDrawable::mColour) != nullptr; }
     void ClearColour() { mColour.reset(); }
     bool GetGradientEnabled() const { return ResolveOr(this, &ColouredDrawable::mGradientEnabled, false); }
     void SetGradientEnabled(bool enabled) { Store(mGradientEnabled, enabled); }

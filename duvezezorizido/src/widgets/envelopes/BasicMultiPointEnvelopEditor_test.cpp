@@ -386,6 +386,24 @@ TEST(BasicMultiPointEnvelopEditor, LinkingCopiesTheFirstLevelToTheLastOnceAndIts
 
 // ---- Drawing
 
+TEST(BasicMultiPointEnvelopEditor, TheGridTakesTheStrokeColourWithoutAForegroundOne)
+{
+    const struct
+    {
+        const char* colours;
+        juce::uint32 rgb;
+    } rows[] = {{R"(fg-color="FFFF0000" border-color="FF00FF00")", 0xFF0000u},
+                {R"(border-color="FF00FF00")", 0x00FF00u}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.colours);
+        MultiPointRig rig(6, std::string(R"(max-points="2" grid-size="4" )") + row.colours, {{6, "Snap To Grid"}});
+        ASSERT_EQ(rig.Build(), "");
+        const auto lines = rig.view().GridLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].second.getARGB() & 0xFFFFFFu, row.rgb);
+    }
+}
+
 TEST(BasicMultiPointEnvelopEditor, EveryFourthOf16GridLinesIsBrighterButTheLast)
 {
     MultiPointRig rig(6, R"(max-points="2" grid-size="16" fg-color="FFFFFFFF")", {{6, "Snap To Grid"}});

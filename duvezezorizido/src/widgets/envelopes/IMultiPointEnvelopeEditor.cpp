@@ -932,7 +932,11 @@ void IMultiPointEnvelopeEditor::RebuildEnvelopePath()
 
 juce::Colour IMultiPointEnvelopeEditor::DrawableColour()
 {
-    return juce::Colour(GetCurrentDrawables().GetForeground().GetColour());
+    const ADrawable& drawables = GetCurrentDrawables();
+    const FilledDrawable& fill = drawables.GetForeground();
+    if (!fill.HasColour() && drawables.GetBorder().HasColour())
+        return juce::Colour(drawables.GetBorder().GetColour());
+    return juce::Colour(fill.GetColour());
 }
 
 juce::Path IMultiPointEnvelopeEditor::BuildVisibleFillPath(juce::Rectangle<float> area) const

@@ -213,7 +213,8 @@ public:
     bool hasLevel = true;
 
 protected:
-    // The drawable colour (grid, pretty-alpha centre line).
+    // The drawable colour (grid, pretty-alpha centre line): the foreground's
+    // colour, else the stroke's, else the default colour.
     juce::Colour DrawableColour();
     // The stored outline restricted to the horizontal range of the area.
     juce::Path BuildVisibleFillPath(juce::Rectangle<float> area) const;
