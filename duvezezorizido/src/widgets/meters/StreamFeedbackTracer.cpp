@@ -212,8 +212,10 @@ void StreamFeedbackTracer::ReadStreamAttributes(const xml_tools::Node* node, Dec
 
 void StreamFeedbackTracer::UpdateAfterChildrenLoading()
 {
-    for (const Stream& stream : streams)
-        UpdateViewFromModel(stream.paramId);
+    // Every bound id, not only the streams: a derived view shows other values too.
+    for (const int32_t paramId : paramList)
+        if (paramId != -1)
+            UpdateViewFromModel(paramId);
     startTimer(100);
 }
 

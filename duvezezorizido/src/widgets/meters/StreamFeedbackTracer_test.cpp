@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -15,7 +17,10 @@ namespace {
 // their own blocks; param 3 is plain data.
 struct TracerTree
 {
-    explicit TracerTree(const std::string& xml, float rate = 1000.0f) : tree(xml)
+    // before: sets up more parameters ahead of the build.
+    explicit TracerTree(const std::string& xml, float rate = 1000.0f,
+                        const std::function<void(scopetest::DataGenerator&)>& before = {})
+        : tree(xml)
     {
         for (int32_t id : {1, 2}) {
             generator.params[id].isStream = true;
@@ -23,6 +28,8 @@ struct TracerTree
             blocks[id - 1].SetRate(rate);
         }
         generator.params[3].values.assign(4, 0.0f);
+        if (before)
+            before(generator);
         tree.builder.shared.parameterControllerGenerator = &generator;
         error = tree.Build();
     }
@@ -257,6 +264,22 @@ TEST(EnvFollowerVisualizer, ItsThresholdBandSitsAtTheLevelOfTheThresholdInDecibe
         (*display)(argument);
         EXPECT_EQ(visualizer.IsThresholdShown(), shown) << argument;
     }
+}
+
+TEST(EnvFollowerVisualizer, TheBuildReadsTheThresholdBeforeAnyChange)
+{
+    TracerTree t(R"(<env-follower-visualizer title="T">)"
+                 R"(<multiple_params title="audio-in" param="1"/><multiple_params title="env-follower-out" param="2"/>)"
+                 R"(<multiple_params title="threshold" param="4"/></env-follower-visualizer>)",
+                 1000.0f, [](scopetest::DataGenerator& generator) {
+                     generator.params[4].mapping.emplace(-60.0f, 0.0f, 1, 1.0f);
+                     generator.params[4].value = 0.9f; // -6 dB
+                 });
+    ASSERT_EQ(t.error, "");
+    auto& visualizer = t.tree.As<EnvFollowerVisualizer>("T");
+    EXPECT_NEAR(visualizer.GetThresholdLevel(), 0.501f, 1e-3f);
+    visualizer.setBounds(0, 0, 100, 100);
+    EXPECT_NEAR(visualizer.ThresholdBand().getY(), (100.0f - 2.0f * visualizer.GetScale()) * 0.50119f, 1e-2f);
 }
 
 TEST(EnvFollowerVisualizer, ItsStreamsMustBeStreamData)
