@@ -312,6 +312,11 @@ public:
     // channels than it has) and converts its MIDI output into the record. The
     // block runs with flush-to-zero and denormals-are-zero; the caller's mode
     // comes back on return. Always true. Allocates nothing.
+    // The host is meant to set that mode around each block, but nothing makes
+    // it: without it the decaying states of the filters, envelopes and effects
+    // turn denormal and one block can cost many times its budget. Setting it
+    // here is free when the host already did, and the host finds its own
+    // control word again on return, so it sees no change.
     bool Process(VellmarProcessData* data) override
     {
         const dsp::ScopedFlushDenormals flushDenormals;

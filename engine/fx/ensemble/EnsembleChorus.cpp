@@ -207,6 +207,10 @@ bool EnsembleChorus::ApplyParameterChanges(const ProcessContext& context)
     return true;
 }
 
+// The gain blocks are kept from block to block and used as they stand while the
+// smoother rests. The block in which the smoother arrives still holds a ramp, so
+// the first block at rest is processed once more (gainsAtRest): otherwise every
+// later block would repeat that ramp's last steps instead of the settled gain.
 void EnsembleChorus::ComputeGains(const ProcessContext& context, uint32_t count)
 {
     ModuleParam& wetMix = GetOwnParameter(kWetMix - GetChildParameterTotal());

@@ -33,8 +33,12 @@ public:
     std::string ToBlock() const;
     // The curve at each note: before the first point its value, after the
     // last point its value, between two points the segment's bend. Computed
-    // from the values, not from the point components' pixels, so that the
-    // notes at and past the last point keep its value instead of 1 then 0.
+    // from the values, not from the point components' pixels: a walk over the
+    // pixels (each point at its component's corner + 16) ties the table to the
+    // editor's width and scale, so one preset would play another table in
+    // another window size, every note, interior ones included; and it gives
+    // 1 before the first point and 1 then 0 past the last, steps the drawn
+    // curve does not show. The engine plays what the curve draws instead.
     std::array<float, kNoteCount> NoteTable() const;
 
     int count = 0;

@@ -32,8 +32,8 @@ public:
     void UpdateViewFromModel(int32_t paramId) override;
 
     // The breakpoints a stored value holds: reads stop at 72 entries and at
-    // the value's size; a non-finite number gives none (the default curve),
-    // and x and y are clamped to 0..1.
+    // the value's size; an entry with a non-finite number is left out (the
+    // others load), and x and y are clamped to 0..1.
     static std::vector<FunctionPoints::Triple> DecodePoints(const char* bytes, size_t size);
 
 private:

@@ -66,6 +66,10 @@ std::unique_ptr<MultiBandCompScreen> MultiBandCompScreen::Create(const xml_tools
     return screen;
 }
 
+// A role the node does not declare (id -1) counts as unbound, so its handle is
+// hidden and neither read nor written. The controller lookup would answer for
+// id -1 with the view's first bound parameter: the handle would show that
+// parameter's value, and a drag on it would move that parameter instead.
 bool MultiBandCompScreen::Bound(int32_t role) const
 {
     return role >= 0 && static_cast<size_t>(role) < paramList.size() && paramList[static_cast<size_t>(role)] != -1
