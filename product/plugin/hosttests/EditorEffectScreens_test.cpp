@@ -180,6 +180,31 @@ TEST_F(PlainHostEffectScreens, EachPageShowsItsScreenAndAKnobDraggedRedrawsIt)
     }
 }
 
+// A fresh sound's Distortion page draws its drive of 0 as it draws that drive
+// once the host has moved it away and back.
+TEST_F(PlainHostEffectScreens, AFreshDistortionPageDrawsItsDrive)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Vst::IEditController& controller = *session->Instance().Controller();
+    const Vst::ParamID drive = Parameter("FX 1 Distortion Drive");
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    ASSERT_EQ(controller.getParamNormalized(drive), 0.0);
+    const std::optional<EditorMapView> screen = ShowTypeScreen(15, "FX1_DistortionScreen");
+    ASSERT_TRUE(screen);
+    // The fresh page, then the drive at 1 and back at 0.
+    Snapshot shown[3];
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            controller.setParamNormalized(drive, i == 1 ? 1.0 : 0.0);
+        shown[i] = ScreenOf(*screen);
+        ASSERT_TRUE(shown[i].IsValid()) << i;
+    }
+    const int area = screen->w * screen->h;
+    ASSERT_GT(shown[1].Differing(shown[2], 0, 0, screen->w, screen->h, 24), area / 100) << "the drive is not drawn";
+    EXPECT_LE(shown[2].Differing(shown[0], 0, 0, screen->w, screen->h, 24), area / 1000)
+        << "the fresh page drew another drive";
+}
+
 // The multimode filter's comb items show the comb screen in the filter
 // screen's place, drawn from the comb frequency; the filter items bring the
 // filter screen back.

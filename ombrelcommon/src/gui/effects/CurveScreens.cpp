@@ -99,8 +99,10 @@ void StereoPanScreen::UpdateViewFromModel(int32_t paramId)
     if (!IsRole(paramId, 0))
         return;
     const std::optional<float> value = RoleValue(0);
-    if (!value || !Store(pan, *value))
+    // The first read computes the angle even when the value is the initial 0.
+    if (!value || (!Store(pan, *value) && panRead))
         return;
+    panRead = true;
     halfAngle = pan * 1.5550884f + 0.015707964f;
     Invalidate();
 }
@@ -254,8 +256,10 @@ void MultiDistScreen::InitScreenFromXML(const xml_tools::Node* node, Declarative
 bool MultiDistScreen::ReadDrive()
 {
     const std::optional<float> value = RoleValue(0);
-    if (!value || !Store(drive, *value))
+    // The first read computes the gain even when the drive is the initial 0.
+    if (!value || (!Store(drive, *value) && driveRead))
         return false;
+    driveRead = true;
     gain = std::pow(10.0f, 1.2f * drive - 0.6025f);
     return true;
 }

@@ -27,6 +27,9 @@ public:
 
     float pan = 0.0f;
     float halfAngle = 0.0f;
+
+private:
+    bool panRead = false; // pan has been read from the View role once
 };
 
 // One period of a sine reduced in bit depth and held in steps of about
@@ -88,7 +91,9 @@ public:
     float fillAlpha = 0.3f;
 
 private:
+    // Reads the drive and, when it changed or on the first read, the gain; true then.
     bool ReadDrive();
+    bool driveRead = false;
 };
 
 // A wave around the frame's horizontal centre line, its fill a gradient band

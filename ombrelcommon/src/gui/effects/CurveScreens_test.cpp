@@ -31,8 +31,7 @@ TEST(StereoPanScreen, TheArcOpensWithThePan)
         ScreenFixture fixture(ScreenNode("stereopanscreen", {"View", "Control"}));
         auto* screen = dynamic_cast<StereoPanScreen*>(fixture.Build(250, 100));
         ASSERT_NE(screen, nullptr);
-        fixture.Set(1, 0.5f);
-        fixture.Set(1, pan);
+        fixture.Set(1, pan); // the first report, even of the initial 0, opens the arc
         const fxtest::RecordingPainter painter = fixture.Draw();
         ASSERT_EQ(screen->fillPolygon.size(), 2u * (points + 2));
         // From the right to the left over the top, closed through the centre of the bottom.
@@ -130,11 +129,10 @@ TEST(MultiDistScreen, ALowDriveOfTheLinearPartIsAStraightFullHeightLine)
     type.items = 16;
     auto* screen = dynamic_cast<MultiDistScreen*>(fixture.Build(200, 100));
     ASSERT_NE(screen, nullptr);
+    screen->UpdateAfterChildrenLoading(); // as the builder ends a build
     fixture.Set(3, 2.0f / 15.0f);
     EXPECT_EQ(screen->distoType, 2);
-    fixture.Set(1, 0.5f);
-    fixture.Set(1, 0.0f);
-    EXPECT_NEAR(screen->gain, 0.2497f, 1e-4f);
+    EXPECT_NEAR(screen->gain, 0.2497f, 1e-4f); // read at the build, though the drive is the initial 0
     fixture.Draw();
     const std::vector<float> ys = CurveYs(*screen, 3);
     ASSERT_EQ(ys.size(), 201u); // inner width 200
