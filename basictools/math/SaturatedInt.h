@@ -18,4 +18,12 @@ inline int SaturatedInt(double value)
                               : static_cast<int>(value);
 }
 
+// Whether the value truncated toward zero is an int: an authored number that
+// is not is refused before its cast (NaN and the infinities are not).
+inline bool FitsInt(double value)
+{
+    return std::trunc(value) >= static_cast<double>(std::numeric_limits<int>::min())
+           && std::trunc(value) <= static_cast<double>(std::numeric_limits<int>::max());
+}
+
 } // namespace Vellmar

@@ -5,7 +5,11 @@
 #include "basictools/math/ArithmeticExpression.h"
 #include "basictools/text/stlutils.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -146,6 +150,12 @@ void DeclareFlexInteger(AttributesDescription& description, const std::string& n
             Widget(holder).flexItem.*field = read.Integer(name, xmlDefault);
         },
         SmartComponent::kFlexItemSteps);
+}
+
+// A fraction of a size that is finite and whose pixels an int holds.
+bool FitsPixels(double fraction, double size)
+{
+    return std::isfinite(fraction) && std::abs(fraction * size) <= static_cast<double>(INT32_MAX);
 }
 
 // A reading step that is not one attribute.
@@ -358,10 +368,17 @@ AttributesDescription SmartComponent::BuildSharedDescription()
         const double eh = number(pieces[3]);
         const double ex = pieces[0] == "c" ? (w - ew) * 0.5 : number(pieces[0]);
         const double ey = pieces[1] == "c" ? (h - eh) * 0.5 : number(pieces[1]);
-        widget.excludedRegion[0] = static_cast<float>(ex / w);
-        widget.excludedRegion[1] = static_cast<float>(ey / h);
-        widget.excludedRegion[2] = static_cast<float>(ew / w);
-        widget.excludedRegion[3] = static_cast<float>(eh / h);
+        // A 0 size or a number too large for its pixels stores no region (the
+        // zero fractions are inactive).
+        if (!(w > 0.0 && h > 0.0))
+            return;
+        const float region[4] = {static_cast<float>(ex / w), static_cast<float>(ey / h), static_cast<float>(ew / w),
+                                 static_cast<float>(eh / h)};
+        const double sizes[4] = {w, h, w, h};
+        for (size_t i = 0; i < 4; ++i)
+            if (!FitsPixels(region[i], sizes[i]))
+                return;
+        std::copy(std::begin(region), std::end(region), widget.excludedRegion);
     }));
     description.AddXmlStep(XmlOnly("extend-painting-bounds-by", XmlForm::kText, std::nullopt, [](Holder& holder, Reader& read) {
         SmartComponent& widget = Widget(holder);
@@ -374,12 +391,26 @@ AttributesDescription SmartComponent::BuildSharedDescription()
                          + widget.GetComponentName(),
                      __LINE__);
         double offsets[4];
-        for (size_t i = 0; i < 4; ++i)
+        for (size_t i = 0; i < 4; ++i) {
             offsets[i] = ArithmeticExpression::Evaluate(extension[i], read.shared.numericConstants);
+            if (!std::isfinite(offsets[i]))
+                FailStep("Extended painting bounds offsets must be finite numbers for component "
+                             + widget.GetComponentName(),
+                         __LINE__);
+        }
         const double width = widget.getWidth();
         const double height = widget.getHeight();
-        widget.SetPaintingBounds(-offsets[0] / width, -offsets[1] / height, 1.0 + (offsets[0] + offsets[2]) / width,
-                                 1.0 + (offsets[1] + offsets[3]) / height);
+        // On a 0 size, or with offsets too large for their pixels, the painting
+        // bounds stay the widget's own.
+        if (!(width > 0.0 && height > 0.0))
+            return;
+        const double bounds[4] = {-offsets[0] / width, -offsets[1] / height, 1.0 + (offsets[0] + offsets[2]) / width,
+                                  1.0 + (offsets[1] + offsets[3]) / height};
+        const double sizes[4] = {width, height, width, height};
+        for (size_t i = 0; i < 4; ++i)
+            if (!FitsPixels(bounds[i], sizes[i]))
+                return;
+        widget.SetPaintingBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
     }));
 
     description.Declare("alpha-hit-test",

@@ -4,6 +4,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 
 #include <cmath>
 
@@ -396,10 +397,11 @@ juce::Rectangle<int> SmartComponent::GetPaintBounds() const
     if (paintingBounds[2] > 0.0 && paintingBounds[3] > 0.0) {
         const double w = bounds.getWidth();
         const double h = bounds.getHeight();
-        bounds = {bounds.getX() + static_cast<int>(std::trunc(w * paintingBounds[0])),
-                  bounds.getY() + static_cast<int>(std::trunc(h * paintingBounds[1])),
-                  static_cast<int>(std::trunc(paintingBounds[2] * w)),
-                  static_cast<int>(std::trunc(paintingBounds[3] * h))};
+        // Saturated: a size grown since the fractions were read may take them
+        // beyond int.
+        bounds = {SaturatedInt(bounds.getX() + std::trunc(w * paintingBounds[0])),
+                  SaturatedInt(bounds.getY() + std::trunc(h * paintingBounds[1])),
+                  SaturatedInt(std::trunc(paintingBounds[2] * w)), SaturatedInt(std::trunc(paintingBounds[3] * h))};
     }
     if (HasEffects())
         bounds = effectStack->GetPaintBounds(bounds);

@@ -5,6 +5,8 @@
 #include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
+#include "basictools/math/SaturatedInt.h"
+
 #include <cmath>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -35,8 +37,10 @@ bool ExcludeRegion(juce::Graphics& g, const float region[4], int width, int heig
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
     g.saveState();
-    g.excludeClipRegion({static_cast<int>(w * region[0]), static_cast<int>(h * region[1]),
-                         static_cast<int>(region[2] * w), static_cast<int>(region[3] * h)});
+    // Saturated: a size grown since the fractions were read may take them
+    // beyond int.
+    g.excludeClipRegion({SaturatedInt(w * region[0]), SaturatedInt(h * region[1]), SaturatedInt(region[2] * w),
+                         SaturatedInt(region[3] * h)});
     return true;
 }
 

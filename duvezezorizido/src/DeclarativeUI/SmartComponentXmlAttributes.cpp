@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 
 #include <charconv>
 #include <cmath>
@@ -259,8 +260,7 @@ void SmartComponent::ApplyDeclaredBounds(XmlReadState& state)
     // and a w or h of +inf pass every check before.
     const std::pair<const char*, double> sides[] = {{"x", state.x}, {"y", state.y}, {"w", state.w}, {"h", state.h}};
     for (const auto& [side, value] : sides)
-        if (!(std::trunc(value) >= static_cast<double>(std::numeric_limits<int>::min())
-              && std::trunc(value) <= static_cast<double>(std::numeric_limits<int>::max())))
+        if (!FitsInt(value))
             Fail(GetComponentName() + ": " + side + " is not finite or out of the integer range.", __LINE__);
     declaredBounds = {static_cast<int>(state.x), static_cast<int>(state.y), static_cast<int>(state.w),
                       static_cast<int>(state.h)};

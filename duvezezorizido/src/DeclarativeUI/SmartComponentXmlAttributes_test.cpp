@@ -179,6 +179,43 @@ TEST(SmartComponentXmlAttributes, BehaviourAttributes)
     EXPECT_DOUBLE_EQ(quarter.widget.alphaHitTestThreshold, 0.25);
 }
 
+// A 0 size (w="0.5" truncates to 0) or a number beyond the pixels an int holds
+// leaves the region and the painting bounds inactive; only a non-finite
+// offset is refused.
+TEST(SmartComponentXmlAttributes, RegionsThatNoPixelsHoldStayInactive)
+{
+    struct Row
+    {
+        const char* attributes;
+        const char* message;
+    };
+    const Row rows[] = {
+        {R"(w="0.5" h="0.5" extend-painting-bounds-by="1,1,1,1")", ""},
+        {R"(w="10" h="10" extend-painting-bounds-by="10^39,0,0,0")", ""},
+        {R"(w="10" h="10" extend-painting-bounds-by="0,0,10^20,0")", ""},
+        {R"(w="10" h="10" excluded-region="0,0,10^39,1")", ""},
+        {R"(w="10^-320" h="10" excluded-region="0,0,1,1")", ""},
+        {R"(w="10" h="10" extend-painting-bounds-by="0,1/0,0,0")",
+         "Extended painting bounds offsets must be finite numbers for component Knob"},
+        {R"(w="10" h="10" extend-painting-bounds-by="0,0,0,0/0")",
+         "Extended painting bounds offsets must be finite numbers for component Knob"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.attributes);
+        Build build(std::string(R"(<knob x="0" y="0" check-bounds="0" )") + row.attributes + "/>");
+        EXPECT_EQ(build.Read(), row.message);
+        SmartComponent& knob = build.widget;
+        for (const float fraction : knob.excludedRegion)
+            EXPECT_EQ(fraction, 0.0f);
+        EXPECT_EQ(knob.GetPaintBounds(), knob.getBoundsInParent());
+        // Painting and a later size keep every cast defined.
+        knob.setSize(200, 100);
+        juce::Image image(juce::Image::ARGB, 200, 100, true);
+        juce::Graphics g(image);
+        knob.paintEntireComponent(g, false);
+    }
+}
+
 // Numbers are read alike whatever the C locale writes decimals with.
 TEST(SmartComponentXmlAttributes, NumbersIgnoreTheLocale)
 {
