@@ -75,10 +75,10 @@ void ReferencePosition::InitFromXML(const xml_tools::Node* node, const xml_tools
 
     relativePadding("custom-comp-x-rel", paddingX);
     if (const std::string name = SelectAttribute("rf-x", "custom-comp-x", node, styleNode, componentName); !name.empty())
-        x = static_cast<float>(number(name));
+        x = configuredX = static_cast<float>(number(name));
     relativePadding("custom-comp-y-rel", paddingY);
     if (const std::string name = SelectAttribute("rf-y", "custom-comp-y", node, styleNode, componentName); !name.empty())
-        y = static_cast<float>(number(name));
+        y = configuredY = static_cast<float>(number(name));
 
     if (const std::string name = SelectAttribute("rf-alignment", "custom-comp-placement", node, styleNode,
                                                  componentName);
@@ -167,8 +167,10 @@ void ReferencePosition::InitRefPosition(const SmartComponent& component)
         return;
     const juce::Point<float> origin = ReferenceOrigin(*reference, *parent);
     if (alignment == kNoAlignment) {
-        if (x != -1.0f || y != -1.0f) {
+        if (configuredX != -1.0f || configuredY != -1.0f) {
             explicitPosition = true;
+            x = configuredX;
+            y = configuredY;
         } else {
             x = origin.getX();
             y = origin.getY() - static_cast<float>(component.getHeight());

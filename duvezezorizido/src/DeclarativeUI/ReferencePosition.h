@@ -78,6 +78,10 @@ public:
     int32_t paddingY = 0;
     float x = -1.0f; // -1: not given
     float y = -1.0f;
+    // "rf-x" and "rf-y" as read (-1: not given): every placement starts from
+    // them, x and y holding the fractions of the last one.
+    float configuredX = -1.0f;
+    float configuredY = -1.0f;
     std::vector<std::string> referenceNames;
     bool explicitPosition = false;
 

@@ -230,6 +230,25 @@ TEST(ATopLevelComponent, ReferenceChosenBySlotLastsUntilClose)
     EXPECT_EQ(panel.getPosition(), juce::Point<int>(225, 120));
 }
 
+// Unaligned: just above the reference, left edges aligned, each placement
+// from the reference, not from the fractions of the one before.
+TEST(ATopLevelComponent, UnalignedPanelFollowsTheReferenceChosenBySlot)
+{
+    Tree tree(R"(<smartcomponent title="A" x="10" y="60" w="100" h="20"/>)"
+              R"(<smartcomponent title="B" x="200" y="100" w="100" h="20"/>)"
+              R"(<toplevel title="T" x="0" y="0" w="50" h="50" rf-container-ref="A;B"/>)");
+    ASSERT_EQ(tree.Build(), "");
+    auto& panel = tree.As<ATopLevelComponent>("T");
+    panel.Open();
+    EXPECT_EQ(panel.getPosition(), juce::Point<int>(200, 50));
+    const auto setReference = panel.GetSlotAs<void(const std::string&)>("SetReferencePosition");
+    ASSERT_TRUE(setReference.has_value());
+    (*setReference)("A");
+    EXPECT_EQ(panel.getPosition(), juce::Point<int>(10, 10));
+    (*setReference)("B");
+    EXPECT_EQ(panel.getPosition(), juce::Point<int>(200, 50));
+}
+
 TEST(ATopLevelComponent, MissingReferenceFailsTheInitialisation)
 {
     Tree tree(R"(<toplevel title="T" x="0" y="0" w="50" h="50" rf-container-ref="Nowhere" rf-alignment="BO"/>)");
