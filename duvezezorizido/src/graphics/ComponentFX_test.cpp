@@ -120,6 +120,12 @@ TEST(ComponentFX, StackErrors)
          "[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"1,2,3\"."},
         {R"(fx1="inner-shadow" fx1-inner-shadow-radius="400000000000000000000000000000000000000")",
          "attribute shadow-radius too big"},
+        // The cache image and the blur passes grow with the radius.
+        {R"(fx1="drop-shadow" fx1-drop-shadow-radius="10^6")",
+         "attribute shadow-radius too big: 1000000.000000 (max 1000.000000)"},
+        {R"(fx1="drop-shadow" fx1-drop-shadow-radius="(2 - 2^(0 - 23)) * 2^127")", "attribute shadow-radius too big: "},
+        {R"(fx1="drop-shadow" fx1-drop-shadow-radius="1000.5")",
+         "attribute shadow-radius too big: 1000.500000 (max 1000.000000)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.attributes);

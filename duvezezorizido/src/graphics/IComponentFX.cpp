@@ -87,7 +87,9 @@ juce::Rectangle<int> ComponentDropShadow::GetBounds() const
         return {};
     const float s = Scale();
     const juce::Rectangle<int> b = component->getBounds();
-    const int d = juce::roundToInt(shadow.radius * s);
+    // A NaN or negative radius draws nothing and widens nothing.
+    const float scaled = shadow.radius * s;
+    const int d = scaled > 0.0f ? juce::roundToInt(scaled) : 0;
     const juce::Point<int> o = shadow.ScaledOffset(s);
     return {b.getX() + o.x - d, b.getY() + o.y - d, std::max(0, b.getWidth() + 2 * d),
             std::max(0, b.getHeight() + 2 * d)};

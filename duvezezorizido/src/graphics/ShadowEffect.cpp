@@ -6,7 +6,6 @@
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
 
-#include <cfloat>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -74,7 +73,7 @@ void ShadowEffect::Parse(ShadowEffect& effect, const xml_tools::Node* node, cons
     if (const xml_tools::Attribute* colour = GetPrefixedNodeAttribute("shadow-color", prefix, node, styleNode))
         effect.colour = AColour::ReadColourAttribute(colour, shared);
     if (const auto radius = XMLUtils::GetPrefixedAttributeWithMax<float>(prefix, "shadow-radius", node, styleNode,
-                                                                         shared.numericConstants, FLT_MAX))
+                                                                         shared.numericConstants, kMaxRadius))
         effect.radius = *radius;
     const xml_tools::Attribute* offset = GetPrefixedNodeAttribute("shadow-offset", prefix, node, styleNode);
     if (offset == nullptr)

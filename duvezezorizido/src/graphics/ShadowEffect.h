@@ -20,8 +20,8 @@ struct ShadowEffect
 {
     // Reads prefix + "shadow" (enabled; absent gives false), "shadow-color",
     // "shadow-radius" and "shadow-offset" ("x,y", each an expression over the
-    // GUI constants, truncated). Throws CException for a bad offset or an
-    // oversized radius.
+    // GUI constants, truncated). Throws CException for a bad offset or a
+    // radius above kMaxRadius.
     static void Parse(ShadowEffect& effect, const xml_tools::Node* node, const xml_tools::Node* styleNode,
                       const DeclarativeUI::BasicShared& shared, const std::string& prefix);
 
@@ -32,8 +32,11 @@ struct ShadowEffect
                                         const ArithmeticExpression::HashedConstants& constants);
     static std::string FormatOffset(juce::Point<int> offset);
 
-    // The radius and offset in pixels at the GUI scale.
-    // "shadow-radius" may be up to the largest float: held within int range.
+    // Design units; the cache image and the blur passes grow with the radius,
+    // and no screen needs a wider shadow.
+    static constexpr float kMaxRadius = 1000.0f;
+
+    // The radius and offset in pixels at the GUI scale, held within int range.
     int ScaledRadius(float scale) const { return SaturatedInt(static_cast<double>(radius) * scale); }
     juce::Point<int> ScaledOffset(float scale) const
     {
