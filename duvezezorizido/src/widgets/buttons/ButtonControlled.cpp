@@ -375,6 +375,9 @@ int CircularButton::NextIndex(int current, int n) const
 
 void CircularButton::Step()
 {
+    // Unbound (by "SetParamIdForIndex" -1, say): a press changes nothing.
+    if (!HasController())
+        return;
     DeclarativeUI::IParameterController& controller = GetParameterController(-1);
     const int n = controller.GetNbValues();
     if (n <= 0) {

@@ -218,6 +218,21 @@ TEST(CircularButton, SkippingEveryValueFailsTheBuild)
     EXPECT_EQ(bad.Build(), "invalid stoi argument");
 }
 
+TEST(CircularButton, AnUnboundPressChangesNothing)
+{
+    BoundButtons buttons(R"(<circularbutton title="b" x="0" y="0" w="40" h="20" param="4"/>)");
+    ASSERT_EQ(buttons.Build(), "");
+    auto& b = buttons.Get<CircularButton>();
+    const auto unbind = b.GetSlotAs<void(int, int)>("SetParamIdForIndex");
+    ASSERT_TRUE(unbind.has_value());
+    (*unbind)(0, -1);
+    ASSERT_FALSE(b.HasController());
+    buttons.Journal().clear();
+    EXPECT_NO_THROW(buttons.Click(b));
+    EXPECT_TRUE(buttons.Journal().empty());
+    EXPECT_FALSE(b.GetState());
+}
+
 TEST(CircularButton, SlotChangesTheSkippedValues)
 {
     BoundButtons buttons(R"(<circularbutton title="b" x="0" y="0" w="40" h="20" param="4"/>)");
