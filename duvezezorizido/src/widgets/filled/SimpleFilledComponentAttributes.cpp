@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/math/ArithmeticExpression.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
@@ -27,11 +28,17 @@ struct SimpleFilledAttributeReader
         return std::string(attribute->value(), attribute->value_size());
     }
 
-    // An expression over the numeric constants, truncated toward zero.
+    // An expression over the numeric constants, truncated toward zero; one
+    // that no int32 holds is refused.
     void Number(std::string_view name, int32_t& out) const
     {
-        if (const xml_tools::Attribute* attribute = Find(name))
-            out = static_cast<int32_t>(std::trunc(ArithmeticExpression::Evaluate(Text(attribute), shared.numericConstants)));
+        const xml_tools::Attribute* attribute = Find(name);
+        if (attribute == nullptr)
+            return;
+        const double value = ArithmeticExpression::Evaluate(Text(attribute), shared.numericConstants);
+        if (!FitsInt(value))
+            THROW_CEXCEPTION("attribute " + std::string(name) + " is not finite or out of the integer range.");
+        out = static_cast<int32_t>(value);
     }
     void Bool(std::string_view name, bool& out) const
     {

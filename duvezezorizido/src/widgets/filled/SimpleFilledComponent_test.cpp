@@ -128,6 +128,16 @@ TEST(SimpleFilledComponentAttributes, ModesFlagsAndNumbersAreReadAsTheirKinds)
     }
 }
 
+TEST(SimpleFilledComponentAttributes, NumbersNoIntHoldsAreRefused)
+{
+    for (const char* name : {"elem-by-row", "max-rows", "padding", "item-h"}) {
+        SCOPED_TRACE(name);
+        const std::string numbers = std::string(name) == "item-h" ? "" : R"(item-h="20" )";
+        SimpleFilledComponentGui gui(numbers + name + R"(="1/0")");
+        EXPECT_EQ(gui.Build(), std::string("attribute ") + name + " is not finite or out of the integer range.");
+    }
+}
+
 TEST(SimpleFilledComponentAttributes, TheElementWinsOverItsPredefinedStyle)
 {
     SimpleFilledComponentGui gui(R"(predefined-style="Filter" padding="7")");

@@ -5,12 +5,15 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 
+#include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cstdint>
 #include <exception>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -21,8 +24,10 @@ constexpr juce::juce_wchar kCloseGlyph = 0xE905;
 
 int32_t CloseButtonSide(const AWindow::Attributes& attributes)
 {
+    // max(title height - 10, 40) without the subtraction's overflow.
     return attributes.closeButtonSize != 0 ? attributes.closeButtonSize
-                                           : std::max(attributes.titleHeight - 10, 40);
+           : attributes.titleHeight > 50   ? attributes.titleHeight - 10
+                                           : 40;
 }
 
 } // namespace
@@ -47,6 +52,9 @@ AWindow::Attributes AWindow::ReadAttributes(const xml_tools::Node* node, const s
     attributes.separatorColour = colour("title-separator-color", table.GetColour("window-title-text-inactive"));
     attributes.titleTextX =
         XMLUtils::GetAttributeWithMax<float>("title-text-x", node, styleNode, attributes.titleTextX, constants, FLT_MAX);
+    // Negative centres; an inset is cast to pixels.
+    if (!(attributes.titleTextX < 0.0f) && !FitsInt(attributes.titleTextX))
+        THROW_CEXCEPTION(name + ": title-text-x is not finite or out of the integer range.");
     attributes.closeButtonHoverColour =
         colour("close-button-hover-color", juce::Colour(attributes.closeButtonHoverColour));
     attributes.closeButtonSize = XMLUtils::GetAttributeWithMax<int32_t>(
@@ -106,11 +114,14 @@ void AWindow::UpdateAfterChildrenLoading()
     addChildComponent(*closeButton);
     const int w = closeButton->getWidth();
     const int h = closeButton->getHeight();
-    const int e = (attributes.titleHeight - h) / 2;
-    closeButton->setBounds(getWidth() - w - e, e, w, h);
+    // Wide: a title height near the int limits.
+    const int e = static_cast<int>((int64_t{attributes.titleHeight} - h) / 2);
+    closeButton->setBounds(SaturatedInt(static_cast<double>(int64_t{getWidth()} - w - e)), e, w, h);
     if (ownedCloseButton)
         AddSmartChild(std::move(ownedCloseButton));
-    titleBarRatio = static_cast<float>(attributes.titleHeight) / static_cast<float>(getHeight());
+    // A 0-high window has no title bar to scale.
+    titleBarRatio =
+        getHeight() > 0 ? static_cast<float>(attributes.titleHeight) / static_cast<float>(getHeight()) : 0.0f;
 }
 
 void AWindow::PaintDrawables(juce::Graphics& g)
@@ -118,7 +129,7 @@ void AWindow::PaintDrawables(juce::Graphics& g)
     ATopLevelComponent::PaintDrawables(g);
     const int width = getWidth();
     const float height = static_cast<float>(getHeight());
-    const int titleBarHeight = static_cast<int>(height * titleBarRatio);
+    const int titleBarHeight = SaturatedInt(height * titleBarRatio);
     g.setColour(juce::Colour(attributes.titleBackgroundColour));
     g.fillRect(0, 0, width, titleBarHeight);
     if (juce::Colour(attributes.separatorColour).getAlpha() != 0) {
@@ -131,7 +142,7 @@ void AWindow::PaintDrawables(juce::Graphics& g)
     if (attributes.titleTextX < 0.0f) {
         g.drawText(title, 0, 0, width, titleBarHeight, juce::Justification::centred, false);
     } else {
-        const int x = static_cast<int>(GetScale() * attributes.titleTextX);
+        const int x = SaturatedInt(GetScale() * attributes.titleTextX);
         g.drawText(title, x, 0, width - x, titleBarHeight, juce::Justification::centredLeft, false);
     }
 }

@@ -43,6 +43,25 @@ TEST(AWindow, CloseButtonSitsInTheTitleBarCorner)
     }
 }
 
+TEST(AWindow, InsetsNoPixelHoldsAreRefusedAndAZeroHeightHasNoTitleBar)
+{
+    for (const char* inset : {"0/0", "10^20"}) {
+        SCOPED_TRACE(inset);
+        widgettest::Tree tree(Window(std::string(R"(window-title="T" title-text-x=")") + inset + R"(")"));
+        EXPECT_EQ(tree.Build(), "W: title-text-x is not finite or out of the integer range.");
+    }
+    widgettest::Tree tree(Window(R"(window-title="T" title-text-x="0 - 10^30" title-height="0 - 10^30")"));
+    ASSERT_EQ(tree.Build(), "");
+    auto& window = tree.As<AWindow>("W");
+    window.setSize(200, 0);
+    window.UpdateAfterChildrenLoading();
+    EXPECT_EQ(window.GetTitleBarRatio(), 0.0f);
+    window.setSize(200, 100);
+    juce::Image image(juce::Image::ARGB, 200, 100, true);
+    juce::Graphics g(image);
+    window.PaintDrawables(g);
+}
+
 TEST(AWindow, TitleIsRequired)
 {
     widgettest::Tree tree(Window(""));

@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -35,7 +36,11 @@ AttributesDescription BuildDraggableSlotDescription(const DraggableSlot& any)
             const XmlAttributeReader own(read.node, nullptr, read.shared);
             if (!own.Has("slot-index"))
                 THROW_CEXCEPTION("Attribute (slot-index) required not defined");
-            DraggableSlotOf(holder).slotIndex = static_cast<uint8_t>(static_cast<int>(own.Number("slot-index")));
+            DraggableSlot& slot = DraggableSlotOf(holder);
+            const double index = own.Number("slot-index");
+            if (!FitsInt(index))
+                THROW_CEXCEPTION(slot.GetComponentName() + ": slot-index is not finite or out of the integer range.");
+            slot.slotIndex = static_cast<uint8_t>(static_cast<int>(index));
         });
     d.AddXmlStep(WidgetXmlOnlyStep("drag-handles", XmlForm::kText, std::nullopt,
                                    [](AttributesHolder& holder, XmlAttributeReader& read) {

@@ -205,6 +205,11 @@ TEST(DraggableSlot, SlotsReadTheirIndexAndHandlesAndAMissingHandleFailsTheBuild)
     EXPECT_EQ(missing.thrownSource.rfind("(duvezezorizido/src/widgets/DraggableSlot:", 0), 0u) << missing.thrownSource;
     guitest::Tree unnumbered(R"(<draggable_slot title="S"/>)");
     EXPECT_EQ(unnumbered.Build(), "Attribute (slot-index) required not defined");
+    for (const char* index : {"0/0", "10^20"}) {
+        SCOPED_TRACE(index);
+        guitest::Tree unheld(std::string(R"(<draggable_slot title="S" slot-index=")") + index + R"("/>)");
+        EXPECT_EQ(unheld.Build(), "S: slot-index is not finite or out of the integer range.");
+    }
 }
 
 // A "multi-param" range binds the container as it binds any view: the order

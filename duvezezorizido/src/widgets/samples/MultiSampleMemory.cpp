@@ -7,6 +7,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/math/ArithmeticExpression.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -376,7 +377,9 @@ MultiSampleMemory* FindSampleMemory(const xml_tools::Node* element, const Declar
     // Read wide: an int32_t read saturates and never exceeds its maximum.
     const double value = XMLUtils::GetRequiredAttributeWithMax<double>(
         "memory-index", element, context.GetStyleNode(element), context.numericConstants, "", 2147483647.0);
-    const auto index = static_cast<int32_t>(std::max(value, -2147483648.0));
+    if (!FitsInt(value))
+        THROW_CEXCEPTION("attribute memory-index is not finite or out of the integer range.");
+    const auto index = static_cast<int32_t>(value);
     for (MultiSampleMemory* memory : context.sampleMemories)
         if (memory != nullptr && memory->GetIndex() == index)
             return memory;

@@ -96,7 +96,8 @@ TEST(SampleViewer, TheBuilderFindsTheMemoryOfTheIndexOnTheElementOrItsStyle)
     MultiSampleMemory other{5, 1};
     const std::unique_ptr<xml_tools::XmlDocument> elements = xml_tools::CreateDocumentFromString(
         R"(<e><v memory-index="3"/><v memory-index="10 / 2"/><v predefined-style="S"/><v memory-index="4"/>)"
-        R"(<v predefined-style="S" memory-index="5"/><v/><v memory-index="2147483648"/></e>)",
+        R"(<v predefined-style="S" memory-index="5"/><v/><v memory-index="2147483648"/>)"
+        R"(<v memory-index="0/0"/><v memory-index="0 - 10^20"/></e>)",
         false);
     const std::unique_ptr<xml_tools::XmlDocument> style =
         xml_tools::CreateDocumentFromString(R"(<predefined-style title="S" memory-index="3"/>)", false);
@@ -116,6 +117,8 @@ TEST(SampleViewer, TheBuilderFindsTheMemoryOfTheIndexOnTheElementOrItsStyle)
         {&other, ""},
         {nullptr, "Attribute (memory-index) required not defined"},
         {nullptr, ": attribute memory-index too big: 2147483648.000000 (max 2147483647.000000)"},
+        {nullptr, "attribute memory-index is not finite or out of the integer range."},
+        {nullptr, "attribute memory-index is not finite or out of the integer range."},
     };
     const xml_tools::Node* element = elements->root->first_node();
     for (const auto& row : rows) {
