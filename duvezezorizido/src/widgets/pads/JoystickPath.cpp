@@ -83,7 +83,13 @@ std::unique_ptr<SmartComponent> JoystickPath::Create(const xml_tools::Node* node
                                                      DeclarativeUI::SShared& shared)
 {
     const xml_tools::Node* style = shared.GetStyleNode(node);
-    const int n = std::max(0, std::atoi(GetNodeAttributeAsString("nb-points", node, style, "0").c_str()));
+    // Its leading whole number, as atoi reads it, but saturated rather than
+    // overflowing.
+    const long long points = std::strtoll(GetNodeAttributeAsString("nb-points", node, style, "0").c_str(), nullptr, 10);
+    if (points > kMaxPoints)
+        THROW_CEXCEPTION("attribute nb-points too big: " + std::to_string(points) + " (max "
+                         + std::to_string(kMaxPoints) + ")");
+    const int n = static_cast<int>(std::max(0LL, points));
     const ParametersAttributes parameters(node, name, shared, "param");
     std::vector<int32_t> ids = parameters.paramIds;
     if (parameters.paramId != -1 && std::find(ids.begin(), ids.end(), parameters.paramId) == ids.end())

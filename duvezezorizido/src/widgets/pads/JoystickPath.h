@@ -47,6 +47,10 @@ public:
     static constexpr float kFeedbackDotSize = 25.0f;
     static constexpr int kPointSize = 80;
 
+    // "nb-points" above this is refused: each point has four parameters and
+    // the parameter table 4 n entries.
+    static constexpr int kMaxPoints = 4096;
+
     // For the tag "joystick-path"; throws CException and std::logic_error.
     static std::unique_ptr<SmartComponent> Create(const xml_tools::Node* node, const std::string& name,
                                                   DeclarativeUI::SShared& shared);

@@ -506,6 +506,40 @@ TEST(JoystickPath, TheBuilderMakesItFromBothTags)
     }
 }
 
+// The count is read by its leading whole number; one above the maximum, or
+// beyond int, is refused rather than sizing the parameter table.
+TEST(JoystickPath, PointCountsAreReadByTheirLeadingNumberAndBounded)
+{
+    const struct
+    {
+        const char* count;
+        const char* error;
+        int points;
+    } rows[] = {
+        {"1e20", "", 1},
+        {"0/0", "", 0},
+        {"600000000", "attribute nb-points too big: 600000000 (max 4096)", 0},
+        {"99999999999999999999", "attribute nb-points too big: 9223372036854775807 (max 4096)", 0},
+        {"-5", "", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.count);
+        std::string xml = std::string(R"(<joystick-path title="p" nb-points=")") + row.count + R"(">)";
+        for (const int32_t id : {10, 20, PathParams::kNext, PathParams::kPosition})
+            xml += R"(<multiple_params param=")" + std::to_string(id) + R"("/>)";
+        xml += "</joystick-path>";
+        FakeGenerator generator;
+        PathParams::Describe(generator.model);
+        widgettest::Tree tree(xml);
+        tree.builder.shared.parameterControllerGenerator = &generator;
+        const std::string error = tree.Build();
+        EXPECT_NE(error.find(row.error), std::string::npos) << error;
+        if (row.error[0] == '\0' && error.empty()) {
+            EXPECT_EQ(tree.As<JoystickPath>("p").GetPointCount(), row.points);
+        }
+    }
+}
+
 TEST(JoystickPath, ADescriptionListingOnlyPointZerosParametersBuilds)
 {
     // Four points from the first point's parameters alone: point 2 is bound

@@ -10,6 +10,10 @@ namespace Vellmar::DuveZezorizIdo {
 // computation, any thread.
 struct DigitReadout
 {
+    // The most positions, and so decimals, a read-out shows: each paint
+    // builds a text of up to this many digits.
+    static constexpr int kMaxDigits = 64;
+
     struct Settings
     {
         int digitCount = 3;          // positions N

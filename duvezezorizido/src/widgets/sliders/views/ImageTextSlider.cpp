@@ -4,9 +4,9 @@
 #include "duvezezorizido/src/widgets/sliders/views/SliderViewSupport.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
-#include <cfloat>
 #include <cmath>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -27,11 +27,18 @@ void ImageTextSlider::SetAttributes(const xml_tools::Node* node, DeclarativeUI::
         THROW_CEXCEPTION("Can't find image strip " + image + " for slider " + title);
     FitSizeToImage();
     horizontalSpacing = read.Float("image-horizontal-spacing", horizontalSpacing);
-    readout.digitCount = static_cast<int>(
-        std::min<uint32_t>(read.Unsigned("nb-digits", static_cast<uint32_t>(readout.digitCount)), 64u));
+    // Both refused above the positions a read-out shows (a negative count
+    // wraps to too big), not capped.
+    constexpr auto kMaxDigits = static_cast<uint32_t>(DigitReadout::kMaxDigits);
+    readout.digitCount =
+        static_cast<int>(read.Unsigned("nb-digits", static_cast<uint32_t>(readout.digitCount), kMaxDigits));
     readout.signedDigits = read.Bool("signed-digits", readout.signedDigits);
     readout.zeroWithMinusSign = read.Bool("display-zero-with-minus-sign", readout.zeroWithMinusSign);
-    readout.floatPrecision = read.Int("float-precision", readout.floatPrecision);
+    const double precision = XMLUtils::GetAttributeWithMax<double>(
+        "float-precision", node, read.styleNode, readout.floatPrecision, shared.numericConstants, kMaxDigits);
+    if (!FitsInt(precision))
+        THROW_CEXCEPTION(title + ": float-precision is not finite or out of the integer range.");
+    readout.floatPrecision = static_cast<int>(precision);
 }
 
 void ImageTextSlider::UpdateAfterChildrenLoading()
@@ -84,8 +91,9 @@ std::vector<std::pair<int, juce::Rectangle<int>>> ImageTextSlider::LayOut()
         return placed;
     const int width = getWidth();
     const int height = getHeight();
-    const int rowWidth = static_cast<int>(std::trunc(horizontalSpacing * width));
-    const int left = static_cast<int>(std::trunc((1.0f - horizontalSpacing) * width * 0.5f));
+    // Saturated: "image-horizontal-spacing" has no bound.
+    const int rowWidth = SaturatedInt(horizontalSpacing * static_cast<float>(width));
+    const int left = SaturatedInt((1.0f - horizontalSpacing) * static_cast<float>(width) * 0.5f);
     const int digitHeight = static_cast<int>(std::trunc(height * digitScale));
     const auto widthOf = [&](const juce::Image& frame) {
         return frame.getHeight() > 0 ? static_cast<int>(std::trunc(static_cast<double>(digitHeight) * frame.getWidth()
@@ -96,14 +104,16 @@ std::vector<std::pair<int, juce::Rectangle<int>>> ImageTextSlider::LayOut()
         const juce::Image frame = GetImageAttributeFrame("image", frames[i]);
         const int u = widthOf(frame);
         // One position is centred: there is no spacing to divide.
-        const int x = positions > 1 ? left + ((rowWidth - u) * static_cast<int>(i)) / (positions - 1)
-                                    : left + (rowWidth - u) / 2;
+        const double spare = static_cast<double>(rowWidth) - u;
+        const int x = SaturatedInt(left + std::trunc(positions > 1 ? spare * static_cast<double>(i) / (positions - 1)
+                                                                   : spare / 2.0));
         placed.emplace_back(frames[i], juce::Rectangle<int>(x, (height - digitHeight) / 2, u, digitHeight));
     }
     if (shown.pointShown && shown.pointPosition < positions) {
         const juce::Image point = GetImageAttributeFrame("image", readout.pointFrame);
         const int u = widthOf(point);
-        const int x = (shown.pointPosition * rowWidth) / positions + left - u / 2;
+        const int x = SaturatedInt(
+            std::trunc(static_cast<double>(shown.pointPosition) * rowWidth / positions) + left - u / 2);
         placed.emplace_back(readout.pointFrame, juce::Rectangle<int>(x, (height - digitHeight) / 2, u, digitHeight));
     }
     return placed;

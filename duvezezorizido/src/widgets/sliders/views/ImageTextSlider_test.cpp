@@ -53,6 +53,26 @@ TEST_F(ImageTextSliderTest, AttributesAndErrors)
     EXPECT_EQ(missing.Error("<imagetextslider/>"), "View: Attribute (image) required not defined");
     viewtest::ViewUnderTest<ImageTextSlider> absent;
     EXPECT_EQ(absent.Error("<imagetextslider image='none.astr'/>"), "Can't find image strip none.astr for slider View");
+
+    // Each paint builds a text of as many digits: refused, not capped.
+    const std::pair<const char*, const char*> refused[] = {
+        {"nb-digits='65'", "attribute nb-digits too big: 65 (max 64)"},
+        {"nb-digits='0 - 1'", "attribute nb-digits too big: 4294967295 (max 64)"},
+        {"float-precision='2147483647'", "attribute float-precision too big: 2147483647.000000 (max 64.000000)"},
+        {"float-precision='10^20'",
+         "attribute float-precision too big: 100000000000000000000.000000 (max 64.000000)"},
+        {"float-precision='0/0'", "View: float-precision is not finite or out of the integer range."},
+        {"float-precision='0 - 10^20'", "View: float-precision is not finite or out of the integer range."},
+    };
+    for (const auto& [attribute, message] : refused) {
+        SCOPED_TRACE(attribute);
+        viewtest::ViewUnderTest<ImageTextSlider> bad;
+        EXPECT_EQ(bad.Error(std::string("<imagetextslider image='digits.astr' ") + attribute + "/>"), message);
+    }
+    viewtest::ViewUnderTest<ImageTextSlider> widest;
+    widest.Build("<imagetextslider image='digits.astr' nb-digits='64' float-precision='64'/>");
+    EXPECT_EQ(widest.view->readout.digitCount, 64);
+    EXPECT_EQ(widest.view->readout.floatPrecision, 64);
 }
 
 TEST_F(ImageTextSliderTest, DigitsAndPointArePlacedAlongTheRow)

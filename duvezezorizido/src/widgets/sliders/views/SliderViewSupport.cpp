@@ -43,10 +43,9 @@ int32_t ViewAttributeReader::Int(std::string_view name, int32_t current, int32_t
     return XMLUtils::GetAttributeWithMax<int32_t>(name, node, styleNode, current, shared.numericConstants, maximum);
 }
 
-uint32_t ViewAttributeReader::Unsigned(std::string_view name, uint32_t current) const
+uint32_t ViewAttributeReader::Unsigned(std::string_view name, uint32_t current, uint32_t maximum) const
 {
-    return XMLUtils::GetAttributeWithMax<uint32_t>(name, node, styleNode, current, shared.numericConstants,
-                                                   UINT32_MAX);
+    return XMLUtils::GetAttributeWithMax<uint32_t>(name, node, styleNode, current, shared.numericConstants, maximum);
 }
 
 bool ViewAttributeReader::Bool(std::string_view name, bool current) const

@@ -44,7 +44,7 @@ public:
     // Without an upper bound unless one is given.
     float Float(std::string_view name, float current) const;
     int32_t Int(std::string_view name, int32_t current, int32_t maximum = INT32_MAX) const;
-    uint32_t Unsigned(std::string_view name, uint32_t current) const;
+    uint32_t Unsigned(std::string_view name, uint32_t current, uint32_t maximum = UINT32_MAX) const;
     bool Bool(std::string_view name, bool current) const;
     // Without the numeric-constant reading of the boolean.
     bool PlainBool(std::string_view name, bool current) const;
