@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -70,6 +71,9 @@ std::unique_ptr<Histogram> Histogram::Create(const xml_tools::Node* node, const 
     const bool feedback = HistogramInteger("feedback-mode", node, 0) == 1;
     const std::string shiftText = HistogramAttribute("shift", node);
     const float phaseShift = shiftText.empty() ? 0.0f : StofC(shiftText);
+    // "nan" and "inf" read as numbers; painting casts the shifted values.
+    if (!std::isfinite(phaseShift))
+        throw std::out_of_range("stof argument out of range");
     const int barCount = HistogramInteger("bars-count", node, 16);
     const ParametersAttributes parameters(node, name, shared, "param");
     std::vector<int32_t> ids = parameters.paramIds;

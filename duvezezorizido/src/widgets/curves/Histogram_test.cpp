@@ -88,6 +88,11 @@ TEST(Histogram, AShiftThatIsNoNumberFailsTheCreation)
     EXPECT_EQ(text.Build(), "invalid stof argument");
     Bars huge(8, R"(bars-count="8" shift="1e99")");
     EXPECT_EQ(huge.Build(), "stof argument out of range");
+    for (const char* shift : {"nan", "inf", "-inf"}) {
+        SCOPED_TRACE(shift);
+        Bars unshifted(8, std::string(R"(bars-count="8" shift=")") + shift + R"(")");
+        EXPECT_EQ(unshifted.Build(), "stof argument out of range");
+    }
 }
 
 TEST(Histogram, ToolsDrawLinesEraseAndScaleTheBars)

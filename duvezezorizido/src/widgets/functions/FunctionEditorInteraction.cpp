@@ -523,9 +523,12 @@ void FunctionEditor::ShowPointMenu(DraggablePoint& point, int index)
 
 void FunctionEditor::DrawWithMouse(const juce::MouseEvent& e)
 {
-    if (rubberBandPending)
+    // No columns without a drawing area: the fractions below would be NaN.
+    if (rubberBandPending || !points.HasDrawingArea())
         return;
     const auto h = static_cast<int>(horizontalDivisions);
+    if (h < 1)
+        return;
     const float x = std::clamp((e.position.x - margin) / (width - 2.0f * margin), 0.0f, 1.0f);
     const int step = std::clamp(static_cast<int>(std::floor(static_cast<float>(h) * x)), 0, h - 1);
     const float level = std::clamp(1.0f - (e.position.y - margin) / (height - 2.0f * margin), 0.0f, 1.0f);

@@ -421,6 +421,19 @@ TEST(FunctionEditor, DrawModeInsertsABlockInTheClickedColumn)
     EXPECT_EQ(f.Stored().size(), 10u);
 }
 
+TEST(FunctionEditor, DrawModeWithoutADrawingAreaDrawsNothing)
+{
+    LoopFixture f(R"(edge-continuity="0")", Flat({0.0f, 1.0f}, 0.2f));
+    f.tree.parameters.params[6].value = 0.4f; // block
+    ASSERT_EQ(f.Build(), "");
+    ParamDataFunctionEditor& editor = f.editor();
+    editor.setSize(20, 220); // twice the margin
+    editor.mouseDown(MouseAt(editor, 10.0f, 100.0f));
+    editor.mouseDrag(MouseAt(editor, 10.0f, 90.0f, {}, juce::Point<float>(10.0f, 100.0f)));
+    editor.mouseUp(MouseAt(editor, 10.0f, 90.0f));
+    EXPECT_EQ(Xs(f.points()), (std::vector<float>{0.0f, 1.0f}));
+}
+
 TEST(FunctionEditor, ARubberBandSelectsAndDeleteKeepsTheEnds)
 {
     EditorFixture f(R"(edge-continuity="0")", "", Flat({0.0f, 0.3f, 0.6f, 1.0f}));
