@@ -7,12 +7,13 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/text/ConstantSubstitution.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
-#include <cfloat>
+#include <cstdint>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -22,6 +23,7 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 constexpr const char* kBitmapKeyboardSource = "duvezezorizido/src/widgets/Keyboard";
+constexpr double kMaxKeyXScale = 1e6;
 constexpr const char* kBitmapKeySource = "Vellmar::DuveZezorizIdo::KeyboardKey::KeyboardKey";
 constexpr const char* kBitmapMalformedName = "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND ";
 constexpr const char* kBitmapMalformedPart =
@@ -120,8 +122,13 @@ std::unique_ptr<Keyboard> Keyboard::Create(const xml_tools::Node* node, const st
                                                                INT_MAX);
     settings.keyCount = XMLUtils::GetAttributeWithMax<int32_t>("nb-keys", node, nullptr, 0, shared.numericConstants,
                                                               INT_MAX);
-    settings.keyXScale = static_cast<float>(
-        XMLUtils::GetAttributeWithMax<double>("scale-keys-pos-x", node, nullptr, 1.0, shared.numericConstants, DBL_MAX));
+    // Within +-1e6: the scaled file positions are pixels.
+    const double scale = XMLUtils::GetAttributeWithMax<double>("scale-keys-pos-x", node, nullptr, 1.0,
+                                                               shared.numericConstants, kMaxKeyXScale);
+    if (!(scale >= -kMaxKeyXScale))
+        throw CException(name + ": scale-keys-pos-x is not finite or below -1000000.", kBitmapKeyboardSource,
+                         __LINE__);
+    settings.keyXScale = static_cast<float>(scale);
     settings.transparency =
         XMLUtils::GetAttributeWithMax<int32_t>("transparency", node, nullptr, 0, shared.numericConstants, INT_MAX) > 0;
     settings.adjustSpacing =
@@ -204,7 +211,7 @@ void Keyboard::ParseKeyBitmapName(const std::string& folder, const std::string& 
         if (pieces[0] != "key" || pieces[3] != "bounds")
             fail(kBitmapMalformedName);
         const int note = std::stoi(pieces[2]);
-        if (note < midiFirstNote || note >= midiFirstNote + keyCount)
+        if (note < midiFirstNote || note >= int64_t{midiFirstNote} + keyCount)
             continue;
         const bool up = pieces[1] == "up";
         if (!up && pieces[1] != "down")
@@ -222,7 +229,7 @@ void Keyboard::ParseKeyBitmapName(const std::string& folder, const std::string& 
         std::string& slot = up ? (bottom ? info.releasedBottom : info.releasedTop)
                                : (bottom ? info.pressedBottom : info.pressedTop);
         slot = image;
-        const int x = static_cast<int>(static_cast<float>(std::stoi(pieces[4])) * keyXScale);
+        const int x = SaturatedInt(static_cast<double>(std::stoi(pieces[4])) * keyXScale);
         (up ? info.releasedImageX : info.pressedImageX) = x;
     }
 }

@@ -204,6 +204,14 @@ TEST(BitmapKeyboard, BuildFailuresNameWhatIsWrong)
          "Nb keys in xml (4) is different of nb resources files (3)"},
         {start + R"(param="100" img-path="nowhere" midi-first="60" nb-keys="3"/>)",
          "Keyboard image folder not found: nowhere"},
+        // The scaled file positions are pixels.
+        {ThreeKeyElement(R"(scale-keys-pos-x="10^7")"),
+         "attribute scale-keys-pos-x too big: 10000000.000000 (max 1000000.000000)"},
+        {ThreeKeyElement(R"(scale-keys-pos-x="0/0")"), "kb: scale-keys-pos-x is not finite or below -1000000."},
+        {ThreeKeyElement(R"(scale-keys-pos-x="0 - 10^7")"), "kb: scale-keys-pos-x is not finite or below -1000000."},
+        // The last note is not overflowed past.
+        {start + R"(param="100" img-path="keys" midi-first="2147483647" nb-keys="3"/>)",
+         "Nb keys in xml (3) is different of nb resources files (0)"},
     };
     for (const auto& [element, message] : cases) {
         SCOPED_TRACE(element);

@@ -7,7 +7,6 @@
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XMLUtils.h"
 
-#include <cfloat>
 #include <cmath>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -41,8 +40,9 @@ std::unique_ptr<CircularBandsViewer> CircularBandsViewer::Create(const xml_tools
                                                                  DeclarativeUI::SShared& shared)
 {
     const ParametersAttributes parameters(node, name, shared, "param");
+    // Each band has its parameter entry and angles.
     const float bands = XMLUtils::GetAttributeWithMax<float>("nb-bands", node, shared.GetStyleNode(node), 0.0f,
-                                                             shared.numericConstants, FLT_MAX);
+                                                             shared.numericConstants, kMaxBands);
     // Compared before the truncation, so that a negative count is refused too.
     if (!(bands >= 4.0f))
         THROW_CEXCEPTION(name + ": You must have at least 4 bands");

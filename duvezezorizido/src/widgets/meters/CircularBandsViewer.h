@@ -40,9 +40,12 @@ public:
                         const std::vector<int32_t>& paramIds, const std::vector<std::string>& titles,
                         size_t bandCount, uint32_t curveColour);
 
+    // Above it "nb-bands" is refused: each band has its parameter entry.
+    static constexpr float kMaxBands = 4096.0f;
+
     // "nb-bands" (node then style; below 4 throws CException "<name>: You
-    // must have at least 4 bands") and the node's own "curve-color" (default
-    // FFFF0000).
+    // must have at least 4 bands", above kMaxBands the readers' "too big")
+    // and the node's own "curve-color" (default FFFF0000).
     static std::unique_ptr<CircularBandsViewer> Create(const xml_tools::Node* node, const std::string& name,
                                                        DeclarativeUI::SShared& shared);
 

@@ -64,6 +64,9 @@ TEST(CircularBandsViewer, CreationNeedsFourBands)
         {"", "Ring: You must have at least 4 bands", 0, 0},
         {R"(nb-bands="3")", "Ring: You must have at least 4 bands", 0, 0},
         {R"(nb-bands="-8")", "Ring: You must have at least 4 bands", 0, 0},
+        {R"(nb-bands="0/0")", "Ring: You must have at least 4 bands", 0, 0},
+        {R"(nb-bands="10^30")", "attribute nb-bands too big: ", 0, 0},
+        {R"(nb-bands="4097")", "attribute nb-bands too big: 4097.000000 (max 4096.000000)", 0, 0},
         {R"(nb-bands="4")", "", 4, 0xFFFF0000u},
         {R"(nb-bands="6.9" curve-color="FF00FF00")", "", 6, 0xFF00FF00u},
     };
