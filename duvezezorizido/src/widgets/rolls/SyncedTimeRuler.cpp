@@ -5,12 +5,15 @@
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -174,20 +177,20 @@ SyncedTimeRuler::LevelFlags SyncedTimeRuler::ChooseLabelLevels(int n, float maxT
     LevelFlags levels{};
     if (n < 4)
         return levels;
-    const int ticks = static_cast<int>(maxTimeTicks);
+    const int ticks = SaturatedInt(maxTimeTicks);
     const float w = static_cast<float>(width);
     const float allowance = 0.3f * w;
-    if (static_cast<float>(wA * (ticks / n)) > 0.85f * w)
+    if (static_cast<float>(wA) * static_cast<float>(ticks / n) > 0.85f * w)
         return levels;
     levels[0] = true;
-    if (static_cast<float>(wA * SyncedBeatCount(ticks, n)) > allowance)
+    if (static_cast<float>(wA) * static_cast<float>(SyncedBeatCount(ticks, n)) > allowance)
         return levels;
     levels[1] = true;
     if (n == 6 || n == 8) {
         levels[2] = static_cast<float>(wA) * maxTimeTicks <= allowance;
         return levels;
     }
-    if (static_cast<float>(wB * SyncedFineCount(ticks, n)) > allowance)
+    if (static_cast<float>(wB) * static_cast<float>(SyncedFineCount(ticks, n)) > allowance)
         return levels;
     levels[3] = true;
     if (n == 24 || n == 32)
@@ -201,18 +204,18 @@ void SyncedTimeRuler::ChooseLineLevels(LevelFlags& levels, int n, int ticks, int
     if (n < 4)
         return;
     const float allowance = 0.7f * static_cast<float>(width);
-    if (static_cast<float>(30 * SyncedBeatCount(ticks, n)) > allowance)
+    if (30.0f * static_cast<float>(SyncedBeatCount(ticks, n)) > allowance)
         return;
     levels[1] = true;
     if (n == 6 || n == 8) {
-        levels[2] = static_cast<float>(30 * ticks) <= allowance;
+        levels[2] = 30.0f * static_cast<float>(ticks) <= allowance;
         return;
     }
-    if (static_cast<float>(30 * SyncedFineCount(ticks, n)) > allowance)
+    if (30.0f * static_cast<float>(SyncedFineCount(ticks, n)) > allowance)
         return;
     levels[3] = true;
     if (n == 24 || n == 32)
-        levels[4] = static_cast<float>(30 * ticks) <= allowance;
+        levels[4] = 30.0f * static_cast<float>(ticks) <= allowance;
 }
 
 void SyncedTimeRuler::ChooseLevels()
@@ -220,7 +223,7 @@ void SyncedTimeRuler::ChooseLevels()
     const juce::Font font = GetTextDrawable().GetFont();
     labelLevels = ChooseLabelLevels(resolution, maxTime, getWidth(), SyncedTextWidth(font, "XX.X"),
                                     SyncedTextWidth(font, "X.X.X"));
-    ChooseLineLevels(lineLevels, resolution, static_cast<int>(maxTime), getWidth());
+    ChooseLineLevels(lineLevels, resolution, SaturatedInt(maxTime), getWidth());
 }
 
 void SyncedTimeRuler::UpdateChildrenBounds()
@@ -242,39 +245,59 @@ void SyncedTimeRuler::PaintSyncedScale(juce::Graphics& g)
     if (!(maxTime > 0.0f) || resolution < 4)
         return;
     const float d = static_cast<float>(getWidth()) / maxTime;
+    if (!(d > 0.0f))
+        return;
     const juce::Font font = GetTextDrawable().GetFont();
     g.setFont(font);
     const int boxWidth = std::max(SyncedTextWidth(font, "XX.X"), SyncedTextWidth(font, "X.X.X"));
-
-    for (int i = 0; static_cast<float>(i) < maxTime; ++i) {
-        const int level = ClassifyTick(i, resolution);
-        if (!lineLevels[static_cast<size_t>(level)])
-            continue;
-        const int x = static_cast<int>(static_cast<float>(i) * d);
-        g.setColour(juce::Colour(markerLineColour));
-        if (height > 0)
-            g.fillRect(x, 0, 1, height);
-        if (strip < height) {
-            g.setColour(juce::Colour(markerLineColour).withAlpha(SyncedAlphaByte(kLevelAlphas[level])));
-            g.fillRect(x, strip, 1, height - strip);
-        }
-    }
-
-    g.setColour(juce::Colour(markerTextColour));
     const float offset = 10.0f * GetScale();
-    for (int i = 0; static_cast<float>(i) < maxTime; ++i) {
-        const int level = ClassifyTick(i, resolution);
-        // A crowded ruler still numbers every fourth bar.
-        const bool everyFourthBar = level == 0 && !labelLevels[0] && i % (4 * resolution) == 0;
-        if (!labelLevels[static_cast<size_t>(level)] && !everyFourthBar)
-            continue;
-        const std::string label = FormatTickLabel(i, resolution);
-        if (label.empty())
-            continue;
-        const int x = static_cast<int>(offset + static_cast<float>(i) * d);
-        g.drawFittedText(juce::String(label), juce::Rectangle<int>(x, 0, boxWidth, strip / 2),
-                         juce::Justification::centredLeft, 1);
-    }
+
+    // Only the ticks whose line or label the clip shows, by bars when no finer
+    // level shows: the length may be billions of ticks. More of them than
+    // four a column of the clip are drawn as none, as the time scale does.
+    const juce::Rectangle<int> clip = g.getClipBounds();
+    const double lastTick = std::min(std::ceil(static_cast<double>(maxTime)), static_cast<double>(INT32_MAX - 1));
+    const auto tickAt = [d, lastTick](double x) { return static_cast<int>(std::clamp(std::floor(x / d), 0.0, lastTick)); };
+    const auto stepOf = [this](const LevelFlags& levels) {
+        return levels[1] || levels[2] || levels[3] || levels[4] ? 1 : resolution;
+    };
+    const auto each = [this](int from, int to, int step, double columns, const std::function<void(int)>& draw) {
+        if ((static_cast<double>(to) - from) / step > 4.0 * columns + 4.0)
+            return;
+        for (int64_t i = from / step * int64_t{step}; i <= to && static_cast<float>(i) < maxTime; i += step)
+            draw(static_cast<int>(i));
+    };
+
+    each(tickAt(clip.getX() - 1.0), tickAt(clip.getRight() + 1.0), stepOf(lineLevels), clip.getWidth() + 2.0,
+         [&](int i) {
+             const int level = ClassifyTick(i, resolution);
+             if (!lineLevels[static_cast<size_t>(level)])
+                 return;
+             const int x = static_cast<int>(static_cast<float>(i) * d);
+             g.setColour(juce::Colour(markerLineColour));
+             if (height > 0)
+                 g.fillRect(x, 0, 1, height);
+             if (strip < height) {
+                 g.setColour(juce::Colour(markerLineColour).withAlpha(SyncedAlphaByte(kLevelAlphas[level])));
+                 g.fillRect(x, strip, 1, height - strip);
+             }
+         });
+
+    each(tickAt(clip.getX() - offset - boxWidth - 1.0), tickAt(clip.getRight() - offset + 1.0), stepOf(labelLevels),
+         clip.getWidth() + boxWidth + 2.0, [&](int i) {
+             const int level = ClassifyTick(i, resolution);
+             // A crowded ruler still numbers every fourth bar.
+             const bool everyFourthBar = level == 0 && !labelLevels[0] && i % (int64_t{4} * resolution) == 0;
+             if (!labelLevels[static_cast<size_t>(level)] && !everyFourthBar)
+                 return;
+             const std::string label = FormatTickLabel(i, resolution);
+             if (label.empty())
+                 return;
+             const int x = static_cast<int>(offset + static_cast<float>(i) * d);
+             g.setColour(juce::Colour(markerTextColour));
+             g.drawFittedText(juce::String(label), juce::Rectangle<int>(x, 0, boxWidth, strip / 2),
+                              juce::Justification::centredLeft, 1);
+         });
 }
 
 SyncedTimeRulerControlled::SyncedTimeRulerControlled(const std::string& name, int rulerHeightPixels,
@@ -294,7 +317,7 @@ void SyncedTimeRulerControlled::UpdateViewFromModel(int32_t paramId)
         const int32_t index = std::clamp(GetParameterController(paramId).GetItemIndex(), 0, 6);
         resolution = kResolutions[index];
         maxZoom = 32;
-        maxTime = static_cast<float>(resolution * length / 32);
+        maxTime = static_cast<float>(int64_t{resolution} * length / 32);
         ChooseLevels();
         repaint();
     });

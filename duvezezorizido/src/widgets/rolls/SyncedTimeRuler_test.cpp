@@ -181,4 +181,46 @@ TEST(SyncedTimeRuler, TheLevelsFollowTheZoom)
     EXPECT_EQ(image.getPixelAt(25, 15).getAlpha(), 0);               // a sixteenth
 }
 
+// Only the ticks the clip shows are drawn, so that a ruler of billions of
+// ticks paints as fast as a short one; they are drawn as the whole ruler's.
+TEST(SyncedTimeRuler, PaintingDrawsTheTicksTheClipShows)
+{
+    BuiltSyncedRuler built(R"(resolution="16" length="64" marker-line-color="FFFF0000" marker-text-color="FF00FF00")");
+    ASSERT_EQ(built.error, "");
+    SyncedTimeRuler& ruler = built.Ruler();
+    ruler.ZoomBy(4.0f);
+    const juce::Image whole = widgettest::PaintedImage(ruler);
+    juce::Image part(juce::Image::ARGB, ruler.getWidth(), ruler.getHeight(), true);
+    {
+        juce::Graphics g(part);
+        g.reduceClipRegion(330, 0, 140, ruler.getHeight());
+        ruler.PaintDrawables(g);
+    }
+    int differing = 0;
+    int inked = 0;
+    for (int y = 0; y < ruler.getHeight(); ++y)
+        for (int x = 330; x < 470; ++x) {
+            differing += part.getPixelAt(x, y) != whole.getPixelAt(x, y) ? 1 : 0;
+            inked += whole.getPixelAt(x, y).getAlpha() != 0 ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 0);
+
+    // Bars denser than four a column are drawn as none.
+    BuiltSyncedRuler longest(R"(resolution="32" length="2147483647")");
+    ASSERT_EQ(longest.error, "");
+    EXPECT_FLOAT_EQ(longest.Ruler().GetMaxTime(), 2147483647.0f);
+    (void)widgettest::PaintedImage(longest.Ruler());
+    BuiltSyncedRuler bars(R"(resolution="32" length="32 * 1000" marker-line-color="FFFF0000")");
+    ASSERT_EQ(bars.error, "");
+    const juce::Image barLines = widgettest::PaintedImage(bars.Ruler());
+    EXPECT_GE(barLines.getPixelAt(0, 15).getRed(), 254) << "bar 1";
+    EXPECT_GE(barLines.getPixelAt(4, 15).getRed(), 254) << "bar 11, two and a half bars a column";
+    BuiltSyncedRuler controlled(R"(param="5" length="2147483647")");
+    ASSERT_EQ(controlled.error, "");
+    controlled.SetIndex(5, 0);
+    EXPECT_FLOAT_EQ(controlled.Ruler().GetMaxTime(), 2147483647.0f);
+    (void)widgettest::PaintedImage(controlled.Ruler());
+}
+
 } // namespace Vellmar::DuveZezorizIdo

@@ -4,20 +4,24 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <regex>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+// Truncated toward zero, NaN giving 0, within +-INT_MAX so that it negates:
+// widths and offsets from zooms and windows of any number.
 int TruncateToInt(double value)
 {
-    return static_cast<int>(value);
+    return std::max(SaturatedInt(value), -std::numeric_limits<int>::max());
 }
 
 // The width, rounded up, of the text in the font.
@@ -123,7 +127,9 @@ int TimeRuler::GetStripHeight() const
 
 void TimeRuler::ZoomBy(float factor)
 {
-    zoom = std::min(std::max(factor * zoom, 1.0f), static_cast<float>(maxZoom));
+    // NaN, from a NaN window, is no zoom.
+    const float wanted = factor * zoom;
+    zoom = std::min(wanted >= 1.0f ? wanted : 1.0f, static_cast<float>(maxZoom));
     const int width = TruncateToInt(static_cast<float>(baseWidth) * zoom);
     int x = -TruncateToInt(static_cast<float>(width) * anchorFraction - static_cast<float>(anchorX));
     x = std::max(std::min(x, 0), baseWidth - width);

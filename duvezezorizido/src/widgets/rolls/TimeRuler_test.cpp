@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,9 @@ TEST(TimeRuler, NewZoomShowsTheWindowWithoutAnnouncingIt)
         {"", 0.5, 0.75, 800, -400}, // the start is kept inside the whole
         {R"(max-zoom-factor="2")", 0.25, 0.5, 800, -400},
         {"", 1.0, 0.0, 400, 0},
+        // A NaN window is no zoom, a NaN start no scroll.
+        {"", std::nan(""), 0.0, 400, 0},
+        {"", 0.25, std::nan(""), 1600, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.extra + std::to_string(row.width));
