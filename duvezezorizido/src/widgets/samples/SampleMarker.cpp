@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -32,6 +33,12 @@ float MarkerLimit(float v, float lo, float hi)
 
 bool MarkerInTriangle(const std::array<SampleMarker::Point, 3>& t, float x, float y)
 {
+    // A triangle collapsed to a point or a line (a 0 size or zoom), or one of
+    // NaN corners, holds no point: all three sides would be 0 for any point.
+    const float area = (t[1].first - t[0].first) * (t[2].second - t[0].second)
+                       - (t[1].second - t[0].second) * (t[2].first - t[0].first);
+    if (!(std::abs(area) > 0.0f))
+        return false;
     const auto side = [x, y](const SampleMarker::Point& a, const SampleMarker::Point& b) {
         return (b.first - a.first) * (y - a.second) - (b.second - a.second) * (x - a.first);
     };
@@ -180,12 +187,22 @@ void SampleMarker::ReadAttributes(const xml_tools::Node* node, DeclarativeUI::SS
         GetNodeAttribute("min-loop-w-in-ms", node, style) != nullptr)
         THROW_CEXCEPTION(std::string("[SampleMarker] Attributes") + "min-loop-w" + " and " + "min-loop-w-in-ms" +
                          " are exclusive for component " + name);
-    minLoopSamples = static_cast<int32_t>(
-        XMLUtils::GetAttributeWithMax<double>("min-loop-w", node, style, 0.0, shared.numericConstants, DBL_MAX));
-    minLoopMs = static_cast<float>(
-        XMLUtils::GetAttributeWithMax<double>("min-loop-w-in-ms", node, style, 1.0, shared.numericConstants, DBL_MAX));
-    markerHeightRatio = static_cast<float>(XMLUtils::GetAttributeWithMax<double>(
-        "marker-height-ratio", node, style, 0.15, shared.numericConstants, DBL_MAX));
+    const auto number = [&](const char* attribute, double fallback) {
+        return XMLUtils::GetAttributeWithMax<double>(attribute, node, style, fallback, shared.numericConstants, DBL_MAX);
+    };
+    // Each is cast: one that its type does not hold is refused.
+    const double samples = number("min-loop-w", 0.0);
+    if (!FitsInt(samples))
+        THROW_CEXCEPTION(name + ": min-loop-w is not finite or out of the integer range.");
+    minLoopSamples = static_cast<int32_t>(samples);
+    const auto decimal = [&](const char* attribute, double fallback) {
+        const double value = number(attribute, fallback);
+        if (!(std::abs(value) <= FLT_MAX))
+            THROW_CEXCEPTION(name + ": " + attribute + " is not finite or out of the float range.");
+        return static_cast<float>(value);
+    };
+    minLoopMs = decimal("min-loop-w-in-ms", 1.0);
+    markerHeightRatio = decimal("marker-height-ratio", 0.15);
     const auto colourOf = [&](const char* attribute, uint32_t fallback) {
         return AColour::ReadColourAttributeOrDefault(attribute, node, style, juce::Colour(fallback), shared).getARGB();
     };

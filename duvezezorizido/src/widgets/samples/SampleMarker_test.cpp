@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include <map>
 #include <string>
@@ -112,6 +113,14 @@ TEST(SampleMarker, CreationNeedsParametersAndOneMinimumLoopWidth)
         {R"(<samplemarker title="M" w="10" h="10" param="1" min-loop-w="4" min-loop-w-in-ms="2"/>)",
          "[SampleMarker] Attributesmin-loop-w and min-loop-w-in-ms are exclusive for component M"},
         {R"(<samplemarker title="M" w="10" h="10" param="1" min-loop-w="4"/>)", ""},
+        {R"(<samplemarker title="M" w="10" h="10" param="1" min-loop-w="0/0"/>)",
+         "M: min-loop-w is not finite or out of the integer range."},
+        {R"(<samplemarker title="M" w="10" h="10" param="1" min-loop-w="10^20"/>)",
+         "M: min-loop-w is not finite or out of the integer range."},
+        {R"(<samplemarker title="M" w="10" h="10" param="1" min-loop-w-in-ms="10^39"/>)",
+         "M: min-loop-w-in-ms is not finite or out of the float range."},
+        {R"(<samplemarker title="M" w="10" h="10" param="1" marker-height-ratio="0/0"/>)",
+         "M: marker-height-ratio is not finite or out of the float range."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.xml);
@@ -283,6 +292,26 @@ TEST(SampleMarker, DoubleClicksAndTheInactiveLoop)
 // Over black: the shade outside the sample, the loop fill between the loop
 // points and the start marker's bar in its colour.
 // A zoom width of 0 or NaN from "NewZoom" places no marker: nothing is drawn.
+// Collapsed flags (no zoom width, or no height for them) take no press.
+TEST(SampleMarker, CollapsedFlagsHitNothing)
+{
+    MarkerFixture fixture("");
+    ASSERT_EQ(fixture.error, "");
+    fixture.LoadFrames(200);
+    SampleMarker& marker = *fixture.marker;
+    ASSERT_TRUE(marker.hitTest(3, 4)) << "the start flag";
+    marker.NewZoom(0.0, 0.0);
+    const std::pair<int, int> presses[] = {{3, 4}, {60, 50}, {150, 90}, {0, 0}};
+    for (const auto& [x, y] : presses)
+        EXPECT_FALSE(marker.hitTest(x, y)) << x << "," << y;
+
+    MarkerFixture flat(R"(marker-height-ratio="0")");
+    ASSERT_EQ(flat.error, "");
+    flat.LoadFrames(200);
+    for (const auto& [x, y] : presses)
+        EXPECT_FALSE(flat.marker->hitTest(x, y)) << x << "," << y;
+}
+
 TEST(SampleMarker, AZoomWithoutWidthDrawsNothing)
 {
     gltest::GLWindow window;
