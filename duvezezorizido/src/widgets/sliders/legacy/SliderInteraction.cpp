@@ -212,8 +212,8 @@ void Slider::mouseUp(const juce::MouseEvent& e)
             gestureOpen = false;
             ActiveController().EndEdit();
         }
-        // A press that MIDI learn or map-assign took selected the parameter; it
-        // toggles nothing, as such a press moves no other slider either.
+        // A press the controller consumed (HandleMouseDown answered true) is
+        // ignored as a whole click: it toggles nothing.
         if (discretizationSteps == 2 && !moved && !pressClaimed)
             SetValue(GetViewValue() > 0.0f ? 0.0f : 1.0f);
         if (unboundedDrag && e.source.isMouse() && moved)
