@@ -190,7 +190,7 @@ TEST_F(TutoEditorWindowTest, ARemovedStepsSetLeavesWithItAndTheSavedTourStillRea
     ASSERT_EQ(content.mRows.size(), 6u);
     Click(content.mRows[3]->mRemoveButton);
     ASSERT_TRUE(controller.Save());
-    EXPECT_EQ(FileText().find("<set>\n\t<set>"), std::string::npos);
+    EXPECT_EQ(FileText().find("</set>\n\t<set>"), std::string::npos);
 
     std::vector<TutoDescription> catalogue;
     bool categoriesUsed = false;

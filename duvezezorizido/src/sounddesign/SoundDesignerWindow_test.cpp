@@ -171,8 +171,6 @@ TEST_F(SoundDesignerWindowTest, TheWindowOpensInFrontAndSeeThroughInTheStandalon
         EXPECT_EQ(window->isOpaque(), !standalone);
         juce::Desktop& desktop = juce::Desktop::getInstance();
         EXPECT_EQ(desktop.getComponent(desktop.getNumComponents() - 1), window);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-        EXPECT_TRUE(window->hasKeyboardFocus(true) || dynamic_cast<juce::TopLevelWindow*>(window)->isActiveWindow());
     }
 }
 

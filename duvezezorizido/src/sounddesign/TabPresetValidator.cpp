@@ -239,17 +239,16 @@ std::string WithoutCommas(std::string text)
 }
 } // namespace
 
-// The comment, the issue's name and its message lose their commas; the other
-// fields are quoted where they need it, so a comma in a name keeps every
-// column in place.
+// The comment, the issue's name and its message lose their commas and are
+// written as they are otherwise; the other fields are quoted where they need
+// it, so a comma in a name keeps every column in place.
 std::string TabPresetValidator::ValidationCsvRow(const ValidationIssue& issue)
 {
     const PresetDataId& id = issue.preset.id;
     const std::string instrument = id.instrumentId < kTabInstrumentCount ? GetInstrumentDisplayName(id.instrumentId) : "";
     std::string row = CsvField(id.name) + "," + CsvField(id.soundDesigner) + "," + CsvField(id.bankName) + "," +
-                      CsvField(instrument) + "," + CsvField(id.type) + "," + CsvField(WithoutCommas(id.comment)) + "," +
-                      CsvField(WithoutCommas(IssueCodeDisplayName(issue.code))) + "," +
-                      CsvField(WithoutCommas(issue.message));
+                      CsvField(instrument) + "," + CsvField(id.type) + "," + WithoutCommas(id.comment) + "," +
+                      WithoutCommas(IssueCodeDisplayName(issue.code)) + "," + WithoutCommas(issue.message);
     // Each characteristic entry, in key order: ", " and its values joined by ", ".
     for (const auto& [category, values] : id.characteristics) {
         row += ", ";

@@ -398,6 +398,14 @@ TEST_F(FilledTab, TheCsvKeepsEveryFieldInItsColumn)
     EXPECT_EQ(warning[3], ""); // no instrument 105
     EXPECT_EQ(warning[5], "A bright lead.");
     EXPECT_EQ(lines[6], "");
+
+    // Quotes in the comment, the issue's name or the message stay as written.
+    issue.preset.id.comment = "Soft, warm, \"wide\".";
+    issue.message = "a \"quoted\", word";
+    EXPECT_TRUE(TabPresetValidator::ValidationCsvRow(issue).find(",Soft warm \"wide\".," +
+                                                                 IssueCodeNames().at(kIssueNameWordCapital) +
+                                                                 ",a \"quoted\" word") != std::string::npos)
+        << TabPresetValidator::ValidationCsvRow(issue);
 }
 
 TEST_F(FilledTab, WithoutFindingsTheCsvStillHasItsFrame)
