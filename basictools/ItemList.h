@@ -22,8 +22,9 @@ struct ItemList
     // values held before. Throws CException when either list has explicit
     // values, with the content loader's source.
     void Append(const ItemList& other);
-    // The value after the last one, 0 for an empty list.
-    std::int32_t NextValue() const { return values.empty() ? 0 : values.back() + 1; }
+    // The value after the last one, 0 for an empty list; one past the largest
+    // 32-bit value after a list that ends on it.
+    std::int64_t NextValue() const { return values.empty() ? 0 : std::int64_t{values.back()} + 1; }
     std::size_t size() const { return names.size(); }
 };
 

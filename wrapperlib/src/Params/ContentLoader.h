@@ -137,7 +137,7 @@ public:
     static const ItemList& ReadUnversionnedItemList(const Node* element, ParseContext& context,
                                                     const std::string& listName, bool sentToEngine);
     static const ItemList& GetPrecomputedFromToList(ItemList* target, const Node* generator, const std::string& listName,
-                                                    ParseContext& context, int32_t& runningValue);
+                                                    ParseContext& context, int64_t& runningValue);
     static void MakeProgramChangeDescriptor(ParamDescriptor& descriptor, InstrumentParamDesc& table, int channel);
 
     void ReadParameterNode(ParamDescriptor& descriptor, const Node* element, const ParametersParsingHelper& helper,

@@ -9,6 +9,8 @@
 #include "basictools/text/ConstantSubstitution.h"
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace Vellmar::WrapperLib {
 
@@ -25,6 +27,25 @@ const ItemList& RegisteredList(const Node* element, ContentLoader::ParseContext&
     return *found->second;
 }
 
+// The running value as an item's value. The running value passes the largest
+// 32-bit value only after an item that holds it.
+int32_t CountedValue(int64_t running, const std::string& listName)
+{
+    if (running > std::numeric_limits<int32_t>::max())
+        CONTENT_THROW(listName + ": processorvalue " + std::to_string(running) + " is out of the integer range.");
+    return static_cast<int32_t>(running);
+}
+
+// A generated number as the 32-bit float its name is written from; NaN and a
+// number beyond the float range fail with "<what> <text> is out of the float
+// range.".
+float GeneratedNumber(double value, const std::string& what, const std::string& text)
+{
+    if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max())))
+        CONTENT_THROW(what + " " + text + " is out of the float range.");
+    return static_cast<float>(value);
+}
+
 // A 32-bit float as a stream writes it by default (six significant digits),
 // with "." whatever the process's locale.
 std::string DefaultFloatText(float value)
@@ -35,17 +56,17 @@ std::string DefaultFloatText(float value)
 }
 
 void ReadItemChildren(const Node* element, ContentLoader::ParseContext& context, const std::string& listName,
-                      bool sentToEngine, ItemList& list, int32_t& running);
+                      bool sentToEngine, ItemList& list, int64_t& running);
 
 void ReadCondition(const Node* element, ContentLoader::ParseContext& context, const std::string& listName,
-                   bool sentToEngine, ItemList& list, int32_t& running)
+                   bool sentToEngine, ItemList& list, int64_t& running)
 {
     if (ContentLoader::CountIfNode(element, context))
         ReadItemChildren(element, context, listName, sentToEngine, list, running);
 }
 
 void ReadItemChildren(const Node* element, ContentLoader::ParseContext& context, const std::string& listName,
-                      bool sentToEngine, ItemList& list, int32_t& running)
+                      bool sentToEngine, ItemList& list, int64_t& running)
 {
     FOR_EACH_CHILD(child, element) {
         if (Is(child, "if")) {
@@ -83,7 +104,7 @@ void ReadItemChildren(const Node* element, ContentLoader::ParseContext& context,
                     if (sentToEngine)
                         ThrowRequired("processorvalue");
                 }
-                list.values.push_back(running);
+                list.values.push_back(CountedValue(running, listName));
             }
             ++running;
         }
@@ -115,7 +136,7 @@ const ItemList& ContentLoader::ReadUnversionnedItemList(const Node* element, Par
     }
     if (children == 1 && Is(only, "item_list"))
         return RegisteredList(only, context);
-    int32_t running = 0;
+    int64_t running = 0;
     if (children == 1 && Is(only, "item") && Find(only, "from"))
         return GetPrecomputedFromToList(nullptr, only, listName, context, running);
     if (!context.descriptor)
@@ -129,7 +150,7 @@ const ItemList& ContentLoader::ReadUnversionnedItemList(const Node* element, Par
 
 const ItemList& ContentLoader::GetPrecomputedFromToList(ItemList* target, const Node* generator,
                                                         const std::string& listName, ParseContext& context,
-                                                        int32_t& runningValue)
+                                                        int64_t& runningValue)
 {
     const Attribute* from = Find(generator, "from");
     if (!from)
@@ -153,7 +174,7 @@ const ItemList& ContentLoader::GetPrecomputedFromToList(ItemList* target, const 
         end = Truncated<int32_t>(Expression(ValueOf(to), context), listName + ": to", ValueOf(to));
         key = "__From" + std::to_string(start) + "_To" + std::to_string(end);
     } else if (nb) {
-        first = static_cast<float>(Expression(ValueOf(from), context));
+        first = GeneratedNumber(Expression(ValueOf(from), context), listName + ": from", ValueOf(from));
         delta = step ? Expression(ValueOf(step), context) : 1.0;
         const double countValue = Expression(ValueOf(nb), context);
         if (countValue < 0)
@@ -186,7 +207,7 @@ const ItemList& ContentLoader::GetPrecomputedFromToList(ItemList* target, const 
             CONTENT_THROW("Item list " + listName + " read without a descriptor table");
         list = &context.descriptor->CreateItemList();
     }
-    int32_t value = runningValue;
+    int64_t value = runningValue;
     if (const Attribute* firstValue = Find(generator, "first-processor-value"))
         value = Truncated<int32_t>(Decimal(ValueOf(firstValue)), listName + ": first-processor-value",
                                    ValueOf(firstValue));
@@ -194,16 +215,18 @@ const ItemList& ContentLoader::GetPrecomputedFromToList(ItemList* target, const 
         const int32_t direction = start <= end ? 1 : -1;
         for (int64_t i = start;; i += direction) {
             list->names.push_back(prefix + std::to_string(i));
-            list->values.push_back(value++);
+            list->values.push_back(CountedValue(value++, listName));
             if (i == end)
                 break;
         }
     } else if (nb) {
+        const std::string stepText = step ? ValueOf(step) : "1";
         double current = first;
         for (uint64_t i = 0; i < count; ++i) {
-            const float shown = integral ? static_cast<float>(std::trunc(current)) : static_cast<float>(current);
+            const float shown =
+                GeneratedNumber(integral ? std::trunc(current) : current, listName + ": step", stepText);
             list->names.push_back(prefix + DefaultFloatText(shown));
-            list->values.push_back(value++);
+            list->values.push_back(CountedValue(value++, listName));
             current += delta;
         }
     } else {

@@ -311,10 +311,11 @@ void ContentLoader::ReadParamMappable(ParamNode& node)
         ThrowRequired("mapping_param");
     d.mMappingParam = node.IndexedText(aMappingParam);
     if (node.Has(aNbMapping)) {
-        const double count = Expression(node.Text(aNbMapping), node.context);
+        const std::string text = node.Text(aNbMapping);
+        const double count = Expression(text, node.context);
         if (count < 0 || count != std::floor(count))
             CONTENT_THROW(d.mName + ": nb_mapping must be a whole number of at least 0.");
-        d.mNbMapping = static_cast<uint64_t>(count);
+        d.mNbMapping = Truncated<uint64_t>(count, d.mName + ": nb_mapping", text);
     }
     if (node.Has(aMappedSlot))
         d.mMappedSlot = Integer(node.IndexedText(aMappedSlot));

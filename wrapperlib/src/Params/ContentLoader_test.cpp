@@ -360,6 +360,29 @@ TEST_F(LoaderFixture, ErrorTextsOfBrokenDocuments)
          "Z: mapping_index 10^10 is out of the integer range."},
         {"huge automatable", [](Doc& d) { d.vstTail = R"(<param name="Z" automatable="10^20"/>)"; },
          "Z: automatable 10^20 is out of the integer range."},
+        {"infinite nb_mapping", [](Doc& d) { d.vstTail = R"(<param name="Z" mappable="1" mapping_param="M" nb_mapping="1/0"/>)"; },
+         "Z: nb_mapping 1/0 is out of the integer range."},
+        {"huge nb_mapping", [](Doc& d) { d.vstTail = R"(<param name="Z" mappable="1" mapping_param="M" nb_mapping="10^30"/>)"; },
+         "Z: nb_mapping 10^30 is out of the integer range."},
+        {"generated values past the integer range", [](Doc& d) { d.vstTail = R"(<param name="Z"><item from="0" nb="2" first-processor-value="2147483647"/></param>)"; },
+         "Z: processorvalue 2147483648 is out of the integer range."},
+        {"counted range past the integer range", [](Doc& d) { d.vstTail = R"(<param name="Z"><item from="1" to="3" first-processor-value="2147483646"/></param>)"; },
+         "Z: processorvalue 2147483648 is out of the integer range."},
+        {"counted item after the largest value", [](Doc& d) {
+             d.tables += R"(<item_list name="Top"><item from="1" nb="1" first-processor-value="2147483647"/></item_list>)"
+                         R"(<item_list name="Big"><item_list name="Top"/><item text="b"/></item_list>)";
+         },
+         "Big: processorvalue 2147483648 is out of the integer range."},
+        {"generated from not a number", [](Doc& d) { d.vstTail = R"(<param name="Z"><item from="0/0" nb="2" step="0.5"/></param>)"; },
+         "Z: from 0/0 is out of the float range."},
+        {"generated from past a float", [](Doc& d) { d.vstTail = R"(<param name="Z"><item from="10^39" nb="2" step="0.5"/></param>)"; },
+         "Z: from 10^39 is out of the float range."},
+        {"generated integral from past an integer", [](Doc& d) { d.vstTail = R"(<param name="Z"><item from="10^20" nb="2"/></param>)"; },
+         "Z: from 10^20 is out of the integer range."},
+        {"generated step not a number", [](Doc& d) { d.vstTail = R"(<param name="Z"><item from="0.5" nb="2" step="0/0"/></param>)"; },
+         "Z: step 0/0 is out of the float range."},
+        {"generated step past a float", [](Doc& d) { d.vstTail = R"(<param name="Z"><item from="0.5" nb="3" step="10^38 * 2"/></param>)"; },
+         "Z: step 10^38 * 2 is out of the float range."},
         {"huge precision", [](Doc& d) { d.vstTail = R"(<param name="Z" mapping-min="0" mapping-max="1" mapping-precision="1e30"/>)"; },
          "Z: mapping-precision 1e30 is out of the integer range."},
     };
@@ -464,13 +487,18 @@ TEST_F(LoaderFixture, SampleParametersHoldTheirRecords)
 
     ContentLoader::ParseContext context(&InstrumentParamDescArray::GetInstance().Create(instrumentId), nullptr);
     auto generated = xml_tools::CreateDocumentFromString(R"(<item from="0.5" nb="4" step="0.25"/>)", false);
-    int32_t running = 0;
+    int64_t running = 0;
     ContentLoader::GetPrecomputedFromToList(nullptr, generated->root, "L", context, running);
     EXPECT_TRUE(context.itemLists.count("__From0.500000_Step0.250000_Nb4"));
     auto integral = xml_tools::CreateDocumentFromString(R"(<item from="1" nb="3" text="N"/>)", false);
     ContentLoader::GetPrecomputedFromToList(nullptr, integral->root, "L", context, running);
     EXPECT_TRUE(context.itemLists.count("N__From1_Step1_Nb3"));
     EXPECT_EQ(running, 4 + 3); // values go on from the previous list's running value
+    // A list may end on the largest value; only a value after it is refused.
+    auto last = xml_tools::CreateDocumentFromString(R"(<item from="1" nb="1" first-processor-value="2147483647"/>)", false);
+    EXPECT_EQ(ContentLoader::GetPrecomputedFromToList(nullptr, last->root, "L", context, running).values,
+              std::vector<int32_t>{2147483647});
+    EXPECT_EQ(running, 2147483648);
 }
 
 // A float range's key and names keep "." under a comma-decimal locale.
@@ -480,7 +508,7 @@ TEST_F(LoaderFixture, GeneratedFloatRangesReadTheSameUnderACommaDecimalLocale)
     KESTROLYN_SKIP_WITHOUT_COMMA_LOCALE(locale);
     ContentLoader::ParseContext context(&InstrumentParamDescArray::GetInstance().Create(NextInstrumentId()), nullptr);
     auto generated = xml_tools::CreateDocumentFromString(R"(<item from="0.5" nb="3" step="0.25"/>)", false);
-    int32_t running = 0;
+    int64_t running = 0;
     const ItemList& list = ContentLoader::GetPrecomputedFromToList(nullptr, generated->root, "L", context, running);
     EXPECT_TRUE(context.itemLists.count("__From0.500000_Step0.250000_Nb3"));
     EXPECT_EQ(list.names, (std::vector<std::string>{"0.5", "0.75", "1"}));
