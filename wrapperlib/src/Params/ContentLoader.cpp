@@ -10,6 +10,7 @@
 #include "basictools/timing/CTiming.h"
 #include "basictools/text/CNumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -331,12 +332,7 @@ bool ContentLoader::ParseConstants(const Node* element, ParseContext& context)
         return true;
     FOR_EACH_CHILD(child, constants) {
         if (Is(child, "xmlfile")) {
-            std::string includedPath;
-            xml_tools::XmlDocument& document = LoadIncludedFile(child, context, includedPath);
-            const std::string previous = context.currentFile;
-            context.currentFile = includedPath;
-            ParseConstants(document.root, context);
-            context.currentFile = previous;
+            ReadIncludedFile(child, context, [&](const Node* root) { ParseConstants(root, context); });
             continue;
         }
         const std::string name = Required(child, "name");
@@ -400,6 +396,31 @@ xml_tools::XmlDocument& ContentLoader::LoadIncludedFile(const Node* element, Par
     if (!cached->root)
         CONTENT_THROW("xml file '" + outPath + "' has no root node.");
     return *cached;
+}
+
+void ContentLoader::ReadIncludedFile(const Node* element, ParseContext& context,
+                                     const std::function<void(const Node* root)>& read)
+{
+    std::string includedPath;
+    const xml_tools::XmlDocument& document = LoadIncludedFile(element, context, includedPath);
+    // Read again inside itself, a file would be read until the stack runs out.
+    std::vector<std::string>& reading = context.includesBeingRead;
+    if (std::find(reading.begin(), reading.end(), includedPath) != reading.end())
+        CONTENT_THROW(std::string(NameOf(element)) + ": File " + includedPath + " includes itself");
+    const std::string previous = context.currentFile;
+    context.currentFile = includedPath;
+    reading.push_back(includedPath);
+    const auto restore = [&] {
+        reading.pop_back();
+        context.currentFile = previous;
+    };
+    try {
+        read(document.root);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 void ContentLoader::ReadParameterSections()
@@ -483,14 +504,11 @@ void ContentLoader::ReadAndInsertParamsTags(const Node* element, ParseContext& c
         } else if (Is(child, "block")) {
             ReadBlock(child, context, helper, block);
         } else if (Is(child, "xmlfile_parameters")) {
-            std::string includedPath;
-            xml_tools::XmlDocument& document = LoadIncludedFile(child, context, includedPath);
-            const std::string previous = context.currentFile;
-            context.currentFile = includedPath;
-            ReadItemListDefinitions(document.root, context, false);
-            ReadMappingTableDefinitions(document.root, context);
-            ReadAndInsertParamsTags(document.root, context, helper, block);
-            context.currentFile = previous;
+            ReadIncludedFile(child, context, [&](const Node* root) {
+                ReadItemListDefinitions(root, context, false);
+                ReadMappingTableDefinitions(root, context);
+                ReadAndInsertParamsTags(root, context, helper, block);
+            });
         } else if (Is(child, "constants") || Is(child, "item_list") || Is(child, "mapping-table")) {
             continue;
         } else {

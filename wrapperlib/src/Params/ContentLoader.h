@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,6 +44,8 @@ public:
         std::map<std::string, std::string> stringConstants;
         std::map<std::string, std::unique_ptr<xml_tools::XmlDocument>> includeCache;
         std::string currentFile;
+        // The included files being read, outermost first (canonical paths).
+        std::vector<std::string> includesBeingRead;
         InstrumentParamDesc* descriptor = nullptr;
         ContentLoader* loader = nullptr;
     };
@@ -121,6 +124,11 @@ public:
     // Document pieces, usable on their own (tests, product loaders).
     static bool ParseConstants(const Node* element, ParseContext& context);
     static xml_tools::XmlDocument& LoadIncludedFile(const Node* element, ParseContext& context, std::string& outPath);
+    // Calls read with the root of the file the include element names, while
+    // that file is the current one. A file that includes itself, directly or
+    // through others, fails with "<tag>: File <path> includes itself".
+    static void ReadIncludedFile(const Node* element, ParseContext& context,
+                                 const std::function<void(const Node* root)>& read);
     static uint64_t CountParameters(const Node* element, Counts& counts, ParseContext& context);
     static bool CountIfNode(const Node* element, ParseContext& context);
     // Each "IDX_<block>" replaced by that block's repetition number in path, plus offset.

@@ -51,13 +51,10 @@ uint64_t ContentLoader::CountParameters(const Node* element, Counts& counts, Par
 {
     uint64_t count = 0;
     FOR_EACH_CHILD(include, element, "xmlfile_parameters") {
-        std::string includedPath;
-        xml_tools::XmlDocument& document = LoadIncludedFile(include, context, includedPath);
-        const std::string previous = context.currentFile;
-        context.currentFile = includedPath;
-        ParseConstants(document.root, context);
-        count += CountParameters(document.root, counts, context);
-        context.currentFile = previous;
+        ReadIncludedFile(include, context, [&](const Node* root) {
+            ParseConstants(root, context);
+            count += CountParameters(root, counts, context);
+        });
     }
     FOR_EACH_CHILD(block, element, "block") {
         const int64_t n = TruncatedExpression<int64_t>(Find(block, "nbblock"), 1, ValueOf(Find(block, "name")), context);

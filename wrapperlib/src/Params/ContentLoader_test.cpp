@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -207,6 +208,15 @@ TEST_F(LoaderFixture, InstancesStartingTogetherReadOnce)
 
 TEST_F(LoaderFixture, ErrorTextsOfBrokenDocuments)
 {
+    // Two files that include each other, through the constants and through
+    // the parameters.
+    folder.MakeFile("ca.xml", R"(<rootnode><constants><xmlfile filename="cb.xml"/></constants></rootnode>)");
+    folder.MakeFile("cb.xml", R"(<rootnode><constants><xmlfile filename="ca.xml"/></constants></rootnode>)");
+    folder.MakeFile("pa.xml", R"(<rootnode><param name="A"/><xmlfile_parameters filename="pb.xml"/></rootnode>)");
+    folder.MakeFile("pb.xml", R"(<rootnode><param name="B"/><xmlfile_parameters filename="pa.xml"/></rootnode>)");
+    const auto canonical = [this](const std::string& name) {
+        return std::filesystem::canonical(std::filesystem::path(folder.path) / name).string();
+    };
     struct Row
     {
         const char* what;
@@ -335,6 +345,10 @@ TEST_F(LoaderFixture, ErrorTextsOfBrokenDocuments)
          "No main processor !"},
         {"added name declared", [](Doc& d) { d.internal += R"(<param name="PolyLimiter"/>)"; }, "PolyLimiter: duplicate parameter name."},
         {"missing include", [](Doc& d) { d.vstTail = R"(<xmlfile_parameters filename="missing.xml"/>)"; }, "xml file '"},
+        {"constants include cycle", [](Doc& d) { d.constants += R"(<xmlfile filename="ca.xml"/>)"; },
+         "xmlfile: File " + canonical("ca.xml") + " includes itself"},
+        {"parameters include cycle", [](Doc& d) { d.vstTail = R"(<xmlfile_parameters filename="pa.xml"/>)"; },
+         "xmlfile_parameters: File " + canonical("pa.xml") + " includes itself"},
         // Values no integer holds, refused before any cast.
         {"if not finite", [](Doc& d) { d.vstTail = R"(<if constant="0/0"><param name="Z"/></if>)"; },
          "<if>: constant must evaluate to 0 or 1."},
@@ -400,6 +414,16 @@ TEST_F(LoaderFixture, ErrorTextsOfBrokenDocuments)
         EXPECT_EQ(log.Matching(4, expected).size(), 1u) << expected << "\n"
                                                         << (log.lines.empty() ? "" : log.lines.back());
     }
+}
+
+// One file included twice side by side is read twice: only a file that
+// includes itself is refused.
+TEST_F(LoaderFixture, AFileIncludedTwiceSideBySideIsReadTwice)
+{
+    folder.MakeFile("one.xml", R"(<rootnode><param name="One"/></rootnode>)");
+    Doc doc;
+    doc.vstTail = R"(<block name="Twice" nbblock="2"><xmlfile_parameters filename="one.xml"/></block>)";
+    EXPECT_EQ(Load(doc), 1);
 }
 
 TEST_F(LoaderFixture, MandatoryParametersAreChecked)
