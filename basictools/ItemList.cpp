@@ -2,10 +2,23 @@
 
 #include "basictools/CException.h"
 
+#include <algorithm>
+
 const ItemList& EmptyItemList()
 {
     static const ItemList empty;
     return empty;
+}
+
+std::size_t ItemIndexOf(std::size_t count, float value)
+{
+    // The product in float, as the values were stored: 10 x 0.7f gives item 7.
+    const float scaled = static_cast<float>(count) * value;
+    if (!(scaled >= 1.0f)) // also NaN
+        return 0;
+    if (scaled >= static_cast<float>(count))
+        return count - 1;
+    return std::min(static_cast<std::size_t>(scaled), count - 1);
 }
 
 ItemList& CreateItemList(ItemListStore& store)

@@ -28,6 +28,10 @@ struct ItemList
     std::size_t size() const { return names.size(); }
 };
 
+// The item a normalized value selects among count items: the integer part of
+// count x value, clamped to 0..count - 1. 0 without items and for NaN.
+std::size_t ItemIndexOf(std::size_t count, float value);
+
 // The store in which a descriptor table keeps its item lists: a list's address
 // stays valid while the store lives.
 using ItemListStore = std::vector<std::unique_ptr<ItemList>>;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -81,6 +82,28 @@ TEST(ItemLists, AppendShiftsValuesAndRefusesExplicitOnesNamingTheLoader)
             EXPECT_EQ(text.back(), ')') << text;
         }
         EXPECT_EQ(left.names.size(), 3u) << "unchanged";
+    }
+}
+
+// The integer part of count x value in float, clamped; values no integer holds
+// select an end item.
+TEST(ItemLists, ANormalizedValueSelectsAnItemWithinTheList)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        std::size_t count;
+        float value;
+        std::size_t expected;
+    } rows[] = {
+        {3, 0.0f, 0},  {3, 0.5f, 1},  {3, 1.0f, 2},   {10, 0.7f, 7}, {3, -0.5f, 0},
+        {3, 2.0f, 2},  {3, nan, 0},   {3, inf, 2},    {3, -inf, 0},  {3, 1e30f, 2},
+        {0, 0.5f, 0},  {0, nan, 0},   {1, 1.0f, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.count) + " x " + std::to_string(row.value));
+        EXPECT_EQ(ItemIndexOf(row.count, row.value), row.expected);
     }
 }
 

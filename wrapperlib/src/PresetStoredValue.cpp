@@ -4,6 +4,7 @@
 
 #include "duvezezorizido/src/Preset/PresetData.h"
 
+#include "basictools/ItemList.h"
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
@@ -26,10 +27,13 @@ std::optional<Version> GetSavedByVersion(const PresetData& preset, bool part, ui
 
 namespace {
 
-// A stored value within 0..1. A mapping's base, total, minimum and maximum
-// keep a finite value as saved: they hold a base its macros push past 0..1.
+// A stored value within 0..1, NaN read as 0. A mapping's base, total, minimum
+// and maximum keep a finite value as saved: they hold a base its macros push
+// past 0..1.
 float StoredNormalized(const ParamDescriptor& descriptor, float stored)
 {
+    if (std::isnan(stored))
+        return 0.0f;
     const bool unbounded = descriptor.HasMappingFlag(IsMappingBaseValueParam)
                            || descriptor.HasMappingFlag(IsMappingTotalValueParam)
                            || descriptor.HasMappingFlag(IsMappingMinValueParam)
@@ -108,10 +112,7 @@ float TranslateVersionedItem(const PresetData& preset, const std::optional<Versi
     }
     if (saved == nullptr || saved == descriptor.mItemList || saved->size() == 0)
         return stored;
-    const auto savedCount = static_cast<int32_t>(saved->size());
-    const int32_t savedIndex =
-        std::clamp(static_cast<int32_t>(static_cast<float>(savedCount) * stored), 0, savedCount - 1);
-    const std::string& text = saved->names[static_cast<size_t>(savedIndex)];
+    const std::string& text = saved->names[ItemIndexOf(saved->size(), stored)];
     const std::vector<std::string>& current = descriptor.mItemList->names;
     const auto found = std::find(current.begin(), current.end(), text);
     if (found == current.end())

@@ -21,8 +21,8 @@ struct ParamDescriptor;
 std::optional<Version> GetSavedByVersion(const DuveZezorizIdo::PresetData& preset, bool part, uint32_t slot);
 
 // The value a preset gives one parameter, stored under name. Floats:
-// "resetonload" gives the reset value, a stored value (clamped to 0..1 and
-// translated by TranslateVersionedItem) or else the default. Data:
+// "resetonload" gives the reset value, a stored value (clamped to 0..1, NaN
+// to 0, and translated by TranslateVersionedItem) or else the default. Data:
 // "resetonload" or a missing entry gives the default data; a stored value of
 // another length than the default's is logged ("preset": 4 when longer, 3
 // when shorter) and cut or zero-padded, unless "variablesize". Allocates for

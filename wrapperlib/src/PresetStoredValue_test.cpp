@@ -103,7 +103,8 @@ TEST(PresetStoredValue, FloatValuesTakeResetStoredOrDefault)
 }
 
 // A mapping's range and base parameters come back as saved, past 0..1 too;
-// any other value, or a value that is not finite, is brought into 0..1.
+// any other value, or a value that is not finite, is brought into 0..1 (NaN
+// to 0).
 TEST(PresetStoredValue, MappingRangeValuesComeBackUnclamped)
 {
     const struct
@@ -113,8 +114,9 @@ TEST(PresetStoredValue, MappingRangeValuesComeBackUnclamped)
     } roles[] = {{IsMappingBaseValueParam, true}, {IsMappingTotalValueParam, true}, {IsMappingMinValueParam, true},
                  {IsMappingMaxValueParam, true},  {IsMappingAmountParam, false},    {Mappable, false}};
     const float infinity = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     for (const auto& row : roles)
-        for (const float stored : {-0.0079372935f, 1.3f, -infinity})
+        for (const float stored : {-0.0079372935f, 1.3f, -infinity, nan})
         {
             SCOPED_TRACE(std::to_string(row.role) + " " + std::to_string(stored));
             ParamDescriptor descriptor;
@@ -125,7 +127,9 @@ TEST(PresetStoredValue, MappingRangeValuesComeBackUnclamped)
             preset.SetValue("Macro2_Min1", stored);
             ::ParamValue value;
             ResolveStoredPresetValue(preset, std::nullopt, "Macro2_Min1", descriptor, value);
-            const float expected = row.unbounded && std::isfinite(stored) ? stored : std::clamp(stored, 0.0f, 1.0f);
+            const float expected = std::isnan(stored)                         ? 0.0f
+                                   : row.unbounded && std::isfinite(stored) ? stored
+                                                                            : std::clamp(stored, 0.0f, 1.0f);
             EXPECT_EQ(value.GetFloat(), expected);
         }
 }

@@ -6,9 +6,9 @@
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/VST3/String128Text.h"
 
+#include "basictools/ItemList.h"
 #include "basictools/text/CNumberText.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -59,11 +59,7 @@ std::string ParameterUndoableChange::ValueText(float value) const
 {
     const ParamDescriptor& descriptor = mController->GetParamDescriptor(mParamId);
     if (const size_t count = descriptor.GetNbItems(); count > 0)
-    {
-        const int32_t last = static_cast<int32_t>(count) - 1;
-        const int32_t index = std::clamp(static_cast<int32_t>(static_cast<float>(count) * value), 0, last);
-        return descriptor.GetItems().names[static_cast<size_t>(index)];
-    }
+        return descriptor.GetItems().names[ItemIndexOf(count, value)];
     if ((mParamId & kInternalBit) != 0)
         return ThreeDecimals(value);
     auto* host = dynamic_cast<VstParam*>(mController->FindParamInterface(mParamId));
@@ -72,8 +68,8 @@ std::string ParameterUndoableChange::ValueText(float value) const
     Steinberg::Vst::String128 text{};
     host->toString(value, text);
     std::string result = String128ToUtf8(text);
-    const std::string unit = VstParam::HostUnit(host->GetUnit());
-    if (!unit.empty())
+    // The parameter's own unit text, not the host's rewrite: "s-ms" stays "s-ms".
+    if (const std::string& unit = host->GetUnit(); !unit.empty())
         result += " " + unit;
     return result;
 }

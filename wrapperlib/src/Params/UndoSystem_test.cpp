@@ -19,6 +19,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -393,6 +394,22 @@ TEST_F(UndoSystemTest, ParameterChangesAreNamedFromItemsInternalDecimalsAndHostT
     controller.values[kDepth] = ParamValue(0.5f);
     Edit(kDepth, 0.75f);
     EXPECT_EQ("Depth : 0.500 > 0.750", ParameterChange(3, 0).GetName());
+}
+
+// The host's "s-ms" shows as "s", but the history names the parameter's own
+// unit; a NaN value names the first item.
+TEST_F(UndoSystemTest, ParameterChangesNameTheUnitAsWrittenAndANaNItemAsTheFirst)
+{
+    constexpr uint32_t kAttack = 14;
+    controller.AddHost(kAttack, "Attack", 0.0f, 1.0f, "s-ms");
+    controller.values[kAttack] = ParamValue(0.25f);
+    Edit(kAttack, 0.5f);
+    EXPECT_EQ("Attack : 0.250 s-ms > 0.500 s-ms", ParameterChange(0, 0).GetName());
+
+    environment.Advance(200);
+    controller.values[kSwitch] = ParamValue(1.0f);
+    Edit(kSwitch, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ("Switch : On > Off", ParameterChange(1, 0).GetName());
 }
 
 // ---- Moving along the history ----

@@ -129,6 +129,7 @@ TEST(VstParam, DiscreteConversionsAndTexts)
     EXPECT_EQ(Narrow(text), "Tri");
     EXPECT_EQ(ParamDisplayText(d, ::ParamValue(1.0f), true), "Tri");
     EXPECT_EQ(ParamDisplayText(d, ::ParamValue(0.5f), false), "Square");
+    EXPECT_EQ(ParamDisplayText(d, ::ParamValue(std::numeric_limits<float>::quiet_NaN()), false), "Saw");
 
     items.names.resize(1);
     VstParam one(3, d, notifier);
