@@ -10,6 +10,9 @@
 #include "basictools/text/stlutils.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
 
 namespace Vellmar::WrapperLib {
 
@@ -18,6 +21,16 @@ namespace CustomablePresetParamXml = BehaviourVocabulary::CustomablePresetParam;
 
 namespace {
 constexpr const char* kCustomablePresetParamSource = "wrapperlib/src/actions/CustomablePresetParam";
+
+// A preset value as the parameters hold it: NaN and values beyond the largest
+// finite float are refused, not narrowed.
+float CustomablePresetValue(double number, const std::string& text)
+{
+    if (!(std::fabs(number) <= static_cast<double>(std::numeric_limits<float>::max())))
+        ACTIONS_THROW(kCustomablePresetParamSource,
+                      "[CustomablePresetParam] value " + text + " is out of the float range.");
+    return static_cast<float>(number);
+}
 } // namespace
 
 std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const xml_tools::Node* element,
@@ -61,14 +74,16 @@ std::unique_ptr<CustomablePresetParam> CustomablePresetParam::Create(const xml_t
         std::vector<float> values;
         if (std::optional<std::string> list = Text(child, CustomablePresetParamXml::kValues, context)) {
             for (const std::string& item : stlutils::Split(*list, ",", true))
-                values.push_back(static_cast<float>(ArithmeticExpression::Evaluate(item, context.numericConstants)));
+                values.push_back(
+                    CustomablePresetValue(ArithmeticExpression::Evaluate(item, context.numericConstants), item));
         } else {
             for (const Node* value = child->first_node(CustomablePresetParamXml::kValue); value;
                  value = value->next_sibling(CustomablePresetParamXml::kValue)) {
                 const std::optional<double> number = Expression(value, CustomablePresetParamXml::kValue, context);
                 if (!number)
                     ACTIONS_THROW(kCustomablePresetParamSource, "Attribute (value) required not defined");
-                values.push_back(static_cast<float>(*number));
+                values.push_back(
+                    CustomablePresetValue(*number, Raw(value, CustomablePresetParamXml::kValue).value_or("")));
             }
         }
         if (values.size() != ids.size())

@@ -147,6 +147,35 @@ TEST(CustomablePresetParam, ChoosesValueSetsAndRecallsCustom)
               "affected parameter given");
 }
 
+// A value no float holds is refused, in a "values" list and in a "value" child.
+TEST(CustomablePresetParam, RefusesValuesBeyondTheFloatRange)
+{
+    TestController controller;
+    controller.Add(1, "Chooser", 0.0f, {"Soft", "Custom"});
+    controller.Add(2, "Attack", 0.0f);
+    controller.Add(3, "Release", 0.0f);
+    ActionsContext context;
+    const struct
+    {
+        const char* preset;
+        const char* expected;
+    } rows[] = {
+        {R"(<preset values="10^39,0"/>)", "[CustomablePresetParam] value 10^39 is out of the float range."},
+        {R"(<preset values="0,0/0"/>)", "[CustomablePresetParam] value 0/0 is out of the float range."},
+        {R"(<preset><value value="0"/><value value="-10^39"/></preset>)",
+         "[CustomablePresetParam] value -10^39 is out of the float range."},
+        {R"(<preset><value value="1/0"/><value value="0"/></preset>)",
+         "[CustomablePresetParam] value 1/0 is out of the float range."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.preset);
+        Element element(std::string(R"(<customablepresetparam><preset_param name="Chooser"/><param name="Attack"/>)")
+                        + R"(<param name="Release"/>)" + row.preset + "</customablepresetparam>");
+        EXPECT_EQ(ErrorOf([&] { CustomablePresetParam::Create(element.get(), ResolverOf(controller), &controller, context); }),
+                  row.expected);
+    }
+}
+
 TEST(LocalPresetReseter, WritesTheFileValuesByPosition)
 {
     TestController controller;

@@ -40,14 +40,17 @@ float ParamReseter::ReadFloatResetValue(const ParamDescriptor& descriptor, const
         return descriptor.mMapping.ValueToNormalized(
             static_cast<float>(ArithmeticExpression::Evaluate(*mapped, context.numericConstants)));
     if (item) {
-        const int64_t k =
-            static_cast<int64_t>(std::trunc(ArithmeticExpression::Evaluate(*item, context.numericConstants)));
+        const double k = std::trunc(ArithmeticExpression::Evaluate(*item, context.numericConstants));
         const int64_t n = static_cast<int64_t>(descriptor.GetNbItems());
-        if (k < 0 || k >= n)
+        // Tested before any cast: NaN and infinities fail too, named as written.
+        if (!(k >= 0.0 && k < static_cast<double>(n))) {
+            const bool whole = std::fabs(k) < 9.2e18;
             ACTIONS_THROW(kParamReseterSource,
-                          "[ParamReseter] " + descriptor.mName + ": default_item " + std::to_string(k)
-                              + " invalid. Parameter has " + std::to_string(n) + " discrete values.");
-        return ItemNormalized(k, n);
+                          "[ParamReseter] " + descriptor.mName + ": default_item "
+                              + (whole ? std::to_string(static_cast<int64_t>(k)) : *item) + " invalid. Parameter has "
+                              + std::to_string(n) + " discrete values.");
+        }
+        return ItemNormalized(static_cast<int64_t>(k), n);
     }
     return descriptor.mDefaultValue.IsFloat() ? descriptor.mDefaultValue.GetFloat() : 0.0f;
 }
