@@ -202,11 +202,17 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const Node* node, ParamMappin
                     THROW_CEXCEPTION(kForMalformed);
                 const int last = xml_tools::ToInt(to);
                 const char* idx2 = AttributeText(child, "idx2");
-                for (int i = xml_tools::ToInt(from); i <= last; ++i) {
+                // 64-bit, so that a "to" of the largest int ends the loop.
+                for (int64_t index = xml_tools::ToInt(from); index <= last; ++index) {
+                    const auto i = static_cast<int32_t>(index);
                     int32_t second = -1;
                     if (idx2) {
                         ArithmeticExpression::HashedConstants variables{{"IDX", static_cast<double>(i)}};
-                        second = static_cast<int32_t>(std::trunc(ArithmeticExpression::Evaluate(idx2, variables)));
+                        const double j = std::trunc(ArithmeticExpression::Evaluate(idx2, variables));
+                        if (!(j >= INT32_MIN && j <= INT32_MAX))
+                            THROW_CEXCEPTION(std::string("[XML] Mapping : For Node idx2 ") + idx2
+                                             + " is out of the integer range.");
+                        second = static_cast<int32_t>(j);
                     }
                     ForEachChild(child, "condition", [&](const Node* conditionNode) {
                         ParamMappingCondition condition;

@@ -175,6 +175,12 @@ TEST(MappingDescriptionReader, RejectsMalformedDescriptions)
         {R"(<m><dest name="A"><layout name="x"/></dest></m>)", "Attribute (param) required not defined"},
         {R"(<m><dest name="A"><for from="1"/></dest></m>)",
          "[XML] Mapping : For Node bad formed (from and to are mandatory)"},
+        {R"(<m><dest name="A"><for from="0" to="1" idx2="IDX/0"><condition if="T" value="0" param="P"/></for></dest></m>)",
+         "[XML] Mapping : For Node idx2 IDX/0 is out of the integer range."},
+        {R"(<m><dest name="A"><for from="1" to="1" idx2="1/0"><condition if="T" value="0" param="P"/></for></dest></m>)",
+         "[XML] Mapping : For Node idx2 1/0 is out of the integer range."},
+        {R"(<m><dest name="A"><for from="1" to="2" idx2="IDX*2^31"><condition if="T" value="0" param="P"/></for></dest></m>)",
+         "[XML] Mapping : For Node idx2 IDX*2^31 is out of the integer range."},
         {R"(<m><dest name="A"/><dest name="B" env_step1="0"/></m>)",
          "[Mapping] Cannot define a discrete parameter after a continuous parameter on mapping"},
         {R"(<m><dest name="A" selectable="yes"/></m>)", nullptr},
@@ -187,6 +193,12 @@ TEST(MappingDescriptionReader, RejectsMalformedDescriptions)
     }
     EXPECT_THROW(Load(R"(<m><link name="A" linked_param="B" linked_value="x"/></m>)"), std::invalid_argument);
     EXPECT_THROW(Load(R"(<m><dest name="A"><for from="a" to="2"/></dest></m>)"), std::invalid_argument);
+    // A "for" may end on the largest index.
+    const Loaded largest = Load(R"(<m><dest name="A"><for from="2147483647" to="2147483647" idx2="IDX-2147483647">)"
+                                R"(<condition if="T_IDX2" value="0.5" param="P"/></for></dest></m>)");
+    ASSERT_EQ(largest.dests.size(), 1u);
+    ASSERT_EQ(largest.dests[0].conditions.size(), 1u);
+    EXPECT_EQ(largest.dests[0].conditions[0].ifParam, "T_0");
     // Discrete dests first, and an unnamed continuous dest does not count.
     EXPECT_TRUE(Load(R"(<m><dest name="" /><dest name="A" env_step1="0"/><dest name="C"/></m>)").result);
 }
