@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -139,14 +140,30 @@ bool ParamMappingMgr::LoadMappedParams(const Node* node, const std::string& pref
     return true;
 }
 
+namespace {
+
+// A slot's page index, as std::stoul reads it; a negative text, which stoul
+// wraps past every page, and the largest value, whose page count wraps to 0,
+// are out of range.
+size_t SlotPageIndex(const Node* slot)
+{
+    const std::string text = xml_tools::GetRequiredAttribute(slot, "id");
+    const unsigned long id = ToUnsigned(text);
+    if (text.find('-') != std::string::npos || id == std::numeric_limits<unsigned long>::max())
+        throw std::out_of_range("stoul argument out of range");
+    return id;
+}
+
+} // namespace
+
 bool ParamMappingMgr::LoadSlotMappings(const Node* paramNode, MappingFamilyDesc& family)
 {
     size_t count = 0;
     for (const Node* slot = paramNode->first_node("slot"); slot; slot = slot->next_sibling("slot"))
-        count = std::max<size_t>(count, ToUnsigned(xml_tools::GetRequiredAttribute(slot, "id")) + 1);
+        count = std::max<size_t>(count, SlotPageIndex(slot) + 1);
     std::vector<ParamMappingDestList> pages(count);
     for (const Node* slot = paramNode->first_node("slot"); slot; slot = slot->next_sibling("slot")) {
-        const size_t id = ToUnsigned(xml_tools::GetRequiredAttribute(slot, "id"));
+        const size_t id = SlotPageIndex(slot);
         if (!ParamMappingInstrumentData::LoadDefaultParams(slot, pages[id], (*instrumentData)[0]))
             return false;
     }

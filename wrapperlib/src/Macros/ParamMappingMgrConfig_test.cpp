@@ -138,6 +138,26 @@ TEST(MappingPrefsFile, MalformedFilesFailAndKeepOnlyWholeFamilies)
     EXPECT_EQ(partial.Names(), std::vector<std::string>{"Good"});
 }
 
+// A slot id "-1", which stoul would wrap to the largest value, is out of range:
+// the file fails before any page is written.
+TEST(MappingPrefsFile, ANegativeSlotIdIsOutOfRange)
+{
+    for (const char* id : {"-1", "18446744073709551615"}) {
+        SCOPED_TRACE(id);
+        testsupport::LogCapture capture("parameters warning\n");
+        const std::string text = std::string(R"(<rootnode><param name="P" dest_slot="1"><slot id=")") + id
+                                 + R"("><dest name="A"/></slot></param></rootnode>)";
+        ConfigRig rig(text.c_str());
+        EXPECT_FALSE(rig.result);
+        if (testsupport::LogCapture::Active("parameters", 4)) {
+            const std::string path = rig.folder.path + "/mapping.pref.xml";
+            EXPECT_EQ(capture.Matching(4, "[XML] Error on parse mapping file " + path + " : stoul argument out of range")
+                          .size(),
+                      1u);
+        }
+    }
+}
+
 TEST(MappingPrefsFile, AFileThatDoesNotParseCannotBeOpened)
 {
     for (const char* text : {"<rootnode><param name=\"P\"", "<notroot/>", "not xml at all <"}) {
