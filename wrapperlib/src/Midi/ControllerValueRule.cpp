@@ -22,6 +22,10 @@ ControllerValueResult ApplyControllerValueRule(MidiConfigManager& takeover, int 
     ControllerValueResult result;
     result.position = position;
     result.value = position;
+    // Legacy relative takeover follows every controller value, relative
+    // assignments' too; its result counts for absolute ones only.
+    if (mode == legacy_relative)
+        takeover.ApplyTakeover(path.takeoverBank, controller, channel, mode, position, result.value);
     if (assignment.isRelative) {
         // Min, then max (not std::clamp): an inverted range gives max.
         float value = (controllerValue - kRelativeControllerRest) * range + currentValue;
@@ -30,9 +34,7 @@ ControllerValueResult ApplyControllerValueRule(MidiConfigManager& takeover, int 
         if (value > assignment.max)
             value = assignment.max;
         result.value = value;
-    } else if (mode == legacy_relative) {
-        takeover.ApplyTakeover(path.takeoverBank, controller, channel, mode, position, result.value);
-    } else {
+    } else if (mode != legacy_relative) {
         result.value = currentValue;
         result.applied = takeover.ApplyTakeover(path.takeoverBank, controller, channel, mode, position, result.value);
         result.sendPosition = path.reportsPosition && (mode != none || position != currentValue);
