@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 namespace Vellmar::WrapperLib {
 namespace {
 
@@ -124,6 +127,26 @@ TEST_F(AssignFixture, SingleSourcesMirrorTheirDestination)
     EXPECT_FALSE(Manager().FindMapping(Host().Sid("Proxy1"), destination));
     EXPECT_FALSE(Manager().IsMappedParam(Host().Sid("Proxy1")));
     EXPECT_THROW(Manager().GetCurrentMappingPage(3), std::out_of_range);
+}
+
+// A source chained to another single source marks that destination modified
+// whatever the origin; only a MIDI controller's edit opens no gesture on it.
+TEST_F(AssignFixture, AChainedProxyEditMarksItsDestinationModifiedForEveryOrigin)
+{
+    ASSERT_TRUE(Manager().AssignMappingByNames("Proxy2", "Other", -1, 0));
+    ASSERT_TRUE(Manager().AssignMappingByNames("Proxy1", "Proxy2", -1, 0));
+    const auto destination = static_cast<uint32_t>(Host().Sid("Proxy2"));
+    for (const int origin : {5, 12}) {
+        SCOPED_TRACE(origin);
+        rig->presetSide.modified.clear();
+        Host().gestures.clear();
+        Manager().OnSingleMappingEdited(origin, Host().Sid("Proxy1"), ::ParamValue(0.7f));
+        EXPECT_EQ(std::count(rig->presetSide.modified.begin(), rig->presetSide.modified.end(), Host().Sid("Proxy2")), 1);
+        const bool gesture = std::any_of(Host().gestures.begin(), Host().gestures.end(),
+                                         [&](const auto& g) { return std::get<1>(g) == destination; });
+        EXPECT_EQ(gesture, origin != 5);
+        EXPECT_NEAR(Host().Float("Proxy2"), 0.7f, 1e-6f);
+    }
 }
 
 // What a click in assign mode does: refused for what is not a plain

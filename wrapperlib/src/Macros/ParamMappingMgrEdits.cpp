@@ -167,8 +167,11 @@ void ParamMappingMgr::OnSingleMappingEdited(int32_t origin, int32_t param, const
     }
     if (origin < ToInt(EditSource::OwnGesture) && origin != ToInt(EditSource::MidiController))
         return;
-    if (proxy && !gesture && origin != ToInt(EditSource::MidiController)) {
-        host.BeginEdit(kOriginGesture, static_cast<uint32_t>(target));
+    // A proxy's destination is marked modified whatever opened the gesture,
+    // a MIDI controller's edit too; only the gesture is the proxy's own.
+    if (proxy) {
+        if (!gesture && origin != ToInt(EditSource::MidiController))
+            host.BeginEdit(kOriginGesture, static_cast<uint32_t>(target));
         if (presetSide)
             presetSide->NotifyParamModified(target, static_cast<int32_t>(GetSlotFromParamId(static_cast<uint32_t>(target))),
                                             targetDescriptor->mSingleId);
