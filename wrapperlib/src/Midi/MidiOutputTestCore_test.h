@@ -56,7 +56,12 @@ public:
         return found == state.itemCounts.end() ? 0 : found->second;
     }
     const ParamDescriptor& GetParamDescriptor(int32_t) const override { return descriptor; }
-    void RegisterParamListener(int32_t paramId, IParamListener*) override { state.registered.push_back(paramId); }
+    // As the core: an id without a parameter (no value here) is out of range.
+    void RegisterParamListener(int32_t paramId, IParamListener*) override
+    {
+        GetParamValue(paramId);
+        state.registered.push_back(paramId);
+    }
     void PostDeferredTask(std::function<void()>) override {}
     void ShowMissingFilesNotice() override {}
     void OnControllerLeaving() override {}

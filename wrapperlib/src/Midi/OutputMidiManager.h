@@ -229,6 +229,9 @@ private:
                                int32_t subcommandId, uint32_t version, const ControllerDefinition& controller,
                                bool isParamChild);
     void RecordDrop(const char* ringText);
+    // Listens to the parameter (once per id); false, logged ("midi", 4), for
+    // an id the core has no parameter for. -1 needs no listening: true.
+    bool ListenTo(int32_t paramId);
 
     // ---- Members ----
     std::vector<ControllerDefinition> controllers;        // message thread, read by any after load

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
 
 namespace Vellmar::WrapperLib {
 
@@ -220,7 +221,9 @@ void OutputMidiManager::RebindControlActions(MidiConfigManager& assignmentManage
         if (controlNumber != -1 && k != controlNumber)
             continue;
         const auto entry = config.ccTable.find(MidiAssignmentConfig::CCKey(k, 0));
-        if (entry == config.ccTable.end()) {
+        // An id the core has no parameter for (an imported file can name
+        // any) binds nothing, as an absent entry.
+        if (entry == config.ccTable.end() || !ListenTo(entry->second.paramId)) {
             action.paramId = -1;
             for (int channel = 0; channel < MidiAssignmentConfig::kNbChannels; ++channel)
                 config.SetTakeover(k, channel, none);
@@ -229,11 +232,25 @@ void OutputMidiManager::RebindControlActions(MidiConfigManager& assignmentManage
         action.paramId = entry->second.paramId;
         for (int channel = 0; channel < MidiAssignmentConfig::kNbChannels; ++channel)
             config.SetTakeover(k, channel, knob);
-        // An unlearnt slot has no parameter to listen to.
-        if (action.paramId != -1 && listenedParamIds.insert(action.paramId).second && core)
-            core->RegisterParamListener(action.paramId, this);
     }
     assignmentManager.PublishCurrentMidiConfigs();
+}
+
+bool OutputMidiManager::ListenTo(int32_t paramId)
+{
+    // An unlearnt slot has no parameter to listen to.
+    if (paramId == -1 || listenedParamIds.count(paramId) != 0)
+        return true;
+    if (core) {
+        try {
+            core->RegisterParamListener(paramId, this);
+        } catch (const std::out_of_range& error) {
+            CLog::Log("midi", 4, "Output MIDI: control bound to an unknown parameter: ", error.what());
+            return false;
+        }
+    }
+    listenedParamIds.insert(paramId);
+    return true;
 }
 
 void OutputMidiManager::AddRpnActionsFromConfig(const MidiAssignmentConfig::RpnTable& table, bool isNrpn,

@@ -233,11 +233,20 @@ TEST(ControllerActions, ControlBindingsFollowTheConfigurationAndRpnActionsAreAdd
     assignments.GetCurrentMidiConfig(false).AddCCAssignment(20, 0, 42, false, false);
     // A slot in the configuration that nothing was learnt on.
     assignments.GetCurrentMidiConfig(false).AddCCAssignment(22, 0, -1, false, false);
+    f.core.values[42] = 0.5f;
     f.manager.RebindControlActions(assignments, -1);
     EXPECT_EQ(pad.controlActions.at(20).paramId, 42);
     EXPECT_EQ(pad.controlActions.at(21).paramId, -1);
     EXPECT_EQ(pad.controlActions.at(22).paramId, -1);
     EXPECT_EQ(assignments.GetCurrentMidiConfig(false).GetCCInfo(20, 0).takeover, TakeoverMode::knob);
+    EXPECT_EQ(f.core.registered, std::vector<int32_t>{42});
+
+    // An imported configuration may name a parameter the core does not have:
+    // the control is unbound as without an entry, and nothing throws.
+    assignments.GetCurrentMidiConfig(false).AddCCAssignment(21, 0, 77, false, false);
+    EXPECT_NO_THROW(f.manager.RebindControlActions(assignments, 21));
+    EXPECT_EQ(pad.controlActions.at(21).paramId, -1);
+    EXPECT_EQ(assignments.GetCurrentMidiConfig(false).GetCCInfo(21, 0).takeover, TakeoverMode::none);
     EXPECT_EQ(f.core.registered, std::vector<int32_t>{42});
 
     MidiAssignmentConfig::RpnTable table;
