@@ -37,8 +37,8 @@ std::string GetNodeAttributeAsString(std::string_view name, const xml_tools::Nod
 // attribute in both places.
 bool GetNodeAttributeAsBool(std::string_view name, const xml_tools::Node* node, const xml_tools::Node* styleNode,
                             bool defaultValue);
-// The same where the text may name a numeric constant, bare or as ${NAME}
-// (its value rounded, then read as above).
+// The same where the text may be "${NAME}" of a numeric constant (its value
+// rounded, then read as above); a bare name is read as written.
 template <typename Constants>
 bool GetNodeAttributeAsBool(std::string_view name, const xml_tools::Node* node, const xml_tools::Node* styleNode,
                             bool defaultValue, const Constants& constants)

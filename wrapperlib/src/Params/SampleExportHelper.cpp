@@ -257,6 +257,8 @@ void CollectSamplesForExport(PresetData& preset, std::vector<SampleFileTransfer>
             transfer.source = NormalizePath(generic);
         } else {
             bool ignoredFolder = false;
+            // An empty entry (the list "a;;b" holds one) is passed over: it
+            // occurs in every path and would export no relative sample.
             for (const std::string& folder : description.ignoredFolders)
                 ignoredFolder = ignoredFolder || (!folder.empty() && generic.find(folder) != std::string::npos);
             if (ignoredFolder && !takeAll)
