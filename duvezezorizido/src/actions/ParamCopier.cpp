@@ -10,6 +10,7 @@
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -75,13 +76,23 @@ std::unique_ptr<ParamCopier> ParamCopier::Create(const xml_tools::Node* node, co
     settings.notEmpty = ParamCopierInteger(node, Names::kNotEmpty) == 1;
     settings.transactionName = xml_tools::ValueOf(xml_tools::FindAttribute(node, Names::kTransactionName));
     const size_t s = static_cast<size_t>(settings.selectors);
-    settings.blockSize = p[s + 1] - p[s] + 1;
-    if (settings.blockSize < 1)
+    // An unresolved id (-1) would size the clipboard from a meaningless distance.
+    if (p[s] == -1 || p[s + 1] == -1)
+        THROW_CEXCEPTION("[ParamCopier] a parameter of the first block is unknown in " + name);
+    const int64_t blockSize = int64_t{p[s + 1]} - p[s] + 1;
+    if (blockSize < 1)
         THROW_CEXCEPTION("[ParamCopier] the last parameter of the first block comes before its first in " + name);
+    // The ids run linearly over the blocks: the first block's ends and the
+    // last block's bound them all.
+    const int64_t lastStart = int64_t{settings.selectors - 1} * (int64_t{jump} + blockSize) + p[s];
+    for (const int64_t end : {lastStart, lastStart + blockSize - 1, blockSize})
+        if (settings.selectors > 0 && (end < INT32_MIN || end > INT32_MAX))
+            THROW_CEXCEPTION("[ParamCopier] the blocks' parameter ids pass the integer range in " + name);
+    settings.blockSize = static_cast<int32_t>(blockSize);
     std::vector<int32_t> bound(p.begin(), p.begin() + settings.selectors);
     for (int32_t j = 0; j < settings.selectors; ++j)
         for (int32_t k = 0; k < settings.blockSize; ++k)
-            bound.push_back(j * (jump + settings.blockSize) + p[s] + k);
+            bound.push_back(static_cast<int32_t>(int64_t{j} * (int64_t{jump} + blockSize) + p[s] + k));
     bound.push_back(p[s + 2]);
     return std::make_unique<ParamCopier>(name, parameters.generator, bound, std::move(settings));
 }

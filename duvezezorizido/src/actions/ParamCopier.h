@@ -58,7 +58,8 @@ public:
     ~ParamCopier() override;
 
     // Throws CException "[ParamCopier] invalid number of parameters :<n>" unless
-    // the node names S + 3 parameters.
+    // the node names S + 3 parameters, and refuses a first block whose ends are
+    // unknown or reversed, or blocks whose ids pass the 32-bit range.
     static std::unique_ptr<ParamCopier> Create(const xml_tools::Node* node, const std::string& name,
                                                DeclarativeUI::SShared& shared);
 

@@ -212,4 +212,40 @@ TEST(ParamCopier, ANodeWithoutSPlusThreeParametersIsRefused)
               "[ParamCopier] invalid number of parameters :6");
 }
 
+// Block ids that no parameter holds, or that pass the integer range, are
+// refused before the clipboard is sized from them.
+TEST(ParamCopier, UnknownOrOutOfRangeBlockIdsAreRefused)
+{
+    const auto params = [](const std::string& first, const std::string& last) {
+        return R"(<multiple_params param="S1"/><multiple_params param="S2"/><multiple_params param="S3"/>)"
+               R"(<multiple_params param="S4"/><multiple_params param=")" + first + R"("/>)"
+               R"(<multiple_params param=")" + last + R"("/><multiple_params param="Target"/>)";
+    };
+    const std::string unknown = "[ParamCopier] a parameter of the first block is unknown in Act";
+    const std::string range = "[ParamCopier] the blocks' parameter ids pass the integer range in Act";
+    const struct
+    {
+        const char* what;
+        std::string jump;
+        std::string first;
+        std::string last;
+        std::string expected;
+    } rows[] = {
+        {"unknown first", "1", "Nope", "B102", unknown},
+        {"unknown last", "1", "B100", "Nope", unknown},
+        {"large jump", "1000000000", "B100", "B102", range},
+        {"negative jump", "-1000000000", "B100", "B102", range},
+        {"ids near the largest", "0", "2147483640", "2147483642", range},
+        {"ids up to the largest", "0", "2147483636", "2147483638", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ParamCopierBuild build;
+        EXPECT_EQ(build.Build::Make("param_copier", R"(<param_copier title="Act" selectors_count="4" jump=")"
+                                                        + row.jump + R"(">)" + params(row.first, row.last)
+                                                        + "</param_copier>"),
+                  row.expected);
+    }
+}
+
 } // namespace Vellmar::DuveZezorizIdo
