@@ -382,23 +382,7 @@ void Expression::CreateSignalConnection(int pass)
 
 bool Expression::ConnectResult(Slots& destination, const std::string& slotName)
 {
-    if (type == kExpressionString) {
-        const auto slot = destination.GetSlotAs<void(const std::string&)>(slotName);
-        if (!slot)
-            return false;
-        connections.emplace_back(stringResult.connect(*slot));
-    } else if (type == kExpressionDouble) {
-        const auto slot = destination.GetSlotAs<void(double)>(slotName);
-        if (!slot)
-            return false;
-        connections.emplace_back(doubleResult.connect(*slot));
-    } else {
-        const auto slot = destination.GetSlotAs<void(int)>(slotName);
-        if (!slot)
-            return false;
-        connections.emplace_back(intResult.connect(*slot));
-    }
-    return true;
+    return DeclarativeUI::SignalConnector(this, &destination).Connect("Result", slotName);
 }
 
 void Expression::onAllGUILoaded()

@@ -117,7 +117,8 @@ public:
     void UpdateViewFromModel(int32_t parameterId) override;
     void UpdateParameterVariables(int32_t parameterId);
 
-    // Connects "Result" to the slot of the widget or action; false when refused.
+    // Connects "Result" to the slot of the widget or action, a plain slot name
+    // or an adapter text "Name(arguments)"; false when refused (logged).
     bool ConnectResult(Slots& destination, const std::string& slotName);
 
     ExpressionType GetType() const { return type; }

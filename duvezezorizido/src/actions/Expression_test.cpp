@@ -31,12 +31,14 @@ struct Probe : Signals, Slots, ISmartComponentListener
         RegisterSlot<void(int)>("Int", [this](int value) { ints.push_back(value); });
         RegisterSlot<void(double)>("Double", [this](double value) { doubles.push_back(value); });
         RegisterSlot<void(const std::string&)>("Text", [this](const std::string& value) { texts.push_back(value); });
+        RegisterSlot<void(int, int)>("Pair", [this](int first, int second) { pairs.emplace_back(first, second); });
         RegisterSignal("SendInt", &sendInt);
         RegisterSignal("SendText", &sendText);
     }
     std::vector<int> ints;
     std::vector<double> doubles;
     std::vector<std::string> texts;
+    std::vector<std::pair<int, int>> pairs;
     Signal<void(int)> sendInt;
     Signal<void(const std::string&)> sendText;
 };
@@ -204,6 +206,17 @@ TEST_F(ExpressionTest, IntResultsThatNoIntHoldsEmitNothing)
     }
     Call<void(double)>(expression, "SetDouble_x", 2147483647.5);
     EXPECT_EQ(probe.ints, (std::vector<int>{2147483647}));
+}
+
+// "Result" reaches a slot through the connector, so an adapter text places it
+// among the slot's arguments.
+TEST_F(ExpressionTest, TheResultConnectsThroughAnAdapterSlotText)
+{
+    Expression& expression =
+        Make(R"x(<expression title="E" type="int" evaluate="x * 2" x="1" dest="probe" slot="Pair(7, $1)"/>)x");
+    Call<void(int)>(expression, "SetInt_x", 4);
+    ASSERT_FALSE(probe.pairs.empty());
+    EXPECT_EQ(probe.pairs.back(), std::make_pair(7, 8));
 }
 
 TEST_F(ExpressionTest, AnUnchangedValueDoesNotReEvaluate)
