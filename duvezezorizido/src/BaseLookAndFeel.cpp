@@ -9,6 +9,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/text/CNumberText.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <string_view>
@@ -277,8 +278,20 @@ void BaseLookAndFeel::ReadInclude(const xml_tools::Node* node, DeclarativeUI::Ba
     }
     if (root == nullptr)
         THROW_CEXCEPTION("Node (rootnode in file " + path + ") required not defined ");
-    if (const xml_tools::Node* lookAndFeel = root->first_node("lookandfeel"))
+    const xml_tools::Node* lookAndFeel = root->first_node("lookandfeel");
+    if (lookAndFeel == nullptr)
+        return;
+    // Read again inside itself, a file would be read until the stack runs out.
+    if (std::find(includesBeingRead.begin(), includesBeingRead.end(), path) != includesBeingRead.end())
+        THROW_CEXCEPTION("xmlfile: File " + fileName + " includes itself");
+    includesBeingRead.push_back(path);
+    try {
         InitFromXML(lookAndFeel, context, setColour);
+    } catch (...) {
+        includesBeingRead.pop_back();
+        throw;
+    }
+    includesBeingRead.pop_back();
 }
 
 juce::Font BaseLookAndFeel::GetIconFont()

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -150,6 +151,8 @@ private:
     std::map<std::string, std::string> textConstants;
     juce::Font popupMenuFont;
     std::string name;
+    // The included files being read, outermost first.
+    std::vector<std::string> includesBeingRead;
     // Normal, mouse-over and pressed.
     juce::DrawableText closeButtonImages[3];
 };

@@ -186,6 +186,23 @@ TEST_F(LookAndFeelTest, IncludedFilesAreReadAndMayNest)
     EXPECT_NE(message.find("noroot.xml) required not defined "), std::string::npos) << message;
 }
 
+// Two files that include each other fail; one file included twice side by
+// side is read twice.
+TEST_F(LookAndFeelTest, AnIncludeCycleIsRefused)
+{
+    resources.folder.MakeFile("la.xml", R"(<rootnode><lookandfeel><xmlfile filename="lb.xml"/></lookandfeel></rootnode>)");
+    resources.folder.MakeFile("lb.xml", R"(<rootnode><lookandfeel><xmlfile filename="la.xml"/></lookandfeel></rootnode>)");
+    resources.folder.MakeFile("once.xml", R"(<rootnode><lookandfeel><string name="popupmenu-submenu-icon" value="S"/>)"
+                                          R"(</lookandfeel></rootnode>)");
+    BaseLookAndFeel lookAndFeel("panel");
+    LookAndFeelNode cycle(R"(<xmlfile filename="la.xml"/>)");
+    EXPECT_EQ(ThrownMessage([&] { lookAndFeel.InitFromXML(cycle.node(), cycle.context); }),
+              "xmlfile: File la.xml includes itself");
+    LookAndFeelNode twice(R"(<xmlfile filename="once.xml"/><xmlfile filename="once.xml"/>)");
+    EXPECT_NO_THROW(lookAndFeel.InitFromXML(twice.node(), twice.context));
+    EXPECT_EQ(lookAndFeel.GetTextConstant("popupmenu-submenu-icon"), "S");
+}
+
 TEST_F(LookAndFeelTest, IncludeNamesTakeTheGuiConstants)
 {
     resources.folder.MakeFile("skin.xml", R"(<rootnode><lookandfeel>)"
