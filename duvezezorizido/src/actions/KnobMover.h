@@ -50,7 +50,8 @@ public:
     static std::unique_ptr<KnobMover> Create(const xml_tools::Node* node, const std::string& name,
                                              DeclarativeUI::SShared& shared);
     // The element's own attributes, integers as the C library reads them;
-    // refuses an nb-step below 1 and a step period below 1 ms.
+    // refuses an nb-step below 1. A step period below 1 ms is not refused: it
+    // runs at 1 ms (GetStepPeriodMs).
     static KnobMoverAttributes ReadAttributes(const xml_tools::Node* node);
     // Makes the copies of the node's children, in order, as hidden children
     // of the target, then hides the target.
