@@ -148,11 +148,13 @@ void MidiAssignmentConfig::SetTakeover(int controller, int channel, TakeoverMode
         found->second.takeover = value;
 }
 
-void MidiAssignmentConfig::SetEditable(int controller, int channel, bool value)
+bool MidiAssignmentConfig::SetEditable(int controller, int channel, bool value)
 {
     const auto found = ccTable.find(CCKey(controller, channel));
-    if (found != ccTable.end())
-        found->second.editable = value;
+    if (found == ccTable.end())
+        return false;
+    found->second.editable = value;
+    return true;
 }
 
 void MidiAssignmentConfig::SetNonExclusive(int controller, int channel, bool value)

@@ -116,7 +116,8 @@ public:
     void SetMinMax(int controller, int channel, float minValue, float maxValue);
     void SetIsRelative(int controller, int channel, bool value);
     void SetTakeover(int controller, int channel, TakeoverMode value);
-    void SetEditable(int controller, int channel, bool value);
+    // true when the entry exists.
+    bool SetEditable(int controller, int channel, bool value);
     void SetNonExclusive(int controller, int channel, bool value);
 
     void AddCCAssignment(int controller, int channel, int32_t paramId, bool ignore, bool onlyIfChanged);

@@ -225,10 +225,11 @@ void MidiConfigManager::SetMinMax(float min, float max, int controller, int chan
         listener->OnMinMaxChanged(controller, channel, min, max, side);
 }
 
-void MidiConfigManager::SetEditable(bool editable, int controller, int channel, bool side)
+bool MidiConfigManager::SetEditable(bool editable, int controller, int channel, bool side)
 {
-    GetCurrentMidiConfig(side).SetEditable(controller, channel, editable);
+    const bool exists = GetCurrentMidiConfig(side).SetEditable(controller, channel, editable);
     PublishCurrentMidiConfigs();
+    return exists;
 }
 
 void MidiConfigManager::SetRpnEditable(bool editable, int number, int channel, bool isNrpn, bool side)

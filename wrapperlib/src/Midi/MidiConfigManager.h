@@ -118,7 +118,8 @@ public:
     // Slot edits of the side's working copy (controller 0..129, channel 0..15).
     virtual void SetIsRelative(bool isRelative, int controller, int channel, bool side);
     virtual void SetMinMax(float min, float max, int controller, int channel, bool side);
-    virtual void SetEditable(bool editable, int controller, int channel, bool side);
+    // true when the assignment exists.
+    virtual bool SetEditable(bool editable, int controller, int channel, bool side);
     virtual void SetRpnEditable(bool editable, int number, int channel, bool isNrpn, bool side);
     virtual void SetNonExclusive(bool nonExclusive, int controller, int channel, bool side);
     virtual void SetRpnNonExclusive(bool nonExclusive, int number, int channel, bool isNrpn, bool side);

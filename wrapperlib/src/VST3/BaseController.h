@@ -451,7 +451,7 @@ public:
     void RemoveMidiConfig(const MidiConfigId& id) override;
     void SetIsRelative(bool isRelative, int controller, int channel, bool side) override;
     void SetMinMax(float min, float max, int controller, int channel, bool side) override;
-    void SetEditable(bool editable, int controller, int channel, bool side) override;
+    bool SetEditable(bool editable, int controller, int channel, bool side) override;
     bool SetMIDICCAssigned(int32_t paramId, int controller, int channel, bool side) override;
     // Learns or unlearns, publishes the change as a MidiAssignmentRecord and,
     // with notifyHost, asks the host to read the controller mapping again.

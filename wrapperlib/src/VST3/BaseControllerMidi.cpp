@@ -194,11 +194,12 @@ InternalParam* ReservedInternal(const BaseController& controller, size_t positio
 }
 
 // The edit of a reserved internal parameter; nothing when the instrument
-// lacks it. Announced to its listeners (the editor's parameter controllers).
-void WriteReserved(const BaseController& controller, size_t position, const ::ParamValue& value)
+// lacks it. Through PerformEdit, so that its listeners (the editor's
+// parameter controllers) hear it on the message thread whichever thread writes.
+void WriteReserved(BaseController& controller, size_t position, const ::ParamValue& value)
 {
     if (InternalParam* parameter = ReservedInternal(controller, position))
-        parameter->SetValue(value, ToInt(EditSource::Host), 1);
+        controller.PerformEdit(ToInt(EditSource::Host), parameter->GetId(), value);
 }
 } // namespace
 
@@ -355,10 +356,10 @@ void BaseController::SetMinMax(float min, float max, int controller, int channel
     MarkCurrentMidiConfigModified(side);
 }
 
-void BaseController::SetEditable(bool editable, int controller, int channel, bool side)
+bool BaseController::SetEditable(bool editable, int controller, int channel, bool side)
 {
     MarkCurrentMidiConfigModified(side);
-    MidiConfigManager::SetEditable(editable, controller, channel, side);
+    return MidiConfigManager::SetEditable(editable, controller, channel, side);
 }
 
 bool BaseController::SetMIDICCAssigned(int32_t paramId, int controller, int channel, bool side)

@@ -2,7 +2,9 @@
 // description.
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDeleters_test.h"
+#include "wrapperlib/src/VST3/ReservedInternalPositions.h"
 #include "wrapperlib/src/GUI/ZevevGuiParamController.h"
 #include "wrapperlib/src/Hardware/OutputHWManager.h"
 #include "wrapperlib/src/Midi/IOutputMidiCore.h"
@@ -21,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 #include "TestPaths.h"
 
@@ -523,4 +527,80 @@ TEST_F(BaseControllerMidi, AnAssignedControllerMoveShowsTheParameterOnAControlle
     learner->GetOutputMidiManager()->GetControllers().back().flags = 0;
     EXPECT_EQ(learner->setParamNormalized(helper, 0.75), kResultOk);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(shown.GetData()), shown.GetSize()), expected);
+}
+
+TEST_F(BaseControllerMidi, EditabilityAnswersWhetherTheAssignmentExists)
+{
+    std::unique_ptr<LearnController, Releaser> learner{new LearnController()};
+    ASSERT_TRUE(learner->SetMIDICCAssigned(static_cast<int32_t>(Id("Cutoff")), 20, 0, false, false));
+    EXPECT_TRUE(learner->SetEditable(false, 20, 0, false));
+    EXPECT_FALSE(learner->GetCurrentMidiConfig(false).IsEditable(20, 0));
+    EXPECT_FALSE(learner->SetEditable(false, 21, 0, false));
+    EXPECT_FALSE(learner->SetEditable(false, 20, 0, true));
+}
+
+namespace {
+// Each learn parameter's notifications and the thread that heard them.
+struct ThreadRecordingListener : IParamListener
+{
+    void ParamChangedNotification(uint32_t id, const ::ParamValue& value, int32_t /*origin*/) override
+    {
+        heard.push_back({id, value, std::this_thread::get_id()});
+    }
+    struct Notification
+    {
+        uint32_t id;
+        ::ParamValue value;
+        std::thread::id thread;
+    };
+    std::vector<Notification> heard;
+};
+
+class PostingLearnController : public LearnController
+{
+public:
+    PostingLearnController() { mMessageListener = std::make_unique<BaseControllerMessageListener>(this); }
+};
+} // namespace
+
+// The learn writes a host's worker makes are heard on the message thread.
+TEST_F(BaseControllerMidi, ThreadedLearnWritesReachTheListenersOnTheMessageThread)
+{
+    juce::MessageManager* manager = juce::MessageManager::getInstance();
+    std::unique_ptr<PostingLearnController, Releaser> learner{new PostingLearnController()};
+    ParameterRegistry& registry = *learner->GetParameterRegistry();
+    const uint32_t learn = *registry.GetReservedInternalParamId(kMidiAssignPosition, 0);
+    const uint32_t selection = *registry.GetReservedInternalParamId(kSelectedForLearnPosition, 0);
+    const uint32_t record = *registry.GetReservedInternalParamId(kAssignmentChangedPosition, 0);
+    ThreadRecordingListener listener;
+    for (const uint32_t id : {learn, selection, record})
+        registry.RegisterParamListener(id, &listener);
+    const int32_t cutoff = static_cast<int32_t>(Id("Cutoff"));
+
+    std::thread worker([&] {
+        learner->SetMidiLearnActive(true);
+        learner->SetParamSelectedForLearn(cutoff, false);
+        learner->SetMIDICCAssigned(cutoff, 20, 0, false, false);
+    });
+    worker.join();
+    EXPECT_TRUE(listener.heard.empty());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (listener.heard.size() < 3 && std::chrono::steady_clock::now() < deadline)
+        manager->runDispatchLoopUntil(5);
+    for (const uint32_t id : {learn, selection, record})
+        registry.RemoveParamListener(id, &listener);
+
+    ASSERT_EQ(listener.heard.size(), 3u);
+    for (const ThreadRecordingListener::Notification& notification : listener.heard)
+        EXPECT_TRUE(notification.thread == std::this_thread::get_id()) << notification.id;
+    EXPECT_EQ(listener.heard[0].id, learn);
+    EXPECT_EQ(listener.heard[0].value.GetFloat(), 1.0f);
+    EXPECT_EQ(listener.heard[1].id, selection);
+    EXPECT_EQ(listener.heard[1].value.GetFloat(), static_cast<float>(cutoff));
+    EXPECT_EQ(listener.heard[2].id, record);
+    const auto published = MidiAssignmentRecord::FromBytes(listener.heard[2].value.GetData(), listener.heard[2].value.GetSize());
+    ASSERT_TRUE(published.has_value());
+    EXPECT_EQ(published->paramId, cutoff);
+    EXPECT_EQ(published->controller, 20);
+    EXPECT_EQ(learner->GetParamSelectedForLearn(), cutoff);
 }
