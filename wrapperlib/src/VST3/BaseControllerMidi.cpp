@@ -41,10 +41,18 @@ class BaseControllerOutputMidiCore : public IOutputMidiCore
 public:
     explicit BaseControllerOutputMidiCore(BaseController& controller) : controller(controller) {}
 
+    // The browser's lock indicator follows the port. The port library
+    // reports from its own thread; the browser is the message thread's.
     void OnPortLockState(int32_t state) override
     {
-        // The preset browser's port-lock display comes with the editor.
         CLog::Log("midi", 1, "Output port lock state ", state);
+        juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+        if (manager != nullptr && !manager->isThisTheMessageThread()) {
+            BaseController& owner = controller;
+            owner.PostWhileAlive([&owner, state] { ShowPortLockState(owner, state); });
+            return;
+        }
+        ShowPortLockState(controller, state);
     }
     // Slot 0's remembered controller lives in its preferences as well, so
     // that the next session starts on the user's last choice: a value not
@@ -130,7 +138,10 @@ public:
         }
     }
     void OnControllerLeaving() override {}
-    // The browsing of the controller before ends, then the new one's browser is built.
+    // The browsing of the controller before ends, then the new one's browser is
+    // built. The editor's preset browser is its controller object here, so a
+    // browser without one cannot occur; before the editor builds it there is
+    // no browsing to end, and nothing is raised.
     void OnControllerSelected(const ControllerDefinition& /*definition*/) override
     {
         if (PresetManager* presetManager = controller.GetPresetManager())
@@ -149,6 +160,13 @@ public:
     }
 
 private:
+    // Before the editor has built a browser there is nothing to show it on.
+    static void ShowPortLockState(BaseController& controller, int32_t state)
+    {
+        if (PresetManager* presetManager = controller.GetPresetManager())
+            if (DuveZezorizIdo::PresetBrowserController* browser = presetManager->FindBrowserController())
+                browser->SetMidiControllerLock(state);
+    }
     static bool IsRememberedController(const std::string& name, int slot)
     {
         return slot == 0 && name == BehaviourVocabulary::kMidiControllerKey;

@@ -3,13 +3,17 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "wrapperlib/src/VST3/ControllerDeleters_test.h"
+#include "wrapperlib/src/Midi/IOutputMidiCore.h"
 #include "wrapperlib/src/Midi/MidiFakePorts_test.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/ParameterRegistry.h"
 
+#include "wrapperlib/src/PresetManager.h"
+
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/dialogs/MessagePopup.h"
 
 #include "basictools/testing/TestSupport.h"
@@ -20,6 +24,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 using namespace Steinberg;
 using namespace Vellmar::WrapperLib;
@@ -227,6 +232,58 @@ TEST(BaseControllerMidiPorts, BeforeTheEditorIsBuiltThePopupWaitsInTheDeferredTa
     bare->SelectHardwareControllerOutput("Pad");
     EXPECT_FALSE(plain->IsShown());
     EXPECT_EQ(bare->DeferredTaskCount(), 0u);
+}
+
+namespace {
+// A ports controller with the editor's preset browser, whose lock indicator
+// the port reports move.
+struct LockIndicator
+{
+    LockIndicator()
+    {
+        controller->CreatePresetManager();
+        PresetManager& presets = *controller->GetPresetManager();
+        browser = std::make_shared<Dz::PresetBrowserController>(folder / "db.db3", presets, std::vector<std::string>{});
+        presets.SetBrowserController(browser);
+        core = BaseController::MakeOutputMidiCore(*controller);
+    }
+    ~LockIndicator() { controller->GetPresetManager()->SetBrowserController(nullptr); }
+
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot{"KESTROLYN_DATA_ROOT", folder.path};
+    PortsControllerPtr controller = MakePortsController();
+    std::shared_ptr<Dz::PresetBrowserController> browser;
+    std::unique_ptr<IOutputMidiCore> core; // the port library's link
+};
+} // namespace
+
+// A controller whose port is not there ends the lock the browser shows.
+TEST(BaseControllerMidiPorts, AControllerWithoutAPortLeavesTheLockedIndicator)
+{
+    LockIndicator editor;
+    editor.core->OnPortLockState(2);
+    EXPECT_EQ(editor.browser->GetMidiControllerLock(), 2);
+    ControllerDefinition absent;
+    absent.controllerName = "Absent";
+    absent.outputNames = {"Absent Out"};
+    editor.controller->GetOutputMidiManager()->GetControllers().push_back(absent);
+    editor.controller->SelectHardwareControllerOutput("Absent");
+    EXPECT_EQ(editor.controller->GetOutputMidiManager()->GetCurrentControllerName(), "Absent");
+    EXPECT_EQ(editor.browser->GetMidiControllerLock(), 0);
+}
+
+// The port library reports from a thread of its own: the browser hears it on
+// the message thread.
+TEST(BaseControllerMidiPorts, ALockReportFromThePortLibrarysThreadReachesTheBrowserThreaded)
+{
+    LockIndicator editor;
+    std::thread library([&editor] { editor.core->OnPortLockState(2); });
+    library.join();
+    EXPECT_EQ(editor.browser->GetMidiControllerLock(), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (editor.browser->GetMidiControllerLock() != 2 && std::chrono::steady_clock::now() < deadline)
+        PumpMessages(5);
+    EXPECT_EQ(editor.browser->GetMidiControllerLock(), 2);
 }
 
 // Retry reruns the selection 200 ms later on the message thread (the JUCE
