@@ -109,7 +109,7 @@ void RemoteController::HandleMessage(std::shared_ptr<IPC::IMessageServer::Sessio
         };
         auto request = std::make_shared<Request>();
         std::shared_ptr<RequestGate> requestGate = gate;
-        juce::MessageManager::callAsync([this, request, requestGate, message] {
+        std::function<void()> job = [this, request, requestGate, message] {
             {
                 std::lock_guard lock(requestGate->mutex);
                 if (requestGate->stopping)
@@ -124,7 +124,18 @@ void RemoteController::HandleMessage(std::shared_ptr<IPC::IMessageServer::Sessio
                 request->done = true;
             }
             requestGate->changed.notify_all();
-        });
+        };
+        // A message manager that is quitting takes no more calls: nothing
+        // would end the wait for this one.
+        const bool posted = postToMessageThread ? postToMessageThread(std::move(job))
+                                                : juce::MessageManager::callAsync(std::move(job));
+        if (!posted)
+        {
+            CLog::Log(kConsoleLogCategory, 4, "The command could not be posted to the message thread:\n", message);
+            if (replyExpected)
+                session->Reply(kNotPostedError);
+            return;
+        }
         std::unique_lock lock(requestGate->mutex);
         ++waitingRequests;
         requestGate->changed.wait(lock, [&] { return request->done || requestGate->stopping; });

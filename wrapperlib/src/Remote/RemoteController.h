@@ -73,7 +73,8 @@ public:
 
     // Message thread: parses and runs one command line.
     std::string ExecuteCommand(const std::string& line);
-    // Server thread: runs the message on the message thread and replies.
+    // Server thread: runs the message on the message thread and replies; a
+    // message that cannot be posted there gets kNotPostedError.
     void HandleMessage(std::shared_ptr<IPC::IMessageServer::Session> session, const std::string& message,
                        bool replyExpected);
     // Message thread: the logged execution of one message.
@@ -173,6 +174,11 @@ public:
 
     // The edit source of the console's edits.
     static constexpr int32_t kConsoleEditSource = 2;
+    static constexpr const char* kNotPostedError = "Error: Can't execute command: message manager stopped.";
+
+    // Seam, set before a request arrives; empty: juce::MessageManager::callAsync.
+    // Posts the call to the message thread; false when it was not posted.
+    std::function<bool(std::function<void()>)> postToMessageThread;
 
     // Completion names of a slot (0 main, 1 and 2 the parts). The controller
     // core empties a slot's set when it replaces that slot's processor, also

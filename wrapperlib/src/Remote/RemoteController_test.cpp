@@ -220,6 +220,46 @@ TEST_F(ConsoleFixture, RemoteControllerThreadedParamNamesEmptiedByTheLoaderWhile
     EXPECT_EQ(answered, 200) << "a completion saw a half-emptied set";
 }
 
+namespace {
+struct RecordingSession : Vellmar::IPC::IMessageServer::Session
+{
+    bool Reply(const std::string& text) override
+    {
+        replies.push_back(text);
+        return true;
+    }
+    bool CanSend() override { return true; }
+    std::string GetSource() override { return "tool"; }
+    int64_t GetId() override { return 1; }
+    std::vector<std::string> replies;
+};
+} // namespace
+
+// A request the message thread cannot be asked to run is answered at once,
+// rather than waited on until the console stops.
+TEST_F(ConsoleFixture, RemoteControllerThreadedARequestThatCannotBePostedIsAnsweredAtOnce)
+{
+    RemoteController& console = Console();
+    int posts = 0;
+    console.postToMessageThread = [&posts](std::function<void()>) {
+        ++posts;
+        return false;
+    };
+    auto session = std::make_shared<RecordingSession>();
+    auto handled = std::async(std::launch::async, [&] { console.HandleMessage(session, "help", true); });
+    const bool returned = handled.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!returned) {
+        // The wait ends only with the console.
+        std::lock_guard lock(product.controller->mRemoteControllerMutex);
+        product.controller->mRemoteController.reset();
+    }
+    handled.get();
+    ASSERT_TRUE(returned) << "the server thread waited for a call never posted";
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(session->replies, std::vector<std::string>{RemoteController::kNotPostedError});
+    EXPECT_EQ(console.GetWaitingRequestCount(), 0);
+}
+
 TEST_F(ConsoleFixture, TheNotesTheEngineReportsAreMarkedSounding)
 {
     RemoteController& console = Console();
