@@ -260,6 +260,34 @@ TEST_F(ConsoleFixture, RemoteControllerThreadedARequestThatCannotBePostedIsAnswe
     EXPECT_EQ(console.GetWaitingRequestCount(), 0);
 }
 
+// A preset load forgetting the completion names drops no note the engine reports.
+TEST_F(ConsoleFixture, RemoteControllerThreadedNoNoteIsDroppedWhileTheLoaderForgetsNames)
+{
+    RemoteController& console = Console();
+    std::atomic<bool> forgetting{false};
+    std::atomic<bool> stop{false};
+    std::thread loader([&] {
+        while (!stop.load()) {
+            product.controller->ForgetConsoleParamNames(0);
+            forgetting = true;
+        }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!forgetting.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_TRUE(forgetting.load()) << "the loader never ran";
+    int dropped = 0;
+    for (int round = 0; round < 20 && forgetting.load(); ++round)
+        for (int note = 0; note < 128; ++note) {
+            const bool sounding = round % 2 == 0;
+            product.controller->MarkConsoleNoteSounding(note, sounding);
+            dropped += console.IsNoteSounding(note) == sounding ? 0 : 1;
+        }
+    stop = true;
+    loader.join();
+    EXPECT_EQ(dropped, 0);
+}
+
 TEST_F(ConsoleFixture, TheNotesTheEngineReportsAreMarkedSounding)
 {
     RemoteController& console = Console();

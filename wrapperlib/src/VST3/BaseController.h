@@ -37,6 +37,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -1817,8 +1818,10 @@ protected:
     std::string mContentVersionLabel;
     std::unique_ptr<RemoteController> mRemoteController;
     // Guards the console pointer against the preset loader's thread, which
-    // empties its completion names; created and destroyed on the message thread.
-    std::mutex mRemoteControllerMutex;
+    // empties its completion names, and the note reports. Those two only use
+    // the console and take it shared, so neither drops the other's work; the
+    // swap and the reset, on the message thread, take it exclusively.
+    std::shared_mutex mRemoteControllerMutex;
     // Answers queryInterface for IStandaloneHostLink.
     StandaloneHostLink mStandaloneHostLink{*static_cast<Steinberg::Vst::IEditController*>(this), *this, *this};
     std::shared_ptr<PlugInsManager> mPlugInsManager;

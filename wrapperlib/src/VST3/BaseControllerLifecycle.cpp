@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <shared_mutex>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -342,15 +343,15 @@ std::unique_ptr<RemoteController> BaseController::CreateRemoteController()
 
 void BaseController::MarkConsoleNoteSounding(int note, bool sounding)
 {
-    // Never waits: a console being read or replaced holds the lock.
-    std::unique_lock lock(mRemoteControllerMutex, std::try_to_lock);
+    // Never waits: only a console being replaced holds the lock exclusively.
+    std::shared_lock lock(mRemoteControllerMutex, std::try_to_lock);
     if (lock.owns_lock() && mRemoteController)
         mRemoteController->SetNoteSounding(note, sounding);
 }
 
 void BaseController::ForgetConsoleParamNames(uint32_t slot)
 {
-    std::lock_guard lock(mRemoteControllerMutex);
+    std::shared_lock lock(mRemoteControllerMutex);
     if (mRemoteController && slot < 3)
         mRemoteController->ClearParamNames(slot);
 }
