@@ -173,6 +173,11 @@ CVST3Loader::~CVST3Loader()
 
 // ---- timer ----
 
+// The 50 ms tick runs on a thread of the loader's own: this platform has no
+// window-message timer, and the AAX host lends the module no run loop of its
+// main thread. The thread is the only reader of the output transfers, and the
+// plug-in's controller takes setParamNormalized on any thread (it posts to its
+// own message thread what must run there).
 void CVST3Loader::StartTimer()
 {
     if (mTimer.joinable())

@@ -43,6 +43,8 @@ std::string RemoteController::Perf(const Tokens& tokens)
             else if (tokens[i] == "only_named_dps")
                 options = {false, false, true, options.ignoreRecording, options.clearRecording};
         }
+        // The client reads the reply, not the log: a file that was not written
+        // is not reported as dumped.
         if (!manager->DumpStatistics(file.c_str(), options))
             return "Error: could not write performance statistics to file '" + file + "'.";
         return "Dumped performance statistics to file '" + file + "'.";
