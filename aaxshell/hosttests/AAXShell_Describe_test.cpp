@@ -103,4 +103,21 @@ TEST(AAXShellNativeProcess, AnInstanceRestoringItsStateIsSkippedAndTheOthersPlay
     EXPECT_EQ(playing.output[0], 1.0f);
 }
 
+// A negative sample count is no block: the instance is skipped, bypassed or
+// not, and the others play.
+TEST(AAXShellNativeProcess, ANegativeSampleCountSkipsTheInstance)
+{
+    for (const int32_t bypass : {1, 0}) {
+        SCOPED_TRACE(bypass);
+        FakeInstance negative(false);
+        FakeInstance playing(false);
+        negative.samples = -1;
+        negative.bypass = bypass; // bypassed: the pass-through copies n samples from no input
+        ProcessAll({&negative, &playing});
+        EXPECT_EQ(negative.fakeHost.blocks, 0);
+        EXPECT_EQ(negative.output[0], 0.5f);
+        EXPECT_EQ(playing.fakeHost.blocks, 1);
+    }
+}
+
 } // namespace

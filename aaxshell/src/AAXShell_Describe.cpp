@@ -51,7 +51,9 @@ void ProcessOne(AAXShell_AlgorithmContext& context)
     // The hosted plug-in never gets a side-chain input.
     if (context.mSideChainP != nullptr)
         context.mSideChainP = nullptr;
-    if (context.mOutputPP == nullptr || context.mOutputPP[0] == nullptr || context.mPrivateDataP == nullptr)
+    // A negative count is no block: nothing to play or copy.
+    if (samples < 0 || context.mOutputPP == nullptr || context.mOutputPP[0] == nullptr ||
+        context.mPrivateDataP == nullptr)
         return;
     AAXShell_Parameters* parameters = context.mPrivateDataP->mParameters;
     if (parameters == nullptr || parameters->mSuspendProcessing.load())
