@@ -119,7 +119,7 @@ void CFakeHostVST2::Setup()
     {
         CLog::Log("warning", 2, CLOG_HERE, " Setup hard-coded to 44100");
     }
-    mTimeInfo.sampleRate = sampleRate;
+    mSampleRate.store(sampleRate);
     Dispatch(effMainsChanged, 0, 0);
     Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
     Dispatch(effMainsChanged, 0, 1);
@@ -190,10 +190,11 @@ bool CFakeHostVST2::GetParameterInfo(int32_t inID, std::string& outName, float& 
 
 void CFakeHostVST2::FillTimeInfo(const AAXShell_AlgorithmContext& context)
 {
-    const double sampleRate = mTimeInfo.sampleRate;
+    if (context.mSampleRateP != nullptr)
+        mSampleRate.store(*context.mSampleRateP);
     mTimeInfo = VstTimeInfo{};
     mTimeInfo.flags = kVstTempoValid | kVstTimeSigValid | kVstPpqPosValid;
-    mTimeInfo.sampleRate = context.mSampleRateP != nullptr ? *context.mSampleRateP : sampleRate;
+    mTimeInfo.sampleRate = mSampleRate.load();
     AAX_ITransport* transport = context.mTransportNodeP != nullptr ? context.mTransportNodeP->GetTransport() : nullptr;
     if (transport == nullptr)
         return;
@@ -385,6 +386,8 @@ intptr_t CFakeHostVST2::HostCallback(int32_t opcode, int32_t index, intptr_t val
         }
         return 0;
     }
+    // Filled at the start of each block on the process thread: a plug-in reads
+    // it during processing.
     case audioMasterGetTime: return reinterpret_cast<intptr_t>(&mTimeInfo);
     case audioMasterProcessEvents:
     {
@@ -432,7 +435,7 @@ intptr_t CFakeHostVST2::HostCallback(int32_t opcode, int32_t index, intptr_t val
     }
     case audioMasterGetSampleRate:
         CLog::Log("fakehost", 3, "VST2 - audioMasterGetSampleRate ");
-        return static_cast<intptr_t>(mTimeInfo.sampleRate);
+        return static_cast<intptr_t>(mSampleRate.load());
     default:
         CLog::Log("fakehost", 0, "VST2 - staticHostCallback - .. opcode = ", opcode);
         return 0;

@@ -60,7 +60,10 @@ private:
 
     DynamicLibrary mModule;
     Vellmar::Vst2::AEffect* mEffect = nullptr; // closed by Quit
+    // Process thread only.
     Vellmar::Vst2::VstTimeInfo mTimeInfo{};
+    // The current sample rate: set by Setup and each block, read by any thread.
+    std::atomic<double> mSampleRate{0.0};
     Vellmar::Vst2::VstEvents mEvents{};
     Vellmar::Vst2::VstMidiEvent* mMidiEvent = nullptr; // created by Init, freed by Quit
     std::atomic<AAX_IViewContainer*> mViewContainer{nullptr};

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -243,6 +244,43 @@ TEST_F(FakeHostVST2, ThreadedEventsSentOutsideABlockArePlayedInTheNextBlock)
     for (const AAX_CMidiPacket& packet : output.posted)
         fromBlocks += packet.mData[1] == 1 ? 1 : 0;
     EXPECT_GE(fromBlocks, static_cast<size_t>(blocks));
+}
+
+// The plug-in may ask for the sample rate on any thread while blocks run: it
+// always gets the context's rate.
+TEST_F(FakeHostVST2, ThreadedTheSampleRateIsReadWhileBlocksRun)
+{
+    float rate = 48000.0f;
+    context.mSampleRateP = &rate;
+    host.Process(&context);
+    std::atomic<bool> started{false};
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> wrong{0};
+    std::thread reader([&] {
+        started = true;
+        while (!done.load())
+        {
+            if (fx.host(&fx.effect, audioMasterGetSampleRate, 0, 0, nullptr, 0.0f) != 48000)
+                ++wrong;
+            ++reads;
+        }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!started.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    // Blocks run until the reader has read a hundred times during them.
+    int blocks = 0;
+    const int before = reads.load();
+    while ((reads.load() - before < 100 || blocks < 100) && std::chrono::steady_clock::now() < deadline)
+    {
+        host.Process(&context);
+        ++blocks;
+    }
+    done = true;
+    reader.join();
+    EXPECT_GE(reads.load() - before, 100);
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace
