@@ -196,7 +196,8 @@ void SampleBrowser::UpdateViewFromModel(int32_t paramId)
             const size_t length = root.size();
             const std::string head = path.substr(0, length);
             // Under the root only at a component boundary: "<root>x/..." is not.
-            const bool underRoot = !head.empty() && fs::path(head) == fs::path(root)
+            // A shorter path may equal a root written with "//": it is not under it.
+            const bool underRoot = path.size() >= length && !head.empty() && fs::path(head) == fs::path(root)
                                    && (path.size() == length || path[length] == '/' || root.back() == '/');
             if (!underRoot) {
                 modelSample = StemOf(path);

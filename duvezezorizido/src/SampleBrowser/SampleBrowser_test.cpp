@@ -227,6 +227,35 @@ TEST_F(SampleBrowserTest, ParameterMovesTheListsAndSignalsTheName)
     EXPECT_EQ(names, (std::vector<std::string>{"u1", "u1@0", "x", "x@0", "Empty", "Empty@0"}));
 }
 
+// A root written with a doubled separator equals, as a path, a text shorter
+// than itself: that text is not under the root (the default factory bank).
+class SampleBrowserDoubledSeparatorTest : public SampleBrowserTest
+{
+protected:
+    void ExpectOutside(const std::string& rootText, const std::string& text, const std::string& sample)
+    {
+        fs::create_directories(folder.path + "/R/S");
+        manager->root = folder.path + rootText;
+        ASSERT_EQ(Build(BrowserXml("")), "");
+        generator.params.data[1] = folder.path + text;
+        EXPECT_NO_THROW(browser->UpdateViewFromModel(1));
+        EXPECT_EQ(browser->GetModelFolder(), "Factory");
+        EXPECT_EQ(browser->GetModelBank(), "F1");
+        EXPECT_EQ(browser->GetModelSample(), sample);
+    }
+};
+
+TEST_F(SampleBrowserDoubledSeparatorTest, AShorterPathIsOutsideTheRoot)
+{
+    ExpectOutside("/R//S", "/R/S", "S");
+}
+
+// With a closing separator the root's last byte would count as the boundary.
+TEST_F(SampleBrowserDoubledSeparatorTest, AShorterPathIsOutsideARootEndingInASeparator)
+{
+    ExpectOutside("/R//S/", "/R/S/", "");
+}
+
 // A preset load gives the paths padded with zeros to the parameters' size.
 TEST_F(SampleBrowserTest, AZeroPaddedPathSelectsItsRowAndNamesItsSlot)
 {
