@@ -155,8 +155,9 @@ void MCBFileBrowser::ReadAttributes(const xml_tools::Node* node)
         CLog::Log("gui", 3, GetComponentName(),
                   " MCBFileBrowser uses legacy attribute \"wildcards\", should be ported to \"extensions\" and format "
                   "should be adapted.");
+        // A lone "*" gives the extension "", which no file's extension equals.
         for (const std::string& piece : stlutils::Split(text("wildcards"), ";"))
-            if (piece.size() > 1 && piece.front() == '*')
+            if (!piece.empty() && piece.front() == '*')
                 mExtensions.push_back(piece.substr(1));
     }
     mIgnoredFolders = stlutils::Split(text("ignore-folder"), ";");

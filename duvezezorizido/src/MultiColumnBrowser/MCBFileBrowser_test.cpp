@@ -148,6 +148,18 @@ TEST_F(MCBFileBrowserTest, LegacyWildcardsGiveTheExtensionsAndBothAttributesAreR
                              "prefer using attribute extensions");
 }
 
+// The wildcard "*" is the extension "": no file is listed, only the allowed
+// folders (neither hidden nor ignored ones).
+TEST_F(MCBFileBrowserTest, ALoneStarWildcardListsTheAllowedFoldersOnly)
+{
+    MCBFileBrowser& browser = Build(R"(wildcards="*" ignore-folder="Old")");
+    EXPECT_EQ(browser.GetExtensions(), FileNames{""});
+    ASSERT_NE(browser.GetRoot(), nullptr);
+    EXPECT_EQ(Children(browser.GetRoot()), (FileNames{"Bass", "Mine"}));
+    EXPECT_EQ(Children(Child(browser.GetRoot(), "Bass")), FileNames{});
+    EXPECT_EQ(Children(Child(browser.GetRoot(), "Mine")), FileNames{});
+}
+
 // The order is made last, so folders the tree gains after the scan sort in too.
 TEST_F(MCBFileBrowserTest, FoldersMadeByMergingNamesSortAmongTheOthers)
 {
