@@ -1,11 +1,11 @@
 #include "duvezezorizido/src/DeclarativeUI/DeferredFileContainer.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "duvezezorizido/src/DeclarativeUI/ParameterFakes_test.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/actions/AccessibilityLayer.h"
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 #include "duvezezorizido/src/graphics/IDrawable.h"
-#include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 #include "duvezezorizido/src/widgets/status/ProgressBar.h"
 #include "duvezezorizido/src/widgets/status/StatusBarControlled.h"
 
@@ -113,7 +113,7 @@ TEST(UIBuilderDeferredFiles, APageInALoopIsBuiltTheFirstTimeItShowsWithTheLoopsC
 TEST(UIBuilderDeferredFiles, AStatusBarOfAPageIsBoundAsAView)
 {
     DeferredFilesGui gui;
-    widgettest::FakeParameters parameters;
+    guitest::FakeParameters parameters;
     gui.builder.shared.parameterControllerGenerator = &parameters;
     const char* page = R"(<components x="0" y="0" w="200" h="100">
         <progressbar title="Bar" x="0" y="0" w="100" h="10" param="1"/>
