@@ -8,6 +8,26 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace {
+
+// Tells each listener registered when the event came and still registered when
+// its turn comes: a listener may remove or delete another one while it is told.
+// Nothing more is told once a listener has deleted the widget.
+template <typename Tell>
+void TellRegistered(SmartComponent& widget, Tell tell)
+{
+    const juce::Component::SafePointer<SmartComponent> alive(&widget);
+    const std::set<ISmartComponentListener*> notified = widget.GetListeners();
+    for (ISmartComponentListener* listener : notified) {
+        if (alive == nullptr)
+            return;
+        if (widget.GetListeners().count(listener) != 0)
+            tell(listener);
+    }
+}
+
+} // namespace
+
 // ---- Traces
 
 std::string SmartComponent::DescribeGeometry(int x, int y) const
@@ -46,12 +66,11 @@ void SmartComponent::mouseDown(const juce::MouseEvent& e)
         return;
     if (!url.empty())
         juce::URL(juce::String::fromUTF8(url.c_str())).launchInDefaultBrowser();
-    const auto notified = listeners;
+    const juce::Component::SafePointer<SmartComponent> alive(this);
     if (clickOnMouseDown)
-        for (ISmartComponentListener* listener : notified)
-            listener->onSmartComponentClicked(this, e);
-    for (ISmartComponentListener* listener : notified)
-        listener->onSmartComponentMouseDown(this, e);
+        TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentClicked(this, e); });
+    if (alive != nullptr)
+        TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentMouseDown(this, e); });
 }
 
 void SmartComponent::mouseUp(const juce::MouseEvent& e)
@@ -60,55 +79,52 @@ void SmartComponent::mouseUp(const juce::MouseEvent& e)
     LogGuiEvent("Up", e);
     if (IsDisabledForEvents() && !reactToMouseWhenDisabled)
         return;
-    const auto notified = listeners;
+    const juce::Component::SafePointer<SmartComponent> alive(this);
     if (!clickOnMouseDown)
-        for (ISmartComponentListener* listener : notified)
-            listener->onSmartComponentClicked(this, e);
-    for (ISmartComponentListener* listener : notified)
-        listener->onSmartComponentMouseUp(this, e);
+        TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentClicked(this, e); });
+    if (alive != nullptr)
+        TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentMouseUp(this, e); });
 }
 
 void SmartComponent::mouseMove(const juce::MouseEvent& e)
 {
     LogGuiEvent("Move", e);
+    const juce::Component::SafePointer<SmartComponent> alive(this);
     if (!IsDisabledForEvents() || reactToMouseWhenDisabled)
-        for (ISmartComponentListener* listener : std::set<ISmartComponentListener*>(listeners))
-            listener->onSmartComponentMouseMove(this, e);
-    if ((debugFlags & 1) != 0)
+        TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentMouseMove(this, e); });
+    if (alive != nullptr && (debugFlags & 1) != 0)
         getTopLevelComponent()->setName(juce::String::fromUTF8(DescribeGeometry(e.x, e.y).c_str()));
 }
 
 void SmartComponent::mouseDrag(const juce::MouseEvent& e)
 {
     LogGuiEvent("Drag", e);
+    const juce::Component::SafePointer<SmartComponent> alive(this);
     if (!IsDisabledForEvents() || reactToMouseWhenDisabled)
-        for (ISmartComponentListener* listener : std::set<ISmartComponentListener*>(listeners))
-            listener->onSmartComponentMouseDrag(this, e);
-    EmitDraggedYSignal(e.y);
+        TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentMouseDrag(this, e); });
+    if (alive != nullptr)
+        EmitDraggedYSignal(e.y);
 }
 
 void SmartComponent::mouseEnter(const juce::MouseEvent& e)
 {
     EmitMouseHoverSignal(true);
     LogGuiEvent("Enter", e);
-    for (ISmartComponentListener* listener : std::set<ISmartComponentListener*>(listeners))
-        listener->onSmartComponentMouseEnter(this, e);
+    TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentMouseEnter(this, e); });
 }
 
 void SmartComponent::mouseExit(const juce::MouseEvent& e)
 {
     EmitMouseHoverSignal(false);
     LogGuiEvent("Exit", e);
-    for (ISmartComponentListener* listener : std::set<ISmartComponentListener*>(listeners))
-        listener->onSmartComponentMouseExit(this, e);
+    TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentMouseExit(this, e); });
 }
 
 void SmartComponent::mouseDoubleClick(const juce::MouseEvent& e)
 {
     EmitMouseDoubleClickSignal();
     LogGuiEvent("Double Click", e);
-    for (ISmartComponentListener* listener : std::set<ISmartComponentListener*>(listeners))
-        listener->onSmartComponentDoubleClicked(this, e);
+    TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentDoubleClicked(this, e); });
 }
 
 void SmartComponent::RestoreMousePosition(const juce::MouseEvent& e, std::optional<juce::Point<int>> screenPoint)
@@ -136,15 +152,17 @@ bool SmartComponent::keyPressed(const juce::KeyPress& key)
         if (layers.FocusShortcutTarget(key))
             return true;
     }
-    const auto notified = listeners;
     if (code == juce::KeyPress::returnKey) {
         if (!returnKeyClicks) {
-            for (ISmartComponentListener* listener : notified)
-                listener->onSmartComponentReturnPressed(this);
+            TellRegistered(*this,
+                           [&](ISmartComponentListener* listener) { listener->onSmartComponentReturnPressed(this); });
             return false;
         }
         const juce::MouseEvent event = MakeSimulatedClickEvent(*this);
+        const juce::Component::SafePointer<SmartComponent> alive(this);
         mouseDown(event);
+        if (alive == nullptr)
+            return true;
         forcedHover = true;
         if (repaintOnMouseActivity)
             repaint();
@@ -156,14 +174,16 @@ bool SmartComponent::keyPressed(const juce::KeyPress& key)
     }
     if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey) {
         bool used = false;
-        for (ISmartComponentListener* listener : notified)
+        TellRegistered(*this, [&](ISmartComponentListener* listener) {
             used = listener->onSmartComponentArrowPressed(this, code == juce::KeyPress::upKey) || used;
+        });
         return used;
     }
     if (code == juce::KeyPress::escapeKey) {
         bool used = false;
-        for (ISmartComponentListener* listener : notified)
+        TellRegistered(*this, [&](ISmartComponentListener* listener) {
             used = listener->onSmartComponentEscapePressed(this) || used;
+        });
         return used;
     }
     return false;

@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/DeclarativeUI/SmartComponentSlots.h"
 
 #include "basictools/CException.h"
 
@@ -184,6 +185,41 @@ TEST(SmartComponent, ListenersThatLeaveOrDeleteOthersWhileToldOfTheDeletionAreSa
     EXPECT_EQ(first.victim, nullptr);
     EXPECT_TRUE(first.GetListenedWidgets().empty());
     EXPECT_TRUE(second.GetListenedWidgets().empty());
+}
+
+TEST(SmartComponent, AClickListenerThatDeletesAnotherIsTheOnlyOneTold)
+{
+    // Deletes the other listener when told of a click.
+    struct Deleting : ISmartComponentListener
+    {
+        explicit Deleting(int& told) : ISmartComponentListener("Deleting"), told(told) {}
+        void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) override
+        {
+            ++told;
+            other->reset();
+        }
+        int& told;
+        std::unique_ptr<Deleting>* other = nullptr;
+    };
+    for (const bool onMouseDown : {false, true}) {
+        SCOPED_TRACE(onMouseDown);
+        int told = 0;
+        std::unique_ptr<Deleting> first = std::make_unique<Deleting>(told);
+        std::unique_ptr<Deleting> second = std::make_unique<Deleting>(told);
+        first->other = &second;
+        second->other = &first;
+        SmartComponent widget("Knob");
+        widget.setBounds(0, 0, 20, 20);
+        widget.clickOnMouseDown = onMouseDown;
+        SmartComponent::AddListener(&widget, first.get());
+        SmartComponent::AddListener(&widget, second.get());
+        const juce::MouseEvent click = MakeSimulatedClickEvent(widget);
+        widget.mouseDown(click);
+        widget.mouseUp(click);
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(widget.GetListeners().size(), 1u);
+        EXPECT_TRUE(first == nullptr || second == nullptr);
+    }
 }
 
 TEST(SmartComponent, ListenersAndWidgetsForgetEachOther)
