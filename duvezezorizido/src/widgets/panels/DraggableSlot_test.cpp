@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/panels/DraggableSlot.h"
 
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/DeclarativeUI/ViewComp.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,33 @@ TEST(DraggableSlot, TheDragImageShowsTheSlotInItsDragStyle)
     const juce::ScaledImage plain = tree.As<DraggableSlot>("P").CreateDragImage();
     ASSERT_TRUE(plain.getImage().isValid());
     EXPECT_EQ(plain.getImage().getPixelAt(10, 10).getAlpha(), 0u);
+}
+
+// A slot container is a flex container: under a root view it animates its
+// fitting as one made by the flex creation does.
+TEST(DraggableSlot, AContainerThatFitsItsSlotsAnimatesUnderARootView)
+{
+    DraggableSlotGenerator generator;
+    ViewComp root("Root");
+    root.setBounds(0, 0, 600, 300);
+    UIBuilder builder(nullptr, nullptr, &root, 0);
+    builder.shared.parameterControllerGenerator = &generator;
+    // Four slots of 100 in a container of 300 that fits them.
+    std::string row = DraggableSlotRow(R"(param="10" adapt-to-children-length="1" animate-resize="1")");
+    row.replace(row.find(R"(w="400")"), 7, R"(w="300")");
+    const auto document =
+        xml_tools::CreateDocumentFromString(guitest::Placed("<components>" + row + "</components>"), false);
+    ASSERT_EQ(guitest::BuildAndInit(builder, document->root, root), "");
+    auto& container = dynamic_cast<DraggableSlotContainer&>(*builder.shared.components.at("Row"));
+    ASSERT_TRUE(container.IsAnimating());
+    EXPECT_EQ(container.getWidth(), 300);
+    // The slots' length and the pixel every fitting container adds.
+    EXPECT_EQ(container.animationTarget, 401);
+    // A frame past the duration ends it at the slots' length.
+    container.animationLastMs -= 10000;
+    container.timerCallback();
+    EXPECT_FALSE(container.IsAnimating());
+    EXPECT_EQ(container.getWidth(), 401);
 }
 
 TEST(DraggableSlot, ConstructionChecksTheParameters)

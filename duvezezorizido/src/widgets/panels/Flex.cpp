@@ -261,7 +261,6 @@ std::unique_ptr<Flex> Flex::Create(const xml_tools::Node* node, const std::strin
     const xml_tools::Node* styleNode = shared.GetStyleNode(node);
     auto flex = std::make_unique<Flex>(name);
     flex->ReadFlexAttributes(node, shared, styleNode, horizontal);
-    flex->buildRoot = shared.rootComponent;
     return flex;
 }
 
@@ -526,6 +525,14 @@ void Flex::timerCallback()
 }
 
 // ---- SmartComponent
+
+void Flex::SetAttributes(const xml_tools::Node*, const xml_tools::Node*, DeclarativeUI::SShared& shared)
+{
+    // Every built container, whichever creation made it (a draggable slot
+    // container, a list): the root tells InitAfterAllGUILoaded whether the
+    // container may animate.
+    buildRoot = shared.rootComponent;
+}
 
 void Flex::UpdateAfterChildrenLoading()
 {

@@ -76,6 +76,8 @@ public:
 
     // SmartComponent
     bool IsFlexContainer() const override { return true; }
+    void SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                       DeclarativeUI::SShared& shared) override;
     void setVisible(bool visible) override;
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded() override;
@@ -130,7 +132,8 @@ private:
     float ItemScale(const SmartComponent& child) const;
     int32_t FixedLength(const ChildEntry& entry, bool vertical) const;
 
-    // The build's root widget, kept from creation for InitAfterAllGUILoaded.
+    // The build's root widget, kept from the attributes' reading for
+    // InitAfterAllGUILoaded.
     SmartComponent* buildRoot = nullptr; // non-owning
 };
 
