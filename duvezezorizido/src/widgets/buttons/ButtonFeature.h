@@ -4,6 +4,9 @@
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
+#include <string>
+#include <utility>
+
 namespace Vellmar::DuveZezorizIdo {
 
 // The base of a feature joined to a button by ButtonComposer. The hooks are
@@ -49,6 +52,23 @@ AttributeEntry FeatureFieldEntry(int32_t kind, const AttributeValue& defaultValu
         dynamic_cast<Feature&>(holder).*field = static_cast<T>(value);
     };
     return entry;
+}
+
+// Adds the entries of a drawable set of the feature under the prefix: each of
+// the set's own entries, read and written on the feature's set.
+template <typename Feature, typename Set>
+void AddFeatureSetEntries(AttributesDescription& description, const std::string& prefix, Set Feature::*set)
+{
+    for (const auto& [name, source] : Set(std::string()).DescribeAttributes().attributes) {
+        AttributeEntry entry = source;
+        entry.getter = [set, get = source.getter](const AttributesHolder& holder) {
+            return get(dynamic_cast<const Feature&>(holder).*set);
+        };
+        entry.setter = [set, put = source.setter](AttributesHolder& holder, const AttributeValue& value) {
+            put(dynamic_cast<Feature&>(holder).*set, value);
+        };
+        description.Add(prefix + name, std::move(entry));
+    }
 }
 
 // A button joined with one feature; Tag names the composition and gives its

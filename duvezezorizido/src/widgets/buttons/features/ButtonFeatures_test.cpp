@@ -1,6 +1,11 @@
 #include "duvezezorizido/src/widgets/buttons/ButtonsTestSupport_test.h"
 
+#include "duvezezorizido/src/DeclarativeUI/Signals.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -210,6 +215,8 @@ TEST(WithParamIncrement, BadDeclarationsFailTheBuild)
         SCOPED_TRACE(c.attributes);
         Buttons buttons(std::string(R"(<ibutton title="b" type="increment" )") + c.attributes + "/>");
         EXPECT_EQ(buttons.Build(), c.error);
+        EXPECT_EQ(testsupport::SourceNameOf(buttons.tree.thrownSource),
+                  "duvezezorizido/src/widgets/buttons/features/WithParamIncrement");
     }
 }
 
@@ -235,6 +242,28 @@ TEST(ButtonComposer, TheAttributeTableNamesTheType)
     EXPECT_DOUBLE_EQ(static_cast<double>(iconTable.GetAttribute("icon-auto-position-padding").getter(icon)), 4.0);
     iconTable.GetAttribute("icon-auto-position").setter(icon, AttributeValue(kSideRight));
     EXPECT_EQ(dynamic_cast<IconIButton&>(icon).autoPosition, kSideRight);
+}
+
+// The composition's table holds its feature's six drawable sets, so the
+// attribute slots reach them as they reach the button's own sets.
+TEST(ButtonComposer, TheFeatureSetsAreInTheTable)
+{
+    Buttons buttons(R"(<ibutton title="b" type="toggle-switch"/><ibutton title="i" type="icon"/>)");
+    ASSERT_EQ(buttons.Build(), "");
+    IButton& button = buttons.Button();
+    DeclarativeUI::SignalSlotEntry slot;
+    ASSERT_TRUE(button.GetSlot("SetAttributeColor", slot));
+    boost::any_cast<std::function<void(const std::string&, const std::string&)>>(slot.value)("switch-active-bg-color",
+                                                                                             "FF112233");
+    EXPECT_EQ(dynamic_cast<ToggleSwitchIButton&>(button).switchActiveSet.GetBackgroundColour(), 0xFF112233u);
+
+    IButton& icon = buttons.Button("i");
+    const AttributesDescription& iconTable = icon.DescribeAttributes();
+    for (const char* prefix :
+         {"icon-", "icon-hover-", "icon-disable-", "icon-active-", "icon-hover-active-", "icon-disable-active-"})
+        EXPECT_NE(iconTable.FindAttribute(std::string(prefix) + "text-color"), nullptr) << prefix;
+    iconTable.GetAttribute("icon-hover-active-text-color").setter(icon, AttributeValue(juce::Colour(0xFF445566u)));
+    EXPECT_EQ(dynamic_cast<IconIButton&>(icon).iconHoverActive.GetTextColour(), 0xFF445566u);
 }
 
 // ---- Group hover

@@ -25,6 +25,13 @@ void WithIcon::DescribeFeatureAttributes(AttributesDescription& description)
 {
     using Holder = AttributesHolder;
     using Reader = XmlAttributeReader;
+    // The six icon sets' text drawable attributes under their prefixes.
+    AddFeatureSetEntries(description, "icon-", &WithIcon::icon);
+    AddFeatureSetEntries(description, "icon-hover-", &WithIcon::iconHover);
+    AddFeatureSetEntries(description, "icon-disable-", &WithIcon::iconDisable);
+    AddFeatureSetEntries(description, "icon-active-", &WithIcon::iconActive);
+    AddFeatureSetEntries(description, "icon-hover-active-", &WithIcon::iconHoverActive);
+    AddFeatureSetEntries(description, "icon-disable-active-", &WithIcon::iconDisableActive);
     description.AddXmlStep(WidgetNamedStep("icon-drawables", [](Holder& holder, Reader& read) {
         FeatureOf<WithIcon>(holder).ReadIconDrawables(read);
     }));

@@ -63,6 +63,13 @@ void WithToggleSwitch::DescribeFeatureAttributes(AttributesDescription& descript
 {
     using Holder = AttributesHolder;
     using Reader = XmlAttributeReader;
+    // The six knob sets' drawable attributes under their prefixes.
+    AddFeatureSetEntries(description, "switch-", &WithToggleSwitch::switchSet);
+    AddFeatureSetEntries(description, "switch-hover-", &WithToggleSwitch::switchHoverSet);
+    AddFeatureSetEntries(description, "switch-disable-", &WithToggleSwitch::switchDisableSet);
+    AddFeatureSetEntries(description, "switch-active-", &WithToggleSwitch::switchActiveSet);
+    AddFeatureSetEntries(description, "switch-hover-active-", &WithToggleSwitch::switchHoverActiveSet);
+    AddFeatureSetEntries(description, "switch-disable-active-", &WithToggleSwitch::switchDisableActiveSet);
     description.AddXmlStep(WidgetNamedStep("switch-drawables", [](Holder& holder, Reader& read) {
         FeatureOf<WithToggleSwitch>(holder).ReadSwitchSets(read);
     }));
