@@ -84,6 +84,30 @@ TEST(ComponentFlasher, DefaultsFadeOutOverTwentyTicksFromTheFullFlashColour)
     EXPECT_FALSE(build.flasher->isTimerRunning());
 }
 
+// A button's on-state colours are colours too: its active background flashes.
+TEST(ComponentFlasher, FlashesAButtonsActiveBackground)
+{
+    guitest::Tree tree(R"(<button title="A" bg-active-color="FF000040"/>)");
+    ASSERT_EQ(tree.Build(), "");
+    actiontest::FactoryAction made;
+    ASSERT_EQ(made.Make(tree,
+                        R"(<component-flasher title="Flasher">)"
+                        R"(<smartcomponent title="A" flash-type="bg-active-color" flash-color="FFFF0000"/>)"
+                        R"(</component-flasher>)",
+                        "component-flasher", "Flasher"),
+              "");
+    ComponentFlasher* flasher = made.As<ComponentFlasher>();
+    ASSERT_NE(flasher, nullptr);
+    SmartComponent& button = tree.Widget("A");
+    const AttributeEntry& entry = button.DescribeAttributes().GetAttribute("bg-active-color");
+    const auto colour = [&] { return static_cast<juce::Colour>(entry.getter(button)).getARGB(); };
+    flasher->FlashComponents();
+    EXPECT_EQ(colour(), 0xFFFF0000u);
+    for (int tick = 0; tick < 20; ++tick)
+        flasher->timerCallback();
+    EXPECT_EQ(colour(), 0xFF000040u);
+}
+
 TEST(ComponentFlasher, TickCountsComeFromTheRateAndTheDurations)
 {
     struct Row

@@ -83,12 +83,20 @@ AttributeEntry ButtonEntry(int32_t kind, AttributeValue defaultValue, std::funct
     return WidgetAttributeEntry<Button>(kind, std::move(defaultValue), std::move(get), std::move(set));
 }
 
-AttributeEntry ColourEntry(uint32_t Button::*field)
+// A colour of kind colour (so that colour slots and flashers take it), stored
+// as ARGB; transparent white by default.
+AttributeEntry ColourEntry(std::function<uint32_t(const Button&)> get, std::function<void(Button&, uint32_t)> set)
 {
     return ButtonEntry(
-        kAttributeInt, AttributeValue(static_cast<int64_t>(kTransparentWhite)),
-        [field](const Button& b) { return AttributeValue(static_cast<int64_t>(b.*field)); },
-        [field](Button& b, const AttributeValue& v) { b.*field = static_cast<uint32_t>(static_cast<int64_t>(v)); });
+        kAttributeColour, AttributeValue(juce::Colour(kTransparentWhite)),
+        [get = std::move(get)](const Button& b) { return AttributeValue(juce::Colour(get(b))); },
+        [set = std::move(set)](Button& b, const AttributeValue& v) { set(b, static_cast<juce::Colour>(v).getARGB()); });
+}
+
+AttributeEntry ColourEntry(uint32_t Button::*field)
+{
+    return ColourEntry([field](const Button& b) { return b.*field; },
+                       [field](Button& b, uint32_t argb) { b.*field = argb; });
 }
 
 AttributeEntry FlagEntry(bool Button::*field)
@@ -130,14 +138,12 @@ AttributesDescription BuildButtonDescription(const Button& any)
                                    [](Button& b, const AttributeValue& v) { b.clickOnMouseDown = static_cast<bool>(v); }));
     d.Add("right-click-only", FlagEntry(&Button::rightClickOnly));
     d.Add("left-click-only", FlagEntry(&Button::leftClickOnly));
-    d.Add("text-color-active", ButtonEntry(
-                                   kAttributeInt, AttributeValue(static_cast<int64_t>(kTransparentWhite)),
-                                   [](const Button& b) { return AttributeValue(static_cast<int64_t>(b.textColourOn)); },
-                                   [](Button& b, const AttributeValue& v) {
-                                       b.textColoursSet = true;
-                                       b.textColourOn = static_cast<uint32_t>(static_cast<int64_t>(v));
-                                       b.ApplyTextColours(b.state);
-                                   }));
+    d.Add("text-color-active", ColourEntry([](const Button& b) { return b.textColourOn; },
+                                           [](Button& b, uint32_t argb) {
+                                               b.textColoursSet = true;
+                                               b.textColourOn = argb;
+                                               b.ApplyTextColours(b.state);
+                                           }));
     d.Add("text-active", ButtonEntry(
                              kAttributeString, AttributeValue(std::string()),
                              [](const Button& b) { return AttributeValue(b.textOn); },
@@ -148,21 +154,15 @@ AttributesDescription BuildButtonDescription(const Button& any)
                              }));
     d.Add("text-color-hover", ColourEntry(&Button::textHoverColour));
     d.Add("text-color-hover-active", ColourEntry(&Button::textHoverColourOn));
-    d.Add("bg-active-color", ButtonEntry(
-                                 kAttributeInt, AttributeValue(static_cast<int64_t>(kTransparentWhite)),
-                                 [](const Button& b) { return AttributeValue(static_cast<int64_t>(b.backgroundColourOn)); },
-                                 [](Button& b, const AttributeValue& v) {
-                                     b.SetBackgroundColourActive(static_cast<uint32_t>(static_cast<int64_t>(v)));
-                                 }));
+    d.Add("bg-active-color", ColourEntry([](const Button& b) { return b.backgroundColourOn; },
+                                         [](Button& b, uint32_t argb) { b.SetBackgroundColourActive(argb); }));
     d.Add("border-hover-color", ColourEntry(&Button::borderHoverColour));
-    d.Add("border-active-color", ButtonEntry(
-                                     kAttributeInt, AttributeValue(static_cast<int64_t>(kTransparentWhite)),
-                                     [](const Button& b) { return AttributeValue(static_cast<int64_t>(b.borderColourOn)); },
-                                     [](Button& b, const AttributeValue& v) {
-                                         b.borderColoursSet = true;
-                                         b.borderColourOn = static_cast<uint32_t>(static_cast<int64_t>(v));
-                                         b.ApplyBorderColours(b.state);
-                                     }));
+    d.Add("border-active-color", ColourEntry([](const Button& b) { return b.borderColourOn; },
+                                             [](Button& b, uint32_t argb) {
+                                                 b.borderColoursSet = true;
+                                                 b.borderColourOn = argb;
+                                                 b.ApplyBorderColours(b.state);
+                                             }));
     d.Add("border-hover-active-color", ColourEntry(&Button::borderHoverColourOn));
     d.Add("hover-active-color", ColourEntry(&Button::hoverColourOn));
     d.Add("hover-text", TextEntry(&Button::hoverText));
@@ -239,24 +239,16 @@ AttributesDescription BuildButtonDescription(const Button& any)
                                       b.icon.textBeforeIcon = static_cast<bool>(v);
                                       b.UpdateIconLayout();
                                   }));
-    d.Add("switch-inactive-color", ButtonEntry(
-                                       kAttributeInt, AttributeValue(static_cast<int64_t>(kTransparentWhite)),
-                                       [](const Button& b) { return AttributeValue(static_cast<int64_t>(b.switchStyle.knobColourOff)); },
-                                       [](Button& b, const AttributeValue& v) {
-                                           b.switchStyle.knobColourOff = static_cast<uint32_t>(static_cast<int64_t>(v));
-                                       }));
+    d.Add("switch-inactive-color", ColourEntry([](const Button& b) { return b.switchStyle.knobColourOff; },
+                                               [](Button& b, uint32_t argb) { b.switchStyle.knobColourOff = argb; }));
     d.Add("switch-border-thickness", ButtonEntry(
                                          kAttributeDouble, AttributeValue(0.0),
                                          [](const Button& b) { return AttributeValue(static_cast<double>(b.switchStyle.borderThickness)); },
                                          [](Button& b, const AttributeValue& v) {
                                              b.switchStyle.borderThickness = static_cast<float>(static_cast<double>(v));
                                          }));
-    d.Add("switch-border-color", ButtonEntry(
-                                     kAttributeInt, AttributeValue(static_cast<int64_t>(kTransparentWhite)),
-                                     [](const Button& b) { return AttributeValue(static_cast<int64_t>(b.switchStyle.borderColour)); },
-                                     [](Button& b, const AttributeValue& v) {
-                                         b.switchStyle.borderColour = static_cast<uint32_t>(static_cast<int64_t>(v));
-                                     }));
+    d.Add("switch-border-color", ColourEntry([](const Button& b) { return b.switchStyle.borderColour; },
+                                             [](Button& b, uint32_t argb) { b.switchStyle.borderColour = argb; }));
     return d;
 }
 
