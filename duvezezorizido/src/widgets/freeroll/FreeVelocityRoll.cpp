@@ -302,8 +302,9 @@ void FreeVelocityRoll1024::DrawVelocityBar(float start, float length, float velo
     const float w = length * stepWidth;
     const float x = start * stepWidth;
     const float thickness = selected ? 2.0f : 1.0f;
+    // The bar's line; the dot is drawn from it too.
+    const float y = static_cast<float>(static_cast<int>((height - h) * (1.0f - velocity) + h / 2.0f));
     if (w > h) {
-        const float y = static_cast<float>(static_cast<int>((height - h) * (1.0f - velocity) + h / 2.0f));
         if (prettyAlpha) {
             const juce::Colour base = selected ? selectedPrettyAlphaColour : prettyAlphaColour;
             const auto alpha = static_cast<uint8_t>(std::clamp(prettyAlphaAmount, 0.0f, 1.0f) * 255.0f);
@@ -318,9 +319,9 @@ void FreeVelocityRoll1024::DrawVelocityBar(float start, float length, float velo
     if (drawCircle) {
         juce::Colour colour = GetNoteColour(velocity);
         if (hovered)
-            colour = colour.withRotatedHue(0.5f);
+            colour = colour.withBrightness(colour.getBrightness() + 0.5f);
         g.setColour(colour);
-        const juce::Rectangle<float> dot(x, (height - h) * (1.0f - velocity), h, h);
+        const juce::Rectangle<float> dot(x, y, h, h);
         if (selected)
             g.fillEllipse(dot);
         g.drawEllipse(dot, thickness);

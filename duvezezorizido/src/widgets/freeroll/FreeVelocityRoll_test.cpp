@@ -178,7 +178,7 @@ TEST(FreeVelocityRoll, PaintsHandlesOverTheGroupsOfFourSteps)
     EXPECT_EQ(image.getPixelAt(45, 4), juce::Colour(0xFFFFFFFFu));
 }
 
-TEST(FreeVelocityRoll, AHoveredDotTurnsItsHueHalfARound)
+TEST(FreeVelocityRoll, AHoveredDotIsBrighterAndSitsOnTheLine)
 {
     FreeVelocityRollFixture fixture;
     ASSERT_EQ(fixture.error, "");
@@ -188,10 +188,12 @@ TEST(FreeVelocityRoll, AHoveredDotTurnsItsHueHalfARound)
         SCOPED_TRACE(hovered);
         juce::Image image(juce::Image::ARGB, 40, 100, true);
         juce::Graphics g(image);
-        // Velocity 1: the 8-pixel dot sits at the top left, filled when selected.
+        // Velocity 1: the line is at h / 2 = 4 (notes-height 8); the 8-pixel
+        // dot is drawn from (0, 4), filled when selected.
         lane.DrawVelocityBar(0.0f, 4.0f, 1.0f, 10.0f, g, true, hovered);
         const juce::Colour dot = lane.GetNoteColour(1.0f);
-        EXPECT_EQ(image.getPixelAt(4, 4), hovered ? dot.withRotatedHue(0.5f) : dot);
+        EXPECT_EQ(image.getPixelAt(4, 8), hovered ? dot.withBrightness(dot.getBrightness() + 0.5f) : dot);
+        EXPECT_EQ(image.getPixelAt(4, 1).getAlpha(), 0);
     }
 }
 
