@@ -475,7 +475,9 @@ void SmartComponent::RepaintPaintBounds()
 
 void SmartComponent::OnDrawableChanged(IDrawable& drawable)
 {
-    bool owned = OwnsDrawable(&drawable);
+    // The set painted now (hover and disabled included); a change to a set
+    // not shown changes nothing on screen.
+    bool owned = GetCurrentDrawables().OwnsDrawable(&drawable);
     for (const auto& extra : graphicsDrawables)
         owned = owned || extra.get() == &drawable;
     if (owned)

@@ -94,13 +94,13 @@ void SmartComponent::paintOverChildren(juce::Graphics& g)
         g.reduceClipRegion(paintArea);
     ClipToAncestorPaths(g);
     const bool excluded = ExcludeRegion(g, excludedRegion, getWidth(), getHeight());
-    if (!ancestorPaintsFromCache) {
-        if (HasEffects())
-            effectStack->DrawLayer(g, 2, paintArea);
+    if (!ancestorPaintsFromCache)
         PaintHighlightOverlay(g);
-    }
     if (excluded)
         g.restoreState();
+    // Over the highlight, and not cut by the excluded region.
+    if (!ancestorPaintsFromCache && HasEffects())
+        effectStack->DrawLayer(g, 2, paintArea);
     g.restoreState();
 }
 
@@ -288,9 +288,12 @@ void RenderOpenGLChildrenToGraphics(SmartComponent& widget, juce::Graphics& g)
 
 juce::Image SmartComponent::RenderToImage()
 {
+    // The display holding the widget; the lookup answers the nearest one for
+    // a widget on none, which gives the null image.
+    const juce::Rectangle<int> screenBounds = getScreenBounds();
     const juce::Displays::Display* display =
-        juce::Desktop::getInstance().getDisplays().getDisplayForRect(getScreenBounds(), false);
-    if (display == nullptr || getWidth() <= 0 || getHeight() <= 0)
+        juce::Desktop::getInstance().getDisplays().getDisplayForRect(screenBounds, false);
+    if (display == nullptr || !display->totalArea.intersects(screenBounds) || getWidth() <= 0 || getHeight() <= 0)
         return {};
     const juce::Image snapshot =
         createComponentSnapshot(getLocalBounds(), false, static_cast<float>(display->scale));

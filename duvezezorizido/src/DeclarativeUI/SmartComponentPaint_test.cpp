@@ -167,6 +167,35 @@ TEST(SmartComponentPaint, DisabledOverlayAndHighlightWithoutOutline)
     EXPECT_EQ(blank.getPixelAt(0, 0).getARGB(), 0u);
 }
 
+// A drawable change repaints when it is in the set painted now: a hover
+// colour set at run time shows at once on a hovered widget.
+TEST(SmartComponentPaint, AChangeToTheShownSetRepaints)
+{
+    for (const bool hovered : {false, true}) {
+        SCOPED_TRACE(hovered);
+        SmartComponent widget("W");
+        widget.setBounds(0, 0, 30, 30);
+        widget.setVisible(true);
+        widget.forcedHover = hovered;
+        int repaints = 0;
+        widget.setCachedComponentImage(new guitest::RepaintCounter(repaints));
+        repaints = 0; // installing the counter repaints
+        widget.GetHoverSet().SetBackgroundColour(0xFF112233u);
+        EXPECT_EQ(repaints > 0, hovered);
+        widget.setCachedComponentImage(nullptr);
+    }
+}
+
+// The cache image of a widget on no display is the null image.
+TEST(SmartComponentPaint, AWidgetOnNoDisplayRendersTheNullImage)
+{
+    SmartComponent widget("W");
+    widget.setBounds(0, 0, 20, 20);
+    EXPECT_TRUE(widget.RenderToImage().isValid());
+    widget.setBounds(1000000, 1000000, 20, 20);
+    EXPECT_FALSE(widget.RenderToImage().isValid());
+}
+
 TEST(SmartComponentPaint, CacheRefreshRendersTheWidgetOnce)
 {
     Painted painted(R"(bg-color="FFFF0000")");
