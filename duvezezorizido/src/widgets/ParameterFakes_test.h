@@ -19,6 +19,7 @@ struct FakeParam
     int32_t items = 0; // 0: continuous
     float defaultValue = 0.0f;
     bool resettable = true;
+    bool busy = false; // the controller reports a change in progress
 };
 
 // Parameters by id with a journal of the edits views make: "<id>=<value>"
@@ -105,6 +106,7 @@ struct FakeController : DeclarativeUI::IParameterController
     }
     float GetDefaultValue() const override { return model.params.at(id).defaultValue; }
     bool IsResetable() const override { return model.params.at(id).resettable; }
+    bool IsBusy() const override { return model.params.at(id).busy; }
     bool SetValue(float value, bool update) override
     {
         model.Write(id, value, update);

@@ -508,6 +508,9 @@ TEST(CableManager, BuildErrorsNameTheMissingOrMismatchedDeclaration)
         Bay bay(xml);
         bay.Model().params[103].items = 3;
         EXPECT_EQ(bay.Build(), row.error);
+        if (row.error.rfind("Cable Manager - ", 0) == 0) {
+            EXPECT_EQ(testsupport::SourceNameOf(bay.thrownSource), "duvezezorizido/src/widgets/CableManager");
+        }
     }
     Bay continuous;
     continuous.Model().params[102].items = 0;
@@ -569,6 +572,21 @@ TEST(CableManager, HidingAJackDisconnectsItsCablesUntilReconnected)
         EXPECT_EQ(bay.Model().journal, row.journal);
         EXPECT_EQ(bay.Manager().GetCable(1)->GetStyle().isVisible(), bay.Model().Value(102) == 1.0f);
     }
+}
+
+// While the first routing parameter is busy (a preset loading), a jack that
+// stops showing keeps its connection.
+TEST(CableManager, AJackHiddenWhileTheRoutingIsBusyKeepsItsIndex)
+{
+    Bay bay;
+    bay.Model().params[101].value = 1.0f;
+    bay.Model().params[102].value = 1.0f;
+    ASSERT_EQ(bay.Build(), "");
+    bay.Show();
+    bay.Model().params[101].busy = true;
+    bay.Jack("In 2").setVisible(false);
+    EXPECT_EQ(bay.Model().journal, std::vector<std::string>{});
+    EXPECT_EQ(bay.Model().Value(102), 1.0f);
 }
 
 TEST(CableManager, HidingTheWholeBayOrLoadingDisconnectsNothing)

@@ -399,13 +399,22 @@ TEST(TextTooltipManager, AClickOnAComboboxHidesTheTooltipAndItsTarget)
     EXPECT_EQ(bubble->GetText(), "Opens the browser");
 }
 
-TEST(Tooltip, AClickOnTheBubbleCancelsItsPendingHide)
+// A bubble shown with "Help" beside a label on the desktop.
+struct TooltipBubble : ::testing::Test
 {
-    widgettest::Tree tree(R"(<label title="Anchor" x="10" y="10" w="50" h="20"/>)");
-    ASSERT_EQ(tree.Build(), "");
-    tree.Show();
+    void SetUp() override
+    {
+        ASSERT_EQ(tree.Build(), "");
+        tree.Show();
+        bubble.ShowFor(&tree.Widget("Anchor"), "Help");
+    }
+
+    widgettest::Tree tree{R"(<label title="Anchor" x="10" y="10" w="50" h="20"/>)"};
     Tooltip bubble;
-    bubble.ShowFor(&tree.Widget("Anchor"), "Help");
+};
+
+TEST_F(TooltipBubble, AClickOnTheBubbleCancelsItsPendingHide)
+{
     bubble.HideAfter(50);
     bubble.mouseDown(EventAt(bubble, 2, 2));
     EXPECT_EQ(bubble.expiryTime, 0u);
@@ -413,14 +422,20 @@ TEST(Tooltip, AClickOnTheBubbleCancelsItsPendingHide)
     EXPECT_TRUE(bubble.isVisible());
 }
 
-// Replaces "a delay of 0 sets no pending hide", which left the bubble up.
-TEST(Tooltip, HidingWithoutDelayHidesAtOnce)
+// One line is as high as the 14-point font (not a 14-pixel one), plus the padding.
+TEST_F(TooltipBubble, AOneLineTextIsOneFourteenPointLineHigh)
 {
-    widgettest::Tree tree(R"(<label title="Anchor" x="10" y="10" w="50" h="20"/>)");
-    ASSERT_EQ(tree.Build(), "");
-    tree.Show();
-    Tooltip bubble;
-    bubble.ShowFor(&tree.Widget("Anchor"), "Help");
+    int width = 0;
+    int height = 0;
+    bubble.getContentSize(width, height);
+    const float lineHeight = juce::Font().withPointHeight(14.0f).getHeight();
+    ASSERT_NE(static_cast<int>(lineHeight), static_cast<int>(juce::Font(14.0f).getHeight()));
+    EXPECT_EQ(height, static_cast<int>(lineHeight) + Tooltip::kPadding);
+}
+
+// Replaces "a delay of 0 sets no pending hide", which left the bubble up.
+TEST_F(TooltipBubble, HidingWithoutDelayHidesAtOnce)
+{
     ASSERT_TRUE(bubble.isVisible());
     bubble.HideAfter(0);
     EXPECT_FALSE(bubble.isVisible());
