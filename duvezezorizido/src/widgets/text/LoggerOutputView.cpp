@@ -47,12 +47,12 @@ public:
         }
         CLog::GetInstance().SetOutput(this);
     }
-    // Once this returns no logging thread is inside the view's WriteLine.
-    void Detach(LoggerOutputView* view)
+    // Whichever view is current: the log then has no view at all. Once this
+    // returns no logging thread is inside a view's WriteLine.
+    void Detach()
     {
         std::lock_guard<std::mutex> lock(mutex);
-        if (current == view)
-            current = nullptr;
+        current = nullptr;
     }
     LoggerOutputView* Current()
     {
@@ -100,8 +100,8 @@ LoggerOutputView::LoggerOutputView(const std::string& name) : SmartComponent(nam
 
 LoggerOutputView::~LoggerOutputView()
 {
-    // Only while this view is the current one: a newer view keeps its lines.
-    LoggerOutputViewRelay::Get().Detach(this);
+    // Also when a newer view is the current one: it stops receiving too.
+    LoggerOutputViewRelay::Get().Detach();
     cancelPendingUpdate();
     mEditor.reset();
 }

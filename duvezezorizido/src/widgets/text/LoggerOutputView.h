@@ -16,8 +16,8 @@ namespace Vellmar::DuveZezorizIdo {
 
 // The live process log ("logger_output"): a code editor over the lines the
 // log writes, each line coloured by the level word it holds. The newest view
-// is the log's extra output until it is destroyed; destroying an older view
-// leaves the newer one in place.
+// is the log's extra output until a view is destroyed: destroying any view,
+// an older one too, leaves the log without a view.
 //
 // Lines arrive on whichever thread logs. They are queued (at most
 // kMaxPendingLines; the oldest are dropped beyond that and counted) and

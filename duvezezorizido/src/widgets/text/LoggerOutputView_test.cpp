@@ -70,16 +70,17 @@ TEST(LoggerOutputView, BuiltFromXmlItShowsTheLogAtTheCaret)
     EXPECT_TRUE(view.GetDocument().getLine(1).contains("first line"));
 }
 
-// Replaces the case where destroying the older view also stopped the lines
-// of the newer one.
-TEST(LoggerOutputView, DestroyingAnOlderViewLeavesTheNewerOneReceiving)
+// The log has one extra output: a view being destroyed clears it, whichever
+// view it was.
+TEST(LoggerOutputView, DestroyingAnOlderViewStopsTheNewerOneToo)
 {
     auto older = std::make_unique<LoggerOutputView>("Older");
     LoggerOutputView newer("Newer");
-    older.reset();
     EXPECT_EQ(LoggerOutputView::GetCurrent(), &newer);
+    older.reset();
+    EXPECT_EQ(LoggerOutputView::GetCurrent(), nullptr);
     LoggerOutputViewWrite("after the older view");
-    EXPECT_TRUE(LoggerOutputViewText(newer).contains("after the older view"));
+    EXPECT_FALSE(LoggerOutputViewText(newer).contains("after the older view"));
 }
 
 TEST(LoggerOutputView, WithoutAViewNoLineIsKept)
