@@ -255,8 +255,9 @@ const std::unordered_map<uint64_t, const ActionEntry*>& ActionTable()
     return table;
 }
 
-// The entry whose tag is exactly the tag; a key that matches without equal
-// text (another tag with the same hash) finds none.
+// The entry whose tag is exactly the tag. The key alone is not enough: keys
+// collide ("lbXout" has the key of "layout"), and a mistyped tag must fail
+// the build rather than build another action.
 const ActionEntry* FindActionEntry(const std::string& tag)
 {
     const auto& table = ActionTable();

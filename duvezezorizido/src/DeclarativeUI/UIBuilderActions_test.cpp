@@ -220,6 +220,7 @@ TEST(UIBuilderActions, FailuresStopTheBuildWithTheirText)
     // last two letters traded for the pair that keeps the sum. (Matched by
     // its hash alone, it was built as an expression.)
     static_assert(DeclarativeUI::HashTag("expressipM") == DeclarativeUI::HashTag("expression"));
+    static_assert(DeclarativeUI::HashTag("lbXout") == DeclarativeUI::HashTag("layout"));
     struct Row
     {
         const char* actions;
@@ -253,6 +254,8 @@ TEST(UIBuilderActions, FailuresStopTheBuildWithTheirText)
          "Lay: ModulationManager requires at least 2 parameters: first mod amount and current mod src"},
         {R"(<Expression title="X"/>)", "Actions - Node not existing Expression title = X"},
         {R"(<expressipM title="X" type="int" evaluate="1"/>)", "Actions - Node not existing expressipM title = X"},
+        // The key of "layout", other text.
+        {R"(<lbXout title="X" target="L"/>)", "Actions - Node not existing lbXout title = X"},
         {R"(<probe_action/>)", "Attribute (title) required not defined"},
         {R"(<probe_action title="A"/>)", "Name already used for component A."},
         {R"(<probe_action title="Act"/><mute_action title="Act"/>)", "ComponentListener Act already found."},

@@ -357,13 +357,7 @@ void WidgetRegistry::Register(const std::vector<const char*>& tags, WidgetCreato
     if (create == nullptr)
         THROW_CEXCEPTION("Widget " + first + " registered without creation");
     // Registration names its tags exactly: a key shared with other text is refused below.
-    const Entry* known = Find(first);
-    if (known != nullptr) {
-        const std::vector<std::string_view> knownTags = TagsOf(*known);
-        if (std::find(knownTags.begin(), knownTags.end(), first) == knownTags.end())
-            known = nullptr;
-    }
-    if (known != nullptr) {
+    if (const Entry* known = Find(first)) {
         if (TagsOf(*known) != TagsOf(given))
             THROW_CEXCEPTION("Widget " + first + " registered with other tags than its kind's");
         if (known->create)
@@ -389,8 +383,12 @@ const WidgetRegistry::Entry* WidgetRegistry::Find(const std::string& tag) const
     const auto found = mKeys.find(HashTag(tag));
     if (found == mKeys.end())
         return nullptr;
-    // A matching key is taken as the tag: the text is not compared again.
-    return &mEntries[found->second];
+    // Keys collide ("m@bel" has the key of "label"): a key is the tag only
+    // when one of its kind's tags is the same text, so a mistyped tag builds
+    // nothing rather than another kind.
+    const Entry& entry = mEntries[found->second];
+    const std::vector<std::string_view> tags = TagsOf(entry);
+    return std::find(tags.begin(), tags.end(), tag) != tags.end() ? &entry : nullptr;
 }
 
 std::vector<std::string_view> WidgetRegistry::Tags() const

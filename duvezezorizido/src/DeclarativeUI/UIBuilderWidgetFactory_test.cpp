@@ -121,8 +121,10 @@ TEST(UIBuilderWidgetFactory, DispatchesByTheTagsKey)
         {"label", 0, true, true, ""},
         {"smartcomponent", 0, true, true, ""},
         {"emptycomponent", 0, true, true, ""},
-        // Same key as "label", other text: built as a label.
-        {"m@bel", 0, true, true, ""},
+        // Same key as "label", other text: not a label.
+        {"m@bel", 0, false, true, "product"},
+        // The key of the action "layout": no widget either.
+        {"lbXout", 0, false, true, "product"},
         {"Knob", 0, false, true, "product"},
         {"smartcomponentover", 0, true, true, ""},
         {"button", 0, true, true, ""},
@@ -202,8 +204,10 @@ TEST(UIBuilderWidgetFactory, ComponentErrorsNameTheElement)
         {R"(<components><label title="A"><label title="B"><Knob title="K"/></label></label></components>)",
          "[XML]         (2) Node not existing Knob title = K"},
         {R"(<components><mabel title="M"/></components>)", "[XML] (0) Node not existing mabel title = M"},
-        // The key of "label": a label.
-        {R"(<components><m@bel title="M"/></components>)", ""},
+        // The key of "label", other text: no label.
+        {R"(<components><m@bel title="M"/></components>)", "[XML] (0) Node not existing m@bel title = M"},
+        // The key of the action "layout".
+        {R"(<components><lbXout title="M"/></components>)", "[XML] (0) Node not existing lbXout title = M"},
         {R"(<components><label title="X"/><label title="Y"><label title="X"/></label></components>)",
          "Component X already found."},
         {R"(<components><label title="View Component"/></components>)", "Component View Component already found."},

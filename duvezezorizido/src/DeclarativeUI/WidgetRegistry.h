@@ -51,8 +51,8 @@ public:
     // or a new tag whose key another tag has.
     void Register(const std::vector<const char*>& tags, WidgetCreator create);
 
-    // The kind whose key (HashTag) is the tag's, whatever the tag's text;
-    // null for a key no kind has.
+    // The kind one of whose tags is the tag, found by its key (HashTag); null
+    // for a key no kind has and for a tag that only shares a kind's key.
     const Entry* Find(const std::string& tag) const;
     // Every tag, in table order.
     std::vector<std::string_view> Tags() const;
