@@ -537,6 +537,9 @@ void Combobox::ApplyDisplayValue()
 void Combobox::SetParamIdx(int32_t index)
 {
     const int32_t n = ItemCount();
+    // i / (n - 1) outside 0..1 would reach the parameter as a value it cannot
+    // hold (and a value the host stores): an index outside the items is
+    // refused and logged, not written.
     if (index < 0 || index >= n) {
         CLog::Log("gui", 4, "Combobox ", kLogLine, "getName()", " = ", GetComponentName(),
                   " ignored an item index out of range: ", index, kLogLine, "item_count", " = ", n);
