@@ -82,10 +82,9 @@ ArithmeticExpression::ArithmeticExpression(std::string_view expression, Lookup l
 {
 }
 
-void ArithmeticExpression::Fail(const std::string& message) const
+void ArithmeticExpression::Fail(const std::string& message, int line) const
 {
-    throw Vellmar::CException(FormatErrorPosition(message, text, position), GetBaseName(kSourcePath).data(),
-                              __LINE__);
+    throw Vellmar::CException(FormatErrorPosition(message, text, position), kSource, line);
 }
 
 void ArithmeticExpression::SkipBlanks()
@@ -98,7 +97,7 @@ double ArithmeticExpression::EvaluateAll()
 {
     const double value = ParseOr();
     if (!AtEnd())
-        Fail("Unknown character or missing operator");
+        Fail("Unknown character or missing operator", 49);
     return value;
 }
 
@@ -110,7 +109,8 @@ void ArithmeticExpression::Expect(std::string_view word)
         if (AtEnd() || Current() != expected) {
             const size_t readLength = std::max<size_t>(1, position - start);
             Fail("Unknown operator '" + std::string(text.substr(start, readLength)) + "', did you mean '" +
-                 std::string(word) + "' ?");
+                     std::string(word) + "' ?",
+                 __LINE__);
         }
         ++position;
     }
@@ -198,8 +198,8 @@ double ArithmeticExpression::ParseRelational()
                 std::string read(1, first);
                 if (!AtEnd())
                     read += Current();
-                Fail("Unknown operator '" + read + "', did you mean " + (less ? "'lt' or 'le'" : "'gt' or 'ge'") +
-                     " ?");
+                Fail("Unknown operator '" + read + "', did you mean " + (less ? "'lt' or 'le'" : "'gt' or 'ge'") + " ?",
+                     __LINE__);
             }
             inclusive = Current() == 'e';
             ++position;
@@ -257,7 +257,7 @@ double ArithmeticExpression::ParseMultiplicative()
 double ArithmeticExpression::ParseNested(double (ArithmeticExpression::*parse)())
 {
     if (++nesting > kMaxNesting)
-        Fail("Expression nested too deeply");
+        Fail("Expression nested too deeply", __LINE__);
     const double value = (this->*parse)();
     --nesting;
     return value;
@@ -268,7 +268,7 @@ double ArithmeticExpression::ParseUnary()
     for (;;) {
         SkipBlanks();
         if (AtEnd())
-            Fail("Unexpected end");
+            Fail("Unexpected end", __LINE__);
         const char c = Current();
         switch (c) {
         case '+':
@@ -285,7 +285,7 @@ double ArithmeticExpression::ParseUnary()
             const double value = ParseNested(&ArithmeticExpression::ParseOr);
             SkipBlanks();
             if (AtEnd() || Current() != ')')
-                Fail("Mismatched parentheses");
+                Fail("Mismatched parentheses", __LINE__);
             ++position;
             return value;
         }
@@ -336,7 +336,7 @@ double ArithmeticExpression::ReadCount()
     const size_t close = text.find(')', itemsStart);
     if (close == std::string_view::npos) {
         position = itemsStart;
-        Fail("Mismatched parentheses for count().");
+        Fail("Mismatched parentheses for count().", __LINE__);
     }
     const std::string_view items = text.substr(itemsStart, close - itemsStart);
     position = close + 1;
@@ -347,11 +347,11 @@ double ArithmeticExpression::ReadConstant()
 {
     const NameScan scan = ReadName(text, position);
     if (scan.name.empty())
-        Fail("Missing operand");
+        Fail("Missing operand", __LINE__);
     const std::string name(scan.name);
     const double* value = lookup(constants, name);
     if (value == nullptr)
-        Fail("Unknown constant: " + name);
+        Fail("Unknown constant: " + name, __LINE__);
     position += scan.consumed;
     return *value;
 }

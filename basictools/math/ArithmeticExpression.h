@@ -67,10 +67,11 @@ private:
     void SkipBlanks();
     bool AtEnd() const { return position >= text.size(); }
     char Current() const { return text[position]; }
-    [[noreturn]] void Fail(const std::string& message) const;
+    // Throws the message with the caret block, at the line given.
+    [[noreturn]] void Fail(const std::string& message, int line) const;
 
-    // Source name that error locations cite.
-    static constexpr std::string_view kSourcePath = __FILE__;
+    // The source that error locations name.
+    static constexpr const char* kSource = "basictools/math/ArithmeticExpression";
 
     std::string_view text;
     size_t position = 0;

@@ -41,7 +41,7 @@ std::string ErrorText(const std::string& expression, const Table& constants)
 std::string Expected(const std::string& message, const std::string& expression, size_t caret)
 {
     return message + " in expression:\n" + expression + "\n" + std::string(caret, ' ') + "^\n" +
-           "(ArithmeticExpression.h:";
+           "(basictools/math/ArithmeticExpression:";
 }
 
 } // namespace
@@ -125,6 +125,10 @@ TEST(ArithmeticExpression, ErrorsShowTheCaretUnderTheFailingPosition)
             const std::string expected = Expected(c.message, c.text, c.caret);
             const std::string text = ErrorText(c.text, table);
             EXPECT_EQ(text.substr(0, expected.size()), expected);
+            // Characters left over name their fixed line.
+            if (c.message == "Unknown character or missing operator") {
+                EXPECT_EQ(text.substr(expected.size()), "49)");
+            }
         }
     });
 }

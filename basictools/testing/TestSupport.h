@@ -344,6 +344,16 @@ std::string ThrownMessage(Function&& function)
     return {};
 }
 
+// The source that a "(<source>:<line>)" names, without its line; empty for
+// any other text. For errors whose line moves with the code.
+inline std::string SourceNameOf(const std::string& located)
+{
+    const size_t colon = located.rfind(':');
+    if (located.size() < 3 || located.front() != '(' || colon == std::string::npos)
+        return {};
+    return located.substr(1, colon - 1);
+}
+
 // The source of the CException the function throws; a test failure when it throws none.
 template <typename Function>
 std::string ThrownSource(Function&& function)

@@ -15,6 +15,8 @@ using DeclarativeUI::IParameterController;
 
 namespace {
 constexpr const char* kParamListSource = "duvezezorizido/src/DeclarativeUI/IViewControlledWithParamList";
+// The fixed place the error of a declared title no role has names.
+constexpr const char* kUnsupportedTitleSource = "DeclarativeUI/IViewControlledWithParamList";
 } // namespace
 
 IViewControlled::IViewControlled(DeclarativeUI::IParameterControllerGenerator* generator,
@@ -532,7 +534,7 @@ std::vector<int32_t> IViewControlledWithParamList::BuildParamList(const std::str
     for (size_t i = 0; i < titles.size(); ++i) {
         const auto role = std::find(roleNames.begin(), roleNames.end(), titles[i]);
         if (role == roleNames.end())
-            THROW_CEXCEPTION(name + " : unsupported parameter " + titles[i]);
+            THROW_CEXCEPTION_AT(name + " : unsupported parameter " + titles[i], kUnsupportedTitleSource, 116);
         // A title beyond the ids has no id to give: its role stays unbound.
         if (i < paramIds.size())
             list[static_cast<size_t>(role - roleNames.begin())] = paramIds[i];

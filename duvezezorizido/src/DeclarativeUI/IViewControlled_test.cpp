@@ -317,6 +317,9 @@ TEST(IViewControlled, RolesAreFilledFromTitlesInRoleOrder)
             ADD_FAILURE() << "no throw";
         } catch (const CException& exception) {
             EXPECT_EQ(testsupport::MessageOf(exception), message);
+            if (message.find("unsupported") != std::string::npos) {
+                EXPECT_EQ(testsupport::SourceOf(exception), "(DeclarativeUI/IViewControlledWithParamList:116)");
+            }
         }
     }
     EXPECT_EQ(testsupport::ThrownSource([] { IViewControlledWithParamList::ThrowIfParamMissing("Env", {3, -1}, 1); }),

@@ -36,10 +36,10 @@ TEST(WidgetRegistry, StartsWithTheTableOfKinds)
         EXPECT_NE(registry.Find(tag)->create, nullptr) << tag;
     for (const char* tag : {"knob", "dialog", "glanimatedimage", "presetbrowser", "presetbrowserresultlist"})
         EXPECT_EQ(registry.Find(tag)->create, nullptr) << tag;
-    // The key alone selects: other text of the same key is that kind; other
-    // case is another key.
-    EXPECT_EQ(registry.Find("m@bel"), registry.Find("label"));
-    for (const char* tag : {"Knob", "", "unknownwidget"})
+    // The key finds the kind and the text must be one of its tags: other text
+    // of the same key is no kind; other case is another key.
+    EXPECT_NE(registry.Find("label"), nullptr);
+    for (const char* tag : {"m@bel", "Knob", "", "unknownwidget"})
         EXPECT_EQ(registry.Find(tag), nullptr) << tag;
 }
 

@@ -15,6 +15,8 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
+constexpr const char* kTagFileSource = "duvezezorizido/src/Json/TagFile";
+
 uint64_t TagFileNowSeconds()
 {
     return static_cast<uint64_t>(
@@ -35,7 +37,7 @@ PresetBrowserModel& TagFileModelOf(PresetBrowserController& owner)
 {
     PresetBrowserModel* model = owner.GetModel();
     if (model == nullptr)
-        THROW_CEXCEPTION("Tag files need the preset database");
+        THROW_CEXCEPTION_AT("Tag files need the preset database", kTagFileSource, __LINE__);
     return *model;
 }
 
@@ -45,7 +47,7 @@ const JsonData::Tag& TagFileBuiltIn(const std::string& tagName)
     const JsonData::Tag* builtIn = FindBuiltInTag(tagName);
     if (builtIn == nullptr) {
         CLog::Log("init", 4, " [TagFile::Init] Failed to init tag ", tagName);
-        THROW_CEXCEPTION("Tag " + tagName + " not defined.");
+        THROW_CEXCEPTION_AT("Tag " + tagName + " not defined.", kTagFileSource, __LINE__);
     }
     return *builtIn;
 }

@@ -209,6 +209,8 @@ TEST_F(TagFileTest, ANameOutsideTheTableThrowsAndTouchesNothing)
         SCOPED_TRACE(name);
         EXPECT_EQ(testsupport::ThrownMessage([&] { TagFile tag(name, browser); }),
                   std::string("Tag ") + name + " not defined.");
+        EXPECT_EQ(testsupport::SourceNameOf(testsupport::ThrownSource([&] { TagFile tag(name, browser); })),
+                  "duvezezorizido/src/Json/TagFile");
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Tags_V2"), 0);
     EXPECT_FALSE(std::filesystem::exists(folder / "Shared"));

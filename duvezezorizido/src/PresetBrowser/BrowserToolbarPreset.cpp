@@ -35,6 +35,8 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
+constexpr const char* kBrowserToolbarPresetSource = "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset";
+
 constexpr const char* kPresetButtonName = "Toolbar_Preset_Preset";
 constexpr const char* kSettingsButtonName = "Toolbar_Settings_Button";
 constexpr const char* kNextButtonName = "Toolbar_Preset_Next";
@@ -217,7 +219,7 @@ void BrowserToolbarPreset::UpdateAfterChildrenLoading()
         if (!mandatory) {
             CLog::Log("internal", 4, "Missing mandatory button in toolbar. ");
             ForgetButtons();
-            THROW_CEXCEPTION("Missing at least one mandatory button");
+            THROW_CEXCEPTION_AT("Missing at least one mandatory button", kBrowserToolbarPresetSource, __LINE__);
         }
     }
     for (ButtonBase* button : {presetButton, settingsButton, nextButton, previousButton, favoriteButton})

@@ -162,6 +162,7 @@ TEST(ToolbarButtons, TheMainToolbarNeedsItsThreeButtonsAndAPartToolbarNone)
                                     R"(</browser_toolbar_preset>)";
     widgettest::Tree main(withoutNext, nullptr, 0);
     EXPECT_EQ(main.Build(), "Missing at least one mandatory button");
+    EXPECT_EQ(testsupport::SourceNameOf(main.thrownSource), "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset");
     widgettest::Tree part(withoutNext, nullptr, 1);
     EXPECT_EQ(part.Build(), "");
 }

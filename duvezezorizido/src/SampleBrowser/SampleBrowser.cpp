@@ -17,6 +17,10 @@
 #include <stdexcept>
 
 namespace Vellmar::DuveZezorizIdo {
+
+namespace {
+constexpr const char* kSampleBrowserSource = "duvezezorizido/src/SampleBrowser/SampleBrowser";
+} // namespace
 namespace fs = std::filesystem;
 
 namespace {
@@ -63,15 +67,16 @@ SampleBrowser::SampleBrowser(const std::string& name, DeclarativeUI::SShared& co
     const int count = static_cast<int>(settings.paramIds.size());
     slotCount = count <= 1 ? 1 : (settings.additionalParameters ? count / 2 : count - 1);
     if (!IsSingleSlot() && GetParameterController(settings.paramIds[0]).GetNbValues() != slotCount)
-        THROW_CEXCEPTION("SampleBrowser : Invalid correspondance between current slot discrete values and nb of "
-                         "samples.");
+        THROW_CEXCEPTION_AT("SampleBrowser : Invalid correspondance between current slot discrete values and nb of "
+                            "samples.",
+                            kSampleBrowserSource, __LINE__);
     for (int slot = 0; slot < slotCount; ++slot) {
         const int32_t id = settings.paramIds[static_cast<size_t>(IsSingleSlot() ? 0 : slot + 1)];
         if (!GetParameterController(id).IsDataParameter())
-            THROW_CEXCEPTION("SampleBrowser : Sample path param must be a data.");
+            THROW_CEXCEPTION_AT("SampleBrowser : Sample path param must be a data.", kSampleBrowserSource, __LINE__);
     }
     if (settings.sampleRoot.empty())
-        THROW_CEXCEPTION("SampleBrowser : sample root folder not defined.");
+        THROW_CEXCEPTION_AT("SampleBrowser : sample root folder not defined.", kSampleBrowserSource, __LINE__);
 }
 
 SampleBrowser::~SampleBrowser()
@@ -113,7 +118,8 @@ void SampleBrowser::UpdateAfterChildrenLoading()
     const std::string& name = GetComponentName();
     factoryBankList = dynamic_cast<SampleBankList*>(FindChildByName(name + "_FactoryBankList", true));
     if (factoryBankList == nullptr)
-        THROW_CEXCEPTION("SampleBrowser : couldn't find sample factory bank list component.");
+        THROW_CEXCEPTION_AT("SampleBrowser : couldn't find sample factory bank list component.", kSampleBrowserSource,
+                            __LINE__);
     factoryBankList->owner = this;
     factoryBankList->defaultUserBank = settings.defaultUserBank;
     factoryBankList->bankSubfolder = settings.bankSubfolder;
@@ -129,12 +135,12 @@ void SampleBrowser::UpdateAfterChildrenLoading()
     }
     sampleList = dynamic_cast<SampleList*>(FindChildByName(name + "_SampleList", true));
     if (sampleList == nullptr)
-        THROW_CEXCEPTION("SampleBrowser : couldn't find sample list component.");
+        THROW_CEXCEPTION_AT("SampleBrowser : couldn't find sample list component.", kSampleBrowserSource, __LINE__);
     sampleList->owner = this;
     sampleList->defaultEntryName = settings.defaultSample;
     closeButton = FindChildByName(name + "_Close", true);
     if (closeButton == nullptr)
-        THROW_CEXCEPTION("SampleBrowser : couldn't find close button.");
+        THROW_CEXCEPTION_AT("SampleBrowser : couldn't find close button.", kSampleBrowserSource, __LINE__);
     AddListener(closeButton, this);
     importFolderButton = FindChildByName(name + "_ImportFolder", true);
     importSampleButton = FindChildByName(name + "_ImportSample", true);
@@ -143,9 +149,10 @@ void SampleBrowser::UpdateAfterChildrenLoading()
             AddListener(child, this);
     const int present = (userBankList != nullptr) + (importFolderButton != nullptr) + (importSampleButton != nullptr);
     if (present != 0 && present != 3)
-        THROW_CEXCEPTION("SampleBrowser : To support user sample, define all children " + name + "_UserBankList, "
-                         + name + "_ImportFolder, " + name
-                         + "_ImportSample. Define none of them to support only Factory samples");
+        THROW_CEXCEPTION_AT("SampleBrowser : To support user sample, define all children " + name + "_UserBankList, "
+                                + name + "_ImportFolder, " + name
+                                + "_ImportSample. Define none of them to support only Factory samples",
+                            kSampleBrowserSource, __LINE__);
     currentBankList = factoryBankList;
 }
 

@@ -567,11 +567,13 @@ TEST_F(SampleBrowserTest, FactoryOnlyBrowserWorksWithoutUserChildren)
 TEST_F(SampleBrowserTest, ConstructionChecksParametersAndRoot)
 {
     ASSERT_EQ(Build(BrowserXml("")), "");
-    const auto error = [this](SampleBrowser::Settings settings) -> std::string {
+    std::string source;
+    const auto error = [this, &source](SampleBrowser::Settings settings) -> std::string {
         try {
             SampleBrowser made("X", builder->shared, settings);
             return "slots " + std::to_string(made.GetSlotCount());
         } catch (const CException& failure) {
+            source = testsupport::SourceNameOf(testsupport::SourceOf(failure));
             return testsupport::MessageOf(failure);
         }
     };
@@ -591,6 +593,7 @@ TEST_F(SampleBrowserTest, ConstructionChecksParametersAndRoot)
     settings.paramIds = {1};
     settings.sampleRoot.clear();
     EXPECT_EQ(error(settings), "SampleBrowser : sample root folder not defined.");
+    EXPECT_EQ(source, "duvezezorizido/src/SampleBrowser/SampleBrowser");
 }
 
 TEST_F(SampleBrowserTest, ArrowKeysWrapAroundTheBanks)

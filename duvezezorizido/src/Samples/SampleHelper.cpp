@@ -18,6 +18,8 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
+constexpr const char* kSampleHelperSource = "duvezezorizido/src/Samples/SampleHelper";
+
 namespace fs = std::filesystem;
 
 constexpr const char* kDescriptionPath = "/duvezezorizido/data/resources/samples/SamplesParameters.xml";
@@ -122,7 +124,8 @@ bool GetSampleHelper(uint32_t instrumentId, SampleHelper& helper, const std::str
     const bool read = xml_tools::ParseXMLFile(path, document, text);
     const xml_tools::Node* root = read ? document.first_node("rootnode") : nullptr;
     if (root == nullptr)
-        THROW_CEXCEPTION(std::string("Node (") + "rootnode" + ") required not defined ");
+        THROW_CEXCEPTION_AT(std::string("Node (") + "rootnode" + ") required not defined ", kSampleHelperSource,
+                            __LINE__);
 
     const std::string displayName = GetInstrumentDisplayName(instrumentId);
     const InstrumentEntry* entry = GetInstrumentEntry(instrumentId);

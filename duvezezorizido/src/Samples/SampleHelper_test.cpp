@@ -89,6 +89,7 @@ TEST_F(SampleTree, ADescriptionThatCannotBeReadAnswersOrThrows)
         ADD_FAILURE() << "no exception";
     } catch (const CException& error) {
         EXPECT_EQ(testsupport::MessageOf(error), "Node (rootnode) required not defined ");
+        EXPECT_EQ(testsupport::SourceNameOf(testsupport::SourceOf(error)), "duvezezorizido/src/Samples/SampleHelper");
     }
     working.MakeFile(kDescription, "<rootnode><samplesmanager");
     EXPECT_THROW(GetSampleHelper(kOwnInstrumentId, helper, working.path), CException);

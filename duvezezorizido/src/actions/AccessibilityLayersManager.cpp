@@ -20,11 +20,14 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
+constexpr const char* kAccessibilityLayersManagerSource = "duvezezorizido/src/actions/AccessibilityLayersManager";
+
 std::string RequiredText(const xml_tools::Node* node, std::string_view name, DeclarativeUI::SShared& context)
 {
     const xml_tools::Attribute* attribute = xml_tools::FindAttribute(node, name);
     if (attribute == nullptr)
-        THROW_CEXCEPTION("Attribute (" + std::string(name) + ") required not defined");
+        THROW_CEXCEPTION_AT("Attribute (" + std::string(name) + ") required not defined",
+                            kAccessibilityLayersManagerSource, __LINE__);
     return context.ExpandConstants(std::string(attribute->value(), attribute->value_size()));
 }
 
@@ -240,7 +243,8 @@ void AccessibilityLayersManager::ReadLayerChild(LayerReading& reading, const xml
         AddLayerFromXML(child, title, reading.context, reading.description.name, reading.subLayerCount);
         ++reading.subLayerCount;
     } else {
-        THROW_CEXCEPTION("[AccessibilityLayersManager] Unknown node " + tag + " ");
+        THROW_CEXCEPTION_AT("[AccessibilityLayersManager] Unknown node " + tag + " ", kAccessibilityLayersManagerSource,
+                            __LINE__);
     }
 }
 
@@ -264,7 +268,8 @@ void AccessibilityLayersManager::ReadComponentChild(LayerReading& reading, const
         entry.target = &widget;
         entry.Parse();
         if (!shortcuts.emplace(NormalizeShortcutText(shortcut), entry).second)
-            THROW_CEXCEPTION("[AccessibilityLayersManager] The shortcut " + shortcut + " is already used ");
+            THROW_CEXCEPTION_AT("[AccessibilityLayersManager] The shortcut " + shortcut + " is already used ",
+                                kAccessibilityLayersManagerSource, __LINE__);
     }
     widget.SetAccessibilityTexts(accessibleName, description, help, false);
     if (auto* filled = dynamic_cast<IAccessibilityNavigationOptions*>(&widget)) {
@@ -285,7 +290,9 @@ void AccessibilityLayersManager::BuildLayers(DeclarativeUI::SShared& context)
                                                           description.parentName, description.componentNames);
         AccessibilityLayer* created = layer.get();
         if (!layers.emplace(name, std::move(layer)).second)
-            THROW_CEXCEPTION("[AccessibilityLayersManager] The name " + name + " is already taken by an other layer ");
+            THROW_CEXCEPTION_AT("[AccessibilityLayersManager] The name " + name
+                                    + " is already taken by an other layer ",
+                                kAccessibilityLayersManagerSource, __LINE__);
         context.actions.emplace(name, created);
     }
 

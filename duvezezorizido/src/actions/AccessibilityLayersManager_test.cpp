@@ -184,6 +184,9 @@ TEST_F(LayersTest, ReadingErrors)
 {
     EXPECT_EQ(ReadError(R"(<accessibilitylayer title="L"><button title="a"/></accessibilitylayer>)"),
               "[AccessibilityLayersManager] Unknown node button ");
+    EXPECT_EQ(testsupport::SourceNameOf(testsupport::ThrownSource(
+                  [&] { Read(R"(<accessibilitylayer title="L"><button title="a"/></accessibilitylayer>)"); })),
+              "duvezezorizido/src/actions/AccessibilityLayersManager");
     EXPECT_EQ(ReadError(R"(<accessibilitylayer title="L"><smartcomponent name="a"/></accessibilitylayer>)"),
               "Attribute (title) required not defined");
     EXPECT_EQ(ReadError(R"(<accessibilitylayer title="L"><accessibilitylayer/></accessibilitylayer>)"),

@@ -29,7 +29,8 @@ inline std::unique_ptr<xml_tools::XmlDocument> ActionsDocument(const std::string
 }
 
 // Builds the tree's widgets, then the document's actions, then runs
-// afterActions; the message of the CException thrown, empty when none.
+// afterActions; the message of the CException thrown (its source in the
+// tree's thrownSource), empty when none.
 inline std::string BuildWidgetsThenActions(guitest::Tree& tree, const xml_tools::XmlDocument& actions,
                                            const std::function<void()>& afterActions = {})
 {
@@ -40,6 +41,7 @@ inline std::string BuildWidgetsThenActions(guitest::Tree& tree, const xml_tools:
         if (afterActions)
             afterActions();
     } catch (const CException& error) {
+        tree.thrownSource = testsupport::SourceOf(error);
         return testsupport::MessageOf(error);
     }
     return {};

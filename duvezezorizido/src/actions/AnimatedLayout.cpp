@@ -30,7 +30,8 @@ std::unique_ptr<AnimatedLayout> AnimatedLayout::Create(const xml_tools::Node* no
 {
     const LayoutAttribute attribute = Layout::GetLayoutAttribute(node, shared);
     const LayoutMoveEngine::Settings settings =
-        LayoutMoveEngine::ReadSettings(node, shared, AnimatedLayoutItemNames(attribute), "[LAYOUT]", false);
+        LayoutMoveEngine::ReadSettings(node, shared, AnimatedLayoutItemNames(attribute), "[LAYOUT]",
+                                       "duvezezorizido/src/actions/AnimatedLayout", false);
     return std::make_unique<AnimatedLayout>(attribute, name, settings);
 }
 

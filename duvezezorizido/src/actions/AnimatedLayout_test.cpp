@@ -139,6 +139,7 @@ TEST(AnimatedLayout, BuildErrorsNameTheirCause)
         const bool itemC = std::string(children).find("title=\"C\"") != std::string::npos;
         AnimatedLayoutGui layout(itemC ? "" : children, itemC ? children : R"(<smartcomponent title="C"/>)");
         EXPECT_EQ(layout.Build(), error);
+        EXPECT_EQ(testsupport::SourceNameOf(layout.gui.tree.thrownSource), "duvezezorizido/src/actions/AnimatedLayout");
     }
 }
 

@@ -18,6 +18,8 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+constexpr const char* kAnimationSource = "duvezezorizido/src/actions/Animation";
+
 int64_t AnimationSteadyNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -59,7 +61,8 @@ Animation::Animation(const std::string& name, SmartComponent* component, const A
     requestedVisible = component->requestedVisible;
     SmartComponent::AddListener(component, this);
     if (!imgPath.empty() && !component->SetImageStripAttribute(ActionNames::kImgPath, imgPath + imgExt, false))
-        THROW_CEXCEPTION("Can't find image strip " + imgPath + " for slider " + component->GetComponentName());
+        THROW_CEXCEPTION_AT("Can't find image strip " + imgPath + " for slider " + component->GetComponentName(),
+                            kAnimationSource, __LINE__);
     using namespace ActionNames;
     RegisterSignal(kAnimationStarted, &startedSignal);
     RegisterSignal(kAnimationEnded, &endedSignal);
@@ -118,11 +121,13 @@ AnimationAttributes Animation::ReadAttributes(const xml_tools::Node* node, const
     a.preloadImages = read.ConstantBool(kPreloadImages, true);
     // The frame period divides by nb-step - 1, the real-time frame by time-ms.
     if (a.stepCount < 2)
-        THROW_CEXCEPTION("Animation " + name + ": attribute nb-step must be at least 2 (is "
-                         + std::to_string(a.stepCount) + ")");
+        THROW_CEXCEPTION_AT("Animation " + name + ": attribute nb-step must be at least 2 (is "
+                                + std::to_string(a.stepCount) + ")",
+                            kAnimationSource, __LINE__);
     if (a.realTime && a.timeMs < 1)
-        THROW_CEXCEPTION("Animation " + name + ": attribute time-ms must be at least 1 with real-time (is "
-                         + std::to_string(a.timeMs) + ")");
+        THROW_CEXCEPTION_AT("Animation " + name + ": attribute time-ms must be at least 1 with real-time (is "
+                                + std::to_string(a.timeMs) + ")",
+                            kAnimationSource, __LINE__);
     return a;
 }
 
@@ -132,9 +137,11 @@ std::unique_ptr<Animation> Animation::Create(const xml_tools::Node* node, const 
     const AnimationAttributes attributes = ReadAttributes(node, name, shared);
     if (attributes.type == "on" || attributes.type == "off") {
         if (dynamic_cast<ButtonBase*>(component) == nullptr)
-            THROW_CEXCEPTION(name + " should be a button to have access to type on or off");
+            THROW_CEXCEPTION_AT(name + " should be a button to have access to type on or off", kAnimationSource,
+                                __LINE__);
     } else if (attributes.type != "show" && attributes.type != "hide") {
-        THROW_CEXCEPTION("Type not known for animation " + name + ". Enabled are show or hide");
+        THROW_CEXCEPTION_AT("Type not known for animation " + name + ". Enabled are show or hide", kAnimationSource,
+                            __LINE__);
     }
     return std::make_unique<Animation>(name, component, attributes);
 }

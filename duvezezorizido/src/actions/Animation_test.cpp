@@ -363,6 +363,9 @@ TEST(Animation, BuildErrorsNameTheirCause)
         AnimationGui gui(std::string(R"(<animation title="An" )") + attributes + "/>");
         gui.tree.builder.shared.components["Ghost"] = nullptr;
         EXPECT_EQ(gui.Build(), error);
+        if (std::string(error).find("nimation An") != std::string::npos) {
+            EXPECT_EQ(testsupport::SourceNameOf(gui.tree.thrownSource), "duvezezorizido/src/actions/Animation");
+        }
     }
 }
 

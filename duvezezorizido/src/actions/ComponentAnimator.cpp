@@ -30,8 +30,9 @@ std::unique_ptr<ComponentAnimator> ComponentAnimator::Create(const xml_tools::No
                                                              DeclarativeUI::SShared& shared)
 {
     const LayoutAttribute attribute = Layout::GetLayoutAttribute(node, shared);
-    const LayoutMoveEngine::Settings settings = LayoutMoveEngine::ReadSettings(
-        node, shared, ComponentAnimatorItemNames(attribute), "[ComponentAnimator]", true);
+    const LayoutMoveEngine::Settings settings =
+        LayoutMoveEngine::ReadSettings(node, shared, ComponentAnimatorItemNames(attribute), "[ComponentAnimator]",
+                                       "duvezezorizido/src/actions/ComponentAnimator", true);
     return std::make_unique<ComponentAnimator>(attribute, name, settings);
 }
 

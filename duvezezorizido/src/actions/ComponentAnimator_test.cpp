@@ -98,6 +98,8 @@ TEST(ComponentAnimator, BuildErrorsNameTheirCause)
         SCOPED_TRACE(children);
         ComponentAnimatorGui animator(children);
         EXPECT_EQ(animator.Build(), error);
+        EXPECT_EQ(testsupport::SourceNameOf(animator.gui.tree.thrownSource),
+                  "duvezezorizido/src/actions/ComponentAnimator");
     }
 }
 

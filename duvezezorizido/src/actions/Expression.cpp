@@ -24,6 +24,10 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
+constexpr const char* kExpressionSource = "duvezezorizido/src/actions/Expression";
+// A required attribute's error names the XML readers' source.
+constexpr const char* kXmlUtilsSource = "duvezezorizido/src/Utils/XMLUtils";
+
 // Deeper evaluations (expressions feeding each other in a cycle) stop here.
 constexpr int kMaxEvaluationDepth = 64;
 
@@ -34,7 +38,8 @@ int IntResultOf(double value)
     const double truncated = std::trunc(value);
     if (!(truncated >= static_cast<double>(std::numeric_limits<int>::min())
           && truncated <= static_cast<double>(std::numeric_limits<int>::max())))
-        THROW_CEXCEPTION("[Expression] result " + std::to_string(value) + " is not an int");
+        THROW_CEXCEPTION_AT("[Expression] result " + std::to_string(value) + " is not an int", kExpressionSource,
+                            __LINE__);
     return static_cast<int>(truncated);
 }
 
@@ -50,8 +55,9 @@ std::string GetRequiredAttributeLenient(const DeclarativeUI::SShared& context, s
 {
     const xml_tools::Attribute* attribute = xml_tools::FindAttribute(node, name);
     if (attribute == nullptr)
-        THROW_CEXCEPTION((contextText.empty() ? std::string() : std::string(contextText) + ": ") + "Attribute ("
-                         + std::string(name) + ") required not defined");
+        THROW_CEXCEPTION_AT((contextText.empty() ? std::string() : std::string(contextText) + ": ") + "Attribute ("
+                                + std::string(name) + ") required not defined",
+                            kXmlUtilsSource, __LINE__);
     const std::string text = AttributeText(attribute);
     return context.bracedConstants ? stlutils::ReplaceKnownConstants(text, context.constants)
                                    : stlutils::ExpandWithMap(text, context.constants);
@@ -95,7 +101,7 @@ ExpressionType ExpressionTypeFromName(const std::string& name)
         return kExpressionDouble;
     if (name == "string")
         return kExpressionString;
-    THROW_CEXCEPTION("[Expression] Invalid type " + name);
+    THROW_CEXCEPTION_AT("[Expression] Invalid type " + name, kExpressionSource, __LINE__);
 }
 
 // ExpressionVariables ------------------------------------------------------
@@ -172,13 +178,13 @@ std::unique_ptr<Expression> Expression::Create(const xml_tools::Node* node, cons
             bool internal = false;
             const uint32_t id = context.getParamId ? context.getParamId(title, argument, internal) : 0xFFFFFFFFu;
             if (id == 0xFFFFFFFFu)
-                THROW_CEXCEPTION("[Expression] Unknown parameter in attribute" + value);
+                THROW_CEXCEPTION_AT("[Expression] Unknown parameter in attribute" + value, kExpressionSource, __LINE__);
             parameterVariables[name] = ParameterVariable{static_cast<int32_t>(id), kind};
         } else if (ExtractCall(value, "exprVal(", argument)) {
             references.push_back({argument, name});
         } else {
             if (valueVariables.count(name) != 0)
-                THROW_CEXCEPTION("attribute " + name + " is defined several times");
+                THROW_CEXCEPTION_AT("attribute " + name + " is defined several times", kExpressionSource, __LINE__);
             ValueVariable variable;
             if (stringExpression) {
                 variable.type = kExpressionString;
@@ -196,8 +202,9 @@ std::unique_ptr<Expression> Expression::Create(const xml_tools::Node* node, cons
         [&](const xml_tools::Node* child) {
             const std::string name(child->name(), child->name_size());
             if (valueVariables.count(name) != 0)
-                THROW_CEXCEPTION("Argument " + name
-                                 + " is already defined. Remove it from the standard value attributes");
+                THROW_CEXCEPTION_AT("Argument " + name
+                                        + " is already defined. Remove it from the standard value attributes",
+                                    kExpressionSource, __LINE__);
             ValueVariable variable;
             const xml_tools::Attribute* typeAttribute = xml_tools::FindAttribute(child, "type");
             variable.type = typeAttribute != nullptr
@@ -232,9 +239,11 @@ std::unique_ptr<Expression> Expression::Create(const xml_tools::Node* node, cons
     const std::string slotName = slot != nullptr ? context.ExpandConstants(AttributeText(slot)) : std::string();
     if (!destName.empty() || !slotName.empty()) {
         if (slotName.empty())
-            THROW_CEXCEPTION("expression: can't have attribute dest without attribute slot.");
+            THROW_CEXCEPTION_AT("expression: can't have attribute dest without attribute slot.", kExpressionSource,
+                                __LINE__);
         if (destName.empty())
-            THROW_CEXCEPTION("expression: can't have attribute slot without attribute dest.");
+            THROW_CEXCEPTION_AT("expression: can't have attribute slot without attribute dest.", kExpressionSource,
+                                __LINE__);
         Slots* destination = nullptr;
         const auto widget = context.components.find(destName);
         if (widget != context.components.end() && widget->second != nullptr) {
@@ -245,10 +254,12 @@ std::unique_ptr<Expression> Expression::Create(const xml_tools::Node* node, cons
                 destination = dynamic_cast<Slots*>(action->second);
         }
         if (destination == nullptr)
-            THROW_CEXCEPTION("expression: Connector dest (" + destName + ") not found on component or listener");
+            THROW_CEXCEPTION_AT("expression: Connector dest (" + destName + ") not found on component or listener",
+                                kExpressionSource, __LINE__);
         if (!expression->ConnectResult(*destination, slotName))
-            THROW_CEXCEPTION("Cannot connect expression (" + title + ") to slot " + slotName + " for component ("
-                             + destName + ")");
+            THROW_CEXCEPTION_AT("Cannot connect expression (" + title + ") to slot " + slotName + " for component ("
+                                    + destName + ")",
+                                kExpressionSource, __LINE__);
     }
     return expression;
 }
@@ -287,11 +298,13 @@ Expression::Expression(const std::string& title, const std::string& formulaText,
         const DeclarativeUI::IParameterController* controller = BoundController(index);
         const bool isData = controller != nullptr && controller->IsDataParameter();
         if (variable.kind == kDataValue && !isData)
-            THROW_CEXCEPTION("[Expression] Parameter " + name
-                             + " has been defined as a data but is not actually a data.");
+            THROW_CEXCEPTION_AT("[Expression] Parameter " + name
+                                    + " has been defined as a data but is not actually a data.",
+                                kExpressionSource, __LINE__);
         if (variable.kind != kDataValue && isData)
-            THROW_CEXCEPTION("[Expression] Parameter " + name
-                             + " has been not defined as a data but is actually a data.");
+            THROW_CEXCEPTION_AT("[Expression] Parameter " + name
+                                    + " has been not defined as a data but is actually a data.",
+                                kExpressionSource, __LINE__);
         variable.parameter = static_cast<int32_t>(index);
     }
 
@@ -351,10 +364,12 @@ void Expression::CreateSignalConnection(int pass)
                 pendingConnections.emplace(name, variable);
                 continue;
             }
-            THROW_CEXCEPTION("[Expression] no component nor action found under the name " + variable.src);
+            THROW_CEXCEPTION_AT("[Expression] no component nor action found under the name " + variable.src,
+                                kExpressionSource, __LINE__);
         }
         if (source == nullptr)
-            THROW_CEXCEPTION("[Expression] Action  " + variable.src + " does not send signals");
+            THROW_CEXCEPTION_AT("[Expression] Action  " + variable.src + " does not send signals", kExpressionSource,
+                                __LINE__);
         bool connected = true;
         if (variable.type == kExpressionDouble) {
             auto* signal = source->GetSignalAs<void(double)>(variable.signal);
@@ -376,7 +391,9 @@ void Expression::CreateSignalConnection(int pass)
                 connections.emplace_back(signal->connect(*slot));
         }
         if (!connected)
-            THROW_CEXCEPTION("[Expression] Cannot connect signal " + variable.signal + " from source " + variable.src);
+            THROW_CEXCEPTION_AT("[Expression] Cannot connect signal " + variable.signal + " from source "
+                                    + variable.src,
+                                kExpressionSource, __LINE__);
     }
 }
 
@@ -392,13 +409,16 @@ void Expression::onAllGUILoaded()
     for (const ExpressionReference& reference : references) {
         const auto found = context.actions.find(reference.source);
         if (found == context.actions.end() || found->second == nullptr)
-            THROW_CEXCEPTION("[Expression] Expression " + reference.source + " not found");
+            THROW_CEXCEPTION_AT("[Expression] Expression " + reference.source + " not found", kExpressionSource,
+                                __LINE__);
         auto* source = dynamic_cast<Expression*>(found->second);
         if (source == nullptr)
-            THROW_CEXCEPTION("[Expression] ISmartComponentListener " + reference.source + " is not an expression");
+            THROW_CEXCEPTION_AT("[Expression] ISmartComponentListener " + reference.source + " is not an expression",
+                                kExpressionSource, __LINE__);
         if (source == this || DependsOn(source))
-            THROW_CEXCEPTION("[Expression] Expression " + GetListenerName() + " depends on itself through "
-                             + reference.source);
+            THROW_CEXCEPTION_AT("[Expression] Expression " + GetListenerName() + " depends on itself through "
+                                    + reference.source,
+                                kExpressionSource, __LINE__);
         source->dependents.push_back({this, reference.variable});
         if (source->evaluateOnChange)
             source->Evaluate();

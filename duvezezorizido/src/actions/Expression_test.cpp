@@ -20,7 +20,9 @@ bool HasSlot(DeclarativeUI::Slots& slots, const std::string& name)
     return slots.GetSlot(name, entry);
 }
 
+using testsupport::SourceNameOf;
 using testsupport::ThrownMessage;
+using testsupport::ThrownSource;
 
 // An action that receives results through its slots and sends values
 // through its signals.
@@ -335,6 +337,10 @@ TEST_F(ExpressionTest, BuildErrors)
         else
             EXPECT_FALSE(message.empty());
     }
+    // The expression's own refusals name its source; a missing formula names
+    // the XML readers'.
+    EXPECT_EQ(SourceNameOf(ThrownSource([&] { Make(rows[2].element); })), "duvezezorizido/src/actions/Expression");
+    EXPECT_EQ(SourceNameOf(ThrownSource([&] { Make(rows[0].element); })), "duvezezorizido/src/Utils/XMLUtils");
 }
 
 TEST_F(ExpressionTest, ReferencesMustNameExpressions)

@@ -44,7 +44,8 @@ int LayoutMoveEngineInteger(const xml_tools::Attribute* attribute)
 
 LayoutMoveEngine::Settings LayoutMoveEngine::ReadSettings(const xml_tools::Node* node, DeclarativeUI::SShared& shared,
                                                           const std::vector<std::string>& itemNames,
-                                                          const std::string& errorPrefix, bool withTogglePositions)
+                                                          const std::string& errorPrefix, const char* errorSource,
+                                                          bool withTogglePositions)
 {
     using namespace ActionNames;
     Settings settings;
@@ -53,7 +54,7 @@ LayoutMoveEngine::Settings LayoutMoveEngine::ReadSettings(const xml_tools::Node*
         [&](const xml_tools::Node* child) {
             const std::string name(xml_tools::NameOf(child));
             if (name != kSmartcomponent)
-                THROW_CEXCEPTION(errorPrefix + " Unknown node " + name);
+                THROW_CEXCEPTION_AT(errorPrefix + " Unknown node " + name, errorSource, __LINE__);
             const xml_tools::Attribute* title = xml_tools::FindAttribute(child, kTitle);
             const xml_tools::Attribute* time = xml_tools::FindAttribute(child, kTimeMs);
             const xml_tools::Attribute* steps = xml_tools::FindAttribute(child, kNbStep);
@@ -67,11 +68,15 @@ LayoutMoveEngine::Settings LayoutMoveEngine::ReadSettings(const xml_tools::Node*
             // A move's progress divides by the duration, the restarted timer's
             // period by the step count.
             if (durationMs < 1)
-                THROW_CEXCEPTION(errorPrefix + " Layout item " + itemName
-                                 + ": attribute time-ms must be at least 1 (is " + std::to_string(durationMs) + ")");
+                THROW_CEXCEPTION_AT(errorPrefix + " Layout item " + itemName
+                                        + ": attribute time-ms must be at least 1 (is " + std::to_string(durationMs)
+                                        + ")",
+                                    errorSource, __LINE__);
             if (stepCount < 1)
-                THROW_CEXCEPTION(errorPrefix + " Layout item " + itemName
-                                 + ": attribute nb-step must be at least 1 (is " + std::to_string(stepCount) + ")");
+                THROW_CEXCEPTION_AT(errorPrefix + " Layout item " + itemName
+                                        + ": attribute nb-step must be at least 1 (is " + std::to_string(stepCount)
+                                        + ")",
+                                    errorSource, __LINE__);
             settings.durationMs = durationMs;
             settings.stepCount = stepCount;
             if (withTogglePositions) {

@@ -56,10 +56,11 @@ public:
     // naming an item, "time-ms" and "nb-step" sets the layout's duration and
     // step count (the last one wins) and, with togglePositions, the item's
     // two positions (expressions, missing = 0). "time-ms" and "nb-step" below
-    // 1 are refused: the move divides by them.
+    // 1 are refused: the move divides by them. The errors name errorSource,
+    // the source of the action that reads them.
     static Settings ReadSettings(const xml_tools::Node* node, DeclarativeUI::SShared& shared,
                                  const std::vector<std::string>& itemNames, const std::string& errorPrefix,
-                                 bool togglePositions);
+                                 const char* errorSource, bool togglePositions);
 
     LayoutMoveEngine() = default;
     ~LayoutMoveEngine() override { stopTimer(); }

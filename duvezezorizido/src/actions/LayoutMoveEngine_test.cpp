@@ -173,7 +173,7 @@ TEST(LayoutMoveEngine, SettingsComeFromCompleteChildrenOfItems)
                                                 false);
         try {
             const LayoutMoveEngine::Settings settings = LayoutMoveEngine::ReadSettings(
-                document->root, tree.builder.shared, names, "[ComponentAnimator]", true);
+                document->root, tree.builder.shared, names, "[ComponentAnimator]", "ComponentAnimator", true);
             EXPECT_EQ(std::string(row.error), "");
             EXPECT_EQ(settings.durationMs, row.durationMs);
             EXPECT_EQ(settings.stepCount, row.stepCount);

@@ -27,6 +27,8 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
+constexpr const char* kModulationManagerSource = "duvezezorizido/src/actions/ModulationManager";
+
 constexpr uint32_t kModulationManagerUnset = ModulationManagerAttributes::kUnsetColour;
 
 // Every occurrence of the attribute, constant-expanded.
@@ -136,8 +138,9 @@ std::unique_ptr<ModulationManager> ModulationManager::Create(const xml_tools::No
         attributes.assignedColour != kUnsetColour || attributes.defaultColour != kUnsetColour;
 
     if (parameters.paramIds.size() < 2)
-        THROW_CEXCEPTION(name
-                         + ": ModulationManager requires at least 2 parameters: first mod amount and current mod src");
+        THROW_CEXCEPTION_AT(
+            name + ": ModulationManager requires at least 2 parameters: first mod amount and current mod src",
+            kModulationManagerSource, __LINE__);
 
     const XmlAttributeReader read(node, style, shared);
     attributes.hoverOnSource = read.ConstantBool("hover-on-src", false);
@@ -164,11 +167,15 @@ std::unique_ptr<ModulationManager> ModulationManager::Create(const xml_tools::No
         const uint64_t sources = attributes.nbSrc;
         visit(style);
         if (destinations != 0 && attributes.nbDst != destinations)
-            THROW_CEXCEPTION(name + ": can't have dest nodes in the predefined-style if there are dests in the "
-                                    "modulationmanager node. (the order would be ambiguous)");
+            THROW_CEXCEPTION_AT(name
+                                    + ": can't have dest nodes in the predefined-style if there are dests in the "
+                                      "modulationmanager node. (the order would be ambiguous)",
+                                kModulationManagerSource, __LINE__);
         if (sources != 0 && attributes.nbSrc != sources)
-            THROW_CEXCEPTION(name + ": can't have src nodes in the predefined-style if there are srcs in the "
-                                    "modulationmanager node. (the order would be ambiguous)");
+            THROW_CEXCEPTION_AT(name
+                                    + ": can't have src nodes in the predefined-style if there are srcs in the "
+                                      "modulationmanager node. (the order would be ambiguous)",
+                                kModulationManagerSource, __LINE__);
     }
 
     auto manager = std::make_unique<ModulationManager>(name, parameters.generator, parameters.paramIds,
@@ -196,7 +203,8 @@ void ModulationManager::ReadSources(const xml_tools::Node* node, uint64_t index,
         SmartComponent& component = ModulationManagerLookUp(shared, amount, name);
         auto* view = dynamic_cast<IViewControlled*>(&component);
         if (view == nullptr)
-            THROW_CEXCEPTION(name + ": Amount Component " + amount + " doesn't control a parameter.");
+            THROW_CEXCEPTION_AT(name + ": Amount Component " + amount + " doesn't control a parameter.",
+                                kModulationManagerSource, __LINE__);
         attributes.amountViews.push_back({index, &component, view});
     }
     const auto viewOf = [&](const std::string& component) -> IViewControlled& {
@@ -224,8 +232,9 @@ void ModulationManager::ReadDestinations(const xml_tools::Node* node, uint64_t i
     const bool hasAttributes = node->first_attribute() != nullptr;
     const xml_tools::Node* firstChild = node->first_node("dest");
     if (hasAttributes && firstChild != nullptr)
-        THROW_CEXCEPTION("[ModulationManager]" + name
-                         + ": <dest/> nodes should either have attibutes or child nodes, but not both.");
+        THROW_CEXCEPTION_AT("[ModulationManager]" + name
+                                + ": <dest/> nodes should either have attibutes or child nodes, but not both.",
+                            kModulationManagerSource, __LINE__);
     if (!hasAttributes) {
         DeclarativeUI::ForEachChildNodeWithCallback(
             node, "dest", shared,
@@ -240,7 +249,8 @@ void ModulationManager::ReadDestinations(const xml_tools::Node* node, uint64_t i
         const std::vector<std::string> pieces =
             stlutils::Split(shared.ExpandTextConstants(xml_tools::ValueOf(group)), ",");
         if (pieces.size() > 3)
-            THROW_CEXCEPTION(name + ": dests are currently limited to 3 groups maximum.");
+            THROW_CEXCEPTION_AT(name + ": dests are currently limited to 3 groups maximum.", kModulationManagerSource,
+                                __LINE__);
         for (size_t i = 0; i < pieces.size(); ++i)
             groups[i] = ModulationManagerDecimal(pieces[i]);
     }
@@ -251,14 +261,17 @@ void ModulationManager::ReadDestinations(const xml_tools::Node* node, uint64_t i
             SmartComponent& component = ModulationManagerLookUp(shared, title, name);
             if (attributes.destinationTitles.count(&component) != 0
                 || attributes.destinationSelects.count(&component) != 0)
-                THROW_CEXCEPTION(name + ": title Component " + title
-                                 + " already used in another select or in another title");
+                THROW_CEXCEPTION_AT(name + ": title Component " + title
+                                        + " already used in another select or in another title",
+                                    kModulationManagerSource, __LINE__);
             auto* view = dynamic_cast<IViewControlled*>(&component);
             if (view == nullptr)
-                THROW_CEXCEPTION(name + ": Component " + title + " doesn't control a parameter.");
+                THROW_CEXCEPTION_AT(name + ": Component " + title + " doesn't control a parameter.",
+                                    kModulationManagerSource, __LINE__);
             ModulationManagerDest* dest = ModulationManagerDestOf(component);
             if (dest == nullptr)
-                THROW_CEXCEPTION(name + ": Component " + title + " doesn't have a parameter for modulation amount.");
+                THROW_CEXCEPTION_AT(name + ": Component " + title + " doesn't have a parameter for modulation amount.",
+                                    kModulationManagerSource, __LINE__);
             ModulationDestinationRecord record;
             record.index = static_cast<int64_t>(index);
             record.title = &component;
@@ -273,7 +286,8 @@ void ModulationManager::ReadDestinations(const xml_tools::Node* node, uint64_t i
     for (const std::string& select : ModulationManagerNames(node, "select", shared)) {
         SmartComponent& component = ModulationManagerLookUp(shared, select, name);
         if (attributes.destinationSelects.count(&component) != 0 || attributes.destinationTitles.count(&component) != 0)
-            THROW_CEXCEPTION(name + ": Component " + select + " already used in another select or in a title");
+            THROW_CEXCEPTION_AT(name + ": Component " + select + " already used in another select or in a title",
+                                kModulationManagerSource, __LINE__);
         attributes.destinationSelects.emplace(&component, static_cast<int64_t>(index));
     }
 }
@@ -329,24 +343,27 @@ ModulationManager::ModulationManager(const std::string& name, DeclarativeUI::IPa
     // 4. Selector sizes.
     const int32_t sourceValues = ModulationManagerValueCount(*this, kCurrentSource);
     if (static_cast<uint64_t>(sourceValues) != nbSrc + 1)
-        THROW_CEXCEPTION(name + ": modulationmanager has " + std::to_string(nbSrc)
-                         + " sources, but the param for current mod source has " + std::to_string(sourceValues)
-                         + " discrete values. It should have " + std::to_string(nbSrc + 1)
-                         + " values. (counting the value 0 for no src)");
+        THROW_CEXCEPTION_AT(name + ": modulationmanager has " + std::to_string(nbSrc)
+                                + " sources, but the param for current mod source has " + std::to_string(sourceValues)
+                                + " discrete values. It should have " + std::to_string(nbSrc + 1)
+                                + " values. (counting the value 0 for no src)",
+                            kModulationManagerSource, __LINE__);
     const int32_t destValues = ModulationManagerValueCount(*this, kCurrentDestination);
     if (bases[kCurrentDestination] != -1 && static_cast<uint64_t>(destValues) != nbDst + 1)
-        THROW_CEXCEPTION(name + ": modulationmanager has " + std::to_string(nbDst)
-                         + " destinations, but the param for current mod dest has " + std::to_string(destValues)
-                         + " discrete values. It should have " + std::to_string(nbDst + 1)
-                         + " values. (counting the value 0 for no dest)");
+        THROW_CEXCEPTION_AT(name + ": modulationmanager has " + std::to_string(nbDst)
+                                + " destinations, but the param for current mod dest has " + std::to_string(destValues)
+                                + " discrete values. It should have " + std::to_string(nbDst + 1)
+                                + " values. (counting the value 0 for no dest)",
+                            kModulationManagerSource, __LINE__);
 
     // 5. Source buttons.
     for (const SourceButton& source : sourceButtons) {
         ButtonControlled& button = *source.button;
         if (button.GetParamIdFromIdx(size_t{0}) != bases[kCurrentSource])
-            THROW_CEXCEPTION(name + ": src " + std::to_string(source.source) + ": component "
-                             + button.GetComponentName()
-                             + " should be a buttoncontrolled connected to the current-mod-src param.");
+            THROW_CEXCEPTION_AT(name + ": src " + std::to_string(source.source) + ": component "
+                                    + button.GetComponentName()
+                                    + " should be a buttoncontrolled connected to the current-mod-src param.",
+                                kModulationManagerSource, __LINE__);
         button.mStateOnValue =
             sourceValues - 1 == 0 ? 0.0f : static_cast<float>(source.source + 1) / static_cast<float>(sourceValues - 1);
         // The button's state follows its new state-on value at once.
@@ -359,8 +376,9 @@ ModulationManager::ModulationManager(const std::string& name, DeclarativeUI::IPa
     for (const AmountView& amount : amountViews) {
         if (!DeclarativeUI::SignalConnector(amount.component, this)
                  .Connect("ParameterValueChangedWithParamId", "SrcAmountChanged"))
-            THROW_CEXCEPTION("ModulationManager: Src Amount component should have a signal "
-                             "ParameterValueChangedWithParamId");
+            THROW_CEXCEPTION_AT("ModulationManager: Src Amount component should have a signal "
+                                "ParameterValueChangedWithParamId",
+                                kModulationManagerSource, __LINE__);
         SmartComponent::AddListener(amount.component, this);
     }
     if (bases[kSideChainAmountBlock] != -1)
@@ -368,22 +386,25 @@ ModulationManager::ModulationManager(const std::string& name, DeclarativeUI::IPa
             if (SmartComponent* component = view.view->GetComponent())
                 if (!DeclarativeUI::SignalConnector(component, this)
                          .Connect("ParameterValueChangedWithParamId", "SrcSCAmountChanged"))
-                    THROW_CEXCEPTION("ModulationManager: Src SC Amount component should have a signal "
-                                     "ParameterValueChangedWithParamId");
+                    THROW_CEXCEPTION_AT("ModulationManager: Src SC Amount component should have a signal "
+                                        "ParameterValueChangedWithParamId",
+                                        kModulationManagerSource, __LINE__);
     if (bases[kSideChainSelectBlock] != -1)
         for (const SourceView& view : sideChainViews)
             if (SmartComponent* component = view.view->GetComponent())
                 if (!DeclarativeUI::SignalConnector(component, this)
                          .Connect("ParameterValueChangedWithParamId", "SrcSCChanged"))
-                    THROW_CEXCEPTION("ModulationManager: Src SC component should have a signal "
-                                     "ParameterValueChangedWithParamId");
+                    THROW_CEXCEPTION_AT("ModulationManager: Src SC component should have a signal "
+                                        "ParameterValueChangedWithParamId",
+                                        kModulationManagerSource, __LINE__);
     if (bases[kActivatedBlock] != -1)
         for (const SourceView& view : activationViews)
             if (SmartComponent* component = view.view->GetComponent()) {
                 DeclarativeUI::SignalSlotEntry entry;
                 if (!component->GetSignal("ParameterValueChangedWithParamId", entry))
-                    THROW_CEXCEPTION("ModulationManager: Src Activated component should have a signal "
-                                     "ParameterValueChangedWithParamId");
+                    THROW_CEXCEPTION_AT("ModulationManager: Src Activated component should have a signal "
+                                        "ParameterValueChangedWithParamId",
+                                        kModulationManagerSource, __LINE__);
             }
 
     // 8. Destinations.
@@ -402,9 +423,10 @@ ModulationManager::ModulationManager(const std::string& name, DeclarativeUI::IPa
         if (destinationEntry != -1)
             if (auto* button = dynamic_cast<ButtonControlled*>(component)) {
                 if (button->GetParamIdFromIdx(size_t{0}) != destinationEntry)
-                    THROW_CEXCEPTION(name + ": dest " + std::to_string(d) + ": 'select' component "
-                                     + component->GetComponentName()
-                                     + " should be a buttoncontrolled connected to the current-mod-dest param.");
+                    THROW_CEXCEPTION_AT(name + ": dest " + std::to_string(d) + ": 'select' component "
+                                            + component->GetComponentName()
+                                            + " should be a buttoncontrolled connected to the current-mod-dest param.",
+                                        kModulationManagerSource, __LINE__);
                 button->mStateOnValue =
                     destValues - 1 == 0 ? 0.0f : static_cast<float>(d + 1) / static_cast<float>(destValues - 1);
             }
@@ -1081,7 +1103,8 @@ void ModulationManager::ReadSlotNode(const xml_tools::Node* node, const std::str
                        : type == "string" ? ActionNames::kSignalAllString
                                           : nullptr;
     if (kind == nullptr)
-        THROW_CEXCEPTION(ModulationManagerPrefix(name) + "slot \"type\" must be \"string\", \"int\" or \"void\".");
+        THROW_CEXCEPTION_AT(ModulationManagerPrefix(name) + "slot \"type\" must be \"string\", \"int\" or \"void\".",
+                            kModulationManagerSource, __LINE__);
     auto dispatcher = std::make_unique<SignalDispatcher>(name + "_internal_dispatcher", kind, 0,
                                                          std::vector<std::string>{});
     for (SmartComponent* member : GroupMembers(groups))
@@ -1099,9 +1122,11 @@ void ModulationManager::ReadSignalNode(const xml_tools::Node* node, const std::s
     const std::string type = XMLUtils::GetRequiredAttribute(shared, "type", node, nullptr, name);
     const std::string combine = XMLUtils::GetRequiredAttribute(shared, "combine", node, nullptr, name);
     if (type != "int")
-        THROW_CEXCEPTION(ModulationManagerPrefix(name) + "signal \"type\" only supports \"int\".");
+        THROW_CEXCEPTION_AT(ModulationManagerPrefix(name) + "signal \"type\" only supports \"int\".",
+                            kModulationManagerSource, __LINE__);
     if (combine != ActionNames::kOr && combine != ActionNames::kAnd)
-        THROW_CEXCEPTION(ModulationManagerPrefix(name) + "signal \"combine\" method must be \"Or\" or \"And\".");
+        THROW_CEXCEPTION_AT(ModulationManagerPrefix(name) + "signal \"combine\" method must be \"Or\" or \"And\".",
+                            kModulationManagerSource, __LINE__);
     const std::vector<SmartComponent*> members = GroupMembers(groups);
     auto dispatcher = std::make_unique<SignalDispatcher>(name + "_internal_dispatcher", combine,
                                                          static_cast<int32_t>(members.size()),

@@ -159,6 +159,7 @@ struct ModulationManagerHarness
         try {
             action = tree.builder.CreateAction(document->root, "modulationmanager", "M");
         } catch (const CException& failure) {
+            thrownSource = testsupport::SourceNameOf(testsupport::SourceOf(failure));
             return testsupport::MessageOf(failure);
         }
         manager = dynamic_cast<ModulationManager*>(action.get());
@@ -181,6 +182,7 @@ struct ModulationManagerHarness
     std::vector<std::unique_ptr<ModulationManagerTestDest>> dests;
     std::vector<std::unique_ptr<ModulationManagerTestView>> views;
     std::unique_ptr<xml_tools::XmlDocument> document;
+    std::string thrownSource; // the source the last refusal named, without its line
     std::unique_ptr<ISmartComponentListener> action;
     ModulationManager* manager = nullptr;
     std::vector<int> focused;
@@ -224,10 +226,15 @@ TEST_F(ModulationManagerFixture, DeclarationErrors)
         fixture.Dest("D1");
         fixture.View("V0");
         const std::string got = fixture.Build(Params() + row.inner, row.attributes);
-        if (*row.error == 0)
+        if (*row.error == 0) {
             EXPECT_NE(got, "") << "a missing amount component fails";
-        else
-            EXPECT_EQ(got, row.error);
+            continue;
+        }
+        EXPECT_EQ(got, row.error);
+        // The colour readers' refusal names the creation.
+        EXPECT_EQ(fixture.thrownSource, std::string(row.error).rfind("Cannot use", 0) == 0
+                                            ? "Vellmar::DuveZezorizIdo::ModulationManager::Create"
+                                            : "duvezezorizido/src/actions/ModulationManager");
     }
     ModulationManagerHarness few;
     few.Sources(1, 2);

@@ -16,6 +16,8 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+constexpr const char* kMultipleStepComponentAnimatorSource = "duvezezorizido/src/actions/MultipleStepComponentAnimator";
+
 int64_t MultipleStepComponentAnimatorSteadyNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -110,7 +112,8 @@ std::unique_ptr<MultipleStepComponentAnimator> MultipleStepComponentAnimator::Cr
         const std::string rootName = read.Text(kComponent);
         const auto found = shared.components.find(rootName);
         if (found == shared.components.end() || found->second == nullptr)
-            THROW_CEXCEPTION("The Animator root component " + rootName + " has not been found.");
+            THROW_CEXCEPTION_AT("The Animator root component " + rootName + " has not been found.",
+                                kMultipleStepComponentAnimatorSource, __LINE__);
         root = found->second;
     }
 
@@ -137,7 +140,8 @@ std::unique_ptr<MultipleStepComponentAnimator> MultipleStepComponentAnimator::Cr
             const std::string title = XMLUtils::GetRequiredAttribute(shared, kTitle, child, nullptr, "");
             const auto found = shared.components.find(title);
             if (found == shared.components.end() || found->second == nullptr)
-                THROW_CEXCEPTION("[MultipleStepComponentAnimator] Unknown component " + title);
+                THROW_CEXCEPTION_AT("[MultipleStepComponentAnimator] Unknown component " + title,
+                                    kMultipleStepComponentAnimatorSource, __LINE__);
             const XmlAttributeReader component(child, nullptr, shared);
             const int initStep = component.Has(kInitStep) ? component.Integer(kInitStep, -1) : -1;
             std::vector<AnimationStep> sequence;

@@ -314,6 +314,10 @@ TEST(MultipleStepComponentAnimator, BuildErrorsNameTheirCause)
         SCOPED_TRACE(xml);
         MsAnimatorGui gui(xml);
         EXPECT_EQ(gui.Build(), error);
+        if (&xml != &rows[1].first) {
+            EXPECT_EQ(testsupport::SourceNameOf(gui.tree.thrownSource),
+                      "duvezezorizido/src/actions/MultipleStepComponentAnimator");
+        }
     }
 }
 

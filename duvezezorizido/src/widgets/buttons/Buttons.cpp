@@ -10,6 +10,8 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
+constexpr const char* kButtonsSource = "duvezezorizido/src/widgets/buttons/Buttons";
+
 template <typename Button>
 std::unique_ptr<SmartComponent> Build(const xml_tools::Node* node, const std::string& name,
                                       DeclarativeUI::SShared& shared)
@@ -42,7 +44,7 @@ std::unique_ptr<SmartComponent> CreateButton(const xml_tools::Node* node, const 
     else if (type == "increment")
         button = Build<IncrementIButton>(node, name, shared);
     else
-        THROW_CEXCEPTION("IButton: Button unknown type='" + type + "'");
+        THROW_CEXCEPTION_AT("IButton: Button unknown type='" + type + "'", kButtonsSource, __LINE__);
     if (shared.recordUsedComponents) {
         shared.usedComponents.insert("IButton");
         if (!type.empty())

@@ -18,6 +18,10 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace {
+constexpr const char* kIButtonSource = "duvezezorizido/src/widgets/buttons/IButton";
+} // namespace
+
 IButton::IButton(const std::string& name) : IButton(name, nullptr, std::vector<int32_t>{}) {}
 
 IButton::IButton(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator, int32_t paramId)
@@ -205,7 +209,8 @@ void IButton::ReadValueAttributes(XmlAttributeReader& read)
         return;
     DescribeAttributes().ReadXml(*this, read, kButtonBoundSteps);
     if (activeValue == inactiveValue)
-        THROW_CEXCEPTION("[IButton] " + GetComponentName() + ": active-value and inactive-value cannot be the same.");
+        THROW_CEXCEPTION_AT("[IButton] " + GetComponentName() + ": active-value and inactive-value cannot be the same.",
+                            kIButtonSource, __LINE__);
 }
 
 void IButton::ReadActiveDrawables(XmlAttributeReader& read)
@@ -222,7 +227,8 @@ void IButton::ReadActiveImages(XmlAttributeReader& read)
     for (const char* key : {"active-bg-image", "disable-active-bg-image", "hover-active-bg-image"}) {
         const std::string name = read.shared.GetAttributeWithConstants(key, read.node, read.style, {});
         if (!name.empty() && !SetImageAttribute(key, name, true))
-            THROW_CEXCEPTION("Can't find image " + name + " for component " + GetComponentName());
+            THROW_CEXCEPTION_AT("Can't find image " + name + " for component " + GetComponentName(), kIButtonSource,
+                                __LINE__);
     }
 }
 

@@ -56,6 +56,7 @@ TEST(IButton, EqualActiveAndInactiveValuesFailTheBuild)
         SCOPED_TRACE(attributes);
         Buttons buttons(std::string(R"(<ibutton title="b" )") + attributes + "/>");
         EXPECT_EQ(buttons.Build(), "[IButton] b: active-value and inactive-value cannot be the same.");
+        EXPECT_EQ(testsupport::SourceNameOf(buttons.tree.thrownSource), "duvezezorizido/src/widgets/buttons/IButton");
     }
 }
 
@@ -387,6 +388,10 @@ TEST(ButtonFactory, TypesAreExactNames)
         SCOPED_TRACE(c.type);
         Buttons buttons(std::string(R"(<ibutton title="b" type=")") + c.type + R"("/>)");
         EXPECT_EQ(buttons.Build(), c.error);
+        if (!c.error.empty()) {
+            EXPECT_EQ(testsupport::SourceNameOf(buttons.tree.thrownSource),
+                      "duvezezorizido/src/widgets/buttons/Buttons");
+        }
     }
 }
 

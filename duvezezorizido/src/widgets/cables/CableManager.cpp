@@ -17,6 +17,8 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
+constexpr const char* kCableManagerSource = "duvezezorizido/src/widgets/CableManager";
+
 std::string TextOf(const xml_tools::Attribute* attribute, DeclarativeUI::SShared& shared)
 {
     return shared.ExpandTextConstants(std::string(attribute->value(), attribute->value_size()));
@@ -71,7 +73,8 @@ CableManager::CableManager(const std::string& name, DeclarativeUI::IParameterCon
       currentCable(std::make_unique<Cable>("Current Cable", 0.0, 0.0, 0.0, 0.0, &physics))
 {
     if (inputCount < 0 || paramIds.size() != static_cast<size_t>(inputCount))
-        THROW_CEXCEPTION("Cable Manager - The number of cable inputs does not match the number of parameters");
+        THROW_CEXCEPTION_AT("Cable Manager - The number of cable inputs does not match the number of parameters",
+                            kCableManagerSource, __LINE__);
     routingIds = paramIds;
     for (size_t i = 0; i < routingIds.size(); ++i) {
         GetParameterControllerAt(i); // throws for a parameter that does not exist
@@ -156,17 +159,19 @@ void CableManager::FindInputJacks()
         const std::string jackName = GetComponentName() + " In " + std::to_string(i);
         auto* jack = dynamic_cast<CableInput*>(FindChildByName(jackName, true));
         if (!jack)
-            THROW_CEXCEPTION("Cable Manager - Cable input not found: " + jackName);
+            THROW_CEXCEPTION_AT("Cable Manager - Cable input not found: " + jackName, kCableManagerSource, __LINE__);
         const auto found = std::find(routingIds.begin(), routingIds.end(), jack->GetRoutingParamId());
         if (found == routingIds.end())
-            THROW_CEXCEPTION("Cable Manager - Param id for cable input: " + jackName
-                             + " not found in the cable manager param list");
+            THROW_CEXCEPTION_AT("Cable Manager - Param id for cable input: " + jackName
+                                    + " not found in the cable manager param list",
+                                kCableManagerSource, __LINE__);
         const size_t position = static_cast<size_t>(found - routingIds.begin());
         // One routing parameter per input: a second jack on it would leave an
         // input without socket.
         if (inputJacks[position])
-            THROW_CEXCEPTION("Cable Manager - Param id for cable input: " + jackName
-                             + " is already bound to cable input " + inputJacks[position]->GetComponentName());
+            THROW_CEXCEPTION_AT("Cable Manager - Param id for cable input: " + jackName
+                                    + " is already bound to cable input " + inputJacks[position]->GetComponentName(),
+                                kCableManagerSource, __LINE__);
         inputJacks[position] = jack;
         SmartComponent::AddListener(jack, this);
         const juce::Point<int> corner = getLocalPoint(jack, juce::Point<int>());
@@ -186,11 +191,12 @@ void CableManager::FindOutputJacks()
         const std::string jackName = GetComponentName() + " Out " + std::to_string(j);
         auto* jack = dynamic_cast<CableOutput*>(FindChildByName(jackName, true));
         if (!jack)
-            THROW_CEXCEPTION("Cable Manager - Cable output not found: " + jackName);
+            THROW_CEXCEPTION_AT("Cable Manager - Cable output not found: " + jackName, kCableManagerSource, __LINE__);
         const auto found = std::find(items.begin(), items.end(), jack->GetTarget());
         if (found == items.end())
-            THROW_CEXCEPTION("Cable Manager - Target : " + jack->GetTarget() + ", for cable ouput: " + jackName
-                             + " not found in the cable manager out target list");
+            THROW_CEXCEPTION_AT("Cable Manager - Target : " + jack->GetTarget() + ", for cable ouput: " + jackName
+                                    + " not found in the cable manager out target list",
+                                kCableManagerSource, __LINE__);
         outputJacks[static_cast<size_t>(found - items.begin())] = jack;
         SmartComponent::AddListener(jack, this);
     }

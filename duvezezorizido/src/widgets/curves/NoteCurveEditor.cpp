@@ -16,6 +16,8 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+constexpr const char* kNoteCurveEditorSource = "duvezezorizido/src/widgets/NoteCurveEditor";
+
 // The segment colour with its alpha times the factor, rounded, at most 255.
 juce::Colour NoteCurveScaledAlpha(juce::Colour colour, float factor)
 {
@@ -68,7 +70,7 @@ void NoteCurveEditor::InitFromXml(const xml_tools::Node* node, DeclarativeUI::SS
     sendToProcessor = std::trunc(send) > 0.0f;
     const size_t needed = sendToProcessor ? kTablePosition + 1 : kCurvePosition + 1;
     if (GetEntries().size() < needed)
-        THROW_CEXCEPTION("Note curve editor - Wrong number of parameters");
+        THROW_CEXCEPTION_AT("Note curve editor - Wrong number of parameters", kNoteCurveEditorSource, __LINE__);
     model = NoteCurveModel(maxTension);
     const std::string block = GetParameterControllerAt(kCurvePosition).GetDataAsString();
     model.ConsumeGuiData(block.data(), block.size());

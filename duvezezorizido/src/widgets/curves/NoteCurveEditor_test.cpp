@@ -85,6 +85,9 @@ TEST(NoteCurveEditor, TheParameterCountDependsOnSendingTheTable)
         SCOPED_TRACE(std::to_string(row.total) + " " + row.send);
         NoteCurveTree tree(kThreePoints, row.total, row.send);
         EXPECT_EQ(tree.Build(), row.error);
+        if (*row.error != '\0') {
+            EXPECT_EQ(testsupport::SourceNameOf(tree.thrownSource), "duvezezorizido/src/widgets/NoteCurveEditor");
+        }
     }
 }
 

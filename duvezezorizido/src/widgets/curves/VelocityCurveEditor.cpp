@@ -14,6 +14,8 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+constexpr const char* kVelocityCurveEditorSource = "duvezezorizido/src/widgets/VelocityCurveEditor";
+
 constexpr size_t kVelocityCountPosition = 128;
 constexpr juce::uint32 kVelocityMarkerColour = 0xD3D3D3u;
 
@@ -38,7 +40,8 @@ VelocityCurveEditor::VelocityCurveEditor(const std::string& name,
     : BasicCurveEditor(name), IViewControlled(generator, ids, this), seqXAxisConstraint(seqXAxisConstraint)
 {
     if (ids.size() < kVelocityCountPosition + 1 || (ids.size() - kVelocityCountPosition - 1) % 2 != 0)
-        THROW_CEXCEPTION("Velocity curve editor - Wrong number of curve parameters");
+        THROW_CEXCEPTION_AT("Velocity curve editor - Wrong number of curve parameters", kVelocityCurveEditorSource,
+                            __LINE__);
     firstXFixed = firstXAxisFixed;
     lastXFixed = lastXAxisFixed;
     this->gapSize = gapSize;

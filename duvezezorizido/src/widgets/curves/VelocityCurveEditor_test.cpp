@@ -191,6 +191,9 @@ TEST(VelocityCurveEditor, TheParameterListIsChecked)
         SCOPED_TRACE(row.total);
         VelocityTree tree(0, 5, row.total);
         EXPECT_EQ(tree.Build(), row.error);
+        if (*row.error != '\0') {
+            EXPECT_EQ(testsupport::SourceNameOf(tree.thrownSource), "duvezezorizido/src/widgets/VelocityCurveEditor");
+        }
     }
 }
 

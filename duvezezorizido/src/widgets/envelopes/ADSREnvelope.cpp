@@ -21,6 +21,8 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
+constexpr const char* kADSREnvelopeSource = "duvezezorizido/src/widgets/ADSREnvelope";
+
 // Curve values this small draw a straight stage.
 constexpr float kStraightCurve = 0.00001f;
 constexpr float kPixelSlack = 0.001f;
@@ -30,7 +32,8 @@ void CheckRoles(const std::vector<int32_t>& list, const std::string& name)
     for (size_t role : {ADSREnvelope::kAttack, ADSREnvelope::kDecay, ADSREnvelope::kSustain, ADSREnvelope::kRelease})
         IViewControlledWithParamList::ThrowIfParamMissing(name, list, role);
     if (list[ADSREnvelope::kFeedbackPhasePosition] != -1 && list[ADSREnvelope::kFeedbackValue] != -1)
-        THROW_CEXCEPTION("(" + name + ") can't use both feedback_value and feedback_phase_position");
+        THROW_CEXCEPTION_AT("(" + name + ") can't use both feedback_value and feedback_phase_position",
+                            kADSREnvelopeSource, __LINE__);
 }
 
 // An entry over a settings field; the setter repaints when the value changed.
@@ -120,7 +123,7 @@ ADSREnvelope::ADSREnvelope(const std::string& name, DeclarativeUI::IParameterCon
     }
     ShowPointsForStatus();
     if (paramList[kFeedbackCurrentPhase] != -1 && !IsParamDiscrete(paramList[kFeedbackCurrentPhase]))
-        THROW_CEXCEPTION("[ADSR] Feedback Current Phase must be discrete");
+        THROW_CEXCEPTION_AT("[ADSR] Feedback Current Phase must be discrete", kADSREnvelopeSource, __LINE__);
 }
 
 ADSREnvelope::~ADSREnvelope() = default;
@@ -493,7 +496,7 @@ std::unique_ptr<ADSREnvelope> ADSREnvelope::Create(const xml_tools::Node* node, 
     else if (feedback == "vertical-bar")
         s.feedbackType = 2;
     else if (!feedback.empty())
-        THROW_CEXCEPTION("[ADSR] Unknown feedback type " + feedback);
+        THROW_CEXCEPTION_AT("[ADSR] Unknown feedback type " + feedback, kADSREnvelopeSource, __LINE__);
     return envelope;
 }
 

@@ -135,6 +135,7 @@ TEST(ADSREnvelope, AMissingRequiredStageOrBothFeedbackKindsAreRefused)
                            R"(<multiple_params title="feedback_value" param="6"/>)");
     EXPECT_NE(both.Build().find("(Env) can't use both feedback_value and feedback_phase_position"),
               std::string::npos);
+    EXPECT_EQ(testsupport::SourceNameOf(both.tree.thrownSource), "duvezezorizido/src/widgets/ADSREnvelope");
 }
 
 

@@ -12,6 +12,8 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+constexpr const char* kEnvelopeMixerSource = "duvezezorizido/src/widgets/EnvelopeMixer";
+
 constexpr float kMixerMin = -0.08f;
 constexpr float kMixerRange = 1.16f;
 constexpr float kMixerAngle = 0.785379f;
@@ -42,10 +44,12 @@ EnvelopeMixer::EnvelopeMixer(const std::string& name, DeclarativeUI::IParameterC
     static const char* const names[kPointParamCount] = {"X0", "Y0", "X1", "Y1", "X2", "Y2", "X3", "Y3", "X4", "Y4"};
     for (size_t i = 0; i < kPointParamCount; ++i)
         if (i >= ids.size() || ids[i] == -1 || IViewControlled::entries[i].controller == nullptr)
-            THROW_CEXCEPTION(std::string("EnvelopeMixer::Create : unable to find parameter attached to ") + names[i]);
+            THROW_CEXCEPTION_AT(std::string("EnvelopeMixer::Create : unable to find parameter attached to ") + names[i],
+                                kEnvelopeMixerSource, __LINE__);
     if (settings.computeCoefficients && ids.size() < kPointParamCount + kWeightParamCount)
-        THROW_CEXCEPTION("EnvelopeMixer::Create : compute-coeff needs "
-                         + std::to_string(kPointParamCount + kWeightParamCount) + " parameters for " + name);
+        THROW_CEXCEPTION_AT("EnvelopeMixer::Create : compute-coeff needs "
+                                + std::to_string(kPointParamCount + kWeightParamCount) + " parameters for " + name,
+                            kEnvelopeMixerSource, __LINE__);
     drag.SetPrecisions(settings.precision, settings.finePrecision);
     clickOnMouseDown = true;
     RefreshPoints();

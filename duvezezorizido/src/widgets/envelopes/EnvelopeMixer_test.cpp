@@ -210,6 +210,9 @@ TEST(EnvelopeMixer, MissingParametersAndImagesAreRefused)
         SCOPED_TRACE(row.error);
         MixerTree tree(row.attributes, row.count, row.params);
         EXPECT_EQ(tree.Build(), row.error);
+        if (std::string(row.error).rfind("EnvelopeMixer::Create", 0) == 0) {
+            EXPECT_EQ(testsupport::SourceNameOf(tree.thrownSource), "duvezezorizido/src/widgets/EnvelopeMixer");
+        }
     }
 }
 

@@ -17,6 +17,8 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+constexpr const char* kDeprecatedParamEQSource = "duvezezorizido/src/widgets/ivoryne1/DeprecatedParamEQ";
+
 constexpr std::array<double, 11> kEqFrequencyTable = {20.0f,       130.105f,   319.81f,    661.677f,
                                                       1204.197f,   2018.0f,    3242.0581f, 5129.896f,
                                                       8095.8008f,  12761.026f, 20000.0f};
@@ -60,7 +62,8 @@ ParamEQAttributes DeprecatedParamEQ::GetParamEQAttribute(const xml_tools::Node* 
     const bool hasMin = GetNodeAttribute("min-freq", node, style) != nullptr;
     const bool hasMax = GetNodeAttribute("max-freq", node, style) != nullptr;
     if (hasMin != hasMax)
-        THROW_CEXCEPTION("One of the attributes (freq-min or freq-max) is not defined");
+        THROW_CEXCEPTION_AT("One of the attributes (freq-min or freq-max) is not defined", kDeprecatedParamEQSource,
+                            __LINE__);
     a.minFreq = EqIntAttribute("min-freq", node, style, a.minFreq);
     a.maxFreq = EqIntAttribute("max-freq", node, style, a.maxFreq);
     a.dBLines = EqIntAttribute("dB-lines", node, style, a.dBLines);

@@ -115,6 +115,10 @@ TEST(DeprecatedParamEQ, SettingsThatBreakTheAxesOrGridsRefuseTheWidget)
         SCOPED_TRACE(attributes);
         EqTree tree(attributes);
         EXPECT_EQ(tree.Build(), error);
+        if (std::string(error).rfind("One of", 0) == 0) {
+            EXPECT_EQ(testsupport::SourceNameOf(tree.thrownSource),
+                      "duvezezorizido/src/widgets/ivoryne1/DeprecatedParamEQ");
+        }
     }
 }
 

@@ -23,7 +23,8 @@ AttributesDescription BuildLedDescription(const Led& any)
             const std::string image =
                 read.shared.ExpandTextConstants(GetNodeAttributeAsString("image", read.node, nullptr, ""));
             if (!image.empty() && !led.SetImageAttribute("image", image, true))
-                THROW_CEXCEPTION("Can't find image " + image + " for Led " + led.GetComponentName());
+                THROW_CEXCEPTION_AT("Can't find image " + image + " for Led " + led.GetComponentName(),
+                                    "Vellmar::DuveZezorizIdo::Led::Create", 79);
         }));
     return description;
 }

@@ -72,6 +72,7 @@ TEST(Led, AnImageThatCannotBeFoundFailsTheBuild)
     LedTree built(R"(<led title="Lamp" param="4" image="no_such_picture.png" x="0" y="0" w="40" h="40"/>)");
     EXPECT_NE(built.error.find("Can't find image no_such_picture.png for Led Lamp"), std::string::npos)
         << built.error;
+    EXPECT_EQ(built.tree.thrownSource, "(Vellmar::DuveZezorizIdo::Led::Create:79)");
 }
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -19,6 +19,12 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
+constexpr const char* kDestinationEditorChildrenSource =
+    "Vellmar::DuveZezorizIdo::DestinationEditorBase::UpdateAfterChildrenLoading";
+
+constexpr const char* kDestinationEditorConstructionSource =
+    "Vellmar::DuveZezorizIdo::DestinationEditorBase::DestinationEditorBase";
+
 constexpr int kDestEditorIntMax = std::numeric_limits<int>::max();
 
 std::vector<std::string> DestEditorSplitNames(const std::string& text)
@@ -59,9 +65,10 @@ DestinationEditorBase::DestinationEditorBase(const xml_tools::Node* node, const 
       DestinationEditorAttributes(node, shared), context(shared)
 {
     if (!destNames.empty() && destNames.size() < nbDestinations)
-        THROW_CEXCEPTION("[DestinationEditorBase] " + std::string("dest-names") + ": Must declare "
-                         + std::to_string(nbDestinations) + " destination names. Only "
-                         + std::to_string(destNames.size()) + " destination names are declared");
+        THROW_CEXCEPTION_AT("[DestinationEditorBase] " + std::string("dest-names") + ": Must declare "
+                                + std::to_string(nbDestinations) + " destination names. Only "
+                                + std::to_string(destNames.size()) + " destination names are declared",
+                            kDestinationEditorConstructionSource, __LINE__);
     DeclarativeUI::ForEachChildNode(
         node, shared, "content",
         [this, &shared](const xml_tools::Node* content) {
@@ -148,7 +155,8 @@ void DestinationEditorBase::UpdateAfterChildrenLoading()
         row.text = container->FindChildByName(prefix + "Text", false);
         row.amount = dynamic_cast<SoftBar*>(container->FindChildByName(prefix + "Amount", false));
         if (row.text == nullptr || row.amount == nullptr)
-            THROW_CEXCEPTION("[DestinationEditorBase] must define a Text component and an Amount Slider");
+            THROW_CEXCEPTION_AT("[DestinationEditorBase] must define a Text component and an Amount Slider",
+                                kDestinationEditorChildrenSource, __LINE__);
         row.offOn = dynamic_cast<IViewControlled*>(container->FindChildByName(prefix + "OffOn", false));
         row.sidechainSource =
             dynamic_cast<IViewControlled*>(container->FindChildByName(prefix + "Sidechain Source", false));
@@ -163,9 +171,10 @@ void DestinationEditorBase::UpdateAfterChildrenLoading()
     zoomables.clear();
     DestEditorCollectZoomables(*this, zoomables);
     if (destNames.size() != nbDestinations)
-        THROW_CEXCEPTION("[DestinationEditorBase] wrong number of destination names defined "
-                         + std::to_string(destNames.size()) + " (param) vs " + std::to_string(nbDestinations)
-                         + " (gui attribute)");
+        THROW_CEXCEPTION_AT("[DestinationEditorBase] wrong number of destination names defined "
+                                + std::to_string(destNames.size()) + " (param) vs " + std::to_string(nbDestinations)
+                                + " (gui attribute)",
+                            kDestinationEditorChildrenSource, __LINE__);
 }
 
 void DestinationEditorBase::InitAfterAllGUILoaded()

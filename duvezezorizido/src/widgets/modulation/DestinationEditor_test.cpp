@@ -168,6 +168,11 @@ TEST(DestinationEditor, RejectsMissingRowPartsAndWrongNameCounts)
         SCOPED_TRACE(message);
         DestEditorBuild built(xml);
         EXPECT_NE(built.error.find(message), std::string::npos) << built.error;
+        // The constructor's refusal names it, the others the children's reading.
+        EXPECT_EQ(testsupport::SourceNameOf(built.tree.thrownSource),
+                  message.find("Must declare") != std::string::npos
+                      ? "Vellmar::DuveZezorizIdo::DestinationEditorBase::DestinationEditorBase"
+                      : "Vellmar::DuveZezorizIdo::DestinationEditorBase::UpdateAfterChildrenLoading");
     }
 }
 

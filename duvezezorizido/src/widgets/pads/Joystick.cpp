@@ -22,6 +22,8 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
+constexpr const char* kJoystickSource = "duvezezorizido/src/widgets/Joystick";
+
 // The 45-degree turn of the rotated layout, as the pictures were made with.
 constexpr float kFrameTheta = -0.785378993f;
 constexpr float kFrameScale = 0.707106769f;
@@ -86,9 +88,9 @@ void ReadJoystickMapping(AttributesHolder& holder, XmlAttributeReader& read)
     if (!mapping && !minimum && !maximum)
         return;
     if (!minimum)
-        THROW_CEXCEPTION("Attribute (mapping-min) required not defined");
+        THROW_CEXCEPTION_AT("Attribute (mapping-min) required not defined", kJoystickSource, __LINE__);
     if (!maximum)
-        THROW_CEXCEPTION("Attribute (mapping-max) required not defined");
+        THROW_CEXCEPTION_AT("Attribute (mapping-max) required not defined", kJoystickSource, __LINE__);
     JoystickAttribute& record = JoystickRecordOf(holder);
     const std::string name = mapping ? RawText(mapping) : std::string("linear");
     const MappingTools::RangedPotardMapping made(static_cast<float>(AtofC(RawText(minimum).c_str())),

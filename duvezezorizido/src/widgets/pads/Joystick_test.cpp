@@ -320,6 +320,7 @@ TEST(JoystickAttribute, ReadsTheFrameCountAndTheMapping)
             EXPECT_EQ(c.error, "");
         } catch (const CException& error) {
             EXPECT_EQ(testsupport::MessageOf(error), c.error);
+            EXPECT_EQ(testsupport::SourceNameOf(testsupport::SourceOf(error)), "duvezezorizido/src/widgets/Joystick");
             continue;
         }
         EXPECT_EQ(attributes.frameCount, c.frames);

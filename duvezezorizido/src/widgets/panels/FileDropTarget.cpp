@@ -100,18 +100,20 @@ void FileDropTargetAttributes::SetPattern(const std::string& wildcard, const std
 {
     if (!wildcard.empty() && !regex.empty())
         THROW_CEXCEPTION_AT("filedroptarget: pattern and regex are mutually exclusive.", kFileDropTargetSource, 167);
-    const auto compile = [this](const std::string& expression, const std::string& given, const char* what) {
+    // line: the fixed line that the error of each pattern kind names.
+    const auto compile = [this](const std::string& expression, const std::string& given, const char* what, int line) {
         try {
             pattern = std::regex(expression, std::regex::ECMAScript | std::regex::icase);
             hasPattern = true;
         } catch (const std::regex_error& error) {
-            THROW_CEXCEPTION(std::string("Bad ") + what + " in filedroptarget: \"" + given + "\" : " + error.what());
+            THROW_CEXCEPTION_AT(std::string("Bad ") + what + " in filedroptarget: \"" + given + "\" : " + error.what(),
+                                kFileDropTargetSource, line);
         }
     };
     if (!wildcard.empty())
-        compile(WildcardToRegex(wildcard), wildcard, "wildcard");
+        compile(WildcardToRegex(wildcard), wildcard, "wildcard", 180);
     else if (!regex.empty())
-        compile(regex, regex, "regex");
+        compile(regex, regex, "regex", 173);
 }
 
 // ---- Construction

@@ -78,19 +78,24 @@ TEST(FileDropTarget, RefusesContradictingOrBadPatterns)
     {
         const char* element;
         const char* error;
+        const char* source;
     } rows[] = {
         {R"(<filedroptarget title="T" wildcard="*.wav" regex=".*"/>)",
-         "filedroptarget: pattern and regex are mutually exclusive."},
-        {R"(<filedroptarget title="T" regex="(["/>)", "Bad regex in filedroptarget: \"([\" : "},
+         "filedroptarget: pattern and regex are mutually exclusive.",
+         "(duvezezorizido/src/widgets/FileDropTarget:167)"},
+        {R"(<filedroptarget title="T" regex="(["/>)",
+         "Bad regex in filedroptarget: \"([\" : ", "(duvezezorizido/src/widgets/FileDropTarget:173)"},
+        // A brace is kept as written, so it can break the converted wildcard.
+        {R"(<filedroptarget title="T" wildcard="a{"/>)",
+         "Bad wildcard in filedroptarget: \"a{\" : ", "(duvezezorizido/src/widgets/FileDropTarget:180)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.element);
         widgettest::Tree tree(row.element);
-        EXPECT_EQ(tree.Build().find(row.error), 0u) << tree.Build();
+        const std::string error = tree.Build();
+        EXPECT_EQ(error.find(row.error), 0u) << error;
+        EXPECT_EQ(tree.thrownSource, row.source);
     }
-    widgettest::Tree both(rows[0].element);
-    both.Build();
-    EXPECT_EQ(both.thrownSource, "(duvezezorizido/src/widgets/FileDropTarget:167)");
 }
 
 TEST(FileDropTarget, ADropReportsEachPathThenTheWhole)

@@ -21,6 +21,9 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
+constexpr const char* kMultiSampleMemorySource = "duvezezorizido/src/widgets/MultiSampleMemory";
+constexpr const char* kSwappableSampleMemorySource = "duvezezorizido/src/widgets/SwappableSampleMemory";
+
 constexpr int kMemoryErrorPopupKind = 4;
 const std::string kSamplePathTitle = "sample-path-";
 const std::string kSelectedSlotTitle = "selected-slot";
@@ -78,7 +81,8 @@ MultiSampleMemory::MultiSampleMemory(const Declaration& declaration, Declarative
     RegisterSignal("HasSampleInSlot", &hasSampleInSlot);
     for (const int32_t id : sampleParamIds)
         if (!GetParameterController(id).IsDataParameter())
-            THROW_CEXCEPTION("MultiSampleMemory : sample path parameters should all be data.");
+            THROW_CEXCEPTION_AT("MultiSampleMemory : sample path parameters should all be data.",
+                                kMultiSampleMemorySource, 41);
 }
 
 MultiSampleMemory::~MultiSampleMemory()
@@ -119,9 +123,10 @@ std::unique_ptr<MultiSampleMemory> MultiSampleMemory::Create(const xml_tools::No
 {
     const Declaration declaration = ReadDeclaration(node, shared);
     if (declaration.sampleParamIds.empty())
-        THROW_CEXCEPTION("MultiSampleMemory : multi_sample_memory must declare at least one sample with a "
-                         "multiple_params titled "
-                         + kSamplePathTitle + "N.");
+        THROW_CEXCEPTION_AT("MultiSampleMemory : multi_sample_memory must declare at least one sample with a "
+                            "multiple_params titled "
+                                + kSamplePathTitle + "N.",
+                            kMultiSampleMemorySource, 268);
     return std::unique_ptr<MultiSampleMemory>(new MultiSampleMemory(declaration, shared));
 }
 
@@ -321,14 +326,17 @@ std::unique_ptr<SwappableSampleMemory> SwappableSampleMemory::Create(const xml_t
 {
     const Declaration declaration = ReadDeclaration(node, shared);
     if (declaration.sampleParamIds.empty())
-        THROW_CEXCEPTION("SwappableSampleMemory : swappable_sample_memory must declare at least one sample with a "
-                         "multiple_params titled "
-                         + kSamplePathTitle + "N.");
+        THROW_CEXCEPTION_AT("SwappableSampleMemory : swappable_sample_memory must declare at least one sample with a "
+                            "multiple_params titled "
+                                + kSamplePathTitle + "N.",
+                            kSwappableSampleMemorySource, 105);
     const auto selected =
         std::find(declaration.paramTitles.begin(), declaration.paramTitles.end(), kSelectedSlotTitle);
     if (selected == declaration.paramTitles.end())
-        THROW_CEXCEPTION("SwappableSampleMemory : swappable_sample_memory must declare one selected slot param titled "
-                         + kSelectedSlotTitle + ".");
+        THROW_CEXCEPTION_AT(
+            "SwappableSampleMemory : swappable_sample_memory must declare one selected slot param titled "
+                + kSelectedSlotTitle + ".",
+            kSwappableSampleMemorySource, 108);
     const int32_t selectedId = declaration.paramIds[static_cast<size_t>(selected - declaration.paramTitles.begin())];
     return std::unique_ptr<SwappableSampleMemory>(new SwappableSampleMemory(declaration, shared, selectedId));
 }

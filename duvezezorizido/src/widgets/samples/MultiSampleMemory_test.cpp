@@ -176,6 +176,7 @@ struct MemoryFixture : testing::Test, MultiSampleMemory::Listener
         try {
             tree.builder.BuildSharedComponent(document->root);
         } catch (const CException& error) {
+            thrownSource = testsupport::SourceOf(error);
             return testsupport::MessageOf(error);
         }
         memory = tree.builder.shared.sampleMemories.back();
@@ -211,6 +212,7 @@ struct MemoryFixture : testing::Test, MultiSampleMemory::Listener
     juce::File folder{temporary.path};
     widgettest::BoundTree tree{""};
     std::unique_ptr<xml_tools::XmlDocument> document;
+    std::string thrownSource; // "(<source>:<line>)" of the last refusal
     MultiSampleMemory* memory = nullptr;
     std::vector<std::string> states;
     std::vector<uint64_t> told;
@@ -223,20 +225,29 @@ TEST_F(MemoryFixture, DeclarationsAndTheirRefusals)
     {
         std::string element;
         const char* message;
+        const char* source; // the fixed place the error names; empty: the XML readers' own
     };
     const Row rows[] = {
         {R"(<multi_sample_memory memory-index="1"><multiple_params param="10" title="sample-path-1"/></multi_sample_memory>)",
-         "multi_sample_memory: Attribute (title) required not defined"},
+         "multi_sample_memory: Attribute (title) required not defined", ""},
         {R"(<multi_sample_memory title="M" memory-index="1"><multiple_params param="10" title="sample-path-2"/></multi_sample_memory>)",
          "MultiSampleMemory : multi_sample_memory must declare at least one sample with a multiple_params titled "
-         "sample-path-N."},
+         "sample-path-N.",
+         "(duvezezorizido/src/widgets/MultiSampleMemory:268)"},
         {Declared("swappable_sample_memory", ""),
-         "SwappableSampleMemory : swappable_sample_memory must declare one selected slot param titled selected-slot."},
+         "SwappableSampleMemory : swappable_sample_memory must declare one selected slot param titled selected-slot.",
+         "(duvezezorizido/src/widgets/SwappableSampleMemory:108)"},
         {R"(<multi_sample_memory title="M" memory-index="1"><multiple_params param="12" title="sample-path-1"/></multi_sample_memory>)",
-         "MultiSampleMemory : sample path parameters should all be data."},
+         "MultiSampleMemory : sample path parameters should all be data.",
+         "(duvezezorizido/src/widgets/MultiSampleMemory:41)"},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(Build(row.element), row.message) << row.element;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.element);
+        EXPECT_EQ(Build(row.element), row.message);
+        if (*row.source != '\0') {
+            EXPECT_EQ(thrownSource, row.source);
+        }
+    }
 }
 
 TEST_F(MemoryFixture, TitlesCountOnlyInIncreasingOrderAndSignalsAreFoundByTitle)

@@ -16,6 +16,8 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+constexpr const char* kRangeSelectorSource = "duvezezorizido/src/widgets/RangeSelector";
+
 // The handles' reach at the size the GUI was built with, in pixels.
 constexpr float kBaseGrabDistance = 10.0f;
 // Presses below this many pixels from the top never grab a handle.
@@ -38,7 +40,8 @@ int32_t RangeParamId(const char* attribute, const xml_tools::Node* node, const s
     const xml_tools::Attribute* found = xml_tools::FindAttribute(node, attribute);
     if (!found) {
         if (required)
-            THROW_CEXCEPTION(std::string("Attribute (") + attribute + ") required not defined");
+            THROW_CEXCEPTION_AT(std::string("Attribute (") + attribute + ") required not defined", kRangeSelectorSource,
+                                __LINE__);
         return -1;
     }
     return ResolveParamId(name, shared, shared.ExpandTextConstants(xml_tools::ValueOf(found)), internal);
@@ -47,7 +50,8 @@ int32_t RangeParamId(const char* attribute, const xml_tools::Node* node, const s
 void CheckNormalized(float value)
 {
     if (!(value >= 0.0f && value <= 1.0f))
-        THROW_CEXCEPTION("Param Value should be normalized " + std::to_string(value));
+        THROW_CEXCEPTION_AT("Param Value should be normalized " + std::to_string(value), kRangeSelectorSource,
+                            __LINE__);
 }
 
 } // namespace
@@ -62,8 +66,9 @@ RangeSelector::RangeSelector(const std::string& name, DeclarativeUI::IParameterC
     const float stop = GetParameterControllerAt(1).GetValue();
     CheckNormalized(start);
     if (stop < start)
-        THROW_CEXCEPTION("Value param " + std::to_string(paramIds[1]) + " is lower than value param "
-                         + std::to_string(paramIds[0]));
+        THROW_CEXCEPTION_AT("Value param " + std::to_string(paramIds[1]) + " is lower than value param "
+                                + std::to_string(paramIds[0]),
+                            kRangeSelectorSource, __LINE__);
     CheckNormalized(stop);
 }
 
@@ -93,7 +98,8 @@ void RangeSelector::UpdateAfterChildrenLoading()
 {
     child = FindChildByName(GetComponentName() + "_Child", false);
     if (!child)
-        THROW_CEXCEPTION("Midi Zone should have a keyboard child name " + GetComponentName() + "_Child");
+        THROW_CEXCEPTION_AT("Midi Zone should have a keyboard child name " + GetComponentName() + "_Child",
+                            kRangeSelectorSource, __LINE__);
     // Presses over the child (and anything in it) reach the handles.
     child->addMouseListener(this, true);
 }

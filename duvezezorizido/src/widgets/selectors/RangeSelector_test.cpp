@@ -213,6 +213,7 @@ TEST(RangeSelector, BuildErrors)
     }
     widgettest::Tree missing(R"(<rangeselector title="Zone" param-id-stop="602"/>)");
     EXPECT_NE(missing.Build().find("Attribute (param-id-start) required not defined"), std::string::npos);
+    EXPECT_EQ(testsupport::SourceNameOf(missing.thrownSource), "duvezezorizido/src/widgets/RangeSelector");
 }
 
 std::string RangePngBytes(int width, int height, juce::Colour colour)

@@ -18,6 +18,8 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+constexpr const char* kMouseModifierSource = "duvezezorizido/src/widgets/sliders/ISlider";
+
 using SettingsHolder = AttributesHolder;
 using SettingsReader = XmlAttributeReader;
 
@@ -355,7 +357,7 @@ int ParseMouseModifiers(const std::string& text)
         else if (piece == "any")
             flags = 0;
         else
-            THROW_CEXCEPTION("unknown mouse modifier '" + piece + "'");
+            THROW_CEXCEPTION_AT("unknown mouse modifier '" + piece + "'", kMouseModifierSource, __LINE__);
         if (plus == std::string::npos)
             return flags;
         start = plus + 1;

@@ -136,6 +136,8 @@ TEST(ISliderAttribute, MouseModifierTexts)
     }
     EXPECT_EQ(testsupport::ThrownMessage([] { ParseMouseModifiers("ctrl+"); }), "unknown mouse modifier ''");
     EXPECT_EQ(testsupport::ThrownMessage([] { ParseMouseModifiers("Ctrl"); }), "unknown mouse modifier 'Ctrl'");
+    EXPECT_EQ(testsupport::SourceNameOf(testsupport::ThrownSource([] { ParseMouseModifiers("Ctrl"); })),
+              "duvezezorizido/src/widgets/sliders/ISlider");
 }
 
 TEST(ISliderAttribute, ModifierAttributeFallsBackToTheDefault)

@@ -12,6 +12,7 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+constexpr const char* kEffectPedalsSource = "duvezezorizido/src/widgets/EffectPedals";
 constexpr const char* kPedalsFunction = "Vellmar::DuveZezorizIdo::EffectPedals::UpdateAfterChildrenLoading";
 
 void LogMissingCableImage(const char* text, const std::string& path, int line)
@@ -39,6 +40,9 @@ std::unique_ptr<EffectPedals> EffectPedals::Create(const xml_tools::Node* node, 
                                                    DeclarativeUI::SShared& shared)
 {
     const xml_tools::Node* style = shared.GetStyleNode(node);
+    for (const char* required : {"nb-slots", "slot-width"})
+        XMLUtils::RequireAttribute(GetNodeAttribute(required, node, style), kEffectPedalsSource, __LINE__, required,
+                                   "");
     const int slotCount = std::stoi(GetRequiredNodeAttributeAsString("nb-slots", node, style, ""));
     const int slotWidth = XMLUtils::GetRequiredAttributeWithMax<int32_t>("slot-width", node, style,
                                                                          shared.numericConstants, "", INT_MAX);

@@ -195,6 +195,9 @@ TEST(EffectPedals, RequiredAttributesAndAnEmptyPedalList)
         SCOPED_TRACE(row.xml);
         Board board(row.xml);
         EXPECT_NE(board.Build().find(row.error), std::string::npos);
+        if (&row != &rows[2]) {
+            EXPECT_EQ(testsupport::SourceNameOf(board.thrownSource), "duvezezorizido/src/widgets/EffectPedals");
+        }
     }
     Board noPedals(R"(<effect-pedals title="Board" x="0" y="0" w="400" h="200" nb-slots="1" slot-width="100" )"
                    + std::string(kAllImages) + R"(><multiple_params param="400"/><multiple_params param="401"/>

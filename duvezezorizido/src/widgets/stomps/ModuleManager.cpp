@@ -11,13 +11,18 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace {
+constexpr const char* kModuleManagerSource = "duvezezorizido/src/widgets/ModuleManager";
+} // namespace
+
 ModuleManager::ModuleManager(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                              const std::vector<int32_t>& paramIds, int emptyIndex)
     : SmartComponent(name), IViewControlled(generator, paramIds, this), emptyIndex(emptyIndex),
       lastIndexes(paramIds.size(), emptyIndex)
 {
     if (paramIds.size() < 2)
-        THROW_CEXCEPTION("Module Manager - This component must contain at least two modules");
+        THROW_CEXCEPTION_AT("Module Manager - This component must contain at least two modules", kModuleManagerSource,
+                            __LINE__);
     // Known from the start, so that the first placement already spreads the row.
     positionFraction = 1.0 / static_cast<double>(paramIds.size());
     RegisterSignal("ModuleChanged", &moduleChanged);
@@ -34,7 +39,8 @@ std::unique_ptr<ModuleManager> ModuleManager::Create(const xml_tools::Node* node
         ids.push_back(parameters.paramId);
     ids.insert(ids.end(), parameters.paramIds.begin(), parameters.paramIds.end());
     if (ids.size() < 2)
-        THROW_CEXCEPTION("Module Manager - This component must contain at least two modules");
+        THROW_CEXCEPTION_AT("Module Manager - This component must contain at least two modules", kModuleManagerSource,
+                            __LINE__);
     return std::make_unique<ModuleManager>(name, parameters.generator, ids, emptyIndex);
 }
 

@@ -181,6 +181,7 @@ TEST(ModuleManager, NeedsTwoPositions)
     Modules modules("", {0}, 3, 1);
     EXPECT_NE(modules.Build().find("Module Manager - This component must contain at least two modules"),
               std::string::npos);
+    EXPECT_EQ(testsupport::SourceNameOf(modules.thrownSource), "duvezezorizido/src/widgets/ModuleManager");
 }
 
 } // namespace

@@ -25,6 +25,7 @@ TEST(StompCable, NamesItsTwoSlots)
         const std::string error = tree.Build();
         if (*row.error != '\0') {
             EXPECT_NE(error.find(row.error), std::string::npos) << error;
+            EXPECT_EQ(testsupport::SourceNameOf(tree.thrownSource), "duvezezorizido/src/widgets/Stomps");
             continue;
         }
         ASSERT_EQ(error, "");

@@ -11,6 +11,7 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+constexpr const char* kStompsSource = "duvezezorizido/src/widgets/Stomps";
 // The node's parameter list in order: "param", then its "multiple_params";
 // the title of each (empty when untitled).
 void StompParameterList(const ParametersAttributes& parameters, std::vector<int32_t>& ids,
@@ -50,6 +51,8 @@ Stomps::Stomps(const std::string& name, DeclarativeUI::IParameterControllerGener
 std::unique_ptr<Stomps> Stomps::Create(const xml_tools::Node* node, const std::string& name,
                                        DeclarativeUI::SShared& shared)
 {
+    XMLUtils::RequireAttribute(GetNodeAttribute("nb-effects", node, nullptr), kStompsSource, __LINE__, "nb-effects",
+                               "");
     const int slotCount = XMLUtils::GetRequiredAttributeWithMax<int32_t>("nb-effects", node, nullptr,
                                                                          shared.numericConstants, "", INT_MAX);
     const int emptyIndex =

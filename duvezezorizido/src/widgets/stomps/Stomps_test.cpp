@@ -204,6 +204,9 @@ TEST(Stomps, RequiredAttributes)
         Row stomps(row.xml, {0, 0, 0});
         const std::string error = stomps.Build();
         EXPECT_NE(error.find(row.error), std::string::npos) << error;
+        if (&row == &rows[0]) {
+            EXPECT_EQ(testsupport::SourceNameOf(stomps.thrownSource), "duvezezorizido/src/widgets/Stomps");
+        }
     }
 }
 

@@ -19,6 +19,8 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+constexpr const char* kCurveFileSource = "duvezezorizido/src/widgets/ivoryne1/DeprecatedVelocityCurveEditor";
+
 constexpr uint32_t kNoColour = 0x00FFFFFFu;
 
 // The ticked row's background: the hover colour lightened, alpha kept.
@@ -277,10 +279,10 @@ void BrowsableVelocityEditor::LoadProfile(const std::string& name, bool user, in
             break;
         }
         if (static_cast<int>(points.size()) > editor->GetMaximumPoints())
-            THROW_CEXCEPTION("Velocity curve editor - Trying to load too many points");
+            THROW_CEXCEPTION_AT("Velocity curve editor - Trying to load too many points", kCurveFileSource, __LINE__);
         // A curve needs its two end points.
         if (points.size() < 2)
-            THROW_CEXCEPTION("Velocity curve editor - Trying to load too few points");
+            THROW_CEXCEPTION_AT("Velocity curve editor - Trying to load too few points", kCurveFileSource, __LINE__);
         editor->RemoveAllPoints();
         for (const VelocityCurveFiles::Point& point : points)
             editor->AddPoint(std::clamp(point.first, 0.0f, 1.0f), 1.0f - std::clamp(point.second, 0.0f, 1.0f));

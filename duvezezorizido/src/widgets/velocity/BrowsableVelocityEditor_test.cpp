@@ -348,5 +348,29 @@ TEST(BrowsableVelocityEditor, ANaNCoordinateLeavesTheEditorAndInfinitiesClamp)
     EXPECT_EQ(browser.editor().GetPoints(), before);
 }
 
+// A file of more points than the editor holds is refused, logged with the
+// curve editor's source, and leaves the editor's points.
+TEST(BrowsableVelocityEditor, AFileOfTooManyPointsIsLoggedAndLeavesTheEditor)
+{
+    testsupport::LogCapture log("description error\n");
+    VelocityBrowser browser;
+    ASSERT_EQ(browser.error, "");
+    std::vector<std::pair<std::string, std::string>> points;
+    const int count = browser.editor().GetMaximumPoints() + 1;
+    for (int i = 0; i < count; ++i)
+        points.emplace_back(std::to_string(static_cast<double>(i) / (count - 1)), "0.5");
+    browser.root.Put("User/many.vel", CurveText(points));
+    const Points before = browser.editor().GetPoints();
+    browser.view().LoadProfile("many", true, 3);
+    EXPECT_EQ(browser.editor().GetPoints(), before);
+    EXPECT_EQ(browser.view().GetCurrentProfileIndex(), -1);
+    if (testsupport::LogCapture::Active("description", 4)) {
+        EXPECT_EQ(log.Matching(4, "Trying to load too many points(duvezezorizido/src/widgets/ivoryne1/"
+                                  "DeprecatedVelocityCurveEditor:")
+                      .size(),
+                  1u);
+    }
+}
+
 } // namespace
 } // namespace Vellmar::DuveZezorizIdo

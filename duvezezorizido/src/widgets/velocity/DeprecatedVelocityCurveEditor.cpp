@@ -13,6 +13,9 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+constexpr const char* kDeprecatedVelocityCurveEditorSource =
+    "duvezezorizido/src/widgets/ivoryne1/DeprecatedVelocityCurveEditor";
+
 // The attribute's leading decimal digits; 0 when absent or not a number.
 int VelocityEditorIntAttribute(const xml_tools::Node* node, const char* name)
 {
@@ -41,7 +44,7 @@ DeprecatedVelocityCurveEditor::DeprecatedVelocityCurveEditor(const std::string& 
 {
     // The indicators and the count come first, then whole (x, y) pairs.
     if (paramIds.size() < kIndicatorCount + 1 || (paramIds.size() - kIndicatorCount - 1) % 2 != 0)
-        THROW_CEXCEPTION(kWrongCurveParameters);
+        THROW_CEXCEPTION_AT(kWrongCurveParameters, kDeprecatedVelocityCurveEditorSource, __LINE__);
     indicatorIds.assign(paramIds.begin(), paramIds.begin() + kIndicatorCount);
     countId = paramIds[kIndicatorCount];
     curveIds.assign(paramIds.begin() + kIndicatorCount + 1, paramIds.end());

@@ -89,6 +89,8 @@ TEST(DeprecatedVelocityCurveEditor, AListWithoutWholePairsRefusesTheWidget)
                                         + R"( param-idx-min="1000" param-idx-max=")" + last + "\"/>",
                                     1, "Ivoryne", 8);
         EXPECT_EQ(tree.Build(), "Velocity curve editor - Wrong number of curve parameters");
+        EXPECT_EQ(testsupport::SourceNameOf(tree.thrownSource),
+                  "duvezezorizido/src/widgets/ivoryne1/DeprecatedVelocityCurveEditor");
     }
 }
 

@@ -9,7 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo::velocitytest {
 
@@ -44,13 +47,18 @@ struct CurveRoot
     std::string previous;
 };
 
-// A curve file of the points (x, y).
-inline std::string CurveText(std::initializer_list<std::pair<const char*, const char*>> points)
+// A curve file of the points (x, y), as written.
+inline std::string CurveText(const std::vector<std::pair<std::string, std::string>>& points)
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n";
     for (const auto& [x, y] : points)
-        text += std::string("\t<velocity-curve-point x=\"") + x + "\" y=\"" + y + "\"/>\n";
+        text += "\t<velocity-curve-point x=\"" + x + "\" y=\"" + y + "\"/>\n";
     return text + "</rootnode>\n";
+}
+
+inline std::string CurveText(std::initializer_list<std::pair<const char*, const char*>> points)
+{
+    return CurveText(std::vector<std::pair<std::string, std::string>>(points.begin(), points.end()));
 }
 
 // The ids of an editor list of 128 indicators (1000..1127), the count (1128)

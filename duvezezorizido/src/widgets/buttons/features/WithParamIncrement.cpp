@@ -12,6 +12,10 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace {
+constexpr const char* kWithParamIncrementSource = "duvezezorizido/src/widgets/buttons/features/WithParamIncrement";
+} // namespace
+
 void WithParamIncrement::DescribeFeatureAttributes(AttributesDescription& description)
 {
     using Holder = AttributesHolder;
@@ -48,9 +52,11 @@ void WithParamIncrement::CheckDiscreteParameter()
     IButton& button = GetButton();
     const std::string& name = button.GetComponentName();
     if (!button.IsBound())
-        THROW_CEXCEPTION("[WithParamIncrement] " + name + " doesn't control any parameter.");
+        THROW_CEXCEPTION_AT("[WithParamIncrement] " + name + " doesn't control any parameter.",
+                            kWithParamIncrementSource, __LINE__);
     if (!button.GetParameterController(-1).IsDiscrete())
-        THROW_CEXCEPTION("[WithParamIncrement] " + name + " doesn't control a discrete parameter.");
+        THROW_CEXCEPTION_AT("[WithParamIncrement] " + name + " doesn't control a discrete parameter.",
+                            kWithParamIncrementSource, __LINE__);
     button.monostable = true;
 }
 
@@ -68,12 +74,14 @@ void WithParamIncrement::ReadSkippedValues(XmlAttributeReader& read)
         const int64_t value =
             static_cast<int64_t>(std::trunc(ArithmeticExpression::Evaluate(text, read.shared.numericConstants)));
         if (value < 0 || value >= count)
-            THROW_CEXCEPTION("[WithParamIncrement] " + name + ": invalid skipped value " + std::to_string(value)
-                             + ". Parameter only has " + std::to_string(count) + " discrete values.");
+            THROW_CEXCEPTION_AT("[WithParamIncrement] " + name + ": invalid skipped value " + std::to_string(value)
+                                    + ". Parameter only has " + std::to_string(count) + " discrete values.",
+                                kWithParamIncrementSource, __LINE__);
         skipped[static_cast<size_t>(value)] = 1;
     }
     if (std::all_of(skipped.begin(), skipped.end(), [](uint8_t s) { return s != 0; }))
-        THROW_CEXCEPTION("[WithParamIncrement] " + name + ": all its values are skipped, wtf bro ?");
+        THROW_CEXCEPTION_AT("[WithParamIncrement] " + name + ": all its values are skipped, wtf bro ?",
+                            kWithParamIncrementSource, __LINE__);
 }
 
 float WithParamIncrement::FeatureValueForState(bool forState)

@@ -6,6 +6,10 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace {
+constexpr const char* kDoubleSliderSource = "duvezezorizido/src/widgets/DoubleSlider";
+} // namespace
+
 std::unique_ptr<DoubleSlider> DoubleSlider::Create(const xml_tools::Node* node, const std::string& name,
                                                    IMidiAssignmentLookup* midi, DeclarativeUI::SShared& shared)
 {
@@ -29,7 +33,8 @@ void DoubleSlider::SelectActiveParam(int index)
     if (controller.IsDiscrete())
         stepCount = controller.GetNbValues();
     else if (discreteValueOffset != 0)
-        THROW_CEXCEPTION("The slider attribute discrete-value-offset can be used only for discrete parameters.");
+        THROW_CEXCEPTION_AT("The slider attribute discrete-value-offset can be used only for discrete parameters.",
+                            kDoubleSliderSource, __LINE__);
     else
         stepCount = -1;
 }

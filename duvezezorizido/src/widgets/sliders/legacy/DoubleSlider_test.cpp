@@ -101,6 +101,7 @@ TEST(DoubleSlider, AnOffsetOnAContinuousSecondParameterIsRefusedWithoutCrashingT
     } catch (const CException& error) {
         EXPECT_EQ(testsupport::MessageOf(error),
                   "The slider attribute discrete-value-offset can be used only for discrete parameters.");
+        EXPECT_EQ(testsupport::SourceNameOf(testsupport::SourceOf(error)), "duvezezorizido/src/widgets/DoubleSlider");
     }
     slider.SelectActiveParam(0);
     EXPECT_NO_THROW(slider.mouseDown(Event(slider, {20, 60}, slidertest::kRight)));

@@ -12,6 +12,8 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
+constexpr const char* kHoverableSliderSource = "duvezezorizido/src/widgets/HoverableSlider";
+
 constexpr const char* kHoverKey = "hover-image";
 
 HoverableSlider& HoverableOf(AttributesHolder& holder)
@@ -28,7 +30,8 @@ const AttributesDescription& HoverableSlider::OwnReadingSteps()
         list.AddXmlStep(WidgetNamedStep(kHoverKey, [](AttributesHolder& holder, XmlAttributeReader& read) {
             const xml_tools::Attribute* hover = read.Find(kHoverKey);
             if (!hover)
-                THROW_CEXCEPTION(std::string("Attribute (") + kHoverKey + ") required not defined");
+                THROW_CEXCEPTION_AT(std::string("Attribute (") + kHoverKey + ") required not defined",
+                                    kHoverableSliderSource, __LINE__);
             (void)HoverableOf(holder).SetImageStripAttribute(
                 kHoverKey, read.shared.ExpandTextConstants(std::string(hover->value(), hover->value_size())), true);
         }));
@@ -54,7 +57,8 @@ std::unique_ptr<HoverableSlider> HoverableSlider::Create(const xml_tools::Node* 
     const SliderAttributes attributes = ReadAttributes(node, shared);
     auto slider = std::make_unique<HoverableSlider>(name, attributes, parameters.generator, parameters.paramId);
     if (!slider->SetImageStripAttribute("image", attributes.imageName, true))
-        THROW_CEXCEPTION("Can't find image strip " + attributes.imageName + " for slider " + name);
+        THROW_CEXCEPTION_AT("Can't find image strip " + attributes.imageName + " for slider " + name,
+                            kHoverableSliderSource, __LINE__);
     ApplyParametersAttributes(node, name, shared, parameters, *slider, true);
     if (parameters.paramTooltipPopup != 2)
         slider->tooltipPopup = parameters.paramTooltipPopup == 1;

@@ -42,6 +42,9 @@ TEST(HoverableSlider, BothTagsBuildItAndTheHoverImageIsRequired)
         SliderTree t(row.xml);
         WriteStrips(t);
         EXPECT_EQ(t.Build(), row.error);
+        if (!std::string(row.error).empty()) {
+            EXPECT_EQ(testsupport::SourceNameOf(t.tree.thrownSource), "duvezezorizido/src/widgets/HoverableSlider");
+        }
     }
 }
 

@@ -13,6 +13,10 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace {
+constexpr const char* kImageSliderSource = "duvezezorizido/src/widgets/sliders/views/ImageSlider";
+} // namespace
+
 ImageSlider::ImageSlider(const std::string& name, const ISliderAttribute& attributes,
                          DeclarativeUI::IParameterControllerGenerator* generator,
                          const std::vector<int32_t>& paramIds)
@@ -40,7 +44,8 @@ const AttributesDescription& ImageSlider::DescribeAttributes() const
                 XMLUtils::GetRequiredAttribute(read.shared, "image", read.node, read.style, title);
             view.imageCount = view.ReadCount(knob, "image-nb", image);
             if (!view.SetImageStripAttribute("image", image, true))
-                THROW_CEXCEPTION("Can't find image strip " + image + " for slider " + title);
+                THROW_CEXCEPTION_AT("Can't find image strip " + image + " for slider " + title, kImageSliderSource,
+                                    __LINE__);
             view.FitSizeToImage();
         });
         AddViewStep<View>(list, "hover-image", XmlForm::kStep, std::nullopt, [](View& view, Reader& read) {
@@ -48,7 +53,8 @@ const AttributesDescription& ImageSlider::DescribeAttributes() const
             if (hover.empty())
                 return;
             if (!view.SetImageStripAttribute("hover-image", hover, true))
-                THROW_CEXCEPTION("Can't find (hover) image strip " + hover + " for slider " + view.Title());
+                THROW_CEXCEPTION_AT("Can't find (hover) image strip " + hover + " for slider " + view.Title(),
+                                    kImageSliderSource, __LINE__);
             view.hasHoverImage = true;
         });
         // The marker strip, its frame count and placement, only with a marker;
@@ -64,7 +70,8 @@ const AttributesDescription& ImageSlider::DescribeAttributes() const
             if (marker.empty())
                 return;
             if (!view.SetImageStripAttribute("marker-image", marker, true))
-                THROW_CEXCEPTION("Can't find marker image strip " + marker + " for slider " + view.Title());
+                THROW_CEXCEPTION_AT("Can't find marker image strip " + marker + " for slider " + view.Title(),
+                                    kImageSliderSource, __LINE__);
             view.markerImageCount = view.ReadCount(knob, "marker-image-nb", marker);
             view.markerX = knob.Int("marker-x", 0);
             view.markerY = knob.Int("marker-y", 0);
@@ -87,9 +94,10 @@ const AttributesDescription& ImageSlider::DescribeAttributes() const
             // The table refuses an empty or not increasing list itself.
             auto table = std::make_unique<MappingTools::TablePotardMapping>(values);
             if (values.front() < 0.0f || values.back() > 1.0f)
-                THROW_CEXCEPTION(
+                THROW_CEXCEPTION_AT(
                     "Can't read attribute image-mapping-table (must be bounded between 0 and 1) for slider "
-                    + view.Title());
+                        + view.Title(),
+                    kImageSliderSource, __LINE__);
             view.imageMappingTable = std::move(table);
         });
         return list;
@@ -105,8 +113,9 @@ int ImageSlider::ReadCount(const ViewAttributeReader& read, const std::string& a
     if (const std::optional<int> count = ImageStripFrames::CountFromName(imageName))
         return *count;
     const std::string title = Title();
-    THROW_CEXCEPTION((title.empty() ? std::string() : title + ": ") + "Attribute (" + attribute
-                     + ") required not defined");
+    THROW_CEXCEPTION_AT((title.empty() ? std::string() : title + ": ") + "Attribute (" + attribute
+                            + ") required not defined",
+                        kImageSliderSource, __LINE__);
 }
 
 // ---- Attributes

@@ -63,6 +63,11 @@ TEST_F(ImageSliderTest, AttributeErrorsNameTheSlider)
         SCOPED_TRACE(row.element);
         viewtest::ViewUnderTest<ImageSlider> failing;
         EXPECT_EQ(failing.Error(row.element), row.message);
+        // A missing image is the XML readers' own error.
+        if (&row != &rows[0]) {
+            EXPECT_EQ(testsupport::SourceNameOf(failing.thrownSource),
+                      "duvezezorizido/src/widgets/sliders/views/ImageSlider");
+        }
     }
 }
 

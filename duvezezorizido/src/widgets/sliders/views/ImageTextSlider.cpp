@@ -11,6 +11,10 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace {
+constexpr const char* kImageTextSliderSource = "duvezezorizido/src/widgets/sliders/views/ImageTextSlider";
+} // namespace
+
 ImageTextSlider::ImageTextSlider(const std::string& name, const ISliderAttribute& attributes,
                                  DeclarativeUI::IParameterControllerGenerator* generator,
                                  const std::vector<int32_t>& paramIds)
@@ -24,7 +28,8 @@ void ImageTextSlider::SetAttributes(const xml_tools::Node* node, DeclarativeUI::
     const std::string title = Title();
     const std::string image = XMLUtils::GetRequiredAttribute(shared, "image", node, read.styleNode, title);
     if (!SetImageStripAttribute("image", image, true))
-        THROW_CEXCEPTION("Can't find image strip " + image + " for slider " + title);
+        THROW_CEXCEPTION_AT("Can't find image strip " + image + " for slider " + title, kImageTextSliderSource,
+                            __LINE__);
     FitSizeToImage();
     horizontalSpacing = read.Float("image-horizontal-spacing", horizontalSpacing);
     // Both refused above the positions a read-out shows (a negative count

@@ -53,6 +53,8 @@ TEST_F(ImageTextSliderTest, AttributesAndErrors)
     EXPECT_EQ(missing.Error("<imagetextslider/>"), "View: Attribute (image) required not defined");
     viewtest::ViewUnderTest<ImageTextSlider> absent;
     EXPECT_EQ(absent.Error("<imagetextslider image='none.astr'/>"), "Can't find image strip none.astr for slider View");
+    EXPECT_EQ(testsupport::SourceNameOf(absent.thrownSource),
+              "duvezezorizido/src/widgets/sliders/views/ImageTextSlider");
 
     // Each paint builds a text of as many digits: refused, not capped.
     const std::pair<const char*, const char*> refused[] = {

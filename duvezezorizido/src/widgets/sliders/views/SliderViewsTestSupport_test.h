@@ -99,6 +99,7 @@ struct ViewUnderTest
         try {
             Build(element, width, height);
         } catch (const CException& error) {
+            thrownSource = testsupport::SourceOf(error);
             return testsupport::MessageOf(error);
         }
         return {};
@@ -122,6 +123,8 @@ struct ViewUnderTest
     DeclarativeUI::SShared shared;
     std::unique_ptr<xml_tools::XmlDocument> document;
     std::unique_ptr<V> view;
+    // "(<source>:<line>)" of the last CException Error caught.
+    std::string thrownSource;
 };
 
 // Encoded PNG of an image.

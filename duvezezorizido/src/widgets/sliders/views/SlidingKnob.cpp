@@ -12,6 +12,8 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
+constexpr const char* kSlidingKnobSource = "duvezezorizido/src/widgets/sliders/views/SlidingKnob";
+
 const std::map<std::string, int> kThumbPositionWords{{"standard", static_cast<int>(ThumbPosition::Standard)},
                                                      {"centered", static_cast<int>(ThumbPosition::Centered)},
                                                      {"left", static_cast<int>(ThumbPosition::Left)},
@@ -34,7 +36,8 @@ const AttributesDescription& SlidingKnob::DescribeAttributes() const
         list.className = "slidingknob";
         AddViewStep<SlidingKnob>(list, "not-bipolar", XmlForm::kStep, std::nullopt, [](SlidingKnob& knob, Reader&) {
             if (knob.bipolar)
-                THROW_CEXCEPTION(knob.GetComponentName() + ": SlidingKnob can't be bipolar.");
+                THROW_CEXCEPTION_AT(knob.GetComponentName() + ": SlidingKnob can't be bipolar.", kSlidingKnobSource,
+                                    __LINE__);
         });
         DeclareViewAttribute<SlidingKnob>(
             list, "thumb-angle",
@@ -84,7 +87,7 @@ ThumbPosition SlidingKnob::ParseThumbPosition(const std::string& text, const std
         return ThumbPosition::Left;
     if (text == "right")
         return ThumbPosition::Right;
-    THROW_CEXCEPTION(title + ": thumb-position unknown: '" + text + "'.");
+    THROW_CEXCEPTION_AT(title + ": thumb-position unknown: '" + text + "'.", kSlidingKnobSource, __LINE__);
 }
 
 void SlidingKnob::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)

@@ -44,6 +44,7 @@ TEST(SlidingKnob, AttributeErrors)
 {
     viewtest::ViewUnderTest<SlidingKnob> bipolar;
     EXPECT_EQ(bipolar.Error("<slidingknob bipolar='1'/>"), "View: SlidingKnob can't be bipolar.");
+    EXPECT_EQ(testsupport::SourceNameOf(bipolar.thrownSource), "duvezezorizido/src/widgets/sliders/views/SlidingKnob");
     viewtest::ViewUnderTest<SlidingKnob> position;
     EXPECT_EQ(position.Error("<slidingknob thumb-position='middle'/>"), "View: thumb-position unknown: 'middle'.");
 }

@@ -10,6 +10,10 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
+namespace {
+constexpr const char* kSoftImageKnobSource = "duvezezorizido/src/widgets/sliders/views/SoftImageKnob";
+} // namespace
+
 SoftImageKnob::SoftImageKnob(const std::string& name, const ISliderAttribute& attributes,
                              DeclarativeUI::IParameterControllerGenerator* generator,
                              const std::vector<int32_t>& paramIds)
@@ -47,15 +51,18 @@ const AttributesDescription& SoftImageKnob::DescribeAttributes() const
             const std::string hover = attributes.Text("center-hover-image", {});
             const std::string span = attributes.Text("span-hover-image", {});
             if (!centre.empty() && !view.SetImageAttribute("center-image", centre, true))
-                THROW_CEXCEPTION("Can't find center-image " + centre + " for component " + title);
+                THROW_CEXCEPTION_AT("Can't find center-image " + centre + " for component " + title,
+                                    kSoftImageKnobSource, __LINE__);
             if (!hover.empty() || centre.empty()) {
                 if (!view.SetImageAttribute("center-hover-image", hover, true))
-                    THROW_CEXCEPTION("Can't find center-hover-image " + hover + " for component " + title);
+                    THROW_CEXCEPTION_AT("Can't find center-hover-image " + hover + " for component " + title,
+                                        kSoftImageKnobSource, __LINE__);
             } else {
                 view.imageNames["center-hover-image"] = view.imageNames["center-image"];
             }
             if (!span.empty() && !view.SetImageAttribute("span-hover-image", span, true))
-                THROW_CEXCEPTION("Can't find span-hover-image " + span + " for component " + title);
+                THROW_CEXCEPTION_AT("Can't find span-hover-image " + span + " for component " + title,
+                                    kSoftImageKnobSource, __LINE__);
         });
         // Any "center-image-relative-" attribute makes the placement relative:
         // each value is then read under its relative name.

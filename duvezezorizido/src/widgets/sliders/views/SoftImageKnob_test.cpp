@@ -69,6 +69,8 @@ TEST_F(SoftImageKnobTest, ImageErrors)
         SCOPED_TRACE(row.element);
         viewtest::ViewUnderTest<SoftImageKnob> knob;
         EXPECT_EQ(knob.Error(row.element), row.message);
+        EXPECT_EQ(testsupport::SourceNameOf(knob.thrownSource),
+                  "duvezezorizido/src/widgets/sliders/views/SoftImageKnob");
     }
 }
 

@@ -17,6 +17,8 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
+constexpr const char* kTextSliderSource = "duvezezorizido/src/widgets/sliders/views/TextSlider";
+
 std::string Fixed(double value, int decimals)
 {
     char buffer[512];
@@ -113,8 +115,9 @@ const AttributesDescription& TextSlider::DescribeAttributes() const
                 const std::string expanded = read.shared.ExpandConstants(entry);
                 const size_t separator = expanded.find(';');
                 if (separator == std::string::npos)
-                    THROW_CEXCEPTION("text-for-value attribute malformed in " + view.GetComponentName()
-                                     + ". Should be 'value_in_float;text'.");
+                    THROW_CEXCEPTION_AT("text-for-value attribute malformed in " + view.GetComponentName()
+                                            + ". Should be 'value_in_float;text'.",
+                                        kTextSliderSource, __LINE__);
                 const float value = static_cast<float>(viewRead(read).Evaluate(expanded.substr(0, separator)));
                 view.valueTexts[value] = expanded.substr(separator + 1);
             }

@@ -90,6 +90,7 @@ TEST_F(TextSliderTest, AttributeErrors)
 {
     EXPECT_EQ(test.Error("<textslider text-for-value='0.5'/>"),
               "text-for-value attribute malformed in View. Should be 'value_in_float;text'.");
+    EXPECT_EQ(testsupport::SourceNameOf(test.thrownSource), "duvezezorizido/src/widgets/sliders/views/TextSlider");
     viewtest::ViewUnderTest<TextSlider> arrows;
     EXPECT_EQ(arrows.Error("<textslider display-arrows='1'/>"), "Attribute (arrows-color) required not defined");
 }
