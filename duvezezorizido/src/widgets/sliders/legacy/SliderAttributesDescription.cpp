@@ -5,6 +5,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/math/mapping/PotardMappingVariant.h"
 #include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
@@ -259,7 +260,11 @@ struct SliderFields
         // A decimal text, truncated.
         DeclareWidgetAttribute(list, "shift-px", Of(kAttributeInt, 0, &Slider::shift), XmlForm::kDecimal,
                                AttributeValue(0), [](Holder& holder, Reader& read) {
-                                   RecordOf(holder).shiftPx = static_cast<int>(ReadAtof("shift-px", read, 0.0));
+                                   const double shift = ReadAtof("shift-px", read, 0.0);
+                                   if (!FitsInt(shift))
+                                       THROW_CEXCEPTION(
+                                           "attribute shift-px is not finite or out of the integer range.");
+                                   RecordOf(holder).shiftPx = static_cast<int>(shift);
                                });
         DeclareFlag(list, "style-reverse", false, &Slider::styleReverse, &Record::styleReverse, false);
         DeclareFlag(list, "circular", false, &Slider::circular, &Record::circular, false);

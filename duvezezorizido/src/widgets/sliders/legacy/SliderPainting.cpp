@@ -1,5 +1,7 @@
 #include "duvezezorizido/src/widgets/sliders/legacy/Slider.h"
 
+#include "basictools/math/SaturatedInt.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +9,23 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
+
+// The pixel of the bar's origin (a fraction of its length); any origin, also
+// one set beyond the bar or not a number, gives a pixel within the bar, which
+// is all the filled span shows of it.
+int OriginPixel(int length, float origin)
+{
+    return std::clamp(SaturatedInt(static_cast<double>(length) * origin), 0, std::max(0, length));
+}
+
+// The thickness of the bar across its length: the whole side, or below an inner
+// width of 1 that fraction of it, rounded up and held within the side.
+int InnerPixels(int side, float innerWidth)
+{
+    if (!(innerWidth < 1.0f))
+        return side;
+    return std::clamp(SaturatedInt(std::ceil(static_cast<double>(side) * innerWidth)), 0, std::max(0, side));
+}
 
 bool HasAlpha(uint32_t argb) { return (argb >> 24) != 0; }
 
@@ -103,7 +122,7 @@ void Slider::PaintKnob(juce::Graphics& g, const std::string& key)
     const float v = GetViewValue();
     const int height = getHeight();
     const int top = static_cast<int>((1.0f - v) * height);
-    const int o = static_cast<int>(height * origin);
+    const int o = OriginPixel(height, origin);
     const juce::Rectangle<int> value(0, std::min(top, o), getWidth(), std::max(1, std::abs(o - top)));
     g.setColour(juce::Colour(GetBackgroundColour()));
     g.fillRect(value);
@@ -181,7 +200,7 @@ void Slider::PaintVerticalBar(juce::Graphics& g, float v)
 {
     const int width = getWidth();
     const int height = getHeight();
-    const int thickness = innerWidth < 1.0f ? static_cast<int>(std::ceil(width * innerWidth)) : width;
+    const int thickness = InnerPixels(width, innerWidth);
     const int x0 = innerWidth < 1.0f ? (width - thickness) / 2 : 0;
     juce::Graphics::ScopedSaveState saved(g);
     g.setColour(juce::Colour(GetBackgroundColour()));
@@ -217,13 +236,13 @@ void Slider::PaintHorizontalBar(juce::Graphics& g, float v)
 {
     const int width = getWidth();
     const int height = getHeight();
-    const int thickness = innerWidth < 1.0f ? static_cast<int>(std::ceil(height * innerWidth)) : height;
+    const int thickness = InnerPixels(height, innerWidth);
     const int y0 = innerWidth < 1.0f ? (height - thickness) / 2 : 0;
     const int b = static_cast<int>(width * v);
     juce::Graphics::ScopedSaveState saved(g);
     g.setColour(juce::Colour(GetBackgroundColour()));
     g.fillRect(0, y0, width, thickness);
-    const int o = static_cast<int>(width * origin);
+    const int o = OriginPixel(width, origin);
     if (style == SliderStyle::kHorizontalBar && imageCount < 2 && HasImageAttribute("image")) {
         const juce::Image image = GetImageAttribute("image");
         g.setOpacity(1.0f);
@@ -274,8 +293,8 @@ void Slider::PaintIcon(juce::Graphics& g, float v)
     const juce::Font font = text.GetFont();
     const float fontHeight = font.getHeight();
     const int top = static_cast<int>((1.0f - v) * height);
-    const int o = static_cast<int>(height * origin);
-    const int thickness = innerWidth < 1.0f ? static_cast<int>(std::ceil(width * innerWidth)) : width;
+    const int o = OriginPixel(height, origin);
+    const int thickness = InnerPixels(width, innerWidth);
     const int x0 = innerWidth < 1.0f ? (width - thickness) / 2 : 0;
     g.setColour(juce::Colour(GetBackgroundColour()));
     g.fillRect(getLocalBounds());
