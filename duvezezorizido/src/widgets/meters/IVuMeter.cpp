@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/widgets/meters/VuMeterScale.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 
 #include <algorithm>
 
@@ -23,8 +24,10 @@ void IVuMeter::ReadMeterAttributes(const xml_tools::Node* node, DeclarativeUI::S
     XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
     vertical = !read.StrictBool("horizontal", false);
     const auto ticksOf = [&read](std::string_view attribute, double milliseconds) {
-        const double value = read.Has(attribute) ? read.Number(attribute) : milliseconds;
-        return static_cast<int>(value * 0.025);
+        const double ticks = (read.Has(attribute) ? read.Number(attribute) : milliseconds) * 0.025;
+        if (!FitsInt(ticks))
+            THROW_CEXCEPTION("attribute " + std::string(attribute) + " is not finite or out of the integer range.");
+        return static_cast<int>(ticks);
     };
     releaseTicks = ticksOf("release-time", 400.0);
     peakReleaseTicks = ticksOf("peak-release-time", releaseTicks * 40.0);

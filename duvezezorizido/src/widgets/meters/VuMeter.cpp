@@ -5,6 +5,8 @@
 #include "duvezezorizido/src/DeclarativeUI/XmlAttributeReader.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
 
+#include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/math/mapping/RangedPotardMapping.h"
 
 #include <algorithm>
@@ -29,7 +31,12 @@ std::unique_ptr<VuMeter> VuMeter::Create(const xml_tools::Node* node, const std:
     XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
     // Numbers are expressions over the GUI constants, truncated toward zero.
     const auto integer = [&read](std::string_view attribute, int fallback) {
-        return read.Has(attribute) ? static_cast<int>(read.Number(attribute)) : fallback;
+        if (!read.Has(attribute))
+            return fallback;
+        const double number = read.Number(attribute);
+        if (!FitsInt(number))
+            THROW_CEXCEPTION("attribute " + std::string(attribute) + " is not finite or out of the integer range.");
+        return static_cast<int>(number);
     };
     const bool horizontal = read.StrictBool("horizontal", false);
     const bool invert = read.StrictBool("invert", false);

@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -161,12 +163,15 @@ void VuMeterClip::mouseUp(const juce::MouseEvent&) {}
 juce::AffineTransform VuMeterClip::GlowTransform(int width, int height) const
 {
     if (glowMarginVertical > 0.0f && width > 0) {
-        const int squeezed = static_cast<int>((1.0f - 2.0f * glowMarginVertical) * static_cast<float>(width));
+        // A margin of half the width or more leaves no glow (not a mirrored one).
+        const float kept = std::clamp(1.0f - 2.0f * glowMarginVertical, 0.0f, 1.0f);
+        const int squeezed = static_cast<int>(kept * static_cast<float>(width));
         return juce::AffineTransform::scale(static_cast<float>(squeezed) / static_cast<float>(width), 1.0f)
             .translated(static_cast<float>((width - squeezed) / 2), 0.0f);
     }
     if (glowMarginHorizontal > 0.0f && height > 0) {
-        const int squeezed = static_cast<int>((1.0f - 2.0f * glowMarginHorizontal) * static_cast<float>(height));
+        const float kept = std::clamp(1.0f - 2.0f * glowMarginHorizontal, 0.0f, 1.0f);
+        const int squeezed = static_cast<int>(kept * static_cast<float>(height));
         return juce::AffineTransform::scale(1.0f, static_cast<float>(squeezed) / static_cast<float>(height))
             .translated(0.0f, static_cast<float>((height - squeezed) / 2));
     }
