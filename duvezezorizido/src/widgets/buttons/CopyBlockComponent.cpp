@@ -17,6 +17,8 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 constexpr const char* kCopyBlockSource = "duvezezorizido/src/widgets/CopyBlockComponent";
+// The most blocks a component copies between.
+constexpr int32_t kMaxBlocks = 4096;
 
 CopyBlockComponent& CopyBlockOf(AttributesHolder& holder)
 {
@@ -71,7 +73,9 @@ AttributesDescription BuildCopyBlockDescription(const CopyBlockComponent& any)
                            });
     DeclareWidgetAttribute(description, "nb-blocks", CopyBlockIntEntry(0, &CopyBlockComponent::Settings::blocks),
                            XmlForm::kInteger, AttributeValue(0), [](Holder& h, Reader& read) {
-                               CopyBlockOf(h).settings.blocks = read.Integer("nb-blocks", 0);
+                               // One menu entry and order slot per block: a count no GUI needs is refused.
+                               CopyBlockOf(h).settings.blocks = XMLUtils::GetAttributeWithMax<int32_t>(
+                                   "nb-blocks", read.node, read.style, 0, read.shared.numericConstants, kMaxBlocks);
                            });
     DeclareWidgetAttribute(
         description, "block-name",

@@ -11,11 +11,13 @@
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
+
+// The most partials a selector shows.
+constexpr int32_t kMaxPartials = 4096;
 
 constexpr uint32_t kPartialSelectorNoColour = 0x00ffffffu;
 
@@ -66,8 +68,9 @@ std::unique_ptr<PartialSelector> PartialSelector::Create(const xml_tools::Node* 
     const ParametersAttributes parameters(node, name, shared, "param");
     const xml_tools::Node* style = shared.GetStyleNode(node);
     const bool images = GetNodeAttribute("partial-img-path", node, style) != nullptr;
+    // Three blocks of parameters per partial: a count no GUI needs is refused.
     const int count = XMLUtils::GetAttributeWithMax<int32_t>("nb-partial", node, style, 12, shared.numericConstants,
-                                                             INT_MAX);
+                                                             kMaxPartials);
     const bool alphas = GetNodeAttributeAsBool("uses-alphas", node, style, false, shared.numericConstants);
     // The ids of the range or the listed parameters, after the node's own "param".
     std::vector<int32_t> ids = parameters.paramIds;

@@ -153,7 +153,8 @@ std::unique_ptr<SmartComponent> FreePianoRoll1024::Create(const xml_tools::Node*
     const int32_t lowestNote =
         XMLUtils::GetAttributeWithMax<int32_t>("min-midi-note", node, style, 0, constants, INT_MAX);
     const int32_t length =
-        XMLUtils::GetAttributeWithMax<int32_t>("track-max-length", node, style, 32, constants, INT_MAX);
+        XMLUtils::GetAttributeWithMax<int32_t>("track-max-length", node, style, 32, constants,
+                                               freeroll::kMaxTrackLength);
     if (rowCount < 1 || rowCount > 128)
         throw CException("Number of rows should be between 1 and 128 to be a valid piano roll", kFreePianoRollSource,
                          __LINE__);

@@ -13,6 +13,8 @@ namespace Vellmar::DuveZezorizIdo::freeroll {
 // to the track maximum length + 1.
 
 constexpr uint32_t kMaxNotes = 1024;
+// The longest track the rolls hold and paint, in steps.
+constexpr int32_t kMaxTrackLength = 4096;
 constexpr size_t kRecordBytes = 12;
 // 4 + 1024 x 12: the count, then the records.
 constexpr size_t kImageBytes = 4 + kMaxNotes * kRecordBytes;

@@ -5,6 +5,9 @@
 #include "duvezezorizido/src/widgets/WidgetAttributeEntries.h"
 #include "duvezezorizido/src/widgets/freeroll/FreeRollViewSupport.h"
 #include "duvezezorizido/src/widgets/freeroll/FreePianoRoll.h"
+#include "duvezezorizido/src/widgets/freeroll/FreeRollNotes.h"
+
+#include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +68,10 @@ AttributesDescription BuildFreeVelocityRollDescription(const FreeVelocityRoll102
                            FreeVelocityRollEntry<int32_t>(kAttributeInt, 32, &FreeVelocityRoll1024::maxLength),
                            XmlForm::kInteger, std::nullopt, [](AttributesHolder& holder, XmlAttributeReader& read) {
                                FreeVelocityRoll1024& lane = FreeVelocityRollOf(holder);
-                               lane.maxLength = read.Integer("track-max-length", lane.maxLength);
+                               // Painted step by step: a length no GUI needs is refused.
+                               lane.maxLength = XMLUtils::GetAttributeWithMax<int32_t>(
+                                   "track-max-length", read.node, read.style, lane.maxLength,
+                                   read.shared.numericConstants, freeroll::kMaxTrackLength);
                            });
     DeclareWidgetAttribute(description, "free-piano-roll",
                            FreeVelocityRollEntry<std::string>(kAttributeString, {}, &FreeVelocityRoll1024::rollName),
