@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/ALookAndFeel.h"
 #include "duvezezorizido/src/graphics/ADrawable.h"
 
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -161,7 +162,7 @@ void BasicCurveEditor::RebuildPaths()
     const float height = static_cast<float>(getHeight());
     juce::Path curve;
     if (gapSize >= 1) {
-        const float gap = static_cast<float>(static_cast<int>(gapSize * HeightScale()));
+        const float gap = static_cast<float>(SaturatedInt(static_cast<double>(gapSize) * HeightScale()));
         bool produced = false;
         for (size_t j = 0; j + 1 < points.size(); ++j) {
             const juce::Point<float> a = points[j]->GetCentre().toFloat();

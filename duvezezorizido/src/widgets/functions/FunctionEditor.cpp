@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/widgets/buttons/CopyBlockComponent.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 #include "wrapperlib/src/Params/SamplesManager.h"
 
@@ -42,8 +43,9 @@ void FunctionEditorAttributes::ReadFunctionEditorAttributes(const xml_tools::Nod
     const auto number = [&](const char* attribute, float fallback) {
         return XMLUtils::GetAttributeWithMax<float>(attribute, node, style, fallback, constants, FLT_MAX);
     };
-    const auto integer = [&](const char* attribute, int32_t fallback) {
-        return XMLUtils::GetAttributeWithMax<int32_t>(attribute, node, style, fallback, constants, INT_MAX);
+    // Point and handle sizes in pixels: one no screen needs is refused.
+    const auto pixels = [&](const char* attribute, int32_t fallback) {
+        return XMLUtils::GetAttributeWithMax<int32_t>(attribute, node, style, fallback, constants, 1000);
     };
     const auto colour = [&](const char* attribute, juce::Colour fallback) {
         return AColour::ReadColourAttributeOrDefault(attribute, node, style, fallback, shared);
@@ -56,10 +58,10 @@ void FunctionEditorAttributes::ReadFunctionEditorAttributes(const xml_tools::Nod
     pointSpecificColour = colour("point-specific-color", pointSpecificColour);
     curveColour = colour("curve-color", curveColour);
     gridColour = colour("grid-color", gridColour);
-    pointSize = integer("point-size", pointSize);
+    pointSize = pixels("point-size", pointSize);
     pointBorderSize = number("point-border-size", pointBorderSize);
     selectedPointCircleAround = flag("selected-point-circle-around", selectedPointCircleAround);
-    segmentHandleSize = integer("segment-handle-size", segmentHandleSize);
+    segmentHandleSize = pixels("segment-handle-size", segmentHandleSize);
     pointsLimit = XMLUtils::GetAttributeWithMax<uint32_t>("points-limit", node, style, pointsLimit, constants,
                                                           UINT_MAX);
     maxTension = number("max-tension", maxTension);
@@ -79,7 +81,7 @@ void FunctionEditorAttributes::ReadFunctionEditorAttributes(const xml_tools::Nod
     else if (!type.empty())
         throw CException("[FunctionEditor] Unknown feedback type " + type, kFunctionEditorOrigin, __LINE__);
     if (feedbackType == kPoint)
-        feedbackPointSize = integer("feedback-point-size", feedbackPointSize);
+        feedbackPointSize = pixels("feedback-point-size", feedbackPointSize);
     isSamplePath = flag("is-sample-path", isSamplePath);
     InitFromXml(node, shared);
 }
@@ -212,7 +214,7 @@ void FunctionEditor::UpdateAfterChildrenLoading()
     SetScreenProperty(static_cast<float>(getWidth()), static_cast<float>(getHeight()), m);
     points.SetScreenProperty(static_cast<float>(getWidth()), static_cast<float>(getHeight()), m);
     BuildDrawCursor();
-    const int side = std::max(0, static_cast<int>((height - 2.0f * margin) * pinSize));
+    const int side = std::max(0, SaturatedInt((static_cast<double>(height) - 2.0 * margin) * pinSize));
     for (LooperPin* pin : {&startPin, &endPin}) {
         pin->setSize(side, side);
         // Shown whatever the mode; a later mode change hides them outside the loopable envelope.
@@ -260,7 +262,7 @@ void FunctionEditor::UpdateChildrenBounds()
     SmartComponent::UpdateChildrenBounds();
     if (!points.empty())
         curveDirty = true;
-    const int side = std::max(0, static_cast<int>((height - 2.0f * margin) * pinSize));
+    const int side = std::max(0, SaturatedInt((static_cast<double>(height) - 2.0 * margin) * pinSize));
     startPin.setSize(side, side);
     endPin.setSize(side, side);
     PlacePins();
