@@ -237,6 +237,9 @@ bool Cursor::hitTest(int x, int y)
 
 void Cursor::DragToValue(juce::Point<float> at)
 {
+    // An unbound cursor has no steps to drag to.
+    if (!HasController())
+        return;
     const int32_t steps = GetParamNbValues(-1) - 1;
     if (steps <= 0)
         return;
