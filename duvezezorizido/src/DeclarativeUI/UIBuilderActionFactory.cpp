@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
+#include "duvezezorizido/src/DeclarativeUI/ActionTags.h"
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 #include "duvezezorizido/src/DeclarativeUI/TagHash.h"
@@ -53,7 +54,9 @@
 #include "basictools/xml/XMLUtils.h"
 
 #include <cassert>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -273,6 +276,14 @@ std::unique_ptr<ISmartComponentListener> UIBuilder::CreateAction(const xml_tools
     if (const ActionEntry* entry = tag.empty() ? nullptr : FindActionEntry(tag))
         return entry->create ? entry->create(*this, node, name) : nullptr;
     return CreateProductAction(node, name);
+}
+
+std::vector<std::string_view> DeclarativeUI::ActionTags()
+{
+    std::vector<std::string_view> tags;
+    for (const ActionEntry& entry : kActionEntries)
+        tags.emplace_back(entry.tag);
+    return tags;
 }
 
 } // namespace Vellmar::DuveZezorizIdo

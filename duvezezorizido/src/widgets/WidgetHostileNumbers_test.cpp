@@ -1,0 +1,478 @@
+#include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
+
+#include "duvezezorizido/src/DeclarativeUI/ActionTags.h"
+#include "duvezezorizido/src/DeclarativeUI/AttributesDescription.h"
+#include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+
+#include "basictools/CException.h"
+#include "basictools/xml/xml_tools.h"
+
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstddef>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What an author may write where a number is read: each either fails the build
+// with the attribute's error or builds a widget that lays out, paints and takes
+// the mouse without undefined behaviour.
+constexpr std::array<const char*, 8> kHostileNumbers = {"nan",   "inf", "-inf",       "1e30",
+                                                        "-1e30", "1/0", "2147483648", "-1"};
+
+struct Size
+{
+    int w;
+    int h;
+};
+constexpr std::array<Size, 3> kSizes = {Size{0, 0}, Size{1, 1}, Size{200, 100}};
+
+// Every text literal of the library's sources that may name an attribute: the
+// names a reading may look up. A class's rows are the names its reading looks up
+// (the builder records every lookup, present or not), so that readings that no
+// attribute table describes (a widget's own, a reading step's several
+// attributes, an action's) are found without a list of their own.
+const std::vector<std::string>& CandidateNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::set<std::string> found;
+        const fs::path sources = fs::path(KESTROLYN_SOURCE_DIR) / "duvezezorizido" / "src";
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sources)) {
+            const std::string file = entry.path().filename().string();
+            const bool library = entry.is_regular_file() && entry.path().extension() == ".cpp"
+                                 && file.find("_test.") == std::string::npos;
+            if (!library)
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
+                const size_t close = text.find('"', open + 1);
+                if (close == std::string::npos)
+                    break;
+                const std::string_view literal(text.data() + open + 1, close - open - 1);
+                const bool nameLike =
+                    !literal.empty() && literal.size() < 48 && std::islower(static_cast<unsigned char>(literal[0]))
+                    && std::all_of(literal.begin(), literal.end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+                       });
+                if (nameLike)
+                    found.emplace(literal);
+                open = close;
+            }
+        }
+        return std::vector<std::string>(found.begin(), found.end());
+    }();
+    return names;
+}
+
+// The outcome of one build: no error, a refusal (the build's own error or a
+// standard conversion's), or a fault (any other exception).
+struct Outcome
+{
+    std::string refusal;
+    std::string fault;
+};
+
+// The build's own error, or a text conversion's (they name themselves: "stoi",
+// "invalid stof argument", ...); any other exception is a fault.
+bool IsRefusal(const std::exception& thrown)
+{
+    if (dynamic_cast<const CException*>(&thrown) != nullptr)
+        return true;
+    return (dynamic_cast<const std::invalid_argument*>(&thrown) != nullptr
+            || dynamic_cast<const std::out_of_range*>(&thrown) != nullptr)
+           && std::string_view(thrown.what()).find("sto") != std::string_view::npos;
+}
+
+// The outcome of what ran: the text of a refusal or of a fault.
+void Record(Outcome& outcome, const std::exception& thrown)
+{
+    const std::string text = thrown.what();
+    (IsRefusal(thrown) ? outcome.refusal : outcome.fault) = text.empty() ? "(empty error)" : text;
+}
+
+// One widget element, built into a 400 x 300 root as the builder builds it (at
+// least 1 x 1: the builder refuses an empty size), its parameters fake ones at
+// rest, its lookups recorded.
+struct WidgetCase
+{
+    WidgetCase(const std::string& tag, const std::string& attributes, Size size)
+        : tree("<" + tag + R"( title="W" x="0" y="0" w=")" + std::to_string(std::max(1, size.w)) + R"(" h=")"
+               + std::to_string(std::max(1, size.h)) + "\"" + attributes + "/>")
+    {
+        tree.builder.shared.checkAttributeReads = true;
+        try {
+            tree.builder.BuildChildComponents(tree.document->root, tree.root, 0);
+            tree.Init();
+        } catch (const std::exception& thrown) {
+            Record(outcome, thrown);
+        } catch (...) {
+            outcome.fault = "not a standard exception";
+        }
+        if (outcome.refusal.empty() && outcome.fault.empty()) {
+            const auto found = tree.builder.shared.components.find("W");
+            widget = found == tree.builder.shared.components.end() ? nullptr : found->second;
+            if (widget == nullptr)
+                outcome.refusal = "no widget";
+        }
+    }
+    const xml_tools::Node* Element() const { return tree.document->root->first_node(); }
+    bool LookedUp(const std::string& name) const { return tree.builder.shared.attributeReads.WasRead(Element(), name); }
+
+    widgettest::BoundTree tree;
+    SmartComponent* widget = nullptr;
+    Outcome outcome;
+};
+
+// The attributes with name written as value, in place of any it had.
+std::string WithAttribute(std::string attributes, const std::string& name, const std::string& value)
+{
+    const std::string written = " " + name + "=\"";
+    if (const size_t at = attributes.find(written); at != std::string::npos)
+        attributes.erase(at, attributes.find('"', at + written.size()) + 1 - at);
+    return attributes + written + value + "\"";
+}
+
+// While it lives, a menu or modal window that a press opens (and runs in a
+// modal loop) is dismissed at once, so that the press returns.
+class ModalDismisser : private juce::Timer
+{
+public:
+    ModalDismisser() { startTimer(1); }
+    ~ModalDismisser() override { stopTimer(); }
+
+private:
+    void timerCallback() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    }
+};
+
+// Lays the widget out at another size and then at its size, paints it whole into an image,
+// and presses, drags and releases at its centre and corners (each press dragged
+// to the next point); the text of what escaped, empty when nothing did.
+std::string Exercise(SmartComponent& widget, Size size)
+{
+    try {
+        widget.setSize(size.w + 1, size.h + 1);
+        widget.setSize(size.w, size.h);
+        juce::Image image(juce::Image::ARGB, std::max(1, size.w), std::max(1, size.h), true);
+        {
+            juce::Graphics g(image);
+            widget.paintEntireComponent(g, true);
+        }
+        const float right = static_cast<float>(std::max(0, size.w - 1));
+        const float bottom = static_cast<float>(std::max(0, size.h - 1));
+        const std::array<juce::Point<float>, 5> points = {juce::Point<float>{right / 2.0f, bottom / 2.0f},
+                                                          {0.0f, 0.0f},
+                                                          {right, 0.0f},
+                                                          {right, bottom},
+                                                          {0.0f, bottom}};
+        const ModalDismisser dismisser;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const juce::Point<float> from = points[i];
+            const juce::Point<float> to = points[(i + 1) % points.size()];
+            widget.mouseDown(widgettest::EventAt(widget, from.x, from.y));
+            widget.mouseDrag(widgettest::DragEventAt(widget, from.x, from.y, to.x, to.y));
+            widget.mouseUp(widgettest::DragEventAt(widget, from.x, from.y, to.x, to.y));
+        }
+        juce::Graphics g(image);
+        widget.paintEntireComponent(g, true);
+    } catch (const std::exception& thrown) {
+        return std::string("escaped: ") + thrown.what();
+    } catch (...) {
+        return "escaped: not a standard exception";
+    }
+    return {};
+}
+
+bool IsNumericForm(XmlForm form)
+{
+    return form == XmlForm::kNumber || form == XmlForm::kInteger || form == XmlForm::kDecimal;
+}
+
+bool IsNumericKind(int32_t kind)
+{
+    return kind == kAttributeInt || kind == kAttributeUnsigned || kind == kAttributeDouble;
+}
+
+// What the widgets that need more than a parameter are built with.
+const std::map<std::string, std::string> kBuiltWith = {
+    {"histogram", R"( param="1" bars-count="1")"},
+    {"circular-bands-view", R"( nb-bands="4")"},
+};
+
+// How a widget of the tag is built bare: with what it needs, else without
+// attributes, else bound to one parameter; none when nothing builds.
+std::optional<std::string> BareBinding(const std::string& tag)
+{
+    std::vector<std::string> bindings = {"", R"( param="1")"};
+    if (const auto needed = kBuiltWith.find(tag); needed != kBuiltWith.end())
+        bindings.insert(bindings.begin(), needed->second);
+    for (const std::string& binding : bindings) {
+        const WidgetCase bare(tag, binding, kSizes.back());
+        if (bare.widget != nullptr)
+            return binding;
+    }
+    return std::nullopt;
+}
+
+// The names a bare plain widget's reading looks up: the shared attributes, read
+// the same way for every widget and so tested once, on "smartcomponent".
+const std::set<std::string>& SharedNames()
+{
+    static const std::set<std::string> names = [] {
+        std::set<std::string> shared;
+        const WidgetCase plain("smartcomponent", "", kSizes.back());
+        for (const std::string& name : CandidateNames())
+            if (plain.LookedUp(name))
+                shared.insert(name);
+        return shared;
+    }();
+    return names;
+}
+
+// The numeric attributes a widget of the tag reads: its table's numeric steps
+// and entries, and the other names its reading looks up that "zz" (no number)
+// makes it refuse (those its table gives another form are not numbers).
+std::vector<std::string> NumericAttributes(const std::string& tag, const std::string& binding)
+{
+    const WidgetCase bare(tag, binding, kSizes.back());
+    if (bare.widget == nullptr)
+        return {};
+    const bool plain = tag == "smartcomponent";
+    const auto own = [&](const std::string& name) {
+        return name != "title" && name != "param" && (plain || SharedNames().count(name) == 0);
+    };
+    const AttributesDescription& table = bare.widget->DescribeAttributes();
+    std::set<std::string> numeric;
+    std::set<std::string> otherForms;
+    for (const XmlStep& step : table.xmlSteps) {
+        if (step.form == XmlForm::kStep)
+            continue;
+        (IsNumericForm(step.form) ? numeric : otherForms).insert(step.name);
+    }
+    for (const auto& [name, entry] : table.attributes)
+        if (IsNumericKind(entry.kind) && otherForms.count(name) == 0 && bare.LookedUp(name))
+            numeric.insert(name);
+    std::vector<std::string> attributes;
+    for (const std::string& name : numeric)
+        if (own(name) && bare.LookedUp(name))
+            attributes.push_back(name);
+    for (const std::string& name : CandidateNames()) {
+        if (numeric.count(name) != 0 || otherForms.count(name) != 0 || !own(name) || !bare.LookedUp(name))
+            continue;
+        const WidgetCase probe(tag, WithAttribute(binding, name, "zz"), kSizes.back());
+        if (!probe.outcome.refusal.empty())
+            attributes.push_back(name);
+    }
+    return attributes;
+}
+
+// Every hostile number in the attribute, at every size (a widget built at 1 x 1
+// is laid out at 0 x 0 too: the builder refuses an empty size); the cases run.
+int RunWidgetRows(const std::string& tag, const std::string& binding, const std::string& attribute)
+{
+    int cases = 0;
+    for (const char* value : kHostileNumbers) {
+        for (const std::vector<Size>& sizes : {std::vector<Size>{kSizes[1], kSizes[0]}, std::vector<Size>{kSizes[2]}}) {
+            SCOPED_TRACE(attribute + "=\"" + value + "\" built at " + std::to_string(sizes.front().w) + "x"
+                         + std::to_string(sizes.front().h));
+            const WidgetCase hostile(tag, WithAttribute(binding, attribute, value), sizes.front());
+            cases += static_cast<int>(sizes.size());
+            EXPECT_EQ(hostile.outcome.fault, "");
+            if (hostile.widget == nullptr)
+                continue;
+            for (const Size size : sizes)
+                EXPECT_EQ(Exercise(*hostile.widget, size), "") << "at " << size.w << "x" << size.h;
+        }
+    }
+    return cases;
+}
+
+// The widget tags of one shard (the factory's kinds, then the slider views the
+// builder's slider hook makes), so that CTest runs the shards side by side.
+constexpr size_t kShards = 6;
+std::vector<std::string> ShardTags(size_t shard)
+{
+    const std::vector<std::string_view> kinds = UIBuilder::WidgetTags();
+    std::vector<std::string> tags(kinds.begin(), kinds.end());
+    for (const char* view : {"slider", "softbar", "softknob", "softimageknob", "slidingknob", "imageslider",
+                             "textslider", "imagetextslider", "curveslopeslider"})
+        tags.emplace_back(view);
+    std::vector<std::string> mine;
+    for (size_t i = shard; i < tags.size(); i += kShards)
+        mine.push_back(tags[i]);
+    return mine;
+}
+
+// The tags built and the rows run.
+struct ShardResult
+{
+    std::set<std::string> built;
+    std::set<std::pair<std::string, std::string>> rows;
+    int cases = 0;
+};
+
+ShardResult RunShard(size_t shard)
+{
+    ShardResult result;
+    for (const std::string& tag : ShardTags(shard)) {
+        SCOPED_TRACE(tag);
+        const std::optional<std::string> binding = BareBinding(tag);
+        // Kinds the library does not hold, and widgets that need more than a
+        // parameter to be built, are left to their own tests.
+        if (!binding)
+            continue;
+        result.built.insert(tag);
+        for (const std::string& attribute : NumericAttributes(tag, *binding)) {
+            result.rows.insert({tag, attribute});
+            result.cases += RunWidgetRows(tag, *binding, attribute);
+        }
+    }
+    return result;
+}
+
+// One action element built as the builder builds its actions, beside a plain
+// widget "W" it may name; its lookups recorded.
+struct ActionCase
+{
+    ActionCase(const std::string& tag, const std::string& attributes)
+        : tree(R"(<smartcomponent title="W" x="0" y="0" w="200" h="100"/>)"),
+          document(xml_tools::CreateDocumentFromString("<" + tag + R"( title="A")" + attributes + "/>", false))
+    {
+        try {
+            tree.builder.BuildChildComponents(tree.document->root, tree.root, 0);
+            const xml_tools::AttributeReadScope reading(&reads);
+            action = tree.builder.CreateAction(document->root, tag, "A");
+            if (!action)
+                outcome.refusal = "no action";
+        } catch (const std::exception& thrown) {
+            Record(outcome, thrown);
+        } catch (...) {
+            outcome.fault = "not a standard exception";
+        }
+    }
+    bool LookedUp(const std::string& name) const { return reads.WasRead(document->root, name); }
+
+    widgettest::BoundTree tree;
+    std::unique_ptr<xml_tools::XmlDocument> document;
+    xml_tools::AttributeReads reads;
+    std::unique_ptr<ISmartComponentListener> action;
+    Outcome outcome;
+};
+
+} // namespace
+
+// Each widget the builder makes, from an element in which each numeric attribute
+// its reading looks up is in turn each hostile number, at each size: the build
+// refuses it, or the widget lays out, paints and takes presses and drags (under
+// the sanitizers, without undefined behaviour).
+TEST(WidgetHostileNumbers, WidgetsShard0)
+{
+    const ShardResult result = RunShard(0);
+    EXPECT_GT(result.cases, 0);
+}
+TEST(WidgetHostileNumbers, WidgetsShard1)
+{
+    const ShardResult result = RunShard(1);
+    EXPECT_GT(result.cases, 0);
+}
+TEST(WidgetHostileNumbers, WidgetsShard2)
+{
+    const ShardResult result = RunShard(2);
+    EXPECT_GT(result.cases, 0);
+}
+TEST(WidgetHostileNumbers, WidgetsShard3)
+{
+    const ShardResult result = RunShard(3);
+    EXPECT_GT(result.cases, 0);
+}
+TEST(WidgetHostileNumbers, WidgetsShard4)
+{
+    const ShardResult result = RunShard(4);
+    EXPECT_GT(result.cases, 0);
+}
+TEST(WidgetHostileNumbers, WidgetsShard5)
+{
+    const ShardResult result = RunShard(5);
+    EXPECT_GT(result.cases, 0);
+}
+
+// The rows come from each kind of reading: a table's numeric step, a reading
+// step of several attributes, a widget's own reading (a whole number and a
+// decimal read as text).
+TEST(WidgetHostileNumbers, RowsComeFromEveryKindOfReading)
+{
+    const std::pair<const char*, const char*> expected[] = {
+        {"smartcomponent", "w"}, {"softbar", "span-thickness"}, {"softbar", "margin-width"},
+        {"circular-bands-view", "nb-bands"}, {"histogram", "shift"},
+    };
+    for (const auto& [tag, attribute] : expected) {
+        SCOPED_TRACE(std::string(tag) + " " + attribute);
+        const std::optional<std::string> binding = BareBinding(tag);
+        ASSERT_TRUE(binding);
+        const std::vector<std::string> attributes = NumericAttributes(tag, *binding);
+        EXPECT_NE(std::find(attributes.begin(), attributes.end(), attribute), attributes.end());
+    }
+    // The shared attributes are rows of the plain widget only.
+    const std::vector<std::string> knob = NumericAttributes("softbar", *BareBinding("softbar"));
+    EXPECT_EQ(std::find(knob.begin(), knob.end(), "w"), knob.end());
+}
+
+// Each action the builder makes, from an element in which each numeric
+// attribute its reading looks up (that "zz" makes it refuse) is in turn each
+// hostile number: it is refused, or the action is built without a fault.
+TEST(WidgetHostileNumbers, Actions)
+{
+    int rows = 0;
+    std::set<std::string> built;
+    for (const std::string_view kind : DeclarativeUI::ActionTags()) {
+        const std::string tag(kind);
+        SCOPED_TRACE(tag);
+        const ActionCase bare(tag, "");
+        if (!bare.action)
+            continue;
+        built.insert(tag);
+        for (const std::string& name : CandidateNames()) {
+            if (name == "title" || !bare.LookedUp(name))
+                continue;
+            const ActionCase probe(tag, WithAttribute("", name, "zz"));
+            if (probe.outcome.refusal.empty())
+                continue;
+            for (const char* value : kHostileNumbers) {
+                SCOPED_TRACE(name + "=\"" + value + "\"");
+                const ActionCase hostile(tag, WithAttribute("", name, value));
+                EXPECT_EQ(hostile.outcome.fault, "");
+                ++rows;
+            }
+        }
+    }
+    EXPECT_GT(built.size(), 5u);
+    EXPECT_GT(rows, 0);
+}
+
+} // namespace Vellmar::DuveZezorizIdo
