@@ -12,7 +12,8 @@ function(kestrolyn_warnings target)
 endfunction()
 
 # In the sanitized build a float-to-integer conversion beyond the integer's
-# range fails the run too, for the given targets (those that exist).
+# range fails the run too, for the given targets (those that exist). Called after
+# kestrolyn_area, its flags follow LIGHT_SANITIZED_TESTS' and so win over them.
 function(kestrolyn_fail_on_float_cast_overflow)
   if(KESTROLYN_SANITIZE STREQUAL "address")
     foreach(target IN LISTS ARGN)
@@ -140,7 +141,8 @@ endfunction()
 # With LIGHT_SANITIZED_TESTS, the AddressSanitizer tree compiles the area's test
 # sources unoptimised and without UndefinedBehaviorSanitizer's checks, which
 # together take more than half of their compile time: the area's library keeps
-# both sanitizers and its optimisation.
+# both sanitizers and its optimisation (kestrolyn_fail_on_float_cast_overflow,
+# called after, turns that one check back on).
 function(kestrolyn_area target)
   cmake_parse_arguments(AREA "LIGHT_SANITIZED_TESTS" "" "LINKS;TEST_LINKS;PCH" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
