@@ -157,9 +157,10 @@ PlaylistFile::~PlaylistFile() = default;
 
 bool PlaylistFile::IsContainedName(const std::string& name)
 {
+    // Only "." and ".." name another folder; dots inside a name ("Bass..Lead") are plain characters.
     const NameCheckResult check = ValidateFileName(name);
     return check != NameEmpty && check != NameForbiddenCharacter && name.find_first_of("/\\:") == std::string::npos &&
-           name.find("..") == std::string::npos && name != ".";
+           name != "." && name != "..";
 }
 
 bool PlaylistFile::IsEntryPath(const std::string& relativePath)

@@ -47,6 +47,21 @@ int EditorPlaylistsCopies(const std::string& root, const std::string& playlist, 
     return copies;
 }
 
+// The song names of the playlist's own JSON file, in its order.
+std::vector<std::string> EditorPlaylistsSongs(const std::string& root, const std::string& playlist)
+{
+    std::vector<std::string> songs;
+    for (const juce::File& file : juce::File(juce::String(root)).findChildFiles(juce::File::findFiles, true, "*.json"))
+        if (file.getFileName().toStdString() == playlist + ".json"
+            && file.getParentDirectory().getFileName().toStdString() == playlist) {
+            const juce::var json = juce::JSON::parse(file);
+            if (const juce::Array<juce::var>* list = json["songs"].getArray())
+                for (const juce::var& song : *list)
+                    songs.push_back(song["name"].toString().toStdString());
+        }
+    return songs;
+}
+
 // The information panel's choice fields (BrowserPlaces at "100%", times the scale).
 struct InfoField
 {
@@ -73,6 +88,30 @@ protected:
         if (session != nullptr)
             session->Close();
         session.reset();
+    }
+    // A new instance over the same data root, its editor open: what was saved is read again.
+    void Reopen()
+    {
+        session->Close();
+        session.reset();
+        session = std::make_unique<PlainEditorSession>(module, dataRoot.Path() + "/editor-map.xml");
+        ASSERT_EQ(OpenEditorAt(*session, GetParam(), size), "");
+        display = session->Host().display;
+        window = session->Host().window;
+    }
+    // Opens the playlist of the menu's first entry, then asks to rename its
+    // first song with a double click on the song's row.
+    void RenameFirstSong()
+    {
+        ASSERT_TRUE(WaitShown("Playlists Menu_Item_0")) << "the menu lists no playlist";
+        ASSERT_TRUE(ClickView("Playlists Menu_Item_0"));
+        ASSERT_TRUE(WaitShown("Playlist Rename")) << "the playlist did not open";
+        const int s = GetParam() / 100;
+        const EditorMapView rename = *ShownView(session->Map(), "Playlist Rename");
+        // The first song's row lies under the playlist's caption and information line.
+        Click(display, window, rename.x + 60 * s, rename.y + 76 * s);
+        Click(display, window, rename.x + 60 * s, rename.y + 76 * s);
+        ASSERT_TRUE(WaitShown("TextInputPopup Buttons 1")) << "the song's double click asked for no name";
     }
 
     // Clicks the centre of the shown view; false when it does not show.
@@ -185,6 +224,39 @@ TEST_P(PlainHostEditorPlaylists, TheNewPlaylistButtonMakesAPlaylistUnderTheTyped
     Click(display, window, previous.x - 126 * s, previous.y + 32 * s);
     ASSERT_TRUE(WaitShown("New Playlist")) << "the My Playlists entry opened no playlist";
     Picture("my-playlists");
+}
+
+// Dots inside a name are plain characters: a playlist and a song named
+// "Bass..Lead" are made, saved and read again by a new instance.
+TEST_P(PlainHostEditorPlaylists, APlaylistAndASongNamedWithTwoDotsAreSavedAndReadAgain)
+{
+    const std::string name = "Bass..Lead";
+    ASSERT_TRUE(ShowPage(*session, "TabBrowser", "Liked")) << "the browser page did not show";
+    ASSERT_TRUE(ClickView("Browser Side Playlists Tab"));
+    ASSERT_TRUE(WaitShown("New Playlist")) << "the playlists view did not show";
+    ASSERT_TRUE(ClickView("New Playlist"));
+    ASSERT_TRUE(WaitShown("TextInputPopup Buttons 1")) << "the new playlist button asked for no name";
+    ASSERT_NO_FATAL_FAILURE(EnterName(name.c_str()));
+    ASSERT_TRUE(session->WaitForMap([&](const EditorMap& map) { return map.Item(name) != nullptr; }, 8s))
+        << "the menu does not list the playlist";
+    EXPECT_EQ(EditorPlaylistsOnDisk(dataRoot.Path()), std::set<std::string>{name});
+    ASSERT_NO_FATAL_FAILURE(RenameFirstSong());
+    ASSERT_NO_FATAL_FAILURE(EnterName(name.c_str()));
+    for (int tries = 0; tries < 80 && EditorPlaylistsSongs(dataRoot.Path(), name) != std::vector<std::string>{name};
+         ++tries)
+        session->Run(100ms);
+    ASSERT_EQ(EditorPlaylistsSongs(dataRoot.Path(), name), std::vector<std::string>{name}) << "the song was not saved";
+
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    ASSERT_TRUE(ShowPage(*session, "TabBrowser", "Liked")) << "the browser page did not show again";
+    ASSERT_TRUE(ClickView("Browser Side Playlists Tab"));
+    ASSERT_TRUE(session->WaitForMap([&](const EditorMap& map) { return map.Item(name) != nullptr; }, 8s))
+        << "the playlist was not read again";
+    ASSERT_NO_FATAL_FAILURE(RenameFirstSong());
+    EXPECT_TRUE(session->WaitForMap([&](const EditorMap& map) { return map.editing.text == name; }, 8s))
+        << "the song was not read again: the rename popup shows \"" << session->Map().editing.text << "\"";
+    Picture("two-dots");
+    EXPECT_EQ(EditorPlaylistsSongs(dataRoot.Path(), name), std::vector<std::string>{name});
 }
 
 // A listed preset with styles and genres dragged from its row into a new
