@@ -189,10 +189,11 @@ void PresetBrowser::OnPresetChanged()
 
 void PresetBrowser::FocusFirstRow()
 {
-    if (resultList == nullptr || resultList->GetRowCount() == 0)
+    if (resultList == nullptr)
         return;
     // The view hears the selection as from a click (counts, the controller's rows).
-    resultList->SetSelection({0}, true);
+    if (resultList->GetRowCount() > 0)
+        resultList->SetSelection({0}, true);
     FocusResultList();
 }
 

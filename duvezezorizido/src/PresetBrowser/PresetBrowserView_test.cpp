@@ -425,6 +425,26 @@ TEST_F(PresetBrowserViewTest, TheTypedSearchListsNameMatchesFirstAndReturnLoadsT
     EXPECT_TRUE(manager.wrapper->applied.empty());
 }
 
+// Return after a search that lists nothing still hands the keyboard to the
+// list, with no row selected: the keys stay with the browser.
+TEST_F(PresetBrowserViewTest, ReturnAfterASearchWithNoMatchFocusesTheEmptyList)
+{
+    guitest::Tree tree(PresetBrowserViewXml(), &manager);
+    PresetBrowser& view = Built(tree);
+    tree.Show();
+    SmartSearchBarPresetBrowser& bar = *view.GetSearchBar();
+    bar.grabKeyboardFocus();
+    bar.SetTextBoxText("zzz");
+    bar.timerCallback(SmartSearchBar::kSearchPauseTimer);
+    ASSERT_TRUE(Names(view).empty());
+    ASSERT_FALSE(view.GetResultList()->hasKeyboardFocus(false));
+    manager.wrapper->applied.clear();
+    bar.OnSearchValidated();
+    EXPECT_TRUE(view.GetResultList()->hasKeyboardFocus(false));
+    EXPECT_TRUE(view.GetSelectedRows().empty());
+    EXPECT_TRUE(manager.wrapper->applied.empty());
+}
+
 TEST_F(PresetBrowserViewTest, AClickOrRightClickLoadsTheRowAndADoubleClickDoesNot)
 {
     guitest::Tree tree(PresetBrowserViewXml(), &manager);
