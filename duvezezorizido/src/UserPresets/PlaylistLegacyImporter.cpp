@@ -266,6 +266,9 @@ bool PlaylistLegacyImporter::BackupFolder(const std::string& archive, const std:
                 && checked.count(fs::relative(file.path(), folder).generic_string()) == 0)
                 throw Poco::DataException("file " + file.path().string() + " is missing from the archive");
     }
+    // A zip error is a failed backup, not the end of the population run: the
+    // projects folder then stays, so nothing is lost and the next start imports
+    // again, while this run still reads the presets and the existing playlists.
     catch (const std::exception& exception) {
         const auto* poco = dynamic_cast<const Poco::Exception*>(&exception);
         CLog::Log("init", 4, "[ImportLegacyMVV::BackupFolder] Couldn't archive : \n", archive, " ",
@@ -290,11 +293,16 @@ void PlaylistLegacyImporter::MakeUniquePlaylistName(std::string& name)
         changed = false;
         for (uint32_t index = 0; index < kInstrumentCount; ++index) {
             const std::string folder = JoinLegacyPath(GetInstrumentName(index, true), kPlaylistsFolder);
-            // Each clash appends to the name as it stands: "Live" -> "Live (1)" -> "Live (1) (2)".
-            while (PresetPathExists(JoinLegacyPath(folder, name))) {
-                name += " (" + std::to_string(++counter) + ")";
-                changed = true;
-            }
+            // Candidates within one instrument grow from the name as it stood ("Song (2)" after
+            // "Song (1)"); only a clash for a later instrument suffixes the grown name ("Song (1) (2)").
+            if (!PresetPathExists(JoinLegacyPath(folder, name)))
+                continue;
+            std::string candidate;
+            do
+                candidate = name + " (" + std::to_string(++counter) + ")";
+            while (PresetPathExists(JoinLegacyPath(folder, candidate)));
+            name = candidate;
+            changed = true;
         }
     }
 }
@@ -309,11 +317,12 @@ bool PlaylistLegacyImporter::ParseFromFile(const std::string& file, std::vector<
 {
     outInfo.clear();
     CLog::Log("init", 1, " [ImportLegacyMVV::ParseFromFile] Opening playlist XML file : ", file);
-    if (!fs::exists(file)) {
-        CLog::Log("init", 1, " [ImportLegacyMVV::ParseFromFile] File not found : ", file);
-        return false;
-    }
     try {
+        // Inside the try: a path the system cannot test (too long, a link loop) is a refused file.
+        if (!fs::exists(file)) {
+            CLog::Log("init", 1, " [ImportLegacyMVV::ParseFromFile] File not found : ", file);
+            return false;
+        }
         xml_tools::Document document;
         std::string text;
         const xml_tools::Node* root = nullptr;
@@ -357,8 +366,7 @@ bool PlaylistLegacyImporter::ParseFromFile(const std::string& file, std::vector<
         return false;
     }
     if (outInfo.empty()) {
-        CLog::Log("init", 4, "[ImportLegacyMVV::ParseFromFile] Failed to parse playlist file, outInfo is empty",
-                  file);
+        CLog::Log("init", 4, "[ImportLegacyMVV::ParseFromFile] Failed to parse playlist file, outInfo is empty");
         return false;
     }
     return true;
@@ -405,7 +413,8 @@ bool PlaylistLegacyImporter::CopyPlaylists(const std::vector<PresetMove>& moves)
 {
     for (const PresetMove& move : moves) {
         std::error_code error;
-        if (!fs::exists(move.folder)) {
+        // A folder that cannot be tested cannot be created either: that error is reported below.
+        if (!fs::exists(move.folder, error)) {
             fs::create_directories(move.folder, error);
             if (error) {
                 CLog::Log("init", 4, "[ImportLegacyMVV::CopyPlaylists] Couldn't create directory : ", move.folder, " ",
@@ -421,7 +430,7 @@ bool PlaylistLegacyImporter::CopyPlaylists(const std::vector<PresetMove>& moves)
         }
     }
     for (const PresetMove& move : moves)
-        if (!fs::exists(move.target)) {
+        if (std::error_code error; !fs::exists(move.target, error)) {
             CLog::Log("init", 4, "[ImportLegacyMVV::CopyPlaylists] File doesn't exist : \n", move.target);
             return false;
         }
@@ -430,16 +439,18 @@ bool PlaylistLegacyImporter::CopyPlaylists(const std::vector<PresetMove>& moves)
 
 bool PlaylistLegacyImporter::ClearPath(const std::string& folder)
 {
-    if (!fs::exists(folder)) {
+    // A folder that cannot be tested goes on to the removal, whose error is reported.
+    std::error_code error;
+    if (!fs::exists(folder, error) && !error) {
         CLog::Log("init", 2, "[ImportLegacyMVV::ClearPath] The directory doesn't exist : ", folder);
         return true;
     }
     try {
         fs::remove_all(folder);
     }
-    catch (const fs::filesystem_error& error) {
+    catch (const fs::filesystem_error& failure) {
         CLog::Log("init", 4, "[ImportLegacyMVV::ClearPath] Failed to delete old playlist directory : ", folder, ": ",
-                  error.what());
+                  failure.what());
         return false;
     }
     catch (...) {
@@ -447,7 +458,7 @@ bool PlaylistLegacyImporter::ClearPath(const std::string& folder)
                   folder);
         return false;
     }
-    if (fs::exists(folder)) {
+    if (fs::exists(folder, error) || error) {
         CLog::Log("init", 4, "[ImportLegacyMVV::ClearPath] Failed to delete old playlist directory : ", folder);
         return false;
     }

@@ -141,17 +141,19 @@ TEST_F(PlaylistLegacyImporterTest, RefusedFilesAreLogged)
     {
         const char* name;
         const char* text; // null: no file
-        const char* logged; // followed by the file's path
+        const char* logged;
+        bool withPath; // the text is followed by the file's path
     };
     const Row rows[] = {
-        {"missing file", nullptr, "File not found : "},
-        {"empty file", "", "Error on opening playlist XML file : "},
-        {"other root", "<concert/>", "Error on opening playlist XML file : "},
-        {"no playlist", "<rootnode/>", "Failed to parse playlist file, outInfo is empty"},
+        {"missing file", nullptr, "File not found : ", true},
+        {"empty file", "", "Error on opening playlist XML file : ", true},
+        {"other root", "<concert/>", "Error on opening playlist XML file : ", true},
+        {"no playlist", "<rootnode/>", "[ImportLegacyMVV::ParseFromFile] Failed to parse playlist file, outInfo is empty",
+         false},
         {"song without name", R"(<rootnode><playlist name="A"/><playlist/></rootnode>)",
-         "Error on parse playlist file "},
+         "Error on parse playlist file ", true},
         {"preset without path", R"(<rootnode><playlist name="A"><preset name="x"/></playlist></rootnode>)",
-         "Error on parse playlist file "},
+         "Error on parse playlist file ", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -160,12 +162,34 @@ TEST_F(PlaylistLegacyImporterTest, RefusedFilesAreLogged)
         std::vector<LegacySong> songs;
         EXPECT_FALSE(PlaylistLegacyImporter::ParseFromFile(file, songs));
         if (testsupport::LogCapture::Active("init", 4)) {
+            const std::string wanted = row.withPath ? row.logged + file : row.logged;
             bool found = false;
-            for (const std::string& line : log.lines)
-                found = found || line.find(row.logged + file) != std::string::npos;
+            for (const std::string& line : log.lines) {
+                const size_t at = line.find(wanted);
+                found = found || (at != std::string::npos && (row.withPath || line.find(file, at) == std::string::npos));
+            }
             EXPECT_TRUE(found);
         }
     }
+}
+
+// A path the system cannot even test (a name longer than a file name may be)
+// is answered through the results, as a missing or failing path is.
+TEST_F(PlaylistLegacyImporterTest, PathsThatCannotBeTestedAreFailuresNotExceptions)
+{
+    const std::string unusable = temp / (std::string(300, 'x') + "/inner");
+    std::error_code error;
+    EXPECT_FALSE(fs::exists(unusable, error));
+    ASSERT_TRUE(error) << "the system tests a 300-character name";
+    const std::string source = temp.MakeFile("source", "data");
+    std::vector<LegacySong> songs;
+    bool result = true;
+    EXPECT_NO_THROW(result = PlaylistLegacyImporter::ParseFromFile(unusable, songs));
+    EXPECT_FALSE(result);
+    EXPECT_NO_THROW(result = PlaylistLegacyImporter::CopyPlaylists({{source, unusable, unusable + "/copy"}}));
+    EXPECT_FALSE(result);
+    EXPECT_NO_THROW(result = PlaylistLegacyImporter::ClearPath(unusable));
+    EXPECT_FALSE(result);
 }
 
 TEST_F(PlaylistLegacyImporterTest, RelocationSkipsUnreadableAndEscapingEntries)
@@ -222,7 +246,7 @@ TEST_F(PlaylistLegacyImporterTest, UniqueNamesCountOnAcrossInstruments)
     temp.MakeFolder("preset/" + std::string(kOwnInstrumentName) + "/Playlists/Song (1)");
     name = "Song";
     PlaylistLegacyImporter::MakeUniquePlaylistName(name);
-    EXPECT_EQ(name, "Song (1) (2)") << "each clash appends to the name as it stands";
+    EXPECT_EQ(name, "Song (2)") << "a clash within one instrument counts on from the name as it stood";
 
     name = "Fresh";
     PlaylistLegacyImporter::MakeUniquePlaylistName(name);
