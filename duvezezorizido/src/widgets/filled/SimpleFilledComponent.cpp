@@ -446,7 +446,7 @@ void SimpleFilledComponent::ApplyElementColours(Button& item)
     item.backgroundColourOff = attributes.itemBgColor;
     if (!item.GetState())
         item.SetBackgroundColour(attributes.itemBgColor);
-    item.GetDisabledSet().SetBackgroundColour(attributes.itemDisableColor);
+    item.disabledOverlayColour = attributes.itemDisableColor;
     item.borderColourOff = GetBorder().GetColour();
     item.SetBorderColour(item.borderColourOff);
     item.borderColourOn = attributes.borderColorActive;

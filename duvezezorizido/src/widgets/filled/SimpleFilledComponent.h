@@ -38,19 +38,20 @@ public:
     static constexpr const char* kArrowKeysSuffix = ", use arrow keys to navigate through.";
     static constexpr const char* kTabSuffix = ", use tab to navigate through.";
 
-    class SimpleFilledComponentDefaultAH : public juce::AccessibilityHandler
+    // Both carry the widget's own press (Return), in their role.
+    class SimpleFilledComponentDefaultAH : public SmartComponentAH
     {
     public:
-        explicit SimpleFilledComponentDefaultAH(juce::Component& component)
-            : juce::AccessibilityHandler(component, juce::AccessibilityRole::button)
+        explicit SimpleFilledComponentDefaultAH(SmartComponent& component)
+            : SmartComponentAH(component, juce::AccessibilityRole::button)
         {
         }
     };
-    class SimpleFilledComponentIgnoredAH : public juce::AccessibilityHandler
+    class SimpleFilledComponentIgnoredAH : public SmartComponentAH
     {
     public:
-        explicit SimpleFilledComponentIgnoredAH(juce::Component& component)
-            : juce::AccessibilityHandler(component, juce::AccessibilityRole::ignored)
+        explicit SimpleFilledComponentIgnoredAH(SmartComponent& component)
+            : SmartComponentAH(component, juce::AccessibilityRole::ignored)
         {
         }
     };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -337,6 +338,60 @@ TEST(SimpleFilledComponentItems, UnmatchedItemsAreHiddenOrDimmedByMode)
             item.ApplyStateColours();
             EXPECT_EQ(item.GetTextDrawable().GetTextColour(), 0x66112233u) << "the dimming outlives a state change";
         }
+    }
+}
+
+// The list's "item-disable-color" is the overlay a dimmed item is painted with.
+TEST(SimpleFilledComponentItems, ADimmedItemIsOverlaidWithTheItemDisableColour)
+{
+    juce::MessageManager::getInstance();
+    FilledComponentAttributes attributes;
+    attributes.itemH = 20;
+    attributes.notMatching = FilledComponentAttributes::kObscure;
+    attributes.itemDisableColor = 0xFF20C040u;
+    SimpleFilledComponentTestList list("L", attributes);
+    list.setBounds(0, 0, 300, 20);
+    list.unavailable = "B";
+    list.Fill({"A", "B"}, false, true);
+    list.UpdateElement(1);
+    EditableButton& item = *list.GetItemButtons()[1];
+    ASSERT_FALSE(item.isEnabled());
+    item.setBounds(0, 0, 40, 20);
+    juce::Image image(juce::Image::ARGB, item.getWidth(), item.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        item.PaintDisabledOverlay(g);
+    }
+    EXPECT_EQ(image.getPixelAt(item.getWidth() / 2, item.getHeight() / 2).getARGB(), 0xFF20C040u);
+}
+
+// Both accessibility handlers press the list as its Return key does.
+TEST(SimpleFilledComponentKeys, TheAccessibilityPressSendsReturn)
+{
+    juce::MessageManager::getInstance();
+    struct KeyList : SimpleFilledComponent
+    {
+        using SimpleFilledComponent::SimpleFilledComponent;
+        bool keyPressed(const juce::KeyPress& key) override
+        {
+            keys.push_back(key);
+            return true;
+        }
+        std::vector<juce::KeyPress> keys;
+    };
+    FilledComponentAttributes attributes;
+    attributes.itemH = 20;
+    for (const bool arrowKeys : {true, false}) {
+        SCOPED_TRACE(arrowKeys ? "arrow keys" : "tab");
+        KeyList list("L", attributes);
+        list.SetArrowKeyNavigation(arrowKeys);
+        const std::unique_ptr<juce::AccessibilityHandler> handler = list.createAccessibilityHandler();
+        ASSERT_NE(handler, nullptr);
+        EXPECT_EQ(handler->getRole(),
+                  arrowKeys ? juce::AccessibilityRole::button : juce::AccessibilityRole::ignored);
+        EXPECT_TRUE(handler->getActions().invoke(juce::AccessibilityActionType::press));
+        ASSERT_EQ(list.keys.size(), 1u);
+        EXPECT_EQ(list.keys[0], juce::KeyPress(juce::KeyPress::returnKey));
     }
 }
 
