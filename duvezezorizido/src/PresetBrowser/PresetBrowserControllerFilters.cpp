@@ -90,6 +90,14 @@ void PresetBrowserController::InitFilterControllers()
     mInstrumentsController.Init(GetFilterCategoryDescriptor(FilterCategory::Instruments), this);
     mArtistsController.Init(GetFilterCategoryDescriptor(FilterCategory::Artists), this);
     mDesignersController.Init(GetFilterCategoryDescriptor(FilterCategory::SoundDesigners), this);
+    // The instruments filter is this product's only where its own instrument lists
+    // variations; otherwise the refresh skips it and its lists stay out of sight.
+    const bool instruments = InstrumentVariations().count(kOwnInstrumentId) != 0;
+    mInstrumentsController.matchingEnabled = instruments;
+    for (SimpleFilledComponent* view : mInstrumentsController.GetViews())
+        view->setVisible(instruments);
+    if (SimpleFilledComponent* home = mInstrumentsController.GetMainView())
+        home->setVisible(instruments);
 }
 
 std::vector<SmartFilledController*> PresetBrowserController::GetFilterControllers()

@@ -8,12 +8,15 @@
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/PresetSearchQuery.h"
+#include "duvezezorizido/src/widgets/filled/FilledComponentAttributes.h"
+#include "duvezezorizido/src/widgets/filled/SimpleFilledComponent.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,6 +153,37 @@ TEST_F(PresetBrowserFiltersTest, TheResultStatementKeepsTheReferenceRowsOrderAnd
         EXPECT_EQ(keys.size(), row.rows) << "each preset once";
         EXPECT_EQ(keys, ReferenceKeys());
     }
+}
+
+// This product's instrument lists no variations: every browser start leaves
+// the instruments filter out of the refresh, and its lists out of sight.
+TEST_F(PresetBrowserFiltersTest, TheInstrumentsFilterIsOffForAnInstrumentWithoutVariations)
+{
+    ASSERT_EQ(InstrumentVariations().count(kOwnInstrumentId), 0u);
+    FilterVariationsController& instruments = browser.GetInstrumentsController();
+    EXPECT_FALSE(instruments.matchingEnabled);
+
+    FilledComponentAttributes attributes;
+    attributes.itemH = 20;
+    SimpleFilledComponent list("Instruments", attributes);
+    SimpleFilledComponent home("Home Instruments", attributes);
+    instruments.AddView(&list);
+    instruments.SetMainViewPointer(&home);
+    list.setVisible(true);
+    home.setVisible(true);
+    instruments.matchingEnabled = true;
+    browser.SetModel(&model);
+    EXPECT_FALSE(instruments.matchingEnabled);
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_FALSE(home.isVisible());
+
+    instruments.SetMatchingNames({"kept"});
+    browser.GetTypesController().SetMatchingNames({});
+    browser.UpdateSmartFilledMatchingNames();
+    EXPECT_EQ(instruments.GetMatching(), std::set<std::string>{"kept"}) << "the refresh ran the instruments step";
+    EXPECT_EQ(browser.GetTypesController().GetMatching(), std::set<std::string>{"Bass"});
+    instruments.RemoveView(&list);
+    instruments.RemoveView(&home);
 }
 
 } // namespace
