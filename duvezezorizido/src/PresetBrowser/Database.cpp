@@ -289,6 +289,8 @@ int Database::Execute(const std::string& sql, RowCallback callback, void* argume
         return kNotLoaded;
     CLog::Log(kDatabaseLogCategory, 2, "[execute] ", sql);
     CallbackGuard guard{callback, argument};
+    // The result of the last attempt that returned; an attempt whose row
+    // callback threw did not return, and leaves no error text.
     int result = SQLITE_ERROR;
     char* error = nullptr;
     for (int attempt = 0;; ++attempt) {
@@ -296,15 +298,21 @@ int Database::Execute(const std::string& sql, RowCallback callback, void* argume
             api.free(error);
             error = nullptr;
         }
-        result = api.exec(GetConnection(), sql.c_str(), callback != nullptr ? CallbackGuard::Call : nullptr,
-                          &guard, &error);
-        if (result != SQLITE_BUSY || attempt == kBusyRetries || guard.threw)
+        const int returned = api.exec(GetConnection(), sql.c_str(),
+                                      callback != nullptr ? CallbackGuard::Call : nullptr, &guard, &error);
+        if (guard.threw)
+            break;
+        result = returned;
+        if (result != SQLITE_BUSY || attempt == kBusyRetries)
             break;
         std::this_thread::sleep_for(kBusyPause);
     }
     if (guard.threw) {
         CLog::Log(kDatabaseLogCategory, 2, "[execute] PREVIOUS CMD THROW");
-        result = SQLITE_ERROR;
+        if (error != nullptr) {
+            api.free(error);
+            error = nullptr;
+        }
     }
     if (result != SQLITE_OK) {
         const std::string message = error != nullptr ? error : "Unknown sqlite error";
@@ -428,8 +436,9 @@ int Database::RunPrepared(sqlite3* connection, const std::string& sql, const Sql
                 stop = 1;
             }
             if (stop != 0) {
+                // A throwing callback leaves no error text, as in the unprepared form.
                 result = threw ? SQLITE_ERROR : SQLITE_ABORT;
-                error = threw ? "a row callback threw" : "callback requested query abort";
+                error = threw ? "" : "callback requested query abort";
                 break;
             }
             continue;

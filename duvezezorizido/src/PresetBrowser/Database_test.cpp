@@ -77,6 +77,7 @@ TEST_F(DatabaseTest, AThrowingRowCallbackIsCaughtAndReported)
     EXPECT_NE(database.Execute("SELECT 'not a number'", SingleUIntCallback, &target), 0);
     EXPECT_NE(database.Execute("SELECT ?", {"nan"}, SingleUIntCallback, &target), 0);
     EXPECT_EQ(log.Matching(2, "[execute] PREVIOUS CMD THROW").size(), 2u);
+    EXPECT_EQ(log.Matching(4, "[execute] query failed with error code 1 (Unknown sqlite error): SELECT ").size(), 2u);
 }
 
 TEST_F(DatabaseTest, WithoutTheLibraryEveryStatementAnswersNotLoaded)
