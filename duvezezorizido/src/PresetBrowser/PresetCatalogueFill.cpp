@@ -11,6 +11,7 @@
 #include <chrono>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -83,7 +84,7 @@ bool ReadPresetIdentity(const std::filesystem::path& path, PresetDataId& identit
 }
 
 size_t FillCatalogue(PresetBrowserModel& model, const std::string& bankRoot, const std::vector<uint32_t>& instruments,
-                     const PresetIdentityReader& reader)
+                     const PresetIdentityReader& reader, PresetBrowserLookupCache* caches)
 {
     struct Entry
     {
@@ -138,7 +139,8 @@ size_t FillCatalogue(PresetBrowserModel& model, const std::string& bankRoot, con
         transaction.Commit();
     }
 
-    auto characteristics = model.LoadCharacteristicCache();
+    PresetBrowserLookupCache loaded = model.LoadLookupCaches();
+    auto& characteristics = loaded.characteristics;
     size_t stored = 0;
     {
         ScopedTransaction transaction(database);
@@ -152,6 +154,8 @@ size_t FillCatalogue(PresetBrowserModel& model, const std::string& bankRoot, con
         }
         transaction.Commit();
     }
+    if (caches != nullptr)
+        *caches = std::move(loaded);
     // The presets are stored: a featured file that fails costs only its rows.
     for (const uint32_t instrument : instruments) {
         try {

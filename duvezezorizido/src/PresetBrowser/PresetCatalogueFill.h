@@ -28,7 +28,11 @@ bool ReadPresetIdentity(const std::filesystem::path& path, PresetDataId& identit
 // characteristics, in transactions of the calling thread's connection; then
 // the instruments' featured presets. Returns the number of presets stored.
 // Files that do not read are skipped; rows of files that went are kept.
+// Once the lookup values are committed the lookup caches are loaded; the
+// presets' characteristic links use them, and caches, when given, receives
+// them.
 size_t FillCatalogue(PresetBrowserModel& model, const std::string& bankRoot, const std::vector<uint32_t>& instruments,
-                     const PresetIdentityReader& reader = ReadPresetIdentity);
+                     const PresetIdentityReader& reader = ReadPresetIdentity,
+                     PresetBrowserLookupCache* caches = nullptr);
 
 } // namespace Vellmar::DuveZezorizIdo
