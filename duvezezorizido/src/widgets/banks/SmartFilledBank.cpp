@@ -297,6 +297,12 @@ void SmartFilledBankImage::ConfigureItem(EditableButton& button)
     SetNavigationHint(kBankNavigationHint);
 }
 
+std::string SmartFilledBankImage::GetElementImagePath(const std::string& name, bool, bool)
+{
+    SmartFilledController* controller = GetFilterController();
+    return controller != nullptr ? controller->GetImagePath(name) : std::string();
+}
+
 void SmartFilledBankImage::OnBankImageChanged(const std::string& path)
 {
     VellmarImageManager::GetInstance().ReloadImage(path);

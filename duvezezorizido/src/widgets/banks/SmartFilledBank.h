@@ -132,6 +132,9 @@ public:
     void ConfigureItem(EditableButton& button) override;
     // Reloads the picture, refreshes the controller's views, repaints.
     void OnBankImageChanged(const std::string& path) override;
+    // A bank's picture is its bank picture file, which the controller names;
+    // empty without a controller.
+    std::string GetElementImagePath(const std::string& name, bool hover, bool useDefault) override;
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -27,8 +27,10 @@ constexpr const char* kFilledListExtrasViews =
          </graphics>
        </smartfilledcomponent>
        <smartfilledwithimage title="Grid Packs Filter" x="0" y="30" w="300" h="20" item-h="100" elem-by-row="2"
-           padding="10" image-horizontal-padding="10" image-top-padding="5" image-corner="4"/>
+           padding="10" image-horizontal-padding="10" image-top-padding="5" image-corner="4" image-path="packs/"/>
        <smartfilledwithimage title="Plain Pictures" x="0" y="150" w="300" h="20" item-h="20"/>
+       <smartfilledwithimage title="Variation Pictures" x="0" y="240" w="300" h="20" item-h="100"
+           image-path="variations/"/>
        <smartfilledcomponent title="List Types Filter" x="0" y="180" w="300" h="20" item-h="20"
            last-element="1" last-element-name="More"/>
        <editablesmartfilledcomponent title="List Artists Filter" x="0" y="210" w="300" h="20" item-h="20"
@@ -56,7 +58,7 @@ protected:
             const std::string file = folder.MakeFile("Kestrolyn One/" + std::string(bank) + "/" + std::to_string(++index), "p");
             EXPECT_NE(model.AddOrUpdatePreset(identity, file, 1), 0) << bank;
         }
-        // Only "Mine" has a picture, in a folder images may be read from.
+        // Only "Mine" has a picture, in the folder the picture list reads from.
         const std::string packs = resources.folder / "packs";
         std::filesystem::create_directories(packs);
         {
@@ -169,11 +171,15 @@ TEST_F(FilledListExtrasTest, PicturesSitAboveTheCaptionInsetByTheImageAttributes
         EXPECT_FLOAT_EQ(item->GetTextDrawable().GetBounds().getY(), 37.5f);
         EXPECT_TRUE(item->GetTextDrawable().GetEllipsize());
         SmartComponent* picture = item->FindChildByName(pictures.PictureName(row.bank), false);
+        if (!row.hasImage) {
+            EXPECT_EQ(picture, nullptr) << "a name without a picture has no picture child";
+            continue;
+        }
         ASSERT_NE(picture, nullptr);
         // Owned by the item, placed in the list: a square inset by 10, 5 down.
         EXPECT_EQ(picture->getParentComponent(), &pictures);
         EXPECT_EQ(picture->getBounds(), juce::Rectangle<int>(row.item.getX() + 10, 5, 125, 125));
-        EXPECT_EQ(picture->HasImageAttribute("bg-image"), row.hasImage);
+        EXPECT_TRUE(picture->HasImageAttribute("bg-image"));
         EXPECT_TRUE(picture->isVisible());
         EXPECT_EQ(picture->GetRoundedCorners(), 15);
         EXPECT_FLOAT_EQ(picture->GetRoundedCornersSize(), 4.0f);
@@ -182,11 +188,35 @@ TEST_F(FilledListExtrasTest, PicturesSitAboveTheCaptionInsetByTheImageAttributes
     pictures.SetElementText(0, "Third");
     EditableButton& renamed = *pictures.GetItemButtons()[0];
     EXPECT_EQ(renamed.FindChildByName(pictures.PictureName("Mine"), false), nullptr);
-    EXPECT_NE(renamed.FindChildByName(pictures.PictureName("Third"), false), nullptr);
+    EXPECT_EQ(renamed.FindChildByName(pictures.PictureName("Third"), false), nullptr);
     // Without a controller there is no picture.
     auto& plain = tree.As<SmartFilledWithImage>("Plain Pictures");
     plain.Fill({"Mine"}, false, true);
     EXPECT_TRUE(plain.GetItemButtons()[0]->GetSmartChildren().empty());
+}
+
+// The instruments' pictures are those their views find for the names (the
+// controller's item pictures), not pictures of banks.
+TEST_F(FilledListExtrasTest, TheVariationsListShowsThePictureItsViewsFindForTheName)
+{
+    const std::string variations = resources.folder / "variations";
+    std::filesystem::create_directories(variations);
+    {
+        juce::FileOutputStream stream(juce::File(variations + "/Solo.png"));
+        juce::PNGImageFormat().writeImageToStream(juce::Image(juce::Image::ARGB, 8, 8, true), stream);
+    }
+    auto& list = tree.As<SmartFilledWithImage>("Variation Pictures");
+    FilterVariationsController& instruments = browser.GetInstrumentsController();
+    list.SetFilterController(&instruments);
+    instruments.AddView(&list);
+    list.Fill({"Solo"}, false, true);
+    EditableButton* item = list.FindItemButton("Solo");
+    ASSERT_NE(item, nullptr);
+    SmartComponent* picture = item->FindChildByName(list.PictureName("Solo"), false);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->HasImageAttribute("bg-image"));
+    instruments.RemoveView(&list);
+    list.SetFilterController(nullptr);
 }
 
 TEST_F(FilledListExtrasTest, AListShowingOnlyItsLastElementCountsAsEmptyOnceLoaded)

@@ -222,7 +222,7 @@ void SmartFilledWithImage::OnElementUpdated(EditableButton& item, const std::str
         item.RemoveAndDeleteSmartChild(child);
     }
 
-    const std::string path = GetFilterController() != nullptr ? GetFilterController()->GetImagePath(name) : "";
+    const std::string path = GetFilterController() != nullptr ? GetFilterController()->GetItemImagePath(name) : "";
     if (path.empty())
         return;
     SmartComponent* picture = item.FindChildByName(pictureName, false);
