@@ -110,6 +110,7 @@ public:
     std::string originalPresetName;         // metadata "OriginalPresetName"
     std::map<std::string, std::string> metadata; // stored; every other metadata entry
     std::int64_t databaseKey = 0;           // not stored; the browser database's key of the row read, 0 = none
+    std::int64_t variationKey = 0;          // not stored; the browser database's key of the row's variation
 };
 
 } // namespace Vellmar::DuveZezorizIdo

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -106,6 +107,24 @@ TEST_F(PresetBrowserToolbarBrowserTest, PresetsAndTypesOfAModeAndInstrumentLeave
 
 // The toolbar's list takes only presets of a type row, the preset query every
 // one; both carry each row's key.
+// A listed preset carries its row's variation key, which is not the
+// variation's index.
+TEST_F(PresetBrowserToolbarBrowserTest, AListedPresetCarriesItsVariationKeyNotItsIndex)
+{
+    Database& database = model.GetDatabase();
+    ASSERT_EQ(database.Execute("INSERT INTO Variations (key_id, name, display_name, variation_idx, instrument_id) "
+                               "VALUES (7, 'Second', 'Second', 1, ?)",
+                               {int64_t(kOwnInstrumentId)}),
+              0);
+    ASSERT_EQ(database.Execute("UPDATE Preset_Id SET instrument_variation_key_id = 7 WHERE name = 'bravo'"), 0);
+    const std::vector<PresetDataId> listed = controller->GetPresets(2, kOwnInstrumentId);
+    const auto bravo =
+        std::find_if(listed.begin(), listed.end(), [](const PresetDataId& identity) { return identity.name == "bravo"; });
+    ASSERT_NE(bravo, listed.end());
+    EXPECT_EQ(bravo->variationKey, 7);
+    EXPECT_EQ(bravo->variationIndex, 0) << "the key is no variation index";
+}
+
 TEST_F(PresetBrowserToolbarBrowserTest, TheListLeavesOutAPresetWithoutTypeWhichThePresetQueryKeeps)
 {
     model.GetDatabase().Execute("UPDATE Preset_Id SET type_v2 = 0 WHERE name = 'Charlie'");

@@ -264,7 +264,7 @@ int ReadSearchResultRow(void* argument, int count, char** values, char**)
 std::string BuildPresetInfoSelect(PresetTypeJoin typeJoin)
 {
     return std::string("SELECT pi.key_id, pi.name, pi.instrument_key, pi.instrument_version, sd.name, t.name, p.name, "
-                       "pi.favorite, p.factory, pi.comment, pi.mode, pi.time_last_save, v.variation_idx, "
+                       "pi.favorite, p.factory, pi.comment, pi.mode, pi.time_last_save, pi.instrument_variation_key_id, "
                        "pi.hide_in_browser, st.name, a.name, pi.instrument_key_part1, pi.instrument_key_part2, "
                        "pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack ") +
            (typeJoin == PresetTypeJoin::Inner ? "INNER" : "LEFT") +
@@ -289,7 +289,7 @@ void ReadPresetInfoRow(PresetDataId& identity, char** values)
     identity.comment = Text(values, 9);
     identity.mode = static_cast<int32_t>(Long(values, 10));
     identity.timeStamp = Long(values, 11);
-    identity.variationIndex = static_cast<int32_t>(Long(values, 12));
+    identity.variationKey = Long(values, 12);
     identity.hideInBrowser = Long(values, 13) != 0;
     identity.subtype = Text(values, 14);
     identity.artist = Text(values, 15);

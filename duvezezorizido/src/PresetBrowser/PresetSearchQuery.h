@@ -77,8 +77,9 @@ enum class PresetTypeJoin
 // Preset_Id pi" with the joins that give their aliases, up to the WHERE (for
 // pi, p, t, st, sd, v, a). The file path is column 18.
 std::string BuildPresetInfoSelect(PresetTypeJoin typeJoin);
-// Fills an identity, its databaseKey from the row's key (column 0) included,
-// from the preset information columns.
+// Fills an identity, its databaseKey from the row's key (column 0) and its
+// variationKey from the row's variation key (column 12) included, from the
+// preset information columns; the variation index is not among them.
 void ReadPresetInfoRow(PresetDataId& identity, char** values);
 // Row callback with a std::vector<PresetDataId> as argument.
 int AppendPresetInfoRow(void* list, int count, char** values, char** names);
