@@ -71,8 +71,9 @@ public:
     static constexpr int kNotLoaded = 57005;
     static constexpr int kDefaultBusyTimeoutMs = 1000;
 
-    // Binds the library and opens the file (write-ahead log, foreign keys
-    // enforced). Throws DatabaseError when the file cannot be opened or created.
+    // Binds the library and opens the file (write-ahead log; the declared
+    // foreign keys are not enforced). Throws DatabaseError when the file cannot
+    // be opened or created.
     explicit Database(const std::string& databasePath);
     // The same with the library file given (a bare name uses the system's search).
     Database(const std::string& databasePath, const std::string& libraryPath);

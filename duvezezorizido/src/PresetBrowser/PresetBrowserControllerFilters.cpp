@@ -138,7 +138,7 @@ PresetBrowserController::BrowserConditions PresetBrowserController::BuildBrowser
     built.conditions.push_back(clause.condition);
     built.parameters = clause.parameters;
     const std::string& search = mModel->browsing.searchText;
-    // The search text is bound, its wildcards escaped.
+    // The search text is bound; its "%" and "_" keep their LIKE meaning.
     if (const std::string condition = BuildSearchCondition(search); !condition.empty())
         built.conditions.push_back(condition);
     for (SqlParameter& parameter : BuildSearchParameters(search))

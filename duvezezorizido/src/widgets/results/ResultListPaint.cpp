@@ -58,8 +58,8 @@ void ResultList::mouseMove(const juce::MouseEvent& e)
 {
     SmartComponent::mouseMove(e);
     const int count = rows->GetRowCount();
-    // The row pressed, not the one under the pointer: a quick drag has left it
-    // by its first event.
+    // A move has no press of its own: its mouse-down point is the pointer's,
+    // so this is the row under the pointer.
     const int r = RowAt(e.getMouseDownY());
     const int a = std::clamp(r, 0, count);
     if (a == hoverRow)
@@ -145,8 +145,8 @@ void ResultList::mouseDrag(const juce::MouseEvent& e)
     if (container == nullptr)
         return;
     const int count = rows->GetRowCount();
-    // The row pressed, not the one under the pointer: a quick drag has left it
-    // by its first event.
+    // A move has no press of its own: its mouse-down point is the pointer's,
+    // so this is the row under the pointer.
     const int r = RowAt(e.getMouseDownY());
     if (r < 0 || r >= count)
         return;
