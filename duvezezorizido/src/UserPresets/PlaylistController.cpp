@@ -397,13 +397,32 @@ bool PlaylistController::Import(const std::string& archivePath)
     }
     importing = true;
     const std::weak_ptr<bool> alive = liveness;
-    std::shared_future<bool> result =
-        std::async(std::launch::async, [this, archivePath] { return ImportInNewThread(archivePath); }).share();
+    std::shared_future<bool> result;
+    try {
+        result = std::async(std::launch::async, [this, archivePath] { return ImportInNewThread(archivePath); }).share();
+    }
+    catch (...) {
+        importing = false; // no worker started: a later import may run
+        throw;
+    }
     runningImport = result;
     const std::function<void(int)> dispatch = DispatchMessages;
     while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
-        if (dispatch)
-            dispatch(100);
+        if (dispatch) {
+            try {
+                dispatch(100);
+            }
+            catch (...) {
+                // The worker uses this controller: it ends before the exception leaves. A
+                // controller destroyed by the dispatch already waited for it in its destructor.
+                result.wait();
+                if (!alive.expired()) {
+                    importing = false;
+                    runningImport = {};
+                }
+                throw;
+            }
+        }
         if (alive.expired()) {
             // Destroyed by a dispatched message; its destructor waited for the worker.
             return false;

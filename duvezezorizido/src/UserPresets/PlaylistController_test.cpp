@@ -164,10 +164,20 @@ protected:
         return values.first;
     }
     bool TmpLeft() const { return fs::exists(root + "/tmp"); }
+    // "Live" exported to "Live.vplst"; an import's worker then waits at its
+    // start until release is set.
+    void ExportLiveAndHoldTheWorker()
+    {
+        MakeLive();
+        ASSERT_TRUE(playlists->Export("Live", Archive("Live.vplst"), "Live"));
+        playlists->OnImportWorkerStarted = [held = released] { held.wait(); };
+    }
     std::string Archive(const std::string& fileName) { return archives.path + "/" + fileName; }
 
     PlaylistController* playlists = nullptr;
     testsupport::TempFolder archives;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
 };
 
 TEST_F(PlaylistControllerTest, ExportThenImportIntoAFreshRootGivesTheSamePlaylist)
@@ -352,11 +362,7 @@ TEST_F(PlaylistControllerTest, APlaylistOfAnotherInstrumentIsRefused)
 
 TEST_F(PlaylistControllerTest, ASecondImportIsRefusedWhileOneRunsThreaded)
 {
-    MakeLive();
-    ASSERT_TRUE(playlists->Export("Live", Archive("Live.vplst"), "Live"));
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    playlists->OnImportWorkerStarted = [released] { released.wait(); };
+    ASSERT_NO_FATAL_FAILURE(ExportLiveAndHoldTheWorker());
     int slices = 0;
     bool second = true;
     playlists->DispatchMessages = [&](int milliseconds) {
@@ -373,13 +379,30 @@ TEST_F(PlaylistControllerTest, ASecondImportIsRefusedWhileOneRunsThreaded)
     EXPECT_EQ(playlists->GetPlaylists(), (std::vector<Playlists::Playlist>{{"Live", 0}, {"Live (1)", 0}}));
 }
 
+// A dispatched message that throws ends the import's wait only once its worker
+// is done, and leaves the controller free for the next import.
+TEST_F(PlaylistControllerTest, AnImportAfterADispatchThatThrewRunsThreaded)
+{
+    ASSERT_NO_FATAL_FAILURE(ExportLiveAndHoldTheWorker());
+    playlists->DispatchMessages = [&](int) {
+        release.set_value();
+        throw std::runtime_error("a message threw");
+    };
+    EXPECT_THROW(playlists->Import(Archive("Live.vplst")), std::runtime_error);
+    EXPECT_FALSE(playlists->IsImporting());
+    EXPECT_TRUE(fs::exists(PlaylistFolder("Live (1)"))) << "the exception left before the worker ended";
+
+    playlists->OnImportWorkerStarted = nullptr;
+    playlists->DispatchMessages = [](int) {};
+    EXPECT_TRUE(playlists->Import(Archive("Live.vplst")));
+    EXPECT_FALSE(playlists->IsImporting());
+    EXPECT_TRUE(fs::exists(PlaylistFolder("Live (2)")));
+    EXPECT_FALSE(TmpLeft());
+}
+
 TEST_F(PlaylistControllerTest, AControllerDestroyedDuringTheImportIsNotTouchedThreaded)
 {
-    MakeLive();
-    ASSERT_TRUE(playlists->Export("Live", Archive("Live.vplst"), "Live"));
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    playlists->OnImportWorkerStarted = [released] { released.wait(); };
+    ASSERT_NO_FATAL_FAILURE(ExportLiveAndHoldTheWorker());
     playlists->DispatchMessages = [&](int) {
         release.set_value();
         browser.SetPlaylistController(nullptr); // waits for the worker
