@@ -203,19 +203,16 @@ void BrowserToolbarPreset::UpdateAfterChildrenLoading()
     auto findButton = [this](const char* name) { return dynamic_cast<ButtonBase*>(FindChildByName(name, true)); };
     presetButton = findButton(kPresetButtonName);
     if (slotIndex == 0) {
-        const bool withBrowser = HasBrowser();
-        if (withBrowser)
-            Browser().SetToolbar(this);
+        // The main toolbar is the browser controller's: without one the build stops here.
+        Browser().SetToolbar(this);
         settingsButton = findButton(kSettingsButtonName);
         nextButton = findButton(kNextButtonName);
         previousButton = findButton(kPreviousButtonName);
         favoriteButton = findButton(kFavoriteButtonName);
         libraryButton = findButton(kLibraryButtonName);
         banner = FindChildByName(kBannerName, true);
-        // Without a browser (an editor that steps through the bank only)
-        // the settings and favourite buttons are optional.
-        const bool mandatory = presetButton != nullptr && nextButton != nullptr && previousButton != nullptr &&
-                               (!withBrowser || (settingsButton != nullptr && favoriteButton != nullptr));
+        const bool mandatory = presetButton != nullptr && settingsButton != nullptr && nextButton != nullptr &&
+                               previousButton != nullptr && favoriteButton != nullptr;
         if (!mandatory) {
             CLog::Log("internal", 4, "Missing mandatory button in toolbar. ");
             ForgetButtons();
@@ -301,9 +298,8 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded()
     }
     if (slotIndex == 0 && builder != nullptr)
         InitPopups(*builder);
-    // The main toolbar saves as through the editor's save popup, which needs
-    // the browser controller: a toolbar without one steps through its bank only.
-    if (slotIndex == 0 && builder != nullptr && HasBrowser()) {
+    // The main toolbar saves as through the editor's save popup.
+    if (slotIndex == 0 && builder != nullptr) {
         auto* popup = &builder->shared.GetRequiredComponentAs<PresetSavePopup>("PresetSavePopup", "",
                                                                                "(in BrowserToolbarPreset)");
         savePopup = popup;

@@ -36,8 +36,8 @@ class SoundDesignerWindow;
 // "Toolbar_Preset_Preset" shows the name of the shown preset ("*" after it
 // while modified); "Toolbar_Preset_Previous" and "Toolbar_Preset_Next" step
 // through the browser's filtered result list with wrap-around (through the
-// current preset's bank while the preset manager has no browser
-// controller); "Toolbar_Preset_Favorite" likes the current preset;
+// current preset's bank once the preset manager's browser controller has
+// gone); "Toolbar_Preset_Favorite" likes the current preset;
 // "Toolbar_Settings_Button" opens the settings menu. A step shows the new
 // name at once and loads it only after the load delay, so that quick steps
 // load only the last preset. One toolbar per editor slot (0 main, 1 and 2
@@ -90,10 +90,11 @@ public:
     void SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                        DeclarativeUI::SShared& shared) override;
     void SetBuilder(UIBuilder* uiBuilder) { builder = uiBuilder; }
-    // Finds the buttons; the main slot registers with the browser controller.
-    // A missing preset, previous, next button (and, with a browser
-    // controller, settings or favourite button) in the main slot throws
-    // CException "Missing at least one mandatory button".
+    // Finds the buttons; the main slot registers with the browser controller
+    // first (std::runtime_error "The preset Browser Controller hasn't been
+    // created yet" without one). A missing preset, settings, previous, next or
+    // favourite button in the main slot throws CException "Missing at least
+    // one mandatory button".
     void UpdateAfterChildrenLoading() override;
     // Takes the popups, shows the current preset and emits "IsStandalone".
     void InitAfterAllGUILoaded() override;

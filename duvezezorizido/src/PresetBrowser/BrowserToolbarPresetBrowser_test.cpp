@@ -5,6 +5,8 @@
 #include "duvezezorizido/src/AFont.h"
 #include "duvezezorizido/src/PresetBrowser/SimpleBrowserToolbarPreset.h"
 
+#include "duvezezorizido/src/Preset/IOutputHWManager.h"
+#include "duvezezorizido/src/Preset/OutputHWManagerFakes_test.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetPaths.h"
 #include "duvezezorizido/src/PresetBrowser/NameRules.h"
@@ -65,6 +67,8 @@ public:
     }
     void SetSoundDesign(bool on) { mSoundDesignMode = on; }
     void SetSignatureInvalid(bool on) { mPresetSignatureInvalid.store(on); }
+    IOutputHWManager* GetOutputHWManager() const override { return hardware; }
+    IOutputHWManager* hardware = nullptr;
     bool IsSimilarPresetDiscoveryEnabled() const override { return similarDiscovery; }
     void RecordEvent(const std::string& category, const std::string& event, const std::string& /*jsonContent*/,
                      int32_t /*revision*/) override
@@ -426,6 +430,21 @@ TEST_F(ToolbarOverBrowser, TheFavouriteButtonAndCtrlLToggleTheLikedStateInTheDat
     EXPECT_FALSE(toolbar.keyPressed(
         juce::KeyPress('L', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier, 0)));
     EXPECT_EQ(Favourite("Keys"), 0);
+}
+
+// A change of the preset's state refreshes the favourite button, and with it
+// what the controller keyboard shows of the preset.
+TEST_F(ToolbarOverBrowser, APresetStateChangeShowsThePresetOnTheControllerKeyboardAgain)
+{
+    hardwarefakes::RecordingOutputHW hardware;
+    manager.hardware = &hardware;
+    MakeCurrent("Keys");
+    BrowserToolbarPreset& toolbar = Built();
+    hardware.redisplays.clear();
+    manager.NotifyListeners(IPresetManager::kPresetStateChanged);
+    EXPECT_EQ(hardware.redisplays, std::vector<bool>{false});
+    EXPECT_FALSE(toolbar.GetFavoriteButton()->GetToggleState());
+    manager.hardware = nullptr;
 }
 
 TEST_F(ToolbarOverBrowser, WithABrowserTheMainToolbarNeedsItsFavouriteButtonAPartToolbarDoesNot)

@@ -2,12 +2,15 @@
 // and records.
 #include "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset.h"
 
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetSavePopupXml_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 #include "duvezezorizido/src/widgets/buttons/IButton.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,24 +63,49 @@ public:
     RecordingLoader* loader = nullptr;
 };
 
-constexpr const char* kToolbar = R"(<browser_toolbar_preset title="Toolbar" x="0" y="0" w="300" h="30">)"
-                                 R"(<ibutton title="Toolbar_Preset_Previous" x="0" y="0" w="30" h="30"/>)"
-                                 R"(<ibutton title="Toolbar_Preset_Preset" x="30" y="0" w="120" h="30"/>)"
-                                 R"(<ibutton title="Toolbar_Preset_Next" x="150" y="0" w="30" h="30"/>)"
-                                 R"(</browser_toolbar_preset>)";
+// The main toolbar's five buttons, each left out in turn by its name.
+std::string ToolbarXml(const std::string& without = "")
+{
+    std::string xml = R"(<browser_toolbar_preset title="Toolbar" x="0" y="0" w="300" h="30">)";
+    const struct
+    {
+        const char* name;
+        int x;
+        int w;
+    } buttons[] = {{"Toolbar_Settings_Button", 0, 30},
+                   {"Toolbar_Preset_Previous", 30, 30},
+                   {"Toolbar_Preset_Preset", 60, 120},
+                   {"Toolbar_Preset_Next", 180, 30},
+                   {"Toolbar_Preset_Favorite", 210, 30}};
+    for (const auto& button : buttons)
+        if (without != button.name)
+            xml += "<ibutton title=\"" + std::string(button.name) + "\" x=\"" + std::to_string(button.x) +
+                   "\" y=\"0\" w=\"" + std::to_string(button.w) + "\" h=\"30\"/>";
+    return xml + "</browser_toolbar_preset>" + savepopuptest::Xml();
+}
 
+// The main toolbar is built over the browser controller; once that has gone
+// the steps go through the current preset's bank, which the test sets.
 struct Toolbar : testing::Test
 {
-    Toolbar() { manager.MakeCurrent("Init", 0); }
+    Toolbar()
+    {
+        juce::MessageManager::getInstance();
+        manager.SetBrowserController(browser);
+        manager.MakeCurrent("Init", 0);
+    }
     BrowserToolbarPreset& Built()
     {
         EXPECT_EQ(tree.Build(), "");
+        manager.SetBrowserController(nullptr);
         return tree.As<BrowserToolbarPreset>("Toolbar");
     }
     std::string Shown() { return tree.Widget("Toolbar_Preset_Preset").GetText(); }
 
     BankManager manager;
-    widgettest::Tree tree{kToolbar, &manager};
+    std::shared_ptr<PresetBrowserController> browser =
+        std::make_shared<PresetBrowserController>(std::string(), manager, std::vector<std::string>());
+    widgettest::Tree tree{ToolbarXml(), &manager};
 };
 
 TEST_F(Toolbar, ShowsTheCurrentPresetWithItsModifiedMarkAndFollowsLoads)
@@ -155,15 +183,26 @@ TEST_F(Toolbar, TheLoadDelayIsReadFromItsAttribute)
     EXPECT_EQ(delayed.As<BrowserToolbarPreset>("T").GetLoadDelayMs(), 250);
 }
 
-TEST(ToolbarButtons, TheMainToolbarNeedsItsThreeButtonsAndAPartToolbarNone)
+TEST_F(Toolbar, TheMainToolbarNeedsItsFiveButtonsAndAPartToolbarNone)
 {
-    const std::string withoutNext = R"(<browser_toolbar_preset title="Toolbar">)"
-                                    R"(<ibutton title="Toolbar_Preset_Previous"/><ibutton title="Toolbar_Preset_Preset"/>)"
-                                    R"(</browser_toolbar_preset>)";
-    widgettest::Tree main(withoutNext, nullptr, 0);
-    EXPECT_EQ(main.Build(), "Missing at least one mandatory button");
-    EXPECT_EQ(testsupport::SourceNameOf(main.thrownSource), "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset");
-    widgettest::Tree part(withoutNext, nullptr, 1);
+    for (const char* missing : {"Toolbar_Settings_Button", "Toolbar_Preset_Previous", "Toolbar_Preset_Preset",
+                                "Toolbar_Preset_Next", "Toolbar_Preset_Favorite"}) {
+        SCOPED_TRACE(missing);
+        widgettest::Tree main(ToolbarXml(missing), &manager, 0);
+        EXPECT_EQ(main.Build(), "Missing at least one mandatory button");
+        EXPECT_EQ(testsupport::SourceNameOf(main.thrownSource), "duvezezorizido/src/PresetBrowser/BrowserToolbarPreset");
+    }
+    widgettest::Tree part(R"(<browser_toolbar_preset title="Toolbar"/>)", nullptr, 1);
+    EXPECT_EQ(part.Build(), "");
+}
+
+// The main toolbar registers with the browser controller first of all: a
+// build without one stops there.
+TEST_F(Toolbar, AMainToolbarWithoutABrowserControllerFailsTheBuild)
+{
+    manager.SetBrowserController(nullptr);
+    EXPECT_EQ(tree.Build(), "The preset Browser Controller hasn't been created yet");
+    widgettest::Tree part(R"(<browser_toolbar_preset title="Toolbar"/>)", &manager, 1);
     EXPECT_EQ(part.Build(), "");
 }
 

@@ -2,6 +2,7 @@
 
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/Preset/IOutputHWManager.h"
+#include "duvezezorizido/src/Preset/OutputHWManagerFakes_test.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/PresetData.h"
@@ -41,18 +42,6 @@ struct BrowserCatalogueLoader : PresetLoader
         return kPresetLoaded;
     }
     std::vector<std::string> paths;
-};
-
-// A controller keyboard's output that records its preset redisplays.
-struct BrowserCatalogueHardware : IOutputHWManager
-{
-    bool IsPendrelCompactMk3() const override { return false; }
-    bool IsFennick3() const override { return false; }
-    bool HasControllerFlag(uint32_t) const override { return false; }
-    void DisplayBrowserItem(const PresetBrowserEntry&) override {}
-    void RefreshPlaylistView() override {}
-    void UpdatePresetDisplay(bool resetBrowser) override { redisplays.push_back(resetBrowser); }
-    std::vector<bool> redisplays;
 };
 
 // A preset manager whose sound-design mode the test sets (no marker file).
@@ -213,7 +202,7 @@ TEST_F(BrowserCatalogue, LikingForTheEditorRedisplaysThePresetOnTheController)
 {
     const std::string path = Add("Bright", "Mine");
     ASSERT_TRUE(browser.SetFavorite(KeyOf(path), true, true, -1, true)) << "no controller output";
-    BrowserCatalogueHardware hardware;
+    hardwarefakes::RecordingOutputHW hardware;
     presets.hardware = &hardware;
     ASSERT_TRUE(browser.SetFavorite(KeyOf(path), false, false, -1, true));
     EXPECT_TRUE(hardware.redisplays.empty()) << "not for the editor";
