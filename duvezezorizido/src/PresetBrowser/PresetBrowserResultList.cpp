@@ -51,7 +51,10 @@ int PresetBrowserResultList::GetCurrentPresetRow()
     PresetBrowserModel* model = controller->GetModel();
     if (model == nullptr)
         return -1;
-    std::string path = model->currentPresetPath;
+    // The preset manager's current preset, which a host-state restore sets
+    // without the browser selecting anything.
+    std::string path =
+        controller->GetBrowserController()->GetPresetPath(presetManager->GetCurrentPresetId(), true);
     std::replace(path.begin(), path.end(), '\\', '/');
     const std::string key = model->GetPresetKeyFromPath(path);
     if (key.empty())

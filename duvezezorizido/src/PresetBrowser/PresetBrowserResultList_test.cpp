@@ -205,6 +205,29 @@ TEST_F(PresetBrowserResultListTest, TheRecommendationMarkFollowsTheCoresSimilarP
     }
 }
 
+// With the mark on, the current preset's row is the preset manager's current
+// preset's, also when a host-state restore made it current and the browser
+// selected nothing.
+TEST_F(PresetBrowserResultListTest, TheCurrentRowIsThatOfThePresetManagersCurrentPreset)
+{
+    manager.similarDiscovery = true;
+    guitest::Tree tree(PresetBrowserResultListXml(), &manager);
+    PresetBrowserResultList& list = Built(tree);
+    ASSERT_TRUE(list.HasRecommendationMark());
+    EXPECT_EQ(list.GetCurrentPresetRow(), -1);
+    PresetData restored;
+    ASSERT_TRUE(PresetData::ReadPresetFile(paths[1], restored, 3));
+    restored.id.restoredFromHostState = true;
+    manager.SetCurrentPreset(restored, 0);
+    ASSERT_TRUE(model.currentPresetPath.empty()) << "the browser selected a preset";
+    int bravo = -1;
+    for (size_t row = 0; row < model.resultRows.size(); ++row)
+        if (model.resultRows[row].identity.name == "Bravo")
+            bravo = static_cast<int>(row);
+    ASSERT_GE(bravo, 0);
+    EXPECT_EQ(list.GetCurrentPresetRow(), bravo);
+}
+
 // The list as painted, with the icon font of the product's resources tree.
 juce::Image PresetBrowserResultListPicture(PresetBrowserResultList& list)
 {
