@@ -86,8 +86,8 @@ bool PresetBrowserController::HasActiveFilters() const
 
 bool PresetBrowserController::HasNonTypeFilters() const
 {
+    // The six filters of the filter panel; the browser's sound-bank list is not one of them.
     for (const SmartFilledController* filter : {static_cast<const SmartFilledController*>(&mBanksController),
-                                                static_cast<const SmartFilledController*>(&mSoundBanksController),
                                                 static_cast<const SmartFilledController*>(&mSubtypesController),
                                                 static_cast<const SmartFilledController*>(&mStylesController),
                                                 static_cast<const SmartFilledController*>(&mInstrumentsController),

@@ -159,6 +159,10 @@ TEST_F(PresetBrowserToolbarBrowserTest, ActiveFiltersCountSeveralTypesAndAnyOthe
         {"bank", [](PresetBrowserController& c) { c.GetBanksController().SetSelectedItems({"Mine"}, false); }, true,
          true},
         {"search", [](PresetBrowserController& c) { c.SetSearchText("br"); }, true, true},
+        // The browser's own sound-bank list is none of the six filters.
+        {"sound bank",
+         [](PresetBrowserController& c) { c.GetSoundBanksController().SetSelectedItems({"Mine"}, false); }, false,
+         false},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
