@@ -447,13 +447,11 @@ void LocalPresetComboboxBrowser::OpenMenu()
             box->SetInputRestrictions(kSaveNameMaxLength, kSaveNameCharacters);
         }
         juce::Component::SafePointer<LocalPresetComboboxBrowser> safe(this);
+        // The popup closes after the save as, also after a failed one, whose error shows.
         textInputPopup->confirmCallback = [safe](const std::string& text) {
-            if (safe == nullptr)
-                return true;
-            const bool saved = safe->SaveAs(text, true);
-            if (saved && safe->textInputPopup != nullptr)
-                safe->textInputPopup->Close();
-            return saved;
+            if (safe != nullptr)
+                safe->SaveAs(text, true);
+            return true;
         };
         textInputPopup->Open();
         return;

@@ -181,6 +181,15 @@ TEST_F(LocalPresetComboFixture, ListsLoadsSavesAndRemovesThroughTheMenu)
     }
     EXPECT_FALSE(fs::exists(Folder() + "/Escape.lpr"));
     EXPECT_FALSE(fs::exists(Folder() + "/User/sub"));
+    // A Save As that fails closes its popup all the same, its error shown.
+    Pick([](LocalPresetComboShownMenu& menu) { return menu.entries.at("Save As").first; });
+    ASSERT_TRUE(input.IsOpen());
+    input.GetTextBox()->SetTextBoxText("../Escape");
+    input.OnButtonClicked(0);
+    EXPECT_FALSE(input.IsOpen()) << "a failed Save As kept its popup";
+    EXPECT_TRUE(Message().IsOpen());
+    EXPECT_EQ(Message().GetMessage(), "Invalid file name.");
+    Message().Close();
 
     // A press on the right 15 % of a user row asks first; Cancel keeps the file.
     Pick([](LocalPresetComboShownMenu& menu) {
