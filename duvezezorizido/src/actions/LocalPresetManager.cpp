@@ -484,9 +484,8 @@ bool LocalPresetManager::LoadPreset(uint64_t index, uint64_t target)
         int32_t count = 0;
         if (root == nullptr || !IsPresetValid(root, count))
             return FinishLoad(false);
-        if (!ApplyPreset(root, static_cast<size_t>(std::max(count, 0)), path, index))
+        if (!ApplyPreset(root, static_cast<size_t>(std::max(count, 0)), path, index, target))
             return FinishLoad(false);
-        SetPresetNameForTarget(target, GetPresetNameFromIdx(index));
         currentTarget = target;
         currentIndex = index;
         return FinishLoad(true);
@@ -497,7 +496,7 @@ bool LocalPresetManager::LoadPreset(uint64_t index, uint64_t target)
 }
 
 bool LocalPresetManager::ApplyPreset(const xml_tools::Node* root, size_t count, const std::string& path,
-                                     uint64_t index)
+                                     uint64_t index, uint64_t target)
 {
     std::vector<LocalPresetFile::ReadParam> read;
     bool missingValue = false;
@@ -552,6 +551,8 @@ bool LocalPresetManager::ApplyPreset(const xml_tools::Node* root, size_t count, 
             controller != nullptr && !controller->IsDataParameter())
             SetParamValueById(workList[k].first, controller->GetValue(), true);
     workList.clear();
+    // The name is part of the load: undoing it takes the name back with the values.
+    SetPresetNameForTarget(target, GetPresetNameFromIdx(index));
     if (undo != nullptr)
         undo->EndTransaction(false);
     return true;

@@ -137,8 +137,10 @@ public:
 
 private:
     void ScanFolder(const std::string& subfolder, std::vector<std::string>& names, bool defaultFirst);
-    // Steps 5-8 of a load, once the work list, file and count are known.
-    bool ApplyPreset(const xml_tools::Node* root, size_t count, const std::string& path, uint64_t index);
+    // Steps 5-8 of a load, once the work list, file and count are known, and
+    // the target's preset name, written inside the load's undo transaction.
+    bool ApplyPreset(const xml_tools::Node* root, size_t count, const std::string& path, uint64_t index,
+                     uint64_t target);
     bool FinishLoad(bool success);
     void Log(const std::string& text) const;
     // The manager's own controller of the id, or null.

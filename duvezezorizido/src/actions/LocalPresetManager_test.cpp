@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -50,8 +51,14 @@ public:
     {
         journal.push_back("begin " + name + (reverse ? " reversed" : ""));
     }
-    void EndTransaction(bool) override { journal.push_back("end"); }
+    void EndTransaction(bool) override
+    {
+        if (onEnd)
+            onEnd();
+        journal.push_back("end");
+    }
     std::vector<std::string> journal;
+    std::function<void()> onEnd;
 };
 
 class LocalPresetFakePresetManager : public IPresetManager
@@ -330,7 +337,13 @@ TEST(LocalPresetManager, SavesATargetAndLoadsItBackAsOneUndoStep)
     built.Value(10) = 0.9f;
     built.Bytes(12) = std::string(4, '\0');
     built.Bytes(13) = std::string(256, '\0');
+    built.Bytes(1) = std::string(32, '\0');
+    // The name is written inside the load's undo step.
+    std::string nameAtEnd;
+    built.undo.onEnd = [&] { nameAtEnd = built.Bytes(1); };
     ASSERT_TRUE(built.manager->LoadPreset(0, 0));
+    built.undo.onEnd = nullptr;
+    EXPECT_EQ(nameAtEnd, "Warm" + std::string(28, '\0'));
     EXPECT_FLOAT_EQ(built.Value(10), 0.5f);
     EXPECT_EQ(built.Bytes(12), std::string("\x01\x00\xff\x7f", 4));
     EXPECT_EQ(built.Bytes(13), "/samples/Kicks/k.wav");
