@@ -487,7 +487,9 @@ void TextSlider::mouseUp(const juce::MouseEvent& e)
 {
     if (!FromThis(e))
         return;
-    if (showTextEditorOnClick && keyboardEditable && !e.mouseWasDraggedSinceMouseDown()) {
+    // The slider's own record of a move: JUCE's flag also counts a still
+    // press held a moment as a drag.
+    if (showTextEditorOnClick && keyboardEditable && !movedSincePress) {
         const juce::int64 heldMs = std::max<juce::int64>(0, (e.eventTime - e.mouseDownTime).inMilliseconds());
         if (heldMs > 133)
             OpenEditor();

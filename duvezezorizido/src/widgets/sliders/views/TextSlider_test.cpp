@@ -209,19 +209,28 @@ TEST_F(TextSliderTest, NotKeyboardEditableNeverFocuses)
 
 TEST_F(TextSliderTest, OnlyALongPressOpensTheEditor)
 {
+    // JUCE reports a press held still for more than 300 ms as dragged; only a
+    // real move keeps the editor shut.
     struct Row
     {
         int heldMs;
+        bool moved;
         bool opens;
-    } rows[] = {{100, false}, {133, false}, {134, true}, {400, true}};
+    } rows[] = {{100, false, false}, {133, false, false}, {134, false, true}, {400, false, true}, {400, true, false}};
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.heldMs);
+        SCOPED_TRACE(testing::Message() << row.heldMs << (row.moved ? " ms, moved" : " ms"));
         viewtest::ViewUnderTest<TextSlider> slider;
         slider.Build("<textslider show-text-editor-on-click='1'/>", 100, 20);
         int32_t id = 1;
         slider.view->HandleMouseEvent(kSliderPress, viewtest::MouseAt(*slider.view, {5.0f, 5.0f}), id);
-        slider.view->mouseUp(
-            viewtest::MouseAt(*slider.view, {5.0f, 5.0f}, juce::Time(1000), juce::Time(1000 + row.heldMs)));
+        const juce::Time pressed(1000);
+        const juce::Time released(1000 + row.heldMs);
+        const juce::Point<float> at(5.0f, row.moved ? 12.0f : 5.0f);
+        if (row.moved)
+            slider.view->mouseDrag(viewtest::MouseAt(*slider.view, at, pressed, released));
+        slider.view->mouseUp(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f,
+                                              0.0f, 0.0f, 0.0f, &*slider.view, &*slider.view, released,
+                                              {5.0f, 5.0f}, pressed, 1, row.moved || row.heldMs > 300));
         EXPECT_EQ(slider.view->IsEditing(), row.opens);
     }
 }
