@@ -2,6 +2,7 @@
 
 #include "duvezezorizido/src/sounddesign/SoundDesignPackFixture_test.h"
 
+#include <chrono>
 #include <optional>
 
 namespace Vellmar::DuveZezorizIdo::SoundDesignManager {
@@ -20,8 +21,12 @@ struct UtilsTab : sounddesigntest::UtilityPack
     void WaitForTask()
     {
         // A task may wait for the message manager's lock: messages are dispatched meanwhile.
-        while (controller.taskState.load(std::memory_order_acquire) == SoundDesignerModeController::kTaskRunning)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (controller.taskState.load(std::memory_order_acquire) == SoundDesignerModeController::kTaskRunning &&
+               std::chrono::steady_clock::now() < deadline)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        ASSERT_NE(controller.taskState.load(std::memory_order_acquire), SoundDesignerModeController::kTaskRunning)
+            << "the task still runs after 20 s";
         controller.AcknowledgeFinishedTask();
     }
     void Click(juce::Button& button)

@@ -46,8 +46,16 @@ struct ConsoleFixture : consoletest::ProductConsoleFixture
             ipctest::Client client(runtime.SocketPath(kConsoleName));
             return client.Ask(line, kConsoleName);
         });
-        while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+               std::chrono::steady_clock::now() < deadline)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        if (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            ADD_FAILURE() << "no answer to \"" << line << "\" within 20 s";
+            // The client gives up on its own; its thread is joined here.
+            answer.wait();
+            return std::nullopt;
+        }
         return answer.get();
     }
 

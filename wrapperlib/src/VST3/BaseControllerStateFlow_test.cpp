@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -264,8 +265,10 @@ TEST_F(StateFlow, ThreadedHostStatesArriveWhileEarlierOnesAreApplied)
             EXPECT_EQ(Restore(*controller, i % 2 == 0 ? init : sub), kResultOk);
         done.store(true);
     });
-    while (!done.load())
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done.load() && std::chrono::steady_clock::now() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    EXPECT_TRUE(done.load()) << "the host's restores did not end within 60 s";
     host.join();
     for (int i = 0; i < 100 && controller->GetPresetManager()->GetCurrentPresetId().name != "Round Sub Bass"; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
