@@ -14,6 +14,7 @@
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VellmarProcessor/HostPathFixture_test.h"
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
+#include "wrapperlib/src/VellmarProcessor/Rebufferizer.h"
 
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
 
@@ -217,6 +218,7 @@ TEST(ControllerMappings, TwoPointMacroAutomationGivesEachDestinationOneRampingGr
         int32_t offset;
         float value;
     };
+    std::vector<ParameterPacket> lastPackets;
     auto block = [&](std::vector<std::pair<int32_t, double>> points) {
         testhost::ParameterChanges changes;
         changes.queues.resize(1);
@@ -226,6 +228,7 @@ TEST(ControllerMappings, TwoPointMacroAutomationGivesEachDestinationOneRampingGr
         EXPECT_TRUE(data.SetUpParams(&changes, engine, 0, handler));
         std::vector<std::vector<Change>> heard(destinations.size());
         const auto packets = engine.ParameterChanges();
+        lastPackets.assign(packets.begin(), packets.end());
         for (size_t place = 0; place < packets.size(); ++place)
             for (size_t d = 0; d < destinations.size(); ++d)
                 if (packets[place].mId == destinations[d])
@@ -248,6 +251,49 @@ TEST(ControllerMappings, TwoPointMacroAutomationGivesEachDestinationOneRampingGr
         EXPECT_FLOAT_EQ(ramp[d][0].value, low[d][0].value);
         EXPECT_EQ(ramp[d][1].offset, 511);
         EXPECT_FLOAT_EQ(ramp[d][1].value, high[d][0].value);
+    }
+
+    // Through the rebufferizer, in engine blocks of 64: each destination
+    // starts at the first point's value and rises towards the second's at
+    // every block boundary, never from the value the engine held.
+    struct Recorder : Rebufferizer::Engine
+    {
+        float ReadCurrentValue(uint32_t) override { return 0.0f; }
+        bool RenderBlock(ProcessDataWithBuffers& engineBlock) override
+        {
+            blocks.emplace_back(engineBlock.ParameterChanges().begin(), engineBlock.ParameterChanges().end());
+            return true;
+        }
+        std::vector<std::vector<ParameterPacket>> blocks;
+    } recorder;
+    constexpr uint32_t kEngineBlock = 64;
+    constexpr uint32_t kHostFrames = 512;
+    Vellmar::Processor::Info_V6 info;
+    info.mBlockSize = kEngineBlock;
+    info.mInterfaceLevel = 9;
+    Rebufferizer rebufferizer;
+    rebufferizer.SetUp(info, 0);
+    ProcessDataWithBuffers host;
+    host.mData.mSampleNumber = kHostFrames;
+    host.mData.mTransport.mSampleRate = 44100.0f;
+    for (const ParameterPacket& packet : lastPackets)
+        ASSERT_TRUE(host.PushParameterChange(packet));
+    ASSERT_TRUE(rebufferizer.Process(host, recorder));
+    host.ClearParameterChanges();
+    ASSERT_TRUE(rebufferizer.Process(host, recorder)); // the late engine block
+    ASSERT_GE(recorder.blocks.size(), kHostFrames / kEngineBlock);
+    for (size_t d = 0; d < destinations.size(); ++d) {
+        SCOPED_TRACE(d);
+        const float from = low[d][0].value;
+        const float to = high[d][0].value;
+        for (uint32_t b = 0; b < kHostFrames / kEngineBlock; ++b) {
+            SCOPED_TRACE(b);
+            const auto& changes = recorder.blocks[b];
+            const auto found = std::find_if(changes.begin(), changes.end(),
+                                            [&](const ParameterPacket& p) { return p.mId == destinations[d]; });
+            ASSERT_NE(found, changes.end()) << "the destination is not sampled at the block's start";
+            EXPECT_NEAR(found->mValue, from + (to - from) * static_cast<float>(b * kEngineBlock) / 511.0f, 1e-4f);
+        }
     }
     Vellmar::WrapperLib::AudioThreadLog::GetInstance().Drain();
 }
