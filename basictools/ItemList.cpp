@@ -3,6 +3,8 @@
 #include "basictools/CException.h"
 
 #include <algorithm>
+#include <limits>
+#include <string>
 
 const ItemList& EmptyItemList()
 {
@@ -28,14 +30,19 @@ ItemList& CreateItemList(ItemListStore& store)
 }
 
 // The refusal names the content loader, its one caller, as the loader's own errors do.
-void ItemList::Append(const ItemList& other)
+void ItemList::Append(const ItemList& other, const std::string& listName)
 {
     if (!automaticValues || !other.automaticValues)
         THROW_CEXCEPTION_AT("Can't use item_list with processor_value attributes when it's not the only node.",
                             "wrapperlib/src/VellmarProcessor/ContentLoader", __LINE__);
-    const auto shift = static_cast<std::int32_t>(values.size());
+    const auto shift = static_cast<std::int64_t>(values.size());
+    for (std::int32_t value : other.values)
+        if (value + shift > std::numeric_limits<std::int32_t>::max())
+            THROW_CEXCEPTION_AT(listName + ": processorvalue " + std::to_string(value + shift) +
+                                    " is out of the integer range.",
+                                "wrapperlib/src/VellmarProcessor/ContentLoader", __LINE__);
     names.insert(names.end(), other.names.begin(), other.names.end());
     values.reserve(values.size() + other.values.size());
     for (std::int32_t value : other.values)
-        values.push_back(value + shift);
+        values.push_back(static_cast<std::int32_t>(value + shift));
 }

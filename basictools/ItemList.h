@@ -19,9 +19,10 @@ struct ItemList
     bool automaticValues = true;
 
     // Appends the other list's names, and its values shifted by the number of
-    // values held before. Throws CException when either list has explicit
-    // values, with the content loader's source.
-    void Append(const ItemList& other);
+    // values held before. Throws CException, with the content loader's source,
+    // when either list has explicit values, and when a shifted value passes the
+    // largest 32-bit value (the text names listName).
+    void Append(const ItemList& other, const std::string& listName);
     // The value after the last one, 0 for an empty list; one past the largest
     // 32-bit value after a list that ends on it.
     std::int64_t NextValue() const { return values.empty() ? 0 : std::int64_t{values.back()} + 1; }

@@ -63,7 +63,7 @@ TEST(ItemLists, AppendShiftsValuesAndRefusesExplicitOnesNamingTheLoader)
     ItemList source;
     source.names = {"c"};
     source.values = {0};
-    target.Append(source);
+    target.Append(source, "T");
     EXPECT_EQ(target.names, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(target.values, (std::vector<std::int32_t>{0, 1, 2}));
     for (const bool explicitTarget : {true, false}) {
@@ -72,7 +72,7 @@ TEST(ItemLists, AppendShiftsValuesAndRefusesExplicitOnesNamingTheLoader)
         ItemList right = source;
         (explicitTarget ? left : right).automaticValues = false;
         try {
-            left.Append(right);
+            left.Append(right, "T");
             ADD_FAILURE() << "not refused";
         } catch (const Vellmar::CException& error) {
             const std::string text = error.what();

@@ -74,7 +74,7 @@ void ReadItemChildren(const Node* element, ContentLoader::ParseContext& context,
         } else if (Is(child, "item_list")) {
             if (Find(child, "version"))
                 CONTENT_THROW(listName + ": can't have versionned item_list inside another item_list.");
-            list.Append(RegisteredList(child, context));
+            list.Append(RegisteredList(child, context), listName);
             running = list.NextValue();
         } else if (Is(child, "item") && Find(child, "from")) {
             ContentLoader::GetPrecomputedFromToList(&list, child, listName, context, running);
@@ -197,7 +197,7 @@ const ItemList& ContentLoader::GetPrecomputedFromToList(ItemList* target, const 
             runningValue = found->second->NextValue();
             return *found->second;
         }
-        target->Append(*found->second);
+        target->Append(*found->second, listName);
         runningValue = target->NextValue();
         return *target;
     }

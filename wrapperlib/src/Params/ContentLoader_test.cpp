@@ -387,6 +387,11 @@ TEST_F(LoaderFixture, ErrorTextsOfBrokenDocuments)
                          R"(<item_list name="Big"><item_list name="Top"/><item text="b"/></item_list>)";
          },
          "Big: processorvalue 2147483648 is out of the integer range."},
+        {"a list ending on the largest value appended after an item", [](Doc& d) {
+             d.tables += R"(<item_list name="Top"><item from="1" nb="1" first-processor-value="2147483647"/></item_list>)"
+                         R"(<item_list name="Late"><item text="a"/><item_list name="Top"/></item_list>)";
+         },
+         "Late: processorvalue 2147483648 is out of the integer range."},
         {"generated from not a number", [](Doc& d) { d.vstTail = R"(<param name="Z"><item from="0/0" nb="2" step="0.5"/></param>)"; },
          "Z: from 0/0 is out of the float range."},
         {"generated from past a float", [](Doc& d) { d.vstTail = R"(<param name="Z"><item from="10^39" nb="2" step="0.5"/></param>)"; },
