@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/IViewControlled.h"
+#include "duvezezorizido/src/DeclarativeUI/SmartComponentListeners.h"
 
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
@@ -103,20 +104,17 @@ void SmartComponent::RemoveListener(SmartComponent* widget, ISmartComponentListe
 
 void SmartComponent::focusGained(FocusChangeType)
 {
-    for (ISmartComponentListener* listener : listeners)
-        listener->onSmartComponentFocusGained(this);
+    TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentFocusGained(this); });
 }
 
 void SmartComponent::focusLost(FocusChangeType)
 {
-    for (ISmartComponentListener* listener : listeners)
-        listener->onSmartComponentFocusLost(this);
+    TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentFocusLost(this); });
 }
 
 void SmartComponent::moved()
 {
-    for (ISmartComponentListener* listener : listeners)
-        listener->onSmartComponentMoved(this);
+    TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentMoved(this); });
 }
 
 // ---- Visibility and enablement
@@ -126,8 +124,10 @@ void SmartComponent::setVisible(bool visible)
     const bool wasVisible = isVisible();
     requestedVisible = visible;
     bool accepted = true;
-    for (ISmartComponentListener* listener : listeners)
-        accepted = listener->onSmartComponentVisibilityChanged(this, visible) && accepted;
+    if (!TellRegistered(*this, [&](ISmartComponentListener* listener) {
+            accepted = listener->onSmartComponentVisibilityChanged(this, visible) && accepted;
+        }))
+        return;
     if (accepted) {
         juce::Component::setVisible(visible);
         NotifyShowingChanged(isShowing());
@@ -148,8 +148,9 @@ void SmartComponent::setVisible(bool visible)
 
 void SmartComponent::NotifyShowingChanged(bool showing)
 {
-    for (ISmartComponentListener* listener : listeners)
-        listener->onSmartComponentShowingChanged(this, showing);
+    if (!TellRegistered(*this,
+                        [&](ISmartComponentListener* listener) { listener->onSmartComponentShowingChanged(this, showing); }))
+        return;
     for (ChildEntry& entry : children)
         if (entry.child->isVisible())
             entry.child->NotifyShowingChanged(showing);

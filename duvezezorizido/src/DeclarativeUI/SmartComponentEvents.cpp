@@ -1,4 +1,5 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
+#include "duvezezorizido/src/DeclarativeUI/SmartComponentListeners.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponentSlots.h"
 
 #include "duvezezorizido/src/actions/AccessibilityLayer.h"
@@ -7,26 +8,6 @@
 #include "basictools/log/CLog.h"
 
 namespace Vellmar::DuveZezorizIdo {
-
-namespace {
-
-// Tells each listener registered when the event came and still registered when
-// its turn comes: a listener may remove or delete another one while it is told.
-// Nothing more is told once a listener has deleted the widget.
-template <typename Tell>
-void TellRegistered(SmartComponent& widget, Tell tell)
-{
-    const juce::Component::SafePointer<SmartComponent> alive(&widget);
-    const std::set<ISmartComponentListener*> notified = widget.GetListeners();
-    for (ISmartComponentListener* listener : notified) {
-        if (alive == nullptr)
-            return;
-        if (widget.GetListeners().count(listener) != 0)
-            tell(listener);
-    }
-}
-
-} // namespace
 
 // ---- Traces
 

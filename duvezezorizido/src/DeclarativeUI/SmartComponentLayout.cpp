@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 
 #include "duvezezorizido/src/BaseLookAndFeel.h"
+#include "duvezezorizido/src/DeclarativeUI/SmartComponentListeners.h"
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
@@ -163,8 +164,7 @@ SmartComponent* SmartComponent::GetSmartChild(size_t index) const
 void SmartComponent::resized()
 {
     UpdateChildrenBounds();
-    for (ISmartComponentListener* listener : listeners)
-        listener->onSmartComponentResized(this);
+    TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentResized(this); });
 }
 
 void SmartComponent::UpdateDrawableBounds()

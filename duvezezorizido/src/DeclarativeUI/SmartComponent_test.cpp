@@ -222,6 +222,59 @@ TEST(SmartComponent, AClickListenerThatDeletesAnotherIsTheOnlyOneTold)
     }
 }
 
+TEST(SmartComponent, AGeometryFocusOrVisibilityListenerThatDeletesAnotherIsTheOnlyOneTold)
+{
+    // Deletes the other listener when told of any of these events.
+    struct Deleting : ISmartComponentListener
+    {
+        explicit Deleting(int& told) : ISmartComponentListener("Deleting"), told(told) {}
+        void Tell()
+        {
+            ++told;
+            other->reset();
+        }
+        void onSmartComponentResized(SmartComponent*) override { Tell(); }
+        void onSmartComponentMoved(SmartComponent*) override { Tell(); }
+        void onSmartComponentFocusGained(SmartComponent*) override { Tell(); }
+        void onSmartComponentFocusLost(SmartComponent*) override { Tell(); }
+        bool onSmartComponentVisibilityChanged(SmartComponent*, bool) override
+        {
+            Tell();
+            return true;
+        }
+        int& told;
+        std::unique_ptr<Deleting>* other = nullptr;
+    };
+    struct Row
+    {
+        const char* event;
+        void (*cause)(SmartComponent&);
+    } rows[] = {
+        {"resized", [](SmartComponent& w) { w.setSize(30, 30); }},
+        {"moved", [](SmartComponent& w) { w.setTopLeftPosition(5, 5); }},
+        {"focus gained", [](SmartComponent& w) { w.focusGained(juce::Component::focusChangedDirectly); }},
+        {"focus lost", [](SmartComponent& w) { w.focusLost(juce::Component::focusChangedDirectly); }},
+        {"visibility", [](SmartComponent& w) { w.setVisible(false); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.event);
+        int told = 0;
+        SmartComponent widget("Knob");
+        widget.setBounds(0, 0, 20, 20);
+        widget.setVisible(true);
+        std::unique_ptr<Deleting> first = std::make_unique<Deleting>(told);
+        std::unique_ptr<Deleting> second = std::make_unique<Deleting>(told);
+        first->other = &second;
+        second->other = &first;
+        SmartComponent::AddListener(&widget, first.get());
+        SmartComponent::AddListener(&widget, second.get());
+        row.cause(widget);
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(widget.GetListeners().size(), 1u);
+        EXPECT_TRUE(first == nullptr || second == nullptr);
+    }
+}
+
 TEST(SmartComponent, ListenersAndWidgetsForgetEachOther)
 {
     SmartComponent widget("Knob");
