@@ -145,8 +145,8 @@ void ResultList::mouseDrag(const juce::MouseEvent& e)
     if (container == nullptr)
         return;
     const int count = rows->GetRowCount();
-    // A move has no press of its own: its mouse-down point is the pointer's,
-    // so this is the row under the pointer.
+    // The row pressed, not the one under the pointer: a quick drag has left it
+    // by its first event.
     const int r = RowAt(e.getMouseDownY());
     if (r < 0 || r >= count)
         return;
