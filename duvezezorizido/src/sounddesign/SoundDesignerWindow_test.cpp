@@ -222,10 +222,24 @@ TEST_F(WindowOverPack, ClosingTheWindowDuringFixAllStopsTheFixes)
     const std::string firstTarget = liked->GetIssues().front().targetPath;
     const std::string secondSource = liked->GetIssues().back().sourcePath;
 
-    // The click, then the close, which arrives during the first fix's pump.
+    // The messages posted before (by this window's opening, and by earlier
+    // windows) go first: the queue is first in, first out, so they have run
+    // once a marker posted now has.
+    auto settled = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([settled] { *settled = true; });
+    for (int turn = 0; turn < 500 && !*settled; ++turn)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    ASSERT_TRUE(*settled);
+    // The click, then the close, which arrives during the first fix's pump
+    // and lets messages through until the window is gone, so that the pump,
+    // however long its earlier messages took, returns to a deleted controller.
     const juce::Component::SafePointer<juce::Component> open(window);
     liked->GetFixAllButton().triggerClick();
-    juce::MessageManager::callAsync([] { OpenWindows().front()->closeButtonPressed(); });
+    juce::MessageManager::callAsync([open] {
+        OpenWindows().front()->closeButtonPressed();
+        for (int turn = 0; turn < 100 && open != nullptr; ++turn)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    });
     for (int turn = 0; turn < 100 && open != nullptr; ++turn)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     ASSERT_EQ(open.getComponent(), nullptr) << "the window did not close";
