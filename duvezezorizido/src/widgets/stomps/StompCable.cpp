@@ -8,7 +8,7 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 // The stomp row's source: a cable's required attributes fail in its name.
-constexpr const char* kStompsSource = "duvezezorizido/src/widgets/Stomps";
+constexpr const char* kStompCableSource = "duvezezorizido/src/widgets/Stomps";
 } // namespace
 
 StompCable::StompCable(const std::string& name, int fromSlot, int toSlot)
@@ -21,7 +21,7 @@ std::unique_ptr<StompCable> StompCable::Create(const xml_tools::Node* node, cons
 {
     const auto& constants = shared.numericConstants;
     for (const char* required : {"from-slot", "to-slot"})
-        XMLUtils::RequireAttribute(GetNodeAttribute(required, node, nullptr), kStompsSource, __LINE__, required, "");
+        XMLUtils::RequireAttribute(GetNodeAttribute(required, node, nullptr), kStompCableSource, __LINE__, required, "");
     const int from = XMLUtils::GetRequiredAttributeWithMax<int32_t>("from-slot", node, nullptr, constants, "", INT_MAX);
     const int to = XMLUtils::GetRequiredAttributeWithMax<int32_t>("to-slot", node, nullptr, constants, "", INT_MAX);
     return std::make_unique<StompCable>(name, from, to);
