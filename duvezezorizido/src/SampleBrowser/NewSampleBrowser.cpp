@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The source its build errors name, with the lines they state.
+constexpr const char* kNewSampleBrowserSource = "duvezezorizido/src/SampleBrowser/NewSampleBrowser";
+
 bool NewBrowserStartsWith(const std::string& text, const char* prefix)
 {
     return text.rfind(prefix, 0) == 0;
@@ -75,13 +78,14 @@ NewSampleBrowser::NewSampleBrowser(const std::string& name, DeclarativeUI::SShar
     if (settings.currentSlot != -1
         && GetParameterController(settings.currentSlot).GetNbValues()
                != static_cast<int32_t>(settings.samplePaths.size()))
-        THROW_CEXCEPTION("SampleBrowser : Invalid correspondance between current slot discrete values and nb of "
-                         "samples.");
+        THROW_CEXCEPTION_AT("SampleBrowser : Invalid correspondance between current slot discrete values and nb of "
+                            "samples.",
+                            kNewSampleBrowserSource, 66);
     for (const int32_t id : settings.samplePaths)
         if (!GetParameterController(id).IsDataParameter())
-            THROW_CEXCEPTION("SampleBrowser : Sample path param must be a data.");
+            THROW_CEXCEPTION_AT("SampleBrowser : Sample path param must be a data.", kNewSampleBrowserSource, 71);
     if (settings.sampleRoot.empty())
-        THROW_CEXCEPTION("SampleBrowser : sample root folder not defined.");
+        THROW_CEXCEPTION_AT("SampleBrowser : sample root folder not defined.", kNewSampleBrowserSource, 76);
 }
 
 NewSampleBrowser::~NewSampleBrowser()
@@ -121,34 +125,36 @@ void NewSampleBrowser::UpdateAfterChildrenLoading()
     const std::string& name = GetComponentName();
     bankList = dynamic_cast<NewSampleBankList*>(FindChildByName(name + "_FactoryBankList", true));
     if (bankList == nullptr)
-        THROW_CEXCEPTION("SampleBrowser : couldn't find sample factory bank list component.");
+        THROW_CEXCEPTION_AT("SampleBrowser : couldn't find sample factory bank list component.",
+                            kNewSampleBrowserSource, 178);
     bankList->owner = this;
     bankList->defaultUserBank = settings.defaultUserBank;
     bankList->bankSubfolder = settings.bankSubfolder;
     bankList->bankMode = true;
     folderList = dynamic_cast<NewSampleBankList*>(FindChildByName(name + "_UserBankList", true));
     if (folderList == nullptr)
-        THROW_CEXCEPTION("SampleBrowser : couldn't find sample user bank list component.");
+        THROW_CEXCEPTION_AT("SampleBrowser : couldn't find sample user bank list component.", kNewSampleBrowserSource,
+                            190);
     folderList->owner = this;
     folderList->defaultUserBank = settings.defaultUserBank;
     folderList->bankSubfolder = settings.bankSubfolder;
     folderList->bankMode = false;
     sampleList = dynamic_cast<NewSampleList*>(FindChildByName(name + "_SampleList", true));
     if (sampleList == nullptr)
-        THROW_CEXCEPTION("SampleBrowser : couldn't find sample list component.");
+        THROW_CEXCEPTION_AT("SampleBrowser : couldn't find sample list component.", kNewSampleBrowserSource, 203);
     sampleList->owner = this;
     sampleList->emptyEntryLabel = settings.defaultSample;
     closeButton = FindChildByName(name + "_Close", true);
     if (closeButton == nullptr)
-        THROW_CEXCEPTION("SampleBrowser : couldn't find close button.");
+        THROW_CEXCEPTION_AT("SampleBrowser : couldn't find close button.", kNewSampleBrowserSource, 213);
     AddListener(closeButton, this);
     importFolderButton = FindChildByName(name + "_ImportFolder", true);
     if (importFolderButton == nullptr)
-        THROW_CEXCEPTION("SampleBrowser : couldn't find import folder button.");
+        THROW_CEXCEPTION_AT("SampleBrowser : couldn't find import folder button.", kNewSampleBrowserSource, 222);
     AddListener(importFolderButton, this);
     importSampleButton = FindChildByName(name + "_ImportSample", true);
     if (importSampleButton == nullptr)
-        THROW_CEXCEPTION("SampleBrowser : couldn't find import sample button.");
+        THROW_CEXCEPTION_AT("SampleBrowser : couldn't find import sample button.", kNewSampleBrowserSource, 231);
     AddListener(importSampleButton, this);
     currentBankColumn = bankList;
     folderView = false;

@@ -156,12 +156,15 @@ TEST_F(NewSampleBrowserTest, ConstructionChecksTheSlotsTheParametersAndTheRoot)
 
     generator.params.slots = 3;
     EXPECT_EQ(Build(), "SampleBrowser : Invalid correspondance between current slot discrete values and nb of samples.");
+    EXPECT_EQ(tree->thrownSource, "(duvezezorizido/src/SampleBrowser/NewSampleBrowser:66)");
     generator.params.slots = 2;
     generator.params.numbers = {2};
     EXPECT_EQ(Build(), "SampleBrowser : Sample path param must be a data.");
+    EXPECT_EQ(tree->thrownSource, "(duvezezorizido/src/SampleBrowser/NewSampleBrowser:71)");
     generator.params.numbers.clear();
     manager.root.clear();
     EXPECT_EQ(Build(), "SampleBrowser : sample root folder not defined.");
+    EXPECT_EQ(tree->thrownSource, "(duvezezorizido/src/SampleBrowser/NewSampleBrowser:76)");
 }
 
 TEST_F(NewSampleBrowserTest, MissingChildrenAreBuildErrors)
@@ -170,13 +173,14 @@ TEST_F(NewSampleBrowserTest, MissingChildrenAreBuildErrors)
     {
         const char* removed;
         const char* message;
+        int line;
     } cases[] = {
-        {"NB_FactoryBankList", "SampleBrowser : couldn't find sample factory bank list component."},
-        {"NB_UserBankList", "SampleBrowser : couldn't find sample user bank list component."},
-        {"NB_SampleList", "SampleBrowser : couldn't find sample list component."},
-        {"NB_Close", "SampleBrowser : couldn't find close button."},
-        {"NB_ImportFolder", "SampleBrowser : couldn't find import folder button."},
-        {"NB_ImportSample", "SampleBrowser : couldn't find import sample button."},
+        {"NB_FactoryBankList", "SampleBrowser : couldn't find sample factory bank list component.", 178},
+        {"NB_UserBankList", "SampleBrowser : couldn't find sample user bank list component.", 190},
+        {"NB_SampleList", "SampleBrowser : couldn't find sample list component.", 203},
+        {"NB_Close", "SampleBrowser : couldn't find close button.", 213},
+        {"NB_ImportFolder", "SampleBrowser : couldn't find import folder button.", 222},
+        {"NB_ImportSample", "SampleBrowser : couldn't find import sample button.", 231},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.removed);
@@ -185,6 +189,8 @@ TEST_F(NewSampleBrowserTest, MissingChildrenAreBuildErrors)
         for (size_t at = xml.find(name); at != std::string::npos; at = xml.find(name, at + 1))
             xml.replace(at, name.size(), "\"Other_" + std::string(entry.removed) + "\"");
         EXPECT_EQ(Build(xml), entry.message);
+        EXPECT_EQ(tree->thrownSource,
+                  "(duvezezorizido/src/SampleBrowser/NewSampleBrowser:" + std::to_string(entry.line) + ")");
     }
 }
 
