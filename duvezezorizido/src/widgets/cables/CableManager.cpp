@@ -27,8 +27,9 @@ std::string TextOf(const xml_tools::Attribute* attribute, DeclarativeUI::SShared
 // A required integer of the node itself; text that is not a number reads as 0.
 int ReadRequiredInt(const xml_tools::Node* node, const char* attributeName, DeclarativeUI::SShared& shared)
 {
-    const std::string text = XMLUtils::GetRequiredAttribute(shared, attributeName, node, nullptr, "");
-    return std::atoi(text.c_str());
+    const xml_tools::Attribute* attribute = GetNodeAttribute(attributeName, node, nullptr);
+    XMLUtils::RequireAttribute(attribute, kCableManagerSource, __LINE__, attributeName, "");
+    return std::atoi(TextOf(attribute, shared).c_str());
 }
 
 // An optional float of the node itself ("C" locale), widened; std::stof's errors propagate.

@@ -66,7 +66,7 @@ const juce::Point<int> kIn1{50, 250}, kIn2{350, 250}, kOut1{50, 50}, kOut2{350, 
 std::string BayXml(const std::vector<std::pair<std::string, std::string>>& replacements = {},
                    const std::string& children = "")
 {
-    std::string xml = R"(<cablemanager title="Bay" x="0" y="0" w="400" h="300" NB_INPUTS nb-outputs="2" NONE ATTRS>
+    std::string xml = R"(<cablemanager title="Bay" x="0" y="0" w="400" h="300" NB_INPUTS NB_OUTPUTS NONE ATTRS>
         PARAM1<multiple_params param="102"/>
         <cableinput title="Bay In 1" x="40" y="240" w="20" h="20" param="101" none-index="0" bypass-index="2"/>
         <cableinput title="IN2" x="340" y="240" w="20" h="20" param="SECOND_ID"/>
@@ -75,6 +75,7 @@ std::string BayXml(const std::vector<std::pair<std::string, std::string>>& repla
         CHILDREN
       </cablemanager>)";
     std::vector<std::pair<std::string, std::string>> tokens = {{"NB_INPUTS", R"(nb-inputs="2")"},
+                                                               {"NB_OUTPUTS", R"(nb-outputs="2")"},
                                                                {"NONE", R"(none-index="0")"},
                                                                {"PARAM1", R"(<multiple_params param="101"/>)"},
                                                                {"IN2", "Bay In 2"},
@@ -484,6 +485,7 @@ TEST(CableManager, BuildErrorsNameTheMissingOrMismatchedDeclaration)
         std::string error;
     } rows[] = {
         {{{"NB_INPUTS", ""}}, "Attribute (nb-inputs) required not defined"},
+        {{{"NB_OUTPUTS", ""}}, "Attribute (nb-outputs) required not defined"},
         {{{"NONE", ""}}, "Attribute (none-index) required not defined"},
         {{{"NB_INPUTS", R"(nb-inputs="3")"}},
          "Cable Manager - The number of cable inputs does not match the number of parameters"},
@@ -508,7 +510,8 @@ TEST(CableManager, BuildErrorsNameTheMissingOrMismatchedDeclaration)
         Bay bay(xml);
         bay.Model().params[103].items = 3;
         EXPECT_EQ(bay.Build(), row.error);
-        if (row.error.rfind("Cable Manager - ", 0) == 0) {
+        // Its own checks and its required attributes name the manager.
+        if (row.error.rfind("Cable Manager - ", 0) == 0 || row.error.rfind("Attribute (", 0) == 0) {
             EXPECT_EQ(testsupport::SourceNameOf(bay.thrownSource), "duvezezorizido/src/widgets/CableManager");
         }
     }
