@@ -85,10 +85,12 @@ std::string ModulationManagerPrefix(const std::string& name) { return name.empty
 std::vector<int32_t> ModulationManagerGroupList(const xml_tools::Node* node, const char* attribute,
                                              const std::string& name, DeclarativeUI::SShared& shared)
 {
+    // A missing list is the manager's own error, worded as the XML readers word it.
+    const xml_tools::Attribute* list = GetNodeAttribute(attribute, node, nullptr);
+    XMLUtils::RequireAttribute(list, kModulationManagerSource, __LINE__, attribute, name);
     // Each number as the builder reads numbers: an expression over the numeric constants.
     std::vector<int32_t> groups;
-    for (const std::string& piece :
-         stlutils::Split(XMLUtils::GetRequiredAttribute(shared, attribute, node, nullptr, name), ","))
+    for (const std::string& piece : stlutils::Split(shared.ExpandTextConstants(xml_tools::ValueOf(list)), ","))
         groups.push_back(DeclarativeUI::TruncateToInt(DeclarativeUI::EvaluateText(shared, piece)));
     return groups;
 }

@@ -638,6 +638,8 @@ TEST_F(ModulationManagerGroups, RoutingDeclarationErrors)
         SCOPED_TRACE(row.routing);
         ModulationManagerGroupsHarness fixture;
         EXPECT_EQ(fixture.BuildWith(row.routing), row.error);
+        // The missing group lists too are the manager's own errors.
+        EXPECT_EQ(fixture.thrownSource, "duvezezorizido/src/actions/ModulationManager");
     }
 }
 
