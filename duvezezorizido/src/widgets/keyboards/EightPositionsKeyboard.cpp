@@ -160,8 +160,15 @@ std::unique_ptr<EightPositionsKeyboard> EightPositionsKeyboard::Create(const xml
                                                                        DeclarativeUI::SShared& shared)
 {
     const xml_tools::Node* style = shared.GetStyleNode(node);
+    // A missing one is the keyboard's own error, worded as the XML readers word it.
+    const auto require = [&](const char* attribute) {
+        XMLUtils::RequireAttribute(GetNodeAttribute(attribute, node, style), kEightPositionsSource, __LINE__, attribute,
+                                   "");
+    };
+    require("img-path");
     const std::string imagePath = XMLUtils::GetRequiredAttribute(shared, "img-path", node, style, "");
     const auto required = [&](const char* attribute) {
+        require(attribute);
         return XMLUtils::GetRequiredAttributeWithMax<int32_t>(attribute, node, style, shared.numericConstants, "",
                                                               INT32_MAX);
     };
