@@ -16,7 +16,7 @@ std::unique_ptr<DoubleSlider> DoubleSlider::Create(const xml_tools::Node* node, 
     const ParametersAttributes parameters(node, name, shared, "param");
     const SliderAttributes attributes = ReadAttributes(node, shared);
     auto slider = std::make_unique<DoubleSlider>(name, attributes, parameters.generator, parameters.paramId);
-    slider->LoadImage(attributes, "double slider");
+    slider->LoadImage(attributes, "double slider", kDoubleSliderSource);
     slider->FitToImage("image");
     ApplyParametersAttributes(node, name, shared, parameters, *slider, true);
     if (parameters.paramTooltipPopup != 2)

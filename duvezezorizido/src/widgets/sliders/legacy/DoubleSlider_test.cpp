@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -28,6 +30,20 @@ TEST(DoubleSlider, EveryTagBuildsTheDoubleSlider)
         SliderTree t(Double({}, tag));
         ASSERT_EQ(t.Build(), "");
         EXPECT_EQ(t.As<DoubleSlider>("D").GetEntries().size(), 2u);
+    }
+}
+
+TEST(DoubleSlider, AMissingImageIsTheDoubleSlidersError)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {R"(image="missing.png" image-nb="1")", "Can't find image missing.png for double slider D"},
+        {R"(image="missing_8.png")", "Can't find image strip missing_8.png for double slider D"},
+    };
+    for (const auto& [attributes, error] : rows) {
+        SCOPED_TRACE(attributes);
+        SliderTree t(Double(attributes));
+        EXPECT_EQ(t.Build(), error);
+        EXPECT_EQ(testsupport::SourceNameOf(t.tree.thrownSource), "duvezezorizido/src/widgets/DoubleSlider");
     }
 }
 

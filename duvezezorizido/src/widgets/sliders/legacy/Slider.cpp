@@ -21,6 +21,9 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+// The source the slider's creation errors name (its attribute readers' too).
+constexpr const char* kSliderSource = "duvezezorizido/src/widgets/Slider";
+
 // The 1-based strip frame of a view value; frame 1 for a count below 1.
 int StripFrame(int imageCount, float value)
 {
@@ -39,7 +42,7 @@ std::unique_ptr<Slider> Slider::Create(const xml_tools::Node* node, const std::s
     const SliderAttributes attributes = ReadAttributes(node, shared);
     auto slider = std::make_unique<Slider>(name, attributes, parameters.generator, parameters.paramId);
 
-    slider->LoadImage(attributes, "slider");
+    slider->LoadImage(attributes, "slider", kSliderSource);
 
     const xml_tools::Attribute* focusedBackground = GetNodeAttribute("focused-bg-color", node, styleNode);
     const xml_tools::Attribute* focusedBorder = GetNodeAttribute("focused-border-color", node, styleNode);
@@ -98,7 +101,8 @@ Slider::Slider(const std::string& name, const SliderAttributes& attributes,
     if (controller.IsDiscrete())
         stepCount = controller.GetNbValues();
     else if (discreteValueOffset != 0)
-        THROW_CEXCEPTION("The slider attribute discrete-value-offset can be used only for discrete parameters.");
+        THROW_CEXCEPTION_AT("The slider attribute discrete-value-offset can be used only for discrete parameters.",
+                            kSliderSource, __LINE__);
 
     RegisterSlot<void(int)>("Reverse", [this](int value) { styleReverse = value > 0; });
     RegisterSlot<void(int)>("SetNbDiscretizationSteps", [this](int value) { discretizationSteps = value; });
@@ -153,15 +157,16 @@ bool Slider::CreateSignal(const std::string& name)
     return created;
 }
 
-void Slider::LoadImage(const SliderAttributes& attributes, const std::string& kind)
+void Slider::LoadImage(const SliderAttributes& attributes, const std::string& kind, const char* source)
 {
     const std::string& image = attributes.imageName;
     if (image.empty())
         return;
     if (attributes.imageCount < 2 && !SetImageAttribute("image", image, true))
-        THROW_CEXCEPTION("Can't find image " + image + " for " + kind + " " + GetComponentName());
+        THROW_CEXCEPTION_AT("Can't find image " + image + " for " + kind + " " + GetComponentName(), source, __LINE__);
     if (attributes.imageCount >= 2 && !SetImageStripAttribute("image", image, true))
-        THROW_CEXCEPTION("Can't find image strip " + image + " for " + kind + " " + GetComponentName());
+        THROW_CEXCEPTION_AT("Can't find image strip " + image + " for " + kind + " " + GetComponentName(), source,
+                            __LINE__);
 }
 
 void Slider::FitToImage(const std::string& key)

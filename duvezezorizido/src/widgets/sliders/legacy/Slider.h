@@ -138,8 +138,9 @@ public:
     void UpdateChildrenBounds() override;
     // Width and height not above 0 are taken from the image (count below 2)
     // or the current strip frame under the key.
-    // Loads the attributes' image (one frame) or strip under "image"; throws when it is not found.
-    void LoadImage(const SliderAttributes& attributes, const std::string& kind);
+    // Loads the attributes' image (one frame) or strip under "image"; throws, naming the
+    // given source, when it is not found.
+    void LoadImage(const SliderAttributes& attributes, const std::string& kind, const char* source);
     virtual void FitToImage(const std::string& key);
 
     // ---- juce::Component

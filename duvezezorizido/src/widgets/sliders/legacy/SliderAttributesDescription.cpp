@@ -262,8 +262,9 @@ struct SliderFields
                                AttributeValue(0), [](Holder& holder, Reader& read) {
                                    const double shift = ReadAtof("shift-px", read, 0.0);
                                    if (!FitsInt(shift))
-                                       THROW_CEXCEPTION(
-                                           "attribute shift-px is not finite or out of the integer range.");
+                                       THROW_CEXCEPTION_AT(
+                                           "attribute shift-px is not finite or out of the integer range.",
+                                           kLegacySliderSource, __LINE__);
                                    RecordOf(holder).shiftPx = static_cast<int>(shift);
                                });
         DeclareFlag(list, "style-reverse", false, &Slider::styleReverse, &Record::styleReverse, false);

@@ -102,6 +102,7 @@ TEST(Slider, CreationFailuresNameTheSlider)
         {Knob(R"(discrete-value-offset="1")"), false,
          "The slider attribute discrete-value-offset can be used only for discrete parameters."},
         {Knob(R"(discrete-value-offset="1")"), true, ""},
+        {Knob(R"(shift-px="1e30")"), false, "attribute shift-px is not finite or out of the integer range."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.xml);
@@ -109,6 +110,8 @@ TEST(Slider, CreationFailuresNameTheSlider)
         if (row.discrete)
             t.P(3).items = {"a", "b"};
         EXPECT_EQ(t.Build(), row.error);
+        if (*row.error != 0)
+            EXPECT_EQ(testsupport::SourceNameOf(t.tree.thrownSource), "duvezezorizido/src/widgets/Slider");
     }
 }
 
