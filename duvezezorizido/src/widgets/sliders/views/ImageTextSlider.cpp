@@ -42,7 +42,8 @@ void ImageTextSlider::SetAttributes(const xml_tools::Node* node, DeclarativeUI::
     const double precision = XMLUtils::GetAttributeWithMax<double>(
         "float-precision", node, read.styleNode, readout.floatPrecision, shared.numericConstants, kMaxDigits);
     if (!FitsInt(precision))
-        THROW_CEXCEPTION(title + ": float-precision is not finite or out of the integer range.");
+        THROW_CEXCEPTION_AT(title + ": float-precision is not finite or out of the integer range.",
+                            kImageTextSliderSource, __LINE__);
     readout.floatPrecision = static_cast<int>(precision);
 }
 
