@@ -108,7 +108,7 @@ std::string SShared::ExpandConstants(const std::string& text) const
 namespace detail {
 
 void ThrowComponentError(std::string_view what, std::string_view name, std::string_view context,
-                         std::string_view detail, const char* source)
+                         std::string_view detail, const char* source, int line)
 {
     std::string message;
     if (!context.empty())
@@ -116,7 +116,7 @@ void ThrowComponentError(std::string_view what, std::string_view name, std::stri
     message.append("Mandatory component ").append(name).append(what);
     if (!detail.empty())
         message.append(" ").append(detail);
-    throw CException(message, source, 0);
+    THROW_CEXCEPTION_AT(message, source, line);
 }
 
 } // namespace detail
@@ -127,7 +127,7 @@ SmartComponent& SShared::GetRequiredComponent(std::string_view name, std::string
     const auto found = components.find(std::string(name));
     if (found == components.end() || !found->second)
         detail::ThrowComponentError(" not found.", name, context, detail,
-                                    "Vellmar::DuveZezorizIdo::DeclarativeUI::SShared::GetRequiredComponent");
+                                    "Vellmar::DuveZezorizIdo::DeclarativeUI::SShared::GetRequiredComponent", __LINE__);
     return *found->second;
 }
 
@@ -194,8 +194,8 @@ std::string GetConstStringAlias(const BasicShared& context, const std::string& n
 {
     const auto found = context.constants.find(name);
     if (found == context.constants.end())
-        throw CException("String constant is missing : " + name,
-                         "Vellmar::DuveZezorizIdo::DeclarativeUI::GetConstStringAlias", 0);
+        THROW_CEXCEPTION_AT("String constant is missing : " + name,
+                            "Vellmar::DuveZezorizIdo::DeclarativeUI::GetConstStringAlias", __LINE__);
     return found->second;
 }
 

@@ -244,7 +244,7 @@ const xml_tools::Node* GetPredefinedStyle(const xml_tools::Attribute* attribute,
 
 namespace detail {
 [[noreturn]] void ThrowComponentError(std::string_view what, std::string_view name, std::string_view context,
-                                      std::string_view detail, const char* source);
+                                      std::string_view detail, const char* source, int line);
 } // namespace detail
 
 template <typename T>
@@ -254,7 +254,7 @@ T& SShared::GetRequiredComponentAs(std::string_view name, std::string_view conte
     T* typed = dynamic_cast<T*>(&component);
     if (!typed)
         detail::ThrowComponentError(" has wrong type.", name, context, detail,
-                                    "Vellmar::DuveZezorizIdo::DeclarativeUI::SShared::GetRequiredComponentAs");
+                                    "Vellmar::DuveZezorizIdo::DeclarativeUI::SShared::GetRequiredComponentAs", 167);
     return *typed;
 }
 

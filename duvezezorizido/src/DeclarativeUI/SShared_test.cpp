@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
 #include "basictools/CException.h"
+#include "basictools/testing/TestSupport.h"
 #include "basictools/xml/XMLUtils.h"
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 
@@ -48,6 +49,11 @@ TEST(SShared, ConstantsAndTheirSyntax)
               "Attribute empty for node z");
     EXPECT_EQ(context.GetAttributeWithConstants("c", document->root, nullptr, "none"), "Top");
     EXPECT_EQ(context.GetAttributeWithConstants("d", document->root, nullptr, "none"), "none");
+
+    EXPECT_EQ(ErrorOf([&] { GetConstStringAlias(context, "Nope"); }), "String constant is missing : Nope");
+    const std::string alias = testsupport::ThrownSource([&] { GetConstStringAlias(context, "Nope"); });
+    EXPECT_EQ(testsupport::SourceNameOf(alias), "Vellmar::DuveZezorizIdo::DeclarativeUI::GetConstStringAlias");
+    EXPECT_NE(alias, "(Vellmar::DuveZezorizIdo::DeclarativeUI::GetConstStringAlias:0)");
 }
 
 TEST(BasicShared, IsUsingPlaylists)
@@ -154,11 +160,16 @@ TEST(SShared, RequiredComponents)
     };
     EXPECT_EQ(ErrorOf([&] { context.GetRequiredComponentAs<Popup>("Knob", "Panel", ""); }),
               "[Panel] Mandatory component Knob has wrong type.");
-    try {
-        context.GetRequiredComponent("Nope", "", "");
-    } catch (const std::exception& error) {
-        EXPECT_NE(std::string(error.what()).find("Vellmar::DuveZezorizIdo::DeclarativeUI::SShared::GetRequiredComponent"),
-                  std::string::npos);
+    // A wrong type names the typed form at its fixed line; a missing name the
+    // lookup itself, at its own line, whichever form was called.
+    EXPECT_EQ(testsupport::ThrownSource([&] { context.GetRequiredComponentAs<Popup>("Knob", "Panel", ""); }),
+              "(Vellmar::DuveZezorizIdo::DeclarativeUI::SShared::GetRequiredComponentAs:167)");
+    const std::string lookUp = "Vellmar::DuveZezorizIdo::DeclarativeUI::SShared::GetRequiredComponent";
+    for (const std::string& source :
+         {testsupport::ThrownSource([&] { context.GetRequiredComponent("Nope", "", ""); }),
+          testsupport::ThrownSource([&] { context.GetRequiredComponentAs<Popup>("Nope", "", ""); })}) {
+        EXPECT_EQ(testsupport::SourceNameOf(source), lookUp);
+        EXPECT_NE(source, "(" + lookUp + ":0)");
     }
 }
 

@@ -18,8 +18,8 @@ T& GetRequiredChildAs(const SmartComponent& parent, const std::string& name, con
     SmartComponent& child = parent.GetRequiredChild(name, false, message);
     if (T* typed = dynamic_cast<T*>(&child))
         return *typed;
-    throw CException("[SmartComponent] Mandatory child " + name + " was found but didn't have the expected type",
-                     "Vellmar::DuveZezorizIdo::DeclarativeUI::SmartComponent::GetRequiredChildAs", __LINE__);
+    THROW_CEXCEPTION_AT("[SmartComponent] Mandatory child " + name + " was found but didn't have the expected type",
+                        "Vellmar::DuveZezorizIdo::DeclarativeUI::SmartComponent::GetRequiredChildAs", 432);
 }
 
 } // namespace Vellmar::DuveZezorizIdo

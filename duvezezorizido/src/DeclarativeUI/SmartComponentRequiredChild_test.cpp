@@ -28,6 +28,8 @@ TEST(SmartComponentRequiredChild, FindsOnlyADirectChildOfTheType)
     EXPECT_EQ(message("Plain", "ignored"), "[SmartComponent] Mandatory child Plain was found but didn't have the expected type");
     EXPECT_EQ(message("Deep", ""), "[SmartComponent] Mandatory child Deep not found");
     EXPECT_EQ(message("Deep", "No key template"), "No key template");
+    EXPECT_EQ(testsupport::ThrownSource([&] { GetRequiredChildAs<TypedChild>(root, "Plain"); }),
+              "(Vellmar::DuveZezorizIdo::DeclarativeUI::SmartComponent::GetRequiredChildAs:432)");
 }
 
 } // namespace
