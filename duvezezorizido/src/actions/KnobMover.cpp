@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/widgets/sliders/legacy/Slider.h"
 
 #include "basictools/CException.h"
+#include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,6 +16,8 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+constexpr const char* kKnobMoverSource = "duvezezorizido/src/actions/KnobMover";
+
 // atoi of the C library, without its undefined overflow: saturated to int32.
 int32_t KnobMoverInteger(const xml_tools::Attribute* attribute)
 {
@@ -22,11 +25,13 @@ int32_t KnobMoverInteger(const xml_tools::Attribute* attribute)
     return static_cast<int32_t>(std::clamp<long long>(number, INT32_MIN, INT32_MAX));
 }
 
-const xml_tools::Attribute* KnobMoverRequired(const xml_tools::Node* node, const char* name)
+// The node's attribute; "Attribute (<name>) required not defined" from the
+// given place when absent.
+const xml_tools::Attribute* KnobMoverRequired(const xml_tools::Node* node, const char* name, const char* source,
+                                              int line)
 {
     const xml_tools::Attribute* attribute = node->first_attribute(name);
-    if (!attribute)
-        THROW_CEXCEPTION(std::string("Attribute (") + name + ") required not defined");
+    XMLUtils::RequireAttribute(attribute, source, line, name, "");
     return attribute;
 }
 
@@ -56,11 +61,12 @@ KnobMover::~KnobMover()
 std::unique_ptr<KnobMover> KnobMover::Create(const xml_tools::Node* node, const std::string& name,
                                              DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Attribute* component = KnobMoverRequired(node, ActionNames::kComponent);
+    const xml_tools::Attribute* component =
+        KnobMoverRequired(node, ActionNames::kComponent, kKnobMoverSource, __LINE__);
     const std::string targetName = shared.ExpandConstants(xml_tools::ValueOf(component));
     const auto found = shared.components.find(targetName);
     if (found == shared.components.end() || found->second == nullptr)
-        THROW_CEXCEPTION("Widget (" + targetName + ") not found on node " + name);
+        THROW_CEXCEPTION_AT("Widget (" + targetName + ") not found on node " + name, kKnobMoverSource, __LINE__);
     const KnobMoverAttributes attributes = ReadAttributes(node);
     auto mover =
         std::make_unique<KnobMover>(name, found->second, attributes.timeMs, attributes.nbStep, attributes.type);
@@ -71,16 +77,18 @@ std::unique_ptr<KnobMover> KnobMover::Create(const xml_tools::Node* node, const 
 KnobMoverAttributes KnobMover::ReadAttributes(const xml_tools::Node* node)
 {
     KnobMoverAttributes attributes;
-    attributes.timeMs = KnobMoverInteger(KnobMoverRequired(node, ActionNames::kTimeMs));
-    attributes.nbStep = KnobMoverInteger(KnobMoverRequired(node, ActionNames::kNbStep));
-    attributes.type = xml_tools::ValueOf(KnobMoverRequired(node, ActionNames::kType));
+    attributes.timeMs = KnobMoverInteger(KnobMoverRequired(node, ActionNames::kTimeMs, kKnobMoverSource, __LINE__));
+    attributes.nbStep = KnobMoverInteger(KnobMoverRequired(node, ActionNames::kNbStep, kKnobMoverSource, __LINE__));
+    attributes.type = xml_tools::ValueOf(KnobMoverRequired(node, ActionNames::kType, kKnobMoverSource, __LINE__));
     if (attributes.type != "show" && attributes.type != "hide")
-        THROW_CEXCEPTION("Invalid type for knob mover: valid types are 'show' and 'hide'.");
+        THROW_CEXCEPTION_AT("Invalid type for knob mover: valid types are 'show' and 'hide'.", kKnobMoverSource,
+                            __LINE__);
     // The step period and every step of the copies divide by nb-step; a
     // time-ms below nb-step runs at the timer's shortest period.
     if (attributes.nbStep < 1)
-        THROW_CEXCEPTION("Invalid nb-step for knob mover: " + std::to_string(attributes.nbStep)
-                         + " (it must be at least 1)");
+        THROW_CEXCEPTION_AT("Invalid nb-step for knob mover: " + std::to_string(attributes.nbStep)
+                                + " (it must be at least 1)",
+                            kKnobMoverSource, __LINE__);
     return attributes;
 }
 
@@ -89,8 +97,10 @@ void KnobMover::GetComponents(const xml_tools::Node* node, DeclarativeUI::SShare
     fakeSliders.clear();
     fakeComponents.clear();
     const auto lookUp = [&shared](const xml_tools::Node* child) {
-        const std::string name =
-            shared.ExpandConstants(xml_tools::ValueOf(KnobMoverRequired(child, ActionNames::kTitle)));
+        // The copies' titles are not the mover's own attributes: their errors
+        // name the compiled file.
+        const std::string name = shared.ExpandConstants(
+            xml_tools::ValueOf(KnobMoverRequired(child, ActionNames::kTitle, __FILE__, __LINE__)));
         const auto found = shared.components.find(name);
         if (found == shared.components.end() || found->second == nullptr)
             THROW_CEXCEPTION("The child component " + name + " has not been found.");

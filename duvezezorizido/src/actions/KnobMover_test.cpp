@@ -3,6 +3,8 @@
 #include "duvezezorizido/src/widgets/sliders/legacy/Slider.h"
 #include "duvezezorizido/src/widgets/sliders/legacy/SliderTestSupport_test.h"
 
+#include "basictools/testing/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,6 +31,7 @@ struct KnobMoverBuild
         try {
             action = tree.tree.builder.CreateAction(document->root, "knob-mover", "Mover");
         } catch (const CException& failure) {
+            source = testsupport::SourceNameOf(testsupport::SourceOf(failure));
             return testsupport::MessageOf(failure);
         }
         mover = dynamic_cast<KnobMover*>(action.get());
@@ -52,6 +55,8 @@ struct KnobMoverBuild
 
     slidertest::SliderTree tree;
     std::string built;
+    // The source of the creation's failure, without its line.
+    std::string source;
     std::unique_ptr<xml_tools::XmlDocument> document;
     std::unique_ptr<ISmartComponentListener> action;
     KnobMover* mover = nullptr;
@@ -204,37 +209,48 @@ TEST(KnobMover, ADeletedCopiedWidgetEndsTheCopies)
 
 TEST(KnobMover, InvalidDeclarationsAreRefused)
 {
+    // The mover's own attributes and target fail from the mover's source;
+    // its copies from the compiled file itself.
     const struct
     {
         std::string element;
         std::string error;
+        bool moverSource;
     } rows[] = {
-        {R"(<knob-mover time-ms="300" nb-step="10" type="show"/>)", "Attribute (component) required not defined"},
+        {R"(<knob-mover time-ms="300" nb-step="10" type="show"/>)", "Attribute (component) required not defined",
+         true},
         {R"(<knob-mover component="Nobody" time-ms="300" nb-step="10" type="show"/>)",
-         "Widget (Nobody) not found on node Mover"},
-        {R"(<knob-mover component="Overlay" nb-step="10" type="show"/>)", "Attribute (time-ms) required not defined"},
-        {R"(<knob-mover component="Overlay" time-ms="300" type="show"/>)", "Attribute (nb-step) required not defined"},
-        {R"(<knob-mover component="Overlay" time-ms="300" nb-step="10"/>)", "Attribute (type) required not defined"},
+         "Widget (Nobody) not found on node Mover", true},
+        {R"(<knob-mover component="Overlay" nb-step="10" type="show"/>)", "Attribute (time-ms) required not defined",
+         true},
+        {R"(<knob-mover component="Overlay" time-ms="300" type="show"/>)", "Attribute (nb-step) required not defined",
+         true},
+        {R"(<knob-mover component="Overlay" time-ms="300" nb-step="10"/>)", "Attribute (type) required not defined",
+         true},
         {R"(<knob-mover component="Overlay" time-ms="300" nb-step="10" type="slide"/>)",
-         "Invalid type for knob mover: valid types are 'show' and 'hide'."},
+         "Invalid type for knob mover: valid types are 'show' and 'hide'.", true},
         {R"(<knob-mover component="Overlay" time-ms="300" nb-step="0" type="show"/>)",
-         "Invalid nb-step for knob mover: 0 (it must be at least 1)"},
+         "Invalid nb-step for knob mover: 0 (it must be at least 1)", true},
         {R"(<knob-mover component="Overlay" time-ms="300" nb-step="-2" type="show"/>)",
-         "Invalid nb-step for knob mover: -2 (it must be at least 1)"},
+         "Invalid nb-step for knob mover: -2 (it must be at least 1)", true},
         {R"(<knob-mover component="Overlay" time-ms="300" nb-step="10" type="show"><knob title="Label"/></knob-mover>)",
-         "The child component Label is not a slider."},
+         "The child component Label is not a slider.", false},
         {R"(<knob-mover component="Overlay" time-ms="300" nb-step="10" type="show"><knob title="X"/></knob-mover>)",
-         "The child component X has not been found."},
+         "The child component X has not been found.", false},
         {R"(<knob-mover component="Overlay" time-ms="300" nb-step="10" type="show"><smartcomponent/></knob-mover>)",
-         "Attribute (title) required not defined"},
+         "Attribute (title) required not defined", false},
         {R"(<knob-mover component="Overlay" time-ms="300" nb-step="10" type="show"><slider title="K"/></knob-mover>)",
-         "[Fake Animator] Unknown node slider"},
+         "[Fake Animator] Unknown node slider", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.element);
         KnobMoverBuild built;
         ASSERT_EQ(built.built, "");
         EXPECT_EQ(built.Make(row.element), row.error);
+        if (row.moverSource)
+            EXPECT_EQ(built.source, "duvezezorizido/src/actions/KnobMover");
+        else
+            EXPECT_NE(built.source.find("duvezezorizido/src/actions/KnobMover.cpp"), std::string::npos) << built.source;
     }
 }
 
