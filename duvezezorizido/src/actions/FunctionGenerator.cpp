@@ -8,6 +8,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/text/CNumberText.h"
+#include "basictools/xml/XMLUtils.h"
 
 #include <juce_core/juce_core.h>
 
@@ -20,6 +21,7 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+constexpr const char* kFunctionGeneratorSource = "duvezezorizido/src/actions/FunctionGenerator";
 constexpr float kFunctionGeneratorTwoPi = 6.2831855f;
 
 const std::pair<const char*, FunctionShape> kFunctionGeneratorShapeNames[] = {
@@ -42,11 +44,6 @@ float FunctionGeneratorDecimal(const std::string& text) { return static_cast<flo
 const xml_tools::Attribute* FunctionGeneratorFind(const xml_tools::Node* node, const char* name)
 {
     return node->first_attribute(name);
-}
-
-[[noreturn]] void FunctionGeneratorMissing(const char* attribute)
-{
-    THROW_CEXCEPTION(std::string("Attribute (") + attribute + ") required not defined");
 }
 
 } // namespace
@@ -158,27 +155,25 @@ FunctionGeneratorAttributes FunctionGenerator::ReadAttributes(const xml_tools::N
     const std::string nodeName(node->name(), node->name_size());
 
     const xml_tools::Attribute* increment = FunctionGeneratorFind(node, kIncrementTime);
-    if (!increment)
-        FunctionGeneratorMissing(kIncrementTime);
+    XMLUtils::RequireAttribute(increment, kFunctionGeneratorSource, __LINE__, kIncrementTime, "");
     attributes.incrementTime = FunctionGeneratorInteger(xml_tools::ValueOf(increment));
     const xml_tools::Attribute* function = FunctionGeneratorFind(node, kFunctionTime);
-    if (!function)
-        FunctionGeneratorMissing(kFunctionTime);
+    XMLUtils::RequireAttribute(function, kFunctionGeneratorSource, __LINE__, kFunctionTime, "");
     attributes.functionTime = FunctionGeneratorInteger(xml_tools::ValueOf(function));
     if (attributes.incrementTime >= attributes.functionTime / 2)
-        THROW_CEXCEPTION("Invalid increment time for this action");
+        THROW_CEXCEPTION_AT("Invalid increment time for this action", kFunctionGeneratorSource, __LINE__);
     // Every step and the timer period divide by it.
     if (attributes.incrementTime <= 0)
-        THROW_CEXCEPTION("Invalid increment time for this action: " + std::string(kIncrementTime)
-                         + " must be at least 1 ms");
+        THROW_CEXCEPTION_AT("Invalid increment time for this action: " + std::string(kIncrementTime)
+                                + " must be at least 1 ms",
+                            kFunctionGeneratorSource, __LINE__);
 
     const xml_tools::Attribute* type = FunctionGeneratorFind(node, kFunctionType);
-    if (!type)
-        FunctionGeneratorMissing(kFunctionType);
+    XMLUtils::RequireAttribute(type, kFunctionGeneratorSource, __LINE__, kFunctionType, "");
     const std::string typeText = xml_tools::ValueOf(type);
     const std::optional<FunctionShape> shape = FunctionShapeFromName(typeText);
     if (!shape)
-        THROW_CEXCEPTION("Invalid function type : " + typeText);
+        THROW_CEXCEPTION_AT("Invalid function type : " + typeText, kFunctionGeneratorSource, __LINE__);
     attributes.functionType = static_cast<int32_t>(*shape);
 
     if (const xml_tools::Attribute* reverse = FunctionGeneratorFind(node, kReverse))
@@ -188,12 +183,11 @@ FunctionGeneratorAttributes FunctionGenerator::ReadAttributes(const xml_tools::N
 
     if (const xml_tools::Attribute* minVal = FunctionGeneratorFind(node, kMinVal)) {
         const xml_tools::Attribute* maxVal = FunctionGeneratorFind(node, kMaxVal);
-        if (!maxVal)
-            FunctionGeneratorMissing(kMaxVal);
+        XMLUtils::RequireAttribute(maxVal, kFunctionGeneratorSource, __LINE__, kMaxVal, "");
         const float low = FunctionGeneratorDecimal(xml_tools::ValueOf(minVal));
         const float high = FunctionGeneratorDecimal(xml_tools::ValueOf(maxVal));
         if (high < low)
-            THROW_CEXCEPTION("Invalid range : min is higher than max");
+            THROW_CEXCEPTION_AT("Invalid range : min is higher than max", kFunctionGeneratorSource, __LINE__);
         attributes.minVal = std::max(low, 0.0f);
         attributes.maxVal = std::min(high, 1.0f);
     }

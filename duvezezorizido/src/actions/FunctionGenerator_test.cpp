@@ -45,6 +45,7 @@ struct FunctionGeneratorBuild
             action = tree.builder.CreateAction(document->root, "function-generator", "Gen");
         } catch (const CException& failure) {
             error = testsupport::MessageOf(failure);
+            source = testsupport::SourceNameOf(testsupport::SourceOf(failure));
         }
         generator = dynamic_cast<FunctionGenerator*>(action.get());
     }
@@ -67,6 +68,8 @@ struct FunctionGeneratorBuild
     std::unique_ptr<ISmartComponentListener> action;
     FunctionGenerator* generator = nullptr;
     std::string error;
+    // Without its line.
+    std::string source;
 };
 
 void FunctionGeneratorExpectValues(const std::vector<float>& actual, const std::vector<float>& expected,
@@ -233,36 +236,46 @@ TEST(FunctionGenerator, BoundsBeyondTheNormalizedRangeAreClamped)
 TEST(FunctionGenerator, InvalidDeclarationsAreRefusedAtBuild)
 {
     const std::string base = R"( param="3" function-type="linear")";
+    // The attribute reading fails from the generator's source; the bool
+    // reader and the construction from their own.
+    const char* const reading = "duvezezorizido/src/actions/FunctionGenerator";
     const struct
     {
         std::string attributes;
         std::string error;
+        const char* source; // null: not the reading's
     } rows[] = {
-        {base + R"( function-time="1000")", "Attribute (increment-time) required not defined"},
-        {base + R"( increment-time="100")", "Attribute (function-time) required not defined"},
-        {base + R"( function-time="1000" increment-time="500")", "Invalid increment time for this action"},
+        {base + R"( function-time="1000")", "Attribute (increment-time) required not defined", reading},
+        {base + R"( increment-time="100")", "Attribute (function-time) required not defined", reading},
+        {base + R"( function-time="1000" increment-time="500")", "Invalid increment time for this action", reading},
         {base + R"( function-time="1000" increment-time="0")",
-         "Invalid increment time for this action: increment-time must be at least 1 ms"},
+         "Invalid increment time for this action: increment-time must be at least 1 ms", reading},
         {base + R"( function-time="1000" increment-time="-5")",
-         "Invalid increment time for this action: increment-time must be at least 1 ms"},
-        {R"( param="3" function-time="1000" increment-time="100")", "Attribute (function-type) required not defined"},
+         "Invalid increment time for this action: increment-time must be at least 1 ms", reading},
+        {R"( param="3" function-time="1000" increment-time="100")", "Attribute (function-type) required not defined",
+         reading},
         {R"( param="3" function-type="triangle" function-time="1000" increment-time="100")",
-         "Invalid function type : triangle"},
+         "Invalid function type : triangle", reading},
         {base + R"( function-time="1000" increment-time="100" reverse="yes")",
          "Invalid argument for attribute reverse in node function-generator: required one of 0, false, 1, true "
-         "instead of : yes"},
+         "instead of : yes",
+         nullptr},
         {base + R"( function-time="1000" increment-time="100" min-val="0.5")",
-         "Attribute (max-val) required not defined"},
+         "Attribute (max-val) required not defined", reading},
         {base + R"( function-time="1000" increment-time="100" min-val="0.6" max-val="0.5")",
-         "Invalid range : min is higher than max"},
+         "Invalid range : min is higher than max", reading},
         {R"( param="3,4,5" function-type="linear" function-time="1000" increment-time="100")",
-         "Too many parameters attached to this function, only 2 parameters can be used"},
+         "Too many parameters attached to this function, only 2 parameters can be used", nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.attributes);
         FunctionGeneratorBuild built("<function-generator" + row.attributes + "/>");
         EXPECT_EQ(built.generator, nullptr);
         EXPECT_EQ(built.error, row.error);
+        if (row.source)
+            EXPECT_EQ(built.source, row.source);
+        else
+            EXPECT_NE(built.source, reading);
     }
     // One below half the period is accepted: two steps.
     FunctionGeneratorBuild two(
