@@ -17,6 +17,7 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
+constexpr const char* kTutoFocusSource = "duvezezorizido/src/Tutorials/TutoFocusComponent";
 constexpr int kTutoEdgeMargin = 4;
 constexpr float kTutoBandWidth = 3.0f;
 
@@ -45,11 +46,12 @@ std::unique_ptr<TutoFocusComponent> TutoFocusComponent::Create(const xml_tools::
         if (!text.empty()) {
             SmartComponent* found = TutoRegistered(&shared, text);
             if (!found)
-                THROW_CEXCEPTION(name + ": viewport comp " + text + " not found.");
+                THROW_CEXCEPTION_AT(name + ": viewport comp " + text + " not found.", kTutoFocusSource, __LINE__);
             focus->mViewport = dynamic_cast<ZoomableComponent*>(found);
             if (focus->mViewport
                 && !DeclarativeUI::SignalConnector(focus->mViewport, focus.get()).Connect("IsScrolling", "ViewportScrolled"))
-                THROW_CEXCEPTION(name + ": can't connect to signal IsScrolling of zoomable " + text);
+                THROW_CEXCEPTION_AT(name + ": can't connect to signal IsScrolling of zoomable " + text,
+                                    kTutoFocusSource, __LINE__);
         }
     }
     return focus;

@@ -204,6 +204,8 @@ TEST_F(TutoFocusTest, AViewportThatNamesNoComponentFailsTheCreation)
         FAIL() << "no exception";
     } catch (const CException& error) {
         EXPECT_EQ(testsupport::MessageOf(error), "Tutorial_Focus: viewport comp Main not found.");
+        EXPECT_EQ(testsupport::SourceNameOf(testsupport::SourceOf(error)),
+                  "duvezezorizido/src/Tutorials/TutoFocusComponent");
     }
 }
 

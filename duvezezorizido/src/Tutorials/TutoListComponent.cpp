@@ -13,6 +13,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
+constexpr const char* kTutoListSource = "duvezezorizido/src/Tutorials/TutoListComponent";
 constexpr int kTutoLeftJustified = 33; // left, vertically centred
 }
 
@@ -51,7 +52,7 @@ void TutoListComponent::InitAfterAllGUILoaded()
     const auto part = [&](const char* partName, const char* message) {
         SmartComponent* found = mTextBox->FindChildByName(partName, true);
         if (!found)
-            THROW_CEXCEPTION(message);
+            THROW_CEXCEPTION_AT(message, kTutoListSource, __LINE__);
         return found;
     };
     mStepsLabel = part("tuto_TextBox_Steps", "tuto_TextBox_Steps in gui-tuto.xml not found .");

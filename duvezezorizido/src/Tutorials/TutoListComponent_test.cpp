@@ -4,7 +4,12 @@
 #include "duvezezorizido/src/Tutorials/TutorialAction.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 
+#include "basictools/CException.h"
+#include "basictools/testing/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -78,6 +83,38 @@ TEST_F(TutoListTest, TheRoutingHelpGroupShowsOnlyTheHostsTutorial)
             EXPECT_EQ(Buttons(0), c.shown);
         }
     }
+}
+
+TEST_F(TutoListTest, AMissingPartOfTheTextBoxFailsTheSetUp)
+{
+    shared.actions["Tutorial"] = runner.get();
+    const char* const parts[] = {"tuto_TextBox_Steps", "tuto_TextBox_Close", "tuto_TextBox_Next",
+                                 "tuto_TextBox_Prev"};
+    const char* const errors[] = {"tuto_TextBox_Steps in gui-tuto.xml not found .",
+                                  "mTuto_TextBox_Close in gui-tuto.xml not found .",
+                                  "mTuto_TextBox_Next in gui-tuto.xml not found .",
+                                  "mTuto_TextBox_Prev in gui-tuto.xml not found ."};
+    // The box holds the parts before the missing one, in a child of its own.
+    for (size_t missing = 0; missing < std::size(parts); ++missing) {
+        SCOPED_TRACE(parts[missing]);
+        SmartComponent box("tuto_TextBox");
+        auto holder = std::make_unique<SmartComponent>("Holder");
+        for (size_t i = 0; i < missing; ++i)
+            holder->AddSmartChild(std::make_unique<SmartComponent>(parts[i]));
+        box.AddSmartChild(std::move(holder));
+        shared.components["tuto_TextBox"] = &box;
+        try {
+            list.InitAfterAllGUILoaded();
+            ADD_FAILURE() << "no CException thrown";
+        } catch (const CException& error) {
+            EXPECT_EQ(testsupport::MessageOf(error), errors[missing]);
+            EXPECT_EQ(testsupport::SourceNameOf(testsupport::SourceOf(error)),
+                      "duvezezorizido/src/Tutorials/TutoListComponent");
+        }
+        // The parts die with the box.
+        list.mTextBox = list.mStepsLabel = list.mCloseButton = list.mNextButton = list.mPrevButton = nullptr;
+    }
+    shared.components.erase("tuto_TextBox");
 }
 
 } // namespace

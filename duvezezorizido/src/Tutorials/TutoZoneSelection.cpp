@@ -17,6 +17,7 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
+constexpr const char* kTutoZoneSelectionSource = "duvezezorizido/src/Tutorials/TutoZoneSelection";
 constexpr int kTutoEdgeReach = 5;    // pixels on each side of an edge that grab it
 constexpr float kTutoFrameWidth = 3.0f;
 constexpr float kTutoBadgeSize = 40.0f; // at scale 1
@@ -51,7 +52,7 @@ std::unique_ptr<TutoZoneSelection> TutoZoneSelection::Create(const xml_tools::No
         return overlay;
     const auto found = shared.components.find(text);
     if (found == shared.components.end() || found->second == nullptr)
-        THROW_CEXCEPTION(name + ": viewport comp " + text + " not found.");
+        THROW_CEXCEPTION_AT(name + ": viewport comp " + text + " not found.", kTutoZoneSelectionSource, __LINE__);
     auto* zoomable = dynamic_cast<ZoomableComponent*>(found->second);
     if (zoomable == nullptr) {
         CLog::Log("common", 3, "The main viewport of this plugin is not a zoomable component.");
@@ -59,7 +60,8 @@ std::unique_ptr<TutoZoneSelection> TutoZoneSelection::Create(const xml_tools::No
     }
     overlay->mViewport = zoomable;
     if (!DeclarativeUI::SignalConnector(zoomable, overlay.get()).Connect("IsScrolling", "ViewportScrolled"))
-        THROW_CEXCEPTION(name + ": can't connect to signal IsScrolling of zoomable " + zoomable->GetComponentName());
+        THROW_CEXCEPTION_AT(name + ": can't connect to signal IsScrolling of zoomable " + zoomable->GetComponentName(),
+                            kTutoZoneSelectionSource, __LINE__);
     return overlay;
 }
 

@@ -282,6 +282,9 @@ TEST_F(TutoZoneSelectionTest, AViewportThatNamesNoComponentFailsTheCreation)
     const auto document = xml_tools::CreateDocumentFromString(R"(<tuto_zones_selection viewport="Main"/>)", false);
     EXPECT_EQ(testsupport::ThrownMessage([&] { TutoZoneSelection::Create(document->root, "Zones", shared); }),
               "Zones: viewport comp Main not found.");
+    EXPECT_EQ(testsupport::SourceNameOf(
+                  testsupport::ThrownSource([&] { TutoZoneSelection::Create(document->root, "Zones", shared); })),
+              "duvezezorizido/src/Tutorials/TutoZoneSelection");
     SmartComponent plain("Main");
     shared.components["Main"] = &plain;
     const auto overlay = TutoZoneSelection::Create(document->root, "Zones", shared);
