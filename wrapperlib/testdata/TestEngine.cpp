@@ -9,9 +9,10 @@
 // makes every processor of a library misbehave: 1 renders NaN, 2 sends a
 // 9,216-byte data packet for "Meter" after every block, 3 holds a block
 // rendered on the thread named "Slot B" until the fault changes, 4 refuses
-// every parameter value. TestEngineRecordTo names to the host, in order,
-// each processor destroyed (by the rank of its making), each factory
-// destroyed and the library's unloading.
+// every parameter value, 5 gives the second parameter the first one's name.
+// TestEngineRecordTo names to the host, in order, each processor destroyed
+// (by the rank of its making), each factory destroyed and the library's
+// unloading.
 
 #include "processorsdk/IProcessorFactory.h"
 
@@ -131,7 +132,8 @@ public:
         if (index >= GetParameterCount())
             return false;
         const ParamSpec& spec = pre ? kPreParams[index] : kParams[index];
-        std::strncpy(info->mName, spec.name, sizeof info->mName - 1);
+        const char* name = gFault.load() == 5 && index == 1 ? (pre ? kPreParams[0] : kParams[0]).name : spec.name;
+        std::strncpy(info->mName, name, sizeof info->mName - 1);
         info->mFlags = spec.valueCount;
         return true;
     }

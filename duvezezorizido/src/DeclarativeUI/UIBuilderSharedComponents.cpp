@@ -140,8 +140,8 @@ void UIBuilder::BuildXMLFileComponentNode(const xml_tools::Node* element, SmartC
 {
     const std::string title = XMLUtils::GetRequiredAttribute(shared, "title", element, nullptr, "");
     if (HasChildElement(element))
-        throw CException("XML File component " + title + " Should not have children",
-                         "Vellmar::DuveZezorizIdo::UIBuilder::BuildXMLFileComponentNode", 0);
+        THROW_CEXCEPTION_AT("XML File component " + title + " Should not have children",
+                            "Vellmar::DuveZezorizIdo::UIBuilder::BuildXMLFileComponentNode", __LINE__);
     const CTiming timer("XML File component " + title, 1, "timing", true);
     const std::string fileName = XMLUtils::GetRequiredAttribute(shared, "filename", element, nullptr, "");
     if (shared.slotIndex != 0 && IsPlaceholderForOtherSlots(fileName)) {

@@ -33,6 +33,12 @@ struct Gui
         return builder.BuildUI(path, "", "", false, nullptr);
     }
     std::string Error() const { return builder.lastError.substr(0, builder.lastError.rfind('(')); }
+    // The "(<source>:<line>)" that ends the error; empty without one.
+    std::string Source() const
+    {
+        const size_t at = builder.lastError.rfind('(');
+        return at == std::string::npos ? std::string() : builder.lastError.substr(at);
+    }
     const SmartComponent* Child(const SmartComponent& parent, const std::string& name) const
     {
         return parent.FindChildByName(name, false);
@@ -168,14 +174,16 @@ TEST(UIBuilderXmlFileComponents, ElementFailures)
     {
         const char* element;
         const char* error;
+        const char* source; // null: not checked
     };
     const Row rows[] = {
         {R"(<xmlfile_component title="P" filename="gui_xml/flat.xml"><label title="X"/></xmlfile_component>)",
-         "XML File component P Should not have children"},
-        {R"(<xmlfile_component filename="gui_xml/flat.xml"/>)", "Attribute (title) required not defined"},
-        {R"(<xmlfile_component title="P"/>)", "Attribute (filename) required not defined"},
+         "XML File component P Should not have children",
+         "Vellmar::DuveZezorizIdo::UIBuilder::BuildXMLFileComponentNode"},
+        {R"(<xmlfile_component filename="gui_xml/flat.xml"/>)", "Attribute (title) required not defined", nullptr},
+        {R"(<xmlfile_component title="P"/>)", "Attribute (filename) required not defined", nullptr},
         {R"(<xmlfile_component title="P" filename="gui_xml/none.xml"/>)",
-         "template-xml-file: File gui_xml/none.xml not found"},
+         "template-xml-file: File gui_xml/none.xml not found", nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.element);
@@ -183,6 +191,10 @@ TEST(UIBuilderXmlFileComponents, ElementFailures)
         gui.File("gui_xml/flat.xml", "<rootnode><components/></rootnode>");
         EXPECT_FALSE(gui.Build(MainWith(row.element)));
         EXPECT_EQ(gui.Error(), std::string("[XML] Error on parse file gui_xml/main.xml : ") + row.error);
+        if (row.source) {
+            EXPECT_EQ(testsupport::SourceNameOf(gui.Source()), row.source);
+            EXPECT_NE(gui.Source(), std::string("(") + row.source + ":0)");
+        }
     }
 }
 

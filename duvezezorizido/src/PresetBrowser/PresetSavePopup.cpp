@@ -123,7 +123,7 @@ void PresetSavePopup::InitAfterAllGUILoaded()
     title = find(" Toolbar_Save Title");
     if (nameEditor == nullptr || authorEditor == nullptr || bankSelector == nullptr || subtypeSelector == nullptr ||
         commentEditor == nullptr || cancelButton == nullptr || okButton == nullptr || title == nullptr)
-        throw CException("Missing mandatory components in PresetSavePopup", kSavePopupSource, 0);
+        THROW_CEXCEPTION_AT("Missing mandatory components in PresetSavePopup", kSavePopupSource, __LINE__);
 
     subtypeSelector->SetTextEditable(false);
     authorEditor->SetInputRestrictions(kAuthorLength, kFileNameCharacters);

@@ -556,6 +556,8 @@ TEST(PresetSavePopupCreation, AMissingRequiredPartIsNamed)
     presets.SetBrowserController(std::make_shared<PresetBrowserController>(folder / "db.db3", presets, Names{}));
     guitest::Tree tree(SavePopupXml(false), &presets);
     EXPECT_EQ(tree.Build(), "Missing mandatory components in PresetSavePopup");
+    EXPECT_EQ(testsupport::SourceNameOf(tree.thrownSource), "duvezezorizido/src/PresetBrowser/PresetSavePopup");
+    EXPECT_NE(tree.thrownSource, "(duvezezorizido/src/PresetBrowser/PresetSavePopup:0)");
 }
 
 } // namespace

@@ -265,8 +265,8 @@ bool PlugInHandler::Init(PlugInHandler& handler, IProcessor& processor, Rebuffer
     }
     tables = ShareParameterTables(std::move(built));
     if (duplicateName)
-        throw CException("[PluginHandler] Duplicate param name found in processor during initialisation",
-                         "Vellmar::WrapperLib::PlugInHandler::Init", 0);
+        THROW_CEXCEPTION_AT("[PluginHandler] Duplicate param name found in processor during initialisation",
+                            "Vellmar::WrapperLib::PlugInHandler::Init", __LINE__);
     if (count == 0)
         CLog::Log("process", 4, "Condition failed  => ", "inProcessor.GetInfo().mParameterNumber != 0", "\nin file : ",
                   FileName(__FILE__), ":", __LINE__, "\nERROR : inProcessor.GetInfo().mParameterNumber empty !");

@@ -4,6 +4,7 @@
 #include "wrapperlib/src/VellmarProcessor/AudioThreadLog.h"
 #include "wrapperlib/src/VellmarProcessor/TestEngines_test.h"
 
+#include "basictools/CException.h"
 #include "basictools/system/DynamicLibrary.h"
 #include "basictools/testing/TestSupport.h"
 
@@ -181,6 +182,34 @@ TEST(PlugInHandler, WithoutProcessorInitFails)
     PlugInHandler handler("none", 91, nullptr, nullptr);
     EXPECT_FALSE(handler.Init(false));
     EXPECT_EQ(log.Matching(4, "Processor has not been initialized").size(), 1u);
+}
+
+TEST(PlugInHandler, ADuplicateParameterNameFailsInitNamingTheOperation)
+{
+    LoadedEngine engine(testengines::Tone());
+    testengines::EngineFaults faults(testengines::Tone());
+    ASSERT_TRUE(faults.Loaded());
+    PlugInHandler handler("TestTone", 91, engine.factory.get(), nullptr);
+    testsupport::LogCapture log("process debug\n");
+    faults.Set(5);
+    std::string message;
+    std::string source;
+    try
+    {
+        handler.Init(false);
+        ADD_FAILURE() << "no CException thrown";
+    }
+    catch (const Vellmar::CException& error)
+    {
+        message = testsupport::MessageOf(error);
+        source = testsupport::SourceOf(error);
+    }
+    faults.Set(0);
+    EXPECT_EQ(message, "[PluginHandler] Duplicate param name found in processor during initialisation");
+    EXPECT_EQ(testsupport::SourceNameOf(source), "Vellmar::WrapperLib::PlugInHandler::Init");
+    EXPECT_NE(source, "(Vellmar::WrapperLib::PlugInHandler::Init:0)");
+    EXPECT_EQ(log.Matching(4, "Duplicate param name: Level, idx: 1").size(), 1u);
+    EXPECT_FALSE(handler.IsInitialized());
 }
 
 TEST(PlugInHandler, ProcessRendersTheToneThroughTheRebufferizerWithoutAllocating)
