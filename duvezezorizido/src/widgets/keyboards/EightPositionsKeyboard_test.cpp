@@ -166,9 +166,10 @@ TEST(EightPositionsKeyboard, TheFolderMustHoldTheKeysOfTheRange)
         KeyboardTree built(c.attributes, c.param);
         EXPECT_EQ(built.error, c.error);
         // Every refusal, the missing attributes included, is the keyboard's own.
-        if (!c.error.empty())
+        if (!c.error.empty()) {
             EXPECT_EQ(testsupport::SourceNameOf(built.tree.thrownSource),
                       "duvezezorizido/src/widgets/EightPositionsKeyboard");
+        }
     }
 }
 

@@ -110,8 +110,9 @@ TEST(Slider, CreationFailuresNameTheSlider)
         if (row.discrete)
             t.P(3).items = {"a", "b"};
         EXPECT_EQ(t.Build(), row.error);
-        if (*row.error != 0)
+        if (*row.error != 0) {
             EXPECT_EQ(testsupport::SourceNameOf(t.tree.thrownSource), "duvezezorizido/src/widgets/Slider");
+        }
     }
 }
 

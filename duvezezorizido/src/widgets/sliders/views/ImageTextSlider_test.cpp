@@ -71,9 +71,10 @@ TEST_F(ImageTextSliderTest, AttributesAndErrors)
         viewtest::ViewUnderTest<ImageTextSlider> bad;
         EXPECT_EQ(bad.Error(std::string("<imagetextslider image='digits.astr' ") + attribute + "/>"), message);
         // The view's own refusal names it.
-        if (std::string(message).rfind("View: ", 0) == 0)
+        if (std::string(message).rfind("View: ", 0) == 0) {
             EXPECT_EQ(testsupport::SourceNameOf(bad.thrownSource),
                       "duvezezorizido/src/widgets/sliders/views/ImageTextSlider");
+        }
     }
     viewtest::ViewUnderTest<ImageTextSlider> widest;
     widest.Build("<imagetextslider image='digits.astr' nb-digits='64' float-precision='64'/>");
