@@ -21,6 +21,8 @@ namespace {
 
 // The close cross of the symbol font.
 constexpr juce::juce_wchar kCloseGlyph = 0xE905;
+// The tallest title bar a window takes.
+constexpr int32_t kMaxTitleHeight = 16384;
 
 int32_t CloseButtonSide(const AWindow::Attributes& attributes)
 {
@@ -43,8 +45,10 @@ AWindow::Attributes AWindow::ReadAttributes(const xml_tools::Node* node, const s
     const auto& constants = shared.numericConstants;
     Attributes attributes;
     attributes.title = XMLUtils::GetRequiredAttribute(shared, "window-title", node, styleNode, name);
+    // The title bar lies within the window's own pixels: a height no screen
+    // holds is refused, as the renderer cannot place the close button there.
     attributes.titleHeight = XMLUtils::GetAttributeWithMax<int32_t>("title-height", node, styleNode,
-                                                                    attributes.titleHeight, constants, INT_MAX);
+                                                                    attributes.titleHeight, constants, kMaxTitleHeight);
     attributes.showCloseButton =
         GetNodeAttributeAsBool("show-close-button", node, styleNode, attributes.showCloseButton, constants);
     attributes.titleBackgroundColour = colour("title-bg-color", table.GetColour("window-title-bg"));
