@@ -49,7 +49,8 @@ struct Size
 };
 constexpr std::array<Size, 3> kSizes = {Size{0, 0}, Size{1, 1}, Size{200, 100}};
 
-// Every text literal of the library's sources that may name an attribute: the
+// Every text literal of the library's sources and headers (where the actions
+// name theirs) that may name an attribute: the
 // names a reading may look up. A class's rows are the names its reading looks up
 // (the builder records every lookup, present or not), so that readings that no
 // attribute table describes (a widget's own, a reading step's several
@@ -61,7 +62,8 @@ const std::vector<std::string>& CandidateNames()
         const fs::path sources = fs::path(KESTROLYN_SOURCE_DIR) / "duvezezorizido" / "src";
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sources)) {
             const std::string file = entry.path().filename().string();
-            const bool library = entry.is_regular_file() && entry.path().extension() == ".cpp"
+            const fs::path extension = entry.path().extension();
+            const bool library = entry.is_regular_file() && (extension == ".cpp" || extension == ".h")
                                  && file.find("_test.") == std::string::npos;
             if (!library)
                 continue;
@@ -155,6 +157,68 @@ std::string WithAttribute(std::string attributes, const std::string& name, const
     return attributes + written + value + "\"";
 }
 
+// The attribute a refusal says is missing ("Attribute (<name>) required not
+// defined"), if it says so.
+std::optional<std::string> RequiredAttribute(const std::string& refusal)
+{
+    const std::string open = "Attribute (";
+    const size_t at = refusal.find(open);
+    const size_t close = at == std::string::npos ? at : refusal.find(") required not defined", at);
+    if (close == std::string::npos)
+        return std::nullopt;
+    return refusal.substr(at + open.size(), close - at - open.size());
+}
+
+// The attributes with each attribute that the refusals say is missing added, as
+// a number, the name of the plain widget "W" or a colour (whichever the build
+// takes furthest), for a few rounds; refusalOf gives a build's refusal, empty
+// when it built.
+template <typename RefusalOf>
+std::string WithRequiredAttributes(std::string attributes, RefusalOf refusalOf)
+{
+    // 0: built; 1: refused for something else; 2: refused for the value given.
+    const auto distance = [](const std::string& refusal, const std::string& missing) {
+        if (refusal.empty())
+            return 0;
+        const bool aboutTheValue = RequiredAttribute(refusal) == missing || refusal.find("malformed") != std::string::npos
+                                   || refusal.find("not found") != std::string::npos;
+        return aboutTheValue ? 2 : 1;
+    };
+    for (int round = 0; round < 6; ++round) {
+        const std::string refusal = refusalOf(attributes);
+        const std::optional<std::string> missing = RequiredAttribute(refusal);
+        if (refusal.empty() || !missing || attributes.find(" " + *missing + "=\"") != std::string::npos)
+            break;
+        std::string best;
+        int bestDistance = 3;
+        for (const char* value : {"1", "W", "FF000000"}) {
+            const std::string completed = WithAttribute(attributes, *missing, value);
+            const int d = distance(refusalOf(completed), *missing);
+            if (d < bestDistance) {
+                best = completed;
+                bestDistance = d;
+            }
+        }
+        attributes = best;
+    }
+    return attributes;
+}
+
+// The attributes with the number written as a value that builds (with the
+// other attributes the build then requires, such as a range's other end), so
+// that a refusal of a hostile number in its place is about that number; none
+// when no plain number builds.
+template <typename RefusalOf>
+std::optional<std::string> RowBinding(const std::string& binding, const std::string& attribute, RefusalOf refusalOf)
+{
+    for (const char* valid : {"1", "2", "0.5", "10", "0", "100"}) {
+        const std::string row = WithRequiredAttributes(WithAttribute(binding, attribute, valid), refusalOf);
+        if (refusalOf(row).empty())
+            return row;
+    }
+    return std::nullopt;
+}
+
 // While it lives, a menu or modal window that a press opens (and runs in a
 // modal loop) is dismissed at once, so that the press returns.
 class ModalDismisser : private juce::Timer
@@ -225,17 +289,29 @@ const std::map<std::string, std::string> kBuiltWith = {
     {"circular-bands-view", R"( nb-bands="4")"},
 };
 
+// What a build of a widget of the tag with the attributes refuses, empty when
+// it built.
+auto WidgetRefusal(const std::string& tag)
+{
+    return [tag](const std::string& attributes) {
+        const WidgetCase built(tag, attributes, kSizes.back());
+        return built.widget != nullptr ? std::string() : built.outcome.refusal + built.outcome.fault;
+    };
+}
+
 // How a widget of the tag is built bare: with what it needs, else without
-// attributes, else bound to one parameter; none when nothing builds.
+// attributes, else bound to one parameter, each with the attributes the build
+// says are required; none when nothing builds.
 std::optional<std::string> BareBinding(const std::string& tag)
 {
     std::vector<std::string> bindings = {"", R"( param="1")"};
     if (const auto needed = kBuiltWith.find(tag); needed != kBuiltWith.end())
         bindings.insert(bindings.begin(), needed->second);
     for (const std::string& binding : bindings) {
-        const WidgetCase bare(tag, binding, kSizes.back());
+        const std::string completed = WithRequiredAttributes(binding, WidgetRefusal(tag));
+        const WidgetCase bare(tag, completed, kSizes.back());
         if (bare.widget != nullptr)
-            return binding;
+            return completed;
     }
     return std::nullopt;
 }
@@ -257,7 +333,8 @@ const std::set<std::string>& SharedNames()
 
 // The numeric attributes a widget of the tag reads: its table's numeric steps
 // and entries, and the other names its reading looks up that "zz" (no number)
-// makes it refuse (those its table gives another form are not numbers).
+// makes it refuse and a plain number builds (those its table gives another
+// form are not numbers).
 std::vector<std::string> NumericAttributes(const std::string& tag, const std::string& binding)
 {
     const WidgetCase bare(tag, binding, kSizes.back());
@@ -286,7 +363,7 @@ std::vector<std::string> NumericAttributes(const std::string& tag, const std::st
         if (numeric.count(name) != 0 || otherForms.count(name) != 0 || !own(name) || !bare.LookedUp(name))
             continue;
         const WidgetCase probe(tag, WithAttribute(binding, name, "zz"), kSizes.back());
-        if (!probe.outcome.refusal.empty())
+        if (!probe.outcome.refusal.empty() && RowBinding(binding, name, WidgetRefusal(tag)))
             attributes.push_back(name);
     }
     return attributes;
@@ -296,12 +373,13 @@ std::vector<std::string> NumericAttributes(const std::string& tag, const std::st
 // is laid out at 0 x 0 too: the builder refuses an empty size); the cases run.
 int RunWidgetRows(const std::string& tag, const std::string& binding, const std::string& attribute)
 {
+    const std::string row = RowBinding(binding, attribute, WidgetRefusal(tag)).value_or(binding);
     int cases = 0;
     for (const char* value : kHostileNumbers) {
         for (const std::vector<Size>& sizes : {std::vector<Size>{kSizes[1], kSizes[0]}, std::vector<Size>{kSizes[2]}}) {
             SCOPED_TRACE(attribute + "=\"" + value + "\" built at " + std::to_string(sizes.front().w) + "x"
                          + std::to_string(sizes.front().h));
-            const WidgetCase hostile(tag, WithAttribute(binding, attribute, value), sizes.front());
+            const WidgetCase hostile(tag, WithAttribute(row, attribute, value), sizes.front());
             cases += static_cast<int>(sizes.size());
             EXPECT_EQ(hostile.outcome.fault, "");
             if (hostile.widget == nullptr)
@@ -333,9 +411,61 @@ std::vector<std::string> ShardTags(size_t shard)
 struct ShardResult
 {
     std::set<std::string> built;
+    std::set<std::string> unbuilt;
     std::set<std::pair<std::string, std::string>> rows;
     int cases = 0;
 };
+
+// The widgets that need more than numbers, a parameter and the plain widget's
+// name to be built (an image, a file, a child of their own), left to their own
+// tests.
+const std::set<std::string> kWidgetsLeftToTheirOwnTests = {
+    "MCBFileBrowser", "activefilterscomponent", "adsrenvelope", "browsablevelocityeditor", "browser_toolbar_preset",
+    "browsercombobox", "browsertoolbarpreset", "cablemanager", "combobox", "combobox-custom", "combobox-popup",
+    "confirmationbutton", "curve-editor", "curve-small-view", "custom-shaped-component",
+    "destination-editor-with-matrix", "destination-editor-with-slots", "dispersion_panel", "draggable_slot_container",
+    "dynalist", "editablesmartfilledcomponent", "eight-positions-keyboard", "env-follower-visualizer",
+    "envelopeeditor", "envelopemixer", "eq_spectrum", "filterscreen_lofi", "freepianoroll", "glower",
+    "highlight_overlay", "highlightcontainer", "highlightmenu", "hoverable_knob", "hoverableslider", "icon-button",
+    "icon-buttoncontrolled", "imageslider", "imagetextslider", "joystick", "joystick-path", "joystickpath",
+    "keyboard", "liveplaylistcomponent", "liveplaylistpanel", "localpresetcomboboxbrowsercontrolled",
+    "localpresetcombobrowser", "localpresetcombobrowser_controlled", "loopablemultisegment", "mcbtoolbarbrowser",
+    "message-popup", "midiassignmentresultlist", "midiassignmentresultlistheader", "modbutton", "modulation-curve",
+    "modulemanager", "msegpresetbrowser", "multisegment", "newplaylistbutton", "newsamplebanklist",
+    "newsamplebrowser", "newsamplelist", "notecurveeditor", "opengl_oscilloscope", "opengloscilloscope",
+    "oscilloscope", "param-eq", "pianoroll", "pianoruler", "playlistcomponent", "playlistlivecomponent",
+    "playlistsmenu", "preset-save-popup", "preset-viewer", "presetbrowserresultlist", "presetbrowserresultlistheader",
+    "presetsavepopup", "progressbar-popup", "progressbarpopup", "rangeselector", "regen-drawing_loopablemultisegment",
+    "regen-drawing_multisegment", "rhythmic-pattern-editor", "ribbon", "sample-missing-popup", "samplebanklist",
+    "samplebrowser", "samplefolderexplorer", "samplelist", "sampleloader", "scales", "search-result-dialog",
+    "searchresultdialog", "shadower", "simple_browser_toolbar_preset", "simplebrowsertoolbarpreset",
+    "simplefilledcomponent", "smartfilledbankimage", "smartfilledbanklist", "smartfilledcomponent", "smartfilledicon",
+    "smartfilledtypes", "smartfilledwithimage", "smartsearchbarpresetbrowser", "soft-keyboard", "softimageknob",
+    "source-editor-with-matrix", "source-editor-with-slots", "spectrum", "step-sequencer", "streamfeedbacktracer",
+    "syncedtimeruler", "tagslistcomponent", "text-input-popup", "textinputpopup", "timeruler", "toolbarmidiconfig",
+    "trance-gate-sequencer-editor", "undosystemdisplaylist", "velocitycurveeditor", "velocityroll", "xypad",
+    "xyparameterpin", "zoomablecomponent", "zoomableheader",
+};
+
+// The actions likewise (a parameter list, a file, another action).
+const std::set<std::string> kActionsLeftToTheirOwnTests = {
+    "abcomparison", "animation", "data_dispatcher", "discrete_constant_converter", "discrete_param_converter",
+    "discrete_signal_converter", "env_tabbed_group", "envelopepanelmanager", "expression", "function-generator",
+    "knob-mover", "linked_component_param_dispatcher", "linkedcompparamdispatcher", "modulationmanager",
+    "mouseboundsscroll", "msegpanelmanager", "param_block_modifier", "param_block_selector", "param_copier",
+    "positionner", "signal_dispatcher", "sliding_tabbed_group", "unisonpolyconstrainer", "view_linked_controlled",
+};
+
+// The shard's cases ran, and its widgets left out are those listed.
+void ExpectShardRan(const ShardResult& result, size_t shard)
+{
+    EXPECT_GT(result.cases, 0);
+    std::set<std::string> listed;
+    for (const std::string& tag : ShardTags(shard))
+        if (kWidgetsLeftToTheirOwnTests.count(tag) != 0)
+            listed.insert(tag);
+    EXPECT_EQ(result.unbuilt, listed);
+}
 
 ShardResult RunShard(size_t shard)
 {
@@ -345,8 +475,10 @@ ShardResult RunShard(size_t shard)
         const std::optional<std::string> binding = BareBinding(tag);
         // Kinds the library does not hold, and widgets that need more than a
         // parameter to be built, are left to their own tests.
-        if (!binding)
+        if (!binding) {
+            result.unbuilt.insert(tag);
             continue;
+        }
         result.built.insert(tag);
         for (const std::string& attribute : NumericAttributes(tag, *binding)) {
             result.rows.insert({tag, attribute});
@@ -393,33 +525,27 @@ struct ActionCase
 // the sanitizers, without undefined behaviour).
 TEST(WidgetHostileNumbers, WidgetsShard0)
 {
-    const ShardResult result = RunShard(0);
-    EXPECT_GT(result.cases, 0);
+    ExpectShardRan(RunShard(0), 0);
 }
 TEST(WidgetHostileNumbers, WidgetsShard1)
 {
-    const ShardResult result = RunShard(1);
-    EXPECT_GT(result.cases, 0);
+    ExpectShardRan(RunShard(1), 1);
 }
 TEST(WidgetHostileNumbers, WidgetsShard2)
 {
-    const ShardResult result = RunShard(2);
-    EXPECT_GT(result.cases, 0);
+    ExpectShardRan(RunShard(2), 2);
 }
 TEST(WidgetHostileNumbers, WidgetsShard3)
 {
-    const ShardResult result = RunShard(3);
-    EXPECT_GT(result.cases, 0);
+    ExpectShardRan(RunShard(3), 3);
 }
 TEST(WidgetHostileNumbers, WidgetsShard4)
 {
-    const ShardResult result = RunShard(4);
-    EXPECT_GT(result.cases, 0);
+    ExpectShardRan(RunShard(4), 4);
 }
 TEST(WidgetHostileNumbers, WidgetsShard5)
 {
-    const ShardResult result = RunShard(5);
-    EXPECT_GT(result.cases, 0);
+    ExpectShardRan(RunShard(5), 5);
 }
 
 // The rows come from each kind of reading: a table's numeric step, a reading
@@ -449,29 +575,41 @@ TEST(WidgetHostileNumbers, RowsComeFromEveryKindOfReading)
 TEST(WidgetHostileNumbers, Actions)
 {
     int rows = 0;
-    std::set<std::string> built;
+    std::set<std::string> unbuilt;
     for (const std::string_view kind : DeclarativeUI::ActionTags()) {
         const std::string tag(kind);
         SCOPED_TRACE(tag);
-        const ActionCase bare(tag, "");
-        if (!bare.action)
+        const auto refusalOf = [&tag](const std::string& attributes) {
+            const ActionCase built(tag, attributes);
+            return built.action ? std::string() : built.outcome.refusal + built.outcome.fault;
+        };
+        const std::string binding = WithRequiredAttributes("", refusalOf);
+        const ActionCase bare(tag, binding);
+        if (!bare.action) {
+            unbuilt.insert(tag);
             continue;
-        built.insert(tag);
+        }
         for (const std::string& name : CandidateNames()) {
-            if (name == "title" || !bare.LookedUp(name))
+            if (name == "title" || !bare.LookedUp(name) || binding.find(" " + name + "=\"") != std::string::npos)
                 continue;
-            const ActionCase probe(tag, WithAttribute("", name, "zz"));
+            const ActionCase probe(tag, WithAttribute(binding, name, "zz"));
             if (probe.outcome.refusal.empty())
                 continue;
+            const std::optional<std::string> valid = RowBinding(binding, name, refusalOf);
+            if (!valid)
+                continue;
+            const std::string row = *valid;
             for (const char* value : kHostileNumbers) {
                 SCOPED_TRACE(name + "=\"" + value + "\"");
-                const ActionCase hostile(tag, WithAttribute("", name, value));
+                const ActionCase hostile(tag, WithAttribute(row, name, value));
                 EXPECT_EQ(hostile.outcome.fault, "");
                 ++rows;
             }
         }
     }
-    EXPECT_GT(built.size(), 5u);
+    // Actions that need more than numbers and the plain widget (a parameter
+    // list, a file, another action) are left to their own tests.
+    EXPECT_EQ(unbuilt, kActionsLeftToTheirOwnTests);
     EXPECT_GT(rows, 0);
 }
 
