@@ -372,13 +372,15 @@ AttributesDescription SmartComponent::BuildSharedDescription()
         // zero fractions are inactive).
         if (!(w > 0.0 && h > 0.0))
             return;
-        const float region[4] = {static_cast<float>(ex / w), static_cast<float>(ey / h), static_cast<float>(ew / w),
-                                 static_cast<float>(eh / h)};
+        // Checked before they are narrowed to float, which a larger number
+        // would not survive.
+        const double region[4] = {ex / w, ey / h, ew / w, eh / h};
         const double sizes[4] = {w, h, w, h};
         for (size_t i = 0; i < 4; ++i)
             if (!FitsPixels(region[i], sizes[i]))
                 return;
-        std::copy(std::begin(region), std::end(region), widget.excludedRegion);
+        for (size_t i = 0; i < 4; ++i)
+            widget.excludedRegion[i] = static_cast<float>(region[i]);
     }));
     description.AddXmlStep(XmlOnly("extend-painting-bounds-by", XmlForm::kText, std::nullopt, [](Holder& holder, Reader& read) {
         SmartComponent& widget = Widget(holder);
