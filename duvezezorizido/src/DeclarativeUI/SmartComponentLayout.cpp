@@ -12,9 +12,11 @@
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
+// Held within int's range: a child placed near the int limits of a small
+// parent lies beyond them once the parent grows.
 int RoundHalfUp(double value)
 {
-    return static_cast<int>(std::trunc(value + 0.5));
+    return SaturatedInt(std::trunc(value + 0.5));
 }
 
 } // namespace
