@@ -523,30 +523,14 @@ struct ActionCase
 // its reading looks up is in turn each hostile number, at each size: the build
 // refuses it, or the widget lays out, paints and takes presses and drags (under
 // the sanitizers, without undefined behaviour).
-TEST(WidgetHostileNumbers, WidgetsShard0)
+class WidgetHostileNumbersShard : public testing::TestWithParam<size_t>
 {
-    ExpectShardRan(RunShard(0), 0);
-}
-TEST(WidgetHostileNumbers, WidgetsShard1)
+};
+TEST_P(WidgetHostileNumbersShard, Widgets)
 {
-    ExpectShardRan(RunShard(1), 1);
+    ExpectShardRan(RunShard(GetParam()), GetParam());
 }
-TEST(WidgetHostileNumbers, WidgetsShard2)
-{
-    ExpectShardRan(RunShard(2), 2);
-}
-TEST(WidgetHostileNumbers, WidgetsShard3)
-{
-    ExpectShardRan(RunShard(3), 3);
-}
-TEST(WidgetHostileNumbers, WidgetsShard4)
-{
-    ExpectShardRan(RunShard(4), 4);
-}
-TEST(WidgetHostileNumbers, WidgetsShard5)
-{
-    ExpectShardRan(RunShard(5), 5);
-}
+INSTANTIATE_TEST_SUITE_P(WidgetHostileNumbers, WidgetHostileNumbersShard, testing::Range<size_t>(0, kShards));
 
 // The rows come from each kind of reading: a table's numeric step, a reading
 // step of several attributes, a widget's own reading (a whole number and a
