@@ -12,6 +12,7 @@
 #include "wrapperlib/src/actions/IParamAction.h"
 
 #include "basictools/CException.h"
+#include "basictools/testing/TestSupport.h"
 #include "basictools/xml/xml_tools.h"
 
 #include <map>
@@ -294,6 +295,28 @@ std::string ErrorOf(Call&& call)
         return text.substr(0, text.rfind('('));
     } catch (const std::exception& error) {
         return error.what();
+    }
+    return {};
+}
+
+// A thrown error with the source its "(source:line)" names, without the line.
+struct LocatedError
+{
+    std::string message;
+    std::string source;
+};
+
+// The CException of a call as message and source; another exception gives its
+// text and no source, no exception gives both empty.
+template <typename Call>
+LocatedError LocatedErrorOf(Call&& call)
+{
+    try {
+        call();
+    } catch (const Vellmar::CException& error) {
+        return {testsupport::MessageOf(error), testsupport::SourceNameOf(testsupport::SourceOf(error))};
+    } catch (const std::exception& error) {
+        return {error.what(), {}};
     }
     return {};
 }

@@ -84,6 +84,37 @@ TEST_F(ActionsFileTest, RefusalsCarryTheirTexts)
     }
 }
 
+// The file's own refusals name the controller's source; a behaviour's refusal
+// passes through with the behaviour's.
+TEST_F(ActionsFileTest, RefusalsNameTheirSource)
+{
+    constexpr const char* kController = "wrapperlib/src/VST3/BaseController";
+    Write("sub/no_root.xml", "<other/>");
+    struct Case
+    {
+        const char* text;
+        const char* message;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"<other/>", "Node (rootnode) required not defined ", kController},
+        {"<rootnode><xmlfile_actions filename=\"sub/no_root.xml\"/></rootnode>", "Node (rootnode) required not defined ",
+         kController},
+        {"<rootnode><xmlfile_actions/></rootnode>", "Attribute (filename) required not defined", kController},
+        {"<rootnode><param_resetter/></rootnode>", "Unknown action: param_resetter", kController},
+        {"<rootnode><param_forcer><multiple_params param=\"Cutoff\"/></param_forcer></rootnode>",
+         "ParamForcer: you must specify a val ", "wrapperlib/src/actions/ParamForcer"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.text);
+        const std::string path = Write("main_actions.xml", row.text);
+        const ActionsTesting::LocatedError error =
+            ActionsTesting::LocatedErrorOf([&] { dispatcher.LoadFile(path, 0, 91); });
+        EXPECT_EQ(error.message, row.message);
+        EXPECT_EQ(error.source, row.source);
+    }
+}
+
 TEST_F(ActionsFileTest, ConstantsReachAttributesAndSecondLimiterIsDropped)
 {
     Write("sub/constants.xml", "<rootnode><constants><double name=\"Half\" value=\"0.25 * 2\"/></constants></rootnode>");

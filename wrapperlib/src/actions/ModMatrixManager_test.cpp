@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace Vellmar::WrapperLib {
 namespace {
 
@@ -117,6 +119,41 @@ TEST_F(ModMatrixTest, Refusals)
     EXPECT_EQ(ErrorOf([&] { Make(); }),
               "[ModMatrixManager] engine amounts parameter must not be saved in preset. Use notsedmodified=1");
     EXPECT_TRUE(controller.presetListeners.empty());
+}
+
+// Each refusal names the function that throws it.
+TEST_F(ModMatrixTest, RefusalsNameTheirFunction)
+{
+    const std::unique_ptr<ModMatrixManager> manager = Make();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> call;
+        const char* message;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"no gui_amounts", [&] { Make(""); }, "[ModMatrixManager] must declare at least one gui_amounts node",
+         "Vellmar::WrapperLib::ModMatrixManager::Create"},
+        {"source index", [&] { static_cast<void>(manager->GetEngineAmountParamId(4, 0)); },
+         "[ModMatrixManager] out of range src index.", "Vellmar::WrapperLib::ModMatrixManager::GetEngineAmountParamId"},
+        {"destination index", [&] { static_cast<void>(manager->GetEngineAmountParamId(0, 2)); },
+         "[ModMatrixManager] out of range dest index.", "Vellmar::WrapperLib::ModMatrixManager::GetEngineAmountParamId"},
+        // Last: the amount stays saved in presets.
+        {"amount saved in presets",
+         [&] {
+             controller.Param(kInternalParamBit | 103).descriptor.SetFlag(SavedInPreset, true);
+             Make();
+         },
+         "[ModMatrixManager] engine amounts parameter must not be saved in preset. Use notsedmodified=1",
+         "Vellmar::WrapperLib::ModMatrixManager::ModMatrixManager"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const LocatedError error = LocatedErrorOf(row.call);
+        EXPECT_EQ(error.message, row.message);
+        EXPECT_EQ(error.source, row.source);
+    }
 }
 
 } // namespace

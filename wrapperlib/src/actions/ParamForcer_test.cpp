@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace Vellmar::WrapperLib {
 namespace {
@@ -173,6 +174,81 @@ TEST(CustomablePresetParam, RefusesValuesBeyondTheFloatRange)
                         + R"(<param name="Release"/>)" + row.preset + "</customablepresetparam>");
         EXPECT_EQ(ErrorOf([&] { CustomablePresetParam::Create(element.get(), ResolverOf(controller), &controller, context); }),
                   row.expected);
+    }
+}
+
+// The forcer's, the proxy's and the preset chooser's refusals name their own
+// file; the swapper's name its Create, but for a host proxy, which names the file.
+TEST(ParamBehaviours, RefusalsNameTheirSource)
+{
+    TestController controller;
+    controller.Add(1, "Selector", 0.0f, {"A", "B", "C"});
+    controller.Add(2, "Target", 0.0f);
+    controller.Add(kInternal | 10, "Proxy0", 0.0f);
+    controller.Add(kInternal | 11, "Proxy1", 0.0f);
+    controller.Add(20, "Host", 0.0f);
+    controller.Add(21, "Host2", 0.0f);
+    controller.Add(30, "Chooser", 0.0f, {"Soft", "Custom"});
+    controller.Add(31, "Attack", 0.0f);
+    ActionsContext context;
+    auto forcer = [&](const char* text) {
+        return [&, text] { ParamForcer::Create(Element(text).get(), ResolverOf(controller), &controller, context); };
+    };
+    auto proxy = [&](const char* text) {
+        return [&, text] { ProxyParam::Create(Element(text).get(), "", ResolverOf(controller), &controller, context); };
+    };
+    auto chooser = [&](const char* text) {
+        return [&, text] {
+            CustomablePresetParam::Create(Element(text).get(), ResolverOf(controller), &controller, context);
+        };
+    };
+    auto swapper = [&](const char* text) {
+        return [&, text] {
+            DiscreteParamSwapper::Create(Element(text).get(), "swap", ResolverOf(controller), &controller, context);
+        };
+    };
+    constexpr const char* kSwapperCreate = "Vellmar::WrapperLib::DiscreteParamSwapper::Create";
+    struct Case
+    {
+        std::function<void()> call;
+        const char* message;
+        const char* source;
+    };
+    const Case cases[] = {
+        {forcer("<param_forcer><multiple_params param=\"Host\"/></param_forcer>"),
+         "ParamForcer: you must specify a val ", "wrapperlib/src/actions/ParamForcer"},
+        {forcer("<param_forcer val=\"1\"><multiple_params param=\"Nothing\"/></param_forcer>"),
+         "ParamForcer: unknown param ", "wrapperlib/src/actions/ParamForcer"},
+        {proxy("<proxy_param><multiple_params param=\"Nothing\"/></proxy_param>"), "ParamForcer: unknown param ",
+         "wrapperlib/src/actions/ProxyParam"},
+        {proxy("<proxy_param><multiple_params param=\"Host\"/><multiple_params param=\"Host2\"/></proxy_param>"),
+         "ParamForcer: Only one param should be vst(usualy the param used by engine) , others should be internal ",
+         "wrapperlib/src/actions/ProxyParam"},
+        {chooser("<customablepresetparam><param name=\"Attack\"/></customablepresetparam>"),
+         "[CustomablePresetParam] should declare one preset_param node", "wrapperlib/src/actions/CustomablePresetParam"},
+        {chooser("<customablepresetparam><preset_param name=\"Chooser\"/><param name=\"Attack\"/>"
+                 "<preset values=\"0.1, 0.2\"/></customablepresetparam>"),
+         "[CustomablePresetParam] not enough or too many values given in preset node according to the number of "
+         "affected parameter given",
+         "wrapperlib/src/actions/CustomablePresetParam"},
+        {swapper("<discrete_param_swapper selector_param=\"Nothing\" target_param=\"Target\"/>"),
+         "[DISCRETE PARAM SWAPPER] Selector: Unknown Param ID: Nothing", kSwapperCreate},
+        {swapper("<discrete_param_swapper selector_param=\"Selector\" target_param=\"Target\">"
+                 "<proxy_param title=\"Proxy0\"/><proxy_param title=\"Proxy1\"/></discrete_param_swapper>"),
+         "[DISCRETE PARAM SWAPPER] You should specify as much proxy_param (2) as items number in selector_param (3)",
+         kSwapperCreate},
+        {swapper("<discrete_param_swapper selector_param=\"Selector\" target_param=\"Target\">"
+                 "<proxy_param title=\"Proxy0\"/><proxy_param title=\"Proxy1\"/><proxy_param title=\"Host\"/>"
+                 "</discrete_param_swapper>"),
+         "ParamForcer (swap) : Only one param should be vst (usualy the param used by engine), others should be "
+         "internal",
+         "wrapperlib/src/actions/DiscreteParamSwapper"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.message);
+        const LocatedError error = LocatedErrorOf(row.call);
+        EXPECT_EQ(error.message, row.message);
+        EXPECT_EQ(error.source, row.source);
     }
 }
 

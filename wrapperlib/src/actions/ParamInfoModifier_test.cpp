@@ -122,5 +122,36 @@ TEST(ParamInfoModifier, Refusals)
     }
 }
 
+// Refusals of Create itself name Create; those of a child entry name the file.
+TEST(ParamInfoModifier, RefusalsNameTheirSource)
+{
+    TestController controller;
+    controller.Add(1, "Selector", 0.0f, {"A", "B"});
+    controller.Add(2, "Knob");
+    ActionsContext context;
+    struct Case
+    {
+        const char* children;
+        const char* message;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"<item name=\"A\"/>", "[DISCRETE PARAM CONVERTER] Unknown node item",
+         "Vellmar::WrapperLib::ParamInfoModifier::Create"},
+        {"<child/>", "Attribute (name) required not defined", "wrapperlib/src/actions/ParamInfoModifier"},
+        {"<child name=\"A\" defaultvalmapped=\"1\"/>", "Param A: can't defaultvalmapped without a mapping.",
+         "wrapperlib/src/actions/ParamInfoModifier"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.children);
+        Element element(std::string("<param_info_modifier src=\"Selector\" dest=\"Knob\">") + row.children
+                        + "</param_info_modifier>");
+        const LocatedError error = LocatedErrorOf(
+            [&] { ParamInfoModifier::Create(element.get(), ResolverOf(controller), &controller, context); });
+        EXPECT_EQ(error.message, row.message);
+        EXPECT_EQ(error.source, row.source);
+    }
+}
+
 } // namespace
 } // namespace Vellmar::WrapperLib

@@ -93,6 +93,34 @@ TEST_F(ParamLinkedTest, MorveltAndRefusals)
               "Reversed ParamLinked must be associated with a master parameter");
 }
 
+// The link, unknown-node and empty-group refusals name Create; a member's name the file.
+TEST_F(ParamLinkedTest, RefusalsNameTheirSource)
+{
+    constexpr const char* kCreate = "Vellmar::WrapperLib::ParamLinked::Create";
+    constexpr const char* kFile = "wrapperlib/src/actions/ParamLinked";
+    struct Case
+    {
+        const char* element;
+        const char* message;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"<param_linked link=\"Nothing\"><param name=\"A\"/></param_linked>",
+         "[ParamLinked] Link param must be a float param", kCreate},
+        {"<param_linked><link name=\"A\"/></param_linked>", "[ParamLinked] Unknown node link", kCreate},
+        {"<param_linked/>", "[ParamLinked] Found no parameters to link ", kCreate},
+        {"<param_linked><param name=\"Nothing\"/></param_linked>", "[ParamLinked] param not found: Nothing", kFile},
+        {"<param_linked><param name=\"Host\"/></param_linked>", "ParamLinked must be used with internal parameters only",
+         kFile},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.element);
+        const LocatedError error = LocatedErrorOf([&] { Make(row.element); });
+        EXPECT_EQ(error.message, row.message);
+        EXPECT_EQ(error.source, row.source);
+    }
+}
+
 TEST_F(ParamLinkedTest, AReversedPartMemberNamesItsMasterForTheEngine)
 {
     controller.Add(1000004, "PartA", 0.0f);

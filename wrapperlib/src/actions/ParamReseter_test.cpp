@@ -148,6 +148,39 @@ TEST_F(ParamReseterTest, Refusals)
               "[ParamReseter] SrcParam must be discrete: P10 [P10]");
 }
 
+// Refusals of Create itself name Create; those of the "param" and reset-value
+// readers name the file.
+TEST_F(ParamReseterTest, RefusalsNameTheirSource)
+{
+    constexpr const char* kCreate = "Vellmar::WrapperLib::ParamReseter::Create";
+    constexpr const char* kFile = "wrapperlib/src/actions/ParamReseter";
+    struct Case
+    {
+        const char* element;
+        const char* message;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"<param_reseter src=\"Nothing\"/>", "[ParamReseter] master param not found", kCreate},
+        {"<param_reseter src=\"Master\"><other/></param_reseter>", "[ParamReseter] Unknown node other", kCreate},
+        {"<param_reseter src=\"Master\"><child name=\"A\"><param name=\"P10\" nb=\"1\"/></child></param_reseter>",
+         "[ParamReseter] param must either have a \"name\" attribute, or have the \"first\" and \"nb\" attributes.",
+         kFile},
+        {"<param_reseter src=\"Master\"><all><param name=\"Table\" datainitype=\"byte\" datainitval=\"-1\"/></all>"
+         "</param_reseter>",
+         "byte datainitval must be between 0 and 255.", kFile},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.element);
+        Element element(row.element);
+        const LocatedError error = LocatedErrorOf([&] {
+            ParamReseter::Create(element.get(), "param_reseter", ResolverOf(controller), &controller, context);
+        });
+        EXPECT_EQ(error.message, row.message);
+        EXPECT_EQ(error.source, row.source);
+    }
+}
+
 TEST(ParamReseterOnLoad, ResetsOnlyOnPresetLoads)
 {
     TestController controller;
