@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include "TestPaths.h"
 
 namespace {
@@ -103,6 +104,21 @@ struct MacroPanelEditor : MacroPanelResources, Fixture
         root.setBounds(0, 0, 400, 300);
         document = xml_tools::CreateDocumentFromString(xml, false);
         return Vellmar::DuveZezorizIdo::guitest::BuildAndInit(*builder, document->root, root);
+    }
+    // As Build: the CException's message and source (without its line), both
+    // empty when the build succeeded.
+    std::pair<std::string, std::string> BuildLocated(const std::string& xml)
+    {
+        builder = MakeZevevUIBuilder(*controller, 0, &root);
+        root.setBounds(0, 0, 400, 300);
+        document = xml_tools::CreateDocumentFromString(xml, false);
+        try {
+            builder->BuildChildComponents(document->root, root, 0);
+            Vellmar::DuveZezorizIdo::guitest::InitBuiltWidgets(*builder);
+        } catch (const Vellmar::CException& error) {
+            return {testsupport::MessageOf(error), testsupport::SourceNameOf(testsupport::SourceOf(error))};
+        }
+        return {};
     }
     ParamMappingMgr& Mappings() { return *controller->GetParamMappingMgr(); }
     MacroContentPanel& Panel() { return dynamic_cast<MacroContentPanel&>(*builder->shared.components.at("MacroContent")); }
@@ -212,6 +228,23 @@ TEST(MacroContentPanel, MissingMandatoryWidgetsFailTheBuild)
     std::string xml = MacroPanelXml();
     xml.replace(xml.find("title=\"macroPanel\""), 18, "title=\"otherArea\"");
     EXPECT_EQ(f.Build(xml), "Error in MacroContentPanel parent");
+}
+
+// A missing mandatory widget fails the build naming the panel's source.
+TEST(MacroContentPanel, MissingMandatoryWidgetsNameThePanelsSource)
+{
+    const std::pair<std::string, std::string> rows[] = {
+        {"Macro Container 3", "Error in MacroContentPanel mButton"},
+        {"Macro Envelope 1 Editor", "Error in MacroContentPanel mMacroEnv"},
+        {"Panel Macro Add Destination", "Error in MacroContentPanel mAddDestination"},
+    };
+    for (const auto& [skipped, message] : rows) {
+        SCOPED_TRACE(skipped);
+        MacroPanelEditor f;
+        const std::pair<std::string, std::string> thrown = f.BuildLocated(MacroPanelXml(skipped));
+        EXPECT_EQ(thrown.first, message);
+        EXPECT_EQ(thrown.second, "wrapperlib/src/Macros/MacroContentPanel");
+    }
 }
 
 TEST(MacroContentPanel, AnAssignedDestinationShowsAndFollowsTheMacroIntoTheEngine)
