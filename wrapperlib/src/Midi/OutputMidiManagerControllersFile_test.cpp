@@ -122,6 +122,41 @@ TEST(ControllersFile, RefusalsNameTheFault)
     }
 }
 
+// The file's refusals, of its elements and of its actions alike, name the
+// output manager's source.
+TEST(ControllersFile, RefusalsNameTheOutputManagersSource)
+{
+    struct Case
+    {
+        std::string body;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"(<controller name="Pad" midiname="A"/>)", "Node (defaultcontroller) required not defined "},
+        {kDefault + R"(<controller midiname="A"/>)", "Attribute (name) required not defined"},
+        {kDefault + R"(<standalone openallports="1" openallinputs="0"/><controller name="Pad" midiname="A"/>)",
+         "<standalone> node : Can't use both openallports and (openallinputs or openalloutputs)"},
+        {kDefault + R"(<controller name="Pad" midiname="A"><action type="blink" version="1" param="Cutoff" itemid="1"/>)"
+             R"(</controller>)",
+         "Pad: Unknown midi message type 'blink'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        FileFixture f;
+        std::string message;
+        std::string source;
+        try {
+            f.Load(c.body);
+            ADD_FAILURE() << "no CException thrown";
+        } catch (const Vellmar::CException& error) {
+            message = testsupport::MessageOf(error);
+            source = testsupport::SourceNameOf(testsupport::SourceOf(error));
+        }
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(source, "wrapperlib/src/Midi/OutputMidiManager");
+    }
+}
+
 TEST(ControllersFile, MissingControllersAndMissingDefaultDefinition)
 {
     testsupport::LogCapture log("midi info\n");
