@@ -1,8 +1,10 @@
+#include "wrapperlib/src/Params/ContentLoader.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/InstrumentParamDescProxy.h"
 #include "wrapperlib/src/Params/ParamEngineBinding.h"
 
 #include "basictools/testing/TestSupport.h"
+#include "basictools/xml/xml_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +311,32 @@ TEST(InstrumentParamDesc, FirstMidiHelperUnsetLogsTheFailedCondition)
     if (testsupport::LogCapture::Active("internal", 4)) {
         EXPECT_EQ(log.Matching(4, "First midi helper index is not initialized ").size(), 1u);
     }
+}
+
+// A description's second mapping table of one name is refused naming the
+// descriptors' source; the first table stays.
+TEST(InstrumentParamDesc, ASecondMappingTableOfANameNamesTheDescriptorsSource)
+{
+    InstrumentParamDesc table;
+    ContentLoader::ParseContext context(&table, nullptr);
+    const auto document = xml_tools::CreateDocumentFromString(
+        R"(<tables><mapping-table name="Steps" values="0, 0.25, 1"/><mapping-table name="Steps" values="1, 2"/></tables>)",
+        false);
+    std::string message;
+    std::string source;
+    try {
+        ContentLoader::ReadMappingTableDefinitions(document->root, context);
+        ADD_FAILURE() << "no CException thrown";
+    } catch (const Vellmar::CException& error) {
+        message = testsupport::MessageOf(error);
+        source = testsupport::SourceNameOf(testsupport::SourceOf(error));
+    }
+    EXPECT_EQ(message, "Custom mapping 'Steps' already defined");
+    EXPECT_EQ(source, "wrapperlib/src/Params/ParameterDescriptors");
+    const auto* steps = table.FindCustomMapping("Steps");
+    ASSERT_NE(steps, nullptr);
+    EXPECT_FLOAT_EQ(steps->GetMinValue(), 0.0f);
+    EXPECT_FLOAT_EQ(steps->GetMaxValue(), 1.0f);
 }
 
 TEST_F(TableFixture, EngineBindingLivesWithTheInstance)
