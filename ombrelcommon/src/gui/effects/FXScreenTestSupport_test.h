@@ -120,7 +120,8 @@ struct ScreenFixture
     {
         builder.shared.parameterControllerGenerator = &generator;
     }
-    // The factory's widget; the CException's message in error.
+    // The factory's widget; the CException's message in error, its
+    // "(source:line)" in thrownSource.
     SmartComponent* Build(int width = 300, int height = 200)
     {
         document.parse<0>(text.data());
@@ -128,6 +129,7 @@ struct ScreenFixture
             widget = ReverbScreen::Create(document.first_node(), "Screen", builder.shared);
         } catch (const CException& exception) {
             error = testsupport::MessageOf(exception);
+            thrownSource = testsupport::SourceOf(exception);
             return nullptr;
         }
         if (widget) {
@@ -157,6 +159,7 @@ struct ScreenFixture
     xml_tools::Document document;
     std::unique_ptr<SmartComponent> widget;
     std::string error;
+    std::string thrownSource;
 };
 
 // "<multiple_params title=... param=.../>" for the titles, ids 1, 2, ...

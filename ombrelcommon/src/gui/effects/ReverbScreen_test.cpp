@@ -89,6 +89,38 @@ TEST(EffectScreenFactory, AnUnknownTitleIsRefused)
     EXPECT_EQ(fixture.error, "Screen : unsupported parameter Decay");
 }
 
+// The reverb's and the unison's parameter counts and an unknown title are
+// refused naming their fixed source and line.
+TEST(EffectScreenFactory, RefusalsNameTheirSourceAndLine)
+{
+    struct Row
+    {
+        std::string element;
+        std::string message;
+        std::string source;
+    };
+    const Row rows[] = {
+        {ReverbNode(Declarations({"Size", "DecayView", "Damping"})),
+         "[ReverbScreen] reverbscreen should declare 4 parameter (no more no less). If there is no decay modulation "
+         "feedback, the same paramter can be used for eDecayView and eDecayCont",
+         "(Vellmar::DuveZezorizIdo::OmbrelCommon::ReverbScreen::Create:121)"},
+        {"<unison-screen title=\"Fx\">" + Declarations({"VoicesView", "VoicesControl", "DetuneView", "DetuneControl"})
+             + "</unison-screen>",
+         "UnisonScreen now needs 5 params : Voice View, VoicesControl, DetuneView,  DetuneControl, BlendView (in this "
+         "order)",
+         "(ombrelcommon/src/gui/effects/UnisonScreen:116)"},
+        {ReverbNode(Declarations({"Size", "DecayView", "Decay", "Damping"})), "Screen : unsupported parameter Decay",
+         "(DeclarativeUI/IViewControlledWithParamList:116)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.element);
+        ScreenFixture fixture(row.element);
+        EXPECT_EQ(fixture.Build(), nullptr);
+        EXPECT_EQ(fixture.error, row.message);
+        EXPECT_EQ(fixture.thrownSource, row.source);
+    }
+}
+
 TEST(EffectScreenFactory, TitlesBindRolesInTheirOwnOrder)
 {
     // The same parameter for both decay roles, declared out of order.

@@ -52,6 +52,7 @@ struct WTFrameFixture
                 widget->SetAttributes(document.first_node(), nullptr, builder.shared);
         } catch (const CException& exception) {
             error = testsupport::MessageOf(exception);
+            thrownSource = testsupport::SourceOf(exception);
             widget.reset();
             return nullptr;
         }
@@ -87,6 +88,7 @@ struct WTFrameFixture
     xml_tools::Document document;
     std::unique_ptr<SmartComponent> widget;
     std::string error;
+    std::string thrownSource; // "(source:line)" of the CException in error
 };
 
 juce::MouseEvent WTFrameDragEvent(juce::Component& widget, juce::Point<float> at, juce::Point<float> down)
@@ -262,6 +264,19 @@ TEST(WTFrameVisualizer, TheFillModeAndColourDecideWhatFills)
     WTFrameFixture invalid(kAllRoles, "fill-mode=\"Gradient\"");
     EXPECT_EQ(invalid.Build(), nullptr);
     EXPECT_EQ(invalid.error, "WTFrameVisualizer : invalid fill-mode Gradient");
+}
+
+// A fill mode that is none of the three names, matched case for case, is refused
+// naming the view's fixed source and line.
+TEST(WTFrameVisualizer, AnUnknownFillModeNamesTheViewsSourceAndLine)
+{
+    for (const char* mode : {"Gradient", "solid"}) {
+        SCOPED_TRACE(mode);
+        WTFrameFixture fixture(kAllRoles, "fill-mode=\"" + std::string(mode) + "\"");
+        EXPECT_EQ(fixture.Build(), nullptr);
+        EXPECT_EQ(fixture.error, "WTFrameVisualizer : invalid fill-mode " + std::string(mode));
+        EXPECT_EQ(fixture.thrownSource, "(ombrelcommon/src/gui/wavetable/WTFrameVisualizer:320)");
+    }
 }
 
 TEST(WTFrameVisualizer, TheWidgetEditorReadsAndSetsItsOwnAttributes)
