@@ -115,15 +115,47 @@ void Record(Outcome& outcome, const std::exception& thrown)
     (IsRefusal(thrown) ? outcome.refusal : outcome.fault) = text.empty() ? "(empty error)" : text;
 }
 
+// What a case's element holds besides its attributes, written among them as
+// a pseudo-attribute that the case takes out before the build: discrete
+// parameters ("__discrete").
+struct CaseContext
+{
+    std::string attributes;
+    bool discrete = false;
+};
+
+CaseContext ContextOf(std::string attributes)
+{
+    CaseContext context;
+    const auto take = [&attributes](const std::string& name) {
+        const std::string written = " " + name + "=\"1\"";
+        const size_t at = attributes.find(written);
+        if (at == std::string::npos)
+            return false;
+        attributes.erase(at, written.size());
+        return true;
+    };
+    context.discrete = take("__discrete");
+    context.attributes = attributes;
+    return context;
+}
+
 // One widget element, built into a 400 x 300 root as the builder builds it (at
 // least 1 x 1: the builder refuses an empty size), its parameters fake ones at
 // rest, its lookups recorded.
 struct WidgetCase
 {
     WidgetCase(const std::string& tag, const std::string& attributes, Size size)
-        : tree("<" + tag + R"( title="W" x="0" y="0" w=")" + std::to_string(std::max(1, size.w)) + R"(" h=")"
-               + std::to_string(std::max(1, size.h)) + "\"" + attributes + "/>")
+        : WidgetCase(tag, ContextOf(attributes), size)
     {
+    }
+    WidgetCase(const std::string& tag, const CaseContext& context, Size size)
+        : tree("<" + tag + R"( title="W" x="0" y="0" w=")" + std::to_string(std::max(1, size.w)) + R"(" h=")"
+               + std::to_string(std::max(1, size.h)) + "\"" + context.attributes + "/>")
+    {
+        if (context.discrete)
+            for (int32_t id = 0; id < 8; ++id)
+                tree.parameters.params[id].items = {"a", "b", "c"};
         tree.builder.shared.checkAttributeReads = true;
         try {
             tree.builder.BuildChildComponents(tree.document->root, tree.root, 0);
@@ -140,7 +172,16 @@ struct WidgetCase
                 outcome.refusal = "no widget";
         }
     }
-    const xml_tools::Node* Element() const { return tree.document->root->first_node(); }
+    // The widget's element: the one titled "W".
+    const xml_tools::Node* Element() const
+    {
+        for (const xml_tools::Node* node = tree.document->root->first_node(); node != nullptr;
+             node = node->next_sibling())
+            if (const xml_tools::Attribute* title = xml_tools::FindAttribute(node, "title");
+                title != nullptr && xml_tools::ValueOf(title) == "W")
+                return node;
+        return nullptr;
+    }
     bool LookedUp(const std::string& name) const { return tree.builder.shared.attributeReads.WasRead(Element(), name); }
 
     widgettest::BoundTree tree;
@@ -300,11 +341,11 @@ auto WidgetRefusal(const std::string& tag)
 }
 
 // How a widget of the tag is built bare: with what it needs, else without
-// attributes, else bound to one parameter, each with the attributes the build
-// says are required; none when nothing builds.
+// attributes, else bound to one parameter (plain or discrete), each with the
+// attributes the build says are required; none when nothing builds.
 std::optional<std::string> BareBinding(const std::string& tag)
 {
-    std::vector<std::string> bindings = {"", R"( param="1")"};
+    std::vector<std::string> bindings = {"", R"( param="1")", R"( param="1" __discrete="1")"};
     if (const auto needed = kBuiltWith.find(tag); needed != kBuiltWith.end())
         bindings.insert(bindings.begin(), needed->second);
     for (const std::string& binding : bindings) {
@@ -421,7 +462,7 @@ struct ShardResult
 // tests.
 const std::set<std::string> kWidgetsLeftToTheirOwnTests = {
     "MCBFileBrowser", "activefilterscomponent", "adsrenvelope", "browsablevelocityeditor", "browser_toolbar_preset",
-    "browsercombobox", "browsertoolbarpreset", "cablemanager", "combobox", "combobox-custom", "combobox-popup",
+    "browsercombobox", "browsertoolbarpreset", "cablemanager", "combobox-custom", "combobox-popup",
     "confirmationbutton", "curve-editor", "curve-small-view", "custom-shaped-component",
     "destination-editor-with-matrix", "destination-editor-with-slots", "dispersion_panel", "draggable_slot_container",
     "dynalist", "editablesmartfilledcomponent", "eight-positions-keyboard", "env-follower-visualizer",
