@@ -64,6 +64,9 @@ TEST(FreePianoRoll, CreationChecksItsAttributesInOrder)
         SCOPED_TRACE(row.attributes);
         freerolltest::FreeRollTree tree(freerolltest::RollXmlWith(row.attributes));
         EXPECT_EQ(tree.Build(), row.error);
+        if (!row.error.empty()) {
+            EXPECT_EQ(testsupport::SourceNameOf(tree.thrownSource), "duvezezorizido/src/widgets/FreePianoRoll");
+        }
     }
     freerolltest::FreeRollTree wrongSize(freerolltest::RollXml(), freeroll::kImageBytes - 1);
     EXPECT_EQ(wrongSize.Build(), "data param must be size of 12292 because you have specified 1024 notes, you can "

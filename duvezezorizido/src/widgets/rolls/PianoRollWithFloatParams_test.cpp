@@ -92,20 +92,26 @@ TEST(PianoRollWithFloatParams, BuiltFromXmlOrRefused)
     {
         std::string xml;
         const char* error;
+        const char* source; // empty: the place of the throw
     };
     const Row rows[] = {
         {FloatRollXml("", 8),
          "Piano Roll : unable to find mandatory parameter : IsRunning, PositionPointerCurrentStep, "
-         "PositionPointerInStep, Pitch_S_x_Ix, Length_S_x_Ix, and Velocity_S_x_Ix"},
+         "PositionPointerInStep, Pitch_S_x_Ix, Length_S_x_Ix, and Velocity_S_x_Ix",
+         "(duvezezorizido/src/widgets/PianoRollWithFloatParams:44)"},
         {R"(<pianoroll title="Roll" param-type="float"><multiple_params title="Pitch" param="1"/></pianoroll>)",
-         "Roll : unsupported parameter Pitch"},
+         "Roll : unsupported parameter Pitch", ""},
         // The voice count stays the polyphony limit of the attributes' checks.
-        {FloatRollXml(R"(free-draw="1")"), "Roll : can't be both polyphonic and free-draw mode"},
+        {FloatRollXml(R"(free-draw="1")"), "Roll : can't be both polyphonic and free-draw mode",
+         "(duvezezorizido/src/widgets/PianoRoll:1861)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.xml);
         BoundTree refused(row.xml);
         EXPECT_EQ(refused.Build(), row.error);
+        if (*row.source != '\0') {
+            EXPECT_EQ(refused.thrownSource, row.source);
+        }
     }
 }
 

@@ -213,6 +213,7 @@ TEST(PianoRoll, RefusesWhatItCannotBeBuiltWith)
     {
         std::string xml;
         const char* error;
+        const char* source;
     };
     const std::string mandatory = R"(<multiple_params title="IsRunning" param="1"/>)"
                                   R"(<multiple_params title="PositionPointerCurrentStep" param="2"/>)"
@@ -220,15 +221,18 @@ TEST(PianoRoll, RefusesWhatItCannotBeBuiltWith)
     const Row rows[] = {
         {R"(<pianoroll title="Roll" rows-count="4" steps-count="8">)" + mandatory + "</pianoroll>",
          "Piano Roll : unable to find mandatory parameter(s) : IsRunning, PositionPointerCurrentStep, "
-         "PositionPointerInStep, SequencerState"},
+         "PositionPointerInStep, SequencerState",
+         "(duvezezorizido/src/widgets/PianoRoll:241)"},
         {R"(<pianoroll title="Roll" rows-count="4" steps-count="8">)" + mandatory
              + R"(<multiple_params title="SequencerState" param="4"/><multiple_params title="SequencerPolyrhythm" param="8"/></pianoroll>)",
-         "Piano Roll Polyrhythm : Parameter TrackLength mandatory"},
+         "Piano Roll Polyrhythm : Parameter TrackLength mandatory", "(duvezezorizido/src/widgets/PianoRoll:256)"},
         {R"(<pianoroll title="Roll" rows-count="5" steps-count="8">)" + mandatory
              + R"(<multiple_params title="SequencerState" param="4"/></pianoroll>)",
-         "Piano Roll : Parameter SequencerState expected size is 160"},
-        {RollXml(R"(free-draw="1" multi-select="1")"), "Roll : can't have both free-draw mode and multiselect"},
-        {RollXml(R"(free-draw="1" max-steps-per-column="2")"), "Roll : can't be both polyphonic and free-draw mode"},
+         "Piano Roll : Parameter SequencerState expected size is 160", "(duvezezorizido/src/widgets/PianoRoll:278)"},
+        {RollXml(R"(free-draw="1" multi-select="1")"), "Roll : can't have both free-draw mode and multiselect",
+         "(duvezezorizido/src/widgets/PianoRoll:1857)"},
+        {RollXml(R"(free-draw="1" max-steps-per-column="2")"), "Roll : can't be both polyphonic and free-draw mode",
+         "(duvezezorizido/src/widgets/PianoRoll:1861)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.xml);
@@ -238,6 +242,7 @@ TEST(PianoRoll, RefusesWhatItCannotBeBuiltWith)
         sized.params = plain.parameters.params;
         tree.builder.shared.parameterControllerGenerator = &sized;
         EXPECT_EQ(tree.Build(), row.error);
+        EXPECT_EQ(tree.thrownSource, row.source);
     }
     // Free-draw with a limit of one note per column is a monophonic roll.
     RollFixture monophonic(R"(free-draw="1" max-steps-per-column="1")");

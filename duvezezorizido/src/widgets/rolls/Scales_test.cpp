@@ -271,6 +271,7 @@ TEST(Scales, ConfigurationErrorsStopTheBuild)
         SCOPED_TRACE(row.error);
         ScalesTree built(row.attributes, row.children, row.dataSteps, row.weightSteps);
         EXPECT_NE(built.error.find(row.error), std::string::npos) << built.error;
+        EXPECT_EQ(testsupport::SourceNameOf(built.tree.thrownSource), "duvezezorizido/src/widgets/Scales");
     }
 }
 

@@ -79,10 +79,12 @@ TEST(VelocityRollWithFloatParams, BuiltFromXmlWithItsSliders)
 
     LaneTree missing(false);
     EXPECT_EQ(missing.Build(), "Missing sliders");
+    EXPECT_EQ(missing.thrownSource, "(duvezezorizido/src/widgets/VelocityRollWithFloatParams:61)");
     BoundTree unbound(R"(<velocityroll title="Lane" steps-count="2" max-steps-per-column="2"/>)");
     EXPECT_EQ(unbound.Build(), "Velocity Roll : unable to find mandatory parameter : IsRunning, "
                                "PositionPointerCurrentStep, PositionPointerInStep, Pitch_Sx, Length_Sx, and "
                                "Velocity_Sx");
+    EXPECT_EQ(unbound.thrownSource, "(duvezezorizido/src/widgets/VelocityRollWithFloatParams:161)");
 }
 
 TEST(VelocityRollWithFloatParams, ASliderShowsWhereItsVoiceHoldsANote)
