@@ -128,25 +128,36 @@ TEST(Button, BuildErrorsNameTheAttributes)
         const char* tag;
         const char* attributes;
         const char* message;
+        const char* source; // the operation that throws; empty: the number reader's
     };
+    const char* const toggle = "Vellmar::DuveZezorizIdo::Button::GetToggleAttribute";
+    const char* const icon = "Vellmar::DuveZezorizIdo::Button::GetIconAttribute";
     const Case cases[] = {
         {"button", R"(left-click-only="1" right-click-only="1")",
-         "Does not support both left-click-only and right-click-only used together."},
+         "Does not support both left-click-only and right-click-only used together.", toggle},
         {"button", R"(text-color-active="00FFFFFF")",
          "Cannot use transparentwhite colour for attribute text-color-active on component buttonas it is the "
-         "default value"},
+         "default value",
+         toggle},
         {"icon-button", R"(icon-margin="2" icon-margin-before="1")",
-         "icon-button: Can't set icon-margin if icon-margin-before or icon-margin-after is set."},
+         "icon-button: Can't set icon-margin if icon-margin-before or icon-margin-after is set.", icon},
         {"icon-button", R"(icon-x="2" vertical-icon="1")",
-         "icon-button: icon-[x/y/w/h] incompatible with icon-margin, vertical-icon and text-before-icon."},
-        {"icon-button", R"(icon-rotation="400")", "attribute icon-rotation too big: 400.000000 (max 360.000000)"},
+         "icon-button: icon-[x/y/w/h] incompatible with icon-margin, vertical-icon and text-before-icon.", icon},
+        {"icon-button", R"(icon-rotation="400")", "attribute icon-rotation too big: 400.000000 (max 360.000000)", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
         ButtonFixture button(c.attributes, c.tag);
         const std::string error = button.Build();
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        if (*c.source != '\0') {
+            EXPECT_EQ(testsupport::SourceNameOf(button.tree.thrownSource), c.source);
+        }
     }
+    ButtonFixture unresolved(R"(img-on="no_such_button_image.png")");
+    EXPECT_EQ(unresolved.Build(), "Can't find image for button b");
+    EXPECT_EQ(testsupport::SourceNameOf(unresolved.tree.thrownSource),
+              "Vellmar::DuveZezorizIdo::Button::SetToggleAttributes");
 }
 
 TEST(Button, ToggleFlipsOnReleaseOverTheButtonOnly)

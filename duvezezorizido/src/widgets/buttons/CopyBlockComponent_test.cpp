@@ -130,6 +130,7 @@ TEST(CopyBlockComponent, TheOrderParameterMapsTheChosenEntryToItsBlock)
     CopyBlockBuild built(R"( param="9" index="1" nb-blocks="3")");
     // Built before the parameter holds data: refused as not a data parameter.
     EXPECT_EQ(built.error, "CopyBlockComponent: parameter should be a data.");
+    EXPECT_EQ(testsupport::SourceNameOf(built.tree.thrownSource), "duvezezorizido/src/widgets/CopyBlockComponent");
 
     widgettest::BoundTree tree(R"(<copyblockcomp title="Copy" param="9" index="1" nb-blocks="3" x="0" y="0" w="9" h="9"/>)");
     tree.parameters.params[9].data = std::vector<char>{0, 1, 2};
@@ -178,16 +179,24 @@ TEST(CopyBlockComponent, TheDefaultIndexCopiesFromSourceMinusOne)
 
 TEST(CopyBlockComponent, AConfigurationThatDoesNotMatchTheBlocksFailsTheBuild)
 {
-    const std::pair<const char*, const char*> rows[] = {
+    const struct
+    {
+        const char* element;
+        const char* message;
+        const char* source;
+    } rows[] = {
         {R"(<copyblockcomp title="Copy" nb-blocks="2"><index-names>a,b,c</index-names></copyblockcomp>)",
-         "CopyBlockComponent: index names must contain as many indexes as the number of blocks"},
+         "CopyBlockComponent: index names must contain as many indexes as the number of blocks",
+         "duvezezorizido/src/widgets/CopyBlockComponent"},
         {R"(<copyblockcomp title="Copy" nb-blocks="2" menu-item-names="a;b;c"/>)",
-         "The number of item names (3) must be the same than the number of block (2)"},
+         "The number of item names (3) must be the same than the number of block (2)",
+         "Vellmar::DuveZezorizIdo::CopyBlockComponent::Create"},
     };
-    for (const auto& [element, message] : rows) {
-        SCOPED_TRACE(element);
-        widgettest::BoundTree tree(element);
-        EXPECT_EQ(tree.Build(), message);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.element);
+        widgettest::BoundTree tree(row.element);
+        EXPECT_EQ(tree.Build(), row.message);
+        EXPECT_EQ(testsupport::SourceNameOf(tree.thrownSource), row.source);
     }
 }
 

@@ -53,21 +53,28 @@ TEST(ModulableButton, ItsParametersAreChecked)
         int amountValues;
         int feedbackValues;
         const char* message;
+        const char* source;
     } rows[] = {
-        {3, 0, "ModulableButton: Mod Amount must be a On/Off parameter."},
-        {0, 0, "ModulableButton: Mod Amount must be a On/Off parameter."},
+        {3, 0, "ModulableButton: Mod Amount must be a On/Off parameter.",
+         "(duvezezorizido/src/widgets/ModulableButton:21)"},
+        {0, 0, "ModulableButton: Mod Amount must be a On/Off parameter.",
+         "(duvezezorizido/src/widgets/ModulableButton:21)"},
         {2, 3,
-         "ModulableButton: Feedback param must have 4 discrete values: Off, Not Assigned Off, Note Assigned On, and On."},
-        {2, 4, ""},
+         "ModulableButton: Feedback param must have 4 discrete values: Off, Not Assigned Off, Note Assigned On, and On.",
+         "(duvezezorizido/src/widgets/ModulableButton:27)"},
+        {2, 4, "", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.message);
-        EXPECT_EQ(ModulableBuild(row.amountValues, row.feedbackValues).error, row.message);
+        const ModulableBuild built(row.amountValues, row.feedbackValues);
+        EXPECT_EQ(built.error, row.message);
+        EXPECT_EQ(built.tree->thrownSource, row.source);
     }
     widgettest::FakeGenerator generator;
     widgettest::Tree single(R"(<modbutton title="Mod" param="1" x="0" y="0" w="40" h="20"/>)");
     single.builder.shared.parameterControllerGenerator = &generator;
     EXPECT_EQ(single.Build(), "ModulableButton need a param for the on/off value and a param for the modulation.");
+    EXPECT_EQ(single.thrownSource, "(duvezezorizido/src/widgets/ModulableButton:17)");
 }
 
 TEST(ModulableButton, WhileAssignedClicksToggleTheAmountOnly)

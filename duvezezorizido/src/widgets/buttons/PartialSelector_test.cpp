@@ -176,6 +176,7 @@ TEST(PartialSelector, ImageModeNeedsItsDefaultSuffix)
 {
     PartialSelectorTree built(R"( partial-img-path="parts")");
     EXPECT_NE(built.error.find("Partial Editor - Missing default image suffix"), std::string::npos) << built.error;
+    EXPECT_EQ(testsupport::SourceNameOf(built.tree.thrownSource), "duvezezorizido/src/widgets/PartialSelector");
 }
 
 TEST(CopyIcon, StatusesColourTheIconAndReachOnlyItsIndex)

@@ -427,12 +427,16 @@ TEST(CableManager, DisplayOrdersListTheirEntriesOrAreRejected)
         SCOPED_TRACE(row.child);
         Bay bay(BayXml({}, row.child));
         EXPECT_EQ(bay.Build(), row.error);
-        if (!row.error.empty())
+        const bool output = std::string(row.child).find("output") != std::string::npos;
+        if (!row.error.empty()) {
+            // The sub-menu operation that refused names itself.
+            EXPECT_EQ(testsupport::SourceNameOf(bay.thrownSource),
+                      output ? "Vellmar::DuveZezorizIdo::CableManager::AddOutputSubMenu"
+                             : "Vellmar::DuveZezorizIdo::CableManager::AddInputSubMenu");
             continue;
+        }
         const CableManager& manager = bay.Manager();
-        const std::vector<CableSubMenu>& menus =
-            std::string(row.child).find("output") != std::string::npos ? manager.GetOutputSubMenus()
-                                                                       : manager.GetInputSubMenus();
+        const std::vector<CableSubMenu>& menus = output ? manager.GetOutputSubMenus() : manager.GetInputSubMenus();
         ASSERT_EQ(menus.size(), 1u);
         std::vector<int> items;
         for (const CableMenuItem& item : menus[0].items)

@@ -423,18 +423,22 @@ TEST(TextBox, MalformedAttributesFailTheBuild)
     {
         const char* attributes;
         const char* message;
+        const char* source;
     };
     const Case cases[] = {
-        {R"(data-type="number")", "textbox: unknown data type 'number'"},
-        {R"(password-char="ab")", "textbox: password-char: must be only one unicode character."},
+        {R"(data-type="number")", "textbox: unknown data type 'number'", "duvezezorizido/src/widgets/TextBox"},
+        {R"(password-char="ab")", "textbox: password-char: must be only one unicode character.",
+         "duvezezorizido/src/widgets/TextBox"},
         {R"(focused-border-color="00FFFFFF")",
          "Cannot use transparentwhite colour for attribute focused-border-color on component textbox as it is the "
-         "default value"},
+         "default value",
+         "TextBox::GetTextBoxAttribute"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
         Tree tree(std::string(R"(<textbox title="T" )") + c.attributes + "/>");
         EXPECT_EQ(tree.Build(), c.message);
+        EXPECT_EQ(testsupport::SourceNameOf(tree.thrownSource), c.source);
     }
 }
 
@@ -480,6 +484,7 @@ TEST(TextBoxControlled, DiscreteIndexIsTypedWithTheOffset)
     Tree continuous(R"(<textbox title="T" param="1" data-type="dec"/>)");
     continuous.builder.shared.parameterControllerGenerator = &generator;
     EXPECT_EQ(continuous.Build(), "T: TextBox parameter must be data or discrete.");
+    EXPECT_EQ(testsupport::SourceNameOf(continuous.thrownSource), "duvezezorizido/src/widgets/TextBox");
     Tree text(R"(<textbox title="T" param="8"/>)");
     text.builder.shared.parameterControllerGenerator = &generator;
     EXPECT_EQ(text.Build(), "T: TextBox with discrete param must have data-type=\"dec\" or data-type=\"hex\".");

@@ -122,15 +122,20 @@ TEST(TextLayout, MalformedContentFailsTheBuild)
     {
         const char* content;
         const char* error;
+        const char* source;
     } rows[] = {
-        {"<content><br><b/></br></content>", "[TextLayout] node <br> can't have child nodes ! (Found b)"},
-        {"<content><param param=\"1\">x</param></content>", "[TextLayout] node <param> can't have child nodes ! (Found x)"},
-        {"<content><b>bold</b></content>", "[TextLayout] found unknown node <b> !"},
+        {"<content><br><b/></br></content>", "[TextLayout] node <br> can't have child nodes ! (Found b)",
+         "(duvezezorizido/src/widgets/TextLayout:137)"},
+        {"<content><param param=\"1\">x</param></content>",
+         "[TextLayout] node <param> can't have child nodes ! (Found x)", "(duvezezorizido/src/widgets/TextLayout:137)"},
+        {"<content><b>bold</b></content>", "[TextLayout] found unknown node <b> !",
+         "(duvezezorizido/src/widgets/TextLayout:180)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.content);
         TextLayoutTree built(row.content);
         EXPECT_EQ(built.error, row.error);
+        EXPECT_EQ(built.tree.thrownSource, row.source);
     }
 }
 
