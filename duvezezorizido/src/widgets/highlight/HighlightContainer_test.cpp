@@ -161,25 +161,35 @@ TEST(HighlightContainer, BuildErrors)
     {
         std::string xml;
         const char* error;
+        const char* source; // empty: the shared component lookup's
     } rows[] = {
-        {HighlightEditorXml(R"(highlight-method="Border")"), "Cutoff bg: highlight-method unknown: Border"},
-        {HighlightEditorXml(R"(label-highlight-method="blink")"), "Cutoff bg: highlight-method unknown: blink"},
+        {HighlightEditorXml(R"(highlight-method="Border")"), "Cutoff bg: highlight-method unknown: Border",
+         "(duvezezorizido/src/widgets/HighlightContainer:431)"},
+        {HighlightEditorXml(R"(label-highlight-method="blink")"), "Cutoff bg: highlight-method unknown: blink",
+         "(duvezezorizido/src/widgets/HighlightContainer:444)"},
         {HighlightEditorXml(R"(highlight-method="border" comp="Missing")"),
-         "HighlightContainer: can't find component 'Missing'"},
-        {HighlightEditorXml(""), "HighlightContainer: comp 'Cutoff' is not highlightable."},
+         "HighlightContainer: can't find component 'Missing'", "(duvezezorizido/src/widgets/HighlightContainer:103)"},
+        {HighlightEditorXml(""), "HighlightContainer: comp 'Cutoff' is not highlightable.",
+         "(duvezezorizido/src/widgets/HighlightContainer:119)"},
         {R"(<highlightcontainer title="Cutoff bg" highlight-method="border">)" + std::string(kHighlightParams)
              + R"(<label title="Cutoff"/></highlightcontainer>)" + HighlightOverlayXml(""),
-         "highlightcontainer: can't find component \"Highlight Overlay\""},
+         "highlightcontainer: can't find component \"Highlight Overlay\"",
+         "(duvezezorizido/src/widgets/HighlightContainer:465)"},
         {R"(<label title="Highlight Overlay"/><highlightcontainer title="Cutoff bg" highlight-method="border">)"
              + std::string(kHighlightParams) + R"(<label title="Cutoff"/></highlightcontainer>)",
-         "highlightcontainer: component \"Highlight Overlay\" doesn't have the right type."},
-        {R"(<highlight_overlay title="Overlay"/>)", "highlight_overlay: must be named Highlight Overlay"},
-        {HighlightOverlayXml(R"( leds="NoLamp")"), "[highlight_overlay] Mandatory component NoLamp not found."},
+         "highlightcontainer: component \"Highlight Overlay\" doesn't have the right type.",
+         "(duvezezorizido/src/widgets/HighlightContainer:470)"},
+        {R"(<highlight_overlay title="Overlay"/>)", "highlight_overlay: must be named Highlight Overlay",
+         "(duvezezorizido/src/widgets/HighlightOverlay:67)"},
+        {HighlightOverlayXml(R"( leds="NoLamp")"), "[highlight_overlay] Mandatory component NoLamp not found.", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.xml);
         HighlightEditor editor(row.xml);
         EXPECT_EQ(editor.error, row.error);
+        if (*row.source != '\0') {
+            EXPECT_EQ(editor.tree.thrownSource, row.source);
+        }
     }
     HighlightEditor missing(HighlightOverlayXml("") + R"(<highlightcontainer title="Cutoff bg" highlight-method="border">)"
                             R"(<multiple_params title="highlight-on" param="10"/><label title="Cutoff"/></highlightcontainer>)");

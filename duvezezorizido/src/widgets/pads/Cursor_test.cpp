@@ -60,20 +60,26 @@ TEST(Cursor, MarginsAcrossTheDragDirectionFailTheBuild)
     {
         const char* attributes;
         const char* error;
+        const char* source;
     } rows[] = {
         {R"(horizontal="1" margin-top="1")",
-         "Pick: you cannot use margin-top or margin-bottom attr if cursor drag direction is horizontal"},
+         "Pick: you cannot use margin-top or margin-bottom attr if cursor drag direction is horizontal",
+         "(Vellmar::DuveZezorizIdo::Cursor::SetAttributes:264)"},
         {R"(horizontal="1" margin-bottom="2")",
-         "Pick: you cannot use margin-top or margin-bottom attr if cursor drag direction is horizontal"},
+         "Pick: you cannot use margin-top or margin-bottom attr if cursor drag direction is horizontal",
+         "(Vellmar::DuveZezorizIdo::Cursor::SetAttributes:264)"},
         {R"(margin-left="1")",
-         "Pick: you cannot use margin-left or margin-right attr if cursor drag direction is vertical"},
+         "Pick: you cannot use margin-left or margin-right attr if cursor drag direction is vertical",
+         "(Vellmar::DuveZezorizIdo::Cursor::SetAttributes:269)"},
         {R"(margin-right="3")",
-         "Pick: you cannot use margin-left or margin-right attr if cursor drag direction is vertical"},
+         "Pick: you cannot use margin-left or margin-right attr if cursor drag direction is vertical",
+         "(Vellmar::DuveZezorizIdo::Cursor::SetAttributes:269)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.attributes);
         CursorTree built(std::string(R"(<cursor title="Pick" param="7" )") + row.attributes + "/>", 5);
         EXPECT_EQ(built.error, row.error);
+        EXPECT_EQ(built.tree.thrownSource, row.source);
     }
 }
 

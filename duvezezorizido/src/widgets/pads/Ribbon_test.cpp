@@ -132,10 +132,12 @@ TEST(Ribbon, ACursorImageIsRequiredAndMustExist)
     {
         RibbonTree ribbon("");
         EXPECT_EQ(ribbon.error, "Attribute (image) required not defined");
+        EXPECT_EQ(testsupport::SourceNameOf(ribbon.tree.thrownSource), "duvezezorizido/src/widgets/Ribbon");
     }
     {
         RibbonTree ribbon(R"(image="missing.png")");
         EXPECT_EQ(ribbon.error, "Can't find image missing.png for ribbon R");
+        EXPECT_EQ(testsupport::SourceNameOf(ribbon.tree.thrownSource), "Vellmar::DuveZezorizIdo::Ribbon::Create");
     }
 }
 

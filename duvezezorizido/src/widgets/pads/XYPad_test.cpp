@@ -201,21 +201,26 @@ TEST(XYPad, BuildErrorsNameThePad)
     {
         std::string xml;
         std::string message;
+        std::string source; // the throwing function; empty: not the pad's own check
     };
     const Row rows[] = {
         {R"(<xypad title="Pad"><multiple_params title="XYPad X" param="1"/></xypad>)",
-         "XYPad Pad: needs to have at least X and Y params."},
+         "XYPad Pad: needs to have at least X and Y params.", "Vellmar::DuveZezorizIdo::XYPad::Create"},
         {R"(<xypad title="Pad"><multiple_params title="XYPad X" param="1"/><multiple_params title="XYPad Y" param="2"/></xypad>)",
-         R"(XYPad Pad: needs to have a Pin smartcomponent called "Pad Pin" inside it.)"},
+         R"(XYPad Pad: needs to have a Pin smartcomponent called "Pad Pin" inside it.)",
+         "Vellmar::DuveZezorizIdo::XYPad::UpdateAfterChildrenLoading"},
         {R"(<xypad title="Pad"><multiple_params title="XYPad X" param="1"/><multiple_params title="Z" param="2"/></xypad>)",
-         "Pad : unsupported parameter Z"},
+         "Pad : unsupported parameter Z", ""},
         {R"(<xypad title="Pad" force-lock="yes"><multiple_params title="XYPad X" param="1"/><multiple_params title="XYPad Y" param="2"/></xypad>)",
-         "XYPad Pad: force-lock is not a decimal integer: yes"},
+         "XYPad Pad: force-lock is not a decimal integer: yes", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.xml);
         BoundTree tree(row.xml);
         EXPECT_EQ(tree.Build(), row.message);
+        if (!row.source.empty()) {
+            EXPECT_EQ(testsupport::SourceNameOf(tree.thrownSource), row.source);
+        }
     }
 }
 

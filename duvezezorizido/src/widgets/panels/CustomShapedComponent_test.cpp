@@ -115,6 +115,10 @@ TEST(CustomShapedComponent, ItsConfigurationIsChecked)
     EXPECT_EQ(one.error, tooFew);
     ShapedBuild cap(R"( closed-shape="0" end-cap-style="arrow")", R"(<point x="0" y="0"/><point x="4" y="0"/>)");
     EXPECT_EQ(cap.error, "CustomShapedComponent Shape has invalid end-cap-style : arrow");
+    for (const ShapedBuild* refused : {&two, &one, &cap}) {
+        EXPECT_EQ(testsupport::SourceNameOf(refused->tree.thrownSource),
+                  "duvezezorizido/src/widgets/CustomShapedComponent");
+    }
     // A point without one of its coordinates is no vertex at 0.
     const std::pair<const char*, const char*> missing[] = {{R"(<point y="40"/>)", "x"}, {R"(<point x="40"/>)", "y"}};
     for (const auto& [point, axis] : missing) {

@@ -290,6 +290,8 @@ TEST(DispersionPanel, AParameterListThatDoesNotFitStopsTheBuild)
         SCOPED_TRACE(row.params);
         DispersionTree built(row.params, 4, row.selectionName);
         EXPECT_NE(built.error.find(row.error), std::string::npos) << built.error;
+        EXPECT_EQ(testsupport::SourceNameOf(built.tree.thrownSource),
+                  "Vellmar::DuveZezorizIdo::DispersionPanel::DispersionPanel");
     }
 }
 

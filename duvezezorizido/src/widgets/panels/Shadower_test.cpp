@@ -84,8 +84,10 @@ TEST(Shadower, OneChildOnly)
 {
     widgettest::Tree none(R"(<shadower title="Shade" x="0" y="0" w="100" h="100"/>)");
     EXPECT_EQ(none.Build(), "Shadower component Shade must have only one child.");
+    EXPECT_EQ(none.thrownSource, "(duvezezorizido/src/widgets/Shadower:50)");
     widgettest::Tree two(R"(<shadower title="Shade" x="0" y="0" w="100" h="100"><label title="A"/><label title="B"/></shadower>)");
     EXPECT_EQ(two.Build(), "Shadower component Shade must have only one child.");
+    EXPECT_EQ(two.thrownSource, "(duvezezorizido/src/widgets/Shadower:50)");
 }
 
 TEST(Shadower, AlphaByteTable)
@@ -178,6 +180,7 @@ TEST(Glower, RequiresItsAttributesAndOneChild)
     EXPECT_EQ(noColour.Build(), "Glow: Attribute (glow-color) required not defined");
     widgettest::Tree none(R"(<glower title="Glow" glow-thickness="4" glow-color="FFFF0000"/>)");
     EXPECT_EQ(none.Build(), "Glower component Glow must have only one child.");
+    EXPECT_EQ(none.thrownSource, "(duvezezorizido/src/widgets/Glower:34)");
 }
 
 TEST(Glower, GlowsAlongTheChildOutline)

@@ -91,23 +91,30 @@ TEST(ZoomableComponent, DeclarationErrorsStopTheBuild)
     {
         const char* xml;
         const char* message;
+        const char* source; // empty: the required-attribute reader's
     } rows[] = {
-        {R"(<zoomablecomponent title="Z"/>)", "Attribute (attached_comp) required not defined"},
+        {R"(<zoomablecomponent title="Z"/>)", "Attribute (attached_comp) required not defined", ""},
         {R"(<zoomablecomponent title="Z" attached_comp="C" controller_comp="X"/>)",
-         "Zoomable Z uses deprecated attribute controller_comp"},
+         "Zoomable Z uses deprecated attribute controller_comp", "duvezezorizido/src/widgets/ZoomableComponent"},
         {R"(<zoomablecomponent title="Z" attached_comp="C" adapt-to-children-height="1" adapt-to-children-width="1"/>)",
-         "Z : A zoomable comp can't adapt to children both width and height."},
+         "Z : A zoomable comp can't adapt to children both width and height.",
+         "duvezezorizido/src/widgets/ZoomableComponent"},
         {R"(<zoomablecomponent title="Z" attached_comp="C"><label title="D"/></zoomablecomponent>)",
-         "ZoomableComponent Z : undefined attached_comp C"},
+         "ZoomableComponent Z : undefined attached_comp C",
+         "Vellmar::DuveZezorizIdo::ZoomableComponent::UpdateAfterChildrenLoading"},
         {R"(<zoomablecomponent title="Z" attached_comp="C"><label title="C"/><zoomableheader title="H"/></zoomablecomponent>)",
-         "H : A zoomable header must have fixed-edge attribute."},
+         "H : A zoomable header must have fixed-edge attribute.", "duvezezorizido/src/widgets/ZoomableComponent"},
         {R"(<zoomablecomponent title="Z" attached_comp="C"><label title="C"/><zoomableheader title="H" fixed-edge="middle"/></zoomablecomponent>)",
-         R"(H : zoomable header fixed-edge attribute should be one of "top", "bottom", "left", "right".)"},
+         R"(H : zoomable header fixed-edge attribute should be one of "top", "bottom", "left", "right".)",
+         "duvezezorizido/src/widgets/ZoomableComponent"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.xml);
         widgettest::Tree tree(row.xml);
         EXPECT_NE(tree.Build().find(row.message), std::string::npos) << tree.Build(false);
+        if (*row.source != '\0') {
+            EXPECT_EQ(testsupport::SourceNameOf(tree.thrownSource), row.source);
+        }
     }
     // A header outside a zoomable.
     widgettest::Tree outside(R"(<label title="P"><zoomableheader title="H" fixed-edge="top"/></label>)");
