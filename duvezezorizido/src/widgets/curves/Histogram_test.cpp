@@ -72,6 +72,7 @@ TEST(Histogram, TheBarCountMustMatchTheParameters)
     EXPECT_EQ(sixteen.Build(), "");
     Bars fifteen(16, "", 15);
     EXPECT_EQ(fifteen.Build(), "Histogram: The number of bars is different from the number of parameters");
+    EXPECT_EQ(testsupport::SourceNameOf(fifteen.tree.thrownSource), "duvezezorizido/src/widgets/Histogram");
     // Only the integer 1 makes the bars signed.
     for (const auto& [text, centre] : {std::pair<const char*, float>{"true", 0.0f}, {"1", 0.5f}}) {
         Bars bars(8, std::string(R"(bars-count="8" signed=")") + text + R"(")");

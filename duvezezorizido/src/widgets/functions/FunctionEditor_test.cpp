@@ -244,6 +244,25 @@ TEST(FunctionEditor, ModesNeedTheirLoopRoles)
     EXPECT_NO_THROW(f.editor().SetFunctionMode(FunctionEditor::kPlainFunction));
 }
 
+TEST(FunctionEditor, BuildErrorsNameTheEditor)
+{
+    const struct
+    {
+        const char* settings;
+        const char* error;
+    } rows[] = {
+        {R"(feedback-type="spiral")", "[FunctionEditor] Unknown feedback type spiral"},
+        // A second playhead without its roles.
+        {R"(stereo-feedback="1")", "Mandatory param feedback-phase-additional not found "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.settings);
+        EditorFixture f(row.settings);
+        EXPECT_EQ(f.Build(), row.error);
+        EXPECT_EQ(testsupport::SourceNameOf(f.tree.thrownSource), "duvezezorizido/src/widgets/FunctionEditor");
+    }
+}
+
 TEST(FunctionEditor, DefaultCurves)
 {
     struct Row

@@ -183,16 +183,21 @@ TEST(RhythmicPatternEditor, LongValuesAndEmptyLengthListsStayInBounds)
 
 TEST(RhythmicPatternEditor, CreationNeedsItsParameters)
 {
+    // Every refusal names the constructor.
+    const char* const origin = "Vellmar::DuveZezorizIdo::RhythmicPatternEditor::RhythmicPatternEditor";
     {
         RhythmFixture f({"4", "8"}, false);
         EXPECT_EQ(f.tree.Build(), "[RhythmicPatternEditor] Rhythm: needs to have a data parameter");
+        EXPECT_EQ(testsupport::SourceNameOf(f.tree.thrownSource), origin);
     }
     {
         RhythmFixture f(std::vector<std::string>{});
         EXPECT_EQ(f.tree.Build(), "[RhythmicPatternEditor] Rhythm: needs to have a discrete parameter for the pattern length");
+        EXPECT_EQ(testsupport::SourceNameOf(f.tree.thrownSource), origin);
     }
     RhythmFixture f({"4", "eight"});
     EXPECT_EQ(f.tree.Build(), "[RhythmicPatternEditor] Rhythm: the length parameter must have integer discrete values");
+    EXPECT_EQ(testsupport::SourceNameOf(f.tree.thrownSource), origin);
 }
 
 } // namespace

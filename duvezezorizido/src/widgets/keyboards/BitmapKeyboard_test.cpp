@@ -81,14 +81,17 @@ struct BitmapKeyboardTree
     std::string Build()
     {
         const std::string error = tree.Build();
-        if (!error.empty())
+        if (!error.empty()) {
+            thrownSource = tree.thrownSource;
             return error;
+        }
         // The builder's last pass, which makes the keys.
         try {
             for (const auto& [name, widget] : tree.builder.shared.components)
                 if (widget)
                     widget->InitAsynchronouslyAtTheEnd();
         } catch (const CException& error) {
+            thrownSource = testsupport::SourceOf(error);
             return testsupport::MessageOf(error);
         }
         return {};
@@ -99,6 +102,7 @@ struct BitmapKeyboardTree
 
     FakeGenerator generator;
     Tree tree;
+    std::string thrownSource; // "(<source>:<line>)" of the build's or the keys' refusal
 };
 
 std::string ThreeKeyElement(const std::string& extra = {}, const std::string& title = "kb")
@@ -194,34 +198,48 @@ TEST(BitmapKeyboard, BuildFailuresNameWhatIsWrong)
     BitmapKeyImages images;
     WriteThreeKeys(images, "keys");
     const std::string start = R"(<keyboard title="kb" x="0" y="0" w="200" h="100" )";
-    const std::pair<std::string, std::string> cases[] = {
+    // The keyboard's required attributes are its own refusals.
+    const std::string required = "duvezezorizido/src/widgets/Keyboard";
+    const struct
+    {
+        std::string element;
+        std::string message;
+        std::string source; // empty: not checked here
+    } cases[] = {
         // Without a first key parameter the keys would write to no parameter.
-        {start + R"(img-path="keys" midi-first="60" nb-keys="3"/>)", "Attribute (param) required not defined"},
-        {start + R"(param="100" midi-first="60" nb-keys="3"/>)", "Attribute (img-path) required not defined"},
-        {start + R"(param="100" img-path="keys" nb-keys="3"/>)", "Attribute (midi-first) required not defined"},
-        {start + R"(param="100" img-path="keys" midi-first="60"/>)", "Attribute (nb-keys) required not defined"},
+        {start + R"(img-path="keys" midi-first="60" nb-keys="3"/>)", "Attribute (param) required not defined", ""},
+        {start + R"(param="100" midi-first="60" nb-keys="3"/>)", "Attribute (img-path) required not defined", required},
+        {start + R"(param="100" img-path="keys" nb-keys="3"/>)", "Attribute (midi-first) required not defined",
+         required},
+        {start + R"(param="100" img-path="keys" midi-first="60"/>)", "Attribute (nb-keys) required not defined",
+         required},
         {start + R"(param="100" img-path="keys" midi-first="60" nb-keys="4"/>)",
-         "Nb keys in xml (4) is different of nb resources files (3)"},
+         "Nb keys in xml (4) is different of nb resources files (3)", ""},
         {start + R"(param="100" img-path="nowhere" midi-first="60" nb-keys="3"/>)",
-         "Keyboard image folder not found: nowhere"},
+         "Keyboard image folder not found: nowhere", ""},
         // The scaled file positions are pixels.
         {ThreeKeyElement(R"(scale-keys-pos-x="10^7")"),
-         "attribute scale-keys-pos-x too big: 10000000.000000 (max 1000000.000000)"},
-        {ThreeKeyElement(R"(scale-keys-pos-x="0/0")"), "kb: scale-keys-pos-x is not finite or below -1000000."},
-        {ThreeKeyElement(R"(scale-keys-pos-x="0 - 10^7")"), "kb: scale-keys-pos-x is not finite or below -1000000."},
+         "attribute scale-keys-pos-x too big: 10000000.000000 (max 1000000.000000)", ""},
+        {ThreeKeyElement(R"(scale-keys-pos-x="0/0")"), "kb: scale-keys-pos-x is not finite or below -1000000.", ""},
+        {ThreeKeyElement(R"(scale-keys-pos-x="0 - 10^7")"), "kb: scale-keys-pos-x is not finite or below -1000000.",
+         ""},
         // The last note is not overflowed past.
         {start + R"(param="100" img-path="keys" midi-first="2147483647" nb-keys="3"/>)",
-         "Nb keys in xml (3) is different of nb resources files (0)"},
+         "Nb keys in xml (3) is different of nb resources files (0)", ""},
     };
-    for (const auto& [element, message] : cases) {
-        SCOPED_TRACE(element);
-        BitmapKeyboardTree keyboard(element);
-        EXPECT_EQ(keyboard.Build(), message);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        BitmapKeyboardTree keyboard(c.element);
+        EXPECT_EQ(keyboard.Build(), c.message);
+        if (!c.source.empty()) {
+            EXPECT_EQ(testsupport::SourceNameOf(keyboard.thrownSource), c.source);
+        }
     }
     BitmapKeyboardTree discrete(ThreeKeyElement());
     discrete.generator.model.params[101].items = 2;
     EXPECT_EQ(discrete.Build(), "Do not use a discrete parameter for Keyboard keys - it makes the top part of the keys "
                                 "inactive due to a velocity < 0.5");
+    EXPECT_EQ(testsupport::SourceNameOf(discrete.thrownSource), "Vellmar::DuveZezorizIdo::KeyboardKey::KeyboardKey");
 }
 
 TEST(BitmapKeyboard, KeysFillTheHeightAtTheirFileXAndStackLowerNotesInFront)

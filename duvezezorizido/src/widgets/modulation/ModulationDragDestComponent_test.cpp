@@ -165,6 +165,17 @@ TEST(ModulationDragDest, LeavingOntoItsEditorKeepsTheEditorOpen)
     EXPECT_EQ(built.generator.model.params[102].value, 0.7f);
 }
 
+TEST(ModulationDragDest, ADestinationWithoutOwnerIsRefusedByItsConstructor)
+{
+    widgettest::Tree tree("");
+    DeclarativeUI::SShared& shared = tree.builder.shared;
+    EXPECT_EQ(testsupport::ThrownMessage([&shared] { ModulationDragDest dest(nullptr, shared); }),
+              "[ModulationDragDest] The owner is not allowed to be null");
+    EXPECT_EQ(testsupport::SourceNameOf(
+                  testsupport::ThrownSource([&shared] { ModulationDragDest dest(nullptr, shared); })),
+              "Vellmar::DuveZezorizIdo::ModulationDragDest::ModulationDragDest");
+}
+
 // A source past the editor's nS sources has no pair: the drop is refused,
 // logged, and writes nothing.
 TEST(ModulationDragDest, ASourceIndexPastTheSourcesIsRefused)

@@ -150,6 +150,7 @@ TEST(ModulationDragSource, DeclarationErrorsAndTheDisplayChild)
     {
         const char* xml;
         const char* error;
+        const char* source; // empty: the attribute reader's
     };
     const Row rows[] = {
         {R"(<modulation_drag_source title="S" source-index="1" x="0" y="0" w="40" h="40">)"
@@ -157,15 +158,19 @@ TEST(ModulationDragSource, DeclarationErrorsAndTheDisplayChild)
          R"(<modulation_drag_source_display title="E" x="0" y="0" w="9" h="9"/>)"
          R"(</modulation_drag_source_display></modulation_drag_source>)",
          "[ModulationDragSource] Several ModulationDragSourceDisplay have been defined inside the dragsource. There "
-         "must be only one"},
-        {R"(<modulation_drag_source title="S" x="0" y="0" w="40" h="40"/>)", "Attribute (source-index) required"},
-        {R"(<modulation_drag_source title="S" source-index="256" x="0" y="0" w="40" h="40"/>)", "too big"},
+         "must be only one",
+         "Vellmar::DuveZezorizIdo::ModulationDragSource::UpdateAfterChildrenLoading"},
+        {R"(<modulation_drag_source title="S" x="0" y="0" w="40" h="40"/>)", "Attribute (source-index) required", ""},
+        {R"(<modulation_drag_source title="S" source-index="256" x="0" y="0" w="40" h="40"/>)", "too big", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.xml);
         widgettest::Tree tree(row.xml);
         const std::string error = tree.Build();
         EXPECT_NE(error.find(row.error), std::string::npos) << error;
+        if (*row.source != '\0') {
+            EXPECT_EQ(testsupport::SourceNameOf(tree.thrownSource), row.source);
+        }
     }
 }
 

@@ -89,6 +89,7 @@ TEST(ModulationDragTarget, RefusesOtherViewsAndPlainDrags)
     widgettest::Tree slider(R"(<modulation-drag-target title="T" view="slider" x="0" y="0" w="9" h="9"/>)");
     EXPECT_EQ(slider.Build(), "[ModulationDragTarget] Unsupported view: slider. You might need to implement it in "
                               "ModulationDragTarget.h file first.");
+    EXPECT_EQ(testsupport::SourceNameOf(slider.thrownSource), "Vellmar::DuveZezorizIdo::ModulationDragTarget::Create");
 
     widgettest::Tree tree(kModulationDragTargets);
     ASSERT_EQ(tree.Build(), "");

@@ -24,12 +24,13 @@ struct SourceEditorAttributesFixture
     {
         return SourceEditorAttributes(document->root, "E", builder.shared, nbSources);
     }
-    // The CException's message without its source; empty when none.
+    // The CException's message without its source (kept in thrownSource); empty when none.
     std::string Error(uint32_t nbSources)
     {
         try {
             Read(nbSources);
         } catch (const CException& error) {
+            thrownSource = testsupport::SourceOf(error);
             return testsupport::MessageOf(error);
         }
         return {};
@@ -37,6 +38,7 @@ struct SourceEditorAttributesFixture
     SmartComponent root{"Root"};
     std::unique_ptr<xml_tools::XmlDocument> document;
     UIBuilder builder;
+    std::string thrownSource;
 };
 
 constexpr const char* kThreeColours = R"(src-colors="0xFF102030,0x80405060,FF708090")";
@@ -98,6 +100,8 @@ TEST(SourceEditorAttributesTest, RefusesWhatTheLayoutCannotServe)
         SCOPED_TRACE(c.attributes);
         SourceEditorAttributesFixture fixture(c.attributes);
         EXPECT_EQ(fixture.Error(3), c.error);
+        EXPECT_EQ(testsupport::SourceNameOf(fixture.thrownSource),
+                  "Vellmar::DuveZezorizIdo::SourceEditorAttributes::SourceEditorAttributes");
     }
 }
 

@@ -104,6 +104,10 @@ TEST(StepSequencer, FaultyNodesAreRefusedAtCreation)
         SCOPED_TRACE(c.name);
         Sequence sequence(c.steps, c.attributes, 0, c.flags, c.children);
         EXPECT_EQ(sequence.error, c.error);
+        if (!c.error.empty()) {
+            EXPECT_EQ(testsupport::SourceNameOf(sequence.tree.thrownSource),
+                      "duvezezorizido/src/widgets/StepSequencer");
+        }
     }
     BoundTree noSteps(R"(<step-sequencer title="Seq" x="0" y="0" w="80" h="100" min-step="2">)"
                       R"(<multiple_params param="1"/><multiple_params param="2"/></step-sequencer>)");
