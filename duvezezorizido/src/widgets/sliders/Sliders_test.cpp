@@ -100,20 +100,21 @@ TEST(Sliders, BuildErrorsNameTheirStatedSourceAndLine)
         {R"(<slider title="S" param="1" view="knob"/>)", "(duvezezorizido/src/widgets/sliders/Sliders:372)"},
         {R"(<softbar title="S" param="1" type="Fader"/>)", "(duvezezorizido/src/widgets/sliders/Sliders:379)"},
         {titled("switch", "Switch").insert(9, R"(switch-img="no-such-image.png" )"),
-         "(widgets/sliders/features/WithSwitch:26)"},
+         "(duvezezorizido/src/widgets/sliders/features/WithSwitch:26)"},
         {titled("switch", "Switch").insert(9, R"(switch-on-min="1" switch-on-max="0" )"),
-         "(widgets/sliders/features/WithSwitch:34)"},
-        {titled("switch", "other"), "(widgets/sliders/features/WithSwitch:50)"},
-        {titled("highlight", "other"), "(widgets/sliders/features/WithHighlightedRegion:23)"},
-        {titled("highlight", "highlighted-region"), "(widgets/sliders/features/WithHighlightedRegion:27)"},
-        {titled("mousedownparam", "other"), "(widgets/sliders/features/WithMouseDownParam:8)"},
-        {titled("mouseupnotifier", "other"), "(widgets/sliders/features/WithNotifyOnMouseUp:27)"},
-        {titled("constrained", "other"), "(widgets/sliders/features/WithParamConstrainer:17)"},
-        {titled("parametersum", "sum-base"), "(widgets/sliders/features/WithParamSum:14)"},
+         "(duvezezorizido/src/widgets/sliders/features/WithSwitch:34)"},
+        {titled("switch", "other"), "(duvezezorizido/src/widgets/sliders/features/WithSwitch:50)"},
+        {titled("highlight", "other"), "(duvezezorizido/src/widgets/sliders/features/WithHighlightedRegion:23)"},
+        {titled("highlight", "highlighted-region"),
+         "(duvezezorizido/src/widgets/sliders/features/WithHighlightedRegion:27)"},
+        {titled("mousedownparam", "other"), "(duvezezorizido/src/widgets/sliders/features/WithMouseDownParam:8)"},
+        {titled("mouseupnotifier", "other"), "(duvezezorizido/src/widgets/sliders/features/WithNotifyOnMouseUp:27)"},
+        {titled("constrained", "other"), "(duvezezorizido/src/widgets/sliders/features/WithParamConstrainer:17)"},
+        {titled("parametersum", "sum-base"), "(duvezezorizido/src/widgets/sliders/features/WithParamSum:14)"},
         {R"(<softbar title="S" param="1" type="parametersum" sum-offset-type="up">)"
          R"(<multiple_params param="1" title="main"/>)"
          R"(<multiple_params param="2" title="sum-base"/><multiple_params param="2" title="sum-offset"/></softbar>)",
-         "(widgets/sliders/features/WithParamSum:34)"},
+         "(duvezezorizido/src/widgets/sliders/features/WithParamSum:34)"},
     };
     for (const auto& [xml, source] : rows) {
         SCOPED_TRACE(xml);

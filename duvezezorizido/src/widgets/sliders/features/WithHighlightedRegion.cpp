@@ -15,7 +15,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
-constexpr const char* kWithHighlightedRegionSource = "widgets/sliders/features/WithHighlightedRegion";
+constexpr const char* kWithHighlightedRegionSource = "duvezezorizido/src/widgets/sliders/features/WithHighlightedRegion";
 constexpr size_t kRegionBytes = 2 * sizeof(float);
 constexpr float kMinimumWidth = 0.05f;      // normalized distance the bounds keep
 constexpr float kDefaultWidth = 0.25f;      // of a range made at the value

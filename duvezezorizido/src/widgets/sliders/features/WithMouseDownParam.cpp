@@ -6,7 +6,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
-constexpr const char* kWithMouseDownParamSource = "widgets/sliders/features/WithMouseDownParam";
+constexpr const char* kWithMouseDownParamSource = "duvezezorizido/src/widgets/sliders/features/WithMouseDownParam";
 } // namespace
 
 void WithMouseDownParam::SetAttributes(const xml_tools::Node* /*node*/, DeclarativeUI::SShared& /*shared*/)

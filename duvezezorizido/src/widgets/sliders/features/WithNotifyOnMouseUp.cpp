@@ -6,7 +6,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
-constexpr const char* kWithNotifyOnMouseUpSource = "widgets/sliders/features/WithNotifyOnMouseUp";
+constexpr const char* kWithNotifyOnMouseUpSource = "duvezezorizido/src/widgets/sliders/features/WithNotifyOnMouseUp";
 } // namespace
 
 void WithNotifyOnMouseUp::SetAttributes(const xml_tools::Node* /*node*/, DeclarativeUI::SShared& /*shared*/)

@@ -12,7 +12,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
-constexpr const char* kWithParamConstrainerSource = "widgets/sliders/features/WithParamConstrainer";
+constexpr const char* kWithParamConstrainerSource = "duvezezorizido/src/widgets/sliders/features/WithParamConstrainer";
 } // namespace
 
 void WithParamConstrainer::DescribeAttributes(AttributesDescription& list,

@@ -12,7 +12,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
-constexpr const char* kWithParamSumSource = "widgets/sliders/features/WithParamSum";
+constexpr const char* kWithParamSumSource = "duvezezorizido/src/widgets/sliders/features/WithParamSum";
 } // namespace
 
 void WithParamSum::SetAttributes(const xml_tools::Node* node, DeclarativeUI::SShared& shared)

@@ -13,7 +13,7 @@
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
-constexpr const char* kWithSwitchSource = "widgets/sliders/features/WithSwitch";
+constexpr const char* kWithSwitchSource = "duvezezorizido/src/widgets/sliders/features/WithSwitch";
 } // namespace
 
 void WithSwitch::DescribeAttributes(AttributesDescription& list, const FeatureAccess<WithSwitch>& access,
