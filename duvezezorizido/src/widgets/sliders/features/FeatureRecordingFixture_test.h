@@ -176,13 +176,16 @@ struct SliderFixture
         slider->setBounds(0, 0, 20, 100);
         return slider;
     }
-    // The message of the CException the build throws; empty when none.
+    // The message of the CException the build throws (its "(<source>:<line>)"
+    // into thrownSource); empty when none.
     template <typename... Features>
     std::string BuildError(const std::string& xml)
     {
+        thrownSource.clear();
         try {
             Build<Features...>(xml);
         } catch (const CException& error) {
+            thrownSource = testsupport::SourceOf(error);
             return testsupport::MessageOf(error);
         }
         return {};
@@ -202,6 +205,8 @@ struct SliderFixture
     FakeParameters parameters;
     DeclarativeUI::SShared shared;
     std::vector<std::unique_ptr<xml_tools::XmlDocument>> documents;
+    // "(<source>:<line>)" of the last CException BuildError caught; empty when none.
+    std::string thrownSource;
 };
 
 // A mouse event on the component with the modifiers (JUCE ModifierKeys flags).

@@ -50,6 +50,7 @@ TEST_F(WithFaderTest, BuildErrors)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.attributes);
         EXPECT_EQ(BuildError<WithFader>(std::string("<slider param=\"1\" ") + row.attributes + "/>"), row.message);
+        EXPECT_EQ(testsupport::SourceNameOf(thrownSource), "duvezezorizido/src/widgets/sliders/features/WithFader");
     }
 }
 

@@ -74,6 +74,10 @@ TEST_F(WithFeedbackTest, BuildErrorsNameTheSlider)
         const std::string xml = std::string("<slider param=\"1\" ") + row.attributes
                                 + "><multiple_params param=\"2\" title=\"feedback\"/></slider>";
         EXPECT_EQ(BuildError<WithFeedback>(xml), row.message);
+        if (*row.message != '\0') {
+            EXPECT_EQ(testsupport::SourceNameOf(thrownSource),
+                      "duvezezorizido/src/widgets/sliders/features/WithFeedback");
+        }
     }
 }
 

@@ -38,6 +38,7 @@ TEST_F(WithMagnetismTest, ZoneDeclarationErrors)
         SCOPED_TRACE(row.children);
         EXPECT_EQ(BuildError<WithMagnetism>(std::string("<slider param=\"1\">") + row.children + "</slider>"),
                   row.message);
+        EXPECT_EQ(testsupport::SourceNameOf(thrownSource), "duvezezorizido/src/widgets/sliders/features/WithMagnetism");
     }
 }
 

@@ -32,6 +32,8 @@ TEST_F(WithModulationDisplayTest, MissingAmountTitleFailsTheBuild)
 {
     EXPECT_EQ(BuildError<WithModulationDisplay>(R"(<slider param="1"/>)"),
               "(Knob) : WithModulationDisplay requires a multiple-param with title \"mod-amount\" ");
+    EXPECT_EQ(testsupport::SourceNameOf(thrownSource),
+              "duvezezorizido/src/widgets/sliders/features/WithModulationDisplay");
 }
 
 TEST_F(WithModulationDisplayTest, TheAmountSpanStartsAtTheValue)

@@ -43,6 +43,8 @@ TEST_F(WithSecondaryParamTest, MissingSecondaryTitleFailsTheBuild)
 {
     EXPECT_EQ(BuildError<WithSecondaryParam>(R"(<slider param="1"/>)"),
               "(Knob) WithSecondaryParam requires a multiple-param with title \"secondary\" ");
+    EXPECT_EQ(testsupport::SourceNameOf(thrownSource),
+              "duvezezorizido/src/widgets/sliders/features/WithSecondaryParam");
 }
 
 TEST_F(WithSecondaryParamTest, ModifiedPressesDriveTheSecondaryParameter)

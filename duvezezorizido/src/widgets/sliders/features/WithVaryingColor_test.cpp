@@ -175,6 +175,8 @@ TEST_F(WithVaryingColorTest, InvalidAlphaSettingsFailTheBuild)
         SCOPED_TRACE(row.attributes);
         EXPECT_EQ(BuildError<WithVaryingColor>(std::string("<slider param=\"1\" ") + row.attributes + "/>"),
                   row.message);
+        EXPECT_EQ(testsupport::SourceNameOf(thrownSource),
+                  "duvezezorizido/src/widgets/sliders/features/WithVaryingColor");
     }
 }
 
