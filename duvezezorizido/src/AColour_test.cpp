@@ -141,6 +141,9 @@ TEST(AColour, ReadersLookOnTheNodeThenOnItsStyle)
             [&] { AColour::ReadRequiredColourAttribute("bg-color", n, nullptr, shared, label); });
     };
     EXPECT_EQ(requiredError("knob"), "knob: Attribute (bg-color) required not defined");
+    EXPECT_EQ(testsupport::SourceNameOf(testsupport::ThrownSource(
+                  [&] { AColour::ReadRequiredColourAttribute("bg-color", n, nullptr, shared, "knob"); })),
+              "duvezezorizido/src/AColour");
     EXPECT_EQ(requiredError(""),
               "Attribute (bg-color) required not defined");
     EXPECT_EQ(drawabletest::ThrownMessage([&] { AColour::ReadColourAttribute(nullptr, shared); }),

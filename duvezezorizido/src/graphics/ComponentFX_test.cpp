@@ -112,26 +112,34 @@ TEST(ComponentFX, ShadowAttributes)
 
 TEST(ComponentFX, StackErrors)
 {
-    const struct { const char* attributes; const char* message; } rows[] = {
-        {R"(fx1="glow")", "[ComponentFXStack] Unknown fx type : glow"},
+    // source: the stated source of the error, empty when none is stated.
+    const struct { const char* attributes; const char* message; const char* source; } rows[] = {
+        {R"(fx1="glow")", "[ComponentFXStack] Unknown fx type : glow", "duvezezorizido/src/graphics/ComponentFXStack"},
         {R"(fx1="drop-shadow" fx1-drop-shadow-offset="4")",
-         "[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"4\"."},
+         "[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"4\".",
+         "duvezezorizido/src/graphics/ShadowEffect"},
         {R"(fx1="drop-shadow" fx1-drop-shadow-offset="1,2,3")",
-         "[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"1,2,3\"."},
+         "[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"1,2,3\".",
+         "duvezezorizido/src/graphics/ShadowEffect"},
         {R"(fx1="inner-shadow" fx1-inner-shadow-radius="400000000000000000000000000000000000000")",
-         "attribute shadow-radius too big"},
+         "attribute shadow-radius too big", ""},
         // The cache image and the blur passes grow with the radius.
         {R"(fx1="drop-shadow" fx1-drop-shadow-radius="10^6")",
-         "attribute shadow-radius too big: 1000000.000000 (max 1000.000000)"},
-        {R"(fx1="drop-shadow" fx1-drop-shadow-radius="(2 - 2^(0 - 23)) * 2^127")", "attribute shadow-radius too big: "},
+         "attribute shadow-radius too big: 1000000.000000 (max 1000.000000)", ""},
+        {R"(fx1="drop-shadow" fx1-drop-shadow-radius="(2 - 2^(0 - 23)) * 2^127")", "attribute shadow-radius too big: ",
+         ""},
         {R"(fx1="drop-shadow" fx1-drop-shadow-radius="1000.5")",
-         "attribute shadow-radius too big: 1000.500000 (max 1000.000000)"},
+         "attribute shadow-radius too big: 1000.500000 (max 1000.000000)", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.attributes);
         Widget w({10, 10, 40, 30});
         const std::string message = ThrownMessage([&] { w.Read(row.attributes); });
         EXPECT_EQ(message.substr(0, std::string(row.message).size()), row.message);
+        if (*row.source != '\0') {
+            EXPECT_EQ(testsupport::SourceNameOf(testsupport::ThrownSource([&] { w.Read(row.attributes); })),
+                      row.source);
+        }
     }
 }
 

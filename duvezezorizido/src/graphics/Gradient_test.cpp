@@ -3,6 +3,8 @@
 #include "duvezezorizido/src/graphics/DrawableTestSupport_test.h"
 #include "duvezezorizido/src/graphics/FilledDrawable.h"
 
+#include "basictools/testing/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -85,6 +87,12 @@ TEST(Gradient, TypesFromXML)
         EXPECT_EQ(ThrownMessage([&] { Gradient::InitFromXML(gradient, element.Node(), nullptr, element.shared, "W", ""); }),
                   row.error);
         EXPECT_EQ(gradient.type, row.type);
+        if (*row.error != '\0') {
+            Gradient again = Gradient::ReadingDefault();
+            EXPECT_EQ(testsupport::SourceNameOf(testsupport::ThrownSource(
+                          [&] { Gradient::InitFromXML(again, element.Node(), nullptr, element.shared, "W", ""); })),
+                      "duvezezorizido/src/graphics/Gradient");
+        }
     }
     const Element sized(R"(<w p-gradient-size="0.5" p-mirror-gradient="1"/>)");
     const std::optional<Gradient> read = Gradient::ReadOptional(sized.Node(), nullptr, sized.shared, "p-");

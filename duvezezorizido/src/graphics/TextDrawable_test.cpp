@@ -2,6 +2,8 @@
 
 #include "duvezezorizido/src/graphics/DrawableTestSupport_test.h"
 
+#include "basictools/testing/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -32,6 +34,9 @@ TEST(TextDrawable, JustificationWordsAndNumbers)
         SCOPED_TRACE(row.value);
         EXPECT_EQ(ThrownMessage([&] { TextDrawable::GetJustificationFromAttribute(row.value, "Label"); }),
                   row.message);
+        EXPECT_EQ(testsupport::SourceNameOf(testsupport::ThrownSource(
+                      [&] { TextDrawable::GetJustificationFromAttribute(row.value, "Label"); })),
+                  "Vellmar::DuveZezorizIdo::TextDrawable::GetJustificationFromAttribute");
     }
 }
 
@@ -151,6 +156,11 @@ TEST(TextDrawable, CaseAndLayoutFlagsAreExclusive)
         EXPECT_EQ(ThrownMessage([&] { element.Read(text, "", false); }), row.error);
         EXPECT_EQ(text.GetFitting(), row.fitting);
         EXPECT_EQ(text.GetCase(), row.textCase);
+        if (*row.error != '\0') {
+            TextDrawable again;
+            EXPECT_EQ(testsupport::SourceNameOf(testsupport::ThrownSource([&] { element.Read(again, "", false); })),
+                      "Vellmar::DuveZezorizIdo::TextDrawable::InitFromXML");
+        }
     }
 }
 
