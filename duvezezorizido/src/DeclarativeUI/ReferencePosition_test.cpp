@@ -62,7 +62,8 @@ struct Scene
 
     // Reads the element's placement as an owner does: the reference list,
     // then the "rf-" attributes; then resolves it and places the component.
-    // The message of what threw, empty when nothing did.
+    // The message of what threw (its "(<source>:<line>)" into thrownSource),
+    // empty when nothing did.
     std::string Place(const std::string& element)
     {
         document = xml_tools::CreateDocumentFromString(element, false);
@@ -74,6 +75,7 @@ struct Scene
             if (position.changePosition)
                 position.InitRefPosition(popup);
         } catch (const CException& error) {
+            thrownSource = testsupport::SourceOf(error);
             return testsupport::MessageOf(error);
         }
         return {};
@@ -99,6 +101,7 @@ struct Scene
     std::unique_ptr<xml_tools::XmlDocument> document;
     DeclarativeUI::SShared shared;
     ReferencePosition position;
+    std::string thrownSource;
 };
 
 // The reference sits at (100, 100, 50 x 20) in the parent's coordinates.
@@ -176,31 +179,39 @@ TEST(ReferencePosition, OldAttributeNamesPlaceAlikeAndAreLogged)
 
 TEST(ReferencePosition, PlacementErrors)
 {
+    constexpr const char* kPlacement = "Vellmar::DuveZezorizIdo::ReferencePosition::InitRefPosition";
     struct Row
     {
         const char* element;
         int popupWidth;
         const char* error;
+        const char* source; // the stated source; empty when none is stated
     };
     const Row rows[] = {
         {R"(<popup rf-container-ref="Ref" rf-alignment="TOLI" rf-x="3"/>)", 60,
-         "Popup : rf-alignment is not compatible with rf-{x|y}[-rel]"},
+         "Popup : rf-alignment is not compatible with rf-{x|y}[-rel]", ""},
         {R"(<popup rf-container-ref="Ref" custom-comp-placement="C" custom-comp-y="3"/>)", 60,
-         "Popup : rf-alignment is not compatible with rf-{x|y}[-rel]"},
+         "Popup : rf-alignment is not compatible with rf-{x|y}[-rel]", ""},
         {R"(<popup rf-container-ref="Ref" rf-alignment="XO"/>)", 60,
-         "bad alignment syntax for reference position: \"XO\""},
-        {R"(<popup rf-container-ref="Ref;Missing"/>)", 60, "[SmartComponent] Mandatory child Missing not found"},
+         "bad alignment syntax for reference position: \"XO\"", ""},
+        {R"(<popup rf-container-ref="Ref;Missing"/>)", 60, "[SmartComponent] Mandatory child Missing not found",
+         "Vellmar::DuveZezorizIdo::DeclarativeUI::SmartComponent::GetRequiredChild"},
         {R"(<popup rf-container-ref="Ref" rf-alignment="TOLI"/>)", 500,
-         "Component too large - x:0.000000 w:500 pw:400 for component Ref"},
-        {R"(<popup rf-container-ref="Ref" rf-x="-5" rf-y="3"/>)", 60, "Component not well positionned - x:-5.000000"},
-        {R"(<popup rf-container-ref="Ref" rf-x="5"/>)", 60, "Component not well positionned - y:-1.000000"},
+         "Component too large - x:0.000000 w:500 pw:400 for component Ref", kPlacement},
+        {R"(<popup rf-container-ref="Ref" rf-x="-5" rf-y="3"/>)", 60, "Component not well positionned - x:-5.000000",
+         kPlacement},
+        {R"(<popup rf-container-ref="Ref" rf-x="5"/>)", 60, "Component not well positionned - y:-1.000000",
+         kPlacement},
         {R"(<popup rf-container-ref="Ref" rf-x="5" rf-y="290"/>)", 60,
-         "Component too high - y:290.000000 h:30 ph:300 for component Ref"},
+         "Component too high - y:290.000000 h:30 ph:300 for component Ref", kPlacement},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.element);
         Scene scene(row.popupWidth);
         EXPECT_EQ(scene.Place(row.element), row.error);
+        if (*row.source != '\0') {
+            EXPECT_EQ(testsupport::SourceNameOf(scene.thrownSource), row.source);
+        }
     }
 }
 

@@ -4,8 +4,10 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/graphics/DrawableImage.h"
 #include "duvezezorizido/src/graphics/DrawableLine.h"
+#include "duvezezorizido/src/graphics/TextDrawable.h"
 
 #include "basictools/CException.h"
+#include "basictools/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +29,15 @@ struct Appearance
         guitest::ZeroLayoutConstants(shared);
     }
 
-    // The message of the exception it threw, without its source; empty when none.
-    std::string Read() { return guitest::ReadAttributesError(document->root, widget, shared); }
+    // The message of the exception it threw, without its source (kept in
+    // thrownSource as "(source:line)"); empty when none.
+    std::string Read() { return guitest::ReadAttributesError(document->root, widget, shared, &thrownSource); }
 
     std::unique_ptr<xml_tools::XmlDocument> document;
     SmartComponent panel{"Panel"};
     SmartComponent widget{"W"};
     DeclarativeUI::SShared shared;
+    std::string thrownSource;
 };
 
 TEST(SmartComponentAppearance, StatesColoursImagesClippingAndNoise)
@@ -107,26 +111,39 @@ TEST(SmartComponentAppearance, StatesColoursImagesClippingAndNoise)
 
 TEST(SmartComponentAppearance, Errors)
 {
+    constexpr const char* kSmartComponent = "duvezezorizido/src/DeclarativeUI/SmartComponent";
     struct Row
     {
         const char* attributes;
         const char* children;
         const char* error;
+        const char* source;
     };
     const Row rows[] = {
-        {R"(clip-children="1" excluded-region="0,0,10,10")", "", "W: excluded-region and clip-children are incompatible"},
-        {R"(bg-noise="1")", "", "Attribute (bg-noise-texture) required not defined"},
-        {R"(hover-bg-image="missing.png")", "", "Can't find background image hover missing.png for component W"},
-        {"", R"(<graphics><polygon title="P"/></graphics>)", "Unknown drawable type : polygon for drawable P"},
-        {"", R"(<graphics><polygon/></graphics>)", "Attribute (title) required not defined"},
+        {R"(clip-children="1" excluded-region="0,0,10,10")", "", "W: excluded-region and clip-children are incompatible",
+         kSmartComponent},
+        {R"(bg-noise="1")", "", "Attribute (bg-noise-texture) required not defined", kSmartComponent},
+        {R"(hover-bg-image="missing.png")", "", "Can't find background image hover missing.png for component W",
+         kSmartComponent},
+        {"", R"(<graphics><polygon title="P"/></graphics>)", "Unknown drawable type : polygon for drawable P",
+         "Vellmar::DuveZezorizIdo::DeclarativeUI::SmartComponent::GetSmartComponentAttribute"},
+        {"", R"(<graphics><polygon/></graphics>)", "Attribute (title) required not defined", kSmartComponent},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.error);
         Appearance appearance(row.attributes, row.children);
         EXPECT_EQ(appearance.Read(), row.error);
+        EXPECT_EQ(testsupport::SourceNameOf(appearance.thrownSource), row.source);
     }
     Appearance previousSibling("", R"(<graphics><drawable title="D" x="PXB"/></graphics>)");
     EXPECT_NE(previousSibling.Read(), "");
+
+    // Only image, set and line drawables can be copied.
+    const TextDrawable text("Caption");
+    const auto copy = [&] { SmartComponent::CopyDrawable(&text); };
+    EXPECT_EQ(testsupport::ThrownMessage(copy), "Can't copy drawable Caption: Unknown drawable type.");
+    EXPECT_EQ(testsupport::SourceNameOf(testsupport::ThrownSource(copy)),
+              "Vellmar::DuveZezorizIdo::DeclarativeUI::SmartComponent::CopyDrawable");
 }
 
 TEST(SmartComponentAppearance, GraphicsDrawablesTakeTheWidgetsSize)
