@@ -177,6 +177,7 @@ TEST(IMCBBrowser, BuildErrorsNameTheMissingTemplate)
         SCOPED_TRACE(c.error);
         BrowserTree tree(c.xml);
         EXPECT_NE(tree.error.find(c.error), std::string::npos) << tree.error;
+        EXPECT_EQ(testsupport::SourceNameOf(tree.thrownSource), "duvezezorizido/src/MultiColumnBrowser/IMCBBrowser");
     }
 }
 

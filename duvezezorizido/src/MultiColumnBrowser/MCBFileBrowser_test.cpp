@@ -146,6 +146,7 @@ TEST_F(MCBFileBrowserTest, LegacyWildcardsGiveTheExtensionsAndBothAttributesAreR
     tree->builder.shared.parameterControllerGenerator = &generator;
     EXPECT_EQ(tree->Build(), "[MCBFileBrowser] cannot use both attributes 'wildcards' and 'extensions' together, "
                              "prefer using attribute extensions");
+    EXPECT_EQ(tree->thrownSource, "(duvezezorizido/src/MultiColumnBrowser/MCBFileBrowser:646)");
 }
 
 // The wildcard "*" is the extension "": no file is listed, only the allowed

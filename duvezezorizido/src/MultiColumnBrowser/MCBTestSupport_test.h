@@ -81,7 +81,8 @@ public:
 };
 
 // The components built into a 400 x 300 root bound to data parameters, the
-// widgets told that the GUI is loaded; error holds the build's failure.
+// widgets told that the GUI is loaded; error holds the build's failure (the
+// message of its CException, whose "(<source>:<line>)" is in thrownSource).
 template <typename Browser>
 struct BrowserDocument
 {
@@ -93,7 +94,13 @@ struct BrowserDocument
         root.setBounds(0, 0, 400, 300);
         builder.shared.rootComponent = &root;
         builder.shared.parameterControllerGenerator = &generator;
-        error = guitest::BuildAndInit(builder, document->root, root);
+        try {
+            builder.BuildChildComponents(document->root, root, 0);
+            guitest::InitBuiltWidgets(builder);
+        } catch (const CException& failure) {
+            error = testsupport::MessageOf(failure);
+            thrownSource = testsupport::SourceOf(failure);
+        }
     }
 
     SmartComponent root{"Root"};
@@ -101,6 +108,7 @@ struct BrowserDocument
     std::unique_ptr<xml_tools::XmlDocument> document;
     BrowserBuilder<Browser> builder;
     std::string error;
+    std::string thrownSource;
 };
 
 // A mouse move (held false) or drag (held true) of the left button at a

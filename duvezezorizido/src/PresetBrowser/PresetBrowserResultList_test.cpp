@@ -1343,6 +1343,8 @@ TEST_F(PresetBrowserResultListHeaderTest, BothFilterButtonsAreRequired)
         SCOPED_TRACE(row.children);
         guitest::Tree tree(PresetBrowserResultListHeaderXml(row.children));
         EXPECT_EQ(tree.Build(), row.error);
+        EXPECT_EQ(testsupport::SourceNameOf(tree.thrownSource),
+                  "Vellmar::DuveZezorizIdo::PresetsResultListHeader::UpdateAfterChildrenLoading");
     }
     // The message names the buttons the same way under any header name.
     guitest::Tree renamed(R"(<presetbrowserresultlistheader title="Side" x="0" y="0" w="300" h="20" )" +

@@ -226,21 +226,25 @@ TEST_F(BrowserComboboxMenus, CreationAndChildErrorsNameWhatIsMissing)
         std::string xml;
         IPresetManager* presets;
         const char* error;
+        const char* source; // the stated source; empty when none is stated
     };
     const Row rows[] = {
         {R"(<browsercombobox title="Combo"><textbox title="Combo text"/></browsercombobox>)", &presets,
-         "Attribute (item-type) required not defined"},
-        {BrowserComboboxXml("Packs"), &bare, "The preset Browser Controller hasn't been created yet"},
-        {BrowserComboboxXml("Packs"), nullptr, "The preset Browser Controller hasn't been created yet"},
+         "Attribute (item-type) required not defined", "duvezezorizido/src/PresetBrowser/BrowserCombobox"},
+        {BrowserComboboxXml("Packs"), &bare, "The preset Browser Controller hasn't been created yet", ""},
+        {BrowserComboboxXml("Packs"), nullptr, "The preset Browser Controller hasn't been created yet", ""},
         {R"(<browsercombobox title="Combo" item-type="Packs"><label title="Combo text"/></browsercombobox>)",
-         &presets, "[BrowserCombobox] Missing mandatory component <textbox> in BrowserCombobox"},
+         &presets, "[BrowserCombobox] Missing mandatory component <textbox> in BrowserCombobox", ""},
         {R"(<browsercombobox title="Combo" item-type="Packs"><label title="Combo button"/></browsercombobox>)",
-         &presets, "[BrowserCombobox] Missing mandatory component <button> or <ibutton> in BrowserCombobox"},
+         &presets, "[BrowserCombobox] Missing mandatory component <button> or <ibutton> in BrowserCombobox", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.xml);
         guitest::Tree tree(row.xml, row.presets);
         EXPECT_NE(tree.Build().find(row.error), std::string::npos);
+        if (*row.source != '\0') {
+            EXPECT_EQ(testsupport::SourceNameOf(tree.thrownSource), row.source);
+        }
     }
     // Neither "text" nor "button" in the name: ignored, the combobox has no text box.
     guitest::Tree plain(R"(<browsercombobox title="Combo" item-type="Packs"><label title="Combo Label"/>)"

@@ -359,26 +359,36 @@ TEST_F(MiniFileBrowserFixture, DeclarationErrorsStopTheBuild)
         std::string element;
         bool popups;
         std::string error;
+        std::string source; // "(<source>:<line>)" as stated; empty when none is stated
     };
     const std::string missing = Res("none");
+    const auto at = [](int line) {
+        return "(duvezezorizido/src/widgets/MiniFileBrowser:" + std::to_string(line) + ")";
+    };
     const std::vector<Case> cases = {
-        {R"(<folder path="ok"/><button/>)", true, "MiniFileBrowser : invalid sub-node button"},
-        {R"(<folder/>)", true, "Attribute (path) required not defined"},
+        {R"(<folder path="ok"/><button/>)", true, "MiniFileBrowser : invalid sub-node button", at(533)},
+        {R"(<folder/>)", true, "Attribute (path) required not defined", ""},
         {R"(<folder path="none"/>)", true,
          "MiniFileBrowser : folder path " + missing
              + " doesn't exist. Add create-if-doesnt-exist=\"1\" to this node to force creating the folder at "
-               "runtime."},
-        {R"(<folder path="file.wav"/>)", true, "MiniFileBrowser : folder path " + Res("file.wav") + " is not a directory."},
+               "runtime.",
+         at(498)},
+        {R"(<folder path="file.wav"/>)", true,
+         "MiniFileBrowser : folder path " + Res("file.wav") + " is not a directory.", at(501)},
         {R"(<folder path="ok" is-read-only="1"/><save_as extension=".wav"/>)", true,
-         "[MiniFileBrowser] You're adding a SaveAs option but all folders are read only."},
-        {R"(<folder path="ok"/><save_as extension=".wav"/>)", false, "Mandatory component TextInputPopup not found"},
-        {R"(<folder path="ok"/><delete/>)", false, "Mandatory component MessagePopup not found"},
-        {R"(<folder path="ok"/><save_as/>)", true, "Attribute (extension) required not defined"},
+         "[MiniFileBrowser] You're adding a SaveAs option but all folders are read only.", at(131)},
+        {R"(<folder path="ok"/><save_as extension=".wav"/>)", false, "Mandatory component TextInputPopup not found",
+         at(123)},
+        {R"(<folder path="ok"/><delete/>)", false, "Mandatory component MessagePopup not found", at(141)},
+        {R"(<folder path="ok"/><save_as/>)", true, "Attribute (extension) required not defined", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
         const std::string error = Build(R"(<mini_file_browser title="B">)" + c.element + "</mini_file_browser>", c.popups);
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (!c.source.empty()) {
+            EXPECT_EQ(tree->thrownSource, c.source);
+        }
     }
     // Without popups and without entries that need them the browser builds.
     EXPECT_EQ(Build(R"(<mini_file_browser title="B"><folder path="ok"/><open/></mini_file_browser>)", false), "");

@@ -157,17 +157,23 @@ TEST(SimpleFilledComponentAttributes, BrokenAttributesStopTheBuild)
     {
         const char* xml;
         const char* error;
+        const char* source; // the stated source; empty when none is stated
     } rows[] = {
-        {R"(padding="2")", "Attribute (item-h) required not defined"},
+        {R"(padding="2")", "Attribute (item-h) required not defined",
+         "duvezezorizido/src/PresetBrowser/SmartFilledComponent"},
         {R"(item-h="20" close-on-click="maybe")",
          "Invalid argument for attribute close-on-click in node close-on-click: required one of 0, false, 1, true "
-         "instead of : maybe"},
-        {R"(item-h="20" padding="2 $")", "Unknown character or missing operator in expression:\n2 $\n  ^\n"},
+         "instead of : maybe",
+         ""},
+        {R"(item-h="20" padding="2 $")", "Unknown character or missing operator in expression:\n2 $\n  ^\n", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.xml);
         SimpleFilledComponentGui gui(row.xml);
         EXPECT_EQ(gui.Build(), row.error);
+        if (*row.source != '\0') {
+            EXPECT_EQ(testsupport::SourceNameOf(gui.tree.thrownSource), row.source);
+        }
     }
 }
 
