@@ -8,6 +8,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -601,7 +602,7 @@ void Combobox::OpenDropDown()
             row->SetHoverColour(hover.GetColour());
         if (current && activeRowBackground != kTransparentWhite)
             row->SetBackgroundColour(activeRowBackground);
-        const int height = itemHeight > 0 ? static_cast<int>(static_cast<float>(getHeight()) * itemHeightRatio)
+        const int height = itemHeight > 0 ? SaturatedInt(static_cast<double>(getHeight()) * itemHeightRatio)
                                           : getHeight();
         menu.addCustomItem(nextId, *row, getWidth(), height, true);
         iconRows.push_back(std::move(row));
@@ -625,15 +626,16 @@ void Combobox::OpenDropDown()
                      GetParameterController(additionalParamId).GetValue() > 0.5f);
     }
     menu.setLookAndFeel(&getLookAndFeel());
-    const float h = itemHeight > 0 ? GetScale() * static_cast<float>(itemHeight) : 0.0f;
+    // An item height near the int limits, scaled, is held within them.
+    const int h = itemHeight > 0 ? SaturatedInt(static_cast<double>(GetScale()) * itemHeight) : 0;
     juce::PopupMenu::Options options = juce::PopupMenu::Options().withTargetComponent(this);
     if (!alignPopupRight) {
         options = options.withItemThatMustBeVisible(0).withMinimumWidth(0);
-        if (h >= 1.0f)
-            options = options.withMaximumNumColumns(1).withStandardItemHeight(static_cast<int>(h));
+        if (h >= 1)
+            options = options.withMaximumNumColumns(1).withStandardItemHeight(h);
     } else {
         const juce::Point<int> corner = localPointToGlobal(getLocalBounds().getBottomRight());
-        options = options.withTargetScreenArea({corner.x, corner.y, 0, 0}).withStandardItemHeight(static_cast<int>(h));
+        options = options.withTargetScreenArea({corner.x, corner.y, 0, 0}).withStandardItemHeight(h);
     }
     const int result = runMenu ? runMenu(menu, options) : menu.showMenu(options);
     if (result != 0 && result == additionalItem) {
