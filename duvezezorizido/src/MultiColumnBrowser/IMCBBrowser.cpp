@@ -13,6 +13,7 @@
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -132,8 +133,15 @@ IMCBBrowser::IMCBBrowser(const xml_tools::Node* node, const std::string& name, D
         constant("list-template", mListTemplateName);
         constant("item-template", mItemTemplateName);
         constant("separator-template", mSeparatorTemplateName);
-        if (const std::optional<double> duration = EvaluateNodeAttribute("animation-duration-ms", node, style))
+        if (const std::optional<double> duration = EvaluateNodeAttribute("animation-duration-ms", node, style)) {
+            // A duration no unsigned integer holds (or not a number) is refused
+            // before its cast.
+            if (std::isnan(*duration) || *duration >= 4294967296.0)
+                THROW_CEXCEPTION_AT(name + ": animation-duration-ms " + Vellmar::FormatFixedC(*duration)
+                                        + " is not a number or out of the unsigned integer range.",
+                                    kBrowserSource, __LINE__);
             mAnimationDurationMs = *duration > 0.0 ? static_cast<unsigned>(*duration) : 0u;
+        }
         std::string easing = "InQuad";
         constant("easing", easing);
         mEasing = Easing::FromName(easing);
