@@ -116,13 +116,29 @@ void Record(Outcome& outcome, const std::exception& thrown)
 }
 
 // What a case's element holds besides its attributes, written among them as
-// a pseudo-attribute that the case takes out before the build: discrete
-// parameters ("__discrete").
+// pseudo-attributes that the case takes out before the build: discrete
+// parameters ("__discrete") and, beside the widget, the message and text
+// input popups that some widgets require ("__popups").
 struct CaseContext
 {
     std::string attributes;
     bool discrete = false;
+    bool popups = false;
 };
+
+// The two popups with their mandatory parts, hidden.
+constexpr const char* kPopups =
+    R"(<message-popup title="MessagePopup" x="0" y="0" w="200" h="100" hide="1">)"
+    R"(<label title="MessagePopup Title" x="0" y="0" w="10" h="10"/>)"
+    R"(<label title="MessagePopup Message" x="0" y="0" w="10" h="10"/>)"
+    R"(<ibutton title="MessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
+    R"(<ibutton title="MessagePopup Buttons 2" x="0" y="0" w="10" h="10"/></message-popup>)"
+    R"(<textinputpopup title="TextInputPopup" x="50" y="50" w="300" h="160" hide="1">)"
+    R"(<label title="TextInputPopup Title" x="10" y="5" w="280" h="20"/>)"
+    R"(<label title="TextInputPopup Message" x="10" y="30" w="280" h="30"/>)"
+    R"(<textbox title="TextInputPopup Text Entry" x="10" y="70" w="280" h="24" editable="1"/>)"
+    R"(<ibutton title="TextInputPopup Buttons 1" x="160" y="120" w="60" h="24"/>)"
+    R"(<ibutton title="TextInputPopup Buttons 2" x="230" y="120" w="60" h="24"/></textinputpopup>)";
 
 CaseContext ContextOf(std::string attributes)
 {
@@ -136,6 +152,7 @@ CaseContext ContextOf(std::string attributes)
         return true;
     };
     context.discrete = take("__discrete");
+    context.popups = take("__popups");
     context.attributes = attributes;
     return context;
 }
@@ -150,7 +167,7 @@ struct WidgetCase
     {
     }
     WidgetCase(const std::string& tag, const CaseContext& context, Size size)
-        : tree("<" + tag + R"( title="W" x="0" y="0" w=")" + std::to_string(std::max(1, size.w)) + R"(" h=")"
+        : tree(std::string(context.popups ? kPopups : "") + "<" + tag + R"( title="W" x="0" y="0" w=")" + std::to_string(std::max(1, size.w)) + R"(" h=")"
                + std::to_string(std::max(1, size.h)) + "\"" + context.attributes + "/>")
     {
         if (context.discrete)
@@ -341,11 +358,17 @@ auto WidgetRefusal(const std::string& tag)
 }
 
 // How a widget of the tag is built bare: with what it needs, else without
-// attributes, else bound to one parameter (plain or discrete), each with the
-// attributes the build says are required; none when nothing builds.
+// attributes, else bound to one parameter (plain or discrete), also beside the
+// popups, each with the attributes the build says are required; none when
+// nothing builds.
 std::optional<std::string> BareBinding(const std::string& tag)
 {
-    std::vector<std::string> bindings = {"", R"( param="1")", R"( param="1" __discrete="1")"};
+    std::vector<std::string> bindings = {"",
+                                         R"( param="1")",
+                                         R"( param="1" __discrete="1")",
+                                         R"( __popups="1")",
+                                         R"( param="1" __popups="1")",
+                                         R"( param="1" __discrete="1" __popups="1")"};
     if (const auto needed = kBuiltWith.find(tag); needed != kBuiltWith.end())
         bindings.insert(bindings.begin(), needed->second);
     for (const std::string& binding : bindings) {
@@ -461,13 +484,12 @@ struct ShardResult
 // name to be built (an image, a file, a child of their own), left to their own
 // tests.
 const std::set<std::string> kWidgetsLeftToTheirOwnTests = {
-    "MCBFileBrowser", "activefilterscomponent", "adsrenvelope", "browsablevelocityeditor", "browser_toolbar_preset",
-    "browsercombobox", "browsertoolbarpreset", "cablemanager", "combobox-custom", "combobox-popup",
-    "confirmationbutton", "curve-editor", "curve-small-view", "custom-shaped-component",
-    "destination-editor-with-matrix", "destination-editor-with-slots", "dispersion_panel", "draggable_slot_container",
-    "dynalist", "editablesmartfilledcomponent", "eight-positions-keyboard", "env-follower-visualizer",
-    "envelopeeditor", "envelopemixer", "eq_spectrum", "filterscreen_lofi", "freepianoroll", "glower",
-    "highlight_overlay", "highlightcontainer", "highlightmenu", "hoverable_knob", "hoverableslider", "icon-button",
+    "adsrenvelope", "browsablevelocityeditor", "browser_toolbar_preset", "browsercombobox", "browsertoolbarpreset",
+    "cablemanager", "combobox-custom", "combobox-popup", "curve-editor", "curve-small-view",
+    "custom-shaped-component", "destination-editor-with-matrix", "destination-editor-with-slots", "dispersion_panel",
+    "draggable_slot_container", "dynalist", "eight-positions-keyboard", "env-follower-visualizer", "envelopeeditor",
+    "envelopemixer", "eq_spectrum", "filterscreen_lofi", "freepianoroll", "glower", "highlight_overlay",
+    "highlightcontainer", "highlightmenu", "hoverable_knob", "hoverableslider", "icon-button",
     "icon-buttoncontrolled", "imageslider", "imagetextslider", "joystick", "joystick-path", "joystickpath",
     "keyboard", "liveplaylistcomponent", "liveplaylistpanel", "localpresetcomboboxbrowsercontrolled",
     "localpresetcombobrowser", "localpresetcombobrowser_controlled", "loopablemultisegment", "mcbtoolbarbrowser",
@@ -480,10 +502,9 @@ const std::set<std::string> kWidgetsLeftToTheirOwnTests = {
     "regen-drawing_multisegment", "rhythmic-pattern-editor", "ribbon", "sample-missing-popup", "samplebanklist",
     "samplebrowser", "samplefolderexplorer", "samplelist", "sampleloader", "scales", "search-result-dialog",
     "searchresultdialog", "shadower", "simple_browser_toolbar_preset", "simplebrowsertoolbarpreset",
-    "simplefilledcomponent", "smartfilledbankimage", "smartfilledbanklist", "smartfilledcomponent", "smartfilledicon",
-    "smartfilledtypes", "smartfilledwithimage", "smartsearchbarpresetbrowser", "soft-keyboard", "softimageknob",
-    "source-editor-with-matrix", "source-editor-with-slots", "spectrum", "step-sequencer", "streamfeedbacktracer",
-    "syncedtimeruler", "tagslistcomponent", "text-input-popup", "textinputpopup", "timeruler", "toolbarmidiconfig",
+    "smartsearchbarpresetbrowser", "soft-keyboard", "softimageknob", "source-editor-with-matrix",
+    "source-editor-with-slots", "spectrum", "step-sequencer", "streamfeedbacktracer", "syncedtimeruler",
+    "tagslistcomponent", "text-input-popup", "textinputpopup", "timeruler", "toolbarmidiconfig",
     "trance-gate-sequencer-editor", "undosystemdisplaylist", "velocitycurveeditor", "velocityroll", "xypad",
     "xyparameterpin", "zoomablecomponent", "zoomableheader",
 };
