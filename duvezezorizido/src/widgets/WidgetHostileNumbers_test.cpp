@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
 #include "basictools/CException.h"
+#include "basictools/testing/TestSupport.h"
 #include "basictools/xml/xml_tools.h"
 
 #include "TestPaths.h"
@@ -114,6 +115,26 @@ void Record(Outcome& outcome, const std::exception& thrown)
     const std::string text = thrown.what();
     (IsRefusal(thrown) ? outcome.refusal : outcome.fault) = text.empty() ? "(empty error)" : text;
 }
+
+// While it lives, the current folder is a fresh temporary one: a widget that
+// takes a number for a folder writes below it, finds nothing a test left in
+// the program's folder, and leaves nothing behind.
+class ScopedWorkingFolder
+{
+public:
+    ScopedWorkingFolder() : previous(fs::current_path()) { fs::current_path(fs::path(folder.path)); }
+    ~ScopedWorkingFolder()
+    {
+        std::error_code ignored;
+        fs::current_path(previous, ignored);
+    }
+    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+private:
+    testsupport::TempFolder folder;
+    fs::path previous;
+};
 
 // What a case's element holds besides its attributes, written among them as
 // pseudo-attributes that the case takes out before the build: discrete
@@ -590,6 +611,7 @@ class WidgetHostileNumbersShard : public testing::TestWithParam<size_t>
 };
 TEST_P(WidgetHostileNumbersShard, Widgets)
 {
+    const ScopedWorkingFolder working;
     ExpectShardRan(RunShard(GetParam()), GetParam());
 }
 INSTANTIATE_TEST_SUITE_P(WidgetHostileNumbers, WidgetHostileNumbersShard, testing::Range<size_t>(0, kShards));
@@ -599,6 +621,7 @@ INSTANTIATE_TEST_SUITE_P(WidgetHostileNumbers, WidgetHostileNumbersShard, testin
 // decimal read as text).
 TEST(WidgetHostileNumbers, RowsComeFromEveryKindOfReading)
 {
+    const ScopedWorkingFolder working;
     const std::pair<const char*, const char*> expected[] = {
         {"smartcomponent", "w"}, {"softbar", "span-thickness"}, {"softbar", "margin-width"},
         {"circular-bands-view", "nb-bands"}, {"histogram", "shift"},
@@ -620,6 +643,7 @@ TEST(WidgetHostileNumbers, RowsComeFromEveryKindOfReading)
 // hostile number: it is refused, or the action is built without a fault.
 TEST(WidgetHostileNumbers, Actions)
 {
+    const ScopedWorkingFolder working;
     int rows = 0;
     std::set<std::string> unbuilt;
     for (const std::string_view kind : DeclarativeUI::ActionTags()) {
