@@ -1,5 +1,6 @@
 // The file browser's legacy switch over a temporary folder tree.
 #include "duvezezorizido/src/MultiColumnBrowser/MCBFileBrowser.h"
+#include "duvezezorizido/src/dialogs/PopupsXml_test.h"
 
 #include "basictools/testing/TestSupport.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
@@ -50,17 +51,7 @@ TEST(MCBFileBrowserLegacy, AContinuousSwitchAboveOneHalfKeepsTheLegacyEntries)
     const std::string reorder = resources.folder.MakeFile("reorder.txt", "");
     LegacySwitchGenerator generator;
     guitest::Tree tree(
-        R"(<message-popup title="MessagePopup" x="0" y="0" w="200" h="100" hide="1">)"
-        R"(<label title="MessagePopup Title" x="0" y="0" w="10" h="10"/>)"
-        R"(<label title="MessagePopup Message" x="0" y="0" w="10" h="10"/>)"
-        R"(<ibutton title="MessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
-        R"(<ibutton title="MessagePopup Buttons 2" x="0" y="0" w="10" h="10"/></message-popup>)"
-        R"(<textinputpopup title="TextInputPopup" x="50" y="50" w="300" h="160" hide="1">)"
-        R"(<label title="TextInputPopup Title" x="10" y="5" w="280" h="20"/>)"
-        R"(<label title="TextInputPopup Message" x="10" y="30" w="280" h="30"/>)"
-        R"(<textbox title="TextInputPopup Text Entry" x="10" y="70" w="280" h="24" editable="1"/>)"
-        R"(<ibutton title="TextInputPopup Buttons 1" x="160" y="120" w="60" h="24"/>)"
-        R"(<ibutton title="TextInputPopup Buttons 2" x="230" y="120" w="60" h="24"/></textinputpopup>)"
+        std::string(dialogtest::kPopupsXml) +
         R"(<MCBFileBrowser title="Browser" x="0" y="0" w="300" h="200" animation-duration-ms="0" )"
         R"(root-folder="Presets" extensions=".preset" reorder-file="reorder.txt" legacy-activated="14">)"
         R"(<MCBBrowsertextitem title="Item" x="0" y="0" w="90" h="20" list-names="C0;C1"/>)"

@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/AttributesDescription.h"
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/dialogs/PopupsXml_test.h"
 
 #include "basictools/CException.h"
 #include "basictools/testing/TestSupport.h"
@@ -147,19 +148,6 @@ struct CaseContext
     bool popups = false;
 };
 
-// The two popups with their mandatory parts, hidden.
-constexpr const char* kPopups =
-    R"(<message-popup title="MessagePopup" x="0" y="0" w="200" h="100" hide="1">)"
-    R"(<label title="MessagePopup Title" x="0" y="0" w="10" h="10"/>)"
-    R"(<label title="MessagePopup Message" x="0" y="0" w="10" h="10"/>)"
-    R"(<ibutton title="MessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
-    R"(<ibutton title="MessagePopup Buttons 2" x="0" y="0" w="10" h="10"/></message-popup>)"
-    R"(<textinputpopup title="TextInputPopup" x="50" y="50" w="300" h="160" hide="1">)"
-    R"(<label title="TextInputPopup Title" x="10" y="5" w="280" h="20"/>)"
-    R"(<label title="TextInputPopup Message" x="10" y="30" w="280" h="30"/>)"
-    R"(<textbox title="TextInputPopup Text Entry" x="10" y="70" w="280" h="24" editable="1"/>)"
-    R"(<ibutton title="TextInputPopup Buttons 1" x="160" y="120" w="60" h="24"/>)"
-    R"(<ibutton title="TextInputPopup Buttons 2" x="230" y="120" w="60" h="24"/></textinputpopup>)";
 
 CaseContext ContextOf(std::string attributes)
 {
@@ -188,7 +176,7 @@ struct WidgetCase
     {
     }
     WidgetCase(const std::string& tag, const CaseContext& context, Size size)
-        : tree(std::string(context.popups ? kPopups : "") + "<" + tag + R"( title="W" x="0" y="0" w=")" + std::to_string(std::max(1, size.w)) + R"(" h=")"
+        : tree(std::string(context.popups ? dialogtest::kPopupsXml : "") + "<" + tag + R"( title="W" x="0" y="0" w=")" + std::to_string(std::max(1, size.w)) + R"(" h=")"
                + std::to_string(std::max(1, size.h)) + "\"" + context.attributes + "/>")
     {
         if (context.discrete)
