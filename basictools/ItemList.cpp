@@ -20,7 +20,7 @@ std::size_t ItemIndexOf(std::size_t count, float value)
         return 0;
     if (scaled >= static_cast<float>(count))
         return count - 1;
-    return std::min(static_cast<std::size_t>(scaled), count - 1);
+    return static_cast<std::size_t>(scaled);
 }
 
 ItemList& CreateItemList(ItemListStore& store)

@@ -47,11 +47,11 @@ void SmartComponent::mouseDown(const juce::MouseEvent& e)
         return;
     if (!url.empty())
         juce::URL(juce::String::fromUTF8(url.c_str())).launchInDefaultBrowser();
-    const juce::Component::SafePointer<SmartComponent> alive(this);
-    if (clickOnMouseDown)
-        TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentClicked(this, e); });
-    if (alive != nullptr)
-        TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentMouseDown(this, e); });
+    if (clickOnMouseDown
+        && !TellRegistered(*this,
+                           [&](ISmartComponentListener* listener) { listener->onSmartComponentClicked(this, e); }))
+        return;
+    TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentMouseDown(this, e); });
 }
 
 void SmartComponent::mouseUp(const juce::MouseEvent& e)
@@ -60,31 +60,32 @@ void SmartComponent::mouseUp(const juce::MouseEvent& e)
     LogGuiEvent("Up", e);
     if (IsDisabledForEvents() && !reactToMouseWhenDisabled)
         return;
-    const juce::Component::SafePointer<SmartComponent> alive(this);
-    if (!clickOnMouseDown)
-        TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentClicked(this, e); });
-    if (alive != nullptr)
-        TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentMouseUp(this, e); });
+    if (!clickOnMouseDown
+        && !TellRegistered(*this,
+                           [&](ISmartComponentListener* listener) { listener->onSmartComponentClicked(this, e); }))
+        return;
+    TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentMouseUp(this, e); });
 }
 
 void SmartComponent::mouseMove(const juce::MouseEvent& e)
 {
     LogGuiEvent("Move", e);
-    const juce::Component::SafePointer<SmartComponent> alive(this);
-    if (!IsDisabledForEvents() || reactToMouseWhenDisabled)
-        TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentMouseMove(this, e); });
-    if (alive != nullptr && (debugFlags & 1) != 0)
+    if ((!IsDisabledForEvents() || reactToMouseWhenDisabled)
+        && !TellRegistered(*this,
+                           [&](ISmartComponentListener* listener) { listener->onSmartComponentMouseMove(this, e); }))
+        return;
+    if ((debugFlags & 1) != 0)
         getTopLevelComponent()->setName(juce::String::fromUTF8(DescribeGeometry(e.x, e.y).c_str()));
 }
 
 void SmartComponent::mouseDrag(const juce::MouseEvent& e)
 {
     LogGuiEvent("Drag", e);
-    const juce::Component::SafePointer<SmartComponent> alive(this);
-    if (!IsDisabledForEvents() || reactToMouseWhenDisabled)
-        TellRegistered(*this, [&](ISmartComponentListener* listener) { listener->onSmartComponentMouseDrag(this, e); });
-    if (alive != nullptr)
-        EmitDraggedYSignal(e.y);
+    if ((!IsDisabledForEvents() || reactToMouseWhenDisabled)
+        && !TellRegistered(*this,
+                           [&](ISmartComponentListener* listener) { listener->onSmartComponentMouseDrag(this, e); }))
+        return;
+    EmitDraggedYSignal(e.y);
 }
 
 void SmartComponent::mouseEnter(const juce::MouseEvent& e)

@@ -16,7 +16,7 @@ namespace {
 // parent lies beyond them once the parent grows.
 int RoundHalfUp(double value)
 {
-    return SaturatedInt(std::trunc(value + 0.5));
+    return SaturatedInt(value + 0.5);
 }
 
 } // namespace

@@ -18,12 +18,11 @@
 
 namespace Vellmar::DuveZezorizIdo {
 
-namespace {
-constexpr const char* kSampleBrowserSource = "duvezezorizido/src/SampleBrowser/SampleBrowser";
-} // namespace
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kSampleBrowserSource = "duvezezorizido/src/SampleBrowser/SampleBrowser";
 
 std::string StemOf(const std::string& path) { return fs::path(path).stem().string(); }
 

@@ -54,10 +54,7 @@ std::string GetRequiredAttributeLenient(const DeclarativeUI::SShared& context, s
                                         const xml_tools::Node* node, std::string_view contextText)
 {
     const xml_tools::Attribute* attribute = xml_tools::FindAttribute(node, name);
-    if (attribute == nullptr)
-        THROW_CEXCEPTION_AT((contextText.empty() ? std::string() : std::string(contextText) + ": ") + "Attribute ("
-                                + std::string(name) + ") required not defined",
-                            kXmlUtilsSource, __LINE__);
+    XMLUtils::RequireAttribute(attribute, kXmlUtilsSource, __LINE__, name, contextText);
     const std::string text = AttributeText(attribute);
     return context.bracedConstants ? stlutils::ReplaceKnownConstants(text, context.constants)
                                    : stlutils::ExpandWithMap(text, context.constants);

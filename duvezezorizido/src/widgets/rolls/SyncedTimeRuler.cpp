@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -261,7 +260,7 @@ void SyncedTimeRuler::PaintSyncedScale(juce::Graphics& g)
     const auto stepOf = [this](const LevelFlags& levels) {
         return levels[1] || levels[2] || levels[3] || levels[4] ? 1 : resolution;
     };
-    const auto each = [this](int from, int to, int step, double columns, const std::function<void(int)>& draw) {
+    const auto each = [this](int from, int to, int step, double columns, const auto& draw) {
         if ((static_cast<double>(to) - from) / step > 4.0 * columns + 4.0)
             return;
         for (int64_t i = from / step * int64_t{step}; i <= to && static_cast<float>(i) < maxTime; i += step)
@@ -283,6 +282,7 @@ void SyncedTimeRuler::PaintSyncedScale(juce::Graphics& g)
              }
          });
 
+    g.setColour(juce::Colour(markerTextColour));
     each(tickAt(clip.getX() - offset - boxWidth - 1.0), tickAt(clip.getRight() - offset + 1.0), stepOf(labelLevels),
          clip.getWidth() + boxWidth + 2.0, [&](int i) {
              const int level = ClassifyTick(i, resolution);
@@ -294,7 +294,6 @@ void SyncedTimeRuler::PaintSyncedScale(juce::Graphics& g)
              if (label.empty())
                  return;
              const int x = static_cast<int>(offset + static_cast<float>(i) * d);
-             g.setColour(juce::Colour(markerTextColour));
              g.drawFittedText(juce::String(label), juce::Rectangle<int>(x, 0, boxWidth, strip / 2),
                               juce::Justification::centredLeft, 1);
          });
