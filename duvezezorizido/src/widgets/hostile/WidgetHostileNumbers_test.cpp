@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/dialogs/PopupsXml_test.h"
+#include "duvezezorizido/src/widgets/hostile/HostileFixtures_test.h"
 
 #include "basictools/CException.h"
 #include "basictools/testing/TestSupport.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <cstddef>
 #include <exception>
 #include <filesystem>
@@ -166,22 +168,45 @@ CaseContext ContextOf(std::string attributes)
     return context;
 }
 
+// The tag's fixture: what it is built from besides its attributes (nothing
+// for a tag that builds from a bare element).
+const hostiletest::Fixture& FixtureOf(const std::string& tag)
+{
+    static const hostiletest::FixtureFamily families = hostiletest::WidgetFixtureFamilies();
+    static const hostiletest::Fixture bare;
+    const auto found = families.fixtures.find(tag);
+    return found == families.fixtures.end() ? bare : found->second;
+}
+
+// The components section of one case: the popups and the fixture's elements
+// before the widget, then the widget's element with the fixture's children.
+std::string WidgetXml(const std::string& tag, const CaseContext& context, const hostiletest::Fixture& fixture,
+                      Size size)
+{
+    return std::string(context.popups ? dialogtest::kPopupsXml : "") + fixture.before + "<" + tag
+           + R"( title="W" x="0" y="0" w=")" + std::to_string(std::max(1, size.w)) + R"(" h=")"
+           + std::to_string(std::max(1, size.h)) + "\"" + context.attributes + ">" + fixture.inner + "</" + tag + ">";
+}
+
 // One widget element, built into a 400 x 300 root as the builder builds it (at
-// least 1 x 1: the builder refuses an empty size), its parameters fake ones at
-// rest, its lookups recorded.
+// least 1 x 1: the builder refuses an empty size) from its fixture, its
+// parameters fake ones at rest, its lookups recorded.
 struct WidgetCase
 {
     WidgetCase(const std::string& tag, const std::string& attributes, Size size)
-        : WidgetCase(tag, ContextOf(attributes), size)
+        : WidgetCase(tag, ContextOf(attributes), FixtureOf(tag), size)
     {
     }
-    WidgetCase(const std::string& tag, const CaseContext& context, Size size)
-        : tree(std::string(context.popups ? dialogtest::kPopupsXml : "") + "<" + tag + R"( title="W" x="0" y="0" w=")" + std::to_string(std::max(1, size.w)) + R"(" h=")"
-               + std::to_string(std::max(1, size.h)) + "\"" + context.attributes + "/>")
+    WidgetCase(const std::string& tag, const CaseContext& context, const hostiletest::Fixture& fixture, Size size)
+        : tree(WidgetXml(tag, context, fixture, size))
     {
         if (context.discrete)
             for (int32_t id = 0; id < 8; ++id)
                 tree.parameters.params[id].items = {"a", "b", "c"};
+        if (fixture.parameters)
+            fixture.parameters(tree.parameters);
+        if (fixture.files)
+            fixture.files(fs::current_path());
         tree.builder.shared.checkAttributeReads = true;
         try {
             tree.builder.BuildChildComponents(tree.document->root, tree.root, 0);
@@ -372,7 +397,7 @@ auto WidgetRefusal(const std::string& tag)
 // nothing builds.
 std::optional<std::string> BareBinding(const std::string& tag)
 {
-    std::vector<std::string> bindings = {"",
+    std::vector<std::string> bindings = {FixtureOf(tag).attributes,
                                          R"( param="1")",
                                          R"( param="1" __discrete="1")",
                                          R"( __popups="1")",
@@ -464,6 +489,18 @@ int RunWidgetRows(const std::string& tag, const std::string& binding, const std:
     return cases;
 }
 
+// Whether the tag is among those KESTROLYN_HOSTILE_TAGS lists (comma-separated),
+// when it is set: a run of the table over a few tags while their fixtures are
+// written.
+bool Chosen(const std::string& tag)
+{
+    const char* chosen = std::getenv("KESTROLYN_HOSTILE_TAGS");
+    if (chosen == nullptr || *chosen == '\0')
+        return true;
+    const std::string list = std::string(",") + chosen + ",";
+    return list.find("," + tag + ",") != std::string::npos;
+}
+
 // The widget tags of one shard (the factory's kinds, then the slider views the
 // builder's slider hook makes), so that CTest runs the shards side by side.
 constexpr size_t kShards = 6;
@@ -476,7 +513,8 @@ std::vector<std::string> ShardTags(size_t shard)
         tags.emplace_back(view);
     std::vector<std::string> mine;
     for (size_t i = shard; i < tags.size(); i += kShards)
-        mine.push_back(tags[i]);
+        if (Chosen(tags[i]))
+            mine.push_back(tags[i]);
     return mine;
 }
 
@@ -489,43 +527,16 @@ struct ShardResult
     int cases = 0;
 };
 
-// The widgets that need more than numbers, a parameter and the plain widget's
-// name to be built (an image, a file, a child of their own), left to their own
-// tests.
-const std::set<std::string> kWidgetsLeftToTheirOwnTests = {
-    "adsrenvelope", "browsablevelocityeditor", "browser_toolbar_preset", "browsercombobox", "browsertoolbarpreset",
-    "cablemanager", "combobox-custom", "combobox-popup", "curve-editor", "curve-small-view",
-    "custom-shaped-component", "destination-editor-with-matrix", "destination-editor-with-slots", "dispersion_panel",
-    "draggable_slot_container", "dynalist", "eight-positions-keyboard", "env-follower-visualizer", "envelopeeditor",
-    "envelopemixer", "eq_spectrum", "filterscreen_lofi", "freepianoroll", "glower", "highlight_overlay",
-    "highlightcontainer", "highlightmenu", "hoverable_knob", "hoverableslider", "icon-button",
-    "icon-buttoncontrolled", "imageslider", "imagetextslider", "joystick", "joystick-path", "joystickpath",
-    "keyboard", "liveplaylistcomponent", "liveplaylistpanel", "localpresetcomboboxbrowsercontrolled",
-    "localpresetcombobrowser", "localpresetcombobrowser_controlled", "loopablemultisegment", "mcbtoolbarbrowser",
-    "message-popup", "midiassignmentresultlist", "midiassignmentresultlistheader", "modbutton", "modulation-curve",
-    "modulemanager", "msegpresetbrowser", "multisegment", "newplaylistbutton", "newsamplebanklist",
-    "newsamplebrowser", "newsamplelist", "notecurveeditor", "opengl_oscilloscope", "opengloscilloscope",
-    "oscilloscope", "param-eq", "pianoroll", "pianoruler", "playlistcomponent", "playlistlivecomponent",
-    "playlistsmenu", "preset-save-popup", "preset-viewer", "presetbrowserresultlist", "presetbrowserresultlistheader",
-    "presetsavepopup", "progressbar-popup", "progressbarpopup", "rangeselector", "regen-drawing_loopablemultisegment",
-    "regen-drawing_multisegment", "rhythmic-pattern-editor", "ribbon", "sample-missing-popup", "samplebanklist",
-    "samplebrowser", "samplefolderexplorer", "samplelist", "sampleloader", "scales", "search-result-dialog",
-    "searchresultdialog", "shadower", "simple_browser_toolbar_preset", "simplebrowsertoolbarpreset",
-    "smartsearchbarpresetbrowser", "soft-keyboard", "softimageknob", "source-editor-with-matrix",
-    "source-editor-with-slots", "spectrum", "step-sequencer", "streamfeedbacktracer", "syncedtimeruler",
-    "tagslistcomponent", "text-input-popup", "textinputpopup", "timeruler", "toolbarmidiconfig",
-    "trance-gate-sequencer-editor", "undosystemdisplaylist", "velocitycurveeditor", "velocityroll", "xypad",
-    "xyparameterpin", "zoomablecomponent", "zoomableheader",
-};
-
-// The actions likewise (a parameter list, a file, another action).
-const std::set<std::string> kActionsLeftToTheirOwnTests = {
-    "abcomparison", "animation", "data_dispatcher", "discrete_constant_converter", "discrete_param_converter",
-    "discrete_signal_converter", "env_tabbed_group", "envelopepanelmanager", "expression", "function-generator",
-    "knob-mover", "linked_component_param_dispatcher", "linkedcompparamdispatcher", "modulationmanager",
-    "mouseboundsscroll", "msegpanelmanager", "param_block_modifier", "param_block_selector", "param_copier",
-    "positionner", "signal_dispatcher", "sliding_tabbed_group", "unisonpolyconstrainer", "view_linked_controlled",
-};
+// The tags that stay left out of the table, each with its reason.
+std::set<std::string> Keys(const std::map<std::string, std::string>& reasons)
+{
+    std::set<std::string> keys;
+    for (const auto& [key, reason] : reasons)
+        keys.insert(key);
+    return keys;
+}
+const std::set<std::string> kWidgetsLeftToTheirOwnTests = Keys(hostiletest::WidgetFixtureFamilies().leftOut);
+const std::set<std::string> kActionsLeftToTheirOwnTests = Keys(hostiletest::ActionFixtures().leftOut);
 
 // The shard's cases ran, and its widgets left out are those listed.
 void ExpectShardRan(const ShardResult& result, size_t shard)
@@ -561,12 +572,29 @@ ShardResult RunShard(size_t shard)
 
 // One action element built as the builder builds its actions, beside a plain
 // widget "W" it may name; its lookups recorded.
+const hostiletest::Fixture& ActionFixtureOf(const std::string& tag)
+{
+    static const hostiletest::Fixture bare;
+    const auto& fixtures = hostiletest::ActionFixtures().fixtures;
+    const auto found = fixtures.find(tag);
+    return found == fixtures.end() ? bare : found->second;
+}
+
 struct ActionCase
 {
     ActionCase(const std::string& tag, const std::string& attributes)
-        : tree(R"(<smartcomponent title="W" x="0" y="0" w="200" h="100"/>)"),
-          document(xml_tools::CreateDocumentFromString("<" + tag + R"( title="A")" + attributes + "/>", false))
+        : ActionCase(tag, attributes, ActionFixtureOf(tag))
     {
+    }
+    ActionCase(const std::string& tag, const std::string& attributes, const hostiletest::Fixture& fixture)
+        : tree(fixture.before + R"(<smartcomponent title="W" x="0" y="0" w="200" h="100"/>)"),
+          document(xml_tools::CreateDocumentFromString(
+              "<" + tag + R"( title="A")" + attributes + ">" + fixture.inner + "</" + tag + ">", false))
+    {
+        if (fixture.parameters)
+            fixture.parameters(tree.parameters);
+        if (fixture.files)
+            fixture.files(fs::current_path());
         try {
             tree.builder.BuildChildComponents(tree.document->root, tree.root, 0);
             const xml_tools::AttributeReadScope reading(&reads);
@@ -636,12 +664,14 @@ TEST(WidgetHostileNumbers, Actions)
     std::set<std::string> unbuilt;
     for (const std::string_view kind : DeclarativeUI::ActionTags()) {
         const std::string tag(kind);
+        if (!Chosen(tag))
+            continue;
         SCOPED_TRACE(tag);
         const auto refusalOf = [&tag](const std::string& attributes) {
             const ActionCase built(tag, attributes);
             return built.action ? std::string() : built.outcome.refusal + built.outcome.fault;
         };
-        const std::string binding = WithRequiredAttributes("", refusalOf);
+        const std::string binding = WithRequiredAttributes(ActionFixtureOf(tag).attributes, refusalOf);
         const ActionCase bare(tag, binding);
         if (!bare.action) {
             unbuilt.insert(tag);
@@ -667,7 +697,11 @@ TEST(WidgetHostileNumbers, Actions)
     }
     // Actions that need more than numbers and the plain widget (a parameter
     // list, a file, another action) are left to their own tests.
-    EXPECT_EQ(unbuilt, kActionsLeftToTheirOwnTests);
+    std::set<std::string> listed;
+    for (const std::string& tag : kActionsLeftToTheirOwnTests)
+        if (Chosen(tag))
+            listed.insert(tag);
+    EXPECT_EQ(unbuilt, listed);
     EXPECT_GT(rows, 0);
 }
 
