@@ -2,8 +2,8 @@
 
 // The controller's output clipper: identity up to +8 dB (2.5118864), a
 // parabola that reaches the +12 dB ceiling (3.9810717) with slope 0 at
-// 5.4502573, the ceiling beyond; NaN and the infinities give 0. In place;
-// any thread, no allocation.
+// 5.4502573, the ceiling beyond, the infinities included; NaN, which has no
+// magnitude to clip, gives 0. In place; any thread, no allocation.
 
 #include <cmath>
 #include <cstdint>
@@ -33,7 +33,7 @@ inline bool SamplesWithin(const float* samples, int32_t n, float bound)
 
 inline float SoftClipSample(float x)
 {
-    if (!std::isfinite(x))
+    if (std::isnan(x))
         return 0.0f;
     const float a = std::fabs(x);
     const float s = x >= 0.0f ? 1.0f : -1.0f;

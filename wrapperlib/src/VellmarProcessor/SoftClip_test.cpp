@@ -26,13 +26,22 @@ TEST(SoftClip, PassesUpToEightDecibelsAndCeilsAtTwelve)
     }
 }
 
-TEST(SoftClip, NotANumberAndTheInfinitiesBecomeSilence)
+// An infinity is beyond the knee like any other sample: it takes the ceiling
+// of its sign. NaN has no magnitude and becomes silence.
+TEST(SoftClip, TheInfinitiesTakeTheCeilingAndNotANumberBecomesSilence)
 {
-    for (float in : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
-                     std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()})
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Row
     {
-        SCOPED_TRACE(in);
-        EXPECT_EQ(SoftClipSample(in), 0.0f);
+        float in;
+        float out;
+    };
+    const Row rows[] = {{kInfinity, 3.9810717f}, {-kInfinity, -3.9810717f}, {kNaN, 0.0f}, {-kNaN, 0.0f}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.in);
+        EXPECT_EQ(SoftClipSample(row.in), row.out);
     }
 }
 
