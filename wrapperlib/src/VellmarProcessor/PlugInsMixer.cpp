@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <pthread.h>
 #include <sched.h>
 
@@ -41,6 +43,42 @@ inline void PauseHint()
 #if defined(__SSE__)
     _mm_pause();
 #endif
+}
+
+// The read-back period for a rate: 30 ms of audio, at least one frame (the
+// audio thread's carry loop subtracts it until the counter is within it), and
+// at most what leaves the counter plus one block inside int32. NaN, zero and
+// negative rates give one frame.
+int32_t ReadBackPeriodFrames(float sampleRate)
+{
+    constexpr int32_t kLongest = std::numeric_limits<int32_t>::max() - static_cast<int32_t>(kMaxBlockFrames);
+    const float frames = sampleRate * 0.030000001f;
+    if (!(frames >= 1.0f))
+        return 1;
+    if (frames >= static_cast<float>(kLongest))
+        return kLongest;
+    return static_cast<int32_t>(frames);
+}
+
+// A rate's integer part for the statistics group's name; 0 for NaN, held
+// just inside int64 beyond its range.
+int64_t WholeRate(float sampleRate)
+{
+    constexpr float kLimit = 9.2e18f;  // a float just below 2^63
+    if (std::isnan(sampleRate))
+        return 0;
+    return static_cast<int64_t>(std::clamp(sampleRate, -kLimit, kLimit));
+}
+
+// The time a block of frames lasts at the rate, in ns, truncated to whole
+// microseconds; 0 where the rate gives no number, held within int64 beyond.
+int64_t BlockBudgetNs(uint32_t frames, float sampleRate)
+{
+    constexpr double kLimitUs = 9.0e15;
+    const double microseconds = static_cast<double>(frames) * 1000000.0 / sampleRate;
+    if (std::isnan(microseconds))
+        return 0;
+    return static_cast<int64_t>(std::clamp(microseconds, -kLimitUs, kLimitUs)) * 1000;
 }
 
 }  // namespace
@@ -96,8 +134,8 @@ void PlugInsMixer::SetSampleRate(float sampleRate, std::optional<uint32_t> fixed
     mSampleRate = sampleRate;
     PreparePartEntries();
     mPlugInsManager.ApplyAudioSettings(sampleRate, fixedBlockSize);
-    mStatistics->SetName("process@" + std::to_string(static_cast<int64_t>(sampleRate)));
-    mReadBackPeriod = static_cast<int32_t>(sampleRate * 0.030000001f);
+    mStatistics->SetName("process@" + std::to_string(WholeRate(sampleRate)));
+    mReadBackPeriod = ReadBackPeriodFrames(sampleRate);
     mReadBackCounter = 0;
 }
 
@@ -275,8 +313,7 @@ bool PlugInsMixer::Process(HostProcessData& host, SlotTransitionState& state)
     const uint32_t numSamples = static_cast<uint32_t>(std::max(host.numSamples, 0));
     if (numSamples != mLastFrames)
     {
-        const int64_t budget =
-            static_cast<int64_t>(static_cast<double>(numSamples) * 1000000.0 / mSampleRate) * 1000;
+        const int64_t budget = BlockBudgetNs(numSamples, mSampleRate);
         for (size_t i = 0; i <= kStatAudioWait; ++i)
             mStatistics->SetReference(i, budget);
         mLastFrames = numSamples;

@@ -18,6 +18,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <thread>
 #include "TestPaths.h"
 
@@ -197,6 +199,56 @@ TEST(PlugInsMixer, ReadBackPeriodAndCarry)
     EXPECT_EQ(path.mixer->GetReadBackCounter(), 213);
     ASSERT_TRUE(path.Render(64));
     EXPECT_FALSE(path.mixer->ReadBackRequested(0));  // read back in the next block
+}
+
+// Below about 34 Hz 30 ms is less than one frame: the period is held at one
+// frame, so a block still ends, and it asks for the read-back.
+TEST(PlugInsMixer, ARateBelowAFrameOfReadBackStillEndsItsBlockAndRequestsTheReadBack)
+{
+    HostPath path(testengines::OneProcessor());
+    path.mixer->SetSampleRate(20.0f, std::nullopt);
+    EXPECT_EQ(path.mixer->GetReadBackPeriod(), 1);
+    PlugInsManagerTestPeer::ReadbackLock(path.manager, 0).store(2);  // keep the request visible
+    path.Render(64);
+    PlugInsManagerTestPeer::ReadbackLock(path.manager, 0).store(0);
+    EXPECT_TRUE(path.mixer->ReadBackRequested(0));
+    EXPECT_EQ(path.mixer->GetReadBackCounter(), 1);
+    AudioThreadLog::GetInstance().Drain();
+}
+
+// Any rate, a number or not, gives a period of at least one frame that
+// leaves the counter and one more block inside int32; blocks at that rate end.
+TEST(PlugInsMixer, EveryRateGivesAReadBackPeriodThatEndsTheBlock)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr int32_t kLongest = std::numeric_limits<int32_t>::max() - 4096;
+    struct Row
+    {
+        float rate;
+        int32_t period;
+    };
+    const Row rows[] = {{48000.0f, 1440},    {33.0f, 1},           {0.0f, 1},
+                        {-44100.0f, 1},      {-kInfinity, 1},      {std::numeric_limits<float>::quiet_NaN(), 1},
+                        {kInfinity, kLongest}, {1e30f, kLongest}, {std::numeric_limits<float>::max(), kLongest}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.rate);
+        testhost::FakeController controller;
+        PlugInsManager manager;  // no slots: nothing but the mixer sees the rate
+        ProcessDataManager data;
+        data.SetUp(&controller, &manager);
+        PlugInsMixer mixer(data, manager);
+        mixer.SetSampleRate(row.rate, std::nullopt);
+        EXPECT_EQ(mixer.GetReadBackPeriod(), row.period);
+        testhost::ProcessBlock block;
+        block.data.numSamples = 4096;
+        SlotTransitionState state;
+        for (int i = 0; i < 3; ++i)
+            mixer.Process(block.data, state);
+        EXPECT_GE(mixer.GetReadBackCounter(), 0);
+        EXPECT_LE(mixer.GetReadBackCounter(), row.period);
+    }
+    AudioThreadLog::GetInstance().Drain();
 }
 
 TEST(PlugInsMixer, CpuLoadPacketEvery94thBlockAt48kHz)
