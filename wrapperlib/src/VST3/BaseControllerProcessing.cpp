@@ -53,6 +53,17 @@ void SoftClipOutputs(Steinberg::Vst::ProcessData& data)
                 SoftClip(data.outputs[bus].channelBuffers32[c], data.numSamples);
 }
 
+// A failed block's report in the log's assertion form (expression "false",
+// this file and the line), posted through the audio-thread ring: the audio
+// thread never writes the log itself, and the "except" level's exception is
+// not raised here, where it would leave process.
+template <typename... Values>
+void PostBlockAssertion(int line, const Values&... message)
+{
+    AudioThreadLog::Log("internal", 4, "assert fail  => false\nat file : ", CLog::SourceFileName(__FILE__), ":", line,
+                        "\n", message...);
+}
+
 }  // namespace
 
 bool BaseController::InitProcessing()
@@ -375,14 +386,14 @@ tresult PLUGIN_API BaseController::process(Steinberg::Vst::ProcessData& data)
     }
     catch (const std::exception& error)
     {
-        AudioThreadLog::Log("internal", 4, "Error in BaseController process : ", error.what());
+        PostBlockAssertion(__LINE__, "Error in BaseController process : ", error.what());
         SoftClipOutputs(data);
         restore();
         return kResultFalse;
     }
     catch (...)
     {
-        AudioThreadLog::Log("internal", 4, "Unknown error in BaseController process");
+        PostBlockAssertion(__LINE__, "Unknown error in BaseController process");
         SoftClipOutputs(data);
         restore();
         return kResultFalse;

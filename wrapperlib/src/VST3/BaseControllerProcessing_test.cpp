@@ -1,8 +1,8 @@
 // The product controller's engine hosting as the audio path meets it: the
 // mixer's load reaches the main slot's "CPU", a host change of all notes off
 // reaches the engine as a pulse, a rate that is no number runs at the lowest
-// rate, a finished load is timed, and a slot still loading marks the preset
-// manager loading.
+// rate, an exception of the block path is logged as an assertion, a finished
+// load is timed, and a slot still loading marks the preset manager loading.
 #include "wrapperlib/src/PresetTestController_test.h"
 
 #include "wrapperlib/src/Remote/RemoteController.h"
@@ -14,8 +14,13 @@
 #include "wrapperlib/src/VellmarProcessor/ProcessDataManager.h"
 #include "wrapperlib/src/ipc/SocketClient_test.h"
 
+#include "basictools/system/DynamicLibrary.h"
+#include "basictools/testing/TestSupport.h"
+#include "processorsdk/IProcessorFactory.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -24,6 +29,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -127,6 +133,101 @@ TEST(BaseControllerProcessing, ASampleRateThatIsNoNumberRunsAtTheLowestRateOfThe
     }
     f.controller->setActive(false);
     Vellmar::WrapperLib::AudioThreadLog::GetInstance().Drain();
+}
+
+// The product's engine behind a handler that throws whenever a block hands it
+// a value: a standard exception with the text, or an integer without one.
+class ThrowingEngineHandler : public PlugInHandler
+{
+public:
+    using PlugInHandler::PlugInHandler;
+    bool SetParameterFromPacket(const ParameterPacket&) override
+    {
+        if (what != nullptr)
+            throw std::runtime_error(what);
+        throw 7;
+    }
+    const char* what = nullptr;
+};
+
+// Puts a handler in a slot for its life, and the slot's own back afterwards
+// (before the handler's factory goes).
+class SwappedSlotHandler
+{
+public:
+    SwappedSlotHandler(SlotEntry& slot, std::unique_ptr<PlugInHandler> handler)
+        : slot(slot), original(std::exchange(slot.handler, std::move(handler)))
+    {
+    }
+    ~SwappedSlotHandler() { slot.handler = std::move(original); }
+    SwappedSlotHandler(const SwappedSlotHandler&) = delete;
+    SwappedSlotHandler& operator=(const SwappedSlotHandler&) = delete;
+
+private:
+    SlotEntry& slot;
+    std::unique_ptr<PlugInHandler> original;
+};
+
+// An exception out of the block path reaches the log, once the ring is
+// drained, in the assertion form: "false" as the expression, this
+// processing's source file and a line, then the message.
+TEST(BaseControllerProcessing, AnExceptionOfTheBlockPathIsLoggedInTheAssertionForm)
+{
+    Fixture f;
+    ASSERT_EQ(f.initializeResult, Steinberg::kResultOk);
+    f.StartProcessing(256);
+    f.ProcessBlock();
+
+    DynamicLibrary library;
+    ASSERT_TRUE(library.Load(KESTROLYN_ENGINE_LIBRARY)) << library.GetLastError();
+    auto get = reinterpret_cast<Vellmar::Processor::GetProcessorFactoryFunction>(
+        library.GetSymbol(Vellmar::Processor::kGetProcessorFactoryName));
+    ASSERT_NE(get, nullptr);
+    std::unique_ptr<Vellmar::Processor::IProcessorFactory> factory(get());
+    SlotEntry& slot = f.controller->mPlugInsManager->ActiveSlot(0);
+    auto thrower = std::make_unique<ThrowingEngineHandler>(slot.handler->GetName(), slot.handler->GetInstrumentType(),
+                                                           factory.get(), nullptr);
+    ASSERT_TRUE(thrower->Init(false));
+    ThrowingEngineHandler& engine = *thrower;
+    const SwappedSlotHandler swapped(slot, std::move(thrower));
+
+    // A parameter flush (changes, no frames) hands the engine its value.
+    f.changes.queues[0].id = ProductParamId("KestrolynVCF_Cutoff");
+    f.changes.queues[0].value = 0.5;
+    f.changes.count = 1;
+    f.data.numSamples = 0;
+    AudioThreadLog::GetInstance().Drain();
+    testsupport::LogCapture log("internal error\n");
+    ASSERT_TRUE(testsupport::LogCapture::Active("internal", 4));
+    struct Row
+    {
+        const char* what;
+        std::string message;
+    };
+    const Row rows[] = {{"engine failed", "Error in BaseController process : engine failed"},
+                        {nullptr, "Unknown error in BaseController process"}};
+    const std::string head = "assert fail  => false\nat file : BaseControllerProcessing.cpp:";
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.message);
+        engine.what = row.what;
+        log.lines.clear();
+        EXPECT_EQ(f.controller->process(f.data), Steinberg::kResultFalse);
+        AudioThreadLog::GetInstance().Drain();
+        const std::vector<std::string> entries = log.Matching(4, head);
+        ASSERT_EQ(entries.size(), 1u);
+        // From the form's start to the message's end (the line's own end left out).
+        const std::string& line = entries[0];
+        const std::string entry = line.substr(line.find(head), line.size() - line.find(head) - 1);
+        const std::string tail = "\n" + row.message;
+        ASSERT_GT(entry.size(), head.size() + tail.size()) << entry;
+        EXPECT_EQ(entry.substr(entry.size() - tail.size()), tail) << entry;
+        const std::string number = entry.substr(head.size(), entry.size() - head.size() - tail.size());
+        EXPECT_TRUE(std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            << "the line: " << number;
+    }
+    f.changes.count = 0;
+    f.controller->setActive(false);
 }
 
 // The product's controller with the tone test engine in its main slot; the
