@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <vector>
 #include "TestPaths.h"
 
 using namespace presettest;
@@ -183,6 +186,59 @@ TEST(BaseControllerStartup, TheStartUpAccessibilityEditReachesTheEditsLinkedToIt
         controller->terminate();
     }
     Vellmar::WrapperLib::SetAccessibilityEnabled(wasEnabled);
+}
+
+// A controller whose engine hosting throws: a standard exception with the
+// text, or an integer without one.
+class FailingHostingController : public TestController
+{
+public:
+    bool InitProcessing() override
+    {
+        if (what != nullptr)
+            throw std::runtime_error(what);
+        throw 7;
+    }
+    const char* what = nullptr;
+};
+
+// An exception inside the start fails it with one assertion entry: the
+// exception's text (or "false") as the expression, then the start's source
+// file and a line, and a line break that ends the entry.
+TEST(BaseControllerStartup, AnExceptionDuringTheStartFailsItWithOneAssertionEntry)
+{
+    testsupport::TempFolder data;
+    testsupport::ScopedEnvironment dataRoot("KESTROLYN_DATA_ROOT", data.path);
+    LoadProductDescription();
+    struct Row
+    {
+        const char* what;
+        std::string expression;
+    };
+    const Row rows[] = {{"engine hosting failed", "engine hosting failed"}, {nullptr, "false"}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.expression);
+        TestHostApplication host;
+        std::unique_ptr<FailingHostingController, ControllerDeleter> controller(new FailingHostingController);
+        controller->what = row.what;
+        testsupport::LogCapture log("internal error\n");
+        ASSERT_TRUE(testsupport::LogCapture::Active("internal", 4));
+        EXPECT_EQ(controller->initialize(&host), Steinberg::kResultFalse);
+        const std::string head = "assert fail  => " + row.expression + "\nat file : BaseControllerLifecycle.cpp:";
+        const std::vector<std::string> entries = log.Matching(4, "assert fail  => ");
+        ASSERT_EQ(entries.size(), 1u);
+        const std::string& line = entries[0];
+        const size_t start = line.find(head);
+        ASSERT_NE(start, std::string::npos) << line;
+        // The entry's own line break, then the line's end.
+        ASSERT_GT(line.size(), start + head.size() + 2) << line;
+        EXPECT_EQ(line.substr(line.size() - 2), "\n\n") << line;
+        const std::string number = line.substr(start + head.size(), line.size() - 2 - start - head.size());
+        EXPECT_TRUE(std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            << "the line: " << number;
+        controller->terminate();
+    }
 }
 
 } // namespace
