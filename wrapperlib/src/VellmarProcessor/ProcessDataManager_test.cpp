@@ -1313,6 +1313,34 @@ TEST(ProcessDataManager, ATearDownForAnInstrumentWithoutDescriptorsIsRefusedAndN
     EXPECT_EQ(PlugInsManager::InstrumentTableName(kUnknown), "");
 }
 
+// While audio is stopped an editor value or data block of a slot the manager
+// has no place for (below the four queue positions, beyond the slot table)
+// reaches no engine: it is refused, and the log says the slot id is invalid.
+TEST(ProcessDataManager, AnEditorChangeWhileStoppedForASlotBeyondTheTableIsRefusedAsAnInvalidSlot)
+{
+    struct Row
+    {
+        const char* what;
+        bool data;
+    };
+    const Row rows[] = {{"a value", false}, {"a data block", true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        HostPath path(testengines::OneProcessor());
+        ASSERT_EQ(path.manager.GetSlotCount(), 1u);
+        path.controller.processing = false;
+        EngineParamDescriptor& meter = path.controller.descriptors[1][2];  // slot 1's "Meter"
+        meter.mIsFloat = !row.data;
+        meter.mVariableSize = row.data;
+        const float value = 0.5f;
+        testsupport::LogCapture log("process debug\n");
+        EXPECT_FALSE(path.data.PushParamDataToProcessorFromUIThread(1000002, &value, sizeof value));
+        EXPECT_EQ(log.Matching(4, "invalid processor slot id").size(), 1u);
+    }
+    AudioThreadLog::GetInstance().Drain();
+}
+
 // A finished asynchronous load is timed on the audio thread without a heap
 // call or a lock; the timer records it in the performance manager's series.
 TEST(ProcessDataManager, AFinishedAsynchronousLoadIsRecordedByTheTimerNotTheAudioThread)
