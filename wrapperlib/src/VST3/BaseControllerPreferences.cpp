@@ -63,8 +63,9 @@ bool BaseController::ApplyPrefFileParams(int slot)
     };
     // An entry the parameter does not accept goes no further than its own
     // value: the engine would be given a value of the wrong kind or size, and
-    // the MPE settings and the MIDI channel are read from the parameter, which
-    // still holds its previous value.
+    // the MPE settings are read from the parameter, which still holds its
+    // previous value. The MIDI channel is taken from the entry's value, and
+    // only from an entry the parameter accepted.
     auto apply = [&](uint32_t id, const ParamDescriptor& descriptor, const ::ParamValue& value) {
         if (!Accepts(descriptor, value))
             return false;

@@ -334,8 +334,11 @@ void ProcessDataManager::ClearSlotQueues(uint32_t slot, bool clearMidi) noexcept
     while (q.release[slot]->Pop(packet))
         std::free(const_cast<uint8_t*>(packet.mData));
     // A queue error is caught here, not left to the caller as the timer's pass
-    // leaves it: this runs from the destructor and from the controller's change
-    // of engine, where an exception would end the process (noexcept).
+    // leaves it: this runs from the destructor, where an exception would end
+    // the process (noexcept). The controller's change of engine empties only
+    // the queues toward the engine (ClearSlotInputQueues): the queues back to
+    // the controller stay with the message thread's timer, their one consumer,
+    // while the change may run on the preset loader's thread.
     try
     {
         DataMessage message;
