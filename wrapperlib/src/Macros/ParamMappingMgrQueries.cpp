@@ -502,7 +502,9 @@ int32_t ParamMappingMgr::SelectMappingTarget(int32_t source)
     int sourceSlot = 0;
     const MappableParam* param = source == -1 ? nullptr : FindSource(source, &sourceSlot);
     const ParamDescriptor* descriptor = DescriptorOf(source);
-    if (!param || !descriptor || !descriptor->HasMappingFlag(Mappable) || param->mappingCount != 1) {
+    // Read before an assignment below may change the sources.
+    const uint64_t sourceMappings = param ? param->mappingCount : 0;
+    if (!param || !descriptor || !descriptor->HasMappingFlag(Mappable) || sourceMappings != 1) {
         selectedParam = -1;
     } else {
         int32_t destination = -1;
@@ -523,9 +525,10 @@ int32_t ParamMappingMgr::SelectMappingTarget(int32_t source)
             }
     }
     if (auto target = ReservedId(MappingReserved::CurrentMapAssignTargetParamId)) {
+        // The source's own mapping count decides, not the selected one's: a
+        // single-mapping control onto a macro shows the macro's destination 0.
         int32_t destination = -1;
-        const MappableParam* selected = selectedParam == -1 ? nullptr : FindSource(selectedParam);
-        const bool single = !selected || selected->mappingCount <= 1;
+        const bool single = sourceMappings <= 1;
         const bool found = selectedParam != -1 && MappedParamIn(*FreshSnapshot().structure, selectedParam, destination, 0);
         WriteFloat(kOriginOwn, *target, single && found ? static_cast<float>(destination) : -1.0f);
     }

@@ -67,5 +67,28 @@ TEST(MappingSelection, SelectParamByNameTurnsTheAssignModeOn)
     EXPECT_EQ(manager.GetSelectedParam(), -1);
 }
 
+// A single-mapping control onto a macro selects the macro, and the assign
+// target shown is the macro's destination 0.
+TEST(MappingSelection, AControlMappedOntoAMacroTargetsTheMacrosFirstDestination)
+{
+    testsupport::TempFolder folder;
+    folder.MakeFile("mapping.pref.xml", R"(<rootnode><param name="__Mapped__" dest_slot="0">)"
+                                        R"(<dest name="Dest0"/><dest name="__Macro1"/></param></rootnode>)");
+    testing::MappingRig rig({{"Dest0"}, {"Dest1"}}, 2, 4, folder.path, 1);
+    ParamMappingMgr& manager = rig.manager;
+    testing::FakeMappingHost& host = rig.host;
+    ASSERT_TRUE(manager.AssignMappingByNames("Proxy1", "__Macro1", -1, 0));
+    manager.AssignMapping(host.Sid("__Macro1"), host.Sid("Dest1"), 0);
+    ASSERT_EQ(host.Int("Macro1_Mapped1"), host.Sid("Dest1"));
+
+    EXPECT_EQ(manager.SelectMappingTarget(host.Sid("Proxy1")), host.Sid("__Macro1"));
+    EXPECT_EQ(manager.GetSelectedParam(), host.Sid("__Macro1"));
+    EXPECT_FLOAT_EQ(host.Float("CurrentMapAssignTargetParamId"), static_cast<float>(host.Sid("Dest1")));
+
+    // The macro itself is no single-mapping source: nothing selected.
+    EXPECT_EQ(manager.SelectMappingTarget(host.Sid("__Macro1")), -1);
+    EXPECT_FLOAT_EQ(host.Float("CurrentMapAssignTargetParamId"), -1.0f);
+}
+
 } // namespace
 } // namespace Vellmar::WrapperLib
