@@ -10,12 +10,15 @@
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/math/ArithmeticExpression.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 #include "basictools/xml/xml_tools.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 namespace Vellmar::WrapperLib {
 namespace {
@@ -33,6 +36,29 @@ bool ParamSelectorHasPlainItem(const juce::PopupMenu& menu)
     return false;
 }
 
+// The expression's value truncated toward zero. A value no int32_t holds is
+// refused as the attribute readers refuse one above their bound (below it,
+// with the matching "too small" text), and a result that is not a number with
+// the evaluator's error form.
+int32_t ParamSelectorTruncate(std::string_view attribute, std::string_view text,
+                              const ArithmeticExpression::HashedConstants& constants)
+{
+    const double value = std::trunc(ArithmeticExpression::Evaluate(text, constants));
+    if (std::isnan(value))
+        throw CException(ArithmeticExpression::FormatErrorPosition(
+                             "attribute " + std::string(attribute) + " is not a number", text, 0),
+                         kParamSelectorSource, __LINE__);
+    if (value > static_cast<double>(INT32_MAX))
+        throw CException("attribute " + std::string(attribute) + " too big: " + FormatFixedC(value, 0) + " (max "
+                             + std::to_string(INT32_MAX) + ")",
+                         kParamSelectorSource, __LINE__);
+    if (value < static_cast<double>(INT32_MIN))
+        throw CException("attribute " + std::string(attribute) + " too small: " + FormatFixedC(value, 0) + " (min "
+                             + std::to_string(INT32_MIN) + ")",
+                         kParamSelectorSource, __LINE__);
+    return static_cast<int32_t>(value);
+}
+
 } // namespace
 
 std::unique_ptr<ParamSelector> ParamSelector::Create(const xml_tools::Node* node, const std::string& name,
@@ -47,8 +73,8 @@ std::unique_ptr<ParamSelector> ParamSelector::Create(const xml_tools::Node* node
         description.showPopup = xml_tools::GetBoolAttribute(a, element, shared.numericConstants);
     const auto expression = [&](const char* attribute, int32_t& out) {
         if (const xml_tools::Attribute* a = GetNodeAttribute(attribute, node, style))
-            out = static_cast<int32_t>(std::trunc(ArithmeticExpression::Evaluate(
-                std::string_view(a->value(), a->value_size()), shared.numericConstants)));
+            out = ParamSelectorTruncate(attribute, std::string_view(a->value(), a->value_size()),
+                                        shared.numericConstants);
     };
     expression("mapping-index", description.mappingIndex);
     expression("indirection", description.indirection);

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/Macros/ParamSelector.h"
 
+#include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "wrapperlib/src/Macros/MappingTestHost_test.h"
 
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,6 +308,54 @@ TEST(ParamSelector, CreateNeedsTheEditorsRootView)
         FAIL() << "no exception";
     } catch (const CException& error) {
         EXPECT_EQ(testsupport::MessageOf(error), "[ParamSelector] RootComponent should be a ZevevViewComp");
+    }
+}
+
+// "mapping-index" and "indirection" are truncated toward zero; a value no
+// int32_t holds, or one that is not a number, fails the build.
+TEST(ParamSelector, CreateTruncatesItsIndicesAndRefusesThoseNoIntHolds)
+{
+    struct Case
+    {
+        const char* attribute;
+        const char* text;
+        int32_t expected; // when error is null
+        const char* error;
+    };
+    const Case cases[] = {
+        {"mapping-index", "2.9", 2, nullptr},
+        {"mapping-index", "-1.5", -1, nullptr},
+        {"mapping-index", "2147483647.9", 2147483647, nullptr},
+        {"indirection", "-2147483648.9", INT32_MIN, nullptr},
+        {"mapping-index", "2147483648", 0, "attribute mapping-index too big: 2147483648 (max 2147483647)"},
+        {"mapping-index", "10^12", 0, "attribute mapping-index too big: 1000000000000 (max 2147483647)"},
+        {"mapping-index", "1/0", 0, "attribute mapping-index too big: inf (max 2147483647)"},
+        {"indirection", "1/0", 0, "attribute indirection too big: inf (max 2147483647)"},
+        {"indirection", "-2147483649", 0, "attribute indirection too small: -2147483649 (min -2147483648)"},
+        {"mapping-index", "-1/0", 0, "attribute mapping-index too small: -inf (min -2147483648)"},
+        {"mapping-index", "0/0", 0, "attribute mapping-index is not a number in expression:\n0/0\n^\n"},
+        {"indirection", "1/0 - 1/0", 0, "attribute indirection is not a number in expression:\n1/0 - 1/0\n^\n"},
+    };
+    ParamSelectorRig s;
+    ZevevViewComp view;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.attribute) + "=" + c.text);
+        DuveZezorizIdo::guitest::Tree tree(std::string(R"(<param-selector title="S" x="0" y="0" w="100" h="24" )")
+                                           + R"(param="3" )" + c.attribute + "=\"" + c.text + "\"/>");
+        tree.builder.shared.rootComponent = &view;
+        const xml_tools::Node* node = tree.document->root->first_node();
+        ASSERT_NE(node, nullptr);
+        if (c.error) {
+            EXPECT_EQ(testsupport::ThrownMessage(
+                          [&] { ParamSelector::Create(node, "S", &s.rig->manager, tree.builder.shared); }),
+                      c.error);
+            continue;
+        }
+        const auto selector = ParamSelector::Create(node, "S", &s.rig->manager, tree.builder.shared);
+        const ParamSelectorDescription& read = selector->GetDescription();
+        const bool mapping = std::string(c.attribute) == "mapping-index";
+        EXPECT_EQ(mapping ? read.mappingIndex : read.indirection, c.expected);
+        EXPECT_EQ(mapping ? read.indirection : read.mappingIndex, mapping ? 0 : -1) << "the other keeps its default";
     }
 }
 
