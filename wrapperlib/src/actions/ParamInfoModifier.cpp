@@ -72,6 +72,9 @@ std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const xml_tools::No
     // A selector without items, or with more items than entries, would index
     // outside the entries: refused at load.
     if (controller) {
+        // An unknown "src" fails as its registration would, before its item
+        // count is asked: std::out_of_range "ParamInterface <id> not found".
+        controller->GetParamInterface(selectorId);
         const size_t items = controller->GetParamDescriptor(selectorId).GetNbItems();
         if (items == 0)
             ACTIONS_THROW(kParamInfoModifierCreate, "[DISCRETE PARAM CONVERTER] src param must be discrete");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace Vellmar::WrapperLib {
 namespace {
 
@@ -113,6 +115,9 @@ TEST(ParamInfoModifier, Refusals)
          "[DISCRETE PARAM CONVERTER] Number of child: 1 < Numbers of param values: 2"},
         {"<param_info_modifier src=\"Continuous\" dest=\"Knob\"><child name=\"A\"/></param_info_modifier>",
          "[DISCRETE PARAM CONVERTER] src param must be discrete"},
+        // An unknown selector resolves to 0xFFFFFFFF, which no parameter is.
+        {"<param_info_modifier src=\"Nope\" dest=\"Knob\"><child name=\"A\"/><child name=\"B\"/></param_info_modifier>",
+         "ParamInterface 4294967295 not found"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.element);
@@ -120,6 +125,9 @@ TEST(ParamInfoModifier, Refusals)
         EXPECT_EQ(ErrorOf([&] { ParamInfoModifier::Create(element.get(), ResolverOf(controller), &controller, context); }),
                   row.expected);
     }
+    Element unknown(R"(<param_info_modifier src="Nope" dest="Knob"><child name="A"/></param_info_modifier>)");
+    EXPECT_THROW(ParamInfoModifier::Create(unknown.get(), ResolverOf(controller), &controller, context),
+                 std::out_of_range);
 }
 
 // Refusals of Create itself name Create; those of a child entry name the file.
