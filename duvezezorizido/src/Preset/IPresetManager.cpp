@@ -250,6 +250,25 @@ bool IPresetManager::IsCurrentPresetModified() const
     return mCurrentPresetModified != 0;
 }
 
+void IPresetManager::GetCurrentPresetPath(std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(mPresetMutex);
+    // Another preset made current since (a restored state, a rename) has no
+    // file here; a liked flag or a variation changes the record, not its file.
+    const PresetDataId& current = mCurrentPreset->id;
+    const PresetDataId& recorded = mCurrentPresetPathOf;
+    const bool same = current.name == recorded.name && current.bankName == recorded.bankName &&
+                      current.factory == recorded.factory && current.instrumentId == recorded.instrumentId;
+    path = same && !current.name.empty() ? mCurrentPresetPath : std::string();
+}
+
+void IPresetManager::SetCurrentPresetPath(const std::string& path, const PresetDataId& identity)
+{
+    std::lock_guard<std::mutex> lock(mPresetMutex);
+    mCurrentPresetPath = path;
+    mCurrentPresetPathOf = identity;
+}
+
 PresetBrowserController& IPresetManager::GetBrowserController() const
 {
     if (!mPresetBrowserController)

@@ -145,6 +145,14 @@ public:
     // Forgets the current preset: an empty record, not modified.
     void ClearCurrentPreset();
     bool IsCurrentPresetModified() const;
+    // Writes into path the file the current preset was last loaded from or
+    // saved to, whether the preset database lists it or not; empty when
+    // none is known or the current preset is no longer the one recorded
+    // with it (another name, bank, factory flag or instrument).
+    void GetCurrentPresetPath(std::string& path) const;
+    // Records the file of the preset of that identity, just made current by
+    // a load from the file or saved to it (the loader and the saves).
+    void SetCurrentPresetPath(const std::string& path, const PresetDataId& identity);
 
     // ---- Current bank (message thread) ----
     // The current preset's bank; empty in the base, which has no preset database.
@@ -233,7 +241,8 @@ public:
     // identity says) or, for a preset without a bank, in the preset root.
     // path receives the file written; false, path unchanged and nothing
     // written, when the name or bank is no valid file name or the write fails.
-    // Replaces a file there. Message thread.
+    // Replaces a file there; the file written becomes the current preset
+    // path. Message thread.
     bool WriteCurrentPresetFile(std::string& path);
 
     // ---- Browser controller ----
@@ -389,6 +398,8 @@ protected:
     std::shared_ptr<const PresetData> mCurrentPreset = std::make_shared<const PresetData>();
     uint64_t mCurrentPresetRevision = 1; // counts the writes of mCurrentPreset; 0 is never current
     uint8_t mCurrentPresetModified = 0; // byte: the controller reads it as such
+    std::string mCurrentPresetPath;    // the file SetCurrentPresetPath recorded
+    PresetDataId mCurrentPresetPathOf; // the identity recorded with it
     int32_t mModifiedPartIndex = 0;
     int32_t mModifiedItemIndex = -1;
     PresetData mModifiedPresetData;

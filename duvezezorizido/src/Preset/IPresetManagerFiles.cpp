@@ -35,6 +35,7 @@ bool IPresetManager::WriteCurrentPresetFile(std::string& path)
         return false;
     }
     path = target.string();
+    SetCurrentPresetPath(path, identity);
     return true;
 }
 

@@ -233,6 +233,8 @@ int PresetLoader::ApplyPresetAsData(PresetData& preset, const PresetLoadRequest&
     }
     const int result = ApplyPresetData(preset, request);
     mLoading.store(false);
+    if (result == kPresetLoaded && request.slot == 0 && !request.path.empty())
+        mManager.SetCurrentPresetPath(request.path.string(), preset.id);
     if (request.async)
         return result;
     if (request.markModified)

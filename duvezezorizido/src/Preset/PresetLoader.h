@@ -68,7 +68,8 @@ public:
     // and clears the loading flag; a preset without name or bank, or a
     // main-slot request without a path, is refused. A synchronous request
     // then tells the browser controller, when there is one. kPresetLoaded or
-    // kPresetNotLoaded.
+    // kPresetNotLoaded. A main-slot preset applied from its file leaves that
+    // file with the manager (IPresetManager::SetCurrentPresetPath).
     int ApplyPreset(PresetData& preset, const PresetLoadRequest& request);
     // The same for a preset handed over as data, which has no file: a
     // main-slot request may leave its path empty (the last main path then

@@ -545,7 +545,8 @@ public:
     bool IsPresetLiked(const PresetDataId& identity);
     // Writes the current sound (the part's entry for part 1 or 2) under
     // identity to GetSavePath, records it in the database, refreshes the list
-    // and makes it the current preset. A refused name, a failed write or a
+    // and makes it the current preset, that file its current preset path
+    // (the part's save leaves both). A refused name, a failed write or a
     // failed database row answers false with the message in error.
     bool SavePreset(const PresetDataId& identity, int32_t part, std::string& error);
     // The same for the given preset in place of the current sound; without

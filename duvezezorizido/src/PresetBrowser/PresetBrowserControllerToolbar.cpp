@@ -219,8 +219,10 @@ bool PresetBrowserController::SavePreset(PresetData preset, const PresetDataId& 
         if (!asPart && makeCurrent)
             mModel->SelectCurrentPreset(saved, stored, mModel->FindResultIndex(saved, -1));
     }
-    if (!asPart && makeCurrent)
+    if (!asPart && makeCurrent) {
         mPresetManager.SetCurrentPreset(preset, 0);
+        mPresetManager.SetCurrentPresetPath(path, preset.id);
+    }
     return true;
 }
 

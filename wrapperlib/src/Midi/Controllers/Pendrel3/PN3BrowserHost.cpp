@@ -134,9 +134,13 @@ DuveZezorizIdo::PresetDataId PN3ControllerHost::CurrentPreset() const
 
 int32_t PN3ControllerHost::ControlledPart() const { return manager.GetControlledPart(); }
 
+// The preset manager's own record, so a file the database does not list is answered too.
 std::string PN3ControllerHost::CurrentPresetPath() const
 {
-    return HasPresetManager() ? Browser().GetPresetPath(CurrentPreset(), true) : std::string();
+    std::string path;
+    if (HasPresetManager())
+        controller->GetPresetManager()->GetCurrentPresetPath(path);
+    return path;
 }
 
 bool PN3ControllerHost::IsCurrentPresetModified() const

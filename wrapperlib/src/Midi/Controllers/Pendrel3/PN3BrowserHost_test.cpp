@@ -302,3 +302,50 @@ TEST(PN3ControllerHost, LeavingTheFilterListsSelectsTheFirstResultAndLoadsNothin
         << "a preset was loaded";
     EXPECT_EQ(editor.controller->GetPresetManager()->GetCurrentPresetId().name, "Split Keys");
 }
+
+// The current preset's path is the preset manager's record of its file, so a
+// file the preset database does not list is answered too; a preset made
+// current without that file has none.
+TEST(PN3ControllerHost, TheCurrentPresetPathIsTheFileItWasLoadedFromOrSavedTo)
+{
+    HardwareTesting::HardwareControllerPtr controller = HardwareTesting::MakeControllerWithSplitPreset("Pendrel mk3");
+    PN3ControllerHost host(controller->Hardware(), controller.get());
+    DuveZezorizIdo::IPresetManager& presets = *controller->GetPresetManager();
+    EXPECT_EQ(host.CurrentPresetPath(), "");
+
+    testsupport::TempFolder folder;
+    DuveZezorizIdo::PresetData loose;
+    loose.id.name = "Loose Keys";
+    loose.id.bankName = "Elsewhere";
+    loose.id.instrumentId = HardwareTesting::kHardwareTestInstrument;
+    const std::filesystem::path file = std::filesystem::path(folder.path) / "Loose Keys";
+    ASSERT_TRUE(DuveZezorizIdo::PresetData::WritePresetFile(file, loose));
+    ASSERT_EQ(presets.GetBrowserController().GetPresetPath(loose.id, true), "") << "the database lists the file";
+    DuveZezorizIdo::PresetLoadRequest request;
+    request.path = file;
+    ASSERT_EQ(presets.Load(request), DuveZezorizIdo::kPresetLoaded);
+    ASSERT_EQ(presets.GetCurrentPresetId().name, "Loose Keys");
+    EXPECT_EQ(host.CurrentPresetPath(), file.string());
+
+    // A liked mark changes the record, not its file.
+    DuveZezorizIdo::PresetData liked = presets.GetCurrentPresetData();
+    liked.id.liked = true;
+    presets.SetCurrentPreset(liked, 0);
+    EXPECT_EQ(host.CurrentPresetPath(), file.string());
+
+    // Saved under another name (as the product's, which has a preset folder),
+    // the saved file is the path.
+    DuveZezorizIdo::PresetData copy = presets.GetCurrentPresetData();
+    copy.id.name = "Loose Keys Copy";
+    copy.id.instrumentId = DuveZezorizIdo::kOwnInstrumentId;
+    std::string error;
+    ASSERT_TRUE(presets.SavePresetAs(copy, true, false, &error)) << error;
+    ASSERT_EQ(presets.GetCurrentPresetId().name, "Loose Keys Copy");
+    const std::string saved = presets.GetBrowserController().GetSavePath(presets.GetCurrentPresetId());
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(host.CurrentPresetPath(), saved);
+
+    // Another preset made current from data (a restored state) has no file.
+    presets.SetCurrentPreset(SinglePreset("Warm Pad"), 0);
+    EXPECT_EQ(host.CurrentPresetPath(), "");
+}
