@@ -323,7 +323,11 @@ Expression::Expression(const std::string& title, const std::string& formulaText,
     CreateSignalConnection(0);
 }
 
-Expression::~Expression() = default;
+Expression::~Expression()
+{
+    // The slots' functions use the members, which go before the Slots base.
+    DisconnectAll();
+}
 
 const DeclarativeUI::IParameterController* Expression::BoundController(size_t index) const
 {
@@ -367,26 +371,16 @@ void Expression::CreateSignalConnection(int pass)
         if (source == nullptr)
             THROW_CEXCEPTION_AT("[Expression] Action  " + variable.src + " does not send signals", kExpressionSource,
                                 __LINE__);
-        bool connected = true;
-        if (variable.type == kExpressionDouble) {
-            auto* signal = source->GetSignalAs<void(double)>(variable.signal);
-            const auto slot = GetSlotAs<void(double)>("SetDouble_" + name);
-            connected = signal != nullptr && slot.has_value();
-            if (connected)
-                connections.emplace_back(signal->connect(*slot));
-        } else if (variable.type == kExpressionInt) {
-            auto* signal = source->GetSignalAs<void(int)>(variable.signal);
-            const auto slot = GetSlotAs<void(int)>("SetInt_" + name);
-            connected = signal != nullptr && slot.has_value();
-            if (connected)
-                connections.emplace_back(signal->connect(*slot));
-        } else if (variable.type == kExpressionString) {
-            auto* signal = source->GetSignalAs<void(const std::string&)>(variable.signal);
-            const auto slot = GetSlotAs<void(const std::string&)>("SetString_" + name);
-            connected = signal != nullptr && slot.has_value();
-            if (connected)
-                connections.emplace_back(signal->connect(*slot));
-        }
+        // A bool variable has no slot of its own type and stays unconnected.
+        const char* slotPrefix = variable.type == kExpressionDouble ? "SetDouble_"
+                                 : variable.type == kExpressionInt  ? "SetInt_"
+                                 : variable.type == kExpressionString ? "SetString_"
+                                                                      : nullptr;
+        // The connector reports why it refuses and records the connection in
+        // the source's table.
+        const bool connected = slotPrefix == nullptr
+                               || DeclarativeUI::SignalConnector(source, this).Connect(variable.signal,
+                                                                                       slotPrefix + name);
         if (!connected)
             THROW_CEXCEPTION_AT("[Expression] Cannot connect signal " + variable.signal + " from source "
                                     + variable.src,

@@ -6,8 +6,6 @@
 
 #include "basictools/xml/xml_tools.h"
 
-#include <boost/signals2/connection.hpp>
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -155,7 +153,6 @@ private:
     // The bindings' ids, in binding order; their controllers are the view's
     // entries (none without a generator).
     std::vector<int32_t> boundParameterIds;
-    std::vector<boost::signals2::scoped_connection> connections;
     // Evaluations under way on the stack; bounds the recursion of cyclic expressions.
     int evaluationDepth = 0;
 };

@@ -305,6 +305,33 @@ TEST_F(ExpressionTest, SourcesDeclaredLaterAreConnectedOnceTheGuiIsLoaded)
               "[Expression] no component nor action found under the name nowhere");
 }
 
+// Sources connect through the connector: a refusal says why, and a connection
+// is recorded in the source's table.
+TEST_F(ExpressionTest, SourcesConnectThroughTheConnector)
+{
+    {
+        testsupport::LogCapture log("description error\n");
+        EXPECT_EQ(MakeError(R"x(<expression title="M" type="int" evaluate="n"><n src="probe" signal="SendText"/>)x"
+                            R"x(</expression>)x"),
+                  "[Expression] Cannot connect signal SendText from source probe");
+        if (testsupport::LogCapture::Active("description", 4)) {
+            EXPECT_EQ(
+                log.Matching(4, "The signal type e_void_string is not compatible with the slot type e_void_int").size(),
+                1u);
+        }
+    }
+
+    Expression& expression = Make(R"x(<expression title="E" type="int" evaluate="n + 1" dest="probe" slot="Int">)x"
+                                  R"x(<n src="probe" signal="SendInt"/></expression>)x");
+    const DeclarativeUI::ConnectionKey key{&probe, "SendInt", &expression, "SetInt_n"};
+    const auto& table = probe.GetConnections();
+    const auto recorded = table.find(key);
+    ASSERT_NE(recorded, table.end());
+    EXPECT_TRUE(recorded->second.connected());
+    probe.sendInt(4);
+    EXPECT_EQ(probe.ints, (std::vector<int>{5}));
+}
+
 TEST_F(ExpressionTest, BuildErrors)
 {
     const struct
