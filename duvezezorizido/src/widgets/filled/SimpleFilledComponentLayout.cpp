@@ -4,6 +4,8 @@
 #include "duvezezorizido/src/widgets/filled/FilledComponents.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
+#include "basictools/math/SaturatedInt.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -11,6 +13,16 @@
 namespace Vellmar::DuveZezorizIdo {
 
 // ---- Layout
+
+namespace {
+
+// The space between items, in pixels at the zoom; not truncated.
+double FilledLayoutGap(int32_t padding, float zoom)
+{
+    return std::max(static_cast<double>(padding) * zoom, 1.0);
+}
+
+} // namespace
 
 int SimpleFilledComponent::TextWidth(const EditableButton& item) const
 {
@@ -53,11 +65,13 @@ int SimpleFilledComponent::LayoutGrid(int columns)
     if (columns < 1)
         return 0;
     const int width = getWidth();
-    const int gap = std::max(static_cast<int>(static_cast<float>(attributes.padding) * zoom), 1);
+    const double gap = FilledLayoutGap(attributes.padding, zoom);
     const int h = static_cast<int>(static_cast<float>(attributes.itemH) * zoom);
-    const int cellW = (width - (columns - 1) * gap) / columns;
-    const float gap2 = columns < 2 ? static_cast<float>(gap)
-                                   : static_cast<float>(width - columns * cellW) / static_cast<float>(columns - 1);
+    const int cellW = SaturatedInt((static_cast<double>(width) - (columns - 1) * gap) / columns);
+    // The pixels the truncated cells leave are spread over the gaps.
+    const double gap2 = columns < 2 ? gap
+                                    : (static_cast<double>(width) - static_cast<double>(columns) * cellW)
+                                          / (columns - 1);
     const bool paging = firstVisible != -1 && !showAll && attributes.maxRows >= 1;
     const int first = paging ? firstVisible : 0;
     const int end = paging ? std::min(elementCount, firstVisible + attributes.maxRows * columns) : elementCount;
@@ -82,8 +96,8 @@ int SimpleFilledComponent::LayoutGrid(int columns)
                 wanted = editWidth;
             itemWidth = std::min(cellW, wanted);
         }
-        item.setBounds(static_cast<int>((static_cast<float>(cellW) + gap2) * static_cast<float>(column)),
-                       static_cast<int>(static_cast<float>(row * h) + static_cast<float>(row) * gap2), itemWidth, h);
+        item.setBounds(SaturatedInt((cellW + gap2) * column), SaturatedInt(static_cast<double>(row) * h + row * gap2),
+                       itemWidth, h);
         PlaceElementTitle(index);
         ++taken;
     }
@@ -101,7 +115,9 @@ int SimpleFilledComponent::LayoutGrid(int columns)
 int SimpleFilledComponent::LayoutFlow()
 {
     const int width = getWidth();
-    const int gap = std::max(static_cast<int>(static_cast<float>(attributes.padding) * zoom), 1);
+    const double gap = FilledLayoutGap(attributes.padding, zoom);
+    // Only the advance along a row is in whole pixels.
+    const int gapPixels = SaturatedInt(gap);
     const float h = static_cast<float>(attributes.itemH) * zoom;
     const float corner = zoom * static_cast<float>(attributes.itemRoundedCornersSize);
     const float border = zoom * static_cast<float>(attributes.itemBorderThickness);
@@ -140,14 +156,15 @@ int SimpleFilledComponent::LayoutFlow()
         const bool crossed = attributes.cross && !lastEntry;
         if (crossed)
             itemWidth += static_cast<int>(30.0f * zoom);
-        if (x + itemWidth + gap > width && !attributes.adaptToChildrenWidth && itemsInRow > 0) {
+        // A first item wider than the list keeps its row: a break before it
+        // would only leave that row empty.
+        if (static_cast<double>(x) + itemWidth + gap > width && !attributes.adaptToChildrenWidth && itemsInRow > 0) {
             ++rows;
             ++row;
             x = 0;
             itemsInRow = 0;
         }
-        item.setBounds(x, static_cast<int>((h + static_cast<float>(gap)) * static_cast<float>(row)), itemWidth,
-                       static_cast<int>(h));
+        item.setBounds(x, SaturatedInt((h + gap) * row), itemWidth, static_cast<int>(h));
         // The caption leaves the cross its room: the text area starts left of
         // the chip by the cross's share, so that a long name ends before it.
         if (crossed)
@@ -156,7 +173,7 @@ int SimpleFilledComponent::LayoutFlow()
         item.SetRoundedCornersSize(corner);
         item.GetBorder().SetThickness(border);
         PlaceElementTitle(index);
-        x += itemWidth + gap;
+        x = SaturatedInt(static_cast<double>(x) + itemWidth + gapPixels);
         ++itemsInRow;
         ++placed;
     }

@@ -428,6 +428,48 @@ TEST(SimpleFilledComponentLayout, GridSpreadsSparePixelsOverTheGaps)
     EXPECT_EQ(gui.List().getHeight(), 72);
 }
 
+// At zoom 1.25 padding 10 is a gap of 12.5 pixels: it is truncated only where
+// a flow row advances, never in a cell width or a row offset.
+TEST(SimpleFilledComponentLayout, TheGapIsNotTruncatedAtAFractionalZoom)
+{
+    RenderContext context;
+    context.scale = 1.25f;
+
+    SimpleFilledComponentGui grid(R"(item-h="20" elem-by-row="3" padding="10")");
+    grid.tree.root.SetRenderContext(&context);
+    ASSERT_EQ(grid.Build(), "");
+    grid.List().Fill({"a", "b", "c", "d"}, false, true);
+    // The editor grown with its scale: the list's 300 pixels become 375.
+    grid.tree.root.setBounds(0, 0, 500, 375);
+    grid.tree.root.OnScaleChanged();
+    ASSERT_EQ(grid.List().getWidth(), 375);
+    // Cells of (375 - 2 x 12.5) / 3 = 116, the 27 spare pixels spread as gaps of 13.5.
+    const juce::Rectangle<int> cells[] = {{0, 0, 116, 25}, {129, 0, 116, 25}, {259, 0, 116, 25}, {0, 38, 116, 25}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(grid.Item(i).getBounds(), cells[i]);
+    }
+
+    // Chips of twice the item height (50), six to a row.
+    SimpleFilledComponentGui flow(R"(item-h="20" padding="10")");
+    flow.tree.root.SetRenderContext(&context);
+    ASSERT_EQ(flow.Build(), "");
+    flow.List().Fill({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m"}, false, true);
+    flow.tree.root.setBounds(0, 0, 500, 375);
+    flow.tree.root.OnScaleChanged();
+    ASSERT_EQ(flow.List().getWidth(), 375);
+    const struct
+    {
+        int item;
+        juce::Rectangle<int> bounds;
+    } chips[] = {{1, {62, 0, 50, 25}}, {5, {310, 0, 50, 25}}, {6, {0, 37, 50, 25}}, {12, {0, 75, 50, 25}}};
+    for (const auto& chip : chips) {
+        SCOPED_TRACE(chip.item);
+        EXPECT_EQ(flow.Item(chip.item).getBounds(), chip.bounds);
+    }
+    EXPECT_EQ(flow.List().GetRowCount(), 3);
+}
+
 TEST(SimpleFilledComponentLayout, ARefillBeforeTheParentsLayoutKeepsThePlaceTheParentGives)
 {
     SimpleFilledComponentGui gui(R"(item-h="20" elem-by-row="2" padding="4")");
