@@ -4,6 +4,9 @@
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 
 #include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <set>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -33,6 +36,20 @@ struct BuiltSyncedRuler
 
     widgettest::BoundTree tree;
     std::string error;
+};
+
+// A software renderer that records the left edge of every one-pixel-wide
+// rectangle asked of it, before its clip is applied: the tick lines.
+struct SyncedTickLineRecorder : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+    void fillRect(const juce::Rectangle<int>& area, bool replace) override
+    {
+        if (area.getWidth() == 1)
+            lineXs.insert(area.getX());
+        juce::LowLevelGraphicsSoftwareRenderer::fillRect(area, replace);
+    }
+    std::set<int> lineXs;
 };
 
 } // namespace
@@ -221,6 +238,39 @@ TEST(SyncedTimeRuler, PaintingDrawsTheTicksTheClipShows)
     controlled.SetIndex(5, 0);
     EXPECT_FLOAT_EQ(controlled.Ruler().GetMaxTime(), 2147483647.0f);
     (void)widgettest::PaintedImage(controlled.Ruler());
+}
+
+// A narrow clip asks for the lines it shows, not for every line of the ruler.
+TEST(SyncedTimeRuler, ANarrowClipAsksOnlyForTheLinesItShows)
+{
+    BuiltSyncedRuler built(R"(resolution="16" length="64")");
+    ASSERT_EQ(built.error, "");
+    SyncedTimeRuler& ruler = built.Ruler();
+    ruler.ZoomBy(4.0f);
+    ASSERT_EQ(ruler.getWidth(), 1600);
+    ASSERT_TRUE(ruler.GetLineLevels()[1]);
+    ASSERT_FALSE(ruler.GetLineLevels()[3]);
+    const juce::Image image(juce::Image::ARGB, ruler.getWidth(), ruler.getHeight(), true);
+
+    // Bar and beat lines, 25 pixels a tick: one every 100 pixels.
+    SyncedTickLineRecorder whole(image);
+    {
+        juce::Graphics g(whole);
+        ruler.PaintDrawables(g);
+    }
+    std::set<int> everyBeat;
+    for (int x = 0; x < 1600; x += 100)
+        everyBeat.insert(x);
+    EXPECT_EQ(whole.lineXs, everyBeat);
+
+    // Pixels 330 to 469 show beat line 16 alone.
+    SyncedTickLineRecorder narrow(image);
+    {
+        juce::Graphics g(narrow);
+        g.reduceClipRegion(330, 0, 140, ruler.getHeight());
+        ruler.PaintDrawables(g);
+    }
+    EXPECT_EQ(narrow.lineXs, std::set<int>{400});
 }
 
 } // namespace Vellmar::DuveZezorizIdo
