@@ -4,6 +4,8 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/DrawableParent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+#include "duvezezorizido/src/graphics/ComponentFXStack.h"
+#include "duvezezorizido/src/graphics/IComponentFX.h"
 #include "duvezezorizido/src/graphics/ImageResourcesTestSupport_test.h"
 #include "duvezezorizido/src/graphics/VellmarImageManager.h"
 
@@ -165,6 +167,63 @@ TEST(SmartComponentPaint, DisabledOverlayAndHighlightWithoutOutline)
         empty.PaintHighlightOverlay(g);
     }
     EXPECT_EQ(blank.getPixelAt(0, 0).getARGB(), 0u);
+}
+
+// An effect painted over the children that covers the widget in one colour.
+class OverChildrenEffectFill : public IComponentFX
+{
+public:
+    OverChildrenEffectFill(SmartComponent* widget, uint32_t argb) : IComponentFX(widget, 2), argb(argb)
+    {
+        useCache = false;
+    }
+    juce::Rectangle<int> GetBounds() const override { return GetComponent()->getBounds(); }
+    std::string_view GetTypeName() const override { return "over-children-fill"; }
+    void Paint(juce::Graphics& g, const juce::Rectangle<int>& area) override
+    {
+        g.setColour(juce::Colour(argb));
+        g.fillRect(area);
+    }
+    void CopyToImpl(IComponentFX&) const override {}
+
+private:
+    uint32_t argb;
+};
+
+// The effects over the children come after the highlight, so they cover it,
+// and the excluded region, which keeps the widget's own painting out, does not
+// cut them.
+TEST(SmartComponentPaint, EffectsOverTheChildrenCoverTheHighlightAndTheExcludedRegion)
+{
+    Painted painted(R"(bg-color="FF000000")");
+    ASSERT_EQ(painted.error, "");
+    SmartComponent& widget = painted.widget;
+    widget.highlighted = true;
+    // The left half of the widget, panel x 10 to 29.
+    widget.excludedRegion[2] = 0.5f;
+    widget.excludedRegion[3] = 1.0f;
+
+    // Without the effect the region shows the panel and the rest is highlighted.
+    const juce::Image plain = painted.Snapshot();
+    EXPECT_EQ(plain.getPixelAt(20, 30).getARGB(), 0xFFFFFFFFu);
+    EXPECT_EQ(plain.getPixelAt(40, 30).getARGB(),
+              juce::Colour(0xFF000000u).overlaidWith(juce::Colour(0x33FF0000u)).getARGB());
+
+    widget.effectStack = std::make_unique<ComponentFXStack>();
+    widget.effectStack->effects.push_back(std::make_unique<OverChildrenEffectFill>(&widget, 0xFF0000FFu));
+    const juce::Image image = painted.Snapshot();
+    const struct
+    {
+        juce::Point<int> pixel;
+        const char* where;
+    } rows[] = {{{20, 30}, "inside the excluded region"},
+                {{40, 30}, "over the highlight's fill"},
+                {{49, 30}, "over the highlight's outline"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.where);
+        EXPECT_EQ(image.getPixelAt(row.pixel.x, row.pixel.y).getARGB(), 0xFF0000FFu);
+    }
+    EXPECT_EQ(image.getPixelAt(5, 30).getARGB(), 0xFFFFFFFFu) << "outside the widget";
 }
 
 // A drawable change repaints when it is in the set painted now: a hover
