@@ -223,6 +223,36 @@ TEST(WithFaderRandomAndTooltip, OffAndDiscreteColours)
     EXPECT_FALSE(s.Get().off);
 }
 
+// Hovered away from its value zone (the slider is on no display, so the
+// pointer is never over it), the handle takes the fader's hover colour; a
+// hover colour of ARGB 0 is none.
+TEST(WithFaderRandomAndTooltip, AHoveredHandleOutsideTheValueZoneTakesTheHoverColour)
+{
+    struct Case
+    {
+        bool hovered;
+        juce::uint32 hoverColour;
+        juce::uint32 handle;
+    };
+    const Case cases[] = {
+        {true, 0xFFFF00FFu, 0xFFFF00FFu},
+        {true, 0x00FFFFFFu, 0x00FFFFFFu}, // transparent white is a colour
+        {true, 0x00000000u, 0xFF00FF00u},
+        {false, 0xFFFF00FFu, 0xFF00FF00u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hovered << " " << std::hex << c.hoverColour);
+        RandomSliderUnderTest<RandomTooltipFader> s("", 0.5f, 0.3f, 1.0f);
+        ASSERT_EQ(s.error, "");
+        ASSERT_FALSE(s.slider->IsPointerInValueZone());
+        s.Get().hoverColour = juce::Colour(c.hoverColour);
+        s.slider->forcedHover = c.hovered;
+        s.Render();
+        ASSERT_EQ(s.Get().handles.size(), 1u);
+        EXPECT_EQ(s.Get().handles[0].colour.getARGB(), c.handle);
+    }
+}
+
 // The octave flag, step colours and off colour come from the node alone: a
 // predefined style does not give them.
 TEST(WithFaderRandomAndTooltip, TheOctaveAndColourAttributesComeFromTheNodeOnly)
