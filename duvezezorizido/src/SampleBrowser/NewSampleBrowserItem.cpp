@@ -16,7 +16,10 @@ juce::Font RowIconFont()
     return ALookAndFeel::HasInstance() ? ALookAndFeel::GetInstance().GetIconFont() : juce::Font();
 }
 
-// The file name, or its stem without extensions shown; "." and ".." as they are.
+// The file name, or its stem (up to its last dot) without extensions shown.
+// "." and "..", and a name whose only dot leads it (".wav", ".cache"), are
+// shown whole: cutting at that dot would leave an empty row, which names
+// nothing.
 std::string RowShownText(const std::string& name, bool withExtension)
 {
     const std::filesystem::path path(name);
