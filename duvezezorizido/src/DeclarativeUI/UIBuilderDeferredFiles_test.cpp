@@ -1,13 +1,10 @@
 #include "duvezezorizido/src/DeclarativeUI/DeferredFileContainer.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 
-#include "duvezezorizido/src/DeclarativeUI/ParameterFakes_test.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/actions/AccessibilityLayer.h"
 #include "duvezezorizido/src/actions/AccessibilityLayersManager.h"
 #include "duvezezorizido/src/graphics/IDrawable.h"
-#include "duvezezorizido/src/widgets/status/ProgressBar.h"
-#include "duvezezorizido/src/widgets/status/StatusBarControlled.h"
 
 #include <gtest/gtest.h>
 
@@ -106,33 +103,6 @@ TEST(UIBuilderDeferredFiles, APageInALoopIsBuiltTheFirstTimeItShowsWithTheLoopsC
     gui.root.NotifyShowingChanged(true);
     EXPECT_EQ(gui.InRoot("Cell2"), juce::Rectangle<int>(15, 26, 30, 20));
     EXPECT_EQ(gui.builder.PendingDeferredFileCount(), 0u);
-}
-
-// A page's refresh reaches a controlled status bar as every bound control:
-// the builder's walk over the page's views finds the bar bound to its ids.
-TEST(UIBuilderDeferredFiles, AStatusBarOfAPageIsBoundAsAView)
-{
-    DeferredFilesGui gui;
-    guitest::FakeParameters parameters;
-    gui.builder.shared.parameterControllerGenerator = &parameters;
-    const char* page = R"(<components x="0" y="0" w="200" h="100">
-        <progressbar title="Bar" x="0" y="0" w="100" h="10" param="1"/>
-    </components>)";
-    ASSERT_TRUE(gui.Build(page,
-                          R"(<xmlfile_component title="Page" filename="gui_xml/page.xml" build-when-shown="1"/>)"))
-        << gui.builder.lastError;
-    gui.root.NotifyShowingChanged(true);
-    auto* bar = dynamic_cast<StatusBarControlled<ProgressBar>*>(gui.Find("Bar"));
-    ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(bar->viewController, bar);
-    std::vector<int32_t> bound;
-    for (const IViewControlled::ParamEntry& entry : bar->viewController->GetEntries())
-        if (entry.controller)
-            bound.push_back(entry.paramId);
-    EXPECT_EQ(bound, (std::vector<int32_t>{1}));
-    parameters.params[1].value = 0.5f;
-    bar->viewController->RefreshAllParams();
-    EXPECT_DOUBLE_EQ(bar->value, 0.5);
 }
 
 TEST(UIBuilderDeferredFiles, WithoutTheAttributeThePageIsBuiltInPlace)

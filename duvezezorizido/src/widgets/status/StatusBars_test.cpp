@@ -3,10 +3,17 @@
 #include "duvezezorizido/src/widgets/status/StatusBar.h"
 #include "duvezezorizido/src/widgets/status/StatusBarControlled.h"
 
+#include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
+#include "duvezezorizido/src/graphics/IDrawable.h"
+
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 #include "duvezezorizido/src/widgets/WidgetsTestSupport_test.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -260,6 +267,46 @@ TEST(StatusBars, ADataProgressFailsTheGuiFileWithTheBarsError)
     EXPECT_EQ(builder.lastError.rfind(start, 0), 0u) << builder.lastError;
     ASSERT_GE(builder.lastError.size(), end.size());
     EXPECT_EQ(builder.lastError.substr(builder.lastError.size() - end.size()), end) << builder.lastError;
+}
+
+// A page built when it first shows binds its controlled bar as every view, so
+// the page's refresh reaches the bar with its other controls.
+TEST(StatusBars, AControlledBarOfAPageBuiltWhenShownIsBoundAsAView)
+{
+    guitest::ResourcesFolder resources;
+    resources.folder.MakeFile("gui_xml/page.xml", R"(<rootnode syntax_version="2">)"
+                                                  R"(<components x="0" y="0" w="200" h="100">)"
+                                                  R"(<progressbar title="Bar" x="0" y="0" w="100" h="10" param="1"/>)"
+                                                  R"(</components></rootnode>)");
+    const std::string path = resources.folder.MakeFile(
+        "gui_xml/main.xml", R"(<rootnode syntax_version="2"><components x="0" y="0" w="PW" h="PH">)"
+                            R"(<xmlfile_component title="Page" filename="gui_xml/page.xml" build-when-shown="1"/>)"
+                            R"(</components></rootnode>)");
+    widgettest::FakeParameters parameters;
+    RenderContext context;
+    SmartComponent root("Root");
+    root.SetRenderContext(&context);
+    root.setBounds(0, 0, 400, 300);
+    UIBuilder builder(nullptr, nullptr, &root, 0);
+    builder.shared.resourcesFolder = resources.folder.path + "/";
+    builder.shared.parameterControllerGenerator = &parameters;
+    ASSERT_TRUE(builder.BuildUI(path, "", "", false, nullptr)) << builder.lastError;
+    ASSERT_EQ(builder.shared.components.count("Bar"), 0u) << "built before the page showed";
+
+    root.NotifyShowingChanged(true);
+    const auto found = builder.shared.components.find("Bar");
+    ASSERT_NE(found, builder.shared.components.end());
+    auto* bar = dynamic_cast<StatusBarControlled<ProgressBar>*>(found->second);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->viewController, bar);
+    std::vector<int32_t> bound;
+    for (const IViewControlled::ParamEntry& entry : bar->viewController->GetEntries())
+        if (entry.controller)
+            bound.push_back(entry.paramId);
+    EXPECT_EQ(bound, (std::vector<int32_t>{1}));
+    parameters.params[1].value = 0.5f;
+    bar->viewController->RefreshAllParams();
+    EXPECT_DOUBLE_EQ(bar->value, 0.5);
 }
 
 TEST(StatusBars, TagsBuildTheirKindWithItsAttributes)
