@@ -142,9 +142,11 @@ endfunction()
 # sources unoptimised and without UndefinedBehaviorSanitizer's checks, which
 # together take more than half of their compile time: the area's library keeps
 # both sanitizers and its optimisation (kestrolyn_fail_on_float_cast_overflow,
-# called after, turns that one check back on).
+# called after, turns that one check back on). TEST_EXCLUDE names regular
+# expressions of test sources that the area's test program leaves out: they
+# build into test programs of their own, which the area's file declares.
 function(kestrolyn_area target)
-  cmake_parse_arguments(AREA "LIGHT_SANITIZED_TESTS" "" "LINKS;TEST_LINKS;PCH" ${ARGN})
+  cmake_parse_arguments(AREA "LIGHT_SANITIZED_TESTS" "" "LINKS;TEST_LINKS;PCH;TEST_EXCLUDE" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   set(lib_sources "")
@@ -154,7 +156,15 @@ function(kestrolyn_area target)
     if(src MATCHES "/tools/" OR src MATCHES "/testdata/" OR src MATCHES "/hosttests/" OR src MATCHES "/testmain/")
       # generators, fixtures, host tests and the tests' main build on their own
     elseif(src MATCHES "_test\\.cpp$")
-      list(APPEND test_sources ${src})
+      set(excluded FALSE)
+      foreach(pattern IN LISTS AREA_TEST_EXCLUDE)
+        if(src MATCHES "${pattern}")
+          set(excluded TRUE)
+        endif()
+      endforeach()
+      if(NOT excluded)
+        list(APPEND test_sources ${src})
+      endif()
     elseif(src MATCHES "_bench\\.cpp$")
       list(APPEND bench_sources ${src})
     else()

@@ -5,7 +5,9 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/dialogs/PopupsXml_test.h"
+#include "duvezezorizido/src/widgets/hostile/HostileCases_test.h"
 #include "duvezezorizido/src/widgets/hostile/HostileFixtures_test.h"
+#include "duvezezorizido/src/widgets/hostile/HostileTable_test.h"
 
 #include "basictools/CException.h"
 #include "basictools/testing/TestSupport.h"
@@ -35,23 +37,10 @@
 #include <utility>
 #include <vector>
 
-namespace Vellmar::DuveZezorizIdo {
+namespace Vellmar::DuveZezorizIdo::hostiletest {
 namespace {
 
 namespace fs = std::filesystem;
-
-// What an author may write where a number is read: each either fails the build
-// with the attribute's error or builds a widget that lays out, paints and takes
-// the mouse without undefined behaviour.
-constexpr std::array<const char*, 8> kHostileNumbers = {"nan",   "inf", "-inf",       "1e30",
-                                                        "-1e30", "1/0", "2147483648", "-1"};
-
-struct Size
-{
-    int w;
-    int h;
-};
-constexpr std::array<Size, 3> kSizes = {Size{0, 0}, Size{1, 1}, Size{200, 100}};
 
 // Every text literal of the library's sources and headers (where the actions
 // name theirs) that may name an attribute: the
@@ -92,52 +81,6 @@ const std::vector<std::string>& CandidateNames()
     }();
     return names;
 }
-
-// The outcome of one build: no error, a refusal (the build's own error or a
-// standard conversion's), or a fault (any other exception).
-struct Outcome
-{
-    std::string refusal;
-    std::string fault;
-};
-
-// The build's own error, or a text conversion's (they name themselves: "stoi",
-// "invalid stof argument", ...); any other exception is a fault.
-bool IsRefusal(const std::exception& thrown)
-{
-    if (dynamic_cast<const CException*>(&thrown) != nullptr)
-        return true;
-    return (dynamic_cast<const std::invalid_argument*>(&thrown) != nullptr
-            || dynamic_cast<const std::out_of_range*>(&thrown) != nullptr)
-           && std::string_view(thrown.what()).find("sto") != std::string_view::npos;
-}
-
-// The outcome of what ran: the text of a refusal or of a fault.
-void Record(Outcome& outcome, const std::exception& thrown)
-{
-    const std::string text = thrown.what();
-    (IsRefusal(thrown) ? outcome.refusal : outcome.fault) = text.empty() ? "(empty error)" : text;
-}
-
-// While it lives, the current folder is a fresh temporary one: a widget that
-// takes a number for a folder writes below it, finds nothing a test left in
-// the program's folder, and leaves nothing behind.
-class ScopedWorkingFolder
-{
-public:
-    ScopedWorkingFolder() : previous(fs::current_path()) { fs::current_path(fs::path(folder.path)); }
-    ~ScopedWorkingFolder()
-    {
-        std::error_code ignored;
-        fs::current_path(previous, ignored);
-    }
-    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
-    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
-
-private:
-    testsupport::TempFolder folder;
-    fs::path previous;
-};
 
 // What a case's element holds besides its attributes, written among them as
 // pseudo-attributes that the case takes out before the build: discrete
@@ -208,20 +151,22 @@ struct WidgetCase
         if (fixture.files)
             fixture.files(fs::current_path());
         tree.builder.shared.checkAttributeReads = true;
-        try {
+        hostiletest::RunLimited(Name(tag, context, size), outcome, [this] {
             tree.builder.BuildChildComponents(tree.document->root, tree.root, 0);
             tree.Init();
-        } catch (const std::exception& thrown) {
-            Record(outcome, thrown);
-        } catch (...) {
-            outcome.fault = "not a standard exception";
-        }
+        });
         if (outcome.refusal.empty() && outcome.fault.empty()) {
             const auto found = tree.builder.shared.components.find("W");
             widget = found == tree.builder.shared.components.end() ? nullptr : found->second;
             if (widget == nullptr)
                 outcome.refusal = "no widget";
         }
+    }
+    // The case's name in its limits' messages.
+    static std::string Name(const std::string& tag, const CaseContext& context, Size size)
+    {
+        return hostiletest::CaseName(tag + context.attributes + " built at " + std::to_string(size.w) + "x"
+                                     + std::to_string(size.h));
     }
     // The widget's element: the one titled "W".
     const xml_tools::Node* Element() const
@@ -309,60 +254,6 @@ std::optional<std::string> RowBinding(const std::string& binding, const std::str
             return row;
     }
     return std::nullopt;
-}
-
-// While it lives, a menu or modal window that a press opens (and runs in a
-// modal loop) is dismissed at once, so that the press returns.
-class ModalDismisser : private juce::Timer
-{
-public:
-    ModalDismisser() { startTimer(1); }
-    ~ModalDismisser() override { stopTimer(); }
-
-private:
-    void timerCallback() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    }
-};
-
-// Lays the widget out at another size and then at its size, paints it whole into an image,
-// and presses, drags and releases at its centre and corners (each press dragged
-// to the next point); the text of what escaped, empty when nothing did.
-std::string Exercise(SmartComponent& widget, Size size)
-{
-    try {
-        widget.setSize(size.w + 1, size.h + 1);
-        widget.setSize(size.w, size.h);
-        juce::Image image(juce::Image::ARGB, std::max(1, size.w), std::max(1, size.h), true);
-        {
-            juce::Graphics g(image);
-            widget.paintEntireComponent(g, true);
-        }
-        const float right = static_cast<float>(std::max(0, size.w - 1));
-        const float bottom = static_cast<float>(std::max(0, size.h - 1));
-        const std::array<juce::Point<float>, 5> points = {juce::Point<float>{right / 2.0f, bottom / 2.0f},
-                                                          {0.0f, 0.0f},
-                                                          {right, 0.0f},
-                                                          {right, bottom},
-                                                          {0.0f, bottom}};
-        const ModalDismisser dismisser;
-        for (size_t i = 0; i < points.size(); ++i) {
-            const juce::Point<float> from = points[i];
-            const juce::Point<float> to = points[(i + 1) % points.size()];
-            widget.mouseDown(widgettest::EventAt(widget, from.x, from.y));
-            widget.mouseDrag(widgettest::DragEventAt(widget, from.x, from.y, to.x, to.y));
-            widget.mouseUp(widgettest::DragEventAt(widget, from.x, from.y, to.x, to.y));
-        }
-        juce::Graphics g(image);
-        widget.paintEntireComponent(g, true);
-    } catch (const std::exception& thrown) {
-        return std::string("escaped: ") + thrown.what();
-    } catch (...) {
-        return "escaped: not a standard exception";
-    }
-    return {};
 }
 
 bool IsNumericForm(XmlForm form)
@@ -483,7 +374,12 @@ int RunWidgetRows(const std::string& tag, const std::string& binding, const std:
             if (hostile.widget == nullptr)
                 continue;
             for (const Size size : sizes)
-                EXPECT_EQ(Exercise(*hostile.widget, size), "") << "at " << size.w << "x" << size.h;
+                EXPECT_EQ(hostiletest::ExerciseWithin(hostiletest::CaseName(tag + " " + attribute + "=\"" + value
+                                                                             + "\" at " + std::to_string(size.w)
+                                                                             + "x" + std::to_string(size.h)),
+                                                      *hostile.widget, size),
+                          "")
+                    << "at " << size.w << "x" << size.h;
         }
     }
     return cases;
@@ -492,18 +388,22 @@ int RunWidgetRows(const std::string& tag, const std::string& binding, const std:
 // Whether the tag is among those KESTROLYN_HOSTILE_TAGS lists (comma-separated),
 // when it is set: a run of the table over a few tags while their fixtures are
 // written.
-bool Chosen(const std::string& tag)
+bool Filtered()
 {
     const char* chosen = std::getenv("KESTROLYN_HOSTILE_TAGS");
-    if (chosen == nullptr || *chosen == '\0')
+    return chosen != nullptr && *chosen != '\0';
+}
+bool Chosen(const std::string& tag)
+{
+    if (!Filtered())
         return true;
+    const char* chosen = std::getenv("KESTROLYN_HOSTILE_TAGS");
     const std::string list = std::string(",") + chosen + ",";
     return list.find("," + tag + ",") != std::string::npos;
 }
 
 // The widget tags of one shard (the factory's kinds, then the slider views the
 // builder's slider hook makes), so that CTest runs the shards side by side.
-constexpr size_t kShards = 6;
 std::vector<std::string> ShardTags(size_t shard)
 {
     const std::vector<std::string_view> kinds = UIBuilder::WidgetTags();
@@ -512,7 +412,7 @@ std::vector<std::string> ShardTags(size_t shard)
                              "textslider", "imagetextslider", "curveslopeslider"})
         tags.emplace_back(view);
     std::vector<std::string> mine;
-    for (size_t i = shard; i < tags.size(); i += kShards)
+    for (size_t i = shard; i < tags.size(); i += kWidgetShards)
         if (Chosen(tags[i]))
             mine.push_back(tags[i]);
     return mine;
@@ -541,7 +441,10 @@ const std::set<std::string> kActionsLeftToTheirOwnTests = Keys(hostiletest::Acti
 // The shard's cases ran, and its widgets left out are those listed.
 void ExpectShardRan(const ShardResult& result, size_t shard)
 {
-    EXPECT_GT(result.cases, 0);
+    // A run over a few tags may leave a shard without any.
+    if (!Filtered()) {
+        EXPECT_GT(result.cases, 0);
+    }
     std::set<std::string> listed;
     for (const std::string& tag : ShardTags(shard))
         if (kWidgetsLeftToTheirOwnTests.count(tag) != 0)
@@ -595,17 +498,13 @@ struct ActionCase
             fixture.parameters(tree.parameters);
         if (fixture.files)
             fixture.files(fs::current_path());
-        try {
+        hostiletest::RunLimited(hostiletest::CaseName(tag + attributes), outcome, [&] {
             tree.builder.BuildChildComponents(tree.document->root, tree.root, 0);
             const xml_tools::AttributeReadScope reading(&reads);
             action = tree.builder.CreateAction(document->root, tag, "A");
-            if (!action)
-                outcome.refusal = "no action";
-        } catch (const std::exception& thrown) {
-            Record(outcome, thrown);
-        } catch (...) {
-            outcome.fault = "not a standard exception";
-        }
+        });
+        if (outcome.refusal.empty() && outcome.fault.empty() && !action)
+            outcome.refusal = "no action";
     }
     bool LookedUp(const std::string& name) const { return reads.WasRead(document->root, name); }
 
@@ -616,28 +515,31 @@ struct ActionCase
     Outcome outcome;
 };
 
+// The action tags of one shard.
+std::vector<std::string> ActionShardTags(size_t shard)
+{
+    const std::vector<std::string_view> kinds = DeclarativeUI::ActionTags();
+    std::vector<std::string> mine;
+    for (size_t i = shard; i < kinds.size(); i += kActionShards)
+        if (Chosen(std::string(kinds[i])))
+            mine.emplace_back(kinds[i]);
+    return mine;
+}
+
 } // namespace
 
-// Each widget the builder makes, from an element in which each numeric attribute
-// its reading looks up is in turn each hostile number, at each size: the build
-// refuses it, or the widget lays out, paints and takes presses and drags (under
-// the sanitizers, without undefined behaviour).
-class WidgetHostileNumbersShard : public testing::TestWithParam<size_t>
+std::vector<size_t> ShardsOfPart(size_t count, size_t part, size_t parts)
 {
-};
-TEST_P(WidgetHostileNumbersShard, Widgets)
-{
-    const ScopedWorkingFolder working;
-    ExpectShardRan(RunShard(GetParam()), GetParam());
+    std::vector<size_t> shards;
+    for (size_t shard = part; shard < count; shard += parts)
+        shards.push_back(shard);
+    return shards;
 }
-INSTANTIATE_TEST_SUITE_P(WidgetHostileNumbers, WidgetHostileNumbersShard, testing::Range<size_t>(0, kShards));
 
-// The rows come from each kind of reading: a table's numeric step, a reading
-// step of several attributes, a widget's own reading (a whole number and a
-// decimal read as text).
-TEST(WidgetHostileNumbers, RowsComeFromEveryKindOfReading)
+void ExpectWidgetShard(size_t shard) { ExpectShardRan(RunShard(shard), shard); }
+
+void ExpectRowsFromEveryKindOfReading()
 {
-    const ScopedWorkingFolder working;
     const std::pair<const char*, const char*> expected[] = {
         {"smartcomponent", "w"}, {"softbar", "span-thickness"}, {"softbar", "margin-width"},
         {"circular-bands-view", "nb-bands"}, {"histogram", "shift"},
@@ -654,18 +556,15 @@ TEST(WidgetHostileNumbers, RowsComeFromEveryKindOfReading)
     EXPECT_EQ(std::find(knob.begin(), knob.end(), "w"), knob.end());
 }
 
-// Each action the builder makes, from an element in which each numeric
-// attribute its reading looks up (that "zz" makes it refuse) is in turn each
-// hostile number: it is refused, or the action is built without a fault.
-TEST(WidgetHostileNumbers, Actions)
+// Each action of the shard, from an element in which each numeric attribute
+// its reading looks up (that "zz" makes it refuse) is in turn each hostile
+// number: it is refused, or the action is built without a fault.
+void ExpectActionShard(size_t shard)
 {
-    const ScopedWorkingFolder working;
+    const std::vector<std::string> tags = ActionShardTags(shard);
     int rows = 0;
     std::set<std::string> unbuilt;
-    for (const std::string_view kind : DeclarativeUI::ActionTags()) {
-        const std::string tag(kind);
-        if (!Chosen(tag))
-            continue;
+    for (const std::string& tag : tags) {
         SCOPED_TRACE(tag);
         const auto refusalOf = [&tag](const std::string& attributes) {
             const ActionCase built(tag, attributes);
@@ -698,11 +597,13 @@ TEST(WidgetHostileNumbers, Actions)
     // Actions that need more than numbers and the plain widget (a parameter
     // list, a file, another action) are left to their own tests.
     std::set<std::string> listed;
-    for (const std::string& tag : kActionsLeftToTheirOwnTests)
-        if (Chosen(tag))
+    for (const std::string& tag : tags)
+        if (kActionsLeftToTheirOwnTests.count(tag) != 0)
             listed.insert(tag);
     EXPECT_EQ(unbuilt, listed);
-    EXPECT_GT(rows, 0);
+    if (!Filtered()) {
+        EXPECT_GT(rows, 0);
+    }
 }
 
-} // namespace Vellmar::DuveZezorizIdo
+} // namespace Vellmar::DuveZezorizIdo::hostiletest
