@@ -10,12 +10,18 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/math/mapping/RangedPotardMapping.h"
+#include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -26,6 +32,43 @@ constexpr const char* kADSREnvelopeSource = "duvezezorizido/src/widgets/ADSREnve
 // Curve values this small draw a straight stage.
 constexpr float kStraightCurve = 0.00001f;
 constexpr float kPixelSlack = 0.001f;
+// The largest point, feedback dot or line an editor draws, in pixels before scaling.
+constexpr float kMaxADSRPixels = 1000.0f;
+
+// "index": truncated toward zero; a value no int holds, or not a number, is
+// refused as the bounded readers refuse one above their bound.
+int ReadADSRIndex(const xml_tools::Node* node, const xml_tools::Node* style,
+                  const ArithmeticExpression::HashedConstants& constants)
+{
+    const double value = std::trunc(XMLUtils::GetAttributeWithMax<double>(
+        "index", node, style, -1.0, constants, std::numeric_limits<double>::infinity()));
+    if (std::isnan(value))
+        THROW_CEXCEPTION_AT("attribute index is not a number", kADSREnvelopeSource, __LINE__);
+    if (value > static_cast<double>(INT_MAX))
+        THROW_CEXCEPTION_AT("attribute index too big: " + FormatFixedC(value, 0) + " (max " + std::to_string(INT_MAX)
+                                + ")",
+                            kADSREnvelopeSource, __LINE__);
+    if (value < static_cast<double>(INT_MIN))
+        THROW_CEXCEPTION_AT("attribute index too small: " + FormatFixedC(value, 0) + " (min "
+                                + std::to_string(INT_MIN) + ")",
+                            kADSREnvelopeSource, __LINE__);
+    return static_cast<int>(value);
+}
+
+// The side of a point in pixels: the scaled size truncated, a negative or
+// not-a-number one giving none.
+float ADSRPointPixels(float scale, float pointSize)
+{
+    return static_cast<float>(std::max(0, SaturatedInt(static_cast<double>(scale) * pointSize)));
+}
+
+// The plateau's width: a fraction of one of the slots, never wider than the
+// editor nor negative (not a number: none).
+float ADSRSustainWidth(float width, float sustainSize, bool delay)
+{
+    const float plateau = width * sustainSize / (delay ? 4.0f : 3.0f);
+    return plateau > 0.0f ? std::min(plateau, std::max(0.0f, width)) : 0.0f;
+}
 
 void CheckRoles(const std::vector<int32_t>& list, const std::string& name)
 {
@@ -103,7 +146,8 @@ ADSREnvelope::ADSREnvelope(const std::string& name, DeclarativeUI::IParameterCon
 {
     CheckRoles(paramList, name);
     RegisterSlot<void(int, int)>("adsrenvelope_status", [this](int editor, int value) {
-        if (editor == settings.index - 1)
+        // Wide: an index of INT_MIN names no editor.
+        if (int64_t{editor} + 1 == settings.index)
             SetStatus(value);
     });
     RegisterSlot<void()>("LastPtPositionAsked", [this] { SendLastPointPosition(); });
@@ -256,7 +300,7 @@ void ADSREnvelope::UpdateSegmentPosition(int n)
     // With a sustain line the release bends from the end of the plateau, where its drawn curve starts.
     juce::Point<float> from = corners[static_cast<size_t>(n) + 1];
     if (n == 2 && settings.sustainStyle == 2)
-        from.x += static_cast<float>(getWidth()) * settings.sustainSize / (paramList[kDelay] != -1 ? 4.0f : 3.0f);
+        from.x += ADSRSustainWidth(static_cast<float>(getWidth()), settings.sustainSize, paramList[kDelay] != -1);
     const juce::Point<float> to = corners[static_cast<size_t>(n) + 2];
     const float y = CurveY(from.y, to.y, c, 0.5f);
     segment->setCentrePosition(juce::roundToInt((from.x + to.x) / 2.0f), juce::roundToInt(y));
@@ -358,8 +402,8 @@ void ADSREnvelope::OnPointDragged(DraggablePoint&, int i, juce::Point<int> posit
     const float w = static_cast<float>(getWidth());
     const float h = static_cast<float>(getHeight());
     const float slots = paramList[kDelay] != -1 ? 4.0f : 3.0f;
-    const float sustainWidth = w * settings.sustainSize / slots;
-    const float ph = std::trunc(GetScale() * settings.pointSize);
+    const float sustainWidth = ADSRSustainWidth(w, settings.sustainSize, paramList[kDelay] != -1);
+    const float ph = ADSRPointPixels(GetScale(), settings.pointSize);
     const float t = settings.bipolar ? ph : ph / 2.0f;
     const float u = settings.bipolar ? ph / 2.0f : 0.0f;
     // A stage without width, a level without height or no parent to scroll
@@ -453,7 +497,19 @@ std::unique_ptr<ADSREnvelope> ADSREnvelope::Create(const xml_tools::Node* node, 
         return XMLUtils::GetAttributeWithMax<float>(attribute, node, style, fallback, constants, FLT_MAX);
     };
     Settings& s = envelope->settings;
-    envelope->settings.index = static_cast<int>(number("index", -1.0f));
+    // Sizes in pixels: one no screen needs, or not a number, is refused.
+    const auto pixels = [&](const char* attribute, float fallback) {
+        const float value = number(attribute, fallback);
+        if (std::isnan(value))
+            THROW_CEXCEPTION_AT("attribute " + std::string(attribute) + " is not a number", kADSREnvelopeSource,
+                                __LINE__);
+        if (value > kMaxADSRPixels)
+            THROW_CEXCEPTION_AT("attribute " + std::string(attribute) + " too big: " + FormatFixedC(value) + " (max "
+                                    + FormatFixedC(kMaxADSRPixels) + ")",
+                                kADSREnvelopeSource, __LINE__);
+        return value;
+    };
+    envelope->settings.index = ReadADSRIndex(node, style, constants);
     const std::string sustainStyle = shared.GetAttributeWithConstants("sustain-style", node, style, "none");
     s.sustainStyle = sustainStyle == "img" ? 1 : sustainStyle == "line" ? 2 : 0;
     // Only the plateau's width is set; the other styles keep one slot.
@@ -465,23 +521,22 @@ std::unique_ptr<ADSREnvelope> ADSREnvelope::Create(const xml_tools::Node* node, 
     s.fillBelow = flag("fill-below", true);
     s.prettyAlpha = flag("pretty-alpha", false);
     s.bipolar = flag("bipolar", false);
-    s.lineThickness = number("line-thickness", 4.0f);
+    s.lineThickness = pixels("line-thickness", 4.0f);
     s.prettyAlphaAmount = number("pretty-alpha-amount", 0.3f);
     const float widgetsScale = number("widgets-scale", 1.0f);
-    s.pointSize = number("point-size", 64.0f * widgetsScale);
+    s.pointSize = pixels("point-size", 64.0f * widgetsScale);
     s.fakeDecayReleaseCurve = number("fake-decay-release-curve", 0.0f);
     s.fakeReleaseCurve = number("fake-release-curve", 0.0f);
     s.lineColour = AColour::ReadColourAttributeOrDefault("hl-color", node, style, s.lineColour, shared);
     s.gridColour = AColour::ReadColourAttributeOrDefault("grid-color", node, style, s.gridColour, shared);
-    // A count of 0 keeps one division.
+    // A count of 0 keeps one division; so does a negative one (the read saturates).
     const auto divisions = [&](const char* attribute) {
-        return std::max(1, static_cast<int>(XMLUtils::GetAttributeWithMax<float>(attribute, node, style, 1.0f,
-                                                                                 constants, 4096.0f)));
+        return std::max(1, XMLUtils::GetAttributeWithMax<int32_t>(attribute, node, style, 1, constants, 4096));
     };
     s.horizontalGrid = divisions("horizontal-grid");
     s.verticalGrid = divisions("vertical-grid");
     s.defaultColour = AColour::ReadColourAttributeOrDefault("default-color", node, style, s.defaultColour, shared);
-    s.feedbackPointSize = number("feedback-point-size", 25.6f * widgetsScale);
+    s.feedbackPointSize = pixels("feedback-point-size", 25.6f * widgetsScale);
     s.allowCurveEdition = flag("allow-curve-edition", false);
     s.segmentColour = AColour::ReadColourAttributeOrDefault("seg-pt-color", node, style, s.segmentColour, shared);
     envelope->ReadPointStyle(node, shared);
@@ -529,7 +584,7 @@ float ADSREnvelope::LevelHeight(size_t role, float fallback) const
     if (paramList[role] == -1)
         return fallback;
     const float h = static_cast<float>(getHeight());
-    const float ph = std::trunc(GetScale() * settings.pointSize);
+    const float ph = ADSRPointPixels(GetScale(), settings.pointSize);
     return settings.bipolar ? Normalized(role) * (h - ph) + ph / 2.0f : Normalized(role) * (h - ph / 2.0f);
 }
 
@@ -574,9 +629,9 @@ void ADSREnvelope::Layout()
     const float h = static_cast<float>(getHeight());
     const bool delay = paramList[kDelay] != -1;
     const float slots = delay ? 4.0f : 3.0f;
-    const float sustainWidth = w * settings.sustainSize / slots;
+    const float sustainWidth = ADSRSustainWidth(w, settings.sustainSize, delay);
     const float available = std::max(0.0f, w - sustainWidth);
-    const float ph = std::trunc(GetScale() * settings.pointSize);
+    const float ph = ADSRPointPixels(GetScale(), settings.pointSize);
     const float rest = settings.bipolar ? h / 2.0f : 0.0f;
     const float top = h - ph / 2.0f;
 
@@ -700,7 +755,7 @@ ADSREnvelope::TracerFrame ADSREnvelope::TakeTracerFrame() const
 
 int ADSREnvelope::TracerLineWidth(const TracerFrame& frame)
 {
-    return static_cast<int>(std::ceil(std::max(frame.thickness, frame.glowSize)));
+    return SaturatedInt(std::ceil(std::max(frame.thickness, frame.glowSize)));
 }
 
 std::vector<ADSREnvelope::TracerUniform> ADSREnvelope::TracerUniforms(const TracerFrame& frame, float time)
@@ -788,7 +843,7 @@ void ADSREnvelope::RenderOwnOpenGL()
 
 void ADSREnvelope::PlacePoints()
 {
-    const int size = static_cast<int>(std::trunc(GetScale() * settings.pointSize));
+    const int size = static_cast<int>(ADSRPointPixels(GetScale(), settings.pointSize));
     for (size_t i = 0; i < points.size(); ++i) {
         points[i]->setSize(size, size);
         // A corner a rounding error short of a whole pixel stays on it: a
@@ -923,8 +978,9 @@ std::optional<juce::Point<float>> ADSREnvelope::FeedbackDot() const
     const juce::Point<float> p0 = corners[static_cast<size_t>(from)];
     const juce::Point<float> p1 = corners[static_cast<size_t>(to)];
     const float w = static_cast<float>(getWidth());
-    const float d = stage == 5 && settings.sustainStyle == 2 ? w * settings.sustainSize / (paramList[kDelay] != -1 ? 4.0f : 3.0f)
-                                              : 0.0f;
+    const float d =
+        stage == 5 && settings.sustainStyle == 2 ? ADSRSustainWidth(w, settings.sustainSize, paramList[kDelay] != -1)
+                                                 : 0.0f;
     const float c = stage == 2 ? CurveOf(kAttackCurve)
                     : stage == 3 ? CurveOf(kDecayCurve)
                     : stage == 5 ? CurveOf(kReleaseCurve)

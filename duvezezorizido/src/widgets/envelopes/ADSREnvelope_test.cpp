@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -427,6 +428,81 @@ TEST(ADSREnvelope, FaultyFeedbackSettingsAreRefused)
         else
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+TEST(ADSREnvelope, AnIndexNoIntHoldsOrASizeNoScreenNeedsIsRefused)
+{
+    struct Case
+    {
+        std::string settings;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"(index="2147483648")", "attribute index too big: 2147483648 (max 2147483647)"},
+        {R"(index="0 - 2147483649")", "attribute index too small: -2147483649 (min -2147483648)"},
+        {R"(index="0/0")", "attribute index is not a number"},
+        {R"(point-size="1001")", "attribute point-size too big: 1001.000000 (max 1000.000000)"},
+        // The default follows the widgets' scale and meets the same bound.
+        {R"(widgets-scale="16")", "attribute point-size too big: 1024.000000 (max 1000.000000)"},
+        {R"(point-size="0/0")", "attribute point-size is not a number"},
+        {R"(line-thickness="0/0")", "attribute line-thickness is not a number"},
+        {R"(feedback-point-size="1000.5")", "attribute feedback-point-size too big: 1000.500000 (max 1000.000000)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        BoundTree tree(R"(<adsrenvelope title="Env" x="0" y="0" w="300" h="100" )" + c.settings + ">"
+                       + R"(<multiple_params title="attack" param="1"/><multiple_params title="decay" param="2"/>)"
+                         R"(<multiple_params title="sustain" param="3"/><multiple_params title="release" param="4"/>)"
+                         "</adsrenvelope>");
+        EXPECT_EQ(tree.Build(), c.error);
+    }
+}
+
+TEST(ADSREnvelope, HostileSizesAndCountsLayTheShapeOutWithinTheEditor)
+{
+    // A full release over the 300 pixels (no delay: three slots), the other times 0.
+    struct Row
+    {
+        std::string settings;
+        float releaseEndX;
+        int pointSide;
+    };
+    const Row rows[] = {
+        // No plateau wider than the editor: the release has no room left.
+        {R"(sustain-size="10^30" point-size="0")", 300.0f, 0},
+        // A negative or not-a-number plateau is none: the release takes a full slot.
+        {R"(sustain-size="0 - 10^30" point-size="0")", 100.0f, 0},
+        {R"(sustain-size="0/0" point-size="0")", 100.0f, 0},
+        // A negative point has no side.
+        {R"(sustain-size="0" point-size="0 - 10^30")", 100.0f, 0},
+        {R"(sustain-size="0" point-size="1000")", 100.0f, 1000},
+        // A negative or not-a-number division count keeps one division.
+        {R"(sustain-size="0" point-size="0" horizontal-grid="0 - 1/0" vertical-grid="0/0")", 100.0f, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.settings);
+        BoundTree tree(R"(<adsrenvelope title="Env" x="0" y="0" w="300" h="100" linear-time="0" )"
+                       R"(sustain-style="line" )"
+                       + row.settings + ">"
+                       + R"(<multiple_params title="attack" param="1"/><multiple_params title="decay" param="2"/>)"
+                         R"(<multiple_params title="sustain" param="3"/><multiple_params title="release" param="4"/>)"
+                         "</adsrenvelope>");
+        tree.parameters.params[4].value = 1.0f;
+        ASSERT_EQ(tree.Build(), "");
+        ADSREnvelope& view = tree.As<ADSREnvelope>("Env");
+        view.UpdateViewFromModel(-1);
+        EXPECT_FLOAT_EQ(view.GetCorners()[4].x, row.releaseEndX);
+        EXPECT_EQ(view.Point(4).getWidth(), row.pointSide);
+        EXPECT_EQ(view.settings.horizontalGrid, 1);
+        EXPECT_EQ(view.settings.verticalGrid, 1);
+        widgettest::PaintedImage(view);
+    }
+    // The lowest index names no editor of the status slot.
+    ADSREnvelopeShape lowest("", R"(index="0 - 2147483648")");
+    ASSERT_EQ(lowest.Build(), "");
+    EXPECT_EQ(lowest.view().settings.index, INT_MIN);
+    (*lowest.view().GetSlotAs<void(int, int)>("adsrenvelope_status"))(INT_MAX, 0);
+    EXPECT_EQ(lowest.view().GetStatus(), 3);
 }
 
 TEST(ADSREnvelope, AnEditorWithoutRoomWritesNothingAndAnnouncesNoExtent)
