@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -23,6 +24,14 @@ namespace {
 constexpr const char* kLocalPresetComboSource = "duvezezorizido/src/widgets/LocalPresetComboboxBrowser";
 constexpr juce::juce_wchar kLocalPresetComboSaveGlyph = 0xEA1C;
 constexpr juce::juce_wchar kLocalPresetComboRemoveGlyph = 0xE905;
+
+// The integer atoi reads from the text, without its undefined overflow:
+// saturated to int32.
+int32_t LocalPresetComboInteger(const std::string& text)
+{
+    const long long number = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long long>(number, INT32_MIN, INT32_MAX));
+}
 
 // The menu's wrapper of a row, which stays owned by the menu context.
 class LocalPresetComboRowWrapper : public juce::PopupMenu::CustomComponent
@@ -499,8 +508,8 @@ std::unique_ptr<LocalPresetComboboxBrowserControlled> LocalPresetComboboxBrowser
                          kLocalPresetComboSource, __LINE__);
     browser->SetComboboxViewAttributes(node, shared.GetStyleNode(node), shared);
     browser->InitFromXml(node, shared);
-    browser->targetOffset =
-        std::atoi(shared.GetAttributeWithConstants("target-id-offset", node, shared.GetStyleNode(node), "0").c_str());
+    browser->targetOffset = LocalPresetComboInteger(
+        shared.GetAttributeWithConstants("target-id-offset", node, shared.GetStyleNode(node), "0"));
     return browser;
 }
 
@@ -519,7 +528,9 @@ void LocalPresetComboboxBrowserControlled::UpdateViewFromModel(int32_t)
         return;
     const int32_t k = GetParameterController(-1).GetItemIndex();
     const int64_t previous = GetTarget();
-    const int64_t next = k - targetOffset < 1 ? 0 : k - targetOffset;
+    // In 64 bits: any offset an int32 holds, from any item.
+    const int64_t shifted = int64_t{k} - targetOffset;
+    const int64_t next = shifted < 1 ? 0 : shifted;
     SetTarget(next);
     RefreshShownName(next != previous);
 }

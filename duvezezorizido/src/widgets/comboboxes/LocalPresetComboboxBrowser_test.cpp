@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -366,6 +367,34 @@ TEST_F(LocalPresetComboFixture, RefusesAContinuousParameterAndAMissingManager)
     }
     guitest::Tree local(guitest::kMessageAndTextInputPopups + R"(<localpresetcombobrowser title="Browser"/>)");
     EXPECT_EQ(local.Build(), "Local Preset Combo Browser : no manager linked.");
+}
+
+// "target-id-offset" is read as atoi reads it, a number no int holds
+// saturated; item k then selects target k - offset (0 below 1) for any offset.
+TEST_F(LocalPresetComboFixture, ReadsItsTargetOffsetAsAtoiSaturated)
+{
+    juce::MessageManager::getInstance();
+    widgettest::FakeGenerator localGenerator;
+    localGenerator.model.params[21].items = 4;
+    localGenerator.model.params[21].value = 1.0f; // item 3
+    const struct
+    {
+        const char* written;
+        int64_t target;
+    } rows[] = {{"1", 2},          {"2.5", 1},
+                {"3", 0},          {"2147483648", 0},
+                {"nan", 3},        {"-2147483649", 3 + int64_t{2147483648}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.written);
+        guitest::Tree local(
+            std::string(R"(<localpresetcombobrowser_controlled title="Ctl" param="21" target-id-offset=")")
+            + row.written + R"("/>)");
+        local.builder.shared.parameterControllerGenerator = &localGenerator;
+        ASSERT_EQ(local.Build(false), "");
+        auto& controlled = local.As<LocalPresetComboboxBrowserControlled>("Ctl");
+        controlled.UpdateViewFromModel(21);
+        EXPECT_EQ(controlled.GetTarget(), row.target);
+    }
 }
 
 } // namespace Vellmar::DuveZezorizIdo

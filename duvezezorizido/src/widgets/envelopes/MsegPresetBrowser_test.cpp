@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -214,6 +215,32 @@ TEST_F(MsegPresetBrowserFixture, LoadsAButtonsPresetIntoTheChosenEnvelopeAsOneUn
 TEST_F(MsegPresetBrowserFixture, RefusesButtonsThatDoNotMatchThePresets)
 {
     EXPECT_EQ(Build(3, 4, 5), "Mseg Preset Browser : Number of buttons and presets don't match.");
+}
+
+// "scroll-step" is read as atoi reads it, a number no int holds saturated,
+// then kept as an unsigned 64-bit step.
+TEST_F(MsegPresetBrowserFixture, ReadsItsScrollStepAsAtoiSaturated)
+{
+    const struct
+    {
+        const char* written;
+        uint64_t step;
+    } rows[] = {{"3", 3u},
+                {"2.9", 2u},
+                {"2147483648", 2147483647u},
+                {"99999999999999999999", 2147483647u},
+                {"-1", UINT64_MAX},
+                {"-99999999999999999999", static_cast<uint64_t>(int64_t{INT32_MIN})},
+                {"nan", 0u}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.written);
+        guitest::Tree built(std::string(R"(<msegpresetbrowser title="Mseg" param="30" scroll-step=")") + row.written
+                            + R"("><ibutton title="Mseg_ScrollLeft"/><ibutton title="Mseg_ScrollRight"/>)"
+                              "</msegpresetbrowser>");
+        built.builder.shared.parameterControllerGenerator = &generator;
+        ASSERT_EQ(built.Build(false), "");
+        EXPECT_EQ(built.As<MsegPresetBrowser>("Mseg").scrollStep, row.step);
+    }
 }
 
 } // namespace Vellmar::DuveZezorizIdo
