@@ -13,12 +13,26 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
+
+// The most elements a list holds: each is a clone of the template with its children.
+constexpr uint64_t kMaxDynaListElements = 4096;
+
+// A coordinate along which a component of that extent is placed, held where
+// its far edge is still an int.
+int DynaListCoordinate(int64_t value, int extent)
+{
+    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, int64_t{INT_MAX} - std::max(extent, 0)));
+}
 
 std::string RequiredText(DeclarativeUI::SShared& shared, const char* attribute, const xml_tools::Node* node,
                          const xml_tools::Node* styleNode, const std::string& context)
@@ -57,8 +71,9 @@ AttributesDescription BuildDynaListDescription(const DynaList& any)
         });
     description.AddXmlStep(WidgetXmlOnlyStep(
         "initial-nb-elem", XmlForm::kInteger, AttributeValue(0), [](AttributesHolder& holder, XmlAttributeReader& read) {
+            // A negative count wraps above the bound and is refused with it.
             DynaListOf(holder).initialCount = XMLUtils::GetAttributeWithMax<uint64_t>(
-                "initial-nb-elem", read.node, read.style, 0, read.shared.numericConstants, UINT64_MAX);
+                "initial-nb-elem", read.node, read.style, 0, read.shared.numericConstants, kMaxDynaListElements);
         }));
     description.AddXmlStep(WidgetXmlOnlyStep(
         "display", XmlForm::kKeyword, AttributeValue(0),
@@ -122,7 +137,7 @@ void DynaList::UpdateAfterChildrenLoading()
         THROW_CEXCEPTION(GetComponentName() + ": can't find template_comp '" + templateName
                          + "'. Must be a direct child of " + GetComponentName() + ".");
     mTemplate->setVisible(false);
-    Resize(static_cast<int64_t>(std::min<uint64_t>(initialCount, INT64_MAX)));
+    Resize(static_cast<int64_t>(std::min<uint64_t>(initialCount, kMaxDynaListElements)));
 }
 
 bool DynaList::CreateSlot(const std::string& name)
@@ -144,6 +159,9 @@ bool DynaList::CreateSlot(const std::string& name)
 
 void DynaList::Resize(int64_t count)
 {
+    if (count > static_cast<int64_t>(kMaxDynaListElements))
+        THROW_CEXCEPTION(GetComponentName() + ": can't resize to " + std::to_string(count) + " elements (max "
+                         + std::to_string(kMaxDynaListElements) + ")");
     const auto target = static_cast<size_t>(std::max<int64_t>(count, 0));
     if (mElements.size() > target) {
         while (mElements.size() > target) {
@@ -277,25 +295,27 @@ void DynaList::RelayoutFrom(size_t index)
     // Nothing to lay out before the children are built.
     if (mTemplate == nullptr)
         return;
-    const int pad = static_cast<int>(static_cast<float>(padding) * GetScale());
+    // Wide: a padding near the int limits, added once per element.
+    const int64_t pad = SaturatedInt(static_cast<double>(padding) * GetScale());
+    const auto height = [](int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, 1, INT_MAX)); };
     if (mElements.empty() && index == 0) {
-        setSize(getWidth(), pad);
+        setSize(getWidth(), static_cast<int>(std::clamp<int64_t>(pad, 0, INT_MAX)));
         return;
     }
     if (mRelayouting || index >= mElements.size())
         return;
     mRelayouting = true;
     if (display == kVertical) {
-        int height = pad;
+        int64_t total = pad;
         for (const SmartComponent* element : mElements)
             if (element->isVisible())
-                height += element->getHeight() + pad;
-        setSize(getWidth(), std::max(height, 1));
+                total += element->getHeight() + pad;
+        setSize(getWidth(), height(total));
         Relayout();
     } else {
-        const int templateWidth = mTemplate != nullptr ? mTemplate->getWidth() : 0;
-        int x = pad;
-        int y = pad;
+        const int64_t templateWidth = mTemplate != nullptr ? mTemplate->getWidth() : 0;
+        int64_t x = pad;
+        int64_t y = pad;
         if (index > 0) {
             const SmartComponent& previous = *mElements[index - 1];
             x = previous.getX() + templateWidth + pad;
@@ -305,15 +325,17 @@ void DynaList::RelayoutFrom(size_t index)
             SmartComponent& element = *mElements[i];
             if (x + templateWidth > getWidth() && i != 0) {
                 x = pad;
-                y = mElements[i - 1]->getBottom() + pad;
+                y = int64_t{mElements[i - 1]->getBottom()} + pad;
             }
             if (!element.isVisible())
                 continue;
-            if (element.getPosition() != juce::Point<int>(x, y))
-                element.setTopLeftPosition(x, y);
+            const juce::Point<int> position(DynaListCoordinate(x, element.getWidth()),
+                                            DynaListCoordinate(y, element.getHeight()));
+            if (element.getPosition() != position)
+                element.setTopLeftPosition(position);
             x = element.getX() + templateWidth + pad;
         }
-        setSize(getWidth(), std::max(mElements.back()->getBottom() + pad, 1));
+        setSize(getWidth(), height(int64_t{mElements.back()->getBottom()} + pad));
     }
     mRelayouting = false;
 }

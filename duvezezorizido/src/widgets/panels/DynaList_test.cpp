@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+#include <utility>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -129,6 +133,50 @@ TEST(DynaList, BuildErrors)
     Tree badSignal(DynaListXml(R"(initial-nb-elem="1")",
                                R"(<signals><connect src="Nothing" signal="TextChanged" dest="Value" slot="SetText"/></signals>)"));
     EXPECT_EQ(badSignal.Build(), "List: can't find signal src 0Nothing");
+}
+
+TEST(DynaList, ACountAboveTheBoundIsRefusedBeforeAnyElementIsMade)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"4097", "attribute initial-nb-elem too big: 4097 (max 4096)"},
+        {"2147483648", "attribute initial-nb-elem too big: 2147483648 (max 4096)"},
+        // A negative count wraps.
+        {"-1", "attribute initial-nb-elem too big: 18446744073709551615 (max 4096)"},
+        {"10^30", "attribute initial-nb-elem too big: 9223372036854775807 (max 4096)"},
+    };
+    for (const auto& [count, error] : cases) {
+        SCOPED_TRACE(count);
+        Tree tree(DynaListXml(std::string(R"(initial-nb-elem=")") + count + R"(")"));
+        EXPECT_EQ(tree.Build(), error);
+    }
+    Tree tree(DynaListXml(R"(initial-nb-elem="2")"));
+    ASSERT_EQ(tree.Build(), "");
+    auto& list = tree.As<DynaList>("List");
+    try {
+        list.Resize(INT_MAX);
+        ADD_FAILURE() << "resized";
+    } catch (const CException& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("List: can't resize to 2147483647 elements (max 4096)(", 0), 0u)
+            << error.what();
+    }
+    (*list.GetSlotAs<void(int)>("Resize"))(INT_MAX);
+    EXPECT_EQ(list.GetElements().size(), 2u);
+}
+
+TEST(DynaList, APaddingNearTheIntLimitsLaysTheElementsOutWithinIntRange)
+{
+    for (const char* display : {"vertical", "grid"}) {
+        SCOPED_TRACE(display);
+        Tree tree(DynaListXml(std::string(R"(initial-nb-elem="3" padding="2147483647" display=")") + display
+                              + R"(")"));
+        ASSERT_EQ(tree.Build(), "");
+        auto& list = tree.As<DynaList>("List");
+        EXPECT_EQ(list.getHeight(), INT_MAX);
+        for (const SmartComponent* element : list.GetElements())
+            EXPECT_GE(element->getBottom(), element->getY());
+        list.Resize(0);
+        EXPECT_EQ(list.getHeight(), INT_MAX);
+    }
 }
 
 TEST(DynaList, AnElementIsAShownChildWithTheTemplatesGraphics)
