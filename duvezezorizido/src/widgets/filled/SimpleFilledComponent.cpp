@@ -14,6 +14,8 @@
 #include "duvezezorizido/src/widgets/filled/SmartFilledController.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
+#include "basictools/math/SaturatedInt.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -376,7 +378,7 @@ void SimpleFilledComponent::SetNbElements(int count)
 void SimpleFilledComponent::InitElementButton(EditableButton& item)
 {
     item.SetParent(static_cast<ADrawable*>(this));
-    const int height = static_cast<int>(static_cast<float>(attributes.itemH) * zoom);
+    const int height = SaturatedInt(static_cast<double>(attributes.itemH) * zoom);
     item.setSize(height, height);
     item.GetTextDrawable().SetFont(GetTextDrawable().GetFont());
     // "icon-fontsize" is read in pixels; the items keep it as a fraction of

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -33,19 +34,21 @@ int SimpleFilledComponent::TextWidth(const EditableButton& item) const
 void SimpleFilledComponent::Reorganize()
 {
     const juce::ScopedValueSetter<bool> guard(reorganizing, true);
-    const float h = static_cast<float>(attributes.itemH) * zoom;
+    const double h = static_cast<double>(attributes.itemH) * zoom;
     if (attributes.adaptToChildrenWidth) {
         rowCount = 1;
         const int width = std::max(LayoutFlow(), 0);
-        setBounds(getX(), getY(), width, std::max(static_cast<int>(h), 0));
+        setBounds(getX(), getY(), width, std::max(SaturatedInt(h), 0));
     } else {
         rowCount = attributes.elemByRow > 0 ? LayoutGrid(attributes.elemByRow) : LayoutFlow();
-        int pad = (rowCount + 1) * attributes.padding;
+        // In 64 bits: an item height or padding near int's limit overflows no sum.
+        int64_t pad = (static_cast<int64_t>(rowCount) + 1) * attributes.padding;
         if (attributes.bottomPadding)
             pad = 2 * pad + attributes.itemH / 2;
-        const int height = rowCount > 0
-                               ? static_cast<int>(static_cast<float>(rowCount * (attributes.itemH + 1) + pad) * zoom)
-                               : static_cast<int>(zoom);
+        const int height =
+            rowCount > 0
+                ? SaturatedInt(static_cast<double>(rowCount * (static_cast<int64_t>(attributes.itemH) + 1) + pad) * zoom)
+                : SaturatedInt(zoom);
         setBounds(getX(), getY(), getWidth(), height);
     }
     // Only the lengths the layout chose are recorded: a refill while the scale
@@ -66,7 +69,7 @@ int SimpleFilledComponent::LayoutGrid(int columns)
         return 0;
     const int width = getWidth();
     const double gap = FilledLayoutGap(attributes.padding, zoom);
-    const int h = static_cast<int>(static_cast<float>(attributes.itemH) * zoom);
+    const double h = static_cast<double>(attributes.itemH) * zoom;
     const int cellW = SaturatedInt((static_cast<double>(width) - (columns - 1) * gap) / columns);
     // The pixels the truncated cells leave are spread over the gaps.
     const double gap2 = columns < 2 ? gap
@@ -96,8 +99,8 @@ int SimpleFilledComponent::LayoutGrid(int columns)
                 wanted = editWidth;
             itemWidth = std::min(cellW, wanted);
         }
-        item.setBounds(SaturatedInt((cellW + gap2) * column), SaturatedInt(static_cast<double>(row) * h + row * gap2),
-                       itemWidth, h);
+        item.setBounds(SaturatedInt((cellW + gap2) * column), SaturatedInt(row * h + row * gap2), itemWidth,
+                       SaturatedInt(h));
         PlaceElementTitle(index);
         ++taken;
     }
@@ -118,7 +121,7 @@ int SimpleFilledComponent::LayoutFlow()
     const double gap = FilledLayoutGap(attributes.padding, zoom);
     // Only the advance along a row is in whole pixels.
     const int gapPixels = SaturatedInt(gap);
-    const float h = static_cast<float>(attributes.itemH) * zoom;
+    const double h = static_cast<double>(attributes.itemH) * zoom;
     const float corner = zoom * static_cast<float>(attributes.itemRoundedCornersSize);
     const float border = zoom * static_cast<float>(attributes.itemBorderThickness);
     // Rounded ends take room from the caption.
@@ -130,7 +133,7 @@ int SimpleFilledComponent::LayoutFlow()
     int placed = 0;
     for (int index = 0; index < static_cast<int>(items.size()); ++index) {
         EditableButton& item = *items[static_cast<size_t>(index)];
-        item.setSize(item.getWidth(), static_cast<int>(h));
+        item.setSize(item.getWidth(), SaturatedInt(h));
         if (item.GetItem().empty()) {
             item.setVisible(false);
             continue;
@@ -164,7 +167,7 @@ int SimpleFilledComponent::LayoutFlow()
             x = 0;
             itemsInRow = 0;
         }
-        item.setBounds(x, SaturatedInt((h + gap) * row), itemWidth, static_cast<int>(h));
+        item.setBounds(x, SaturatedInt((h + gap) * row), itemWidth, SaturatedInt(h));
         // The caption leaves the cross its room: the text area starts left of
         // the chip by the cross's share, so that a long name ends before it.
         if (crossed)
@@ -231,7 +234,7 @@ void SimpleFilledComponent::UpdateChildrenBounds()
     if (!ready)
         return;
     zoom = GetScale();
-    const int h = static_cast<int>(static_cast<float>(attributes.itemH) * zoom);
+    const int h = SaturatedInt(static_cast<double>(attributes.itemH) * zoom);
     for (EditableButton* item : items)
         item->setSize(h, h);
     Reorganize();

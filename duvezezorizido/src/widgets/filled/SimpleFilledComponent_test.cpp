@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -468,6 +469,37 @@ TEST(SimpleFilledComponentLayout, TheGapIsNotTruncatedAtAFractionalZoom)
         EXPECT_EQ(flow.Item(chip.item).getBounds(), chip.bounds);
     }
     EXPECT_EQ(flow.List().GetRowCount(), 3);
+}
+
+// A grid row's offset adds the unrounded item height: item-h 21 at zoom 1.25
+// is 26.25 pixels, so the fourth row starts at 3 x 26.25 + 3 x 13.5 = 119.25.
+// An item height at int's limit lays out within int's range.
+TEST(SimpleFilledComponentLayout, AGridRowOffsetTakesTheUnroundedItemHeight)
+{
+    RenderContext context;
+    context.scale = 1.25f;
+    SimpleFilledComponentGui grid(R"(item-h="21" elem-by-row="3" padding="10")");
+    grid.tree.root.SetRenderContext(&context);
+    ASSERT_EQ(grid.Build(), "");
+    grid.List().Fill({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}, false, true);
+    grid.tree.root.setBounds(0, 0, 500, 375);
+    grid.tree.root.OnScaleChanged();
+    ASSERT_EQ(grid.List().getWidth(), 375);
+    EXPECT_EQ(grid.Item(3).getBounds(), juce::Rectangle<int>(0, 39, 116, 26));
+    EXPECT_EQ(grid.Item(9).getBounds(), juce::Rectangle<int>(0, 119, 116, 26));
+
+    for (const char* attributes : {R"(item-h="2147483647" elem-by-row="3" padding="10")",
+                                   R"(item-h="2147483647" padding="2147483647" bottom-padding="1")"}) {
+        SCOPED_TRACE(attributes);
+        SimpleFilledComponentGui huge(attributes);
+        huge.tree.root.SetRenderContext(&context);
+        ASSERT_EQ(huge.Build(), "");
+        huge.List().Fill({"a", "b", "c", "d"}, false, true);
+        huge.tree.root.setBounds(0, 0, 500, 375);
+        huge.tree.root.OnScaleChanged();
+        EXPECT_EQ(huge.Item(0).getHeight(), std::numeric_limits<int>::max());
+        EXPECT_EQ(huge.List().getHeight(), std::numeric_limits<int>::max());
+    }
 }
 
 TEST(SimpleFilledComponentLayout, ARefillBeforeTheParentsLayoutKeepsThePlaceTheParentGives)
