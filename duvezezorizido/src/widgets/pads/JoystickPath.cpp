@@ -6,10 +6,13 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
@@ -46,6 +49,13 @@ const SingleKey kSingleKeys[] = {
 
 bool Contains(const std::string& text, const std::string& key) { return text.find(key) != std::string::npos; }
 
+// The attribute's leading whole number, as atoi reads it, but saturated
+// rather than overflowing.
+long long LeadingWholeNumber(const xml_tools::Attribute* attribute)
+{
+    return std::strtoll(std::string(attribute->value(), attribute->value_size()).c_str(), nullptr, 10);
+}
+
 } // namespace
 
 // ---- Creation
@@ -60,8 +70,10 @@ std::vector<int32_t> JoystickPath::BuildParameterTable(int n,
         bool found = false;
         for (int group = 0; group < 4 && !found; ++group)
             if (Contains(name, kGroupKeys[group])) {
+                // No parameter follows the highest id: those beyond it are unbound.
                 for (int j = 0; j < n; ++j)
-                    table[static_cast<size_t>(group * n + j)] = id + j;
+                    table[static_cast<size_t>(group * n + j)] =
+                        int64_t{id} + j <= INT32_MAX ? static_cast<int32_t>(id + int64_t{j}) : -1;
                 found = true;
             }
         for (const SingleKey& single : kSingleKeys)
@@ -115,15 +127,24 @@ std::unique_ptr<SmartComponent> JoystickPath::Create(const xml_tools::Node* node
             point->colour = own;
         point->filled = edited || path->pointStyle.filled;
     }
-    if (const xml_tools::Attribute* minimum = GetNodeAttribute("min-points", node, style))
-        path->minimumPoints = std::atoi(std::string(minimum->value(), minimum->value_size()).c_str());
+    if (const xml_tools::Attribute* minimum = GetNodeAttribute("min-points", node, style)) {
+        // Bounded as the point count, so that minimum - 1 is an int.
+        const long long value = LeadingWholeNumber(minimum);
+        if (value > kMaxPoints)
+            THROW_CEXCEPTION("attribute min-points too big: " + std::to_string(value) + " (max "
+                             + std::to_string(kMaxPoints) + ")");
+        if (value < -kMaxPoints)
+            THROW_CEXCEPTION("attribute min-points too small: " + std::to_string(value) + " (min "
+                             + std::to_string(-kMaxPoints) + ")");
+        path->minimumPoints = static_cast<int>(value);
+    }
     if (const xml_tools::Attribute* imageIndex = GetNodeAttribute("pt-img-index", node, style)) {
-        const int k = std::atoi(std::string(imageIndex->value(), imageIndex->value_size()).c_str());
+        const long long k = LeadingWholeNumber(imageIndex);
         // Mend: only an existing point takes the image; another index is reported.
         if (k < 0 || k >= n)
             THROW_CEXCEPTION("JoystickPath " + name + ": pt-img-index " + std::to_string(k) + " names no point (0 to "
                              + std::to_string(n - 1) + ")");
-        DraggablePoint& point = path->GetPoint(k);
+        DraggablePoint& point = path->GetPoint(static_cast<int>(k));
         point.circled = true;
         if (!path->pointStyle.image.empty() && !point.SetImageAttribute("bg-image", path->pointStyle.image, true))
             THROW_CEXCEPTION("Can't find image " + path->pointStyle.image + " for component " + name);
@@ -195,7 +216,7 @@ void JoystickPath::ConstrainPosition(float& x, float& y) const
     y = juce::jlimit(0.0f, 1.0f, y);
 }
 
-int JoystickPath::GetPointSize() const { return static_cast<int>(pointScale * static_cast<float>(kPointSize)); }
+int JoystickPath::GetPointSize() const { return SaturatedInt(static_cast<double>(pointScale) * kPointSize); }
 
 juce::Point<float> JoystickPath::PixelToValue(juce::Point<int> pixel) const
 {
@@ -218,8 +239,8 @@ void JoystickPath::PlacePoint(int j)
     const float cf = static_cast<float>(c);
     DraggablePoint& point = GetPoint(j);
     point.setSize(c, c);
-    point.SetCentre(static_cast<int>((static_cast<float>(getWidth()) - cf) * x + cf * 0.5f),
-                    static_cast<int>((static_cast<float>(getHeight()) - cf) * y + cf * 0.5f));
+    point.SetCentre(SaturatedInt((static_cast<float>(getWidth()) - cf) * x + cf * 0.5f),
+                    SaturatedInt((static_cast<float>(getHeight()) - cf) * y + cf * 0.5f));
 }
 
 // ---- Model to view

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -537,6 +541,66 @@ TEST(JoystickPath, PointCountsAreReadByTheirLeadingNumberAndBounded)
         if (row.error[0] == '\0' && error.empty()) {
             EXPECT_EQ(tree.As<JoystickPath>("p").GetPointCount(), row.points);
         }
+    }
+}
+
+// The minimum and the image index are read by their leading number like the
+// count; a minimum is bounded as the count is, so that minimum - 1 is an int.
+TEST(JoystickPath, TheMinimumAndTheImageIndexAreBoundedBeforeTheirArithmetic)
+{
+    const struct
+    {
+        const char* attributes;
+        const char* error;
+        int minimum;
+    } rows[] = {
+        {R"(min-points="3")", "", 3},
+        {R"(min-points="-4096")", "", -4096},
+        {R"(min-points="4097")", "attribute min-points too big: 4097 (max 4096)", 0},
+        {R"(min-points="2147483648")", "attribute min-points too big: 2147483648 (max 4096)", 0},
+        {R"(min-points="-2147483649")", "attribute min-points too small: -2147483649 (min -4096)", 0},
+        {R"(pt-img-index="2147483648")", "JoystickPath path: pt-img-index 2147483648 names no point (0 to 7)", 1},
+        {R"(pt-img-index="-2147483649")", "JoystickPath path: pt-img-index -2147483649 names no point (0 to 7)", 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.attributes);
+        FakeGenerator generator;
+        PathParams::Describe(generator.model);
+        widgettest::Tree tree("");
+        tree.builder.shared.parameterControllerGenerator = &generator;
+        const auto document = xml_tools::CreateDocumentFromString(PathElement(row.attributes), false);
+        try {
+            std::unique_ptr<SmartComponent> made = JoystickPath::Create(document->root, "path", tree.builder.shared);
+            EXPECT_STREQ(row.error, "");
+            auto& path = dynamic_cast<JoystickPath&>(*made);
+            EXPECT_EQ(path.minimumPoints, row.minimum);
+            path.ResetPath();
+        } catch (const CException& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(std::string(row.error) + "(", 0), 0u) << error.what();
+        }
+    }
+}
+
+TEST(JoystickPath, NoPointFollowsTheHighestParameterId)
+{
+    const std::vector<std::pair<std::string, int32_t>> named = {
+        {"Path First Point X", INT32_MAX - 3},
+        {"Path First Point Y", 200},
+        {"Path First Point Rate Synced", INT32_MAX - 1},
+        {"Path Feedback Next Point", PathParams::kNext},
+        {"Path Feedback Position In Segment", PathParams::kPosition},
+    };
+    const std::vector<int32_t> table = JoystickPath::BuildParameterTable(4, named);
+    EXPECT_EQ(table[3], INT32_MAX);
+    EXPECT_EQ((std::vector<int32_t>(table.begin() + 8, table.begin() + 12)),
+              (std::vector<int32_t>{INT32_MAX - 1, INT32_MAX, -1, -1}));
+    std::vector<std::pair<std::string, int32_t>> beyond = named;
+    beyond[0].second = INT32_MAX - 2;
+    try {
+        JoystickPath::BuildParameterTable(4, beyond);
+        ADD_FAILURE() << "built";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(), "JoystickPath mandatory X or Y param missing");
     }
 }
 
