@@ -134,13 +134,16 @@ DuveZezorizIdo::PresetDataId PN3ControllerHost::CurrentPreset() const
 
 int32_t PN3ControllerHost::ControlledPart() const { return manager.GetControlledPart(); }
 
-// The preset manager's own record, so a file the database does not list is answered too.
+// The preset manager's own record, so a file the database does not list is
+// answered too; a preset made current without a file (a restored state) has
+// its database entry's file, when the database lists it.
 std::string PN3ControllerHost::CurrentPresetPath() const
 {
     std::string path;
-    if (HasPresetManager())
-        controller->GetPresetManager()->GetCurrentPresetPath(path);
-    return path;
+    if (!HasPresetManager())
+        return path;
+    controller->GetPresetManager()->GetCurrentPresetPath(path);
+    return path.empty() ? Browser().GetPresetPath(CurrentPreset(), true) : path;
 }
 
 bool PN3ControllerHost::IsCurrentPresetModified() const
