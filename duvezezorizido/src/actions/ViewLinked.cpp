@@ -249,8 +249,9 @@ std::unique_ptr<ViewLinkedControlled> ViewLinkedControlled::Create(const xml_too
     const ParametersAttributes parameters(node, name, shared, "param");
     const int32_t control = parameters.paramId;
     std::vector<int32_t> ids = parameters.paramIds;
+    // A param that names no parameter is the author's error, refused as the build's own.
     if (control == -1 || (!ids.empty() && ids.front() == control))
-        throw std::runtime_error("ViewLinkedControlled requires a paramId");
+        THROW_CEXCEPTION("ViewLinkedControlled requires a paramId");
     ids.push_back(control);
     const int32_t mode = GetSynchronousModeFromXml(node);
     const bool startAsUnlinked = GetNodeAttributeAsBool(ViewLinkedNames::kStartAsUnlinked, node, nullptr, false);

@@ -294,7 +294,7 @@ TEST(ViewLinked, DeclarationErrorsStopTheBuildWithTheirText)
         EXPECT_EQ(built.Make("view_linked", attributes), error);
     }
     ViewLinkedBuild controlled;
-    EXPECT_EQ(controlled.Make("view_linked_controlled", ""), "runtime: ViewLinkedControlled requires a paramId");
+    EXPECT_EQ(controlled.Make("view_linked_controlled", ""), "ViewLinkedControlled requires a paramId");
 }
 
 } // namespace Vellmar::DuveZezorizIdo
