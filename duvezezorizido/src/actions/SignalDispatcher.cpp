@@ -26,6 +26,9 @@ using SignalDispatcherDouble = void(double);
 using SignalDispatcherDoubleDouble = void(double, double);
 using SignalDispatcherDoubleInt = void(double, int);
 
+// The most slots a dispatcher generates: one slot and its state each.
+constexpr int32_t kSignalDispatcherMaxGeneratedSlots = 4096;
+
 bool SignalDispatcherIsVoidKind(const std::string& kind)
 {
     return kind == SignalDispatcherNames::kAndVoid || kind == SignalDispatcherNames::kOrVoid;
@@ -79,6 +82,9 @@ std::unique_ptr<SignalDispatcher> SignalDispatcher::Create(const xml_tools::Node
         if (count < 0)
             THROW_CEXCEPTION("SignalDispatcher " + name + ": 'nb-generated-slots' can't be negative ("
                              + std::to_string(count) + ")");
+        if (count > kSignalDispatcherMaxGeneratedSlots)
+            THROW_CEXCEPTION("SignalDispatcher " + name + ": 'nb-generated-slots' can't be above "
+                             + std::to_string(kSignalDispatcherMaxGeneratedSlots) + " (" + std::to_string(count) + ")");
     }
     std::vector<std::string> arguments;
     if (const xml_tools::Attribute* text = node->first_attribute(SignalDispatcherNames::kArguments))

@@ -351,6 +351,10 @@ TEST(SignalDispatcher, DeclarationErrorsStopTheBuildWithTheirText)
          "SignalDispatcher D: slot DropInt doesn't use 'nb-generated-slots' attribute."},
         {R"(<signal_dispatcher slot_transfered="Or" nb-generated-slots="-1"><target title="A" slot="Int"/></signal_dispatcher>)",
          "SignalDispatcher D: 'nb-generated-slots' can't be negative (-1)"},
+        {R"(<signal_dispatcher slot_transfered="Or" nb-generated-slots="4097"><target title="A" slot="Int"/></signal_dispatcher>)",
+         "SignalDispatcher D: 'nb-generated-slots' can't be above 4096 (4097)"},
+        {R"(<signal_dispatcher slot_transfered="Or" nb-generated-slots="1/0"><target title="A" slot="Int"/></signal_dispatcher>)",
+         "SignalDispatcher D: 'nb-generated-slots' can't be above 4096 (2147483647)"},
         {R"(<signal_dispatcher slot_transfered="And" nb-generated-slots="1" always-evaluate-and-signal="yes"><target title="A" slot="Int"/></signal_dispatcher>)",
          "Invalid argument for attribute always-evaluate-and-signal in node signal_dispatcher: required one of 0, "
          "false, 1, true instead of : yes"},
