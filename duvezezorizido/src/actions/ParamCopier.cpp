@@ -19,6 +19,9 @@ namespace Vellmar::DuveZezorizIdo {
 namespace Names = ActionNames;
 
 namespace {
+// The most parameters the blocks of a copier span: each is bound and copied.
+constexpr int64_t kParamCopierMaxBlockParams = 4096;
+
 // atoi of the node's attribute; 0 when absent.
 int ParamCopierInteger(const xml_tools::Node* node, const char* attribute)
 {
@@ -88,6 +91,9 @@ std::unique_ptr<ParamCopier> ParamCopier::Create(const xml_tools::Node* node, co
     for (const int64_t end : {lastStart, lastStart + blockSize - 1, blockSize})
         if (settings.selectors > 0 && (end < INT32_MIN || end > INT32_MAX))
             THROW_CEXCEPTION("[ParamCopier] the blocks' parameter ids pass the integer range in " + name);
+    if (int64_t{settings.selectors} * blockSize > kParamCopierMaxBlockParams)
+        THROW_CEXCEPTION("[ParamCopier] the blocks span " + std::to_string(int64_t{settings.selectors} * blockSize)
+                         + " parameters, more than " + std::to_string(kParamCopierMaxBlockParams) + ", in " + name);
     settings.blockSize = static_cast<int32_t>(blockSize);
     std::vector<int32_t> bound(p.begin(), p.begin() + settings.selectors);
     for (int32_t j = 0; j < settings.selectors; ++j)

@@ -212,8 +212,9 @@ TEST(ParamCopier, ANodeWithoutSPlusThreeParametersIsRefused)
               "[ParamCopier] invalid number of parameters :6");
 }
 
-// Block ids that no parameter holds, or that pass the integer range, are
-// refused before the clipboard is sized from them.
+// Block ids that no parameter holds, that pass the integer range, or whose
+// blocks span more than 4096 parameters, are refused before the clipboard is
+// sized from them.
 TEST(ParamCopier, UnknownOrOutOfRangeBlockIdsAreRefused)
 {
     const auto params = [](const std::string& first, const std::string& last) {
@@ -237,6 +238,9 @@ TEST(ParamCopier, UnknownOrOutOfRangeBlockIdsAreRefused)
         {"negative jump", "-1000000000", "B100", "B102", range},
         {"ids near the largest", "0", "2147483640", "2147483642", range},
         {"ids up to the largest", "0", "2147483636", "2147483638", ""},
+        {"four blocks of 1025", "0", "0", "1024",
+         "[ParamCopier] the blocks span 4100 parameters, more than 4096, in Act"},
+        {"four blocks of 1024", "0", "0", "1023", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
