@@ -11,12 +11,17 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <optional>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 namespace Names = ActionNames;
+// The most blocks a modifier handles, and the most parameters its blocks span:
+// each is bound to the action.
+constexpr int32_t kParamBlockModifierMaxBlocks = 4096;
+constexpr int64_t kParamBlockModifierMaxParams = 4096;
 using Block = ParamBlockModifier::Block;
 using BlockSet = ParamBlockModifier::BlockSet;
 
@@ -104,6 +109,12 @@ struct ParamBlockModifierBuild
         const int32_t idB = IdOf(nameB);
         if (idA >= idB)
             Fail(": bad parameter. '" + nameA + "' is greater than '" + nameB + "'");
+        // Taken as a 64-bit distance: ids at both ends of the int range are
+        // further apart than an int holds.
+        const int64_t stride = int64_t{idB} - idA;
+        if (stride > kParamBlockModifierMaxParams)
+            Fail(": " + std::string(Names::kBlockStartParam) + " '" + pattern + "' gives a block of "
+                 + std::to_string(stride) + " parameters, more than " + std::to_string(kParamBlockModifierMaxParams));
         if (!blockSize) {
             // The parameter just before instance 1 must still belong to
             // instance 0: its name holds the first index at the macro's place.
@@ -115,7 +126,7 @@ struct ParamBlockModifierBuild
                      + "' is not the first param of the block. There's at least one parameter before: '"
                      + NameOf(idA - 1) + "'");
         }
-        blocks.push_back(Block{idA, idB - idA, {}, {}});
+        blocks.push_back(Block{idA, static_cast<int32_t>(stride), {}, {}});
         patterns.push_back(pattern);
     }
 
@@ -157,11 +168,15 @@ struct ParamBlockModifierBuild
             const Block& declared = blocks[k - 1];
             Block copy = declared;
             copy.start = IdOf(value);
-            const int32_t shift = copy.start - declared.start;
-            for (int32_t& id : copy.copyIgnore)
-                id += shift;
-            for (int32_t& id : copy.swapIgnore)
-                id += shift;
+            const int64_t shift = int64_t{copy.start} - declared.start;
+            for (std::vector<int32_t>* ignored : {&copy.copyIgnore, &copy.swapIgnore})
+                for (int32_t& id : *ignored) {
+                    const int64_t shifted = id + shift;
+                    if (shifted < INT32_MIN || shifted > INT32_MAX)
+                        Fail(": the group's block at '" + value
+                             + "' moves an ignored parameter past the parameter ids");
+                    id = static_cast<int32_t>(shifted);
+                }
             set.push_back(std::move(copy));
         }
         if (set.size() != blocks.size())
@@ -235,6 +250,9 @@ std::unique_ptr<ParamBlockModifier> ParamBlockModifier::Create(const xml_tools::
                    + " attribute.");
     const int32_t maxBlock = XMLUtils::GetRequiredAttributeWithMax<int32_t>(Names::kMaxBlock, node, build.style,
                                                                             shared.numericConstants, "", INT32_MAX);
+    if (maxBlock > kParamBlockModifierMaxBlocks)
+        build.Fail(": " + std::string(Names::kMaxBlock) + " " + std::to_string(maxBlock) + " is more than "
+                   + std::to_string(kParamBlockModifierMaxBlocks) + " blocks");
 
     std::vector<BlockSet> sets;
     for (const xml_tools::Node* group = node->first_node("group"); group != nullptr;
@@ -251,6 +269,19 @@ std::unique_ptr<ParamBlockModifier> ParamBlockModifier::Create(const xml_tools::
                 build.Fail(": param_block_modifier block-size is greater than the size of the block");
 
     const auto countOf = [&](const Block& block) { return build.blockSize ? *build.blockSize : block.stride; };
+    // Every parameter of every slot is bound, and each id is a parameter id.
+    int64_t spanned = 0;
+    for (const BlockSet& set : sets)
+        for (const Block& block : set) {
+            const int64_t slots = sets.size() > 1 ? 1 : std::max(maxBlock, 0);
+            spanned += slots * countOf(block);
+            if (slots > 0 && int64_t{block.start} + (slots - 1) * block.stride + countOf(block) - 1 > INT32_MAX)
+                build.Fail(": the last block from parameter " + std::to_string(block.start)
+                           + " passes the largest parameter id");
+        }
+    if (spanned > kParamBlockModifierMaxParams)
+        build.Fail(": the blocks span " + std::to_string(spanned) + " parameters, more than "
+                   + std::to_string(kParamBlockModifierMaxParams));
     std::vector<int32_t> ids;
     if (sets.size() > 1) {
         for (const BlockSet& set : sets)

@@ -129,6 +129,28 @@ TEST(ParamBlockModifier, DeclarationErrorsFailTheBuildWithTheirText)
                              + "/>"),
                   row.error);
     }
+    // The counts that the bound parameters grow with: the blocks, the
+    // parameters they span, one block's.
+    const Row counts[] = {
+        {R"(max-block="4097")", "Act: max-block 4097 is more than 4096 blocks"},
+        {R"(max-block="1/0")", "Act: max-block 2147483647 is more than 4096 blocks"},
+        {R"(max-block="1366")", "Act: the blocks span 4098 parameters, more than 4096"},
+        {R"(max-block="1365")", ""},
+        {R"(max-block="1" block-start-param="Big${BLOCK_IDX}")",
+         "Act: block-start-param 'Big${BLOCK_IDX}' gives a block of 5000 parameters, more than 4096"},
+    };
+    for (const Row& row : counts) {
+        SCOPED_TRACE(row.attributes);
+        ParamBlockModifierBuild build;
+        build.Param(0, "Big1");
+        build.Param(5000, "Big2");
+        const std::string blocks =
+            std::string(row.attributes).find("block-start-param") == std::string::npos
+                ? R"( block-start-param="Env${BLOCK_IDX} Attack")"
+                : "";
+        EXPECT_EQ(build.Make(std::string(R"(<param_block_modifier title="Act" )") + row.attributes + blocks + "/>"),
+                  row.error);
+    }
     ParamBlockModifierBuild build;
     build.Param(40, "Env2 Extra");
     build.Param(41, "Env1 Extra");
