@@ -1,6 +1,8 @@
 #include "duvezezorizido/src/PresetBrowser/SearchResultDialog.h"
 
+#include "basictools/CException.h"
 #include "basictools/math/ArithmeticExpression.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
@@ -18,6 +20,8 @@
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
+
+constexpr const char* kSearchResultDialogSource = "duvezezorizido/src/PresetBrowser/SearchResultDialog";
 
 struct SearchResultCategoryRow
 {
@@ -154,9 +158,14 @@ void SearchResultDialog::SetAttributes(const xml_tools::Node* node, const xml_to
     colour("item-bg-color", itemBackgroundColour);
     colour("item-text-color", itemTextColour);
     colour("item-text-color-active", activeItemTextColour);
-    if (const xml_tools::Attribute* width = GetNodeAttribute("search-result-width", node, styleNode))
-        resultWidth = static_cast<int>(std::trunc(ArithmeticExpression::Evaluate(
-            std::string(width->value(), width->value_size()), shared.numericConstants)));
+    if (const xml_tools::Attribute* width = GetNodeAttribute("search-result-width", node, styleNode)) {
+        const double value =
+            ArithmeticExpression::Evaluate(std::string(width->value(), width->value_size()), shared.numericConstants);
+        if (!FitsInt(value))
+            THROW_CEXCEPTION_AT(GetComponentName() + ": search-result-width is not finite or out of the integer range.",
+                                kSearchResultDialogSource, __LINE__);
+        resultWidth = static_cast<int>(std::trunc(value));
+    }
 }
 
 void SearchResultDialog::UpdateAfterChildrenLoading()
@@ -194,7 +203,7 @@ void SearchResultDialog::ShowResults(const std::string& text, int x, int y, int 
     const float scale = GetScale();
     const int rowHeight = zones[0]->getHeight();
     if (resultWidth > 0)
-        width = static_cast<int>(scale * static_cast<float>(resultWidth));
+        width = SaturatedInt(static_cast<double>(scale) * resultWidth);
 
     const int32_t variation = SearchResultSelectedVariation(*controller);
     for (const SearchResultCategory category : {SearchResultCategory::Type, SearchResultCategory::Subtype,

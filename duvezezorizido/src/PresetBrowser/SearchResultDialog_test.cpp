@@ -410,6 +410,24 @@ TEST(SearchResultDialogCreation, WithoutBrowserControllerTheWidgetsAreRefused)
     }
 }
 
+// A result width is an expression truncated to an int: one that no int
+// holds is refused, naming the dialog.
+TEST(SearchResultDialogCreation, AWidthNoIntHoldsIsRefused)
+{
+    juce::MessageManager::getInstance();
+    testsupport::TempFolder folder;
+    IPresetManager presets;
+    presets.SetBrowserController(std::make_shared<PresetBrowserController>(folder / "db.db3", presets, Names{}));
+    for (const char* width : {"1/0", "0/0", "-10^20", "2147483648"}) {
+        SCOPED_TRACE(width);
+        guitest::Tree tree(std::string(R"(<search-result-dialog title="SearchResultDialog" search-result-width=")")
+                               + width + R"("/>)",
+                           &presets);
+        EXPECT_EQ(tree.Build(), "SearchResultDialog: search-result-width is not finite or out of the integer range.");
+        EXPECT_EQ(testsupport::SourceNameOf(tree.thrownSource), "duvezezorizido/src/PresetBrowser/SearchResultDialog");
+    }
+}
+
 TEST(SearchResultDialogCreation, MissingRowsOrZonesAreNamed)
 {
     juce::MessageManager::getInstance();
