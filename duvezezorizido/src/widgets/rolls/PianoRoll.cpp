@@ -8,17 +8,37 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 constexpr const char* kPianoRollSource = "duvezezorizido/src/widgets/PianoRoll";
+// The most rows, and the most steps, a roll holds: its grids hold rows x steps cells.
+constexpr long long kMaxRollCount = 4096;
+
+// "rows-count" or "steps-count": its leading whole number, as atoi reads it
+// but saturated; one above the bound is refused before any grid is sized
+// from it, and a negative one is none.
+int32_t ReadRollCount(const XmlAttributeReader& read, const char* attribute, int32_t fallback)
+{
+    if (!read.Has(attribute))
+        return fallback;
+    const long long value = std::strtoll(read.Raw(attribute).c_str(), nullptr, 10);
+    if (value > kMaxRollCount)
+        throw CException("attribute " + std::string(attribute) + " too big: " + std::to_string(value) + " (max "
+                             + std::to_string(kMaxRollCount) + ")",
+                         kPianoRollSource, __LINE__);
+    return static_cast<int32_t>(std::max(0LL, value));
+}
 
 PianoRoll& RollOf(AttributesHolder& holder) { return static_cast<PianoRoll&>(static_cast<SmartComponent&>(holder)); }
 const PianoRoll& RollOf(const AttributesHolder& holder)
@@ -102,7 +122,9 @@ AttributesDescription BuildRollDescription(const PianoRoll& any)
                            RollMemberEntry(kAttributeInt, 0, &PianoRoll::colourKeyRowsOffset), XmlForm::kInteger,
                            std::nullopt, [](AttributesHolder& holder, XmlAttributeReader& read) {
                                PianoRoll& roll = RollOf(holder);
-                               roll.colourKeyRowsOffset = read.Integer("color-key-rows-offset", roll.colourKeyRowsOffset);
+                               // Only its remainder by 12 places the key pattern: kept so, row + offset is an int.
+                               roll.colourKeyRowsOffset =
+                                   read.Integer("color-key-rows-offset", roll.colourKeyRowsOffset) % 12;
                            });
     DeclareRollFlag(description, "multi-select", false, &PianoRoll::multiSelect);
     DeclareRollFlag(description, "free-draw", false, &PianoRoll::freeDraw);
@@ -125,7 +147,8 @@ AttributesDescription BuildRollDescription(const PianoRoll& any)
     return description;
 }
 
-int32_t RollCellCount(float value) { return static_cast<int32_t>(value); }
+// A cell count from the grid's data, which the engine or a preset wrote.
+int32_t RollCellCount(float value) { return SaturatedInt(value); }
 } // namespace
 
 // ---- Grid
@@ -221,7 +244,7 @@ void PianoRoll::CheckRoles()
             throw CException("Piano Roll : unable to find mandatory parameter(s) : IsRunning, "
                              "PositionPointerCurrentStep, PositionPointerInStep, SequencerState",
                              kPianoRollSource, 241);
-    const int32_t gridBytes = rows * steps * 4;
+    const int64_t gridBytes = int64_t{rows} * steps * 4;
     Grid* grids[] = {&noteGrid, &param1Grid, &param2Grid};
     for (size_t role = kSequencerState; role <= kParam2State; ++role) {
         if (!IsBound(role))
@@ -236,7 +259,7 @@ void PianoRoll::CheckRoles()
         return;
     if (!IsBound(kTrackLength))
         throw CException("Piano Roll Polyrhythm : Parameter TrackLength mandatory", kPianoRollSource, 256);
-    const int32_t rowBytes = rows * 4;
+    const int64_t rowBytes = int64_t{rows} * 4;
     const std::pair<size_t, int> checks[] = {{kTrackLength, 260}, {kCurrentStep, 264}, {kPositionInStep, 268}};
     for (const auto& [role, line] : checks)
         if (ControllerAt(role)->GetDataSize() != rowBytes)
@@ -254,8 +277,8 @@ std::unique_ptr<SmartComponent> PianoRoll::Create(const xml_tools::Node* node, c
     if (paramType == "float")
         return PianoRollWithFloatParams::Create(node, name, shared);
     const ParametersAttributes parameters(node, name, shared, "param");
-    const int32_t rowCount = read.Has("rows-count") ? std::atoi(read.Raw("rows-count").c_str()) : 4;
-    const int32_t stepCount = read.Has("steps-count") ? std::atoi(read.Raw("steps-count").c_str()) : 32;
+    const int32_t rowCount = ReadRollCount(read, "rows-count", 4);
+    const int32_t stepCount = ReadRollCount(read, "steps-count", 32);
     const bool edit = read.Has("edit") && xml_tools::ParseBool(read.Raw("edit"), node->name(), "edit");
     auto roll = std::make_unique<PianoRoll>(name, shared.parameterControllerGenerator, parameters.paramIds,
                                             parameters.paramTitles, rowCount, stepCount, edit);
@@ -368,7 +391,7 @@ void PianoRoll::UpdateRunningAndPosition(size_t role)
         if (!CopyData(*controller, values))
             return;
         if (role == kCurrentStep && !values.empty())
-            EmitSignal(currentStepChanged, static_cast<int>(values[0]));
+            EmitSignal(currentStepChanged, SaturatedInt(values[0]));
         return;
     }
     const float value = role == kCurrentStep ? controller->GetValue() * static_cast<float>(steps - 1)
@@ -377,7 +400,7 @@ void PianoRoll::UpdateRunningAndPosition(size_t role)
         return;
     std::fill(values.begin(), values.end(), value);
     if (role == kCurrentStep)
-        EmitSignal(currentStepChanged, static_cast<int>(value));
+        EmitSignal(currentStepChanged, SaturatedInt(value));
 }
 
 void PianoRoll::UpdatePolyrhythm()
@@ -454,7 +477,7 @@ void PianoRoll::UpdateViewFromModel(int32_t paramId)
 
 void PianoRoll::WriteParameters()
 {
-    if (rows * steps == 0)
+    if (rows == 0 || steps == 0)
         return;
     WriteGrid(kSequencerState, noteGrid.values);
     WriteGrid(kParam1State, param1Grid.values);
@@ -546,7 +569,7 @@ int32_t PianoRoll::FindNoteStartFine(int32_t row, float position) const
 {
     if (row < 0 || position < 0.0f || row >= rows || position >= static_cast<float>(steps) || noteGrid.Empty())
         return -1;
-    for (int32_t j = static_cast<int32_t>(position); j >= 0; --j) {
+    for (int32_t j = SaturatedInt(position); j >= 0; --j) {
         const float v = noteGrid.At(row, j);
         if (v > 0.0f && v > position - static_cast<float>(j))
             return j;
@@ -703,7 +726,7 @@ bool PianoRoll::SetNoteEndFine(int32_t row, int32_t start, float last)
     if (row < 0 || row >= rows || start < 0 || start >= steps || last >= static_cast<float>(steps)
         || last < static_cast<float>(start) - 0.5f || noteGrid.Empty() || FindNoteStart(row, start) < 0)
         return false;
-    ClearCells(row, start + 1, static_cast<int32_t>(std::ceil(last)));
+    ClearCells(row, start + 1, SaturatedInt(std::ceil(last)));
     noteGrid.At(row, start) = last - static_cast<float>(start) + 1.0f;
     return true;
 }
@@ -722,9 +745,8 @@ bool PianoRoll::MoveNote(int32_t row, int32_t column, int32_t newRow, int32_t ne
     const int32_t start = FindNoteStart(row, column);
     if (start < 0)
         return true;
-    const int32_t cells =
-        static_cast<int32_t>(std::ceil(length != 0.0f ? length : noteGrid.At(row, start)));
-    if (newColumn + cells - 1 > steps - 1)
+    const int32_t cells = RollCellCount(std::ceil(length != 0.0f ? length : noteGrid.At(row, start)));
+    if (int64_t{newColumn} + cells - 1 > steps - 1)
         return true;
     const float sourceValue = noteGrid.At(row, column);
     const float sourceParam1 = IsBound(kParam1State) && !param1Grid.Empty() ? param1Grid.At(row, column) : 0.0f;
@@ -759,7 +781,7 @@ bool PianoRoll::SetTrackLength(int32_t row, float length)
     else
         SetAllTrackLengths(length);
     CLog::Log("gui", 1, "[PianoRoll Row " + std::to_string(row) + "]: Moving Track Length to "
-                            + std::to_string(static_cast<int32_t>(length)));
+                            + std::to_string(SaturatedInt(length)));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,50 @@ TEST(PianoRoll, RefusesWhatItCannotBeBuiltWith)
     // Free-draw with a limit of one note per column is a monophonic roll.
     RollFixture monophonic(R"(free-draw="1" max-steps-per-column="1")");
     EXPECT_EQ(monophonic.error, "");
+}
+
+// The counts are read by their leading whole number; one above 4096 is
+// refused before a grid size is computed from it, a negative one is none.
+TEST(PianoRoll, RowAndStepCountsAboveTheBoundAreRefused)
+{
+    const std::string roles = R"(<multiple_params title="IsRunning" param="1"/>)"
+                              R"(<multiple_params title="PositionPointerCurrentStep" param="2"/>)"
+                              R"(<multiple_params title="PositionPointerInStep" param="3"/>)"
+                              R"(<multiple_params title="SequencerState" param="4"/>)";
+    const std::pair<const char*, const char*> rows[] = {
+        {R"(rows-count="4097" steps-count="8")", "attribute rows-count too big: 4097 (max 4096)"},
+        {R"(rows-count="2147483648" steps-count="8")", "attribute rows-count too big: 2147483648 (max 4096)"},
+        {R"(rows-count="4" steps-count="536870912")", "attribute steps-count too big: 536870912 (max 4096)"},
+        {R"(rows-count="4" steps-count="99999999999999999999")",
+         "attribute steps-count too big: 9223372036854775807 (max 4096)"},
+        // The largest grid's size is no int32 overflow.
+        {R"(rows-count="4096" steps-count="4096")", "Piano Roll : Parameter SequencerState expected size is 67108864"},
+        {R"(rows-count="-2147483649" steps-count="8")", "Piano Roll : Parameter SequencerState expected size is 0"},
+    };
+    for (const auto& [counts, error] : rows) {
+        SCOPED_TRACE(counts);
+        RollTree plain("");
+        BoundTree tree(std::string(R"(<pianoroll title="Roll" )") + counts + ">" + roles + "</pianoroll>");
+        RollSizedParameters sized;
+        sized.params = plain.parameters.params;
+        tree.builder.shared.parameterControllerGenerator = &sized;
+        EXPECT_EQ(tree.Build(), error);
+        EXPECT_EQ(tree.thrownSource.rfind("(duvezezorizido/src/widgets/PianoRoll:", 0), 0u) << tree.thrownSource;
+    }
+}
+
+// Only the offset's remainder by 12 places the black-key rows.
+TEST(PianoRoll, AKeyRowOffsetNearTheIntLimitDarkensTheRowsOfItsRemainder)
+{
+    RollFixture near(R"(color-key-rows="1" color-key-rows-offset="2147483647")");
+    ASSERT_EQ(near.error, "");
+    EXPECT_EQ(near.roll->colourKeyRowsOffset, 7);
+    RollFixture remainder(R"(color-key-rows="1" color-key-rows-offset="7")");
+    ASSERT_EQ(remainder.error, "");
+    const juce::Image a = widgettest::PaintedImage(*near.roll);
+    const juce::Image b = widgettest::PaintedImage(*remainder.roll);
+    for (int y = 5; y < 40; y += 10)
+        EXPECT_EQ(a.getPixelAt(15, y), b.getPixelAt(15, y)) << y;
 }
 
 TEST(PianoRoll, AClickAddsANoteARightClickRemovesIt)
