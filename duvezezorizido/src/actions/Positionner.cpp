@@ -7,9 +7,12 @@
 
 #include "basictools/CException.h"
 #include "basictools/math/ArithmeticExpression.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -36,16 +39,24 @@ double PositionnerEvaluate(const xml_tools::Attribute* attribute, const Declarat
 
 // One edge in pixels: the edge attribute, else the centre attribute less half
 // the size, else the component's current edge; then the fraction of the
-// parent's length. A parent of length 0 gives no fraction: refused.
+// parent's length. A parent of length 0 gives no fraction, and an edge that is
+// no int (or not a number) no position: both refused.
 float PositionnerFraction(const xml_tools::Node* node, const char* edgeName, const char* centreName,
                           int currentEdge, int size, int parentLength, const DeclarativeUI::SShared& shared,
-                          const std::string& title, const std::string& parentName)
+                          const std::string& title, const std::string& parentName, const std::string& place)
 {
     double pixels = currentEdge;
-    if (const xml_tools::Attribute* edge = xml_tools::FindAttribute(node, edgeName))
+    const char* read = nullptr;
+    if (const xml_tools::Attribute* edge = xml_tools::FindAttribute(node, edgeName)) {
         pixels = PositionnerEvaluate(edge, shared);
-    else if (const xml_tools::Attribute* centre = xml_tools::FindAttribute(node, centreName))
+        read = edgeName;
+    } else if (const xml_tools::Attribute* centre = xml_tools::FindAttribute(node, centreName)) {
         pixels = PositionnerEvaluate(centre, shared) - size / 2.0;
+        read = centreName;
+    }
+    if (read != nullptr && !FitsInt(pixels))
+        THROW_CEXCEPTION("[Positionner] " + title + " - " + place + ": " + read
+                         + " is not finite or out of the integer range.");
     if (parentLength == 0)
         THROW_CEXCEPTION("[Positionner] " + title + " - parent " + parentName + " has a width or height of 0");
     return static_cast<float>(pixels) / static_cast<float>(parentLength);
@@ -96,10 +107,11 @@ std::unique_ptr<Positionner> Positionner::Create(const xml_tools::Node* node, co
             if (!item.component)
                 THROW_CEXCEPTION("Component " + item.componentName + " not found for Positionner " + title);
             SmartComponent& component = *item.component;
+            const std::string place = "layout " + layout.name + " - component " + item.componentName;
             item.x = PositionnerFraction(entry, "x", Names::kCenterX, component.getX(), component.getWidth(),
-                                         parentWidth, shared, title, parentName);
+                                         parentWidth, shared, title, parentName, place);
             item.y = PositionnerFraction(entry, "y", Names::kCenterY, component.getY(), component.getHeight(),
-                                         parentHeight, shared, title, parentName);
+                                         parentHeight, shared, title, parentName, place);
             if (const xml_tools::Attribute* hide = xml_tools::FindAttribute(entry, Names::kHide))
                 item.visible = !xml_tools::GetBoolAttribute(hide, Names::kComponent, shared.numericConstants);
             layout.items.push_back(std::move(item));
@@ -160,9 +172,14 @@ void Positionner::UseLayout(int32_t index)
         const juce::Component* holder = component.getParentComponent();
         if (!holder)
             continue;
-        const int x = static_cast<int>(static_cast<float>(holder->getWidth()) * item.x);
-        const int y = static_cast<int>(static_cast<float>(holder->getHeight()) * item.y);
-        component.setBounds(x, y, component.getWidth(), component.getHeight());
+        // A fraction far beyond the parent it was taken from, applied in a
+        // larger one, is held where the component's far edge is still an int.
+        const auto place = [](int length, float fraction, int size) {
+            return std::min(SaturatedInt(static_cast<float>(length) * fraction), INT_MAX - std::max(size, 0));
+        };
+        component.setBounds(place(holder->getWidth(), item.x, component.getWidth()),
+                            place(holder->getHeight(), item.y, component.getHeight()), component.getWidth(),
+                            component.getHeight());
     }
 }
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+#include <utility>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -186,6 +190,44 @@ TEST(Positionner, RefusesFractionsOfAParentWithoutWidth)
     const auto document = xml_tools::CreateDocumentFromString(PositionnerOneLayout(R"(x="0")"), false);
     EXPECT_EQ(testsupport::ThrownMessage([&] { tree.builder.CreateAction(document->root, "positionner", "Pos"); }),
               "[Positionner] Pos - parent Frame has a width or height of 0");
+}
+
+TEST(Positionner, RefusesAnEdgeThatIsNoIntOrNotANumber)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {R"(x="10^30")", "x"},
+        {R"(x="0/0")", "x"},
+        {R"(y="0 - 1/0")", "y"},
+        {R"(y="2147483648")", "y"},
+        // The left edge is what is placed: the centre less half the width (20).
+        {R"(center-x="2147483658")", "center-x"},
+        {R"(center-y="0/0")", "center-y"},
+    };
+    for (const auto& [attributes, edge] : rows) {
+        SCOPED_TRACE(attributes);
+        PositionnerBuild build(PositionnerOneLayout(attributes));
+        ASSERT_EQ(build.built, "");
+        EXPECT_EQ(build.action, nullptr);
+        const std::string error =
+            std::string("[Positionner] Pos - layout L - component A: ") + edge + " is not finite or out of the integer range.";
+        EXPECT_EQ(build.failure.substr(0, error.size()), error);
+    }
+    // The last edge an int holds is placed there.
+    PositionnerBuild edge(PositionnerOneLayout(R"(center-x="2147483657")"));
+    ASSERT_NE(edge.positionner, nullptr) << edge.failure;
+}
+
+TEST(Positionner, AFractionAppliedInALargerParentKeepsTheFarEdgeAnInt)
+{
+    // 2147483000 / 100, applied at 1000 pixels: far beyond int.
+    PositionnerBuild build(PositionnerOneLayout(R"(x="2147483000" y="0 - 2147483000")"));
+    ASSERT_NE(build.positionner, nullptr) << build.failure;
+    build.tree.Widget("Frame").setSize(1000, 500);
+    build.Use(0);
+    const juce::Component& a = build.tree.Widget("A");
+    EXPECT_GT(a.getWidth(), 0);
+    EXPECT_EQ(a.getX(), INT_MAX - a.getWidth());
+    EXPECT_EQ(a.getY(), INT_MIN);
 }
 
 TEST(Positionner, RefusesABadDeclarationWithItsText)
