@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
 #include "duvezezorizido/src/Preset/IPresetManager.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/UserPresets/PlaylistLiveItem.h"
 #include "duvezezorizido/src/UserPresets/PresetsDetailComponent.h"
 #include "duvezezorizido/src/UserPresets/SongDetailComponent.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
@@ -11,9 +12,12 @@
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 #include "duvezezorizido/src/widgets/popups/PopupMenuShow.h"
 
+#include "basictools/math/SaturatedInt.h"
+
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -173,22 +177,22 @@ void PlaylistComponent::Refresh()
 void PlaylistComponent::UpdateChildrenBounds()
 {
     UserPresetsViewBase::UpdateChildrenBounds();
-    const int h = static_cast<int>(GetScale() * static_cast<float>(itemHeight));
+    const int h = SaturatedInt(static_cast<double>(GetScale()) * itemHeight);
     const float listTextX = GetTextDrawable().GetScaledBounds().getX();
     const juce::Font listFont = GetTextDrawable().GetFont();
-    int y = 0;
+    int64_t y = 0;
     for (const auto& item : GetItems()) {
         if (!item->isVisible())
             continue;
         const bool song = dynamic_cast<SongDetailComponent*>(item.get()) != nullptr;
         item->SetFont(song ? listFont.withHeight(listFont.getHeight() * 1.3f) : listFont, true);
-        item->setBounds(0, y, getWidth(), h);
+        item->setBounds(PlaylistRowBounds(y, getWidth(), h));
         const juce::Rectangle<float> own = item->GetTextDrawable().GetScaledBounds();
         item->GetTextDrawable().SetSubBounds({listTextX, own.getY(), own.getWidth(), own.getHeight()});
         y += h;
     }
     const int minimum = minimumHeightComponent != nullptr ? minimumHeightComponent->getHeight() : 10;
-    const int height = std::max(y, minimum);
+    const int height = std::max(SaturatedInt(static_cast<double>(y)), minimum);
     if (height != getHeight())
         setSize(getWidth(), height);
     repaint();

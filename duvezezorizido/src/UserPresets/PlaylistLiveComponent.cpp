@@ -67,14 +67,14 @@ void PlaylistLiveComponent::SetSong(const std::string& name, int32_t songIdx,
 
     const float scale = GetScale();
     const int h = itemStyle.ScaledItemHeight(scale);
-    int y = 0;
+    int64_t y = 0;
     for (const Playlists::Entry& entry : entries) {
         if (entry.name.empty() || entry.filePath.empty())
             continue;
         auto button = std::make_unique<PresetLiveComponent>(entry.name, songIdx, entry.presetIdx);
         // Clicked over its whole row: only the current entry has a background.
         button->noAlphaHitTest = true;
-        button->setBounds(0, y, getWidth(), h);
+        button->setBounds(PlaylistRowBounds(y, getWidth(), h));
         button->SetTextColour(GetTextColour());
         button->SetText(entry.name);
         button->SetState(false);
@@ -99,9 +99,9 @@ PresetLiveComponent* PlaylistLiveComponent::FindButton(int32_t presetIdx) const
 void PlaylistLiveComponent::UpdateChildrenBounds()
 {
     const int h = itemStyle.ScaledItemHeight(GetScale());
-    int y = 0;
+    int64_t y = 0;
     for (const auto& button : buttons) {
-        button->setBounds(0, y, getWidth(), h);
+        button->setBounds(PlaylistRowBounds(y, getWidth(), h));
         y += h;
     }
     SmartComponent::UpdateChildrenBounds();

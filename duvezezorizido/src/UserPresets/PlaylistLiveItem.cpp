@@ -1,9 +1,11 @@
 #include "duvezezorizido/src/UserPresets/PlaylistLiveItem.h"
 
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -50,7 +52,15 @@ void PlaylistLiveItemAttributes::ApplyTo(Button& button, float scale) const
 
 int PlaylistLiveItemAttributes::ScaledItemHeight(float scale) const
 {
-    return int(scale * float(itemHeight));
+    return SaturatedInt(static_cast<double>(scale) * itemHeight);
+}
+
+juce::Rectangle<int> PlaylistRowBounds(int64_t top, int width, int height)
+{
+    const int y = SaturatedInt(static_cast<double>(top));
+    const int64_t lowest = int64_t{INT_MIN} - std::min(y, 0);
+    const int64_t highest = int64_t{INT_MAX} - std::max(y, 0);
+    return {0, y, width, static_cast<int>(std::clamp<int64_t>(height, lowest, highest))};
 }
 
 } // namespace Vellmar::DuveZezorizIdo

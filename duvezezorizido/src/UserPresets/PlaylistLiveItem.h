@@ -31,9 +31,13 @@ struct PlaylistLiveItemAttributes
     // on-state background colours, left and vertically centred text starting
     // at textXPos x scale.
     void ApplyTo(Button& button, float scale) const;
-    // The integer part of scale x itemHeight.
+    // The integer part of scale x itemHeight, held within int's range.
     int ScaledItemHeight(float scale) const;
 };
+
+// The bounds of a list's row top pixels down (the rows one under the other,
+// top their heights so far), held within int's range with their bottom.
+juce::Rectangle<int> PlaylistRowBounds(int64_t top, int width, int height);
 
 // One song button of the live panel; on marks the shown song. Message thread.
 class PlaylistLiveItem : public Button

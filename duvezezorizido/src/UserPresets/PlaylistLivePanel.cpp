@@ -146,13 +146,13 @@ void PlaylistLivePanel::Refresh()
 
     const float scale = GetScale();
     const int h = itemStyle.ScaledItemHeight(scale);
-    int y = 0;
+    int64_t y = 0;
     if (model != nullptr)
         for (const Playlists::Song& song : model->GetCurrentSongs()) {
             auto item = std::make_unique<PlaylistLiveItem>(song.name);
             // Clicked over its whole row: only the shown song has a background.
             item->noAlphaHitTest = true;
-            item->setBounds(0, y, getWidth(), h);
+            item->setBounds(PlaylistRowBounds(y, getWidth(), h));
             item->SetTextColour(GetTextColour());
             item->GetTextDrawable().SetBounds({0.0f, 0.0f, float(getWidth()), float(h)});
             item->SetFont(GetTextDrawable().GetFont().withHeight(float(h) * kPlaylistLivePanelFontRatio), true);

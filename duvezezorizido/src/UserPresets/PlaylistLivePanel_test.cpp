@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -144,6 +145,35 @@ protected:
     PlaylistLiveComponent* presetList = nullptr;
     std::map<std::string, std::string> emitted;
 };
+
+// Rows of any authored height lie within int's range: the scaled height is
+// held there, and each row's top and bottom too.
+TEST(PlaylistLiveRows, HeightsAndRowsAreHeldWithinIntsRange)
+{
+    PlaylistLiveItemAttributes style;
+    style.itemHeight = INT32_MAX;
+    EXPECT_EQ(style.ScaledItemHeight(2.0f), INT32_MAX);
+    EXPECT_EQ(style.ScaledItemHeight(0.5f), 1073741823);
+    style.itemHeight = INT32_MIN;
+    EXPECT_EQ(style.ScaledItemHeight(1.5f), INT32_MIN);
+
+    const struct
+    {
+        int64_t top;
+        int height;
+        juce::Rectangle<int> bounds;
+    } rows[] = {
+        {30, 20, {0, 30, 100, 20}},
+        {int64_t{INT32_MAX} - 10, 30, {0, INT32_MAX - 10, 100, 10}},
+        {int64_t{1} << 40, INT32_MAX, {0, INT32_MAX, 100, 0}},
+        {-40, -30, {0, -40, 100, -30}},
+        {-(int64_t{1} << 40), INT32_MIN, {0, INT32_MIN, 100, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.top) + " " + std::to_string(row.height));
+        EXPECT_EQ(PlaylistRowBounds(row.top, 100, row.height), row.bounds);
+    }
+}
 
 TEST_F(PlaylistLivePanelTest, ShowsTheSongsAndThePresetsOfTheShownSongInTheItemStyle)
 {

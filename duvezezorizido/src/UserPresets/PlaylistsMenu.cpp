@@ -9,13 +9,17 @@
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/UserPresets/PlaylistComponent.h"
 #include "duvezezorizido/src/UserPresets/PlaylistDetailComponent.h"
+#include "duvezezorizido/src/UserPresets/PlaylistLiveItem.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
 #include "duvezezorizido/src/widgets/text/TextBox.h"
 #include "duvezezorizido/src/widgets/popups/PopupMenuShow.h"
 
+#include "basictools/math/SaturatedInt.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -337,11 +341,11 @@ void PlaylistsMenu::UpdateChildrenBounds()
 {
     SmartComponent::UpdateChildrenBounds();
     const float scale = GetScale();
-    const int h = static_cast<int>(scale * static_cast<float>(itemHeight));
-    const int gap = static_cast<int>(scale * itemSpacing);
+    const int h = SaturatedInt(static_cast<double>(scale) * itemHeight);
+    const int gap = SaturatedInt(static_cast<double>(scale) * itemSpacing);
     const juce::Font font = GetTextDrawable().GetBaseFont();
     const float fontSize = GetTextDrawable().GetFontSize();
-    int y = 0;
+    int64_t y = 0;
     bool first = true;
     for (const auto& item : GetItems()) {
         if (!item->isVisible())
@@ -351,10 +355,10 @@ void PlaylistsMenu::UpdateChildrenBounds()
         first = false;
         item->GetTextDrawable().SetFont(font);
         item->GetTextDrawable().SetFontSize(fontSize);
-        item->setBounds(0, y, getWidth(), h);
+        item->setBounds(PlaylistRowBounds(y, getWidth(), h));
         y += h;
     }
-    const int height = std::max(y, h);
+    const int height = std::max(SaturatedInt(static_cast<double>(y)), h);
     if (height > 0 && height != getHeight())
         setSize(getWidth(), height);
     UpdateItemStates();
