@@ -186,6 +186,9 @@ FunctionGeneratorAttributes FunctionGenerator::ReadAttributes(const xml_tools::N
         XMLUtils::RequireAttribute(maxVal, kFunctionGeneratorSource, __LINE__, kMaxVal, "");
         const float low = FunctionGeneratorDecimal(xml_tools::ValueOf(minVal));
         const float high = FunctionGeneratorDecimal(xml_tools::ValueOf(maxVal));
+        // A bound that is no number would be written to the parameter as it is.
+        if (std::isnan(low) || std::isnan(high))
+            THROW_CEXCEPTION_AT("Invalid range : min and max must be numbers", kFunctionGeneratorSource, __LINE__);
         if (high < low)
             THROW_CEXCEPTION_AT("Invalid range : min is higher than max", kFunctionGeneratorSource, __LINE__);
         attributes.minVal = std::max(low, 0.0f);

@@ -264,6 +264,10 @@ TEST(FunctionGenerator, InvalidDeclarationsAreRefusedAtBuild)
          "Attribute (max-val) required not defined", reading},
         {base + R"( function-time="1000" increment-time="100" min-val="0.6" max-val="0.5")",
          "Invalid range : min is higher than max", reading},
+        {base + R"( function-time="1000" increment-time="100" min-val="nan" max-val="0.5")",
+         "Invalid range : min and max must be numbers", reading},
+        {base + R"( function-time="1000" increment-time="100" min-val="0" max-val="nan")",
+         "Invalid range : min and max must be numbers", reading},
         {R"( param="3,4,5" function-type="linear" function-time="1000" increment-time="100")",
          "Too many parameters attached to this function, only 2 parameters can be used", nullptr},
     };
