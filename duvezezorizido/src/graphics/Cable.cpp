@@ -1,10 +1,25 @@
 #include "duvezezorizido/src/graphics/Cable.h"
 
+#include "basictools/math/SaturatedInt.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace Vellmar::DuveZezorizIdo {
+
+namespace {
+
+// A chain coordinate in whole pixels (truncated after adding a half). Extreme
+// physics can make a chain diverge or turn to NaN: the pixel is held within
+// 2^29 either way, so that the bounds, margins and moves taken from it are ints.
+int CablePixel(double value)
+{
+    constexpr int kLimit = 1 << 29;
+    return std::clamp(SaturatedInt(value + 0.5), -kLimit, kLimit);
+}
+
+} // namespace
 
 // ---- CableStyle
 
@@ -49,7 +64,7 @@ void CableStyle::SetPoints(const std::vector<juce::Point<double>>& chain)
     int minX = std::numeric_limits<int>::max(), minY = minX;
     int maxX = std::numeric_limits<int>::min(), maxY = maxX;
     for (size_t i = 0; i < chain.size(); ++i) {
-        const juce::Point<int> p(static_cast<int>(chain[i].x + 0.5), static_cast<int>(chain[i].y + 0.5));
+        const juce::Point<int> p(CablePixel(chain[i].x), CablePixel(chain[i].y));
         integerPoints[i] = p;
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
@@ -233,7 +248,7 @@ void Cable::UpdatePath()
     int moved = 0;
     for (size_t i = 0; i < points.size(); ++i) {
         const juce::Point<int> at = i < stored.size() ? stored[i] : juce::Point<int>();
-        const int dx = static_cast<int>(points[i].x + 0.5) - at.x, dy = static_cast<int>(points[i].y + 0.5) - at.y;
+        const int dx = CablePixel(points[i].x) - at.x, dy = CablePixel(points[i].y) - at.y;
         moved += static_cast<int>(std::sqrt(static_cast<double>(std::abs(dx) + std::abs(dy))));
         if (moved > 10) {
             std::vector<juce::Point<double>> chain;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -177,6 +179,37 @@ TEST(Cable, PathFollowsTheChainOnlyWhenItMovedEnough)
         lowest = std::max(lowest, p.y);
     EXPECT_GT(lowest, 106);
     EXPECT_EQ(style.getBottom(), lowest + 10);
+}
+
+// Extreme physics (finite, yet far past what the chain can step stably)
+// make it diverge and then turn to NaN: its pixels stay held within 2^29.
+TEST(Cable, ADivergingChainKeepsItsPixelsAndBoundsWithinIntRange)
+{
+    CablePhysics physics = Hanging();
+    physics.gravity = 3e38;
+    physics.springStrength = 3e38;
+    physics.deltaTime = 3e38;
+    juce::Component manager;
+    manager.setBounds(0, 0, 500, 300);
+    Cable cable("Cable Input 1", 20, 100, 410, 100, &physics);
+    manager.addAndMakeVisible(cable.GetStyle());
+    bool diverged = false;
+    bool notANumber = false;
+    for (int tick = 0; tick < 6; ++tick) {
+        cable.Step(tick * 1000);
+        cable.UpdatePath();
+        for (const CablePoint& p : cable.GetPoints()) {
+            diverged = diverged || !(std::abs(p.y) < 1e10);
+            notANumber = notANumber || std::isnan(p.y);
+        }
+        for (const juce::Point<int>& p : cable.GetStyle().GetIntegerPoints()) {
+            EXPECT_LE(std::abs(p.x), 1 << 29);
+            EXPECT_LE(std::abs(p.y), 1 << 29);
+        }
+    }
+    EXPECT_TRUE(diverged);
+    EXPECT_TRUE(notANumber);
+    EXPECT_LE(cable.GetStyle().getBottom(), (1 << 29) + 10);
 }
 
 } // namespace

@@ -7,37 +7,68 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/ArithmeticExpression.h"
 #include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <climits>
+#include <cmath>
 
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 
 constexpr const char* kCableManagerSource = "duvezezorizido/src/widgets/CableManager";
+// The most inputs, and the most outputs, a manager holds a jack and a cable for.
+constexpr double kMaxJacks = 4096.0;
 
 std::string TextOf(const xml_tools::Attribute* attribute, DeclarativeUI::SShared& shared)
 {
     return shared.ExpandTextConstants(std::string(attribute->value(), attribute->value_size()));
 }
 
-// A required integer of the node itself; text that is not a number reads as 0.
-int ReadRequiredInt(const xml_tools::Node* node, const char* attributeName, DeclarativeUI::SShared& shared)
+// A required integer of the node itself: its text, text constants expanded,
+// as an expression over the numeric constants, truncated toward zero. One
+// above the maximum is refused with the bounded readers' text, one below
+// INT_MIN alike, and one that is not a number with the evaluator's form.
+int ReadRequiredInt(const xml_tools::Node* node, const char* attributeName, DeclarativeUI::SShared& shared,
+                    double maximum)
 {
     const xml_tools::Attribute* attribute = GetNodeAttribute(attributeName, node, nullptr);
     XMLUtils::RequireAttribute(attribute, kCableManagerSource, __LINE__, attributeName, "");
-    return std::atoi(TextOf(attribute, shared).c_str());
+    const std::string text = TextOf(attribute, shared);
+    const double value = std::trunc(ArithmeticExpression::Evaluate(text, shared.numericConstants));
+    const std::string name(attributeName);
+    if (std::isnan(value))
+        THROW_CEXCEPTION_AT(
+            ArithmeticExpression::FormatErrorPosition("attribute " + name + " is not a number", text, 0),
+            kCableManagerSource, __LINE__);
+    if (value > maximum)
+        THROW_CEXCEPTION_AT("attribute " + name + " too big: " + FormatFixedC(value, 0) + " (max "
+                                + FormatFixedC(maximum, 0) + ")",
+                            kCableManagerSource, __LINE__);
+    if (value < static_cast<double>(INT_MIN))
+        THROW_CEXCEPTION_AT("attribute " + name + " too small: " + FormatFixedC(value, 0) + " (min "
+                                + std::to_string(INT_MIN) + ")",
+                            kCableManagerSource, __LINE__);
+    return static_cast<int>(value);
 }
 
-// An optional float of the node itself ("C" locale), widened; std::stof's errors propagate.
+// An optional float of the node itself ("C" locale), widened; std::stof's
+// errors propagate, and a value that is no finite number ("nan", "inf"),
+// which no cable can be stepped with, is refused.
 void ReadPhysicsValue(const xml_tools::Node* node, const char* attributeName, double& field,
                       DeclarativeUI::SShared& shared)
 {
-    if (const xml_tools::Attribute* attribute = xml_tools::FindAttribute(node, attributeName))
-        field = static_cast<double>(StdStofC(TextOf(attribute, shared)));
+    if (const xml_tools::Attribute* attribute = xml_tools::FindAttribute(node, attributeName)) {
+        const std::string text = TextOf(attribute, shared);
+        const float value = StdStofC(text);
+        if (!std::isfinite(value))
+            THROW_CEXCEPTION_AT("attribute " + std::string(attributeName) + " is not a finite number: " + text,
+                                kCableManagerSource, __LINE__);
+        field = static_cast<double>(value);
+    }
 }
 
 } // namespace
@@ -98,9 +129,10 @@ std::unique_ptr<CableManager> CableManager::Create(const xml_tools::Node* node, 
 {
     const xml_tools::Node* styleNode = shared.GetStyleNode(node);
     const ParametersAttributes parameters(node, name, shared, "param");
-    const int inputCount = ReadRequiredInt(node, "nb-inputs", shared);
-    const int outputCount = ReadRequiredInt(node, "nb-outputs", shared);
-    const int noneIndex = ReadRequiredInt(node, "none-index", shared);
+    // A jack and a cable per input, a jack slot per output: counts no GUI needs are refused.
+    const int inputCount = ReadRequiredInt(node, "nb-inputs", shared, kMaxJacks);
+    const int outputCount = ReadRequiredInt(node, "nb-outputs", shared, kMaxJacks);
+    const int noneIndex = ReadRequiredInt(node, "none-index", shared, INT_MAX);
 
     CablePhysics physics = DefaultPhysics();
     ReadPhysicsValue(node, "gravity", physics.gravity, shared);

@@ -505,6 +505,16 @@ TEST(CableManager, BuildErrorsNameTheMissingOrMismatchedDeclaration)
         {{{"TARGET2", ""}}, "Bay Out 2: Attribute (out-target) required not defined"},
         {{{"ATTRS", R"(finger_active="yes")"}},
          "Invalid argument for attribute finger_active in node Bay: required one of 0, false, 1, true instead of : yes"},
+        // Counts no GUI needs, and numbers no int holds, before any jack or cable is made.
+        {{{"NB_INPUTS", R"(nb-inputs="2147483648")"}}, "attribute nb-inputs too big: 2147483648 (max 4096)"},
+        {{{"NB_OUTPUTS", R"(nb-outputs="4097")"}}, "attribute nb-outputs too big: 4097 (max 4096)"},
+        {{{"NONE", R"(none-index="2147483648")"}}, "attribute none-index too big: 2147483648 (max 2147483647)"},
+        {{{"NONE", R"(none-index="0 - 2147483649")"}},
+         "attribute none-index too small: -2147483649 (min -2147483648)"},
+        {{{"NONE", R"(none-index="0/0")"}}, "attribute none-index is not a number in expression:\n0/0\n^\n"},
+        // No cable steps with a physics value that is not a finite number.
+        {{{"ATTRS", R"(gravity="nan")"}}, "attribute gravity is not a finite number: nan"},
+        {{{"ATTRS", R"(mass="-inf")"}}, "attribute mass is not a finite number: -inf"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.error);
