@@ -2,12 +2,15 @@
 
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/ALookAndFeel.h"
+#include "duvezezorizido/src/DeclarativeUI/ParametersAttributes.h"
 
+#include "basictools/CException.h"
 #include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -16,17 +19,29 @@ constexpr double kPi = 3.14159265358979323846;
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 
-float ReadDecimal(const char* name, const xml_tools::Node* node, const xml_tools::Node* styleNode)
+// The glow is stroked, four times each paint, 50 x glow-size pixels wide: a
+// factor past this is refused, as one that is not a number.
+constexpr float kMaxCurveFactor = 100.0f;
+
+float ReadFactor(const char* name, const std::string& component, const xml_tools::Node* node,
+                 const xml_tools::Node* styleNode)
 {
     const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, styleNode);
     if (attribute == nullptr)
         return 1.0f;
-    return StdStofC(std::string(attribute->value(), attribute->value_size()));
+    const std::string text(attribute->value(), attribute->value_size());
+    const float value = StdStofC(text);
+    if (!(value >= 0.0f && value <= kMaxCurveFactor))
+        throw CException(component + ": " + name + " must be a number from 0 to 100: " + text,
+                         "duvezezorizido/src/widgets/CurveEditor", __LINE__);
+    return value;
 }
 } // namespace
 
-CurveEditor::CurveEditor(const std::string& name, juce::Colour colour, float glow, float alpha)
-    : CurveSmallView(name, colour), glowSize(glow), alphaValue(alpha)
+CurveEditor::CurveEditor(const std::string& name, juce::Colour colour, float glow, float alpha,
+                         DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<int32_t>& paramIds,
+                         const std::vector<std::string>& titles)
+    : CurveSmallView(name, colour, generator, paramIds, titles), glowSize(glow), alphaValue(alpha)
 {
     RegisterSlot<void(int)>("SetActive", [this](int value) { SetTool(value); });
     RegisterSlot<void()>("Undo", [this] { Undo(); });
@@ -39,10 +54,13 @@ std::unique_ptr<CurveEditor> CurveEditor::Create(const xml_tools::Node* node, co
                                                  DeclarativeUI::SShared& shared)
 {
     const xml_tools::Node* styleNode = shared.GetStyleNode(node);
+    const ParametersAttributes parameters(node, name, shared, "param");
     const juce::Colour colour =
         AColour::ReadColourAttributeOrDefault("color", node, styleNode, juce::Colour(0xFFFFFFFFu), shared);
-    return std::make_unique<CurveEditor>(name, colour, ReadDecimal("glow-size", node, styleNode),
-                                         ReadDecimal("alpha-value", node, styleNode));
+    return std::make_unique<CurveEditor>(name, colour, ReadFactor("glow-size", name, node, styleNode),
+                                         ReadFactor("alpha-value", name, node, styleNode),
+                                         shared.parameterControllerGenerator, parameters.paramIds,
+                                         parameters.paramTitles);
 }
 
 // ---- Geometry

@@ -30,10 +30,14 @@ public:
         kExponentialShown = 7,
     };
 
-    CurveEditor(const std::string& name, juce::Colour colour, float glowSize = 1.0f, float alphaValue = 1.0f);
+    // Binds the titled ids through the generator (when given), as the curve preview does.
+    CurveEditor(const std::string& name, juce::Colour colour, float glowSize = 1.0f, float alphaValue = 1.0f,
+                DeclarativeUI::IParameterControllerGenerator* generator = nullptr,
+                const std::vector<int32_t>& paramIds = {}, const std::vector<std::string>& titles = {});
     ~CurveEditor() override;
 
-    // The "curve-editor" tag: "color", "glow-size", "alpha-value" (node, then its predefined style).
+    // The "curve-editor" tag: the titled "param" entries, then "color",
+    // "glow-size", "alpha-value" (node, then its predefined style).
     static std::unique_ptr<CurveEditor> Create(const xml_tools::Node* node, const std::string& name,
                                                DeclarativeUI::SShared& shared);
 

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/widgets/envelopes/CurveEditor.h"
 
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
+#include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 
 #include "basictools/CException.h"
 
@@ -305,6 +306,21 @@ TEST(CurveEditor, DeclaredEditorNeedsItsCurve)
         const std::string message = error.what();
         EXPECT_EQ(message.substr(0, message.rfind('(')), "Not curve param id for curve-small-view Lfo");
     }
+}
+
+// A declared editor binds its titled curve parameter as the preview does,
+// and edits the curve it holds.
+TEST(CurveEditor, DeclaredEditorBindsItsTitledCurve)
+{
+    widgettest::BoundTree tree(R"(<curve-editor title="Lfo" x="0" y="0" w="160" h="100" color="FF102030">)"
+                               R"(<multiple_params title="Curve" param="1"/></curve-editor>)");
+    tree.parameters.params[1].SetFloats(std::vector<float>(16, 0.25f));
+    ASSERT_EQ(tree.Build(), "");
+    auto& editor = tree.As<CurveEditor>("Lfo");
+    EXPECT_EQ(editor.GetParamId(CurveSmallView::kCurve), 1);
+    editor.UpdateViewFromModel(1);
+    EXPECT_EQ(editor.GetSampleCount(), 16);
+    EXPECT_FLOAT_EQ(editor.GetCurve()[5], 0.25f);
 }
 
 } // namespace Vellmar::DuveZezorizIdo
