@@ -23,6 +23,8 @@ constexpr float kStraightTension = 0.0001f;
 
 // The source named by the editor's attribute errors.
 constexpr const char* kSourceUnit = "duvezezorizido/src/widgets/IMultiPointEnvelopeEditor";
+// The most points an editor sizes its arrays and parameter tables for.
+constexpr int32_t kMaxEditorPoints = 4096;
 
 // round(a x 255) within 0..255.
 juce::uint8 MultiPointAlphaByte(float a)
@@ -214,7 +216,8 @@ void IMultiPointEnvelopeEditor::InitFromXml(const xml_tools::Node* node, Declara
     alphaMultiplier = number("alpha-multiplier", alphaMultiplier);
     fillAlpha *= alphaMultiplier;
     required("max-points");
-    maxPoints = XMLUtils::GetAttributeWithMax<int32_t>("max-points", node, style, maxPoints, constants, INT_MAX);
+    maxPoints =
+        XMLUtils::GetAttributeWithMax<int32_t>("max-points", node, style, maxPoints, constants, kMaxEditorPoints);
     // Sizes below one point leave the arrays empty; the bound editor refuses them.
     const size_t n = static_cast<size_t>(std::max(maxPoints, 0));
     xs.assign(n, 0.0f);
