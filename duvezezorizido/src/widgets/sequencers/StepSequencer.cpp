@@ -24,6 +24,8 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 constexpr const char* kStepSequencerSource = "duvezezorizido/src/widgets/StepSequencer";
+// The most steps, and grid divisions each way, a sequencer holds and draws.
+constexpr int kMaxSequencerCount = 4096;
 
 juce::Colour StepAlphaTimes(juce::Colour c, float factor)
 {
@@ -110,8 +112,11 @@ std::unique_ptr<StepSequencer> StepSequencer::Create(const xml_tools::Node* node
     const xml_tools::Node* style = shared.GetStyleNode(node);
     const auto& constants = shared.numericConstants;
     StepSequencerSettings s;
-    s.maxStep = XMLUtils::GetRequiredAttributeWithMax<int>("max-step", node, style, constants, name, INT_MAX);
-    s.minStep = XMLUtils::GetRequiredAttributeWithMax<int>("min-step", node, style, constants, name, INT_MAX);
+    // One slider child and a value of each block per step: a count no GUI needs is refused.
+    s.maxStep = XMLUtils::GetRequiredAttributeWithMax<int>("max-step", node, style, constants, name,
+                                                           kMaxSequencerCount);
+    s.minStep = XMLUtils::GetRequiredAttributeWithMax<int>("min-step", node, style, constants, name,
+                                                           kMaxSequencerCount);
     const juce::Colour none(0x00000000u);
     s.accentColour = AColour::ReadColourAttributeOrDefault("accent-color", node, style, none, shared);
     s.currentColour = AColour::ReadColourAttributeOrDefault("current-color", node, style, none, shared);
@@ -131,8 +136,10 @@ std::unique_ptr<StepSequencer> StepSequencer::Create(const xml_tools::Node* node
     s.uniformStepsColour = flag("uniform-steps-color", false);
     s.resetValue = number("reset-value", 0.5f);
     s.stepMargin = number("step-margin", 4.0f);
-    s.horizontalGrid = XMLUtils::GetAttributeWithMax<int>("horizontal-grid", node, style, 1, constants, INT_MAX);
-    s.verticalGrid = XMLUtils::GetAttributeWithMax<int>("vertical-grid", node, style, 1, constants, INT_MAX);
+    // Each division is a line drawn on every paint.
+    s.horizontalGrid =
+        XMLUtils::GetAttributeWithMax<int>("horizontal-grid", node, style, 1, constants, kMaxSequencerCount);
+    s.verticalGrid = XMLUtils::GetAttributeWithMax<int>("vertical-grid", node, style, 1, constants, kMaxSequencerCount);
     if (s.drawGradient)
         s.gradientAlpha = number("gradient-alpha", 0.3f);
     // The grid divides the editor: no division is no grid to draw.
