@@ -4,16 +4,21 @@
 #include "duvezezorizido/src/DeclarativeUI/XmlAttributeReader.h"
 
 #include "basictools/CException.h"
+#include "basictools/xml/XMLUtils.h"
 #include "basictools/xml/xml_tools.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <unordered_map>
 
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
 constexpr const char* kFloatRollSource = "duvezezorizido/src/widgets/PianoRollWithFloatParams";
+// The most step x voice slots a roll binds: each is three list positions.
+constexpr int64_t kMaxStepVoices = 4096;
 // Length items are half steps: item = trunc(2 x length - 1), of 128.
 constexpr float kLengthItemScale = 0.007874016f; // 1 / 127
 
@@ -82,12 +87,32 @@ std::vector<int32_t> StepParamLayout::BuildList(const std::string& componentName
     return list;
 }
 
+namespace {
+// Steps and voices each within the slot bound, so that their product is
+// checked before the list is laid out.
+int32_t StepRollCount(const XmlAttributeReader& read, const char* name, int32_t fallback)
+{
+    return XMLUtils::GetAttributeWithMax<int32_t>(name, read.node, read.style, fallback, read.shared.numericConstants,
+                                                  static_cast<int32_t>(kMaxStepVoices));
+}
+
+StepParamLayout CheckedStepLayout(int32_t steps, int32_t voices, const std::string& componentName)
+{
+    const int64_t slots = static_cast<int64_t>(std::max(0, steps)) * std::max(0, voices);
+    if (slots > kMaxStepVoices)
+        throw CException(componentName + " : steps-count x max-steps-per-column too big: " + std::to_string(slots)
+                             + " (max " + std::to_string(kMaxStepVoices) + ")",
+                         kFloatRollSource, __LINE__);
+    return StepParamLayout(steps, voices);
+}
+} // namespace
+
 StepRollAttributes::StepRollAttributes(const XmlAttributeReader& read, const xml_tools::Node* node,
                                        const ParametersAttributes& parameters, const std::string& componentName)
-    : stepCount(read.Integer("steps-count", 64)),
-      voices(read.Integer("max-steps-per-column", 6)),
+    : stepCount(StepRollCount(read, "steps-count", 64)),
+      voices(StepRollCount(read, "max-steps-per-column", 6)),
       edit(read.Has("edit") && xml_tools::ParseBool(read.Raw("edit"), node->name(), "edit")),
-      layout(stepCount, voices),
+      layout(CheckedStepLayout(stepCount, voices, componentName)),
       list(layout.BuildList(componentName, parameters.paramIds, parameters.paramTitles))
 {
 }
