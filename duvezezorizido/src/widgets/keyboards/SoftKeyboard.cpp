@@ -13,11 +13,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 constexpr float kSoftKeyVelocityStep = 1.0f / 127.0f;
+// The most keys a keyboard makes and binds.
+constexpr int32_t kMaxSoftKeys = 4096;
 
 // The press height as a share of the key, within one velocity step and 1.
 float SoftKeyPressShare(float y, int height)
@@ -43,10 +47,15 @@ std::unique_ptr<SoftKeyboard> SoftKeyboard::Create(const xml_tools::Node* node, 
     if (parameters.paramId < 0)
         throw CException(name + ": Attribute (param) required not defined",
                          "duvezezorizido/src/widgets/SoftKeyboard", __LINE__);
+    // A key and a parameter binding per key: a count no GUI needs is refused.
     const int keyCount = std::max(0, XMLUtils::GetRequiredAttributeWithMax<int32_t>(
-                                         "nb-keys", node, style, shared.numericConstants, name, INT32_MAX));
+                                         "nb-keys", node, style, shared.numericConstants, name, kMaxSoftKeys));
     const int handled = std::max(0, XMLUtils::GetAttributeWithMax<int32_t>("nb-keys-handled", node, style, keyCount,
-                                                                           shared.numericConstants, INT32_MAX));
+                                                                           shared.numericConstants, kMaxSoftKeys));
+    if (parameters.paramId > INT32_MAX - handled)
+        throw CException(name + ": the key parameters from " + std::to_string(parameters.paramId)
+                             + " pass the last parameter id",
+                         "duvezezorizido/src/widgets/SoftKeyboard", __LINE__);
     std::vector<int32_t> paramIds;
     paramIds.reserve(static_cast<size_t>(handled));
     for (int i = 0; i < handled; ++i)
