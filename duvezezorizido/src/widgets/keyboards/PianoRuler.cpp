@@ -5,14 +5,21 @@
 #include "duvezezorizido/src/widgets/rolls/KeyZoneClip.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
+#include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
+
+// The most rows a ruler draws, and the furthest its lowest note lies from 0
+// either way: the notes of its rows then stay well within int.
+constexpr int32_t kMaxRulerNotes = 4096;
 
 constexpr const char* kRulerPitchNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
@@ -40,9 +47,14 @@ void PianoRuler::SetAttributes(const xml_tools::Node* node, const xml_tools::Nod
     if (GetNodeAttribute("zoomable-comp", node, styleNode) != nullptr)
         zoomableName = shared.GetAttributeWithConstants("zoomable-comp", node, styleNode, zoomableName);
     lowestNote = XMLUtils::GetAttributeWithMax<int32_t>("minimum-midi-note", node, styleNode, lowestNote,
-                                                        shared.numericConstants, INT32_MAX);
+                                                        shared.numericConstants, kMaxRulerNotes);
+    if (lowestNote < -kMaxRulerNotes)
+        throw CException("attribute minimum-midi-note too small: " + std::to_string(lowestNote) + " (min "
+                             + std::to_string(-kMaxRulerNotes) + ")",
+                         "duvezezorizido/src/widgets/PianoRuler", __LINE__);
+    // A row, a separator and a label are drawn per note on every paint.
     noteCount = XMLUtils::GetAttributeWithMax<int32_t>("nb-notes", node, styleNode, noteCount,
-                                                       shared.numericConstants, INT32_MAX);
+                                                       shared.numericConstants, kMaxRulerNotes);
     maxZoom = XMLUtils::GetAttributeWithMax<float>("max-zoom", node, styleNode, maxZoom, shared.numericConstants,
                                                    FLT_MAX);
     blackKeysColour =
