@@ -87,7 +87,11 @@ void Ribbon::mouseDrag(const juce::MouseEvent& e)
         return;
     const float x = std::clamp(e.position.x, 0.0f, c);
     dragImagePosition = static_cast<int>(x - x / c * static_cast<float>(ImageWidth()));
-    SetParamValueById(paramId, (c + x - static_cast<float>(pressPosition)) * (0.5f / c), true);
+    try {
+        SetParamValueById(paramId, (c + x - static_cast<float>(pressPosition)) * (0.5f / c), true);
+    } catch (const std::exception& error) {
+        CLog::Log("gui", 4, "[Ribbon] ", GetComponentName(), " drag failed: ", error.what());
+    }
     repaint();
 }
 
