@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -83,8 +84,12 @@ std::unique_ptr<DataDispatcher> DataDispatcher::Create(const xml_tools::Node* no
     float destOffset = 0.0f;
     if (const xml_tools::Attribute* condition = node->first_attribute(DataDispatcherNames::kIfDestEquals))
         ifDestEquals = DataDispatcherFloat(condition);
-    if (const xml_tools::Attribute* offset = node->first_attribute(DataDispatcherNames::kDestOffset))
+    if (const xml_tools::Attribute* offset = node->first_attribute(DataDispatcherNames::kDestOffset)) {
         destOffset = DataDispatcherFloat(offset);
+        // A number of steps: its whole part is an int (none for a value that is no number).
+        if (!(std::fabs(destOffset) < 2147483648.0f))
+            THROW_CEXCEPTION("[DATA DISPATCHER] dest_offset is no number of steps: " + xml_tools::ValueOf(offset));
+    }
 
     auto dispatcher = std::make_unique<DataDispatcher>(name, shared.parameterControllerGenerator, ids, blockMode,
                                                        std::move(blocks), std::move(checkValues), ifDestEquals,
@@ -178,8 +183,9 @@ void DataDispatcher::Forward()
             return;
         const int32_t steps = target.GetNbValues();
         // Kept within the target's steps, so the value stays normalized.
-        const int32_t source = std::clamp(main.GetItemIndex() + static_cast<int32_t>(std::trunc(mDestOffset)), 0,
-                                          std::max(steps - 1, 0));
+        const int32_t source = static_cast<int32_t>(
+            std::clamp(int64_t{main.GetItemIndex()} + static_cast<int32_t>(std::trunc(mDestOffset)), int64_t{0},
+                       int64_t{std::max(steps - 1, 0)}));
         if (source == current)
             return;
         const float value = steps > 1 ? static_cast<float>(source) / static_cast<float>(steps - 1) : 0.0f;

@@ -169,6 +169,7 @@ TEST(DataDispatcher, ForwardModeFollowsTheMainParameter)
         {R"(dest_offset="1.9")", 5, 0.0f, 5, 0.5f, {"2~0.75"}},
         {R"(dest_offset="1")", 5, 0.7f, 5, 0.5f, {}}, // already at step 3
         {R"(dest_offset="4")", 5, 0.0f, 5, 0.5f, {"2~1"}}, // kept within the steps
+        {R"(dest_offset="-2147483000")", 5, 0.5f, 5, 0.5f, {"2~0"}},
         {R"(if_dest_equals="1")", 5, 0.0f, 5, 0.5f, {}},
         {R"(if_dest_equals="0")", 5, 0.0f, 5, 0.5f, {"2~0.5"}},
         {"", 1, 0.0f, 5, 0.5f, {}}, // a single step: 0, where it is already
@@ -224,6 +225,12 @@ TEST(DataDispatcher, DeclarationErrorsStopTheBuildWithTheirText)
         {R"(<data_dispatcher param="1"><block forward_to="2"/></data_dispatcher>)", "[DATA DISPATCHER] Unknown node block"},
         {R"(<data_dispatcher param="1" forward_to="2" if_dest_equals="high"/>)", "invalid stof argument"},
         {R"(<data_dispatcher param="1" forward_to="2" dest_offset="1e60"/>)", "stof argument out of range"},
+        {R"(<data_dispatcher param="1" forward_to="2" dest_offset="1e30"/>)",
+         "[DATA DISPATCHER] dest_offset is no number of steps: 1e30"},
+        {R"(<data_dispatcher param="1" forward_to="2" dest_offset="-inf"/>)",
+         "[DATA DISPATCHER] dest_offset is no number of steps: -inf"},
+        {R"(<data_dispatcher param="1" forward_to="2" dest_offset="nan"/>)",
+         "[DATA DISPATCHER] dest_offset is no number of steps: nan"},
         {R"(<data_dispatcher param="1"><data_block forward_to="2" check_value="256"/></data_dispatcher>)",
          "attribute check_value too big: 256 (max 255)"},
         {R"(<data_dispatcher param="1"><data_block skip="-2"/></data_dispatcher>)",
