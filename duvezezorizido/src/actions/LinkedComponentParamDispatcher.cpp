@@ -13,6 +13,19 @@ namespace Vellmar::DuveZezorizIdo {
 
 namespace Names = ActionNames;
 
+namespace {
+
+// The most parameters a dispatcher links: each is bound to it.
+constexpr long long kLinkedComponentParamDispatcherMaxParams = 4096;
+
+// The leading digits as atoi reads them, without its undefined overflow.
+long long LinkedComponentParamDispatcherInteger(const std::string& text)
+{
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+} // namespace
+
 LinkedComponentParamDispatcher::LinkedComponentParamDispatcher(
     const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
     const std::vector<int32_t>& paramIds, Modes modes)
@@ -39,13 +52,17 @@ LinkedComponentParamDispatcher::Create(const xml_tools::Node* node, const std::s
     for (const char* required : {Names::kParamPrefix, Names::kParamsCount})
         if (xml_tools::FindAttribute(node, required) == nullptr)
             THROW_CEXCEPTION(std::string("[LINKED COMPONENT PARAM DISPATCHER] Missing attribute ") + required);
-    modes.absolute = std::atoi(text(Names::kAbsoluteLink).c_str()) == 1;
-    modes.keepDiff = std::atoi(text(Names::kKeepDiff).c_str()) == 1;
+    modes.absolute = LinkedComponentParamDispatcherInteger(text(Names::kAbsoluteLink)) == 1;
+    modes.keepDiff = LinkedComponentParamDispatcherInteger(text(Names::kKeepDiff)) == 1;
     const std::string prefix = text(Names::kParamPrefix);
     const std::string suffix = text(Names::kParamSuffix);
-    const int count = std::atoi(text(Names::kParamsCount).c_str());
+    const long long count = LinkedComponentParamDispatcherInteger(text(Names::kParamsCount));
+    if (count > kLinkedComponentParamDispatcherMaxParams)
+        THROW_CEXCEPTION("[LINKED COMPONENT PARAM DISPATCHER] " + std::string(Names::kParamsCount) + " "
+                         + std::to_string(count) + " is more than "
+                         + std::to_string(kLinkedComponentParamDispatcherMaxParams) + " parameters");
     std::vector<int32_t> ids;
-    for (int j = 1; j <= count; ++j) {
+    for (long long j = 1; j <= count; ++j) {
         bool internal = false;
         ids.push_back(ResolveParamId(name, shared, prefix + std::to_string(j) + suffix, internal));
     }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -60,6 +63,26 @@ TEST(LinkedComponentParamDispatcher, MissingAttributesAreNamed)
     EXPECT_EQ(build.Make("linked_component_param_dispatcher",
                          R"(<linked_component_param_dispatcher title="Act" param_prefix="Vol"/>)"),
               "[LINKED COMPONENT PARAM DISPATCHER] Missing attribute params_count");
+}
+
+// Each parameter is bound: a count above 4096 is refused, one past every
+// integer as the largest.
+TEST(LinkedComponentParamDispatcher, ACountAbove4096IsRefused)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"4097", "4097"},
+        {"2147483648", "2147483648"},
+        {"99999999999999999999", "9223372036854775807"},
+    };
+    for (const auto& [count, read] : rows) {
+        SCOPED_TRACE(count);
+        LinkedComponentParamDispatcherBuild build;
+        EXPECT_EQ(build.Make("linked_component_param_dispatcher",
+                             std::string(R"(<linked_component_param_dispatcher title="Act" param_prefix="Vol")")
+                                 + R"( params_count=")" + count + R"("/>)"),
+                  std::string("[LINKED COMPONENT PARAM DISPATCHER] params_count ") + read
+                      + " is more than 4096 parameters");
+    }
 }
 
 TEST(LinkedComponentParamDispatcher, LinkedParametersFollowTheMasterByMode)
