@@ -22,10 +22,13 @@ namespace {
 // The most parameters the blocks of a copier span: each is bound and copied.
 constexpr int64_t kParamCopierMaxBlockParams = 4096;
 
-// atoi of the node's attribute; 0 when absent.
+// The leading digits of the node's attribute as atoi reads them, saturated to
+// int32 in place of its undefined overflow; 0 when absent.
 int ParamCopierInteger(const xml_tools::Node* node, const char* attribute)
 {
-    return std::atoi(xml_tools::ValueOf(xml_tools::FindAttribute(node, attribute)).c_str());
+    const long long number =
+        std::strtoll(xml_tools::ValueOf(xml_tools::FindAttribute(node, attribute)).c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(number, INT32_MIN, INT32_MAX));
 }
 } // namespace
 

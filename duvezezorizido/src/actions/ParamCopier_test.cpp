@@ -236,6 +236,7 @@ TEST(ParamCopier, UnknownOrOutOfRangeBlockIdsAreRefused)
         {"unknown last", "1", "B100", "Nope", unknown},
         {"large jump", "1000000000", "B100", "B102", range},
         {"negative jump", "-1000000000", "B100", "B102", range},
+        {"jump past the int range", "99999999999", "B100", "B102", range},
         {"ids near the largest", "0", "2147483640", "2147483642", range},
         {"ids up to the largest", "0", "2147483636", "2147483638", ""},
         {"four blocks of 1025", "0", "0", "1024",
