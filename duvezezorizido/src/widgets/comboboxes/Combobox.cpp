@@ -14,7 +14,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -325,23 +329,43 @@ std::vector<std::string> Combobox::ExpandTokens(const std::string& text, bool re
 {
     const std::string malformed =
         "display-order " + text + " attribute on component " + GetComponentName() + " not well formed";
-    std::vector<std::string> tokens;
-    for (const std::string& token : SplitComboboxText(text, '_')) {
+    // Every token's form is checked, and the expanded count taken, before a
+    // range is expanded: a range no combobox holds is refused without its numbers.
+    struct Range
+    {
+        int32_t first;
+        int32_t last;
+    };
+    const std::vector<std::string> pieces = SplitComboboxText(text, '_');
+    std::vector<std::optional<Range>> ranges(pieces.size());
+    int64_t count = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::string& token = pieces[i];
         const size_t dash = token.find('-');
         if (dash == std::string::npos) {
-            tokens.push_back(token);
+            ++count;
             continue;
         }
         const int32_t a = ComboboxInteger(token.substr(0, dash));
         const int32_t b = ComboboxInteger(token.substr(dash + 1));
         if (token != std::to_string(a) + "-" + std::to_string(b) || (rejectNegative && (a < 0 || b < 0)))
             throw CException(malformed, kComboboxSource, __LINE__);
+        ranges[i] = Range{a, b};
         // A descending range stands for nothing.
-        for (int64_t i = a; i <= b; ++i)
-            tokens.push_back(std::to_string(i));
+        count += std::max<int64_t>(int64_t{b} - a + 1, 0);
     }
-    if (tokens.size() > static_cast<size_t>(std::max(ItemCount(), 0)))
+    if (count > std::max(ItemCount(), 0))
         throw CException(malformed + " (idxVstX_idxVstY_...)", kComboboxSource, __LINE__);
+    std::vector<std::string> tokens;
+    tokens.reserve(static_cast<size_t>(count));
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!ranges[i]) {
+            tokens.push_back(pieces[i]);
+            continue;
+        }
+        for (int64_t k = ranges[i]->first; k <= ranges[i]->last; ++k)
+            tokens.push_back(std::to_string(k));
+    }
     return tokens;
 }
 
@@ -459,6 +483,9 @@ void Combobox::UpdateViewFromModel(int32_t)
         disabledFlags.assign(static_cast<size_t>(std::max(n, 0)), false);
     }
     float v = GetParameterController(mainParamId).GetValue();
+    // A value that is not a number names no item: the first.
+    if (std::isnan(v))
+        v = 0.0f;
     if (v < 0.0f || v > 1.0f) {
         CLog::Log("gui", 4, v < 0.0f ? "Combobox updated to a negative value" : "Combobox updated to a > 1 value",
                   kLogLine, "getName()", " = ", GetComponentName(), kLogLine, "param_value", " = ", v);

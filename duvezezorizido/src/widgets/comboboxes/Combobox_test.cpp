@@ -193,6 +193,53 @@ TEST(Combobox, MalformedAttributesFailTheBuild)
     }
 }
 
+// The expanded count is taken over every token's form before any range is
+// expanded: a range, or a list, no combobox holds is refused without its numbers.
+TEST(Combobox, TokensBeyondTheItemCountAreRefusedBeforeAnyRangeIsExpanded)
+{
+    std::string list;
+    for (int i = 0; i < 100000; ++i)
+        list += (i == 0 ? "" : "_") + std::to_string(i % 4);
+    const std::string tooMany = " attribute on component c not well formed (idxVstX_idxVstY_...)";
+    struct Case
+    {
+        std::string order;
+        bool submenu;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"0-2000000000", false, "display-order 0-2000000000" + tooMany},
+        {"0-2000000000", true, "display-order 0-2000000000" + tooMany},
+        // Summed in 64 bits: two full ranges pass no int32 limit back to a small count.
+        {"0-2147483647_0-2147483647", false, "display-order 0-2147483647_0-2147483647" + tooMany},
+        // A malformed token after a huge range is reported as such.
+        {"0-2000000000_03-5", false, "display-order 0-2000000000_03-5 attribute on component c not well formed"},
+        {"0-2000000000_1-x", true, "invalid stoi argument"},
+        // As many as the items: built.
+        {"3-0_0-1_2-3", false, ""},
+        {"0-3", true, "display-order 0-3 attribute on component c out of order for indexParam 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order.substr(0, 40) + (c.submenu ? " (submenu)" : ""));
+        Comboboxes boxes(c.submenu ? R"(param="4")" : R"(param="4" display-order=")" + c.order + R"(")",
+                         c.submenu ? R"(<submenu title="More" display-order=")" + c.order + R"("/>)" : "");
+        EXPECT_EQ(boxes.Build(), c.message);
+    }
+    // A list of 100000 plain tokens, given to a built combobox.
+    Comboboxes boxes(R"(param="4")");
+    ASSERT_EQ(boxes.Build(), "");
+    const auto thrown = [](auto&& work) {
+        try {
+            work();
+        } catch (const CException& error) {
+            return testsupport::MessageOf(error);
+        }
+        return std::string();
+    };
+    EXPECT_EQ(thrown([&] { boxes.Get().SetDisplayOrder(list); }), "display-order " + list + tooMany);
+    EXPECT_EQ(thrown([&] { boxes.Get().AddSubMenu("More", list); }), "display-order " + list + tooMany);
+}
+
 TEST(Combobox, OwnAttributesAreReadThroughTheTable)
 {
     Comboboxes boxes(R"(param="4" item-height="12" header="0" uses-icon="1" bg-active-color="#ff102030" )"
