@@ -9,6 +9,7 @@
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -37,13 +38,31 @@ float EqTableAt(const float (&table)[N], float v)
     return table[k] + (table[k + 1] - table[k]) * (position - static_cast<float>(k));
 }
 
+constexpr const char* kParamEqSource = "duvezezorizido/src/widgets/equalisers/ParamEQ";
+// The most grid lines and the widest point a five-point editor draws.
+constexpr long kParamEqMaxSize = 4096;
+
+// The leading decimal integer of the text, held within int's range.
 int ParamEqIntAttribute(const char* name, const xml_tools::Node* node, const xml_tools::Node* style, int fallback)
 {
     const xml_tools::Attribute* attribute = GetNodeAttribute(name, node, style);
     if (attribute == nullptr)
         return fallback;
     const std::string text = xml_tools::ValueOf(attribute);
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+// As ParamEqIntAttribute, for a number of lines or pixels that each paint
+// draws: one above kParamEqMaxSize is refused.
+int ParamEqSizeAttribute(const char* name, const xml_tools::Node* node, const xml_tools::Node* style, int fallback)
+{
+    const int value = ParamEqIntAttribute(name, node, style, fallback);
+    if (value > kParamEqMaxSize)
+        throw CException("attribute " + std::string(name) + " too big: " + std::to_string(value) + " (max "
+                             + std::to_string(kParamEqMaxSize) + ")",
+                         kParamEqSource, __LINE__);
+    return value;
 }
 
 // Parameter index of a point's role: frequency 0, gain 1, Q 2 (peaks), on.
@@ -60,9 +79,9 @@ ParamEQAttribute ParamEQ::GetParamEQAttribute(const xml_tools::Node* node, Decla
     const xml_tools::Node* style = shared.GetStyleNode(node);
     ParamEQAttribute a;
     a.colour = AColour::ReadColourAttributeOrDefault("color", node, style, juce::Colour(0u), shared).getARGB();
-    a.pointSize = ParamEqIntAttribute("point-size", node, style, a.pointSize);
-    a.dbLines = ParamEqIntAttribute("dB-lines", node, style, a.dbLines);
-    a.freqLines = ParamEqIntAttribute("freq-lines", node, style, a.freqLines);
+    a.pointSize = ParamEqSizeAttribute("point-size", node, style, a.pointSize);
+    a.dbLines = ParamEqSizeAttribute("dB-lines", node, style, a.dbLines);
+    a.freqLines = ParamEqSizeAttribute("freq-lines", node, style, a.freqLines);
     a.drawGrid = ParamEqIntAttribute("draw-grid", node, style, 1) != 0;
     a.drawGlow = ParamEqIntAttribute("draw-glow", node, style, 0) != 0;
     a.invertedQ = ParamEqIntAttribute("inverted-q", node, style, 0) != 0;
@@ -324,7 +343,8 @@ void ParamEQ::PaintGrid(juce::Graphics& g, float s)
         g.drawText(text, boxLeft, height - fontHeight, boxWidth, fontHeight, juce::Justification::centred, false);
     }
     const float lineEnd = static_cast<float>(static_cast<int>(FrequencyToColumn(20000.0) - 0.5));
-    for (int i = -attributes.dbLines + 1; i < attributes.dbLines; ++i) {
+    // No line for a count below 1 (whose negation may not be an int).
+    for (int i = attributes.dbLines > 0 ? 1 - attributes.dbLines : 0; i < attributes.dbLines; ++i) {
         const double level = 30.0 * i / attributes.dbLines;
         const auto y = static_cast<float>(std::floor(height - kBottom - (30.0 + level) * PlotH() / 60.0));
         g.setColour(gridColour);
@@ -341,7 +361,8 @@ void ParamEQ::PaintDrawables(juce::Graphics& g)
 {
     SmartComponent::PaintDrawables(g);
     const float s = referenceHeight > 0 ? static_cast<float>(getHeight()) / static_cast<float>(referenceHeight) : 1.0f;
-    if (attributes.drawGrid)
+    // At no height the dashes would have no length: nothing of the grid shows.
+    if (attributes.drawGrid && s > 0.0f)
         PaintGrid(g, s);
     const juce::Colour colour(attributes.colour);
     if (attributes.drawGlow) {

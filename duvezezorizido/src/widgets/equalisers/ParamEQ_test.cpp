@@ -73,6 +73,38 @@ TEST(ParamEQ, FreqLinesBelowOneRefuseTheWidgetWithTheEditorsException)
     }
 }
 
+// Each paint draws every grid line: counts (and a point size) no screen needs
+// are refused; a count beyond int's range is held at its limit before that.
+TEST(ParamEQ, GridCountsAndPointSizeAbove4096AreRefused)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {R"(dB-lines="4097")", "attribute dB-lines too big: 4097 (max 4096)"},
+        {R"(freq-lines="100000")", "attribute freq-lines too big: 100000 (max 4096)"},
+        {R"(point-size="2147483648")", "attribute point-size too big: 2147483647 (max 4096)"},
+        {R"(dB-lines="-99999999999")", ""},
+        {R"(dB-lines="4096" freq-lines="4096" point-size="4096")", ""},
+    };
+    for (const auto& [attributes, error] : rows) {
+        SCOPED_TRACE(attributes);
+        FivePointEq eq(attributes);
+        EXPECT_EQ(eq.Build(), error);
+        if (*error == '\0') {
+            EXPECT_NO_THROW(widgettest::PaintedImage(eq.view()));
+        }
+    }
+}
+
+// At no height the grid's dashes have no length: the paint returns.
+TEST(ParamEQ, PaintsAtNoHeight)
+{
+    FivePointEq eq;
+    ASSERT_EQ(eq.Build(), "");
+    eq.view().setSize(301, 0);
+    juce::Image image(juce::Image::ARGB, 1, 1, true);
+    juce::Graphics g(image);
+    eq.view().PaintDrawables(g);
+}
+
 TEST(ParamEQ, TheValueTablesAndGridLabelsReadAsStated)
 {
     EXPECT_FLOAT_EQ(ParamEQ::FrequencyOfValue(0.5f), 2018.0f);
