@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -35,6 +36,18 @@ const char* const kFilterBandNames[] = {"Low Pass Frequency", "Low Pass Resonanc
 const char* const kHpLpBandNames[] = {"High Pass Frequency", "Low Pass Frequency"};
 const char* const kEditedBandName = "Edited_Band";
 const std::string kSpectrumStreamName = "Spectrum Stream";
+
+// Whether fewer than the sum of the counts are given, the sum taken without
+// wrapping (an author's count may be near the largest unsigned value).
+bool EqSpectrumTooFew(size_t given, std::initializer_list<size_t> counts)
+{
+    for (const size_t count : counts) {
+        if (count > given)
+            return true;
+        given -= count;
+    }
+    return false;
+}
 
 // A whole decimal text (an optional sign and digits); nothing otherwise.
 std::optional<long long> EqSpectrumInteger(const std::string& text)
@@ -182,7 +195,7 @@ std::unique_ptr<EQSpectrum> EQSpectrum::Create(const xml_tools::Node* node, cons
     if (form == "feedback") {
         feedbackCount = static_cast<size_t>(XMLUtils::GetRequiredAttributeWithMax<uint64_t>(
             "nb-filter-feedbacks", node, style, shared.numericConstants, name, std::numeric_limits<uint64_t>::max()));
-        if (n < s + 1 + feedbackCount)
+        if (EqSpectrumTooFew(n, {s, 1, feedbackCount}))
             THROW_CEXCEPTION(name + ": not enough stream/feedback parameters provided. " + "nb-spectrum-streams" +
                              " = " + std::to_string(s) + " . " + "nb-filter-feedbacks" + " = " +
                              std::to_string(feedbackCount));
@@ -192,33 +205,34 @@ std::unique_ptr<EQSpectrum> EQSpectrum::Create(const xml_tools::Node* node, cons
     } else {
         const char* const* names = nullptr;
         size_t bandCount = 0;
-        size_t needed = 0;
+        // The parameters needed besides the spectrum streams.
+        size_t besideStreams = 0;
         std::string tooFew, unknown;
         if (form == "force-eq") {
             type = FilterCurveType::ForceEq;
             names = kEqBandNames;
             bandCount = std::size(kEqBandNames);
-            needed = s + e + bandCount;
+            besideStreams = e + bandCount;
             tooFew = ": not enough spectrum stream + force EQ parameters provided.";
             unknown = ": unknown parameter for force-eq mode.";
         } else if (form == "force-filter") {
             type = FilterCurveType::ForceFilter;
             names = kFilterBandNames;
             bandCount = std::size(kFilterBandNames);
-            needed = s + e + bandCount;
+            besideStreams = e + bandCount;
             tooFew = ": not enough spectrum stream + force Filter parameters provided.";
             unknown = ": unknown parameter for force-filter mode.";
         } else if (form == "simple-hp-lp") {
             type = FilterCurveType::SimpleHpLp;
             names = kHpLpBandNames;
             bandCount = std::size(kHpLpBandNames);
-            needed = s + 2;
+            besideStreams = 2;
             tooFew = ": not enough spectrum stream + Hp Lp parameters provided.";
             unknown = ": unknown parameter for simple-hp-lp mode.";
         } else {
             return nullptr;
         }
-        if (n < needed)
+        if (EqSpectrumTooFew(n, {s, besideStreams}))
             THROW_CEXCEPTION(name + tooFew);
         if (parameters.paramTitles.size() != n)
             THROW_CEXCEPTION(name + ": Each parameter must be named.");

@@ -211,6 +211,15 @@ TEST(EQSpectrum, DeclarationsTheFormCannotTakeAreRefusedByText)
         {"force-eq short of the edited band",
          EqNode(R"(filter-curve-type="force-eq" edited-band-param="1")", stream + Bands(kEqNames)),
          "E: not enough spectrum stream + force EQ parameters provided."},
+        // Counts near the largest unsigned value are summed without wrapping.
+        {"stream count that wraps",
+         R"(<eq_spectrum title="E" w="400" h="200" nb-spectrum-streams="-1" filter-curve-type="force-eq">)" + stream
+             + Bands(kEqNames) + "</eq_spectrum>",
+         "E: not enough spectrum stream + force EQ parameters provided."},
+        {"feedback count that wraps", EqNode(R"(filter-curve-type="feedback" nb-filter-feedbacks="-1")",
+                                             Named("s", 1) + Named("f", 20) + Named("r", 30)),
+         "E: not enough stream/feedback parameters provided. nb-spectrum-streams = 1 . nb-filter-feedbacks = "
+         "18446744073709551615"},
         {"force-filter short", EqNode(R"(filter-curve-type="force-filter")", stream + Bands(kFilterNames, 0)),
          "E: not enough spectrum stream + force Filter parameters provided."},
         {"hp-lp short", EqNode(R"(filter-curve-type="simple-hp-lp")", stream + Bands(kHpLpNames, 0)),
