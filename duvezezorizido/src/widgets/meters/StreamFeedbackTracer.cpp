@@ -24,6 +24,19 @@ using namespace juce::gl;
 
 namespace {
 
+// The most streams a tracer draws.
+constexpr uint32_t kMaxTracerStreams = 4096;
+// The most values a stream's history holds (16 MB of floats): a longer span
+// at its rate keeps its last values.
+constexpr double kMaxTracerHistory = double(1 << 22);
+
+// The values of seconds at rate, within 0 .. kMaxTracerHistory.
+size_t TracerSpanValues(double seconds, double rate)
+{
+    const double values = std::floor(seconds * rate);
+    return values > 0.0 ? static_cast<size_t>(std::min(values, kMaxTracerHistory)) : 0;
+}
+
 // The bytes of an alpha factor applied to a colour's alpha: rounded, at most 255.
 juce::Colour TracerAlphaScaled(uint32_t argb, float factor)
 {
@@ -97,9 +110,13 @@ std::unique_ptr<StreamFeedbackTracer> StreamFeedbackTracer::Create(const xml_too
     const xml_tools::Node* style = shared.GetStyleNode(node);
     const auto& constants = shared.numericConstants;
     const float seconds = XMLUtils::GetAttributeWithMax<float>("nb-seconds-shown", node, style, 3.0f, constants, FLT_MAX);
+    // The span divides the width into columns: none is drawn over no time.
+    if (!(seconds > 0.0f))
+        THROW_CEXCEPTION(name + ": nb-seconds-shown must be above 0");
+    // Each stream has its history, geometry and parameter: a count no GUI needs is refused.
     const auto count = [&](const char* attribute) {
         return static_cast<size_t>(
-            XMLUtils::GetAttributeWithMax<uint32_t>(attribute, node, style, 0u, constants, UINT32_MAX));
+            XMLUtils::GetAttributeWithMax<uint32_t>(attribute, node, style, 0u, constants, kMaxTracerStreams));
     };
     const size_t audio = count("nb-audio-streams");
     const size_t values = count("nb-val-streams");
@@ -241,7 +258,7 @@ void StreamFeedbackTracer::SetDataRate(float rate)
     if (!(rate > 0.0f))
         return;
     dataRate = rate;
-    const auto capacity = static_cast<size_t>(std::floor(rate * secondsShown));
+    const size_t capacity = TracerSpanValues(secondsShown, rate);
     for (Stream& stream : streams)
         stream.history = std::make_unique<History>(capacity, stream.defaultValue);
 }
@@ -301,7 +318,7 @@ void StreamFeedbackTracer::PullStreamData()
     uint64_t d = UINT64_MAX;
     for (const Stream& stream : streams)
         d = std::min(d, stream.block != nullptr ? stream.block->Fifo().Available() : 0);
-    const auto shownSamples = static_cast<uint64_t>(std::floor(secondsShown * dataRate));
+    const auto shownSamples = static_cast<uint64_t>(TracerSpanValues(secondsShown, dataRate));
     const auto perColumn = static_cast<uint64_t>(static_cast<float>(shownSamples) / static_cast<float>(width));
     // A history shorter than the width would make every column empty: nothing is taken.
     if (perColumn == 0 || d == 0)
@@ -536,14 +553,22 @@ void StreamFeedbackTracer::RenderOwnOpenGL()
 void StreamFeedbackTracer::PaintDrawables(juce::Graphics& g)
 {
     const float s = GetScale();
-    const int T = static_cast<int>(std::round(s * gridThickness));
     const int W = getWidth(), H = getHeight();
+    // A line is at most as thick as the widget is large.
+    const float thickness = std::round(s * gridThickness);
+    const int T = thickness > 0.0f ? static_cast<int>(std::min(thickness, static_cast<float>(std::max({W, H, 0})))) : 0;
     g.setColour(juce::Colour(gridColour));
+    // A line off the widget is not drawn (nor its position made an int).
+    const auto shown = [](float position, int extent) {
+        return position >= 0.0f && position <= static_cast<float>(extent);
+    };
     for (const float x : xGridLines)
-        g.fillRect(static_cast<int>(std::floor(static_cast<float>(W) * x / secondsShown)), 0, T, H);
+        if (const float column = std::floor(static_cast<float>(W) * x / secondsShown); shown(column, W))
+            g.fillRect(static_cast<int>(column), 0, T, H);
     const float e = bipolar ? 0.5f : 1.0f, o = bipolar ? -1.0f : 0.0f;
     for (const float v : yGridLines)
-        g.fillRect(0, static_cast<int>(std::floor(paddingPixels + usableHeight - (v - o) * usableHeight * e)), W, T);
+        if (const float row = std::floor(paddingPixels + usableHeight - (v - o) * usableHeight * e); shown(row, H))
+            g.fillRect(0, static_cast<int>(row), W, T);
 }
 
 const std::vector<std::string>& EnvFollowerVisualizer::RoleNames()

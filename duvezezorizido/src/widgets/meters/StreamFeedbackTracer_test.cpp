@@ -58,6 +58,10 @@ TEST(StreamFeedbackTracer, CreationRefusesWhatItCannotShow)
 {
     const struct { std::string xml; std::string error; } rows[] = {
         {TracerXml(""), "T: You must specify at least one stream"},
+        {TracerXml(std::string(kOneOfEach) + R"( nb-seconds-shown="0")"), "T: nb-seconds-shown must be above 0"},
+        {TracerXml(R"(nb-audio-streams="4097")"), "attribute nb-audio-streams too big: 4097 (max 4096)"},
+        {TracerXml(R"(nb-audio-streams="1" nb-val-streams="-1")"),
+         "attribute nb-val-streams too big: 4294967295 (max 4096)"},
         {TracerXml(kOneOfEach, R"(<multiple_params title="AudioStream0" param="1"/>)"
                                R"(<multiple_params title="ValStream0" param="3"/>)"),
          "StreamFeedbackTracer : Stream param must be a stream data."},
