@@ -1,14 +1,221 @@
 #include "duvezezorizido/src/widgets/hostile/HostileFixtures_test.h"
 
+#include "duvezezorizido/src/widgets/sliders/views/SliderViewsTestSupport_test.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/stream/StreamDataBlock.h"
+#include "basictools/stream/StreamFifo.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace Vellmar::DuveZezorizIdo::hostiletest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bytes as a file below folder (kept when a case before made it).
+void WriteViewFile(const fs::path& folder, const std::string& name, const std::string& bytes)
+{
+    const fs::path file = folder / name;
+    if (fs::exists(file))
+        return;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Images are found in the resources folder only: the case's folder is it.
+void ViewImagesIn(const fs::path& folder)
+{
+    Resources::GetInstance().SetResourcesFolder(folder.string() + "/");
+}
+
+// "knob_4.astr": a strip of four 8 x 8 frames, its count in its name.
+void KnobStrip(const fs::path& folder)
+{
+    ViewImagesIn(folder);
+    std::vector<std::string> frames;
+    for (const juce::Colour colour : {juce::Colours::red, juce::Colours::green, juce::Colours::blue, juce::Colours::white})
+        frames.push_back(viewtest::PngBytes(8, 8, colour));
+    WriteViewFile(folder, "knob_4.astr", viewtest::StripBytes(frames, 8, 8));
+}
+
+// "digits.astr": the ten digits, the minus, blank and point frames, 10 x 20.
+void DigitStrip(const fs::path& folder)
+{
+    ViewImagesIn(folder);
+    std::vector<std::string> frames;
+    for (int digit = 0; digit < 10; ++digit)
+        frames.push_back(viewtest::PngBytes(10, 20, juce::Colour::greyLevel(static_cast<float>(digit) / 10.0f)));
+    for (const juce::Colour colour : {juce::Colours::red, juce::Colours::transparentBlack, juce::Colours::blue})
+        frames.push_back(viewtest::PngBytes(10, 20, colour));
+    WriteViewFile(folder, "digits.astr", viewtest::StripBytes(frames, 10, 20));
+}
+
+// "centre.png" and "span.png": a soft image knob's centre and span hover images.
+void KnobImages(const fs::path& folder)
+{
+    ViewImagesIn(folder);
+    WriteViewFile(folder, "centre.png", viewtest::PngBytes(20, 10, juce::Colours::red));
+    WriteViewFile(folder, "span.png", viewtest::PngBytes(4, 4, juce::Colours::white));
+}
+
+// "plain_4.png" and "big_4.png": strips of four frame files each ("plain_41.png"
+// ...), 50 and 100 px.
+void HoverStrips(const fs::path& folder)
+{
+    ViewImagesIn(folder);
+    for (int i = 1; i <= 4; ++i) {
+        WriteViewFile(folder, "plain_4" + std::to_string(i) + ".png", viewtest::PngBytes(50, 50, juce::Colours::white));
+        WriteViewFile(folder, "big_4" + std::to_string(i) + ".png", viewtest::PngBytes(100, 100, juce::Colours::grey));
+    }
+}
+
+// A "multiple_params" child for each id from first on.
+std::string ViewParams(int32_t first, int32_t count)
+{
+    std::string xml;
+    for (int32_t id = first; id < first + count; ++id)
+        xml += R"(<multiple_params param=")" + std::to_string(id) + R"("/>)";
+    return xml;
+}
+
+// A titled "multiple_params" child for each role, in order.
+std::string ViewRoles(const std::vector<std::pair<std::string, int32_t>>& roles)
+{
+    std::string xml;
+    for (const auto& [title, id] : roles)
+        xml += R"(<multiple_params title=")" + title + R"(" param=")" + std::to_string(id) + R"("/>)";
+    return xml;
+}
+
+// Three engine streams of 44100 values a second that nothing writes, shared by
+// every case.
+StreamDataBlock& ViewStream(size_t k)
+{
+    static StreamFifo fifos[3] = {StreamFifo(1 << 14), StreamFifo(1 << 14), StreamFifo(1 << 14)};
+    static StreamDataBlock blocks[3] = {StreamDataBlock(fifos[0], 44100.0f), StreamDataBlock(fifos[1], 44100.0f),
+                                        StreamDataBlock(fifos[2], 44100.0f)};
+    return blocks[k];
+}
+// Parameter id as stream data naming the block.
+void SetViewStream(guitest::FakeParameters& parameters, int32_t id, const StreamDataBlock& block)
+{
+    guitest::FakeParameter& parameter = parameters.params[id];
+    const StreamDataBlock* address = &block;
+    parameter.data.emplace(sizeof address);
+    std::memcpy(parameter.data->data(), &address, sizeof address);
+    parameter.stream = true;
+}
+// Ids 1 .. count as the streams.
+auto ViewStreams(int32_t count)
+{
+    return [count](guitest::FakeParameters& parameters) {
+        for (int32_t id = 1; id <= count; ++id)
+            SetViewStream(parameters, id, ViewStream(static_cast<size_t>(id - 1)));
+    };
+}
+
+// The bands of the spectrum with the equaliser's three ("force-eq").
+const char* const kViewEqBands[] = {"Low Shelf Frequency",  "Low Shelf Gain",  "Low Shelf Curve",
+                                    "Bell Frequency",       "Bell Gain",       "Bell Q",
+                                    "High Shelf Frequency", "High Shelf Gain", "High Shelf Curve"};
+// The lo-fi screen's streams and roles.
+const char* const kViewLoFiRoles[] = {"audio-input",     "audio-output",   "freq",
+                                      "freq-cont",       "jitter",         "pre-filter-on",
+                                      "pre-filter-freq", "post-filter-on", "post-filter-freq"};
+
+} // namespace
 
 // The views.
 const FixtureFamily& ViewFixtures()
 {
     static const FixtureFamily family = [] {
         FixtureFamily made;
+        auto& fixtures = made.fixtures;
+
+        // Image sliders: strips and images made in the case's folder.
+        fixtures["imageslider"] = {R"( param="1" image="knob_4.astr")", "", "", {}, KnobStrip};
+        fixtures["imagetextslider"] = {R"( param="1" image="digits.astr")", "", "", {}, DigitStrip};
+        fixtures["softimageknob"] = {R"( param="1" center-image="centre.png" span-hover-image="span.png")", "", "",
+                                     {}, KnobImages};
+        {
+            const Fixture hoverable{R"( param="1" image="plain_4.png" hover-image="big_4.png")", "", "", {},
+                                    HoverStrips};
+            fixtures["hoverable_knob"] = hoverable;
+            fixtures["hoverableslider"] = hoverable;
+        }
+
+        // Scopes and spectra: the samples stream and the frequencies data.
+        {
+            Fixture scope;
+            scope.inner = ViewParams(1, 2);
+            scope.parameters = [](guitest::FakeParameters& parameters) {
+                SetViewStream(parameters, 1, ViewStream(0));
+                parameters.params[2].SetFloats(std::vector<float>(4, 0.0f));
+            };
+            fixtures["oscilloscope"] = scope;
+            fixtures["opengl_oscilloscope"] = scope;
+            fixtures["opengloscilloscope"] = scope;
+        }
+        fixtures["spectrum"] = {"", ViewParams(1, 3), "", ViewStreams(3), {}};
+        {
+            std::vector<std::pair<std::string, int32_t>> roles = {{"Spectrum Stream 1", 1}};
+            for (int32_t b = 0; b < static_cast<int32_t>(std::size(kViewEqBands)); ++b)
+                roles.emplace_back(kViewEqBands[b], 10 + b);
+            fixtures["eq_spectrum"] = {R"( nb-spectrum-streams="1" filter-curve-type="force-eq")", ViewRoles(roles),
+                                       "", ViewStreams(1), {}};
+        }
+        fixtures["param-eq"] = {R"( color="FFFF0000")", ViewParams(1, 18), "", {}, {}};
+        {
+            std::vector<std::pair<std::string, int32_t>> roles;
+            for (int32_t r = 0; r < static_cast<int32_t>(std::size(kViewLoFiRoles)); ++r)
+                roles.emplace_back(kViewLoFiRoles[r], r < 2 ? r + 1 : 8 + r);
+            fixtures["filterscreen_lofi"] = {"", ViewRoles(roles), "", ViewStreams(2), {}};
+        }
+
+        {
+            Fixture tracer;
+            tracer.attributes = R"( nb-audio-streams="1" nb-val-streams="1")";
+            tracer.inner = ViewRoles({{"AudioStream0", 1}, {"ValStream0", 2}});
+            tracer.parameters = ViewStreams(2);
+            fixtures["streamfeedbacktracer"] = tracer;
+        }
+
+        // Rulers, and the zoomable with its content and a header.
+        fixtures["timeruler"] = {R"( max_time="10" ruler_height="20")", "", "", {}, {}};
+        fixtures["syncedtimeruler"] = {R"( ruler_height="10" resolution="16" length="64")", "", "", {}, {}};
+        fixtures["zoomablecomponent"] = {
+            R"( attached_comp="Content")",
+            R"(<label title="Content" x="0" y="0" w="1000" h="400" check-bounds="0"/>)"
+            R"(<zoomableheader title="Header" x="0" y="0" w="100" h="20" check-bounds="0" fixed-edge="top"/>)",
+            "", {}, {}};
+
+        // A bay of two inputs on the routing parameters 101 and 102 and two
+        // outputs.
+        {
+            Fixture bay;
+            bay.attributes = R"( nb-inputs="2" nb-outputs="2" none-index="0")";
+            bay.inner = ViewParams(101, 2)
+                        + R"(<cableinput title="W In 1" x="10" y="70" w="20" h="20" param="101" none-index="0"/>)"
+                          R"(<cableinput title="W In 2" x="170" y="70" w="20" h="20" param="102"/>)"
+                          R"(<cableoutput title="W Out 1" x="10" y="10" w="20" h="20" out-target="item1"/>)"
+                          R"(<cableoutput title="W Out 2" x="170" y="10" w="20" h="20" out-target="item2"/>)";
+            bay.parameters = [](guitest::FakeParameters& parameters) {
+                for (const int32_t id : {101, 102})
+                    parameters.params[id].items = {"item0", "item1", "item2"};
+            };
+            fixtures["cablemanager"] = bay;
+        }
+
         made.leftOut = {
-        {"cablemanager", "no fixture yet"},
         {"combobox-custom", "no fixture yet"},
         {"combobox-popup", "no fixture yet"},
         {"custom-shaped-component", "no fixture yet"},
@@ -17,34 +224,19 @@ const FixtureFamily& ViewFixtures()
         {"dispersion_panel", "no fixture yet"},
         {"draggable_slot_container", "no fixture yet"},
         {"dynalist", "no fixture yet"},
-        {"eq_spectrum", "no fixture yet"},
-        {"filterscreen_lofi", "no fixture yet"},
         {"glower", "no fixture yet"},
         {"highlight_overlay", "no fixture yet"},
         {"highlightcontainer", "no fixture yet"},
         {"highlightmenu", "no fixture yet"},
-        {"hoverable_knob", "no fixture yet"},
-        {"hoverableslider", "no fixture yet"},
         {"icon-button", "no fixture yet"},
         {"icon-buttoncontrolled", "no fixture yet"},
-        {"imageslider", "no fixture yet"},
-        {"imagetextslider", "no fixture yet"},
         {"modbutton", "no fixture yet"},
         {"modulemanager", "no fixture yet"},
-        {"opengl_oscilloscope", "no fixture yet"},
-        {"opengloscilloscope", "no fixture yet"},
-        {"oscilloscope", "no fixture yet"},
-        {"param-eq", "no fixture yet"},
         {"shadower", "no fixture yet"},
-        {"softimageknob", "no fixture yet"},
         {"source-editor-with-matrix", "no fixture yet"},
         {"source-editor-with-slots", "no fixture yet"},
-        {"spectrum", "no fixture yet"},
-        {"streamfeedbacktracer", "no fixture yet"},
-        {"syncedtimeruler", "no fixture yet"},
-        {"timeruler", "no fixture yet"},
-        {"zoomablecomponent", "no fixture yet"},
-        {"zoomableheader", "no fixture yet"},
+        {"zoomableheader", "a header of the zoomablecomponent it is a child of, which the table does not nest it in "
+                           "(its rows come from the zoomablecomponent fixture's child)"},
         };
         return made;
     }();
