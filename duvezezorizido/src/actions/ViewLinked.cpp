@@ -11,6 +11,7 @@
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
@@ -27,6 +28,13 @@ struct ViewLinkedGuard
     ~ViewLinkedGuard() { flag = false; }
     bool& flag;
 };
+
+// The leading digits as atoi reads them, saturated to int in place of its
+// undefined overflow.
+int ViewLinkedInteger(const std::string& text)
+{
+    return static_cast<int>(std::clamp<long long>(std::strtoll(text.c_str(), nullptr, 10), INT_MIN, INT_MAX));
+}
 
 // The bound list of "view_linked": the "multiple_params" list, else "param".
 std::vector<int32_t> ViewLinkedIds(const ParametersAttributes& parameters)
@@ -114,7 +122,7 @@ void ViewLinked::Configure(const xml_tools::Node* node, DeclarativeUI::SShared& 
             size_t end = text.find(';', start);
             if (end == std::string::npos)
                 end = text.size();
-            const int index = std::atoi(text.substr(start, end - start).c_str());
+            const int index = ViewLinkedInteger(text.substr(start, end - start));
             if (static_cast<size_t>(static_cast<unsigned int>(index)) >= mResetOnUnlink.size())
                 THROW_CEXCEPTION("[ViewLinked] Resettable idx bigger than param list size.");
             mResetOnUnlink[static_cast<size_t>(index)] = 1;
@@ -126,8 +134,8 @@ void ViewLinked::Configure(const xml_tools::Node* node, DeclarativeUI::SShared& 
         if (idx == nullptr)
             THROW_CEXCEPTION("[ViewLinked] " + GetListenerName()
                              + " have ignore-updates-condition attribute set to 1 but no idx is set. ");
-        mConditionEnabled = std::atoi(shared.ExpandConstants(xml_tools::ValueOf(condition)).c_str()) == 1;
-        mConditionIndex = std::atoi(shared.ExpandConstants(xml_tools::ValueOf(idx)).c_str());
+        mConditionEnabled = ViewLinkedInteger(shared.ExpandConstants(xml_tools::ValueOf(condition))) == 1;
+        mConditionIndex = ViewLinkedInteger(shared.ExpandConstants(xml_tools::ValueOf(idx)));
     }
 }
 

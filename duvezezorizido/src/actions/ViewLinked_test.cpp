@@ -282,6 +282,8 @@ TEST(ViewLinked, DeclarationErrorsStopTheBuildWithTheirText)
         {R"(mode="discrete-increasing")", "Trying to use the discrete inscreasing mode with non discrete parameters"},
         {R"(rst-on-unlink="3")", "[ViewLinked] Resettable idx bigger than param list size."},
         {R"(rst-on-unlink="-1")", "[ViewLinked] Resettable idx bigger than param list size."},
+        // Past int's range: the largest int, not the low bits (0).
+        {R"(rst-on-unlink="4294967296")", "[ViewLinked] Resettable idx bigger than param list size."},
         {R"(ignore-updates-condition="1")",
          "[ViewLinked] Link have ignore-updates-condition attribute set to 1 but no idx is set. "},
         {R"(start-as-unlinked="maybe")",
