@@ -4,7 +4,9 @@
 
 #include "basictools/xml/XMLUtils.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -78,7 +80,8 @@ void SmartSearchBar::timerCallback(int timerId)
 
 void SmartSearchBar::textEditorReturnKeyPressed(juce::TextEditor& editor)
 {
-    startTimer(kReturnPauseTimer, refreshDelay + 5);
+    // Wide: a delay near the int limit is held there.
+    startTimer(kReturnPauseTimer, static_cast<int>(std::min<int64_t>(int64_t{refreshDelay} + 5, INT32_MAX)));
     TextBox::textEditorReturnKeyPressed(editor);
 }
 

@@ -37,6 +37,7 @@ public:
     SmartSearchBar(const std::string& name, const TextBoxAttributes& attributes, int refreshDelayMs);
     ~SmartSearchBar() override;
 
+    // Any delay: Return waits delayMs + 5, held at 2147483647.
     int GetRefreshDelay() const { return refreshDelay; }
     void SetRefreshDelay(int delayMs) { refreshDelay = delayMs; }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -170,6 +171,23 @@ TEST(SmartSearchBar, ReturnRunsTheReturnPauseHookAfterTheDelay)
     EXPECT_FALSE(bar.isTimerRunning(SmartSearchBar::kReturnPauseTimer));
     bar.timerCallback(SmartSearchBar::kSearchPauseTimer);
     EXPECT_EQ(bar.calls, (std::vector<std::string>{"return", "search"}));
+}
+
+TEST(SmartSearchBar, AReturnAfterADelayNearTheIntLimitWaitsAtMostThatLimit)
+{
+    SmartSearchBarFixture f(R"(refresh-delay="2147483647")");
+    ASSERT_EQ(f.failure, "");
+    f.bar->textEditorReturnKeyPressed(f.Editor());
+    ASSERT_TRUE(f.bar->isTimerRunning(SmartSearchBar::kReturnPauseTimer));
+    EXPECT_EQ(f.bar->getTimerInterval(SmartSearchBar::kReturnPauseTimer), 2147483647);
+    // The setter opens the same path.
+    for (const auto& [delayMs, intervalMs] : {std::pair{2147483643, 2147483647}, std::pair{2147483642, 2147483647},
+                                              std::pair{2147483641, 2147483646}}) {
+        SCOPED_TRACE(delayMs);
+        f.bar->SetRefreshDelay(delayMs);
+        f.bar->textEditorReturnKeyPressed(f.Editor());
+        EXPECT_EQ(f.bar->getTimerInterval(SmartSearchBar::kReturnPauseTimer), intervalMs);
+    }
 }
 
 TEST(SmartSearchBar, KeysGoToTheWidgetNavigation)
