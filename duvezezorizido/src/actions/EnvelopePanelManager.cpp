@@ -10,6 +10,7 @@
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -73,8 +74,9 @@ std::unique_ptr<EnvelopePanelManager> EnvelopePanelManager::CreateForm(const xml
         XmlAttributeReader read(node, style, shared);
         envelopes = read.Integer(ActionNames::kNbEnv, 0);
     } else if (const xml_tools::Attribute* count = GetNodeAttribute(ActionNames::kNbEnvs, node, style)) {
-        // The leading digits.
-        envelopes = std::atoi(std::string(xml_tools::ValueOf(count)).c_str());
+        // The leading digits, saturated to int in place of atoi's undefined overflow.
+        envelopes = static_cast<int>(std::clamp<long long>(
+            std::strtoll(std::string(xml_tools::ValueOf(count)).c_str(), nullptr, 10), INT_MIN, INT_MAX));
     }
     std::unique_ptr<EnvelopePanelManager> manager;
     if (form == Form::kThreePanels)

@@ -161,6 +161,9 @@ TEST(EnvelopePanelManager, BuildErrorsNameTheirCause)
         {"envelopepanelmanager", R"(nb-env="2")", "",
          "[Envelope Panel Manager] Wrong number of parameters, expected : 3, actual : 4"},
         {"msegpanelmanager", "", "", "[Envelope Panel Manager] Wrong number of parameters, expected : 1, actual : 4"},
+        // Past int's range: the largest int.
+        {"msegpanelmanager", R"(nb-envs="99999999999")", "",
+         "[Envelope Panel Manager] Wrong number of parameters, expected : 2147483648, actual : 4"},
         {"envelopepanelmanager", R"(nb-env="3")", R"(<panel name="Nobody"/>)",
          "[Env Panel Manager] Component Nobody does not exist."},
         {"msegpanelmanager", R"(nb-envs="3")", R"(<presets name="Nobody"/>)",
