@@ -1,6 +1,5 @@
 #include "duvezezorizido/src/widgets/panels/DispersionPanel.h"
 
-#include "duvezezorizido/src/DeclarativeUI/XmlAttributeReader.h"
 #include "duvezezorizido/src/widgets/CallbackGuard.h"
 #include "duvezezorizido/src/widgets/ParamIdList.h"
 #include "duvezezorizido/src/widgets/buttons/Button.h"
@@ -23,6 +22,8 @@ namespace {
 
 constexpr const char* kDispersionPanelSource = "Vellmar::DuveZezorizIdo::DispersionPanel::DispersionPanel";
 constexpr const char* kDispersionSelectionName = "Dispersion_ParameterSelection";
+// The most voices a panel shows.
+constexpr int32_t kDispersionMaxVoices = 4096;
 constexpr uint32_t kDispersionBlack = 0xFF000000u;
 constexpr uint32_t kDispersionWhite = 0xFFFFFFFFu;
 
@@ -105,8 +106,9 @@ DispersionPanel::~DispersionPanel()
 std::unique_ptr<DispersionPanel> DispersionPanel::Create(const xml_tools::Node* node, const std::string& name,
                                                          DeclarativeUI::SShared& shared)
 {
-    XmlAttributeReader read(node, shared.GetStyleNode(node), shared);
-    const int32_t voices = read.Integer("nb-voices", 0);
+    // A slider per voice: a count no GUI needs is refused.
+    const int32_t voices = XMLUtils::GetAttributeWithMax<int32_t>("nb-voices", node, shared.GetStyleNode(node), 0,
+                                                                  shared.numericConstants, kDispersionMaxVoices);
     return std::make_unique<DispersionPanel>(name, voices, ReadParamIdList(node, name, shared),
                                              shared.parameterControllerGenerator);
 }
