@@ -78,6 +78,8 @@ ModulableButton::ModulableButton(const std::string& name, bool toggle,
     if (paramIds.size() < 2)
         throw CException("ModulableButton need a param for the on/off value and a param for the modulation.",
                          kModulableSource, 17);
+    // Both parameters must exist: an id naming none is refused here, not at the first press.
+    GetParameterControllerAt(0);
     DeclarativeUI::IParameterController& amount = GetParameterControllerAt(1);
     if (!amount.IsDiscrete() || amount.GetNbValues() != 2)
         throw CException("ModulableButton: Mod Amount must be a On/Off parameter.", kModulableSource, 21);
