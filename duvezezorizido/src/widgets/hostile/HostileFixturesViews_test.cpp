@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/hostile/HostileFixtures_test.h"
 
+#include "duvezezorizido/src/dialogs/PopupsXml_test.h"
 #include "duvezezorizido/src/widgets/sliders/views/SliderViewsTestSupport_test.h"
 
 #include "basictools/resources/Resources.h"
@@ -215,24 +216,68 @@ const FixtureFamily& ViewFixtures()
             fixtures["cablemanager"] = bay;
         }
 
+        // Panels around one child, the dispersion panel and a shape.
+        {
+            Fixture dispersion;
+            dispersion.attributes = R"( param="1,2,3" nb-voices="4")";
+            dispersion.parameters = [](guitest::FakeParameters& parameters) {
+                parameters.params[1].name = "Dispersion_ParameterSelection";
+                parameters.params[1].items = {"Cutoff", "Pitch"};
+                parameters.params[2].name = "Cutoff";
+                parameters.params[3].name = "Pitch";
+                for (const int32_t id : {2, 3})
+                    parameters.params[id].SetFloats(std::vector<float>(4, 0.25f));
+            };
+            fixtures["dispersion_panel"] = dispersion;
+        }
+        {
+            const std::string child = R"(<label title="Inner" x="30" y="30" w="40" h="40" check-bounds="0"/>)";
+            fixtures["glower"] = {R"( glow-thickness="10" glow-color="FFFF0000")", child, "", {}, {}};
+            fixtures["shadower"] = {R"( radius="10" off-x="5" off-y="5")", child, "", {}, {}};
+        }
+        fixtures["custom-shaped-component"] = {
+            "", R"(<point x="0" y="0"/><point x="40" y="0"/><point x="0" y="40"/>)", "", {}, {}};
+
+        // The highlight of a control "Cutoff" in its container, beside the
+        // overlay; the tips menu watching a label, beside the message popup.
+        {
+            Fixture container;
+            container.attributes = R"( comp="Cutoff" label="Cutoff Text" highlight-method="border")";
+            container.inner = ViewRoles({{"highlight-on", 10}, {"highlight-edit", 11}, {"highlight-hover", 12},
+                                         {"highlighted-region", 13}})
+                              + R"(<label title="Cutoff" x="10" y="10" w="80" h="80" check-bounds="0"/>)"
+                                R"(<label title="Cutoff Text" x="10" y="80" w="80" h="20" check-bounds="0"/>)";
+            container.before =
+                R"(<highlight_overlay title="Highlight Overlay" x="0" y="0" w="400" h="300" bg-color="80000000"/>)";
+            container.parameters = [](guitest::FakeParameters& parameters) {
+                parameters.params[13].SetFloats({0.0f, 1.0f});
+                parameters.params[13].dataSize = 8;
+            };
+            fixtures["highlightcontainer"] = container;
+        }
+        fixtures["highlightmenu"] = {
+            R"( button="Tips Area")",
+            ViewRoles({{"highlight-on", 10}, {"highlight-edit", 11}, {"highlight-hover", 12}}),
+            std::string(dialogtest::kPopupsXml) + R"(<label title="Tips Area" x="0" y="0" w="10" h="10"/>)", {}, {}};
+
+        // Buttons: the icons in a font of the system (the icon font is a
+        // resource of the product), the modulable button's on/off and amount.
+        fixtures["icon-button"] = {R"( icon-font="&lt;Sans-Serif&gt;")", "", "", {}, {}};
+        fixtures["icon-buttoncontrolled"] = {R"( param="1" icon-font="&lt;Sans-Serif&gt;")", "", "", {}, {}};
+        fixtures["modbutton"] = {"", ViewParams(1, 2), "", [](guitest::FakeParameters& parameters) {
+                                     parameters.params[2].items = {"Off", "On"};
+                                 }, {}};
+
         made.leftOut = {
         {"combobox-custom", "no fixture yet"},
         {"combobox-popup", "no fixture yet"},
-        {"custom-shaped-component", "no fixture yet"},
         {"destination-editor-with-matrix", "no fixture yet"},
         {"destination-editor-with-slots", "no fixture yet"},
-        {"dispersion_panel", "no fixture yet"},
         {"draggable_slot_container", "no fixture yet"},
         {"dynalist", "no fixture yet"},
-        {"glower", "no fixture yet"},
-        {"highlight_overlay", "no fixture yet"},
-        {"highlightcontainer", "no fixture yet"},
-        {"highlightmenu", "no fixture yet"},
-        {"icon-button", "no fixture yet"},
-        {"icon-buttoncontrolled", "no fixture yet"},
-        {"modbutton", "no fixture yet"},
+        {"highlight_overlay", "must be titled \"Highlight Overlay\", and the table titles the widget \"W\" (it is built "
+                              "before the highlightcontainer fixture)"},
         {"modulemanager", "no fixture yet"},
-        {"shadower", "no fixture yet"},
         {"source-editor-with-matrix", "no fixture yet"},
         {"source-editor-with-slots", "no fixture yet"},
         {"zoomableheader", "a header of the zoomablecomponent it is a child of, which the table does not nest it in "
