@@ -253,8 +253,10 @@ const std::vector<double>& HostileSlotDoubles()
 
 const std::vector<int>& HostileSlotInts()
 {
-    static const std::vector<int> numbers = {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), -1,
-                                             1 << 30};
+    // 0 and 1 are an index most lists hold: a slot that applies an entry
+    // (a layout) applies one built from the row's hostile values.
+    static const std::vector<int> numbers = {0, 1, std::numeric_limits<int>::max(), std::numeric_limits<int>::min(),
+                                             -1, 1 << 30};
     return numbers;
 }
 
@@ -309,6 +311,11 @@ xml_tools::Node* NodeAt(xml_tools::Node* element, const NodePath& path)
         node = index < children.size() ? children[index] : nullptr;
     }
     return node;
+}
+
+const xml_tools::Node* NodeAt(const xml_tools::Node* element, const NodePath& path)
+{
+    return NodeAt(const_cast<xml_tools::Node*>(element), path);
 }
 
 std::string PathText(const xml_tools::Node* element, const NodePath& path)

@@ -162,7 +162,8 @@ std::string CaseName(const std::string& text);
 // action's slots are asked for.
 const std::vector<std::string>& ActionNameTexts();
 // The numbers a slot is called with: each hostile number as a double (or a
-// float), and for an int what those become at its limits.
+// float), and for an int what those become at its limits, with the first
+// indices.
 const std::vector<double>& HostileSlotDoubles();
 const std::vector<int>& HostileSlotInts();
 
@@ -184,6 +185,7 @@ using NodePath = std::vector<size_t>;
 std::vector<NodePath> DescendantPaths(const xml_tools::Node* element);
 // The node at path below element; null when there is none.
 xml_tools::Node* NodeAt(xml_tools::Node* element, const NodePath& path);
+const xml_tools::Node* NodeAt(const xml_tools::Node* element, const NodePath& path);
 // The path as the tags along it: "layout[0]/component[1]" (index among the
 // element children of its parent); empty for the element itself.
 std::string PathText(const xml_tools::Node* element, const NodePath& path);

@@ -82,6 +82,15 @@ const std::vector<std::string>& CandidateNames()
     return names;
 }
 
+// A node's path as its indices ("0.2"), for the names of cases.
+std::string PathNumbers(const NodePath& path)
+{
+    std::string text;
+    for (const size_t index : path)
+        text += (text.empty() ? "" : ".") + std::to_string(index);
+    return text;
+}
+
 // What a case's element holds besides its attributes, written among them as
 // pseudo-attributes that the case takes out before the build: discrete
 // parameters ("__discrete") and, beside the widget, the message and text
@@ -121,28 +130,58 @@ const hostiletest::Fixture& FixtureOf(const std::string& tag)
     return found == families.fixtures.end() ? bare : found->second;
 }
 
+// The children the table gives a widget that builds without them, so that
+// its reading of them has rows: a combobox's sub-menu (empty, it takes no
+// display position; its rows' values give it entries).
+const std::map<std::string, std::string> kRowChildren = {
+    {"combobox", R"(<submenu title="S" display-order=""/>)"},
+};
+
 // The components section of one case: the popups and the fixture's elements
 // before the widget, then the widget's element with the fixture's children.
 std::string WidgetXml(const std::string& tag, const CaseContext& context, const hostiletest::Fixture& fixture,
                       Size size)
 {
+    const auto children = kRowChildren.find(tag);
     return std::string(context.popups ? dialogtest::kPopupsXml : "") + fixture.before + "<" + tag
            + R"( title="W" x="0" y="0" w=")" + std::to_string(std::max(1, size.w)) + R"(" h=")"
-           + std::to_string(std::max(1, size.h)) + "\"" + context.attributes + ">" + fixture.inner + "</" + tag + ">";
+           + std::to_string(std::max(1, size.h)) + "\"" + context.attributes + ">" + fixture.inner
+           + (children == kRowChildren.end() ? "" : children->second) + "</" + tag + ">";
 }
 
 // One widget element, built into a 400 x 300 root as the builder builds it (at
 // least 1 x 1: the builder refuses an empty size) from its fixture, its
 // parameters fake ones at rest, its lookups recorded.
+// A value written into a node below the case's element (a child row's).
+struct NodeWrite
+{
+    NodePath path;
+    std::string name;
+    std::string value;
+};
+
+std::string WritesText(const std::vector<NodeWrite>& writes)
+{
+    std::string text;
+    for (const NodeWrite& write : writes)
+        text += " " + PathNumbers(write.path) + "/@" + write.name + "=\"" + write.value + "\"";
+    return text;
+}
+
 struct WidgetCase
 {
-    WidgetCase(const std::string& tag, const std::string& attributes, Size size)
-        : WidgetCase(tag, ContextOf(attributes), FixtureOf(tag), size)
+    WidgetCase(const std::string& tag, const std::string& attributes, Size size,
+               const std::vector<NodeWrite>& writes = {})
+        : WidgetCase(tag, ContextOf(attributes), FixtureOf(tag), size, writes)
     {
     }
-    WidgetCase(const std::string& tag, const CaseContext& context, const hostiletest::Fixture& fixture, Size size)
+    WidgetCase(const std::string& tag, const CaseContext& context, const hostiletest::Fixture& fixture, Size size,
+               const std::vector<NodeWrite>& writes)
         : tree(WidgetXml(tag, context, fixture, size))
     {
+        for (const NodeWrite& write : writes)
+            if (xml_tools::Node* node = NodeAt(ElementNode(), write.path))
+                WriteAttribute(tree.document->document, node, write.name, write.value);
         if (context.discrete)
             for (int32_t id = 0; id < 8; ++id)
                 tree.parameters.params[id].items = {"a", "b", "c"};
@@ -151,7 +190,7 @@ struct WidgetCase
         if (fixture.files)
             fixture.files(fs::current_path());
         tree.builder.shared.checkAttributeReads = true;
-        hostiletest::RunLimited(Name(tag, context, size), outcome, [this] {
+        hostiletest::RunLimited(Name(tag, context, size) + WritesText(writes), outcome, [this] {
             tree.builder.BuildChildComponents(tree.document->root, tree.root, 0);
             tree.Init();
         });
@@ -168,17 +207,23 @@ struct WidgetCase
         return hostiletest::CaseName(tag + context.attributes + " built at " + std::to_string(size.w) + "x"
                                      + std::to_string(size.h));
     }
-    // The widget's element: the one titled "W".
-    const xml_tools::Node* Element() const
+    // The widget's element: the one titled "W" (looked up without a record).
+    xml_tools::Node* ElementNode() const
     {
-        for (const xml_tools::Node* node = tree.document->root->first_node(); node != nullptr;
-             node = node->next_sibling())
-            if (const xml_tools::Attribute* title = xml_tools::FindAttribute(node, "title");
+        for (xml_tools::Node* node = tree.document->root->first_node(); node != nullptr; node = node->next_sibling())
+            if (const xml_tools::Attribute* title = node->first_attribute("title");
                 title != nullptr && xml_tools::ValueOf(title) == "W")
                 return node;
         return nullptr;
     }
+    const xml_tools::Node* Element() const { return ElementNode(); }
     bool LookedUp(const std::string& name) const { return tree.builder.shared.attributeReads.WasRead(Element(), name); }
+    // Whether the build looked name up on the node at path below the element.
+    bool LookedUp(const NodePath& path, const std::string& name) const
+    {
+        const xml_tools::Node* node = NodeAt(ElementNode(), path);
+        return node != nullptr && tree.builder.shared.attributeReads.WasRead(node, name);
+    }
 
     widgettest::BoundTree tree;
     SmartComponent* widget = nullptr;
@@ -358,28 +403,189 @@ std::vector<std::string> NumericAttributes(const std::string& tag, const std::st
     return attributes;
 }
 
-// Every hostile number in the attribute, at every size (a widget built at 1 x 1
-// is laid out at 0 x 0 too: the builder refuses an empty size); the cases run.
-int RunWidgetRows(const std::string& tag, const std::string& binding, const std::string& attribute)
+// The attributes whose text is a list, or a list of ranges, found from their
+// readers (a text split into tokens), with the text of their refusal where
+// their reader counts the tokens. Each of their rows also takes a range no
+// screen can show and a list of kLongListTokens tokens; without a refusal
+// text, either builds within the case limits or is refused.
+struct ListAttribute
 {
-    const std::string row = RowBinding(binding, attribute, WidgetRefusal(tag)).value_or(binding);
-    int cases = 0;
-    for (const char* value : kHostileNumbers) {
-        for (const std::vector<Size>& sizes : {std::vector<Size>{kSizes[1], kSizes[0]}, std::vector<Size>{kSizes[2]}}) {
-            SCOPED_TRACE(attribute + "=\"" + value + "\" built at " + std::to_string(sizes.front().w) + "x"
+    const char* tag;  // empty: any widget or action
+    const char* node; // null: any node; empty: the element; else a child's tag
+    const char* name;
+    const char* separator;
+    const char* rangeRefusal;
+    const char* listRefusal;
+};
+// The display order's count check: more tokens, its ranges expanded, than items.
+constexpr const char kTooManyTokens[] = "attribute on component W not well formed (idxVstX_idxVstY_...)";
+constexpr ListAttribute kListAttributes[] = {
+    {"combobox", "", "display-order", "_", kTooManyTokens, kTooManyTokens},
+    {"combobox", "submenu", "display-order", "_", kTooManyTokens, kTooManyTokens},
+    {"combobox", "", "exclude-elements", ",", "W: exclude-elements: '0-2000000000' not found in text array.",
+     "W: exclude-elements: '0' not found in text array."},
+    {"combobox", "", "disable-elements", ",", "W: disable-elements: '0-2000000000' not found in text array.",
+     "W: disable-elements: '0' not found in text array."},
+    {"combobox", "", "renamed-elements", ";", "W: renamed-elements badly formatted",
+     "W: renamed-elements badly formatted"},
+    {"smartcomponent", "", "excluded-region", ",",
+     "Excluded region must explicit x, y, w & h coordinates for component W",
+     "Excluded region must explicit x, y, w & h coordinates for component W"},
+    {"smartcomponent", "", "popup-position", ",", "Poupup position must be defined as a string \"x,y\" for component W",
+     "Poupup position must be defined as a string \"x,y\" for component W"},
+    {"cablemanager", nullptr, "display-order", "_", nullptr, "attribute on component W not well formed"},
+    {"", nullptr, "shape-order", ",", nullptr, "shape indexes separated by ',' in the shape-order attribute"},
+    {"", nullptr, "src-colors", ",", nullptr, "must define a color for each source through the attribute src-colors"},
+    {"", nullptr, "src-tooltips", ",", nullptr, "src-tooltips must declare a tooltip text for each source"},
+    {"", nullptr, "src-displayed", ",", nullptr, nullptr},
+    {"", nullptr, "dest-names", ",", nullptr, nullptr},
+    {"", nullptr, "waveforms", ",", nullptr, nullptr},
+    {"", nullptr, "x-grid-lines", ",", nullptr, nullptr},
+    {"", nullptr, "y-grid-lines", ",", nullptr, nullptr},
+    {"", nullptr, "mode-types", ",", nullptr, nullptr},
+    {"", nullptr, "menu-item-names", ";", nullptr, nullptr},
+    {"", nullptr, "extensions", ";", nullptr, nullptr},
+    {"", nullptr, "wildcards", ";", nullptr, nullptr},
+    {"", nullptr, "ignore-folder", ";", nullptr, nullptr},
+    {"", nullptr, "ignore-banks", ",", nullptr, nullptr},
+    {"", nullptr, "show-subtypes-for-types", ",", nullptr, nullptr},
+    {"", nullptr, "characteristics", ",", nullptr, nullptr},
+    {"modulationmanager", nullptr, "transfer-to-group", ",", nullptr, nullptr},
+    {"modulationmanager", nullptr, "from-group", ",", nullptr, nullptr},
+};
+
+// The list attribute a row of the tag stands for, if any (node: the row's).
+const ListAttribute* ListAttributeOf(const std::string& tag, const xml_tools::Node* element,
+                                     const xml_tools::Node* node, const std::string& name)
+{
+    for (const ListAttribute& list : kListAttributes) {
+        const bool tagMatches = *list.tag == '\0' || tag == list.tag;
+        const bool nodeMatches = list.node == nullptr || (*list.node == '\0' ? node == element
+                                                                             : node != element && node != nullptr
+                                                                                   && xml_tools::NameOf(node) == list.node);
+        if (tagMatches && nodeMatches && name == list.name)
+            return &list;
+    }
+    return nullptr;
+}
+
+// Checks a list value's outcome: a fault never, the listed refusal where one is.
+void ExpectListOutcome(const Outcome& outcome, const char* refusal)
+{
+    EXPECT_EQ(outcome.fault, "");
+    if (refusal != nullptr) {
+        EXPECT_NE(outcome.refusal.find(refusal), std::string::npos) << outcome.refusal;
+    }
+}
+
+// One row of a widget: a name its build looks up on its element (an empty
+// path) or on a node of its fixture's children, whether it is read as a
+// number, and the element's attributes its cases start from.
+struct Row
+{
+    NodePath path;
+    std::string name;
+    bool numeric = false;
+    std::string binding;
+};
+
+// The plain numbers a number's row may start from.
+constexpr std::array<const char*, 6> kPlainNumbers = {"1", "2", "0.5", "10", "0", "100"};
+
+// Whether the child's attribute is read as a number: "zz" in it is refused,
+// and a plain number builds.
+bool ChildNumeric(const std::string& tag, const std::string& binding, const NodePath& path, const std::string& name)
+{
+    const WidgetCase probe(tag, binding, kSizes.back(), {{path, name, "zz"}});
+    if (probe.outcome.refusal.empty())
+        return false;
+    for (const char* valid : kPlainNumbers)
+        if (WidgetCase(tag, binding, kSizes.back(), {{path, name, valid}}).widget != nullptr)
+            return true;
+    return false;
+}
+
+// Every name a widget of the tag, built from binding, looks up: on its element
+// (those every widget reads only on the plain widget, where they are its own),
+// and on each node of its fixture's children (those every widget reads not
+// on a child built as a widget itself).
+std::vector<Row> RowsOf(const std::string& tag, const std::string& binding)
+{
+    std::vector<Row> rows;
+    const WidgetCase bare(tag, binding, kSizes.back());
+    if (bare.widget == nullptr)
+        return rows;
+    const auto shared = [](const std::string& name) { return SharedNames().count(name) != 0; };
+    const std::vector<std::string> numeric = NumericAttributes(tag, binding);
+    for (const std::string& name : numeric)
+        rows.push_back({{}, name, true, RowBinding(binding, name, WidgetRefusal(tag)).value_or(binding)});
+    const bool plain = tag == "smartcomponent";
+    for (const std::string& name : CandidateNames())
+        if (name != "title" && (plain || !shared(name)) && bare.LookedUp(name)
+            && std::find(numeric.begin(), numeric.end(), name) == numeric.end())
+            rows.push_back({{}, name, false, binding});
+    for (const NodePath& path : DescendantPaths(bare.Element())) {
+        const xml_tools::Attribute* title = NodeAt(bare.ElementNode(), path)->first_attribute("title");
+        const bool widget = title != nullptr && bare.tree.builder.shared.components.count(xml_tools::ValueOf(title)) != 0;
+        for (const std::string& name : CandidateNames())
+            if (!(widget && shared(name)) && bare.LookedUp(path, name))
+                rows.push_back({path, name, ChildNumeric(tag, binding, path, name), binding});
+    }
+    return rows;
+}
+
+// The row's cases: a number's each hostile number at every size (a widget
+// built at 1 x 1 is laid out at 0 x 0 too: the builder refuses an empty
+// size), another name's each loose value at the last size; the cases run.
+int RunWidgetRow(const std::string& tag, const Row& row, const xml_tools::Node* element)
+{
+    const std::string where = row.path.empty() ? row.name : PathText(element, row.path) + "/@" + row.name;
+    std::vector<std::vector<Size>> sizeGroups = {{kSizes[2]}};
+    if (row.numeric)
+        sizeGroups.insert(sizeGroups.begin(), {kSizes[1], kSizes[0]});
+    const auto run = [&](const std::string& value) {
+        int cases = 0;
+        for (const std::vector<Size>& sizes : sizeGroups) {
+            SCOPED_TRACE(where + "=\"" + CaseName(value) + "\" built at " + std::to_string(sizes.front().w) + "x"
                          + std::to_string(sizes.front().h));
-            const WidgetCase hostile(tag, WithAttribute(row, attribute, value), sizes.front());
+            const bool onElement = row.path.empty();
+            const WidgetCase hostile(tag, onElement ? WithAttribute(row.binding, row.name, value) : row.binding,
+                                     sizes.front(),
+                                     onElement ? std::vector<NodeWrite>{} : std::vector<NodeWrite>{{row.path, row.name, value}});
             cases += static_cast<int>(sizes.size());
             EXPECT_EQ(hostile.outcome.fault, "");
             if (hostile.widget == nullptr)
                 continue;
             for (const Size size : sizes)
-                EXPECT_EQ(hostiletest::ExerciseWithin(hostiletest::CaseName(tag + " " + attribute + "=\"" + value
-                                                                             + "\" at " + std::to_string(size.w)
-                                                                             + "x" + std::to_string(size.h)),
-                                                      *hostile.widget, size),
+                EXPECT_EQ(ExerciseWithin(CaseName(tag + " " + where + "=\"" + value + "\" at " + std::to_string(size.w)
+                                                  + "x" + std::to_string(size.h)),
+                                         *hostile.widget, size),
                           "")
                     << "at " << size.w << "x" << size.h;
+        }
+        return cases;
+    };
+    int cases = 0;
+    if (row.numeric)
+        for (const char* value : kHostileNumbers)
+            cases += run(value);
+    else
+        for (const char* value : kLooseValues)
+            cases += run(value);
+    const xml_tools::Node* node = NodeAt(element, row.path);
+    if (const ListAttribute* list = ListAttributeOf(tag, element, node, row.name)) {
+        const std::string longList = LongList(list->separator);
+        for (const auto& [value, refusal] : {std::pair<std::string, const char*>{kHugeRange, list->rangeRefusal},
+                                             std::pair<std::string, const char*>{longList, list->listRefusal}}) {
+            SCOPED_TRACE(where + "=\"" + CaseName(value) + "\"");
+            // Written into the parsed element: the long list is no text for the placing of the elements.
+            const WidgetCase hostile(tag, row.binding, kSizes[2], {{row.path, row.name, value}});
+            ExpectListOutcome(hostile.outcome, refusal);
+            ++cases;
+            if (hostile.widget != nullptr) {
+                EXPECT_EQ(ExerciseWithin(CaseName(tag + " " + where + "=\"" + value + "\""), *hostile.widget, kSizes[2]),
+                          "");
+            }
         }
     }
     return cases;
@@ -465,9 +671,10 @@ ShardResult RunShard(size_t shard)
             continue;
         }
         result.built.insert(tag);
-        for (const std::string& attribute : NumericAttributes(tag, *binding)) {
-            result.rows.insert({tag, attribute});
-            result.cases += RunWidgetRows(tag, *binding, attribute);
+        const WidgetCase bare(tag, *binding, kSizes.back());
+        for (const Row& row : RowsOf(tag, *binding)) {
+            result.rows.insert({tag, PathNumbers(row.path) + "/@" + row.name});
+            result.cases += RunWidgetRow(tag, row, bare.Element());
         }
     }
     return result;
@@ -485,33 +692,55 @@ const hostiletest::Fixture& ActionFixtureOf(const std::string& tag)
 
 struct ActionCase
 {
-    ActionCase(const std::string& tag, const std::string& attributes)
-        : ActionCase(tag, attributes, ActionFixtureOf(tag))
+    ActionCase(const std::string& tag, const std::string& attributes, const std::vector<NodeWrite>& writes = {},
+               bool callSlots = false)
+        : ActionCase(tag, attributes, ActionFixtureOf(tag), writes, callSlots)
     {
     }
-    ActionCase(const std::string& tag, const std::string& attributes, const hostiletest::Fixture& fixture)
+    ActionCase(const std::string& tag, const std::string& attributes, const hostiletest::Fixture& fixture,
+               const std::vector<NodeWrite>& writes, bool callSlots)
         : tree(fixture.before + R"(<smartcomponent title="W" x="0" y="0" w="200" h="100"/>)"),
           document(xml_tools::CreateDocumentFromString(
               "<" + tag + R"( title="A")" + attributes + ">" + fixture.inner + "</" + tag + ">", false))
     {
+        for (const NodeWrite& write : writes)
+            if (xml_tools::Node* node = NodeAt(document->root, write.path))
+                WriteAttribute(document->document, node, write.name, write.value);
         if (fixture.parameters)
             fixture.parameters(tree.parameters);
         if (fixture.files)
             fixture.files(fs::current_path());
-        hostiletest::RunLimited(hostiletest::CaseName(tag + attributes), outcome, [&] {
+        const std::string name = CaseName(tag + attributes + WritesText(writes));
+        RunLimited(name, outcome, [&] {
             tree.builder.BuildChildComponents(tree.document->root, tree.root, 0);
             const xml_tools::AttributeReadScope reading(&reads);
             action = tree.builder.CreateAction(document->root, tag, "A");
         });
         if (outcome.refusal.empty() && outcome.fault.empty() && !action)
             outcome.refusal = "no action";
+        if (!action || !callSlots)
+            return;
+        // Asked for a slot by every name the actions know, and each slot called.
+        if (auto* slots = dynamic_cast<DeclarativeUI::Slots*>(action.get()))
+            RunLimited(name + " with its slots called", outcome, [&] {
+                std::string escaped;
+                slotsCalled = CallSlots(*slots, ActionNameTexts(), escaped);
+                if (!escaped.empty())
+                    outcome.fault = "escaped a slot: " + escaped;
+            });
     }
     bool LookedUp(const std::string& name) const { return reads.WasRead(document->root, name); }
+    bool LookedUp(const NodePath& path, const std::string& name) const
+    {
+        const xml_tools::Node* node = NodeAt(document->root, path);
+        return node != nullptr && reads.WasRead(node, name);
+    }
 
     widgettest::BoundTree tree;
     std::unique_ptr<xml_tools::XmlDocument> document;
     xml_tools::AttributeReads reads;
     std::unique_ptr<ISmartComponentListener> action;
+    std::vector<std::string> slotsCalled;
     Outcome outcome;
 };
 
@@ -554,11 +783,51 @@ void ExpectRowsFromEveryKindOfReading()
     // The shared attributes are rows of the plain widget only.
     const std::vector<std::string> knob = NumericAttributes("softbar", *BareBinding("softbar"));
     EXPECT_EQ(std::find(knob.begin(), knob.end(), "w"), knob.end());
+
+    // A name read as text has a row too, and so has each name read on a
+    // child node; each list attribute of a named widget has its row.
+    struct Expected
+    {
+        const char* tag;
+        const char* node; // empty: the element
+        const char* name;
+        std::optional<bool> numeric; // none: either
+    };
+    std::vector<Expected> rows = {
+        {"combobox", "", "exclude-elements", false},
+        {"combobox", "submenu", "title", false},
+        {"combobox", "submenu", "display-order", std::nullopt},
+    };
+    for (const ListAttribute& list : kListAttributes)
+        if (*list.tag != '\0' && list.node != nullptr && std::string_view(list.tag) != "modulationmanager")
+            rows.push_back({list.tag, list.node, list.name, std::nullopt});
+    std::map<std::string, std::vector<Row>> rowsOf;
+    for (const Expected& expected : rows) {
+        SCOPED_TRACE(std::string(expected.tag) + " " + expected.node + "/@" + expected.name);
+        if (rowsOf.count(expected.tag) == 0) {
+            const std::optional<std::string> binding = BareBinding(expected.tag);
+            ASSERT_TRUE(binding);
+            rowsOf[expected.tag] = RowsOf(expected.tag, *binding);
+        }
+        const WidgetCase bare(expected.tag, *BareBinding(expected.tag), kSizes.back());
+        const auto found = std::find_if(rowsOf[expected.tag].begin(), rowsOf[expected.tag].end(), [&](const Row& row) {
+            const xml_tools::Node* node = NodeAt(bare.Element(), row.path);
+            const bool sameNode = *expected.node == '\0' ? row.path.empty()
+                                                          : !row.path.empty() && xml_tools::NameOf(node) == expected.node;
+            return sameNode && row.name == expected.name;
+        });
+        ASSERT_NE(found, rowsOf[expected.tag].end());
+        if (expected.numeric) {
+            EXPECT_EQ(found->numeric, *expected.numeric);
+        }
+    }
 }
 
-// Each action of the shard, from an element in which each numeric attribute
-// its reading looks up (that "zz" makes it refuse) is in turn each hostile
-// number: it is refused, or the action is built without a fault.
+// Each action of the shard, from an element in which each name its reading
+// looks up, on the element or on a node of its fixture's children, is in
+// turn each hostile value (a number's each hostile number, another name's
+// each loose value): it is refused, or the action is built without a fault,
+// and each slot it answers to takes the hostile numbers.
 void ExpectActionShard(size_t shard)
 {
     const std::vector<std::string> tags = ActionShardTags(shard);
@@ -571,31 +840,70 @@ void ExpectActionShard(size_t shard)
             return built.action ? std::string() : built.outcome.refusal + built.outcome.fault;
         };
         const std::string binding = WithRequiredAttributes(ActionFixtureOf(tag).attributes, refusalOf);
-        const ActionCase bare(tag, binding);
+        const ActionCase bare(tag, binding, {}, true);
+        EXPECT_EQ(bare.outcome.fault, "");
         if (!bare.action) {
             unbuilt.insert(tag);
             continue;
         }
+        const auto run = [&](const std::string& where, const std::string& row, const std::vector<NodeWrite>& writes,
+                             const std::string& value) {
+            SCOPED_TRACE(where + "=\"" + value + "\"");
+            const ActionCase hostile(tag, row, writes, true);
+            EXPECT_EQ(hostile.outcome.fault, "");
+            ++rows;
+        };
+        // A list attribute's range and long list, on the element or a child.
+        const auto runLists = [&](const std::string& where, const NodePath& path, const std::string& name) {
+            const ListAttribute* list =
+                ListAttributeOf(tag, bare.document->root, NodeAt(bare.document->root, path), name);
+            if (list == nullptr)
+                return;
+            const std::string longList = LongList(list->separator);
+            for (const auto& [value, refusal] : {std::pair<std::string, const char*>{kHugeRange, list->rangeRefusal},
+                                                 std::pair<std::string, const char*>{longList, list->listRefusal}}) {
+                SCOPED_TRACE(where + "=\"" + CaseName(value) + "\"");
+                const ActionCase hostile(tag, binding, {{path, name, value}}, true);
+                ExpectListOutcome(hostile.outcome, refusal);
+                ++rows;
+            }
+        };
         for (const std::string& name : CandidateNames()) {
-            if (name == "title" || !bare.LookedUp(name) || binding.find(" " + name + "=\"") != std::string::npos)
+            if (name == "title" || !bare.LookedUp(name))
                 continue;
             const ActionCase probe(tag, WithAttribute(binding, name, "zz"));
-            if (probe.outcome.refusal.empty())
-                continue;
-            const std::optional<std::string> valid = RowBinding(binding, name, refusalOf);
-            if (!valid)
-                continue;
-            const std::string row = *valid;
-            for (const char* value : kHostileNumbers) {
-                SCOPED_TRACE(name + "=\"" + value + "\"");
-                const ActionCase hostile(tag, WithAttribute(row, name, value));
-                EXPECT_EQ(hostile.outcome.fault, "");
-                ++rows;
+            const std::optional<std::string> valid =
+                probe.outcome.refusal.empty() ? std::nullopt : RowBinding(binding, name, refusalOf);
+            if (valid)
+                for (const char* value : kHostileNumbers)
+                    run(name, WithAttribute(*valid, name, value), {}, value);
+            else
+                for (const char* value : kLooseValues)
+                    run(name, WithAttribute(binding, name, value), {}, value);
+            runLists(name, {}, name);
+        }
+        for (const NodePath& path : DescendantPaths(bare.document->root)) {
+            const std::string where = PathText(bare.document->root, path);
+            for (const std::string& name : CandidateNames()) {
+                if (!bare.LookedUp(path, name))
+                    continue;
+                const ActionCase probe(tag, binding, {{path, name, "zz"}});
+                const bool numeric = !probe.outcome.refusal.empty()
+                                     && std::any_of(kPlainNumbers.begin(), kPlainNumbers.end(), [&](const char* plain) {
+                                            return ActionCase(tag, binding, {{path, name, plain}}).action != nullptr;
+                                        });
+                if (numeric)
+                    for (const char* value : kHostileNumbers)
+                        run(where + "/@" + name, binding, {{path, name, value}}, value);
+                else
+                    for (const char* value : kLooseValues)
+                        run(where + "/@" + name, binding, {{path, name, value}}, value);
+                runLists(where + "/@" + name, path, name);
             }
         }
     }
-    // Actions that need more than numbers and the plain widget (a parameter
-    // list, a file, another action) are left to their own tests.
+    // Actions that need more than the fixtures can give are left out, each
+    // with its reason.
     std::set<std::string> listed;
     for (const std::string& tag : tags)
         if (kActionsLeftToTheirOwnTests.count(tag) != 0)
