@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/widgets/rolls/PianoRoll.h"
 
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/math/mapping/RangedPotardMapping.h"
 
 #include <algorithm>
@@ -11,7 +12,8 @@ namespace {
 // Black keys of the key pattern counted from the top of an octave.
 bool IsBlackKeyRow(int32_t row, int32_t offset)
 {
-    const int32_t key = 11 - (((row + offset) % 12) + 12) % 12;
+    // The remainders summed: any offset, and row + offset stays an int.
+    const int32_t key = 11 - (((row % 12 + offset % 12) % 12) + 12) % 12;
     return key == 1 || key == 3 || key == 6 || key == 8 || key == 10;
 }
 
@@ -24,7 +26,8 @@ juce::Colour DarkenedKeyColour(juce::Colour colour)
                         colour.getAlpha());
 }
 
-int32_t RollRoundHalfAway(float value) { return static_cast<int32_t>(std::round(value)); }
+// Values and lengths come from the grids' data and the authored defaults: held within int's range.
+int32_t RollRoundHalfAway(float value) { return SaturatedInt(std::round(value)); }
 } // namespace
 
 bool PianoRoll::NoteText(int32_t row, int32_t column, std::string& text) const
@@ -80,9 +83,12 @@ void PianoRoll::PaintNotes(juce::Graphics& g, float w, float h) const
                 continue;
             g.setColour(juce::Colour(textDrawable.GetTextColour()));
             g.setFont(textDrawable.GetFont());
-            const juce::Rectangle<int> area(static_cast<int>(note.getX() + 0.1f * w), static_cast<int>(note.getY()),
-                                            static_cast<int>(0.8f * note.getWidth()),
-                                            static_cast<int>(note.getHeight()));
+            // Within the roll: a length from the data may run far past it, where no text can be laid out.
+            const juce::Rectangle<float> shown =
+                juce::Rectangle<float>(note.getX() + 0.1f * w, note.getY(), 0.8f * note.getWidth(), note.getHeight())
+                    .getIntersection(getLocalBounds().toFloat());
+            const juce::Rectangle<int> area(SaturatedInt(shown.getX()), SaturatedInt(shown.getY()),
+                                            SaturatedInt(shown.getWidth()), SaturatedInt(shown.getHeight()));
             g.drawText(text, area, showParam1AsNote ? juce::Justification::topLeft : juce::Justification::centred,
                        true);
         }
@@ -118,17 +124,16 @@ void PianoRoll::PaintRows(juce::Graphics& g, float w, float h) const
     for (int32_t r = 0; r < rows; ++r) {
         const size_t index = static_cast<size_t>(r);
         const float top = static_cast<float>(r) * h;
-        int32_t marker = static_cast<int32_t>(w * trackLengths[index]);
-        if (marker >= width)
-            marker = width - 1;
+        // Left of the roll every step is inactive, as at -1.
+        const int32_t marker = std::clamp(SaturatedInt(w * trackLengths[index]), -1, std::max(width - 1, -1));
         g.setColour(inactiveColour);
         g.fillRect(juce::Rectangle<float>(static_cast<float>(marker + 1), top,
                                           static_cast<float>(width - marker - 1), h));
         g.setColour(trackLengthColour);
         g.fillRect(juce::Rectangle<float>(static_cast<float>(marker), top, 1.0f, h));
         if (running) {
-            const int32_t x = static_cast<int32_t>(w * currentSteps[index] + 0.5f)
-                              + static_cast<int32_t>(w * positionsInStep[index]);
+            const int32_t x = SaturatedInt(static_cast<double>(SaturatedInt(w * currentSteps[index] + 0.5f))
+                                           + SaturatedInt(w * positionsInStep[index]));
             g.setColour(playbackLineColour);
             g.fillRect(juce::Rectangle<float>(static_cast<float>(x), top, 1.0f, h));
         }

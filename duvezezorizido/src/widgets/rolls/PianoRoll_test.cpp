@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <string>
 #include <vector>
@@ -292,6 +293,34 @@ TEST(PianoRoll, AKeyRowOffsetNearTheIntLimitDarkensTheRowsOfItsRemainder)
     const juce::Image b = widgettest::PaintedImage(*remainder.roll);
     for (int y = 5; y < 40; y += 10)
         EXPECT_EQ(a.getPixelAt(15, y), b.getPixelAt(15, y)) << y;
+}
+
+// Lengths, values, steps and track lengths from the engine's data that no int
+// holds are drawn within int's range; an offset set in the widget editor too.
+TEST(PianoRoll, DataNoIntHoldsIsPaintedWithinIntRange)
+{
+    const float huge = 1e30f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    RollFixture fixture(R"(show-param-in-step="1" color-key-rows="1")");
+    ASSERT_EQ(fixture.error, "");
+    PianoRoll& roll = *fixture.roll;
+    std::vector<float> grid(kRollRows * kRollSteps, 0.0f);
+    std::vector<float> param1(grid.size(), huge);
+    grid[1 + 0 * kRollSteps] = huge;
+    grid[2 + 3 * kRollSteps] = 1.0f;
+    param1[2 + 3 * kRollSteps] = nan;
+    fixture.tree.sized.params[kRollGridId].SetFloats(grid);
+    fixture.tree.sized.params[kRollParam1Id].SetFloats(param1);
+    fixture.tree.sized.params[kRollLengthId].SetFloats({nan, -huge, huge, 3.0f});
+    fixture.tree.sized.params[kRollStepId].SetFloats({huge, -huge, nan, 2.0f});
+    fixture.tree.sized.params[kRollInStepId].SetFloats({huge, huge, nan, 0.5f});
+    fixture.tree.sized.params[kRollRunningId].value = 1.0f;
+    for (int32_t id : {kRollGridId, kRollParam1Id, kRollLengthId, kRollStepId, kRollInStepId, kRollRunningId})
+        roll.UpdateViewFromModel(id);
+    roll.DescribeAttributes().GetAttribute("color-key-rows-offset").setter(roll, AttributeValue(INT32_MAX));
+    const juce::Image image = widgettest::PaintedImage(roll);
+    // A track length left of the roll leaves the whole row inactive.
+    EXPECT_EQ(image.getPixelAt(15, 15), juce::Colour(0xFF404040u));
 }
 
 TEST(PianoRoll, AClickAddsANoteARightClickRemovesIt)
