@@ -7,6 +7,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -191,6 +192,32 @@ TEST(BitmapKeyboard, FileXPositionsAreScaledAndTruncated)
     EXPECT_EQ(keyboard.Get().GetLeftOffset(), 100);
     EXPECT_EQ(keyboard.Get().GetKeys().at(60).pressedImageX, 1);
     EXPECT_EQ(keyboard.Get().GetKeys().at(60).releasedImageX, 0);
+}
+
+// A far file position times the largest scale either way saturates to the
+// int limits, and the keys are made from it.
+TEST(BitmapKeyboard, AFarPositionAtTheLargestScaleSaturates)
+{
+    const struct
+    {
+        const char* scale;
+        int x;
+    } rows[] = {{"1000000", INT_MAX}, {"0 - 1000000", INT_MIN}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.scale);
+        BitmapKeyImages images;
+        const std::string folder = images.Folder("keys");
+        WriteKeyImage(folder + "/key_up_60_bounds_3000_3020.png", 20, 100);
+        WriteKeyImage(folder + "/key_down_60_bounds_3000_3020.png", 20, 100);
+        BitmapKeyboardTree keyboard(R"(<keyboard title="kb" x="0" y="0" w="200" h="100" param="100" img-path="keys" )"
+                                    R"(midi-first="60" nb-keys="1" scale-keys-pos-x=")"
+                                    + std::string(row.scale) + R"("/>)");
+        ASSERT_EQ(keyboard.Build(), "");
+        // The keys are moved by the smallest position.
+        EXPECT_EQ(keyboard.Get().GetLeftOffset(), row.x);
+        EXPECT_EQ(keyboard.Get().GetKeys().at(60).releasedImageX, 0);
+        EXPECT_EQ(keyboard.Get().GetKeys().at(60).pressedImageX, 0);
+    }
 }
 
 TEST(BitmapKeyboard, BuildFailuresNameWhatIsWrong)
