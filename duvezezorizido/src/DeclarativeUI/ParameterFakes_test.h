@@ -29,6 +29,11 @@ struct FakeParameter
     float defaultValue = 0.0f;
     bool resettable = true;
     std::optional<std::vector<char>> data;
+    // The size the controller declares for its data, as the product's does;
+    // none: 0, as a controller that declares none.
+    std::optional<int32_t> dataSize;
+    // Stream data: data holds the address of the stream block.
+    bool stream = false;
     std::vector<std::string> items;
     std::string name; // empty: "P<id>"
     bool loading = false;
@@ -76,6 +81,8 @@ public:
         return parameter.mapping ? &*parameter.mapping : nullptr;
     }
     bool IsDataParameter() const override { return parameter.data.has_value(); }
+    bool IsStreamData() const override { return parameter.stream && parameter.data.has_value(); }
+    int32_t GetDataSize() const override { return parameter.dataSize.value_or(0); }
     bool BeginEdit() override { return ++parameter.begins > 0; }
     bool EndEdit() override { return ++parameter.ends > 0; }
     bool SetValue(float value, bool update) override
