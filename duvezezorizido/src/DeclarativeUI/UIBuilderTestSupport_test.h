@@ -8,8 +8,8 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
 
+#include <cctype>
 #include <exception>
-#include <regex>
 #include <string>
 
 namespace Vellmar::DuveZezorizIdo::guitest {
@@ -30,23 +30,65 @@ struct RepaintCounter : juce::CachedComponentImage
 // size of its parent. Tests then write only what they are about.
 inline std::string Placed(const std::string& xml)
 {
-    static const std::regex kStartTag(R"(<([A-Za-z@_-]+)((?:\s+[^\s=/>]+="[^"]*")*)\s*(/?)>)");
+    // A scan, not a regular expression: an attribute of 100,000 tokens would
+    // take std::regex's recursion past the stack.
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const auto isTagNameChar = [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '@' || c == '_' || c == '-';
+    };
+    const size_t n = xml.size();
     std::string placed;
-    auto position = xml.cbegin();
-    for (std::sregex_iterator tag(xml.begin(), xml.end(), kStartTag), end; tag != end; ++tag) {
-        const std::smatch& match = *tag;
-        placed.append(position, match[0].first);
-        std::string attributes = match[2];
+    placed.reserve(n);
+    size_t position = 0;
+    while (position < n) {
+        const size_t open = xml.find('<', position);
+        if (open == std::string::npos) {
+            placed.append(xml, position, std::string::npos);
+            break;
+        }
+        placed.append(xml, position, open - position);
+        // <name, then attributes name="value" each after white space, then
+        // white space, an optional "/" and ">"; anything else is copied as it is.
+        size_t p = open + 1;
+        while (p < n && isTagNameChar(xml[p]))
+            ++p;
+        const std::string tag = xml.substr(open + 1, p - open - 1);
+        const size_t attributesBegin = p;
+        while (!tag.empty()) {
+            size_t q = p;
+            while (q < n && isSpace(xml[q]))
+                ++q;
+            const size_t nameBegin = q;
+            while (q < n && !isSpace(xml[q]) && xml[q] != '=' && xml[q] != '/' && xml[q] != '>')
+                ++q;
+            if (nameBegin == p || q == nameBegin || q + 1 >= n || xml[q] != '=' || xml[q + 1] != '"')
+                break;
+            const size_t close = xml.find('"', q + 2);
+            if (close == std::string::npos)
+                break;
+            p = close + 1;
+        }
+        std::string attributes = xml.substr(attributesBegin, p - attributesBegin);
+        size_t q = p;
+        while (q < n && isSpace(xml[q]))
+            ++q;
+        const bool selfClosing = q < n && xml[q] == '/';
+        if (selfClosing)
+            ++q;
+        if (tag.empty() || q >= n || xml[q] != '>') {
+            placed += '<';
+            position = open + 1;
+            continue;
+        }
         if (attributes.find(" x=") == std::string::npos) {
-            if (match[1] == "components")
+            if (tag == "components")
                 attributes += R"( x="0" y="0" w="PW" h="PH")";
             else if (attributes.find("title=") != std::string::npos)
                 attributes += R"( x="0" y="0" w="10" h="10")";
         }
-        placed += "<" + match[1].str() + attributes + match[3].str() + ">";
-        position = match[0].second;
+        placed += "<" + tag + attributes + (selfClosing ? "/" : "") + ">";
+        position = q + 1;
     }
-    placed.append(position, xml.cend());
     return placed;
 }
 
