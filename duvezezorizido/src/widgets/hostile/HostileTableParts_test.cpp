@@ -7,9 +7,15 @@
 
 #include "duvezezorizido/src/widgets/hostile/HostileCases_test.h"
 
+#include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
+#include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
+
+#include "basictools/xml/xml_tools.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -98,6 +104,46 @@ TEST(WidgetHostileNumbers, CaseLimitsNameAGrowth)
     EXPECT_TRUE(refused);
     EXPECT_EQ(grown.rfind("grown holds more than 64 MB of heap beyond what was held before it (8", 0), 0u) << grown;
     EXPECT_NE(grown.find(" MB at most; a block of 1 KB refused)"), std::string::npos) << grown;
+}
+
+// An action's slots are asked for by name and called with the first indices
+// too: a positionner's "UseLayout" applies its layout (an unknown name is
+// passed over).
+TEST(WidgetHostileNumbers, SlotsAreCalledWithTheFirstIndices)
+{
+    guitest::Tree tree(R"(<smartcomponent title="Frame" x="0" y="0" w="100" h="50"><components>)"
+                       R"(<smartcomponent title="A" x="30" y="5" w="20" h="10"/></components></smartcomponent>)");
+    ASSERT_EQ(tree.Build(), "");
+    const std::unique_ptr<xml_tools::XmlDocument> document = xml_tools::CreateDocumentFromString(
+        R"(<positionner title="P" parent="Frame"><layout name="L"><component name="A" x="10"/></layout>)"
+        R"(<layouts><item name="L"/></layouts></positionner>)",
+        false);
+    const std::unique_ptr<ISmartComponentListener> action =
+        tree.builder.CreateAction(document->root, "positionner", "P");
+    ASSERT_NE(dynamic_cast<DeclarativeUI::Slots*>(action.get()), nullptr);
+    std::string fault;
+    const std::vector<std::string> called =
+        hostiletest::CallSlots(dynamic_cast<DeclarativeUI::Slots&>(*action), {"UseLayout", "NoSuchSlot"}, fault);
+    EXPECT_EQ(fault, "");
+    EXPECT_EQ(called, std::vector<std::string>{"UseLayout"});
+    EXPECT_EQ(tree.Widget("A").getX(), 10);
+}
+
+// A row's value is written into the node its path names below the element,
+// in place of the value it had or after its attributes.
+TEST(WidgetHostileNumbers, RowsWriteIntoTheNodeTheirPathNames)
+{
+    const std::unique_ptr<xml_tools::XmlDocument> document =
+        xml_tools::CreateDocumentFromString(R"(<a><b/><c><d x="1" z="3"/></c></a>)", false);
+    const std::vector<hostiletest::NodePath> paths = hostiletest::DescendantPaths(document->root);
+    EXPECT_EQ(paths, (std::vector<hostiletest::NodePath>{{0}, {1}, {1, 0}}));
+    xml_tools::Node* d = hostiletest::NodeAt(document->root, {1, 0});
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(hostiletest::PathText(document->root, {1, 0}), "c[1]/d[0]");
+    EXPECT_EQ(hostiletest::NodeAt(document->root, {2}), nullptr);
+    hostiletest::WriteAttribute(document->document, d, "x", "nan");
+    hostiletest::WriteAttribute(document->document, d, "y", "2147483648");
+    EXPECT_EQ(xml_tools::NodeToString(document->root), "<a>\n\t<b/>\n\t<c>\n\t\t<d x=\"nan\" z=\"3\" y=\"2147483648\"/>\n\t</c>\n</a>\n");
 }
 
 // The rows come from each kind of reading: a table's numeric step, a reading
