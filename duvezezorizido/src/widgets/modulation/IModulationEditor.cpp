@@ -4,7 +4,6 @@
 
 #include "basictools/xml/XMLUtils.h"
 
-#include <limits>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -12,13 +11,15 @@ ModulationEditorAttributes::ModulationEditorAttributes(const xml_tools::Node* no
                                                        DeclarativeUI::SShared& shared)
 {
     const xml_tools::Node* style = shared.GetStyleNode(node);
-    constexpr uint32_t kNoLimit = std::numeric_limits<uint32_t>::max();
+    // An editor makes rows, knobs and slots for each source, amount position
+    // and destination: a count no GUI needs is refused.
+    constexpr uint32_t kMaxCount = 4096;
     nbSources = XMLUtils::GetRequiredAttributeWithMax<uint32_t>("nb-src", node, style, shared.numericConstants, name,
-                                                                kNoLimit);
+                                                                kMaxCount);
     sourceLimit =
-        XMLUtils::GetAttributeWithMax<uint32_t>("src-limit", node, style, nbSources, shared.numericConstants, kNoLimit);
+        XMLUtils::GetAttributeWithMax<uint32_t>("src-limit", node, style, nbSources, shared.numericConstants, kMaxCount);
     nbDestinations = XMLUtils::GetRequiredAttributeWithMax<uint32_t>("nb-dest", node, style, shared.numericConstants,
-                                                                     name, kNoLimit);
+                                                                     name, kMaxCount);
 }
 
 IModulationEditor::IModulationEditor(const xml_tools::Node* node, const std::string& name,

@@ -78,6 +78,11 @@ TEST(IModulationEditorTest, ReadsTheCountsAndRequiresSourcesAndDestinations)
         {R"(nb-src="0" nb-dest="0")", 0, 0, 0, false},
         {R"(nb-dest="4")", 0, 0, 0, true},
         {R"(nb-src="4")", 0, 0, 0, true},
+        {R"(nb-src="4096" src-limit="4096" nb-dest="4096")", 4096, 4096, 4096, false},
+        // Counts no GUI needs ("-1" wraps to the largest unsigned value).
+        {R"(nb-src="4097" nb-dest="1")", 0, 0, 0, true},
+        {R"(nb-src="2" src-limit="-1" nb-dest="1")", 0, 0, 0, true},
+        {R"(nb-src="2" nb-dest="1 + 4096")", 0, 0, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
