@@ -9,6 +9,9 @@
 #include "basictools/text/stlutils.h"
 #include "basictools/xml/XMLUtils.h"
 
+#include <string>
+#include <vector>
+
 namespace Vellmar::DuveZezorizIdo {
 namespace {
 
@@ -43,12 +46,14 @@ SourceEditorAttributes::SourceEditorAttributes(const xml_tools::Node* node, cons
     bgMargin = read.Integer("bg-margin", bgMargin);
     margin = read.Integer("margin", margin);
 
-    for (const std::string& colour : stlutils::Split(read.Text("src-colors"), ","))
-        srcColors.push_back(AColour::ParseColour(shared, colour));
-    if (srcColors.size() != nbSources)
+    // Counted before any is parsed: a list of another length is refused as such.
+    const std::vector<std::string> colours = stlutils::Split(read.Text("src-colors"), ",");
+    if (colours.size() != nbSources)
         throw CException("[SourceEditorBase] must define a color for each source through the attribute "
                          "src-colors",
                          kSourceEditorAttributesOrigin, __LINE__);
+    for (const std::string& colour : colours)
+        srcColors.push_back(AColour::ParseColour(shared, colour));
     srcTooltips = stlutils::Split(read.Text("src-tooltips"), ",");
     if (!srcTooltips.empty() && srcTooltips.size() != nbSources)
         throw CException("[SourceEditorBase] if defined, src-tooltips must declare a tooltip text for each source",
