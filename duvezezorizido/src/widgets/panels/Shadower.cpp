@@ -5,6 +5,7 @@
 
 #include "basictools/CException.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -12,6 +13,16 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 constexpr const char* kShadowerSource = "duvezezorizido/src/widgets/Shadower";
+
+// A shadow's radius or offset in pixels, within +-65536 (no screen shows
+// more); 0 for a value that is not a number.
+int ShadowerPixels(float pixels)
+{
+    constexpr float kMaxPixels = 65536.0f;
+    if (!(pixels == pixels))
+        return 0;
+    return static_cast<int>(std::clamp(pixels, -kMaxPixels, kMaxPixels));
+}
 
 Shadower& ShadowerOf(AttributesHolder& holder)
 {
@@ -137,10 +148,10 @@ void Shadower::PaintDrawables(juce::Graphics& g)
         return;
     const auto height = static_cast<float>(getHeight());
     const juce::Colour colour = juce::Colours::black.withAlpha(ShadowAlpha(alpha));
-    int shadowRadius = static_cast<int>(height * radius);
+    int shadowRadius = ShadowerPixels(height * radius);
     if (shadowRadius == 0)
         shadowRadius = 1;
-    const juce::Point<int> offset(static_cast<int>(height * offsetX), static_cast<int>(height * offsetY));
+    const juce::Point<int> offset(ShadowerPixels(height * offsetX), ShadowerPixels(height * offsetY));
     const juce::Rectangle<int> area = child->getBounds();
     if (clipShadow) {
         g.saveState();
