@@ -9,6 +9,7 @@
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -131,11 +132,16 @@ void TimeRuler::ZoomBy(float factor)
     const float wanted = factor * zoom;
     zoom = std::min(wanted >= 1.0f ? wanted : 1.0f, static_cast<float>(maxZoom));
     const int width = TruncateToInt(static_cast<float>(baseWidth) * zoom);
-    int x = -TruncateToInt(static_cast<float>(width) * anchorFraction - static_cast<float>(anchorX));
-    x = std::max(std::min(x, 0), baseWidth - width);
+    const int x = -TruncateToInt(static_cast<float>(width) * anchorFraction - static_cast<float>(anchorX));
+    // Kept within [baseWidth - width, 0], taken in 64 bits: with a zoom of any
+    // number (a maximum below 1 included) the difference may hold no int.
+    const int64_t lowest = static_cast<int64_t>(baseWidth) - width;
+    const int64_t kept = std::max<int64_t>(std::min(x, 0), lowest);
+    const int left = static_cast<int>(
+        std::clamp<int64_t>(kept, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     zooming = true;
     setSize(width, getHeight());
-    setTopLeftPosition(x, getY());
+    setTopLeftPosition(left, getY());
     zooming = false;
 }
 
