@@ -268,18 +268,81 @@ const FixtureFamily& ViewFixtures()
                                      parameters.params[2].items = {"Off", "On"};
                                  }, {}};
 
+        // Modulation editors of two sources and one destination: the pair's
+        // parameters by their roles, a destination row and the amount knobs.
+        {
+            const std::string row =
+                R"(<smartcomponent title="W Dest 1 Container" x="0" y="0" w="100" h="20">)"
+                R"(<label title="W Dest 1 Text" x="0" y="0" w="40" h="20"/>)"
+                R"(<softbar title="W Dest 1 Amount" x="40" y="0" w="40" h="20" param="100"/>)"
+                R"(<buttoncontrolled title="W Dest 1 OffOn" x="80" y="0" w="20" h="20" param="200"/></smartcomponent>)";
+            const auto onOff = [](guitest::FakeParameters& parameters) {
+                for (const int32_t id : {200, 201, 300, 301, 40, 10, 11})
+                    parameters.params[id].items = {"Off", "On"};
+                parameters.params[30].items = {"None", "Source 1", "Source 2"};
+            };
+            fixtures["destination-editor-with-matrix"] = {
+                R"( nb-src="2" nb-dest="1" dest-names="Cutoff")",
+                ViewRoles({{"first-amount", 100}, {"first-activated", 200}, {"first-source-activated", 300}}) + row,
+                "", onOff, {}};
+            fixtures["destination-editor-with-slots"] = {
+                R"( nb-src="2" nb-dest="1" src-limit="1" dest-names="Cutoff")",
+                ViewRoles({{"src0-activated", 10}, {"src1-activated", 11}, {"dest0-amount-first", 20},
+                           {"dest0-src-first", 30}, {"dest0-activated-first", 40}})
+                    + row,
+                "", onOff, {}};
+            const std::string knobs = R"(<softknob title="W Amount 1" x="0" y="0" w="20" h="20" param="100"/>)"
+                                      R"(<softknob title="W Amount 2" x="20" y="0" w="20" h="20" param="100"/>)";
+            fixtures["source-editor-with-matrix"] = {
+                R"( nb-src="2" nb-dest="1" knob-size="20" src-colors="0xFFFF0000,0xFF00FF00")",
+                ViewRoles({{"first-amount", 100}, {"first-activated", 200}}) + knobs, "", onOff, {}};
+            fixtures["source-editor-with-slots"] = {
+                R"( nb-src="2" nb-dest="1" src-limit="1" knob-size="20" src-colors="0xFFFF0000,0xFF00FF00")",
+                ViewRoles({{"dest0-amount-first", 20}, {"dest0-src-first", 30}}) + knobs, "", onOff, {}};
+        }
+
+        // Containers of slots, of templated elements and of modules.
+        fixtures["draggable_slot_container"] = {
+            R"( nb-slots="2")",
+            ViewParams(10, 1) + R"(<draggable_slot title="A" slot-index="0" w="100" h="50"/>)"
+                                R"(<draggable_slot title="B" slot-index="1" w="100" h="50"/>)",
+            "", [](guitest::FakeParameters& parameters) {
+                parameters.params[10].data = std::vector<char>{0, 1};
+                parameters.params[10].dataSize = 2;
+            },
+            {}};
+        fixtures["dynalist"] = {R"( template-comp="Row" initial-nb-elem="2")",
+                                R"(<label title="Row" x="0" y="0" w="40" h="20">)"
+                                R"(<label title="Label" x="0" y="0" w="40" h="10"/>)"
+                                R"(<label title="Value" x="0" y="10" w="40" h="10"/></label>)",
+                                "", {}, {}};
+        {
+            Fixture modules;
+            modules.inner = ViewParams(501, 3);
+            for (int m = 0; m < 3; ++m)
+                modules.inner += R"(<smartcomponent title="M)" + std::to_string(m) + R"(" x="0" y="30" w="50" h="40"/>)";
+            modules.parameters = [](guitest::FakeParameters& parameters) {
+                for (int32_t j = 0; j < 3; ++j) {
+                    parameters.params[501 + j].items = {"0", "1", "2", "3"};
+                    parameters.params[501 + j].value = static_cast<float>(j) / 3.0f;
+                }
+            };
+            fixtures["modulemanager"] = modules;
+        }
+
+        // A combobox over the buttons of a panel built before it.
+        fixtures["combobox-custom"] = {
+            R"( param="3" custom-comp="P" rf-x="0" rf-y="100")", "",
+            R"(<toplevel title="P" x="0" y="0" w="100" h="100">)"
+            R"(<button title="P_Item1" x="0" y="0" w="20" h="20"/>)"
+            R"(<button title="P_Item3" x="0" y="40" w="20" h="20"/>)"
+            R"(<button title="P_Close" x="80" y="0" w="20" h="20"/></toplevel>)",
+            [](guitest::FakeParameters& parameters) { parameters.params[3].items = {"One", "Two", "Three"}; }, {}};
+
         made.leftOut = {
-        {"combobox-custom", "no fixture yet"},
-        {"combobox-popup", "no fixture yet"},
-        {"destination-editor-with-matrix", "no fixture yet"},
-        {"destination-editor-with-slots", "no fixture yet"},
-        {"draggable_slot_container", "no fixture yet"},
-        {"dynalist", "no fixture yet"},
+        {"combobox-popup", "its title must end in \"BrowserComboboxMessagePopup\", and the table titles the widget \"W\""},
         {"highlight_overlay", "must be titled \"Highlight Overlay\", and the table titles the widget \"W\" (it is built "
                               "before the highlightcontainer fixture)"},
-        {"modulemanager", "no fixture yet"},
-        {"source-editor-with-matrix", "no fixture yet"},
-        {"source-editor-with-slots", "no fixture yet"},
         {"zoomableheader", "a header of the zoomablecomponent it is a child of, which the table does not nest it in "
                            "(its rows come from the zoomablecomponent fixture's child)"},
         };
