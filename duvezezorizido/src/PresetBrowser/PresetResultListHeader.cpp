@@ -80,7 +80,7 @@ void PresetsResultListHeader::PlaceButtons()
 {
     if (columns.empty())
         return;
-    const int margin = static_cast<int>(static_cast<float>(getWidth()) * paddingX);
+    const int margin = ResultListMargin(getWidth(), paddingX);
     const ResultListColumn& first = columns[0];
     const int inset = first.textX - first.x;
     if (featuredButton != nullptr)

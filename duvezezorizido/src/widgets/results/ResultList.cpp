@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/graphics/ADrawable.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -56,6 +57,12 @@ ResultListAttribute ResultList::GetResultListAttribute(const xml_tools::Node* no
     a.nonClickableIcon = shared.GetAttributeWithConstants("non-clickable-icon", node, style, "");
     a.displayTitle = GetNodeAttributeAsBool("display-title", node, style, true);
     return a;
+}
+
+int ResultListMargin(int width, float paddingX)
+{
+    const int bound = std::max(width, 0);
+    return std::clamp(SaturatedInt(static_cast<double>(static_cast<float>(width) * paddingX)), -bound, bound);
 }
 
 void LayoutResultListColumns(std::vector<ResultListColumn>& columns, int width, int margin)
@@ -116,12 +123,14 @@ ResultList::~ResultList() { stopTimer(kMarqueeTimer); }
 int ResultList::GetRowHeight() const
 {
     const int declaredWidth = declaredBounds.getWidth();
-    if (declaredWidth <= 0)
-        return static_cast<int>(rowHeight);
-    return static_cast<int>(rowHeight / static_cast<float>(declaredWidth) * static_cast<float>(getWidth()));
+    const float height = declaredWidth <= 0
+                             ? rowHeight
+                             : rowHeight / static_cast<float>(declaredWidth) * static_cast<float>(getWidth());
+    // Held to a height a screen can show, so that the rows' places stay within int's range.
+    return std::clamp(SaturatedInt(static_cast<double>(height)), 0, kMaxRowHeight);
 }
 
-int ResultList::GetMargin() const { return static_cast<int>(static_cast<float>(getWidth()) * paddingX); }
+int ResultList::GetMargin() const { return ResultListMargin(getWidth(), paddingX); }
 
 int ResultList::RowAt(int y) const
 {

@@ -95,6 +95,10 @@ protected:
 // The column layout shared by the list and its header: the content width is
 // the width less a margin on each side; each column takes its fractions of it.
 void LayoutResultListColumns(std::vector<ResultListColumn>& columns, int width, int margin);
+// The margin each side of a list or header width pixels wide, paddingX of
+// the width: held within [-width, width], so that the columns laid out
+// within it stay within int's range.
+int ResultListMargin(int width, float paddingX);
 
 // The generic list of text rows split into columns, drawn directly (rows are
 // not components): row geometry scaled with the width, hover, single and
@@ -146,7 +150,11 @@ public:
     void RemoveListener(IListener* listener) { listeners.erase(listener); }
 
     // ---- Geometry (pixels)
-    // Row height in pixels: the declared height scaled with the width.
+    // A row is at most this high: a screen shows no higher one, and the rows
+    // of a long list keep their places within int's range.
+    static constexpr int kMaxRowHeight = 4096;
+    // Row height in pixels: the declared height scaled with the width, held
+    // within 0 .. kMaxRowHeight.
     int GetRowHeight() const;
     int GetMargin() const;
     // -1 above the list and past the last row plus the extra rows.

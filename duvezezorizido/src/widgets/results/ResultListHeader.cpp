@@ -250,7 +250,7 @@ void ResultListHeader::UpdateChildrenBounds()
         if (column.selectButton != nullptr)
             column.selectButton->UpdateChildrenBounds();
     }
-    LayoutResultListColumns(columns, getWidth(), static_cast<int>(static_cast<float>(getWidth()) * paddingX));
+    LayoutResultListColumns(columns, getWidth(), ResultListMargin(getWidth(), paddingX));
 }
 
 void ResultListHeader::PaintDrawables(juce::Graphics& g)
@@ -259,7 +259,7 @@ void ResultListHeader::PaintDrawables(juce::Graphics& g)
         return;
     const int w = getWidth();
     const int h = getHeight();
-    const int margin = static_cast<int>(static_cast<float>(w) * paddingX);
+    const int margin = ResultListMargin(w, paddingX);
     const int contentWidth = w - 2 * margin;
     const int q = title.empty() ? 0 : h / 4;
     const int titleBottom = title.empty() ? 0 : 2 * q;

@@ -177,6 +177,42 @@ TEST(ResultList, RowsScaleWithTheWidthAndAnEmptyListKeepsOneRow)
     EXPECT_EQ(list.RowAt(5), -1);
 }
 
+// Rows and margins of any authored height and padding lie within int's range:
+// a row is at most kMaxRowHeight high and a margin at most the width, and the
+// rows still paint.
+TEST(ResultList, HugeRowsAndPaddingsAreHeldWithinIntsRange)
+{
+    const struct
+    {
+        const char* rowHeight;
+        const char* padding;
+        int height;
+        int margin;
+    } rows[] = {
+        {"10^30", "0.05", ResultList::kMaxRowHeight, 10},
+        {"20", "2147483648", 20, 200},
+        {"20", "0-10^30", 20, -200},
+        {"20", "0/0", 20, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.rowHeight) + " " + row.padding);
+        std::string attributes = kStyle;
+        const std::string declared = R"(row-height="20")";
+        attributes.replace(attributes.find(declared), declared.size(), std::string(R"(row-height=")") + row.rowHeight
+                                                                           + R"(" padding-x=")" + row.padding + R"(")");
+        const StyleRead read(attributes);
+        ASSERT_EQ(read.error, "");
+        ResultListProbe list(read.style);
+        list.SetRows(ResultListNamedRows(3));
+        list.setSize(200, list.getHeight());
+        EXPECT_EQ(list.GetRowHeight(), row.height);
+        EXPECT_EQ(list.GetMargin(), row.margin);
+        juce::Image image(juce::Image::ARGB, 200, 100, true);
+        juce::Graphics g(image);
+        list.paintEntireComponent(g, true);
+    }
+}
+
 TEST(ResultList, ClicksSelectAndDoubleClicksActivate)
 {
     ResultListFixture f;
