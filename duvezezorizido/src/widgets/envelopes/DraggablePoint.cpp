@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/AColour.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <cfloat>
@@ -143,22 +144,23 @@ void DraggablePoint::SetPosition(float x, float y)
         relativeX = x / static_cast<float>(o->getWidth());
         relativeY = y / static_cast<float>(o->getHeight());
     }
-    const float half = static_cast<float>(getWidth()) / 2.0f;
-    setBounds(static_cast<int>(x - half), static_cast<int>(y - half), getWidth(), getHeight());
+    // A centre near int's limits (a huge editor or point) places the point at the limit.
+    const double half = getWidth() / 2.0;
+    setBounds(SaturatedInt(x - half), SaturatedInt(y - half), getWidth(), getHeight());
 }
 
 void DraggablePoint::SetX(int x)
 {
     if (const juce::Component* o = OwnerComponent(); o != nullptr && o->getWidth() > 0)
         relativeX = static_cast<float>(x) / static_cast<float>(o->getWidth());
-    setBounds(x - getWidth() / 2, getY(), getWidth(), getHeight());
+    setBounds(SaturatedInt(static_cast<double>(x) - getWidth() / 2), getY(), getWidth(), getHeight());
 }
 
 void DraggablePoint::SetY(int y)
 {
     if (const juce::Component* o = OwnerComponent(); o != nullptr && o->getHeight() > 0)
         relativeY = static_cast<float>(y) / static_cast<float>(o->getHeight());
-    setBounds(getX(), y - getWidth() / 2, getWidth(), getHeight());
+    setBounds(getX(), SaturatedInt(static_cast<double>(y) - getWidth() / 2), getWidth(), getHeight());
 }
 
 juce::Point<int> DraggablePoint::Clamped(juce::Point<int> centre) const

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,18 @@ TEST(DraggablePoint, PositionsAreKeptRelativeOnlyWhileTheOwnerHasASize)
     point.SetY(50);
     EXPECT_EQ(point.GetPosition(), juce::Point<float>(0.75f, 0.5f));
     EXPECT_EQ(point.getBounds(), juce::Rectangle<int>(27, 37, 26, 26));
+}
+
+// A centre beyond int's range places the point at the limit, without an
+// overflowing cast or subtraction.
+TEST(DraggablePoint, ACentreBeyondIntsRangeIsPlacedAtTheLimit)
+{
+    DraggablePointOwner owner;
+    DraggablePoint& point = *owner.point;
+    point.SetPosition(1e30f, -1e30f);
+    EXPECT_EQ(point.getPosition(), juce::Point<int>(INT_MAX, INT_MIN));
+    point.SetX(INT_MIN);
+    EXPECT_EQ(point.getX(), INT_MIN);
 }
 
 TEST(DraggablePoint, TheOwnersStyleIsReadFromItsNode)
