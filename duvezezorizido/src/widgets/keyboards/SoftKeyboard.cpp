@@ -20,8 +20,26 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 constexpr float kSoftKeyVelocityStep = 1.0f / 127.0f;
-// The most keys a keyboard makes and binds.
+// The most keys a keyboard makes and binds, and the furthest its first note
+// and its offset lie from 0 either way: the notes of its keys stay within int.
 constexpr int32_t kMaxSoftKeys = 4096;
+
+// A note attribute within +-4096; throws CException.
+int32_t ReadSoftKeyNote(const char* name, const xml_tools::Node* node, const xml_tools::Node* styleNode,
+                        DeclarativeUI::SShared& shared, const std::string& component, const int32_t* fallback)
+{
+    const int32_t note = fallback == nullptr
+                             ? XMLUtils::GetRequiredAttributeWithMax<int32_t>(name, node, styleNode,
+                                                                              shared.numericConstants, component,
+                                                                              kMaxSoftKeys)
+                             : XMLUtils::GetAttributeWithMax<int32_t>(name, node, styleNode, *fallback,
+                                                                      shared.numericConstants, kMaxSoftKeys);
+    if (note < -kMaxSoftKeys)
+        throw CException(std::string("attribute ") + name + " too small: " + std::to_string(note) + " (min "
+                             + std::to_string(-kMaxSoftKeys) + ")",
+                         "duvezezorizido/src/widgets/SoftKeyboard", __LINE__);
+    return note;
+}
 
 // The press height as a share of the key, within one velocity step and 1.
 float SoftKeyPressShare(float y, int height)
@@ -83,10 +101,9 @@ SoftKeyboard::~SoftKeyboard() = default;
 void SoftKeyboard::SetAttributes(const xml_tools::Node* node, const xml_tools::Node* styleNode,
                                  DeclarativeUI::SShared& shared)
 {
-    firstNote = XMLUtils::GetRequiredAttributeWithMax<int32_t>("first-midi-note", node, styleNode,
-                                                               shared.numericConstants, GetComponentName(), INT32_MAX);
-    startNoteOffset = XMLUtils::GetAttributeWithMax<int32_t>("start-note-offset", node, styleNode, startNoteOffset,
-                                                             shared.numericConstants, INT32_MAX);
+    firstNote = ReadSoftKeyNote("first-midi-note", node, styleNode, shared, GetComponentName(), nullptr);
+    startNoteOffset =
+        ReadSoftKeyNote("start-note-offset", node, styleNode, shared, GetComponentName(), &startNoteOffset);
     stretch = GetNodeAttributeAsBool("stretch", node, styleNode, stretch);
 }
 
@@ -214,8 +231,9 @@ void SoftKeyboard::UpdateViewFromModel(int32_t paramId)
     ShowKey(GetParamIdxFromId(paramId) - startNoteOffset, paramId);
 }
 
-void SoftKeyboard::SetStartNoteOffset(int offset)
+void SoftKeyboard::SetStartNoteOffset(int requested)
 {
+    const int offset = std::clamp(requested, -kMaxSoftKeys, kMaxSoftKeys);
     if (offset == startNoteOffset)
         return;
     startNoteOffset = offset;

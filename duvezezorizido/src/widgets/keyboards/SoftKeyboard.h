@@ -61,6 +61,7 @@ public:
     // The velocity 1..127 of a press y pixels below the top of a key of that
     // height (no black-key correction); 1 for a key without height.
     int GetVelocity(bool isBlackKey, bool noBlackKeyCorrection, const int& y, const int& height) override;
+    // Held within +-4096.
     void SetStartNoteOffset(int offset);
 
     int GetFirstNote() const { return firstNote; }
