@@ -5,9 +5,21 @@
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace Vellmar::DuveZezorizIdo {
+namespace {
+
+// The pins' side: the pin size is a fraction of the height, held within 0 to
+// 1 (none when it is no number).
+int LoopPinSide(int height, float pinSize)
+{
+    const float fraction = std::isnan(pinSize) ? 0.0f : std::clamp(pinSize, 0.0f, 1.0f);
+    return static_cast<int>(static_cast<float>(height) * fraction);
+}
+
+} // namespace
 
 LoopableMultipointEnvelopEditor::LoopableMultipointEnvelopEditor(
     const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
@@ -222,7 +234,7 @@ void LoopableMultipointEnvelopEditor::UpdateAfterChildrenLoading()
     BasicMultiPointEnvelopEditor::UpdateAfterChildrenLoading();
     for (const auto& point : points)
         TakeSegmentColourWhenUnset(*point);
-    const int side = static_cast<int>(static_cast<float>(getHeight()) * pinSize);
+    const int side = LoopPinSide(getHeight(), pinSize);
     for (LooperPin* pin : {&startPin, &endPin}) {
         pin->setSize(side, side);
         pin->setVisible(true);
@@ -239,7 +251,7 @@ void LoopableMultipointEnvelopEditor::UpdateAfterChildrenLoading()
 void LoopableMultipointEnvelopEditor::UpdateChildrenBounds()
 {
     BasicMultiPointEnvelopEditor::UpdateChildrenBounds();
-    const int side = static_cast<int>(static_cast<float>(getHeight()) * pinSize);
+    const int side = LoopPinSide(getHeight(), pinSize);
     startPin.setSize(side, side);
     endPin.setSize(side, side);
     PlacePin(0);
