@@ -482,8 +482,10 @@ void SmartComponent::OnDrawableChanged(IDrawable& drawable)
     bool owned = GetCurrentDrawables().OwnsDrawable(&drawable);
     for (const auto& extra : graphicsDrawables)
         owned = owned || extra.get() == &drawable;
+    // Only what lies in the widget is repainted (as repaint clips it): a
+    // drawable placed beyond int's range gives no pixel coordinate there.
     if (owned)
-        repaint(drawable.GetScaledBounds().getSmallestIntegerContainer());
+        repaint(drawable.GetScaledBounds().getIntersection(getLocalBounds().toFloat()).getSmallestIntegerContainer());
 }
 
 void SmartComponent::ClipToAncestorPaths(juce::Graphics& g) const
