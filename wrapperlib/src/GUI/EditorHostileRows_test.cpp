@@ -1,0 +1,504 @@
+#include "wrapperlib/src/GUI/EditorHostileRows_test.h"
+
+#include "duvezezorizido/src/DeclarativeUI/AttributesDescription.h"
+#include "duvezezorizido/src/DeclarativeUI/DeferredFileContainer.h"
+
+#include "basictools/CException.h"
+
+#include "TestPaths.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <typeinfo>
+#include <variant>
+
+namespace Vellmar::WrapperLib::hostilerows {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ht = Dz::hostiletest;
+
+Constants SnapshotOf(const Dz::DeclarativeUI::SShared& shared)
+{
+    return Constants{shared.constants, shared.colourConstants, shared.numericConstants, shared.predefinedStyles,
+                     shared.componentTemplates};
+}
+
+void Restore(Dz::DeclarativeUI::SShared& shared, const Constants& constants)
+{
+    shared.constants = constants.texts;
+    shared.colourConstants = constants.colours;
+    shared.numericConstants = constants.numbers;
+    shared.predefinedStyles = constants.styles;
+    shared.componentTemplates = constants.templates;
+}
+
+// A written value the build reads as a number: a number or an expression of
+// the numeric constants in force.
+bool IsNumericValue(const std::string& text, const ArithmeticExpression::HashedConstants& numbers)
+{
+    if (text.empty())
+        return false;
+    try {
+        ArithmeticExpression::Evaluate(text, numbers);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The widget's table reads the name as a number.
+bool IsDescribedNumeric(const Dz::SmartComponent* widget, const std::string& name)
+{
+    if (widget == nullptr)
+        return false;
+    const Dz::AttributesDescription& table = widget->DescribeAttributes();
+    for (const Dz::XmlStep& step : table.xmlSteps)
+        if (step.name == name)
+            return step.form == Dz::XmlForm::kNumber || step.form == Dz::XmlForm::kInteger
+                   || step.form == Dz::XmlForm::kDecimal;
+    const auto found = table.attributes.find(name);
+    return found != table.attributes.end()
+           && (found->second.kind == Dz::kAttributeInt || found->second.kind == Dz::kAttributeUnsigned
+               || found->second.kind == Dz::kAttributeDouble);
+}
+
+bool IsElement(const xml_tools::Node* node) { return node->type() == rapidxml::node_element; }
+
+std::string TagOf(const xml_tools::Node* node) { return std::string(xml_tools::NameOf(node)); }
+
+// The standard library's own faults: an index out of range, a failed
+// allocation or cast, an empty function or optional.
+bool IsStandardFault(const std::exception& thrown)
+{
+    return dynamic_cast<const std::logic_error*>(&thrown) != nullptr
+           || dynamic_cast<const std::bad_alloc*>(&thrown) != nullptr
+           || dynamic_cast<const std::bad_cast*>(&thrown) != nullptr
+           || dynamic_cast<const std::bad_typeid*>(&thrown) != nullptr
+           || dynamic_cast<const std::bad_function_call*>(&thrown) != nullptr
+           || dynamic_cast<const std::bad_optional_access*>(&thrown) != nullptr
+           || dynamic_cast<const std::bad_variant_access*>(&thrown) != nullptr
+           || dynamic_cast<const std::bad_weak_ptr*>(&thrown) != nullptr;
+}
+
+} // namespace
+
+// ---- Recording
+
+NodeRecorder::NodeRecorder(RecordingChoice choice) : choice(std::move(choice)) {}
+
+bool NodeRecorder::Chosen(const std::string& tag) const { return choice.tags.empty() || choice.tags.count(tag) != 0; }
+
+std::vector<std::pair<size_t, size_t>> NodeRecorder::AllRows() const
+{
+    std::vector<std::pair<size_t, size_t>> rows;
+    for (size_t node = 0; node < nodes.size(); ++node)
+        for (size_t row = 0; row < nodes[node].rows.size(); ++row)
+            rows.emplace_back(node, row);
+    return rows;
+}
+
+void NodeRecorder::AddRows(BuiltNode& built, const xml_tools::Node* node, const std::string& key, const NodePath& path,
+                           const Dz::DeclarativeUI::SShared& shared, const Dz::SmartComponent* widget, bool firstOfTag)
+{
+    for (const xml_tools::Attribute* attribute = node->first_attribute(); attribute != nullptr;
+         attribute = attribute->next_attribute()) {
+        const std::string name(xml_tools::NameOf(attribute));
+        // A widget's name is no value of its own.
+        if (name == "title" || !seenKeys.insert(key + "|" + name).second)
+            continue;
+        built.rows.push_back({path, name,
+                              IsNumericValue(xml_tools::ValueOf(attribute), shared.numericConstants)
+                                  || (path.empty() && IsDescribedNumeric(widget, name))});
+    }
+    if (!firstOfTag)
+        return;
+    for (const std::string& name : choice.candidates) {
+        if (name == "title" || choice.shared.count(name) != 0
+            || node->first_attribute(name.c_str(), name.size()) != nullptr
+            || !shared.attributeReads.WasRead(node, name) || !seenKeys.insert(key + "|" + name).second)
+            continue;
+        built.rows.push_back({path, name, path.empty() && IsDescribedNumeric(widget, name)});
+    }
+}
+
+void NodeRecorder::RecordInstances(Dz::UIBuilder& builder, const xml_tools::Node* node, Dz::SmartComponent& parent,
+                                   int32_t depth, const std::vector<std::pair<std::string, double>>& loopValues)
+{
+    for (const xml_tools::Node* child = node->first_node(); child != nullptr; child = child->next_sibling()) {
+        if (!IsElement(child))
+            continue;
+        const std::string tag = TagOf(child);
+        if (tag == "for") {
+            // An instance inside a loop is rebuilt as the loop's first pass builds it.
+            const xml_tools::Attribute* source = child->first_attribute("src");
+            const xml_tools::Attribute* from = child->first_attribute("from");
+            if (source == nullptr || from == nullptr)
+                continue;
+            std::vector<std::pair<std::string, double>> inner = loopValues;
+            try {
+                inner.emplace_back(xml_tools::ValueOf(source),
+                                   ArithmeticExpression::Evaluate(xml_tools::ValueOf(from),
+                                                                  builder.shared.numericConstants));
+            } catch (const std::exception&) {
+                continue;
+            }
+            RecordInstances(builder, child, parent, depth, inner);
+            continue;
+        }
+        if (tag.rfind("template:", 0) != 0 || !Chosen(tag) || !seenTags.insert(tag).second)
+            continue;
+        BuiltNode built;
+        built.tag = tag;
+        for (const xml_tools::Attribute* attribute = child->first_attribute(); attribute != nullptr;
+             attribute = attribute->next_attribute()) {
+            const std::string name(xml_tools::NameOf(attribute));
+            if (seenKeys.insert(tag + "|" + name).second)
+                built.rows.push_back(
+                    {{}, name, IsNumericValue(xml_tools::ValueOf(attribute), builder.shared.numericConstants)});
+        }
+        if (built.rows.empty())
+            continue;
+        built.text = xml_tools::NodeToString(child);
+        built.file = builder.currentXmlPath;
+        built.parent = &parent;
+        built.parentBounds = parent.getBounds();
+        built.depth = depth;
+        built.constants = SnapshotOf(builder.shared);
+        for (const auto& [name, value] : loopValues) {
+            built.constants.numbers[name] = value;
+            built.constants.texts[name] = std::to_string(static_cast<long long>(value));
+        }
+        nodes.push_back(std::move(built));
+    }
+}
+
+void NodeRecorder::BeforeChildren(Dz::UIBuilder& builder, const xml_tools::Node* node, Dz::SmartComponent& parent,
+                                  int32_t depth)
+{
+    if (recording && node != nullptr)
+        RecordInstances(builder, node, parent, depth, {});
+}
+
+void NodeRecorder::BeforeComponent(Dz::UIBuilder& builder, const xml_tools::Node* node)
+{
+    if (!lending.active || node == nullptr)
+        return;
+    const xml_tools::Attribute* title = node->first_attribute("title");
+    if (title == nullptr)
+        return;
+    std::string name;
+    try {
+        name = builder.shared.ExpandConstants(xml_tools::ValueOf(title));
+    } catch (const std::exception&) {
+        return; // the build refuses it next
+    }
+    // A name registered twice within the case stays the build's to refuse.
+    for (const auto& [lentName, widget] : lending.lent)
+        if (lentName == name)
+            return;
+    auto& components = builder.shared.components;
+    const auto found = components.find(name);
+    if (found == components.end()) {
+        lending.lent.emplace_back(name, nullptr);
+        return;
+    }
+    lending.lent.emplace_back(name, found->second);
+    found->second = nullptr;
+}
+
+void NodeRecorder::AfterComponent(Dz::UIBuilder& builder, const xml_tools::Node* node, Dz::SmartComponent& parent,
+                                  int32_t depth, size_t childrenBefore)
+{
+    if (!recording || node == nullptr || parent.GetSmartChildren().size() <= childrenBefore)
+        return;
+    builtNodes.insert(node);
+    std::string tag = TagOf(node);
+    Dz::UIBuilder::ResolveGenericComponentTag(node, builder.shared, tag);
+    if (!Chosen(tag))
+        return;
+    const Dz::SmartComponent* widget = parent.GetSmartChildren()[childrenBefore].child.get();
+    BuiltNode built;
+    built.tag = tag;
+    AddRows(built, node, tag, {}, builder.shared, widget, seenTags.insert(tag).second);
+    // The nodes the widget's reading takes itself: those below it that no
+    // widget was built from.
+    for (const NodePath& path : ht::DescendantPaths(node)) {
+        bool own = true;
+        std::string key = tag;
+        const xml_tools::Node* at = node;
+        for (const size_t index : path) {
+            size_t seen = 0;
+            const xml_tools::Node* child = at->first_node();
+            for (; child != nullptr; child = child->next_sibling())
+                if (IsElement(child) && seen++ == index)
+                    break;
+            at = child;
+            if (at == nullptr || builtNodes.count(at) != 0 || TagOf(at).rfind("template:", 0) == 0) {
+                own = false;
+                break;
+            }
+            key += "/" + TagOf(at);
+        }
+        if (own)
+            AddRows(built, at, key, path, builder.shared, nullptr, seenTags.insert(key).second);
+    }
+    if (built.rows.empty())
+        return;
+    built.text = xml_tools::NodeToString(node);
+    built.file = builder.currentXmlPath;
+    built.parent = &parent;
+    built.parentBounds = parent.getBounds();
+    built.depth = depth;
+    built.constants = SnapshotOf(builder.shared);
+    nodes.push_back(std::move(built));
+}
+
+// ---- The editor's pages and names
+
+namespace {
+
+void CollectDeferred(juce::Component& component, std::vector<Dz::DeferredFileContainer*>& found)
+{
+    if (auto* container = dynamic_cast<Dz::DeferredFileContainer*>(&component))
+        found.push_back(container);
+    for (juce::Component* child : component.getChildren())
+        CollectDeferred(*child, found);
+}
+
+} // namespace
+
+void BuildDeferredPages(Dz::UIBuilder& builder, Dz::SmartComponent& root)
+{
+    // A page may hold pages of its own: again until none is left.
+    std::set<std::string> built;
+    for (bool more = true; more;) {
+        more = false;
+        std::vector<Dz::DeferredFileContainer*> containers;
+        CollectDeferred(root, containers);
+        for (Dz::DeferredFileContainer* container : containers) {
+            // The pages of the other slots are the first one's again.
+            std::string page = container->GetComponentName();
+            for (char& c : page)
+                if (std::isdigit(static_cast<unsigned char>(c)))
+                    c = '#';
+            if (!container->IsPending() || !built.insert(page).second)
+                continue;
+            builder.BuildDeferredFileContent(*container);
+            more = true;
+            break; // the tree changed
+        }
+    }
+}
+
+std::vector<std::string> CandidateNames(const std::vector<std::string>& folders)
+{
+    std::set<std::string> found;
+    for (const std::string& folder : folders) {
+        for (const fs::directory_entry& entry :
+             fs::recursive_directory_iterator(fs::path(KESTROLYN_SOURCE_DIR) / folder)) {
+            const std::string file = entry.path().filename().string();
+            const fs::path extension = entry.path().extension();
+            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")
+                || file.find("_test.") != std::string::npos)
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
+                const size_t close = text.find('"', open + 1);
+                if (close == std::string::npos)
+                    break;
+                const std::string_view literal(text.data() + open + 1, close - open - 1);
+                const bool nameLike =
+                    !literal.empty() && literal.size() < 48 && std::islower(static_cast<unsigned char>(literal[0]))
+                    && std::all_of(literal.begin(), literal.end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+                       });
+                if (nameLike)
+                    found.emplace(literal);
+                open = close;
+            }
+        }
+    }
+    return std::vector<std::string>(found.begin(), found.end());
+}
+
+std::set<std::string> SharedNames(const std::vector<std::string>& candidates)
+{
+    Dz::SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 300);
+    Dz::UIBuilder builder(nullptr, nullptr, &root, 0);
+    builder.shared.rootComponent = &root;
+    builder.shared.checkAttributeReads = true;
+    const std::unique_ptr<xml_tools::XmlDocument> document = xml_tools::CreateDocumentFromString(
+        R"(<components><smartcomponent title="Plain" x="0" y="0" w="10" h="10"/></components>)", false);
+    builder.BuildChildComponents(document->root, root, 0);
+    std::set<std::string> shared;
+    for (const std::string& name : candidates)
+        if (builder.shared.attributeReads.WasRead(document->root->first_node(), name))
+            shared.insert(name);
+    return shared;
+}
+
+// ---- Cases
+
+RowRunner::RowRunner(Dz::UIBuilder& builder, NodeRecorder& recorder, Refusals refusals)
+    : builder(builder), recorder(recorder), refusals(refusals)
+{
+}
+
+std::string RowRunner::Describe(const BuiltNode& node, const Row& row)
+{
+    std::string text = node.tag;
+    if (!row.path.empty()) {
+        const std::unique_ptr<xml_tools::XmlDocument> document = xml_tools::CreateDocumentFromString(node.text, false);
+        text += "/" + ht::PathText(document->root, row.path);
+    }
+    return text + " " + row.name + " (" + fs::path(node.file).filename().string() + ")";
+}
+
+void RowRunner::Run(const BuiltNode& node, const Row& row, RowsResult& result)
+{
+    const std::vector<ht::Size> all(ht::kSizes.begin(), ht::kSizes.end());
+    if (row.numeric) {
+        for (const char* value : ht::kHostileNumbers)
+            RunCase(node, &row, value, all, result);
+        return;
+    }
+    for (const char* value : ht::kLooseValues)
+        RunCase(node, &row, value, {ht::kSizes.back()}, result);
+}
+
+void RowRunner::RunAsWritten(const BuiltNode& node, RowsResult& result)
+{
+    RunCase(node, nullptr, "", {ht::kSizes.back()}, result);
+}
+
+void RowRunner::RunCase(const BuiltNode& node, const Row* row, const std::string& value,
+                        const std::vector<ht::Size>& sizes, RowsResult& result)
+{
+    ++result.cases;
+    const std::string name = ht::CaseName(row != nullptr ? Describe(node, *row) + "=\"" + value + "\""
+                                                         : node.tag + " as written ("
+                                                               + fs::path(node.file).filename().string() + ")");
+    // KESTROLYN_HOSTILE_TRACE names each case before it runs: the case a
+    // sanitizer stops the program in.
+    if (std::getenv("KESTROLYN_HOSTILE_TRACE") != nullptr)
+        std::fprintf(stderr, "case %s\n", name.c_str());
+    Dz::SmartComponent* parent = node.parent.getComponent();
+    if (parent == nullptr) {
+        result.faults.push_back(name + ": the node's parent is gone");
+        return;
+    }
+    const std::unique_ptr<xml_tools::XmlDocument> document =
+        xml_tools::CreateDocumentFromString("<components>" + node.text + "</components>", false);
+    if (row != nullptr) {
+        xml_tools::Node* target = ht::NodeAt(document->root->first_node(), row->path);
+        if (target == nullptr) {
+            result.faults.push_back(name + ": no node at the row's path");
+            return;
+        }
+        ht::WriteAttribute(document->document, target, row->name, value);
+    }
+
+    Dz::DeclarativeUI::SShared& shared = builder.shared;
+    const Constants saved = SnapshotOf(shared);
+    const std::string savedPath = builder.currentXmlPath;
+    Restore(shared, node.constants);
+    builder.currentXmlPath = node.file;
+    const bool savedReads = shared.checkAttributeReads;
+    shared.checkAttributeReads = false;
+    const juce::Rectangle<int> parentBounds = parent->getBounds();
+    if (parentBounds != node.parentBounds)
+        parent->setBounds(node.parentBounds);
+    const size_t before = parent->GetSmartChildren().size();
+    const std::string lastAdded = parent->GetLastAddedChildName();
+    recorder.lending = {true, {}};
+
+    std::string refusal;
+    std::string fault;
+    {
+        const ht::ScopedCaseLimits limits(name);
+        try {
+            builder.BuildChildComponents(document->root, *parent, node.depth);
+            // The pass that follows a whole build, for the widgets the case made.
+            for (const auto& [registered, editors] : recorder.lending.lent)
+                if (const auto found = shared.components.find(registered);
+                    found != shared.components.end() && found->second != nullptr)
+                    found->second->InitAfterAllGUILoaded();
+        } catch (const std::exception& thrown) {
+            const bool clear = ht::IsRefusal(thrown)
+                               || (refusals == Refusals::kAnyClearError && !IsStandardFault(thrown)
+                                   && *thrown.what() != '\0');
+            (clear ? refusal : fault) = std::string(thrown.what()).empty() ? "(empty error)" : thrown.what();
+        } catch (...) {
+            fault = "not a standard exception";
+        }
+        if (std::string passed = limits.Fault(); !passed.empty())
+            fault = std::move(passed);
+    }
+    if (!fault.empty())
+        result.faults.push_back(name + ": " + fault);
+    else if (!refusal.empty()) {
+        ++result.refused;
+        result.refusals.push_back(name + ": " + refusal);
+    }
+    else {
+        ++result.built;
+        for (size_t i = before; i < parent->GetSmartChildren().size(); ++i) {
+            Dz::SmartComponent& widget = *parent->GetSmartChildren()[i].child;
+            for (const ht::Size size : sizes) {
+                const std::string at = name + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
+                if (std::string escaped = ht::ExerciseWithin(at, widget, size); !escaped.empty())
+                    result.faults.push_back(at + " (" + widget.GetComponentName() + "): " + escaped);
+            }
+        }
+        // What the work posted runs while the widgets still live.
+        const ht::ScopedCaseLimits limits(name + " (posted work)");
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        if (std::string passed = limits.Fault(); !passed.empty())
+            result.faults.push_back(passed);
+    }
+
+    // The editor's widgets take their names back before the case's go.
+    recorder.lending.active = false;
+    for (auto lent = recorder.lending.lent.rbegin(); lent != recorder.lending.lent.rend(); ++lent) {
+        if (lent->second != nullptr)
+            shared.components[lent->first] = lent->second;
+        else
+            shared.components.erase(lent->first);
+    }
+    recorder.lending.lent.clear();
+    while (parent->GetSmartChildren().size() > before)
+        parent->RemoveAndDeleteSmartChild(parent->GetSmartChildren().back().child.get());
+    // The parent's last added child is its own last one again, which the next
+    // build in it places its widgets after (the removal left the case's name).
+    if (before > 0 && parent->GetLastAddedChildName() != lastAdded) {
+        const std::vector<Dz::SmartComponent::ChildEntry>& children = parent->GetSmartChildren();
+        if (children.back().name == lastAdded)
+            parent->AddSmartChild(parent->ReleaseSmartChild(lastAdded));
+    }
+    if (parent->getBounds() != parentBounds)
+        parent->setBounds(parentBounds);
+    shared.checkAttributeReads = savedReads;
+    builder.currentXmlPath = savedPath;
+    Restore(shared, saved);
+}
+
+} // namespace Vellmar::WrapperLib::hostilerows
