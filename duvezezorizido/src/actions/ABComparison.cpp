@@ -9,11 +9,17 @@
 #include "basictools/CException.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace Vellmar::DuveZezorizIdo {
 
 namespace {
+
+// The most plug-in parameters, and the most internal ones, a comparison
+// considers: each is asked for a controller.
+constexpr int64_t kABComparisonMaxParams = 4096;
 
 std::vector<int32_t> ABComparisonWithView(std::vector<int32_t> ids, int32_t abViewId)
 {
@@ -114,6 +120,14 @@ std::unique_ptr<ABComparison> ABComparison::Create(const xml_tools::Node* node, 
     if (!hasLastVst || !hasLastInternal || !hasAbView)
         THROW_CEXCEPTION("[AB Comparison] last VST, last Internal, AB View, and preset loading params must be "
                          "defined.");
+    // The plug-in ids run from 0, the internal ones from 0x80000000, to the last of each.
+    const int64_t plugInCount = int64_t{lastVst} + 1;
+    const int64_t internalCount = int64_t{static_cast<uint32_t>(lastInternal)} - int64_t{0x80000000} + 1;
+    if (plugInCount > kABComparisonMaxParams || internalCount > kABComparisonMaxParams)
+        THROW_CEXCEPTION("[AB Comparison] at most " + std::to_string(kABComparisonMaxParams) + " VST and "
+                         + std::to_string(kABComparisonMaxParams) + " internal params are compared: the last ones give "
+                         + std::to_string(plugInCount) + " and " + std::to_string(std::max<int64_t>(internalCount, 0))
+                         + ".");
     return std::make_unique<ABComparison>(name, parameters.generator,
                                           ComparedIds(parameters.generator, lastVst, lastInternal, abView), abView);
 }

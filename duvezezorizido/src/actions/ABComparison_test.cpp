@@ -180,4 +180,46 @@ TEST(ABComparison, AChangeRecordedByAClosedEditorDoesNothing)
     EXPECT_FLOAT_EQ(build.generator.model.Value(kABComparisonView), 0.0f);
 }
 
+// Every parameter up to the last of each kind is compared: a last VST or last
+// internal parameter beyond the 4096th of its kind is refused before the
+// comparison asks for their controllers.
+TEST(ABComparison, LastParametersClosingMoreThan4096AreRefused)
+{
+    const struct
+    {
+        const char* lastVst;
+        const char* lastInternal;
+        const char* error;
+    } rows[] = {
+        {"4095", "-2147483648", ""},
+        {"4096", "-2147483648",
+         "[AB Comparison] at most 4096 VST and 4096 internal params are compared: the last ones give 4097 and 1."},
+        {"2", "-2147479553", ""},
+        {"2", "-2147479552",
+         "[AB Comparison] at most 4096 VST and 4096 internal params are compared: the last ones give 3 and 4097."},
+        {"2147483647", "-2",
+         "[AB Comparison] at most 4096 VST and 4096 internal params are compared: the last ones give 2147483648 and "
+         "2147483647."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.lastVst) + " " + row.lastInternal);
+        ABComparisonGenerator generator;
+        guitest::Tree tree("");
+        tree.builder.shared.parameterControllerGenerator = &generator;
+        const auto document = xml_tools::CreateDocumentFromString(
+            std::string(R"(<abcomparison title="AB"><multiple_params title="LastVSTParam" param=")") + row.lastVst
+                + R"("/><multiple_params title="ABView" param="-1000"/>)"
+                + R"(<multiple_params title="LastInternalParam" param=")" + row.lastInternal
+                + R"("/></abcomparison>)",
+            false);
+        std::string error;
+        try {
+            tree.builder.CreateAction(document->root, "abcomparison", "AB");
+        } catch (const CException& failure) {
+            error = testsupport::MessageOf(failure);
+        }
+        EXPECT_EQ(error, row.error);
+    }
+}
+
 } // namespace Vellmar::DuveZezorizIdo
