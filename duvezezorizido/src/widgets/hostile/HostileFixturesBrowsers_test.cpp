@@ -1,14 +1,21 @@
 #include "duvezezorizido/src/widgets/hostile/HostileFixtures_test.h"
 
 #include "duvezezorizido/src/Preset/IPresetManager.h"
+#include "duvezezorizido/src/Preset/InstrumentTable.h"
 #include "duvezezorizido/src/Preset/UndoSystemFakes_test.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
+#include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
+#include "duvezezorizido/src/PresetBrowser/PresetSavePopupXml_test.h"
+#include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
 
 #include "basictools/resources/Resources.h"
+#include "basictools/testing/TestSupport.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,12 +54,26 @@ struct BrowserHistory : undofakes::NullUndoSystem
     }
 };
 
-// The preset manager the controller generator answers: its edit history.
-// It lives as long as the program, so it outlives every case that uses it.
+// The preset manager the widgets are built over: its edit history and a
+// browser controller over an empty preset database in a folder of its own,
+// with a playlist controller. It lives as long as the program, so it
+// outlives every case that uses it, and its folder goes with it.
 struct BrowserPresets : IPresetManager
 {
+    BrowserPresets()
+    {
+        auto browser = std::make_shared<PresetBrowserController>(database, *this, std::vector<std::string>());
+        browser->SetModel(&model);
+        browser->SetPlaylistController(std::make_shared<IPlaylistController>(&model, this, browser.get()));
+        SetBrowserController(std::move(browser));
+    }
+    ~BrowserPresets() override { SetBrowserController(nullptr); }
     IUndoSystem* GetUndoSystem() const override { return &history; }
+
     mutable BrowserHistory history;
+    testsupport::TempFolder folder;
+    std::string database = folder.path + "/presets.db3";
+    PresetBrowserModel model{database, {GetInstrumentName(kOwnInstrumentId, true)}};
 };
 IPresetManager& BrowserPresetManager()
 {
@@ -94,6 +115,59 @@ Fixture LocalPresetCombobox(const std::string& attributes)
         WriteBrowserFile(folder, "res/resources/presets/combo/Factory/Warm.lpr", LocalPresetFile("Factory", "0.25"));
     };
     return fixture;
+}
+
+// The preset manager and its browser controller, as the builder hands them
+// to the browser's widgets.
+void WithBrowserPresets(guitest::FakeParameters& parameters)
+{
+    parameters.presetManager = &BrowserPresetManager();
+}
+Fixture BrowserFixture(const std::string& attributes, const std::string& inner, const std::string& before = "")
+{
+    return {attributes, inner, before, WithBrowserPresets, {}};
+}
+
+// The main preset toolbar's five buttons (by their fixed names).
+constexpr const char* kToolbarButtons =
+    R"(<ibutton title="Toolbar_Settings_Button" x="0" y="0" w="30" h="30"/>)"
+    R"(<ibutton title="Toolbar_Preset_Previous" x="30" y="0" w="30" h="30"/>)"
+    R"(<ibutton title="Toolbar_Preset_Preset" x="60" y="0" w="80" h="30"/>)"
+    R"(<ibutton title="Toolbar_Preset_Next" x="140" y="0" w="30" h="30"/>)"
+    R"(<ibutton title="Toolbar_Preset_Favorite" x="170" y="0" w="30" h="30"/>)";
+
+// The save panel's mandatory parts, as the toolbar's "PresetSavePopup" has
+// them, named after "W" and laid out in 200 x 100: the name, author and
+// comment editors, the pack and type selectors, the buttons and the title.
+std::string SavePopupParts()
+{
+    std::string parts;
+    int y = 0;
+    for (const char* box : {"Save Preset Name Editor", "Save Author Name Editor", "Save Comment Name Editor"}) {
+        parts += std::string(R"(<textbox title="W )") + box + R"(" x="0" y=")" + std::to_string(y)
+                 + R"(" w="200" h="12" editable="1"/>)";
+        y += 12;
+    }
+    for (const char* selector : {"Pack", "Type"}) {
+        parts += std::string(R"(<browsercombobox title="W Save )") + selector + R"( Selector" x="0" y=")"
+                 + std::to_string(y) + R"(" w="200" h="12" item-type="Other"><textbox title="W )" + selector
+                 + R"( text" x="0" y="0" w="180" h="12" editable="1"/></browsercombobox>)";
+        y += 12;
+    }
+    return parts + R"(<ibutton title="W Save Buttons Cancel" x="0" y="70" w="50" h="12"/>)"
+                   R"(<ibutton title="W Save Buttons Ok" x="60" y="70" w="50" h="12"/>)"
+                   R"(<label title="W Toolbar_Save Title" x="0" y="85" w="200" h="12"/>)";
+}
+
+// The search drop-down: per category a zone holding its row of results.
+std::string SearchResultRows()
+{
+    std::string zones;
+    for (const char* category : {"Instrument", "Type", "Subtype", "Style", "Banks", "Designer", "Artist"})
+        zones += std::string(R"(<label title=")") + category + R"( Filter Zone" x="0" y="0" w="200" h="14">)"
+                 + R"(<flex-horizontal title=")" + category + R"( Filter Result" x="0" y="0" w="200" h="13"/></label>)";
+    return R"(<flex-vertical title="Rows" x="0" y="0" w="200" h="100" align-items="flex-start">)" + zones
+           + "</flex-vertical>";
 }
 
 } // namespace
@@ -146,14 +220,54 @@ const FixtureFamily& BrowserFixtures()
             R"(<button title="W Random" x="60" y="0" w="20" h="20"/>)",
             "", {}, {}};
         // The history list over a history of three steps.
-        made.fixtures["undosystemdisplaylist"] = {
-            std::string(" ") + resultlisttest::kStyle, "", "",
-            [](guitest::FakeParameters& parameters) { parameters.presetManager = &BrowserPresetManager(); }, {}};
+        made.fixtures["undosystemdisplaylist"] = BrowserFixture(std::string(" ") + resultlisttest::kStyle, "");
+        // The widgets made over the builder's preset manager and its browser
+        // controller: they build from these once the table's builder holds
+        // the fake parameters' manager, and stay left out until then.
+        const Fixture toolbar = BrowserFixture("", kToolbarButtons, savepopuptest::Xml());
+        for (const char* tag : {"browser_toolbar_preset", "browsertoolbarpreset", "simple_browser_toolbar_preset",
+                                "simplebrowsertoolbarpreset"})
+            made.fixtures[tag] = toolbar;
+        made.fixtures["browsercombobox"] =
+            BrowserFixture(R"( item-type="Types")",
+                           R"(<textbox title="W text" x="0" y="0" w="180" h="20" editable="1"/>)"
+                           R"(<ibutton title="W button" x="180" y="0" w="20" h="20"/>)");
+        // The stage view beside the viewports it scrolls and the preset buttons it fills.
+        made.fixtures["liveplaylistpanel"] = BrowserFixture(
+            "", "",
+            R"(<zoomablecomponent title="Playlist Live Viewport" x="0" y="0" w="200" h="100")"
+            R"( attached_comp="Songs"><smartcomponent title="Songs" x="0" y="0" w="200" h="100"/></zoomablecomponent>)"
+            R"(<zoomablecomponent title="Playlist Content Viewport" x="200" y="0" w="200" h="100")"
+            R"( attached_comp="Live Playlist Component"><liveplaylistcomponent title="Live Playlist Component")"
+            R"( x="0" y="0" w="200" h="100"/></zoomablecomponent>)"
+            R"(<button title="Stage Choose Playlist Menu Button" x="0" y="100" w="50" h="20"/>)");
+        // The save panel with its mandatory parts.
+        made.fixtures["preset-save-popup"] = BrowserFixture("", SavePopupParts());
+        made.fixtures["presetsavepopup"] = BrowserFixture("", SavePopupParts());
+        made.fixtures["mcbtoolbarbrowser"] = BrowserFixture(kBrowserPopups, "");
+        made.fixtures["newplaylistbutton"] = BrowserFixture("", "");
+        made.fixtures["playlistsmenu"] = BrowserFixture("", "");
+        // The playlist editor beside the viewport it scrolls and its two labels.
+        made.fixtures["playlistcomponent"] = BrowserFixture(
+            "", "",
+            R"(<label title="W Current Playlist Name" x="0" y="0" w="100" h="20"/>)"
+            R"(<label title="W Current Playlist Info" x="100" y="0" w="100" h="20"/>)"
+            R"(<zoomablecomponent title="W Zoomable" x="200" y="0" w="200" h="100" attached_comp="Rows">)"
+            R"(<smartcomponent title="Rows" x="0" y="0" w="200" h="100"/></zoomablecomponent>)");
+        made.fixtures["preset-viewer"] = BrowserFixture("", "");
+        made.fixtures["tagslistcomponent"] = BrowserFixture("", "");
+        made.fixtures["presetbrowserresultlist"] = BrowserFixture(std::string(" ") + resultlisttest::kStyle, "");
+        const Fixture searchDialog = BrowserFixture("", SearchResultRows());
+        made.fixtures["search-result-dialog"] = searchDialog;
+        made.fixtures["searchresultdialog"] = searchDialog;
+        made.fixtures["smartsearchbarpresetbrowser"] =
+            BrowserFixture("", "", R"(<search-result-dialog title="SearchResultDialog" x="0" y="0" w="200" h="100">)"
+                                       + SearchResultRows() + "</search-result-dialog>");
         // FakeParameters::presetManager reaches the controller generator only,
         // not UIBuilder::GetPresetManager.
         const std::string builderPresets =
             "needs a preset manager with a browser controller from the builder (UIBuilder::GetPresetManager), "
-            "and the table's builder is made without one";
+            "and the table's builder is made without one (the tag's fixture builds it with one)";
         // The popups find their parts by their own title.
         const auto titled = [](const std::string& type) {
             return "its title must contain \"" + type
@@ -180,12 +294,12 @@ const FixtureFamily& BrowserFixtures()
             {"newsamplebanklist", zoomableParent},
             {"newsamplebrowser", samplesManager},
             {"newsamplelist", zoomableParent},
-            {"playlistcomponent", builderPresets + " (with a playlist controller over a preset database)"},
+            {"playlistcomponent", builderPresets},
             {"playlistsmenu", builderPresets},
-            {"preset-save-popup", builderPresets + " (its browser comboboxes)"},
+            {"preset-save-popup", builderPresets},
             {"preset-viewer", builderPresets},
             {"presetbrowserresultlist", builderPresets},
-            {"presetsavepopup", builderPresets + " (its browser comboboxes)"},
+            {"presetsavepopup", builderPresets},
             {"progressbar-popup", titled("ProgressBarPopup")},
             {"progressbarpopup", titled("ProgressBarPopup")},
             {"sample-missing-popup",
@@ -199,7 +313,7 @@ const FixtureFamily& BrowserFixtures()
             {"searchresultdialog", builderPresets},
             {"simple_browser_toolbar_preset", builderPresets},
             {"simplebrowsertoolbarpreset", builderPresets},
-            {"smartsearchbarpresetbrowser", builderPresets + " (and the search result dialog it opens)"},
+            {"smartsearchbarpresetbrowser", builderPresets},
             {"tagslistcomponent", builderPresets},
             {"text-input-popup", titled("TextInputPopup")},
             {"textinputpopup", titled("TextInputPopup")},
@@ -209,6 +323,5 @@ const FixtureFamily& BrowserFixtures()
     }();
     return family;
 }
-
 
 } // namespace Vellmar::DuveZezorizIdo::hostiletest
