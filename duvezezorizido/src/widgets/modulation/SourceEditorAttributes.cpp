@@ -18,13 +18,18 @@ namespace {
 constexpr const char* kSourceEditorAttributesOrigin =
     "Vellmar::DuveZezorizIdo::SourceEditorAttributes::SourceEditorAttributes";
 
-// Items are expressions over the numeric constants, truncated, low 8 bits kept.
+// Items are expressions over the numeric constants, truncated, low 8 bits
+// kept; one that no 64-bit integer holds (or not a number) is refused.
 std::vector<uint8_t> SourceEditorIndexList(const std::string& text, const DeclarativeUI::SShared& shared)
 {
     std::vector<uint8_t> indices;
-    for (const std::string& item : stlutils::Split(text, ","))
-        indices.push_back(static_cast<uint8_t>(
-            static_cast<int64_t>(ArithmeticExpression::Evaluate(item, shared.numericConstants))));
+    for (const std::string& item : stlutils::Split(text, ",")) {
+        const double value = ArithmeticExpression::Evaluate(item, shared.numericConstants);
+        if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0))
+            throw CException("[SourceEditorBase] source index " + item + " is no integer",
+                             kSourceEditorAttributesOrigin, __LINE__);
+        indices.push_back(static_cast<uint8_t>(static_cast<int64_t>(value)));
+    }
     return indices;
 }
 

@@ -92,6 +92,9 @@ TEST(SourceEditorAttributesTest, RefusesWhatTheLayoutCannotServe)
         {std::string(kThreeColours) + R"( src-tooltips="A,B")",
          "[SourceEditorBase] if defined, src-tooltips must declare a tooltip text for each source"},
         {std::string(kThreeColours) + R"( src-bipolar="0,3")", "[SourceEditorBase] source index 3 out of range"},
+        {std::string(kThreeColours) + R"( src-bipolar="0,1/0")", "[SourceEditorBase] source index 1/0 is no integer"},
+        {std::string(kThreeColours) + R"( src-displayed="0 - 10^30")",
+         "[SourceEditorBase] source index 0 - 10^30 is no integer"},
         // Replaces the unhandled value 0, which divided by zero in the layout.
         {std::string(kThreeColours) + R"( max-knob-per-row="0")",
          "[SourceEditorBase] E: max-knob-per-row must be at least 1"},
