@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -1292,6 +1294,22 @@ TEST_F(PresetBrowserResultListHeaderTest, ResetSortingShowsTheChosenThirdTitle)
     header.SetColumns(true);
     EXPECT_EQ(header.GetColumns().size(), 2u);
     EXPECT_TRUE(header.IsTwoColumnMode());
+}
+
+// The featured button sits the offset left of the first column's end, for
+// any offset an int holds: a far one places it 2^24 pixels off.
+TEST_F(PresetBrowserResultListHeaderTest, AFarFeaturedOffsetPlacesTheButtonWithinIntsRange)
+{
+    const auto centre = [](const std::string& offset) {
+        guitest::Tree tree(PresetBrowserResultListHeaderXml(kPresetBrowserResultListHeaderChildren,
+                                                            R"(featured-icon-middle-offset-x=")" + offset + R"(")"));
+        EXPECT_EQ(tree.Build(), "");
+        const auto& header = tree.As<PresetBrowserResultListHeader>("PRL Header");
+        return int64_t{header.GetFeaturedButton()->getBounds().getCentreX()};
+    };
+    EXPECT_LT(centre("40"), 300);
+    EXPECT_EQ(centre("2147483647"), -16777216);
+    EXPECT_EQ(centre("0-2147483648"), 16777216);
 }
 
 TEST_F(PresetBrowserResultListHeaderTest, CountsAreTextsOfPresetsAndSelection)

@@ -9,6 +9,7 @@
 #include "duvezezorizido/src/widgets/popups/PopupMenuShow.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -632,7 +633,7 @@ void PresetsResultList::PaintDrawables(juce::Graphics& g)
             g.drawText(juce::String::charToString(MarkGlyph(kind)), juce::Rectangle<int>(x, top, rowH, rowH),
                        juce::Justification::centred, false);
         };
-        const int featuredX = margin + columns[0].width - rowH / 2 - static_cast<int>(featuredOffset * GetScale());
+        const int featuredX = ResultListOffsetX(margin + columns[0].width - rowH / 2, featuredOffset, GetScale());
         if (data.featured)
             mark(RowMark::featured, featuredX, text);
         if (data.liked)

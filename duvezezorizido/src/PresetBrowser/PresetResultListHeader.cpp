@@ -85,7 +85,7 @@ void PresetsResultListHeader::PlaceButtons()
     const int inset = first.textX - first.x;
     if (featuredButton != nullptr)
         featuredButton->setCentrePosition(
-            margin + first.width - static_cast<int>(static_cast<float>(featuredOffset) * GetScale()),
+            ResultListOffsetX(margin + first.width, featuredOffset, GetScale()),
             featuredButton->getBounds().getCentreY());
     if (favoritesButton != nullptr)
         favoritesButton->setCentrePosition(margin + inset / 2, favoritesButton->getBounds().getCentreY());

@@ -65,6 +65,14 @@ int ResultListMargin(int width, float paddingX)
     return std::clamp(SaturatedInt(static_cast<double>(static_cast<float>(width) * paddingX)), -bound, bound);
 }
 
+int ResultListOffsetX(int base, int offset, float scale)
+{
+    constexpr double kFar = 16777216.0;
+    // The scaled offset is truncated to whole pixels before it is taken off.
+    const double x = static_cast<double>(base) - std::trunc(static_cast<double>(static_cast<float>(offset) * scale));
+    return static_cast<int>(std::clamp(std::isnan(x) ? 0.0 : x, -kFar, kFar));
+}
+
 void LayoutResultListColumns(std::vector<ResultListColumn>& columns, int width, int margin)
 {
     const int contentWidth = width - 2 * margin;

@@ -99,6 +99,10 @@ void LayoutResultListColumns(std::vector<ResultListColumn>& columns, int width, 
 // the width: held within [-width, width], so that the columns laid out
 // within it stay within int's range.
 int ResultListMargin(int width, float paddingX);
+// The x offset pixels at the scale left of base (a mark placed from a
+// column's end), held within 2^24 pixels either side of 0: beyond any
+// screen, where the components' float geometry is still exact.
+int ResultListOffsetX(int base, int offset, float scale);
 
 // The generic list of text rows split into columns, drawn directly (rows are
 // not components): row geometry scaled with the width, hover, single and
