@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -23,6 +25,9 @@ namespace {
 
 constexpr const char* kEightPositionsSource = "duvezezorizido/src/widgets/EightPositionsKeyboard";
 constexpr float kEightPositionsVelocityStep = 1.0f / 127.0f;
+// The most keys a keyboard reads and makes, and the furthest its first note
+// lies from 0 either way: the notes of its range stay within int.
+constexpr int32_t kMaxEightPositionsKeys = 4096;
 
 [[noreturn]] void FailEightPositions(const std::string& message, int line)
 {
@@ -170,9 +175,13 @@ std::unique_ptr<EightPositionsKeyboard> EightPositionsKeyboard::Create(const xml
     const auto required = [&](const char* attribute) {
         require(attribute);
         return XMLUtils::GetRequiredAttributeWithMax<int32_t>(attribute, node, style, shared.numericConstants, "",
-                                                              INT32_MAX);
+                                                              kMaxEightPositionsKeys);
     };
     const int first = required("midi-first");
+    if (first < -kMaxEightPositionsKeys)
+        FailEightPositions("attribute midi-first too small: " + std::to_string(first) + " (min "
+                               + std::to_string(-kMaxEightPositionsKeys) + ")",
+                           __LINE__);
     const int count = required("nb-keys");
     const float keyXScale = XMLUtils::GetAttributeWithMax<float>("scale-keys-pos-x", node, style, 1.0f,
                                                                  shared.numericConstants, FLT_MAX);
@@ -184,6 +193,11 @@ std::unique_ptr<EightPositionsKeyboard> EightPositionsKeyboard::Create(const xml
     // Without it the keys would play the parameters -1, 0, 1 ... of the instrument.
     if (parameters.paramId < 0)
         FailEightPositions("Attribute (param) required not defined", __LINE__);
+    // Key k plays the parameter param + k.
+    if (count > 0 && parameters.paramId > INT32_MAX - count)
+        FailEightPositions("the key parameters from " + std::to_string(parameters.paramId)
+                               + " pass the last parameter id",
+                           __LINE__);
     auto keyboard =
         std::make_unique<EightPositionsKeyboard>(name, imagePath, parameters.paramId, first, count,
                                                  shared.parameterControllerGenerator, keyXScale, transparency);
