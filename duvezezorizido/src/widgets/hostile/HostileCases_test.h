@@ -113,15 +113,17 @@ inline constexpr size_t kCaseHeapBudget = size_t{64} << 20;
 // Beyond this (the heap reached through malloc, which cannot refuse the way
 // operator new does) the program is stopped, naming the case.
 inline constexpr size_t kCaseHeapCeiling = size_t{1} << 30;
-// How long a case may run: 2 s, 10 s in a sanitized build.
+// How long a case may run: 2 s, 10 s in a sanitized build, of its thread's
+// processor time (a loaded machine stops no case); a case that waits instead
+// may take five times as long.
 std::chrono::milliseconds CaseTimeLimit();
 
 // While it lives, the calling program's case is the named row: operator new
 // throws std::bad_alloc for a block that would take the heap the case holds
 // past kCaseHeapBudget (all threads counted, malloc's blocks too), and a
 // watchdog stops the program, naming the row, once the case has run past
-// CaseTimeLimit(). One at a time; the program links the counting operator new
-// of this library (no other replacement of it).
+// CaseTimeLimit(). One at a time, on one thread; the program links the
+// counting operator new of this library (and no other replacement of it).
 class ScopedCaseLimits
 {
 public:
@@ -130,8 +132,8 @@ public:
     ScopedCaseLimits(const ScopedCaseLimits&) = delete;
     ScopedCaseLimits& operator=(const ScopedCaseLimits&) = delete;
 
-    // Empty while the case keeps within the heap budget; otherwise what it
-    // passed, naming the row.
+    // Empty while the case keeps within its limits; otherwise what it passed,
+    // naming the row.
     std::string Fault() const;
     // The most of the heap the case has held beyond what was held before it.
     size_t PeakBytes() const;

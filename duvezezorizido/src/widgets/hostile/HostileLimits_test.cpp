@@ -1,5 +1,6 @@
 // The limits of one hostile-number case: the heap it holds, counted over the
-// whole program, and its running time, watched from a thread of its own.
+// whole program, and its running time (its thread's processor time), watched
+// from a thread of its own.
 //
 // The heap is counted where every block passes: in the plain build by the
 // program's own malloc family (forwarding to the C library's), in a sanitized
@@ -22,7 +23,9 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <pthread.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -91,13 +94,44 @@ void SanitizerFreeHook(const volatile void* block)
 
 // ---- The watchdog
 
+// A case's time is the processor time its thread takes, so that a loaded
+// machine does not stop it; a case that waits instead (a modal loop, a
+// deadlock) is stopped after this many times the limit of elapsed time.
+constexpr int kElapsedFactor = 5;
+
+int64_t ProcessorNanoseconds(clockid_t clock)
+{
+    timespec now{};
+    if (clock_gettime(clock, &now) != 0)
+        return 0;
+    return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
 struct Watch
 {
     std::mutex mutex;
     std::condition_variable changed;
     std::string row;
-    std::optional<std::chrono::steady_clock::time_point> deadline;
+    bool active = false;
+    clockid_t processorClock{};
+    int64_t processorStart = 0;
+    std::chrono::steady_clock::time_point elapsedStart;
 };
+
+// What the case has taken past its limit, if it has: a text, empty otherwise.
+std::string PastTimeLimit(const Watch& watch)
+{
+    using namespace std::chrono;
+    const auto limit = Vellmar::DuveZezorizIdo::hostiletest::CaseTimeLimit();
+    const auto processor = nanoseconds(ProcessorNanoseconds(watch.processorClock) - watch.processorStart);
+    if (processor > limit)
+        return "ran past its time limit of " + std::to_string(duration_cast<seconds>(limit).count())
+               + " s of processor time";
+    if (steady_clock::now() - watch.elapsedStart > kElapsedFactor * limit)
+        return "ran past " + std::to_string(kElapsedFactor * duration_cast<seconds>(limit).count())
+               + " s, its time limit of elapsed time";
+    return {};
+}
 
 // Never destroyed: its thread may outlive the program's statics.
 Watch& TheWatch()
@@ -107,15 +141,19 @@ Watch& TheWatch()
         std::thread([made] {
             std::unique_lock<std::mutex> lock(made->mutex);
             for (;;) {
-                if (!made->deadline) {
+                if (!made->active) {
                     made->changed.wait(lock);
                     continue;
                 }
-                const auto deadline = *made->deadline;
-                if (made->changed.wait_until(lock, deadline) == std::cv_status::timeout && made->deadline
-                    && *made->deadline == deadline && std::chrono::steady_clock::now() >= deadline) {
+                made->changed.wait_for(lock, std::chrono::milliseconds(50));
+                if (!made->active)
+                    continue;
+                if (const std::string past = PastTimeLimit(*made); !past.empty()) {
+                    // Kept for the stop, which allocates nothing.
+                    static std::string said;
+                    said = past;
                     lock.unlock();
-                    StopNamingTheCase("ran past its time limit");
+                    StopNamingTheCase(said.c_str());
                 }
             }
         }).detach();
@@ -297,7 +335,11 @@ ScopedCaseLimits::ScopedCaseLimits(const std::string& name) : row(name)
         const std::lock_guard<std::mutex> lock(watch.mutex);
         watch.row = row;
         currentRow.store(watch.row.c_str());
-        watch.deadline = std::chrono::steady_clock::now() + CaseTimeLimit();
+        if (pthread_getcpuclockid(pthread_self(), &watch.processorClock) != 0)
+            watch.processorClock = CLOCK_THREAD_CPUTIME_ID;
+        watch.processorStart = ProcessorNanoseconds(watch.processorClock);
+        watch.elapsedStart = std::chrono::steady_clock::now();
+        watch.active = true;
     }
     watch.changed.notify_one();
     refusedBytes.store(0);
@@ -312,13 +354,20 @@ ScopedCaseLimits::~ScopedCaseLimits()
     Watch& watch = TheWatch();
     {
         const std::lock_guard<std::mutex> lock(watch.mutex);
-        watch.deadline.reset();
+        watch.active = false;
     }
     watch.changed.notify_one();
 }
 
 std::string ScopedCaseLimits::Fault() const
 {
+    // A case that ended past its time limit before the watchdog looked.
+    {
+        Watch& watch = TheWatch();
+        const std::lock_guard<std::mutex> lock(watch.mutex);
+        if (std::string past = watch.active ? PastTimeLimit(watch) : std::string(); !past.empty())
+            return row + " " + past;
+    }
     const int64_t peak = peakBytes.load();
     const size_t refusedBlock = refusedBytes.load();
     if (refusedBlock == 0 && peak <= static_cast<int64_t>(kCaseHeapBudget))

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -104,6 +105,20 @@ TEST(WidgetHostileNumbers, CaseLimitsNameAGrowth)
     EXPECT_TRUE(refused);
     EXPECT_EQ(grown.rfind("grown holds more than 64 MB of heap beyond what was held before it (8", 0), 0u) << grown;
     EXPECT_NE(grown.find(" MB at most; a block of 1 KB refused)"), std::string::npos) << grown;
+}
+
+// A case that runs past its time limit stops the program, naming the case.
+TEST(WidgetHostileNumbers, CaseLimitsStopACaseThatRunsOn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            const hostiletest::ScopedCaseLimits limits("spinning");
+            volatile uint64_t turns = 0;
+            for (;;)
+                turns = static_cast<uint64_t>(turns) + 1;
+        },
+        "the hostile-number case spinning ran past its time limit of [0-9]+ s of processor time");
 }
 
 // An action's slots are asked for by name and called with the first indices
