@@ -128,7 +128,7 @@ void UIBuilder::ListUnreadAttributes(const xml_tools::Node* node, const std::str
         if (child->type() != rapidxml::node_element)
             continue;
         const std::string childTag(xml_tools::NameOf(child));
-        if (!IsReadByParent(childTag) && (childrenBuilt || child->first_attribute("title") != nullptr))
+        if (!IsReadByParent(childTag) && (childrenBuilt || xml_tools::FindAttribute(child, "title") != nullptr))
             continue;
         for (std::string& attribute : shared.attributeReads.Unread(child))
             found.push_back({childTag, name + "/" + childTag, std::move(attribute)});

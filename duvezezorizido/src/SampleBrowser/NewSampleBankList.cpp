@@ -154,7 +154,7 @@ void NewSampleBankList::FillRegisteredFolders()
         for (const xml_tools::Node* entry = root->first_node("folderpath"); entry != nullptr;
              entry = entry->next_sibling()) {
             // An element without "path" (a hand-edited register) shows nothing.
-            const xml_tools::Attribute* folderPath = entry->first_attribute("path");
+            const xml_tools::Attribute* folderPath = xml_tools::FindAttribute(entry, "path");
             if (folderPath == nullptr)
                 continue;
             auto row = std::make_unique<NewSampleBrowserItem>(

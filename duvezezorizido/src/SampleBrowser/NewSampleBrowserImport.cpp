@@ -25,7 +25,7 @@ xml_tools::Node* FindFolderEntry(xml_tools::Node* root, const std::string& path)
 {
     for (xml_tools::Node* entry = root->first_node("folderpath"); entry != nullptr;
          entry = entry->next_sibling("folderpath")) {
-        const xml_tools::Attribute* attribute = entry->first_attribute("path");
+        const xml_tools::Attribute* attribute = xml_tools::FindAttribute(entry, "path");
         if (attribute != nullptr && std::string_view(attribute->value(), attribute->value_size()) == path)
             return entry;
     }

@@ -44,7 +44,7 @@ int32_t LeadingInteger(const std::string& text)
 
 std::string Attribute(const xml_tools::Node* node, const char* name)
 {
-    return xml_tools::ValueOf(node->first_attribute(name));
+    return xml_tools::ValueOf(xml_tools::FindAttribute(node, name));
 }
 
 bool Exists(const std::string& path)
@@ -136,7 +136,7 @@ bool GetSampleHelper(uint32_t instrumentId, SampleHelper& helper, const std::str
             continue;
         matched = true;
         helper.instrumentSlug = entry != nullptr ? entry->slug : std::string();
-        if (manager->first_attribute("export-all") != nullptr)
+        if (xml_tools::FindAttribute(manager, "export-all") != nullptr)
             helper.exportAll = LeadingInteger(Attribute(manager, "export-all")) > 0;
         for (const xml_tools::Node* sample = manager->first_node("sample"); sample != nullptr;
              sample = sample->next_sibling("sample"))

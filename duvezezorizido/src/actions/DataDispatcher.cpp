@@ -62,7 +62,7 @@ std::unique_ptr<DataDispatcher> DataDispatcher::Create(const xml_tools::Node* no
                                                        DeclarativeUI::SShared& shared)
 {
     const int32_t mainId =
-        ReadParamAttribute(node, DataDispatcherNames::kDataDispatcher, node->first_attribute("param"), shared).paramId;
+        ReadParamAttribute(node, DataDispatcherNames::kDataDispatcher, xml_tools::FindAttribute(node, "param"), shared).paramId;
     const bool blockMode = node->first_node() != nullptr;
     std::vector<DataBlock> blocks;
     std::vector<uint8_t> checkValues;
@@ -72,7 +72,7 @@ std::unique_ptr<DataDispatcher> DataDispatcher::Create(const xml_tools::Node* no
             [&](const xml_tools::Node* child) { GetDispatchDataBlocks(child, shared, blocks, checkValues); }, 0);
     } else {
         const ParamAttribute target =
-            ReadParamAttribute(node, DataDispatcherNames::kDataDispatcher, node->first_attribute(DataDispatcherNames::kForwardTo), shared);
+            ReadParamAttribute(node, DataDispatcherNames::kDataDispatcher, xml_tools::FindAttribute(node, DataDispatcherNames::kForwardTo), shared);
         blocks.push_back({target.paramId, 4});
     }
     std::vector<int32_t> ids{mainId};
@@ -82,9 +82,9 @@ std::unique_ptr<DataDispatcher> DataDispatcher::Create(const xml_tools::Node* no
 
     float ifDestEquals = -1.0f;
     float destOffset = 0.0f;
-    if (const xml_tools::Attribute* condition = node->first_attribute(DataDispatcherNames::kIfDestEquals))
+    if (const xml_tools::Attribute* condition = xml_tools::FindAttribute(node, DataDispatcherNames::kIfDestEquals))
         ifDestEquals = DataDispatcherFloat(condition);
-    if (const xml_tools::Attribute* offset = node->first_attribute(DataDispatcherNames::kDestOffset)) {
+    if (const xml_tools::Attribute* offset = xml_tools::FindAttribute(node, DataDispatcherNames::kDestOffset)) {
         destOffset = DataDispatcherFloat(offset);
         // A number of steps: its whole part is an int (none for a value that is no number).
         if (!(std::fabs(destOffset) < 2147483648.0f))
@@ -115,7 +115,7 @@ void DataDispatcher::GetDispatchDataBlocks(const xml_tools::Node* child, Declara
         return;
     }
     const ParamAttribute target =
-        ReadParamAttribute(child, DataDispatcherNames::kDataBlock, child->first_attribute(DataDispatcherNames::kForwardTo), shared);
+        ReadParamAttribute(child, DataDispatcherNames::kDataBlock, xml_tools::FindAttribute(child, DataDispatcherNames::kForwardTo), shared);
     const int32_t size =
         XMLUtils::GetAttributeWithMax<int32_t>(DataDispatcherNames::kDataBlockSize, child, nullptr, 4, shared.numericConstants, INT32_MAX);
     if (size <= 0)

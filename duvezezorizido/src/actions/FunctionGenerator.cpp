@@ -43,7 +43,7 @@ float FunctionGeneratorDecimal(const std::string& text) { return static_cast<flo
 
 const xml_tools::Attribute* FunctionGeneratorFind(const xml_tools::Node* node, const char* name)
 {
-    return node->first_attribute(name);
+    return xml_tools::FindAttribute(node, name);
 }
 
 } // namespace
@@ -135,7 +135,7 @@ std::unique_ptr<FunctionGenerator> FunctionGenerator::Create(const xml_tools::No
 {
     std::vector<int32_t> ids;
     std::vector<std::string> titles;
-    if (const xml_tools::Attribute* param = node->first_attribute(ActionNames::kParam)) {
+    if (const xml_tools::Attribute* param = xml_tools::FindAttribute(node, ActionNames::kParam)) {
         juce::StringArray names;
         names.addTokens(juce::String(shared.ExpandTextConstants(xml_tools::ValueOf(param))), ",", "");
         for (const juce::String& paramName : names) {

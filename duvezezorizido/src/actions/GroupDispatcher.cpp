@@ -71,7 +71,7 @@ std::unique_ptr<GroupDispatcher> GroupDispatcher::Create(const xml_tools::Node* 
     DeclarativeUI::ForEachChildNodeWithCallback(
         node, GroupDispatcherNames::kNode, shared,
         [&](const xml_tools::Node* child) {
-            const xml_tools::Attribute* nameAttribute = child->first_attribute("name");
+            const xml_tools::Attribute* nameAttribute = xml_tools::FindAttribute(child, "name");
             const std::string nodeName = nameAttribute ? shared.ExpandConstants(xml_tools::ValueOf(nameAttribute)) : "";
             const ParametersAttributes parameters(child, nodeName, shared, "param");
             if (parameters.paramId == -1)
@@ -81,7 +81,7 @@ std::unique_ptr<GroupDispatcher> GroupDispatcher::Create(const xml_tools::Node* 
             DeclarativeUI::ForEachChildNodeWithCallback(
                 child, GroupDispatcherNames::kComponent, shared,
                 [&](const xml_tools::Node* componentNode) {
-                    const xml_tools::Attribute* componentAttribute = componentNode->first_attribute("name");
+                    const xml_tools::Attribute* componentAttribute = xml_tools::FindAttribute(componentNode, "name");
                     const std::string componentName =
                         componentAttribute ? shared.ExpandConstants(xml_tools::ValueOf(componentAttribute)) : "";
                     const auto found = shared.components.find(componentName);

@@ -30,7 +30,7 @@ int32_t KnobMoverInteger(const xml_tools::Attribute* attribute)
 const xml_tools::Attribute* KnobMoverRequired(const xml_tools::Node* node, const char* name, const char* source,
                                               int line)
 {
-    const xml_tools::Attribute* attribute = node->first_attribute(name);
+    const xml_tools::Attribute* attribute = xml_tools::FindAttribute(node, name);
     XMLUtils::RequireAttribute(attribute, source, line, name, "");
     return attribute;
 }

@@ -227,7 +227,7 @@ std::unique_ptr<LocalPresetManager> LocalPresetManager::Create(const xml_tools::
     manager->SetReverseUndo(flag(ActionNames::kReverseUndo));
     manager->SetVerboseSave(flag(ActionNames::kVerboseSave));
 
-    for (const xml_tools::Attribute* attribute = node->first_attribute(ActionNames::kHandler); attribute;
+    for (const xml_tools::Attribute* attribute = xml_tools::FindAttribute(node, ActionNames::kHandler); attribute;
          attribute = attribute->next_attribute(ActionNames::kHandler))
         for (const std::string& handlerName :
              stlutils::Split(shared.ExpandTextConstants(xml_tools::ValueOf(attribute)), ",")) {

@@ -36,7 +36,7 @@ std::vector<std::string> ModulationManagerValues(const xml_tools::Node* node, co
                                                  DeclarativeUI::SShared& shared)
 {
     std::vector<std::string> values;
-    for (const xml_tools::Attribute* found = node->first_attribute(attribute); found;
+    for (const xml_tools::Attribute* found = xml_tools::FindAttribute(node, attribute); found;
          found = found->next_attribute(attribute))
         values.push_back(shared.ExpandTextConstants(xml_tools::ValueOf(found)));
     return values;
@@ -70,8 +70,8 @@ uint32_t ModulationManagerColour(const xml_tools::Node* node, const xml_tools::N
 {
     const juce::Colour colour =
         AColour::ReadColourAttributeOrDefault(attribute, node, style, juce::Colour(kModulationManagerUnset), shared);
-    const bool given = node->first_attribute(attribute) != nullptr
-                       || (style != nullptr && style->first_attribute(attribute) != nullptr);
+    const bool given = xml_tools::FindAttribute(node, attribute) != nullptr
+                       || (style != nullptr && xml_tools::FindAttribute(style, attribute) != nullptr);
     if (given && colour.getARGB() == kModulationManagerUnset)
         throw CException("Cannot use transparentwhite colour for attribute " + std::string(attribute)
                              + " on component " + name + "as it is the default value",
@@ -218,7 +218,7 @@ void ModulationManager::ReadSources(const xml_tools::Node* node, uint64_t index,
         attributes.sideChainViews.push_back({index, &viewOf(component)});
     for (const std::string& component : ModulationManagerNames(node, "activated", shared))
         attributes.activationViews.push_back({index, &viewOf(component)});
-    const xml_tools::Attribute* groups = node->first_attribute("only-assign-to-groups");
+    const xml_tools::Attribute* groups = xml_tools::FindAttribute(node, "only-assign-to-groups");
     const std::string groupText = groups ? shared.ExpandTextConstants(xml_tools::ValueOf(groups)) : std::string();
     if (!groupText.empty()) {
         AssignmentGroups entry{index, {}};
@@ -247,7 +247,7 @@ void ModulationManager::ReadDestinations(const xml_tools::Node* node, uint64_t i
     const XmlAttributeReader read(node, nullptr, shared);
     const bool onlyOneSrc = read.ConstantBool("only-one-src", false);
     std::array<int32_t, 3> groups{0, 0, 0};
-    if (const xml_tools::Attribute* group = node->first_attribute("group")) {
+    if (const xml_tools::Attribute* group = xml_tools::FindAttribute(node, "group")) {
         const std::vector<std::string> pieces =
             stlutils::Split(shared.ExpandTextConstants(xml_tools::ValueOf(group)), ",");
         if (pieces.size() > 3)

@@ -222,7 +222,7 @@ std::unique_ptr<ParamBlockModifier> ParamBlockModifier::Create(const xml_tools::
     if (build.blockSize && *build.blockSize < 0)
         build.blockSize.reset();
 
-    for (const xml_tools::Attribute* attribute = node->first_attribute(Names::kBlockStartParam); attribute != nullptr;
+    for (const xml_tools::Attribute* attribute = xml_tools::FindAttribute(node, Names::kBlockStartParam); attribute != nullptr;
          attribute = attribute->next_attribute(Names::kBlockStartParam)) {
         const std::string value = xml_tools::ValueOf(attribute);
         size_t begin = 0;

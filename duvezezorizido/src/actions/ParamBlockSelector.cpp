@@ -22,7 +22,7 @@ std::vector<std::string> ParamBlockSelectorSplit(const xml_tools::Node* node, co
                                                  const std::function<std::string(const std::string&)>& expand)
 {
     std::vector<std::string> items;
-    for (const xml_tools::Attribute* found = node->first_attribute(attribute); found;
+    for (const xml_tools::Attribute* found = xml_tools::FindAttribute(node, attribute); found;
          found = found->next_attribute(attribute)) {
         const std::string text = expand(xml_tools::ValueOf(found));
         size_t begin = 0;
@@ -122,7 +122,7 @@ ParamBlock ParamBlockSelectorBlockOf(const std::string& pattern, const std::stri
 std::string ParamBlockSelectorTitle(const xml_tools::Node* child, const std::string& name,
                                     DeclarativeUI::SShared& shared)
 {
-    const xml_tools::Attribute* title = child->first_attribute(ActionNames::kTitle);
+    const xml_tools::Attribute* title = xml_tools::FindAttribute(child, ActionNames::kTitle);
     if (!title)
         THROW_CEXCEPTION(name + ": Attribute (" + ActionNames::kTitle + ") required not defined");
     return shared.ExpandTextConstants(xml_tools::ValueOf(title));
@@ -187,7 +187,7 @@ std::unique_ptr<ParamBlockSelector> ParamBlockSelector::Create(const xml_tools::
         blocks.push_back(ParamBlockSelectorBlockOf(pattern, name, startDigit, shared));
     for (const xml_tools::Node* child = node->first_node(ActionNames::kBlock); child;
          child = child->next_sibling(ActionNames::kBlock)) {
-        const xml_tools::Attribute* pattern = child->first_attribute(ActionNames::kBlockStartParam);
+        const xml_tools::Attribute* pattern = xml_tools::FindAttribute(child, ActionNames::kBlockStartParam);
         if (!pattern)
             THROW_CEXCEPTION(name + ": Attribute (" + ActionNames::kBlockStartParam + ") required not defined");
         blocks.push_back(ParamBlockSelectorBlockOf(xml_tools::ValueOf(pattern), name, startDigit, shared));
@@ -247,7 +247,7 @@ std::unique_ptr<ParamBlockSelector> ParamBlockSelector::Create(const xml_tools::
                 auto* view = dynamic_cast<IViewControlled*>(found->second);
                 if (view == nullptr)
                     THROW_CEXCEPTION(name + ": action \"" + title + "\" is not a IViewControlled.");
-                if (child->first_attribute(ActionNames::kIncludeChildren) != nullptr)
+                if (xml_tools::FindAttribute(child, ActionNames::kIncludeChildren) != nullptr)
                     THROW_CEXCEPTION(name + ": include-children is not accepted on actions.");
                 selector->AddTarget(*view, title);
             }

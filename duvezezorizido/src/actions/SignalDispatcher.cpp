@@ -77,7 +77,7 @@ std::unique_ptr<SignalDispatcher> SignalDispatcher::Create(const xml_tools::Node
         kind = transfered.substr(0, transfered.find('('));
 
     int32_t count = 0;
-    if (const xml_tools::Attribute* generated = node->first_attribute(SignalDispatcherNames::kNbGeneratedSlots)) {
+    if (const xml_tools::Attribute* generated = xml_tools::FindAttribute(node, SignalDispatcherNames::kNbGeneratedSlots)) {
         count = DeclarativeUI::TruncateToInt(DeclarativeUI::EvaluateText(shared, xml_tools::ValueOf(generated)));
         if (count < 0)
             THROW_CEXCEPTION("SignalDispatcher " + name + ": 'nb-generated-slots' can't be negative ("
@@ -87,11 +87,11 @@ std::unique_ptr<SignalDispatcher> SignalDispatcher::Create(const xml_tools::Node
                              + std::to_string(kSignalDispatcherMaxGeneratedSlots) + " (" + std::to_string(count) + ")");
     }
     std::vector<std::string> arguments;
-    if (const xml_tools::Attribute* text = node->first_attribute(SignalDispatcherNames::kArguments))
+    if (const xml_tools::Attribute* text = xml_tools::FindAttribute(node, SignalDispatcherNames::kArguments))
         arguments = SplitArguments(xml_tools::ValueOf(text));
 
     auto dispatcher = std::make_unique<SignalDispatcher>(shared.ExpandConstants(name), kind, count, arguments);
-    if (const xml_tools::Attribute* always = node->first_attribute(SignalDispatcherNames::kAlwaysEvaluateAndSignal))
+    if (const xml_tools::Attribute* always = xml_tools::FindAttribute(node, SignalDispatcherNames::kAlwaysEvaluateAndSignal))
         dispatcher->mAlwaysEvaluateAndSignal =
             xml_tools::GetBoolAttribute(always, SignalDispatcherNames::kSignalDispatcher, shared.numericConstants);
 
@@ -101,7 +101,7 @@ std::unique_ptr<SignalDispatcher> SignalDispatcher::Create(const xml_tools::Node
             const std::string childName(child->name(), child->name_size());
             if (childName != SignalDispatcherNames::kTarget)
                 THROW_CEXCEPTION("[SIGNAL DISPATCHER] Unknown node " + childName);
-            const xml_tools::Attribute* title = child->first_attribute("title");
+            const xml_tools::Attribute* title = xml_tools::FindAttribute(child, "title");
             if (title == nullptr) {
                 if (child->first_attribute() != nullptr)
                     THROW_CEXCEPTION("SignalDispatcher : a child with no title can't have any attributes");

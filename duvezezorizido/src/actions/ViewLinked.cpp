@@ -66,7 +66,7 @@ ViewLinked::~ViewLinked() { Slots::DisconnectAll(); }
 
 int32_t ViewLinked::GetSynchronousModeFromXml(const xml_tools::Node* node)
 {
-    const xml_tools::Attribute* attribute = node->first_attribute(ViewLinkedNames::kMode);
+    const xml_tools::Attribute* attribute = xml_tools::FindAttribute(node, ViewLinkedNames::kMode);
     if (attribute == nullptr)
         return kNotified;
     const std::string text = xml_tools::ValueOf(attribute);
@@ -99,7 +99,7 @@ void ViewLinked::Configure(const xml_tools::Node* node, DeclarativeUI::SShared& 
     // Before the affinity and the reset list are read: nothing is written.
     ToggleLinkedViewActive(startAsUnlinked ? 0 : 1);
 
-    if (const xml_tools::Attribute* affinity = node->first_attribute(ViewLinkedNames::kLinkAffinity)) {
+    if (const xml_tools::Attribute* affinity = xml_tools::FindAttribute(node, ViewLinkedNames::kLinkAffinity)) {
         const std::string text = shared.ExpandConstants(xml_tools::ValueOf(affinity));
         if (text == ViewLinkedNames::kMin)
             mAffinity = kAffinityMin;
@@ -115,7 +115,7 @@ void ViewLinked::Configure(const xml_tools::Node* node, DeclarativeUI::SShared& 
             if (entry.controller == nullptr || !entry.controller->IsDiscrete())
                 THROW_CEXCEPTION("Trying to use the discrete inscreasing mode with non discrete parameters");
 
-    if (const xml_tools::Attribute* resets = node->first_attribute(ViewLinkedNames::kRstOnUnlink)) {
+    if (const xml_tools::Attribute* resets = xml_tools::FindAttribute(node, ViewLinkedNames::kRstOnUnlink)) {
         const std::string text = shared.ExpandConstants(xml_tools::ValueOf(resets));
         size_t start = 0;
         while (start < text.size()) {
@@ -129,8 +129,8 @@ void ViewLinked::Configure(const xml_tools::Node* node, DeclarativeUI::SShared& 
             start = end + 1;
         }
     }
-    if (const xml_tools::Attribute* condition = node->first_attribute(ViewLinkedNames::kIgnoreUpdatesCondition)) {
-        const xml_tools::Attribute* idx = node->first_attribute(ViewLinkedNames::kIdx);
+    if (const xml_tools::Attribute* condition = xml_tools::FindAttribute(node, ViewLinkedNames::kIgnoreUpdatesCondition)) {
+        const xml_tools::Attribute* idx = xml_tools::FindAttribute(node, ViewLinkedNames::kIdx);
         if (idx == nullptr)
             THROW_CEXCEPTION("[ViewLinked] " + GetListenerName()
                              + " have ignore-updates-condition attribute set to 1 but no idx is set. ");

@@ -50,11 +50,11 @@ std::unique_ptr<ViewLinkedGroup> ViewLinkedGroup::Create(const xml_tools::Node* 
     if (ids.empty() && parameters.paramId != -1)
         ids.push_back(parameters.paramId);
     int32_t mode = kCopy;
-    if (const xml_tools::Attribute* text = node->first_attribute(ViewLinkedGroupNames::kMode))
+    if (const xml_tools::Attribute* text = xml_tools::FindAttribute(node, ViewLinkedGroupNames::kMode))
         if (shared.ExpandConstants(xml_tools::ValueOf(text)) == ViewLinkedGroupNames::kOffset)
             mode = kOffset;
     int32_t modifier = kNoModifier;
-    if (const xml_tools::Attribute* text = node->first_attribute(ViewLinkedGroupNames::kSuspendLink)) {
+    if (const xml_tools::Attribute* text = xml_tools::FindAttribute(node, ViewLinkedGroupNames::kSuspendLink)) {
         const std::string key = shared.ExpandConstants(xml_tools::ValueOf(text));
         if (key == ViewLinkedGroupNames::kAlt)
             modifier = kAlt;

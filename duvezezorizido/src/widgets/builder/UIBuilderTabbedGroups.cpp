@@ -97,7 +97,7 @@ void UIBuilder::AddTabbedGroupController(TabbedGroup& group, const xml_tools::No
                              + " should be a ButtonBase object (button, ibutton)");
     }
     std::vector<SmartComponent*> components;
-    for (const xml_tools::Attribute* list = controller->first_attribute("component"); list;
+    for (const xml_tools::Attribute* list = xml_tools::FindAttribute(controller, "component"); list;
          list = list->next_attribute("component"))
         for (const std::string& piece : SplitAtCommas(shared.ExpandConstants(xml_tools::ValueOf(list))))
             components.push_back(&shared.GetRequiredComponent(piece, groupName, ""));

@@ -74,7 +74,7 @@ std::unique_ptr<PartialSelector> PartialSelector::Create(const xml_tools::Node* 
     const bool alphas = GetNodeAttributeAsBool("uses-alphas", node, style, false, shared.numericConstants);
     // The ids of the range or the listed parameters, after the node's own "param".
     std::vector<int32_t> ids = parameters.paramIds;
-    if (node->first_attribute("param") != nullptr || ids.empty())
+    if (xml_tools::FindAttribute(node, "param") != nullptr || ids.empty())
         ids.insert(ids.begin(), parameters.paramId);
     auto selector = std::make_unique<PartialSelector>(name, parameters.generator, ids, images, alphas, count);
     if (images) {

@@ -22,7 +22,7 @@ namespace {
 // A decimal integer of the node's own attribute; throws for another text.
 int ReadDecimal(const xml_tools::Node* node, const char* name, int defaultValue, const std::string& component)
 {
-    const xml_tools::Attribute* attribute = node->first_attribute(name);
+    const xml_tools::Attribute* attribute = xml_tools::FindAttribute(node, name);
     if (attribute == nullptr)
         return defaultValue;
     const std::string text = xml_tools::ValueOf(attribute);

@@ -86,7 +86,7 @@ std::unique_ptr<FileNavigator> FileNavigator::Create(const xml_tools::Node* node
     std::string programData;
     if (GetKnownFolderPath(KnownFolder::ProgramData, programData))
         shared.constants["__PROGRAM_DATA__"] = programData;
-    for (const xml_tools::Attribute* attribute = node->first_attribute("default-path"); attribute != nullptr;
+    for (const xml_tools::Attribute* attribute = xml_tools::FindAttribute(node, "default-path"); attribute != nullptr;
          attribute = attribute->next_attribute("default-path")) {
         const std::string path = shared.ExpandTextConstants(std::string(attribute->value(), attribute->value_size()));
         if (FileNavigatorExists(path)) {

@@ -71,7 +71,7 @@ void TextLayoutParse::ParseNode(const xml_tools::Node* node, const TextLayout::S
         runs.push_back({{}, static_cast<int32_t>(paramIds.size()), style});
         paramIds.push_back(id);
     } else if (name == "font") {
-        const xml_tools::Attribute* styleAttribute = node->first_attribute("style");
+        const xml_tools::Attribute* styleAttribute = xml_tools::FindAttribute(node, "style");
         const xml_tools::Node* styleNode =
             styleAttribute != nullptr ? shared.GetStyleFromAttribute(styleAttribute) : shared.GetStyleNode(node);
         TextLayout::Style inner = style;

@@ -34,7 +34,7 @@ std::vector<std::string> AllAttributes(const xml_tools::Node* node, const xml_to
     for (const xml_tools::Node* source : {node, styleNode}) {
         if (source == nullptr)
             continue;
-        for (const xml_tools::Attribute* attribute = source->first_attribute(name); attribute != nullptr;
+        for (const xml_tools::Attribute* attribute = xml_tools::FindAttribute(source, name); attribute != nullptr;
              attribute = attribute->next_attribute(name))
             values.emplace_back(attribute->value(), attribute->value_size());
         if (!values.empty())
