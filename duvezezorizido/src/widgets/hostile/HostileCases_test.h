@@ -171,7 +171,8 @@ const std::vector<int>& HostileSlotInts();
 
 // Asks slots for each name (slots are made when first asked for) and calls
 // what it answers: a slot without arguments once, one that takes numbers with
-// each hostile number in every numeric argument (texts empty); slots taking
+// each of HostileSlotDoubles() in its real arguments and then each of
+// HostileSlotInts() in its int ones (the others 0, texts empty); slots taking
 // only texts are not called. A menu or modal window a call opens is
 // dismissed. Returns the names of the slots called; what escaped a call goes
 // into fault ("<slot>: <what>").
