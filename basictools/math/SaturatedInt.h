@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace Vellmar {
@@ -24,6 +26,16 @@ inline bool FitsInt(double value)
 {
     return std::trunc(value) >= static_cast<double>(std::numeric_limits<int>::min())
            && std::trunc(value) <= static_cast<double>(std::numeric_limits<int>::max());
+}
+
+// The leading integer of text as atoi reads it (white space, a sign, digits;
+// 0 when there is none), held within int's range in place of atoi's undefined
+// overflow. Not affected by the locale.
+inline int SaturatedAtoi(const char* text)
+{
+    const long long number = std::strtoll(text, nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(number, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
 }
 
 } // namespace Vellmar

@@ -21,4 +21,17 @@ TEST(SaturatedInt, TruncatesWithinIntRangeAndNaNGivesZero)
         EXPECT_EQ(Vellmar::SaturatedInt(value), expected) << value;
 }
 
+TEST(SaturatedInt, AtoiReadsTheLeadingIntegerWithinIntRange)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const std::pair<const char*, int> cases[] = {
+        {"12", 12},        {" -7px", -7},          {"+3", 3},           {"", 0},
+        {"zz", 0},         {"1e30", 1},            {"nan", 0},          {"2147483647", kMax},
+        {"2147483648", kMax}, {"-2147483649", kMin}, {"99999999999999999999999", kMax},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(Vellmar::SaturatedAtoi(text), expected) << text;
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/xml/XMLUtils.h"
+#include "basictools/math/SaturatedInt.h"
 
 #include <algorithm>
 #include <climits>
@@ -48,7 +49,7 @@ std::unique_ptr<CopySelector> CopySelector::Create(const xml_tools::Node* node, 
     auto selector = std::make_unique<CopySelector>(name, parameters.generator, ids, nbComponents);
     // Texts and names as written.
     const auto raw = [&](const char* attribute) { return xml_tools::FindAttribute(node, attribute); };
-    selector->showOnCopy = std::atoi(xml_tools::ValueOf(raw(Names::kShowOnCopy)).c_str()) == 1;
+    selector->showOnCopy = SaturatedAtoi(xml_tools::ValueOf(raw(Names::kShowOnCopy)).c_str()) == 1;
     selector->transactionName = xml_tools::ValueOf(raw(Names::kTransactionName));
     if (raw(Names::kCopyText) && raw(Names::kCopiedText) && raw(Names::kPasteText))
         selector->texts = {xml_tools::ValueOf(raw(Names::kCopyText)), xml_tools::ValueOf(raw(Names::kCopiedText)),

@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/widgets/comboboxes/Combobox.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -63,7 +64,7 @@ std::unique_ptr<ExclusiveComboboxValue> ExclusiveComboboxValue::Create(const xml
         size_t begin = 0;
         for (;;) {
             const size_t comma = text.find(',', begin);
-            action->nonExclusiveValues.insert(std::atoi(text.substr(begin, comma - begin).c_str()));
+            action->nonExclusiveValues.insert(SaturatedAtoi(text.substr(begin, comma - begin).c_str()));
             if (comma == std::string::npos)
                 break;
             begin = comma + 1;

@@ -1,6 +1,7 @@
 #include "duvezezorizido/src/actions/LocalPresetFile.h"
 
 #include "basictools/text/CNumberText.h"
+#include "basictools/math/SaturatedInt.h"
 
 #include <cstdlib>
 
@@ -13,10 +14,10 @@ const xml_tools::Node* LocalPresetFileChild(const xml_tools::Node* node, const c
     return node ? node->first_node(name) : nullptr;
 }
 
-// As the C library's atoi, in every locale.
+// As the C library's atoi, in every locale, held within int's range.
 int LocalPresetFileInteger(const std::string& text)
 {
-    return std::atoi(text.c_str());
+    return SaturatedAtoi(text.c_str());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "basictools/text/CNumberText.h"
 #include "basictools/text/stlutils.h"
 #include "basictools/xml/XMLUtils.h"
+#include "basictools/math/SaturatedInt.h"
 #include "wrapperlib/src/Params/SamplesManager.h"
 
 #include <algorithm>
@@ -237,7 +238,7 @@ std::unique_ptr<LocalPresetManager> LocalPresetManager::Create(const xml_tools::
                                                                           "Must be a GuiHandler."));
         }
 
-    manager->SetPrioritaryIndex(std::atoi(text(ActionNames::kPrioritaryParam).c_str()));
+    manager->SetPrioritaryIndex(SaturatedAtoi(text(ActionNames::kPrioritaryParam).c_str()));
     if (shared.samplesManager != nullptr)
         manager->SetSamplesRoot(shared.samplesManager->GetSamplesFolder());
     return manager;

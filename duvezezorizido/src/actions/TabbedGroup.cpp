@@ -8,6 +8,7 @@
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XMLUtils.h"
+#include "basictools/math/SaturatedInt.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -79,7 +80,7 @@ void TabbedGroup::InitFromXML(const xml_tools::Node* node, const std::string& /*
     selectOnMouseEntry = GetNodeAttributeAsBool("select-on-mouse-entry", node, nullptr, false);
     setActiveOnShow = GetNodeAttributeAsBool("set-active-on-show", node, nullptr, true);
     if (const xml_tools::Attribute* allOff = xml_tools::FindAttribute(node, "all-off-idx"))
-        allOffIndex = std::atoi(std::string(allOff->value(), allOff->value_size()).c_str());
+        allOffIndex = SaturatedAtoi(std::string(allOff->value(), allOff->value_size()).c_str());
     bringToFront = GetNodeAttributeAsBool("bring-to-front", node, style, false, shared.numericConstants);
     bringControlsToFront =
         GetNodeAttributeAsBool("bring-controls-to-front", node, style, false, shared.numericConstants);
