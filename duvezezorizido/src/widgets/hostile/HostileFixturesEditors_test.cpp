@@ -61,7 +61,8 @@ void WriteEditorImage(const fs::path& file, int w, int h, juce::Colour colour)
     juce::PNGImageFormat().writeImageToStream(image, out);
 }
 
-// Images are found in the resources folder only: the case's folder is it.
+// The image manager finds images in the resources folder only (not in the
+// working folder): the case's folder becomes it, and stays it after the case.
 void UseEditorCaseFolderAsResources(const fs::path& folder)
 {
     Resources::GetInstance().SetResourcesFolder(folder.string() + "/");
@@ -412,7 +413,8 @@ const FixtureFamily& EditorFixtures()
 
         made.leftOut = {
             {"browsablevelocityeditor", "its editor child is the older velocity-curve editor, which the builder "
-                                        "makes only in a part slot (slot > 0) of the \"Ivoryne\" instrument"},
+                                        "makes only in a part slot (slot > 0) of the \"Ivoryne\" instrument; "
+                                        "the table builds in slot 0 of no instrument"},
         };
         return made;
     }();
