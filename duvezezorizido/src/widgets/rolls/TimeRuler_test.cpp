@@ -76,6 +76,20 @@ TEST(TimeRuler, NewZoomShowsTheWindowWithoutAnnouncingIt)
     }
 }
 
+// However large the maximum, the zoomed width stays within 2^24 pixels, so
+// that its position and a drag over it stay far from int's limits.
+TEST(TimeRuler, TheZoomedWidthStaysWithin16MPixels)
+{
+    BuiltRuler built(R"(max-zoom-factor="2147483647")");
+    ASSERT_EQ(built.error, "");
+    auto slot = built.ruler->GetSlotAs<void(double, double)>("NewZoom");
+    ASSERT_TRUE(slot.has_value());
+    (*slot)(1e-9, 1.0);
+    EXPECT_LE(built.ruler->getWidth(), 1 << 24);
+    EXPECT_GE(built.ruler->getWidth(), (1 << 24) - 2);
+    EXPECT_EQ(built.ruler->getX(), 400 - built.ruler->getWidth());
+}
+
 TEST(TimeRuler, TheBuiltRulerAnnouncesItsWindowAndResetsToTheDefaultZoom)
 {
     BuiltRuler built(R"(default_zoom="2" zoom_reset="1")");
