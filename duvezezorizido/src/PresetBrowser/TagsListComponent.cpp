@@ -1,5 +1,6 @@
 #include "duvezezorizido/src/PresetBrowser/TagsListComponent.h"
 
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 #include "duvezezorizido/src/AColour.h"
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
@@ -9,6 +10,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserView.h"
 #include "duvezezorizido/src/PresetBrowser/PresetDragSource.h"
+#include "duvezezorizido/src/UserPresets/PlaylistLiveItem.h"
 #include "duvezezorizido/src/dialogs/TextInputPopup.h"
 #include "duvezezorizido/src/widgets/text/TextBox.h"
 #include "duvezezorizido/src/widgets/popups/PopupMenuShow.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <stdexcept>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -160,18 +163,20 @@ void TagsListComponent::Refresh(bool rebuild)
 void TagsListComponent::UpdateChildrenBounds()
 {
     SmartComponent::UpdateChildrenBounds();
+    // Held within int's range: an authored height, gap or offset near its
+    // bound lies beyond it once scaled, and the rows' sum beyond it sooner.
     const float scale = GetScale();
-    const int h = static_cast<int>(scale * static_cast<float>(itemHeight));
-    const int gap = static_cast<int>(scale * itemSpacing);
-    int y = 0;
+    const int h = SaturatedInt(static_cast<double>(scale) * itemHeight);
+    const int gap = SaturatedInt(static_cast<double>(scale) * itemSpacing);
+    int64_t y = 0;
     const auto& items = GetItems();
     for (size_t i = 0; i < items.size(); ++i) {
         auto* row = dynamic_cast<TagDetailComponent*>(items[i].get());
         if (row == nullptr || !row->isVisible())
             continue;
-        row->setBounds(0, y, getWidth(), h);
+        row->setBounds(PlaylistRowBounds(y, getWidth(), h));
         row->isSelectedTag = row->tag.name == model.selectedTag;
-        row->iconX = static_cast<int>(scale * static_cast<float>(tagIconX));
+        row->iconX = SaturatedInt(static_cast<double>(scale) * tagIconX);
         row->switchColour = switchColour;
         row->margin = scale * 5.0f;
         row->showSwitch = model.editMode;
@@ -180,10 +185,11 @@ void TagsListComponent::UpdateChildrenBounds()
         if (i + 1 < items.size())
             y += gap;
     }
+    const int height = SaturatedInt(static_cast<double>(y));
     if (items.empty())
         setSize(getWidth(), 1);
-    else if (y > 0 && y != getHeight())
-        setSize(getWidth(), y);
+    else if (height > 0 && height != getHeight())
+        setSize(getWidth(), height);
     UpdateItemStates();
     repaint();
 }
