@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/widgets/HeldTextSignals.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -172,16 +173,18 @@ void ComboboxView::PaintDrawables(juce::Graphics& g)
         const juce::Font font = (glyphTypeface ? juce::Font(glyphTypeface) : juce::Font()).withPointHeight(s);
         const juce::String glyph = juce::String::fromUTF8(glyphText.c_str());
         const float w = std::max(s, font.getStringWidthFloat(glyph));
-        int x = glyphOnLeft ? static_cast<int>(scale * static_cast<float>(glyphOffsetX))
-                            : getWidth() - static_cast<int>(scale * static_cast<float>(glyphOffsetX) + w);
+        // The glyph's pixels held within int's range: an authored size or
+        // offset near its bound lies beyond it once scaled.
+        const double offset = static_cast<double>(scale) * glyphOffsetX;
+        int x = glyphOnLeft ? SaturatedInt(offset) : SaturatedInt(getWidth() - (offset + w));
         if (responsiveGlyph) {
             const TextDrawable& text = GetTextDrawable();
             const juce::Rectangle<float> laidOut = text.GetTextWidth(GetText(), text.GetEllipsize());
-            const float textLeft = text.GetScaledBounds().getX();
+            const double textLeft = text.GetScaledBounds().getX();
             if (!glyphOnLeft)
-                x = std::min(x, static_cast<int>(w * 0.5f + textLeft + laidOut.getWidth()));
+                x = std::min(x, SaturatedInt(w * 0.5 + textLeft + laidOut.getWidth()));
             else
-                x = std::max(x, static_cast<int>(textLeft - w * 1.5f));
+                x = std::max(x, SaturatedInt(textLeft - w * 1.5));
         }
         uint32_t colour = GetTextColour();
         if (glyphHoverColour != kTransparentWhite && IsHovered())
@@ -191,8 +194,8 @@ void ComboboxView::PaintDrawables(juce::Graphics& g)
         g.setColour(juce::Colour(colour));
         g.setFont(font);
         g.drawText(glyph,
-                   juce::Rectangle<int>(x, static_cast<int>(scale * static_cast<float>(glyphOffsetY)),
-                                        static_cast<int>(w), getHeight()),
+                   juce::Rectangle<int>(x, SaturatedInt(static_cast<double>(scale) * glyphOffsetY), SaturatedInt(w),
+                                        getHeight()),
                    juce::Justification::centredLeft, false);
     }
     PaintOverlay(g);
