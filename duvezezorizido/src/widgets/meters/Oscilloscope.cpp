@@ -5,12 +5,14 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/stream/StreamDataBlock.h"
 #include "basictools/text/CNumberText.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -314,8 +316,10 @@ void Oscilloscope::PaintTextsAndCurve(juce::Graphics& g, bool curve)
     juce::Path line;
     line.startNewSubPath(0.0f, static_cast<float>(c));
     for (int i = 0; i <= width - 2; ++i) {
-        const auto dy = static_cast<int>(static_cast<float>(c) * displayBuffer[static_cast<size_t>(i)] * zoom);
-        line.lineTo(static_cast<float>(i), static_cast<float>(c - dy));
+        // Held within int's range: a zoom or sample that is no number draws
+        // on the centre line, one too large at the edge of the range.
+        const int dy = SaturatedInt(static_cast<float>(c) * displayBuffer[static_cast<size_t>(i)] * zoom);
+        line.lineTo(static_cast<float>(i), static_cast<float>(static_cast<int64_t>(c) - dy));
     }
     g.setColour(juce::Colour(kCurveColour));
     g.strokePath(line, juce::PathStrokeType(2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
