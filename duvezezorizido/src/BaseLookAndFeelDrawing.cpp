@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -65,7 +66,8 @@ void BaseLookAndFeel::drawScrollbar(juce::Graphics& g, juce::ScrollBar& bar, int
 
 int BaseLookAndFeel::getMinimumScrollbarThumbSize(juce::ScrollBar& bar)
 {
-    return std::min(2 * bar.getWidth(), bar.getHeight());
+    // Twice a bar width near int's limit is beyond it; the height is not.
+    return static_cast<int>(std::min(int64_t{2} * bar.getWidth(), int64_t{bar.getHeight()}));
 }
 
 int BaseLookAndFeel::getDefaultScrollbarWidth()
