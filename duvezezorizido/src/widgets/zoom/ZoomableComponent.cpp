@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/widgets/zoom/ZoomableHeader.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -246,7 +247,7 @@ void ZoomableComponent::SetScrollbarWidth(int width)
     scrollbarWidth = scale > 0.0f ? static_cast<double>(width) / scale : static_cast<double>(width);
 }
 
-int ZoomableComponent::GetScrollbarWidth() const { return static_cast<int>(scrollbarWidth * GetScale()); }
+int ZoomableComponent::GetScrollbarWidth() const { return SaturatedInt(scrollbarWidth * GetScale()); }
 
 void ZoomableComponent::UpdateChildrenBounds()
 {
@@ -260,7 +261,8 @@ void ZoomableComponent::UpdateChildrenBounds()
     scrollProportion = proportion;
     UpdateDrawableBounds();
     viewport->setBounds(getLocalBounds());
-    const int thickness = static_cast<int>(scale * scrollbarWidth);
+    // Held within int's range, as the bar width near its bound is once scaled.
+    const int thickness = SaturatedInt(scale * scrollbarWidth);
     // JUCE re-lays out only when the thickness changes.
     viewport->setScrollBarThickness(thickness > 0 ? thickness : 0);
     if (forceScrollToEnd)
@@ -308,8 +310,10 @@ void ZoomableComponent::Stretch(SmartComponent& target)
         lastAttachedRatio = ratio;
     }
     const bool bothBars = viewport->isVerticalScrollBarShown() && viewport->isHorizontalScrollBarShown();
-    const int w = getWidth() - (bothBars ? viewport->getVerticalScrollBar().getWidth() : 0);
-    int h = stretchAspect > 0.0 ? static_cast<int>(w / stretchAspect) : getHeight();
+    // A bar wider than the zoomable leaves the target no width, and a height
+    // from an aspect near zero is held within int's range.
+    const int w = std::max(0, getWidth() - (bothBars ? viewport->getVerticalScrollBar().getWidth() : 0));
+    int h = stretchAspect > 0.0 ? SaturatedInt(w / stretchAspect) : getHeight();
     if (std::abs(h - getHeight()) <= 2)
         h = getHeight();
     target.setSize(w, h);
@@ -326,7 +330,7 @@ void ZoomableComponent::AdaptToAttachedSize()
     const float scale = GetScale();
     auto* parent = findParentComponentOfClass<SmartComponent>();
     if (adaptToChildrenHeight) {
-        const int h = std::min(attached->getHeight(), static_cast<int>(scale * maxHeight));
+        const int h = std::min(attached->getHeight(), SaturatedInt(static_cast<double>(scale) * maxHeight));
         if (h == getHeight())
             return;
         if (parent != nullptr)
@@ -334,7 +338,7 @@ void ZoomableComponent::AdaptToAttachedSize()
                                             static_cast<float>(getWidth()), static_cast<float>(h));
         setSize(getWidth(), h);
     } else if (adaptToChildrenWidth) {
-        const int w = std::min(attached->getWidth(), static_cast<int>(scale * maxWidth));
+        const int w = std::min(attached->getWidth(), SaturatedInt(static_cast<double>(scale) * maxWidth));
         if (w == getWidth())
             return;
         if (parent != nullptr)
