@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace Vellmar::DuveZezorizIdo {
 
@@ -444,13 +445,13 @@ void BasicMultiPointEnvelopEditor::BuildParamIndexTables()
         }
     }
     if (pointTable.size() < (hasLevel ? 4u : 2u))
-        throw CException("BasicMultiPointEnvelopEditor needs at least 2 points", kSourceUnit, __LINE__);
+        throw std::logic_error("BasicMultiPointEnvelopEditor needs at least 2 points");
     tensionTable.clear();
     if (hasTension) {
         for (int j = 0; j + 1 < n; ++j)
             tensionTable.push_back(2 * n + j);
         if (tensionTable.empty())
-            throw CException("BasicMultiPointEnvelopEditor needs at least 1 segment", kSourceUnit, __LINE__);
+            throw std::logic_error("BasicMultiPointEnvelopEditor needs at least 1 segment");
     }
 }
 

@@ -17,6 +17,7 @@
 #include <regex>
 #include <set>
 #include <stdexcept>
+#include <typeinfo>
 #include <utility>
 
 namespace Vellmar::DuveZezorizIdo::hostiletest {
@@ -142,6 +143,9 @@ std::string LongList(std::string_view separator, size_t tokens)
 bool IsRefusal(const std::exception& thrown)
 {
     if (dynamic_cast<const CException*>(&thrown) != nullptr)
+        return true;
+    // Exactly these classes: a library's own failures throw classes derived from them.
+    if (typeid(thrown) == typeid(std::logic_error) || typeid(thrown) == typeid(std::runtime_error))
         return true;
     return (dynamic_cast<const std::invalid_argument*>(&thrown) != nullptr
             || dynamic_cast<const std::out_of_range*>(&thrown) != nullptr)

@@ -60,8 +60,10 @@ struct Outcome
     std::string fault;
 };
 
-// The build's own error (CException), or a text conversion's (std::sto* name
-// themselves: "stoi", "invalid stof argument"); anything else is a fault.
+// The build's own error (CException), a plain std::logic_error or
+// std::runtime_error (the refusals some widgets state in that form), or a text
+// conversion's (std::sto* name themselves: "stoi", "invalid stof argument");
+// anything else (std::length_error, std::bad_alloc, ...) is a fault.
 bool IsRefusal(const std::exception& thrown);
 // The thrown text as the outcome's refusal or fault.
 void Record(Outcome& outcome, const std::exception& thrown);

@@ -10,6 +10,7 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilderTestSupport_test.h"
 
+#include "basictools/CException.h"
 #include "basictools/xml/xml_tools.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,19 @@ INSTANTIATE_TEST_SUITE_P(WidgetHostileNumbers, WidgetHostileNumbersActionShard,
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WidgetHostileNumbersActionShard);
 
 #if KESTROLYN_HOSTILE_PART == 0
+// A refusal is the build's own error, a plain logic or runtime error (the form
+// some widgets state), or a text conversion's; a library's failure is a fault.
+TEST(WidgetHostileNumbers, RefusalsAreTheStatedErrorsOnly)
+{
+    EXPECT_TRUE(hostiletest::IsRefusal(CException("bad", "here", 1)));
+    EXPECT_TRUE(hostiletest::IsRefusal(std::logic_error("JoystickPath mandatory X or Y param missing")));
+    EXPECT_TRUE(hostiletest::IsRefusal(std::runtime_error("mNumGridLines must be greater than 0. ParamEQEditor")));
+    EXPECT_TRUE(hostiletest::IsRefusal(std::invalid_argument("stoi")));
+    EXPECT_FALSE(hostiletest::IsRefusal(std::length_error("vector::reserve")));
+    EXPECT_FALSE(hostiletest::IsRefusal(std::out_of_range("vector::_M_range_check")));
+    EXPECT_FALSE(hostiletest::IsRefusal(std::bad_alloc()));
+}
+
 // A case that grows past its heap budget is refused its next block by
 // operator new and named as a fault, whether it grows through operator new or
 // through malloc (which it cannot refuse); a case within the budget is not.
