@@ -132,7 +132,8 @@ struct FakeParametersHolder
 // outlive the widgets).
 struct BoundTree : FakeParametersHolder, Tree
 {
-    explicit BoundTree(const std::string& components) : Tree(components)
+    explicit BoundTree(const std::string& components, IPresetManager* presetManager = nullptr)
+        : Tree(components, presetManager)
     {
         builder.shared.parameterControllerGenerator = &parameters;
     }

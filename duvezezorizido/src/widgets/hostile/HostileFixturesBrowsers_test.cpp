@@ -263,11 +263,6 @@ const FixtureFamily& BrowserFixtures()
         made.fixtures["smartsearchbarpresetbrowser"] =
             BrowserFixture("", "", R"(<search-result-dialog title="SearchResultDialog" x="0" y="0" w="200" h="100">)"
                                        + SearchResultRows() + "</search-result-dialog>");
-        // FakeParameters::presetManager reaches the controller generator only,
-        // not UIBuilder::GetPresetManager.
-        const std::string builderPresets =
-            "needs a preset manager with a browser controller from the builder (UIBuilder::GetPresetManager), "
-            "and the table's builder is made without one (the tag's fixture builds it with one)";
         // The popups find their parts by their own title.
         const auto titled = [](const std::string& type) {
             return "its title must contain \"" + type
@@ -282,24 +277,12 @@ const FixtureFamily& BrowserFixtures()
             "made only by the plug-in module's builder (wrapperlib/src/GUI/ZevevUIBuilder.cpp); the UI library "
             "builds no widget for the tag";
         made.leftOut = {
-            {"browser_toolbar_preset", builderPresets},
-            {"browsercombobox", builderPresets},
-            {"browsertoolbarpreset", builderPresets},
-            {"liveplaylistpanel", builderPresets},
-            {"mcbtoolbarbrowser", builderPresets},
             {"message-popup", titled("MessagePopup")},
             {"midiassignmentresultlist", moduleBuilder + " (it needs the module's MIDI assignment manager)"},
             {"midiassignmentresultlistheader", moduleBuilder},
-            {"newplaylistbutton", builderPresets},
             {"newsamplebanklist", zoomableParent},
             {"newsamplebrowser", samplesManager},
             {"newsamplelist", zoomableParent},
-            {"playlistcomponent", builderPresets},
-            {"playlistsmenu", builderPresets},
-            {"preset-save-popup", builderPresets},
-            {"preset-viewer", builderPresets},
-            {"presetbrowserresultlist", builderPresets},
-            {"presetsavepopup", builderPresets},
             {"progressbar-popup", titled("ProgressBarPopup")},
             {"progressbarpopup", titled("ProgressBarPopup")},
             {"sample-missing-popup",
@@ -309,12 +292,6 @@ const FixtureFamily& BrowserFixtures()
             {"samplefolderexplorer", zoomableParent},
             {"samplelist", zoomableParent},
             {"sampleloader", samplesManager},
-            {"search-result-dialog", builderPresets},
-            {"searchresultdialog", builderPresets},
-            {"simple_browser_toolbar_preset", builderPresets},
-            {"simplebrowsertoolbarpreset", builderPresets},
-            {"smartsearchbarpresetbrowser", builderPresets},
-            {"tagslistcomponent", builderPresets},
             {"text-input-popup", titled("TextInputPopup")},
             {"textinputpopup", titled("TextInputPopup")},
             {"toolbarmidiconfig", moduleBuilder + " (the library's stand-in asks the product's widget hook)"},

@@ -168,6 +168,18 @@ std::string WritesText(const std::vector<NodeWrite>& writes)
     return text;
 }
 
+// The preset manager the fixture's parameters name, which the builder is made
+// with as the plug-in's builder is (the browsers and preset lists ask the
+// builder for it); none when they name none.
+IPresetManager* PresetManagerOf(const hostiletest::Fixture& fixture)
+{
+    if (!fixture.parameters)
+        return nullptr;
+    guitest::FakeParameters scratch;
+    fixture.parameters(scratch);
+    return scratch.presetManager;
+}
+
 struct WidgetCase
 {
     WidgetCase(const std::string& tag, const std::string& attributes, Size size,
@@ -177,7 +189,7 @@ struct WidgetCase
     }
     WidgetCase(const std::string& tag, const CaseContext& context, const hostiletest::Fixture& fixture, Size size,
                const std::vector<NodeWrite>& writes)
-        : tree(WidgetXml(tag, context, fixture, size))
+        : tree(WidgetXml(tag, context, fixture, size), PresetManagerOf(fixture))
     {
         for (const NodeWrite& write : writes)
             if (xml_tools::Node* node = NodeAt(ElementNode(), write.path))
