@@ -128,13 +128,13 @@ int TimeRuler::GetStripHeight() const
 
 void TimeRuler::ZoomBy(float factor)
 {
-    // NaN, from a NaN window, is no zoom. The zoomed width stays within 2^24
-    // pixels, so that its position and the pointer's travel over it stay far
-    // from int's limits.
+    // NaN, from a NaN window, is no zoom; a maximum below 1 (no width) is 1.
+    // The zoomed width stays within 2^24 pixels, so that its position and the
+    // pointer's travel over it stay far from int's limits.
     constexpr float kMaxZoomedWidth = 16777216.0f;
     const float widest = baseWidth > 0 ? std::max(kMaxZoomedWidth / static_cast<float>(baseWidth), 1.0f) : 1.0f;
     const float wanted = factor * zoom;
-    zoom = std::min({wanted >= 1.0f ? wanted : 1.0f, static_cast<float>(maxZoom), widest});
+    zoom = std::min({wanted >= 1.0f ? wanted : 1.0f, std::max(static_cast<float>(maxZoom), 1.0f), widest});
     const int width = TruncateToInt(static_cast<float>(baseWidth) * zoom);
     const int x = -TruncateToInt(static_cast<float>(width) * anchorFraction - static_cast<float>(anchorX));
     // Kept within [baseWidth - width, 0], taken in 64 bits: with a zoom of any

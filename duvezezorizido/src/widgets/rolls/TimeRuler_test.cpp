@@ -77,8 +77,9 @@ TEST(TimeRuler, NewZoomShowsTheWindowWithoutAnnouncingIt)
 }
 
 // However large the maximum, the zoomed width stays within 2^24 pixels, so
-// that its position and a drag over it stay far from int's limits.
-TEST(TimeRuler, TheZoomedWidthStaysWithin16MPixels)
+// that its position and a drag over it stay far from int's limits; and it is
+// never below the base width.
+TEST(TimeRuler, TheZoomedWidthStaysWithinTheBaseWidthAnd16MPixels)
 {
     BuiltRuler built(R"(max-zoom-factor="2147483647")");
     ASSERT_EQ(built.error, "");
@@ -88,6 +89,13 @@ TEST(TimeRuler, TheZoomedWidthStaysWithin16MPixels)
     EXPECT_LE(built.ruler->getWidth(), 1 << 24);
     EXPECT_GE(built.ruler->getWidth(), (1 << 24) - 2);
     EXPECT_EQ(built.ruler->getX(), 400 - built.ruler->getWidth());
+
+    // A maximum below 1 keeps the whole width, never less.
+    BuiltRuler none(R"(max-zoom-factor="-5")");
+    ASSERT_EQ(none.error, "");
+    (*none.ruler->GetSlotAs<void(double, double)>("NewZoom"))(0.25, 0.5);
+    EXPECT_EQ(none.ruler->getWidth(), 400);
+    EXPECT_EQ(none.ruler->getX(), 0);
 }
 
 TEST(TimeRuler, TheBuiltRulerAnnouncesItsWindowAndResetsToTheDefaultZoom)
