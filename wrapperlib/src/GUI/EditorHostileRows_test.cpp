@@ -2,6 +2,8 @@
 
 #include "duvezezorizido/src/DeclarativeUI/AttributesDescription.h"
 #include "duvezezorizido/src/DeclarativeUI/DeferredFileContainer.h"
+#include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
+#include "duvezezorizido/src/DeclarativeUI/Signals.h"
 
 #include "basictools/CException.h"
 
@@ -34,11 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace ht = Dz::hostiletest;
 
-Constants SnapshotOf(const Dz::DeclarativeUI::SShared& shared)
-{
-    return Constants{shared.constants, shared.colourConstants, shared.numericConstants, shared.predefinedStyles,
-                     shared.componentTemplates};
-}
+Constants SnapshotOf(const Dz::DeclarativeUI::SShared& shared) { return RowRunner::SnapshotOf(shared); }
 
 void Restore(Dz::DeclarativeUI::SShared& shared, const Constants& constants)
 {
@@ -229,6 +227,7 @@ void NodeRecorder::AfterComponent(Dz::UIBuilder& builder, const xml_tools::Node*
     if (!recording || node == nullptr || parent.GetSmartChildren().size() <= childrenBefore)
         return;
     builtNodes.insert(node);
+    builtFiles.insert(builder.currentXmlPath);
     std::string tag = TagOf(node);
     Dz::UIBuilder::ResolveGenericComponentTag(node, builder.shared, tag);
     if (!Chosen(tag))
@@ -268,6 +267,102 @@ void NodeRecorder::AfterComponent(Dz::UIBuilder& builder, const xml_tools::Node*
     built.depth = depth;
     built.constants = SnapshotOf(builder.shared);
     nodes.push_back(std::move(built));
+}
+
+void NodeRecorder::RecordActions(const xml_tools::Node* root, const std::string& file, const Constants& constants)
+{
+    for (const xml_tools::Node* child = root->first_node(); child != nullptr; child = child->next_sibling())
+        if (IsElement(child) && TagOf(child) == "actions")
+            RecordActionsIn(child, file, constants);
+}
+
+void NodeRecorder::RecordActionsIn(const xml_tools::Node* section, const std::string& file, const Constants& constants)
+{
+    for (const xml_tools::Node* child = section->first_node(); child != nullptr; child = child->next_sibling()) {
+        if (!IsElement(child))
+            continue;
+        const std::string tag = TagOf(child);
+        if (tag == "actions") {
+            RecordActionsIn(child, file, constants);
+            continue;
+        }
+        if (tag == "for") {
+            // An action inside a loop is made as the loop's first pass makes it.
+            const xml_tools::Attribute* source = child->first_attribute("src");
+            const xml_tools::Attribute* from = child->first_attribute("from");
+            if (source == nullptr || from == nullptr)
+                continue;
+            Constants inner = constants;
+            try {
+                const double value = ArithmeticExpression::Evaluate(xml_tools::ValueOf(from), constants.numbers);
+                inner.numbers[xml_tools::ValueOf(source)] = value;
+                inner.texts[xml_tools::ValueOf(source)] = std::to_string(static_cast<long long>(value));
+            } catch (const std::exception&) {
+                continue;
+            }
+            RecordActionsIn(child, file, inner);
+            continue;
+        }
+        // Connections join the editor's widgets for good; accessibility
+        // layers are the builder's own. Neither is an action it makes.
+        if (tag == "connect" || tag == "multi_connect" || tag == "accessibilitylayer" || !Chosen(tag))
+            continue;
+        BuiltNode built;
+        built.tag = tag;
+        built.action = true;
+        AddRows(built, child, tag, {}, Dz::DeclarativeUI::SShared(), nullptr, false);
+        for (const NodePath& path : ht::DescendantPaths(child)) {
+            const xml_tools::Node* at = ht::NodeAt(const_cast<xml_tools::Node*>(child), path);
+            std::string key = tag;
+            for (size_t depth = 1; depth <= path.size(); ++depth) {
+                const NodePath prefix(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(depth));
+                key += "/" + TagOf(ht::NodeAt(const_cast<xml_tools::Node*>(child), prefix));
+            }
+            AddRows(built, at, key, path, Dz::DeclarativeUI::SShared(), nullptr, false);
+        }
+        if (built.rows.empty())
+            continue;
+        // A number is a number of the constants the actions are read with.
+        for (Row& row : built.rows) {
+            const xml_tools::Node* at = ht::NodeAt(const_cast<xml_tools::Node*>(child), row.path);
+            if (const xml_tools::Attribute* value = at->first_attribute(row.name.c_str(), row.name.size()))
+                row.numeric = IsNumericValue(xml_tools::ValueOf(value), constants.numbers);
+        }
+        built.text = xml_tools::NodeToString(child);
+        built.file = file;
+        built.constants = constants;
+        nodes.push_back(std::move(built));
+    }
+}
+
+void NodeRecorder::RecordSections(const xml_tools::Node* root, const std::string& file, const Constants& constants)
+{
+    for (const xml_tools::Node* section = root->first_node(); section != nullptr; section = section->next_sibling()) {
+        if (!IsElement(section) || (TagOf(section) != "constants" && TagOf(section) != "lookandfeel"))
+            continue;
+        for (const xml_tools::Node* child = section->first_node(); child != nullptr; child = child->next_sibling()) {
+            // An included file's definitions are rows of that file.
+            if (!IsElement(child) || TagOf(child) == "xmlfile")
+                continue;
+            const std::string tag = TagOf(section) + "/" + TagOf(child);
+            BuiltNode built;
+            built.tag = tag;
+            built.section = TagOf(section);
+            for (const xml_tools::Attribute* attribute = child->first_attribute(); attribute != nullptr;
+                 attribute = attribute->next_attribute()) {
+                const std::string name(xml_tools::NameOf(attribute));
+                if (seenKeys.insert(tag + "|" + name).second)
+                    built.rows.push_back(
+                        {{0}, name, IsNumericValue(xml_tools::ValueOf(attribute), constants.numbers)});
+            }
+            if (built.rows.empty())
+                continue;
+            built.text = "<" + built.section + ">" + xml_tools::NodeToString(child) + "</" + built.section + ">";
+            built.file = file;
+            built.constants = constants;
+            nodes.push_back(std::move(built));
+        }
+    }
 }
 
 // ---- The editor's pages and names
@@ -358,6 +453,12 @@ std::set<std::string> SharedNames(const std::vector<std::string>& candidates)
 
 // ---- Cases
 
+Constants RowRunner::SnapshotOf(const Dz::DeclarativeUI::SShared& shared)
+{
+    return Constants{shared.constants, shared.colourConstants, shared.numericConstants, shared.predefinedStyles,
+                     shared.componentTemplates};
+}
+
 RowRunner::RowRunner(Dz::UIBuilder& builder, NodeRecorder& recorder, Refusals refusals)
     : builder(builder), recorder(recorder), refusals(refusals)
 {
@@ -390,6 +491,126 @@ void RowRunner::RunAsWritten(const BuiltNode& node, RowsResult& result)
     RunCase(node, nullptr, "", {ht::kSizes.back()}, result);
 }
 
+void RowRunner::RunSectionCase(const BuiltNode& node, const std::string& name, const xml_tools::Node* root,
+                               RowsResult& result)
+{
+    Dz::DeclarativeUI::SShared& shared = builder.shared;
+    const Constants saved = SnapshotOf(shared);
+    const std::string savedMarker = shared.sizeParamMarker;
+    const int32_t savedSizeId = shared.sizeParamId;
+    const std::string savedPath = builder.currentXmlPath;
+    Restore(shared, node.constants);
+    builder.currentXmlPath = node.file;
+    // The definition is read as new: its name defined before goes first.
+    if (const xml_tools::Node* section = root->first_node(); section != nullptr)
+        if (const xml_tools::Node* definition = section->first_node(); definition != nullptr)
+            if (const xml_tools::Attribute* defined = definition->first_attribute("name")) {
+                shared.constants.erase(xml_tools::ValueOf(defined));
+                shared.colourConstants.erase(xml_tools::ValueOf(defined));
+                shared.numericConstants.erase(xml_tools::ValueOf(defined));
+            }
+    std::string refusal;
+    std::string fault;
+    {
+        const ht::ScopedCaseLimits limits(name);
+        try {
+            builder.BuildIncludedFileSections(root);
+        } catch (const std::exception& thrown) {
+            const bool clear = ht::IsRefusal(thrown)
+                               || (refusals == Refusals::kAnyClearError && !IsStandardFault(thrown)
+                                   && *thrown.what() != '\0');
+            (clear ? refusal : fault) = std::string(thrown.what()).empty() ? "(empty error)" : thrown.what();
+        } catch (...) {
+            fault = "not a standard exception";
+        }
+        if (std::string passed = limits.Fault(); !passed.empty())
+            fault = std::move(passed);
+    }
+    if (!fault.empty())
+        result.faults.push_back(name + ": " + fault);
+    else if (!refusal.empty()) {
+        ++result.refused;
+        result.refusals.push_back(name + ": " + refusal);
+    } else
+        ++result.built;
+    // The look and feel takes the definition as written again.
+    if (node.section == "lookandfeel") {
+        const std::unique_ptr<xml_tools::XmlDocument> written =
+            xml_tools::CreateDocumentFromString("<components>" + node.text + "</components>", false);
+        Restore(shared, node.constants);
+        try {
+            builder.BuildIncludedFileSections(written->root);
+        } catch (const std::exception& thrown) {
+            result.faults.push_back(name + ": the definition as written is refused again: " + thrown.what());
+        }
+    }
+    Restore(shared, saved);
+    shared.sizeParamMarker = savedMarker;
+    shared.sizeParamId = savedSizeId;
+    builder.currentXmlPath = savedPath;
+}
+
+void RowRunner::RunActionCase(const BuiltNode& node, const std::string& name, xml_tools::Node* element,
+                              RowsResult& result)
+{
+    Dz::DeclarativeUI::SShared& shared = builder.shared;
+    const Constants saved = SnapshotOf(shared);
+    const std::string savedPath = builder.currentXmlPath;
+    Restore(shared, node.constants);
+    builder.currentXmlPath = node.file;
+    std::unique_ptr<Dz::ISmartComponentListener> action;
+    std::string refusal;
+    std::string fault;
+    {
+        const ht::ScopedCaseLimits limits(name);
+        try {
+            const std::string title = shared.ExpandConstants(xml_tools::ValueOf(element->first_attribute("title")));
+            action = builder.CreateAction(element, node.tag, title);
+            if (action)
+                action->onAllGUILoaded();
+            else
+                refusal = "no action";
+        } catch (const std::exception& thrown) {
+            const bool clear = ht::IsRefusal(thrown)
+                               || (refusals == Refusals::kAnyClearError && !IsStandardFault(thrown)
+                                   && *thrown.what() != '\0');
+            (clear ? refusal : fault) = std::string(thrown.what()).empty() ? "(empty error)" : thrown.what();
+        } catch (...) {
+            fault = "not a standard exception";
+        }
+        if (std::string passed = limits.Fault(); !passed.empty())
+            fault = std::move(passed);
+    }
+    Restore(shared, saved);
+    builder.currentXmlPath = savedPath;
+    if (!fault.empty())
+        result.faults.push_back(name + ": " + fault);
+    else if (!refusal.empty()) {
+        ++result.refused;
+        result.refusals.push_back(name + ": " + refusal);
+    } else {
+        ++result.built;
+        // The built action's slots take the hostile numbers.
+        if (auto* slots = dynamic_cast<Dz::DeclarativeUI::Slots*>(action.get())) {
+            const ht::ScopedCaseLimits limits(name + " (slots)");
+            std::string escaped;
+            result.slotsCalled += static_cast<int>(ht::CallSlots(*slots, ht::ActionNameTexts(), escaped).size());
+            if (std::string passed = limits.Fault(); !passed.empty())
+                escaped = std::move(passed);
+            if (!escaped.empty())
+                result.faults.push_back(name + " (slots): " + escaped);
+        }
+        const ht::ScopedCaseLimits limits(name + " (posted work)");
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        if (std::string passed = limits.Fault(); !passed.empty())
+            result.faults.push_back(passed);
+    }
+    const ht::ScopedCaseLimits limits(name + " (destroyed)");
+    action.reset();
+    if (std::string passed = limits.Fault(); !passed.empty())
+        result.faults.push_back(passed);
+}
+
 void RowRunner::RunCase(const BuiltNode& node, const Row* row, const std::string& value,
                         const std::vector<ht::Size>& sizes, RowsResult& result)
 {
@@ -402,7 +623,7 @@ void RowRunner::RunCase(const BuiltNode& node, const Row* row, const std::string
     if (std::getenv("KESTROLYN_HOSTILE_TRACE") != nullptr)
         std::fprintf(stderr, "case %s\n", name.c_str());
     Dz::SmartComponent* parent = node.parent.getComponent();
-    if (parent == nullptr) {
+    if (parent == nullptr && !node.action && node.section.empty()) {
         result.faults.push_back(name + ": the node's parent is gone");
         return;
     }
@@ -415,6 +636,14 @@ void RowRunner::RunCase(const BuiltNode& node, const Row* row, const std::string
             return;
         }
         ht::WriteAttribute(document->document, target, row->name, value);
+    }
+    if (node.action) {
+        RunActionCase(node, name, document->root->first_node(), result);
+        return;
+    }
+    if (!node.section.empty()) {
+        RunSectionCase(node, name, document->root, result);
+        return;
     }
 
     Dz::DeclarativeUI::SShared& shared = builder.shared;

@@ -7,7 +7,9 @@
 // shared context, one name of one node written as a hostile value, and works
 // the widgets it made (laid out, painted, pressed, dragged) before they go
 // again. The editor's own widgets keep their names throughout: a name the
-// rebuild registers again is lent to the new widget for the case.
+// rebuild registers again is lent to the new widget for the case. Actions are
+// made again by the builder's factory and their slots called; the
+// definitions of a document's constants and look and feel are read again.
 
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 #include "duvezezorizido/src/DeclarativeUI/UIBuilder.h"
@@ -71,6 +73,13 @@ struct BuiltNode
     int32_t depth = 0;
     Constants constants;
     std::vector<Row> rows;
+    // An action of an "actions" section: made by the builder's action factory
+    // (its parent unused), then asked for its slots.
+    bool action = false;
+    // A definition of a document's "constants" or "lookandfeel" section (the
+    // section's name; empty for the others): read again as the builder reads
+    // an included file's sections, the text holding the section with it alone.
+    std::string section;
 };
 
 // What the rows cover, and how their names are found.
@@ -104,7 +113,19 @@ public:
     void AfterComponent(Dz::UIBuilder& builder, const xml_tools::Node* node, Dz::SmartComponent& parent,
                         int32_t depth, size_t childrenBefore);
 
+    // The actions below the "actions" sections of a document's root (nested
+    // sections and loops' first passes included), read with the constants
+    // given: the first of each (tag, attribute) pair.
+    void RecordActions(const xml_tools::Node* root, const std::string& file, const Constants& constants);
+
+    // The definitions of the "constants" and "lookandfeel" sections of a
+    // document's root (an included file's are that file's), read with the
+    // constants given: the first of each (tag, attribute) pair.
+    void RecordSections(const xml_tools::Node* root, const std::string& file, const Constants& constants);
+
     const std::vector<BuiltNode>& Nodes() const { return nodes; }
+    // The documents the recording saw widgets built from, rows or not.
+    const std::set<std::string>& BuiltFiles() const { return builtFiles; }
     // Each row of each node, in recording order: (node index, row index).
     std::vector<std::pair<size_t, size_t>> AllRows() const;
 
@@ -121,6 +142,7 @@ private:
     bool Chosen(const std::string& tag) const;
     void AddRows(BuiltNode& built, const xml_tools::Node* node, const std::string& key, const NodePath& path,
                  const Dz::DeclarativeUI::SShared& shared, const Dz::SmartComponent* widget, bool firstOfTag);
+    void RecordActionsIn(const xml_tools::Node* section, const std::string& file, const Constants& constants);
     void RecordInstances(Dz::UIBuilder& builder, const xml_tools::Node* node, Dz::SmartComponent& parent,
                          int32_t depth, const std::vector<std::pair<std::string, double>>& loopValues);
 
@@ -129,6 +151,7 @@ private:
     std::set<std::string> seenKeys;
     std::set<std::string> seenTags;
     std::set<const xml_tools::Node*> builtNodes;
+    std::set<std::string> builtFiles;
 };
 
 // The builder of an editor with the recorder's hooks.
@@ -181,6 +204,8 @@ enum class Refusals
 // What the rows ran.
 struct RowsResult
 {
+    // Slots of the built actions called.
+    int slotsCalled = 0;
     int cases = 0;
     int refused = 0;
     int built = 0;
@@ -204,7 +229,17 @@ public:
     // The row's name in traces and limit messages.
     static std::string Describe(const BuiltNode& node, const Row& row);
 
+    // The constants of the build at that moment.
+    static Constants SnapshotOf(const Dz::DeclarativeUI::SShared& shared);
+
 private:
+    // A section definition's case: read as the builder reads an included
+    // file's sections, the definitions in force afterwards those before.
+    void RunSectionCase(const BuiltNode& node, const std::string& name, const xml_tools::Node* root,
+                        RowsResult& result);
+    // An action's case: made, then its slots called.
+    void RunActionCase(const BuiltNode& node, const std::string& name, xml_tools::Node* element,
+                       RowsResult& result);
     // One value: built, then worked at the sizes.
     void RunCase(const BuiltNode& node, const Row* row, const std::string& value,
                  const std::vector<Dz::hostiletest::Size>& sizes, RowsResult& result);
