@@ -383,8 +383,14 @@ void TimeRuler::mouseDrag(const juce::MouseEvent& e)
     int y = 0;
     if (!dragging || !PointerPosition(e, x, y))
         return;
-    const int dx = x - lastX;
-    int dy = y - lastY;
+    // Pointer positions far apart (an unbounded drag) move by at most INT_MAX
+    // either way, whose magnitude is an int too.
+    const auto step = [](int to, int from) {
+        constexpr double most = std::numeric_limits<int>::max();
+        return static_cast<int>(std::clamp(static_cast<double>(to) - from, -most, most));
+    };
+    const int dx = step(x, lastX);
+    int dy = step(y, lastY);
     lastX = x;
     if (std::abs(dx) > std::abs(dy)) {
         ScrollBy(dx);

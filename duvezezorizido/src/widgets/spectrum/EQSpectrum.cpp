@@ -8,6 +8,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/math/mapping/RangedPotardMapping.h"
 #include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <initializer_list>
@@ -1094,18 +1096,21 @@ std::vector<std::pair<int, float>> EQSpectrum::LegendLevels()
     std::vector<std::pair<int, float>> levels;
     const float fs = FontSize();
     const int step = std::max(GetDbLinesInterval(), 1);
-    const int top = static_cast<int>(filterMaxDb);
-    const int bottom = static_cast<int>(filterMinDb);
+    // Bounds beyond int's range are held at its limits; the walk is in 64 bits
+    // and stops after 4096 levels, more than a legend has room for.
+    const int64_t top = SaturatedInt(filterMaxDb);
+    const int64_t bottom = SaturatedInt(filterMinDb);
     const float range = filterMaxDb - filterMinDb;
     if (!(range > 0.0f))
         return levels;
     const auto height = static_cast<float>(getHeight());
-    for (int l = top - top % step; l > bottom; l -= step) {
+    int walked = 0;
+    for (int64_t l = top - top % step; l > bottom && walked < 4096; l -= step, ++walked) {
         if (l == top)
             continue;
         const float y = (filterMaxDb - static_cast<float>(l)) / range * height;
         if (y > 1.1f * fs)
-            levels.emplace_back(l, y);
+            levels.emplace_back(static_cast<int>(l), y);
     }
     return levels;
 }
