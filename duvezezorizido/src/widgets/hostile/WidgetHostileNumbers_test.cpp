@@ -517,6 +517,13 @@ bool ChildNumeric(const std::string& tag, const std::string& binding, const Node
     return false;
 }
 
+// A name that gets no row: "url", whose value a press opens in the user's
+// browser, which a test must not start.
+bool Rowless(const std::string& name)
+{
+    return name == "url";
+}
+
 // Every name a widget of the tag, built from binding, looks up: on its element
 // (those every widget reads only on the plain widget, where they are its own),
 // and on each node of its fixture's children (those every widget reads not
@@ -533,14 +540,14 @@ std::vector<Row> RowsOf(const std::string& tag, const std::string& binding)
         rows.push_back({{}, name, true, RowBinding(binding, name, WidgetRefusal(tag)).value_or(binding)});
     const bool plain = tag == "smartcomponent";
     for (const std::string& name : CandidateNames())
-        if (name != "title" && (plain || !shared(name)) && bare.LookedUp(name)
+        if (name != "title" && !Rowless(name) && (plain || !shared(name)) && bare.LookedUp(name)
             && std::find(numeric.begin(), numeric.end(), name) == numeric.end())
             rows.push_back({{}, name, false, binding});
     for (const NodePath& path : DescendantPaths(bare.Element())) {
         const xml_tools::Attribute* title = NodeAt(bare.ElementNode(), path)->first_attribute("title");
         const bool widget = title != nullptr && bare.tree.builder.shared.components.count(xml_tools::ValueOf(title)) != 0;
         for (const std::string& name : CandidateNames())
-            if (!(widget && shared(name)) && bare.LookedUp(path, name))
+            if (!(widget && shared(name)) && !Rowless(name) && bare.LookedUp(path, name))
                 rows.push_back({path, name, ChildNumeric(tag, binding, path, name), binding});
     }
     return rows;
@@ -881,7 +888,7 @@ void ExpectActionShard(size_t shard)
             }
         };
         for (const std::string& name : CandidateNames()) {
-            if (name == "title" || !bare.LookedUp(name))
+            if (name == "title" || Rowless(name) || !bare.LookedUp(name))
                 continue;
             const ActionCase probe(tag, WithAttribute(binding, name, "zz"));
             const std::optional<std::string> valid =
@@ -897,7 +904,7 @@ void ExpectActionShard(size_t shard)
         for (const NodePath& path : DescendantPaths(bare.document->root)) {
             const std::string where = PathText(bare.document->root, path);
             for (const std::string& name : CandidateNames()) {
-                if (!bare.LookedUp(path, name))
+                if (Rowless(name) || !bare.LookedUp(path, name))
                     continue;
                 const ActionCase probe(tag, binding, {{path, name, "zz"}});
                 const bool numeric = !probe.outcome.refusal.empty()
