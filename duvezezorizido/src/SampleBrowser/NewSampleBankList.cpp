@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -58,18 +59,20 @@ int NewSampleBankList::LayoutItems()
 {
     const int w = getWidth();
     const float s = GetScale();
-    const int h = itemStyle.itemHeight != 0.0f ? static_cast<int>(s * itemStyle.itemHeight)
+    // Authored sizes at the scale, and the rows' places, are held within int's range.
+    const int h = itemStyle.itemHeight != 0.0f ? SaturatedInt(static_cast<double>(s) * itemStyle.itemHeight)
                                                : static_cast<int>(0.17f * static_cast<float>(w));
-    const int gap = itemStyle.paddingY >= 0.0f ? static_cast<int>(s * itemStyle.paddingY)
-                                               : static_cast<int>(0.2f * static_cast<float>(h));
-    const int inset = itemStyle.paddingX >= 0.0f ? static_cast<int>(s * itemStyle.paddingX)
+    const int gap = itemStyle.paddingY >= 0.0f ? SaturatedInt(static_cast<double>(s) * itemStyle.paddingY)
+                                               : SaturatedInt(0.2 * h);
+    const int inset = itemStyle.paddingX >= 0.0f ? SaturatedInt(static_cast<double>(s) * itemStyle.paddingX)
                                                  : static_cast<int>(0.084f * static_cast<float>(w));
-    const int pitch = h + gap;
+    const double pitch = static_cast<double>(h) + gap;
     for (size_t i = 0; i < rows.size(); ++i) {
-        rows[i]->setBounds(0, static_cast<int>(i) * pitch, w - inset, h);
+        rows[i]->setBounds(0, SaturatedInt(static_cast<double>(i) * pitch), SaturatedInt(static_cast<double>(w) - inset),
+                           h);
         rows[i]->ApplyStyle(itemStyle);
     }
-    return static_cast<int>(rows.size() + 1) * pitch;
+    return SaturatedInt((static_cast<double>(rows.size()) + 1) * pitch);
 }
 
 // ---- Rows

@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -146,12 +147,12 @@ int NewSampleList::RightMargin(int width, float scale) const
 {
     if (itemStyle.paddingX < 0.0f)
         return static_cast<int>(static_cast<float>(width) * 0.031f);
-    return static_cast<int>(scale * itemStyle.paddingX);
+    return SaturatedInt(static_cast<double>(scale) * itemStyle.paddingX);
 }
 
 int NewSampleList::RowGap(float scale) const
 {
-    return itemStyle.paddingY < 0.0f ? 0 : static_cast<int>(scale * itemStyle.paddingY);
+    return itemStyle.paddingY < 0.0f ? 0 : SaturatedInt(static_cast<double>(scale) * itemStyle.paddingY);
 }
 
 int NewSampleList::LayoutItems()
@@ -159,14 +160,16 @@ int NewSampleList::LayoutItems()
     itemStyle.showFileExtensions = false;
     const int w = getWidth();
     const float s = GetScale();
-    const int h = static_cast<int>(s * itemStyle.itemHeight);
+    // Authored sizes at the scale, and the rows' places, are held within int's range.
+    const int h = SaturatedInt(static_cast<double>(s) * itemStyle.itemHeight);
     const int margin = RightMargin(w, s);
     const int gap = RowGap(s);
     for (size_t i = 0; i < rows.size(); ++i) {
-        rows[i]->setBounds(0, static_cast<int>(i) * (h + gap), w - margin, h);
+        rows[i]->setBounds(0, SaturatedInt(static_cast<double>(i) * (static_cast<double>(h) + gap)),
+                           SaturatedInt(static_cast<double>(w) - margin), h);
         rows[i]->ApplyStyle(itemStyle);
     }
-    return static_cast<int>(rows.size() + 1) * h;
+    return SaturatedInt((static_cast<double>(rows.size()) + 1) * h);
 }
 
 void NewSampleList::DeleteItem(const std::string& name)

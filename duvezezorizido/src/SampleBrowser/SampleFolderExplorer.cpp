@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <cfloat>
@@ -123,16 +124,18 @@ int SampleFolderExplorer::LayoutItems()
     itemStyle.showFileExtensions = false;
     const int w = getWidth();
     const float s = GetScale();
-    const int h = static_cast<int>(s * itemStyle.itemHeight);
+    // Authored sizes at the scale, and the rows' places, are held within int's range.
+    const int h = SaturatedInt(static_cast<double>(s) * itemStyle.itemHeight);
     const int margin = RightMargin(w, s);
     const int gap = RowGap(s);
     for (size_t i = 0; i < rows.size(); ++i) {
         NewSampleBrowserItem& row = *rows[i];
-        const int x = static_cast<int>(static_cast<float>(row.depth) * indent);
-        row.setBounds(x, static_cast<int>(i) * (h + gap), w - x - margin, h);
+        const int x = SaturatedInt(static_cast<double>(row.depth) * indent);
+        row.setBounds(x, SaturatedInt(static_cast<double>(i) * (static_cast<double>(h) + gap)),
+                      SaturatedInt(static_cast<double>(w) - x - margin), h);
         row.ApplyStyle(itemStyle);
     }
-    return static_cast<int>(rows.size() + 1) * h;
+    return SaturatedInt((static_cast<double>(rows.size()) + 1) * h);
 }
 
 // ---- Choice and keys

@@ -4,6 +4,7 @@
 #include "duvezezorizido/src/widgets/zoom/ZoomableComponent.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/text/stlutils.h"
 #include "basictools/xml/XMLUtils.h"
 
@@ -64,14 +65,15 @@ SampleList::SampleList(const std::string& name) : SampleBrowserList(name) { item
 
 int SampleList::LayoutItems()
 {
-    const int h = static_cast<int>(GetScale() * itemHeight);
+    // An authored height at the scale, and the rows' places, are held within int's range.
+    const int h = SaturatedInt(static_cast<double>(GetScale()) * itemHeight);
     const int width = static_cast<int>(0.969 * getWidth());
     for (size_t i = 0; i < GetRowCount(); ++i) {
         SampleBrowserItem* row = GetRow(i);
-        row->setBounds(0, static_cast<int>(i) * h, width, h);
+        row->setBounds(0, SaturatedInt(static_cast<double>(i) * h), width, h);
         row->ApplyStyle(itemStyle);
     }
-    return static_cast<int>(GetRowCount() + 1) * h;
+    return SaturatedInt((static_cast<double>(GetRowCount()) + 1) * h);
 }
 
 void SampleList::FillItems(bool isFactory, bool withDefault)

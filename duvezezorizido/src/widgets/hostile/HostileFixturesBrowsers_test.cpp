@@ -265,35 +265,48 @@ const FixtureFamily& BrowserFixtures()
                                        + SearchResultRows() + "</search-result-dialog>");
         // The popups find their parts by their own title.
         const auto titled = [](const std::string& type) {
-            return "its title must contain \"" + type
-                   + "\" (IMessagePopup::FindComponents), and the table titles every widget \"W\"";
+            return "left to its own tests: it needs the title \"" + type
+                   + "\" and the parts IMessagePopup::FindComponents finds, which no fixture gives yet";
         };
-        const std::string zoomableParent =
-            "needs a zoomablecomponent as its parent, and the table builds every widget directly in the root";
         const std::string samplesManager =
             "needs the samples manager the plug-in's controller gives the builder (SShared::samplesManager, "
             "wrapperlib/src/VST3/BaseControllerGui.cpp), and the table's builder has none";
         const std::string moduleBuilder =
             "made only by the plug-in module's builder (wrapperlib/src/GUI/ZevevUIBuilder.cpp); the UI library "
             "builds no widget for the tag";
+        // The popups, titled as the editor titles them (they find their parts
+        // by their own title), with their mandatory parts.
+        Fixture message;
+        message.title = "MessagePopup";
+        message.inner = R"(<label title="MessagePopup Title" x="0" y="0" w="10" h="10"/>)"
+                        R"(<label title="MessagePopup Message" x="0" y="0" w="10" h="10"/>)"
+                        R"(<ibutton title="MessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
+                        R"(<ibutton title="MessagePopup Buttons 2" x="0" y="0" w="10" h="10"/>)";
+        made.fixtures["message-popup"] = message;
+
+        // The sample lists scroll inside a zoomable component.
+        for (const char* list : {"samplebanklist", "samplelist", "newsamplebanklist", "newsamplelist",
+                                 "samplefolderexplorer"})
+            made.fixtures[list].parent =
+                R"(<zoomablecomponent title="W Zoomable" x="0" y="0" w="400" h="300" attached_comp="W">)";
+        // A text input popup with the parts its own tests give it
+        // (TextInputPopup_test.cpp) is refused when the table builds it alone.
+        const std::string textInputAlone =
+            "its own tests build it with its parts; the table's build of it alone, titled \"TextInputPopup\" "
+            "with those parts, is refused";
         made.leftOut = {
-            {"message-popup", titled("MessagePopup")},
+            {"text-input-popup", textInputAlone},
+            {"textinputpopup", textInputAlone},
             {"midiassignmentresultlist", moduleBuilder + " (it needs the module's MIDI assignment manager)"},
             {"midiassignmentresultlistheader", moduleBuilder},
-            {"newsamplebanklist", zoomableParent},
             {"newsamplebrowser", samplesManager},
-            {"newsamplelist", zoomableParent},
             {"progressbar-popup", titled("ProgressBarPopup")},
             {"progressbarpopup", titled("ProgressBarPopup")},
             {"sample-missing-popup",
-             "its title must be \"SampleMissingPopup\", and the table titles every widget \"W\""},
-            {"samplebanklist", zoomableParent},
+             "left to its own tests: it needs the title \"SampleMissingPopup\" and its parts, which no fixture gives "
+             "yet"},
             {"samplebrowser", samplesManager},
-            {"samplefolderexplorer", zoomableParent},
-            {"samplelist", zoomableParent},
             {"sampleloader", samplesManager},
-            {"text-input-popup", titled("TextInputPopup")},
-            {"textinputpopup", titled("TextInputPopup")},
             {"toolbarmidiconfig", moduleBuilder + " (the library's stand-in asks the product's widget hook)"},
         };
         return made;

@@ -339,10 +339,12 @@ const FixtureFamily& ViewFixtures()
             R"(<button title="P_Close" x="80" y="0" w="20" h="20"/></toplevel>)",
             [](guitest::FakeParameters& parameters) { parameters.params[3].items = {"One", "Two", "Three"}; }, {}};
 
+        // The overlay that highlight containers find by its title.
+        made.fixtures["highlight_overlay"].attributes = R"( bg-color="80000000")";
+        made.fixtures["highlight_overlay"].title = "Highlight Overlay";
+
         made.leftOut = {
         {"combobox-popup", "its title must end in \"BrowserComboboxMessagePopup\", and the table titles the widget \"W\""},
-        {"highlight_overlay", "must be titled \"Highlight Overlay\", and the table titles the widget \"W\" (it is built "
-                              "before the highlightcontainer fixture)"},
         {"zoomableheader", "a header of the zoomablecomponent it is a child of, which the table does not nest it in "
                            "(its rows come from the zoomablecomponent fixture's child)"},
         };

@@ -33,6 +33,12 @@ struct Fixture
     // (a fresh temporary one): images, key bitmaps, an image strip. Paths in the
     // attributes are relative to it.
     std::function<void(const std::filesystem::path& folder)> files;
+    // The widget's title, when it must be another than "W" (a popup finds its
+    // parts by its own title).
+    std::string title = {};
+    // An element the widget is built inside, as its opening tag (a list that
+    // needs a zoomable parent); closed after the widget.
+    std::string parent = {};
 };
 
 // The fixtures of one family of tags, and its tags that stay left out of the

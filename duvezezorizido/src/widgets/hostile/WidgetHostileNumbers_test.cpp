@@ -139,14 +139,27 @@ const std::map<std::string, std::string> kRowChildren = {
 
 // The components section of one case: the popups and the fixture's elements
 // before the widget, then the widget's element with the fixture's children.
+// The title a case's widget has: "W" unless its fixture names another.
+std::string TitleOf(const hostiletest::Fixture& fixture)
+{
+    return fixture.title.empty() ? "W" : fixture.title;
+}
+
 std::string WidgetXml(const std::string& tag, const CaseContext& context, const hostiletest::Fixture& fixture,
                       Size size)
 {
     const auto children = kRowChildren.find(tag);
-    return std::string(context.popups ? dialogtest::kPopupsXml : "") + fixture.before + "<" + tag
-           + R"( title="W" x="0" y="0" w=")" + std::to_string(std::max(1, size.w)) + R"(" h=")"
-           + std::to_string(std::max(1, size.h)) + "\"" + context.attributes + ">" + fixture.inner
-           + (children == kRowChildren.end() ? "" : children->second) + "</" + tag + ">";
+    const std::string element = "<" + tag + " title=\"" + TitleOf(fixture) + R"(" x="0" y="0" w=")"
+                                + std::to_string(std::max(1, size.w)) + R"(" h=")" + std::to_string(std::max(1, size.h))
+                                + "\"" + context.attributes + ">" + fixture.inner
+                                + (children == kRowChildren.end() ? "" : children->second) + "</" + tag + ">";
+    std::string parentClose;
+    if (!fixture.parent.empty()) {
+        const size_t nameEnd = fixture.parent.find_first_of(" \t>", 1);
+        parentClose = "</" + fixture.parent.substr(1, nameEnd - 1) + ">";
+    }
+    return std::string(context.popups ? dialogtest::kPopupsXml : "") + fixture.before + fixture.parent + element
+           + parentClose;
 }
 
 // One widget element, built into a 400 x 300 root as the builder builds it (at
@@ -189,7 +202,7 @@ struct WidgetCase
     }
     WidgetCase(const std::string& tag, const CaseContext& context, const hostiletest::Fixture& fixture, Size size,
                const std::vector<NodeWrite>& writes)
-        : tree(WidgetXml(tag, context, fixture, size), PresetManagerOf(fixture))
+        : tree(WidgetXml(tag, context, fixture, size), PresetManagerOf(fixture)), title(TitleOf(fixture))
     {
         for (const NodeWrite& write : writes)
             if (xml_tools::Node* node = NodeAt(ElementNode(), write.path))
@@ -207,7 +220,7 @@ struct WidgetCase
             tree.Init();
         });
         if (outcome.refusal.empty() && outcome.fault.empty()) {
-            const auto found = tree.builder.shared.components.find("W");
+            const auto found = tree.builder.shared.components.find(title);
             widget = found == tree.builder.shared.components.end() ? nullptr : found->second;
             if (widget == nullptr)
                 outcome.refusal = "no widget";
@@ -219,13 +232,19 @@ struct WidgetCase
         return hostiletest::CaseName(tag + context.attributes + " built at " + std::to_string(size.w) + "x"
                                      + std::to_string(size.h));
     }
-    // The widget's element: the one titled "W" (looked up without a record).
+    // The widget's element: the one with its title among the components or the
+    // children of its parent (looked up without a record).
     xml_tools::Node* ElementNode() const
     {
-        for (xml_tools::Node* node = tree.document->root->first_node(); node != nullptr; node = node->next_sibling())
-            if (const xml_tools::Attribute* title = node->first_attribute("title");
-                title != nullptr && xml_tools::ValueOf(title) == "W")
+        for (xml_tools::Node* node = tree.document->root->first_node(); node != nullptr; node = node->next_sibling()) {
+            if (const xml_tools::Attribute* named = node->first_attribute("title");
+                named != nullptr && xml_tools::ValueOf(named) == title)
                 return node;
+            for (xml_tools::Node* child = node->first_node(); child != nullptr; child = child->next_sibling())
+                if (const xml_tools::Attribute* named = child->first_attribute("title");
+                    named != nullptr && xml_tools::ValueOf(named) == title)
+                    return child;
+        }
         return nullptr;
     }
     const xml_tools::Node* Element() const { return ElementNode(); }
@@ -238,6 +257,7 @@ struct WidgetCase
     }
 
     widgettest::BoundTree tree;
+    std::string title;
     SmartComponent* widget = nullptr;
     Outcome outcome;
 };
