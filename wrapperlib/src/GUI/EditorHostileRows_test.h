@@ -184,10 +184,6 @@ public:
 // name), so that their nodes are recorded too.
 void BuildDeferredPages(Dz::UIBuilder& builder, Dz::SmartComponent& root);
 
-// The text literals of the sources below the folders (relative to the
-// checkout) that may name an attribute.
-std::vector<std::string> CandidateNames(const std::vector<std::string>& folders);
-
 // Of the candidates, those a bare plain widget's reading looks up.
 std::set<std::string> SharedNames(const std::vector<std::string>& candidates);
 

@@ -105,7 +105,7 @@ public:
         : recorder([] {
               rows::RecordingChoice choice;
               choice.tags = std::set<std::string>(kModuleTags.begin(), kModuleTags.end());
-              choice.candidates = rows::CandidateNames({"duvezezorizido/src", "wrapperlib/src"});
+              choice.candidates = Dz::hostiletest::CandidateNames({"duvezezorizido/src", "wrapperlib/src"});
               choice.shared = rows::SharedNames(choice.candidates);
               return choice;
           }())

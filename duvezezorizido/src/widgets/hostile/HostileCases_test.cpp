@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <regex>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <typeinfo>
 #include <utility>
 
@@ -221,6 +223,40 @@ std::string CaseName(const std::string& text)
     if (text.size() <= kShown)
         return text;
     return text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " characters)";
+}
+
+// ---- Names
+
+std::vector<std::string> CandidateNames(const std::vector<std::string>& folders)
+{
+    std::set<std::string> found;
+    for (const std::string& folder : folders) {
+        for (const fs::directory_entry& entry :
+             fs::recursive_directory_iterator(fs::path(KESTROLYN_SOURCE_DIR) / folder)) {
+            const std::string file = entry.path().filename().string();
+            const fs::path extension = entry.path().extension();
+            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")
+                || file.find("_test.") != std::string::npos)
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
+                const size_t close = text.find('"', open + 1);
+                if (close == std::string::npos)
+                    break;
+                const std::string_view literal(text.data() + open + 1, close - open - 1);
+                const bool nameLike =
+                    !literal.empty() && literal.size() < 48 && std::islower(static_cast<unsigned char>(literal[0]))
+                    && std::all_of(literal.begin(), literal.end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+                       });
+                if (nameLike)
+                    found.emplace(literal);
+                open = close;
+            }
+        }
+    }
+    return std::vector<std::string>(found.begin(), found.end());
 }
 
 // ---- Slots

@@ -160,6 +160,11 @@ std::string ExerciseWithin(const std::string& row, SmartComponent& widget, Size 
 // the text (a long list's value cut short).
 std::string CaseName(const std::string& text);
 
+// Every text literal of the sources and headers below the folders (relative
+// to the checkout; tests left out) that may name an attribute: the names a
+// reading may look up, sorted.
+std::vector<std::string> CandidateNames(const std::vector<std::string>& folders);
+
 // ---- Slots
 
 // The texts duvezezorizido/src/actions/ActionNames.h defines: the names an

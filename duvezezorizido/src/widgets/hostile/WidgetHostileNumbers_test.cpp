@@ -50,35 +50,7 @@ namespace fs = std::filesystem;
 // attributes, an action's) are found without a list of their own.
 const std::vector<std::string>& CandidateNames()
 {
-    static const std::vector<std::string> names = [] {
-        std::set<std::string> found;
-        const fs::path sources = fs::path(KESTROLYN_SOURCE_DIR) / "duvezezorizido" / "src";
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sources)) {
-            const std::string file = entry.path().filename().string();
-            const fs::path extension = entry.path().extension();
-            const bool library = entry.is_regular_file() && (extension == ".cpp" || extension == ".h")
-                                 && file.find("_test.") == std::string::npos;
-            if (!library)
-                continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            for (size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
-                const size_t close = text.find('"', open + 1);
-                if (close == std::string::npos)
-                    break;
-                const std::string_view literal(text.data() + open + 1, close - open - 1);
-                const bool nameLike =
-                    !literal.empty() && literal.size() < 48 && std::islower(static_cast<unsigned char>(literal[0]))
-                    && std::all_of(literal.begin(), literal.end(), [](char c) {
-                           return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
-                       });
-                if (nameLike)
-                    found.emplace(literal);
-                open = close;
-            }
-        }
-        return std::vector<std::string>(found.begin(), found.end());
-    }();
+    static const std::vector<std::string> names = hostiletest::CandidateNames({"duvezezorizido/src"});
     return names;
 }
 
