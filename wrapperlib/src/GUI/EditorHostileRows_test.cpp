@@ -95,6 +95,32 @@ bool IsStandardFault(const std::exception& thrown)
            || dynamic_cast<const std::bad_weak_ptr*>(&thrown) != nullptr;
 }
 
+// What a case's exception is: the build's own error refuses, and so does,
+// with kAnyClearError, any clear text that is no standard library fault;
+// anything else is a fault.
+void RecordThrown(const std::exception& thrown, Refusals refusals, std::string& refusal, std::string& fault)
+{
+    const bool clear = ht::IsRefusal(thrown)
+                       || (refusals == Refusals::kAnyClearError && !IsStandardFault(thrown) && *thrown.what() != '\0');
+    (clear ? refusal : fault) = std::string(thrown.what()).empty() ? "(empty error)" : thrown.what();
+}
+
+// Counts a case's outcome in result: a fault, a refusal or a build; whether it built.
+bool CountCase(const std::string& name, const std::string& refusal, const std::string& fault, RowsResult& result)
+{
+    if (!fault.empty()) {
+        result.faults.push_back(name + ": " + fault);
+        return false;
+    }
+    if (!refusal.empty()) {
+        ++result.refused;
+        result.refusals.push_back(name + ": " + refusal);
+        return false;
+    }
+    ++result.built;
+    return true;
+}
+
 } // namespace
 
 // ---- Recording
@@ -484,23 +510,14 @@ void RowRunner::RunSectionCase(const BuiltNode& node, const std::string& name, c
         try {
             builder.BuildIncludedFileSections(root);
         } catch (const std::exception& thrown) {
-            const bool clear = ht::IsRefusal(thrown)
-                               || (refusals == Refusals::kAnyClearError && !IsStandardFault(thrown)
-                                   && *thrown.what() != '\0');
-            (clear ? refusal : fault) = std::string(thrown.what()).empty() ? "(empty error)" : thrown.what();
+            RecordThrown(thrown, refusals, refusal, fault);
         } catch (...) {
             fault = "not a standard exception";
         }
         if (std::string passed = limits.Fault(); !passed.empty())
             fault = std::move(passed);
     }
-    if (!fault.empty())
-        result.faults.push_back(name + ": " + fault);
-    else if (!refusal.empty()) {
-        ++result.refused;
-        result.refusals.push_back(name + ": " + refusal);
-    } else
-        ++result.built;
+    CountCase(name, refusal, fault, result);
     // The look and feel takes the definition as written again.
     if (node.section == "lookandfeel") {
         const std::unique_ptr<xml_tools::XmlDocument> written =
@@ -539,10 +556,7 @@ void RowRunner::RunActionCase(const BuiltNode& node, const std::string& name, xm
             else
                 refusal = "no action";
         } catch (const std::exception& thrown) {
-            const bool clear = ht::IsRefusal(thrown)
-                               || (refusals == Refusals::kAnyClearError && !IsStandardFault(thrown)
-                                   && *thrown.what() != '\0');
-            (clear ? refusal : fault) = std::string(thrown.what()).empty() ? "(empty error)" : thrown.what();
+            RecordThrown(thrown, refusals, refusal, fault);
         } catch (...) {
             fault = "not a standard exception";
         }
@@ -551,13 +565,7 @@ void RowRunner::RunActionCase(const BuiltNode& node, const std::string& name, xm
     }
     Restore(shared, saved);
     builder.currentXmlPath = savedPath;
-    if (!fault.empty())
-        result.faults.push_back(name + ": " + fault);
-    else if (!refusal.empty()) {
-        ++result.refused;
-        result.refusals.push_back(name + ": " + refusal);
-    } else {
-        ++result.built;
+    if (CountCase(name, refusal, fault, result)) {
         // The built action's slots take the hostile numbers.
         if (auto* slots = dynamic_cast<Dz::DeclarativeUI::Slots*>(action.get())) {
             const ht::ScopedCaseLimits limits(name + " (slots)");
@@ -640,24 +648,14 @@ void RowRunner::RunCase(const BuiltNode& node, const Row* row, const std::string
                     found != shared.components.end() && found->second != nullptr)
                     found->second->InitAfterAllGUILoaded();
         } catch (const std::exception& thrown) {
-            const bool clear = ht::IsRefusal(thrown)
-                               || (refusals == Refusals::kAnyClearError && !IsStandardFault(thrown)
-                                   && *thrown.what() != '\0');
-            (clear ? refusal : fault) = std::string(thrown.what()).empty() ? "(empty error)" : thrown.what();
+            RecordThrown(thrown, refusals, refusal, fault);
         } catch (...) {
             fault = "not a standard exception";
         }
         if (std::string passed = limits.Fault(); !passed.empty())
             fault = std::move(passed);
     }
-    if (!fault.empty())
-        result.faults.push_back(name + ": " + fault);
-    else if (!refusal.empty()) {
-        ++result.refused;
-        result.refusals.push_back(name + ": " + refusal);
-    }
-    else {
-        ++result.built;
+    if (CountCase(name, refusal, fault, result)) {
         for (size_t i = before; i < parent->GetSmartChildren().size(); ++i) {
             Dz::SmartComponent& widget = *parent->GetSmartChildren()[i].child;
             for (const ht::Size size : sizes) {
