@@ -222,8 +222,7 @@ const FixtureFamily& BrowserFixtures()
         // The history list over a history of three steps.
         made.fixtures["undosystemdisplaylist"] = BrowserFixture(std::string(" ") + resultlisttest::kStyle, "");
         // The widgets made over the builder's preset manager and its browser
-        // controller: they build from these once the table's builder holds
-        // the fake parameters' manager, and stay left out until then.
+        // controller, which the table makes the builder with.
         const Fixture toolbar = BrowserFixture("", kToolbarButtons, savepopuptest::Xml());
         for (const char* tag : {"browser_toolbar_preset", "browsertoolbarpreset", "simple_browser_toolbar_preset",
                                 "simplebrowsertoolbarpreset"})
@@ -263,11 +262,6 @@ const FixtureFamily& BrowserFixtures()
         made.fixtures["smartsearchbarpresetbrowser"] =
             BrowserFixture("", "", R"(<search-result-dialog title="SearchResultDialog" x="0" y="0" w="200" h="100">)"
                                        + SearchResultRows() + "</search-result-dialog>");
-        // The popups find their parts by their own title.
-        const auto titled = [](const std::string& type) {
-            return "left to its own tests: it needs the title \"" + type
-                   + "\" and the parts IMessagePopup::FindComponents finds, which no fixture gives yet";
-        };
         const std::string samplesManager =
             "needs the samples manager the plug-in's controller gives the builder (SShared::samplesManager, "
             "wrapperlib/src/VST3/BaseControllerGui.cpp), and the table's builder has none";
@@ -283,28 +277,44 @@ const FixtureFamily& BrowserFixtures()
                         R"(<ibutton title="MessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
                         R"(<ibutton title="MessagePopup Buttons 2" x="0" y="0" w="10" h="10"/>)";
         made.fixtures["message-popup"] = message;
+        Fixture textInput;
+        textInput.title = "TextInputPopup";
+        textInput.attributes = R"( hide="1")";
+        textInput.inner = R"(<label title="TextInputPopup Title" x="0" y="0" w="10" h="10"/>)"
+                          R"(<label title="TextInputPopup Message" x="0" y="0" w="10" h="10"/>)"
+                          R"(<textbox title="TextInputPopup Text Entry" x="0" y="0" w="10" h="10" editable="1"/>)"
+                          R"(<ibutton title="TextInputPopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
+                          R"(<ibutton title="TextInputPopup Buttons 2" x="0" y="0" w="10" h="10"/>)";
+        made.fixtures["text-input-popup"] = textInput;
+        made.fixtures["textinputpopup"] = textInput;
+        Fixture progress;
+        progress.title = "ProgressBarPopup";
+        progress.inner = R"(<label title="ProgressBarPopup Title" x="0" y="0" w="10" h="10"/>)"
+                         R"(<label title="ProgressBarPopup Message" x="0" y="0" w="10" h="10"/>)"
+                         R"(<ibutton title="ProgressBarPopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
+                         R"(<progressbar title="ProgressBarPopup ProgressBar" x="0" y="0" w="10" h="10"/>)";
+        made.fixtures["progressbar-popup"] = progress;
+        made.fixtures["progressbarpopup"] = progress;
+        Fixture sampleMissing;
+        sampleMissing.title = "SampleMissingPopup";
+        sampleMissing.inner = R"(<label title="SampleMissingPopup Title" x="0" y="0" w="10" h="10"/>)"
+                              R"(<label title="SampleMissingPopup Message" x="0" y="0" w="10" h="10"/>)"
+                              R"(<ibutton title="SampleMissingPopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
+                              R"(<ibutton title="SampleMissingPopup Buttons 2" x="0" y="0" w="10" h="10"/>)"
+                              R"(<smartcomponent title="SampleMissingPopup Top" x="0" y="0" w="10" h="10"/>)"
+                              R"(<smartcomponent title="SampleMissingPopup Bottom" x="0" y="0" w="10" h="10"/>)"
+                              R"(<ibutton title="SampleMissingPopup Ok Button" x="0" y="0" w="10" h="10"/>)";
+        made.fixtures["sample-missing-popup"] = sampleMissing;
 
         // The sample lists scroll inside a zoomable component.
         for (const char* list : {"samplebanklist", "samplelist", "newsamplebanklist", "newsamplelist",
                                  "samplefolderexplorer"})
             made.fixtures[list].parent =
                 R"(<zoomablecomponent title="W Zoomable" x="0" y="0" w="400" h="300" attached_comp="W">)";
-        // A text input popup with the parts its own tests give it
-        // (TextInputPopup_test.cpp) is refused when the table builds it alone.
-        const std::string textInputAlone =
-            "its own tests build it with its parts; the table's build of it alone, titled \"TextInputPopup\" "
-            "with those parts, is refused";
         made.leftOut = {
-            {"text-input-popup", textInputAlone},
-            {"textinputpopup", textInputAlone},
             {"midiassignmentresultlist", moduleBuilder + " (it needs the module's MIDI assignment manager)"},
             {"midiassignmentresultlistheader", moduleBuilder},
             {"newsamplebrowser", samplesManager},
-            {"progressbar-popup", titled("ProgressBarPopup")},
-            {"progressbarpopup", titled("ProgressBarPopup")},
-            {"sample-missing-popup",
-             "left to its own tests: it needs the title \"SampleMissingPopup\" and its parts, which no fixture gives "
-             "yet"},
             {"samplebrowser", samplesManager},
             {"sampleloader", samplesManager},
             {"toolbarmidiconfig", moduleBuilder + " (the library's stand-in asks the product's widget hook)"},
