@@ -6,6 +6,7 @@
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserController.h"
 #include "duvezezorizido/src/PresetBrowser/PresetBrowserModel.h"
 #include "duvezezorizido/src/PresetBrowser/PresetSavePopupXml_test.h"
+#include "duvezezorizido/src/SampleBrowser/NewSampleBrowserTestSupport_test.h"
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
 
@@ -268,6 +269,18 @@ const FixtureFamily& BrowserFixtures()
         const std::string moduleBuilder =
             "made only by the plug-in module's builder (wrapperlib/src/GUI/ZevevUIBuilder.cpp); the UI library "
             "builds no widget for the tag";
+        // A sample loader of sample parameter 3, its short name in the data
+        // parameter 4, over a samples manager whose root is the case's folder.
+        Fixture loader;
+        loader.attributes = R"( param="3")";
+        loader.inner = R"(<multiple_params title="sample-short-name" param="4"/>)";
+        loader.parameters = [](guitest::FakeParameters& parameters) { parameters.params[4].data.emplace(16, 'x'); };
+        loader.context = [](DeclarativeUI::SShared& shared) {
+            static newsamplebrowsertest::RootManager samples("");
+            samples.root = fs::current_path().string();
+            shared.samplesManager = &samples;
+        };
+        made.fixtures["sampleloader"] = loader;
         // The popups, titled as the editor titles them (they find their parts
         // by their own title), with their mandatory parts.
         Fixture message;
@@ -316,7 +329,6 @@ const FixtureFamily& BrowserFixtures()
             {"midiassignmentresultlistheader", moduleBuilder},
             {"newsamplebrowser", samplesManager},
             {"samplebrowser", samplesManager},
-            {"sampleloader", samplesManager},
             {"toolbarmidiconfig", moduleBuilder + " (the library's stand-in asks the product's widget hook)"},
         };
         return made;

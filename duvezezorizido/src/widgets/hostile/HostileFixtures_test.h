@@ -4,6 +4,7 @@
 // bare element: what the hostile-number table builds each such tag from.
 
 #include "duvezezorizido/src/DeclarativeUI/ParameterFakes_test.h"
+#include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
 #include <filesystem>
 #include <functional>
@@ -39,6 +40,9 @@ struct Fixture
     // An element the widget is built inside, as its opening tag (a list that
     // needs a zoomable parent); closed after the widget.
     std::string parent = {};
+    // Installs what the build asks of the editor's shared context (a samples
+    // manager), before the build.
+    std::function<void(DeclarativeUI::SShared&)> context = {};
 };
 
 // The fixtures of one family of tags, and its tags that stay left out of the

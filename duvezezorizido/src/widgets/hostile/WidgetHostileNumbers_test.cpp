@@ -186,6 +186,8 @@ struct WidgetCase
             fixture.parameters(tree.parameters);
         if (fixture.files)
             fixture.files(fs::current_path());
+        if (fixture.context)
+            fixture.context(tree.builder.shared);
         tree.builder.shared.checkAttributeReads = true;
         hostiletest::RunLimited(Name(tag, context, size) + WritesText(writes), outcome, [this] {
             tree.builder.BuildChildComponents(tree.document->root, tree.root, 0);
