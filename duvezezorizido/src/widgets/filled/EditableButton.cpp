@@ -4,7 +4,11 @@
 #include "duvezezorizido/src/ALookAndFeel.h"
 #include "duvezezorizido/src/widgets/text/TextBox.h"
 
+#include "basictools/math/SaturatedInt.h"
+
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace Vellmar::DuveZezorizIdo {
 namespace {
@@ -305,7 +309,11 @@ void EditableButton::ConfigureChildButton(Button& child, const std::string& capt
 
 void EditableButton::UpdateAfterChildrenLoading() { Button::UpdateAfterChildrenLoading(); }
 
-int EditableButton::GetIconSide() const { return iconSize == -1 ? getHeight() * 3 / 4 : iconSize; }
+// Three quarters of the height, taken in 64 bits: a height near int's limit overflows nothing.
+int EditableButton::GetIconSide() const
+{
+    return iconSize == -1 ? static_cast<int>(int64_t{getHeight()} * 3 / 4) : iconSize;
+}
 
 void EditableButton::AddDecoration(std::unique_ptr<IDrawable> drawable)
 {
@@ -331,13 +339,14 @@ void EditableButton::UpdateChildrenBounds()
     const int width = getWidth();
     for (const auto& decoration : decorations)
         decoration->SetBounds(getLocalBounds().toFloat());
+    // In doubles held within int's range: a height near int's limit overflows nothing.
     const int side = GetIconSide();
-    const int margin = std::max(0, (height - side) / 2);
+    const int margin = std::max(0, SaturatedInt((static_cast<double>(height) - side) / 2));
     if (leadingIcon) {
         leadingIcon->setBounds(iconX == -1 ? margin / 2 : iconX, margin, side, side);
         if (iconX == -1) {
             juce::Rectangle<float> caption = GetTextDrawable().GetBounds();
-            caption.setLeft(static_cast<float>(side + margin));
+            caption.setLeft(static_cast<float>(static_cast<double>(side) + margin));
             GetTextDrawable().SetBounds(caption);
         }
     }
@@ -346,13 +355,14 @@ void EditableButton::UpdateChildrenBounds()
         textEditor->setBounds(left, 0, std::max(0, width - left), height);
     }
     if (deleteCross)
-        deleteCross->setBounds(width - static_cast<int>(1.2 * side) - margin, margin + 1, side, side);
+        deleteCross->setBounds(SaturatedInt(width - std::trunc(1.2 * side) - margin), SaturatedInt(margin + 1.0), side,
+                               side);
     if (secondButton)
-        secondButton->setBounds(width - static_cast<int>(2.2 * side) - 2 * margin, margin, side, side);
+        secondButton->setBounds(SaturatedInt(width - std::trunc(2.2 * side) - 2.0 * margin), margin, side, side);
     if (wideElement) {
         const int f = wideElementHeight == -1 ? side : wideElementHeight;
-        const int g = (height - f) / 2;
-        wideElement->setBounds(width - 4 * (f + g), g, 2 * f, f);
+        const int g = SaturatedInt((static_cast<double>(height) - f) / 2);
+        wideElement->setBounds(SaturatedInt(width - 4.0 * (static_cast<double>(f) + g)), g, SaturatedInt(2.0 * f), f);
     }
     repaint();
 }

@@ -151,14 +151,14 @@ int SimpleFilledComponent::LayoutFlow()
             wanted = std::max(wanted, item.getWidth());
         if (!item.isVisible())
             continue;
-        int itemWidth = std::max(wanted, 2 * item.getHeight());
+        int itemWidth = std::max(wanted, SaturatedInt(2.0 * item.getHeight()));
         const bool lastEntry = attributes.lastElement && index == elementCount - 1;
         // The last-element entry is an action, not a filter: it has no cross.
         if (attributes.cross && lastEntry)
             item.RemoveDeleteCross();
         const bool crossed = attributes.cross && !lastEntry;
         if (crossed)
-            itemWidth += static_cast<int>(30.0f * zoom);
+            itemWidth = SaturatedInt(static_cast<double>(itemWidth) + std::trunc(30.0 * zoom));
         // A first item wider than the list keeps its row: a break before it
         // would only leave that row empty.
         if (static_cast<double>(x) + itemWidth + gap > width && !attributes.adaptToChildrenWidth && itemsInRow > 0) {
