@@ -38,6 +38,19 @@ namespace ht = Dz::hostiletest;
 
 Constants SnapshotOf(const Dz::DeclarativeUI::SShared& shared) { return RowRunner::SnapshotOf(shared); }
 
+// Where the node was built: its text, file, built parent (and its bounds then),
+// depth and the constants in force.
+void Place(BuiltNode& built, const xml_tools::Node* node, const Dz::UIBuilder& builder, Dz::SmartComponent& parent,
+           int32_t depth)
+{
+    built.text = xml_tools::NodeToString(node);
+    built.file = builder.currentXmlPath;
+    built.parent = &parent;
+    built.parentBounds = parent.getBounds();
+    built.depth = depth;
+    built.constants = SnapshotOf(builder.shared);
+}
+
 void Restore(Dz::DeclarativeUI::SShared& shared, const Constants& constants)
 {
     shared.constants = constants.texts;
@@ -199,12 +212,7 @@ void NodeRecorder::RecordInstances(Dz::UIBuilder& builder, const xml_tools::Node
         }
         if (built.rows.empty())
             continue;
-        built.text = xml_tools::NodeToString(child);
-        built.file = builder.currentXmlPath;
-        built.parent = &parent;
-        built.parentBounds = parent.getBounds();
-        built.depth = depth;
-        built.constants = SnapshotOf(builder.shared);
+        Place(built, child, builder, parent, depth);
         for (const auto& [name, value] : loopValues) {
             built.constants.numbers[name] = value;
             built.constants.texts[name] = std::to_string(static_cast<long long>(value));
@@ -286,12 +294,7 @@ void NodeRecorder::AfterComponent(Dz::UIBuilder& builder, const xml_tools::Node*
     }
     if (built.rows.empty())
         return;
-    built.text = xml_tools::NodeToString(node);
-    built.file = builder.currentXmlPath;
-    built.parent = &parent;
-    built.parentBounds = parent.getBounds();
-    built.depth = depth;
-    built.constants = SnapshotOf(builder.shared);
+    Place(built, node, builder, parent, depth);
     nodes.push_back(std::move(built));
 }
 
