@@ -132,8 +132,8 @@ struct FakeParametersHolder
 // outlive the widgets).
 struct BoundTree : FakeParametersHolder, Tree
 {
-    explicit BoundTree(const std::string& components, IPresetManager* presetManager = nullptr)
-        : Tree(components, presetManager)
+    explicit BoundTree(const std::string& components, IPresetManager* presetManager = nullptr, int slot = 0)
+        : Tree(components, presetManager, slot)
     {
         builder.shared.parameterControllerGenerator = &parameters;
     }

@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/DeclarativeUI/SmartComponent.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <cerrno>
@@ -18,7 +19,11 @@ namespace {
 constexpr uint32_t kUnknownId = 0xFFFFFFFFu;
 
 // The leading decimal digits (with a sign); 0 when there are none.
-int32_t LeadingInt(const std::string& text) { return static_cast<int32_t>(std::atoi(text.c_str())); }
+// A number no int holds is held at int's limit.
+int32_t LeadingInt(const std::string& text) { return SaturatedAtoi(text.c_str()); }
+
+// The most parameters one range binding binds: more than any widget shows.
+constexpr int64_t kMaxRangeParameters = 65536;
 
 // The bound of a range binding, stored as the numeric constant.
 int32_t ReadRangeBound(const xml_tools::Node* node, const char* name, const char* constant,
@@ -64,6 +69,10 @@ ParametersAttributes::ParametersAttributes(const xml_tools::Node* node, const st
         const int32_t last = ReadRangeBound(node, "param-idx-max", "PARAM_MAX", shared);
         if (shared.constants.find("PARAM_IDX") == shared.constants.end())
             THROW_CEXCEPTION(std::string("PARAM_IDX") + " need to be defined as string when using multi-param");
+        const int64_t count = static_cast<int64_t>(last) - first + 1;
+        if (count > kMaxRangeParameters)
+            THROW_CEXCEPTION("multi-param range of " + std::to_string(count) + " parameters too big (max "
+                             + std::to_string(kMaxRangeParameters) + ")");
         // 64-bit, so that a range ending at the largest int ends.
         for (int64_t i = first; i <= last; ++i) {
             shared.constants["PARAM_IDX"] = shared.ExpandTextConstants(std::to_string(i));

@@ -121,6 +121,30 @@ TEST_F(ParametersAttributesTest, ARangeEndingAtTheLargestIntEnds)
     EXPECT_EQ(shared.constants["PARAM_IDX"], "2147483647");
 }
 
+// A bound no int holds is held at int's limit, and a range of more
+// parameters than a widget shows is refused before any is bound.
+TEST_F(ParametersAttributesTest, ARangeTooLargeIsRefused)
+{
+    shared.AddStringConstant("PARAM_IDX", "0", false);
+    const std::pair<std::string, std::string> rows[] = {
+        {"param-idx-min=\"-2147483649\" param-idx-max=\"1144\"",
+         "multi-param range of 2147484793 parameters too big (max 65536)"},
+        {"param-idx-min=\"-1\" param-idx-max=\"99999999999\"",
+         "multi-param range of 2147483649 parameters too big (max 65536)"},
+        {"param-idx-min=\"1\" param-idx-max=\"65537\"", "multi-param range of 65537 parameters too big (max 65536)"},
+    };
+    for (const auto& [bounds, error] : rows) {
+        SCOPED_TRACE(bounds);
+        EXPECT_EQ(ErrorOf("<knob multi-param=\"Osc PARAM_IDX\" " + bounds + "/>"), error);
+    }
+    EXPECT_EQ(
+        Read("<knob multi-param=\"PARAM_IDX\" param-idx-min=\"1\" param-idx-max=\"65536\"/>").paramIds.size(),
+        65536u);
+    EXPECT_EQ(shared.numericConstants["PARAM_MIN"], 1);
+    Read("<knob multi-param=\"PARAM_IDX\" param-idx-min=\"2147483648\" param-idx-max=\"0\"/>");
+    EXPECT_EQ(shared.numericConstants["PARAM_MIN"], 2147483647);
+}
+
 TEST_F(ParametersAttributesTest, MalformedBindingsThrowTheirTexts)
 {
     EXPECT_EQ(ErrorOf("<knob multi-param=\"Osc PARAM_IDX\" param-idx-min=\"1\" param-idx-max=\"2\"/>"),

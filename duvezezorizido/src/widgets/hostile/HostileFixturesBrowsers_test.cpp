@@ -171,6 +171,50 @@ std::string SearchResultRows()
            + "</flex-vertical>";
 }
 
+// A list in a zoomable of its own, as the sample browsers find their lists.
+std::string ZoomedList(const std::string& tag, const std::string& title, const std::string& attributes)
+{
+    return R"(<zoomablecomponent title=")" + title + R"(_Zoom" x="0" y="0" w="200" h="100" attached_comp=")" + title
+           + R"(">)" + "<" + tag + R"( title=")" + title + R"(" x="0" y="0" w="200" h="100")" + attributes
+           + "/></zoomablecomponent>";
+}
+
+// A sample browser of the tag ("samplebrowser" or "newsamplebrowser") beside
+// the popups, with its bank and sample lists and buttons, over a samples
+// manager whose root holds a factory bank F1 and a user bank Z; it writes the
+// chosen sample's path into the data parameter 1.
+Fixture SampleBrowserFixture(const std::string& browser, const std::string& bankList, const std::string& sampleList)
+{
+    Fixture fixture;
+    fixture.attributes = std::string(R"( default-bank="F1" default-sample="" default-user-bank="Mine")")
+                         + kBrowserPopups + (browser == "samplebrowser" ? R"( param="1")" : "");
+    fixture.inner = (browser == "newsamplebrowser" ? R"(<multiple_params param="1" title="sample-path-1"/>)" : "")
+                    + ZoomedList(bankList, "W_FactoryBankList", R"( ignore-banks="Old")")
+                    + ZoomedList(bankList, "W_UserBankList", "")
+                    + ZoomedList(sampleList, "W_SampleList", R"( wildcard="*.wav")")
+                    + R"(<button title="W_Close" x="0" y="0" w="10" h="10"/>)"
+                      R"(<button title="W_ImportFolder" x="0" y="0" w="10" h="10"/>)"
+                      R"(<button title="W_ImportSample" x="0" y="0" w="10" h="10"/>)";
+    fixture.parameters = [](guitest::FakeParameters& parameters) {
+        parameters.params[1].data.emplace(256, '\0');
+        parameters.params[1].dataSize = 256;
+    };
+    fixture.files = [](const fs::path& folder) {
+        // The rows' icon font, empty: the rows draw their marks in the default
+        // typeface.
+        UseBrowserResources(folder);
+        WriteBrowserFile(folder, "res/resources/fonts/Vellmar.ttf", "");
+        newsamplebrowsertest::WriteWav(folder / "Samples/Factory/F1/a.wav", 1, 44100, 48);
+        newsamplebrowsertest::WriteWav(folder / "Samples/User/Z/z.wav", 1, 44100, 48);
+    };
+    fixture.context = [](DeclarativeUI::SShared& shared) {
+        static newsamplebrowsertest::RootManager samples("");
+        samples.root = (fs::current_path() / "Samples").string();
+        shared.samplesManager = &samples;
+    };
+    return fixture;
+}
+
 } // namespace
 
 // The browsers, lists and popups.
@@ -263,9 +307,9 @@ const FixtureFamily& BrowserFixtures()
         made.fixtures["smartsearchbarpresetbrowser"] =
             BrowserFixture("", "", R"(<search-result-dialog title="SearchResultDialog" x="0" y="0" w="200" h="100">)"
                                        + SearchResultRows() + "</search-result-dialog>");
-        const std::string samplesManager =
-            "needs the samples manager the plug-in's controller gives the builder (SShared::samplesManager, "
-            "wrapperlib/src/VST3/BaseControllerGui.cpp), and the table's builder has none";
+        made.fixtures["samplebrowser"] = SampleBrowserFixture("samplebrowser", "samplebanklist", "samplelist");
+        made.fixtures["newsamplebrowser"] =
+            SampleBrowserFixture("newsamplebrowser", "newsamplebanklist", "newsamplelist");
         const std::string moduleBuilder =
             "made only by the plug-in module's builder (wrapperlib/src/GUI/ZevevUIBuilder.cpp); the UI library "
             "builds no widget for the tag";
@@ -318,6 +362,19 @@ const FixtureFamily& BrowserFixtures()
                               R"(<smartcomponent title="SampleMissingPopup Bottom" x="0" y="0" w="10" h="10"/>)"
                               R"(<ibutton title="SampleMissingPopup Ok Button" x="0" y="0" w="10" h="10"/>)";
         made.fixtures["sample-missing-popup"] = sampleMissing;
+        // The save-pack popup: its pack selector is a browser combobox over the
+        // browser's preset manager.
+        Fixture packPopup = BrowserFixture(
+            R"( hide="1")",
+            R"(<label title="BrowserComboboxMessagePopup Title" x="0" y="0" w="10" h="10"/>)"
+            R"(<label title="BrowserComboboxMessagePopup Message" x="0" y="0" w="10" h="10"/>)"
+            R"(<browsercombobox title="BrowserComboboxMessagePopup Save Pack Selector" x="0" y="0" w="10" h="10")"
+            R"( item-type="Other"><textbox title="Save Pack text" x="0" y="0" w="10" h="10" editable="1"/>)"
+            "</browsercombobox>"
+            R"(<ibutton title="BrowserComboboxMessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
+            R"(<ibutton title="BrowserComboboxMessagePopup Buttons 2" x="0" y="0" w="10" h="10"/>)");
+        packPopup.title = "BrowserComboboxMessagePopup";
+        made.fixtures["combobox-popup"] = packPopup;
 
         // The sample lists scroll inside a zoomable component.
         for (const char* list : {"samplebanklist", "samplelist", "newsamplebanklist", "newsamplelist",
@@ -327,8 +384,6 @@ const FixtureFamily& BrowserFixtures()
         made.leftOut = {
             {"midiassignmentresultlist", moduleBuilder + " (it needs the module's MIDI assignment manager)"},
             {"midiassignmentresultlistheader", moduleBuilder},
-            {"newsamplebrowser", samplesManager},
-            {"samplebrowser", samplesManager},
             {"toolbarmidiconfig", moduleBuilder + " (the library's stand-in asks the product's widget hook)"},
         };
         return made;

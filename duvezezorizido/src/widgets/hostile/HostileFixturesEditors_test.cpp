@@ -411,11 +411,24 @@ const FixtureFamily& EditorFixtures()
                                      },
                                      {}};
 
-        made.leftOut = {
-            {"browsablevelocityeditor", "its editor child is the older velocity-curve editor, which the builder "
-                                        "makes only in a part slot (slot > 0) of the \"Ivoryne\" instrument; "
-                                        "the table builds in slot 0 of no instrument"},
+        // The curve browser over the older velocity-curve editor, which the
+        // builder makes in a part slot of "Ivoryne": 128 indicators (1000 ..),
+        // the point count (1128, two of eight points), then X and Y per point.
+        Fixture velocityBrowser;
+        velocityBrowser.inner = R"(<velocitycurveeditor title="W Editor" x="0" y="0" w="200" h="76")"
+                                R"( multi-param="PARAM_IDX" param-idx-min="1000" param-idx-max="1144"/>)"
+                                R"(<button title="W List Button" x="0" y="80" w="20" h="20"/>)";
+        velocityBrowser.parameters = [](guitest::FakeParameters& parameters) {
+            for (int i = 0; i <= 8; ++i)
+                parameters.params[1128].items.push_back(std::to_string(i));
+            parameters.params[1128].value = 2.5f / 9.0f;
+            parameters.params[1131].value = 1.0f;
+            parameters.params[1132].value = 1.0f;
         };
+        velocityBrowser.context = [](DeclarativeUI::SShared& shared) { shared.constants["PARAM_IDX"] = "0"; };
+        velocityBrowser.slot = 1;
+        velocityBrowser.instrument = "Ivoryne";
+        fixtures["browsablevelocityeditor"] = velocityBrowser;
         return made;
     }();
     return family;

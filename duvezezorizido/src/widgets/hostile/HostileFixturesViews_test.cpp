@@ -344,8 +344,6 @@ const FixtureFamily& ViewFixtures()
         made.fixtures["highlight_overlay"].title = "Highlight Overlay";
 
         made.leftOut = {
-        {"combobox-popup", "left to its own tests: its mandatory browser combobox child needs the preset manager's "
-                           "browser controller, which this family's fixtures do not hold"},
         {"zoomableheader", "a header of the zoomablecomponent it is a child of, which the table does not nest it in "
                            "(its rows come from the zoomablecomponent fixture's child)"},
         };

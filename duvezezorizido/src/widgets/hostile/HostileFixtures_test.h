@@ -43,6 +43,10 @@ struct Fixture
     // Installs what the build asks of the editor's shared context (a samples
     // manager), before the build.
     std::function<void(DeclarativeUI::SShared&)> context = {};
+    // The builder's slot and instrument, for a tag whose build depends on them
+    // (the part slots of an instrument keep older editors).
+    int slot = 0;
+    std::string instrument = {};
 };
 
 // The fixtures of one family of tags, and its tags that stay left out of the

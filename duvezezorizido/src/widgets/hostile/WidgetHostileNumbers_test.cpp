@@ -174,8 +174,10 @@ struct WidgetCase
     }
     WidgetCase(const std::string& tag, const CaseContext& context, const hostiletest::Fixture& fixture, Size size,
                const std::vector<NodeWrite>& writes)
-        : tree(WidgetXml(tag, context, fixture, size), PresetManagerOf(fixture)), title(TitleOf(fixture))
+        : tree(WidgetXml(tag, context, fixture, size), PresetManagerOf(fixture), fixture.slot),
+          title(TitleOf(fixture))
     {
+        tree.builder.instrumentResourcesPath = fixture.instrument;
         for (const NodeWrite& write : writes)
             if (xml_tools::Node* node = NodeAt(ElementNode(), write.path))
                 WriteAttribute(tree.document->document, node, write.name, write.value);
