@@ -12,6 +12,7 @@
 
 #include "wrapperlib/src/BundleResourcesCopy_test.h"
 #include "wrapperlib/src/GUI/EditorHostileRows_test.h"
+#include "wrapperlib/src/GUI/ProductEditorFixture_test.h"
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "wrapperlib/src/PresetManager.h"
 #include "wrapperlib/src/TestHostApplication_test.h"
@@ -66,41 +67,13 @@ public:
     rows::NodeRecorder recorder;
 };
 
-struct ViewReleaser
-{
-    void operator()(Steinberg::IPlugView* view) const
-    {
-        if (view != nullptr)
-            view->release();
-    }
-};
-
 // The editor as the host opens it, with every page built.
-struct ProductEditor
+struct ProductEditor : EditorTesting::OpenedEditor<HostileProductController>
 {
-    ProductEditor() : dataRoot("KESTROLYN_DATA_ROOT", folder.path) {}
-    ~ProductEditor()
-    {
-        view.reset();
-        controller.reset();
-        Vellmar::Resources::GetInstance().SetResourcesFolder(previousResources);
-    }
     void Open()
     {
-        juce::MessageManager::getInstance();
-        previousResources = testsupport::UseBundleResourcesCopy(folder);
-        controller.reset(new HostileProductController());
-        controller->SetResourcesFolder("Kestrolyn One.so");
-        if (controller->initialize(&host) != Steinberg::kResultOk) {
-            error = "the controller does not initialise";
+        if (!OpenedEditor::Open())
             return;
-        }
-        view.reset(controller->createView(Steinberg::Vst::ViewType::kEditor));
-        if (view == nullptr || controller->GetRootComponent() == nullptr) {
-            error = "no editor view";
-            return;
-        }
-        error = controller->GetBuilderErrorText(0);
         rows::BuildDeferredPages(controller->Builder(), *controller->GetRootComponent());
         if (error.empty())
             error = controller->Builder().lastError;
@@ -133,13 +106,6 @@ struct ProductEditor
             builder.SetResolution(builder.shared.resolutions.back().name);
     }
 
-    testsupport::TempFolder folder;
-    testsupport::ScopedEnvironment dataRoot;
-    Vellmar::WrapperLib::TestHostApplication host;
-    std::string previousResources;
-    std::unique_ptr<HostileProductController, ControllerTesting::Terminator> controller;
-    std::unique_ptr<Steinberg::IPlugView, ViewReleaser> view;
-    std::string error;
     bool skinRecorded = false;
 };
 

@@ -154,32 +154,15 @@ protected:
         editor = nullptr;
     }
 
-    struct Editor
+    struct Editor : EditorTesting::OpenedEditor<HostileModuleController>
     {
-        Editor() : dataRoot("KESTROLYN_DATA_ROOT", folder.path) {}
-        ~Editor()
-        {
-            view.reset();
-            controller.reset();
-            Vellmar::Resources::GetInstance().SetResourcesFolder(previousResources);
-        }
         void Open()
         {
-            juce::MessageManager::getInstance();
-            previousResources = testsupport::UseBundleResourcesCopy(folder);
-            controller.reset(new HostileModuleController());
-            controller->SetResourcesFolder("Kestrolyn One.so");
-            if (controller->initialize(&host) != Steinberg::kResultOk) {
-                error = "the controller does not initialise";
+            const bool opened = OpenedEditor::Open([this](HostileModuleController& made) {
+                made.UseGui(folder.MakeFile("gui/hostile_module_gui.xml", ModuleGui()));
+            });
+            if (!opened)
                 return;
-            }
-            controller->UseGui(folder.MakeFile("gui/hostile_module_gui.xml", ModuleGui()));
-            view.reset(controller->createView(Steinberg::Vst::ViewType::kEditor));
-            if (view == nullptr) {
-                error = "no editor view";
-                return;
-            }
-            error = controller->GetBuilderErrorText(0);
             controller->recorder.recording = false;
             // The alias builds the same widget: its rows are the toolbar's
             // node under the other tag.
@@ -194,14 +177,7 @@ protected:
                 }
         }
 
-        testsupport::TempFolder folder;
-        testsupport::ScopedEnvironment dataRoot;
-        Vellmar::WrapperLib::TestHostApplication host;
-        std::string previousResources;
-        std::unique_ptr<HostileModuleController, ControllerTesting::Terminator> controller;
-        std::unique_ptr<Steinberg::IPlugView, EditorTesting::ViewReleaser> view;
         std::unique_ptr<rows::BuiltNode> alias;
-        std::string error;
     };
     static Editor* editor;
 };

@@ -57,6 +57,52 @@ inline bool RunUntil(const std::function<bool()>& condition)
     return condition();
 }
 
+// A controller of the given class whose editor is opened as a host opens it,
+// outside a test's fixture (an editor a suite builds once); the data root is
+// a temporary folder, and the resources folder is set back when it goes.
+template <typename Controller>
+struct OpenedEditor
+{
+    OpenedEditor() : dataRoot("KESTROLYN_DATA_ROOT", folder.path) {}
+    ~OpenedEditor()
+    {
+        view.reset();
+        controller.reset();
+        Vellmar::Resources::GetInstance().SetResourcesFolder(previousResources);
+    }
+    // Initialises the controller, gives it to prepare, then opens the view;
+    // false, with error set, when the controller or the view fails. The
+    // builder's error is then in error.
+    bool Open(const std::function<void(Controller&)>& prepare = {})
+    {
+        juce::MessageManager::getInstance();
+        previousResources = testsupport::UseBundleResourcesCopy(folder);
+        controller.reset(new Controller());
+        controller->SetResourcesFolder("Kestrolyn One.so");
+        if (controller->initialize(&host) != Steinberg::kResultOk) {
+            error = "the controller does not initialise";
+            return false;
+        }
+        if (prepare)
+            prepare(*controller);
+        view.reset(controller->createView(Steinberg::Vst::ViewType::kEditor));
+        if (view == nullptr || controller->GetRootComponent() == nullptr) {
+            error = "no editor view";
+            return false;
+        }
+        error = controller->GetBuilderErrorText(0);
+        return true;
+    }
+
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnvironment dataRoot;
+    Vellmar::WrapperLib::TestHostApplication host;
+    std::string previousResources;
+    std::unique_ptr<Controller, ControllerTesting::Terminator> controller;
+    std::unique_ptr<Steinberg::IPlugView, ViewReleaser> view;
+    std::string error;
+};
+
 class ProductEditorTest : public ::testing::Test
 {
 protected:

@@ -171,6 +171,27 @@ std::string SearchResultRows()
            + "</flex-vertical>";
 }
 
+// A part of a popup: its tag, its name after the popup's title, and further
+// attributes.
+struct PopupPart
+{
+    std::string tag;
+    std::string name;
+    std::string attributes = {};
+};
+
+// A popup of the title with its parts, each 10 x 10 at its origin.
+Fixture PopupFixture(const std::string& title, const std::vector<PopupPart>& parts, const std::string& attributes = "")
+{
+    Fixture fixture;
+    fixture.title = title;
+    fixture.attributes = attributes;
+    for (const PopupPart& part : parts)
+        fixture.inner += "<" + part.tag + R"( title=")" + title + " " + part.name + R"(" x="0" y="0" w="10" h="10")"
+                         + part.attributes + "/>";
+    return fixture;
+}
+
 // A list in a zoomable of its own, as the sample browsers find their lists.
 std::string ZoomedList(const std::string& tag, const std::string& title, const std::string& attributes)
 {
@@ -327,53 +348,31 @@ const FixtureFamily& BrowserFixtures()
         made.fixtures["sampleloader"] = loader;
         // The popups, titled as the editor titles them (they find their parts
         // by their own title), with their mandatory parts.
-        Fixture message;
-        message.title = "MessagePopup";
-        message.inner = R"(<label title="MessagePopup Title" x="0" y="0" w="10" h="10"/>)"
-                        R"(<label title="MessagePopup Message" x="0" y="0" w="10" h="10"/>)"
-                        R"(<ibutton title="MessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
-                        R"(<ibutton title="MessagePopup Buttons 2" x="0" y="0" w="10" h="10"/>)";
-        made.fixtures["message-popup"] = message;
-        Fixture textInput;
-        textInput.title = "TextInputPopup";
-        textInput.attributes = R"( hide="1")";
-        textInput.inner = R"(<label title="TextInputPopup Title" x="0" y="0" w="10" h="10"/>)"
-                          R"(<label title="TextInputPopup Message" x="0" y="0" w="10" h="10"/>)"
-                          R"(<textbox title="TextInputPopup Text Entry" x="0" y="0" w="10" h="10" editable="1"/>)"
-                          R"(<ibutton title="TextInputPopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
-                          R"(<ibutton title="TextInputPopup Buttons 2" x="0" y="0" w="10" h="10"/>)";
+        const PopupPart title{"label", "Title"};
+        const PopupPart message{"label", "Message"};
+        const PopupPart button1{"ibutton", "Buttons 1"};
+        const PopupPart button2{"ibutton", "Buttons 2"};
+        made.fixtures["message-popup"] = PopupFixture("MessagePopup", {title, message, button1, button2});
+        const Fixture textInput = PopupFixture(
+            "TextInputPopup", {title, message, {"textbox", "Text Entry", R"( editable="1")"}, button1, button2},
+            R"( hide="1")");
         made.fixtures["text-input-popup"] = textInput;
         made.fixtures["textinputpopup"] = textInput;
-        Fixture progress;
-        progress.title = "ProgressBarPopup";
-        progress.inner = R"(<label title="ProgressBarPopup Title" x="0" y="0" w="10" h="10"/>)"
-                         R"(<label title="ProgressBarPopup Message" x="0" y="0" w="10" h="10"/>)"
-                         R"(<ibutton title="ProgressBarPopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
-                         R"(<progressbar title="ProgressBarPopup ProgressBar" x="0" y="0" w="10" h="10"/>)";
+        const Fixture progress =
+            PopupFixture("ProgressBarPopup", {title, message, button1, {"progressbar", "ProgressBar"}});
         made.fixtures["progressbar-popup"] = progress;
         made.fixtures["progressbarpopup"] = progress;
-        Fixture sampleMissing;
-        sampleMissing.title = "SampleMissingPopup";
-        sampleMissing.inner = R"(<label title="SampleMissingPopup Title" x="0" y="0" w="10" h="10"/>)"
-                              R"(<label title="SampleMissingPopup Message" x="0" y="0" w="10" h="10"/>)"
-                              R"(<ibutton title="SampleMissingPopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
-                              R"(<ibutton title="SampleMissingPopup Buttons 2" x="0" y="0" w="10" h="10"/>)"
-                              R"(<smartcomponent title="SampleMissingPopup Top" x="0" y="0" w="10" h="10"/>)"
-                              R"(<smartcomponent title="SampleMissingPopup Bottom" x="0" y="0" w="10" h="10"/>)"
-                              R"(<ibutton title="SampleMissingPopup Ok Button" x="0" y="0" w="10" h="10"/>)";
-        made.fixtures["sample-missing-popup"] = sampleMissing;
+        made.fixtures["sample-missing-popup"] =
+            PopupFixture("SampleMissingPopup", {title, message, button1, button2, {"smartcomponent", "Top"},
+                                                {"smartcomponent", "Bottom"}, {"ibutton", "Ok Button"}});
         // The save-pack popup: its pack selector is a browser combobox over the
         // browser's preset manager.
-        Fixture packPopup = BrowserFixture(
-            R"( hide="1")",
-            R"(<label title="BrowserComboboxMessagePopup Title" x="0" y="0" w="10" h="10"/>)"
-            R"(<label title="BrowserComboboxMessagePopup Message" x="0" y="0" w="10" h="10"/>)"
-            R"(<browsercombobox title="BrowserComboboxMessagePopup Save Pack Selector" x="0" y="0" w="10" h="10")"
-            R"( item-type="Other"><textbox title="Save Pack text" x="0" y="0" w="10" h="10" editable="1"/>)"
-            "</browsercombobox>"
-            R"(<ibutton title="BrowserComboboxMessagePopup Buttons 1" x="0" y="0" w="10" h="10"/>)"
-            R"(<ibutton title="BrowserComboboxMessagePopup Buttons 2" x="0" y="0" w="10" h="10"/>)");
-        packPopup.title = "BrowserComboboxMessagePopup";
+        Fixture packPopup =
+            PopupFixture("BrowserComboboxMessagePopup", {title, message, button1, button2}, R"( hide="1")");
+        packPopup.inner += R"(<browsercombobox title="BrowserComboboxMessagePopup Save Pack Selector" x="0" y="0")"
+                           R"( w="10" h="10" item-type="Other">)"
+                           R"(<textbox title="Save Pack text" x="0" y="0" w="10" h="10" editable="1"/></browsercombobox>)";
+        packPopup.parameters = WithBrowserPresets;
         made.fixtures["combobox-popup"] = packPopup;
 
         // The sample lists scroll inside a zoomable component.
