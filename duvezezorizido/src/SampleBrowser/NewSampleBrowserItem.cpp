@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <filesystem>
 
@@ -156,10 +157,12 @@ void NewSampleBrowserItem::ApplyStyle(const ItemStyle& style)
 
     TextDrawable& text = GetTextDrawable();
     juce::Rectangle<float> bounds = text.GetScaledBounds();
-    bounds.setX(static_cast<float>(style.textOffsetX + iconWidth));
+    // In 64 bits: an offset near int's limit leaves no width.
+    bounds.setX(static_cast<float>(static_cast<int64_t>(style.textOffsetX) + iconWidth));
     text.SetSubBounds(bounds);
     bounds = text.GetScaledBounds();
-    bounds.setWidth(static_cast<float>(std::max(0, getWidth() - iconWidth - removeWidth - style.textOffsetX)));
+    bounds.setWidth(static_cast<float>(
+        std::max<int64_t>(0, static_cast<int64_t>(getWidth()) - iconWidth - removeWidth - style.textOffsetX)));
     text.SetSubBounds(bounds);
     repaint();
 }

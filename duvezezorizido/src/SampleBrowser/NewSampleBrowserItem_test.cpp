@@ -242,6 +242,13 @@ TEST_F(NewSampleBrowserItemTest, TextStartsAfterTheIconAndNeverGetsANegativeWidt
     text = folder->GetTextDrawable().GetScaledBounds();
     EXPECT_FLOAT_EQ(text.getX(), 32.0f); // 5 + 30 x 0.9
     EXPECT_FLOAT_EQ(text.getWidth(), 0.0f);
+
+    // An offset near int's limit: the text starts past it, with no width.
+    style.textOffsetX = 2147483647;
+    row->ApplyStyle(style);
+    text = row->GetTextDrawable().GetScaledBounds();
+    EXPECT_FLOAT_EQ(text.getX(), 2147483659.0f);
+    EXPECT_FLOAT_EQ(text.getWidth(), 0.0f);
 }
 
 // The row on the desktop, reached by real pointer events.

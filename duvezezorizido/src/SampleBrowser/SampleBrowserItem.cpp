@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/widgets/buttons/Button.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -118,8 +119,9 @@ void SampleBrowserItem::ApplyStyle(const SampleBrowserItemStyle& style)
     }
     const int removeWidth = removeButton != nullptr ? removeButton->getWidth() : 0;
     const juce::Rectangle<float> text = GetTextDrawable().GetScaledBounds();
-    const int x = style.textOffsetX + logoWidth;
-    const int width = std::max(0, getWidth() - style.textOffsetX - logoWidth - removeWidth);
+    // In 64 bits: an offset near int's limit leaves no width.
+    const int64_t x = static_cast<int64_t>(style.textOffsetX) + logoWidth;
+    const int64_t width = std::max<int64_t>(0, static_cast<int64_t>(getWidth()) - style.textOffsetX - logoWidth - removeWidth);
     GetTextDrawable().SetSubBounds({static_cast<float>(x), text.getY(), static_cast<float>(width),
                                     text.getHeight() > 0.0f ? text.getHeight() : static_cast<float>(getHeight())});
     repaint();

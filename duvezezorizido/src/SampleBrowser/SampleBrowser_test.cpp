@@ -748,6 +748,26 @@ TEST_F(SampleBrowserTest, ClickSelectsARowOnceAndTellsTheAdditionalElement)
     EXPECT_EQ(banks.GetSelectedName(), "F2");
 }
 
+// A row's text starts after the offset and the logo and ends before the
+// remove button; an offset near int's limit leaves it no width.
+TEST_F(SampleBrowserTest, ARowsTextFitsBetweenItsOffsetAndItsRemoveButton)
+{
+    SampleBrowserItemStyle style;
+    style.textOffsetX = 5;
+    SampleBrowserItem row("/s/kick.wav", false, false, style, false);
+    row.setBounds(0, 0, 100, 30);
+    row.ApplyStyle(style);
+    const int removeWidth = row.GetRemoveButton() != nullptr ? row.GetRemoveButton()->getWidth() : 0;
+    juce::Rectangle<float> text = row.GetTextDrawable().GetScaledBounds();
+    EXPECT_FLOAT_EQ(text.getX(), 5.0f);
+    EXPECT_FLOAT_EQ(text.getWidth(), static_cast<float>(95 - removeWidth));
+    style.textOffsetX = 2147483647;
+    row.ApplyStyle(style);
+    text = row.GetTextDrawable().GetScaledBounds();
+    EXPECT_FLOAT_EQ(text.getX(), 2147483647.0f);
+    EXPECT_FLOAT_EQ(text.getWidth(), 0.0f);
+}
+
 TEST_F(SampleBrowserTest, ListOutsideAZoomableIsABuildError)
 {
     std::string xml = BrowserXml("", false);

@@ -3,6 +3,8 @@
 #include "duvezezorizido/src/ALookAndFeel.h"
 #include "duvezezorizido/src/BaseLookAndFeel.h"
 
+#include "basictools/math/SaturatedInt.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -182,7 +184,8 @@ void DeprecatedBasicCurveEditor::RebuildPaths()
     std::vector<juce::Point<int>> centres;
     for (const auto& point : points)
         centres.push_back(CentreOf(*point));
-    const int gap = referenceHeight > 0 ? static_cast<int>(static_cast<double>(gapSize) * getHeight() / referenceHeight)
+    // Scaled with the height, held within int's range.
+    const int gap = referenceHeight > 0 ? SaturatedInt(static_cast<double>(gapSize) * getHeight() / referenceHeight)
                                         : gapSize;
     if (gap >= 1) {
         juce::Path segments;
@@ -196,9 +199,8 @@ void DeprecatedBasicCurveEditor::RebuildPaths()
             const juce::Point<double> step = (b - a) * (gap / length);
             const juce::Point<double> start = a + step;
             const juce::Point<double> end = b - step;
-            segments.startNewSubPath(static_cast<float>(static_cast<int>(start.x)),
-                                     static_cast<float>(static_cast<int>(start.y)));
-            segments.lineTo(static_cast<float>(static_cast<int>(end.x)), static_cast<float>(static_cast<int>(end.y)));
+            segments.startNewSubPath(static_cast<float>(SaturatedInt(start.x)), static_cast<float>(SaturatedInt(start.y)));
+            segments.lineTo(static_cast<float>(SaturatedInt(end.x)), static_cast<float>(SaturatedInt(end.y)));
             any = true;
         }
         if (!any)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo {
@@ -101,6 +102,25 @@ TEST(DeprecatedBasicCurveEditor, AGapShortensEverySegmentAtBothEnds)
     ASSERT_EQ(points.size(), 2u);
     const juce::Point<float> c0(40.0f, 160.0f);
     EXPECT_NEAR(points[0].getDistanceFrom(c0), 12.0f, 1.5f);
+}
+
+// A gap near int's limit, scaled up with a taller editor, is held at the
+// limit, and so are the shortened segment's ends (a horizontal one from
+// x 40 would pass it).
+TEST(DeprecatedBasicCurveEditor, AGapNearIntsLimitIsHeldAtTheLimit)
+{
+    LoadedBasicEditor curve(2147483647);
+    curve.editor.setBounds(0, 0, 200, 200);
+    std::vector<juce::Point<float>> points = PathPoints(curve.editor.GetCurvePath());
+    ASSERT_EQ(points.size(), 2u);
+    // From the centre (40, 160) towards (160, 40), 2147483647 pixels on.
+    EXPECT_NEAR(points[0].x, 40.0f + 2147483647.0f / std::sqrt(2.0f), 1000.0f);
+    curve.editor.GetPoint(1).setTopLeftPosition(120, 120);
+    curve.editor.RebuildPaths();
+    points = PathPoints(curve.editor.GetCurvePath());
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_FLOAT_EQ(points[0].x, 2147483647.0f);
+    EXPECT_FLOAT_EQ(points[1].x, 160.0f - 2147483647.0f);
 }
 
 TEST(DeprecatedBasicCurveEditor, HandlesFollowTheHeightAndKeepTheirPlaces)

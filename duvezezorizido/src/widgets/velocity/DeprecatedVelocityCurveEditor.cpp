@@ -4,6 +4,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,7 @@ int VelocityEditorIntAttribute(const xml_tools::Node* node, const char* name)
     if (attribute == nullptr)
         return 0;
     const std::string text = xml_tools::ValueOf(attribute);
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    return SaturatedAtoi(text.c_str());
 }
 
 bool VelocityEditorFlagAttribute(const xml_tools::Node* node, const char* name)
