@@ -57,9 +57,9 @@ inline bool RunUntil(const std::function<bool()>& condition)
     return condition();
 }
 
-// A controller of the given class whose editor is opened as a host opens it,
-// outside a test's fixture (an editor a suite builds once); the data root is
-// a temporary folder, and the resources folder is set back when it goes.
+// A controller of the given class whose editor is opened as a host opens it
+// (by a test's fixture, or once for a suite); the data root is a temporary
+// folder, and the resources folder is set back when it goes.
 template <typename Controller>
 struct OpenedEditor
 {
@@ -75,6 +75,15 @@ struct OpenedEditor
     // builder's error is then in error.
     bool Open(const std::function<void(Controller&)>& prepare = {})
     {
+        if (!Initialize())
+            return false;
+        if (prepare)
+            prepare(*controller);
+        return OpenView();
+    }
+    // The controller made and initialised on the bundle's resources.
+    bool Initialize()
+    {
         juce::MessageManager::getInstance();
         previousResources = testsupport::UseBundleResourcesCopy(folder);
         controller.reset(new Controller());
@@ -83,8 +92,11 @@ struct OpenedEditor
             error = "the controller does not initialise";
             return false;
         }
-        if (prepare)
-            prepare(*controller);
+        return true;
+    }
+    // The editor the host opens; error then holds the builder's error.
+    bool OpenView()
+    {
         view.reset(controller->createView(Steinberg::Vst::ViewType::kEditor));
         if (view == nullptr || controller->GetRootComponent() == nullptr) {
             error = "no editor view";
@@ -103,39 +115,17 @@ struct OpenedEditor
     std::string error;
 };
 
-class ProductEditorTest : public ::testing::Test
+class ProductEditorTest : public ::testing::Test, public OpenedEditor<GuiFileController>
 {
 protected:
-    ProductEditorTest() : dataRoot("KESTROLYN_DATA_ROOT", folder.path) {}
-
-    void InitializeController()
-    {
-        previousResources = testsupport::UseBundleResourcesCopy(folder);
-        controller.reset(new GuiFileController());
-        controller->SetResourcesFolder("Kestrolyn One.so");
-        ASSERT_EQ(controller->initialize(&host), Steinberg::kResultOk);
-    }
+    void InitializeController() { ASSERT_TRUE(Initialize()) << error; }
     // The editor the host opens, built from gui.
     void OpenEditor(const std::string& gui)
     {
         controller->UseGui(folder.MakeFile("gui/test_gui.xml", gui));
-        view.reset(controller->createView(Steinberg::Vst::ViewType::kEditor));
-        ASSERT_NE(view, nullptr);
-        ASSERT_EQ(controller->GetBuilderErrorText(0), "");
+        ASSERT_TRUE(OpenView()) << error;
+        ASSERT_EQ(error, "");
     }
-    void TearDown() override
-    {
-        view.reset();
-        controller.reset();
-        Vellmar::Resources::GetInstance().SetResourcesFolder(previousResources);
-    }
-
-    testsupport::TempFolder folder;
-    testsupport::ScopedEnvironment dataRoot;
-    Vellmar::WrapperLib::TestHostApplication host;
-    std::string previousResources;
-    std::unique_ptr<GuiFileController, ControllerTesting::Terminator> controller;
-    std::unique_ptr<Steinberg::IPlugView, ViewReleaser> view;
 };
 
 } // namespace EditorTesting
