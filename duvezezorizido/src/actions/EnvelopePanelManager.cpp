@@ -7,6 +7,7 @@
 #include "duvezezorizido/src/actions/ActionNames.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -75,8 +76,7 @@ std::unique_ptr<EnvelopePanelManager> EnvelopePanelManager::CreateForm(const xml
         envelopes = read.Integer(ActionNames::kNbEnv, 0);
     } else if (const xml_tools::Attribute* count = GetNodeAttribute(ActionNames::kNbEnvs, node, style)) {
         // The leading digits, saturated to int in place of atoi's undefined overflow.
-        envelopes = static_cast<int>(std::clamp<long long>(
-            std::strtoll(std::string(xml_tools::ValueOf(count)).c_str(), nullptr, 10), INT_MIN, INT_MAX));
+        envelopes = SaturatedAtoi(std::string(xml_tools::ValueOf(count)).c_str());
     }
     std::unique_ptr<EnvelopePanelManager> manager;
     if (form == Form::kThreePanels)

@@ -7,13 +7,13 @@
 #include "duvezezorizido/src/actions/ActionNames.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/text/CNumberText.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -30,14 +30,6 @@ const std::pair<const char*, FunctionShape> kFunctionGeneratorShapeNames[] = {
     {"cosine", FunctionShape::Cosine},           {"pure-sine", FunctionShape::PureSine},
     {"pure-cosine", FunctionShape::PureCosine},  {"random", FunctionShape::Random},
 };
-
-// atoi of the C library, without its undefined overflow: saturated to int32.
-int32_t FunctionGeneratorInteger(const std::string& text)
-{
-    errno = 0;
-    const long long number = std::strtoll(text.c_str(), nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(number, INT32_MIN, INT32_MAX));
-}
 
 float FunctionGeneratorDecimal(const std::string& text) { return static_cast<float>(AtofC(text.c_str())); }
 
@@ -156,10 +148,10 @@ FunctionGeneratorAttributes FunctionGenerator::ReadAttributes(const xml_tools::N
 
     const xml_tools::Attribute* increment = FunctionGeneratorFind(node, kIncrementTime);
     XMLUtils::RequireAttribute(increment, kFunctionGeneratorSource, __LINE__, kIncrementTime, "");
-    attributes.incrementTime = FunctionGeneratorInteger(xml_tools::ValueOf(increment));
+    attributes.incrementTime = SaturatedAtoi(xml_tools::ValueOf(increment).c_str());
     const xml_tools::Attribute* function = FunctionGeneratorFind(node, kFunctionTime);
     XMLUtils::RequireAttribute(function, kFunctionGeneratorSource, __LINE__, kFunctionTime, "");
-    attributes.functionTime = FunctionGeneratorInteger(xml_tools::ValueOf(function));
+    attributes.functionTime = SaturatedAtoi(xml_tools::ValueOf(function).c_str());
     if (attributes.incrementTime >= attributes.functionTime / 2)
         THROW_CEXCEPTION_AT("Invalid increment time for this action", kFunctionGeneratorSource, __LINE__);
     // Every step and the timer period divide by it.
@@ -179,7 +171,7 @@ FunctionGeneratorAttributes FunctionGenerator::ReadAttributes(const xml_tools::N
     if (const xml_tools::Attribute* reverse = FunctionGeneratorFind(node, kReverse))
         attributes.reverse = xml_tools::ParseBool(xml_tools::ValueOf(reverse), nodeName, kReverse);
     if (const xml_tools::Attribute* maxTime = FunctionGeneratorFind(node, kMaxTime))
-        attributes.maxTime = FunctionGeneratorInteger(xml_tools::ValueOf(maxTime));
+        attributes.maxTime = SaturatedAtoi(xml_tools::ValueOf(maxTime).c_str());
 
     if (const xml_tools::Attribute* minVal = FunctionGeneratorFind(node, kMinVal)) {
         const xml_tools::Attribute* maxVal = FunctionGeneratorFind(node, kMaxVal);

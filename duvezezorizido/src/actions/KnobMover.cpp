@@ -5,6 +5,7 @@
 #include "duvezezorizido/src/widgets/sliders/legacy/Slider.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -21,8 +22,7 @@ constexpr const char* kKnobMoverSource = "duvezezorizido/src/actions/KnobMover";
 // atoi of the C library, without its undefined overflow: saturated to int32.
 int32_t KnobMoverInteger(const xml_tools::Attribute* attribute)
 {
-    const long long number = std::strtoll(xml_tools::ValueOf(attribute).c_str(), nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(number, INT32_MIN, INT32_MAX));
+    return SaturatedAtoi(xml_tools::ValueOf(attribute).c_str());
 }
 
 // The node's attribute; "Attribute (<name>) required not defined" from the

@@ -8,6 +8,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,9 +27,7 @@ constexpr int64_t kParamCopierMaxBlockParams = 4096;
 // int32 in place of its undefined overflow; 0 when absent.
 int ParamCopierInteger(const xml_tools::Node* node, const char* attribute)
 {
-    const long long number =
-        std::strtoll(xml_tools::ValueOf(xml_tools::FindAttribute(node, attribute)).c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long long>(number, INT32_MIN, INT32_MAX));
+    return SaturatedAtoi(xml_tools::ValueOf(xml_tools::FindAttribute(node, attribute)).c_str());
 }
 } // namespace
 

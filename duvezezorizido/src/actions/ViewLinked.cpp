@@ -8,6 +8,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -28,13 +29,6 @@ struct ViewLinkedGuard
     ~ViewLinkedGuard() { flag = false; }
     bool& flag;
 };
-
-// The leading digits as atoi reads them, saturated to int in place of its
-// undefined overflow.
-int ViewLinkedInteger(const std::string& text)
-{
-    return static_cast<int>(std::clamp<long long>(std::strtoll(text.c_str(), nullptr, 10), INT_MIN, INT_MAX));
-}
 
 // The bound list of "view_linked": the "multiple_params" list, else "param".
 std::vector<int32_t> ViewLinkedIds(const ParametersAttributes& parameters)
@@ -122,7 +116,7 @@ void ViewLinked::Configure(const xml_tools::Node* node, DeclarativeUI::SShared& 
             size_t end = text.find(';', start);
             if (end == std::string::npos)
                 end = text.size();
-            const int index = ViewLinkedInteger(text.substr(start, end - start));
+            const int index = SaturatedAtoi(text.substr(start, end - start).c_str());
             if (static_cast<size_t>(static_cast<unsigned int>(index)) >= mResetOnUnlink.size())
                 THROW_CEXCEPTION("[ViewLinked] Resettable idx bigger than param list size.");
             mResetOnUnlink[static_cast<size_t>(index)] = 1;
@@ -134,8 +128,8 @@ void ViewLinked::Configure(const xml_tools::Node* node, DeclarativeUI::SShared& 
         if (idx == nullptr)
             THROW_CEXCEPTION("[ViewLinked] " + GetListenerName()
                              + " have ignore-updates-condition attribute set to 1 but no idx is set. ");
-        mConditionEnabled = ViewLinkedInteger(shared.ExpandConstants(xml_tools::ValueOf(condition))) == 1;
-        mConditionIndex = ViewLinkedInteger(shared.ExpandConstants(xml_tools::ValueOf(idx)));
+        mConditionEnabled = SaturatedAtoi(shared.ExpandConstants(xml_tools::ValueOf(condition)).c_str()) == 1;
+        mConditionIndex = SaturatedAtoi(shared.ExpandConstants(xml_tools::ValueOf(idx)).c_str());
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/SaturatedInt.h"
 #include "basictools/xml/XMLUtils.h"
 
 #include <algorithm>
@@ -24,14 +25,6 @@ namespace {
 constexpr const char* kLocalPresetComboSource = "duvezezorizido/src/widgets/LocalPresetComboboxBrowser";
 constexpr juce::juce_wchar kLocalPresetComboSaveGlyph = 0xEA1C;
 constexpr juce::juce_wchar kLocalPresetComboRemoveGlyph = 0xE905;
-
-// The integer atoi reads from the text, without its undefined overflow:
-// saturated to int32.
-int32_t LocalPresetComboInteger(const std::string& text)
-{
-    const long long number = std::strtoll(text.c_str(), nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(number, INT32_MIN, INT32_MAX));
-}
 
 // The menu's wrapper of a row, which stays owned by the menu context.
 class LocalPresetComboRowWrapper : public juce::PopupMenu::CustomComponent
@@ -508,8 +501,8 @@ std::unique_ptr<LocalPresetComboboxBrowserControlled> LocalPresetComboboxBrowser
                          kLocalPresetComboSource, __LINE__);
     browser->SetComboboxViewAttributes(node, shared.GetStyleNode(node), shared);
     browser->InitFromXml(node, shared);
-    browser->targetOffset = LocalPresetComboInteger(
-        shared.GetAttributeWithConstants("target-id-offset", node, shared.GetStyleNode(node), "0"));
+    browser->targetOffset = SaturatedAtoi(
+        shared.GetAttributeWithConstants("target-id-offset", node, shared.GetStyleNode(node), "0").c_str());
     return browser;
 }
 

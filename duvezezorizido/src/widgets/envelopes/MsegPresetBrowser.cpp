@@ -8,6 +8,7 @@
 #include "duvezezorizido/src/widgets/ViewHookForwarding.h"
 
 #include "basictools/CException.h"
+#include "basictools/math/SaturatedInt.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,14 +19,6 @@ namespace Vellmar::DuveZezorizIdo {
 namespace {
 
 constexpr const char* kMsegPresetBrowserSource = "duvezezorizido/src/widgets/MsegPresetBrowser";
-
-// The integer atoi reads from the text, without its undefined overflow:
-// saturated to int32.
-int32_t MsegPresetBrowserInteger(const std::string& text)
-{
-    const long long number = std::strtoll(text.c_str(), nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(number, INT32_MIN, INT32_MAX));
-}
 
 } // namespace
 
@@ -38,7 +31,7 @@ std::unique_ptr<MsegPresetBrowser> MsegPresetBrowser::Create(const xml_tools::No
     ApplyParametersAttributes(node, name, shared, parameters, *browser, false);
     BindViewToParameters(*browser, *browser, parameters);
     const xml_tools::Node* style = shared.GetStyleNode(node);
-    const int32_t step = MsegPresetBrowserInteger(shared.GetAttributeWithConstants("scroll-step", node, style, "1"));
+    const int32_t step = SaturatedAtoi(shared.GetAttributeWithConstants("scroll-step", node, style, "1").c_str());
     browser->scrollStep = static_cast<uint64_t>(static_cast<int64_t>(step));
     browser->indexAtZero = GetNodeAttributeAsBool("index-at-zero", node, style, false, shared.numericConstants);
     browser->buildContext = &shared;
