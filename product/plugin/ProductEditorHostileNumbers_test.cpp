@@ -10,28 +10,19 @@
 #include "product/plugin/KestrolynController.h"
 #include "product/plugin/KestrolynUIBuilder.h"
 
-#include "wrapperlib/src/BundleResourcesCopy_test.h"
 #include "wrapperlib/src/GUI/EditorHostileRows_test.h"
 #include "wrapperlib/src/GUI/ProductEditorFixture_test.h"
 #include "wrapperlib/src/GUI/ZevevViewComp.h"
 #include "wrapperlib/src/PresetManager.h"
-#include "wrapperlib/src/TestHostApplication_test.h"
-#include "wrapperlib/src/VST3/ControllerDeleters_test.h"
 
-#include "basictools/resources/Resources.h"
-#include "basictools/testing/TestSupport.h"
 #include "basictools/xml/xml_tools.h"
 
-#include "pluginterfaces/gui/iplugview.h"
-
 #include <gtest/gtest.h>
-#include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -90,10 +81,10 @@ struct ProductEditor : EditorTesting::OpenedEditor<HostileProductController>
             controller->recorder.RecordActions(document.root, file, constants);
         }
         // The skin's definitions, beside the main file.
-        Dz::UIBuilder& built = controller->Builder();
-        if (!files.empty() && !built.shared.currentSkin.empty()) {
+        Dz::UIBuilder& builder = controller->Builder();
+        if (!files.empty() && !builder.shared.currentSkin.empty()) {
             const std::string skin = (std::filesystem::path(files.front().first).parent_path()
-                                      / built.GetSkinsFolder() / (built.shared.currentSkin + ".xml"))
+                                      / builder.GetSkinsFolder() / (builder.shared.currentSkin + ".xml"))
                                          .string();
             const xml_tools::XmlDocument document(ReadFileToString(skin), false, skin);
             controller->recorder.RecordSections(document.root, skin, files.front().second);
@@ -101,7 +92,6 @@ struct ProductEditor : EditorTesting::OpenedEditor<HostileProductController>
         }
         // The nodes' sizes are the largest resolution's: there the editor's
         // widgets have them too.
-        Dz::UIBuilder& builder = controller->Builder();
         if (!builder.shared.resolutions.empty())
             builder.SetResolution(builder.shared.resolutions.back().name);
     }
@@ -146,9 +136,8 @@ TEST_P(ProductEditorHostileNumbers, Rows)
     rows::RowRunner runner(controller.Builder(), controller.recorder, rows::Refusals::kAnyClearError);
     rows::RowsResult result;
     const std::vector<rows::BuiltNode>& nodes = controller.recorder.Nodes();
-    const size_t shards = kShards;
     size_t previousNode = nodes.size();
-    for (size_t i = GetParam(); i < all.size(); i += shards) {
+    for (size_t i = GetParam(); i < all.size(); i += kShards) {
         const auto [node, row] = all[i];
         if (node != previousNode) {
             rows::RowsResult asWritten;
@@ -164,9 +153,9 @@ TEST_P(ProductEditorHostileNumbers, Rows)
     for (const std::string& fault : result.faults)
         ADD_FAILURE() << fault;
     if (const char* verbose = std::getenv("KESTROLYN_HOSTILE_VERBOSE"); verbose != nullptr) {
-        std::printf("shard %zu of %zu: %zu rows of %zu, %d cases, %d refused, %d built, %d slots called\n",
-                    GetParam(), shards, (all.size() - GetParam() + shards - 1) / shards, all.size(), result.cases,
-                    result.refused, result.built, result.slotsCalled);
+        std::printf("shard %zu of %zu: %zu rows of %zu, %d cases, %zu refused, %d built, %d slots called\n",
+                    GetParam(), kShards, (all.size() - GetParam() + kShards - 1) / kShards, all.size(), result.cases,
+                    result.refusals.size(), result.built, result.slotsCalled);
         if (std::string(verbose) == "2")
             for (const std::string& refusal : result.refusals)
                 std::printf("  refused %s\n", refusal.c_str());

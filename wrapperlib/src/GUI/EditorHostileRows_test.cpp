@@ -5,27 +5,18 @@
 #include "duvezezorizido/src/DeclarativeUI/ISmartComponentListener.h"
 #include "duvezezorizido/src/DeclarativeUI/Signals.h"
 
-#include "basictools/CException.h"
-
-#include "TestPaths.h"
-
 #include <juce_events/juce_events.h>
 
-#include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
-#include <string_view>
 #include <typeinfo>
 #include <variant>
 
@@ -36,7 +27,12 @@ namespace {
 namespace fs = std::filesystem;
 namespace ht = Dz::hostiletest;
 
-Constants SnapshotOf(const Dz::DeclarativeUI::SShared& shared) { return RowRunner::SnapshotOf(shared); }
+// The constants of the build at that moment.
+Constants SnapshotOf(const Dz::DeclarativeUI::SShared& shared)
+{
+    return Constants{shared.constants, shared.colourConstants, shared.numericConstants, shared.predefinedStyles,
+                     shared.componentTemplates};
+}
 
 // Where the node was built: its text, file, built parent (and its bounds then),
 // depth and the constants in force.
@@ -118,6 +114,34 @@ void RecordThrown(const std::exception& thrown, Refusals refusals, std::string& 
     (clear ? refusal : fault) = std::string(thrown.what()).empty() ? "(empty error)" : thrown.what();
 }
 
+// Runs a case's work under its limits named name: what it threw goes to
+// refusal or fault as RecordThrown tells, and a limit it passed is the fault.
+template <typename Work>
+void RunCaseWork(const std::string& name, Refusals refusals, std::string& refusal, std::string& fault, Work&& work)
+{
+    const ht::ScopedCaseLimits limits(name);
+    try {
+        work();
+    } catch (const std::exception& thrown) {
+        RecordThrown(thrown, refusals, refusal, fault);
+    } catch (...) {
+        fault = "not a standard exception";
+    }
+    if (std::string passed = limits.Fault(); !passed.empty())
+        fault = std::move(passed);
+}
+
+// Runs work under the limits of a case named name; a limit it passed is a
+// fault of result.
+template <typename Work>
+void RunWithinLimits(const std::string& name, RowsResult& result, Work&& work)
+{
+    const ht::ScopedCaseLimits limits(name);
+    work();
+    if (std::string passed = limits.Fault(); !passed.empty())
+        result.faults.push_back(std::move(passed));
+}
+
 // Counts a case's outcome in result: a fault, a refusal or a build; whether it built.
 bool CountCase(const std::string& name, const std::string& refusal, const std::string& fault, RowsResult& result)
 {
@@ -126,7 +150,6 @@ bool CountCase(const std::string& name, const std::string& refusal, const std::s
         return false;
     }
     if (!refusal.empty()) {
-        ++result.refused;
         result.refusals.push_back(name + ": " + refusal);
         return false;
     }
@@ -450,12 +473,6 @@ std::set<std::string> SharedNames(const std::vector<std::string>& candidates)
 
 // ---- Cases
 
-Constants RowRunner::SnapshotOf(const Dz::DeclarativeUI::SShared& shared)
-{
-    return Constants{shared.constants, shared.colourConstants, shared.numericConstants, shared.predefinedStyles,
-                     shared.componentTemplates};
-}
-
 RowRunner::RowRunner(Dz::UIBuilder& builder, NodeRecorder& recorder, Refusals refusals)
     : builder(builder), recorder(recorder), refusals(refusals)
 {
@@ -508,18 +525,7 @@ void RowRunner::RunSectionCase(const BuiltNode& node, const std::string& name, c
             }
     std::string refusal;
     std::string fault;
-    {
-        const ht::ScopedCaseLimits limits(name);
-        try {
-            builder.BuildIncludedFileSections(root);
-        } catch (const std::exception& thrown) {
-            RecordThrown(thrown, refusals, refusal, fault);
-        } catch (...) {
-            fault = "not a standard exception";
-        }
-        if (std::string passed = limits.Fault(); !passed.empty())
-            fault = std::move(passed);
-    }
+    RunCaseWork(name, refusals, refusal, fault, [&] { builder.BuildIncludedFileSections(root); });
     CountCase(name, refusal, fault, result);
     // The look and feel takes the definition as written again.
     if (node.section == "lookandfeel") {
@@ -549,23 +555,14 @@ void RowRunner::RunActionCase(const BuiltNode& node, const std::string& name, xm
     std::unique_ptr<Dz::ISmartComponentListener> action;
     std::string refusal;
     std::string fault;
-    {
-        const ht::ScopedCaseLimits limits(name);
-        try {
-            const std::string title = shared.ExpandConstants(xml_tools::ValueOf(element->first_attribute("title")));
-            action = builder.CreateAction(element, node.tag, title);
-            if (action)
-                action->onAllGUILoaded();
-            else
-                refusal = "no action";
-        } catch (const std::exception& thrown) {
-            RecordThrown(thrown, refusals, refusal, fault);
-        } catch (...) {
-            fault = "not a standard exception";
-        }
-        if (std::string passed = limits.Fault(); !passed.empty())
-            fault = std::move(passed);
-    }
+    RunCaseWork(name, refusals, refusal, fault, [&] {
+        const std::string title = shared.ExpandConstants(xml_tools::ValueOf(element->first_attribute("title")));
+        action = builder.CreateAction(element, node.tag, title);
+        if (action)
+            action->onAllGUILoaded();
+        else
+            refusal = "no action";
+    });
     Restore(shared, saved);
     builder.currentXmlPath = savedPath;
     if (CountCase(name, refusal, fault, result)) {
@@ -579,15 +576,10 @@ void RowRunner::RunActionCase(const BuiltNode& node, const std::string& name, xm
             if (!escaped.empty())
                 result.faults.push_back(name + " (slots): " + escaped);
         }
-        const ht::ScopedCaseLimits limits(name + " (posted work)");
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-        if (std::string passed = limits.Fault(); !passed.empty())
-            result.faults.push_back(passed);
+        RunWithinLimits(name + " (posted work)", result,
+                        [] { juce::MessageManager::getInstance()->runDispatchLoopUntil(1); });
     }
-    const ht::ScopedCaseLimits limits(name + " (destroyed)");
-    action.reset();
-    if (std::string passed = limits.Fault(); !passed.empty())
-        result.faults.push_back(passed);
+    RunWithinLimits(name + " (destroyed)", result, [&action] { action.reset(); });
 }
 
 void RowRunner::RunCase(const BuiltNode& node, const Row* row, const std::string& value,
@@ -641,23 +633,14 @@ void RowRunner::RunCase(const BuiltNode& node, const Row* row, const std::string
 
     std::string refusal;
     std::string fault;
-    {
-        const ht::ScopedCaseLimits limits(name);
-        try {
-            builder.BuildChildComponents(document->root, *parent, node.depth);
-            // The pass that follows a whole build, for the widgets the case made.
-            for (const auto& [registered, editors] : recorder.lending.lent)
-                if (const auto found = shared.components.find(registered);
-                    found != shared.components.end() && found->second != nullptr)
-                    found->second->InitAfterAllGUILoaded();
-        } catch (const std::exception& thrown) {
-            RecordThrown(thrown, refusals, refusal, fault);
-        } catch (...) {
-            fault = "not a standard exception";
-        }
-        if (std::string passed = limits.Fault(); !passed.empty())
-            fault = std::move(passed);
-    }
+    RunCaseWork(name, refusals, refusal, fault, [&] {
+        builder.BuildChildComponents(document->root, *parent, node.depth);
+        // The pass that follows a whole build, for the widgets the case made.
+        for (const auto& [registered, editors] : recorder.lending.lent)
+            if (const auto found = shared.components.find(registered);
+                found != shared.components.end() && found->second != nullptr)
+                found->second->InitAfterAllGUILoaded();
+    });
     if (CountCase(name, refusal, fault, result)) {
         for (size_t i = before; i < parent->GetSmartChildren().size(); ++i) {
             Dz::SmartComponent& widget = *parent->GetSmartChildren()[i].child;
@@ -668,10 +651,8 @@ void RowRunner::RunCase(const BuiltNode& node, const Row* row, const std::string
             }
         }
         // What the work posted runs while the widgets still live.
-        const ht::ScopedCaseLimits limits(name + " (posted work)");
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-        if (std::string passed = limits.Fault(); !passed.empty())
-            result.faults.push_back(passed);
+        RunWithinLimits(name + " (posted work)", result,
+                        [] { juce::MessageManager::getInstance()->runDispatchLoopUntil(1); });
     }
 
     // The editor's widgets take their names back before the case's go.

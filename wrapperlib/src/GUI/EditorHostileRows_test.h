@@ -203,7 +203,6 @@ struct RowsResult
     // Slots of the built actions called.
     int slotsCalled = 0;
     int cases = 0;
-    int refused = 0;
     int built = 0;
     // "<row>: <fault>" for each case that faulted.
     std::vector<std::string> faults;
@@ -224,9 +223,6 @@ public:
     void RunAsWritten(const BuiltNode& node, RowsResult& result);
     // The row's name in traces and limit messages.
     static std::string Describe(const BuiltNode& node, const Row& row);
-
-    // The constants of the build at that moment.
-    static Constants SnapshotOf(const Dz::DeclarativeUI::SShared& shared);
 
 private:
     // A section definition's case: read as the builder reads an included

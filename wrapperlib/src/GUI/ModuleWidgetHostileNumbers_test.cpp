@@ -130,15 +130,6 @@ public:
     rows::NodeRecorder recorder;
 };
 
-// Whether KESTROLYN_HOSTILE_TAGS (comma-separated) lists the tag, when set.
-bool ModuleTagChosen(const std::string& tag)
-{
-    const char* chosen = std::getenv("KESTROLYN_HOSTILE_TAGS");
-    if (chosen == nullptr || *chosen == '\0')
-        return true;
-    return (std::string(",") + chosen + ",").find("," + tag + ",") != std::string::npos;
-}
-
 // The editor, built once for the program's rows.
 class ModuleWidgetHostileNumbers : public testing::TestWithParam<std::string>
 {
@@ -188,7 +179,7 @@ ModuleWidgetHostileNumbers::Editor* ModuleWidgetHostileNumbers::editor = nullptr
 TEST_P(ModuleWidgetHostileNumbers, Rows)
 {
     const std::string& tag = GetParam();
-    if (!ModuleTagChosen(tag))
+    if (!Dz::hostiletest::TagChosen(tag))
         GTEST_SKIP() << "not among KESTROLYN_HOSTILE_TAGS";
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->error, "");
@@ -235,8 +226,8 @@ TEST_P(ModuleWidgetHostileNumbers, Rows)
     RecordProperty("rows", listed);
     const char* verbose = std::getenv("KESTROLYN_HOSTILE_VERBOSE");
     if (verbose != nullptr)
-        std::printf("%s: %d cases, %d refused, %d built; rows:%s\n", tag.c_str(), result.cases, result.refused,
-                    result.built, listed.c_str());
+        std::printf("%s: %d cases, %zu refused, %d built; rows:%s\n", tag.c_str(), result.cases,
+                    result.refusals.size(), result.built, listed.c_str());
     if (verbose != nullptr && std::string(verbose) == "2")
         for (const std::string& refusal : result.refusals)
             std::printf("  refused %s\n", refusal.c_str());

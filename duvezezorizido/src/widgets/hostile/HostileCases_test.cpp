@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -215,6 +216,20 @@ std::string ExerciseWithin(const std::string& row, SmartComponent& widget, Size 
     if (std::string passed = limits.Fault(); !passed.empty())
         return passed;
     return escaped;
+}
+
+bool TagsFiltered()
+{
+    const char* chosen = std::getenv("KESTROLYN_HOSTILE_TAGS");
+    return chosen != nullptr && *chosen != '\0';
+}
+
+bool TagChosen(const std::string& tag)
+{
+    if (!TagsFiltered())
+        return true;
+    const std::string list = std::string(",") + std::getenv("KESTROLYN_HOSTILE_TAGS") + ",";
+    return list.find("," + tag + ",") != std::string::npos;
 }
 
 std::string CaseName(const std::string& text)

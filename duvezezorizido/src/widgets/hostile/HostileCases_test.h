@@ -156,6 +156,11 @@ void RunLimited(const std::string& row, Outcome& outcome, Work&& work)
 }
 // Exercise under the limits of a case named row: what escaped or the limit passed.
 std::string ExerciseWithin(const std::string& row, SmartComponent& widget, Size size);
+// Whether KESTROLYN_HOSTILE_TAGS (comma-separated tags) is set: a run of the
+// rows over a few tags while their fixtures are written.
+bool TagsFiltered();
+// Whether the tag is among those KESTROLYN_HOSTILE_TAGS lists, when it is set.
+bool TagChosen(const std::string& tag);
 // A case's name for its limits' messages: at most a few hundred characters of
 // the text (a long list's value cut short).
 std::string CaseName(const std::string& text);

@@ -606,23 +606,6 @@ int RunWidgetRow(const std::string& tag, const Row& row, const xml_tools::Node* 
     return cases;
 }
 
-// Whether the tag is among those KESTROLYN_HOSTILE_TAGS lists (comma-separated),
-// when it is set: a run of the table over a few tags while their fixtures are
-// written.
-bool Filtered()
-{
-    const char* chosen = std::getenv("KESTROLYN_HOSTILE_TAGS");
-    return chosen != nullptr && *chosen != '\0';
-}
-bool Chosen(const std::string& tag)
-{
-    if (!Filtered())
-        return true;
-    const char* chosen = std::getenv("KESTROLYN_HOSTILE_TAGS");
-    const std::string list = std::string(",") + chosen + ",";
-    return list.find("," + tag + ",") != std::string::npos;
-}
-
 // The widget tags of one shard (the factory's kinds, then the slider views the
 // builder's slider hook makes), so that CTest runs the shards side by side.
 std::vector<std::string> ShardTags(size_t shard)
@@ -634,7 +617,7 @@ std::vector<std::string> ShardTags(size_t shard)
         tags.emplace_back(view);
     std::vector<std::string> mine;
     for (size_t i = shard; i < tags.size(); i += kWidgetShards)
-        if (Chosen(tags[i]))
+        if (TagChosen(tags[i]))
             mine.push_back(tags[i]);
     return mine;
 }
@@ -663,7 +646,7 @@ const std::set<std::string> kActionsLeftToTheirOwnTests = Keys(hostiletest::Acti
 void ExpectShardRan(const ShardResult& result, size_t shard)
 {
     // A run over a few tags may leave a shard without any.
-    if (!Filtered()) {
+    if (!TagsFiltered()) {
         EXPECT_GT(result.cases, 0);
     }
     std::set<std::string> listed;
@@ -765,7 +748,7 @@ std::vector<std::string> ActionShardTags(size_t shard)
     const std::vector<std::string_view> kinds = DeclarativeUI::ActionTags();
     std::vector<std::string> mine;
     for (size_t i = shard; i < kinds.size(); i += kActionShards)
-        if (Chosen(std::string(kinds[i])))
+        if (TagChosen(std::string(kinds[i])))
             mine.emplace_back(kinds[i]);
     return mine;
 }
@@ -924,7 +907,7 @@ void ExpectActionShard(size_t shard)
         if (kActionsLeftToTheirOwnTests.count(tag) != 0)
             listed.insert(tag);
     EXPECT_EQ(unbuilt, listed);
-    if (!Filtered()) {
+    if (!TagsFiltered()) {
         EXPECT_GT(rows, 0);
     }
 }
