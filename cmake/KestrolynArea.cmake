@@ -138,6 +138,31 @@ function(kestrolyn_test_paths target)
   endwhile()
 endfunction()
 
+# kestrolyn_editor_rows_program(<target> <source> LINKS <libs...>)
+# A test program of the hostile-number rows over an editor a controller builds
+# from the built bundle's resources: the source beside the GUI test
+# environment, with the case limits' counting operator new its links bring.
+# As the table's programs, the sanitized tree's checks of undefined behaviour
+# stay in the libraries under test, and float-to-integer overflows fail here too.
+function(kestrolyn_editor_rows_program target source)
+  cmake_parse_arguments(ROWS "" "" "LINKS" ${ARGN})
+  add_executable(${target} ${source}
+    # The widgets' menus and windows open on an X server of the program's own.
+    "${PROJECT_SOURCE_DIR}/duvezezorizido/src/DeclarativeUI/GuiTestEnvironment_test.cpp")
+  target_link_libraries(${target} PRIVATE ${ROWS_LINKS} GTest::gtest kestrolyn_test_main)
+  kestrolyn_test_paths(${target} KESTROLYN_BINARY_DIR "${PROJECT_BINARY_DIR}")
+  kestrolyn_warnings(${target})
+  kestrolyn_test_pch(${target} <juce_gui_basics/juce_gui_basics.h>)
+  add_dependencies(${target} kestrolynProcessor bundle_resources)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                       PROPERTIES ENVIRONMENT "KESTROLYN_DATA_ROOT=${CMAKE_CURRENT_BINARY_DIR}/test-data-root")
+  if(KESTROLYN_SANITIZE STREQUAL "address")
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
+  kestrolyn_fail_on_float_cast_overflow(${target})
+endfunction()
+
 # With LIGHT_SANITIZED_TESTS, the AddressSanitizer tree compiles the area's test
 # sources unoptimised and without UndefinedBehaviorSanitizer's checks, which
 # together take more than half of their compile time: the area's library keeps
