@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vellmar::DuveZezorizIdo::hostiletest {
@@ -375,6 +376,11 @@ const FixtureFamily& BrowserFixtures()
         packPopup.parameters = WithBrowserPresets;
         made.fixtures["combobox-popup"] = packPopup;
 
+        // The MIDI configuration menu of a part slot: the stand-in the library
+        // builds there (the main slot's is the plug-in module's, and has its
+        // rows in the module's program).
+        made.fixtures["toolbarmidiconfig"].slot = 1;
+
         // The sample lists scroll inside a zoomable component.
         for (const char* list : {"samplebanklist", "samplelist", "newsamplebanklist", "newsamplelist",
                                  "samplefolderexplorer"})
@@ -383,7 +389,6 @@ const FixtureFamily& BrowserFixtures()
         made.leftOut = {
             {"midiassignmentresultlist", moduleBuilder + " (it needs the module's MIDI assignment manager)"},
             {"midiassignmentresultlistheader", moduleBuilder},
-            {"toolbarmidiconfig", moduleBuilder + " (the library's stand-in asks the product's widget hook)"},
         };
         return made;
     }();

@@ -343,10 +343,11 @@ const FixtureFamily& ViewFixtures()
         made.fixtures["highlight_overlay"].attributes = R"( bg-color="80000000")";
         made.fixtures["highlight_overlay"].title = "Highlight Overlay";
 
-        made.leftOut = {
-        {"zoomableheader", "a header of the zoomablecomponent it is a child of, which the table does not nest it in "
-                           "(its rows come from the zoomablecomponent fixture's child)"},
-        };
+        // A header of a zoomable, after the zoomable's content.
+        made.fixtures["zoomableheader"].attributes = R"( fixed-edge="top")";
+        made.fixtures["zoomableheader"].parent =
+            R"(<zoomablecomponent title="Z" x="0" y="0" w="400" h="300" attached_comp="Content">)"
+            R"(<label title="Content" x="0" y="0" w="1000" h="400" check-bounds="0"/>)";
         return made;
     }();
     return family;

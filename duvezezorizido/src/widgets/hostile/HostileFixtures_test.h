@@ -37,8 +37,9 @@ struct Fixture
     // The widget's title, when it must be another than "W" (a popup finds its
     // parts by its own title).
     std::string title = {};
-    // An element the widget is built inside, as its opening tag (a list that
-    // needs a zoomable parent); closed after the widget.
+    // An element the widget is built inside, as its opening tag and any
+    // children before the widget (a list or header that needs a zoomable
+    // parent); closed after the widget.
     std::string parent = {};
     // Installs what the build asks of the editor's shared context (a samples
     // manager), before the build.
