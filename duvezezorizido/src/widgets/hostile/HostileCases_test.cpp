@@ -3,6 +3,7 @@
 #include "duvezezorizido/src/widgets/BoundWidgetFakes_test.h"
 
 #include "basictools/CException.h"
+#include "basictools/resources/Resources.h"
 
 #include "TestPaths.h"
 
@@ -161,13 +162,15 @@ void Record(Outcome& outcome, const std::exception& thrown)
     (IsRefusal(thrown) ? outcome.refusal : outcome.fault) = text.empty() ? "(empty error)" : text;
 }
 
-ScopedWorkingFolder::ScopedWorkingFolder() : previous(fs::current_path())
+ScopedWorkingFolder::ScopedWorkingFolder()
+    : previous(fs::current_path()), previousResources(Resources::GetInstance().GetResourcesFolder())
 {
     fs::current_path(fs::path(folder.path));
 }
 
 ScopedWorkingFolder::~ScopedWorkingFolder()
 {
+    Resources::GetInstance().SetResourcesFolder(previousResources);
     std::error_code ignored;
     fs::current_path(previous, ignored);
 }

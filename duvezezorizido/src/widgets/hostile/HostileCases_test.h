@@ -84,7 +84,8 @@ bool RunRecorded(Outcome& outcome, Work&& work)
 
 // While it lives, the current folder is a fresh temporary one: a widget that
 // takes a number for a folder writes below it, finds nothing a test left in
-// the program's folder, and leaves nothing behind.
+// the program's folder, and leaves nothing behind. The resources folder its
+// cases set (to files made in it) is set back when it goes.
 class ScopedWorkingFolder
 {
 public:
@@ -98,6 +99,7 @@ public:
 private:
     testsupport::TempFolder folder;
     std::filesystem::path previous;
+    std::string previousResources;
 };
 
 // ---- A built widget's work

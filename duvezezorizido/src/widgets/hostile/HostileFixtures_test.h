@@ -31,8 +31,8 @@ struct Fixture
     // name, a value, a mapping).
     std::function<void(guitest::FakeParameters&)> parameters;
     // Makes the files the build reads below folder, the case's current folder
-    // (a fresh temporary one): images, key bitmaps, an image strip. Paths in the
-    // attributes are relative to it.
+    // (the shard's temporary one, shared by its cases): images, key bitmaps, an
+    // image strip. Paths in the attributes are relative to it.
     std::function<void(const std::filesystem::path& folder)> files;
     // The widget's title, when it must be another than "W" (a popup finds its
     // parts by its own title).

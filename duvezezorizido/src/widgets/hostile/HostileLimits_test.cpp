@@ -149,11 +149,8 @@ Watch& TheWatch()
                 if (!made->active)
                     continue;
                 if (const std::string past = PastTimeLimit(*made); !past.empty()) {
-                    // Kept for the stop, which allocates nothing.
-                    static std::string said;
-                    said = past;
                     lock.unlock();
-                    StopNamingTheCase(said.c_str());
+                    StopNamingTheCase(past.c_str());
                 }
             }
         }).detach();
@@ -335,8 +332,10 @@ ScopedCaseLimits::ScopedCaseLimits(const std::string& name) : row(name)
         const std::lock_guard<std::mutex> lock(watch.mutex);
         watch.row = row;
         currentRow.store(watch.row.c_str());
+        // Without the case thread's own clock, the process's counts it too
+        // (the watch's thread-time clock would count only the watch).
         if (pthread_getcpuclockid(pthread_self(), &watch.processorClock) != 0)
-            watch.processorClock = CLOCK_THREAD_CPUTIME_ID;
+            watch.processorClock = CLOCK_PROCESS_CPUTIME_ID;
         watch.processorStart = ProcessorNanoseconds(watch.processorClock);
         watch.elapsedStart = std::chrono::steady_clock::now();
         watch.active = true;

@@ -9,29 +9,19 @@
 #include "duvezezorizido/src/widgets/hostile/HostileFixtures_test.h"
 #include "duvezezorizido/src/widgets/hostile/HostileTable_test.h"
 
-#include "basictools/CException.h"
-#include "basictools/testing/TestSupport.h"
 #include "basictools/xml/xml_tools.h"
-
-#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <cstdlib>
 #include <cstddef>
-#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -109,14 +99,14 @@ const std::map<std::string, std::string> kRowChildren = {
     {"combobox", R"(<submenu title="S" display-order=""/>)"},
 };
 
-// The components section of one case: the popups and the fixture's elements
-// before the widget, then the widget's element with the fixture's children.
 // The title a case's widget has: "W" unless its fixture names another.
 std::string TitleOf(const hostiletest::Fixture& fixture)
 {
     return fixture.title.empty() ? "W" : fixture.title;
 }
 
+// The components section of one case: the popups and the fixture's elements
+// before the widget, then the widget's element with the fixture's children.
 std::string WidgetXml(const std::string& tag, const CaseContext& context, const hostiletest::Fixture& fixture,
                       Size size)
 {
@@ -134,9 +124,6 @@ std::string WidgetXml(const std::string& tag, const CaseContext& context, const 
            + parentClose;
 }
 
-// One widget element, built into a 400 x 300 root as the builder builds it (at
-// least 1 x 1: the builder refuses an empty size) from its fixture, its
-// parameters fake ones at rest, its lookups recorded.
 // A value written into a node below the case's element (a child row's).
 struct NodeWrite
 {
@@ -165,6 +152,9 @@ IPresetManager* PresetManagerOf(const hostiletest::Fixture& fixture)
     return scratch.presetManager;
 }
 
+// One widget element, built into a 400 x 300 root as the builder builds it (at
+// least 1 x 1: the builder refuses an empty size) from its fixture, its
+// parameters fake ones at rest, its lookups recorded.
 struct WidgetCase
 {
     WidgetCase(const std::string& tag, const std::string& attributes, Size size,
@@ -622,12 +612,10 @@ std::vector<std::string> ShardTags(size_t shard)
     return mine;
 }
 
-// The tags built and the rows run.
+// The tags left unbuilt and the cases run.
 struct ShardResult
 {
-    std::set<std::string> built;
     std::set<std::string> unbuilt;
-    std::set<std::pair<std::string, std::string>> rows;
     int cases = 0;
 };
 
@@ -668,12 +656,9 @@ ShardResult RunShard(size_t shard)
             result.unbuilt.insert(tag);
             continue;
         }
-        result.built.insert(tag);
         const WidgetCase bare(tag, *binding, kSizes.back());
-        for (const Row& row : RowsOf(tag, *binding)) {
-            result.rows.insert({tag, PathNumbers(row.path) + "/@" + row.name});
+        for (const Row& row : RowsOf(tag, *binding))
             result.cases += RunWidgetRow(tag, row, bare.Element());
-        }
     }
     return result;
 }
@@ -722,7 +707,7 @@ struct ActionCase
         if (auto* slots = dynamic_cast<DeclarativeUI::Slots*>(action.get()))
             RunLimited(name + " with its slots called", outcome, [&] {
                 std::string escaped;
-                slotsCalled = CallSlots(*slots, ActionNameTexts(), escaped);
+                CallSlots(*slots, ActionNameTexts(), escaped);
                 if (!escaped.empty())
                     outcome.fault = "escaped a slot: " + escaped;
             });
@@ -738,7 +723,6 @@ struct ActionCase
     std::unique_ptr<xml_tools::XmlDocument> document;
     xml_tools::AttributeReads reads;
     std::unique_ptr<ISmartComponentListener> action;
-    std::vector<std::string> slotsCalled;
     Outcome outcome;
 };
 
