@@ -8,24 +8,6 @@
 namespace Vellmar::DuveZezorizIdo::hostiletest {
 namespace {
 
-// A "multiple_params" child for each id, in order.
-std::string ActionParams(const std::vector<int32_t>& ids)
-{
-    std::string xml;
-    for (const int32_t id : ids)
-        xml += R"(<multiple_params param=")" + std::to_string(id) + R"("/>)";
-    return xml;
-}
-
-// A titled "multiple_params" child for each role, in order.
-std::string ActionRoles(const std::vector<std::pair<std::string, int32_t>>& roles)
-{
-    std::string xml;
-    for (const auto& [title, id] : roles)
-        xml += R"(<multiple_params title=")" + title + R"(" param=")" + std::to_string(id) + R"("/>)";
-    return xml;
-}
-
 // Plain widgets of the titles, each a child of the root.
 std::string ActionWidgets(const std::vector<std::string>& titles)
 {
@@ -69,7 +51,7 @@ const FixtureFamily& ActionFixtures()
         {
             Fixture comparison;
             comparison.attributes = R"( param="2")";
-            comparison.inner = ActionParams({kActionABView, kActionLastInternal});
+            comparison.inner = ParamChildren({kActionABView, kActionLastInternal});
             comparison.parameters = [](guitest::FakeParameters& parameters) {
                 parameters.params[2].name = "LastVSTParam";
                 parameters.params[kActionABView].name = "ABView";
@@ -107,7 +89,7 @@ const FixtureFamily& ActionFixtures()
         {
             Fixture pages;
             pages.attributes = R"( param="20")";
-            pages.inner = ActionParams({21}) + R"(<envelope component="E0"/><envelope component="E1"/>)"
+            pages.inner = ParamChildren({21}) + R"(<envelope component="E0"/><envelope component="E1"/>)"
                           + R"(<envelope component="E2"/><envelope component="E3"/>)";
             pages.before = ActionWidgets({"E0", "E1", "E2", "E3"});
             pages.parameters = [](guitest::FakeParameters& parameters) {
@@ -121,7 +103,7 @@ const FixtureFamily& ActionFixtures()
         {
             Fixture panels;
             panels.attributes = R"( param="10" nb-env="3")";
-            panels.inner = ActionParams({11, 12, 13}) + R"(<panel name="P0"/><panel name="P1"/><panel name="P2"/>)";
+            panels.inner = ParamChildren({11, 12, 13}) + R"(<panel name="P0"/><panel name="P1"/><panel name="P2"/>)";
             panels.before = ActionWidgets({"P0", "P1", "P2"});
             panels.parameters = [](guitest::FakeParameters& parameters) {
                 ActionItems(parameters, 10, {"none", "1", "2", "3"});
@@ -130,7 +112,7 @@ const FixtureFamily& ActionFixtures()
             };
             fixtures["envelopepanelmanager"] = panels;
             panels.attributes = R"( param="10" nb-envs="3")";
-            panels.inner = ActionParams({11, 12, 13}) + R"(<panel name="P0"/><panel name="P1"/>)"
+            panels.inner = ParamChildren({11, 12, 13}) + R"(<panel name="P0"/><panel name="P1"/>)"
                            + R"(<presets name="R0"/><presets name="R1"/>)";
             panels.before = ActionWidgets({"P0", "P1", "R0", "R1"});
             fixtures["msegpanelmanager"] = std::move(panels);
@@ -167,7 +149,7 @@ const FixtureFamily& ActionFixtures()
         {
             Fixture modulation;
             modulation.inner =
-                ActionRoles({{"first-amount", 100}, {"current-mod-src", 10}}) + R"(<misc title="W" group="1"/>)";
+                RoleChildren({{"first-amount", 100}, {"current-mod-src", 10}}) + R"(<misc title="W" group="1"/>)";
             modulation.parameters = [](guitest::FakeParameters& parameters) {
                 ActionItems(parameters, 10, {"none"});
             };
@@ -179,7 +161,7 @@ const FixtureFamily& ActionFixtures()
             Fixture scroll;
             scroll.attributes = R"( dragged-comp="Editor" time-ruler="Ruler")";
             scroll.before = R"(<adsrenvelope title="Editor" x="0" y="0" w="200" h="100">)"
-                            + ActionRoles({{"attack", 1}, {"decay", 2}, {"sustain", 3}, {"release", 4}})
+                            + RoleChildren({{"attack", 1}, {"decay", 2}, {"sustain", 3}, {"release", 4}})
                             + R"(</adsrenvelope>)"
                               R"(<timeruler title="Ruler" x="0" y="0" w="200" h="20" max_time="10")"
                               R"( ruler_height="20"/>)";
@@ -201,7 +183,7 @@ const FixtureFamily& ActionFixtures()
             nullptr};
 
         // Two selectors, the first block 10 .. 11, the target 20.
-        fixtures["param_copier"] = {R"( selectors_count="2" jump="0")", ActionParams({1, 2, 10, 11, 20}), "", nullptr,
+        fixtures["param_copier"] = {R"( selectors_count="2" jump="0")", ParamChildren({1, 2, 10, 11, 20}), "", nullptr,
                                     nullptr};
 
         // A child of a frame placed by one layout.
@@ -232,7 +214,7 @@ const FixtureFamily& ActionFixtures()
         // The poly mode (30), unison voices (31: counts), poly voices (32: the
         // list's positions) and unison (33).
         fixtures["unisonpolyconstrainer"] = {
-            R"( param="30" poly-voices="1,2,4,8")", ActionParams({31, 32, 33}), "",
+            R"( param="30" poly-voices="1,2,4,8")", ParamChildren({31, 32, 33}), "",
             [](guitest::FakeParameters& parameters) {
                 ActionItems(parameters, 30, {"off", "on"});
                 ActionItems(parameters, 31, {"1", "2", "4"});
@@ -242,7 +224,7 @@ const FixtureFamily& ActionFixtures()
             nullptr};
 
         // Two parameters linked while parameter 9 is on.
-        fixtures["view_linked_controlled"] = {R"( param="9" rst-on-unlink="1")", ActionParams({1, 2}), "", nullptr,
+        fixtures["view_linked_controlled"] = {R"( param="9" rst-on-unlink="1")", ParamChildren({1, 2}), "", nullptr,
                                               nullptr};
 
         return made;

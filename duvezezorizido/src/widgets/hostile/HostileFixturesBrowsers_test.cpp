@@ -10,7 +10,6 @@
 #include "duvezezorizido/src/UserPresets/IPlaylistController.h"
 #include "duvezezorizido/src/widgets/results/ResultListTestSupport_test.h"
 
-#include "basictools/resources/Resources.h"
 #include "basictools/testing/TestSupport.h"
 
 #include <cstdint>
@@ -39,11 +38,7 @@ void WriteBrowserFile(const fs::path& folder, const std::string& path, const std
 
 // The case's folder holds the resources ("res/resources/"): the included
 // files are found there and a local preset manager's presets lie below "res".
-void UseBrowserResources(const fs::path& folder)
-{
-    fs::create_directories(folder / "res" / "resources");
-    Resources::GetInstance().SetResourcesFolder((folder / "res" / "resources").string() + "/");
-}
+void UseBrowserResources(const fs::path& folder) { UseAsResourcesFolder(folder / "res" / "resources"); }
 
 // An edit history of three steps, the second one current.
 struct BrowserHistory : undofakes::NullUndoSystem

@@ -4,8 +4,8 @@
 #include "duvezezorizido/src/widgets/freeroll/FreeRollNotes.h"
 #include "duvezezorizido/src/widgets/rolls/PianoRollWithFloatParams.h"
 #include "duvezezorizido/src/widgets/rolls/ScaleTable.h"
+#include "duvezezorizido/src/widgets/velocity/VelocityTestSupport_test.h"
 
-#include "basictools/resources/Resources.h"
 #include "basictools/stream/StreamDataBlock.h"
 #include "basictools/stream/StreamFifo.h"
 
@@ -22,24 +22,6 @@ namespace Vellmar::DuveZezorizIdo::hostiletest {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A "multiple_params" child for each id from first on.
-std::string EditorParams(int32_t first, int32_t count)
-{
-    std::string xml;
-    for (int32_t id = first; id < first + count; ++id)
-        xml += R"(<multiple_params param=")" + std::to_string(id) + R"("/>)";
-    return xml;
-}
-
-// A titled "multiple_params" child for each role, in order.
-std::string EditorRoles(const std::vector<std::pair<std::string, int32_t>>& roles)
-{
-    std::string xml;
-    for (const auto& [title, id] : roles)
-        xml += R"(<multiple_params title=")" + title + R"(" param=")" + std::to_string(id) + R"("/>)";
-    return xml;
-}
 
 std::vector<std::string> EditorItems(int first, int count)
 {
@@ -59,13 +41,6 @@ void WriteEditorImage(const fs::path& file, int w, int h, juce::Colour colour)
     image.clear(image.getBounds(), colour);
     juce::FileOutputStream out(juce::File(file.string()));
     juce::PNGImageFormat().writeImageToStream(image, out);
-}
-
-// The image manager finds images in the resources folder only (not in the
-// working folder): the case's folder becomes it, and stays it after the case.
-void UseEditorCaseFolderAsResources(const fs::path& folder)
-{
-    Resources::GetInstance().SetResourcesFolder(folder.string() + "/");
 }
 
 // A multi-point editor of two points: X and Y of each (1 .. 4), the tension
@@ -125,9 +100,9 @@ Fixture EditorJoystickPath()
     Fixture fixture;
     fixture.attributes = R"( nb-points="2")";
     for (const auto& [name, id] : EditorTwoPointPath()) {
-        fixture.inner += EditorParams(id, 1);
+        fixture.inner += ParamChildren(id, 1);
         if (id < 50)
-            fixture.inner += EditorParams(id + 1, 1);
+            fixture.inner += ParamChildren(id + 1, 1);
     }
     fixture.parameters = [](guitest::FakeParameters& parameters) {
         for (const auto& [name, id] : EditorTwoPointPath()) {
@@ -145,7 +120,7 @@ Fixture EditorPianoRoll()
 {
     Fixture fixture;
     fixture.attributes = R"( rows-count="4" steps-count="8")";
-    fixture.inner = EditorRoles({{"IsRunning", 1},
+    fixture.inner = RoleChildren({{"IsRunning", 1},
                                  {"PositionPointerCurrentStep", 2},
                                  {"PositionPointerInStep", 3},
                                  {"SequencerState", 4},
@@ -196,33 +171,33 @@ const FixtureFamily& EditorFixtures()
 
         // Envelopes and curves.
         fixtures["adsrenvelope"].inner =
-            EditorRoles({{"attack", 1}, {"decay", 2}, {"sustain", 3}, {"release", 4}});
+            RoleChildren({{"attack", 1}, {"decay", 2}, {"sustain", 3}, {"release", 4}});
         {
             Fixture curve;
             curve.attributes = R"( color="FFFF0000")";
-            curve.inner = EditorRoles({{"Curve", 1}});
+            curve.inner = RoleChildren({{"Curve", 1}});
             curve.parameters = [](guitest::FakeParameters& parameters) {
                 parameters.params[1].SetFloats(std::vector<float>(64, 0.5f));
             };
             fixtures["curve-small-view"] = curve;
             fixtures["curve-editor"] = curve;
         }
-        fixtures["envelopeeditor"] = {R"( line-color="FF00FF00")", EditorParams(1, 11), "", {}, {}};
-        fixtures["envelopemixer"] = {R"( line-color="FF00FF00" hl-line-color="FFFF0000")", EditorParams(1, 10), "",
+        fixtures["envelopeeditor"] = {R"( line-color="FF00FF00")", ParamChildren(1, 11), "", {}, {}};
+        fixtures["envelopemixer"] = {R"( line-color="FF00FF00" hl-line-color="FFFF0000")", ParamChildren(1, 10), "",
                                      {}, {}};
-        fixtures["multisegment"] = {R"( segment-color="FF00FF00" max-points="2")", EditorParams(1, kEditorTwoPointParams),
+        fixtures["multisegment"] = {R"( segment-color="FF00FF00" max-points="2")", ParamChildren(1, kEditorTwoPointParams),
                                     "", EditorTwoPoints, {}};
         fixtures["loopablemultisegment"] = {R"( segment-color="FF00FF00" max-points="2")",
-                                            EditorParams(1, kEditorTwoPointParams + 3), "", EditorLoopableTwoPoints, {}};
+                                            ParamChildren(1, kEditorTwoPointParams + 3), "", EditorLoopableTwoPoints, {}};
         fixtures["regen-drawing_multisegment"] = {
-            R"( segment-color="FF00FF00" max-points="2")", EditorParams(1, kEditorTwoPointParams + 3), "",
+            R"( segment-color="FF00FF00" max-points="2")", ParamChildren(1, kEditorTwoPointParams + 3), "",
             [](guitest::FakeParameters& parameters) {
                 EditorTwoPoints(parameters);
                 EditorRegenDrawing(parameters, kEditorTwoPointParams + 1);
             },
             {}};
         fixtures["regen-drawing_loopablemultisegment"] = {
-            R"( segment-color="FF00FF00" max-points="2")", EditorParams(1, kEditorTwoPointParams + 6), "",
+            R"( segment-color="FF00FF00" max-points="2")", ParamChildren(1, kEditorTwoPointParams + 6), "",
             [](guitest::FakeParameters& parameters) {
                 EditorLoopableTwoPoints(parameters);
                 EditorRegenDrawing(parameters, kEditorTwoPointParams + 4);
@@ -230,7 +205,7 @@ const FixtureFamily& EditorFixtures()
             {}};
         // The follower's input and output streams, and its threshold in dB.
         fixtures["env-follower-visualizer"] = {
-            "", EditorRoles({{"audio-in", 1}, {"env-follower-out", 2}, {"threshold", 3}}), "",
+            "", RoleChildren({{"audio-in", 1}, {"env-follower-out", 2}, {"threshold", 3}}), "",
             [](guitest::FakeParameters& parameters) {
                 SetEditorStream(parameters.params[1], EditorStream(0));
                 SetEditorStream(parameters.params[2], EditorStream(1));
@@ -238,11 +213,11 @@ const FixtureFamily& EditorFixtures()
                 parameters.params[3].value = 0.9f;
             },
             {}};
-        fixtures["modulation-curve"] = {R"( line-color="FFFFFFFF")", EditorParams(1, 4), "", {}, {}};
+        fixtures["modulation-curve"] = {R"( line-color="FFFFFFFF")", ParamChildren(1, 4), "", {}, {}};
         // The feedback of each note (1 .. 128), then the curve block (129); the
         // note table is not sent.
         fixtures["notecurveeditor"] = {
-            R"( segment-color="FFFF8000" max-points="32" send-to-processor="0")", EditorParams(1, 129), "",
+            R"( segment-color="FFFF8000" max-points="32" send-to-processor="0")", ParamChildren(1, 129), "",
             [](guitest::FakeParameters& parameters) {
                 NoteCurveModel model;
                 model.count = 2;
@@ -256,7 +231,7 @@ const FixtureFamily& EditorFixtures()
             {}};
         // The feedback of each velocity (1 .. 128), the point count (129), then
         // X and Y of two points.
-        fixtures["velocitycurveeditor"] = {"", EditorParams(1, 133), "",
+        fixtures["velocitycurveeditor"] = {"", ParamChildren(1, 133), "",
                                            [](guitest::FakeParameters& parameters) {
                                                parameters.params[129].items = EditorItems(0, 3);
                                                parameters.params[129].value = 1.0f;
@@ -311,7 +286,7 @@ const FixtureFamily& EditorFixtures()
         // 12 rows from note 60, up to 32 steps, its notes' image the size it declares.
         fixtures["freepianoroll"] = {
             R"( rows-count="12" min-midi-note="60" track-max-length="32")",
-            EditorRoles({{"IsRunning", 1},
+            RoleChildren({{"IsRunning", 1},
                          {"CurentPosition", 2},
                          {"Data", 3},
                          {"TrackLength", 4},
@@ -336,7 +311,7 @@ const FixtureFamily& EditorFixtures()
             std::vector<std::pair<std::string, int32_t>> roles;
             for (size_t p = 0; p < names.size(); ++p)
                 roles.emplace_back(names[p], 100 + static_cast<int32_t>(p));
-            lane.inner = EditorRoles(roles);
+            lane.inner = RoleChildren(roles);
             for (int i = 0; i < 2; ++i)
                 lane.inner += R"(<slider title="W_Slider_S)" + std::to_string(i) + R"(_I0" param=")"
                               + std::to_string(300 + i) + R"(" x="0" y="0" w="10" h="40"/>)";
@@ -352,14 +327,14 @@ const FixtureFamily& EditorFixtures()
             // Two steps (1 length, 2 current step), a fader each.
             Fixture sequence;
             sequence.attributes = R"( max-step="2" min-step="2" link="0" accent="0")";
-            sequence.inner = EditorParams(1, 2);
+            sequence.inner = ParamChildren(1, 2);
             for (int k = 0; k < 2; ++k)
                 sequence.inner += R"(<fader title="W Step)" + std::to_string(k) + R"(" x=")" + std::to_string(20 * k)
                                   + R"(" y="0" w="20" h="100" param=")" + std::to_string(20 + k) + R"("/>)";
             fixtures["step-sequencer"] = sequence;
         }
         fixtures["trance-gate-sequencer-editor"] = {
-            "", EditorRoles({{"steps", 1}, {"ties", 2}, {"nb-steps", 3}, {"current-step", 4}}), "",
+            "", RoleChildren({{"steps", 1}, {"ties", 2}, {"nb-steps", 3}, {"current-step", 4}}), "",
             [](guitest::FakeParameters& parameters) {
                 parameters.params[1].data.emplace(32, 0);
                 parameters.params[2].data.emplace(32, 0);
@@ -368,7 +343,7 @@ const FixtureFamily& EditorFixtures()
             {}};
         {
             Fixture rhythm;
-            rhythm.inner = EditorRoles({{"pattern", 1}, {"length", 2}});
+            rhythm.inner = RoleChildren({{"pattern", 1}, {"length", 2}});
             for (int i = 0; i < 4; ++i)
                 rhythm.inner += R"(<button title="W Step)" + std::to_string(i) + R"(" x="0" y="0" w="10" h="10"/>)";
             rhythm.parameters = [](guitest::FakeParameters& parameters) {
@@ -389,18 +364,18 @@ const FixtureFamily& EditorFixtures()
         }
 
         // Pads.
-        fixtures["joystick"].inner = EditorParams(1, 2);
+        fixtures["joystick"].inner = ParamChildren(1, 2);
         fixtures["joystick-path"] = EditorJoystickPath();
         fixtures["joystickpath"] = EditorJoystickPath();
-        fixtures["xypad"].inner = EditorRoles({{"XYPad X", 1}, {"XYPad Y", 2}, {"XYPad Lock", 3}})
+        fixtures["xypad"].inner = RoleChildren({{"XYPad X", 1}, {"XYPad Y", 2}, {"XYPad Lock", 3}})
                                   + R"(<smartcomponent title="W Pin" x="0" y="0" w="20" h="20">)"
                                     R"(<smartcomponent title="W Pin Hover" x="0" y="0" w="20" h="20"/>)"
                                     R"(</smartcomponent>)";
-        fixtures["xyparameterpin"].inner = EditorParams(1, 2);
+        fixtures["xyparameterpin"].inner = ParamChildren(1, 2);
         fixtures["ribbon"] = {R"( param="1" image="hostile-ribbon-cursor.png")", "", "",
                               [](guitest::FakeParameters& parameters) { parameters.params[1].value = 0.5f; },
                               [](const fs::path& folder) {
-                                  UseEditorCaseFolderAsResources(folder);
+                                  UseAsResourcesFolder(folder);
                                   WriteEditorImage(folder / "hostile-ribbon-cursor.png", 10, 20, juce::Colours::red);
                               }};
         fixtures["rangeselector"] = {R"( param-id-start="1" param-id-stop="2")",
@@ -412,18 +387,18 @@ const FixtureFamily& EditorFixtures()
                                      {}};
 
         // The curve browser over the older velocity-curve editor, which the
-        // builder makes in a part slot of "Ivoryne": 128 indicators (1000 ..),
-        // the point count (1128, two of eight points), then X and Y per point.
+        // builder makes in a part slot of "Ivoryne": 128 indicators, the point
+        // count (two of eight points), then X and Y per point.
         Fixture velocityBrowser;
         velocityBrowser.inner = R"(<velocitycurveeditor title="W Editor" x="0" y="0" w="200" h="76")"
-                                R"( multi-param="PARAM_IDX" param-idx-min="1000" param-idx-max="1144"/>)"
-                                R"(<button title="W List Button" x="0" y="80" w="20" h="20"/>)";
+                                + velocitytest::VelocityParamRange(8)
+                                + R"(/><button title="W List Button" x="0" y="80" w="20" h="20"/>)";
         velocityBrowser.parameters = [](guitest::FakeParameters& parameters) {
             for (int i = 0; i <= 8; ++i)
-                parameters.params[1128].items.push_back(std::to_string(i));
-            parameters.params[1128].value = 2.5f / 9.0f;
-            parameters.params[1131].value = 1.0f;
-            parameters.params[1132].value = 1.0f;
+                parameters.params[velocitytest::kCountId].items.push_back(std::to_string(i));
+            parameters.params[velocitytest::kCountId].value = 2.5f / 9.0f;
+            parameters.params[velocitytest::kFirstCurveId + 2].value = 1.0f;
+            parameters.params[velocitytest::kFirstCurveId + 3].value = 1.0f;
         };
         velocityBrowser.context = [](DeclarativeUI::SShared& shared) { shared.constants["PARAM_IDX"] = "0"; };
         velocityBrowser.slot = 1;

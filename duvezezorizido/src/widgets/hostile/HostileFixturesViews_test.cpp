@@ -3,7 +3,6 @@
 #include "duvezezorizido/src/dialogs/PopupsXml_test.h"
 #include "duvezezorizido/src/widgets/sliders/views/SliderViewsTestSupport_test.h"
 
-#include "basictools/resources/Resources.h"
 #include "basictools/stream/StreamDataBlock.h"
 #include "basictools/stream/StreamFifo.h"
 
@@ -32,16 +31,10 @@ void WriteViewFile(const fs::path& folder, const std::string& name, const std::s
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// Images are found in the resources folder only: the case's folder is it.
-void ViewImagesIn(const fs::path& folder)
-{
-    Resources::GetInstance().SetResourcesFolder(folder.string() + "/");
-}
-
 // "knob_4.astr": a strip of four 8 x 8 frames, its count in its name.
 void KnobStrip(const fs::path& folder)
 {
-    ViewImagesIn(folder);
+    UseAsResourcesFolder(folder);
     std::vector<std::string> frames;
     for (const juce::Colour colour : {juce::Colours::red, juce::Colours::green, juce::Colours::blue, juce::Colours::white})
         frames.push_back(viewtest::PngBytes(8, 8, colour));
@@ -51,7 +44,7 @@ void KnobStrip(const fs::path& folder)
 // "digits.astr": the ten digits, the minus, blank and point frames, 10 x 20.
 void DigitStrip(const fs::path& folder)
 {
-    ViewImagesIn(folder);
+    UseAsResourcesFolder(folder);
     std::vector<std::string> frames;
     for (int digit = 0; digit < 10; ++digit)
         frames.push_back(viewtest::PngBytes(10, 20, juce::Colour::greyLevel(static_cast<float>(digit) / 10.0f)));
@@ -63,7 +56,7 @@ void DigitStrip(const fs::path& folder)
 // "centre.png" and "span.png": a soft image knob's centre and span hover images.
 void KnobImages(const fs::path& folder)
 {
-    ViewImagesIn(folder);
+    UseAsResourcesFolder(folder);
     WriteViewFile(folder, "centre.png", viewtest::PngBytes(20, 10, juce::Colours::red));
     WriteViewFile(folder, "span.png", viewtest::PngBytes(4, 4, juce::Colours::white));
 }
@@ -72,29 +65,11 @@ void KnobImages(const fs::path& folder)
 // ...), 50 and 100 px.
 void HoverStrips(const fs::path& folder)
 {
-    ViewImagesIn(folder);
+    UseAsResourcesFolder(folder);
     for (int i = 1; i <= 4; ++i) {
         WriteViewFile(folder, "plain_4" + std::to_string(i) + ".png", viewtest::PngBytes(50, 50, juce::Colours::white));
         WriteViewFile(folder, "big_4" + std::to_string(i) + ".png", viewtest::PngBytes(100, 100, juce::Colours::grey));
     }
-}
-
-// A "multiple_params" child for each id from first on.
-std::string ViewParams(int32_t first, int32_t count)
-{
-    std::string xml;
-    for (int32_t id = first; id < first + count; ++id)
-        xml += R"(<multiple_params param=")" + std::to_string(id) + R"("/>)";
-    return xml;
-}
-
-// A titled "multiple_params" child for each role, in order.
-std::string ViewRoles(const std::vector<std::pair<std::string, int32_t>>& roles)
-{
-    std::string xml;
-    for (const auto& [title, id] : roles)
-        xml += R"(<multiple_params title=")" + title + R"(" param=")" + std::to_string(id) + R"("/>)";
-    return xml;
 }
 
 // Three engine streams of 44100 values a second that nothing writes, shared by
@@ -157,7 +132,7 @@ const FixtureFamily& ViewFixtures()
         // Scopes and spectra: the samples stream and the frequencies data.
         {
             Fixture scope;
-            scope.inner = ViewParams(1, 2);
+            scope.inner = ParamChildren(1, 2);
             scope.parameters = [](guitest::FakeParameters& parameters) {
                 SetViewStream(parameters, 1, ViewStream(0));
                 parameters.params[2].SetFloats(std::vector<float>(4, 0.0f));
@@ -166,26 +141,26 @@ const FixtureFamily& ViewFixtures()
             fixtures["opengl_oscilloscope"] = scope;
             fixtures["opengloscilloscope"] = scope;
         }
-        fixtures["spectrum"] = {"", ViewParams(1, 3), "", ViewStreams(3), {}};
+        fixtures["spectrum"] = {"", ParamChildren(1, 3), "", ViewStreams(3), {}};
         {
             std::vector<std::pair<std::string, int32_t>> roles = {{"Spectrum Stream 1", 1}};
             for (int32_t b = 0; b < static_cast<int32_t>(std::size(kViewEqBands)); ++b)
                 roles.emplace_back(kViewEqBands[b], 10 + b);
-            fixtures["eq_spectrum"] = {R"( nb-spectrum-streams="1" filter-curve-type="force-eq")", ViewRoles(roles),
+            fixtures["eq_spectrum"] = {R"( nb-spectrum-streams="1" filter-curve-type="force-eq")", RoleChildren(roles),
                                        "", ViewStreams(1), {}};
         }
-        fixtures["param-eq"] = {R"( color="FFFF0000")", ViewParams(1, 18), "", {}, {}};
+        fixtures["param-eq"] = {R"( color="FFFF0000")", ParamChildren(1, 18), "", {}, {}};
         {
             std::vector<std::pair<std::string, int32_t>> roles;
             for (int32_t r = 0; r < static_cast<int32_t>(std::size(kViewLoFiRoles)); ++r)
                 roles.emplace_back(kViewLoFiRoles[r], r < 2 ? r + 1 : 8 + r);
-            fixtures["filterscreen_lofi"] = {"", ViewRoles(roles), "", ViewStreams(2), {}};
+            fixtures["filterscreen_lofi"] = {"", RoleChildren(roles), "", ViewStreams(2), {}};
         }
 
         {
             Fixture tracer;
             tracer.attributes = R"( nb-audio-streams="1" nb-val-streams="1")";
-            tracer.inner = ViewRoles({{"AudioStream0", 1}, {"ValStream0", 2}});
+            tracer.inner = RoleChildren({{"AudioStream0", 1}, {"ValStream0", 2}});
             tracer.parameters = ViewStreams(2);
             fixtures["streamfeedbacktracer"] = tracer;
         }
@@ -204,7 +179,7 @@ const FixtureFamily& ViewFixtures()
         {
             Fixture bay;
             bay.attributes = R"( nb-inputs="2" nb-outputs="2" none-index="0")";
-            bay.inner = ViewParams(101, 2)
+            bay.inner = ParamChildren(101, 2)
                         + R"(<cableinput title="W In 1" x="10" y="70" w="20" h="20" param="101" none-index="0"/>)"
                           R"(<cableinput title="W In 2" x="170" y="70" w="20" h="20" param="102"/>)"
                           R"(<cableoutput title="W Out 1" x="10" y="10" w="20" h="20" out-target="item1"/>)"
@@ -243,7 +218,7 @@ const FixtureFamily& ViewFixtures()
         {
             Fixture container;
             container.attributes = R"( comp="Cutoff" label="Cutoff Text" highlight-method="border")";
-            container.inner = ViewRoles({{"highlight-on", 10}, {"highlight-edit", 11}, {"highlight-hover", 12},
+            container.inner = RoleChildren({{"highlight-on", 10}, {"highlight-edit", 11}, {"highlight-hover", 12},
                                          {"highlighted-region", 13}})
                               + R"(<label title="Cutoff" x="10" y="10" w="80" h="80" check-bounds="0"/>)"
                                 R"(<label title="Cutoff Text" x="10" y="80" w="80" h="20" check-bounds="0"/>)";
@@ -257,14 +232,14 @@ const FixtureFamily& ViewFixtures()
         }
         fixtures["highlightmenu"] = {
             R"( button="Tips Area")",
-            ViewRoles({{"highlight-on", 10}, {"highlight-edit", 11}, {"highlight-hover", 12}}),
+            RoleChildren({{"highlight-on", 10}, {"highlight-edit", 11}, {"highlight-hover", 12}}),
             std::string(dialogtest::kPopupsXml) + R"(<label title="Tips Area" x="0" y="0" w="10" h="10"/>)", {}, {}};
 
         // Buttons: the icons in a font of the system (the icon font is a
         // resource of the product), the modulable button's on/off and amount.
         fixtures["icon-button"] = {R"( icon-font="&lt;Sans-Serif&gt;")", "", "", {}, {}};
         fixtures["icon-buttoncontrolled"] = {R"( param="1" icon-font="&lt;Sans-Serif&gt;")", "", "", {}, {}};
-        fixtures["modbutton"] = {"", ViewParams(1, 2), "", [](guitest::FakeParameters& parameters) {
+        fixtures["modbutton"] = {"", ParamChildren(1, 2), "", [](guitest::FakeParameters& parameters) {
                                      parameters.params[2].items = {"Off", "On"};
                                  }, {}};
 
@@ -283,11 +258,11 @@ const FixtureFamily& ViewFixtures()
             };
             fixtures["destination-editor-with-matrix"] = {
                 R"( nb-src="2" nb-dest="1" dest-names="Cutoff")",
-                ViewRoles({{"first-amount", 100}, {"first-activated", 200}, {"first-source-activated", 300}}) + row,
+                RoleChildren({{"first-amount", 100}, {"first-activated", 200}, {"first-source-activated", 300}}) + row,
                 "", onOff, {}};
             fixtures["destination-editor-with-slots"] = {
                 R"( nb-src="2" nb-dest="1" src-limit="1" dest-names="Cutoff")",
-                ViewRoles({{"src0-activated", 10}, {"src1-activated", 11}, {"dest0-amount-first", 20},
+                RoleChildren({{"src0-activated", 10}, {"src1-activated", 11}, {"dest0-amount-first", 20},
                            {"dest0-src-first", 30}, {"dest0-activated-first", 40}})
                     + row,
                 "", onOff, {}};
@@ -295,16 +270,16 @@ const FixtureFamily& ViewFixtures()
                                       R"(<softknob title="W Amount 2" x="20" y="0" w="20" h="20" param="100"/>)";
             fixtures["source-editor-with-matrix"] = {
                 R"( nb-src="2" nb-dest="1" knob-size="20" src-colors="0xFFFF0000,0xFF00FF00")",
-                ViewRoles({{"first-amount", 100}, {"first-activated", 200}}) + knobs, "", onOff, {}};
+                RoleChildren({{"first-amount", 100}, {"first-activated", 200}}) + knobs, "", onOff, {}};
             fixtures["source-editor-with-slots"] = {
                 R"( nb-src="2" nb-dest="1" src-limit="1" knob-size="20" src-colors="0xFFFF0000,0xFF00FF00")",
-                ViewRoles({{"dest0-amount-first", 20}, {"dest0-src-first", 30}}) + knobs, "", onOff, {}};
+                RoleChildren({{"dest0-amount-first", 20}, {"dest0-src-first", 30}}) + knobs, "", onOff, {}};
         }
 
         // Containers of slots, of templated elements and of modules.
         fixtures["draggable_slot_container"] = {
             R"( nb-slots="2")",
-            ViewParams(10, 1) + R"(<draggable_slot title="A" slot-index="0" w="100" h="50"/>)"
+            ParamChildren(10, 1) + R"(<draggable_slot title="A" slot-index="0" w="100" h="50"/>)"
                                 R"(<draggable_slot title="B" slot-index="1" w="100" h="50"/>)",
             "", [](guitest::FakeParameters& parameters) {
                 parameters.params[10].data = std::vector<char>{0, 1};
@@ -318,7 +293,7 @@ const FixtureFamily& ViewFixtures()
                                 "", {}, {}};
         {
             Fixture modules;
-            modules.inner = ViewParams(501, 3);
+            modules.inner = ParamChildren(501, 3);
             for (int m = 0; m < 3; ++m)
                 modules.inner += R"(<smartcomponent title="M)" + std::to_string(m) + R"(" x="0" y="30" w="50" h="40"/>)";
             modules.parameters = [](guitest::FakeParameters& parameters) {

@@ -7,9 +7,12 @@
 #include "duvezezorizido/src/DeclarativeUI/SShared.h"
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Vellmar::DuveZezorizIdo::hostiletest {
 
@@ -49,6 +52,16 @@ struct Fixture
     int slot = 0;
     std::string instrument = {};
 };
+
+// A "multiple_params" child for each of the count ids from first on.
+std::string ParamChildren(int32_t first, int32_t count);
+// A "multiple_params" child for each id, in order.
+std::string ParamChildren(const std::vector<int32_t>& ids);
+// A titled "multiple_params" child for each role (title, id), in order.
+std::string RoleChildren(const std::vector<std::pair<std::string, int32_t>>& roles);
+// The image manager finds images in the resources folder only (not in the
+// working folder): folder, made if need be, becomes it.
+void UseAsResourcesFolder(const std::filesystem::path& folder);
 
 // The fixtures of one family of tags, and its tags that stay left out of the
 // table, each with the reason that the UI library's tests cannot build it.
